@@ -2,8 +2,6 @@
 
 #include "app/workspace/stone_shapes.h"
 #include "exchange/format_registry.h"
-#include "exchange/pdf/object_importer_pdf.h"
-#include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/file_path.h"
 #include "objects/object.h"
 #include "objects/styles/stroke_style.h"
@@ -74,35 +72,15 @@ std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path
     }
     // Dash styles must outlive the objects that point at them: the run's whole length.
     static CZM_TalvoStrokeStyleList strokeStyles(0);
-    if (LowerExtension(path) == ".pdf") {
-        CZM_TalvoObjectImporterPdf importer;
-        importer.SetStrokeStyleList(&strokeStyles);
-        auto root = importer.ImportPage(path, std::max(page, 1) - 1, flags);
-        if (!root) {
-            std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
-                         path.c_str(), importer.GetLastError().c_str());
-        }
-        return root;
-    }
-    const std::string ext = LowerExtension(path);
-    if (ext != ".svg" && ext != ".svgz") {
-        std::unique_ptr<CZM_TalvoObjectImporter> importer
-            = CZM_FormatRegistry::Get().FindImporterForFile(path)->make();
-        auto root = importer->Import(path, flags);
-        if (!root) {
-            std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
-                         path.c_str(), importer->GetLastError().c_str());
-        }
-        return root;
-    }
-    CZM_TalvoObjectImporterSvg importer;
-    importer.SetStrokeStyleList(&strokeStyles);
-    auto root = importer.Import(path, flags);
+    std::unique_ptr<CZM_TalvoObjectImporter> importer
+        = CZM_FormatRegistry::Get().FindImporterForFile(path)->make();
+    importer->SetStrokeStyleList(&strokeStyles);
+    auto root = importer->ImportPage(path, std::max(page, 1) - 1, flags);
     if (!root) {
         std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
-                     path.c_str(), importer.GetLastError().c_str());
+                     path.c_str(), importer->GetLastError().c_str());
     } else if (pageBox) {
-        *pageBox = importer.GetPage();
+        *pageBox = importer->GetPage();
     }
     return root;
 }
