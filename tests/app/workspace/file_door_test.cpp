@@ -286,15 +286,21 @@ TEST_F(FileDoor, ACancelBeforeTheReadLeavesTheDocumentAsItWas)
     session.SetDocumentModified();
     const int steps = UndoSteps();
 
-    CZM_ImportProgress picturePress(nullptr);
-    picturePress.Cancel();
-    EXPECT_FALSE(import.OpenByType(picture, CZM_OpenFlags::AskToSave, picturePress));
-    CZM_ImportProgress projectPress(nullptr);
-    projectPress.Cancel();
-    EXPECT_FALSE(session.LoadProjectFile(project, CZM_OpenFlags::None, projectPress));
-    CZM_ImportProgress pagesPress(nullptr);
-    pagesPress.Cancel();
-    EXPECT_FALSE(session.LoadProjectFile(project, CZM_OpenFlags::IntoCurrent, pagesPress));
+    // A picture, a project in place of the document, a project's pages joining it.
+    const std::pair<std::filesystem::path, CZM_OpenFlags> opens[] = {
+        {picture, CZM_OpenFlags::AskToSave},
+        {project, CZM_OpenFlags::None},
+        {project, CZM_OpenFlags::IntoCurrent | CZM_OpenFlags::KeepPagesApart},
+    };
+    for (const auto& [path, flags] : opens) {
+        CZM_ImportProgress progress(nullptr);
+        progress.Cancel();
+        EXPECT_FALSE(import.OpenByType(path, flags, progress)) << path;
+    }
+    // The project's own way in after the save-changes prompt.
+    CZM_ImportProgress progress(nullptr);
+    progress.Cancel();
+    EXPECT_FALSE(session.LoadProjectFile(project, CZM_OpenFlags::None, progress));
 
     EXPECT_EQ(ObjectCount(), 2);
     EXPECT_EQ(Document().GetPageCount(), 1);

@@ -276,10 +276,14 @@ bool CZM_FileImport::Bring(const std::filesystem::path& path, const CZM_ImportFo
     case Placement::NotRead:
         return true;
     case Placement::Project:
-        // The session reads the project on the worker once the save-changes prompt let it.
-        return context_.session.OpenPath(path, projectFlags);
+        // Behind the save-changes prompt the session reads the project later, under a progress
+        // of its own.
+        if (Has(projectFlags, CZM_OpenFlags::AskToSave))
+            return context_.session.OpenPath(path, projectFlags);
+        return context_.session.LoadProjectFile(path, projectFlags, progress);
     case Placement::ProjectPages:
-        return context_.session.OpenPath(path, CZM_OpenFlags::IntoCurrent | CZM_OpenFlags::KeepPagesApart);
+        return context_.session.LoadProjectFile(
+            path, CZM_OpenFlags::IntoCurrent | CZM_OpenFlags::KeepPagesApart, progress);
     default:
         if (format.IsProject())
             return false;

@@ -47,7 +47,8 @@ public:
     /// current document; projects, and types nothing reads, go to the project reader with
     /// `projectFlags`. False when nothing was placed or opened.
     bool OpenByType(const std::filesystem::path& path, CZM_OpenFlags projectFlags);
-    /// The same, read under the caller's progress (its Cancel may come before the read).
+    /// The same, read under the caller's progress (its Cancel may come before the read); a
+    /// project behind the save-changes prompt is read later, under a progress of its own.
     bool OpenByType(const std::filesystem::path& path, CZM_OpenFlags projectFlags,
                     CZM_ImportProgress& progress);
     /// Opens a file by that rule, the project's pages joining the current document. False for a
