@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+bool CZM_ImportFormat::IsDrawing() const
+{
+    return make
+        && (onOpen == CZM_ImportPlacement::Drawing || onOpen == CZM_ImportPlacement::MarkedDrawing
+            || onOpen == CZM_ImportPlacement::PickPage);
+}
+
 CZM_FormatRegistry& CZM_FormatRegistry::Get()
 {
     static CZM_FormatRegistry registry;

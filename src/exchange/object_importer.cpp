@@ -47,6 +47,25 @@ bool CZM_TalvoObjectImporter::Validate(const std::filesystem::path&)
     return false;
 }
 
+int CZM_TalvoObjectImporter::GetPageCount(const std::filesystem::path&)
+{
+    return 1;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportPage(const std::filesystem::path& path,
+                                                                     int pageIndex, CZM_ImportFlags flags)
+{
+    if (pageIndex != 0)
+        return Fail("The file has no such page.");
+    return Import(path, flags);
+}
+
+const std::optional<CZM_Bounds>& CZM_TalvoObjectImporter::GetPage() const
+{
+    static const std::optional<CZM_Bounds> none;
+    return none;
+}
+
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::Fail(std::string message)
 {
     error_ = std::move(message);

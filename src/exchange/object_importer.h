@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ enum class CZM_ImportFlags : std::uint32_t {
     Resolution96 = 0x40,  // ... at 96
 };
 template <> struct CZM_IsFlagSet<CZM_ImportFlags> : std::true_type { };
+
+class CZM_TalvoObjectGroup;
+class CZM_TalvoStrokeStyleList;
 
 class CZM_TalvoObjectImporter {
 public:
@@ -38,6 +42,21 @@ public:
     ImportFromMemory(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags, std::string_view name);
     /// True when the file looks like one this importer reads.
     [[nodiscard]] virtual bool Validate(const std::filesystem::path& path);
+    /// The pages of a file of several (Import reads the first); 1 for a format without pages, 0
+    /// when the file cannot be read (GetLastError then says why).
+    [[nodiscard]] virtual int GetPageCount(const std::filesystem::path& path);
+    /// Page `pageIndex` (from 0) of such a file; a format without pages has page 0 alone.
+    [[nodiscard]] virtual std::unique_ptr<CZM_TalvoObject> ImportPage(const std::filesystem::path& path,
+                                                                      int pageIndex, CZM_ImportFlags flags);
+    /// The page of the last import in internal units, in the objects' own coordinates, for the
+    /// formats whose files state one; none otherwise.
+    virtual const std::optional<CZM_Bounds>& GetPage() const;
+    /// Dash patterns of the file become styles of this list (the caller's), for the formats that
+    /// have dashes; without one they become styles of the program's list.
+    virtual void SetStrokeStyleList(CZM_TalvoStrokeStyleList* /*list*/) { }
+    /// The registration marks the last imported drawing was made with, kept apart from it; null
+    /// when it had none or the format has no such marks. Owned by the importer.
+    virtual CZM_TalvoObjectGroup* GetRegistrationMarks() const { return nullptr; }
 
     /// For the group's direct children: a shape whose tight box lies inside another shape's box
     /// gives its paths to that shape and is deleted, so letters keep their counters as holes.

@@ -1,5 +1,6 @@
-// The drawing formats of the PostScript interpreter (EPS, PS and Illustrator) and the EPS drawing
-// export, entered in the format registry.
+// The drawing formats of the PostScript interpreter (EPS, PS and Illustrator, whose newer files
+// the PDF reader takes when the interpreter refuses them) and the EPS drawing export, entered in
+// the format registry.
 #pragma once
 
 class CZM_FormatRegistry;

@@ -2,11 +2,8 @@
 
 #include "app/workspace/stone_shapes.h"
 #include "exchange/format_registry.h"
-#include "exchange/pdf/object_importer_pdf.h"
-#include "exchange/svg/object_importer_svg.h"
 #include "foundation/files/file_path.h"
 #include "objects/object.h"
-#include "objects/object_image.h"
 #include "objects/styles/stroke_style.h"
 
 #include <algorithm>
@@ -32,22 +29,18 @@ void LoadInstalledStones()
 
 bool IsPictureFile(const std::filesystem::path& path)
 {
-    const std::string ext = LowerExtension(path);
-    for (const char* picture : {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".bmp", ".gif"}) {
-        if (ext == picture) {
-            return true;
-        }
-    }
-    return false;
+    const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(path);
+    return format != nullptr && format->onOpen == CZM_ImportPlacement::Picture;
 }
 
 std::unique_ptr<CZM_TalvoObject> ImportPicture(const std::filesystem::path& path, std::string_view command)
 {
-    auto image = std::make_unique<CZM_TalvoObjectImage>();
-    if (!image->ImportFile(CZM_FilePath(path))) {
+    const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(path);
+    std::unique_ptr<CZM_TalvoObject> image
+        = format ? format->make()->Import(path, CZM_ImportFlags::None) : nullptr;
+    if (!image) {
         std::fprintf(stderr, "probe %.*s: cannot read the picture %s\n", static_cast<int>(command.size()),
                      command.data(), path.c_str());
-        return nullptr;
     }
     return image;
 }
@@ -61,9 +54,8 @@ void LoadLineStyles()
 
 bool IsImportedDrawing(const std::filesystem::path& path)
 {
-    const std::string ext = LowerExtension(path);
-    return ext == ".svg" || ext == ".svgz" || ext == ".pdf"
-        || CZM_FormatRegistry::Get().FindImporterForFile(path) != nullptr;
+    const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(path);
+    return format != nullptr && format->IsDrawing();
 }
 
 std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path, std::string_view command,
@@ -80,35 +72,15 @@ std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path
     }
     // Dash styles must outlive the objects that point at them: the run's whole length.
     static CZM_TalvoStrokeStyleList strokeStyles(0);
-    if (LowerExtension(path) == ".pdf") {
-        CZM_TalvoObjectImporterPdf importer;
-        importer.SetStrokeStyleList(&strokeStyles);
-        auto root = importer.ImportPage(path, std::max(page, 1) - 1, flags);
-        if (!root) {
-            std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
-                         path.c_str(), importer.GetLastError().c_str());
-        }
-        return root;
-    }
-    const std::string ext = LowerExtension(path);
-    if (ext != ".svg" && ext != ".svgz") {
-        std::unique_ptr<CZM_TalvoObjectImporter> importer
-            = CZM_FormatRegistry::Get().FindImporterForFile(path)->make();
-        auto root = importer->Import(path, flags);
-        if (!root) {
-            std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
-                         path.c_str(), importer->GetLastError().c_str());
-        }
-        return root;
-    }
-    CZM_TalvoObjectImporterSvg importer;
-    importer.SetStrokeStyleList(&strokeStyles);
-    auto root = importer.Import(path, flags);
+    std::unique_ptr<CZM_TalvoObjectImporter> importer
+        = CZM_FormatRegistry::Get().FindImporterForFile(path)->make();
+    importer->SetStrokeStyleList(&strokeStyles);
+    auto root = importer->ImportPage(path, std::max(page, 1) - 1, flags);
     if (!root) {
         std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
-                     path.c_str(), importer.GetLastError().c_str());
+                     path.c_str(), importer->GetLastError().c_str());
     } else if (pageBox) {
-        *pageBox = importer.GetPage();
+        *pageBox = importer->GetPage();
     }
     return root;
 }

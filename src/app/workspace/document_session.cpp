@@ -1,6 +1,7 @@
 #include "app/workspace/document_session.h"
 
 #include "app/workspace/commands/canvas_actions.h"
+#include "app/workspace/commands/import_progress.h"
 #include "app/workspace/object_placement.h"
 #include "app/workspace/save_error_message.h"
 #include "document/page.h"
@@ -18,6 +19,7 @@
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/older_versions.h"
+#include "ui/dialogs/dialog.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
 
@@ -366,13 +368,6 @@ bool CZM_DocumentSession::CmdNew()
 
 bool CZM_DocumentSession::CmdOpen()
 {
-    if (fileOpener_) {
-        // A drawing joins the open document, so the save-changes prompt waits until the choice
-        // turns out to be a project.
-        if (const std::optional<std::filesystem::path> chosen = window_.ChooseProjectToOpen())
-            (void)fileOpener_(*chosen);
-        return true;
-    }
     (void)RequestDocumentAction(CZM_DocumentAction::ChooseAndOpen, nullptr, CZM_OpenFlags::None);
     return true;
 }
@@ -477,19 +472,22 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
 
 // ---- Loading
 
-std::unique_ptr<CZM_TalvoDocument> CZM_DocumentSession::ReadProject(const std::filesystem::path& path,
-                                                                    CZM_OpenFlags flags,
-                                                                    CZM_TalvoDrelmReader& reader) const
+bool CZM_DocumentSession::ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
+                                      CZM_TalvoDrelmReader& reader, CZM_TalvoDocument& scratch)
 {
-    auto loaded = std::make_unique<CZM_TalvoDocument>();
     // Pages inserted into the open document are read into a scratch document first as well,
     // so that a file that fails half-way leaves the open document untouched.
-    if (!reader.Load(path, *loaded, ReaderFlags(Without(flags, CZM_OpenFlags::IntoCurrent))))
-        return nullptr;
-    return loaded;
+    return reader.Load(path, scratch, ReaderFlags(Without(flags, CZM_OpenFlags::IntoCurrent)));
 }
 
 bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM_OpenFlags flags)
+{
+    CZM_ImportProgress progress(view_.GetMainDialog().GetWindowRef());
+    return LoadProjectFile(path, flags, progress);
+}
+
+bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM_OpenFlags flags,
+                                          CZM_ImportProgress& progress)
 {
     CZM_TalvoDocument* current = GetDocument();
     if (!current)
@@ -503,7 +501,16 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     window_.SetBusy(true);
     ReleaseCanvasTools();
     CZM_TalvoDrelmReader firstReader;
-    std::unique_ptr<CZM_TalvoDocument> loaded = ReadProject(path, flags, firstReader);
+    // The scratch document is made here, so that only the reading runs on the worker.
+    auto loaded = std::make_unique<CZM_TalvoDocument>();
+    bool read = false;
+    if (!progress.Run([&] { read = ReadProject(path, flags, firstReader, *loaded); })) {
+        // Cancelled: the open document stays as it was, and there is nothing to report.
+        window_.SetBusy(false);
+        return false;
+    }
+    if (!read)
+        loaded.reset();
     bool ok = loaded != nullptr;
     if (ok && Has(flags, CZM_OpenFlags::IntoCurrent)) {
         // The file reads whole: now add its pages to the open document.

@@ -22,7 +22,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -32,6 +31,7 @@
 #include <utility>
 
 class CZM_CanvasActions;
+class CZM_ImportProgress;
 class CZM_TalvoDrelmReader;
 class CZM_TalvoWorkspaceDocuments;
 struct CZM_FileDialogOptions;
@@ -148,6 +148,7 @@ public:
 
     // ---- Document commands
     bool CmdNew();
+    /// The save-changes prompt, then the project chooser; the choice opens as a project.
     bool CmdOpen();
     /// Writes the document in place when it came from a project file of this version, else asks
     /// for a name. True when it was written or the chooser ran.
@@ -161,8 +162,12 @@ public:
     void KeepUnsavedWorkForRecovery();
     /// Opens the project; with AskToSave it waits for the save-changes prompt.
     bool OpenPath(const std::filesystem::path& path, CZM_OpenFlags flags);
-    /// Loads the project. Nothing changes unless the whole file reads.
+    /// Loads the project, reading it on a worker under the import progress window. Nothing
+    /// changes unless the whole file reads, nor when the user cancels the reading.
     bool LoadProjectFile(const std::filesystem::path& path, CZM_OpenFlags flags);
+    /// The same under the caller's progress (its Cancel may come before the read).
+    bool LoadProjectFile(const std::filesystem::path& path, CZM_OpenFlags flags,
+                         CZM_ImportProgress& progress);
     bool SaveProjectTo(const std::filesystem::path& path);
     /// The save chooser, then the write; false when cancelled or not written.
     bool SaveProjectAsDialog(std::string_view proposedName);
@@ -217,13 +222,6 @@ public:
     /// The canvas (not owned, may be null): its tools let go of their work before the document
     /// is replaced or emptied, and it says where new objects go.
     void SetCanvas(CZM_CanvasActions* canvas) { canvas_ = canvas; }
-    /// Opens what File > Open chose: the window's rule that places drawings and opens projects
-    /// after the save-changes prompt. Empty: the prompt comes first and the choice opens as a
-    /// project.
-    void SetFileOpener(std::function<bool(const std::filesystem::path&)> opener)
-    {
-        fileOpener_ = std::move(opener);
-    }
     /// Where PlaceObject puts objects with AtNewObjectPosition when there is no canvas, inches.
     void SetNewObjectPosition(CZM_PointD position) { newObjectPosition_ = position; }
 
@@ -237,10 +235,10 @@ private:
     /// Asks for a stand-in for every font the document uses that is not installed and sets the
     /// chosen ones in every page; true when a text changed.
     bool ReplaceMissingFonts(CZM_TalvoDocument& document);
-    /// Loads the file into a new document; null when it could not be read, the reader then
-    /// holding the codec that says why.
-    std::unique_ptr<CZM_TalvoDocument> ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
-                                                   CZM_TalvoDrelmReader& reader) const;
+    /// Reads the file into the scratch document, touching nothing else, so that it may run on
+    /// a worker; false when it could not be read, the reader then holding the codec that says why.
+    static bool ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
+                            CZM_TalvoDrelmReader& reader, CZM_TalvoDocument& scratch);
     void ClearUndo(CZM_TalvoDocument& document);
     void ReleaseCanvasTools();
     void AfterDocumentChanged();
@@ -261,7 +259,6 @@ private:
     CZM_String redoTitle_;
     CZM_CanvasActions* canvas_ = nullptr;
     bool showingUndoneStep_ = false;
-    std::function<bool(const std::filesystem::path&)> fileOpener_;
     CZM_PointD newObjectPosition_ {0.0, 0.0};
     CZM_PlacementBox placementBox_;
 };

@@ -32,6 +32,9 @@ CZM_FileDialogOptions ProjectOpenOptions()
         = {std::string(kProjectPattern), "*.drelm", "*.drelm2", "*.drelm3", "*.drelm4"};
     std::vector<std::pair<std::string, std::vector<std::string>>> formats;
     for (const CZM_ImportFormat& format : CZM_FormatRegistry::Get().Importers()) {
+        // The projects lead the list; pictures are not offered here.
+        if (!format.IsDrawing())
+            continue;
         std::vector<std::string> patterns;
         std::string shown;
         for (const std::string& extension : format.extensions) {

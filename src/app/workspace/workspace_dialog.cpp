@@ -615,10 +615,9 @@ void CZM_TalvoWorkspaceDialog::RegisterRanges()
         Ranges::kRecentFiles,
         [this] { return static_cast<int>(session_->GetRecentFiles().GetVisibleCount()); },
         [this](int index) {
-            if (const CZM_FilePath* path
-                = session_->GetRecentFiles().GetAt(static_cast<std::size_t>(index))) {
-                const std::filesystem::path file = path->GetFsPath();
-                (void)session_->OpenPath(file, CZM_OpenFlags::AskToSave);
+            const CZM_FilePath* path = session_->GetRecentFiles().GetAt(static_cast<std::size_t>(index));
+            if (path != nullptr && documentCommands_) {
+                (void)documentCommands_->GetImport().OpenByType(path->GetFsPath(), CZM_OpenFlags::AskToSave);
             }
         });
     (void)ranges_.Add(

@@ -10,7 +10,8 @@ namespace {
 bool Convertible(const std::filesystem::path& path)
 {
     const std::string extension = CZM_FormatRegistry::LowerExtension(path);
-    return extension != "fcm" && CZM_FormatRegistry::Get().FindImporter(extension) != nullptr;
+    const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporter(extension);
+    return extension != "fcm" && format != nullptr && format->IsDrawing();
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ bool ConvertToFcm(const CZM_FcmBatchItem& item, const std::filesystem::path& out
                   std::string& error)
 {
     const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(item.input);
-    if (!format) {
+    if (!format || !format->IsDrawing()) {
         error = "This kind of file cannot be imported.";
         return false;
     }

@@ -20,13 +20,13 @@ public:
     ~CZM_TalvoObjectImporterPdf() override;
 
     /// The number of pages; 0 when the file cannot be read (GetLastError then says why).
-    [[nodiscard]] int GetPageCount(const std::filesystem::path& path);
+    [[nodiscard]] int GetPageCount(const std::filesystem::path& path) override;
     /// Page `pageIndex` (from 0) as a new root group named after the file, or null. Without
     /// KeepPlacement the artwork's top-left corner is moved to the origin; with it, the page's
     /// top-left corner is the origin.
-    [[nodiscard]] std::unique_ptr<CZM_TalvoObject> ImportPage(const std::filesystem::path& path,
-                                                              int pageIndex,
-                                                              CZM_ImportFlags flags = CZM_ImportFlags::None);
+    [[nodiscard]] std::unique_ptr<CZM_TalvoObject>
+    ImportPage(const std::filesystem::path& path, int pageIndex,
+               CZM_ImportFlags flags = CZM_ImportFlags::None) override;
     /// The first page.
     [[nodiscard]] std::unique_ptr<CZM_TalvoObject> Import(const std::filesystem::path& path,
                                                           CZM_ImportFlags flags) override;
@@ -51,7 +51,7 @@ public:
 
     /// Dash patterns become styles of this list (the caller's); without one, of the program's list,
     /// key 0 of the stroke-style registry; only with neither do dashed lines come in solid.
-    void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) { strokeStyles_ = list; }
+    void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) override { strokeStyles_ = list; }
 
     /// True when the last imported page held text in a font that could not be read, left out.
     bool SkippedText() const { return skippedText_; }

@@ -38,14 +38,14 @@ public:
     /// Dash patterns of the file become styles of this list (the caller's; styles the list lacks
     /// are added as custom styles). Without one they become styles of the program's list, key 0
     /// of the stroke-style registry; only with neither do dashed lines come in solid.
-    void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) { strokeStyles_ = list; }
+    void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) override { strokeStyles_ = list; }
 
     /// The objects of the last import whose ids end in ".REGMARKS", or null; the importer keeps them.
-    CZM_TalvoObjectGroup* GetRegistrationMarks() const { return registrationMarks_.get(); }
+    CZM_TalvoObjectGroup* GetRegistrationMarks() const override { return registrationMarks_.get(); }
 
     /// The page of the last import in internal units, in the objects' own coordinates (its width
     /// and height as the file gives them, or its viewBox's); none when the file gives no size.
-    const std::optional<CZM_Bounds>& GetPage() const { return page_; }
+    const std::optional<CZM_Bounds>& GetPage() const override { return page_; }
 
 private:
     /// The element tree of the bytes, or null with the error kept.

@@ -11,7 +11,6 @@ void RegisterDocumentCommands(CZM_CommandTable& table, CZM_DocumentSession& sess
 {
     const auto onDocument = [&session] { return CZM_CommandState {session.GetDocument() != nullptr, false}; };
     (void)table.Register(cmd::New, [&session] { (void)session.CmdNew(); });
-    (void)table.Register(cmd::Open, [&session] { (void)session.CmdOpen(); });
     (void)table.Register(
         cmd::Save, [&session] { (void)session.CmdSave(); }, onDocument);
     (void)table.Register(
@@ -27,18 +26,11 @@ CZM_DocumentCommands::CZM_DocumentCommands(CZM_DocumentSession& session, CZM_Vie
     , userResources_(window)
 {
     session.SetCanvas(canvas);
-    // File > Open places drawings as the Import command does and opens projects.
-    session.SetFileOpener([this](const std::filesystem::path& path) {
-        return import_.OpenByType(path, CZM_OpenFlags::AskToSave);
-    });
     clipboards_.pastePicture
         = [this](const std::filesystem::path& file) { return import_.ImportImageFile(file); };
 }
 
-CZM_DocumentCommands::~CZM_DocumentCommands()
-{
-    context_.session.SetFileOpener({});
-}
+CZM_DocumentCommands::~CZM_DocumentCommands() = default;
 
 void CZM_DocumentCommands::RegisterAll(CZM_CommandTable& table)
 {

@@ -1,6 +1,6 @@
-// The File menu's project commands ('new ', 'open', 'save', 'svas'), and CZM_DocumentCommands:
-// every document command family with the state the families keep, for the window to own and
-// register once.
+// The File menu's project commands ('new ', 'save', 'svas'; File > Open belongs to the file door
+// of import_commands.h), and CZM_DocumentCommands: every document command family with the state
+// the families keep, for the window to own and register once.
 #pragma once
 
 #include "app/workspace/commands/arrange_commands.h"
@@ -14,7 +14,7 @@ class CZM_CommandTable;
 class CZM_DocumentSession;
 class CZM_DocumentWindowServices;
 
-/// Registers 'new ', 'open', 'save' and 'svas'.
+/// Registers 'new ', 'save' and 'svas'.
 void RegisterDocumentCommands(CZM_CommandTable& table, CZM_DocumentSession& session);
 
 class CZM_DocumentCommands {

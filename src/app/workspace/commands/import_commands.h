@@ -1,11 +1,15 @@
-// Bringing files into the current document: the Import command, files opened by type (dropped,
-// given on the command line, chosen in a chooser), SVG drawings with their registration marks, PDF
-// pages, projects whose pages join the current document, pictures placed as they are, and
-// pictures traced into cut outlines.
+// CZM_FileImport: the one door through which files come into the window. File > Open, the Import
+// command, files dropped on the window, files the desktop or the command line asks to open, the
+// recent-files menu and pasted pictures all come here. The door finds the file's entry in the
+// format registry, reads it on a worker under the import progress window, and places what it
+// read as the entry says: a drawing at the new-object position (with its registration marks, or
+// a page picked from several), a picture as it is, traced, or as a print-and-cut pair, a project
+// opened or joining the current document. No caller names a reader.
 #pragma once
 
 #include "app/workspace/commands/document_command_context.h"
 #include "app/workspace/document_session.h"
+#include "exchange/format_registry.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,12 +17,13 @@
 
 class CZM_CommandTable;
 class CZM_DocumentWindowServices;
+class CZM_ImportProgress;
 class CZM_TalvoObject;
+class CZM_TalvoObjectImage;
 class QWidget;
 
 class CZM_FileImport {
 public:
-    /// Placement of imported drawings: at the canvas's new-object position, keeping what they are.
     static constexpr double kTraceLevel = 120;  // alpha threshold of the traced mask
 
     CZM_FileImport(const CZM_DocumentCommandContext& context, CZM_DocumentWindowServices& window);
@@ -27,16 +32,25 @@ public:
     /// receives the path instead and nothing is imported. False when cancelled or the import
     /// failed.
     bool Import(std::filesystem::path* chosen = nullptr);
+    /// File > Open: asks for a file and opens it by its extension with the save-changes prompt
+    /// in front of a project (a drawing joins the open document, so the prompt waits until the
+    /// choice turns out to be a project).
+    void OpenChosenFile();
+
     /// Imports by extension as the Import command does; an extension nothing reads is not an
     /// error (true, nothing placed).
     bool ImportByType(const std::filesystem::path& path);
-    /// True when File > Open, a drop or the desktop can bring the file in: a project, or a
-    /// drawing or picture of a format that is read.
+    /// True when File > Open, a drop or the desktop can bring the file in: a format the registry
+    /// reads.
     static bool CanOpen(const std::filesystem::path& path);
     /// The one rule for opening a file by its extension: drawings and pictures are placed in the
-    /// current document as the Import command would; projects, and types nothing reads, go to
-    /// the project reader with `projectFlags`. False when nothing was placed or opened.
+    /// current document; projects, and types nothing reads, go to the project reader with
+    /// `projectFlags`. False when nothing was placed or opened.
     bool OpenByType(const std::filesystem::path& path, CZM_OpenFlags projectFlags);
+    /// The same, read under the caller's progress (its Cancel may come before the read); a
+    /// project behind the save-changes prompt is read later, under a progress of its own.
+    bool OpenByType(const std::filesystem::path& path, CZM_OpenFlags projectFlags,
+                    CZM_ImportProgress& progress);
     /// Opens a file by that rule, the project's pages joining the current document. False for a
     /// type nothing opens.
     bool OpenProjectFile(const std::filesystem::path& path);
@@ -47,23 +61,10 @@ public:
     /// after the save-changes prompt (true once asked).
     bool OnOpenFile(const std::filesystem::path& path);
 
+    /// Reads the drawing and places it with its registration marks setting the page's.
     bool ImportSvgFile(const std::filesystem::path& path);
-    /// Places a one-page PDF at once; for more pages the page chooser asks which. An unreadable
-    /// file is reported and nothing is placed.
-    bool ImportPdfFile(const std::filesystem::path& path);
-    /// An Illustrator file is run as PostScript; one the interpreter cannot read (newer versions
-    /// write PDF) comes in as the first page of a PDF. Reported and nothing placed when neither
-    /// reads it.
-    bool ImportAiFile(const std::filesystem::path& path);
-    /// Imports a file of a format entered in the format registry (other than SVG, PDF and
-    /// Illustrator files, which have their own steps); false when no registered format reads its
-    /// extension.
-    bool ImportRegisteredFile(const std::filesystem::path& path);
-    /// Reads the project's pages into the current document; `keepPagesApart` makes each page of
-    /// the file a page of its own.
-    bool ImportProject(const std::filesystem::path& path, bool keepPagesApart);
-    /// Places the picture (PNG, JPEG, TIFF, BMP, GIF) as an image object at its true size; an
-    /// unreadable file is reported and nothing is placed.
+    /// Places the picture as a picture object at its true size; an unreadable file is reported
+    /// and nothing is placed.
     bool ImportImageFile(const std::filesystem::path& path);
     /// Traces the picture into a black outline at its true size. With `keepImage` a group named
     /// after the picture is placed instead, holding the picture ("Print") and, above it, its
@@ -71,6 +72,21 @@ public:
     bool TraceImageFile(const std::filesystem::path& path, bool keepImage);
 
 private:
+    /// Brings the file in as `placement` says, with the entry's reader.
+    bool Bring(const std::filesystem::path& path, const CZM_ImportFormat& format,
+               CZM_ImportPlacement placement, CZM_OpenFlags projectFlags, CZM_ImportProgress& progress);
+    /// The same under a progress of its own.
+    bool Bring(const std::filesystem::path& path, const CZM_ImportFormat& format,
+               CZM_ImportPlacement placement, CZM_OpenFlags projectFlags);
+    /// Brings in a file of a drawing or picture entry, whatever its extension.
+    bool BringAs(const std::filesystem::path& path, CZM_ImportPlacement placement);
+    /// Reads a drawing or picture on the worker and places it.
+    bool BringObjects(const std::filesystem::path& path, const CZM_ImportFormat& format,
+                      CZM_ImportPlacement placement, CZM_ImportProgress& progress);
+    /// A drawing of several pages goes to the page chooser, which places what the user picks.
+    bool PickPages(const std::filesystem::path& path, int pages);
+    /// Tells the user why nothing came in.
+    void ReportFailure(CZM_ImportPlacement placement, const CZM_TalvoObjectImporter& importer);
     bool Place(std::unique_ptr<CZM_TalvoObject> object);
     /// The window that progress windows and choosers open over.
     QWidget* Parent() const;
@@ -79,5 +95,5 @@ private:
     CZM_DocumentWindowServices& window_;
 };
 
-/// Registers 'mImp'. `import` (not owned) outlives the table.
+/// Registers 'open' and 'mImp'. `import` (not owned) outlives the table.
 void RegisterImportCommands(CZM_CommandTable& table, CZM_FileImport& import);

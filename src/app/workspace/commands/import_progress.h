@@ -1,9 +1,13 @@
-// ReadWithProgress: runs one import on a worker thread within the import's time allowance. A
-// quick import shows nothing; one that is still reading after a moment shows the progress window,
-// whose Cancel stops the reader at its next step (the readers that can run long look at the
-// limit between their steps). The caller's thread waits for the reader either way, so the
-// importer and what it reads never outlive the call.
+// CZM_ImportProgress: runs one reading of a file (a drawing, a picture, a project) on a worker
+// thread within the import's time allowance. A quick read shows nothing; one that is still going
+// after a moment shows the progress window, whose Cancel stops the reader at its next step (the
+// readers that can run long look at the limit between their steps) and drops whatever the read
+// still gives. The caller's thread waits for the reader either way, so the reader and what it
+// reads never outlive the call.
 #pragma once
+
+#include "foundation/progress/talvo_progress.h"
+#include "foundation/progress/work_limit.h"
 
 #include <chrono>
 #include <functional>
@@ -13,12 +17,33 @@ class CZM_TalvoObject;
 class CZM_TalvoObjectImporter;
 class QWidget;
 
-/// How long an import may read before its progress window opens.
+/// How long a read may run before its progress window opens.
 inline constexpr std::chrono::milliseconds kImportQuietTime {300};
 
-/// Calls `read` on a worker with the importer bounded by the allowance and the window's Cancel;
-/// what it returns (null with the importer's message when it gave nothing or was stopped).
-/// `cancelled`, when given, tells whether the user pressed Cancel.
-std::unique_ptr<CZM_TalvoObject>
-ReadWithProgress(CZM_TalvoObjectImporter& importer, QWidget* parent,
-                 const std::function<std::unique_ptr<CZM_TalvoObject>()>& read, bool* cancelled = nullptr);
+class CZM_ImportProgress {
+public:
+    /// The window opens over `parent` (may be null). The allowance counts from here.
+    explicit CZM_ImportProgress(QWidget* parent);
+    CZM_ImportProgress(const CZM_ImportProgress&) = delete;
+    CZM_ImportProgress& operator=(const CZM_ImportProgress&) = delete;
+
+    /// What the window's Cancel does: the read stops at its next step, and a read not yet begun
+    /// does not begin.
+    void Cancel() { cancel_.SetCancelled(true); }
+    [[nodiscard]] bool Cancelled() const { return cancel_.Cancelled(); }
+
+    /// Calls `read` on a worker and waits for it. False when the user cancelled, before or during
+    /// the read: what it gave is then to be dropped.
+    [[nodiscard]] bool Run(const std::function<void()>& read);
+    /// Runs `read` with the importer bounded by the limit; what it returns, or null with the
+    /// importer's message when it gave nothing, and null when cancelled.
+    std::unique_ptr<CZM_TalvoObject> Read(CZM_TalvoObjectImporter& importer,
+                                          const std::function<std::unique_ptr<CZM_TalvoObject>()>& read);
+
+private:
+    QWidget* parent_;
+    // The reader sees Cancel through this record, which outlives the window.
+    CZM_TalvoProgress cancel_;
+    // The allowance and the Cancel, for readers that look at them between their steps.
+    CZM_WorkLimit limit_;
+};

@@ -1,0 +1,14 @@
+#include "exchange/object_importer_picture.h"
+
+#include "foundation/files/file_path.h"
+#include "objects/object_image.h"
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPicture::Import(const std::filesystem::path& path,
+                                                                        CZM_ImportFlags /*flags*/)
+{
+    error_.clear();
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    if (!image->ImportFile(CZM_FilePath(path)))
+        return Fail("The picture cannot be read.");
+    return image;
+}
