@@ -1396,15 +1396,25 @@ private:
         const std::size_t comma = uri.find(',');
         if (!uri.starts_with("data:") || comma == std::string_view::npos)
             return;
+        // The picture's own first bytes say what it is: writers leave the media type out, or name
+        // the other of the two.
         const std::string_view header = uri.substr(5, comma - 5);
-        const bool jpeg = header.starts_with("image/jpeg") || header.starts_with("image/jpg");
-        if ((!jpeg && !header.starts_with("image/png")) || !header.ends_with(";base64"))
-            return;
+        const bool named = header.starts_with("image/jpeg") || header.starts_with("image/jpg")
+            || header.starts_with("image/png") || header.starts_with(";");
         const std::string_view payload = uri.substr(comma + 1);
-        if (payload.size() > kMaxPictureText)
+        if (!named || !header.ends_with(";base64") || payload.size() > kMaxPictureText)
             return;
-        const std::vector<std::uint8_t> bytes
-            = jpeg ? Base64DecodeToBuffer(payload) : WithoutBackgroundChunk(Base64DecodeToBuffer(payload));
+        std::vector<std::uint8_t> bytes = Base64DecodeToBuffer(payload);
+        constexpr std::uint8_t kPngStart[] = {0x89, 'P', 'N', 'G'};
+        constexpr std::uint8_t kJpegStart[] = {0xFF, 0xD8, 0xFF};
+        const auto startsWith = [&bytes](std::span<const std::uint8_t> start) {
+            return bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin());
+        };
+        const bool jpeg = startsWith(kJpegStart);
+        if (!jpeg && !startsWith(kPngStart))
+            return;
+        if (!jpeg)
+            bytes = WithoutBackgroundChunk(std::move(bytes));
         auto image = std::make_unique<CZM_TalvoObjectImage>();
         image->TakeNewFileNames();
         CZM_Image picture;
