@@ -1,5 +1,6 @@
 #include "exchange/svg/object_importer_svg.h"
 
+#include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
 #include "exchange/picture_tile_fill.h"
 #include "exchange/stroke_area.h"
@@ -1332,24 +1333,11 @@ private:
     /// than five pairs, lengths out of its range) leave the line solid.
     void SetDashes(const CZM_SvgComputedStyle& style, double scale, CZM_TalvoObject& shape) const
     {
-        if (strokeStyles_ == nullptr || style.dashes.empty()) {
-            return;
+        std::vector<double> lengths;
+        for (const CZM_SvgLength& dash : style.dashes) {
+            lengths.push_back(dash.Resolve(Diagonal()) * scale);
         }
-        CZM_TalvoStrokeStyle::Lengths lengths {};
-        if (style.dashes.size() > lengths.size()) {
-            return;
-        }
-        for (std::size_t i = 0; i < style.dashes.size(); ++i) {
-            lengths[i] = style.dashes[i].Resolve(Diagonal()) * scale;
-        }
-        if (!CZM_TalvoStrokeStyle::AreSoundLengths(lengths)) {
-            return;
-        }
-        CZM_TalvoStrokeStyle wanted(lengths);
-        wanted.SetCustom(true);
-        if (const CZM_TalvoStrokeStyle* resolved = strokeStyles_->Resolve(wanted)) {
-            shape.SetDashStyle(resolved);
-        }
+        ApplyDashLengths(std::move(lengths), strokeStyles_, shape);
     }
 
     /// Under a stretched or skewed transform the pen is stretched with the outline; the width
