@@ -1,5 +1,7 @@
 #include "postscript/object_importer_ps.h"
 
+#include "objects/styles/stroke_style.h"
+
 #include "exchange/pdf/object_importer_pdf.h"
 #include "objects/groups/object_group.h"
 #include "postscript/postscript_shape_builder.h"
@@ -61,7 +63,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         }
         return root;
     }
-    CZM_PostscriptShapeBuilder builder;
+    CZM_PostscriptShapeBuilder builder(strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0));
     bool complete = false;
     bool started = false;
     bool refused = false;

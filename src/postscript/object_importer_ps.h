@@ -3,12 +3,15 @@
 // size and colour, upright in the program's y-down frame, its top-left corner at the origin.
 //
 // What a run paints before an error is kept. Text comes in as the outlines of its glyphs, drawn with
-// the installed fonts of its font names; pictures and clipping give no shapes. An
+// the fonts the file carries or the installed fonts of its font names; strokes keep their caps,
+// joins and dashes; pictures and clipping give no shapes. An
 // Illustrator file saved as PDF (no PostScript header, a PDF one) is read as PDF, page 1. Files
 // that embed a PDF interpreter written in PostScript are declined with a message.
 #pragma once
 
 #include "exchange/object_importer.h"
+
+class CZM_TalvoStrokeStyleList;
 
 class CZM_TalvoObjectImporterPs : public CZM_TalvoObjectImporter {
 public:
@@ -19,4 +22,10 @@ public:
                                                                     std::string_view name) override;
     /// A file holding a "%!PS-Adobe" header, or a PDF header (an Illustrator file saved as PDF).
     [[nodiscard]] bool Validate(const std::filesystem::path& path) override;
+
+    /// The list dashed strokes take their dash styles from; without one, the program's list.
+    void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) { strokeStyles_ = list; }
+
+private:
+    CZM_TalvoStrokeStyleList* strokeStyles_ = nullptr;
 };

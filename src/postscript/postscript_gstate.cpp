@@ -398,6 +398,16 @@ void CZM_PostscriptVM_GState::SetColorComponents(const std::vector<double>& v)
     }
 }
 
+CZM_PsLineStyle CZM_PostscriptVM_GState::DeviceLineStyle() const
+{
+    const double scale = std::sqrt(std::fabs(ctm.Determinant()));
+    CZM_PsLineStyle style {lineCap, lineJoin, miterLimit, {}};
+    style.dashes.reserve(dashes.size());
+    for (const double length : dashes)
+        style.dashes.push_back(length * scale);
+    return style;
+}
+
 std::shared_ptr<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM_GState::MakeCurrentColorArray() const
 {
     const std::string space = GetColorSpaceName();

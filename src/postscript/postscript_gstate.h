@@ -10,6 +10,7 @@
 #include "postscript/postscript_object.h"
 #include "postscript/postscript_path.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ CZM_PsRgb CmykToRgb(double c, double m, double y, double k);
 CZM_PsCmyk RgbToCmyk(const CZM_PsRgb& rgb);
 CZM_PsRgb HsbToRgb(double h, double s, double b);
 void RgbToHsb(const CZM_PsRgb& rgb, double& h, double& s, double& b);
+
+/// How a stroke is drawn, in device units: the codes of setlinecap and setlinejoin (0 butt or
+/// miter, 1 round, 2 square or bevel), the miter limit, and the dash lengths (empty: solid).
+struct CZM_PsLineStyle {
+    std::int32_t cap = 0;
+    std::int32_t join = 0;
+    double miterLimit = 10.0;
+    std::vector<double> dashes;
+};
 
 class CZM_PostscriptVM_GState {
 public:
@@ -109,6 +119,8 @@ public:
     void SetColorComponents(const std::vector<double>& components);
     /// The components of the current colour in the current space.
     std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeCurrentColorArray() const;
+    /// The line style in device units: dash lengths scaled as the line width is.
+    CZM_PsLineStyle DeviceLineStyle() const;
 
     CZM_PostscriptVM_Matrix ctm;
     double currentX = 0.0;  // user space, as the last path operator received it
@@ -125,6 +137,8 @@ public:
     std::int32_t lineCap = 0;
     std::int32_t lineJoin = 0;
     double miterLimit = 10.0;
+    std::vector<double> dashes;  // setdash's lengths, user space; empty for a solid line
+    double dashOffset = 0.0;
     bool strokeAdjust = false;
     double flatness = 1.0;
     std::shared_ptr<CZM_PostscriptVM_Object_Array> colorArray;

@@ -219,7 +219,8 @@ private:
 };
 
 /// A string: bytes in a buffer shared by every interval cut from it. Hexadecimal-string tokens
-/// are strings whose characters are the digits as written.
+/// are strings whose characters are the digits as written, marked as such, so that what shows or
+/// measures the string reads the bytes the digits stand for.
 class CZM_PostscriptVM_Object_String : public CZM_PostscriptVM_Object {
 public:
     /// `count` zero bytes.
@@ -248,11 +249,15 @@ public:
     {
         return buffer_ == other.buffer_ && offset_ == other.offset_ && length_ == other.length_;
     }
+    /// Set by the scanner on a string written in hexadecimal digits.
+    void MarkHexadecimal() { hexadecimal_ = true; }
+    bool IsHexadecimal() const { return hexadecimal_; }
 
 private:
     std::shared_ptr<std::string> buffer_;
     std::size_t offset_ = 0;
     std::size_t length_ = 0;
+    bool hexadecimal_ = false;
 };
 
 /// Where a file object's bytes come from. Only the file being run can be read; every other file

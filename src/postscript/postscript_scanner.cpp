@@ -341,7 +341,9 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadHexString()
     while (pos_ < data_.size()) {
         const char c = data_[pos_++];
         if (c == '>') {
-            return MakePsString(digits);
+            auto string = std::make_shared<CZM_PostscriptVM_Object_String>(digits);
+            string->MarkHexadecimal();
+            return string;
         }
         if (HexValue(c) >= 0) {
             digits.push_back(c);

@@ -1,5 +1,6 @@
 #include "postscript/postscript_shape_builder.h"
 
+#include "exchange/dash_style.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
 #include "postscript/postscript_path.h"
@@ -47,7 +48,9 @@ bool HasOpenSubPath(const CZM_PostscriptVM_Path& path)
 
 }  // namespace
 
-CZM_PostscriptShapeBuilder::CZM_PostscriptShapeBuilder() = default;
+CZM_PostscriptShapeBuilder::CZM_PostscriptShapeBuilder(CZM_TalvoStrokeStyleList* strokeStyles)
+    : strokeStyles_(strokeStyles)
+{ }
 CZM_PostscriptShapeBuilder::~CZM_PostscriptShapeBuilder() = default;
 
 void CZM_PostscriptShapeBuilder::SetRgbColor(double red, double green, double blue)
@@ -169,6 +172,21 @@ void CZM_PostscriptShapeBuilder::Style(CZM_TalvoObjectShape& shape, bool fill, d
     // A zero width is the thinnest line the device shows: one pixel at 96 per inch.
     const double width = lineWidth * kUnitsPerPoint;
     (void)shape.SetStrokeWidth(std::isfinite(width) ? std::clamp(width, 1.0, kMaxInternal) : 1.0);
+    // The language's cap and join codes are the objects' own; codes past them draw as the first.
+    const auto code = [](std::int32_t value) { return value >= 0 && value <= 2 ? value : 0; };
+    shape.SetStrokeCap(static_cast<CZM_LineCap>(code(lineStyle_.cap)));
+    shape.SetStrokeJoin(static_cast<CZM_LineJoin>(code(lineStyle_.join)));
+    if (std::isfinite(lineStyle_.miterLimit) && lineStyle_.miterLimit >= 1.0)
+        (void)shape.SetStrokeMiter(lineStyle_.miterLimit);
+    SetDashes(shape);
+}
+
+void CZM_PostscriptShapeBuilder::SetDashes(CZM_TalvoObjectShape& shape) const
+{
+    std::vector<double> lengths;
+    for (const double length : lineStyle_.dashes)
+        lengths.push_back(length * kUnitsPerPoint);
+    ApplyDashLengths(std::move(lengths), strokeStyles_, shape);
 }
 
 // ---- Direct drawing

@@ -16,19 +16,22 @@
 class CZM_TalvoObject;
 class CZM_TalvoObjectShape;
 class CZM_TalvoPathList;
+class CZM_TalvoStrokeStyleList;
 
 class CZM_PostscriptShapeBuilder final : public CZM_PostscriptVM_Painter {
 public:
     /// More shapes than this are no real drawing; the builder stops taking them.
     static constexpr std::size_t kMaxShapes = 250'000;
 
-    CZM_PostscriptShapeBuilder();
+    /// Dashed strokes take their dash styles from `strokeStyles`; without a list they stay solid.
+    explicit CZM_PostscriptShapeBuilder(CZM_TalvoStrokeStyleList* strokeStyles = nullptr);
     ~CZM_PostscriptShapeBuilder() override;
     CZM_PostscriptShapeBuilder(const CZM_PostscriptShapeBuilder&) = delete;
     CZM_PostscriptShapeBuilder& operator=(const CZM_PostscriptShapeBuilder&) = delete;
 
     // ---- CZM_PostscriptVM_Painter: the interpreter's paints
     void SetRgbColor(double red, double green, double blue) override;
+    void SetLineStyle(const CZM_PsLineStyle& style) override { lineStyle_ = style; }
     void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) override;
     void PaintPathList2(const CZM_PostscriptVM_Path& path) override;
     /// A file of several pages comes in as its first page that paints anything: what later pages
@@ -67,6 +70,8 @@ private:
     void Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth);
     void AppendOutline(CZM_TalvoObjectShape& shape, const CZM_PostscriptVM_Path& path, bool fill);
     void Style(CZM_TalvoObjectShape& shape, bool fill, double lineWidth) const;
+    /// The line style's dashes as a dash style of the shared list.
+    void SetDashes(CZM_TalvoObjectShape& shape) const;
     /// The path list being drawn directly; null before the first MoveTo of a shape.
     CZM_TalvoPathList* DirectPaths();
 
@@ -80,6 +85,8 @@ private:
     bool lastFill_ = false;
     std::size_t lastPointCount_ = 0;
     std::uint32_t color_ = 0xFF000000u;
+    CZM_PsLineStyle lineStyle_;
+    CZM_TalvoStrokeStyleList* strokeStyles_;
     bool overflowed_ = false;
     bool pageDone_ = false;
 };

@@ -40,6 +40,8 @@ public:
     virtual ~CZM_PostscriptVM_Painter() = default;
     /// The colour of the paints that follow, components 0..1.
     virtual void SetRgbColor(double red, double green, double blue) = 0;
+    /// The caps, joins and dashes of the strokes that follow.
+    virtual void SetLineStyle(const CZM_PsLineStyle& style) = 0;
     /// Strokes the path; `lineWidth` is in device units (the line width mapped through the matrix).
     virtual void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) = 0;
     /// Fills the path.

@@ -7,6 +7,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
+#include "objects/styles/stroke_style.h"
 #include "postscript_test_support.h"
 #include "support/painted_difference.h"
 #include "support/temp_dir.h"
@@ -195,6 +196,50 @@ TEST(PostscriptImport, StrokesAndFillsKeepTheirColoursInPaintingOrder)
     // A fill closes the outline it fills; 0.5 becomes 127.
     EXPECT_TRUE(FirstPath(Child(*root, 1)).IsClosed());
     EXPECT_EQ(StrokeColor(Child(*root, 2)), Rgb(127, 127, 127));
+}
+
+TEST(PostscriptImport, StrokesKeepTheirCapsJoinsAndDashes)
+{
+    // Dashes scale with the matrix as the line width does; an odd count repeats to whole pairs;
+    // a pattern of zeros or of a negative length is solid. The Illustrator operators stroke alike.
+    const struct {
+        std::string body;
+        CZM_LineCap cap;
+        CZM_LineJoin join;
+        std::vector<double> dashes;  // points
+    } cases[] = {
+        {"2 setlinecap 1 setlinejoin [6 3] 0 setdash 0 0 moveto 72 0 lineto 72 72 lineto stroke",
+         CZM_LineCap::Square,
+         CZM_LineJoin::Round,
+         {6, 3}},
+        {"1 setlinecap 2 setlinejoin 2 2 scale [3] 0 setdash 0 0 moveto 36 0 lineto 36 36 lineto stroke",
+         CZM_LineCap::Round,
+         CZM_LineJoin::Bevel,
+         {6, 6}},
+        {"[0 0] 0 setdash 0 0 moveto 72 0 lineto stroke", CZM_LineCap::Butt, CZM_LineJoin::Miter, {}},
+        {"[4 -1] 0 setdash 0 0 moveto 72 0 lineto stroke", CZM_LineCap::Butt, CZM_LineJoin::Miter, {}},
+        {"1 J 1 j [5 2] 0 d 0 0 m 72 0 l 72 72 l S", CZM_LineCap::Round, CZM_LineJoin::Round, {5, 2}},
+    };
+    CZM_TalvoStrokeStyleList styles(0);
+    for (const auto& c : cases) {
+        CZM_TalvoObjectImporterPs importer;
+        importer.SetStrokeStyleList(&styles);
+        auto root = ImportText(Ai(c.body), importer);
+        ASSERT_NE(root, nullptr) << c.body << ": " << importer.GetLastError();
+        ASSERT_EQ(root->GetChildCount(), 1) << c.body;
+        CZM_TalvoObject& shape = Child(*root, 0);
+        CZM_LineCap cap {};
+        CZM_LineJoin join {};
+        (void)shape.GetStrokeCap(cap);
+        (void)shape.GetStrokeJoin(join);
+        EXPECT_EQ(cap, c.cap) << c.body;
+        EXPECT_EQ(join, c.join) << c.body;
+        const CZM_TalvoStrokeStyle* dashes = shape.GetDashStyle();
+        ASSERT_EQ(dashes != nullptr, !c.dashes.empty()) << c.body;
+        for (std::size_t i = 0; i < c.dashes.size(); ++i)
+            EXPECT_NEAR(dashes->GetLengths()[i], c.dashes[i] * kPoint, 1e-6) << c.body;
+    }
+    EXPECT_EQ(marlo::test::RunPs("[6 3] 2 setdash currentdash").stack, "[6.0 3.0] 2.0");
 }
 
 TEST(PostscriptImport, IllustratorOperatorsCloseOnLowerCase)

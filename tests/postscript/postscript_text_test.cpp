@@ -119,6 +119,12 @@ TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
         // Showing moves the current point by the string's width.
         {"/Helvetica findfont 10 scalefont setfont 5 5 moveto (ii) show currentpoint exch 100 mul round exch",
          "944.0 5.0"},
+        // A string written in hexadecimal shows and measures the characters its digits stand for,
+        // escapes among them too: 5C is a backslash, not the start of one.
+        {"/Helvetica 10 selectfont <6969> stringwidth pop (ii) stringwidth pop sub abs 0.001 lt", "true"},
+        {"/Helvetica 10 selectfont 5 5 moveto <5C6E69> show currentpoint pop "
+         "5 5 moveto (\\\\ni) show currentpoint pop sub abs 0.001 lt",
+         "true"},
     };
     for (const Case& c : cases) {
         const marlo::test::PsRun run = marlo::test::RunPs(c.body);

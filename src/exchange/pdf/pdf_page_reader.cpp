@@ -1,4 +1,5 @@
 #include "exchange/pdf/pdf_page_reader.h"
+#include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
 
 #include "exchange/pdf/pdf_color_space.h"
@@ -709,24 +710,11 @@ void CZM_PdfPageReader::Impl::ClosePath()
 
 void CZM_PdfPageReader::Impl::SetDashes(CZM_TalvoObjectShape& shape) const
 {
-    if (strokeStyles == nullptr || gs.dash.empty())
-        return;
-    CZM_TalvoStrokeStyle::Lengths lengths {};
-    // An odd list repeats to make dash and gap pairs.
-    std::vector<double> dash = gs.dash;
-    if (dash.size() % 2 == 1)
-        dash.insert(dash.end(), gs.dash.begin(), gs.dash.end());
-    if (dash.size() > lengths.size())
-        return;
     const double scale = MatrixScale(gs.ctm);
-    for (std::size_t i = 0; i < dash.size(); ++i)
-        lengths[i] = dash[i] * scale;
-    if (!CZM_TalvoStrokeStyle::AreSoundLengths(lengths))
-        return;
-    CZM_TalvoStrokeStyle wanted(lengths);
-    wanted.SetCustom(true);
-    if (const CZM_TalvoStrokeStyle* resolved = strokeStyles->Resolve(wanted))
-        shape.SetDashStyle(resolved);
+    std::vector<double> lengths;
+    for (const double length : gs.dash)
+        lengths.push_back(length * scale);
+    ApplyDashLengths(std::move(lengths), strokeStyles, shape);
 }
 
 bool CZM_PdfPageReader::Impl::SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading,

@@ -1,5 +1,6 @@
 #include "exchange/svg/object_importer_svg.h"
 
+#include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
 #include "exchange/picture_tile_fill.h"
 #include "exchange/stroke_area.h"
@@ -1332,24 +1333,11 @@ private:
     /// than five pairs, lengths out of its range) leave the line solid.
     void SetDashes(const CZM_SvgComputedStyle& style, double scale, CZM_TalvoObject& shape) const
     {
-        if (strokeStyles_ == nullptr || style.dashes.empty()) {
-            return;
+        std::vector<double> lengths;
+        for (const CZM_SvgLength& dash : style.dashes) {
+            lengths.push_back(dash.Resolve(Diagonal()) * scale);
         }
-        CZM_TalvoStrokeStyle::Lengths lengths {};
-        if (style.dashes.size() > lengths.size()) {
-            return;
-        }
-        for (std::size_t i = 0; i < style.dashes.size(); ++i) {
-            lengths[i] = style.dashes[i].Resolve(Diagonal()) * scale;
-        }
-        if (!CZM_TalvoStrokeStyle::AreSoundLengths(lengths)) {
-            return;
-        }
-        CZM_TalvoStrokeStyle wanted(lengths);
-        wanted.SetCustom(true);
-        if (const CZM_TalvoStrokeStyle* resolved = strokeStyles_->Resolve(wanted)) {
-            shape.SetDashStyle(resolved);
-        }
+        ApplyDashLengths(std::move(lengths), strokeStyles_, shape);
     }
 
     /// Under a stretched or skewed transform the pen is stretched with the outline; the width
@@ -1396,15 +1384,25 @@ private:
         const std::size_t comma = uri.find(',');
         if (!uri.starts_with("data:") || comma == std::string_view::npos)
             return;
+        // The picture's own first bytes say what it is: writers leave the media type out, or name
+        // the other of the two.
         const std::string_view header = uri.substr(5, comma - 5);
-        const bool jpeg = header.starts_with("image/jpeg") || header.starts_with("image/jpg");
-        if ((!jpeg && !header.starts_with("image/png")) || !header.ends_with(";base64"))
-            return;
+        const bool named = header.starts_with("image/jpeg") || header.starts_with("image/jpg")
+            || header.starts_with("image/png") || header.starts_with(";");
         const std::string_view payload = uri.substr(comma + 1);
-        if (payload.size() > kMaxPictureText)
+        if (!named || !header.ends_with(";base64") || payload.size() > kMaxPictureText)
             return;
-        const std::vector<std::uint8_t> bytes
-            = jpeg ? Base64DecodeToBuffer(payload) : WithoutBackgroundChunk(Base64DecodeToBuffer(payload));
+        std::vector<std::uint8_t> bytes = Base64DecodeToBuffer(payload);
+        constexpr std::uint8_t kPngStart[] = {0x89, 'P', 'N', 'G'};
+        constexpr std::uint8_t kJpegStart[] = {0xFF, 0xD8, 0xFF};
+        const auto startsWith = [&bytes](std::span<const std::uint8_t> start) {
+            return bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin());
+        };
+        const bool jpeg = startsWith(kJpegStart);
+        if (!jpeg && !startsWith(kPngStart))
+            return;
+        if (!jpeg)
+            bytes = WithoutBackgroundChunk(std::move(bytes));
         auto image = std::make_unique<CZM_TalvoObjectImage>();
         image->TakeNewFileNames();
         CZM_Image picture;

@@ -294,26 +294,29 @@ std::string Unescaped(std::string_view text)
     return out;
 }
 
-/// The bytes of a string of a Type 42 font's tables: hexadecimal digits (as the scanner keeps a
-/// hexadecimal string) decoded in pairs, another string with its backslash sequences read.
-std::vector<std::uint8_t> TableBytes(const CZM_PostscriptVM_Object& string)
+/// The bytes a string stands for: a hexadecimal string's digits read in pairs (a last odd digit
+/// followed by 0), another string's backslash sequences read.
+std::string StringBytes(const CZM_PostscriptVM_Object& string)
 {
     const std::string text = string.ToText();
-    const auto hex = [](char c) {
+    const auto* hexadecimal = string.Is(CZM_PsKind::String)
+        ? static_cast<const CZM_PostscriptVM_Object_String*>(&string)
+        : nullptr;
+    if (hexadecimal == nullptr || !hexadecimal->IsHexadecimal())
+        return Unescaped(text);
+    const auto digit = [](char c) {
         return c >= '0' && c <= '9' ? c - '0'
             : c >= 'a' && c <= 'f'  ? c - 'a' + 10
             : c >= 'A' && c <= 'F'  ? c - 'A' + 10
-                                    : -1;
+                                    : 0;
     };
-    if (std::all_of(text.begin(), text.end(), [&](char c) { return hex(c) >= 0; })) {
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(text.size() / 2);
-        for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-            bytes.push_back(static_cast<std::uint8_t>(hex(text[i]) * 16 + hex(text[i + 1])));
-        return bytes;
+    std::string bytes;
+    bytes.reserve((text.size() + 1) / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int low = i + 1 < text.size() ? digit(text[i + 1]) : 0;
+        bytes.push_back(static_cast<char>(digit(text[i]) * 16 + low));
     }
-    const std::string raw = Unescaped(text);
-    return {raw.begin(), raw.end()};
+    return bytes;
 }
 
 /// A Type 42 font's TrueType tables, joined from its /sfnts strings: a string of odd length ends
@@ -326,7 +329,8 @@ std::vector<std::uint8_t> TrueTypeOfType42(const CZM_PostscriptVM_Object_Dict& f
     for (std::size_t i = 0; strings != nullptr && i < strings->Size(); ++i) {
         if (!strings->At(i)->Is(CZM_PsKind::String))
             return {};
-        std::vector<std::uint8_t> part = TableBytes(*strings->At(i));
+        const std::string bytes = StringBytes(*strings->At(i));
+        std::vector<std::uint8_t> part(bytes.begin(), bytes.end());
         if (part.size() % 2 != 0)
             part.pop_back();
         program.insert(program.end(), part.begin(), part.end());
@@ -361,7 +365,7 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
 {
     if (!string->Is(CZM_PsKind::String))
         return TypeError(vm);
-    const std::string text = Unescaped(string->ToText());
+    const std::string text = StringBytes(*string);
     CZM_PostscriptVM_GState& state = vm.GState();
     const std::optional<FontView> view = CurrentFontView(vm);
     double x = 0.0;
@@ -488,7 +492,7 @@ bool OpStringWidth(CZM_PostscriptVM& vm)
         return false;
     CZM_Point<double> width {0.0, 0.0};
     if (const std::optional<FontView> view = CurrentFontView(vm))
-        width = Measure(*view, Unescaped(string->ToText()));
+        width = Measure(*view, StringBytes(*string));
     PushReal(vm, width.x);
     PushReal(vm, width.y);
     return true;

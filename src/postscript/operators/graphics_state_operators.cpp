@@ -186,24 +186,53 @@ bool OpCurrentMiterLimit(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// array offset setdash. Lengths that are not numbers, negative or not finite, or that add up to
+/// nothing, leave the line solid, as a device draws them.
 bool OpSetDash(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef offset;
+    double offset = 0.0;
     CZM_PsRef pattern;
     if (!PopNumber(vm, offset) || !PopAny(vm, pattern)) {
         return false;
     }
-    return pattern->Is(CZM_PsKind::Array) ? true : TypeError(vm);
+    const auto* array = AsPsArray(pattern);
+    if (array == nullptr) {
+        return TypeError(vm);
+    }
+    if (!vm.Spend(array->Size())) {
+        return false;
+    }
+    std::vector<double> lengths;
+    double total = 0.0;
+    for (std::size_t i = 0; i < array->Size(); ++i) {
+        const CZM_PsRef& item = array->At(i);
+        const double length = item->IsNumber() ? item->GetReal() : -1.0;
+        if (!(length >= 0.0) || !std::isfinite(length)) {
+            lengths.clear();
+            break;
+        }
+        lengths.push_back(length);
+        total += length;
+    }
+    CZM_PostscriptVM_GState& state = vm.GState();
+    state.dashes = total > 0.0 ? std::move(lengths) : std::vector<double> {};
+    state.dashOffset = std::isfinite(offset) ? offset : 0.0;
+    return true;
 }
 
 bool OpCurrentDash(CZM_PostscriptVM& vm)
 {
-    auto array = vm.MakeArray(0);
+    const CZM_PostscriptVM_GState& state = vm.GState();
+    CZM_PostscriptVM_Object_Array::Storage elements;
+    for (const double length : state.dashes) {
+        elements.push_back(MakePsReal(length));
+    }
+    auto array = vm.MakeArray(std::move(elements));
     if (!array) {
         return false;
     }
     vm.Push(std::move(array));
-    PushInt(vm, 0);
+    PushReal(vm, state.dashOffset);
     return true;
 }
 

@@ -259,6 +259,7 @@ CZM_PostscriptVM_Path Disc(double x, double y, double diameter)
 /// filled as discs of the line's width.
 void PaintStroke(CZM_PostscriptVM_Painter& painter, const CZM_PostscriptVM_GState& state)
 {
+    painter.SetLineStyle(state.DeviceLineStyle());
     const auto& subpaths = state.path.SubPaths();
     if (std::none_of(subpaths.begin(), subpaths.end(), IsDegenerate)) {
         painter.PaintPathList(state.path, DeviceLineWidth(state));

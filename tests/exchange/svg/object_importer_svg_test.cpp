@@ -746,6 +746,20 @@ TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
         ASSERT_TRUE(image->LoadStoredImage(stored));
         EXPECT_EQ(stored.GetWidth(), 4);
     }
+    // The picture's own bytes say what it is where the address names no type or the wrong one.
+    for (const char* address : {"data:;base64,", "data:image/jpeg;base64,"}) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer,
+                         Svg("width=\"3in\" height=\"3in\"",
+                             "<rect width=\"1\" height=\"1\"/><image width=\"1in\" height=\"1in\" "
+                             "xlink:href=\""
+                                 + std::string(address) + TwoColourPng() + "\"/>"));
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        ASSERT_EQ(leaves.size(), 2u) << address;
+        EXPECT_NE(dynamic_cast<CZM_TalvoObjectImage*>(leaves[1]), nullptr) << address;
+    }
 }
 
 TEST(SvgImport, OpacityOfAContainerStaysOnItsGroup)
