@@ -189,14 +189,20 @@ TEST(CanvasCaret, RubberBandDirtyAreaIsTheSameInEveryDirection)
 
 namespace {
 
-TEST(CanvasRender, ScrollingDrawsWhatAFullRepaintDraws)
+/// A 24-inch mat with twenty rectangles along its diagonal, drawn.
+void DrawDiagonalOfRects(canvas_test::CanvasFixture& f)
 {
-    canvas_test::CanvasFixture f;
     f.canvas.SetMatSize(24.0, 24.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
     for (int i = 0; i < 20; ++i) {
         f.AddRect(0.3 + i * 0.9, 0.2 + i * 0.6, 1.0 + i * 0.9, 0.9 + i * 0.6, 0xFF000000 | (i * 12));
     }
     f.canvas.Redraw(1);
+}
+
+TEST(CanvasRender, ScrollingDrawsWhatAFullRepaintDraws)
+{
+    canvas_test::CanvasFixture f;
+    DrawDiagonalOfRects(f);
     const struct {
         int x;
         int y;
@@ -212,11 +218,7 @@ TEST(CanvasRender, ScrollingDrawsWhatAFullRepaintDraws)
 TEST(CanvasRender, AZoomStepDrawsWhatAFullRepaintAtTheNewZoomDraws)
 {
     canvas_test::CanvasFixture f;
-    f.canvas.SetMatSize(24.0, 24.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
-    for (int i = 0; i < 20; ++i) {
-        f.AddRect(0.3 + i * 0.9, 0.2 + i * 0.6, 1.0 + i * 0.9, 0.9 + i * 0.6, 0xFF000000 | (i * 12));
-    }
-    f.canvas.Redraw(1);
+    DrawDiagonalOfRects(f);
     const struct {
         double zoom;
         double x;
