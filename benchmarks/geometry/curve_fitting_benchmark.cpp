@@ -1,5 +1,6 @@
 // Curve fitting of drawn strokes: the freehand reduction and fit of a long wobbly stroke, and the
-// curve simplifier on a dense spiral of the spiral tool, for 1,000 and 10,000 points.
+// curve simplifier on a dense spiral of the spiral tool, for 1,000 and 10,000 points; and the fit
+// of such a stroke unreduced, at 1 and 3 million points.
 #include "geometry/editing/spiral_builder.h"
 #include "geometry/paths/curve_fitter.h"
 #include "geometry/paths/curve_simplifier.h"
@@ -34,6 +35,18 @@ void BM_FreehandReduceAndFit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FreehandReduceAndFit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_FitMillionsOfPoints(benchmark::State& state)
+{
+    const std::vector<CZM_PointD> stroke = Stroke(static_cast<int>(state.range(0)));
+    int nodes = 0;
+    for (auto _ : state) {
+        const auto fitted = FitCurveToPoints(stroke, 0.2);
+        nodes = fitted ? fitted->GetNodeCount() : 0;
+    }
+    state.counters["nodes_out"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_FitMillionsOfPoints)->Arg(1000000)->Arg(3000000)->Unit(benchmark::kMillisecond);
 
 void BM_SimplifySpiral(benchmark::State& state)
 {

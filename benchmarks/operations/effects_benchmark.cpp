@@ -1,4 +1,6 @@
-// Each shape effect's apply over one outline of 100,000 nodes, as a preview runs it.
+// Each shape effect's apply over one outline of 100,000 nodes, as a preview runs it; and the refit
+// that makes the result smooth again, for Random Edge and Spherical Map over outlines of 30,000
+// and 100,000 nodes, whose outlines the fitter takes as about 1 and 3.3 million samples.
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
 #include "operations/effects/fx_3d_rotate.h"
@@ -24,12 +26,12 @@ constexpr int kNodes = 100000;
 
 /// A boustrophedon of kNodes nodes one unit apart, filling a square of about 3.3 inches at (1, 1)
 /// inches: no piece is split, so every node is mapped once.
-std::unique_ptr<CZM_TalvoObjectShape> DenseWalk()
+std::unique_ptr<CZM_TalvoObjectShape> DenseWalk(int nodes = kNodes)
 {
     constexpr int kColumns = 316;
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
     CZM_TalvoPathList& paths = shape->GetPathList();
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < nodes; ++i) {
         const int row = i / kColumns;
         const int column = row % 2 == 0 ? i % kColumns : kColumns - 1 - i % kColumns;
         const double x = 96.0 + column;
@@ -44,19 +46,39 @@ std::unique_ptr<CZM_TalvoObjectShape> DenseWalk()
     return shape;
 }
 
-template <typename Fx> void ApplyEffect(benchmark::State& state)
+/// Gives the effect the walk as its one source, framed by the walk's box.
+void SetWalkAsSource(CZM_TalvoFx& fx, CZM_TalvoObjectShape& walk)
 {
-    const std::unique_ptr<CZM_TalvoObjectShape> walk = DenseWalk();
-    CZM_TalvoObject* source = walk.get();
-    const CZM_Bounds& box = walk->GetPathList().GetTightBounds();
-    Fx fx;
+    CZM_TalvoObject* source = &walk;
+    const CZM_Bounds& box = walk.GetPathList().GetTightBounds();
     (void)fx.SetSource(std::span<CZM_TalvoObject* const>(&source, 1),
                        {box.left / 96.0, box.top / 96.0, box.right / 96.0, box.bottom / 96.0},
                        CZM_TalvoFx::Capture::Flattened);
+}
+
+template <typename Fx> void ApplyEffect(benchmark::State& state)
+{
+    const std::unique_ptr<CZM_TalvoObjectShape> walk = DenseWalk();
+    Fx fx;
+    SetWalkAsSource(fx, *walk);
     for (auto _ : state) {
         benchmark::DoNotOptimize(fx.Apply());
     }
     state.counters["nodes"] = static_cast<double>(fx.Records().front().paths->GetNodeCount());
+}
+
+template <typename Fx> void RefitEffect(benchmark::State& state)
+{
+    const std::unique_ptr<CZM_TalvoObjectShape> walk = DenseWalk(static_cast<int>(state.range(0)));
+    Fx fx;
+    SetWalkAsSource(fx, *walk);
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)fx.Apply();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fx.RefitResults());
+    }
+    state.counters["nodes_out"] = static_cast<double>(fx.Records().front().result->GetNodeCount());
 }
 
 BENCHMARK(ApplyEffect<CZM_TalvoFxWave>)->Unit(benchmark::kMillisecond);
@@ -70,5 +92,7 @@ BENCHMARK(ApplyEffect<CZM_TalvoFxWrapper>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ApplyEffect<CZM_TalvoFxTitleCrawl>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ApplyEffect<CZM_TalvoFxSphericalMap>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ApplyEffect<CZM_TalvoFxTunaCan>)->Unit(benchmark::kMillisecond);
+BENCHMARK(RefitEffect<CZM_TalvoFxRandomEdge>)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RefitEffect<CZM_TalvoFxSphericalMap>)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

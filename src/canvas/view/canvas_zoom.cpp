@@ -13,13 +13,14 @@
 
 namespace {
 
-CZM_MatLayoutFlags RelayoutFlags(const CZM_TalvoWorkspaceUI* workspace)
+CZM_MatLayoutFlags RelayoutFlags(const CZM_TalvoWorkspaceUI* workspace, bool repaint)
 {
     const CZM_TalvoDocument* document = workspace != nullptr ? workspace->GetDocument() : nullptr;
     const bool vertical
         = document != nullptr && document->GetMatOrientation() == CZM_MatOrientation::Vertical;
-    return (vertical ? CZM_MatLayoutFlags::MaterialVertical : CZM_MatLayoutFlags::MatHorizontal)
-        | CZM_MatLayoutFlags::Repaint;
+    const CZM_MatLayoutFlags layout
+        = vertical ? CZM_MatLayoutFlags::MaterialVertical : CZM_MatLayoutFlags::MatHorizontal;
+    return repaint ? layout | CZM_MatLayoutFlags::Repaint : layout;
 }
 
 }  // namespace
@@ -30,17 +31,39 @@ void CZM_TalvoControlMatUI::SetZoom(double zoom)
         return;
     }
     zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
-    SetMatSize(requestedMatSize_.x, requestedMatSize_.y, RelayoutFlags(workspace_));
+    SetMatSize(requestedMatSize_.x, requestedMatSize_.y, RelayoutFlags(workspace_, true));
+}
+
+// A zoom that also scrolls draws the page once, at the new zoom and the new scroll position
+// together: drawing it at the zoom first would draw every object twice, once where the scroll
+// then takes it away.
+void CZM_TalvoControlMatUI::LayOutAtZoom(double zoom)
+{
+    if (std::isfinite(zoom)) {
+        zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+    }
+    SetMatSize(requestedMatSize_.x, requestedMatSize_.y, RelayoutFlags(workspace_, false));
+}
+
+void CZM_TalvoControlMatUI::ScrollAfterZoom(int x, int y)
+{
+    // The scroll view, where there is one, takes the new range and position and so draws the
+    // view; a canvas without one draws it here.
+    SetScrollPosition(x, y);
+    if (scrollInfoPending_) {
+        int width = 0;
+        int height = 0;
+        OnGetScrollInfo(width, height, x, y);
+    }
 }
 
 void CZM_TalvoControlMatUI::ZoomAtPoint(double zoom, double x, double y)
 {
-    SetZoom(zoom);
-    PostScrollInfoChanged();
+    LayOutAtZoom(zoom);
     const double k = kPixelsPerInch * zoom_;
     const double sx = std::max(0.0, originX_ + x * k - viewWidth_ * 0.5);
     const double sy = std::max(0.0, originY_ + y * k - viewHeight_ * 0.5);
-    SetScrollPosition(static_cast<int>(sx), static_cast<int>(sy));
+    ScrollAfterZoom(static_cast<int>(sx), static_cast<int>(sy));
 }
 
 double CZM_TalvoControlMatUI::ZoomToRect(const CZM_Bounds& pixels96)
@@ -57,13 +80,12 @@ double CZM_TalvoControlMatUI::ZoomToRect(const CZM_Bounds& pixels96)
         // The document keeps its zoom strictly inside the limits; at a limit it keeps its own.
         (void)document->SetZoom(zoom);
     }
-    SetZoom(zoom);
+    LayOutAtZoom(zoom);
     const double cx = (width * 0.5 + pixels96.left) * zoom_;
     const double cy = (height * 0.5 + pixels96.top) * zoom_;
     const double sx = std::max(0.0, originX_ + cx - viewWidth_ * 0.5);
     const double sy = std::max(0.0, originY_ + cy - viewHeight_ * 0.5);
-    PostScrollInfoChanged();
-    SetScrollPosition(static_cast<int>(sx), static_cast<int>(sy));
+    ScrollAfterZoom(static_cast<int>(sx), static_cast<int>(sy));
     return zoom_;
 }
 

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -47,6 +48,8 @@ CZM_MatLayoutFlags OrientationFlags(const CZM_TalvoWorkspaceUI* workspace)
 CZM_TalvoControlMatUI::CZM_TalvoControlMatUI(CZM_TalvoWorkspaceUI* workspace)
     : workspace_(workspace)
 {
+    // A band for each core, up to the most a view is split into.
+    SetDrawThreads(static_cast<int>(std::thread::hardware_concurrency()));
     CreateTools();
 }
 

@@ -317,7 +317,7 @@ public:
                         const CZM_Bounds& visible) const;
     /// A drawing of the page is split into at most this many bands of the view, each drawn on a
     /// thread of its own; 1 draws on the calling thread alone.
-    static constexpr int kMaxDrawThreads = 4;
+    static constexpr int kMaxDrawThreads = 8;
     void SetDrawThreads(int count);
     void DrawOverlayListA(CZM_DrawContext& context, int mode);
     void DrawOverlayListB(CZM_DrawContext& context, int mode);
@@ -508,6 +508,10 @@ private:
     /// Moves the objects layer by the scroll since it was drawn and draws only what came into
     /// view; false when it has to be drawn whole.
     bool ScrollObjectsLayer();
+    /// Lays the mat out at the zoom (kept when it is not finite) without drawing anything.
+    void LayOutAtZoom(double zoom);
+    /// Scrolls to where a zoom put the view and draws it once.
+    void ScrollAfterZoom(int x, int y);
     void DrawPreviewMarks(CZM_DrawContext& context);
     /// The caret line in view pixels; updates the caret's dirty rectangle.
     CZM_Bounds CaretLine();

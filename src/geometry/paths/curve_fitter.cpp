@@ -9,6 +9,12 @@
 namespace {
 
 constexpr int kMaxReparameterisations = 20;
+/// A range of more points than this that no one cubic fits is split in the middle rather than at
+/// its worst point. The worst point of a jagged outline (a random edge) often lies near one end,
+/// so splitting there peels off a few points at a time and fits what is left again: the work grew
+/// with the square of the points. Halving bounds it; each cubic kept still passes the error test,
+/// and outlines shorter than this (about 300 inches, sampled for a refit) are fitted as before.
+constexpr std::size_t kLongRange = std::size_t {1} << 20;
 
 double Length(CZM_PointD v)
 {
@@ -213,6 +219,9 @@ void FitCubicRange(CZM_TalvoPath& path, std::span<const CZM_PointD> points, std:
         std::size_t split = 0;
         if (FitOne(path, points, range, error, split)) {
             continue;
+        }
+        if (range.last - range.first > kLongRange) {
+            split = range.first + (range.last - range.first) / 2;
         }
         const CZM_PointD center = ComputeCenterTangent(points, split);
         pending.push_back({split, range.last, center * -1.0, range.endTangent});

@@ -189,14 +189,20 @@ TEST(CanvasCaret, RubberBandDirtyAreaIsTheSameInEveryDirection)
 
 namespace {
 
-TEST(CanvasRender, ScrollingDrawsWhatAFullRepaintDraws)
+/// A 24-inch mat with twenty rectangles along its diagonal, drawn.
+void DrawDiagonalOfRects(canvas_test::CanvasFixture& f)
 {
-    canvas_test::CanvasFixture f;
     f.canvas.SetMatSize(24.0, 24.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
     for (int i = 0; i < 20; ++i) {
         f.AddRect(0.3 + i * 0.9, 0.2 + i * 0.6, 1.0 + i * 0.9, 0.9 + i * 0.6, 0xFF000000 | (i * 12));
     }
     f.canvas.Redraw(1);
+}
+
+TEST(CanvasRender, ScrollingDrawsWhatAFullRepaintDraws)
+{
+    canvas_test::CanvasFixture f;
+    DrawDiagonalOfRects(f);
     const struct {
         int x;
         int y;
@@ -207,6 +213,28 @@ TEST(CanvasRender, ScrollingDrawsWhatAFullRepaintDraws)
         f.canvas.Redraw(1);
         EXPECT_EQ(scrolled, f.canvas.CopyViewImage()) << step.x << ", " << step.y;
     }
+}
+
+TEST(CanvasRender, AZoomStepDrawsWhatAFullRepaintAtTheNewZoomDraws)
+{
+    canvas_test::CanvasFixture f;
+    DrawDiagonalOfRects(f);
+    const struct {
+        double zoom;
+        double x;
+        double y;
+    } steps[] = {{1.25, 12, 12}, {1.0, 12, 12}, {2.7, 3.5, 17}, {0.4, 20, 1}, {1.1, 0, 0}};
+    for (const auto& step : steps) {
+        f.canvas.ZoomAtPoint(step.zoom, step.x, step.y);
+        const QImage zoomed = f.canvas.CopyViewImage();
+        f.canvas.Redraw(1);
+        EXPECT_EQ(zoomed, f.canvas.CopyViewImage()) << step.zoom;
+    }
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    (void)f.canvas.ZoomToRect({4 * k, 2 * k, 9 * k, 5 * k});
+    const QImage framed = f.canvas.CopyViewImage();
+    f.canvas.Redraw(1);
+    EXPECT_EQ(framed, f.canvas.CopyViewImage());
 }
 
 }  // namespace

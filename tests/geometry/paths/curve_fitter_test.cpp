@@ -77,3 +77,28 @@ TEST(CurveFitterTest, ErrorDecidesHowManyCubics)
     const CZM_PointD tangent = ComputeCenterTangent(corner, 2);
     EXPECT_NEAR(std::hypot(tangent.x, tangent.y), 1.0, 1e-12);
 }
+
+TEST(CurveFitterTest, AJaggedOutlineLongerThanOneFitTakesIsFittedEndToEnd)
+{
+    // Longer than a range the fitter splits at its worst point, and jagged, so that no cubic fits
+    // long stretches: the long ranges are halved, and the cubics still run from point to point of
+    // the outline, in order, to its last point.
+    std::vector<CZM_PointD> jagged;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 1100000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        jagged.push_back({i * 0.03, 100.0 * std::sin(i / 4000.0) + static_cast<double>(seed >> 24) / 64.0});
+    }
+    const auto fitted = FitCurveToPoints(jagged, 0.2);
+    ASSERT_NE(fitted, nullptr);
+    ASSERT_EQ((fitted->GetNodeCount() - 1) % 3, 0);
+    std::size_t point = 0;
+    for (int end = 0; end < fitted->GetNodeCount(); end += 3) {
+        const CZM_PointD p = fitted->GetNode(end)->Point();
+        while (point < jagged.size() && jagged[point] != p)
+            ++point;
+        ASSERT_LT(point, jagged.size()) << "cubic end " << end / 3 << " is no point of the outline, in order";
+    }
+    EXPECT_EQ(point, jagged.size() - 1);
+    EXPECT_GT(CubicCount(*fitted), 10000);
+}
