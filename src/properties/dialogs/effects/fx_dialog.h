@@ -93,11 +93,9 @@ protected:
 
 private:
     bool Update();
-    bool Commit();
+    bool CommitEdit() override;
     /// The live-preview box into the preferences.
     void ReadAutoUpdate();
-    /// Drops the preview and redraws the canvas; true.
-    bool RefreshCanvas();
     void CloseWithResult(std::int32_t result) override;
     void ClearPreview() override;
 
