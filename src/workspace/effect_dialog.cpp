@@ -46,6 +46,33 @@ std::int32_t CZM_EffectDialog::RunWindow(std::string_view window, std::int32_t d
     return result;
 }
 
+bool CZM_EffectDialog::OnCommand(std::uint32_t command)
+{
+    if (!open_) {
+        return false;
+    }
+    if (command == CommonCommand::Ok) {
+        if (CommitEdit()) {
+            CloseWithResult(CommonCommand::Ok);
+        }
+        return true;
+    }
+    if (command == CommonCommand::Cancel) {
+        CloseWithResult(CommonCommand::Cancel);
+        return true;
+    }
+    return OnOwnCommand(command);
+}
+
+void CZM_EffectDialog::CloseWithResult(std::int32_t result)
+{
+    if (!open_) {
+        return;
+    }
+    ClearPreview();
+    EndWithUndoStep(result);
+}
+
 void CZM_EffectDialog::EndWithUndoStep(std::int32_t result)
 {
     open_ = false;

@@ -32,6 +32,11 @@ public:
     /// Whether the dialog takes commands: from its opening until its close.
     bool IsOpen() const { return open_; }
 
+    /// Once closed the dialog takes no command. OK closes with OK when CommitEdit keeps the edit
+    /// (a refusal leaves the dialog open), Cancel closes with Cancel; any other command goes to
+    /// OnOwnCommand.
+    bool OnCommand(std::uint32_t command) override;
+
 protected:
     /// Works on the workspace's current page; closed until OpenUndoStep or OpenWithoutUndoStep.
     explicit CZM_EffectDialog(CZM_TalvoWorkspaceUI& workspace);
@@ -45,8 +50,16 @@ protected:
     /// Runs the window over the main window: its result code, -1 when the dialog is not open or
     /// there is no window.
     std::int32_t RunWindow(std::string_view window, std::int32_t dialogNumber);
-    /// Ends the dialog with the answer: keeps or takes back the undo step, then EndDialog.
-    virtual void CloseWithResult(std::int32_t result) = 0;
+    /// Ends an open dialog with the answer: takes the preview off the canvas, keeps the undo step
+    /// on OK and drops it on any other answer (EndWithUndoStep). A dialog that puts the page back
+    /// in its own way replaces it.
+    virtual void CloseWithResult(std::int32_t result);
+    /// Makes the edit that OK keeps; false leaves the dialog open and the page as it is.
+    virtual bool CommitEdit() { return true; }
+    /// The commands of the dialog's own controls; true when handled.
+    virtual bool OnOwnCommand(std::uint32_t /*command*/) { return false; }
+    /// Takes the dialog's preview off the canvas.
+    virtual void ClearPreview() { }
 
     /// From now on the dialog takes no command; the close calls it first.
     void MarkClosed() { open_ = false; }

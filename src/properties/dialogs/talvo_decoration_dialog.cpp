@@ -47,27 +47,25 @@ void CZM_TalvoDecorationDialog::ShowPreview()
     Workspace().RedrawCanvas(false);
 }
 
-bool CZM_TalvoDecorationDialog::OnCommand(std::uint32_t command)
+bool CZM_TalvoDecorationDialog::OnOwnCommand(std::uint32_t command)
 {
-    if (previewCommand_ != 0 && command == previewCommand_) {
-        if (IsOpen() && Apply()) {
-            ShowPreview();
-        }
-        return true;
+    if (previewCommand_ == 0 || command != previewCommand_) {
+        return false;
     }
-    if (command == CommonCommand::Ok) {
-        // An unreadable field keeps the dialog open, so that nothing is taken for applied.
-        if (IsOpen() && CanCommit()) {
-            (void)Apply();
-            CloseWithResult(CommonCommand::Ok);
-        }
-        return true;
+    if (Apply()) {
+        ShowPreview();
     }
-    if (command == CommonCommand::Cancel) {
-        CloseWithResult(CommonCommand::Cancel);
-        return true;
+    return true;
+}
+
+bool CZM_TalvoDecorationDialog::CommitEdit()
+{
+    // An unreadable field keeps the dialog open, so that nothing is taken for applied.
+    if (!CanCommit()) {
+        return false;
     }
-    return false;
+    (void)Apply();
+    return true;
 }
 
 void CZM_TalvoDecorationDialog::Restore()

@@ -24,8 +24,6 @@ public:
     /// Runs the dialog over the main window; its result code, -1 when it could not open.
     std::int32_t Run(std::string_view windowName, std::int32_t dialogNumber);
 
-    /// OK applies and closes, Cancel closes; `previewCommand` previews.
-    bool OnCommand(std::uint32_t command) override;
     /// Builds the decoration of the fields on the selection. False when a field is unreadable
     /// or nothing can be built: then nothing changes.
     virtual bool Apply() = 0;
@@ -38,6 +36,10 @@ protected:
     void ShowPreview();
     /// Called by OK before it applies: false keeps the dialog open (a field is unreadable).
     virtual bool CanCommit() { return true; }
+    /// OK applies once more when CanCommit allows.
+    bool CommitEdit() override;
+    /// The preview command previews.
+    bool OnOwnCommand(std::uint32_t command) override;
 
 private:
     void Restore();

@@ -100,22 +100,6 @@ bool CZM_TalvoDuplicateDialogBase::ReadCount(const CZM_ControlEditBox& box, Stri
     return true;
 }
 
-bool CZM_TalvoDuplicateDialogBase::OnCommand(std::uint32_t command)
-{
-    if (!IsOpen()) {
-        return false;
-    }
-    if (command == CommonCommand::Ok) {
-        (void)Apply();
-        return true;
-    }
-    if (command == CommonCommand::Cancel) {
-        CloseWithResult(CommonCommand::Cancel);
-        return true;
-    }
-    return OnOwnCommand(command);
-}
-
 void CZM_TalvoDuplicateDialogBase::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
 {
     if (IsOpen()
@@ -148,7 +132,7 @@ void CZM_TalvoDuplicateDialogBase::UpdatePreview()
     Workspace().RedrawCanvas(false);
 }
 
-bool CZM_TalvoDuplicateDialogBase::Apply()
+bool CZM_TalvoDuplicateDialogBase::CommitEdit()
 {
     ClearPreview();
     if (!ReadValues(false)) {
@@ -168,15 +152,5 @@ bool CZM_TalvoDuplicateDialogBase::Apply()
             }
         }
     }
-    CloseWithResult(CommonCommand::Ok);
     return true;
-}
-
-void CZM_TalvoDuplicateDialogBase::CloseWithResult(std::int32_t code)
-{
-    if (!IsOpen()) {
-        return;
-    }
-    ClearPreview();
-    EndWithUndoStep(code);
 }

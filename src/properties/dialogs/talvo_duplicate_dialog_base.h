@@ -32,11 +32,8 @@ public:
     bool InitControls() override;
     bool InitValues() override;
     bool OnInitDialog() override;
-    bool OnCommand(std::uint32_t command) override;
     /// A numeric field that was left rebuilds the preview.
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
-    /// OK keeps the step when the page changed; any other code drops it. Ends the dialog.
-    void CloseWithResult(std::int32_t code) override;
     /// Document units 0 inches, 1 millimetres, 2 centimetres.
     void SetUnits(int units);
 
@@ -59,16 +56,15 @@ protected:
     virtual bool BuildCopies(std::span<CZM_TalvoObject* const> objects, CZM_ObjectOwners& out) const = 0;
     /// Whether the control is one of the dialog's typed fields.
     virtual bool IsNumericField(std::uint32_t control) const = 0;
-    /// Commands of the dialog's own controls; true when handled.
-    virtual bool OnOwnCommand(std::uint32_t /*command*/) { return false; }
 
     /// Shows the copies of the selection over the canvas.
     void UpdatePreview();
-    /// Replaces the selection by its copies and closes; false leaves the dialog open.
-    bool Apply();
+    /// Replaces the selection by its copies; false (a count is not positive) leaves the dialog
+    /// open.
+    bool CommitEdit() override;
 
 private:
-    void ClearPreview();
+    void ClearPreview() override;
 
     CZM_CanvasOverlay* overlay_;  // not owned
     CZM_CanvasOverlay::List previewList_;

@@ -130,7 +130,7 @@ void CZM_TalvoKnockoutDialog::UpdatePreview()
     Workspace().RedrawCanvas(false);
 }
 
-bool CZM_TalvoKnockoutDialog::ApplyKnockout()
+bool CZM_TalvoKnockoutDialog::CommitEdit()
 {
     const std::optional<double> distance = ReadDistance();
     if (!distance) {
@@ -157,36 +157,13 @@ bool CZM_TalvoKnockoutDialog::ApplyKnockout()
     return true;
 }
 
-void CZM_TalvoKnockoutDialog::CloseWithResult(std::int32_t code)
+bool CZM_TalvoKnockoutDialog::OnOwnCommand(std::uint32_t command)
 {
-    if (!IsOpen()) {
-        return;
-    }
-    ClearPreview();
-    EndWithUndoStep(code);
-}
-
-bool CZM_TalvoKnockoutDialog::OnCommand(std::uint32_t command)
-{
-    if (!IsOpen()) {
+    if (command != kPreview) {
         return false;
     }
-    switch (command) {
-    case kPreview:
-        UpdatePreview();
-        return true;
-    case CommonCommand::Ok:
-        // Without a result (fewer than two objects) the dialog stays open and the page as it is.
-        if (ApplyKnockout()) {
-            CloseWithResult(CommonCommand::Ok);
-        }
-        return true;
-    case CommonCommand::Cancel:
-        CloseWithResult(CommonCommand::Cancel);
-        return true;
-    default:
-        return false;
-    }
+    UpdatePreview();
+    return true;
 }
 
 void CZM_TalvoKnockoutDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)

@@ -35,7 +35,6 @@ public:
     bool InitControls() override;
     bool InitValues() override;
     bool OnInitDialog() override;
-    bool OnCommand(std::uint32_t command) override;
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
 
     /// The gap, inches.
@@ -48,10 +47,11 @@ private:
     /// The typed distance in inches; nothing when the field cannot be read.
     std::optional<double> ReadDistance() const;
     void UpdatePreview();
-    /// True when the page took the result.
-    bool ApplyKnockout();
-    void CloseWithResult(std::int32_t code) override;
-    void ClearPreview();
+    /// True when the page took the result; without one (fewer than two objects) the dialog stays
+    /// open and the page as it is.
+    bool CommitEdit() override;
+    bool OnOwnCommand(std::uint32_t command) override;
+    void ClearPreview() override;
 
     CZM_CanvasOverlay* overlay_;
     std::unique_ptr<CZM_TalvoObject> preview_;  // the last preview's result, built at previewDistance_

@@ -263,7 +263,7 @@ void CZM_TalvoObjectOnPathDialog::OnChange()
     }
 }
 
-bool CZM_TalvoObjectOnPathDialog::Apply()
+bool CZM_TalvoObjectOnPathDialog::CommitEdit()
 {
     ReadControls();
     // Always built from the values shown now: a preview may be older than the last change.
@@ -290,20 +290,8 @@ bool CZM_TalvoObjectOnPathDialog::Apply()
     return true;
 }
 
-void CZM_TalvoObjectOnPathDialog::CloseWithResult(std::int32_t code)
+bool CZM_TalvoObjectOnPathDialog::OnOwnCommand(std::uint32_t command)
 {
-    if (!IsOpen()) {
-        return;
-    }
-    ClearPreview();
-    EndWithUndoStep(code);
-}
-
-bool CZM_TalvoObjectOnPathDialog::OnCommand(std::uint32_t command)
-{
-    if (!IsOpen()) {
-        return false;
-    }
     switch (command) {
     case kPreview:
         UpdatePreview();
@@ -330,15 +318,6 @@ bool CZM_TalvoObjectOnPathDialog::OnCommand(std::uint32_t command)
     case kRemovePath:
     case kRemoveShapes:
         OnChange();
-        return true;
-    case CommonCommand::Ok:
-        // Without copies (fewer than two objects, a path of several outlines) the dialog stays open.
-        if (Apply()) {
-            CloseWithResult(CommonCommand::Ok);
-        }
-        return true;
-    case CommonCommand::Cancel:
-        CloseWithResult(CommonCommand::Cancel);
         return true;
     default:
         return false;

@@ -55,7 +55,6 @@ public:
     bool InitControls() override;
     bool InitValues() override;
     bool OnInitDialog() override;
-    bool OnCommand(std::uint32_t command) override;
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
 
     const CZM_TalvoObjectOnPathSettings& GetSettings() const { return settings_; }
@@ -73,10 +72,11 @@ private:
     void UpdatePreview();
     /// A change of any control: previews when live preview is on.
     void OnChange();
-    /// True when the page took the copies.
-    bool Apply();
-    void CloseWithResult(std::int32_t code) override;
-    void ClearPreview();
+    /// True when the page took the copies; without copies (fewer than two objects, a path of
+    /// several outlines) the dialog stays open.
+    bool CommitEdit() override;
+    bool OnOwnCommand(std::uint32_t command) override;
+    void ClearPreview() override;
 
     CZM_CanvasOverlay* overlay_;
     CZM_ObjectList selection_;  // back-most first: the path object, then the objects to place

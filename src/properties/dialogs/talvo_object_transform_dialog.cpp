@@ -49,22 +49,19 @@ void CZM_TalvoObjectTransformDialog::PreviewQuietly()
     quiet_ = false;
 }
 
-bool CZM_TalvoObjectTransformDialog::OnCommand(std::uint32_t command)
+bool CZM_TalvoObjectTransformDialog::OnOwnCommand(std::uint32_t command)
 {
-    if (command == applyCommand_) {
-        (void)Apply(true);
-        return true;
+    if (command != applyCommand_) {
+        return false;
     }
-    if (command == CommonCommand::Ok) {
-        (void)Apply(false);
-        CloseWithResult(CommonCommand::Ok);
-        return true;
-    }
-    if (command == CommonCommand::Cancel) {
-        CloseWithResult(CommonCommand::Cancel);
-        return true;
-    }
-    return false;
+    (void)Apply(true);
+    return true;
+}
+
+bool CZM_TalvoObjectTransformDialog::CommitEdit()
+{
+    (void)Apply(false);
+    return true;
 }
 
 void CZM_TalvoObjectTransformDialog::Restore()

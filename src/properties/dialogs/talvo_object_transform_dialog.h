@@ -25,8 +25,6 @@ public:
     /// Runs the dialog over the main window; its result code.
     std::int32_t Run(std::string_view windowName, std::int32_t dialogNumber);
 
-    /// Apply previews, OK applies and closes, Cancel closes.
-    bool OnCommand(std::uint32_t command) override;
     /// Previews the dialog's values from the state at opening. False when a value is unreadable:
     /// then nothing changes. `refresh` redraws and refreshes the panels.
     virtual bool Apply(bool refresh) = 0;
@@ -41,6 +39,10 @@ protected:
     void PreviewQuietly();
     /// Set while PreviewQuietly runs: Apply leaves the fields alone.
     bool IsQuiet() const { return quiet_; }
+    /// Apply previews.
+    bool OnOwnCommand(std::uint32_t command) override;
+    /// OK applies once more, from the fields as they are.
+    bool CommitEdit() override;
     /// The work done before the OK step is recorded: the scale dialog's other pages.
     virtual void BeforeCommit(CZM_TalvoUndoRecorder& /*undo*/) { }
 

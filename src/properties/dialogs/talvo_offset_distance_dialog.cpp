@@ -170,15 +170,7 @@ bool CZM_TalvoOffsetDistanceDialog::OnCommand(std::uint32_t command)
         }
         return true;
     }
-    if (command == CommonCommand::Ok) {
-        (void)Apply();
-        return true;
-    }
-    if (command == CommonCommand::Cancel) {
-        CloseWithResult(CommonCommand::Cancel);
-        return true;
-    }
-    return OnOwnCommand(command);
+    return CZM_EffectDialog::OnCommand(command);
 }
 
 void CZM_TalvoOffsetDistanceDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
@@ -217,10 +209,4 @@ void CZM_TalvoOffsetDistanceDialog::AddPreview(std::unique_ptr<CZM_TalvoObject> 
     if (overlay_ != nullptr) {
         overlay_->Add(std::move(object), list);
     }
-}
-
-void CZM_TalvoOffsetDistanceDialog::CloseWithResult(std::int32_t result)
-{
-    ClearPreview();
-    EndWithUndoStep(result);
 }

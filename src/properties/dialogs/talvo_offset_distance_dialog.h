@@ -70,22 +70,17 @@ protected:
 
     /// Rebuilds the preview from the current values.
     virtual void UpdatePreview() = 0;
-    /// The result kept, the step committed and the dialog closed; false leaves it open.
-    virtual bool Apply() = 0;
-    /// Commands of the dialog's own controls; true when handled.
-    virtual bool OnOwnCommand(std::uint32_t /*command*/) { return false; }
+    /// The result kept on the page; false leaves the dialog open.
+    bool CommitEdit() override = 0;
     /// A field of the dialog's own lost the focus.
     virtual void OnOwnFocusLost(std::uint32_t /*control*/) { }
     /// Inset toggled: the distance was reset; the subclass may refresh its inputs first.
     virtual void OnInsetChanged() { UpdatePreview(); }
 
     /// Removes the preview from the canvas and redraws it.
-    void ClearPreview();
+    void ClearPreview() override;
     /// Hands a preview object to the canvas.
     void AddPreview(std::unique_ptr<CZM_TalvoObject> object, CZM_CanvasOverlay::List list);
-    /// Drops the preview; OK commits the undo step when the page changed, any other answer drops
-    /// it; redraws, refreshes the panels and ends the dialog.
-    void CloseWithResult(std::int32_t result) override;
 
 private:
     CZM_CanvasOverlay* overlay_;  // not owned

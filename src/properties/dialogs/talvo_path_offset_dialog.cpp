@@ -4,7 +4,6 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
-#include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
 #include "string_ids/object_dialogs.h"
@@ -53,7 +52,7 @@ void CZM_TalvoPathOffsetDialog::UpdatePreview()
     Workspace().RedrawCanvas(false);
 }
 
-bool CZM_TalvoPathOffsetDialog::Apply()
+bool CZM_TalvoPathOffsetDialog::CommitEdit()
 {
     bool changed = false;
     if (!ReadDistanceFields(changed)) {
@@ -69,6 +68,5 @@ bool CZM_TalvoPathOffsetDialog::Apply()
         selection.Clear();
         Utility().ApplyOffsets();
     }
-    CloseWithResult(CommonCommand::Ok);
     return true;
 }

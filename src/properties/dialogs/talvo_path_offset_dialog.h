@@ -20,5 +20,5 @@ public:
 
 protected:
     void UpdatePreview() override;
-    bool Apply() override;
+    bool CommitEdit() override;
 };

@@ -290,7 +290,7 @@ bool CZM_TalvoShadowLayerDialog::PlaceResult()
     return page->InsertBeside(std::move(result_), anchor, CZM_LayerFlags::None);
 }
 
-bool CZM_TalvoShadowLayerDialog::Apply()
+bool CZM_TalvoShadowLayerDialog::CommitEdit()
 {
     bool distanceChanged = false;
     bool ringsChanged = false;
@@ -308,7 +308,6 @@ bool CZM_TalvoShadowLayerDialog::Apply()
     ClearPreview();
     // Nothing selected, or nothing with an outline: there is no shadow to add.
     if (result_->GetPathList().GetPathCount() == 0 && result_->GetChildCount() == 0) {
-        CloseWithResult(CommonCommand::Ok);
         return true;
     }
     if (printCut_.IsChecked()) {
@@ -324,6 +323,5 @@ bool CZM_TalvoShadowLayerDialog::Apply()
     if (!PlaceResult()) {
         return false;
     }
-    CloseWithResult(CommonCommand::Ok);
     return true;
 }

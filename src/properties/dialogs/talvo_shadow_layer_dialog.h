@@ -40,7 +40,7 @@ public:
 
 protected:
     void UpdatePreview() override;
-    bool Apply() override;
+    bool CommitEdit() override;
     bool OnOwnCommand(std::uint32_t command) override;
     void OnOwnFocusLost(std::uint32_t control) override;
 

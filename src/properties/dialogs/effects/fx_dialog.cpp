@@ -152,13 +152,6 @@ void CZM_TalvoFxDialog::ReadAutoUpdate()
     ThePreferences().fxAutoUpdate = liveUpdate_.IsChecked();
 }
 
-bool CZM_TalvoFxDialog::RefreshCanvas()
-{
-    ClearPreview();
-    Workspace().RedrawCanvas(false);
-    return true;
-}
-
 bool CZM_TalvoFxDialog::OnCommand(std::uint32_t command)
 {
     if (!IsOpen()) {
@@ -173,19 +166,7 @@ bool CZM_TalvoFxDialog::OnCommand(std::uint32_t command)
         PreviewIfLive();
         return true;
     }
-    if (command == CommonCommand::Cancel) {
-        if (RefreshCanvas()) {
-            CloseWithResult(CommonCommand::Cancel);
-        }
-        return true;
-    }
-    if (command == CommonCommand::Ok) {
-        if (Commit()) {
-            CloseWithResult(CommonCommand::Ok);
-        }
-        return true;
-    }
-    return OnOwnCommand(command);
+    return CZM_EffectDialog::OnCommand(command);
 }
 
 void CZM_TalvoFxDialog::OnFocusChange(std::uint32_t /*newControl*/, std::uint32_t previousControl)
@@ -228,7 +209,7 @@ void CZM_TalvoFxDialog::ShowPreview()
     Workspace().RedrawCanvas(false);
 }
 
-bool CZM_TalvoFxDialog::Commit()
+bool CZM_TalvoFxDialog::CommitEdit()
 {
     if (!ReadSettings()) {
         (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::FxValueRefused);

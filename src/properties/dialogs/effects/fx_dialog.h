@@ -75,8 +75,6 @@ protected:
     virtual bool ReadSettings() = 0;
     /// One changed field into the settings: 1 accepted, 0 refused or not a field of the dialog.
     virtual int OnValueChanged(std::uint32_t control) = 0;
-    /// Commands of the dialog's own controls; true when handled.
-    virtual bool OnOwnCommand(std::uint32_t /*command*/) { return false; }
     /// Unit code 1 inches, 2 millimetres, 3 centimetres, for the fields that show lengths.
     virtual void UpdateUnitLabels(int /*unitCode*/) { }
 
@@ -95,13 +93,11 @@ protected:
 
 private:
     bool Update();
-    bool Commit();
+    bool CommitEdit() override;
     /// The live-preview box into the preferences.
     void ReadAutoUpdate();
-    /// Drops the preview and redraws the canvas; true.
-    bool RefreshCanvas();
     void CloseWithResult(std::int32_t result) override;
-    void ClearPreview();
+    void ClearPreview() override;
 
     CZM_CanvasOverlay* overlay_;  // not owned
     CZM_FxKind kind_;

@@ -177,11 +177,8 @@ void CZM_TalvoFxExtrudeDialog::OnFocusChange(std::uint32_t /*newControl*/, std::
     }
 }
 
-bool CZM_TalvoFxExtrudeDialog::OnCommand(std::uint32_t command)
+bool CZM_TalvoFxExtrudeDialog::OnOwnCommand(std::uint32_t command)
 {
-    if (!IsOpen()) {
-        return false;
-    }
     if (command == kPerspective) {
         PreviewIfOn();
         return true;
@@ -194,24 +191,19 @@ bool CZM_TalvoFxExtrudeDialog::OnCommand(std::uint32_t command)
         previewOn_ = previewBox_.IsChecked();
         return true;
     }
-    if (command == CommonCommand::Cancel) {
-        CloseWithResult(CommonCommand::Cancel);
-        return true;
-    }
-    if (command == CommonCommand::Ok) {
-        if (Commit()) {
-            CloseWithResult(CommonCommand::Ok);
-        }
-        return true;
-    }
     return false;
 }
 
-bool CZM_TalvoFxExtrudeDialog::Commit()
+void CZM_TalvoFxExtrudeDialog::ClearPreview()
 {
     if (overlay_ != nullptr) {
         overlay_->Clear();
     }
+}
+
+bool CZM_TalvoFxExtrudeDialog::CommitEdit()
+{
+    ClearPreview();
     if (!ReadParams(false)) {
         return false;
     }
@@ -239,12 +231,4 @@ bool CZM_TalvoFxExtrudeDialog::Commit()
         undo->Recorder()->RecordAddLayer(*built);
     }
     return true;
-}
-
-void CZM_TalvoFxExtrudeDialog::CloseWithResult(std::int32_t result)
-{
-    if (overlay_ != nullptr) {
-        overlay_->Clear();
-    }
-    EndWithUndoStep(result);
 }

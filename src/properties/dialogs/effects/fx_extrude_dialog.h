@@ -34,7 +34,6 @@ public:
     bool InitControls() override;
     bool InitValues() override;
     bool OnInitDialog() override;
-    bool OnCommand(std::uint32_t command) override;
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
     /// Document units 0 inches, 1 millimetres, 2 centimetres.
     void SetUnits(int units);
@@ -45,8 +44,9 @@ private:
     bool ReadParams(bool showAgain);
     void Preview();
     void PreviewIfOn();
-    bool Commit();
-    void CloseWithResult(std::int32_t result) override;
+    bool CommitEdit() override;
+    bool OnOwnCommand(std::uint32_t command) override;
+    void ClearPreview() override;
 
     CZM_CanvasOverlay* overlay_;  // not owned
     ZM_EXTRUDE_PARAMS params_;
