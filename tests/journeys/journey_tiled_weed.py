@@ -73,6 +73,8 @@ def main():
         s.type(str(DESIGN))
         s.key("Return")
         s.wait_closed(r"^Import$", "the import file chooser")
+        # The design is read on a worker; the window takes clicks again once it is placed.
+        s.wait_window(r"^\*.* - Marlo$", "the imported design, marked as a change")
 
         s.click_in(main_window, *POSITION_SECTION)
         for field, value in ((W_FIELD, "7"), (X_FIELD, "1"), (Y_FIELD, "1")):
