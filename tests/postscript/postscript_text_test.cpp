@@ -89,6 +89,16 @@ TEST(PostscriptText, FontsTheFileCarriesDrawTheirOwnGlyphs)
     ExpectGhostscriptsPicture(marlo::test::SourcePath("tests/postscript/fixtures/carried_fonts.eps"), 3);
 }
 
+TEST(PostscriptText, FontTablesCountAgainstTheRunsBudget)
+{
+    // A megabyte string named a thousand times over is a gigabyte of tables to copy out.
+    const marlo::test::PsRun run = marlo::test::RunPs(
+        "/s 1048576 string def /tables [ 1000 { s } repeat ] def "
+        "<< /FontType 42 /FontName /Big /sfnts tables /FontMatrix [1 0 0 1 0 0] >> /Big exch definefont");
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.error, CZM_PsError::LimitCheck);
+}
+
 TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
 {
     struct Case {

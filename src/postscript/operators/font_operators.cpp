@@ -25,6 +25,8 @@ namespace {
 constexpr std::string_view kBaseFontKey = "BaseFont";
 /// The longest cleartext part of a Type 1 program looked back through for its header.
 constexpr std::size_t kMaxCleartextBytes = 64 * 1024;
+/// Bytes of a font program handed to FreeType per unit of the run's budget.
+constexpr std::size_t kProgramBytesPerUnit = 64;
 
 /// Installed fonts by PostScript name, opened once per thread (outline caches are not shared).
 std::shared_ptr<CZM_OutlineFont> InstalledFont(const std::string& name)
@@ -338,6 +340,19 @@ std::vector<std::uint8_t> TrueTypeOfType42(const CZM_PostscriptVM_Object_Dict& f
     return program;
 }
 
+/// The length of a Type 42 font's /sfnts strings as written, an upper bound of its tables' size.
+std::size_t TablesLength(const CZM_PostscriptVM_Object_Dict& font)
+{
+    const CZM_PsRef* sfnts = font.Lookup("sfnts");
+    const auto* strings = sfnts != nullptr ? AsPsArray(*sfnts) : nullptr;
+    std::size_t length = 0;
+    for (std::size_t i = 0; strings != nullptr && i < strings->Size(); ++i) {
+        if (const auto* string = AsPsString(strings->At(i)))
+            length += string->Size();
+    }
+    return length;
+}
+
 /// The name a font dictionary gives itself, empty when it gives none.
 std::string FontNameOf(const CZM_PostscriptVM_Object_Dict& font)
 {
@@ -517,15 +532,20 @@ bool OpFindFont(CZM_PostscriptVM& vm)
 }
 
 /// Enters the font dictionary under the key, as `definefont` does; a Type 42 font brings its
-/// TrueType tables.
-void DefineFont(CZM_PostscriptVM& vm, const CZM_PsRef& key, const CZM_PsRef& font)
+/// TrueType tables, which count against the run's budget before they are copied out. False (with
+/// LimitCheck set) once the budget is spent.
+bool DefineFont(CZM_PostscriptVM& vm, const CZM_PsRef& key, const CZM_PsRef& font)
 {
     auto* dict = AsPsDict(font);
     if (dict->Lookup("FID") == nullptr)
         dict->PutText("FID", MakePsInt(0));
-    if (IsType42(*dict) && dict->Lookup(kBaseFontKey) == nullptr)
+    if (IsType42(*dict) && dict->Lookup(kBaseFontKey) == nullptr) {
+        if (!vm.Charge(TablesLength(*dict) / kProgramBytesPerUnit))
+            return false;
         AddCarriedFont(vm, *dict, TrueTypeOfType42(*dict));
+    }
     vm.GetDictStack().GlobalFontDirectory()->Put(key, font);
+    return true;
 }
 
 bool OpDefineFont(CZM_PostscriptVM& vm)
@@ -536,7 +556,8 @@ bool OpDefineFont(CZM_PostscriptVM& vm)
         return false;
     if (AsPsDict(font) == nullptr)
         return TypeError(vm);
-    DefineFont(vm, key, font);
+    if (!DefineFont(vm, key, font))
+        return false;
     vm.Push(std::move(font));
     return true;
 }
@@ -582,12 +603,11 @@ bool OpEExec(CZM_PostscriptVM& vm)
     }
     if (start != std::string_view::npos) {
         const std::string_view program = data.substr(from + start, end + kEnd.size() - from - start);
-        if (!vm.Charge(program.size() / 64))
+        if (!vm.Charge(program.size() / kProgramBytesPerUnit))
             return false;
         AddCarriedFont(vm, dict, {program.begin(), program.end()});
     }
-    DefineFont(vm, MakePsName(name), font);
-    return true;
+    return DefineFont(vm, MakePsName(name), font);
 }
 
 bool PushTransformed(CZM_PostscriptVM& vm, const CZM_PsRef& font, const std::array<double, 6>& m)
