@@ -96,12 +96,24 @@ CZM_TalvoFont* CZM_TalvoFontManager::FindByName(std::string_view name, FontListK
 
 CZM_TalvoFont* CZM_TalvoFontManager::Resolve(std::string_view name) const
 {
-    // Every glyph of a text names its font: each name is asked of fontconfig once.
-    if (const auto known = resolved_.find(name); known != resolved_.end())
-        return known->second;
+    // Every glyph of a text names its font: each name is asked of fontconfig once. A project read
+    // on the import worker asks while the window paints, so the answers are kept under a lock
+    // (not held while fontconfig is asked, which takes locks of its own).
+    {
+        const std::lock_guard lock(resolvedMutex_);
+        if (const auto known = resolved_.find(name); known != resolved_.end())
+            return known->second;
+    }
     CZM_TalvoFont* font = ResolveUncached(name);
+    const std::lock_guard lock(resolvedMutex_);
     resolved_.emplace(std::string(name), font);
     return font;
+}
+
+void CZM_TalvoFontManager::ForgetResolvedNames()
+{
+    const std::lock_guard lock(resolvedMutex_);
+    resolved_.clear();
 }
 
 CZM_TalvoFont* CZM_TalvoFontManager::ResolveUncached(std::string_view name) const
@@ -257,7 +269,7 @@ std::int32_t CZM_TalvoFontManager::GetUseCount(std::string_view name) const
 void CZM_TalvoFontManager::BecomeCurrent(FontLoad mode)
 {
     gCurrentManager = this;
-    resolved_.clear();
+    ForgetResolvedNames();
     if (mode != FontLoad::Append)
         all_.clear();
 }
@@ -322,7 +334,7 @@ void CZM_TalvoFontManager::AddFontFiles(std::span<const std::filesystem::path> p
 void CZM_TalvoFontManager::SortAndRemoveDuplicates()
 {
     Log("start sort");
-    resolved_.clear();
+    ForgetResolvedNames();
     SortByName(all_);
     Log("remove");
     if (all_.size() >= 2)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -108,6 +109,7 @@ private:
     void Log(const char* format, const char* text = "");
     CZM_TalvoFont* ResolveUncached(std::string_view name) const;
 
+    void ForgetResolvedNames();
     CZM_TalvoFontList all_;
     CZM_TalvoFontList favourites_;
     CZM_TalvoFontList recent_;
@@ -116,5 +118,6 @@ private:
     bool useCountsChanged_ = false;
     // Names Resolve answered, into the list of all fonts; emptied whenever that list changes.
     mutable std::map<std::string, CZM_TalvoFont*, std::less<>> resolved_;
+    mutable std::mutex resolvedMutex_;
     CZM_DebugLog* log_ = nullptr;
 };

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <sstream>
 #include <strings.h>
+#include <thread>
 
 namespace {
 
@@ -241,6 +243,34 @@ TEST(FontManager, LookupsCompareNamesExactlyAndUnknownKindsReadAllFonts)
     same.SetName("Renamed");
     EXPECT_EQ(manager.IndexOf(same, FontListKind::All), 0);  // file fonts compare by path
     EXPECT_EQ(manager.IndexOf(same, FontListKind::Favourites), -1);
+}
+
+// A project read on the import worker resolves its fonts while the window resolves those it paints.
+TEST(FontManager, NamesResolvedOnSeveralThreadsAtOnceGiveTheFontsOneThreadGives)
+{
+    CZM_TalvoFontManager manager;
+    ASSERT_TRUE(manager.LoadSystemFonts(FontLoad::Replace));
+    const std::vector<std::string> names = Names(manager, FontListKind::All);
+    ASSERT_GE(names.size(), 4u);
+    std::atomic<int> mismatches = 0;
+    for (int round = 0; round < 20; ++round) {
+        manager.SortAndRemoveDuplicates();  // forgets what Resolve answered, so the threads ask afresh
+        std::vector<std::thread> readers;
+        for (std::size_t t = 0; t < 4; ++t) {
+            readers.emplace_back([&manager, &mismatches, &names, t] {
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    // Each thread walks the names in its own order, so first asks meet.
+                    const std::string& name = names[(i * (2 * t + 1)) % names.size()];
+                    const CZM_TalvoFont* font = manager.Resolve(name);
+                    if (font == nullptr || font->GetName().str() != name)
+                        ++mismatches;
+                }
+            });
+        }
+        for (std::thread& reader : readers)
+            reader.join();
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
