@@ -45,7 +45,8 @@ constexpr std::array kAnySelected {
 constexpr std::array kTwoSelected {FourCharCode("mNin"), FourCharCode("mNex"), FourCharCode("mNab"),
                                    FourCharCode("mNba")};
 constexpr std::array kPathAnySelected {FourCharCode("mNsm"), FourCharCode("mNsp"), FourCharCode("mNrv"),
-                                       FourCharCode("mNcl"), FourCharCode("mNjn"), FourCharCode("mNof")};
+                                       FourCharCode("mNcl"), FourCharCode("mNjn"), FourCharCode("mNof"),
+                                       FourCharCode("mNst")};
 // File and edit items that need a document.
 constexpr std::array kDocumentItems {FourCharCode("save"), FourCharCode("svas"), FourCharCode("mImp"),
                                      FourCharCode("mImg"), FourCharCode("mExp"), FourCharCode("mTbm"),
