@@ -211,7 +211,6 @@ public:
     bool IsShowingUndoneStep() const { return showingUndoneStep_; }
     void SetShowingUndoneStep(bool showing) { showingUndoneStep_ = showing; }
 
-    CZM_ViewHost& GetView() const { return view_; }
     CZM_DocumentWindowServices& GetWindow() const { return window_; }
 
     /// The canvas (not owned, may be null): its tools let go of their work before the document
@@ -224,8 +223,6 @@ public:
     {
         fileOpener_ = std::move(opener);
     }
-    /// Where PlaceObject puts objects with AtNewObjectPosition when there is no canvas, inches.
-    void SetNewObjectPosition(CZM_PointD position) { newObjectPosition_ = position; }
 
 private:
     struct DocumentRecord;
