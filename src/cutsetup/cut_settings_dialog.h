@@ -156,10 +156,7 @@ public:
     /// Shows the page of that file name from the help folder; false, the view unchanged, when
     /// help is not attached, there is no folder or the page is missing.
     bool ShowHelpPage(std::string_view name);
-    /// Tells a listener of each preview update (tests).
-    void SetPreviewUpdate(PreviewUpdate update) { previewUpdate_ = std::move(update); }
 
-    CZM_TalvoCutUI& GetFlow() const { return flow_; }
     CZM_TalvoCutJob& GetCutJob() const;
     CZM_TalvoDevice* GetDevice() const;
     CZM_TalvoCutter* GetCutter() const;

@@ -138,20 +138,14 @@ public:
     /// Raises the page-id counter so that it hands out ids above `id` (pages read from files).
     void RaiseNextPageId(int id);
 
-    // ---- Mat and material
-    int GetMatPreset() const { return matPreset_; }
-    void SetMatPreset(int preset) { matPreset_ = preset; }
     CZM_SizePair<int> GetMatSizeMilliWH() const { return {matWidth_, matHeight_}; }
     CZM_SizePair<int> GetMatSizeMilli() const { return {matHeight_, matWidth_}; }
-    CZM_SizePair<double> GetMatSize() const { return GetMatSizeInches(); }
     CZM_SizePair<double> GetMatSizeInches() const;
     CZM_SizePair<double> GetMatSizeSwapped() const;
     CZM_SizePair<double> GetMatSizeOriented() const { return GetMatSizeOrientedInches(); }
     CZM_SizePair<double> GetMatSizeOrientedInches() const;
     CZM_PointD GetMatCenter() const;
     CZM_SizePair<int> GetMaterialSizeMilli() const { return {materialWidth_, materialHeight_}; }
-    CZM_SizePair<int> GetMaterialSizeMilliSwapped() const { return {materialHeight_, materialWidth_}; }
-    CZM_SizePair<double> GetMaterialSize() const { return GetMaterialSizeInches(); }
     CZM_SizePair<double> GetMaterialSizeInches() const;
     CZM_SizePair<double> GetMaterialSizeOriented() const;
     CZM_SizePair<int> GetMaterialOffsetMilli() const { return {materialX_, materialY_}; }

@@ -72,21 +72,10 @@ public:
     void SetId(int id) { id_ = id; }
     int GetIndex() const;
     bool IsEmpty() const { return !root_->HasChildren(); }
-    bool HasLegacyContent() const { return false; }
     CZM_TalvoObjectRoot& GetRoot() const { return *root_; }
     CZM_TalvoSelection& GetSelection() { return selection_; }
     const CZM_TalvoSelection& GetSelection() const { return selection_; }
-    CZM_TalvoSnapTargets& GetSnapTargets() { return *snapTargets_; }
     CZM_TalvoTilingData& GetTilingData() { return tilingData_; }
-    bool GetOverlayFlag() const { return overlay_; }
-    void SetOverlayFlag(bool overlay) { overlay_ = overlay; }
-    CZM_TalvoObject* GetAttachedObject() const { return attached_.get(); }
-    void SetAttachedObject(std::unique_ptr<CZM_TalvoObject> object) { attached_ = std::move(object); }
-    void AddAttachedToList(std::unique_ptr<CZM_TalvoObject> object)
-    {
-        attachedList_.push_back(std::move(object));
-    }
-    int GetAttachedListCount() const { return static_cast<int>(attachedList_.size()); }
 
     // ---- Registration marks (inches)
     CZM_RegMarkMode GetRegMarkMode() const { return regMarkMode_; }

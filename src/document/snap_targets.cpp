@@ -40,11 +40,6 @@ void SetSnapToGrid(bool on)
     MutableSettings().toGrid = on;
 }
 
-void SetSnapOptionD(bool on)
-{
-    MutableSettings().optionD = on;
-}
-
 void SetSnapGridSpacing(double inches)
 {
     if (inches > 0.0 && std::isfinite(inches)) {

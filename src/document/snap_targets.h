@@ -62,7 +62,6 @@ const CZM_SnapSettings& SnapSettings();
 void SetSnapToCenters(bool on);
 void SetSnapInsideGroups(bool on);
 void SetSnapToGrid(bool on);
-void SetSnapOptionD(bool on);
 /// Ignored unless positive.
 void SetSnapGridSpacing(double inches);
 

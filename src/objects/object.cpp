@@ -72,11 +72,6 @@ void CZM_TalvoObject::SetDefaultKeepAspectRatio(bool keep)
     Settings().defaultKeepAspectRatio = keep;
 }
 
-bool CZM_TalvoObject::GetDefaultKeepAspectRatio()
-{
-    return Settings().defaultKeepAspectRatio;
-}
-
 void CZM_TalvoObject::SetFadedAlpha(double alpha)
 {
     Settings().fadedAlpha = std::clamp(alpha, 0.0, 1.0);

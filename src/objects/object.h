@@ -91,7 +91,6 @@ public:
     static void SetDefaultShadowSize(double inches);
     static double GetDefaultShadowSize();
     static void SetDefaultKeepAspectRatio(bool keep);
-    static bool GetDefaultKeepAspectRatio();
     /// Alpha factor of objects painted faded, clamped to 0..1.
     static void SetFadedAlpha(double alpha);
     static double GetFadedAlpha();
@@ -132,8 +131,6 @@ public:
     /// Open in the layers tree; a text group stays closed.
     void SetExpanded(bool expanded);
     bool IsExpanded() const { return expanded_; }
-    int GetLayersPanelRow() const { return layersPanelRow_; }
-    void SetLayersPanelRow(int row) { layersPanelRow_ = row; }
     /// Position in the page's depth-first numbering; selections sort by it.
     int GetOrderIndex() const { return orderIndex_; }
     void SetOrderIndex(int index) { orderIndex_ = index; }
@@ -157,8 +154,6 @@ public:
     /// The cached picture, white with a black frame and the object fitted inside, rendered again
     /// when the object changed; a size of 0 means kThumbnailSize. Null when no surface can be made.
     CZM_DrawContext* GetThumbnail(int width, int height);
-    /// Paints the thumbnail of the default size onto the target at (x, y) device pixels.
-    void DrawThumbnail(CZM_DrawContext& target, double x, double y);
     void ReleaseThumbnail();
 
     // ---- Tree: links
@@ -235,7 +230,6 @@ public:
     virtual void SendToBack();
     /// Sorts ascending by order index.
     static void SortObjectsByOrder(CZM_ObjectList& list);
-    static void RemoveNullObjects(CZM_ObjectList& list);
     /// A group laid on a path re-fits its text when its path child changes; nothing elsewhere.
     virtual void RefitTextToPath() { }
     /// True for a text group laid on a path (the text classes answer).
@@ -491,8 +485,6 @@ public:
     /// The union of the weld cluster this object leads, or with `single` the object itself when it
     /// formed a cluster of its own. Setting one clears the other.
     void SetCutLayoutResult(CZM_TalvoObject* link, bool single);
-    /// The weld link, else the single link; null when neither is set.
-    CZM_TalvoObject* GetCutLayoutResult() const { return weldLink_ ? weldLink_ : singleLink_; }
     /// The piece of this object inside the cut area, made because the object crosses its border.
     void SetCutLayoutReplacement(CZM_TalvoObject* link) { cropLink_ = link; }
     CZM_TalvoObject* GetCutLayoutReplacement() const { return cropLink_; }
@@ -515,8 +507,6 @@ public:
     /// next shows only inside it: how a clip child shapes the siblings after it. The caller
     /// restores the clip.
     void ClipToOutline(CZM_DrawContext& context) const;
-    /// The pixels of an image object; nothing for others.
-    virtual void DrawImageContent(CZM_DrawContext& context);
     /// The object fitted, aspect kept and centred, into a rectangle of device pixels.
     virtual void DrawFittedInRect(CZM_DrawContext& context, const ZM_ImageRect& rect, CZM_DrawFlags flags,
                                   std::uint32_t a, std::uint32_t b);
@@ -571,8 +561,6 @@ public:
     CZM_PointD GetSourceOrigin() const { return sourceOrigin_; }
     /// The source origin as a file stored it.
     CZM_PointD GetStoredSourceOrigin() const { return storedSourceOrigin_; }
-    virtual void SetSourceOriginX(double x) { sourceOrigin_.x = x; }
-    virtual void SetSourceOriginY(double y) { sourceOrigin_.y = y; }
     double GetSourceScale() const { return sourceScale_; }
     virtual void ResetSourceScale() { sourceScale_ = 1.0; }
     /// The current geometry becomes the original geometry of this object and its subtree; the
@@ -585,8 +573,6 @@ public:
     void StoreMatrix(const CZM_Matrix& m) { matrix_ = m; }
     /// This object's matrix times its ancestors'.
     void GetFullTransform(CZM_Matrix& out) const;
-    /// m := m x the matrices from the outermost ancestor of `object` down to `object`.
-    static void AccumulateAncestorMatrices(const CZM_TalvoObject* object, CZM_Matrix& m);
     /// Reverses every own path; counted when there is one.
     virtual void ReversePaths();
     /// Closes every open own path; counted when one was closed.
@@ -690,8 +676,6 @@ public:
     /// Extent of the subtree under a matrix (containers keep it).
     void GetTransformedExtent(double& xmin, double& xmax, double& ymin, double& ymax) const;
     void ResetTransformedExtent();
-    virtual void RecomputeTransformedExtent(double sx, double sy);
-    virtual void OffsetTransformedExtent(double dx, double dy);
     virtual void UpdateTransformedExtent(const CZM_Matrix& m);
     /// Appends the object to `out` when its outline leaves the rectangle (inches). Welded
     /// objects are skipped.
@@ -720,13 +704,9 @@ public:
     /// The own list becomes copies of `source`'s paths; null leaves it alone.
     void SetPaths(const CZM_TalvoPathList* source, CZM_PathCopy flags);
     bool IsSinglePath() const { return GetOutlineInUse().GetPathCount() == 1; }
-    /// Closes the paths whose ends meet; answers how many are closed.
-    int CloseTouchingPaths();
     CZM_TalvoObject* GetShadowObject() const { return shadow_.get(); }
     /// Installs the generated shadow or blackout outline (owned).
     void SetShadowObject(std::unique_ptr<CZM_TalvoObject> shadow);
-    bool GetBlackoutFlag() const { return blackout_; }
-    void SetBlackoutFlag(bool blackout) { blackout_ = blackout; }
     /// The generated decorations, owned: the outline in use follows the first that exists.
     CZM_TalvoObject* GetRhinestoneObject() const { return rhinestone_.get(); }
     CZM_TalvoObject* GetLatticeObject() const { return lattice_.get(); }
@@ -783,8 +763,6 @@ public:
     virtual bool IsInsidePath(const CZM_TalvoPath& lasso, bool wholly);
     bool OverlapsBox(const CZM_TalvoObject* other) const;
     bool ContainsBox(const CZM_TalvoObject* other) const;
-    /// True when the normalised rectangle (inches) fits within the object's size.
-    bool TestRectAgainstSize(double x, double y, double width, double height) const;
 
     // ---- Page walkers (called on the root; children front to back; folders are descended)
     /// What PickObjectAt asks of each child it visits: visible, unlocked, its box hit and, with

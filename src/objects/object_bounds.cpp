@@ -326,12 +326,6 @@ void CZM_TalvoObject::ResetTransformedExtent()
     extentYMax_ = -99999999.0;
 }
 
-void CZM_TalvoObject::RecomputeTransformedExtent(double /*sx*/, double /*sy*/)
-{ }
-
-void CZM_TalvoObject::OffsetTransformedExtent(double /*dx*/, double /*dy*/)
-{ }
-
 void CZM_TalvoObject::UpdateTransformedExtent(const CZM_Matrix& /*m*/)
 { }
 

@@ -56,10 +56,8 @@ public:
     void AppendOriginalPath(const CZM_TalvoPath& path);
     /// A new outline path of the engine path; cubics within 0.01 of their chord become lines.
     static std::unique_ptr<CZM_TalvoPath> EnginePathToPath(const EnginePath& path);
-    void SetUseOriginalPoints(bool on) { useOriginalPoints_ = on; }
 
     const EngineShape* GetEngineShape() const { return engineShape_.get(); }
-    void SetOriginalPointOffset(CZM_PointD offset) { originalOffset_ = offset; }
 
 private:
     /// The outlines of the object that enter the engine, in order.

@@ -579,11 +579,6 @@ void CZM_TalvoObjectImage::PaintPixels(CZM_DrawContext& context, CZM_DrawFlags f
     context.Restore();
 }
 
-void CZM_TalvoObjectImage::DrawImageContent(CZM_DrawContext& context)
-{
-    PaintPixels(context, CZM_DrawFlags::None, false);
-}
-
 void CZM_TalvoObjectImage::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
                                 std::uint32_t b)
 {

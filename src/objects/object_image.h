@@ -132,7 +132,6 @@ public:
     void ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags) override;
     void Transform(const CZM_Matrix& t, CZM_TransformFlags flags) override;
     void CollectIfOutsideArea(double, double, double, double, CZM_ObjectList&) override { }
-    void DrawImageContent(CZM_DrawContext& context) override;
     void Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b) override;
     void DrawStretchedInRect(CZM_DrawContext& context, const ZM_ImageRect& rect, std::uint32_t a,
                              std::uint32_t b, CZM_DrawFlags flags) override;

@@ -56,12 +56,6 @@ void CZM_TalvoObjectPattern::DrawPatternForOutput(CZM_DrawContext& context)
     context.Restore();
 }
 
-bool CZM_TalvoObjectPattern::RenderToImage(CZM_Image& image)
-{
-    CZM_DrawContext output;
-    return fill_.RenderTiles(output, owner_, CZM_PatternRender::FullImage) && output.CopyToImage(image);
-}
-
 void CZM_TalvoObjectPattern::DrawPatternFill(CZM_DrawContext& context, bool forOutput)
 {
     if (forOutput)

@@ -23,8 +23,6 @@ public:
     void DrawPattern(CZM_DrawContext& context);
     /// Output painting: the full stored picture's tiles, rendered afresh at the render resolution.
     void DrawPatternForOutput(CZM_DrawContext& context);
-    /// The full picture's tiles as an image; false when they cannot be rendered.
-    [[nodiscard]] bool RenderToImage(CZM_Image& image);
 
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
     bool CanBeCut() const override { return false; }

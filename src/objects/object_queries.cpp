@@ -196,11 +196,6 @@ void CZM_TalvoObject::SetPaths(const CZM_TalvoPathList* source, CZM_PathCopy fla
     paths_.AppendCopies(source, flags);
 }
 
-int CZM_TalvoObject::CloseTouchingPaths()
-{
-    return GetShapeOutline().CloseAllIfEndsMeet();
-}
-
 bool CZM_TalvoObject::HasVectorOutline() const
 {
     return kind_ != CZM_ObjectKind::Rhinestone && kind_ != CZM_ObjectKind::Image
@@ -395,10 +390,4 @@ bool CZM_TalvoObject::ContainsBox(const CZM_TalvoObject* other) const
     const CZM_Bounds& o = other->tightBox_;
     const CZM_Bounds& b = tightBox_;
     return b.left <= o.left && o.right <= b.right && b.top <= o.top && o.bottom <= b.bottom;
-}
-
-bool CZM_TalvoObject::TestRectAgainstSize(double x, double y, double width, double height) const
-{
-    const CZM_Bounds r = NormalisedRect(x, y, width, height);
-    return r.Width() <= tightBox_.Width() && r.Height() <= tightBox_.Height();
 }

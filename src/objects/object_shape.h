@@ -14,7 +14,6 @@ public:
 
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
 
-    const CZM_FilePath& GetSourceFile() const { return sourceFile_; }
     void SetSourceFile(const CZM_FilePath& path) { sourceFile_ = path; }
 
 private:

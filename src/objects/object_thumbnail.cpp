@@ -31,12 +31,6 @@ CZM_DrawContext* CZM_TalvoObject::GetThumbnail(int width, int height)
     return thumbnail_.get();
 }
 
-void CZM_TalvoObject::DrawThumbnail(CZM_DrawContext& target, double x, double y)
-{
-    if (const CZM_DrawContext* picture = GetThumbnail(0, 0))
-        picture->PaintOnto(x, y, target);
-}
-
 void CZM_TalvoObject::ReleaseThumbnail()
 {
     thumbnail_.reset();

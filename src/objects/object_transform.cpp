@@ -72,17 +72,6 @@ void CZM_TalvoObject::GetFullTransform(CZM_Matrix& out) const
     out = Product(matrix_, ancestors);
 }
 
-void CZM_TalvoObject::AccumulateAncestorMatrices(const CZM_TalvoObject* object, CZM_Matrix& m)
-{
-    if (!object)
-        return;
-    std::vector<const CZM_TalvoObject*> chain;
-    for (const CZM_TalvoObject* at = object; at; at = at->parent_)
-        chain.push_back(at);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        m = Product(m, (*it)->matrix_);
-}
-
 void CZM_TalvoObject::ResetMatrices()
 {
     matrix_.SetIdentity();

@@ -366,11 +366,6 @@ void CZM_TalvoObject::SortObjectsByOrder(CZM_ObjectList& list)
     });
 }
 
-void CZM_TalvoObject::RemoveNullObjects(CZM_ObjectList& list)
-{
-    std::erase(list, nullptr);
-}
-
 void CZM_TalvoObject::NotifyPathGroup()
 {
     if (parent_ && parent_->kind_ == CZM_ObjectKind::GroupPath)

@@ -14,13 +14,6 @@ void CZM_PostscriptVM_Matrix::SetIdentity()
     *this = CZM_PostscriptVM_Matrix(1, 0, 0, 1, 0, 0);
 }
 
-void CZM_PostscriptVM_Matrix::SetZero()
-{
-    for (double& v : m) {
-        v = 0.0;
-    }
-}
-
 void CZM_PostscriptVM_Matrix::Multiply(const CZM_PostscriptVM_Matrix& other)
 {
     double r[9];

@@ -11,7 +11,6 @@ public:
     CZM_PostscriptVM_Matrix(double a, double b, double c, double d, double tx, double ty);
 
     void SetIdentity();
-    void SetZero();
     /// this := this x other.
     void Multiply(const CZM_PostscriptVM_Matrix& other);
     /// The transformation applied in user space before this one: this := T x this, and so on.

@@ -287,13 +287,3 @@ double ParsePsRealPrefix(std::string_view text)
         = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
     return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
-
-std::string FormatPsReal(double value)
-{
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (result.ec != std::errc()) {
-        return "0.000000";
-    }
-    return std::string(buffer, result.ptr);
-}

@@ -245,10 +245,6 @@ public:
     /// Stores the low eight bits; false outside the string.
     bool PutCharCode(std::int64_t index, std::int32_t value);
     std::shared_ptr<CZM_PostscriptVM_Object_String> Interval(std::int64_t start, std::int64_t count) const;
-    bool SameBytes(const CZM_PostscriptVM_Object_String& other) const
-    {
-        return buffer_ == other.buffer_ && offset_ == other.offset_ && length_ == other.length_;
-    }
     /// Set by the scanner on a string written in hexadecimal digits.
     void MarkHexadecimal() { hexadecimal_ = true; }
     bool IsHexadecimal() const { return hexadecimal_; }
@@ -343,7 +339,6 @@ public:
     CZM_PsCommentKind CommentKind() const { return commentKind_; }
     const std::vector<std::string>& Arguments() const { return arguments_; }
     std::int32_t AiVersion() const { return aiVersion_; }
-    const std::string& AiWord() const { return aiWord_; }
 
     /// The kind a comment text (and Illustrator word) stands for.
     static CZM_PsCommentKind KindOf(std::string_view text, std::string_view aiWord);
@@ -389,5 +384,3 @@ CZM_PostscriptVM_Object_String* AsPsString(const CZM_PsRef& object);
 /// Reads decimal text as the string views do: leading blanks, a sign, digits (0 when none).
 std::int32_t ParsePsDecimalPrefix(std::string_view text);
 double ParsePsRealPrefix(std::string_view text);
-/// The fixed six-decimal form of a real, independent of the locale ("2.500000").
-std::string FormatPsReal(double value);

@@ -24,24 +24,6 @@ CZM_PostscriptVM::~CZM_PostscriptVM()
     }
 }
 
-bool CZM_PostscriptVM::RunFile(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileBytes) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return false;
-    }
-    return RunStream(bytes);
-}
-
 void CZM_PostscriptVM::AddEmbeddedFont(const std::string& name, std::shared_ptr<CZM_OutlineFont> font)
 {
     embeddedFonts_[name] = std::move(font);

@@ -82,9 +82,6 @@ public:
     void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
     CZM_PostscriptVM_Painter* GetPainter() const { return painter_; }
 
-    /// Reads the file and runs it; false when it cannot be read (the error code then stays as it
-    /// was) or when the run fails.
-    [[nodiscard]] bool RunFile(const std::filesystem::path& path);
     /// Runs the bytes: true when the run reached its end ("%%Trailer", "%%EOF") or stopped with no
     /// error code set; false without a "%!PS-Adobe" header (nothing run), at an error, or when the
     /// input ended before the file said it was done.

@@ -37,8 +37,6 @@ public:
     void ApplyTextFont(const CZM_TalvoFont& font, std::int32_t index, CZM_ApplyFontFlags flags);
     /// See CZM_TextHost::ApplyTextSize.
     bool ApplyTextSize(double size);
-    /// Set by ApplyTextFont when the font was chosen while the text tool was current.
-    bool IsFontChosenWhileEditing() const { return fontChosenWhileEditing_; }
     /// With the arrow or node tool and only texts selected, the current settings take the
     /// selected texts' values (marking those they disagree on as mixed).
     void AdoptSelectionFormat();

@@ -4,6 +4,8 @@
 #include "library/managers/designs_manager.h"
 #include "library_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -251,21 +253,26 @@ TEST_F(DesignsManager, FolderLinksAreMirroredOnceEvenInACycle)
 
 namespace {
 
-TEST_F(DesignsManager, RecentDownloadsListWhatTheirTableNames)
+TEST_F(DesignsManager, AnUnpackedDownloadIsListedAmongTodaysDownloads)
 {
-    const fs::path downloads = User(CZM_AppFolders::Folder::PartnerDownloads);
-    WriteDesign(downloads / "kite.talvo", "Kite");
+    const fs::path package = User(CZM_AppFolders::Folder::PartnerDownloads) / "kites";
+    fs::create_directories(package / "more");
+    WriteDesign(package / "kite.talvo", "Kite");
+    WriteDesign(package / "more" / "box-kite.talvo", "Box kite");
     CZM_TalvoMyLibraryManager_MyLibrary manager(services_);
     ASSERT_TRUE(manager.Open());
-    EXPECT_FALSE(manager.LoadRecentDownloads()) << "there is no recent-downloads folder until one is given";
-    manager.SetRecentDownloadsFolder(std::make_unique<CZM_TalvoFileEntryFolderRecentDownloads>());
-    ASSERT_TRUE(manager.LoadFolder(*manager.GetPartnerFolder(0)));
-    ASSERT_TRUE(manager.GetRecentDownloadsTable()->Add(manager.GetPartnerFolder(0)->GetFiles().at(0)));
-    ASSERT_TRUE(manager.LoadRecentDownloads());
-    ASSERT_EQ(manager.GetRecentDownloadsFolder()->GetFiles().size(), 1u);
-    EXPECT_EQ(manager.GetRecentDownloadsFolder()->GetFiles()[0]->GetTitle(), "Kite");
+    EXPECT_EQ(manager.GetRecentDownloadsFolder(), nullptr) << "no downloads yet";
+    EXPECT_FALSE(manager.LoadRecentDownloads());
+
+    ASSERT_NE(manager.AddUnpackedFolder(package), nullptr);
+    ASSERT_NE(manager.GetRecentDownloadsFolder(), nullptr);
+    std::vector<std::string> titles = Titles(manager.GetRecentDownloadsFolder()->GetFiles());
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string> {"Box kite", "Kite"}));
     manager.ReleaseRecentDownloads();
-    EXPECT_EQ(manager.GetPartnerFolder(0)->GetFiles().size(), 1u) << "releasing the list keeps the entries";
+    CZM_TalvoFileEntry* folder = manager.GetRoot().FindSubfolderByPath(NormalLibraryPath(package));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->GetFiles().size(), 1u) << "releasing the list keeps the entries";
 }
 
 }  // namespace

@@ -89,8 +89,6 @@ public:
     /// Shows the record's values in both panes.
     void ShowValues(const CZM_PreferenceSettings& record);
 
-    CZM_TalvoOptionsGeneralPane& GeneralPane() { return general_; }
-    CZM_TalvoOptionsEditPane& EditPane() { return edit_; }
     int GetSelectedTab() const { return tabs_.GetSelectedTab(); }
 
 private:

@@ -42,9 +42,6 @@ public:
     bool ReadSettings();
     void RebuildPreview();
 
-    CZM_ControlEditBoxMeasure& WidthField() { return width_; }
-    CZM_ControlEditBox& RowsField() { return rows_; }
-
 private:
     CZM_TalvoWorkspaceUI& workspace_;
     double unitFactor_ = 1.0;

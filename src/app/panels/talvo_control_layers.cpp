@@ -198,13 +198,6 @@ void CZM_TalvoControlLayers::Refresh(bool post)
     }
 }
 
-void CZM_TalvoControlLayers::RefreshIf(bool refresh)
-{
-    if (refresh) {
-        Refresh(false);
-    }
-}
-
 void CZM_TalvoControlLayers::PostScrollChanged()
 {
     if (GetScrollView() != nullptr) {

@@ -27,8 +27,6 @@ public:
     int GetViewWidth() const override;
     using CZM_ControlScrollViewContent::Refresh;
     void Refresh(bool post) override;
-    /// Refresh without asking the scroll view again, when `refresh` is set.
-    void RefreshIf(bool refresh);
     /// The scroll view reads the rows' height and the list's position again.
     void PostScrollChanged();
 

@@ -159,22 +159,6 @@ CZM_TalvoObject* CZM_TalvoControlLayersUI::SelectObject(CZM_TalvoObject* object)
     return object;
 }
 
-bool CZM_TalvoControlLayersUI::SelectRowKeepingSelection(int row)
-{
-    CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    CZM_TalvoObject* object = GetRowAt(row);
-    if (page == nullptr || object == nullptr) {
-        return false;
-    }
-    CZM_TalvoSelection& selection = page->GetSelection();
-    if (!selection.Contains(object)) {
-        selection.Clear();
-    }
-    selection.Add(object, false, false);
-    workspace_.OnSelectionChanged(&selection, 0);
-    return true;
-}
-
 // ---- Mouse ---------------------------------------------------------------------------------------
 
 void CZM_TalvoControlLayersUI::AfterFlagChange(bool selectionCleared)

@@ -100,8 +100,6 @@ public:
     /// nothing.
     CZM_TalvoObject* SelectObject(CZM_TalvoObject* object);
     CZM_TalvoObject* SelectRow(int row) { return SelectObject(GetRowAt(row)); }
-    /// Adds the row's object, keeping the selection when it already holds it.
-    bool SelectRowKeepingSelection(int row);
     /// Where a drop at the gap and depth lands.
     CZM_LayersDropTarget ResolveDropTarget(int gap, int level);
     /// The gap and depth a drag at (x, y) points to; stored as the drop row and level.
@@ -114,7 +112,6 @@ public:
     int GetDragState() const { return dragState_; }
     int GetDropRow() const { return dropRow_; }
     int GetDropLevel() const { return dropLevel_; }
-    int GetDropStatus() const { return dropStatus_; }
     void SetColorPicker(ColorPicker picker) { colorPicker_ = std::move(picker); }
 
 protected:

@@ -249,17 +249,3 @@ void CZM_TalvoLayersUI::UpdateMenu()
     }
     EnableCommand(menu_, cmd::LayerSendToPage, hasSelection && severalPages);
 }
-
-void CZM_TalvoLayersUI::OnConfirm(std::int32_t result)
-{
-    if (result != std::int32_t(FourCharCode("ok  ")) || workspace_.GetCurrentPage() == nullptr) {
-        return;
-    }
-    // The confirmed change has nothing of its own to do yet: the step records only what changed.
-    CloseUndo(OpenUndo(CZM_String(strings::UndoConfirmLayers)));
-    if (CZM_TalvoControlLayers* list = GetLayersList()) {
-        list->MarkRowsStale();
-    }
-    RefreshPanel();
-    workspace_.RedrawCanvas(false);
-}

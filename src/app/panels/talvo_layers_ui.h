@@ -56,8 +56,6 @@ public:
     void DeleteEmptyFolders();
     /// Enables the menu's items for the current page, selection and page count.
     void UpdateMenu();
-    /// A confirmed change ('ok  ') as one undo step; other answers do nothing.
-    void OnConfirm(std::int32_t result);
 
     CZM_Menu& GetMenu() { return menu_; }
     CZM_TalvoWorkspaceUI& GetWorkspace() const { return workspace_; }

@@ -39,7 +39,6 @@ public:
     void UpdateScrollRange() override;
     /// The workspace calls it after edits that change the page's objects or layers.
     void OnLayersChanged() override;
-    CZM_TalvoMenuButton& GetMenuButton() { return menuButton_; }
 
 private:
     CZM_TalvoControlLayerHeader header_;

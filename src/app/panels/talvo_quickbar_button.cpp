@@ -41,19 +41,9 @@ bool CZM_TalvoQuickbarButton::SetIconFromFile(std::string_view name, std::uint32
     return normal_.LoadFromFile(name, id);
 }
 
-bool CZM_TalvoQuickbarButton::SetIconFromBundle(int resource, std::uint32_t id)
-{
-    return normal_.LoadFromBundle(resource, id);
-}
-
 bool CZM_TalvoQuickbarButton::SetDisabledIconFromFile(std::string_view name, std::uint32_t id)
 {
     return disabled_.LoadFromFile(name, id);
-}
-
-bool CZM_TalvoQuickbarButton::SetDisabledIconFromBundle(int resource, std::uint32_t id)
-{
-    return disabled_.LoadFromBundle(resource, id);
 }
 
 void CZM_TalvoQuickbarButton::SetHover(bool hover)

@@ -22,9 +22,7 @@ public:
     bool Enable(bool enabled) override;
 
     bool SetIconFromFile(std::string_view name, std::uint32_t id);
-    bool SetIconFromBundle(int resource, std::uint32_t id) override;
     bool SetDisabledIconFromFile(std::string_view name, std::uint32_t id);
-    bool SetDisabledIconFromBundle(int resource, std::uint32_t id);
 
     void SetHover(bool hover);
     bool IsHovered() const { return hover_; }
@@ -32,7 +30,6 @@ public:
     bool IsSelected() const { return selected_; }
     /// While set, the pointer entering the button shows no hover face.
     void SuppressHover(bool suppressed) { hoverSuppressed_ = suppressed; }
-    const CZM_Icon& NormalIcon() const { return normal_; }
     const CZM_Icon& DisabledIcon() const { return disabled_; }
     /// The quick bar the button belongs to.
     CZM_TalvoQuickbarUI& GetOwner() const { return owner_; }

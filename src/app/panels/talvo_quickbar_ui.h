@@ -39,18 +39,10 @@ public:
     CZM_TalvoQuickbarButton& GetOpenButton() { return buttons_[1]; }
     CZM_TalvoQuickbarButton& GetSaveButton() { return buttons_[2]; }
     CZM_TalvoQuickbarButton& GetCutButton() { return buttons_[3]; }
-    CZM_TalvoQuickbarButton& GetCopyButton() { return buttons_[4]; }
     CZM_TalvoQuickbarButton& GetPasteButton() { return buttons_[5]; }
-    CZM_TalvoQuickbarButton& GetSpareButton1() { return buttons_[6]; }
-    CZM_TalvoQuickbarButton& GetUndoButton() { return buttons_[7]; }
     CZM_TalvoQuickbarButton& GetRedoButton() { return buttons_[8]; }
     CZM_TalvoQuickbarButton& GetImportButton() { return buttons_[9]; }
-    CZM_TalvoQuickbarButton& GetTraceButton() { return buttons_[10]; }
-    CZM_TalvoQuickbarButton& GetLibraryButton() { return buttons_[11]; }
-    CZM_TalvoQuickbarButton& GetSpareButton2() { return buttons_[12]; }
-    CZM_TalvoQuickbarButton& GetPreviewButton() { return buttons_[13]; }
     CZM_TalvoQuickbarButton& GetCutterButton() { return buttons_[14]; }
-    CZM_TalvoQuickbarButton& GetSpareButton3() { return buttons_[15]; }
 
 private:
     CZM_TalvoWorkspaceUI& owner_;

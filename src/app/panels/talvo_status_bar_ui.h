@@ -55,7 +55,6 @@ public:
 
     /// The text of a field, for the workspace and tests.
     CZM_String GetFieldText(int field) const;
-    CZM_ControlComboBox& ZoomBox() { return zoom_; }
 
 private:
     /// Asks the workspace to zoom keeping the centre of the visible mat in the middle.

@@ -99,11 +99,6 @@ CZM_XAppSplashScreen::~CZM_XAppSplashScreen()
     DestroyWindow();
 }
 
-CZM_XAppSplashScreen* GetSplashScreen()
-{
-    return CurrentSplash();
-}
-
 bool CZM_XAppSplashScreen::Open(int versionMajor, int versionMinor)
 {
     settings_.versionMajor = versionMajor;

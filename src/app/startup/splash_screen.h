@@ -44,7 +44,6 @@ public:
     /// Writes a progress line into the status band, erasing the previous one.
     void SetStatusText(std::string_view text);
     void SetStatusTextById(StringId id);
-    const std::string& StatusText() const { return status_; }
 
 private:
     void Paint();
@@ -53,9 +52,6 @@ private:
     QImage picture_;
     std::string status_;
 };
-
-/// The splash window while it exists, else null.
-CZM_XAppSplashScreen* GetSplashScreen();
 
 class CZM_XAppAboutBox : public CZM_Dialog {
 public:

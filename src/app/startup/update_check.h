@@ -41,9 +41,6 @@ public:
     /// Only a newer minor version of the same major version counts.
     bool IsNewer() const;
 
-    int NewestMajor() const { return newestMajor_; }
-    int NewestMinor() const { return newestMinor_; }
-
 private:
     int currentMajor_ = 0;
     int currentMinor_ = 0;

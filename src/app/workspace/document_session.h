@@ -216,7 +216,6 @@ public:
     bool IsShowingUndoneStep() const { return showingUndoneStep_; }
     void SetShowingUndoneStep(bool showing) { showingUndoneStep_ = showing; }
 
-    CZM_ViewHost& GetView() const { return view_; }
     CZM_DocumentWindowServices& GetWindow() const { return window_; }
 
     /// The canvas (not owned, may be null): its tools let go of their work before the document

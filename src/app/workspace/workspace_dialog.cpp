@@ -1130,22 +1130,6 @@ void CZM_TalvoWorkspaceDialog::RefreshSelectionProperties()
     }
 }
 
-void CZM_TalvoWorkspaceDialog::UpdatePositionFields()
-{
-    if (CZM_TalvoPropertiesSectionUI4* position
-        = properties_ ? properties_->Panel().GetSection(CZM_PropertiesEntryKind::Position) : nullptr) {
-        position->UpdateFromSelection();
-    }
-}
-
-void CZM_TalvoWorkspaceDialog::RefreshPanels()
-{
-    if (CZM_TalvoPropertiesSectionUI4* document
-        = properties_ ? properties_->Panel().GetSection(CZM_PropertiesEntryKind::Document) : nullptr) {
-        document->UpdateFromSelection();
-    }
-}
-
 void CZM_TalvoWorkspaceDialog::RefreshPageBar()
 {
     if (pageBar_) {

@@ -203,8 +203,6 @@ public:
     CZM_TalvoFooterUI4* GetFooterBar() const { return footer_.get(); }
     /// The properties panel follows the selection; its position or its document section only.
     void RefreshSelectionProperties();
-    void UpdatePositionFields();
-    void RefreshPanels();
 
     /// A project was written: the library window's designs pane draws its grid again.
     void RefreshLibraryWindow();
@@ -277,7 +275,6 @@ public:
     CZM_WorkspaceMenuBar& MenuBar() { return menuBar_; }
     CZM_DocumentSession& Session() { return *session_; }
     CZM_WorkspaceLayouts& Layouts() { return layouts_; }
-    const CZM_MenuState& MenuState() const { return menuState_; }
 
 private:
     // ---- CZM_LayoutTarget

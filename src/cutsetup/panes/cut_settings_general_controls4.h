@@ -86,12 +86,9 @@ public:
     void SetTestConfirmation(TestConfirmation confirm) { confirmTest_ = std::move(confirm); }
     /// Waits for a running connection test; true when one ran.
     bool WaitForTest();
-    bool IsTestRunning() const { return testRunning_; }
 
     /// The material, tool and blade controls; null for a cutter without material settings.
     CZM_TalvoCutSettingsMaterialControls4* GetMaterialControls() const { return material_.get(); }
-    /// The connection kinds of the connection list, in the order shown.
-    const std::vector<ConnectionKind>& GetConnectionKinds() const { return kinds_; }
 
 private:
     CZM_TalvoCutterSettings* Settings() const;

@@ -34,8 +34,6 @@ public:
     /// The checked groups become the job's sub-jobs; false (and a message) when none is checked.
     [[nodiscard]] bool SaveToSettings();
 
-    CZM_TalvoControlCutColors& GetColorList() { return colors_; }
-
 private:
     CZM_TalvoCutSettings2Dialog& dialog_;
     CZM_ControlDropList mode_;

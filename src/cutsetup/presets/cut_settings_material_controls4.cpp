@@ -786,15 +786,6 @@ void CZM_TalvoCutSettingsMaterialControls4::SwitchMaterialKind(bool draw)
     }
 }
 
-void CZM_TalvoCutSettingsMaterialControls4::ApplyMaterialValues(const M& preset)
-{
-    ApplySpeed(preset);
-    if (HasFeature(feature::kMoveSpeedSlider)) {
-        ApplyMoveSpeed(preset);
-    }
-    ApplyPressure(preset);
-}
-
 void CZM_TalvoCutSettingsMaterialControls4::ApplySpeed(const M& preset)
 {
     Tool().speed = preset.speed;
@@ -1323,22 +1314,6 @@ void CZM_TalvoCutSettingsMaterialControls4::OnHolderChanged()
     ShowOffsetControls(!draw);
     removeHolder_.Show(chosen > blades->GetBuiltInCount());
     OnSettingsChanged();
-}
-
-void CZM_TalvoCutSettingsMaterialControls4::UpdateHolderControls()
-{
-    CZM_TalvoBladePresetManager* blades = BladeStore();
-    if (blades == nullptr) {
-        return;
-    }
-    const B* blade = blades->GetPresetByListIndex(holders_.GetCurSel());
-    if (blade == nullptr) {
-        return;
-    }
-    blades->SetCurrentPreset(blade);
-    const bool draw = blade->kind == PresetKind::Draw;
-    ShowToolModes(draw);
-    ShowOffsetControls(!draw);
 }
 
 void CZM_TalvoCutSettingsMaterialControls4::OnHolderModeChanged()

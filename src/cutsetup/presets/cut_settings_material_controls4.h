@@ -113,8 +113,6 @@ public:
     virtual void OnSpeedChanged();
     virtual void OnMoveSpeedChanged();
     virtual void OnPressureChanged();
-    /// Take the preset's values into the tool, the sliders and their labels, carried or not.
-    virtual void ApplyMaterialValues(const CZM_TalvoCutMaterialPreset& preset);
     virtual void ApplySpeed(const CZM_TalvoCutMaterialPreset& preset);
     virtual void ApplyMoveSpeed(const CZM_TalvoCutMaterialPreset& preset);
     virtual void ApplyPressure(const CZM_TalvoCutMaterialPreset& preset);
@@ -127,9 +125,6 @@ public:
     virtual void RefreshFromTool();
 
     virtual void BindHolderControls();
-    /// Rebuilds the tool-mode list and shows the offset and overcut controls for the chosen blade
-    /// preset, without applying it to the tool.
-    virtual void UpdateHolderControls();
     virtual void OnHolderChanged();
     virtual void OnHolderModeChanged();
     virtual void OnPenOptionChanged();

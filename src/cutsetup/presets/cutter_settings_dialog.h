@@ -72,7 +72,6 @@ public:
     CZM_TalvoCutterSettingsDialog(CZM_TalvoCutter& cutter, std::uint32_t optionBits);
     ~CZM_TalvoCutterSettingsDialog() override;
 
-    void SetFirmwareOpener(FirmwareOpener opener) { firmware_ = std::move(opener); }
     /// Runs modally: "ok  " after the values were stored, else "not!".
     std::int32_t Run(QWidget* parent);
 

@@ -117,29 +117,6 @@ bool CZM_TalvoControlCutPreview_Hpgl::Layout(const CZM_TalvoDocument& document, 
     return true;
 }
 
-bool CZM_TalvoControlCutPreview_Hpgl::LayoutFromDocument(const CZM_TalvoDocument& document)
-{
-    if (!parts_[Left]) {
-        return true;
-    }
-    const bool horizontal = document.GetMatOrientation() == CZM_MatOrientation::Horizontal;
-    const CZM_SizePair<double> mat = document.GetMatSizeInches();
-    const double keepWidth = pageWidth_;
-    const double keepHeight = pageHeight_;
-    if (horizontal) {
-        pageWidth_ = mat.first;
-    } else {
-        pageHeight_ = mat.first;
-        pageWidth_ = mat.second;
-    }
-    if (LoadParts(document)) {
-        PlaceAroundPage(horizontal);
-    }
-    pageWidth_ = keepWidth;
-    pageHeight_ = keepHeight;
-    return true;
-}
-
 double CZM_TalvoControlCutPreview_Hpgl::GetMachineWidth() const
 {
     if (!parts_[Left] || !parts_[Top] || !parts_[Right]) {

@@ -22,8 +22,6 @@ public:
     {
         return true;
     }
-    /// The same placement for the document's own mat size.
-    virtual bool LayoutFromDocument(const CZM_TalvoDocument& /*document*/) { return true; }
     virtual void DrawForeground(CZM_DrawContext& /*context*/) { }
     virtual void DrawBackground(CZM_DrawContext& /*context*/) { }
     virtual double GetMachineWidth() const { return 0.0; }
@@ -46,7 +44,6 @@ public:
     ~CZM_TalvoControlCutPreview_Hpgl() override;
 
     bool Layout(const CZM_TalvoDocument& document, double first, double second) override;
-    bool LayoutFromDocument(const CZM_TalvoDocument& document) override;
     void DrawForeground(CZM_DrawContext& context) override;
     void DrawBackground(CZM_DrawContext& context) override;
     /// Left + top + right part widths.

@@ -496,64 +496,6 @@ CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::FindMatchingUser(
     return nullptr;
 }
 
-CZM_TalvoCutMaterialPreset*
-CZM_TalvoCutMaterialPresetManager::FindBuiltInBySpeedPressure(std::int32_t speed, std::int32_t pressure,
-                                                              const std::string* name, int* index) const
-{
-    for (std::size_t i = 0; i < listedBuiltIn_.size(); ++i) {
-        const P& preset = *listedBuiltIn_[i];
-        if (preset.speed == speed && preset.pressure == pressure
-            && (name == nullptr || preset.name == *name)) {
-            return Found(listedBuiltIn_[i], static_cast<int>(i), index);
-        }
-    }
-    return nullptr;
-}
-
-CZM_TalvoCutMaterialPreset*
-CZM_TalvoCutMaterialPresetManager::FindUserBySpeedPressure(std::int32_t speed, std::int32_t pressure,
-                                                           const std::string* name, int* index) const
-{
-    for (std::size_t j = 0; j < listedUser_.size(); ++j) {
-        const P& preset = *listedUser_[j];
-        if (preset.speed == speed && preset.pressure == pressure
-            && (name == nullptr || cutter_xml::EqualsIgnoringCase(preset.name, *name))) {
-            return Found(listedUser_[j], static_cast<int>(j), index);
-        }
-    }
-    return nullptr;
-}
-
-CZM_TalvoCutMaterialPreset*
-CZM_TalvoCutMaterialPresetManager::FindBySpeedPressure(std::int32_t speed, std::int32_t pressure,
-                                                       const std::string* name) const
-{
-    for (const auto* list : {&listedBuiltIn_, &listedUser_}) {
-        for (P* preset : *list) {
-            if (preset->speed == speed && preset->pressure == pressure
-                && (name == nullptr || preset->name == *name)) {
-                return preset;
-            }
-        }
-    }
-    return nullptr;
-}
-
-CZM_TalvoCutMaterialPreset*
-CZM_TalvoCutMaterialPresetManager::FindBySpeedPressureType(std::int32_t speed, std::int32_t pressure,
-                                                           const std::string* name, PresetKind kind) const
-{
-    for (const auto* list : {&listedBuiltIn_, &listedUser_}) {
-        for (P* preset : *list) {
-            if (preset->kind == kind && preset->speed == speed && preset->pressure == pressure
-                && (name == nullptr || preset->name == *name)) {
-                return preset;
-            }
-        }
-    }
-    return nullptr;
-}
-
 CZM_TalvoCutMaterialPreset* CZM_TalvoCutMaterialPresetManager::GetFirstDrawPreset(int* index) const
 {
     if (!listedBuiltIn_.empty() && listedBuiltIn_.front()->kind == PresetKind::Draw) {

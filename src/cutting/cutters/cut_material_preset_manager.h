@@ -188,18 +188,6 @@ public:
                                                     int* index = nullptr) const;
     CZM_TalvoCutMaterialPreset* FindMatchingUser(const CZM_TalvoCutMaterialPreset* probe,
                                                  int* index = nullptr) const;
-    /// Listed built-in, then user presets of that speed and pressure (and name, when given).
-    CZM_TalvoCutMaterialPreset* FindBySpeedPressure(std::int32_t speed, std::int32_t pressure,
-                                                    const std::string* name) const;
-    CZM_TalvoCutMaterialPreset* FindBySpeedPressureType(std::int32_t speed, std::int32_t pressure,
-                                                        const std::string* name, PresetKind kind) const;
-    /// Index = position among the listed built-in presets.
-    CZM_TalvoCutMaterialPreset* FindBuiltInBySpeedPressure(std::int32_t speed, std::int32_t pressure,
-                                                           const std::string* name,
-                                                           int* index = nullptr) const;
-    /// Names compared ignoring case; index = position among the listed user presets.
-    CZM_TalvoCutMaterialPreset* FindUserBySpeedPressure(std::int32_t speed, std::int32_t pressure,
-                                                        const std::string* name, int* index = nullptr) const;
     /// The first listed built-in preset when it is a draw preset.
     CZM_TalvoCutMaterialPreset* GetFirstDrawPreset(int* index = nullptr) const;
     /// Whether the preset is the custom one or one this store owns, listed or not.

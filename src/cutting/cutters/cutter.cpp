@@ -191,20 +191,6 @@ bool CZM_TalvoCutter::LoadPresets(const std::filesystem::path& folder, bool allM
     return true;
 }
 
-bool CZM_TalvoCutter::SavePresetsForAll(const std::filesystem::path& folder, bool allModels) const
-{
-    const auto save = [&folder](const CZM_TalvoCutterSettings* settings) {
-        (void)settings->SaveBladePresets(folder);
-        (void)settings->SaveMaterialPresets(folder);
-    };
-    if (allModels) {
-        std::for_each(modelSettings_.begin(), modelSettings_.end(), save);
-    } else if (const CZM_TalvoCutterSettings* settings = GetSettings()) {
-        save(settings);
-    }
-    return true;
-}
-
 std::filesystem::path CZM_TalvoCutter::GetPrefsFile(const std::filesystem::path& folder) const
 {
     return folder / (fileName_ + ".dat");

@@ -49,8 +49,6 @@ public:
     CZM_TalvoCutterSettings* FindSettingsByModelName(std::string_view name) const;
     virtual CZM_TalvoRegMarksBase* GetRegMarks() const;
     virtual CZM_TalvoCutMaterialPresetManager* GetMaterialPresetManager() const;
-    CZM_TalvoCutMaterialPresetManager* GetCutPresetManager() const { return GetMaterialPresetManager(); }
-    CZM_TalvoCutMaterialPresetManager* GetDrawPresetManager() const { return GetMaterialPresetManager(); }
     virtual CZM_TalvoCutMaterialPreset* GetCurrentMaterialPreset() const;
     virtual CZM_TalvoBladePresetManager* GetHolderPresetManager() const;
     /// The display name of the family's maker; empty in the base.
@@ -80,7 +78,6 @@ public:
 
     /// Blade and material presets of the current model, or of every model.
     virtual bool LoadPresets(const std::filesystem::path& folder, bool allModels);
-    virtual bool SavePresetsForAll(const std::filesystem::path& folder, bool allModels) const;
     /// Writes folder/<file name>.dat. A family whose file was never read reads it first, so that
     /// saving never replaces stored settings with defaults.
     virtual bool SavePrefs(const std::filesystem::path& folder);
@@ -94,7 +91,6 @@ public:
     virtual void AddPluginSettings(CZM_TalvoCutterSettings* settings);
 
     void RememberModelIndex() { rememberedModel_ = currentModel_; }
-    void RestoreModelIndex() { currentModel_ = rememberedModel_; }
 
     // Path output reaches the cutter through these.
     CZM_PointD ToDevicePoint(CZM_PointD point) const override;
@@ -114,9 +110,7 @@ public:
     std::uint8_t GetFeatureByte() const { return featureByte_; }
     const std::string& GetFileName() const { return fileName_; }
     const std::string& GetFamilyKey() const { return familyKey_; }
-    bool ArePrefsLoaded() const { return prefsLoaded_; }
     const std::vector<std::string>& GetModelNames() const { return modelNames_; }
-    const std::vector<CZM_TalvoCutterSettings*>& GetModelSettings() const { return modelSettings_; }
     std::filesystem::path GetPrefsFile(const std::filesystem::path& folder) const;
 
 protected:

@@ -186,14 +186,6 @@ bool CZM_TalvoCutterGroup::LoadPresets(const std::filesystem::path& folder)
     return true;
 }
 
-bool CZM_TalvoCutterGroup::SavePresets(const std::filesystem::path& folder)
-{
-    for (CZM_TalvoCutter* cutter : cutters_) {
-        (void)cutter->SavePresetsForAll(folder, true);
-    }
-    return true;
-}
-
 bool CZM_TalvoCutterGroup::SavePrefs(const std::filesystem::path& folder)
 {
     bool saved = true;

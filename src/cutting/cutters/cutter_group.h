@@ -52,7 +52,6 @@ public:
     /// Adds the Ostral family unless the install bundle is one that ships its own cutters.
     void AddResellerCutters(std::string_view installBundle);
     bool LoadPresets(const std::filesystem::path& folder);
-    bool SavePresets(const std::filesystem::path& folder);
     /// Writes the settings file of every member into the folder.
     bool SavePrefs(const std::filesystem::path& folder);
     bool SaveCutterList(CZM_PreferenceStore& store) const;

@@ -295,16 +295,6 @@ bool CZM_TalvoCutterSettings::SetOrigin(double x, double y, SettingUnit unit)
     return true;
 }
 
-std::string CZM_TalvoCutterSettings::FormatToolQuality(int tool) const
-{
-    return std::to_string(GetToolData(tool).quality);
-}
-
-std::string CZM_TalvoCutterSettings::FormatToolPressure(int value) const
-{
-    return std::to_string(value);
-}
-
 bool CZM_TalvoCutterSettings::SetResolution(std::int32_t stepsPerInch)
 {
     if (stepsPerInch <= 0) {

@@ -130,8 +130,6 @@ public:
     virtual void GetOrigin(double& x, double& y, SettingUnit unit) const;
     virtual bool SetOrigin(double x, double y, SettingUnit unit);
     virtual void SetPrintAndCutMarks(std::int32_t marks) { printAndCutMarks = marks; }
-    virtual std::string FormatToolQuality(int tool) const;
-    virtual std::string FormatToolPressure(int value) const;
     /// Names both preset files after the text; the model name stays.
     virtual void SetPresetFileNames(std::string_view model);
     /// Steps per inch on both axes; refused (false, nothing changes) unless positive.
@@ -193,7 +191,6 @@ public:
     virtual std::unique_ptr<SAVE_STATE> NewSaveState() const { return std::make_unique<SAVE_STATE>(); }
     virtual bool CaptureSaveState();
     virtual void RestoreAndDropSaveState();
-    virtual void DropSaveState() { saveState_.reset(); }
     bool HasSaveState() const { return saveState_ != nullptr; }
 
     /// Curve step by curve resolution: 50, 35, 20 (20 for any other value).

@@ -109,26 +109,3 @@ void CZM_TalvoCutterSettingsToolData::ApplyBladePreset(const CZM_TalvoBladePrese
     }
     bladeFlag = preset->Has(0x40);
 }
-
-void CZM_TalvoCutterSettingsToolData::StoreToBladePreset(CZM_TalvoBladePreset* preset) const
-{
-    if (preset == nullptr) {
-        return;
-    }
-    using B = CZM_TalvoBladePreset;
-    if (holder == HolderKind::Blade) {
-        preset->kind = PresetKind::Cut;
-    } else if (holder == HolderKind::Pen) {
-        preset->kind = PresetKind::Draw;
-    }
-    if (preset->Has(B::kHasOffset)) {
-        preset->offset = static_cast<std::int32_t>(std::trunc(bladeOffset));
-    } else if (preset->Has(B::kOffsetIsIndex)) {
-        preset->offsetIndex = offsetIndex;
-    }
-    if (preset->Has(B::kHasOvercut)) {
-        preset->overcut = static_cast<std::int32_t>(std::trunc(overcut));
-    } else if (preset->Has(B::kOvercutIsIndex)) {
-        preset->overcutIndex = overcutIndex;
-    }
-}

@@ -29,7 +29,6 @@ public:
     /// Writes this record's values into the values the preset already carries.
     void StoreToMaterialPreset(CZM_TalvoCutMaterialPreset* preset) const;
     void ApplyBladePreset(const CZM_TalvoBladePreset* preset);
-    void StoreToBladePreset(CZM_TalvoBladePreset* preset) const;
 
     CZM_TalvoCutMaterialPreset* GetMaterialPreset() const { return materialPreset_; }
     void SetMaterialPreset(CZM_TalvoCutMaterialPreset* preset) { materialPreset_ = preset; }

@@ -61,12 +61,6 @@ bool CZM_TalvoDevice::SetCancelled()
     return true;
 }
 
-bool CZM_TalvoDevice::ClearCancelled()
-{
-    cancelled_ = false;
-    return true;
-}
-
 bool CZM_TalvoDevice::IsManualFeed()
 {
     const CZM_TalvoCutterSettings* settings = Settings();

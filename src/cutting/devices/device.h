@@ -46,7 +46,6 @@ public:
     /// so every sub-job of one cut lands in the same file.
     virtual bool Close();
     virtual bool SetCancelled();
-    virtual bool ClearCancelled();
     virtual bool OpenPort() { return false; }
     virtual void InitializeCutter() { }
     virtual void FinishCutter(bool /*goHome*/) { }
@@ -56,13 +55,7 @@ public:
     /// on), false when handing it on failed.
     virtual bool SubmitSpooledJob();
     virtual bool ClosePort();
-    virtual void SetProgressValue(int value) { progressValue_ = value; }
-    virtual void SetProgressSink(CZM_TalvoProgress* progress) { progress_ = progress; }
     virtual bool ConnectForControl(CZM_TalvoCutter* /*cutter*/, CZM_TalvoProgress* /*progress*/)
-    {
-        return false;
-    }
-    virtual bool RunWithoutJob(CZM_TalvoCutter* /*cutter*/, int /*value*/, CZM_TalvoProgress* /*progress*/)
     {
         return false;
     }
@@ -98,8 +91,6 @@ public:
     /// the transfer. No cutter of this program can be updated, so both answer false.
     virtual bool CheckFirmwareFile(const std::filesystem::path& /*file*/) { return false; }
     virtual bool UploadFirmware() { return false; }
-    virtual void GetOriginOffset(int& x, int& y) const { x = y = 0; }
-    virtual void GetMediaOffset(int& x, int& y) const { x = y = 0; }
     /// Called around each stroke in contour mode.
     virtual int BeginContourStroke(int /*value*/) { return 0; }
     virtual int EndContourStroke(int /*value*/) { return 0; }
@@ -126,9 +117,6 @@ public:
     CZM_TalvoCutter* GetCutter() const { return cutter_; }
     /// The model this device serves until a job names another.
     void SetCutter(CZM_TalvoCutter* cutter) { cutter_ = cutter; }
-    CZM_TalvoCommandBuilderBase* GetCommandBuilder() const { return builder_.get(); }
-    void SetConnection(CZM_TalvoUsb_Base* connection) { connection_ = connection; }
-    CZM_TalvoUsb_Base* GetConnection() const { return connection_; }
     /// The head position in device steps.
     int GetHeadStepsX() const { return headX_; }
     int GetHeadStepsY() const { return headY_; }

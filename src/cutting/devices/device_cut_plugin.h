@@ -28,8 +28,6 @@ public:
     bool CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress) override;
     bool SendCommands(CZM_TalvoProgress* progress) override;
 
-    const CZM_TalvoCutPluginLibrary* GetLibrary() const { return library_.get(); }
-
 private:
     CZM_PointD ToInches(CZM_PointD steps) const;
 

@@ -55,7 +55,6 @@ public:
     virtual void ApplyMirror();
 
     const std::string& GetText() const { return text_; }
-    int GetPenDownCount() const { return penDownCount_; }
 
 protected:
     CZM_TalvoHpglCommandBuilder* Builder() const;

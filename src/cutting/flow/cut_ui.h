@@ -84,7 +84,6 @@ public:
     void SetTiles(std::vector<CZM_TalvoCutTile> tiles);
     /// Tiling on for this cut: the current page's tiles, fitted to the page first (the tiles pane).
     void UsePageTiles();
-    bool IsSavingToFile() const { return saving_; }
 
     /// What the device is given for a sub-job of the flow's job.
     CZM_TalvoCutRequest BuildRequest(const CZM_TalvoCutSubJob& subJob) const;

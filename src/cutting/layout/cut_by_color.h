@@ -46,7 +46,6 @@ public:
         void Clear();
 
         void SetOriginMode(bool on) { originMode_ = on; }
-        bool GetOriginMode() const { return originMode_; }
 
         int GetGroupCount() const { return static_cast<int>(groups_.size()); }
         /// Null outside 0 .. count - 1.

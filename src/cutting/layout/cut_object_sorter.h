@@ -40,7 +40,6 @@ public:
 
     const std::vector<std::unique_ptr<CZM_TalvoCutObjectSorterEntry>>& Entries() const { return entries_; }
     bool IsEmpty() const { return entries_.empty(); }
-    CZM_TalvoCutObjectSorterEntry* Owner() const { return owner_; }
     double Band() const { return kBand; }
 
     /// Appends the entry and makes this list its parent list.

@@ -26,7 +26,6 @@ public:
     /// The objects' bounds in inches (the selected ones under selection-only); false when none.
     bool GetBounds(CZM_Bounds& out) const;
 
-    CZM_CutPreviewMode GetCutMode() const { return mode_; }
     void SetCutMode(CZM_CutPreviewMode mode) { mode_ = mode; }
 
     /// The job's flags; nothing (false) without a job.

@@ -56,9 +56,6 @@ public:
     virtual bool SetMarkThickness(double millimetres);
     /// The four segment dimensions (inches); refused outside 0.3 to 4.0.
     bool SetSizeX(double inches) { return SetSegmentDimension(0, inches); }
-    bool SetSizeY(double inches) { return SetSegmentDimension(1, inches); }
-    bool SetThickness(double inches) { return SetSegmentDimension(2, inches); }
-    bool SetSpacing(double inches) { return SetSegmentDimension(3, inches); }
 
     /// Keys "<prefix>_offset", "_size", "_thick", "_seg_marks", "_segx", "_segy".
     virtual bool SavePrefs(std::string_view prefix, CZM_PreferenceStore& store) const;
@@ -86,7 +83,6 @@ public:
     const CZM_RegMarkLimits& GetOffsetLimits() const { return offsetLimits_; }
     const CZM_RegMarkLimits& GetSizeLimits() const { return sizeLimits_; }
     const CZM_RegMarkLimits& GetThicknessLimits() const { return thicknessLimits_; }
-    double GetSegmentDimension(int index) const { return segmentDimensions_[index]; }
     int GetSegmentMarks() const { return segmentMarks_; }
     double GetSegmentSpacingX() const { return segmentSpacingX_; }
     double GetSegmentSpacingY() const { return segmentSpacingY_; }
@@ -163,7 +159,6 @@ public:
     };
     /// Device positions of the corners of the last build, by Corner.
     const std::array<Position, 4>& GetExpectedPositions() const { return expected_; }
-    void SetExpectedPosition(Corner corner, double x, double y) { expected_[corner] = {x, y}; }
 
 protected:
     /// Stores every corner's device position and makes its mark with `makeMark`.

@@ -112,7 +112,6 @@ public:
 
     std::uint16_t GetPort() const { return port_; }
     const std::string& GetName() const { return name_; }
-    Status GetStatus() const { return status_; }
 
 private:
     void Accept();

@@ -240,12 +240,6 @@ bool CZM_LocalNetworkServerBonjour::Start(std::string_view serviceType)
     return handler_->Start();
 }
 
-void CZM_LocalNetworkServerBonjour::SetWindow(void* window, std::int32_t /*value*/)
-{
-    Stop();
-    window_ = window;
-}
-
 void CZM_LocalNetworkServerBonjour::Stop()
 {
     if (handler_ && handler_->IsRunning()) {

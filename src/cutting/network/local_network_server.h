@@ -41,8 +41,6 @@ public:
     void SetCallbacks(EVENT_CALLBACKS callbacks) { callbacks_ = std::move(callbacks); }
 
     [[nodiscard]] virtual bool Start(std::string_view /*serviceType*/) { return false; }
-    /// Attaches the window that receives the server's events; stops the server first.
-    virtual void SetWindow(void* window, std::int32_t value) = 0;
     virtual void Stop() = 0;
     virtual bool IsRunning() const { return false; }
     std::int64_t SendText(std::string_view text);
@@ -118,7 +116,6 @@ public:
 
     /// Listens on a port the system picks and publishes it under the type.
     [[nodiscard]] bool Start(std::string_view serviceType) override;
-    void SetWindow(void* window, std::int32_t value) override;
     void Stop() override;
     bool IsRunning() const override;
     /// Serves connections and data for up to `timeoutMs`; false when not running.

@@ -95,9 +95,3 @@ bool CZM_BluetoothLEManager::Release()
     callbacks_ = {};
     return true;
 }
-
-void CZM_BluetoothLEManager::SetPane(void* pane, ZM_BluetoothPaneCallbacks callbacks)
-{
-    pane_ = pane;
-    callbacks_ = std::move(callbacks);
-}

@@ -72,7 +72,6 @@ public:
     bool Read(ZM_BluetoothLEPeripheral& peripheral, std::span<std::uint8_t> buffer, std::size_t& read);
 
     bool Release();
-    void SetPane(void* pane, ZM_BluetoothPaneCallbacks callbacks);
     /// Installs the radio back end (the manager owns it); null removes it.
     void SetRadio(std::unique_ptr<CZM_BluetoothLERadio> radio) { radio_ = std::move(radio); }
     std::vector<ZM_BluetoothLEPeripheral>& Peripherals() { return peripherals_; }

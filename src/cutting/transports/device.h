@@ -61,7 +61,6 @@ public:
     const CZM_TalvoDevicePort& GetPort() const { return port_; }
     CZM_TalvoDevicePort& GetPort() { return port_; }
     const CZM_SerialSettings& GetSettings() const { return settings_; }
-    CZM_DebugLog* GetLog() const { return log_; }
     /// Result of the last raw USB transfer: 0, or the USB library's negative error code.
     int GetLastStatus() const { return lastStatus_; }
 

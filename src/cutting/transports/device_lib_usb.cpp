@@ -263,23 +263,6 @@ bool CZM_DeviceLibUsb::Read(std::span<std::uint8_t> buffer, std::size_t& read)
     return lastStatus_ == 0 || (lastStatus_ == LIBUSB_ERROR_TIMEOUT && read > 0);
 }
 
-bool CZM_DeviceLibUsb::WriteSlow(std::span<const std::uint8_t> bytes, std::size_t& written)
-{
-    written = 0;
-    if (handle_ == nullptr)
-        return false;
-    for (std::uint8_t byte : bytes) {
-        std::this_thread::sleep_for(std::chrono::microseconds(kSlowBytePauseUs));
-        std::size_t moved = 0;
-        lastStatus_ = BulkWriteAll(handle_, outEndpoint_, std::span(&byte, 1), moved, writeTimeoutMs_,
-                                   StallLimit(), [this] { return IsCancelled(); });
-        written += moved;
-        if (lastStatus_ != 0)
-            return false;
-    }
-    return true;
-}
-
 bool CZM_DeviceLibUsb::SetTimeouts(std::int32_t readMs, std::int32_t writeMs)
 {
     readTimeoutMs_ = readMs;

@@ -34,10 +34,7 @@ public:
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read) override;
 
     bool IsReadyToWrite() const { return true; }
-    bool IsReadyToRead() const { return true; }
     bool IsOpen() const { return handle_ != nullptr; }
-    /// One byte per transfer, each after the byte pause.
-    bool WriteSlow(std::span<const std::uint8_t> bytes, std::size_t& written);
     bool SetTimeouts(std::int32_t readMs, std::int32_t writeMs);
     /// Appends one block per attached USB device: ids, manufacturer, product and serial number.
     void WriteDeviceReport(std::string& report);

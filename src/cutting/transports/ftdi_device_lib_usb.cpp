@@ -23,16 +23,6 @@ bool CZM_FtdiDeviceLibUsb::Find(std::uint32_t vendorId, std::uint32_t productId,
     return open_;
 }
 
-bool CZM_FtdiDeviceLibUsb::OpenByDescription(std::string_view description)
-{
-    if (context_ == nullptr)
-        return false;
-    Close();
-    const std::string text(description);
-    open_ = ftdi_usb_open_desc(context_, 0, 0, text.c_str(), nullptr) == 0;
-    return open_;
-}
-
 bool CZM_FtdiDeviceLibUsb::Open(const CZM_SerialSettings& settings)
 {
     settings_ = settings;

@@ -28,8 +28,6 @@ public:
     bool GetStatus(ZM_FtdiStatus& status) override;
     bool WriteBytewise(std::span<const std::uint8_t> bytes, std::size_t& written) override;
 
-    /// Opens the first chip whose product description is the text.
-    bool OpenByDescription(std::string_view description);
     bool IsOpen() const { return open_; }
 
     /// The chip's flow value for the settings' flow bits.

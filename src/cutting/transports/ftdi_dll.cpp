@@ -220,33 +220,3 @@ bool CZM_FtdiDll::WriteBytewise(std::span<const std::uint8_t> bytes, std::size_t
     }
     return true;
 }
-
-bool CZM_FtdiDll::GetQueueStatus(std::uint32_t& queued)
-{
-    return handle_ != nullptr && library_->getQueueStatus
-        && library_->getQueueStatus(handle_, &queued) == kOk;
-}
-
-bool CZM_FtdiDll::SetUsbParameters(std::uint32_t inSize, std::uint32_t outSize)
-{
-    return handle_ != nullptr && library_->setUsbParameters
-        && library_->setUsbParameters(handle_, inSize, outSize) == kOk;
-}
-
-bool CZM_FtdiDll::SetChars(std::uint8_t event, std::uint8_t eventEnabled, std::uint8_t error,
-                           std::uint8_t errorEnabled)
-{
-    return handle_ != nullptr && library_->setChars
-        && library_->setChars(handle_, event, eventEnabled, error, errorEnabled) == kOk;
-}
-
-bool CZM_FtdiDll::SetLatencyTimer(std::uint8_t milliseconds)
-{
-    return handle_ != nullptr && library_->setLatencyTimer
-        && library_->setLatencyTimer(handle_, milliseconds) == kOk;
-}
-
-bool CZM_FtdiDll::SetBitMode(std::uint8_t mask, std::uint8_t mode)
-{
-    return handle_ != nullptr && library_->setBitMode && library_->setBitMode(handle_, mask, mode) == kOk;
-}

@@ -36,12 +36,6 @@ public:
     bool WriteBytewise(std::span<const std::uint8_t> bytes, std::size_t& written) override;
 
     bool Reopen();
-    bool GetQueueStatus(std::uint32_t& queued);
-    bool SetUsbParameters(std::uint32_t inSize, std::uint32_t outSize);
-    bool SetChars(std::uint8_t event, std::uint8_t eventEnabled, std::uint8_t error,
-                  std::uint8_t errorEnabled);
-    bool SetLatencyTimer(std::uint8_t milliseconds);
-    bool SetBitMode(std::uint8_t mask, std::uint8_t mode);
 
     bool IsLoaded() const;
     int GetChosenIndex() const { return index_; }

@@ -13,13 +13,6 @@ bool CZM_TalvoDevice_GenericBluetooth::Find(std::uint32_t vendorId, std::uint32_
     return true;
 }
 
-bool CZM_TalvoDevice_GenericBluetooth::FindForCutter(const CZM_TalvoConnectedCutter* cutter,
-                                                     std::string_view name)
-{
-    cutter_ = cutter;
-    return Find(0, 0, name);
-}
-
 bool CZM_TalvoDevice_GenericBluetooth::Open(const CZM_SerialSettings& settings)
 {
     settings_ = settings;

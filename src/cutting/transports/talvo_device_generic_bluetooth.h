@@ -19,9 +19,6 @@ public:
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read) override;
     void SetLog(CZM_DebugLog* log) override;
 
-    /// Remembers the cutter, then finds by the name alone.
-    bool FindForCutter(const CZM_TalvoConnectedCutter* cutter, std::string_view name);
-
 private:
     std::unique_ptr<CZM_BluetoothDevice> device_;
 };

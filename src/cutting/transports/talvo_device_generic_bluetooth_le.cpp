@@ -19,13 +19,6 @@ bool CZM_TalvoDevice_GenericBluetoothLE::Find(std::uint32_t vendorId, std::uint3
     return true;
 }
 
-bool CZM_TalvoDevice_GenericBluetoothLE::FindForCutter(const CZM_TalvoConnectedCutter* cutter,
-                                                       std::string_view name)
-{
-    cutter_ = cutter;
-    return Find(0, 0, name);
-}
-
 bool CZM_TalvoDevice_GenericBluetoothLE::Open(const CZM_SerialSettings& settings)
 {
     settings_ = settings;

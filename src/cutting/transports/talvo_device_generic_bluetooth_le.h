@@ -27,7 +27,6 @@ public:
     bool Write(std::span<const std::uint8_t> bytes, std::size_t& written) override;
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read) override;
 
-    bool FindForCutter(const CZM_TalvoConnectedCutter* cutter, std::string_view name);
     /// The pause between characteristic checks; tests shorten it.
     void SetCheckPause(int milliseconds) { checkPauseMs_ = milliseconds; }
 

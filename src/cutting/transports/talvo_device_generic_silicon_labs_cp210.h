@@ -16,8 +16,6 @@ public:
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read) override;
 
     bool CheckDriver() const { return CZM_SiliconLabsCP210::CheckDriver(); }
-    /// Values the connection passes on to the bridge; the bridge needs none, so they are accepted.
-    bool PassValue(std::int32_t) { return true; }
 
 private:
     CZM_SiliconLabsCP210 bridge_;

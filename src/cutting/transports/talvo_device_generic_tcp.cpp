@@ -7,20 +7,6 @@ bool CZM_TalvoDevice_GenericTcp::Find(std::uint32_t, std::uint32_t, std::string_
     return false;
 }
 
-bool CZM_TalvoDevice_GenericTcp::FindForCutter(const CZM_TalvoConnectedCutter* cutter, std::string_view name)
-{
-    cutter_ = cutter;
-    return Find(0, 0, name);
-}
-
-bool CZM_TalvoDevice_GenericTcp::SetHostAndPort(std::string_view host, std::int32_t port)
-{
-    socket_ = std::make_unique<CZM_TCPSocket>(SocketMode::Stream);
-    socket_->SetHost(CZM_String(host).CopyValidUtf8());
-    socket_->SetPort(port);
-    return true;
-}
-
 bool CZM_TalvoDevice_GenericTcp::Open(const CZM_SerialSettings& settings)
 {
     settings_ = settings;

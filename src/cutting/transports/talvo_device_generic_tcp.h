@@ -19,10 +19,6 @@ public:
     bool Write(std::span<const std::uint8_t> bytes, std::size_t& written) override;
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read) override;
 
-    bool FindForCutter(const CZM_TalvoConnectedCutter* cutter, std::string_view name);
-    /// A fresh socket for that host (invalid UTF-8 replaced) and port; true.
-    bool SetHostAndPort(std::string_view host, std::int32_t port);
-
 private:
     std::unique_ptr<CZM_TCPSocket> socket_;
 };

@@ -93,11 +93,6 @@ bool CZM_TalvoUsb_Base::Read(std::span<std::uint8_t> buffer, std::size_t& read)
     return transport != nullptr && transport->Read(buffer, read);
 }
 
-bool CZM_TalvoUsb_Base::PassValueToCp210(std::int32_t value)
-{
-    return cp210_ && cp210_->PassValue(value);
-}
-
 CZM_TalvoDevice_GenericLocalNetwork* CZM_TalvoUsb_Base::GetSpoolTransport() const
 {
     if (localNetwork_)
@@ -212,53 +207,10 @@ bool CZM_TalvoUsb_Base::FindFtdi(const CZM_TalvoConnectedCutter* cutter, std::ui
     return FindInto(ftdi_, cutter, [&](CZM_Device& t) { return t.Find(vendorId, productId, name); });
 }
 
-bool CZM_TalvoUsb_Base::FindSiliconLabs(const CZM_TalvoConnectedCutter* cutter, std::uint32_t vendorId,
-                                        std::uint32_t productId, std::string_view name)
-{
-    return FindInto(cp210_, cutter, [&](CZM_Device& t) { return t.Find(vendorId, productId, name); });
-}
-
-bool CZM_TalvoUsb_Base::FindCh375(const CZM_TalvoConnectedCutter* cutter, std::uint32_t vendorId,
-                                  std::uint32_t productId, std::string_view name)
-{
-    return FindInto(ch375_, cutter, [&](CZM_Device& t) { return t.Find(vendorId, productId, name); });
-}
-
-bool CZM_TalvoUsb_Base::FindBluetooth(const CZM_TalvoConnectedCutter* cutter, std::string_view name)
-{
-    return FindInto(bluetooth_, cutter,
-                    [&](CZM_TalvoDevice_GenericBluetooth& t) { return t.FindForCutter(cutter, name); });
-}
-
-bool CZM_TalvoUsb_Base::FindBluetoothLE(const CZM_TalvoConnectedCutter* cutter, std::string_view name)
-{
-    return FindInto(bluetoothLE_, cutter,
-                    [&](CZM_TalvoDevice_GenericBluetoothLE& t) { return t.FindForCutter(cutter, name); });
-}
-
 bool CZM_TalvoUsb_Base::FindSerialAdapter(const CZM_TalvoConnectedCutter* cutter)
 {
     return FindInto(serial_, cutter,
                     [](CZM_Device& t) { return t.Find(0x1A86, 0x5523, {}) || t.Find(0, 0, "cu.USA"); });
-}
-
-bool CZM_TalvoUsb_Base::FindUsbPrinter(const CZM_TalvoConnectedCutter* cutter, std::uint32_t vendorId,
-                                       std::uint32_t productId, std::string_view name)
-{
-    return FindInto(usbPrinter_, cutter, [&](CZM_Device& t) { return t.Find(vendorId, productId, name); });
-}
-
-bool CZM_TalvoUsb_Base::FindUsb(const CZM_TalvoConnectedCutter* cutter, std::uint32_t vendorId,
-                                std::uint32_t productId, std::string_view name)
-{
-    return FindInto(usb_, cutter, [&](CZM_Device& t) { return t.Find(vendorId, productId, name); });
-}
-
-bool CZM_TalvoUsb_Base::CreateTcp(const CZM_TalvoConnectedCutter* cutter, std::string_view host,
-                                  std::int32_t port)
-{
-    tcp_ = std::make_unique<CZM_TalvoDevice_GenericTcp>(cutter);
-    return tcp_->SetHostAndPort(host, port);
 }
 
 bool CZM_TalvoUsb_Base::FindLocalNetwork(const CZM_TalvoConnectedCutter*, std::string_view)
@@ -271,23 +223,6 @@ bool CZM_TalvoUsb_Base::FindLocalNetwork(const CZM_TalvoConnectedCutter*, std::s
     const CZM_TalvoDevicePort record(ConnectionKind::LocalNetwork, first.port, first.name, first.name);
     localNetwork_->SetPort(&record);
     return true;
-}
-
-bool CZM_TalvoUsb_Base::FindAirPrint()
-{
-    CZM_LocalNetworkBrowser* browser = GetLocalNetworkServers().printServerBrowser;
-    if (browser == nullptr || browser->Services().empty())
-        return false;
-    const CZM_LocalNetworkService& first = browser->Services().front();
-    airPrint_ = std::make_unique<CZM_TalvoDevice_GenericAirPrint>(cutter_);
-    const CZM_TalvoDevicePort record(ConnectionKind::AirPrint, first.port, first.name, first.name);
-    airPrint_->SetPort(&record);
-    return true;
-}
-
-bool CZM_TalvoUsb_Base::CheckUsbSerialDriver()
-{
-    return CZM_TalvoDevice_GenericFtdi::CheckDriver();
 }
 
 bool CZM_TalvoUsb_Ostral::Open(const CZM_TalvoConnectedCutter* cutter)

@@ -47,7 +47,6 @@ public:
     bool HasTransport() const;
     bool HasBluetooth() const { return bluetooth_ != nullptr; }
     bool HasBluetoothLE() const { return bluetoothLE_ != nullptr; }
-    bool PassValueToCp210(std::int32_t value);
     /// The local-network transport, else the print-server one; null without either.
     CZM_TalvoDevice_GenericLocalNetwork* GetSpoolTransport() const;
     static void Sleep(int milliseconds) { CZM_Device::Sleep(milliseconds); }
@@ -68,25 +67,10 @@ public:
                         std::uint32_t productId, std::string_view name);
     bool FindFtdi(const CZM_TalvoConnectedCutter* cutter, std::uint32_t vendorId, std::uint32_t productId,
                   std::string_view name);
-    bool FindSiliconLabs(const CZM_TalvoConnectedCutter* cutter, std::uint32_t vendorId,
-                         std::uint32_t productId, std::string_view name);
-    bool FindCh375(const CZM_TalvoConnectedCutter* cutter, std::uint32_t vendorId, std::uint32_t productId,
-                   std::string_view name);
-    bool FindBluetooth(const CZM_TalvoConnectedCutter* cutter, std::string_view name);
-    bool FindBluetoothLE(const CZM_TalvoConnectedCutter* cutter, std::string_view name);
     /// Serial adapters with a CH340 bridge, by ids and then by name.
     virtual bool FindSerialAdapter(const CZM_TalvoConnectedCutter* cutter);
-    bool FindUsbPrinter(const CZM_TalvoConnectedCutter* cutter, std::uint32_t vendorId,
-                        std::uint32_t productId, std::string_view name);
-    bool CreateTcp(const CZM_TalvoConnectedCutter* cutter, std::string_view host, std::int32_t port);
     /// The first service of the sending server, when it offers any.
     bool FindLocalNetwork(const CZM_TalvoConnectedCutter* cutter, std::string_view name);
-    /// The first print server the print-server browser found.
-    bool FindAirPrint();
-    bool FindUsb(const CZM_TalvoConnectedCutter* cutter, std::uint32_t vendorId, std::uint32_t productId,
-                 std::string_view name);
-    /// Whether the kernel's driver for FTDI USB-serial chips is loaded.
-    static bool CheckUsbSerialDriver();
 
     void SetLog(CZM_DebugLog* log) { log_ = log; }
     /// Polled by every write of the active transport (and those made later).

@@ -310,9 +310,11 @@ bool CZM_TalvoObjectUtilsStrokePath::StrokeObject(CZM_TalvoObject* object)
             (void)StrokeObject(child);
         return true;
     }
+    CZM_StrokeType stroke = CZM_StrokeType::None;
+    (void)object->GetStrokeType(stroke);
     CZM_TalvoObject* parent = object->GetParent();
-    if (!parent)
-        return false;
+    if (!parent || stroke == CZM_StrokeType::None)
+        return false;  // nothing is drawn along the outline, so there is no band to cut
     double miter = 0.0;
     double width = 0.0;
     (void)object->GetStrokeMiter(miter);

@@ -51,8 +51,8 @@ public:
     /// StrokeObject for every input in order.
     void StrokeAll();
     /// Puts the object and, above it, its stroke band into a new layer folder at its place; the
-    /// object loses its stroke. Containers pass it to their children; texts and objects without a
-    /// parent are left alone (false).
+    /// object loses its stroke. Containers pass it to their children; texts, objects without a
+    /// stroke and objects without a parent are left alone (false).
     bool StrokeObject(CZM_TalvoObject* object);
 };
 

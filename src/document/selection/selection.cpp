@@ -269,14 +269,6 @@ CZM_TalvoObject* CZM_TalvoSelection::GetFirstInOrder() const
     return top ? top : first;
 }
 
-CZM_TalvoObject* CZM_TalvoSelection::GetLayerOfLast() const
-{
-    if (objects_.empty())
-        return nullptr;
-    CZM_TalvoObject* last = objects_.back();
-    return last->GetKind() == CZM_ObjectKind::LayerFolder ? last : last->GetLayerFolder();
-}
-
 // ---- Structural queries
 
 int CZM_TalvoSelection::CountLeafObjects(CZM_TalvoObject** last) const
@@ -323,29 +315,6 @@ bool CZM_TalvoSelection::IsSingleConvertible() const
     return (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::Text) && !IsTextOnPathGroup(object);
 }
 
-bool CZM_TalvoSelection::HasSeveralObjectsOrChildren() const
-{
-    return objects_.size() >= 2 || (objects_.size() == 1 && objects_.front()->GetChildCount() >= 2);
-}
-
-bool CZM_TalvoSelection::HasSeveralObjectsOrGroup() const
-{
-    return objects_.size() >= 2
-        || (objects_.size() == 1 && objects_.front()->GetKind() == CZM_ObjectKind::Group
-            && objects_.front()->GetChildCount() >= 2);
-}
-
-bool CZM_TalvoSelection::HasSeveralPaths() const
-{
-    int sum = 0;
-    for (const CZM_TalvoObject* object : objects_) {
-        sum += object->GetPathCount(true);
-        if (sum >= 2)
-            return true;
-    }
-    return false;
-}
-
 bool CZM_TalvoSelection::AreAllTexts() const
 {
     return !objects_.empty() && std::all_of(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* o) {
@@ -366,13 +335,6 @@ CZM_TalvoObject* CZM_TalvoSelection::FindFirstImage() const
         return o->GetKind() == CZM_ObjectKind::Image;
     });
     return found == objects_.end() ? nullptr : *found;
-}
-
-bool CZM_TalvoSelection::AreAllImages() const
-{
-    return !objects_.empty() && std::all_of(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* o) {
-        return o->GetKind() == CZM_ObjectKind::Image;
-    });
 }
 
 bool CZM_TalvoSelection::DeleteEmptyTexts(CZM_TalvoPage& page, CZM_TalvoUndoRecorder* undo)

@@ -61,7 +61,6 @@ public:
     CZM_TalvoSelection& operator=(const CZM_TalvoSelection&) = delete;
 
     CZM_TalvoPage* GetPage() const { return page_; }
-    bool IsDetached() const { return detached_; }
 
     // ---- Membership
     void Clear();
@@ -83,7 +82,6 @@ public:
     const CZM_ObjectList& Objects() const { return objects_; }
     void SortByPageOrder();
     CZM_TalvoObject* GetFirstInOrder() const;
-    CZM_TalvoObject* GetLayerOfLast() const;
     /// Deselects one listed ancestor after another, listing their still selected children.
     void SplitSelectedAncestors(CZM_TalvoObject* object);
     /// No descendant of the object stays listed by itself.
@@ -102,13 +100,9 @@ public:
     CZM_TalvoObject* GetSingleText() const;
     CZM_TalvoObject* GetSingleSinglePathObject() const;
     bool IsSingleConvertible() const;
-    bool HasSeveralObjectsOrChildren() const;
-    bool HasSeveralObjectsOrGroup() const;
-    bool HasSeveralPaths() const;
     bool AreAllTexts() const;
     bool AreAllTextPathPairs() const;
     CZM_TalvoObject* FindFirstImage() const;
-    bool AreAllImages() const;
     /// Drops the selected texts without glyphs from the page; false when there were none.
     bool DeleteEmptyTexts(CZM_TalvoPage& page, CZM_TalvoUndoRecorder* undo);
 
@@ -126,8 +120,6 @@ public:
     void ClearLoadedIds() { thirdIds_.clear(); }
     const std::vector<int>& GetSavedIds(bool after) const { return after ? afterIds_ : beforeIds_; }
     void SetSavedIds(bool after, std::vector<int> ids) { (after ? afterIds_ : beforeIds_) = std::move(ids); }
-    bool GetTextCursorFlag() const { return textCursor_; }
-    void SetTextCursorFlag(bool flag) { textCursor_ = flag; }
     bool GetSavedTextCursorFlag(bool after) const { return after ? afterTextCursor_ : beforeTextCursor_; }
 
     // ---- Undo items and transforms in progress
@@ -144,8 +136,6 @@ public:
     CZM_TalvoNodeSelection& GetNodeSelection() { return nodes_; }
     /// Every visible anchor of the listed objects' outlines in use joins the node selection.
     void SelectAllNodes();
-    /// The same for the given paths, each with its object.
-    void SelectNodesOfPaths(std::span<const std::pair<CZM_TalvoObject*, CZM_TalvoPath*>> paths);
     /// The anchors inside the rectangle (inches; a negative size extends left or up).
     void SelectNodesInRect(double x, double y, double width, double height, bool clearFirst);
     /// Paints every listed object highlighted in green with its layer colour.
@@ -170,7 +160,6 @@ public:
     CZM_QueryAnswer GetCommonShadowMiter(double& out) const;
     CZM_QueryAnswer GetCommonShadowSize(double& out) const;
     CZM_QueryAnswer GetCommonWeld(bool& out) const;
-    CZM_QueryAnswer GetCommonTool(int& out) const;
     /// Groups only: any other object answers Empty.
     CZM_QueryAnswer GetCommonClipType(CZM_ClipType& out) const;
     /// The first object's value; a later difference sets the values-differ flag.
@@ -241,7 +230,6 @@ public:
     /// itself): every lattice is moved (Move) or built again (Rebuild) with its object, and the
     /// marks are cleared afterwards.
     void RebuildDecorationsAfter(CZM_LatticeUpdate change);
-    void RebuildRhinestoneAndLattice();
 
     // ---- Text settings (selection_text.cpp). The targets are the listed texts and the texts of
     // listed texts on a path; each changed text gets its undo item right before the change.

@@ -143,11 +143,6 @@ CZM_QueryAnswer CZM_TalvoSelection::GetCommonWeld(bool& out) const
     return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetWeld(v); });
 }
 
-CZM_QueryAnswer CZM_TalvoSelection::GetCommonTool(int& out) const
-{
-    return Common(objects_, out, [](const CZM_TalvoObject& o, auto& v) { return o.GetTool(v); });
-}
-
 CZM_QueryAnswer CZM_TalvoSelection::GetCommonClipType(CZM_ClipType& out) const
 {
     for (const CZM_TalvoObject* object : objects_)

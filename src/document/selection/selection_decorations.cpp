@@ -120,12 +120,3 @@ void CZM_TalvoSelection::RebuildDecorationsAfter(CZM_LatticeUpdate change)
     UpdateAttachments();
     ForEachSetFlag(CZM_LatticeUpdate::None);
 }
-
-void CZM_TalvoSelection::RebuildRhinestoneAndLattice()
-{
-    for (CZM_TalvoObject* object : objects_) {
-        if (object->HasRhinestone() || object->GetKind() == CZM_ObjectKind::Rhinestone)
-            object->RebuildRhinestone();
-        object->UpdateLattice();
-    }
-}

@@ -34,14 +34,6 @@ void CZM_TalvoSelection::SelectAllNodes()
             AddPathNodes(nodes_, *object, *path, Any);
 }
 
-void CZM_TalvoSelection::SelectNodesOfPaths(
-    std::span<const std::pair<CZM_TalvoObject*, CZM_TalvoPath*>> paths)
-{
-    for (const auto& [object, path] : paths)
-        if (object && path)
-            AddPathNodes(nodes_, *object, *path, Any);
-}
-
 void CZM_TalvoSelection::SelectNodesInRect(double x, double y, double width, double height, bool clearFirst)
 {
     if (clearFirst)

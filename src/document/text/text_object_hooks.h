@@ -15,8 +15,6 @@ public:
     /// insertion point.
     static CZM_TalvoTextObjectHooks& Install();
 
-    /// What new texts start with.
-    void SetDefaultJustification(CZM_TextJustification justification) { justification_ = justification; }
     void SetArcDefaults(double radius, CZM_ArchType type);
     CZM_ArchType GetDefaultArcType() const { return arcType_; }
     /// The radius of new arch texts until the user chooses another (inches).

@@ -113,8 +113,7 @@ public:
 
     const std::string& GetText() const { return text_; }
     const std::string& GetFontName() const { return font_; }
-    double GetBoxWidth() const { return boxWidth_; }  // millimetres
-    double GetBoxHeight() const { return boxHeight_; }
+    double GetBoxHeight() const { return boxHeight_; }  // millimetres
 
 private:
     double boxWidth_ = 0.0;

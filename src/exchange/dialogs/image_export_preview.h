@@ -38,9 +38,6 @@ public:
 
     /// What the control shows, for tests.
     const CZM_DrawContext& Picture() const { return surface_; }
-    /// How the surface maps onto the view: it is the control's size and copied unscaled to its
-    /// top left, so a view point is the same surface point.
-    void GetMagnification(double& x, double& y) const { x = y = 1.0; }
     void GetOrigin(int& x, int& y) const { x = y = 0; }
 
 private:

@@ -68,18 +68,6 @@ public:
     /// Render, then write the file; an existing file is replaced only by a whole new one.
     [[nodiscard]] bool Save(const std::filesystem::path& path,
                             CZM_PictureFormat format = CZM_PictureFormat::Png);
-    [[nodiscard]] bool SaveBmp(const std::filesystem::path& path)
-    {
-        return Save(path, CZM_PictureFormat::Bmp);
-    }
-    [[nodiscard]] bool SaveJpeg(const std::filesystem::path& path)
-    {
-        return Save(path, CZM_PictureFormat::Jpeg);
-    }
-    [[nodiscard]] bool SaveTiff(const std::filesystem::path& path)
-    {
-        return Save(path, CZM_PictureFormat::Tiff);
-    }
     /// The picture in an EPS file whose bounding box is its true size; a see-through background
     /// comes out white, as PostScript paints no transparency.
     [[nodiscard]] bool ExportEps(const std::filesystem::path& path)

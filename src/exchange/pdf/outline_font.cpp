@@ -309,11 +309,6 @@ bool CZM_OutlineFont::IsTrueType() const
         && std::string_view(FT_Get_Font_Format(face_->face.get())) == "TrueType";
 }
 
-unsigned CZM_OutlineFont::GlyphCount() const
-{
-    return static_cast<unsigned>(std::max<FT_Long>(face_->face->num_glyphs, 0));
-}
-
 void CZM_OutlineFont::Load(unsigned glyph) const
 {
     Glyph& entry = glyphs_[glyph];

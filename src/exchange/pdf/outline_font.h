@@ -46,7 +46,6 @@ public:
     unsigned GlyphOfBuiltInCode(unsigned code) const;
     /// True for a TrueType font (glyph data in a glyf table).
     bool IsTrueType() const;
-    unsigned GlyphCount() const;
 
     /// The glyph's outline; empty for a glyph that cannot be read or has no outline.
     const Outline& OutlineOf(unsigned glyph) const;

@@ -49,21 +49,3 @@ std::vector<std::uint8_t> Base64DecodeToBuffer(std::string_view text)
 {
     return DecodeAlphabetCharacters(text);
 }
-
-bool CopyCharVectorToText(std::span<const std::uint8_t> bytes, std::span<char> buffer)
-{
-    if (bytes.size() + 1 > buffer.size()) {
-        if (!buffer.empty()) {
-            buffer[0] = '\0';
-        }
-        return false;
-    }
-    std::copy(bytes.begin(), bytes.end(), buffer.begin());
-    buffer[bytes.size()] = '\0';
-    return true;
-}
-
-std::string CharVectorToNewText(std::span<const std::uint8_t> bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}

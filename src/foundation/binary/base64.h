@@ -21,10 +21,3 @@ std::vector<std::uint8_t> Base64DecodeToVector(std::string_view text);
 /// Decodes every alphabet character of the text as one stream of 6-bit groups, skipping
 /// everything else, "=" included. Empty when nothing decodes.
 std::vector<std::uint8_t> Base64DecodeToBuffer(std::string_view text);
-
-/// Copies the bytes and a terminating zero into a caller's fixed buffer. When they do not fit,
-/// the buffer receives the empty text (when it has room for one) and the result is false.
-[[nodiscard]] bool CopyCharVectorToText(std::span<const std::uint8_t> bytes, std::span<char> buffer);
-
-/// The bytes as a text of their own.
-std::string CharVectorToNewText(std::span<const std::uint8_t> bytes);

@@ -118,12 +118,3 @@ bool CmykToRgb(double c, double m, double y, double k, double& r, double& g, dou
     b = std::clamp(std::fmax(sumB, 0.0), 0.0, 1.0);
     return true;
 }
-
-void PackBytes4(std::span<std::uint8_t, 4> buffer, std::uint8_t first, std::uint8_t second,
-                std::uint8_t third, std::uint8_t fourth)
-{
-    buffer[0] = first;
-    buffer[1] = second;
-    buffer[2] = third;
-    buffer[3] = fourth;
-}

@@ -65,7 +65,3 @@ constexpr std::uint8_t PackedBlue(std::uint32_t packed)
 {
     return static_cast<std::uint8_t>(packed >> 16 & 0xFF);
 }
-
-/// Writes four bytes to the start of the buffer in the order given; the buffer holds at least four.
-void PackBytes4(std::span<std::uint8_t, 4> buffer, std::uint8_t first, std::uint8_t second,
-                std::uint8_t third, std::uint8_t fourth);

@@ -236,11 +236,6 @@ std::string CZM_FilePath::GetPathString(PathStyle style) const
     return text;
 }
 
-bool CZM_FilePath::GetPathInto(CZM_String& out) const
-{
-    return out.SetTextOrClear(GetCText());
-}
-
 // ---- Tests ----
 
 bool CZM_FilePath::Exists() const
@@ -539,11 +534,6 @@ CZM_FilePath* GetFilePathListItem(const CZM_FilePathList& list, std::ptrdiff_t i
 void ClearFilePathList(CZM_FilePathList& list)
 {
     list.clear();
-}
-
-void FreeFilePathList(CZM_FilePathList& list)
-{
-    CZM_FilePathList().swap(list);
 }
 
 int CompareFileNames(std::string_view a, std::string_view b)

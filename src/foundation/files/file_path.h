@@ -112,7 +112,6 @@ public:
 
     /// Style Posix: the text; Windows: the text with backslashes.
     std::string GetPathString(PathStyle style = PathStyle::Posix) const;
-    bool GetPathInto(CZM_String& out) const;
 
     // ---- Tests ----
 
@@ -176,8 +175,6 @@ public:
     bool SetToApplicationBundle();
     /// The folder holding the running program, without trailing slash.
     static bool SetToApplicationFolder(CZM_FilePath& out);
-    /// The name inside the folder holding the program; false when it cannot be found.
-    bool SetToApplicationSibling(std::string_view name, bool fromProcess);
     /// The installed resource of that name; false (path unchanged) when it is missing.
     bool SetToBundleResource(std::string_view name);
     /// The folder holding the installed resources.
@@ -281,8 +278,6 @@ bool AddUniqueFilePathToList(CZM_FilePathList& list, const CZM_FilePath& path);
 CZM_FilePath* GetFilePathListItem(const CZM_FilePathList& list, std::ptrdiff_t index);
 /// Deletes every element, keeping the storage.
 void ClearFilePathList(CZM_FilePathList& list);
-/// Deletes every element and gives back the storage.
-void FreeFilePathList(CZM_FilePathList& list);
 /// Sorts by file name, ASCII case-insensitive ascending.
 void SortFilePathList(CZM_FilePathList& list);
 /// ASCII case-insensitive comparison of two file names: negative, 0 or positive.

@@ -339,18 +339,6 @@ bool CZM_FilePath::SetToApplicationFolder(CZM_FilePath& out)
     return true;
 }
 
-bool CZM_FilePath::SetToApplicationSibling(std::string_view name, bool /*fromProcess*/)
-{
-    // The running program and its installed copy are the same file here.
-    const fs::path program = RunningProgram();
-    if (program.empty()) {
-        SetLastFileError(ENOENT);
-        return false;
-    }
-    SetToChildOfText(name, program.parent_path().native());
-    return true;
-}
-
 bool CZM_FilePath::SetToBundleResource(std::string_view name)
 {
     const fs::path resource = InstalledDataFolder() / std::string(name);

@@ -502,16 +502,6 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
     return true;
 }
 
-bool ReadBmpFile(const std::filesystem::path& path, ZM_BmpPlanes& planes)
-{
-    const auto bytes = marlo::images::ReadImageFileBytes(path);
-    if (!bytes) {
-        Print("\nBMP_READ - Fatal error!\n  Could not open the input file.\n");
-        return false;
-    }
-    return ReadBmpData(*bytes, planes);
-}
-
 void CZM_ImageBmp::FreePixels()
 {
     CZM_Image::FreePixels();

@@ -37,8 +37,6 @@ struct ZM_BmpPlanes {
     std::vector<std::uint8_t> blue;
 };
 
-/// Reads a BMP file into planes; false, with a diagnostic on standard output, when it fails.
-[[nodiscard]] bool ReadBmpFile(const std::filesystem::path& path, ZM_BmpPlanes& planes);
 /// The same from memory.
 [[nodiscard]] bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes);
 

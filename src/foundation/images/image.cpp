@@ -148,17 +148,6 @@ bool CZM_Image::Resize(int newWidth, int newHeight, bool keepAspect)
     return true;
 }
 
-bool CZM_Image::ResizeToHeight(int newHeight, bool keepAspect)
-{
-    if (newHeight == height_)
-        return true;
-    if (!HasData())
-        return false;
-    const int newWidth
-        = keepAspect ? static_cast<int>(newHeight * (static_cast<double>(width_) / height_)) : width_;
-    return Resize(newWidth, newHeight, false);
-}
-
 bool CZM_Image::ShrinkToInches(double limitInches, int dpi)
 {
     const double inchesWide = width_ / static_cast<double>(std::max(1, xResolution_));

@@ -87,8 +87,6 @@ public:
     /// Resamples to the size; with keepAspect the result fits inside the box. False, unchanged,
     /// without data or when a side would come out below 1 pixel; true when already that size.
     bool Resize(int newWidth, int newHeight, bool keepAspect);
-    /// Resamples to the height; with keepAspect the width follows.
-    bool ResizeToHeight(int newHeight, bool keepAspect);
     /// A picture wider or higher than `limitInches` at its own resolution is resampled to fit a
     /// square of limitInches × dpi pixels, keeping its proportions (the small copies that stand
     /// for large pictures on screen). True when it fits, or was made to; false, unchanged, when

@@ -181,14 +181,6 @@ bool CZM_ImagePng::LoadFile(const std::filesystem::path& path)
     return bytes && DecodeMemory(*bytes, 0);
 }
 
-bool CZM_ImagePng::LoadBundleImage(std::string_view name)
-{
-    CZM_FilePath folder;
-    if (!folder.SetToResourcesFolder())
-        return false;
-    return LoadFile(folder.GetFsPath() / name);
-}
-
 bool CZM_ImagePng::DecodeMemory(std::span<const std::uint8_t> data, int requestedDepth)
 {
     FreePixels();

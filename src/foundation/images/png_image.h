@@ -41,9 +41,6 @@ public:
     void FreePixels() override;
     /// Reads the whole file and decodes it at the file's own depth.
     [[nodiscard]] bool LoadFile(const std::filesystem::path& path) override;
-    /// Loads the named PNG (an interface bitmap such as "HSplitter.png") from the application's
-    /// resources folder.
-    [[nodiscard]] bool LoadBundleImage(std::string_view name);
     /// Decodes PNG data. requestedDepth 0 keeps the file's own (24, or 32 with alpha); 32 adds
     /// A = 255 to an opaque picture; 24 drops alpha. The samples stay straight (not premultiplied).
     /// On failure the image holds no pixels.
@@ -54,8 +51,6 @@ public:
 
     int GetColorType() const { return colorType_; }
     int GetInterlaceMethod() const { return interlaceMethod_; }
-    int GetCompressionMethod() const { return compressionMethod_; }
-    int GetFilterMethod() const { return filterMethod_; }
     int GetChannels() const { return channels_; }
     const std::optional<std::array<std::uint8_t, 3>>& GetBackground() const { return background_; }
 

@@ -38,7 +38,6 @@ public:
     CZM_HttpRequest(const CZM_HttpRequest&) = delete;
     CZM_HttpRequest& operator=(const CZM_HttpRequest&) = delete;
 
-    void SetUrl(const CZM_String& url) { url_ = url; }
     /// Header fields and body sent with POST, headers in the order added.
     void AddHeader(std::string_view name, std::string_view value);
     void SetBody(std::span<const std::uint8_t> body) { body_.assign(body.begin(), body.end()); }

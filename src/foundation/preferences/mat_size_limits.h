@@ -14,8 +14,6 @@ struct CZM_MatSizeLimits {
     std::int32_t maxWidthMilli = kDefaultMaximumMilli;
     std::int32_t maxHeightMilli = kDefaultMaximumMilli;
 
-    double MinWidthInches() const { return minWidthMilli / 1000.0; }
-    double MinHeightInches() const { return minHeightMilli / 1000.0; }
     /// Both sides within their limits.
     bool Allows(std::int32_t widthMilli, std::int32_t heightMilli) const
     {

@@ -229,7 +229,6 @@ public:
     /// Removes and deletes that very record; false when it is not in the list.
     bool RemoveWorkspaceLayout(const CZM_WorkspaceLayout* layout);
 
-    bool IsSnapToObjects() const { return snapObjects; }
     /// User units per inch of SVG import: 72, 90, 96, 100 or 300; 72 for an unknown index.
     std::int32_t GetSvgImportResolution() const;
     /// Grid distance over its subdivisions; the whole distance when there are none.

@@ -10,8 +10,6 @@ void CZM_TalvoProgress::Reset()
     SetStatusText(CZM_String());
     cancelEnabled_ = false;
     pauseEnabled_ = false;
-    flag19_ = false;
-    flag20_ = false;
 }
 
 void CZM_TalvoProgress::HidePause()

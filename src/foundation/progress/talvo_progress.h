@@ -9,8 +9,6 @@
 
 #include <atomic>
 
-struct CZM_TalvoPenColor;
-
 class CZM_TalvoProgress {
 public:
     CZM_TalvoProgress() = default;
@@ -34,11 +32,7 @@ public:
     virtual void SetCancelled(bool cancelled) { cancelled_ = cancelled; }
     virtual void EnableCancel(bool enabled) { cancelEnabled_ = enabled; }
     virtual void EnablePause(bool enabled) { pauseEnabled_ = enabled; }
-    virtual void SetFlag19(bool on) { flag19_ = on; }
-    virtual void SetFlag20(bool on) { flag20_ = on; }
     virtual void HidePause();
-    /// The pen being cut; shown by nothing at present.
-    virtual void SetSubStatus(const CZM_TalvoPenColor& pen) { (void)pen; }
     virtual void OnFinished() { }
     /// Makes Pause available again after a phase that held it back (the dialog shows it).
     virtual void Finish() { }
@@ -49,11 +43,6 @@ public:
     bool Cancelled() const { return cancelled_; }
     bool Paused() const { return paused_; }
     bool Finished() const { return finished_; }
-    bool CancelEnabled() const { return cancelEnabled_; }
-    bool PauseEnabled() const { return pauseEnabled_; }
-    bool PauseHidden() const { return pauseHidden_; }
-    bool Flag19() const { return flag19_; }
-    bool Flag20() const { return flag20_; }
 
 protected:
     // Written by one thread and read by the other: atomic.
@@ -62,8 +51,6 @@ protected:
     std::atomic<bool> finished_ {false};
     std::atomic<bool> cancelEnabled_ {false};
     std::atomic<bool> pauseEnabled_ {false};
-    std::atomic<bool> flag19_ {false};
-    std::atomic<bool> flag20_ {false};
     std::atomic<bool> finishPending_ {false};
     std::atomic<bool> pauseHidden_ {false};
 };

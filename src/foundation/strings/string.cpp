@@ -226,24 +226,9 @@ void CZM_String::Trim()
     text_ = text_.substr(first, last - first);
 }
 
-int IntToText(int value, char* buffer, std::size_t size)
-{
-    return std::snprintf(buffer, size, "%d", value);
-}
-
-int UIntToText(unsigned value, char* buffer, std::size_t size)
-{
-    return std::snprintf(buffer, size, "%u", value);
-}
-
 std::int32_t TextToInt(const char* text)
 {
     return static_cast<std::int32_t>(std::strtol(text, nullptr, 10));
-}
-
-std::uint32_t TextToUInt(const char* text)
-{
-    return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
 }
 
 double TextToDouble(const char* text)

@@ -43,7 +43,6 @@ public:
     bool AssignCFString(const CZM_CFString& text, TextEncoding encoding);
 
     const char* GetText() const { return text_.c_str(); }
-    const char* GetBuffer() const { return text_.c_str(); }
     /// Length in bytes up to the first zero byte, as a C library call would see it.
     std::uint32_t GetLength() const;
     bool IsEmpty() const { return text_.empty() || text_.front() == '\0'; }
@@ -85,13 +84,8 @@ private:
     std::string text_;
 };
 
-/// Writes "%d" of the value into the caller's buffer; returns snprintf's result.
-int IntToText(int value, char* buffer, std::size_t size);
-/// Writes "%u" of the value into the caller's buffer; returns snprintf's result.
-int UIntToText(unsigned value, char* buffer, std::size_t size);
 /// Decimal (base 10) readers; text after the number is ignored and no number gives 0.
 std::int32_t TextToInt(const char* text);
-std::uint32_t TextToUInt(const char* text);
 /// Locale-independent real-number reader; no number gives 0.
 double TextToDouble(const char* text);
 /// The text without leading and trailing ASCII white space; a null text gives an empty string.

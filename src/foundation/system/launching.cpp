@@ -31,8 +31,3 @@ bool OpenApplication(const std::filesystem::path& program)
     return QProcess::startDetached(QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size())),
                                    QStringList());
 }
-
-pid_t GetParentProcessId()
-{
-    return getppid();
-}

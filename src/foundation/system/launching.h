@@ -14,4 +14,3 @@ bool OpenWithFinder(const std::filesystem::path& path);
 /// Starts the program at the path, with no arguments, detached from this one. False when it
 /// could not be started.
 bool OpenApplication(const std::filesystem::path& program);
-pid_t GetParentProcessId();

@@ -85,7 +85,6 @@ public:
     CZM_BSpline& operator=(const CZM_BSpline&) = delete;
     ~CZM_BSpline();
 
-    unsigned GetDegree() const { return record_.degree; }
     unsigned GetControlPointCount() const { return record_.controlPointCount; }
     unsigned GetKnotCount() const { return record_.knotCount; }
     /// The arrays, writable in place; the importer fills them from the file.

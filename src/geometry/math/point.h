@@ -13,12 +13,6 @@ template <typename T> struct CZM_Point {
     { }
 
     constexpr void Assign(const CZM_Point& other) { *this = other; }
-    constexpr CZM_Point& SetXY(T px, T py)
-    {
-        x = px;
-        y = py;
-        return *this;
-    }
 
     friend constexpr bool operator==(const CZM_Point&, const CZM_Point&) = default;
     friend constexpr CZM_Point operator+(CZM_Point a, CZM_Point b) { return {a.x + b.x, a.y + b.y}; }

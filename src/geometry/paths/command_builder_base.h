@@ -72,7 +72,6 @@ public:
     virtual const CZM_Bounds& GetBounds() const { return bounds_; }
 
     int GetCurrentTool() const { return toolIndex_; }
-    bool IsPierceMode() const { return pierceMode_; }
 
 protected:
     /// Widens the bounds by a point; the first point after a reset sets them.

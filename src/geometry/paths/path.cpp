@@ -413,15 +413,6 @@ void CZM_TalvoPath::ApplyMatrix(const CZM_Matrix& matrix)
         });
 }
 
-void CZM_TalvoPath::ApplyPerspective(const CZM_PerspectiveMatrix& matrix)
-{
-    for (const auto& node : nodes_) {
-        MapPerspectivePoint(matrix, node->originalX, node->originalY, node->x, node->y);
-    }
-    RebuildHull();
-    tightBounds_ = ComputeTightBounds();
-}
-
 void CZM_TalvoPath::RecomputeBounds()
 {
     hullBounds_ = tightBounds_ = {};

@@ -115,12 +115,9 @@ public:
     void Rebase(double dx, double dy, double height, bool flip);
     /// Current points = the matrix applied to the original points (row vectors); boxes rebuilt.
     void ApplyMatrix(const CZM_Matrix& matrix);
-    /// Current points = the perspective image of the original points; boxes rebuilt.
-    void ApplyPerspective(const CZM_PerspectiveMatrix& matrix);
     void RecomputeBounds();
     /// The tight box of the outline (all zero for an empty path).
     CZM_Bounds ComputeTightBounds() const;
-    void RecomputeTightBounds() { tightBounds_ = ComputeTightBounds(); }
     /// RecomputeBounds, then the owning list re-unites its boxes and notifies its owner.
     void RecomputeBoundsAndNotify();
     /// Length of the outline: lines plus 50-chord cubic lengths.
@@ -193,9 +190,6 @@ public:
     void FlattenOriginalToPoints(std::vector<CZM_PointD>& out, double step, double factor) const;
     /// A flattened copy (current points) keeping every distinct sample; null for an empty path.
     std::unique_ptr<CZM_TalvoPath> CopyFlattened(double step, double factor, bool subdivideLines) const;
-    /// A flattened copy of the original points, dropping samples within 0.1 units on both axes.
-    std::unique_ptr<CZM_TalvoPath> CopyFlattenedOriginal(double step, double factor,
-                                                         bool subdivideLines) const;
     /// Refits the outline (original points) with fresh curves from a fine sampling. False, and the
     /// path unchanged, when there is nothing to fit. Boxes, closed flag and containment stay.
     bool Smooth();
@@ -238,8 +232,6 @@ public:
     void SetClosed(bool closed) { closed_ = closed; }
     bool IsPierce() const { return pierce_; }
     void SetPierce(bool pierce) { pierce_ = pierce; }
-    double GetRatio() const { return ratio_; }
-    void SetRatio(double ratio) { ratio_ = ratio; }
     const CZM_Bounds& GetHullBounds() const { return hullBounds_; }
     const CZM_Bounds& GetTightBounds() const { return tightBounds_; }
     void SetHullBounds(const CZM_Bounds& bounds) { hullBounds_ = bounds; }

@@ -241,17 +241,6 @@ std::unique_ptr<CZM_TalvoPath> CZM_TalvoPath::CopyFlattened(double step, double 
     return PathThrough(points, *this);
 }
 
-std::unique_ptr<CZM_TalvoPath> CZM_TalvoPath::CopyFlattenedOriginal(double step, double factor,
-                                                                    bool subdivideLines) const
-{
-    if (nodes_.empty()) {
-        return nullptr;
-    }
-    std::vector<CZM_PointD> points;
-    Sample(nodes_, kCopyOriginal, step, factor, subdivideLines, points);
-    return PathThrough(points, *this);
-}
-
 std::vector<CZM_PointD> CZM_TalvoPath::ContainmentPolygon() const
 {
     std::vector<CZM_PointD> points;

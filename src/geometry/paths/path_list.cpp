@@ -356,16 +356,6 @@ void CZM_TalvoPathList::TransformAll(const CZM_Matrix& matrix)
     }
 }
 
-void CZM_TalvoPathList::ApplyPerspectiveAll(const CZM_PerspectiveMatrix& matrix)
-{
-    for (CZM_TalvoPath* path : paths_) {
-        path->ApplyPerspective(matrix);
-    }
-    if (!paths_.empty()) {
-        UniteBounds();
-    }
-}
-
 void CZM_TalvoPathList::SetEditingMark(int mark)
 {
     if (!paths_.empty()) {
@@ -378,14 +368,6 @@ void CZM_TalvoPathList::FlattenAll(double step, double factor, bool subdivideLin
     for (CZM_TalvoPath* path : paths_) {
         path->FlattenInPlace(step, factor, subdivideLines);
     }
-}
-
-bool CZM_TalvoPathList::SmoothAll()
-{
-    for (CZM_TalvoPath* path : paths_) {
-        path->Smooth();
-    }
-    return true;
 }
 
 // ---- Building

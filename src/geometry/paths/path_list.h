@@ -39,7 +39,6 @@ public:
 
     bool IsReference() const { return isReference_; }
     CZM_TalvoPathListOwner* GetOwner() const { return owner_; }
-    void SetOwner(CZM_TalvoPathListOwner* owner) { owner_ = owner; }
 
     // ---- Paths
     /// Deletes every path and the one under construction, and zeroes the boxes. A reference list
@@ -106,11 +105,9 @@ public:
     void RebaseAll(double dx, double dy, double height, bool flip);
     /// Current points from the original points through the matrix; boxes re-united, no notification.
     void TransformAll(const CZM_Matrix& matrix);
-    void ApplyPerspectiveAll(const CZM_PerspectiveMatrix& matrix);
     /// Sets the editing mark of the first path.
     void SetEditingMark(int mark);
     void FlattenAll(double step, double factor, bool subdivideLines);
-    bool SmoothAll();
 
     // ---- Building
     /// Nothing to prepare; builders call it before their first move.
@@ -198,9 +195,6 @@ public:
     CZM_TalvoPathNode* FindNearestNode(double x, double y, CZM_NodeSearch flags, double* distance);
     /// The first node within 3 units of (x, y) inches that passes the flags.
     CZM_TalvoPathNode* FindNodeAt(double x, double y, CZM_NodeSearch flags);
-    /// A path outside the list that the segment hit test and the nearest-node search also consult
-    /// (its node at index 1, when a control point); not owned.
-    CZM_TalvoPath* GetHitPath() const { return hitPath_; }
     void SetHitPath(CZM_TalvoPath* path) { hitPath_ = path; }
 
 protected:

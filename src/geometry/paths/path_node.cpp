@@ -50,18 +50,6 @@ std::unique_ptr<CZM_TalvoPathNode> CZM_TalvoPathNode::Copy(const CZM_TalvoPathNo
     return copy;
 }
 
-void CZM_TalvoPathNode::InitFromNode(const CZM_TalvoPathNode& source)
-{
-    x = originalX = source.x;
-    y = originalY = source.y;
-    type = source.type;
-    kind = source.kind;
-    spareMark = selected = handleMark = false;
-    visible = true;
-    prev = next = nullptr;
-    path = nullptr;
-}
-
 CZM_TalvoPathNode* CZM_TalvoPathNode::PrevAnchor() const
 {
     for (CZM_TalvoPathNode* node = prev; node != nullptr; node = node->prev) {

@@ -33,7 +33,7 @@ struct CZM_TalvoPathNode final {
     /// Both points at (x, y); marks clear, visible, unlinked.
     CZM_TalvoPathNode(double px, double py, CZM_NodeType nodeType = CZM_NodeType::Anchor,
                       CZM_NodeKind nodeKind = CZM_NodeKind::Cusp);
-    // Copying a node would copy its links; Copy and InitFromNode make unlinked copies.
+    // Copying a node would copy its links; Copy makes an unlinked copy.
     CZM_TalvoPathNode(const CZM_TalvoPathNode&) = delete;
     CZM_TalvoPathNode& operator=(const CZM_TalvoPathNode&) = delete;
 
@@ -44,8 +44,6 @@ struct CZM_TalvoPathNode final {
     /// An unlinked copy with the source's current point as both points, unless `bake` is false, in
     /// which case the original point is the source's original point. Marks clear, visible.
     static std::unique_ptr<CZM_TalvoPathNode> Copy(const CZM_TalvoPathNode& source, bool bake);
-    /// Makes this node an unlinked copy of the source's current point, type and kind.
-    void InitFromNode(const CZM_TalvoPathNode& source);
 
     CZM_PointD Point() const { return {x, y}; }
     CZM_PointD OriginalPoint() const { return {originalX, originalY}; }

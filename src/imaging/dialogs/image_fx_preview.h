@@ -37,7 +37,6 @@ public:
     void GetContentSize(int& width, int& height) const override;
     void OnScrollChanged(bool redraw) override;
 
-    bool HasSurface() const { return surface_.IsValid(); }
     /// Sizes the offscreen to the control, paints it white, scrolls to the origin and fits the zoom.
     void ResetView();
     /// Takes the effect's bounds as the content, scrolls to the origin and fits the zoom;

@@ -75,7 +75,6 @@ public:
     CZM_TalvoScanCutPoints& Points() { return points_; }
     CZM_TalvoControlScanCutPreview& Preview() { return preview_; }
     const CZM_Image& Picture() const { return picture_; }
-    const std::filesystem::path& StraightenedPath() const { return straightPath_; }
     /// The mat size in inches as the fields hold it; none when a field is not above zero.
     std::optional<Preset> ReadMatSize();
 

@@ -10,7 +10,6 @@ class CZM_ImageFilterBlackWhite : public CZM_ImageFilter, public CZM_ImageFilter
 public:
     CZM_ImageFilterBlackWhite();
 
-    int GetThreshold() const { return threshold_; }
     /// Any value (the controls keep 0..255); raises when it changes.
     void SetThreshold(int value) { StoreAndRaise(threshold_, value); }
 

@@ -37,7 +37,6 @@ public:
     virtual void SetDitherType(int type) { ditherType_ = type; }
     virtual void SetPatternSize(int size) { patternSize_ = size; }
     virtual void SetPattern(int pattern) { pattern_ = pattern; }
-    int GetPattern() const { return pattern_; }
 
     /// Chooses the ordered pattern or the error kernel of the current type. An unsupported
     /// (pattern, size) pair keeps the earlier choice; a new object then has none.

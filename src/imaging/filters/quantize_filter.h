@@ -24,7 +24,6 @@ class CZM_ImageFilterQuantize2 : public CZM_ImageFilter {
 public:
     CZM_ImageFilterQuantize2();
 
-    int GetColorCount() const { return colorCount_; }
     /// Callers keep to 1..256; raises nothing.
     void SetColorCount(int count) { colorCount_ = count; }
 

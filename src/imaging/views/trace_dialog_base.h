@@ -41,7 +41,6 @@ public:
     /// Browse, Update, Save as SVG, Put Back, OK and Cancel.
     bool OnCommand(std::uint32_t command) override;
 
-    CZM_ControlImage& GetImageControl() { return thumbnail_; }
     /// Loads the picture file into the source image; false, the earlier picture kept, when it
     /// cannot be read. A file the user chose forgets the selected picture.
     virtual bool LoadImageFile(const CZM_FilePath& path, bool fromSelection);

@@ -115,7 +115,13 @@ CZM_TalvoFileEntry* CZM_TalvoMyLibraryManager::AddUnpackedFolder(const fs::path&
         entry = parent->AddChild(std::move(made));
         (void)ScanFolderTree(folderPath, *entry, true);
     }
-    (void)ScanFolder(folderPath, true);
+    std::set<fs::path> visited;
+    (void)ScanFolder(folderPath, true, visited, recentTable_.get());
+    if (recentTable_) {
+        if (!recent_)
+            recent_ = std::make_unique<CZM_TalvoFileEntryFolderRecentDownloads>();
+        (void)LoadRecentDownloads();
+    }
     return entry;
 }
 
@@ -327,7 +333,8 @@ bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive)
     return ScanFolder(path, recursive, visited);
 }
 
-bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive, std::set<fs::path>& visited)
+bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive, std::set<fs::path>& visited,
+                                           CZM_TalvoRecentDownloadsTable* downloads)
 {
     if (!FolderExists(path))
         return false;
@@ -337,11 +344,13 @@ bool CZM_TalvoMyLibraryManager::ScanFolder(const fs::path& path, bool recursive,
     for (const Item& item : ListItems(path)) {
         if (item.folder) {
             if (recursive)
-                (void)ScanFolder(item.path, true, visited);
+                (void)ScanFolder(item.path, true, visited, downloads);
             continue;
         }
         replaced_ = false;
         std::unique_ptr<CZM_TalvoFileEntry> entry = AddFile(item.path, 0);
+        if (entry && downloads != nullptr)
+            (void)downloads->Add(entry.get());
         // Only the index is brought up to date, except that an entry which took an older copy's
         // place in the tree stays there.
         if (entry && replaced_) {

@@ -55,9 +55,10 @@ public:
     /// that folder had for it (a favourite stays one). The answer is the new entry; null, with
     /// nothing changed, for a file this library does not take or whose folder the tree lacks.
     CZM_TalvoFileEntry* IndexFile(const std::filesystem::path& path);
-    /// Brings a folder that appeared on disk below a folder of the tree (a package unpacked into
-    /// it) into the tree with its sub-folders, and indexes the files in them. The folder's entry;
-    /// null when its parent folder is not in the tree or it is no folder.
+    /// Brings a folder that a download unpacked below a folder of the tree into the tree with its
+    /// sub-folders, indexes the files in them and lists those files among today's downloads (the
+    /// recent-downloads folder, which the first download makes). The folder's entry; null when
+    /// its parent folder is not in the tree or it is no folder.
     CZM_TalvoFileEntry* AddUnpackedFolder(const std::filesystem::path& path);
     /// Deletes the entry's rows (index, favourites, recent downloads); the answer is the index's.
     virtual bool RemoveEntry(CZM_TalvoFileEntry* entry);
@@ -81,11 +82,8 @@ public:
     // ---- Favourites and recent downloads (not for fonts)
     CZM_TalvoFileEntry* GetFavoritesFolder() const { return favorites_; }
     CZM_TalvoFileEntry* GetRecentDownloadsFolder() const { return recent_.get(); }
-    /// Gives the manager a recent-downloads folder (it owns it); none exists otherwise.
-    void SetRecentDownloadsFolder(std::unique_ptr<CZM_TalvoFileEntry> folder) { recent_ = std::move(folder); }
     void ReleaseRecentDownloads() { recent_.reset(); }
     CZM_TalvoFavoritesTable* GetFavoritesTable() const { return favoritesTable_.get(); }
-    CZM_TalvoRecentDownloadsTable* GetRecentDownloadsTable() const { return recentTable_.get(); }
     /// Lists the entry among the favourites and stores the row.
     [[nodiscard]] bool AddFavorite(CZM_TalvoFileEntry* entry);
     [[nodiscard]] bool RemoveFavorite(CZM_TalvoFileEntry* entry);
@@ -147,8 +145,10 @@ protected:
 private:
     bool ScanFolderTree(const std::filesystem::path& path, CZM_TalvoFileEntry& folder, bool recursive,
                         std::set<std::filesystem::path>& visited);
+    /// `downloads`, when given, takes a row for every file indexed.
     bool ScanFolder(const std::filesystem::path& path, bool recursive,
-                    std::set<std::filesystem::path>& visited);
+                    std::set<std::filesystem::path>& visited,
+                    CZM_TalvoRecentDownloadsTable* downloads = nullptr);
 
     CZM_LibraryServices services_;
     std::unique_ptr<CZM_TalvoFileEntryRoot> root_;

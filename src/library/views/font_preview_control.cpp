@@ -424,14 +424,6 @@ void CZM_TalvoControlFontPreview::ToggleFontAt(int x, int y)
     }
 }
 
-void CZM_TalvoControlFontPreview::ToggleFontAtMouse()
-{
-    int x = 0;
-    int y = 0;
-    GetMousePosition(x, y);
-    ToggleFontAt(x, y);
-}
-
 void CZM_TalvoControlFontPreview::SetZoom(double factor)
 {
     if (factor == zoom_ || !(factor > 0.0)) {

@@ -80,8 +80,6 @@ public:
     int HitTest(int x, int y) const;
     /// Picks the font under the point, or takes its pick back; nothing outside the cells.
     void ToggleFontAt(int x, int y);
-    /// The same at the mouse pointer.
-    void ToggleFontAtMouse();
     /// Sample size factor, 1 for 100 %.
     void SetZoom(double factor);
     /// Forgets every pick. While only the picked fonts are shown, it also switches that off

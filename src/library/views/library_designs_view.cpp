@@ -95,6 +95,7 @@ bool CZM_TalvoMyLibraryView_MyLibrary::Reload()
     tree_->ClearTree();
     const bool reloaded = Manager().Reload();
     (void)Manager().LoadFavorites();
+    (void)Manager().LoadRecentDownloads();
     tree_->BuildTree();
     CZM_TalvoFileEntry* again = shown.empty() ? nullptr : Manager().GetRoot().FindSubfolderByPath(shown);
     if (again != nullptr) {
@@ -137,6 +138,11 @@ void CZM_TalvoMyLibraryView_MyLibrary::ShowFolder(CZM_TalvoFileEntry* folder)
             // the files they name are found (or listed) now.
             CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
             (void)Manager().LoadFavorites();
+            if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
+                tree->RefreshItemText(nullptr, folder, false);
+        } else if (folder == Manager().GetRecentDownloadsFolder()) {
+            CZM_TalvoMyLibraryViewUI::ShowFolder(nullptr);
+            (void)Manager().LoadRecentDownloads();
             if (CZM_TalvoControlMyLibraryTree* tree = tree_->GetTreeControl())
                 tree->RefreshItemText(nullptr, folder, false);
         }

@@ -61,8 +61,6 @@ public:
     CZM_TalvoFileEntry* GetOpenedDesign() const { return openedDesign_; }
     int GetCurrentIndex() const { return currentIndex_; }
     void SetCurrentIndex(int index) { currentIndex_ = index; }
-    /// The entry the context menu was opened over, until its command ran.
-    CZM_TalvoFileEntry* GetContextTarget() const { return contextTarget_; }
 
     /// Shows the files of the folder (null: nothing).
     virtual void SetFolder(CZM_TalvoFileEntry* folder);
@@ -151,7 +149,6 @@ public:
     double GetZoom() const { return zoom_; }
     /// The side of a cell, pixels.
     double CellSize() const { return zoom_ * 100.0; }
-    virtual void SetScrollOffset(int y) { scrollOffset_ = y; }
     /// The vertical offset HitTest adds; 0 here: the concrete grid hands grid-image points.
     virtual int GetScrollOffset() const { return 0; }
     /// Lays the cells out for the visible size; `redraw` draws them again.
@@ -171,10 +168,8 @@ public:
     int GetColumns() const { return columns_; }
     int GetRows() const { return rows_; }
     int GetGridWidth() const { return gridWidth_; }
-    int GetGridHeight() const { return gridHeight_; }
     /// The height all cells take, pixels (the scroll extent).
     int GetContentHeight() const;
-    const CZM_GridRect& GetHoverRect() const { return hover_; }
     int GetLastHitIndex() const { return lastHit_; }
     bool WasGroupHit() const { return groupHit_; }
     /// Sets the layout the concrete grid measured: columns from the visible width, rows for the
@@ -270,13 +265,6 @@ public:
     std::vector<std::string> GetExtraGroupNames() const;
     /// Whether the design file has further layouts to show.
     static bool HasExtraContents(const CZM_TalvoFileEntry& entry);
-
-    /// Forgets the pictures made so far (an entry changed its file).
-    void DropThumbnails()
-    {
-        thumbnails_.clear();
-        stale_ = true;
-    }
 
     // ---- Mouse, in the visible area's pixels
     /// Selects the cell under the point: alone, or added with Command, or a range with Shift.

@@ -329,6 +329,9 @@ void CZM_TalvoMyLibraryTreeView::BuildTree()
         return;
     for (CZM_TalvoFileEntry* folder : manager->GetRoot().GetFolders())
         (void)AddItem(*folder, nullptr);
+    // Today's downloads refer to entries of the tree; their folder is listed once there are any.
+    if (CZM_TalvoFileEntry* recent = manager->GetRecentDownloadsFolder())
+        (void)AddItem(*recent, nullptr);
 }
 
 ZM_TVITEM* CZM_TalvoMyLibraryTreeView::AddItem(CZM_TalvoFileEntry& entry, ZM_TVITEM* parent)

@@ -392,19 +392,6 @@ bool CZM_TalvoMyLibraryViewUI_MyLibrary::CollectDesignIds(std::vector<std::int32
     return GetHost().GetLibraries().Designs().CollectDesignIds(out);
 }
 
-bool CZM_TalvoMyLibraryViewUI_MyLibrary::ShowMyLibraryFolder()
-{
-    ShowFolder(nullptr);
-    if (CZM_TalvoMyLibraryTreeView* tree = GetTreeView())
-        (void)tree->ReloadKeepSelection();
-    return true;
-}
-
-bool CZM_TalvoMyLibraryViewUI_MyLibrary::ShowLibraryFolder()
-{
-    return ShowMyLibraryFolder();
-}
-
 // ---- Fonts ----------------------------------------------------------------------------------------
 
 CZM_TalvoMyLibraryViewUI_Fonts::CZM_TalvoMyLibraryViewUI_Fonts(CZM_TalvoMyLibraryUI* window,
@@ -436,11 +423,6 @@ bool CZM_TalvoMyLibraryViewUI_Fonts::OnMenuCommand(std::uint32_t command)
     default:
         return false;
     }
-}
-
-bool CZM_TalvoMyLibraryViewUI_Fonts::ShowSystemFonts()
-{
-    return GetHost().GetLibraries().Fonts().EnsureSystemFonts();
 }
 
 bool CZM_TalvoMyLibraryViewUI_Fonts::CollectFontIds(std::vector<std::int32_t>& out)

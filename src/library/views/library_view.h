@@ -83,7 +83,6 @@ public:
     void PrepareViewMenu(CZM_Menu& menu);
     CZM_LibraryWindowHost& GetHost() const { return host_; }
     CZM_TalvoWorkspaceUI& GetWorkspace() const;
-    CZM_TalvoMyLibraryUI* GetLibraryWindow() const { return window_; }
     /// Where the grid's Move starts choosing.
     const std::filesystem::path& GetFolderPath() const { return folderPath_; }
     void SetFolderPath(std::filesystem::path path) { folderPath_ = std::move(path); }
@@ -115,7 +114,6 @@ public:
     /// The information line shows the entry (null: nothing).
     virtual bool UpdateEntryInfo(CZM_TalvoFileEntry* entry);
     CZM_TalvoFileEntrySelection& GetSelection() { return selection_; }
-    bool GetRefreshFlag() const { return refresh_; }
     void SetRefreshFlag(bool refresh) { refresh_ = refresh; }
     /// A file of the pane's library, new or written again: the library indexes it and, when it
     /// lies in one of the library's folders, the tree shows that folder and the folder lists the
@@ -123,8 +121,6 @@ public:
     /// it is missing, lies outside the library's folders or is not one the library reads.
     virtual bool OpenLibraryFile(const std::filesystem::path& path, std::uint32_t flags);
     virtual bool ShowTestFolder() { return true; }
-    virtual void AddFavoriteFont() { }
-    virtual void RemoveFavoriteFont() { }
     /// Refuses drops on the pane's background; the tree and the grid take their own.
     bool InstallDropHandlers();
 
@@ -207,8 +203,6 @@ public:
 
     /// The file ids of the index's designs.
     [[nodiscard]] virtual bool CollectDesignIds(std::vector<std::int32_t>& out);
-    bool ShowMyLibraryFolder();
-    bool ShowLibraryFolder();
     virtual void ImportShapes() { }
 };
 
@@ -223,7 +217,6 @@ public:
     CZM_TalvoMyLibraryManager* GetLibraryManager() override;
     bool OnMenuCommand(std::uint32_t command) override;
 
-    virtual bool ShowSystemFonts();
     [[nodiscard]] virtual bool CollectFontIds(std::vector<std::int32_t>& out);
     /// Selects the font's row; false without a font.
     virtual bool SelectFont(const CZM_TalvoFont* font, int index);

@@ -67,25 +67,6 @@ bool CZM_TalvoMyLibraryUI::ClearAll()
     return true;
 }
 
-bool CZM_TalvoMyLibraryUI::ClearFonts()
-{
-    return fonts_ != nullptr && fonts_->Clear();
-}
-
-bool CZM_TalvoMyLibraryUI::ReloadFontsKeepSelection()
-{
-    auto* fonts = dynamic_cast<CZM_TalvoMyLibraryViewUI_Fonts*>(fonts_);
-    if (fonts == nullptr)
-        return false;
-    (void)fonts->Reload();
-    if (workspace_ != nullptr) {
-        // The text settings are a font: the one new text would be set in.
-        const CZM_TalvoFont& current = workspace_->GetCurrentTextFormat();
-        (void)fonts->SelectFont(&current, -1);
-    }
-    return true;
-}
-
 bool CZM_TalvoMyLibraryUI::CollectDesignIds(std::vector<std::int32_t>& out)
 {
     auto* designs = dynamic_cast<CZM_TalvoMyLibraryViewUI_MyLibrary*>(designs_);
@@ -96,11 +77,6 @@ bool CZM_TalvoMyLibraryUI::CollectFontIds(std::vector<std::int32_t>& out)
 {
     auto* fonts = dynamic_cast<CZM_TalvoMyLibraryViewUI_Fonts*>(fonts_);
     return fonts != nullptr && fonts->CollectFontIds(out);
-}
-
-bool CZM_TalvoMyLibraryUI::ReloadProjects()
-{
-    return projects_ != nullptr && projects_->Reload();
 }
 
 bool CZM_TalvoMyLibraryUI::SelectFont(const CZM_TalvoFont* font, int index)

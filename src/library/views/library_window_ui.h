@@ -41,12 +41,8 @@ public:
     bool ReloadAll(std::uint32_t flags);
     bool ReleaseTransient();
     bool ClearAll();
-    bool ClearFonts();
-    /// The fonts pane reloads and selects the font of the current text settings again.
-    bool ReloadFontsKeepSelection();
     [[nodiscard]] bool CollectDesignIds(std::vector<std::int32_t>& out);
     [[nodiscard]] bool CollectFontIds(std::vector<std::int32_t>& out);
-    bool ReloadProjects();
     bool SelectFont(const CZM_TalvoFont* font, int index);
     CZM_TalvoMyLibraryViewUI* GetDesignsView() const { return designs_; }
     CZM_TalvoMyLibraryViewUI* GetFontsView() const { return fonts_; }

@@ -59,8 +59,6 @@ public:
     bool ShowView(int index) override;
     void SelectPattern(CZM_TalvoFileEntry* entry) override;
 
-    CZM_TalvoControlMyPatternsTabs& Tabs() { return tabs_; }
-
 protected:
     QWidget* MessageParent() const override { return GetWindowRef(); }
 

@@ -451,20 +451,6 @@ bool CZM_TalvoMyPatternsUI::ShowView(int index)
     return true;
 }
 
-bool CZM_TalvoMyPatternsUI::ReloadViews()
-{
-    for (const std::unique_ptr<CZM_TalvoMyPatternsViewUI>& view : views_)
-        (void)view->Reload();
-    return true;
-}
-
-bool CZM_TalvoMyPatternsUI::UnloadViews()
-{
-    for (const std::unique_ptr<CZM_TalvoMyPatternsViewUI>& view : views_)
-        (void)view->Unload();
-    return true;
-}
-
 int CZM_TalvoMyPatternsUI::CollectPatternFileIds(std::vector<std::int32_t>& ids)
 {
     if (libraryView_ != nullptr)

@@ -81,8 +81,6 @@ public:
     CZM_TalvoMyPatternsViewUI* GetCurrentView() const { return current_; }
     /// Makes the view current; false for an index it does not have.
     virtual bool ShowView(int index);
-    bool ReloadViews();
-    bool UnloadViews();
     int CollectPatternFileIds(std::vector<std::int32_t>& ids);
     /// The file becomes the chosen pattern; its name and picture show. Null is ignored.
     virtual void SelectPattern(CZM_TalvoFileEntry* entry);

@@ -73,12 +73,6 @@ public:
     virtual bool OnClick(int x, int y);
     /// How far the grid is scrolled down, in pixels; 0 without a window.
     virtual int GetScrollOffset() const { return 0; }
-    /// Stored for the window control; the engine draws every mode alike.
-    virtual int SetDisplayMode(int mode)
-    {
-        displayMode_ = mode;
-        return mode;
-    }
     /// The visible part of the grid image as a new picture of the view's size, laid out afresh.
     virtual std::unique_ptr<CZM_Image> CopyVisibleImage();
     virtual void CreateCellContext();

@@ -73,7 +73,6 @@ public:
     virtual bool Reload() { return true; }
     virtual bool AddToFavorites(CZM_TalvoFileEntry* /*entry*/) { return false; }
     virtual bool RemoveFromFavorites(CZM_TalvoFileEntry* /*entry*/) { return false; }
-    virtual bool ShowFolderByName(const std::string& /*name*/) { return false; }
     /// Writes the entry's title, category and keywords to the index.
     virtual bool UpdateEntryInfo(CZM_TalvoFileEntry* /*entry*/) { return false; }
     /// A new entry for the picture of a pattern fill that no file of the view holds; null when

@@ -335,12 +335,6 @@ void CZM_TalvoObjectRhinestone::RebuildRhinestone()
     (void)SetRhinestone(&resized, true);
 }
 
-void CZM_TalvoObjectRhinestone::ResizeUniform(double sx, double sy)
-{
-    const double factor = std::abs(sy - 1.0) < std::abs(sx - 1.0) ? sx : sy;
-    Scale(factor, factor, CZM_TransformFlags::None);
-}
-
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectRhinestone::Clone(CZM_CloneFlags what,
                                                                   CZM_PropertyFlags properties) const
 {

@@ -35,8 +35,6 @@ public:
     int GetStoneCount() const { return static_cast<int>(stones_.size()); }
     const std::vector<CZM_Bounds>& GetStones() const { return stones_; }
     const CZM_TalvoObject* GetPicture() const { return picture_.get(); }
-    /// Scales by one factor in both directions: sx when it lies nearer 1 than sy does, else sy.
-    void ResizeUniform(double sx, double sy);
 
     /// On a rhinestone object that stands in the tree itself (read from a file): one stone at the
     /// object's place, of the settings' size. False for no settings.

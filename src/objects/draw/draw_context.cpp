@@ -614,18 +614,6 @@ void CZM_DrawContext::PaintRegionOnto(double dx, double dy, double sx, double sy
     cairo_fill(target.context_.get());
 }
 
-void CZM_DrawContext::PaintRectOnto(const CZM_Point<int>* source, CZM_DrawContext& target,
-                                    const ZM_ImageRect* destination) const
-{
-    if (!surface_ || !target.context_)
-        return;
-    const CZM_Point<int> from = source ? *source : CZM_Point<int>(bounds_.left, bounds_.top);
-    const ZM_ImageRect to = destination ? *destination : target.bounds_;
-    cairo_set_source_surface(target.context_.get(), surface_.get(), to.left - from.x, to.top - from.y);
-    cairo_rectangle(target.context_.get(), to.left, to.top, to.Width(), to.Height());
-    cairo_fill(target.context_.get());
-}
-
 void CZM_DrawContext::Flush()
 {
     if (surface_)
@@ -636,12 +624,6 @@ void CZM_DrawContext::MarkDirty()
 {
     if (surface_)
         cairo_surface_mark_dirty(surface_.get());
-}
-
-void CZM_DrawContext::MarkDirtyRect(const ZM_ImageRect& rect)
-{
-    if (surface_)
-        cairo_surface_mark_dirty_rectangle(surface_.get(), rect.left, rect.top, rect.Width(), rect.Height());
 }
 
 // Pixels -----------------------------------------------------------------------------------------

@@ -184,15 +184,10 @@ public:
     /// Copies the w × h region at (sx, sy) of this surface to (dx, dy) of the target.
     void PaintRegionOnto(double dx, double dy, double sx, double sy, double w, double h,
                          CZM_DrawContext& target) const;
-    /// Copies into the destination rectangle (the target's bounds when null) this surface's area
-    /// that starts at the source point (this surface's top-left when null).
-    void PaintRectOnto(const CZM_Point<int>* source, CZM_DrawContext& target,
-                       const ZM_ImageRect* destination) const;
 
     /// Tell cairo about drawing done outside it, or finish its own before reading pixels.
     void Flush();
     void MarkDirty();
-    void MarkDirtyRect(const ZM_ImageRect& rect);
 
     // Pixels -------------------------------------------------------------------------------------
 

@@ -114,9 +114,6 @@ bool CZM_TalvoObject::GetFillClosedOnly()
     return gFillClosedOnly;
 }
 
-void CZM_TalvoObject::DrawImageContent(CZM_DrawContext&)
-{ }
-
 void CZM_TalvoObject::DrawPatternFill(CZM_DrawContext& context, bool forOutput)
 {
     Draw(context, F::Fill | (forOutput ? F::Output : F::None), fillColor_, strokeColor_);

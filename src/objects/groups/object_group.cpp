@@ -326,28 +326,6 @@ void CZM_TalvoObjectGroup::UpdateTransformedExtent(const CZM_Matrix& m)
     }
 }
 
-void CZM_TalvoObjectGroup::RecomputeTransformedExtent(double sx, double sy)
-{
-    ResetTransformedExtent();
-    CZM_Matrix ancestors;
-    GetAncestorTransform(ancestors);
-    CZM_Matrix withAncestors;
-    CZM_Matrix::Multiply(matrix_, ancestors, withAncestors);
-    CZM_Matrix::Multiply(withAncestors, CZM_Matrix::Scaling(sx, sy), extentMatrix_);
-    for (auto& child : children_) {
-        child->UpdateTransformedExtent(extentMatrix_);
-        UniteExtent(*child);
-    }
-}
-
-void CZM_TalvoObjectGroup::OffsetTransformedExtent(double dx, double dy)
-{
-    CZM_Matrix moved;
-    CZM_Matrix::Multiply(extentMatrix_, CZM_Matrix::Translation(dx, dy), moved);
-    for (auto& child : children_)
-        child->UpdateTransformedExtent(moved);
-}
-
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::MoveChildrenToNewFolder()
 {
     auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
@@ -374,12 +352,4 @@ void CZM_TalvoObjectGroup::PushTransformToChildren(CZM_TransformFlags flags)
 {
     for (auto& child : children_)
         child->Transform(matrix_, flags);
-}
-
-void CZM_TalvoObjectGroup::PropagateSourceOrigin()
-{
-    for (auto& child : children_) {
-        child->SetSourceOriginX(sourceOrigin_.x);
-        child->SetSourceOriginY(sourceOrigin_.y);
-    }
 }

@@ -56,8 +56,6 @@ public:
     bool HitTestOutline(double x, double y, CZM_HitTest flags) override;
     int GetOwnNodeCount() const override;
     bool ComputeAuxiliaryBounds(CZM_Bounds& box) const override;
-    void RecomputeTransformedExtent(double sx, double sy) override;
-    void OffsetTransformedExtent(double dx, double dy) override;
     void UpdateTransformedExtent(const CZM_Matrix& m) override;
 
     /// Moves every child, in order, into a new layer folder and returns it; this group stays empty.
@@ -68,8 +66,6 @@ public:
     /// Every child's Transform gets this group's matrix and the flags; the matrix stays.
     using CZM_TalvoObject::PushTransformToChildren;
     virtual void PushTransformToChildren(CZM_TransformFlags flags);
-    /// Every child takes this group's source origin.
-    virtual void PropagateSourceOrigin();
 
 private:
     void UniteExtent(const CZM_TalvoObject& child);

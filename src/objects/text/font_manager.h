@@ -52,10 +52,6 @@ public:
     /// The manager that loaded fonts last, or null.
     static CZM_TalvoFontManager* GetCurrent();
 
-    /// Where "Font: ..." and the sorting steps are logged; the log writes only while its file
-    /// exists. Not owned; null logs nothing.
-    void SetDebugLog(CZM_DebugLog* log) { log_ = log; }
-
     const CZM_TalvoFontList& GetFontList(FontListKind kind) const;
     std::int32_t GetFontCount(FontListKind kind) const;
     CZM_TalvoFont* GetFontAt(std::int32_t index, FontListKind kind) const;

@@ -184,17 +184,3 @@ CZM_DrawContext* CZM_TalvoFontSampleList::GetSample(int index, int height, doubl
     }
     return entry->sample.get();
 }
-
-bool CZM_TalvoFontSampleList::DrawSample(int index, CZM_DrawContext& target, const ZM_ImageRect& rect,
-                                         CZM_TalvoFontContext* context)
-{
-    CZM_DrawContext* sample = GetSample(index, rect.Height(), target.GetDeviceScale(), context);
-    if (sample == nullptr) {
-        return false;
-    }
-    target.Save();
-    target.ClipToRect(rect.left, rect.top, rect.Width(), rect.Height());
-    sample->PaintOnto(rect.left, rect.top, target);
-    target.Restore();
-    return true;
-}

@@ -46,10 +46,6 @@ public:
     /// bad index or height.
     CZM_DrawContext* GetSample(int index, int height, double deviceScale, CZM_TalvoFontContext* context);
 
-    /// Paints the sample, clipped to the rectangle, with its left edge at the rectangle's.
-    bool DrawSample(int index, CZM_DrawContext& target, const ZM_ImageRect& rect,
-                    CZM_TalvoFontContext* context);
-
 private:
     std::vector<Entry> entries_;
 };

@@ -170,7 +170,6 @@ public:
     double GetAdvanceWidth() const { return advanceWidth_; }
     double GetLeftBearing() const { return leftBearing_; }
     double GetRightBearing() const { return rightBearing_; }
-    double GetBottomOffset() const { return bottomOffset_; }
     double GetSize() const { return size_; }
     double GetTracking() const { return tracking_; }
     double GetBaselineOffset() const { return baselineOffset_; }
@@ -181,7 +180,6 @@ public:
     bool IsOutlineOnly() const { return outlineOnly_; }
     /// Outline extent in em units: x minimum, x maximum, y minimum, y maximum.
     const CZM_Bounds& GetEmBox() const { return emBox_; }
-    const CZM_Bounds& GetOutlineBounds() const { return outlineBounds_; }
     const CZM_Matrix& GetInitialTransform() const { return initialTransform_; }
     const CZM_TalvoObjectHiliteBox& GetHiliteBox() const { return *box_; }
     CZM_PointD GetJustifyOffset() const { return justifyOffset_; }

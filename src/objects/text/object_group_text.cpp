@@ -492,9 +492,3 @@ bool CZM_TalvoObjectGroupText::SetGlyphSkew(double degrees, bool wholeText)
     return ChangeRange(wholeText, false, false, false,
                        [degrees](CZM_TalvoObjectGlyph& g) { g.SetSkew(degrees); });
 }
-
-bool CZM_TalvoObjectGroupText::SetGlyphRotateType(CZM_RotateType type, bool wholeText)
-{
-    return ChangeRange(wholeText, false, false, false,
-                       [type](CZM_TalvoObjectGlyph& g) { g.SetRotateType(type); });
-}

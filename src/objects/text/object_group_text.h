@@ -160,7 +160,6 @@ public:
     virtual bool SetBaselineOffset(double offset, bool wholeText);
     virtual bool SetGlyphRotation(double degrees, bool wholeText);
     virtual bool SetGlyphSkew(double degrees, bool wholeText);
-    virtual bool SetGlyphRotateType(CZM_RotateType type, bool wholeText);
     /// Texts on a path: where along the baseline the text starts (internal units).
     virtual double GetPathOffset() const { return 0.0; }
     virtual bool SetPathOffset(double /*length*/) { return true; }

@@ -73,10 +73,6 @@ public:
     /// and lays the text's glyphs along it. False unless the children are a text and another.
     bool RelinkChildren(double startLength);
 
-    /// The start length a project file stored for this group (internal units).
-    double GetStoredStartLength() const { return startLength_; }
-    void SetStoredStartLength(double length) { startLength_ = length; }
-
 private:
     double startLength_ = 0.0;
 };

@@ -140,7 +140,6 @@ public:
     bool LoadPublishSet(const CZM_FilePath& path);
     bool SavePublishSet();
     bool SavePublishSetAs();
-    const CZM_TalvoPublishSetFile& GetSetFile() const { return setFile_; }
 
     /// Writes the set's design files into a chosen folder; false with an alert on failure.
     bool TestPublish();

@@ -66,7 +66,6 @@ public:
     void OnSignInLinkClicked();
 
     bool IsUploadPending() const { return uploadPending_; }
-    bool IsSelectedOnly() const { return selectedOnly_; }
     const CZM_TalvoPublishRun& GetLastRun() const { return run_; }
     const CZM_TalvoPublishSelection& GetUploadList() const { return uploadList_; }
     /// The folder "dtest" of the program's temporary folder.

@@ -103,18 +103,6 @@ void CZM_TalvoPublishSet::SetArtistAll(const CZM_String& text)
         item->SetArtist(text);
 }
 
-void CZM_TalvoPublishSet::SetCategoryAll(const CZM_String& text)
-{
-    for (const auto& item : items_)
-        item->SetCategory(text);
-}
-
-void CZM_TalvoPublishSet::SetPriceAll(int cents)
-{
-    for (const auto& item : items_)
-        item->SetPrice(cents);
-}
-
 void CZM_TalvoPublishSet::SetIncludedAll(bool on)
 {
     for (const auto& item : items_)

@@ -50,8 +50,6 @@ public:
     void SetArtist(const CZM_String& text);
     const CZM_String& GetArtist() const { return artist_; }
     void SetArtistAll(const CZM_String& text);
-    void SetCategoryAll(const CZM_String& text);
-    void SetPriceAll(int cents);
     void SetIncludedAll(bool on);
     void SetBundle(bool on) { bundle_ = on; }
     bool GetBundle() const { return bundle_; }

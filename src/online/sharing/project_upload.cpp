@@ -31,15 +31,6 @@ bool CZM_TalvoProjectImage::LoadFromFile(const CZM_FilePath& path)
     return true;
 }
 
-bool CZM_TalvoProjectImage::MakeThumbnail(CZM_Image& image) const
-{
-    if (!ReadPublishPicture(file.GetFsPath(), image))
-        return false;
-    if (kind == CZM_ProjectImageKind::Video)
-        DarkenWithPlayButton(image);
-    return true;
-}
-
 CZM_TalvoProjectUpload::CZM_TalvoProjectUpload(CZM_TalvoProjectInfo& info)
     : info_(info)
 { }
@@ -98,22 +89,6 @@ bool CZM_TalvoProjectUpload::RemoveImage(int index)
     return true;
 }
 
-bool CZM_TalvoProjectUpload::MoveImageUp(int index)
-{
-    if (index <= 0 || index >= GetImageCount())
-        return false;
-    std::swap(images_[static_cast<std::size_t>(index)], images_[static_cast<std::size_t>(index - 1)]);
-    return true;
-}
-
-bool CZM_TalvoProjectUpload::MoveImageDown(int index)
-{
-    if (index < 0 || index >= GetImageCount() - 1)
-        return false;
-    std::swap(images_[static_cast<std::size_t>(index)], images_[static_cast<std::size_t>(index + 1)]);
-    return true;
-}
-
 CZM_TalvoProjectImage* CZM_TalvoProjectUpload::GetImage(int index) const
 {
     return index >= 0 && index < GetImageCount() ? images_[static_cast<std::size_t>(index)].get() : nullptr;
@@ -150,16 +125,6 @@ bool CZM_TalvoProjectUpload::ValidateForUpload()
 {
     status_ = CheckUploadFields(info_.title.str(), info_.category.str());
     return status_ == CZM_UploadStatus::Ready;
-}
-
-bool CZM_TalvoProjectUpload::RenderPreviewImage(const CZM_TalvoDocument& document, int pageIndex,
-                                                const CZM_FilePath& path, int width, int height)
-{
-    CZM_DrawContext surface;
-    if (!surface.Create(width, height, CZM_SurfaceKind::Argb32))
-        return false;
-    return RenderPageThumbnail(CZM_TalvoThumbnailStyle::Framed(), document, pageIndex, surface)
-        && surface.WritePngScaled(path.GetFsPath(), width, height);
 }
 
 bool CZM_TalvoProjectUpload::BuildUploadPackage(const CZM_FilePath& folder)

@@ -23,8 +23,6 @@ class CZM_TalvoProjectImage {
 public:
     /// Takes the file when a picture importer reads it; the name becomes the file name.
     [[nodiscard]] bool LoadFromFile(const CZM_FilePath& path);
-    /// The picture at 24 bits; a video entry's is darkened with the play button over it.
-    [[nodiscard]] bool MakeThumbnail(CZM_Image& image) const;
 
     CZM_FilePath file;
     CZM_ProjectImageKind kind = CZM_ProjectImageKind::Picture;
@@ -56,12 +54,8 @@ public:
     /// The file becomes the required picture "<Required>", replacing the old one in its place.
     [[nodiscard]] bool SetRequiredImage(const CZM_FilePath& path);
     [[nodiscard]] bool RemoveImage(int index);
-    [[nodiscard]] bool MoveImageUp(int index);
-    [[nodiscard]] bool MoveImageDown(int index);
     CZM_TalvoProjectImage* GetImage(int index) const;
     int GetImageCount() const { return static_cast<int>(images_.size()); }
-    /// The row the windows select first.
-    int GetDefaultImageIndex() const { return 0; }
     void ClearImages();
 
     // ---- HTML help files
@@ -75,11 +69,6 @@ public:
     [[nodiscard]] bool WriteHelpPage(const CZM_FilePath& folder) const;
     /// A title of 1 to 30 bytes and a category; the status says what is missing.
     bool ValidateForUpload();
-
-    /// The page drawn framed into a width × height PNG file; false when it cannot be drawn or
-    /// written.
-    [[nodiscard]] static bool RenderPreviewImage(const CZM_TalvoDocument& document, int pageIndex,
-                                                 const CZM_FilePath& path, int width, int height);
 
     /// Writes "<title>.talvodrelm" into the folder and zips it into a new upload package there.
     /// False for the pattern and font cut types, a project file that cannot be read, or a file

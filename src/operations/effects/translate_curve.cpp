@@ -73,27 +73,6 @@ std::unique_ptr<CZM_TalvoPathList> CZM_TalvoTranslateCurve::TranslatePathList(co
     return TakeOutput();
 }
 
-std::unique_ptr<CZM_TalvoObjectShape> CZM_TalvoTranslateCurve::TranslateObject(const CZM_TalvoObject* object,
-                                                                               const CZM_FxFrame& frame)
-{
-    if (object == nullptr) {
-        return nullptr;
-    }
-    BeginRun(frame);
-    const CZM_PointD middle = frame.Center();
-    center_ = {middle.x * kUnitsPerInch, middle.y * kUnitsPerInch};
-    for (const CZM_TalvoPath* path : object->GetOutlinePaths(CZM_OutlineRequest::Any).Paths()) {
-        (void)TranslatePath(path);
-    }
-    std::unique_ptr<CZM_TalvoPathList> mapped = TakeOutput();
-    if (!mapped) {
-        return nullptr;
-    }
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    shape->SetPaths(mapped.get(), CZM_PathCopy::BakeCurrent);
-    return shape;
-}
-
 void CZM_TalvoTranslateCurve::ExtendBounds(CZM_PointD p)
 {
     minX_ = std::min(minX_, p.x);

@@ -42,9 +42,6 @@ public:
     /// list, and null when some point had no finite image (such a result must never reach a page).
     std::unique_ptr<CZM_TalvoPathList> TranslatePathList(const CZM_TalvoPathList* paths,
                                                          const CZM_FxFrame& frame);
-    /// The same for an object's outline, in a new shape; the center is the frame's midpoint.
-    std::unique_ptr<CZM_TalvoObjectShape> TranslateObject(const CZM_TalvoObject* object,
-                                                          const CZM_FxFrame& frame);
 
     /// The effect's mapping, storage units in and out. The base is the identity.
     virtual void MapPoint(double x, double y, double& outX, double& outY) const;

@@ -93,12 +93,10 @@ public:
     void SetContentId(std::uint32_t id) { contentId_ = id; }
     std::uint8_t GetCutType() const { return cutType_; }
     void SetCutType(std::uint8_t type) { cutType_ = type; }
-    std::uint8_t GetCollectionFlag() const { return collection_; }
     void SetCollectionFlag(std::uint8_t flag) { collection_ = flag; }
     /// In cents.
     std::uint16_t GetPrice() const { return price_; }
     void SetPrice(std::uint16_t cents) { price_ = cents; }
-    std::uint8_t GetPurchaseFlags() const { return purchaseFlags_; }
     void SetPurchaseFlags(std::uint8_t flags) { purchaseFlags_ = flags; }
     /// Stored only while the purchase flags carry kDesignHasSku.
     const std::string& GetSku() const { return sku_; }

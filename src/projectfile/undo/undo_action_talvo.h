@@ -74,20 +74,16 @@ public:
 
     // ---- Queries
     CZM_TalvoDocument& GetDocument() const { return document_; }
-    int GetCreatorFlags() const { return creatorFlags_; }
     bool IsTyping() const { return typing_; }
     CZM_UndoMode GetMode() const { return mode_; }
     int GetItemCount() const { return static_cast<int>(items_.size()); }
     bool HasItemFile() const { return itemFileWritten_; }
-    /// The direction of the apply in progress (kind 13 items read it).
-    CZM_UndoDirection GetDirection() const { return direction_; }
     /// The pages this action changes, by id (for autosave).
     const std::vector<int>& GetChangedPageIds() const { return changedPages_; }
     /// The pages whose selection undo and redo give back (typing alone leaves the selection).
     const std::vector<int>& GetSelectionPageIds() const { return selectionPages_; }
     const CZM_FilePath& GetItemFilePath() const { return itemFile_; }
     const CZM_FilePath& GetUndoSnapshotPath() const { return undoSnapshot_; }
-    const CZM_FilePath& GetRedoSnapshotPath() const { return redoSnapshot_; }
 
     // ---- CZM_TalvoUndoRecorder
     void RecordAddLayer(CZM_TalvoObject& object) override;

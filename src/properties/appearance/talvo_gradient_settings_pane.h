@@ -28,7 +28,6 @@ public:
 
     CZM_TalvoControlFillGradient& Bar() { return bar_; }
     CZM_TalvoControlFillGradientSlider& Slider() { return slider_; }
-    CZM_ControlColorButton& ColorButton() { return color_; }
 
 private:
     CZM_TalvoGradient& gradient_;

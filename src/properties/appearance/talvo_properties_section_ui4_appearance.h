@@ -121,7 +121,6 @@ public:
     CZM_TalvoControlFillButton4& FillButton() { return fillButton_; }
     CZM_TalvoControlStrokeButton4& StrokeButton() { return strokeButton_; }
     CZM_ControlDropList& FillKindList() { return fillKind_; }
-    CZM_ControlDropList& StrokeKindList() { return strokeKind_; }
     CZM_ControlDropList& LineStyleList() { return lineStyles_; }
     CZM_TalvoControlLineStylePreview& LinePreview() { return linePreview_; }
     CZM_ControlEditBoxMeasure& StrokeWidthField() { return width_; }

@@ -31,25 +31,6 @@ bool CZM_TalvoPropertiesSectionUI4::OnInitDialog()
     return true;
 }
 
-void CZM_TalvoPropertiesSectionUI4::SetFocusedControl(std::uint32_t control)
-{
-    if (control != focusedControl_) {
-        OnFocusChange(control, focusedControl_);
-    }
-    focusedControl_ = control;
-}
-
-bool CZM_TalvoPropertiesSectionUI4::DrawBadge(QPainter& painter) const
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor::fromRgbF(1.0, 0.0, 0.0, 0.8));
-    painter.setPen(QPen(QColor::fromRgbF(0.0, 0.0, 1.0, 0.8), 3.0));
-    painter.drawEllipse(QPointF(50.0, 50.0), 47.0, 47.0);
-    painter.restore();
-    return true;
-}
-
 CZM_TalvoWorkspaceUI& CZM_TalvoPropertiesSectionUI4::GetWorkspace() const
 {
     return panel_.GetWorkspace();

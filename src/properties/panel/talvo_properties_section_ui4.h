@@ -60,24 +60,14 @@ public:
     /// Reloads every control from the current document, page, selection and preferences. Safe
     /// without a document.
     virtual void UpdateFromSelection() { }
-    virtual bool CanUpdate() const { return true; }
     virtual void OnUnitsChanged() { }
     virtual void OnCutterChanged() { }
-    /// Records the control that has the focus; a change first reaches OnFocusChange (new, previous),
-    /// so that a field left for another commits its value.
-    virtual void SetFocusedControl(std::uint32_t control);
-    /// Draws the section's badge (a red disc with a blue outline around (50, 50)); true.
-    virtual bool DrawBadge(QPainter& painter) const;
     /// Binds the window's controls to control objects and sets their tool tips.
     virtual bool CreateControls() { return true; }
     /// Fills lists, sets ranges and wires notices.
     virtual bool LayoutControls() { return true; }
-    virtual bool CanCollapse() const { return true; }
 
     CZM_PropertiesEntryKind GetKind() const { return kind_; }
-    std::string_view GetWindowName() const { return windowName_; }
-    std::int32_t GetPaneNumber() const { return paneNumber_; }
-    std::uint32_t GetFocusedControl() const { return focusedControl_; }
     CZM_TalvoPropertiesUI4& GetPanel() const { return panel_; }
     /// Through it a section reaches the document, the canvas and the undo steps.
     CZM_TalvoWorkspaceUI& GetWorkspace() const;

@@ -52,7 +52,6 @@ public:
     virtual void SelectSideBarTab(bool showText);
 
     CZM_TalvoWorkspaceUI& GetWorkspace() const { return workspace_; }
-    CZM_TalvoPropSideBarUI* GetSideBar() const { return sideBar_; }
 
 private:
     static std::size_t SlotOf(CZM_PropertiesEntryKind kind);

@@ -61,10 +61,7 @@ public:
     CZM_PropertiesEntryKind GetKind() const { return kind_; }
     CZM_TalvoPropertiesGroup* GetGroup() const { return group_; }
     void SetGroup(CZM_TalvoPropertiesGroup* group) { group_ = group; }
-    bool HasScrollView() const { return !scrollView_.isNull(); }
     QWidget* GetScrollView() const { return scrollView_.data(); }
-    /// The designed frame of the section pane, recorded when it was attached: 0, 0, width, height.
-    const ZM_RECT& GetSectionSize() const { return sectionSize_; }
 
 private:
     QWidget* ShownView() const;

@@ -32,7 +32,6 @@ public:
     void SetParentView(CZM_TalvoPropertiesParentView* parentView);
     /// One group holding every entry, showing the edition information. True.
     bool OnAttach() override;
-    bool IsFocusable() const { return true; }
 
     /// The panel gives each section to its entry.
     bool AttachSection(CZM_TalvoPropertiesSectionUI4& section);

@@ -69,7 +69,6 @@ public:
     CZM_TalvoPropSideBarUI_Entry& GetHandleEntry() { return handle_; }
     CZM_TalvoPropertiesGroupList& GetList() const { return list_; }
     QWidget* GetContentPane() const { return contentPane_.data(); }
-    CZM_TalvoControlPropertiesGroupSplitBar& GetSplitBar() { return splitBar_; }
 
 private:
     CZM_TalvoPropertiesGroupList& list_;

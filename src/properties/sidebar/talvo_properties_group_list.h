@@ -22,7 +22,6 @@ public:
 
     /// The view the groups' bands are made in; null keeps them without views.
     void SetParentView(QWidget* parentView) { parentView_ = parentView; }
-    QWidget* GetParentView() const { return parentView_; }
     /// An icon and its gap at full size, and the least they shrink to, side-bar pixels.
     static constexpr int kFullIconPitch
         = CZM_TalvoPropSideBarUI_Entry::kIconHeight + CZM_TalvoPropertiesGroup::kIconSpacing;

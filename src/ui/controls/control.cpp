@@ -347,26 +347,6 @@ void CZM_Control::SetBounds(const ZM_RECT& rect)
     }
 }
 
-void CZM_Control::GetMousePosition(int& x, int& y) const
-{
-    double fx = 0;
-    double fy = 0;
-    GetMousePositionF(fx, fy);
-    x = int(fx);
-    y = int(fy);
-}
-
-void CZM_Control::GetMousePositionF(double& x, double& y) const
-{
-    x = 0;
-    y = 0;
-    if (widget_) {
-        const QPointF local = widget_->mapFromGlobal(QCursor::pos());
-        x = local.x();
-        y = local.y();
-    }
-}
-
 void CZM_Control::GetScrollPosition(int& x, int& y) const
 {
     x = 0;

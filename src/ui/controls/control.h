@@ -67,9 +67,6 @@ public:
     virtual bool GetFrame(ZM_RECT& rect) const;
     /// Moves and sizes the control. Widgets placed by a layout keep the layout's geometry.
     virtual void SetBounds(const ZM_RECT& rect);
-    /// The mouse position in the control's own coordinates.
-    virtual void GetMousePosition(int& x, int& y) const;
-    virtual void GetMousePositionF(double& x, double& y) const;
     virtual void GetScrollPosition(int& x, int& y) const;
     virtual void SetScrollPosition(int x, int y);
     virtual bool OnFocusGained() { return false; }

@@ -87,20 +87,6 @@ bool CZM_ControlButton::SetIcon(std::string_view fileName, std::uint32_t id)
     return ShowIcon(icon_);
 }
 
-bool CZM_ControlButton::SetIconFromBundle(int resourceId, std::uint32_t id)
-{
-    QIcon icon;
-    if (!RegisterIconResource(resourceId, id, icon)) {
-        return false;
-    }
-    if (iconId_ != 0 && iconId_ != id) {
-        UnregisterIcon(iconId_, icon_);
-    }
-    iconId_ = id;
-    icon_ = icon;
-    return ShowIcon(icon_);
-}
-
 void CZM_ControlButton::SetValue(int value)
 {
     if (auto* button = WidgetAs<QAbstractButton>(); button != nullptr && button->isCheckable()) {

@@ -29,7 +29,6 @@ public:
     /// Shows the icon of resources/icons named by the file's base name, registered under the id (a
     /// fresh one when 0). False, with the old face kept, when there is no such icon.
     virtual bool SetIcon(std::string_view fileName, std::uint32_t id);
-    virtual bool SetIconFromBundle(int resourceId, std::uint32_t id);
 
     /// A sticky button's state: 1 pressed, 0 released.
     void SetValue(int value);

@@ -86,19 +86,3 @@ bool CZM_ControlButtonMenu::SetIcon(std::string_view fileName, std::uint32_t id)
     button->setIcon(icon_);
     return true;
 }
-
-bool CZM_ControlButtonMenu::SetIconFromBundle(int resourceId, std::uint32_t id)
-{
-    QIcon icon;
-    auto* button = WidgetAs<QToolButton>();
-    if (button == nullptr || !RegisterIconResource(resourceId, id, icon)) {
-        return false;
-    }
-    if (iconId_ != 0 && iconId_ != id) {
-        UnregisterIcon(iconId_, icon_);
-    }
-    iconId_ = id;
-    icon_ = icon;
-    button->setIcon(icon_);
-    return true;
-}

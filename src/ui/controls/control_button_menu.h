@@ -29,7 +29,6 @@ public:
     /// Gives the button the menu's items; returns the menu it had before (null when none).
     QMenu* SetMenu(CZM_Menu& menu, bool keep);
     bool SetIcon(std::string_view fileName, std::uint32_t id);
-    bool SetIconFromBundle(int resourceId, std::uint32_t id);
 
     TZM_Event<CZM_ControlButtonMenu*>& ClickEvent() { return clickEvent_; }
     TZM_Event<unsigned long>& CommandEvent() { return commandEvent_; }

@@ -18,7 +18,6 @@ public:
     std::uint32_t GetColor() const { return color_; }
     /// With the picker suppressed the owner answers the click itself.
     void SuppressPicker(bool suppressed) { pickerSuppressed_ = suppressed; }
-    void EnablePicker(bool enabled) { pickerEnabled_ = enabled; }
 
 private:
     void Clicked();

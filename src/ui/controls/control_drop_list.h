@@ -48,7 +48,6 @@ public:
     bool SetText(std::string_view text) { return field_.SetText(text, true); }
     /// False when the field's text cannot be read.
     bool GetInt(int& value) const;
-    bool Deactivate() { return Enable(false); }
     bool Hide() { return Show(false); }
     /// The text part, a complete edit field: input type, Tab notification and all.
     CZM_ControlEditBox& Field() { return field_; }

@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -26,14 +27,25 @@ bool IsLetter(char32_t c)
 
 }  // namespace
 
-/// Sees every key before the field does; blocks what the input type refuses.
+/// Sees every key before the field does and blocks what the input type refuses; tells the field
+/// when it gains the focus.
 class EditKeyFilter final : public QObject {
 public:
     explicit EditKeyFilter(CZM_ControlEditBox& field)
         : field_(field)
     { }
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusIn) {
+            // After the click that gave the focus has placed the cursor, so that it keeps what
+            // the field does on gaining the focus.
+            QTimer::singleShot(0, this, [this, watched] {
+                if (watched == field_.GetWidget()) {
+                    (void)field_.OnFocusGained();
+                }
+            });
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) {
             return false;
         }

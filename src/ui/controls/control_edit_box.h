@@ -49,7 +49,6 @@ public:
     /// The measured field shows and converts units; a plain field has none.
     virtual void SetUnit(int /*unit*/, bool /*convert*/) { }
     virtual EditInputType SetInputType(EditInputType type);
-    EditInputType GetInputType() const { return inputType_; }
     virtual bool SetText(std::string_view text, bool redraw);
     virtual bool SetInt(int value, bool redraw);
     /// printf's "%W.Pf" without the locale: width and precision 0 mean unset (six decimals when

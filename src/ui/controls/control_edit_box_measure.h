@@ -45,7 +45,6 @@ public:
 
     int GetUnit() const { return unit_; }
     double GetValue() const { return value_; }
-    const std::string& GetSuffix() const { return suffix_; }
 
 private:
     std::string suffix_ = "in";

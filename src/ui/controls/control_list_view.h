@@ -107,7 +107,6 @@ public:
     TZM_Event<_ZM_LVITEM*>& SelectedEvent() { return selected_; }
     TZM_Event<_ZM_LVITEM*>& DeselectedEvent() { return deselected_; }
     TZM_Event<CZM_ControlListView*>& SelectionChangedEvent() { return selectionChanged_; }
-    bool InContextClick() const { return inContextClick_; }
 
     /// What a column shows; kept when columns are inserted before it.
     enum class ColumnKind { Text, Icon, IconText, CheckBox, Progress, Custom };

@@ -180,13 +180,6 @@ ZM_RECT CZM_ControlImage::FitRect(int w, int h, int W, int H, std::uint32_t flag
     return {left, top, left + a, top + b};
 }
 
-void CZM_ControlImage::SetImageRect(int width, int height, std::uint32_t flags)
-{
-    ZM_RECT client;
-    GetClientRect(client);
-    destination_ = FitRect(width, height, client.Width(), client.Height(), flags);
-}
-
 bool CZM_ControlImage::SetImage(const CZM_Image& image, std::uint32_t flags)
 {
     flags_ = flags;

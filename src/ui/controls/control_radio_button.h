@@ -63,13 +63,10 @@ public:
 
     /// False, the old picture kept, for an empty image.
     bool SetImage(const CZM_Image& image, std::uint32_t flags);
-    /// Places a picture of that size without changing the pixels.
-    virtual void SetImageRect(int width, int height, std::uint32_t flags);
     void FillBackground(std::uint32_t color);
     void Clear();
     void SetClickHandler(ClickHandler handler, std::intptr_t userValue);
 
-    const ZM_RECT& Destination() const { return destination_; }
     const CZM_DrawSurface& Surface() const { return surface_; }
     /// Where a picture of w x h goes in a control of W x H.
     static ZM_RECT FitRect(int w, int h, int W, int H, std::uint32_t flags);

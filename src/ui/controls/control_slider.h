@@ -53,8 +53,6 @@ public:
     int ScrollBy(int delta);
     /// What a click on a part does: a line or a page (the bar's height / page divisor) either way.
     void StepPart(int part);
-    void SetLineStep(int step) { lineStep_ = step; }
-    void SetPageDivisor(int divisor) { pageDivisor_ = divisor > 0 ? divisor : 1; }
     TZM_Event<long>& ValueEvent() { return valueEvent_; }
 
 private:

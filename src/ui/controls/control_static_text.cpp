@@ -20,11 +20,6 @@ QString FromUtf8(std::string_view text)
 
 }  // namespace
 
-std::uint32_t GetDefaultTextEncoding()
-{
-    return 0x08000100;
-}
-
 bool CZM_ControlStaticText::Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
                                    std::string_view text)
 {
@@ -156,21 +151,6 @@ bool CZM_ControlStaticLink::OnAttach()
     }
     label->removeEventFilter(filter_.get());
     label->installEventFilter(filter_.get());
-    return true;
-}
-
-bool CZM_ControlStaticLink::SetURL(const char* url)
-{
-    if (url == nullptr) {
-        return false;
-    }
-    url_ = url;
-    return true;
-}
-
-bool CZM_ControlStaticLink::SetURLById(StringId id)
-{
-    url_ = UiText(id);
     return true;
 }
 

@@ -12,9 +12,6 @@
 
 class QObject;
 
-/// The encoding used where a text cannot be handed over as a string object: UTF-8.
-std::uint32_t GetDefaultTextEncoding();
-
 class CZM_ControlStaticText : public CZM_Control {
 public:
     bool Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
@@ -49,10 +46,6 @@ public:
                            StringId stringId) override;
     bool OnAttach() override;
 
-    bool SetURL(const char* url);
-    bool SetURLById(StringId id);
-    const std::string& GetURL() const { return url_; }
-    bool SetRawText(std::string_view text, bool refresh) { return SetText(text, refresh); }
     /// Opens the URL, or fires the link event when there is none.
     bool OnClick();
     bool IsMouseInside() const { return mouseInside_; }

@@ -60,13 +60,6 @@ private:
     QTreeWidget& widget_;
 };
 
-void GetGlobalMousePosition(int position[2])
-{
-    const QPoint at = QCursor::pos();
-    position[0] = at.x();
-    position[1] = at.y();
-}
-
 CZM_ControlTree::CZM_ControlTree() = default;
 
 CZM_ControlTree::~CZM_ControlTree()

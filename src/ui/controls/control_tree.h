@@ -84,7 +84,6 @@ public:
     void EnableDragging(bool on);
     virtual void OnContextMenu(ZM_TVITEM* /*item*/, int /*x*/, int /*y*/, int /*flags*/) { }
     virtual void OnItemSelected(ZM_TVITEM* /*item*/) { }
-    virtual void OnItemAction(ZM_TVITEM* /*item*/) { }
     virtual bool OnTreeAttached() { return true; }
 
     TZM_Event<ZM_TVITEM*>& ItemEvent() { return itemEvent_; }
@@ -110,6 +109,3 @@ private:
     bool suppressSelection_ = false;
     bool updating_ = false;
 };
-
-/// The mouse position in global screen coordinates.
-void GetGlobalMousePosition(int position[2]);

@@ -373,12 +373,6 @@ void CZM_Dialog::DestroyWindow()
     }
 }
 
-void CZM_Dialog::AttachWindow(QWidget* window, bool borrowed)
-{
-    window_ = window;
-    borrowed_ = borrowed;
-}
-
 // --- Controls ------------------------------------------------------------------------------------
 
 bool CZM_Dialog::AttachControl(std::uint32_t signature, CZM_Control& control)
@@ -489,9 +483,4 @@ void CZM_Dialog::ZoomOut()
     if (window_ && window_->isMaximized()) {
         window_->setWindowState(window_->windowState() & ~Qt::WindowMaximized);
     }
-}
-
-bool CZM_Dialog::IsInStandardState() const
-{
-    return window_ && !window_->isMaximized() && !window_->isFullScreen();
 }

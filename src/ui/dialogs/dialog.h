@@ -103,7 +103,6 @@ public:
     virtual bool InitValues() { return true; }
     /// False refuses to open.
     virtual bool OnInitDialog() { return true; }
-    virtual void OnWindowClosed() { }
     /// Hides the pane or window, ends a running modal loop, destroys the window.
     virtual bool Close();
     virtual bool OnDraw() { return false; }
@@ -166,10 +165,7 @@ public:
     void BringToFront();
     /// Returns a zoomed (maximized) window to its standard size, without bringing it to the front.
     void ZoomOut();
-    bool IsInStandardState() const;
     void DestroyWindow();
-    /// Gives the object a window that someone else made; a borrowed window is never destroyed here.
-    void AttachWindow(QWidget* window, bool borrowed);
 
     QWidget* GetWindowRef() const { return window_.data(); }
     QWidget* GetPaneView() const { return paneView_.data(); }

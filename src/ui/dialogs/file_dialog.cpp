@@ -429,34 +429,6 @@ bool CZM_ExportFileDialog::Run(CZM_FileDialogReply& reply, QWidget* parent, cons
     return reply.hasResult;
 }
 
-bool CZM_TalvoChooseFileUI::AddProjectFilters()
-{
-    options_.flags |= FileDialogFlag::Filters;
-    CZM_FileFilterList& filters = options_.filters;
-    filters.AddFilter("All Zorvek Projects (*.drelm4, *.drelm3, *.drelm2, *.drelm)",
-                      {"*.drelm4", "*.drelm3", "*.drelm2", "*.drelm"});
-    for (const char* pattern : {"*.drelm4", "*.drelm3", "*.drelm2", "*.drelm"}) {
-        filters.AddFilterForType(pattern, false);
-    }
-    filters.AddAllFilesFilter();
-    return true;
-}
-
-bool CZM_TalvoChooseFileUI::AddImportFilters()
-{
-    options_.flags |= FileDialogFlag::Filters;
-    CZM_FileFilterList& filters = options_.filters;
-    filters.AddFilter(
-        "Readable Files (*.svg, *.drelm, *.pdf, *.eps, *.ai, *.wpc)",
-        {"*.svg", "*.pdf", "*.eps", "*.wpc", "*.ai", "*.drelm", "*.drelm2", "*.drelm3", "*.drelm4"});
-    for (const char* pattern :
-         {"*.svg", "*.drelm4", "*.drelm3", "*.drelm2", "*.drelm", "*.pdf", "*.eps", "*.ai", "*.wpc"}) {
-        filters.AddFilterForType(pattern, false);
-    }
-    filters.AddAllFilesFilter();
-    return true;
-}
-
 bool CZM_TalvoChooseFileUI::AddImageFilters()
 {
     options_.flags |= FileDialogFlag::Filters;
@@ -473,13 +445,6 @@ bool CZM_TalvoChooseFileUI::AddImageFilters()
 CZM_TalvoSaveFileUI::CZM_TalvoSaveFileUI()
     : options_(std::make_unique<CZM_FileDialogOptions>())
 { }
-
-bool CZM_TalvoSaveFileUI::AddProjectFilters()
-{
-    options_->flags |= FileDialogFlag::Filters;
-    options_->filters.AddFilterForType("*.drelm4", false);
-    return true;
-}
 
 bool CZM_TalvoSaveFileUI::AddExportFilters()
 {

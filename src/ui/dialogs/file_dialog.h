@@ -118,7 +118,6 @@ public:
 
     /// Runs the dialog modally; true when the user accepted with a path.
     bool Run(const CZM_FileDialogOptions& options, CZM_FileDialogReply& reply, QWidget* parent);
-    int CurrentFilter() const { return currentFilter_; }
 
     /// A save dialog's answer to a choice in its pop-up: records the filter index and gives the
     /// typed name back with the extension the choice stands for. A filter gives its own
@@ -165,8 +164,6 @@ std::string ReplaceNameExtension(std::string_view name, std::string_view extensi
 class CZM_TalvoChooseFileUI {
 public:
     virtual ~CZM_TalvoChooseFileUI() = default;
-    virtual bool AddProjectFilters();
-    virtual bool AddImportFilters();
     virtual bool AddImageFilters();
     CZM_FileDialogOptions& Options() { return options_; }
 
@@ -178,7 +175,6 @@ class CZM_TalvoSaveFileUI {
 public:
     CZM_TalvoSaveFileUI();
     virtual ~CZM_TalvoSaveFileUI() = default;
-    virtual bool AddProjectFilters();
     virtual bool AddExportFilters();
     CZM_FileDialogOptions& Options() { return *options_; }
 

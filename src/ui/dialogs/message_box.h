@@ -64,8 +64,6 @@ public:
     void SetDefaultText(std::string_view text);
     void SetOtherText(std::string_view text);
     void SetCancelText(std::string_view text);
-    /// Listeners of the answer: the record's address when there is one, else the result itself.
-    TZM_Event<void*>& AnswerEvent() { return event_; }
 
     /// Shows the box, delivers the answer, and ends the request. Always true.
     static bool Show(std::unique_ptr<CZM_MessageBox> box, std::string_view title, std::string_view message);

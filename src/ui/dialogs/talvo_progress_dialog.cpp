@@ -22,7 +22,6 @@ constexpr std::uint32_t kStep = FourCharCode("Upip");
 constexpr std::uint32_t kEnableCancel = FourCharCode("Uccn");
 constexpr std::uint32_t kEnablePause = FourCharCode("Ucp0");
 constexpr std::uint32_t kPauseAgain = FourCharCode("Ucpk");
-constexpr std::uint32_t kPen = FourCharCode("UpnI");
 
 }  // namespace
 
@@ -212,8 +211,6 @@ bool CZM_TalvoProgressDialog::OnOtherEvent(QEvent* event)
     case kPauseAgain:
         pauseButton_.Enable(true);
         break;
-    case kPen:
-        break;  // nothing shows the pen yet
     default:
         break;
     }
@@ -277,11 +274,6 @@ void CZM_TalvoProgressDialog::EnablePause(bool enabled)
 {
     pauseEnabled_ = enabled;
     Post(kEnablePause, enabled ? 1 : 0);
-}
-
-void CZM_TalvoProgressDialog::SetSubStatus(const CZM_TalvoPenColor&)
-{
-    Post(kPen, 0);
 }
 
 void CZM_TalvoProgressDialog::Finish()

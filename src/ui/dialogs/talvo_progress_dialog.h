@@ -56,7 +56,6 @@ public:
     void StepPosition(int step) override;
     void EnableCancel(bool enabled) override;
     void EnablePause(bool enabled) override;
-    void SetSubStatus(const CZM_TalvoPenColor& pen) override;
     void Finish() override;
 
     /// Milliseconds between the checks for the end of the job (1000).

@@ -244,15 +244,6 @@ bool CZM_Menu::LoadFromNib(std::string_view name)
     return true;
 }
 
-bool CZM_Menu::CreateNew(int menuId, std::string_view title)
-{
-    title_ = std::string(title.substr(0, 255));
-    owned_ = std::make_unique<QMenu>(FromUtf8(title_));
-    owned_->setProperty(kMenuIdProperty, menuId);
-    menu_ = owned_.get();
-    return true;
-}
-
 void CZM_Menu::Detach()
 {
     if (owned_ && menu_ == owned_.get()) {
@@ -331,24 +322,6 @@ QAction* CZM_Menu::MakeItem(std::uint32_t command, std::string_view text, std::u
     return item;
 }
 
-bool CZM_Menu::AppendItem(std::uint32_t command, std::string_view text, std::uint32_t modifiers, char key,
-                          bool, bool customDraw)
-{
-    if (!menu_) {
-        return false;
-    }
-    QAction* item = MakeItem(command, text, modifiers, key);
-    item->setProperty("customDrawn", customDraw);
-    menu_->addAction(item);
-    return true;
-}
-
-bool CZM_Menu::AppendItemString(std::uint32_t command, const CZM_String& text, std::uint32_t modifiers,
-                                char key)
-{
-    return AppendItem(command, text, modifiers, key);
-}
-
 bool CZM_Menu::InsertItem(int after, std::uint32_t command, std::string_view text, std::uint32_t modifiers,
                           char key, bool)
 {
@@ -359,15 +332,6 @@ bool CZM_Menu::InsertItem(int after, std::uint32_t command, std::string_view tex
     const qsizetype at = std::clamp<qsizetype>(after + 1, 0, items.size());
     QAction* item = MakeItem(command, text, modifiers, key);
     menu_->insertAction(at < items.size() ? items[at] : nullptr, item);
-    return true;
-}
-
-bool CZM_Menu::AppendSeparator()
-{
-    if (!menu_) {
-        return false;
-    }
-    menu_->addSeparator();
     return true;
 }
 
@@ -436,19 +400,6 @@ bool CZM_Menu::EnableItem(std::uint32_t key, bool byIndex, bool enable)
         if (MenuItemCommand(item) == key) {
             item->setEnabled(enable);
         }
-    }
-    return true;
-}
-
-bool CZM_Menu::EnableAllItems(bool enable)
-{
-    if (!menu_) {
-        return false;
-    }
-    menu_->setEnabled(enable);
-    const QList<QAction*> items = menu_->actions();
-    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
-        items[i]->setEnabled(enable);
     }
     return true;
 }

@@ -54,21 +54,15 @@ public:
     bool AttachById(int menuId);
     /// Builds the named menu of resources/menus; false when there is none or it does not read.
     bool LoadFromNib(std::string_view name);
-    bool CreateNew(int menuId, std::string_view title);
     void Detach();
 
     int GetItemCount() const;
     int FindCommand(std::uint32_t command) const;
     /// Attaches the target to the item's submenu; true also for an item without one (target kept).
     bool GetSubMenu(int position, CZM_Menu& target) const;
-    bool AppendItem(std::uint32_t command, std::string_view text, std::uint32_t modifiers = 0, char key = 0,
-                    bool virtualKey = false, bool customDraw = false);
-    bool AppendItemString(std::uint32_t command, const CZM_String& text, std::uint32_t modifiers = 0,
-                          char key = 0);
     /// Inserts after the item at `after` (0 = after the first).
     bool InsertItem(int after, std::uint32_t command, std::string_view text, std::uint32_t modifiers = 0,
                     char key = 0, bool virtualKey = false);
-    bool AppendSeparator();
     bool DeleteItem(std::uint32_t key, bool byIndex);
     bool DeleteLastItem();
     bool DeleteAllItems();
@@ -76,8 +70,6 @@ public:
     bool UncheckAllItems();
     /// By command it changes every item carrying the command.
     bool EnableItem(std::uint32_t key, bool byIndex, bool enable);
-    /// The whole menu, and every item but the last, which follows the whole menu.
-    bool EnableAllItems(bool enable);
     bool SetItemText(std::string_view text, std::uint32_t key, bool byIndex);
     bool SetItemTextString(const CZM_String& text, std::uint32_t key, bool byIndex);
     bool SetItemTextById(StringId id, std::uint32_t key, bool byIndex);
@@ -93,7 +85,6 @@ public:
     /// Pops the menu up at the global point and waits. Returns the chosen command, or -1 when the
     /// user chose nothing; the handler, when given, becomes the chosen-command event's only listener.
     std::int64_t TrackPopup(int x, int y, TZM_Event<unsigned long>::Handler handler = {});
-    TZM_Event<unsigned long>& ChosenEvent() { return *chosen_; }
 
     QMenu* GetMenu() const { return menu_.data(); }
 

@@ -47,28 +47,9 @@ bool SetArrowCursor(QWidget* widget)
     return SetShape(widget, Qt::ArrowCursor);
 }
 
-bool SetIBeamCursor(QWidget* widget)
-{
-    return SetShape(widget, Qt::IBeamCursor);
-}
-
 bool SetPointingHandCursor(QWidget* widget)
 {
     return SetShape(widget, Qt::PointingHandCursor);
-}
-
-bool SetWatchCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return true;
-}
-
-bool RestoreArrowCursor()
-{
-    if (QApplication::overrideCursor() != nullptr) {
-        QApplication::restoreOverrideCursor();
-    }
-    return true;
 }
 
 bool CZM_Cursor::LoadFromImage(std::string_view fileName, int hotSpotX, int hotSpotY)

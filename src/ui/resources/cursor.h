@@ -1,5 +1,4 @@
-// Cursors and help tags. A widget's cursor shows while the pointer is over it; the watch cursor
-// covers the whole program until RestoreArrowCursor.
+// Cursors and help tags. A widget's cursor shows while the pointer is over it.
 #pragma once
 
 #include "foundation/strings/string_id.h"
@@ -25,12 +24,7 @@ inline constexpr int PointingHand = 10;
 }  // namespace ThemeCursor
 
 bool SetArrowCursor(QWidget* widget);
-bool SetIBeamCursor(QWidget* widget);
 bool SetPointingHandCursor(QWidget* widget);
-/// Shows the watch over the whole program (start-up, building a cut preview).
-bool SetWatchCursor();
-/// Takes the watch away again.
-bool RestoreArrowCursor();
 
 /// One cursor of the program's own: an image of resources/icons with a hot spot, or a theme id.
 class CZM_Cursor {
@@ -44,7 +38,6 @@ public:
     void Apply(QWidget* widget) const;
     void Release();
 
-    int GetThemeCursorId() const { return theme_; }
     bool HasImage() const { return image_.has_value(); }
 
 private:

@@ -74,13 +74,6 @@ std::uint32_t CZM_DrawSurface::PixelAt(int x, int y) const
         | (std::uint32_t(qBlue(pixel)) << 16);
 }
 
-void CZM_DrawSurface::DrawTo(QPainter& painter, int x, int y) const
-{
-    if (IsValid()) {
-        painter.drawImage(QPoint(x, y), Image());
-    }
-}
-
 void CZM_DrawSurface::DrawRegion(const ZM_RECT& source, QPainter& painter, const ZM_RECT& destination) const
 {
     if (!IsValid()) {
@@ -96,23 +89,6 @@ void CZM_DrawSurface::DrawRegion(const ZM_RECT& source, QPainter& painter, const
     painter.restore();
 }
 
-void CZM_DrawSurface::DrawToSurface(const ZM_RECT* source, CZM_DrawSurface& target,
-                                    const ZM_RECT* destination) const
-{
-    if (!IsValid() || !target.IsValid()) {
-        return;
-    }
-    const ZM_RECT from = source != nullptr ? *source : bounds_;
-    const ZM_RECT to = destination != nullptr ? *destination : target.bounds_;
-    cairo_t* cr = target.context_;
-    cairo_save(cr);
-    cairo_rectangle(cr, to.left, to.top, to.Width(), to.Height());
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, surface_, to.left - from.left, to.top - from.top);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
-
 void CZM_DrawSurface::Clear(std::uint32_t color)
 {
     FillRect(bounds_, color);
@@ -126,17 +102,6 @@ void CZM_DrawSurface::FillRect(const ZM_RECT& rect, std::uint32_t color)
     SetSource(context_, color);
     cairo_rectangle(context_, rect.left, rect.top, rect.Width(), rect.Height());
     cairo_fill(context_);
-}
-
-void CZM_DrawSurface::FrameRect(const ZM_RECT& rect, std::uint32_t color)
-{
-    if (!IsValid()) {
-        return;
-    }
-    SetSource(context_, color);
-    // Half-pixel inset: a one-pixel line covers whole pixels along the rectangle's inside edge.
-    cairo_rectangle(context_, rect.left + 0.5, rect.top + 0.5, rect.Width() - 1.0, rect.Height() - 1.0);
-    cairo_stroke(context_);
 }
 
 void CZM_DrawSurface::PlotIcon(const CZM_Icon& icon, const ZM_RECT& rect)
@@ -231,13 +196,6 @@ void CZM_DrawSurface::LineTo(double x, double y)
     }
 }
 
-void CZM_DrawSurface::StrokePath()
-{
-    if (IsValid()) {
-        cairo_stroke(context_);
-    }
-}
-
 void CZM_DrawSurface::SetLineWidth(double pixels)
 {
     if (IsValid()) {
@@ -249,20 +207,6 @@ void CZM_DrawSurface::SetColor(std::uint32_t color)
 {
     if (IsValid()) {
         SetSource(context_, color);
-    }
-}
-
-void CZM_DrawSurface::SaveState()
-{
-    if (IsValid()) {
-        cairo_save(context_);
-    }
-}
-
-void CZM_DrawSurface::RestoreState()
-{
-    if (IsValid()) {
-        cairo_restore(context_);
     }
 }
 

@@ -30,16 +30,11 @@ public:
     void Release();
     bool IsValid() const { return context_ != nullptr; }
 
-    /// Copies the whole picture to (x, y) of a painter's target.
-    void DrawTo(QPainter& painter, int x, int y) const;
     /// Copies the source part of the picture to the destination rectangle (clipped to it).
     void DrawRegion(const ZM_RECT& source, QPainter& painter, const ZM_RECT& destination) const;
-    /// The same into another surface; null rectangles stand for the whole of their surface.
-    void DrawToSurface(const ZM_RECT* source, CZM_DrawSurface& target, const ZM_RECT* destination) const;
 
     void Clear(std::uint32_t color);
     void FillRect(const ZM_RECT& rect, std::uint32_t color);
-    void FrameRect(const ZM_RECT& rect, std::uint32_t color);
     /// Draws the icon centred in the rectangle at its own size.
     void PlotIcon(const CZM_Icon& icon, const ZM_RECT& rect);
 
@@ -53,11 +48,8 @@ public:
 
     void MoveTo(double x, double y);
     void LineTo(double x, double y);
-    void StrokePath();
     void SetLineWidth(double pixels);
     void SetColor(std::uint32_t color);
-    void SaveState();
-    void RestoreState();
     void GetSize(int& width, int& height) const;
     const ZM_RECT& Bounds() const { return bounds_; }
 

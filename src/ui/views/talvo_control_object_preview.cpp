@@ -125,17 +125,6 @@ void CZM_TalvoControlObjectPreview::Redraw()
     Invalidate();
 }
 
-bool CZM_TalvoControlObjectPreview::OnSizeChanged()
-{
-    ZM_RECT client;
-    GetClientRect(client);
-    width_ = std::max(client.Width(), 1);
-    height_ = std::max(client.Height(), 1);
-    ResizeSurface(width_, height_);
-    context_.PaintColor(kWhite);
-    return true;
-}
-
 void CZM_TalvoControlObjectPreview::UpdateIfResized()
 {
     ZM_RECT client;
@@ -216,21 +205,6 @@ void CZM_TalvoControlObjectPreview::GetObjectsSize(double& width, double& height
     }
     width = (maxX - minX) / kU;
     height = (maxY - minY) / kU;
-}
-
-void CZM_TalvoControlObjectPreview::GetSelectionOrigin(double& left, double& top) const
-{
-    left = 0;
-    top = 0;
-    if (objects_ == nullptr || objects_->empty()) {
-        return;
-    }
-    left = objects_->front()->GetLeft();
-    top = objects_->front()->GetTop();
-    for (const CZM_TalvoObject* object : *objects_) {
-        left = std::min(left, object->GetLeft());
-        top = std::min(top, object->GetTop());
-    }
 }
 
 void CZM_TalvoControlObjectPreview::Paint()

@@ -35,12 +35,10 @@ public:
     /// Shows the visible leaves of the objects (not owned; null for none) fitted with the flags.
     /// The scene starts afresh each time, so the same objects never count twice.
     virtual bool SetObjects(const std::vector<CZM_TalvoObject*>* objects, int flags);
-    virtual bool OnSizeChanged();
     virtual int OnClick(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/) { return 0; }
     virtual int OnMouseDragged(int /*x*/, int /*y*/) { return 0; }
     virtual int OnMouseMoved(int /*x*/, int /*y*/, bool /*flag*/) { return 0; }
     virtual void Redraw();
-    bool HasDrawingContext() const { return context_.IsValid(); }
     virtual void UpdateIfResized();
     virtual bool ResizeSurface(int width, int height);
     virtual void DrawGrid();
@@ -52,7 +50,6 @@ public:
     virtual void DrawBackgroundLayer(QPainter& painter);
     /// In inches: one object's size; several: their union; none: 1 x 1.
     void GetObjectsSize(double& width, double& height) const;
-    void GetSelectionOrigin(double& left, double& top) const;
 
     CZM_PreviewView& View() { return view_; }
     CZM_DrawContext& Context() { return context_; }

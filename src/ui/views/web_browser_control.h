@@ -27,8 +27,6 @@ public:
     /// Puts a new web view into the placeholder; it follows the placeholder's size from then on.
     /// Without the web view module, the placeholder shows why instead; the control stays attached.
     bool OnAttach() override;
-    /// The view lives inside its placeholder, so moving the pane takes it along: nothing to do.
-    bool Reattach() { return true; }
     bool Show(bool visible) override;
 
     /// Loads the URL, characters not allowed in a URL escaped. False when there is no view.

@@ -74,7 +74,6 @@ public:
     {
         return text_.TypeGlyphCharacter(glyph);
     }
-    CZM_TextTyping& GetTextTyping() { return text_; }
     bool DeleteTextCharacter(bool backward) override { return text_.DeleteTextCharacter(backward); }
     bool GetSelectedText(std::string& out) const override { return text_.GetSelectedText(out); }
     bool SetSelectedText(std::u16string_view text) override { return text_.SetSelectedText(text); }

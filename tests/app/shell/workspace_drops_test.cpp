@@ -46,6 +46,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -640,6 +641,13 @@ TEST(LibraryDrops, ADroppedProviderPackageIsUnpackedIntoItsDownloadsAndJoinsTheD
 
     f.window.OnDropFile(package("cards.zip", {"partner-card.svg"}), 0, 0);
     EXPECT_TRUE(fs::exists(partner / "cards" / "partner-card.svg"));
+    // Both downloads are today's, in the recent-downloads folder of the designs.
+    ASSERT_NE(designs.GetRecentDownloadsFolder(), nullptr);
+    std::vector<std::string> downloaded;
+    for (const CZM_TalvoFileEntry* entry : designs.GetRecentDownloadsFolder()->GetFiles())
+        downloaded.push_back(entry->GetPath().filename().string());
+    std::sort(downloaded.begin(), downloaded.end());
+    EXPECT_EQ(downloaded, (std::vector<std::string> {"hollyhock.svg", "partner-card.svg"}));
     // A package of neither provider, or one whose entries climb out, is left alone.
     f.window.OnDropFile(package("misc.zip", {"x/a.svg"}), 0, 0);
     f.window.OnDropFile(package("community-escape.zip", {"../escaped.svg"}), 0, 0);

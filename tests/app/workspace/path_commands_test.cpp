@@ -235,6 +235,34 @@ TEST_F(PathCombinations, ConvertToPathIsOneStep)
     EXPECT_EQ(Page().GetSelection().Objects().size(), 1u);
 }
 
+TEST_F(PathCombinations, StrokeToPathBandsEachStrokedObjectInOneStep)
+{
+    CZM_TalvoObject* stroked = AddSquare(0, 0, 1);
+    stroked->SetStrokeType(CZM_StrokeType::Color);
+    ASSERT_TRUE(stroked->SetStrokeWidth(9.6));
+    CZM_TalvoObject* plain = AddSquare(2, 0, 1);
+    plain->SetStrokeType(CZM_StrokeType::None);
+    Select({plain});
+    ASSERT_TRUE(Enabled("mNst"));
+    Send("mNst");  // nothing is drawn along the outline: no band, no step
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_EQ(&ObjectAt(1), plain);
+
+    Select({stroked, plain});
+    Send("mNst");
+    EXPECT_EQ(UndoSteps(), 1);
+    ASSERT_EQ(ObjectCount(), 2);
+    ASSERT_EQ(ObjectAt(0).GetKind(), CZM_ObjectKind::LayerFolder);
+    ASSERT_EQ(ObjectAt(0).GetChildCount(), 2);
+    EXPECT_EQ(ObjectAt(0).GetChild(1)->GetPathList().GetPathCount(), 2) << "the band around the square";
+    EXPECT_EQ(&ObjectAt(1), plain);
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_EQ(ObjectAt(0).GetKind(), CZM_ObjectKind::Shape);
+    CZM_StrokeType stroke = CZM_StrokeType::None;
+    (void)ObjectAt(0).GetStrokeType(stroke);
+    EXPECT_EQ(stroke, CZM_StrokeType::Color);
+}
+
 TEST_F(PathCombinations, GroupAndUngroupAreOneStepEach)
 {
     CZM_TalvoObject* a = AddSquare(0, 0, 1);

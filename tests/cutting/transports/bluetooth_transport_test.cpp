@@ -126,9 +126,8 @@ TEST_F(BluetoothLETransport, AFoundPeripheralOpensAndTakesTheJob)
 {
     Install(true);
     CZM_TalvoDevice_GenericBluetoothLE transport(nullptr);
-    ASSERT_TRUE(transport.FindForCutter(nullptr, "Pocket Cutter"));
-    EXPECT_EQ(transport.GetPort(),
-              CZM_TalvoDevicePort(ConnectionKind::BluetoothLE, 0, "C0:FF:EE:00:00:01", "Pocket Cutter"));
+    const CZM_TalvoDevicePort port(ConnectionKind::BluetoothLE, 0, "C0:FF:EE:00:00:01", "Pocket Cutter");
+    transport.SetPort(&port);
     EXPECT_EQ(transport.GetPort().FormatLabel(), "Pocket Cutter");
     ASSERT_TRUE(transport.Open({}));
     const std::string job = "IN;PU0,0;PD500,500;PU;";

@@ -1,5 +1,4 @@
 #include "foundation/binary/base64.h"
-#include "foundation/binary/crc32.h"
 
 #include <gtest/gtest.h>
 
@@ -58,22 +57,4 @@ TEST(Base64Test, TheStrictDecoderStopsAtPaddingTheTolerantOneReadsOn)
         EXPECT_TRUE(Base64DecodeToBuffer(nothing).empty()) << nothing;
         EXPECT_TRUE(Base64DecodeToVector(nothing).empty()) << nothing;
     }
-}
-
-TEST(Base64Test, CopyToTextNeedsRoomForTheTerminator)
-{
-    std::vector<char> buffer(1024, 'z');
-    EXPECT_FALSE(CopyCharVectorToText(std::vector<std::uint8_t>(1024, 'a'), buffer));
-    EXPECT_EQ(buffer[0], '\0');
-    EXPECT_TRUE(CopyCharVectorToText(std::vector<std::uint8_t>(1023, 'a'), buffer));
-    EXPECT_EQ(std::string(buffer.data()), std::string(1023, 'a'));
-    EXPECT_FALSE(CopyCharVectorToText(std::vector<std::uint8_t>(1, 'a'), std::span<char>()));
-    EXPECT_EQ(CharVectorToNewText(std::vector<std::uint8_t> {'h', 'i'}), "hi");
-}
-
-TEST(Crc32Test, MatchesTheStandardCheckValues)
-{
-    EXPECT_EQ(Crc32OfText(""), 0u);
-    EXPECT_EQ(Crc32OfText("123456789"), 0xCBF43926u);
-    EXPECT_EQ(Crc32OfText("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
 }

@@ -166,9 +166,6 @@ TEST(PathTest, TransformsReadTheOriginalPoints)
     path->Rebase(1.0, 2.0, 100.0, true);
     EXPECT_EQ(path->GetNode(2)->Point(), CZM_PointD(15, 90));
     EXPECT_EQ(path->GetTightBounds(), (CZM_Bounds {5, 90, 15, 100}));
-
-    path->ApplyPerspective({1, 0, 0, 0, 1, 0, 0, 0, 2});
-    EXPECT_EQ(path->GetNode(2)->Point(), CZM_PointD(7.5, 45));
 }
 
 TEST(PathTest, LengthAndCommandsIgnoreStrayControlPoints)

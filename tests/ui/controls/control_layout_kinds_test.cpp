@@ -7,7 +7,10 @@
 #include "ui/test_texts.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -214,6 +217,26 @@ TEST_F(LayoutKindsTest, MeasuredFieldsConvertWhatIsTypedIntoTheirUnit)
     EXPECT_FALSE(field.GetDoubleChecked(value));
     field.CZM_ControlEditBox::SetText("", false);
     EXPECT_FALSE(field.GetDoubleChecked(value));
+}
+
+TEST_F(LayoutKindsTest, AMeasuredFieldClickedIntoSelectsItsWholeValue)
+{
+    CZM_ControlEditBoxMeasure field;
+    ASSERT_TRUE(field.CreateField(window, FourCharCode("eSiz"), {10, 10, 150, 30}, ""));
+    field.SetDouble(2.5, 0, 3, false);
+    auto* line = static_cast<QLineEdit*>(field.GetWidget());
+    // A click into the field: the focus arrives, then the press places the cursor.
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(line, &focus);
+    const QPointF at(20, line->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, line->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(line, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, line->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(line, &release);
+    QApplication::processEvents();
+    EXPECT_EQ(line->selectedText().toStdString(), field.GetFullText()) << "typing replaces the value";
 }
 
 }  // namespace

@@ -106,13 +106,12 @@ TEST_F(MenuButtonTest, AnEventFiredFromItsOwnListenerDoesNothing)
 TEST_F(MenuButtonTest, ASecondMenuReplacesTheFirstAndHandsItBack)
 {
     CZM_Menu second;
-    ASSERT_TRUE(second.CreateNew(2, "Second"));
-    second.AppendItem(FourCharCode("mTwo"), "Two");
+    ASSERT_TRUE(second.LoadFromNib("IDR_TEST_MENU"));
     ASSERT_EQ(button.SetMenu(menu, false), nullptr);
     EXPECT_EQ(button.SetMenu(second, false), menu.GetMenu());
-    Choose(*menu.GetMenu(), FourCharCode("mNew"));
-    Choose(*second.GetMenu(), FourCharCode("mTwo"));
-    EXPECT_EQ(chosen, (std::vector<unsigned long> {FourCharCode("mTwo")}));
+    Choose(*menu.GetMenu(), FourCharCode("mNew"));  // the first menu no longer reaches the button
+    Choose(*second.GetMenu(), FourCharCode("mNew"));
+    EXPECT_EQ(chosen, (std::vector<unsigned long> {FourCharCode("mNew")}));
     CZM_Menu unbuilt;
     EXPECT_EQ(button.SetMenu(unbuilt, false), nullptr);
     EXPECT_EQ(button.GetMenu(), second.GetMenu());

@@ -136,6 +136,15 @@ void RunPathEdit(const CZM_DocumentCommandContext& context, StringId name, Run r
     Redraw(context);
 }
 
+/// Registers a RunPathEdit of the selection under the code.
+template <typename Utility, typename Run, typename State>
+void RegisterPathEdit(CZM_CommandTable& table, const CZM_DocumentCommandContext& context, std::uint32_t code,
+                      StringId name, Run run, State state)
+{
+    (void)table.Register(
+        code, [&context, name, run] { RunPathEdit<Utility>(context, name, run); }, state);
+}
+
 /// Separate path ends: the counterpart of joining, which leaves every path as it is and only lets
 /// go of the selection. It records no undo step, as it changes nothing to undo.
 void SeparatePathEnds(const CZM_DocumentCommandContext& context)
@@ -284,23 +293,17 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
                     paths += object->GetPathCount(true);
             return CZM_CommandState {paths > 1, false};
         });
-    (void)table.Register(
-        cmd::BreakApart,
-        [&context] {
-            RunPathEdit<CZM_TalvoObjectUtilsBreakApart>(context, strings::UndoBreakApart, [](auto& utility) {
-                (void)utility.BreakApart(CZM_BreakMode::NewLayers);
-            });
-        },
-        onSelection);
-    (void)table.Register(
-        cmd::JoinPaths,
-        [&context] {
-            RunPathEdit<CZM_TalvoObjectUtilsPathSegmentJoin>(context, strings::UndoJoinPaths,
-                                                             [](auto& utility) { utility.JoinPaths(); });
-        },
-        onSelection);
+    RegisterPathEdit<CZM_TalvoObjectUtilsBreakApart>(
+        table, context, cmd::BreakApart, strings::UndoBreakApart,
+        [](auto& utility) { (void)utility.BreakApart(CZM_BreakMode::NewLayers); }, onSelection);
+    RegisterPathEdit<CZM_TalvoObjectUtilsPathSegmentJoin>(
+        table, context, cmd::JoinPaths, strings::UndoJoinPaths,
+        [](auto& utility) { utility.JoinPaths(); }, onSelection);
     (void)table.Register(
         cmd::SeparatePathEnds, [&context] { SeparatePathEnds(context); }, onSelection);
+    RegisterPathEdit<CZM_TalvoObjectUtilsStrokePath>(
+        table, context, cmd::StrokeToPath, strings::UndoStrokeToPath,
+        [](auto& utility) { utility.StrokeAll(); }, onSelection);
     (void)table.Register(
         cmd::SplitPath, [&context] { SplitSelection(context); }, onSelection);
     for (const std::uint32_t code : {cmd::ConvertToPath, cmd::TextToPath})
