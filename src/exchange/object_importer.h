@@ -67,6 +67,7 @@ public:
     /// caller keeps the limit alive while it imports. Without one, an import has the default
     /// allowance from its start. Readers that can run long look at it between their steps.
     void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
+    const CZM_WorkLimit* GetWorkLimit() const { return workLimit_; }
 
     /// User units per inch of the last import.
     double GetResolution() const { return resolution_; }

@@ -75,9 +75,8 @@ constexpr std::array kAnySelected {cmd::HideSelected,
                                    cmd::Pierce};
 // Path menu.
 constexpr std::array kTwoSelected {cmd::Intersect, cmd::Exclude, cmd::MinusFront, cmd::MinusBack};
-constexpr std::array kPathAnySelected {cmd::Simplify,  cmd::SplitPath, cmd::ReversePath,
-                                       cmd::ClosePath, cmd::JoinPaths, cmd::Offset,
-                                       cmd::StrokeToPath};
+constexpr std::array kPathAnySelected {cmd::Simplify,  cmd::SplitPath, cmd::ReversePath, cmd::ClosePath,
+                                       cmd::JoinPaths, cmd::Offset,    cmd::StrokeToPath};
 // File and edit items that need a document.
 constexpr std::array kDocumentItems {cmd::Save,     cmd::SaveAs,      cmd::Import,    cmd::ImportImage,
                                      cmd::Export,   cmd::TraceImage,  cmd::ScanToCut, cmd::PageSetup,

@@ -297,8 +297,8 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         table, context, cmd::BreakApart, strings::UndoBreakApart,
         [](auto& utility) { (void)utility.BreakApart(CZM_BreakMode::NewLayers); }, onSelection);
     RegisterPathEdit<CZM_TalvoObjectUtilsPathSegmentJoin>(
-        table, context, cmd::JoinPaths, strings::UndoJoinPaths,
-        [](auto& utility) { utility.JoinPaths(); }, onSelection);
+        table, context, cmd::JoinPaths, strings::UndoJoinPaths, [](auto& utility) { utility.JoinPaths(); },
+        onSelection);
     (void)table.Register(
         cmd::SeparatePathEnds, [&context] { SeparatePathEnds(context); }, onSelection);
     RegisterPathEdit<CZM_TalvoObjectUtilsStrokePath>(
