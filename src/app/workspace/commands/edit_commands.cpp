@@ -265,6 +265,8 @@ void RegisterEditCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         table, "sall", [&context] { SelectAll(context); }, onPage);
     Register(
         table, "mDsl", [&context] { DeselectAll(context); }, onSelection);
+    Register(
+        table, "mOxx", [&context] { DeleteSelectionThroughTool(context); }, onSelection);
 }
 
 void DeleteSelectionThroughTool(const CZM_DocumentCommandContext& context)

@@ -1,0 +1,539 @@
+// Every item of the main window's menus, chosen as a user chooses it (the item's action, once the
+// menus have caught up with the document), on a small document: an item that edits does so, a
+// toggle flips its setting and check mark, and an item that opens a window opens one whose Cancel
+// leaves the document as it was.
+#include "app/shell/main_window_fixture.h"
+#include "app/workspace/session_fixture.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
+#include "document/operations/object_operation_hooks.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "document/text/text_object_hooks.h"
+#include "foundation/preferences/custom_mat_size_list.h"
+#include "geometry/paths/path.h"
+#include "objects/object_shape.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using marlo::test::RectInches;
+
+/// The main window with the object and text operations the program installs at start.
+struct WindowFixture : marlo::test::WindowFixture {
+    WindowFixture()
+    {
+        (void)CZM_TalvoObjectOperations::Install();
+        (void)CZM_TalvoTextObjectHooks::Install();
+        if (FindCustomMatSizeList(0) == nullptr) {
+            (void)CreateCustomMatSizeList(0);
+        }
+    }
+    ~WindowFixture()
+    {
+        // The other tests of this program run without the object operations.
+        CZM_TalvoPage::SetOperationHooks(nullptr);
+    }
+};
+
+/// What a page holds, as text: every object's kind, place, size, outline, flags and selection.
+void Describe(const CZM_TalvoObject& object, const CZM_TalvoSelection& selection, std::ostringstream& out)
+{
+    const auto rounded = [](double value) { return std::lround(value * 1000.0); };
+    out << static_cast<int>(object.GetKind()) << '@' << rounded(object.GetLeft()) << ','
+        << rounded(object.GetTop()) << ' ' << rounded(object.GetWidth()) << 'x' << rounded(object.GetHeight())
+        << " v" << object.IsVisible() << " l" << object.IsLocked() << " s" << selection.Contains(&object)
+        << " p" << object.GetPathList().GetPathCount();
+    for (const CZM_TalvoPath* path : object.GetPathList().Paths()) {
+        out << ':' << path->GetNodeCount() << (path->IsClosed() ? 'c' : 'o');
+        for (int node = 0; node < path->GetNodeCount(); ++node) {
+            out << ' ' << rounded(path->GetNode(node)->x) << ',' << rounded(path->GetNode(node)->y);
+        }
+    }
+    out << '{';
+    for (const auto& child : object.Children()) {
+        Describe(*child, selection, out);
+    }
+    out << '}';
+}
+
+/// The window's whole state a menu item may change: the pages and their objects, the mat, the
+/// units, the zoom and every item's check mark.
+std::string State(WindowFixture& f)
+{
+    std::ostringstream out;
+    const CZM_TalvoDocument& document = *f.window.GetDocument();
+    out << "pages " << document.GetPageCount() << " at " << document.GetCurrentPageIndex();
+    const auto mat = document.GetMatSizeMilliWH();
+    const auto material = document.GetMaterialSizeMilli();
+    out << " mat " << mat.first << 'x' << mat.second << " material " << material.first << 'x'
+        << material.second << " turned " << static_cast<int>(document.GetMatOrientation()) << " units "
+        << static_cast<int>(document.GetUnits());
+    if (const CZM_TalvoControlMatUI* canvas = f.window.GetMatControl()) {
+        out << " zoom " << std::lround(canvas->GetZoom() * 1000.0);
+    }
+    out << '\n';
+    for (const std::uint32_t command : f.window.MenuBar().AllCommands()) {
+        if (f.window.MenuBar().IsItemChecked(command)) {
+            out << FourCharText(command) << ' ';
+        }
+    }
+    out << '\n';
+    for (int index = 0; index < document.GetPageCount(); ++index) {
+        const CZM_TalvoPage& page = *document.GetPageAt(index);
+        Describe(page.GetRoot(), page.GetSelection(), out);
+        out << '\n';
+    }
+    return out.str();
+}
+
+/// The menu bar's item that carries the command, or null.
+QAction* ItemOf(WindowFixture& f, std::uint32_t command)
+{
+    auto* bar = f.window.GetWindowRef()->findChild<QMenuBar*>();
+    std::vector<QMenu*> menus;
+    for (QAction* title : bar != nullptr ? bar->actions() : QList<QAction*> {}) {
+        if (title->menu() != nullptr) {
+            menus.push_back(title->menu());
+        }
+    }
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        for (QAction* item : menus[i]->actions()) {
+            if (item->menu() != nullptr) {
+                menus.push_back(item->menu());
+            } else if (!item->isSeparator() && item->data().toUInt() == command) {
+                return item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+/// The documents a row starts from.
+enum class Start {
+    Empty,
+    TwoSelected,  // two overlapping squares, both selected
+    ThreeSelected,  // three squares unevenly spaced along a line, all selected
+    OneSelected,  // one square of two, the back one
+    FrontSelected,  // one square of two, the front one
+    Text,  // a selected text "hi"
+    Grouped,  // the two squares as one selected group
+    Merged,  // one selected shape with two outlines
+    OpenPath,  // one selected open line
+    Hidden,  // two squares, the back one hidden and locked
+    TwoPages,  // the two squares, and a second empty page after their page
+};
+
+void Prepare(WindowFixture& f, Start start)
+{
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    const auto add = [&page](std::unique_ptr<CZM_TalvoObject> object) {
+        CZM_TalvoObject* added = object.get();
+        EXPECT_TRUE(page.AddLayer(std::move(object), CZM_LayerFlags::None, nullptr));
+        return added;
+    };
+    const auto selectAll = [&page] {
+        page.GetSelection().Clear();
+        for (const auto& child : page.GetRoot().Children()) {
+            page.GetSelection().Add(child.get(), false, false);
+        }
+    };
+    switch (start) {
+    case Start::Empty:
+        return;
+    case Start::Text:
+        f.window.SelectToolById(CZM_ToolKind::Text);
+        EXPECT_TRUE(f.window.TypeCharacter('h', CZM_ToolKind::Text));
+        EXPECT_TRUE(f.window.TypeCharacter('i', CZM_ToolKind::Text));
+        f.window.SelectToolById(CZM_ToolKind::Arrow);
+        selectAll();
+        return;
+    case Start::ThreeSelected:
+        add(RectInches(1, 1, 2, 2));
+        add(RectInches(2.5, 1.5, 3.5, 2.5));
+        add(RectInches(6, 3, 7, 4));
+        selectAll();
+        return;
+    case Start::Merged: {
+        auto shape = RectInches(1, 1, 2, 2);
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        paths.MoveTo(3 * k, 1 * k, CZM_PathEnd::AsIs);
+        paths.LineTo(4 * k, 1 * k);
+        paths.LineTo(4 * k, 2 * k);
+        paths.EndPath(CZM_PathEnd::Close);
+        shape->RefreshGeometry(CZM_TransformFlags::None);
+        add(std::move(shape));
+        selectAll();
+        return;
+    }
+    case Start::OpenPath: {
+        auto line = std::make_unique<CZM_TalvoObjectShape>();
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        line->GetPathList().MoveTo(1 * k, 1 * k, CZM_PathEnd::AsIs);
+        line->GetPathList().LineTo(3 * k, 1 * k);
+        line->GetPathList().LineTo(3 * k, 3 * k);
+        line->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        line->RefreshGeometry(CZM_TransformFlags::None);
+        add(std::move(line));
+        selectAll();
+        return;
+    }
+    default:
+        break;
+    }
+    CZM_TalvoObject* back = add(RectInches(1, 1, 3, 2));
+    CZM_TalvoObject* front = add(RectInches(2, 1.5, 4, 3));
+    selectAll();
+    if (start == Start::OneSelected || start == Start::FrontSelected) {
+        page.GetSelection().Clear();
+        page.GetSelection().Add(start == Start::OneSelected ? back : front, false, false);
+    } else if (start == Start::Grouped) {
+        EXPECT_TRUE(page.GroupSelection());
+    } else if (start == Start::Hidden) {
+        page.GetSelection().Clear();
+        back->SetVisible(false);
+        back->SetLocked(true);
+        page.GetSelection().Add(front, false, false);
+    } else if (start == Start::TwoPages) {
+        CZM_TalvoDocument& document = *f.window.GetDocument();
+        EXPECT_TRUE(document.AppendPage(document.CreatePage()));
+        document.SetCurrentPageIndex(0);
+    }
+}
+
+struct Row {
+    const char* command;
+    Start start;
+    /// What must hold afterwards; null: only that the state changed.
+    std::function<void(WindowFixture&)> check = {};
+    /// A window whose title or text holds this opens and is answered with Return.
+    const char* window = "";
+};
+
+CZM_TalvoPage& Page(WindowFixture& f)
+{
+    return *f.window.GetCurrentPage();
+}
+int Count(WindowFixture& f)
+{
+    return Page(f).GetRoot().GetChildCount();
+}
+CZM_TalvoObject& At(WindowFixture& f, int index)
+{
+    return *Page(f).GetRoot().GetChild(index);
+}
+int Selected(WindowFixture& f)
+{
+    return Page(f).GetSelection().GetCount();
+}
+
+/// The title and texts of a window, to say which one opened.
+std::string WindowText(QWidget& window)
+{
+    std::string text = window.windowTitle().toStdString();
+    if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+        text += ": " + box->text().toStdString() + " " + box->informativeText().toStdString();
+    }
+    return text;
+}
+
+/// Chooses the item as a click does: the menus catch up, the item must show and be enabled, and
+/// the bar announces it. A window the item opens is closed by its close box (an alert by its
+/// button) and named in the answer; empty when none opened.
+std::string Choose(WindowFixture& f, std::uint32_t command, bool accept = false)
+{
+    f.window.UpdateMenus();
+    QAction* item = ItemOf(f, command);
+    if (item == nullptr || !item->isVisible() || !item->isEnabled()) {
+        ADD_FAILURE() << "the item is "
+                      << (item == nullptr         ? "missing"
+                              : item->isVisible() ? "disabled"
+                                                  : "hidden");
+        return {};
+    }
+    auto opened = std::make_shared<std::string>();
+    auto choosing = std::make_shared<bool>(true);
+    CZM_DialogDriver::WhenModalOpens(
+        [opened, choosing, accept](CZM_DialogDriver& d) {
+            if (!*choosing) {
+                return;  // a later item's window
+            }
+            *opened = WindowText(*d.Window());
+            if (accept) {
+                (void)d.PressKey(Qt::Key_Return);
+            } else if (qobject_cast<QMessageBox*>(d.Window()) != nullptr) {
+                (void)d.PressKey(Qt::Key_Escape);
+            } else {
+                (void)d.CloseBox();
+            }
+        },
+        2000);
+    auto* bar = f.window.GetWindowRef()->findChild<QMenuBar*>();
+    emit bar->triggered(item);
+    *choosing = false;
+    return *opened;
+}
+
+/// A menu item and the document it is chosen on; a toggle is chosen twice.
+struct Item {
+    const char* command;
+    Start start;
+    bool toggle = false;
+};
+
+/// A fresh window on the start document, what it showed then and how many undo steps it had.
+struct Started {
+    Started(const char* command, Start start)
+        : trace(__FILE__, __LINE__, command)
+    {
+        Prepare(f, start);
+        before = State(f);
+        steps = f.window.GetUndoManager()->GetPosition();
+    }
+    ::testing::ScopedTrace trace;
+    WindowFixture f;
+    std::string before;
+    int steps = 0;
+};
+
+// The items that edit the page, arrange, align, distribute, hide and lock, and the paths.
+TEST(MainMenuTest, EveryEditingItemChangesTheDocumentAsItsNameSays)
+{
+    const auto lefts = [](WindowFixture& f) {
+        EXPECT_NEAR(At(f, 0).GetLeft(), At(f, 1).GetLeft(), 1e-6);
+        EXPECT_NE(At(f, 0).GetTop(), At(f, 1).GetTop());
+    };
+    const auto counted
+        = [](int objects) { return [objects](WindowFixture& f) { EXPECT_EQ(Count(f), objects); }; };
+    const auto spaced = [](WindowFixture& f) {
+        // Three squares of one inch: equal gaps between them.
+        const double first = At(f, 1).GetLeft() - (At(f, 0).GetLeft() + At(f, 0).GetWidth());
+        const double second = At(f, 2).GetLeft() - (At(f, 1).GetLeft() + At(f, 1).GetWidth());
+        EXPECT_NEAR(first, second, 1e-3);
+    };
+    const auto shownAndUnlocked = [](WindowFixture& f) {
+        EXPECT_TRUE(At(f, 0).IsVisible());
+        EXPECT_TRUE(At(f, 1).IsVisible());
+    };
+    const auto frontIs = [](double left) {
+        return [left](WindowFixture& f) { EXPECT_NEAR(At(f, Count(f) - 1).GetLeft(), left, 1e-6); };
+    };
+    const Row rows[] = {
+        {"mOxx", Start::TwoSelected, counted(0)},
+        {"sall", Start::OneSelected, [](WindowFixture& f) { EXPECT_EQ(Selected(f), 2); }},
+        {"mDsl", Start::TwoSelected, [](WindowFixture& f) { EXPECT_EQ(Selected(f), 0); }},
+        {"mObg", Start::TwoSelected, counted(1)},
+        {"mObu", Start::Grouped, counted(2)},
+        {"mOaF", Start::OneSelected, frontIs(1)},
+        {"mOaf", Start::OneSelected, frontIs(1)},
+        {"mOab", Start::FrontSelected, counted(2)},
+        {"mOaB", Start::FrontSelected, counted(2)},
+        {"mOth", Start::TwoSelected},
+        {"mOtv", Start::TwoSelected},
+        {"mOlL", Start::TwoSelected, lefts},
+        {"mOlH", Start::TwoSelected},
+        {"mOlR", Start::TwoSelected},
+        {"mOlT", Start::TwoSelected},
+        {"mOlV", Start::TwoSelected},
+        {"mOlB", Start::TwoSelected},
+        {"mOlC", Start::TwoSelected},
+        {"mODl", Start::ThreeSelected},
+        {"mODh", Start::ThreeSelected},
+        {"mODr", Start::ThreeSelected},
+        {"mODx", Start::ThreeSelected, spaced},
+        {"mODt", Start::ThreeSelected},
+        {"mODv", Start::ThreeSelected},
+        {"mODb", Start::ThreeSelected},
+        {"mODy", Start::ThreeSelected},
+        {"mObh", Start::OneSelected, [](WindowFixture& f) { EXPECT_FALSE(At(f, 0).IsVisible()); }},
+        {"mObH", Start::TwoSelected,
+         [](WindowFixture& f) { EXPECT_FALSE(At(f, 0).IsVisible() || At(f, 1).IsVisible()); }},
+        {"mObs", Start::Hidden, shownAndUnlocked},
+        {"mObl", Start::OneSelected, [](WindowFixture& f) { EXPECT_TRUE(At(f, 0).IsLocked()); }},
+        {"mObL", Start::TwoSelected,
+         [](WindowFixture& f) { EXPECT_TRUE(At(f, 0).IsLocked() && At(f, 1).IsLocked()); }},
+        {"mObk", Start::Hidden, [](WindowFixture& f) { EXPECT_FALSE(At(f, 0).IsLocked()); }},
+        {"mObb", Start::Merged,
+         [](WindowFixture& f) {
+             // The pieces go into a folder of their own.
+             ASSERT_EQ(Count(f), 1);
+             EXPECT_EQ(At(f, 0).GetChildCount(), 2);
+         }},
+        {"mOmg", Start::TwoSelected,
+         [](WindowFixture& f) {
+             ASSERT_EQ(Count(f), 1);
+             EXPECT_EQ(At(f, 0).GetPathList().GetPathCount(), 2);
+         }},
+        {"mNun", Start::TwoSelected, counted(1)},
+        {"mNin", Start::TwoSelected,
+         [](WindowFixture& f) {
+             ASSERT_EQ(Count(f), 1);
+             EXPECT_NEAR(At(f, 0).GetWidth(), 1.0, 1e-3);
+         }},
+        {"mNex", Start::TwoSelected},
+        {"mNab", Start::TwoSelected, counted(1)},
+        {"mNba", Start::TwoSelected, counted(1)},
+        {"mNrv", Start::OneSelected},
+
+        {"mNcl", Start::OpenPath,
+         [](WindowFixture& f) { EXPECT_TRUE(At(f, 0).GetPathList().Paths().front()->IsClosed()); }},
+        {"mNsj", Start::Merged},
+        {"mO2P", Start::Text,
+         [](WindowFixture& f) {
+             ASSERT_EQ(Count(f), 1);
+             EXPECT_FALSE(At(f, 0).IsTextGroup());
+         }},
+        {"mNtx", Start::Text,
+         [](WindowFixture& f) {
+             ASSERT_EQ(Count(f), 1);
+             EXPECT_FALSE(At(f, 0).IsTextGroup());
+         }},
+        {"mTs3", Start::Text},
+        {"mTs9", Start::Text},
+        {"mLyf", Start::TwoSelected,
+         [](WindowFixture& f) {
+             ASSERT_EQ(Count(f), 3);
+             EXPECT_EQ(At(f, 2).GetKind(), CZM_ObjectKind::LayerFolder);
+         }},
+        {"mLyc", Start::OneSelected, counted(3)},
+        {"mLyd", Start::OneSelected, counted(1)},
+        {"mLy0", Start::OneSelected, frontIs(1)},
+        {"mLy1", Start::OneSelected, frontIs(1)},
+        {"mLy2", Start::FrontSelected},
+        {"mLy3", Start::FrontSelected},
+        {"mLsw", Start::Hidden, shownAndUnlocked},
+        {"mLhd", Start::TwoSelected},
+        {"mLvt", Start::Hidden},
+        {"mLlk", Start::TwoSelected},
+        {"mLun", Start::Hidden},
+        {"mLlt", Start::Hidden},
+        {"mMoH", Start::TwoSelected,
+         [](WindowFixture& f) {
+             EXPECT_EQ(f.window.GetDocument()->GetMatOrientation(), CZM_MatOrientation::Horizontal);
+         },
+         "Turn the Objects"},
+        {"mOtF", Start::TwoSelected},
+        {"mPgn", Start::TwoSelected,
+         [](WindowFixture& f) { EXPECT_EQ(f.window.GetDocument()->GetPageCount(), 2); }, "Page"},
+        {"mPgd", Start::TwoPages,
+         [](WindowFixture& f) { EXPECT_EQ(f.window.GetDocument()->GetPageCount(), 1); }, "Delete Page"},
+        {"cut ", Start::TwoSelected,
+         [](WindowFixture& f) {
+             EXPECT_EQ(Count(f), 0);
+             EXPECT_EQ(Choose(f, FourCharCodeFromText("past")), "");
+             EXPECT_EQ(Count(f), 2);
+         }},
+        {"copy", Start::OneSelected,
+         [](WindowFixture& f) {
+             EXPECT_EQ(Choose(f, FourCharCodeFromText("mPst")), "");
+             ASSERT_EQ(Count(f), 3);
+             EXPECT_NEAR(At(f, 2).GetLeft(), At(f, 0).GetLeft(), 1e-6) << "pasted in place";
+             EXPECT_EQ(Choose(f, FourCharCodeFromText("past")), "");
+             EXPECT_EQ(Count(f), 4);
+         }},
+    };
+    for (const Row& row : rows) {
+        Started started(row.command, row.start);
+        auto& [trace, f, before, steps] = started;
+        const bool answered = *row.window != '\0';
+        const std::string opened = Choose(f, FourCharCodeFromText(row.command), answered);
+        if (answered) {
+            EXPECT_NE(opened.find(row.window), std::string::npos) << "opened: " << opened;
+        } else {
+            EXPECT_EQ(opened, "") << "an edit opened a window";
+        }
+        if (row.check) {
+            row.check(f);
+        }
+        EXPECT_NE(State(f), before) << "nothing changed";
+        // Undo takes every step back: the page is as it was.
+        const int added = f.window.GetUndoManager()->GetPosition() - steps;
+        for (int step = 0; step < added; ++step) {
+            EXPECT_EQ(Choose(f, FourCharCodeFromText("undV")), "");
+        }
+        if (added > 0) {
+            EXPECT_EQ(State(f), before) << "after undo";
+        }
+    }
+}
+
+// The items that set how the mat and the view look: each flips or sets its setting, the check
+// marks follow, and a second choice of a toggle puts it back.
+TEST(MainMenuTest, EverySettingItemChangesItsSettingAndItsCheckMark)
+{
+    const Item settings[] = {
+        {"mPrO", Start::TwoSelected, true},  {"mSrl", Start::TwoSelected, true},
+        {"mGrd", Start::TwoSelected, true},  {"mScc", Start::TwoSelected, true},
+        {"mDou", Start::TwoSelected, true},  {"mVSb", Start::TwoSelected, true},
+        {"mVSg", Start::TwoSelected, true},  {"mVSc", Start::TwoSelected, true},
+        {"mVSl", Start::TwoSelected, true},  {"mRu2", Start::TwoSelected, false},
+        {"mRu3", Start::TwoSelected, false}, {"mSz3", Start::TwoSelected, false},
+        {"mPz2", Start::TwoSelected, false}, {"mPz3", Start::TwoSelected, false},
+        {"mPz4", Start::TwoSelected, false}, {"mPz5", Start::TwoSelected, false},
+        {"mZmi", Start::TwoSelected, false}, {"mZmo", Start::TwoSelected, false},
+        {"mZma", Start::TwoSelected, false}, {"mOlP", Start::TwoSelected, false},
+        {"mODp", Start::TwoSelected, false}, {"mODB", Start::TwoSelected, false},
+    };
+    for (const Item& setting : settings) {
+        Started started(setting.command, setting.start);
+        auto& [trace, f, before, steps] = started;
+        EXPECT_EQ(Choose(f, FourCharCodeFromText(setting.command)), "");
+        const std::string after = State(f);
+        EXPECT_NE(after, before) << "nothing changed";
+        if (setting.toggle) {
+            EXPECT_EQ(Choose(f, FourCharCodeFromText(setting.command)), "");
+            EXPECT_EQ(State(f), before) << "the second choice did not put it back";
+        }
+    }
+}
+
+// The items that open a window: each opens one, and its close box leaves the document, the
+// settings and the history as they were.
+TEST(MainMenuTest, EveryItemWithAWindowOpensItAndItsCloseBoxChangesNothing)
+{
+    const Item items[] = {
+        {"open", Start::Empty},       {"svas", Start::TwoSelected}, {"mImp", Start::Empty},
+        {"mTbm", Start::Empty},       {"mExp", Start::TwoSelected}, {"mWNt", Start::TwoSelected},
+        {"pref", Start::Empty},       {"mOtm", Start::TwoSelected}, {"mOtr", Start::TwoSelected},
+        {"mOts", Start::TwoSelected}, {"mOdu", Start::TwoSelected}, {"mOdr", Start::TwoSelected},
+        {"mNof", Start::TwoSelected}, {"mNdt", Start::OneSelected}, {"mOsh", Start::TwoSelected},
+        {"mOlf", Start::TwoSelected}, {"mOrh", Start::TwoSelected}, {"mOLt", Start::TwoSelected},
+        {"mOpc", Start::TwoSelected}, {"mOKn", Start::TwoSelected}, {"mOWv", Start::TwoSelected},
+        {"mOAr", Start::TwoSelected}, {"mORe", Start::TwoSelected}, {"mOBl", Start::TwoSelected},
+        {"mOBr", Start::TwoSelected}, {"mOSm", Start::TwoSelected}, {"mO3r", Start::TwoSelected},
+        {"mOPr", Start::TwoSelected}, {"mOWr", Start::TwoSelected}, {"mOTc", Start::TwoSelected},
+        {"mOTu", Start::TwoSelected}, {"mO3d", Start::TwoSelected}, {"mOPz", Start::TwoSelected},
+        {"mOWd", Start::TwoSelected}, {"mOTl", Start::TwoSelected}, {"mTso", Start::Text},
+        {"mFPv", Start::Text},        {"mLyv", Start::TwoPages},    {"mLyp", Start::OneSelected},
+        {"mPgp", Start::TwoSelected}, {"mGrc", Start::Empty},       {"mCut", Start::TwoSelected},
+        {"mPro", Start::TwoSelected}, {"mCtS", Start::Empty},       {"mMgC", Start::Empty},
+        {"mSz5", Start::Empty},       {"mPz7", Start::Empty},       {"mWks", Start::Empty},
+        {"mSys", Start::Empty},       {"abou", Start::Empty},       {"mNsm", Start::TwoSelected},
+    };
+    for (const Item& item : items) {
+        Started started(item.command, item.start);
+        auto& [trace, f, before, steps] = started;
+        EXPECT_NE(Choose(f, FourCharCodeFromText(item.command)), "") << "no window opened";
+        EXPECT_EQ(State(f), before);
+        EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), steps);
+    }
+}
+
+}  // namespace
