@@ -1,7 +1,8 @@
-// Every item of the main window's menus, chosen as a user chooses it (the item's action, once the
-// menus have caught up with the document), on a small document: an item that edits does so, a
-// toggle flips its setting and check mark, and an item that opens a window opens one whose Cancel
-// leaves the document as it was.
+// Every item of the main window's menus, chosen as a click chooses it (the bar announces the item,
+// once the menus have caught up with the document), on a small document: an item that edits does
+// so and undoes, a toggle flips its setting and check mark and back, and an item that opens a window
+// opens one whose close box leaves the document as it was. The canvas's menus offer only handled
+// items.
 #include "app/shell/main_window_fixture.h"
 #include "app/workspace/session_fixture.h"
 #include "canvas/view/control_mat_ui.h"
@@ -15,6 +16,7 @@
 #include "objects/object_shape.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/base/four_char_code.h"
+#include "ui/menus/menu.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <QAction>
@@ -533,6 +535,31 @@ TEST(MainMenuTest, EveryItemWithAWindowOpensItAndItsCloseBoxChangesNothing)
         EXPECT_NE(Choose(f, FourCharCodeFromText(item.command)), "") << "no window opened";
         EXPECT_EQ(State(f), before);
         EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), steps);
+    }
+}
+
+// The canvas's menus offer only what the window's command table carries out.
+TEST(MainMenuTest, EveryItemOfTheCanvasMenusReachesAHandler)
+{
+    WindowFixture f;
+    for (const char* file : {"IDR_CMENU_OBJECT", "IDR_CMENU_DOCUMENT"}) {
+        SCOPED_TRACE(file);
+        CZM_Menu menu;
+        ASSERT_TRUE(menu.LoadFromNib(file));
+        std::vector<QMenu*> menus {menu.GetMenu()};
+        int items = 0;
+        for (std::size_t i = 0; i < menus.size(); ++i) {
+            for (QAction* item : menus[i]->actions()) {
+                if (item->menu() != nullptr) {
+                    menus.push_back(item->menu());
+                } else if (!item->isSeparator()) {
+                    ++items;
+                    const std::uint32_t command = item->data().toUInt();
+                    EXPECT_TRUE(f.window.Commands().Contains(command)) << FourCharText(command);
+                }
+            }
+        }
+        EXPECT_GT(items, 5);
     }
 }
 
