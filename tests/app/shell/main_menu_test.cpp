@@ -15,6 +15,7 @@
 #include "geometry/paths/path.h"
 #include "objects/object_shape.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "properties/dialogs/talvo_font_size_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "ui/menus/menu.h"
 #include "ui/testing/dialog_driver.h"
@@ -560,6 +561,55 @@ TEST(MainMenuTest, EveryItemOfTheCanvasMenusReachesAHandler)
             }
         }
         EXPECT_GT(items, 5);
+    }
+}
+
+// Text > Font Size > Other: the size typed in the document's units goes on the selected text and
+// on new text as one step; a size that cannot be read or is not above 0 shows the previous size
+// again and keeps the window open; Cancel changes nothing.
+TEST(FontSizeWindowTest, TheTypedSizeGoesOnTheTextAndRefusedSizesKeepTheWindowOpen)
+{
+    struct Case {
+        CZM_DisplayUnits units;
+        const char* typed;
+        double inches;  // 0: refused, then cancelled
+    };
+    const Case cases[] = {
+        {CZM_DisplayUnits::Inches, "2", 2.0},         {CZM_DisplayUnits::Millimetres, "25.4", 1.0},
+        {CZM_DisplayUnits::Centimetres, "5.08", 2.0}, {CZM_DisplayUnits::Inches, "0", 0.0},
+        {CZM_DisplayUnits::Inches, "-3", 0.0},        {CZM_DisplayUnits::Inches, "big", 0.0},
+    };
+    for (const Case& c : cases) {
+        Started started(c.typed, Start::Text);
+        auto& [trace, f, before, steps] = started;
+        f.window.GetDocument()->SetUnits(c.units);
+        const double height = At(f, 0).GetHeight();
+        const double size = f.window.GetCurrentTextFormat().GetSize();
+        bool stayedOpen = false;
+        std::string shownAgain;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            const std::string previous = d.Text(CZM_TalvoFontSizeDialog::kSizeField);
+            EXPECT_TRUE(d.Type(CZM_TalvoFontSizeDialog::kSizeField, c.typed));
+            EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+            stayedOpen = d.Window() != nullptr && d.Window()->isVisible();
+            if (stayedOpen) {
+                shownAgain = d.Text(CZM_TalvoFontSizeDialog::kSizeField) == previous ? "previous" : "other";
+                EXPECT_TRUE(d.Click(FourCharCode("not!")));
+            }
+        });
+        ASSERT_TRUE(f.window.OnCommand(FourCharCode("mTso")));
+        if (c.inches == 0.0) {
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(shownAgain, "previous");
+            EXPECT_EQ(State(f), before);
+            EXPECT_EQ(f.window.GetCurrentTextFormat().GetSize(), size);
+            EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), steps);
+        } else {
+            EXPECT_FALSE(stayedOpen);
+            EXPECT_NEAR(f.window.GetCurrentTextFormat().GetSize(), c.inches, 1e-6);
+            EXPECT_NE(At(f, 0).GetHeight(), height);
+            EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), steps + 1);
+        }
     }
 }
 
