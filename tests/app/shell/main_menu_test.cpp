@@ -21,11 +21,13 @@
 #include "ui/testing/dialog_driver.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -609,6 +611,61 @@ TEST(FontSizeWindowTest, TheTypedSizeGoesOnTheTextAndRefusedSizesKeepTheWindowOp
             EXPECT_NEAR(f.window.GetCurrentTextFormat().GetSize(), c.inches, 1e-6);
             EXPECT_NE(At(f, 0).GetHeight(), height);
             EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), steps + 1);
+        }
+    }
+}
+
+// Layer > Send to Page: the window lists the other pages; OK moves the selection to the chosen one
+// or, with the copy box, copies it there, as one step that undo takes back; Cancel sends nothing.
+TEST(SendToPageWindowTest, TheSelectionGoesToTheChosenPageMovedOrCopied)
+{
+    struct Case {
+        const char* name;
+        int chosen;  // in the list of the other pages
+        bool copy;
+        bool ok;
+        std::array<int, 3> counts;  // objects on each page afterwards
+    };
+    const Case cases[] = {
+        {"moved to page 2", 0, false, true, {0, 2, 0}},
+        {"copied to page 3", 1, true, true, {2, 0, 2}},
+        {"cancelled", 1, false, false, {2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Started started(c.name, Start::TwoPages);
+        auto& [trace, f, before, steps] = started;
+        CZM_TalvoDocument& document = *f.window.GetDocument();
+        ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+        document.SetCurrentPageIndex(0);
+        const std::string opening = State(f);
+        std::string listed;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            if (auto* pages = qobject_cast<QComboBox*>(d.Find(FourCharCode("mSlp")))) {
+                for (int i = 0; i < pages->count(); ++i) {
+                    listed += pages->itemText(i).toStdString() + ";";
+                }
+            }
+            EXPECT_TRUE(d.Choose(FourCharCode("mSlp"), c.chosen));
+            if (c.copy) {
+                EXPECT_TRUE(d.Click(FourCharCode("cSlc")));
+            }
+            EXPECT_TRUE(d.Click(FourCharCode(c.ok ? "ok  " : "not!")));
+        });
+        EXPECT_EQ(Choose(f, FourCharCodeFromText("mLyv")), "");
+        EXPECT_EQ(listed, "Page 2;Page 3;");
+        for (int page = 0; page < 3; ++page) {
+            EXPECT_EQ(document.GetPageAt(page)->GetRoot().GetChildCount(), c.counts[std::size_t(page)])
+                << page;
+        }
+        EXPECT_EQ(f.window.GetUndoManager()->GetPosition(), steps + (c.ok ? 1 : 0));
+        if (c.ok) {
+            EXPECT_EQ(Choose(f, FourCharCodeFromText("undV")), "");
+            EXPECT_EQ(document.GetPageAt(0)->GetRoot().GetChildCount(), 2);
+            EXPECT_EQ(document.GetPageAt(1)->GetRoot().GetChildCount()
+                          + document.GetPageAt(2)->GetRoot().GetChildCount(),
+                      0);
+        } else {
+            EXPECT_EQ(State(f), opening);
         }
     }
 }
