@@ -3,6 +3,7 @@
 // so and undoes, a toggle flips its setting and check mark and back, and an item that opens a window
 // opens one whose close box leaves the document as it was. The canvas's menus offer only handled
 // items.
+#include "app/panels/talvo_quickbar_ui.h"
 #include "app/shell/main_window_fixture.h"
 #include "app/workspace/session_fixture.h"
 #include "canvas/view/control_mat_ui.h"
@@ -259,10 +260,43 @@ std::string WindowText(QWidget& window)
     return text;
 }
 
+/// How a test answers a window: the script works it; without one, its close box closes it (an
+/// alert's Escape), or with `accept` Return answers it.
+struct Answer {
+    bool accept = false;
+    std::function<void(CZM_DialogDriver&)> script = {};
+};
+
+/// Runs the act and answers the window it opens, named in the result; empty when none opened.
+std::string Watching(const Answer& answer, const std::function<void()>& act)
+{
+    auto opened = std::make_shared<std::string>();
+    auto acting = std::make_shared<bool>(true);
+    CZM_DialogDriver::WhenModalOpens(
+        [opened, acting, answer](CZM_DialogDriver& d) {
+            if (!*acting) {
+                return;  // a later act's window
+            }
+            *opened = WindowText(*d.Window());
+            if (answer.script) {
+                answer.script(d);
+            } else if (answer.accept) {
+                (void)d.PressKey(Qt::Key_Return);
+            } else if (qobject_cast<QMessageBox*>(d.Window()) != nullptr) {
+                (void)d.PressKey(Qt::Key_Escape);
+            } else {
+                (void)d.CloseBox();
+            }
+        },
+        2000);
+    act();
+    *acting = false;
+    return *opened;
+}
+
 /// Chooses the item as a click does: the menus catch up, the item must show and be enabled, and
-/// the bar announces it. A window the item opens is closed by its close box (an alert by its
-/// button) and named in the answer; empty when none opened.
-std::string Choose(WindowFixture& f, std::uint32_t command, bool accept = false)
+/// the bar announces it. What window it opened, as Watching says.
+std::string Choose(WindowFixture& f, std::uint32_t command, const Answer& answer = {})
 {
     f.window.UpdateMenus();
     QAction* item = ItemOf(f, command);
@@ -273,27 +307,8 @@ std::string Choose(WindowFixture& f, std::uint32_t command, bool accept = false)
                                                   : "hidden");
         return {};
     }
-    auto opened = std::make_shared<std::string>();
-    auto choosing = std::make_shared<bool>(true);
-    CZM_DialogDriver::WhenModalOpens(
-        [opened, choosing, accept](CZM_DialogDriver& d) {
-            if (!*choosing) {
-                return;  // a later item's window
-            }
-            *opened = WindowText(*d.Window());
-            if (accept) {
-                (void)d.PressKey(Qt::Key_Return);
-            } else if (qobject_cast<QMessageBox*>(d.Window()) != nullptr) {
-                (void)d.PressKey(Qt::Key_Escape);
-            } else {
-                (void)d.CloseBox();
-            }
-        },
-        2000);
     auto* bar = f.window.GetWindowRef()->findChild<QMenuBar*>();
-    emit bar->triggered(item);
-    *choosing = false;
-    return *opened;
+    return Watching(answer, [bar, item] { emit bar->triggered(item); });
 }
 
 /// A menu item and the document it is chosen on; a toggle is chosen twice.
@@ -458,7 +473,7 @@ TEST(MainMenuTest, EveryEditingItemChangesTheDocumentAsItsNameSays)
         Started started(row.command, row.start);
         auto& [trace, f, before, steps] = started;
         const bool answered = *row.window != '\0';
-        const std::string opened = Choose(f, FourCharCodeFromText(row.command), answered);
+        const std::string opened = Choose(f, FourCharCodeFromText(row.command), {answered});
         if (answered) {
             EXPECT_NE(opened.find(row.window), std::string::npos) << "opened: " << opened;
         } else {
@@ -589,7 +604,7 @@ TEST(FontSizeWindowTest, TheTypedSizeGoesOnTheTextAndRefusedSizesKeepTheWindowOp
         const double size = f.window.GetCurrentTextFormat().GetSize();
         bool stayedOpen = false;
         std::string shownAgain;
-        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        const auto sizing = [&](CZM_DialogDriver& d) {
             const std::string previous = d.Text(CZM_TalvoFontSizeDialog::kSizeField);
             EXPECT_TRUE(d.Type(CZM_TalvoFontSizeDialog::kSizeField, c.typed));
             EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
@@ -598,8 +613,8 @@ TEST(FontSizeWindowTest, TheTypedSizeGoesOnTheTextAndRefusedSizesKeepTheWindowOp
                 shownAgain = d.Text(CZM_TalvoFontSizeDialog::kSizeField) == previous ? "previous" : "other";
                 EXPECT_TRUE(d.Click(FourCharCode("not!")));
             }
-        });
-        ASSERT_TRUE(f.window.OnCommand(FourCharCode("mTso")));
+        };
+        EXPECT_NE(Choose(f, FourCharCodeFromText("mTso"), {false, sizing}), "");
         if (c.inches == 0.0) {
             EXPECT_TRUE(stayedOpen);
             EXPECT_EQ(shownAgain, "previous");
@@ -639,7 +654,7 @@ TEST(SendToPageWindowTest, TheSelectionGoesToTheChosenPageMovedOrCopied)
         document.SetCurrentPageIndex(0);
         const std::string opening = State(f);
         std::string listed;
-        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        const auto sending = [&](CZM_DialogDriver& d) {
             if (auto* pages = qobject_cast<QComboBox*>(d.Find(FourCharCode("mSlp")))) {
                 for (int i = 0; i < pages->count(); ++i) {
                     listed += pages->itemText(i).toStdString() + ";";
@@ -650,8 +665,8 @@ TEST(SendToPageWindowTest, TheSelectionGoesToTheChosenPageMovedOrCopied)
                 EXPECT_TRUE(d.Click(FourCharCode("cSlc")));
             }
             EXPECT_TRUE(d.Click(FourCharCode(c.ok ? "ok  " : "not!")));
-        });
-        EXPECT_EQ(Choose(f, FourCharCodeFromText("mLyv")), "");
+        };
+        EXPECT_EQ(Choose(f, FourCharCodeFromText("mLyv"), {false, sending}), "Send to Page");
         EXPECT_EQ(listed, "Page 2;Page 3;");
         for (int page = 0; page < 3; ++page) {
             EXPECT_EQ(document.GetPageAt(page)->GetRoot().GetChildCount(), c.counts[std::size_t(page)])
@@ -668,6 +683,55 @@ TEST(SendToPageWindowTest, TheSelectionGoesToTheChosenPageMovedOrCopied)
             EXPECT_EQ(State(f), opening);
         }
     }
+}
+
+// The quick bar's buttons, clicked: each does what its menu item does.
+TEST(QuickBarTest, EveryButtonClickedDoesWhatItsItemDoes)
+{
+    struct Button {
+        const char* command;
+        Start start;
+        bool opensWindow;
+        std::function<void(WindowFixture&)> check = {};
+    };
+    const Button buttons[] = {
+        {"open", Start::Empty, true},
+        {"save", Start::TwoSelected, true},
+        {"cut ", Start::TwoSelected, false, [](WindowFixture& f) { EXPECT_EQ(Count(f), 0); }},
+        {"copy", Start::OneSelected, false,
+         [](WindowFixture& f) {
+             EXPECT_TRUE(f.window.Commands().StateOf(FourCharCodeFromText("mPst"))->enabled);
+         }},
+        {"mImp", Start::Empty, true},
+        {"mTbm", Start::Empty, true},
+        {"mPrv", Start::TwoSelected, false,
+         [](WindowFixture& f) { EXPECT_TRUE(f.window.GetMatControl()->IsPreviewShown()); }},
+        {"mCut", Start::TwoSelected, true},
+    };
+    for (const Button& button : buttons) {
+        Started started(button.command, button.start);
+        auto& [trace, f, before, steps] = started;
+        f.window.UpdateMenus();
+        CZM_DialogDriver bar(f.window.GetQuickBar()->GetPaneView());
+        const std::uint32_t code = FourCharCodeFromText(button.command);
+        ASSERT_TRUE(bar.IsEnabled(code));
+        const std::string opened = Watching({}, [&bar, code] { EXPECT_TRUE(bar.Click(code)); });
+        EXPECT_EQ(opened.empty(), !button.opensWindow) << opened;
+        if (button.check) {
+            button.check(f);
+        }
+    }
+    // Undo and redo from the bar take an edit back and do it again.
+    Started started("undV", Start::TwoSelected);
+    auto& [trace, f, before, steps] = started;
+    EXPECT_EQ(Choose(f, FourCharCodeFromText("mOxx")), "");
+    CZM_DialogDriver bar(f.window.GetQuickBar()->GetPaneView());
+    f.window.UpdateMenus();
+    EXPECT_TRUE(bar.Click(FourCharCodeFromText("undV")));
+    EXPECT_EQ(State(f), before);
+    f.window.UpdateMenus();
+    EXPECT_TRUE(bar.Click(FourCharCodeFromText("redV")));
+    EXPECT_EQ(Count(f), 0);
 }
 
 }  // namespace
