@@ -357,6 +357,7 @@ TEST(MainMenuTest, EveryEditingItemChangesTheDocumentAsItsNameSays)
     };
     const Row rows[] = {
         {"mOxx", Start::TwoSelected, counted(0)},
+        {"new ", Start::TwoSelected, counted(0)},
         {"sall", Start::OneSelected, [](WindowFixture& f) { EXPECT_EQ(Selected(f), 2); }},
         {"mDsl", Start::TwoSelected, [](WindowFixture& f) { EXPECT_EQ(Selected(f), 0); }},
         {"mObg", Start::TwoSelected, counted(1)},
@@ -510,6 +511,7 @@ TEST(MainMenuTest, EverySettingItemChangesItsSettingAndItsCheckMark)
         {"mZmi", Start::TwoSelected, false}, {"mZmo", Start::TwoSelected, false},
         {"mZma", Start::TwoSelected, false}, {"mOlP", Start::TwoSelected, false},
         {"mODp", Start::TwoSelected, false}, {"mODB", Start::TwoSelected, false},
+        {"mZms", Start::TwoSelected, false},
     };
     for (const Item& setting : settings) {
         Started started(setting.command, setting.start);
@@ -546,6 +548,9 @@ TEST(MainMenuTest, EveryItemWithAWindowOpensItAndItsCloseBoxChangesNothing)
         {"mPro", Start::TwoSelected}, {"mCtS", Start::Empty},       {"mMgC", Start::Empty},
         {"mSz5", Start::Empty},       {"mPz7", Start::Empty},       {"mWks", Start::Empty},
         {"mSys", Start::Empty},       {"abou", Start::Empty},       {"mNsm", Start::TwoSelected},
+        {"mS2C", Start::Empty},       {"mLct", Start::Empty},       {"mTlf", Start::Empty},
+        {"page", Start::Empty},       {"prnt", Start::TwoSelected}, {"mFCM", Start::Empty},
+
     };
     for (const Item& item : items) {
         Started started(item.command, item.start);
