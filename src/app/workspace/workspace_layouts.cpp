@@ -3,7 +3,10 @@
 #include "app/workspace/command_ranges.h"
 #include "document/document.h"
 #include "foundation/preferences/preferences.h"
+#include "library/views/library_dialog.h"
 #include "ui/system/work_area.h"
+
+#include <algorithm>
 
 CZM_WorkspaceLayouts::CZM_WorkspaceLayouts(CZM_LayoutTarget& target, CZM_Preferences& preferences)
     : target_(target)
@@ -22,7 +25,11 @@ void CZM_WorkspaceLayouts::ApplyBuiltinLayoutB()
 
 CZM_WindowFrame CZM_WorkspaceLayouts::BuiltinLibraryFrame(const CZM_WindowFrame& display)
 {
-    const std::int32_t left = display.x + display.width / 2;
+    // Half the display, but never so narrow that the fonts pane's samples are cut off.
+    const std::int32_t width
+        = std::min(display.width,
+                   std::max(display.width - display.width / 2, CZM_TalvoMyLibraryDialog::kWholePanesWidth));
+    const std::int32_t left = display.x + display.width - width;
     return {left, display.y + display.height - kBuiltinLibraryHeight, display.x + display.width - left,
             kBuiltinLibraryHeight};
 }

@@ -52,8 +52,8 @@ public:
     static constexpr std::int32_t kBuiltinLibraryHeight = 300;
 
     /// The main window maximised over the display, the library window shown along the bottom of
-    /// its right half; the document in inches with a vertical mat. A also makes the library window
-    /// the active one.
+    /// its right half (wider where half the display would cut its panes off); the document in inches with a
+    /// vertical mat. A also makes the library window the active one.
     void ApplyBuiltinLayoutA();
     void ApplyBuiltinLayoutB();
     /// The saved layout's window frames and the library window's shown state; its mat is not

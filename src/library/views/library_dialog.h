@@ -26,6 +26,9 @@ public:
     static constexpr std::int32_t kDialogNumber = 2180;
     /// The signature of every pane's view in its window file.
     static constexpr std::uint32_t kPaneSignature = 0x76566577;  // "vVew"
+    /// The narrowest frame, pixels, at which every pane shows whole: the fonts pane's list with
+    /// its sample column and the characters beside it.
+    static constexpr std::int32_t kWholePanesWidth = 860;
 
     /// Makes the pane of one library for the window; null when it cannot.
     using PaneMaker = std::function<std::unique_ptr<CZM_TalvoMyLibraryViewUI>(

@@ -67,18 +67,23 @@ TEST(WorkspaceLayoutsTest, BuiltInLayoutsShowTheLibraryAlongTheBottomRightAndOnl
 {
     LayoutsFixture f;
     f.layouts.ApplyBuiltinLayoutB();
-    EXPECT_EQ(f.target.libraryFrame, (CZM_WindowFrame {720, 600, 720, 300}));
+    EXPECT_EQ(f.target.libraryFrame, (CZM_WindowFrame {580, 600, 860, 300}));
     EXPECT_TRUE(f.target.libraryShown);
     EXPECT_FALSE(f.target.libraryActive);
 
     f.target.libraryShown = false;
     f.layouts.ApplyBuiltinLayoutA();
-    EXPECT_EQ(f.target.libraryFrame, (CZM_WindowFrame {720, 600, 720, 300}));
+    EXPECT_EQ(f.target.libraryFrame, (CZM_WindowFrame {580, 600, 860, 300}));
     EXPECT_TRUE(f.target.libraryShown);
     EXPECT_TRUE(f.target.libraryActive);
-    // A display area below a top panel and right of a dock keeps the window inside it.
+    // A display area below a top panel and right of a dock keeps the window inside it; a wide one
+    // gives it its right half, a narrow one all of its width.
     EXPECT_EQ(CZM_WorkspaceLayouts::BuiltinLibraryFrame({64, 27, 1301, 741}),
-              (CZM_WindowFrame {714, 468, 651, 300}));
+              (CZM_WindowFrame {505, 468, 860, 300}));
+    EXPECT_EQ(CZM_WorkspaceLayouts::BuiltinLibraryFrame({0, 0, 1920, 1080}),
+              (CZM_WindowFrame {960, 780, 960, 300}));
+    EXPECT_EQ(CZM_WorkspaceLayouts::BuiltinLibraryFrame({0, 0, 800, 600}),
+              (CZM_WindowFrame {0, 300, 800, 300}));
 }
 
 TEST(WorkspaceLayoutsTest, ASavedLayoutKeepsTheLibraryWindowsPlaceAndShownState)

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -75,9 +76,9 @@ TEST_F(FontsPane, ListsEveryFontInListOrderAndChoosingOneShowsItsCharacters)
     EXPECT_EQ(pane_->GetSelectedFont()->GetName().str(), "Marlo Beta Regular");
 }
 
-// At the size the library window opens with beside the mat, the font list shows its name and its
-// sample columns whole.
-TEST_F(FontsPane, TheFontListShowsBothColumnsWholeAtTheWindowsOpeningSize)
+// At the narrowest size the window opens with beside the mat (half of a small screen is less), the
+// font list shows its name and its sample columns whole, and the characters beside it fit too.
+TEST_F(FontsPane, TheFontListShowsBothColumnsWholeAtTheWindowsNarrowestOpeningSize)
 {
     ASSERT_NE(pane_, nullptr);
     QWidget* window = window_->GetWindowRef();
@@ -86,9 +87,17 @@ TEST_F(FontsPane, TheFontListShowsBothColumnsWholeAtTheWindowsOpeningSize)
     const auto fonts = std::find(views.begin(), views.end(), window_->GetFontsView());
     ASSERT_NE(fonts, views.end());
     ASSERT_TRUE(window_->SelectView(static_cast<int>(fonts - views.begin())));
-    window->resize(960, 420);
+    window->resize(CZM_TalvoMyLibraryDialog::kWholePanesWidth, 420);
     window->show();
     QApplication::processEvents();
+    // The panes keep their laid-out width whatever the window's: the characters end, with the
+    // window's margin and a frame's borders, within the narrowest width the window opens with.
+    QWidget* glyphs = Glyphs().GetWidget();
+    ASSERT_NE(glyphs, nullptr);
+    constexpr int kFrameBorders = 2 * 4;
+    const int needed = glyphs->mapTo(window, QPoint(glyphs->width(), 0)).x()
+        + window->layout()->contentsMargins().right() + kFrameBorders;
+    EXPECT_LE(needed, CZM_TalvoMyLibraryDialog::kWholePanesWidth);
     auto* list = qobject_cast<QTreeWidget*>(List().GetWidget());
     ASSERT_NE(list, nullptr);
     const int columns = list->header()->sectionSize(0) + list->header()->sectionSize(1);

@@ -266,6 +266,8 @@ void RegisterEditCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         table, cmd::SelectAll, [&context] { SelectAll(context); }, onPage);
     Register(
         table, cmd::DeselectAll, [&context] { DeselectAll(context); }, onSelection);
+    Register(
+        table, cmd::Delete, [&context] { DeleteSelectionThroughTool(context); }, onSelection);
 }
 
 void DeleteSelectionThroughTool(const CZM_DocumentCommandContext& context)
