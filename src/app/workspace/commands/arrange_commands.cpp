@@ -271,7 +271,7 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
         },
         onSelection);
     Register(
-        table, cmd::TransformObject,
+        table, cmd::FitToCuttingArea,
         [&context] {
             RunTransformCommand(context, strings::UndoFitToMaterial,
                                 [](CZM_TalvoSelection& selection, const CZM_TalvoDocument& document) {
