@@ -5,6 +5,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/decorations/line_fill_settings.h"
 #include "objects/object.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
@@ -53,6 +54,22 @@ TEST(MenuStateTest, PathItemsFollowTheNumberOfSelectedObjects)
     EXPECT_FALSE(f.Enabled("mNin"));
     EXPECT_TRUE(f.Enabled("mNun"));
     EXPECT_TRUE(f.Enabled("copy"));
+}
+
+TEST(MenuStateTest, RemoveDecorationsFollowsEveryKindOfDecoration)
+{
+    MenuFixture f;
+    f.SelectRects(1);
+    EXPECT_FALSE(f.Enabled("mOrx"));
+    CZM_TalvoObject& rect = *f.workspace.GetCurrentPage()->GetSelection().Objects().front();
+    const CZM_TalvoLineFillSettings lines;
+    ASSERT_TRUE(rect.SetLineFill(&lines, true));
+    EXPECT_TRUE(f.Enabled("mOrx"));
+    rect.RemoveDecorations(kDecorationAll);
+    CZM_TalvoPierceSettings pierce;
+    pierce.spacing = 0.1;
+    ASSERT_TRUE(rect.SetPierce(&pierce, true));
+    EXPECT_TRUE(f.Enabled("mOrx"));
 }
 
 TEST(MenuStateTest, SendingToAnotherPageNeedsASecondPage)
