@@ -2,6 +2,7 @@
 
 #include "app/workspace/commands/import_progress.h"
 #include "app/workspace/document_session.h"
+#include "app/workspace/file_choosers.h"
 #include "command_codes.h"
 #include "document/page.h"
 #include "exchange/dialogs/talvo_import_pdf_dialog.h"
@@ -145,6 +146,17 @@ bool CZM_FileImport::Import(std::filesystem::path* chosen)
         return true;
     }
     if (!ImportByType(*path))
+        return false;
+    window_.FileImported();
+    return true;
+}
+
+bool CZM_FileImport::ImportImage()
+{
+    context_.ReleaseCurrentTools();
+    const std::optional<std::filesystem::path> path
+        = window_.ChooseFileToOpen(CZM_FileChoosers::ImageFileOptions());
+    if (!path || !ImportImageFile(*path))
         return false;
     window_.FileImported();
     return true;
@@ -379,4 +391,5 @@ bool CZM_FileImport::TraceImageFile(const std::filesystem::path& path, bool keep
 void RegisterImportCommands(CZM_CommandTable& table, CZM_FileImport& import)
 {
     (void)table.Register(cmd::Import, [&import] { (void)import.Import(); });
+    (void)table.Register(cmd::ImportImage, [&import] { (void)import.ImportImage(); });
 }

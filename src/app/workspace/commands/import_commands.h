@@ -27,6 +27,9 @@ public:
     /// receives the path instead and nothing is imported. False when cancelled or the import
     /// failed.
     bool Import(std::filesystem::path* chosen = nullptr);
+    /// The Import Image command: asks for a picture and places it as an image object. False when
+    /// cancelled or the picture could not be read.
+    bool ImportImage();
     /// Imports by extension as the Import command does; an extension nothing reads is not an
     /// error (true, nothing placed).
     bool ImportByType(const std::filesystem::path& path);
@@ -79,5 +82,5 @@ private:
     CZM_DocumentWindowServices& window_;
 };
 
-/// Registers 'mImp'. `import` (not owned) outlives the table.
+/// Registers 'mImp' and 'mImg'. `import` (not owned) outlives the table.
 void RegisterImportCommands(CZM_CommandTable& table, CZM_FileImport& import);
