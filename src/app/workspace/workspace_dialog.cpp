@@ -582,7 +582,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
-    RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ShowCutterManager(); }});
+    RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ShowCutterManager(); }, this});
     previewMode_ = std::make_unique<CZM_CutPreviewMode>(
         *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
     RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
