@@ -230,7 +230,7 @@ std::optional<bool> CZM_MenuState::CheckRule(std::uint32_t command) const
     case cmd::Mat24x12:
         return mat24;
     case cmd::MatCustom:
-        return !mat12 && !mat24 && !(width == 12000 && height == 6000) && !(width == 11000 && height == 8500);
+        return !mat12 && !mat24;
     case cmd::MatHorizontal:
         return document->GetMatOrientation() != CZM_MatOrientation::Vertical;
     case cmd::MatVertical:

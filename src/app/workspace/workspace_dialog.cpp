@@ -13,7 +13,6 @@
 #include "app/startup/splash_screen.h"
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
-#include "app/workspace/commands/account_commands.h"
 #include "app/workspace/commands/batch_fcm_commands.h"
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/commands/cut_window_commands.h"
@@ -572,7 +571,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterObjectOnPathCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
     (void)RegisterBatchFcmCommands(commands_, *this);
-    RegisterAccount();
+    CreateAccount();
     libraryWindow_ = RegisterLibraryCommands(commands_, *this);
     (void)commands_.Register(
         cmd::MatCustom, [this] { ShowCustomMatSize(); },

@@ -129,8 +129,12 @@ TEST(MenuStateTest, TheMatSizeItemsCheckTheDocumentsMat)
     ASSERT_TRUE(document.SetMatSizeMilli(24000, 12000));
     EXPECT_TRUE(f.state.RuleFor(FourCharCode("mSz3")).checked.value());
     EXPECT_FALSE(f.state.RuleFor(FourCharCode("mSz5")).checked.value());
-    ASSERT_TRUE(document.SetMatSizeMilli(16540, 11690));
-    EXPECT_TRUE(f.state.RuleFor(FourCharCode("mSz5")).checked.value());
+    // Every size the menu does not list checks Custom.
+    for (const auto& [width, height] :
+         {std::pair {16540, 11690}, std::pair {12000, 6000}, std::pair {11000, 8500}}) {
+        ASSERT_TRUE(document.SetMatSizeMilli(width, height));
+        EXPECT_TRUE(f.state.RuleFor(FourCharCode("mSz5")).checked.value()) << width << " x " << height;
+    }
     EXPECT_TRUE(CZM_MenuState::IsRemoved(FourCharCode("mUsb"), InstallBundle::Vantor));
     EXPECT_FALSE(CZM_MenuState::IsRemoved(FourCharCode("mUsb"), InstallBundle::None));
 }

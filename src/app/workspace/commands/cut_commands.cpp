@@ -68,7 +68,6 @@ void RegisterCutCommands(CZM_CommandTable& table, CZM_CutCommandContext context)
     const auto idle = [shared] { return WhileIdle(shared); };
     const std::pair<std::uint32_t, CZM_CutCommand> cuts[] = {
         {cmd::CutDesign, CZM_CutCommand::Cut},
-        {cmd::LaserPass, CZM_CutCommand::LaserPass},
         {cmd::CutterSettings, CZM_CutCommand::CutterSettingsOnly},
     };
     for (const auto& cut : cuts) {
