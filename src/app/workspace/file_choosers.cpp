@@ -114,6 +114,19 @@ CZM_FileDialogOptions FilesToOpenOptions(CZM_OpenFileKinds kinds)
     return options;
 }
 
+CZM_FileDialogOptions ImageFileOptions()
+{
+    CZM_FileDialogOptions options;
+    options.flags = FileDialogFlag::Filters | FileDialogFlag::Title;
+    options.title = CZM_String(strings::ChooseImageTitle);
+    options.filters.AddFilter("All Images",
+                              {"*.bmp", "*.gif", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff"});
+    for (const char* pattern : {"*.bmp", "*.gif", "*.jpg", "*.png", "*.tiff"})
+        options.filters.AddFilterForType(pattern, false);
+    options.filters.AddAllFilesFilter();
+    return options;
+}
+
 CZM_FileDialogOptions FontFileOptions()
 {
     CZM_FileDialogOptions options;

@@ -41,6 +41,8 @@ CZM_FilePath ProjectsFolder();
 /// extension.
 CZM_FileDialogOptions ProjectSaveOptions(std::string_view proposedName, const CZM_FilePath& folder);
 CZM_FileDialogOptions FilesToOpenOptions(CZM_OpenFileKinds kinds);
+/// The pictures Import Image places: every picture format that is read, then all files.
+CZM_FileDialogOptions ImageFileOptions();
 CZM_FileDialogOptions FontFileOptions();
 CZM_FileDialogOptions LibraryPackageOptions();
 

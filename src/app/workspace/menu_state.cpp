@@ -90,14 +90,6 @@ constexpr std::array kLayerSelected {cmd::LayerDelete,    cmd::LayerDuplicate, c
                                      cmd::LayerForward,   cmd::LayerBackward,  cmd::LayerToBack,
                                      cmd::LayerProperties};
 
-bool HasDecorations(const CZM_TalvoSelection& selection)
-{
-    return std::ranges::any_of(selection.Objects(), [](const CZM_TalvoObject* object) {
-        return object->GetShadowObject() != nullptr || object->GetRhinestoneObject() != nullptr
-            || object->GetLatticeObject() != nullptr;
-    });
-}
-
 int TotalPaths(const CZM_TalvoSelection& selection)
 {
     int paths = 0;
@@ -155,7 +147,7 @@ std::optional<bool> CZM_MenuState::ObjectRule(std::uint32_t command) const
         return editable && selection != nullptr && selection->IsSingleConvertible();
     }
     if (command == cmd::RemoveDecorations) {
-        return editable && selection != nullptr && HasDecorations(*selection);
+        return editable && selection != nullptr && selection->HasDecorations();
     }
     if (command == cmd::Merge) {
         return editable && selection != nullptr && TotalPaths(*selection) > 1;
@@ -238,7 +230,7 @@ std::optional<bool> CZM_MenuState::CheckRule(std::uint32_t command) const
     case cmd::Mat24x12:
         return mat24;
     case cmd::MatCustom:
-        return !mat12 && !mat24 && !(width == 12000 && height == 6000) && !(width == 11000 && height == 8500);
+        return !mat12 && !mat24;
     case cmd::MatHorizontal:
         return document->GetMatOrientation() != CZM_MatOrientation::Vertical;
     case cmd::MatVertical:

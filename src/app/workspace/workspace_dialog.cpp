@@ -13,7 +13,6 @@
 #include "app/startup/splash_screen.h"
 #include "app/startup/startup.h"
 #include "app/workspace/canvas_command_actions.h"
-#include "app/workspace/commands/account_commands.h"
 #include "app/workspace/commands/batch_fcm_commands.h"
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/commands/cut_window_commands.h"
@@ -572,7 +571,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     (void)RegisterObjectOnPathCommands(commands_, *this);
     (void)RegisterCutWindowCommands(commands_, *this);
     (void)RegisterBatchFcmCommands(commands_, *this);
-    RegisterAccount();
+    CreateAccount();
     libraryWindow_ = RegisterLibraryCommands(commands_, *this);
     (void)commands_.Register(
         cmd::MatCustom, [this] { ShowCustomMatSize(); },
@@ -582,7 +581,7 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterViewCommands(commands_, *this, preferences_);
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
-    RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ShowCutterManager(); }});
+    RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ShowCutterManager(); }, this});
     previewMode_ = std::make_unique<CZM_CutPreviewMode>(
         *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
     RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);

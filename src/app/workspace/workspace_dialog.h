@@ -297,8 +297,8 @@ private:
     /// The status bar's position field shows the selection's top-left corner, unless a drag runs.
     void ShowSelectionOrigin();
     void RegisterCommands();
-    /// Makes the account and registers its command.
-    void RegisterAccount();
+    /// Makes the design-store account the window holds.
+    void CreateAccount();
     /// Starting with the default settings forgets the account too.
     void SignOutForDefaults();
     void RegisterRanges();

@@ -22,7 +22,7 @@ public:
     static constexpr std::string_view kWindowName = "IDD_TEST_CUT4_VANTOR";
     static constexpr std::int32_t kDialogNumber = 2971;
     static constexpr std::uint32_t kTestCut = 0x62437574;  // 'bCut'
-    /// Only cutters of this kind offer a test cut.
+    /// The cut window offers its test cut step only for cutters of this kind.
     static constexpr std::int32_t kTestCutKind = 10;
 
     /// The cutter and device (the runner; may be null) outlive the dialog. The tool records are

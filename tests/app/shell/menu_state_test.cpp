@@ -5,6 +5,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/decorations/line_fill_settings.h"
 #include "objects/object.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
@@ -53,6 +54,22 @@ TEST(MenuStateTest, PathItemsFollowTheNumberOfSelectedObjects)
     EXPECT_FALSE(f.Enabled("mNin"));
     EXPECT_TRUE(f.Enabled("mNun"));
     EXPECT_TRUE(f.Enabled("copy"));
+}
+
+TEST(MenuStateTest, RemoveDecorationsFollowsEveryKindOfDecoration)
+{
+    MenuFixture f;
+    f.SelectRects(1);
+    EXPECT_FALSE(f.Enabled("mOrx"));
+    CZM_TalvoObject& rect = *f.workspace.GetCurrentPage()->GetSelection().Objects().front();
+    const CZM_TalvoLineFillSettings lines;
+    ASSERT_TRUE(rect.SetLineFill(&lines, true));
+    EXPECT_TRUE(f.Enabled("mOrx"));
+    rect.RemoveDecorations(kDecorationAll);
+    CZM_TalvoPierceSettings pierce;
+    pierce.spacing = 0.1;
+    ASSERT_TRUE(rect.SetPierce(&pierce, true));
+    EXPECT_TRUE(f.Enabled("mOrx"));
 }
 
 TEST(MenuStateTest, SendingToAnotherPageNeedsASecondPage)
@@ -112,8 +129,12 @@ TEST(MenuStateTest, TheMatSizeItemsCheckTheDocumentsMat)
     ASSERT_TRUE(document.SetMatSizeMilli(24000, 12000));
     EXPECT_TRUE(f.state.RuleFor(FourCharCode("mSz3")).checked.value());
     EXPECT_FALSE(f.state.RuleFor(FourCharCode("mSz5")).checked.value());
-    ASSERT_TRUE(document.SetMatSizeMilli(16540, 11690));
-    EXPECT_TRUE(f.state.RuleFor(FourCharCode("mSz5")).checked.value());
+    // Every size the menu does not list checks Custom.
+    for (const auto& [width, height] :
+         {std::pair {16540, 11690}, std::pair {12000, 6000}, std::pair {11000, 8500}}) {
+        ASSERT_TRUE(document.SetMatSizeMilli(width, height));
+        EXPECT_TRUE(f.state.RuleFor(FourCharCode("mSz5")).checked.value()) << width << " x " << height;
+    }
     EXPECT_TRUE(CZM_MenuState::IsRemoved(FourCharCode("mUsb"), InstallBundle::Vantor));
     EXPECT_FALSE(CZM_MenuState::IsRemoved(FourCharCode("mUsb"), InstallBundle::None));
 }

@@ -5,6 +5,7 @@
 #include "app/workspace/workspace_cut_host.h"
 #include "cutsetup/cut_settings_dialog.h"
 #include "cutsetup/cutter_manager_dialog.h"
+#include "cutsetup/flow_dialogs/cutter_test_cut_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "cutting/cutters/cutter_ostral.h"
@@ -24,6 +25,7 @@
 
 #include "../../cutting/transports/pseudo_terminal.h"
 #include "objects/object_fixtures.h"
+#include "string_ids/cut_dialog.h"
 #include "string_ids/cut_flow.h"
 #include "support/temp_dir.h"
 
@@ -177,11 +179,14 @@ protected:
         tool.overcut = 0.0;
         auto rect = marlo::test::MakeRect(1 * kInch, 1 * kInch, 3 * kInch, 2 * kInch);
         ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
-        RegisterCutCommands(table, {&flow, [this] {
-                                        ++managerRuns;
-                                        CZM_TalvoCutterManagerDialog dialog(preferences, {});
-                                        (void)dialog.Run(nullptr);
-                                    }});
+        RegisterCutCommands(table,
+                            {&flow,
+                             [this] {
+                                 ++managerRuns;
+                                 CZM_TalvoCutterManagerDialog dialog(preferences, {});
+                                 (void)dialog.Run(nullptr);
+                             },
+                             &window});
     }
     void TearDown() override
     {
@@ -307,6 +312,33 @@ TEST_F(CutCommandTest, ClosingTheManagerWithoutAddingACutterEndsTheCut)
         EXPECT_FALSE(flow.IsBusy());
     }
     EXPECT_EQ(managerRuns, 2);
+}
+
+TEST_F(CutCommandTest, TestCutOpensTheTestCutWindowWhoseButtonSendsTheTestToTheCutter)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    CZM_TalvoCutterSettings& settings = *cutter->GetSettings();
+    settings.lastConnection = ConnectionKind::Serial;
+    settings.GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+    BoxAnswerer boxes;
+    std::string shown;
+    CZM_DialogDriver::WhenModalOpens([&shown](CZM_DialogDriver& d) {
+        shown = d.Window()->objectName().toStdString();
+        d.Click(CZM_TalvoCutterTestCutDialog::kTestCut);
+        d.Click(CommonCommand::Cancel);
+    });
+    ASSERT_TRUE(table.Dispatch(FourCharCode("mMTt")));
+    EXPECT_EQ(shown, CZM_TalvoCutterTestCutDialog::kWindowName);
+    EXPECT_EQ(managerRuns, 0);
+    EXPECT_FALSE(flow.IsBusy()) << "the test cut runs beside the cut flow, not in it";
+    const std::string bytes = pty.Receive(1 << 16, 500);
+    EXPECT_NE(bytes.find("PU0,500;"), std::string::npos) << bytes;
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(UiText(strings::TestCutSent)), std::string::npos) << boxes.texts[0];
 }
 
 TEST_F(CutCommandTest, CutUsesTheCheckedCutterNotTheFirst)

@@ -158,11 +158,11 @@ TEST_F(EditCommands, SelectAllAndDeselectAllWithoutACanvasActOnThePage)
     EXPECT_EQ(UndoSteps(), 0);
 }
 
-TEST_F(EditCommands, DeleteThroughTheToolIsOneStep)
+TEST_F(EditCommands, DeleteWithoutACanvasRemovesTheSelectionAsOneStep)
 {
     CZM_TalvoObject& a = AddRect(0, 0, 1, 1);
     Select({&a});
-    DeleteSelectionThroughTool(context);
+    Send("mOxx");
     EXPECT_EQ(ObjectCount(), 0);
     EXPECT_EQ(std::string_view(session.GetUndoTitle()), "Undo (Delete)");
     Send("undV");

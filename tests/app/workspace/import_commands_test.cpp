@@ -10,6 +10,7 @@
 #include "exchange/pdf/pdf_test_file.h"
 #include "objects/object_image.h"
 #include "postscript/postscript_formats.h"
+#include "string_ids/doc_commands.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -219,6 +220,31 @@ TEST_F(Imports, ImportingAPngPlacesThePictureWithItsCutOutline)
     CZM_FillType fill = CZM_FillType::Color;
     (void)outline.GetFillType(fill);
     EXPECT_EQ(fill, CZM_FillType::None);
+}
+
+TEST_F(Imports, ImportImagePlacesTheChosenPictureUntracedAsOneStep)
+{
+    window.fileChoice = WritePicture("logo.png");
+    Send("mImg");
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(ObjectAt(0).GetKind(), CZM_ObjectKind::Image) << "a picture, not a print-and-cut pair";
+    EXPECT_NEAR(ObjectAt(0).GetWidth(), 2.0, 1e-6);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(window.imports, 1);
+    EXPECT_EQ(window.chooserTitles, std::vector<std::string> {"Choose an Image"});
+    ASSERT_FALSE(window.lastFilters.empty());
+    EXPECT_EQ(window.lastFilters.front(), "All Images");
+
+    // A file that is no picture is said and places nothing; cancelling says nothing.
+    window.fileChoice = Write("notes.png", "not a picture");
+    Send("mImg");
+    EXPECT_EQ(window.errors, std::vector<StringId> {strings::ImageImportFailed});
+    window.fileChoice.reset();
+    Send("mImg");
+    EXPECT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(window.imports, 1);
 }
 
 TEST_F(Imports, PicturesOfEveryKindArePlacedAtTheirTrueSize)

@@ -29,14 +29,14 @@ TEST_F(MatAndPages, FixedMatSizesApplyAndCheckTheirItem)
         const char* code;
         int width;
         int height;
-        bool checked;
+        const char* other;
     };
-    for (const Case& c : {Case {"mSz3", 24000, 12000, true}, Case {"mSz6", 16540, 11690, true},
-                          Case {"mSz1", 12000, 6000, false}}) {
+    for (const Case& c : {Case {"mSz3", 24000, 12000, "mSz2"}, Case {"mSz2", 12000, 12000, "mSz3"}}) {
         Send(c.code);
         EXPECT_EQ(Document().GetMatSizeMilliWH(), (CZM_SizePair<int> {c.width, c.height})) << c.code;
         EXPECT_EQ(Document().GetMaterialSizeMilli(), (CZM_SizePair<int> {c.width, c.height})) << c.code;
-        EXPECT_EQ(Checked(c.code), c.checked) << c.code;
+        EXPECT_TRUE(Checked(c.code)) << c.code;
+        EXPECT_FALSE(Checked(c.other)) << c.code;
     }
     EXPECT_EQ(UndoSteps(), 0);
     EXPECT_TRUE(session.HasUnsavedChanges());

@@ -8,6 +8,7 @@
 #include "foundation/preferences/preferences.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "objects/decorations/line_fill_settings.h"
 #include "objects/editing/node_selection.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipping_fixtures.h"
@@ -44,6 +45,43 @@ protected:
         return added;
     }
 };
+
+TEST_F(PathCommands, RemoveDecorationsTakesEveryKindOffAsOneStepThatUndoGivesBack)
+{
+    CZM_TalvoObject& filled = AddRect(0, 0, 1, 1);
+    CZM_TalvoObject& pierced = AddRect(2, 0, 3, 1);
+    CZM_TalvoObject& bare = AddRect(4, 0, 5, 1);
+    const CZM_TalvoLineFillSettings lines;
+    ASSERT_TRUE(filled.SetLineFill(&lines, true));
+    CZM_TalvoPierceSettings pierce;
+    pierce.spacing = 0.1;
+    ASSERT_TRUE(pierced.SetPierce(&pierce, true));
+    ASSERT_NE(filled.GetLineFillObject(), nullptr);
+    ASSERT_NE(pierced.GetPierceObject(), nullptr);
+
+    Select({&bare});
+    EXPECT_FALSE(Enabled("mOrx"));
+    Send("mOrx");
+    EXPECT_EQ(UndoSteps(), 0) << "nothing to remove leaves no step";
+
+    Select({&filled, &pierced, &bare});
+    EXPECT_TRUE(Enabled("mOrx"));
+    Send("mOrx");
+    EXPECT_FALSE(Page().GetSelection().HasDecorations());
+    EXPECT_EQ(filled.GetLineFillSettings(), nullptr) << "the settings go too: a save does not rebuild it";
+    EXPECT_EQ(pierced.GetPierceSettings(), nullptr);
+    EXPECT_EQ(ObjectCount(), 3);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_FALSE(Enabled("mOrx"));
+
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_NE(ObjectAt(0).GetLineFillObject(), nullptr);
+    ASSERT_NE(ObjectAt(1).GetPierceSettings(), nullptr);
+    EXPECT_EQ(ObjectAt(1).GetPierceSettings()->spacing, 0.1);
+    ASSERT_TRUE(session.GetUndoManager()->Redo());
+    EXPECT_EQ(ObjectAt(0).GetLineFillObject(), nullptr);
+    EXPECT_EQ(ObjectAt(1).GetPierceObject(), nullptr);
+}
 
 TEST_F(PathCommands, CloseAndReverseAreOneStepEach)
 {

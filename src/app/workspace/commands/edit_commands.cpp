@@ -203,6 +203,16 @@ void DeselectAll(const CZM_DocumentCommandContext& context)
     }
 }
 
+/// Delete goes through the canvas's current tool, as its Delete key does: the arrow tools delete
+/// the selected objects as one step, the node tools the selected nodes, the text tool a character.
+void DeleteThroughTool(const CZM_DocumentCommandContext& context)
+{
+    if (context.canvas)
+        context.canvas->DeleteThroughTool();
+    else
+        (void)context.session.DeleteSelection();
+}
+
 bool HasSelection(const CZM_DocumentCommandContext& context)
 {
     const CZM_TalvoPage* page = context.session.GetCurrentPage();
@@ -263,17 +273,9 @@ void RegisterEditCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
             return CZM_CommandState {context.session.CanRedo(), false};
         });
     Register(
+        table, cmd::Delete, [&context] { DeleteThroughTool(context); }, onPage);
+    Register(
         table, cmd::SelectAll, [&context] { SelectAll(context); }, onPage);
     Register(
         table, cmd::DeselectAll, [&context] { DeselectAll(context); }, onSelection);
-    Register(
-        table, cmd::Delete, [&context] { DeleteSelectionThroughTool(context); }, onSelection);
-}
-
-void DeleteSelectionThroughTool(const CZM_DocumentCommandContext& context)
-{
-    if (context.canvas)
-        context.canvas->DeleteThroughTool();
-    else
-        (void)context.session.DeleteSelection();
 }

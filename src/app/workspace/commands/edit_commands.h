@@ -32,9 +32,5 @@ struct CZM_EditClipboards {
 void RegisterEditCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,
                           CZM_EditClipboards& clipboards);
 
-/// Delete as the Edit menu and the layers panel ask for it: the Delete key through the canvas's
-/// current tool.
-void DeleteSelectionThroughTool(const CZM_DocumentCommandContext& context);
-
 /// The window became active: whether the desktop clipboard offers something Paste takes.
 bool CanPasteFromDesktop(const CZM_EditClipboards& clipboards);

@@ -2,6 +2,7 @@
 
 #include "app/workspace/commands/import_progress.h"
 #include "app/workspace/document_session.h"
+#include "app/workspace/file_choosers.h"
 #include "command_codes.h"
 #include "document/page.h"
 #include "exchange/dialogs/talvo_import_pdf_dialog.h"
@@ -191,6 +192,17 @@ void CZM_FileImport::OpenChosenFile()
         (void)OpenByType(*chosen, CZM_OpenFlags::AskToSave);
 }
 
+bool CZM_FileImport::ImportImage()
+{
+    context_.ReleaseCurrentTools();
+    const std::optional<std::filesystem::path> path
+        = window_.ChooseFileToOpen(CZM_FileChoosers::ImageFileOptions());
+    if (!path || !ImportImageFile(*path))
+        return false;
+    window_.FileImported();
+    return true;
+}
+
 bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
 {
     const CZM_FormatRegistry& registry = CZM_FormatRegistry::Get();
@@ -347,4 +359,5 @@ void RegisterImportCommands(CZM_CommandTable& table, CZM_FileImport& import)
 {
     (void)table.Register(cmd::Open, [&import] { import.OpenChosenFile(); });
     (void)table.Register(cmd::Import, [&import] { (void)import.Import(); });
+    (void)table.Register(cmd::ImportImage, [&import] { (void)import.ImportImage(); });
 }

@@ -37,6 +37,9 @@ public:
     /// choice turns out to be a project).
     void OpenChosenFile();
 
+    /// The Import Image command: asks for a picture and places it as an image object. False when
+    /// cancelled or the picture could not be read.
+    bool ImportImage();
     /// Imports by extension as the Import command does; an extension nothing reads is not an
     /// error (true, nothing placed).
     bool ImportByType(const std::filesystem::path& path);
@@ -95,5 +98,5 @@ private:
     CZM_DocumentWindowServices& window_;
 };
 
-/// Registers 'open' and 'mImp'. `import` (not owned) outlives the table.
+/// Registers 'open', 'mImp' and 'mImg'. `import` (not owned) outlives the table.
 void RegisterImportCommands(CZM_CommandTable& table, CZM_FileImport& import);

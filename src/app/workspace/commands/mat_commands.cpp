@@ -16,9 +16,8 @@
 namespace {
 
 constexpr std::array kMatSizes {
-    CZM_FixedMatSize {cmd::Mat12x6, 12000, 6000},   CZM_FixedMatSize {cmd::Mat12x12, 12000, 12000},
-    CZM_FixedMatSize {cmd::Mat24x12, 24000, 12000}, CZM_FixedMatSize {cmd::MatLetter, 11000, 8500},
-    CZM_FixedMatSize {cmd::MatA3, 16540, 11690},    CZM_FixedMatSize {cmd::MatA4, 11690, 8270},
+    CZM_FixedMatSize {cmd::Mat12x12, 12000, 12000},
+    CZM_FixedMatSize {cmd::Mat24x12, 24000, 12000},
 };
 
 constexpr std::array kMaterialSizes {
@@ -27,12 +26,8 @@ constexpr std::array kMaterialSizes {
     CZM_FixedMatSize {cmd::MaterialA4, 11690, 8270},     CZM_FixedMatSize {cmd::Material24x12, 24000, 12000},
 };
 
-/// 'mSz1' (12 x 6) is never checked: a 12 x 6 mat shows no mark, as the sizes are matched from
-/// 'mSz2' on.
 bool MatMatches(const CZM_TalvoDocument& document, const CZM_FixedMatSize& size)
 {
-    if (size.command == cmd::Mat12x6)
-        return false;
     return document.GetMatSizeMilliWH() == CZM_SizePair<int> {size.width, size.height};
 }
 

@@ -17,7 +17,7 @@ struct CZM_FixedMatSize {
     int height;
 };
 
-/// Registers 'mSz1'..'mSz4', 'mSz6', 'mSz7', 'mPz1'..'mPz7', 'mMoH', 'mMoV' and 'mRu1'..'mRu3'.
+/// Registers 'mSz2', 'mSz3', 'mPz1'..'mPz7', 'mMoH', 'mMoV' and 'mRu1'..'mRu3'.
 void RegisterMatCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,
                          CZM_DocumentWindowServices& window);
 

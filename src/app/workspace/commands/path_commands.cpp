@@ -15,6 +15,7 @@
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "workspace/command_table.h"
+#include "workspace/effect_dialog.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/view_host.h"
 
@@ -197,6 +198,24 @@ void SplitSelection(const CZM_DocumentCommandContext& context)
     Redraw(context);
 }
 
+/// Removes the decorations the selected objects generate (stones, lattices, line fills, pierce
+/// marks) with their settings, as one step that gives them back; no step when none had any.
+void RemoveDecorations(const CZM_DocumentCommandContext& context)
+{
+    CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (!page || !page->GetSelection().HasDecorations())
+        return;
+    context.ReleaseCurrentTools();
+    CZM_TalvoSelection& selection = page->GetSelection();
+    {
+        CZM_UndoBracket undo(context.session, CZM_String(CZM_EffectDialog::kEffectUndoName));
+        if (CZM_TalvoUndoRecorder* recorder = undo.Recorder())
+            selection.AddAppearanceUndoItems(*recorder);
+        selection.RemoveDecorations(kDecorationAll);
+    }
+    Redraw(context);
+}
+
 void ConvertToPath(const CZM_DocumentCommandContext& context)
 {
     CZM_TalvoPage* page = context.session.GetCurrentPage();
@@ -306,6 +325,12 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         [](auto& utility) { utility.StrokeAll(); }, onSelection);
     (void)table.Register(
         cmd::SplitPath, [&context] { SplitSelection(context); }, onSelection);
+    (void)table.Register(
+        cmd::RemoveDecorations, [&context] { RemoveDecorations(context); },
+        [&context] {
+            const CZM_TalvoPage* page = context.session.GetCurrentPage();
+            return CZM_CommandState {page && page->GetSelection().HasDecorations(), false};
+        });
     for (const std::uint32_t code : {cmd::ConvertToPath, cmd::TextToPath})
         (void)table.Register(
             code, [&context] { ConvertToPath(context); }, onSelection);

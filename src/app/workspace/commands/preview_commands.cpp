@@ -13,21 +13,14 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/preferences/preferences.h"
-#include "foundation/strings/string.h"
-#include "ui/dialogs/message_box.h"
 #include "workspace/command_table.h"
 #include "workspace/workspace_ui.h"
-
-#include "string_ids/cut_preview.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QTimer>
 
 namespace {
-/// The one cutter family whose origin can be calibrated.
-constexpr int kOriginCalibrationKind = 45;
-
 /// The busy cursor for the time of a scope.
 class BusyCursor {
 public:
@@ -209,16 +202,5 @@ void RegisterPreviewCommands(CZM_CommandTable& table, CZM_CutPreviewMode& mode,
     (void)table.Register(cmd::PreviewOptions, [&workspace, &preferences] {
         CZM_TalvoPreviewOptionsDialog dialog(preferences);
         (void)dialog.Run(workspace.GetWindowRef());
-    });
-    (void)table.Register(cmd::CalibrateOrigin, [&workspace] {
-        const CZM_TalvoCutter* cutter = CurrentCutter();
-        if (cutter == nullptr || cutter->GetFamilyNumber() == kOriginCalibrationKind) {
-            // No cutter: nothing to calibrate. The one family that calibrates its origin is not
-            // among the cutters this program drives.
-            return;
-        }
-        (void)MessageBoxText(workspace.GetWindowRef(),
-                             std::string_view(CZM_String(strings::CalibrateOriginTitle)),
-                             std::string_view(CZM_String(strings::CalibrateOriginOtherCutter)));
     });
 }

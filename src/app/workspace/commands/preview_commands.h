@@ -1,6 +1,6 @@
 // The canvas's cut preview: 'mPrv' lays the current page out as the cutter would take it and shows
 // that on the canvas, with the small options window beside it; 'mPro' edits the preview's display
-// options; 'mClo' is the origin calibration of the one cutter family that has it.
+// options.
 //
 // While the preview is shown the canvas paints the layout's objects, and the layout links the
 // page's objects to their cut replacements. Nothing may change the page meanwhile: the window
@@ -73,7 +73,7 @@ private:
     bool active_ = false;
 };
 
-/// 'mPrv', 'mPro' and 'mClo'. The mode is the window's and outlives the table's use of it.
+/// 'mPrv' and 'mPro'. The mode is the window's and outlives the table's use of it.
 void RegisterPreviewCommands(CZM_CommandTable& table, CZM_CutPreviewMode& mode,
                              CZM_TalvoWorkspaceUI& workspace, CZM_Preferences& preferences);
 /// True for the commands that leave the preview as it is (its own).
