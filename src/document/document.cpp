@@ -175,15 +175,6 @@ bool CZM_TalvoDocument::AppendPage(std::unique_ptr<CZM_TalvoPage> page)
 
 namespace {
 
-/// A text's glyphs carry no fonts of their own below the text, so they are not walked.
-void AddUsedFontsBelow(CZM_TalvoFontManager& fonts, const CZM_TalvoObject& object)
-{
-    fonts.AddUsedFonts(&object);
-    for (const auto& child : object.Children())
-        if (child->GetKind() != CZM_ObjectKind::Glyph)
-            AddUsedFontsBelow(fonts, *child);
-}
-
 /// Texts hold only glyphs: the walk stops at each text.
 bool ReplaceFontsBelow(const CZM_FontSubstitutions& table, CZM_TalvoObject& object)
 {
@@ -200,7 +191,7 @@ bool ReplaceFontsBelow(const CZM_FontSubstitutions& table, CZM_TalvoObject& obje
 void CZM_TalvoDocument::ApplyToAllRoots(CZM_TalvoFontManager& fonts) const
 {
     for (const auto& page : pages_)
-        AddUsedFontsBelow(fonts, page->GetRoot());
+        fonts.AddUsedFontsBelow(page->GetRoot());
 }
 
 bool CZM_TalvoDocument::ReplaceFontsInAllPages(const CZM_FontSubstitutions& table)

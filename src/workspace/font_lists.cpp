@@ -144,26 +144,6 @@ std::int32_t CZM_FontLists::RemoveFavourite(const CZM_TalvoFont& font)
     return index;
 }
 
-std::int32_t CZM_FontLists::AddDocumentFont(const CZM_TalvoFont* font)
-{
-    const std::int32_t index = manager_.AddToList2(font);
-    (void)manager_.TakeUsedFontsChanged();
-    if (index >= 0) {
-        Tell([index](CZM_FontListListener& l) { l.OnDocumentFontsChanged(index, true); });
-    }
-    return index;
-}
-
-std::int32_t CZM_FontLists::RemoveDocumentFont(const CZM_TalvoFont& font)
-{
-    const std::int32_t index = manager_.ReleaseUsedFont(font);
-    (void)manager_.TakeUsedFontsChanged();
-    if (index >= 0) {
-        Tell([index](CZM_FontListListener& l) { l.OnDocumentFontsChanged(index, true); });
-    }
-    return index;
-}
-
 std::int32_t CZM_FontLists::AddRecentFont(const CZM_TalvoFont* font)
 {
     const std::int32_t index = Manager().AddRecent(font);

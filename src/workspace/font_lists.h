@@ -56,13 +56,10 @@ public:
     std::int32_t AddFavourite(const CZM_TalvoFont* font);
     /// Its former index, or -1 when it was no favourite.
     std::int32_t RemoveFavourite(const CZM_TalvoFont& font);
-    /// Counts one more use; the index of a newly listed font, else -1.
-    std::int32_t AddDocumentFont(const CZM_TalvoFont* font);
-    /// Counts one use less; the index while uses remain or of the removed entry, -1 when unlisted.
-    std::int32_t RemoveDocumentFont(const CZM_TalvoFont& font);
     /// Puts the font first in the recent list (cut to its limit first); -1 for a name listed.
     std::int32_t AddRecentFont(const CZM_TalvoFont* font);
-    /// Tells the listeners about names that entered the fonts in use since the last call.
+    /// Tells the listeners about names that entered or left the fonts in use since the last call
+    /// (the undo records of additions and deletions count the fonts of their glyphs).
     void ReportNewDocumentFonts();
 
     /// Reads the installed fonts and the added font files again, keeps the favourites, and tells

@@ -208,9 +208,11 @@ bool CZM_TextTyping::AddGlyph(std::uint16_t character, CZM_ToolKind toolKind, CZ
     if (!glyph->BuildFromFont(request)) {
         return false;
     }
-    (void)fonts_.AddDocumentFont(&format_);
     glyph->ApplyStyleRecord(CurrentStyleRecord(), CZM_StyleParts::Fill | CZM_StyleParts::Stroke);
-    return page->AddLayer(std::move(glyph), CZM_LayerFlags::None, undo);
+    // Recording the glyph counts its font in use.
+    const bool added = page->AddLayer(std::move(glyph), CZM_LayerFlags::None, undo);
+    fonts_.ReportNewDocumentFonts();
+    return added;
 }
 
 bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKind)

@@ -1102,6 +1102,8 @@ void CZM_TalvoWorkspaceDialog::ShowSelectionOrigin()
 
 void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
 {
+    // An edit that added or removed texts, or undid that, changed the fonts in use.
+    GetFontLists().ReportNewDocumentFonts();
     if (!properties_) {
         return;
     }

@@ -89,13 +89,6 @@ void CZM_TalvoControlBladeMover::SetMode(int mode)
     }
 }
 
-void CZM_TalvoControlBladeMover::NotifyMoved() const
-{
-    if (moveHandler_) {
-        moveHandler_();
-    }
-}
-
 void CZM_TalvoControlBladeMover::DrawContent(QPainter& painter) const
 {
     painter.drawImage(0, 0, Render());

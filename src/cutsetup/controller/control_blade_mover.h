@@ -1,8 +1,8 @@
 // CZM_TalvoControlBladeMover: the frame of an on-screen jog pad, a small self-drawn control through
 // which the user moves a cutter's head by hand. It paints what its subclass renders, turns the
 // presses, double clicks and releases on it into pad calls in pad pixels, and keeps the pad's
-// enabled state, its mode (what a subclass shows in its centre) and a handler told after each move
-// of the head. The base moves nothing: every pad call answers "not handled".
+// enabled state and its mode (what a subclass shows in its centre). The base moves nothing: every
+// pad call answers "not handled".
 #pragma once
 
 #include "ui/controls/control.h"
@@ -10,7 +10,6 @@
 #include <QImage>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class QObject;
@@ -18,9 +17,6 @@ class QPainter;
 
 class CZM_TalvoControlBladeMover : public CZM_Control {
 public:
-    /// Told after the pad moved the head (the dialog's read-out follows it).
-    using MoveHandler = std::function<void()>;
-
     CZM_TalvoControlBladeMover();
     ~CZM_TalvoControlBladeMover() override;
 
@@ -32,7 +28,6 @@ public:
     bool IsPadEnabled() const { return enabled_; }
     /// Stores the mode; redraws only when it changed.
     void SetMode(int mode);
-    void SetMoveHandler(MoveHandler handler) { moveHandler_ = std::move(handler); }
 
     /// Pad pixels; `modifiers` are the KeyModifier bits held. True when the pad took the event.
     virtual bool OnPadMouseDown(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/) { return false; }
@@ -59,13 +54,11 @@ protected:
     void Redraw() { Invalidate(); }
     /// Sizes the control once its widget exists; true.
     virtual bool LayoutPad() { return true; }
-    void NotifyMoved() const;
 
 private:
     friend class CZM_BladeMoverEvents;
 
     std::unique_ptr<QObject> events_;
-    MoveHandler moveHandler_;
     int mode_ = 0;
     bool enabled_ = true;
 };

@@ -86,9 +86,8 @@ void CZM_TalvoControlBladeMoverHpgl::Press(Part part, int stepKind)
         device_->JogRight(stepKind);  // +X
         break;
     default:
-        return;
+        break;
     }
-    NotifyMoved();
 }
 
 bool CZM_TalvoControlBladeMoverHpgl::OnPadMouseDown(int x, int y, std::uint32_t modifiers)

@@ -237,7 +237,31 @@ template <typename Visit> void ForEachChildGlyph(const CZM_TalvoObject* text, Vi
     }
 }
 
+/// Texts hold only glyphs, whose fonts the text's visit reaches: the walk does not go below a
+/// text's glyphs.
+template <typename Visit> void ForEachGlyphBelow(const CZM_TalvoObject& object, Visit&& visit)
+{
+    if (object.GetKind() == CZM_ObjectKind::Glyph) {
+        visit(static_cast<const CZM_TalvoObjectGlyph&>(object).GetFont());
+        return;
+    }
+    ForEachChildGlyph(&object, visit);
+    for (const auto& child : object.Children())
+        if (child->GetKind() != CZM_ObjectKind::Glyph)
+            ForEachGlyphBelow(*child, visit);
+}
+
 }  // namespace
+
+void CZM_TalvoFontManager::AddUsedFontsBelow(const CZM_TalvoObject& object)
+{
+    ForEachGlyphBelow(object, [this](const CZM_TalvoFont& font) { AddToList2(&font); });
+}
+
+void CZM_TalvoFontManager::ReleaseUsedFontsBelow(const CZM_TalvoObject& object)
+{
+    ForEachGlyphBelow(object, [this](const CZM_TalvoFont& font) { ReleaseUsedFont(font); });
+}
 
 void CZM_TalvoFontManager::AddUsedFonts(const CZM_TalvoObject* text)
 {
@@ -251,6 +275,8 @@ void CZM_TalvoFontManager::ReleaseUsedFonts(const CZM_TalvoObject* text)
 
 void CZM_TalvoFontManager::ClearUsedFonts()
 {
+    if (!inUse_.empty())
+        useCountsChanged_ = true;
     inUse_.clear();
     useCounts_.clear();
 }

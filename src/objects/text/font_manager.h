@@ -80,6 +80,10 @@ public:
     void AddUsedFonts(const CZM_TalvoObject* text);
     /// ReleaseUsedFont with the font of every child glyph of the text.
     void ReleaseUsedFonts(const CZM_TalvoObject* text);
+    /// AddUsedFonts for every text in the object's tree; a glyph on its own counts its font.
+    void AddUsedFontsBelow(const CZM_TalvoObject& object);
+    /// ReleaseUsedFonts for every text in the object's tree; a glyph on its own its font.
+    void ReleaseUsedFontsBelow(const CZM_TalvoObject& object);
     /// Empties the fonts in use and their counts (a new or opened project).
     void ClearUsedFonts();
     /// Whether names entered or left the use counts since the last call; clears the flag.

@@ -5,6 +5,7 @@
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
+#include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "projectfile/drelm_v4.h"
@@ -21,6 +22,20 @@ using undo_xml::RealAttr;
 using undo_xml::UIntAttr;
 
 namespace {
+
+/// The fonts in use follow the glyphs that enter and leave the pages: each recorded addition or
+/// deletion counts them at once, and undo and redo count them again as they apply it.
+void CountFontsIn(const CZM_TalvoObject& object)
+{
+    if (CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent())
+        fonts->AddUsedFontsBelow(object);
+}
+
+void CountFontsOut(const CZM_TalvoObject& object)
+{
+    if (CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent())
+        fonts->ReleaseUsedFontsBelow(object);
+}
 
 constexpr auto kLayerProperties
     = static_cast<CZM_PropertyFlags>(static_cast<std::uint32_t>(CZM_PropertyFlags::Names)
@@ -89,6 +104,7 @@ CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_TalvoOb
         parentId_ = 0;
         index_ = 0;
     }
+    CountFontsIn(added);
 }
 
 CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind,
@@ -102,6 +118,8 @@ CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoIte
     , index_(formerIndex)
 {
     SetPageId(PageIdOf(formerParent));
+    if (owned_)
+        CountFontsOut(*owned_);
 }
 
 CZM_UndoActionItem_Talvo_AddLayer::~CZM_UndoActionItem_Talvo_AddLayer() = default;
@@ -161,6 +179,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         }
         page->GetSelection().Forget(*live);
         context.NoteRemoved(*live);
+        CountFontsOut(*live);
         CZM_TalvoObject* parent = live->GetParent();
         (void)live->RemoveFromParent();
         if (parent != &page->GetRoot())
@@ -183,6 +202,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
         if (GetKind() == CZM_UndoItemKind::DeleteLayer)
             UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);
+        CountFontsIn(*inserted);
         context.RefreshTop(*inserted);
     }
     context.Document().SetInsertionPoint(insertion_.x, insertion_.y);
@@ -428,6 +448,7 @@ CZM_UndoActionItem_Talvo_AddGlyph::CZM_UndoActionItem_Talvo_AddGlyph(CZM_TalvoOb
         index_ = text->IndexOfChild(&glyph);
         textName_ = std::string(std::string_view(text->GetName()));
     }
+    CountFontsIn(glyph);
 }
 
 CZM_UndoActionItem_Talvo_AddGlyph::CZM_UndoActionItem_Talvo_AddGlyph(std::unique_ptr<CZM_TalvoObject> removed,
@@ -440,6 +461,8 @@ CZM_UndoActionItem_Talvo_AddGlyph::CZM_UndoActionItem_Talvo_AddGlyph(std::unique
     , textName_(std::string(std::string_view(text.GetName())))
 {
     SetPageId(PageIdOf(text));
+    if (owned_)
+        CountFontsOut(*owned_);
 }
 
 CZM_UndoActionItem_Talvo_AddGlyph::~CZM_UndoActionItem_Talvo_AddGlyph() = default;
@@ -510,6 +533,7 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Remove(CZM_UndoApplyContext& context, Te
     if (CZM_TalvoPage* page = context.FindPage(TextPageId()))
         page->GetSelection().Forget(*glyph);
     context.NoteRemoved(*glyph);
+    CountFontsOut(*glyph);
     glyphs->SetCaret(index_);
     (void)glyphs->DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr);
     NameText(*glyphs, name);
@@ -531,6 +555,7 @@ void CZM_UndoActionItem_Talvo_AddGlyph::Insert(CZM_UndoApplyContext& context, Te
     text->RelayoutOnPath();
     NameText(*text, name);
     context.NoteInserted(*inserted);
+    CountFontsIn(*inserted);
     context.RefreshTop(*text);
 }
 

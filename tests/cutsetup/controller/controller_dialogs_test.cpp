@@ -38,8 +38,6 @@ TEST(JogPad, KeysAndModifiersMoveTheHeadAlongTheCuttersAxes)
 {
     RecordingDevice device;
     CZM_TalvoControlBladeMoverHpgl pad(&device);
-    int moves = 0;
-    pad.SetMoveHandler([&] { ++moves; });
     struct Case {
         int key;
         std::uint32_t modifiers;
@@ -59,7 +57,6 @@ TEST(JogPad, KeysAndModifiersMoveTheHeadAlongTheCuttersAxes)
     pad.SetPadEnabled(false);
     EXPECT_TRUE(pad.OnPadKeyDown(Qt::Key_Left, 0)) << "consumed";
     EXPECT_EQ(device.GetHeadStepsY(), 1000) << "but the head stays";
-    EXPECT_EQ(moves, 4) << "the handler hears each move of the head, and nothing else";
 }
 
 TEST(JogPad, PressesHitOnlyTheOpaquePixelsAndTheCentreConfirmsOutsidePlainMode)
@@ -104,8 +101,9 @@ TEST(SetOriginDialog, OkLeavesTheHeadWhereItIsAndCancelSendsItHome)
         CZM_TalvoHpglSetOriginDialog dialog(device);
         CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
             EXPECT_EQ(d.Text(kPosition), "None");
-            dialog.OnKeyDown({Qt::Key_Up, {}, kShift});
-            dialog.OnKeyDown({Qt::Key_Left, {}, 0});
+            // The arrow keys reach the pad wherever the focus is, and the pad jogs the device.
+            EXPECT_TRUE(d.PressKey(Qt::Key_Up, Qt::ShiftModifier));
+            EXPECT_TRUE(d.PressKey(Qt::Key_Left));
             EXPECT_TRUE(dialog.OnKeyDown({Qt::Key_Tab, {}, 0})) << "Tab stays with the dialog";
             d.Click(ok ? CommonCommand::Ok : CommonCommand::Cancel);
         });
