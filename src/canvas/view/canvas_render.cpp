@@ -431,16 +431,21 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     }
     // Boxes a multi-step edit left to be united are united here, before the threads read them.
     (void)page.GetRoot().GetHullBox();
+    // Each band draws straight into its own rows of the context, over the mat and the overlays
+    // below the objects already there.
+    context.Flush();
     std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
-    for (int i = 0; i < bands; ++i) {
+    bool windows = true;
+    for (int i = 0; i < bands && windows; ++i) {
         rects[i] = {region.left, region.top + region.Height() * i / bands, region.right,
                     region.top + region.Height() * (i + 1) / bands};
-        CZM_DrawContext& band = bandLayers_[i];
-        if (!band.Create(region.Width(), rects[i].Height(), context.GetKind(), deviceScale)) {
-            return false;
+        windows = bandLayers_[i].CreateWindowOnto(context, rects[i]);
+    }
+    if (!windows) {
+        for (CZM_DrawContext& band : bandLayers_) {
+            band.Release();
         }
-        // The band starts from what lies under the objects: the mat and the overlays below.
-        context.PaintRegionOnto(0, 0, rects[i].left, rects[i].top, rects[i].Width(), rects[i].Height(), band);
+        return false;
     }
     const auto drawBand = [&](int i) {
         CZM_DrawContext& band = bandLayers_[i];
@@ -454,6 +459,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
             DrawObjectTree(layer.get(), band, mode, visible);
         }
         band.Restore();
+        band.Flush();
     };
     {
         std::vector<std::jthread> threads;
@@ -463,10 +469,11 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
         drawBand(0);
     }
+    // The windows end before the context's surface can change.
     for (int i = 0; i < bands; ++i) {
-        bandLayers_[i].PaintRegionOnto(rects[i].left, rects[i].top, 0, 0, rects[i].Width(), rects[i].Height(),
-                                       context);
+        bandLayers_[i].Release();
     }
+    context.MarkDirty();
     return true;
 }
 

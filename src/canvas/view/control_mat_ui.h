@@ -567,7 +567,7 @@ private:
     CZM_PendingDraw pendingDraw_ = CZM_PendingDraw::Document;
     std::array<std::vector<std::unique_ptr<CZM_TalvoObject>>, 3> overlayObjects_;
     CZM_Bounds visibleRect_;  // 1/96 inch, taken at the start of each document drawing
-    // The bands a drawing of the page is split into, kept from one drawing to the next.
+    // Windows onto the rows of the surface a drawing of the page is split into, one a thread.
     int drawThreads_ = kMaxDrawThreads;
     std::array<CZM_DrawContext, kMaxDrawThreads> bandLayers_;
     // The scroll position the objects layer was drawn at, and whether it still shows the page as

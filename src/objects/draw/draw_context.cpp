@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <string>
 
@@ -127,6 +128,46 @@ bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind, double
     pixelWidth_ = pixelWidth;
     pixelHeight_ = pixelHeight;
     deviceScale_ = deviceScale;
+    saveDepth_ = 0;
+    cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_EVEN_ODD);
+    return true;
+}
+
+bool CZM_DrawContext::CreateWindowOnto(CZM_DrawContext& target, const ZM_ImageRect& rect)
+{
+    Release();
+    const double scale = target.deviceScale_;
+    const int left = static_cast<int>(std::lround(rect.left * scale));
+    const int top = static_cast<int>(std::lround(rect.top * scale));
+    const int pixelWidth = static_cast<int>(std::lround(rect.Width() * scale));
+    const int pixelHeight = static_cast<int>(std::lround(rect.Height() * scale));
+    if (!target.surface_ || (target.bitsPerPixel_ != 32 && target.bitsPerPixel_ != 24) || left < 0 || top < 0
+        || pixelWidth < 1 || pixelHeight < 1 || left + pixelWidth > target.pixelWidth_
+        || top + pixelHeight > target.pixelHeight_)
+        return false;
+    unsigned char* data = cairo_image_surface_get_data(target.surface_.get());
+    if (!data)
+        return false;
+    const int stride = target.GetStride();
+    data += static_cast<std::ptrdiff_t>(top) * stride + static_cast<std::ptrdiff_t>(left) * 4;
+    surface_.reset(cairo_image_surface_create_for_data(
+        data, cairo_image_surface_get_format(target.surface_.get()), pixelWidth, pixelHeight, stride));
+    if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
+        Release();
+        return false;
+    }
+    cairo_surface_set_device_scale(surface_.get(), scale, scale);
+    context_.reset(cairo_create(surface_.get()));
+    if (cairo_status(context_.get()) != CAIRO_STATUS_SUCCESS) {
+        Release();
+        return false;
+    }
+    kind_ = target.kind_;
+    bitsPerPixel_ = target.bitsPerPixel_;
+    bounds_ = {0, 0, rect.Width(), rect.Height()};
+    pixelWidth_ = pixelWidth;
+    pixelHeight_ = pixelHeight;
+    deviceScale_ = scale;
     saveDepth_ = 0;
     cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_EVEN_ODD);
     return true;

@@ -59,6 +59,12 @@ public:
     /// unknown kind or a surface too large to allocate; the record then ignores drawing as before
     /// Create.
     [[nodiscard]] bool Create(int width, int height, CZM_SurfaceKind kind, double deviceScale = 1.0);
+    /// Makes this context draw straight into the rect (logical pixels, whole device pixels) of
+    /// the target's surface of 32-bit pixels, with (0, 0) at the rect's top-left and the target's kind and
+    /// scale: threads may draw at once into windows of rows that do not overlap. The target must
+    /// be flushed before and marked dirty after, and must outlive the window (Release it first).
+    /// False, with no surface left, for a rect outside the target or a target of another depth.
+    [[nodiscard]] bool CreateWindowOnto(CZM_DrawContext& target, const ZM_ImageRect& rect);
     /// Destroys the context, then the surface; later drawing changes nothing.
     void Release();
     bool IsValid() const { return surface_ != nullptr; }
