@@ -103,12 +103,15 @@ inline std::optional<CZM_FilePath> WorkingFile(const CZM_XmlNode& element, std::
     if (!text || text->empty())
         return std::nullopt;
     const std::filesystem::path path = std::filesystem::path(*text).lexically_normal();
-    const std::filesystem::path folder = CZM_AppFolders::GetOrCreate(0)
-                                             .GetFolder(CZM_AppFolders::Folder::Assets)
-                                             .GetFsPath()
-                                             .lexically_normal();
-    const std::filesystem::path parent = path.parent_path();
-    if (parent != folder && parent != folder.parent_path() / folder.filename())
+    std::filesystem::path folder = CZM_AppFolders::GetOrCreate(0)
+                                       .GetFolder(CZM_AppFolders::Folder::Assets)
+                                       .GetFsPath()
+                                       .lexically_normal();
+    // The folder is named with a trailing slash once this run has made it: "Assets/" and
+    // "Assets" are one folder, and a file's parent never carries the slash.
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    if (path.parent_path() != folder)
         return std::nullopt;
     if (!path.filename().string().starts_with(prefix))
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
+#include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/undo/undo_files.h"
@@ -170,6 +171,9 @@ bool CZM_TalvoAutosave::WritePageFile(CZM_TalvoPage& page, CZM_TalvoDocument& do
 {
     CZM_TalvoDrelmV4 codec(-1);
     undo_files::PrepareCodec(codec, document);
+    // A recovered page is read by a later run, after this run's working pictures are gone with
+    // its scratch folder: the page file embeds its pictures as a project does.
+    codec.State().saveMode &= ~static_cast<std::uint32_t>(CZM_DrelmSaveMode::StoredPictures);
     return undo_files::WriteXmlFile(path.GetFsPath(), codec, [&](CZM_XmlWriter& writer) {
         writer.WriteText("<talvo_auto_page");
         undo_xml::Int(writer, "p", document.IndexOfPage(&page));

@@ -2,9 +2,13 @@
 
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/files/app_folders.h"
+#include "foundation/images/image.h"
+#include "objects/object_image.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "session_fixture.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -17,9 +21,12 @@ using marlo::test::RectInches;
 using marlo::test::SessionFixture;
 
 /// Runs a copy of the program's document side in a child process that autosaves a page with
-/// `objects` rectangles and is then killed, leaving its autosave set behind in `undoRoot`.
+/// `objects` rectangles, and the picture file when one is given, and is then killed, leaving its
+/// autosave set behind in `undoRoot`. The child keeps its working pictures in `scratch`, its own
+/// as a crashed run's are.
 void LeaveWorkBehind(const std::filesystem::path& undoRoot, int objects,
-                     const std::filesystem::path& project = {})
+                     const std::filesystem::path& project = {}, const std::filesystem::path& picture = {},
+                     const std::filesystem::path& scratch = {})
 {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -31,6 +38,13 @@ void LeaveWorkBehind(const std::filesystem::path& undoRoot, int objects,
         for (int i = 0; i < objects; ++i)
             (void)document.GetCurrentPage()->AddLayer(RectInches(i, 0, i + 0.5, 0.5), CZM_LayerFlags::None,
                                                       nullptr);
+        if (!picture.empty()) {
+            CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets) = CZM_FilePath(scratch);
+            auto image = std::make_unique<CZM_TalvoObjectImage>();
+            if (!image->ImportFile(CZM_FilePath(picture)))
+                _exit(1);
+            (void)document.GetCurrentPage()->AddLayer(std::move(image), CZM_LayerFlags::None, nullptr);
+        }
         CZM_UndoManager_Talvo undo(document, 0, CZM_FilePath(undoRoot));
         (void)undo.GetAutosave().Write(document, CZM_AutosaveFlags::AllPages);
         raise(SIGKILL);
@@ -133,6 +147,30 @@ TEST(CrashRecovery, TheSetWrittenLastComesBackWhateverItsProcessId)
 
     EXPECT_TRUE(fixture.session.OfferCrashRecovery());
     EXPECT_EQ(fixture.Page().GetRoot().GetChildCount(), 2);
+}
+
+// The crashed run's working pictures are gone by the next start (its scratch folder is cleared,
+// or the machine restarted): the recovered page must still show the picture.
+TEST(CrashRecovery, APictureComesBackWithItsPixelsAfterTheCrashedRunsFilesAreGone)
+{
+    SessionFixture fixture;
+    QImage photo(192, 96, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    const std::filesystem::path png = fixture.temp / "photo.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(png.string()), "PNG"));
+    const std::filesystem::path scratch = fixture.temp / "crashed run";
+    ASSERT_TRUE(std::filesystem::create_directory(scratch));
+    LeaveWorkBehind(fixture.temp / "undo", 0, {}, png, scratch);
+    std::filesystem::remove_all(scratch);
+
+    ASSERT_TRUE(fixture.session.OfferCrashRecovery());
+    ASSERT_EQ(fixture.Page().GetRoot().GetChildCount(), 1);
+    const auto* image = dynamic_cast<const CZM_TalvoObjectImage*>(fixture.Page().GetRoot().GetChild(0));
+    ASSERT_NE(image, nullptr);
+    CZM_Image stored;
+    ASSERT_TRUE(image->LoadStoredImage(stored));
+    EXPECT_EQ(stored.GetWidth(), 192);
+    EXPECT_EQ(stored.GetHeight(), 96);
 }
 
 TEST(CrashRecovery, NothingLeftBehindAsksNothing)
