@@ -410,8 +410,11 @@ private:
 /// Walks the element tree and builds the objects.
 class Builder {
 public:
-    Builder(const CZM_SvgDocument& document, double dpi, CZM_TalvoStrokeStyleList* strokeStyles)
+    /// The limit bounds the job's time and takes its Cancel; the caller keeps it alive.
+    Builder(const CZM_SvgDocument& document, double dpi, CZM_TalvoStrokeStyleList* strokeStyles,
+            const CZM_WorkLimit& limit)
         : document_(document)
+        , workLimit_(limit)
         , dpi_(dpi)
         , strokeStyles_(strokeStyles)
     {
@@ -419,8 +422,6 @@ public:
         sheet_.ParseRules();
     }
 
-    /// The job's time and Cancel, looked at every so many elements; the caller keeps it alive.
-    void SetWorkLimit(const CZM_WorkLimit& limit) { workLimit_ = &limit; }
     /// True when the last Build stopped at the work limit.
     bool StoppedByWorkLimit() const { return stoppedByLimit_; }
 
@@ -458,6 +459,8 @@ public:
         }
         if (host != nullptr) {
             WalkChildren(svgRoot, top, style, *host, CZM_CutDrawType::Cut, false);
+        } else {
+            (void)StopAtLimit();
         }
         return !overflow_;
     }
@@ -466,6 +469,15 @@ public:
     const std::optional<CZM_Bounds>& Page() const { return page_; }
 
 private:
+    /// Whether the work limit is reached, which ends the walk: Build then fails.
+    bool StopAtLimit()
+    {
+        if (workLimit_.Reached()) {
+            stoppedByLimit_ = overflow_ = true;
+        }
+        return stoppedByLimit_;
+    }
+
     void CollectStyleSheets(const CZM_SvgElement& e)
     {
         const std::string* type = e.Find("type");
@@ -590,8 +602,7 @@ private:
             overflow_ = true;
             return;
         }
-        if (visits_ % kVisitsPerLimitCheck == 0 && workLimit_ != nullptr && workLimit_->Reached()) {
-            stoppedByLimit_ = overflow_ = true;
+        if (visits_ % kVisitsPerLimitCheck == 0 && StopAtLimit()) {
             return;
         }
         CZM_SvgComputedStyle style = inherited.Inherit();
@@ -621,6 +632,7 @@ private:
         if (!style.clipPath.empty()) {
             host = AddClipGroup(style.clipPath, e, ctm, *host);
             if (host == nullptr) {
+                (void)StopAtLimit();
                 return;
             }
         }
@@ -784,7 +796,10 @@ private:
             return nullptr;  // a clip path that covers nothing hides what it clips
         }
         auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
-        (void)svg::FillAsOddEven(parts, clip->GetPathList());
+        (void)svg::FillAsOddEven(parts, clip->GetPathList(), workLimit_);
+        if (workLimit_.Reached()) {
+            return nullptr;  // the caller stops the walk
+        }
         if (clip->GetPathList().GetPathCount() == 0) {
             return nullptr;
         }
@@ -1864,7 +1879,10 @@ private:
             // Rectangles, circles and ellipses never cross themselves: both rules fill them alike.
             if (!style.evenOdd && (e.name == "path" || e.name == "polygon" || e.name == "polyline")) {
                 const svg::CZM_SvgFilledOutline outline {&shape->GetPathList(), false};
-                (void)svg::FillAsOddEven({&outline, 1}, shape->GetPathList());
+                (void)svg::FillAsOddEven({&outline, 1}, shape->GetPathList(), workLimit_);
+                if (StopAtLimit()) {
+                    return;
+                }
             }
         }
         Paint(style, ctm, *shape);
@@ -1961,6 +1979,7 @@ private:
     }
 
     const CZM_SvgDocument& document_;
+    const CZM_WorkLimit& workLimit_;
     double dpi_;
     CZM_TalvoStrokeStyleList* strokeStyles_;
     svg::CZM_SvgFonts fonts_;
@@ -1975,7 +1994,6 @@ private:
     std::size_t shapeCount_ = 0;
     std::size_t visits_ = 0;
     bool overflow_ = false;
-    const CZM_WorkLimit* workLimit_ = nullptr;
     bool stoppedByLimit_ = false;
     std::optional<CZM_Bounds> page_;
 };
@@ -2072,12 +2090,13 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
 {
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
-    Builder builder(document, resolution_, strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0));
     const CZM_WorkLimit ownLimit;
-    builder.SetWorkLimit(workLimit_ != nullptr ? *workLimit_ : ownLimit);
+    const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
+    Builder builder(document, resolution_, strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0),
+                    limit);
     if (!builder.Build(*root, *marks)) {
         if (builder.StoppedByWorkLimit()) {
-            return FailAtWorkLimit(workLimit_ != nullptr ? *workLimit_ : ownLimit);
+            return FailAtWorkLimit(limit);
         }
         return Fail("The SVG file repeats its shapes beyond any real drawing.");
     }

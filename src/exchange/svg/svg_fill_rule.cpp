@@ -1,5 +1,6 @@
 #include "exchange/svg/svg_fill_rule.h"
 
+#include "foundation/progress/work_limit.h"
 #include "geometry/math/bounds.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/polygon/engine_path_conversion.h"
@@ -23,6 +24,9 @@ constexpr double kFlatness = 0.02;
 constexpr double kDecisionFlatness = 1.0;
 /// The spacing of the points a traced boundary is refitted through.
 constexpr double kFitSpacing = 1.0;
+/// A boundary longer than this many spacings (about 17 m) is kept as the engine traces it, in
+/// lines within the flatness: refitting it would cost far more than any real drawing takes.
+constexpr double kMaxFitSpacings = 1 << 16;
 
 /// The clean polygon of the region the flattened path fills by the rule.
 std::optional<EngineShape> Region(const EnginePath& path, EngineFillRule rule)
@@ -217,9 +221,19 @@ bool RulesAgree(const CZM_TalvoPathList& paths)
     return std::fabs(a - b) <= 1e-6 * std::max(a, 1.0);
 }
 
+double Perimeter(const EngineShape& shape)
+{
+    double length = 0.0;
+    for (const EngineShapeEdge& edge : shape.Edges()) {
+        length += std::hypot(edge.dx, edge.dy);
+    }
+    return length;
+}
+
 }  // namespace
 
-bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out)
+bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out,
+                   const CZM_WorkLimit& limit)
 {
     if (parts.size() == 1 && (parts.front().evenOdd || RulesAgree(*parts.front().paths))) {
         LayOut(parts, out);  // the file's own curves fill the region already
@@ -237,7 +251,7 @@ bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathLis
         AppendPathListToEnginePath(*part.paths, laidOut);
         path.FlattenPlain(kFlatness);
         const auto region = Region(path, part.evenOdd ? EngineFillRule::OddEven : EngineFillRule::NonZero);
-        if (!region) {
+        if (!region || limit.Reached()) {
             LayOut(parts, out);
             return false;
         }
@@ -247,14 +261,15 @@ bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathLis
         united.FillFromPath(contours, id, id > 0, true);
         ++id;
     }
-    if (wanted.BuildFromGraph(united, EngineFillRule::Positive) != EngineResult::Done) {
+    if (wanted.BuildFromGraph(united, EngineFillRule::Positive) != EngineResult::Done || limit.Reached()) {
         LayOut(parts, out);
         return false;
     }
     laidOut.FlattenPlain(kFlatness);
     const auto given = Region(laidOut, EngineFillRule::OddEven);
     EngineShape difference;
-    if (!given || difference.Boolean(wanted, *given, EngineBooleanOp::ExclusiveOr) != EngineResult::Done) {
+    if (!given || difference.Boolean(wanted, *given, EngineBooleanOp::ExclusiveOr) != EngineResult::Done
+        || limit.Reached()) {
         LayOut(parts, out);
         return false;
     }
@@ -264,9 +279,14 @@ bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathLis
     }
     EnginePath boundary;
     wanted.ConvertToPath(boundary);
-    // The fitter finds corners and straight runs among evenly spaced points.
-    boundary.FlattenEven(kFitSpacing / 4.0);
-    boundary.FitCurvesToPolyline(2.0 * kFlatness);
+    if (Perimeter(wanted) <= kMaxFitSpacings * kFitSpacing) {
+        // The fitter finds corners and straight runs among evenly spaced points.
+        boundary.FlattenEven(kFitSpacing / 4.0);
+        if (!boundary.FitCurvesToPolyline(2.0 * kFlatness, &limit)) {
+            LayOut(parts, out);
+            return false;
+        }
+    }
     out.Clear();
     (void)AppendEnginePathToPathList(boundary, out);
     return true;

@@ -10,6 +10,7 @@
 #include <span>
 
 class CZM_TalvoPathList;
+class CZM_WorkLimit;
 
 namespace svg {
 
@@ -22,7 +23,9 @@ struct CZM_SvgFilledOutline {
 /// Replaces `out` by an outline whose odd-even fill covers the union of the parts' regions. `out`
 /// may be the only part's own list. Where the parts, laid one after another, already fill that
 /// region by the odd-even rule, `out` receives their paths unchanged. False, with `out` holding the
-/// parts' paths laid one after another, when the polygon engine refuses the geometry.
-bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out);
+/// parts' paths laid one after another, when the polygon engine refuses the geometry, and also once
+/// the limit is reached, which the caller asks.
+bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out,
+                   const CZM_WorkLimit& limit);
 
 }  // namespace svg

@@ -6,6 +6,8 @@
 
 #include "geometry/math/point.h"
 
+class CZM_WorkLimit;
+
 #include <optional>
 #include <span>
 #include <vector>
@@ -74,8 +76,9 @@ public:
     void FlattenEven(double tolerance);
 
     /// Replaces the commands by lines and cubics that follow the polyline within the tolerance, one
-    /// run per polyline subpath. The polyline stays. Fewer than two points: nothing changes.
-    void FitCurvesToPolyline(double tolerance);
+    /// run per polyline subpath. The polyline stays. Fewer than two points: nothing changes. With a
+    /// limit the fit stops once it is reached and answers false, the commands then being unfinished.
+    bool FitCurvesToPolyline(double tolerance, const CZM_WorkLimit* limit = nullptr);
 
     /// Least-squares cubic through the points with fixed ends, refined by one Newton step per point.
     /// Empty when the fit misses the tolerance (or is degenerate); `previous` is answered unchanged for
@@ -108,7 +111,10 @@ private:
     void SubdivideCubic(CZM_PointD start, CZM_PointD startD, CZM_PointD end, CZM_PointD endD,
                         double tolerance, int depth, double t0, double t1, int source, double maxChord);
     void AddEvenLine(CZM_PointD from, CZM_PointD to, double step, int source);
-    void FitSubpath(double tolerance, std::span<const CZM_PointD> points);
+    /// One subpath's runs; false once the limit is reached. `work` counts the points of the
+    /// attempts since the limit was last asked.
+    bool FitSubpath(double tolerance, std::span<const CZM_PointD> points, const CZM_WorkLimit* limit,
+                    std::size_t& work);
 
     std::vector<EnginePathCommand> commands_;
     int lastMoveIndex_ = -1;

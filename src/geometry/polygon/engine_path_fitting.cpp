@@ -2,10 +2,19 @@
 // ends still follows it within the tolerance.
 #include "geometry/polygon/engine_path.h"
 
+#include "foundation/progress/work_limit.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+/// The limit is asked after attempts over this many points in all: a long, nearly straight run
+/// costs one pass over all its points per added point.
+constexpr std::size_t kPointsPerLimitCheck = 1U << 20;
+/// A run grows point by point at most this often: each step refits the whole run, and only a curve
+/// far larger than any cut (or a straight run, which is taken whole) follows one cubic further.
+constexpr std::size_t kMaxRunSteps = 1024;
 
 double Dot(CZM_PointD a, CZM_PointD b)
 {
@@ -259,29 +268,39 @@ std::optional<EngineCubicFit> EnginePath::AttemptCubicFit(double tolerance, std:
     return std::nullopt;  // a point that is not a number
 }
 
-void EnginePath::FitCurvesToPolyline(double tolerance)
+bool EnginePath::FitCurvesToPolyline(double tolerance, const CZM_WorkLimit* limit)
 {
     if (polyline_.size() < 2)
-        return;
+        return true;
     Reset();
     std::vector<CZM_PointD> points;
     points.reserve(polyline_.size());
+    std::size_t work = 0;
     for (std::size_t i = 0; i < polyline_.size(); ++i) {
         if (polyline_[i].isMove && !points.empty()) {
-            FitSubpath(tolerance, points);
+            if (!FitSubpath(tolerance, points, limit, work))
+                return false;
             points.clear();
         }
         points.push_back(polyline_[i].point);
     }
-    FitSubpath(tolerance, points);
+    return FitSubpath(tolerance, points, limit, work);
 }
 
-void EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p)
+bool EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p, const CZM_WorkLimit* limit,
+                            std::size_t& work)
 {
     const std::size_t n = p.size();
     if (n < 2)
-        return;
+        return true;
     MoveTo(p[0].x, p[0].y);
+    const auto reached = [&](std::size_t attempted) {
+        work += attempted;
+        if (limit == nullptr || work < kPointsPerLimitCheck)
+            return false;
+        work = 0;
+        return limit->Reached();
+    };
     // The chord lengths from the run's first point: every attempt of one run shares them, so each
     // longer attempt adds only its new points.
     std::vector<double> lengths;
@@ -291,12 +310,15 @@ void EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p)
         std::size_t e = s + 1;
         EngineCubicFit fit {};
         std::size_t noJumpBefore = 0;
-        while (e + 1 < n) {
+        std::size_t steps = 0;
+        while (e + 1 < n && steps < kMaxRunSteps) {
             std::optional<EngineCubicFit> attempt;
             if (e - s >= 3 && e >= noJumpBefore) {
                 // Long straight runs would otherwise cost one whole refit per added point.
                 const std::size_t k = StraightRunEnd(p, s, e + 1, tolerance);
                 if (k > e + 1) {
+                    if (reached(k - s + 1))
+                        return false;
                     ChordLengths(p.subspan(s, k - s + 1), lengths);
                     if ((attempt = AttemptCubicFit(tolerance, p.subspan(s, k - s + 1), lengths, fit))) {
                         fit = *attempt;
@@ -306,12 +328,15 @@ void EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p)
                     noJumpBefore = k;
                 }
             }
+            if (reached(e - s + 2))
+                return false;
             ChordLengths(p.subspan(s, e - s + 2), lengths);
             attempt = AttemptCubicFit(tolerance, p.subspan(s, e - s + 2), lengths, fit);
             if (!attempt)
                 break;
             fit = *attempt;
             ++e;
+            ++steps;
         }
         if (e - s >= 2)
             CubicTo(p[e].x, p[e].y, fit.startDerivative.x, fit.startDerivative.y, fit.endDerivative.x,
@@ -322,4 +347,5 @@ void EnginePath::FitSubpath(double tolerance, std::span<const CZM_PointD> p)
     }
     if (std::fabs(p[n - 1].x - p[0].x) < 1e-5 && std::fabs(p[n - 1].y - p[0].y) < 1e-5)
         Close();
+    return true;
 }

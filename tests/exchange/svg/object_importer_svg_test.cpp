@@ -11,11 +11,13 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/system_font_face.h"
+#include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -875,6 +877,39 @@ TEST(SvgImport, ANonzeroStarIsCutAlongItsOutlineOnly)
         EXPECT_EQ(paths.GetPath(0)->ContainsPointRaw(100 * unit, 100 * unit), c.centreFilled) << c.rule;
         EXPECT_TRUE(paths.GetPath(0)->ContainsPointRaw(100 * unit, 30 * unit)) << c.rule;
         EXPECT_NEAR(paths.GetTightBounds().Width(), 160 * unit, 0.1) << c.rule;
+    }
+}
+
+TEST(SvgImport, AFarCurveInAnOutlineToRetraceComesInQuicklyOrStopsAtTheLimit)
+{
+    // A heart whose first point lies far outside its 32-unit box: its curves cross, so by the
+    // nonzero rule its outline is traced anew, along a curve kilometres long. Refitting that trace
+    // once ran for ever.
+    const auto heart = [](std::string_view far) {
+        return Svg("width=\"20\" height=\"20\" viewBox=\"0 0 32 30\"",
+                   "<path d=\"M" + std::string(far)
+                       + " 28 C 6 20 0 14 0 8 A 8 8 0 1 1 16 6 A 8 8 0 0 1 32 8 C 32 14 26 20 1 2 Z\"/>");
+    };
+    CZM_TalvoObjectImporterSvg importer;
+    for (const char* far : {"1e6", "1e5", "3e4"}) {
+        const CZM_WorkLimit second {std::chrono::seconds(1)};
+        importer.SetWorkLimit(&second);
+        const auto start = std::chrono::steady_clock::now();
+        const auto root = Read(importer, heart(far));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << far;
+        if (root == nullptr) {
+            EXPECT_NE(importer.GetLastError().find("takes far longer"), std::string::npos) << far;
+        } else {
+            EXPECT_GT(FirstLeaf(root.get())->GetPathList().GetTightBounds().Width(), 100 * kUnits) << far;
+        }
+    }
+    // The retrace stops at Cancel and at the time limit, though the file has too few elements for
+    // the walk to ask.
+    const marlo::test::ReachedWorkLimits reached;
+    for (const auto& c : reached.Cases()) {
+        importer.SetWorkLimit(&c.limit);
+        EXPECT_EQ(Read(importer, heart("1e5")), nullptr) << c.message;
+        EXPECT_NE(importer.GetLastError().find(c.message), std::string::npos) << importer.GetLastError();
     }
 }
 

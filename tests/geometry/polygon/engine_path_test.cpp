@@ -1,7 +1,10 @@
 #include "geometry/polygon/engine_path.h"
 
+#include "foundation/progress/work_limit.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -207,6 +210,31 @@ TEST(EnginePathTest, LongStraightEdgeFitsAsOneCubic)
     const EnginePathCommand& cubic = path.Commands()[1];
     EXPECT_NEAR(cubic.startDerivative.x, 1152.0, 1e-6);
     EXPECT_NEAR(cubic.endDerivative.y, 384.0, 1e-6);
+}
+
+TEST(EnginePathTest, AVastGentleArcFitsInBoundedTimeAndStopsAtTheLimit)
+{
+    // Sixty thousand points of an arc too wide to curve visibly, yet not straight: one cubic
+    // follows all of them, and growing that run point by point once took minutes.
+    const auto arc = [] {
+        EnginePath path;
+        const double r = 1e7;
+        for (int i = 0; i < 60000; ++i) {
+            const double a = i / r;
+            path.AddPolylinePoint(r * std::sin(a), r - r * std::cos(a), -1, 0.0, i == 0);
+        }
+        return path;
+    };
+    EnginePath path = arc();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(path.FitCurvesToPolyline(0.04));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    ASSERT_GT(path.Commands().size(), 1u);
+    EXPECT_EQ(path.Commands().back().end, path.Polyline().back().point);
+
+    EnginePath stopped = arc();
+    const CZM_WorkLimit outOfTime {std::chrono::milliseconds(0)};
+    EXPECT_FALSE(stopped.FitCurvesToPolyline(0.04, &outOfTime));
 }
 
 TEST(EnginePathTest, RefittedCircleStaysInToleranceWithFewCubics)
