@@ -5,6 +5,8 @@
 #include "foundation/files/app_folders.h"
 #include "foundation/images/image.h"
 #include "objects/object_image.h"
+#include "objects/object_shape.h"
+#include "objects/styles/pattern_fill.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "session_fixture.h"
 
@@ -21,9 +23,9 @@ using marlo::test::RectInches;
 using marlo::test::SessionFixture;
 
 /// Runs a copy of the program's document side in a child process that autosaves a page with
-/// `objects` rectangles, and the picture file when one is given, and is then killed, leaving its
-/// autosave set behind in `undoRoot`. The child keeps its working pictures in `scratch`, its own
-/// as a crashed run's are.
+/// `objects` rectangles, and the picture file when one is given (as a picture and as the pattern
+/// fill of a rectangle), and is then killed, leaving its autosave set behind in `undoRoot`. The
+/// child keeps its working pictures in `scratch`, its own as a crashed run's are.
 void LeaveWorkBehind(const std::filesystem::path& undoRoot, int objects,
                      const std::filesystem::path& project = {}, const std::filesystem::path& picture = {},
                      const std::filesystem::path& scratch = {})
@@ -41,9 +43,18 @@ void LeaveWorkBehind(const std::filesystem::path& undoRoot, int objects,
         if (!picture.empty()) {
             CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets) = CZM_FilePath(scratch);
             auto image = std::make_unique<CZM_TalvoObjectImage>();
-            if (!image->ImportFile(CZM_FilePath(picture)))
+            if (!image->ImportFile(CZM_FilePath(picture))) {
                 _exit(1);
+            }
             (void)document.GetCurrentPage()->AddLayer(std::move(image), CZM_LayerFlags::None, nullptr);
+            CZM_TalvoPatternFill fill;
+            if (!fill.ImportFile(CZM_FilePath(picture), nullptr)) {
+                _exit(1);
+            }
+            auto shape = RectInches(3, 0, 4, 1);
+            shape->SetFillType(CZM_FillType::Pattern);
+            (void)shape->SetPatternFill(&fill);
+            (void)document.GetCurrentPage()->AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
         }
         CZM_UndoManager_Talvo undo(document, 0, CZM_FilePath(undoRoot));
         (void)undo.GetAutosave().Write(document, CZM_AutosaveFlags::AllPages);
@@ -150,8 +161,8 @@ TEST(CrashRecovery, TheSetWrittenLastComesBackWhateverItsProcessId)
 }
 
 // The crashed run's working pictures are gone by the next start (its scratch folder is cleared,
-// or the machine restarted): the recovered page must still show the picture.
-TEST(CrashRecovery, APictureComesBackWithItsPixelsAfterTheCrashedRunsFilesAreGone)
+// or the machine restarted): the recovered page must still show the picture and the pattern.
+TEST(CrashRecovery, PicturesComeBackWithTheirPixelsAfterTheCrashedRunsFilesAreGone)
 {
     SessionFixture fixture;
     QImage photo(192, 96, QImage::Format_RGB32);
@@ -164,13 +175,18 @@ TEST(CrashRecovery, APictureComesBackWithItsPixelsAfterTheCrashedRunsFilesAreGon
     std::filesystem::remove_all(scratch);
 
     ASSERT_TRUE(fixture.session.OfferCrashRecovery());
-    ASSERT_EQ(fixture.Page().GetRoot().GetChildCount(), 1);
+    ASSERT_EQ(fixture.Page().GetRoot().GetChildCount(), 2);
     const auto* image = dynamic_cast<const CZM_TalvoObjectImage*>(fixture.Page().GetRoot().GetChild(0));
     ASSERT_NE(image, nullptr);
     CZM_Image stored;
     ASSERT_TRUE(image->LoadStoredImage(stored));
     EXPECT_EQ(stored.GetWidth(), 192);
-    EXPECT_EQ(stored.GetHeight(), 96);
+    const CZM_TalvoPatternFill* fill = nullptr;
+    ASSERT_EQ(fixture.Page().GetRoot().GetChild(1)->GetPatternFill(fill), CZM_QueryAnswer::Same);
+    CZM_Image tile;
+    ASSERT_TRUE(fill != nullptr && fill->LoadStoredImage(tile));
+    EXPECT_EQ(tile.GetWidth(), 192);
+    EXPECT_EQ(tile.GetHeight(), 96);
 }
 
 TEST(CrashRecovery, NothingLeftBehindAsksNothing)
