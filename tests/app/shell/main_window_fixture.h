@@ -16,6 +16,7 @@ struct WindowFixture {
     {
         setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
         ThePreferences().SetDefaults();
+        ThePreferences().recentProjects.Clear();  // what earlier windows of this run saved
         EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
                                           CZM_TalvoWorkspaceDialog::kDialogNumber));
     }
