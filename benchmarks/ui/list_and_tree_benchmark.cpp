@@ -27,8 +27,8 @@ void ListViewAddRows(benchmark::State& state)
         column.mask = ZM_LVCOLUMN::kTitle;
         list.InsertColumn(0, column);
         for (int i = 0; i < rows; ++i) {
-            _ZM_LVITEM item;
-            item.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+            ZM_LVITEM item;
+            item.mask = ZM_LVITEM::kText | ZM_LVITEM::kParam;
             item.text = text.c_str();
             item.param = i;
             item.row = -1;

@@ -236,8 +236,8 @@ void CZM_TalvoCutterManagerDialog::RefillList()
         const CZM_TalvoCutter* cutter = list->GetCutterAt(row);
         const std::string model = cutter->GetModelName();
         const std::string shown = ShownName(model.empty() ? cutter->GetCompanyName() : model);
-        _ZM_LVITEM item;
-        item.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+        ZM_LVITEM item;
+        item.mask = ZM_LVITEM::kText | ZM_LVITEM::kParam;
         item.row = row;
         item.text = shown.c_str();
         item.param = row;

@@ -67,8 +67,8 @@ void CZM_TalvoManageWorkspaceDialog::FillList()
     for (std::ptrdiff_t index = 0; CZM_WorkspaceLayout* record = preferences_.GetWorkspaceLayout(index);
          ++index) {
         const std::string shown = ShownName(std::string_view(record->name), kShownNameBytes);
-        _ZM_LVITEM item;
-        item.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+        ZM_LVITEM item;
+        item.mask = ZM_LVITEM::kText | ZM_LVITEM::kParam;
         item.row = int(index);
         item.text = shown.c_str();
         item.param = int(index);

@@ -73,7 +73,7 @@ int CZM_PropertiesPanelPlace::WidenBy(int pixels)
     }
     // Widening moves the split bar left by as much, as far as its limits let it.
     UpdateSplitLimits();
-    const int left = splitBar_.GetLeft();
+    const int left = splitBar_.GetLeftInWindow();
     const int moved = left - splitBar_.ClampLeft(left - pixels);
     area->setFixedWidth(std::max(0, area->width() + moved));
     return area->width();

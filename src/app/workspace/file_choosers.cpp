@@ -162,6 +162,7 @@ std::optional<std::vector<std::filesystem::path>> RunOpen(const CZM_FileDialogOp
     std::vector<CZM_FilePath> chosen;
     reply.GetPaths(chosen);
     std::vector<std::filesystem::path> paths;
+    paths.reserve(chosen.size());
     for (const CZM_FilePath& path : chosen)
         paths.push_back(path.GetFsPath());
     return paths;

@@ -145,7 +145,7 @@ fs::path HelpFolder(const fs::path& dataFolder, const fs::path& programFolder)
     }
     // "build/bin/" and "build/bin" name one folder.
     const fs::path program = programFolder.has_filename() ? programFolder : programFolder.parent_path();
-    const fs::path built = program.parent_path() / "help";
+    fs::path built = program.parent_path() / "help";
     if (fs::exists(built / "Marlo Help.pdf", error)) {
         return built;
     }
@@ -170,7 +170,7 @@ std::string SystemInfoText(const CZM_TalvoDocument* document, const CZM_HelpPlac
 }
 
 void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
-                          const CZM_Preferences& preferences, CZM_HelpPlaces places)
+                          const CZM_Preferences& preferences, const CZM_HelpPlaces& places)
 {
     (void)table.Register(cmd::About, [&workspace] { ShowAbout(workspace); });
 

@@ -43,4 +43,4 @@ void BuildPageMenu(QMenu& menu, int baseCount, const CZM_TalvoDocument* document
 
 /// Registers 'abou', 'help', 'mSup', 'mSys' and 'bPgm'.
 void RegisterHelpCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& workspace,
-                          const CZM_Preferences& preferences, CZM_HelpPlaces places);
+                          const CZM_Preferences& preferences, const CZM_HelpPlaces& places);

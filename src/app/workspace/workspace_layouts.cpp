@@ -142,6 +142,7 @@ int CZM_WorkspaceLayouts::Count() const
 std::vector<std::pair<std::uint32_t, std::string>> CZM_WorkspaceLayouts::MenuItems() const
 {
     std::vector<std::pair<std::uint32_t, std::string>> items;
+    items.reserve(static_cast<std::size_t>(std::max(Count(), 0)));
     for (int i = 0; i < Count(); ++i) {
         items.emplace_back(CZM_CommandRanges::kSavedWorkspaces + static_cast<std::uint32_t>(i),
                            preferences_.workspaceLayouts[static_cast<std::size_t>(i)]->name.str());

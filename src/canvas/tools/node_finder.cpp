@@ -82,6 +82,9 @@ CZM_TalvoObject& EditedOutline(CZM_TalvoObject& object)
 
 CZM_TalvoNodeHit& CZM_TalvoNodeHit::operator=(const CZM_TalvoNodeHit& other)
 {
+    if (this == &other) {
+        return *this;
+    }
     distance = other.distance;
     node = other.node;
     object = other.object;

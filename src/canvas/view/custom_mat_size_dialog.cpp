@@ -138,8 +138,8 @@ void CZM_TalvoCustomMatSizeDialog::FillList()
         entry.GetSizeInUnit(entry.unit, width, height);
         const std::string text = FillFormat(CZM_String(RowFormat(entry.unit)),
                                             {std::string_view(entry.name), Decimal(width), Decimal(height)});
-        _ZM_LVITEM item;
-        item.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+        ZM_LVITEM item;
+        item.mask = ZM_LVITEM::kText | ZM_LVITEM::kParam;
         item.row = i;
         item.text = text.c_str();
         item.param = i;

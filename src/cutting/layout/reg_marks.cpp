@@ -592,7 +592,9 @@ CZM_TalvoRegMarks_AutoScan::CZM_TalvoRegMarks_AutoScan(CZM_TalvoCutter* cutter)
 
 void CZM_TalvoRegMarks_AutoScan::ResetDefaults()
 {
-    CZM_TalvoRegMarksBase::ResetDefaults();
+    // The plain marks' defaults (layout 1, their sizes) are not the scanned marks': only the
+    // shared ones are taken.
+    CZM_TalvoRegMarksBase::ResetDefaults();  // NOLINT(bugprone-parent-virtual-call)
     thickness_ = defaultThickness_;
     size_ = defaultSize_;
     offset_ = layout_ == kTwoMarkScanLayout ? 0.3937007874015748 : size_ / kMillimetresPerInch;

@@ -401,6 +401,8 @@ CZM_TalvoObjectUtilsKnockout::Knockout(const CZM_KnockoutParameters& parameters)
         // The front piece is the shrunk front object, clipped to the overlap.
         std::unique_ptr<CZM_TalvoObject> inset = KnockoutOutline(front, parameters.distance);
         std::unique_ptr<CZM_TalvoObject> full = std::move(overlap);
+        // Shrunk to nothing, the front keeps no piece of its own.
+        overlap.reset();
         if (inset && full && inset->GetPathList().GetPathCount() > 0) {
             inset->SetOrderIndex(-999);
             overlap = AsGroup(Pair(inset.get(), full.get(), [](CZM_TalvoObjectUtilsBoolOp& u) {

@@ -100,13 +100,13 @@ void CZM_TalvoImportPdfDialog::FillList()
     const std::string sizeFormat {std::string_view(CZM_String(strings::ImportPdfPageSize))};
     for (int page = 0; page < pageCount_; ++page) {
         const std::string name = FillFormat(rowFormat, {std::to_string(page + 1)});
-        _ZM_LVITEM item;
-        item.mask = _ZM_LVITEM::kParam;
+        ZM_LVITEM item;
+        item.mask = ZM_LVITEM::kParam;
         item.row = page;
         item.param = page;
         list_.AddRow(item);
-        _ZM_LVITEM cell;
-        cell.mask = _ZM_LVITEM::kText;
+        ZM_LVITEM cell;
+        cell.mask = ZM_LVITEM::kText;
         cell.row = page;
         cell.column = 1;
         cell.text = name.c_str();
@@ -180,6 +180,7 @@ bool CZM_TalvoImportPdfDialog::ImportChosen()
     }
     preview_.SetPage(nullptr, 0, 0);
     list_.SetPageReader(nullptr);  // the pages move to the document; their pictures stay
+    read.reserve(chosen.size());
     for (const int page : chosen)
         read.push_back(std::move(pages_[page]));
     // The first page goes where new objects go; each further page to the right of the last.

@@ -133,7 +133,7 @@ std::string FindRoot(std::string_view text, const std::map<long, std::pair<std::
     for (std::size_t at = text.rfind("trailer"); at != std::string_view::npos;
          at = at == 0 ? std::string_view::npos : text.rfind("trailer", at - 1)) {
         const std::string_view dictionary = DictionaryAt(text, SkipSpaces(text, at + 7));
-        const std::string root = ValueOf(dictionary, "/Root");
+        std::string root = ValueOf(dictionary, "/Root");
         if (root.empty())
             continue;
         for (const std::string_view key : {"/Info", "/ID", "/Encrypt"}) {

@@ -81,7 +81,8 @@ private:
         const Rule* rule;
         std::size_t index;
         const CZM_SvgElement* element;  // the parent of a sibling list, or where a climb starts
-        friend auto operator<=>(const MatchKey&, const MatchKey&) = default;
+        // The check takes the defaulted comparison's own compare with 0 for a null pointer.
+        friend auto operator<=>(const MatchKey&, const MatchKey&) = default;  // NOLINT(modernize-use-nullptr)
     };
 
     std::string text_;

@@ -90,7 +90,7 @@ fs::path UserTempFolder()
     if (base.empty() || base.front() != '/') {
         base = "/tmp";
     }
-    const fs::path candidate = fs::path(base) / ("marlo-" + std::to_string(::getuid()));
+    fs::path candidate = fs::path(base) / ("marlo-" + std::to_string(::getuid()));
     ::mkdir(candidate.c_str(), 0700);
     struct stat info { };
     if (::lstat(candidate.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
@@ -160,7 +160,7 @@ fs::path InstalledDataFolder()
     if (!chosen.empty()) {
         return chosen;
     }
-    const fs::path programFolder = RunningProgram().parent_path();
+    fs::path programFolder = RunningProgram().parent_path();
     std::error_code error;
     for (const fs::path& candidate : {programFolder.parent_path() / "share" / "marlo",
                                       programFolder.parent_path().parent_path() / "resources"}) {
@@ -183,7 +183,7 @@ fs::path ApplicationSupportFolder(FolderDomain domain)
     case FolderDomain::Classic:
         break;
     }
-    const fs::path folder = XdgBase("XDG_DATA_HOME", ".local/share");
+    fs::path folder = XdgBase("XDG_DATA_HOME", ".local/share");
     CreatePrivateFolders(folder);
     return folder;
 }

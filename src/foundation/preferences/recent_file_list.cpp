@@ -16,8 +16,7 @@ std::string NumberedKey(std::string_view base, std::size_t number)
 CZM_RecentFileList& CZM_RecentFileList::operator=(const CZM_RecentFileList& other)
 {
     if (this == &other) {
-        const CZM_RecentFileList copy(other);
-        return *this = copy;
+        return *this;
     }
     Clear();
     maxCount_ = other.maxCount_;

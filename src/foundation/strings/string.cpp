@@ -55,7 +55,8 @@ CZM_String::CZM_String(const wchar_t* text)
         return;
     }
     for (; *text != L'\0'; ++text) {
-        auto code = static_cast<std::uint32_t>(*text);
+        // A wide character holds a whole code point; one out of range becomes U+FFFD below.
+        auto code = static_cast<std::uint32_t>(*text);  // NOLINT(bugprone-signed-char-misuse)
         if (!utf8::internal::is_code_point_valid(code)) {
             code = 0xFFFD;
         }

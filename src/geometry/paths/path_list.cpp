@@ -111,7 +111,7 @@ CZM_TalvoPath* CZM_TalvoPathList::AddPath(std::unique_ptr<CZM_TalvoPath> path)
         // Reached through the base class: the reference list keeps what it was handed.
         adopted_.push_back(std::move(path));
     } else {
-        path.release();  // paths_ owns it from here on
+        (void)path.release();  // paths_ owns it from here on
     }
     AppendEntry(added);
     return added;

@@ -15,7 +15,8 @@ bool HasArea(const EngineShape& shape)
 EngineResult EngineShape::BuildFromGraph(const EngineShape& source, EngineFillRule rule, bool invert)
 {
     if (&source == this) {
-        const EngineShape copy = source;
+        // The build resets this shape first: it reads from a copy.
+        const EngineShape copy = source;  // NOLINT(performance-unnecessary-copy-initialization)
         return BuildFromGraph(copy, rule, invert);
     }
     Reset(0);

@@ -363,6 +363,7 @@ std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapRounded()
             {16, 2 * total / static_cast<std::int64_t>(sources_.size()), extent / 4096});
 
     std::vector<Piece> pieces;
+    pieces.reserve(sources_.size());
     for (int s = 0; s < static_cast<int>(sources_.size()); ++s)
         pieces.push_back({s, sources_[s].hotA, sources_[s].hotB});
     for (int round = 0; round < kMaxSnapRounds; ++round) {

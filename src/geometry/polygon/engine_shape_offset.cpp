@@ -41,7 +41,8 @@ EngineResult EngineShape::MakeOffset(const EngineShape& source, double distance,
                                      double miterLimit)
 {
     if (&source == this) {
-        const EngineShape copy = source;
+        // The build resets this shape first: it reads from a copy.
+        const EngineShape copy = source;  // NOLINT(performance-unnecessary-copy-initialization)
         return MakeOffset(copy, distance, join, miterLimit);
     }
     Reset(0);

@@ -180,7 +180,7 @@ CZM_IndexBatch::~CZM_IndexBatch()
 
 // ---- Index
 
-CZM_TalvoLibraryDatabase::CZM_TalvoLibraryDatabase(std::string name, const fs::path& dataFolder,
+CZM_TalvoLibraryDatabase::CZM_TalvoLibraryDatabase(const std::string& name, const fs::path& dataFolder,
                                                    const CZM_LibraryContentFolders& content)
     : CZM_LibraryConnection(name, dataFolder / (name + ".dat"))
     , content_(content)
@@ -384,7 +384,7 @@ std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoLibraryDatabase::Search(const std::
 
 // ---- Favourites and recent downloads
 
-CZM_TalvoFavoritesTable::CZM_TalvoFavoritesTable(std::string name, const fs::path& favoritesFolder,
+CZM_TalvoFavoritesTable::CZM_TalvoFavoritesTable(const std::string& name, const fs::path& favoritesFolder,
                                                  const CZM_LibraryContentFolders& content)
     : CZM_TalvoFavoritesTable(name, favoritesFolder / (name + ".fav"), content, "favorites")
 { }
@@ -461,7 +461,7 @@ bool CZM_TalvoFavoritesTable::DeleteRow(const CZM_IndexKey& key)
     return statement.Run();
 }
 
-CZM_TalvoRecentDownloadsTable::CZM_TalvoRecentDownloadsTable(std::string name,
+CZM_TalvoRecentDownloadsTable::CZM_TalvoRecentDownloadsTable(const std::string& name,
                                                              const fs::path& favoritesFolder,
                                                              const CZM_LibraryContentFolders& content)
     : CZM_TalvoFavoritesTable(name, favoritesFolder / (name + ".down"), content, "recent_downloads")

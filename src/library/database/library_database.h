@@ -91,7 +91,7 @@ struct CZM_IndexKey {
 
 class CZM_TalvoLibraryDatabase : public CZM_LibraryConnection {
 public:
-    CZM_TalvoLibraryDatabase(std::string name, const std::filesystem::path& dataFolder,
+    CZM_TalvoLibraryDatabase(const std::string& name, const std::filesystem::path& dataFolder,
                              const CZM_LibraryContentFolders& content);
     /// Opens "<name>.dat"; true at once when open already.
     [[nodiscard]] bool Open();
@@ -127,7 +127,7 @@ private:
 /// The favourites of one manager; CZM_TalvoRecentDownloadsTable keeps only today's rows.
 class CZM_TalvoFavoritesTable : public CZM_LibraryConnection {
 public:
-    CZM_TalvoFavoritesTable(std::string name, const std::filesystem::path& favoritesFolder,
+    CZM_TalvoFavoritesTable(const std::string& name, const std::filesystem::path& favoritesFolder,
                             const CZM_LibraryContentFolders& content);
     virtual ~CZM_TalvoFavoritesTable() = default;
     [[nodiscard]] virtual bool Open();
@@ -149,7 +149,7 @@ private:
 
 class CZM_TalvoRecentDownloadsTable : public CZM_TalvoFavoritesTable {
 public:
-    CZM_TalvoRecentDownloadsTable(std::string name, const std::filesystem::path& favoritesFolder,
+    CZM_TalvoRecentDownloadsTable(const std::string& name, const std::filesystem::path& favoritesFolder,
                                   const CZM_LibraryContentFolders& content);
     /// Opens the table and drops the rows of earlier days.
     [[nodiscard]] bool Open() override;

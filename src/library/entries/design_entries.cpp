@@ -135,7 +135,8 @@ std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoFileEntryTalvoBundlePart::ReadWhole(
 
 bool CZM_TalvoFileEntryFolderTalvoBundle::LoadFromFile(const fs::path& path)
 {
-    if (!CZM_TalvoFileEntry::SetPath(path))
+    // A bundle is one file: the folder's SetPath, which wants a directory, does not apply.
+    if (!CZM_TalvoFileEntry::SetPath(path))  // NOLINT(bugprone-parent-virtual-call)
         return false;
     CZM_TalvoDigiBundle bundle(CZM_DesignBundleKind::Designs);
     if (!bundle.Load(path))
@@ -238,7 +239,8 @@ std::unique_ptr<CZM_TalvoDigiFile> CZM_TalvoFileEntryTalvoBundleCanvasPart::Read
 
 bool CZM_TalvoFileEntryFolderTalvoBundleCanvas::LoadFromFile(const fs::path& path)
 {
-    if (!CZM_TalvoFileEntry::SetPath(path))
+    // A bundle is one file: the folder's SetPath, which wants a directory, does not apply.
+    if (!CZM_TalvoFileEntry::SetPath(path))  // NOLINT(bugprone-parent-virtual-call)
         return false;
     CZM_TalvoDigiBundleCanvas bundle;
     if (!bundle.Load(path))

@@ -158,7 +158,8 @@ std::unique_ptr<CZM_TalvoFileEntry> CZM_TalvoFileEntry::Detach()
 void CZM_TalvoFileEntry::ClearChildren(bool files, bool folders)
 {
     auto clear = [this](List& list) {
-        const List copy = list;
+        // Removing an entry changes the list: the loop walks a copy.
+        const List copy = list;  // NOLINT(performance-unnecessary-copy-initialization)
         for (CZM_TalvoFileEntry* entry : copy) {
             if (!RemoveReference(entry))
                 entry->Detach().reset();

@@ -56,7 +56,7 @@ std::string Elided(cairo_t* cairo, std::string_view text, double width)
         if (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0xC0) {
             shown.pop_back();
         }
-        const std::string candidate = shown + "\u2026";
+        std::string candidate = shown + "\u2026";
         cairo_text_extents(cairo, candidate.c_str(), &extents);
         if (extents.x_advance <= width) {
             return candidate;

@@ -156,8 +156,8 @@ void CZM_TalvoControlMyLibraryListView_Fonts::Fill(const CZM_TalvoFontList& font
         auto entry = std::make_unique<CZM_TalvoFileEntryFolderFont>();
         (void)entry->SetFont(font.get());
         const std::string name = Shortened(std::string_view(font->GetName()), kNameLimit);
-        _ZM_LVITEM row;
-        row.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+        ZM_LVITEM row;
+        row.mask = ZM_LVITEM::kText | ZM_LVITEM::kParam;
         row.row = -1;
         row.text = name.c_str();
         row.param = static_cast<std::int32_t>(entries_.size());
@@ -244,7 +244,7 @@ bool CZM_TalvoMyLibraryTreeView_Fonts::OnInitDialog()
     (void)CZM_TalvoMyLibraryTreeView::OnInitDialog();
     AttachControl(kFontList, list_);
     Anchors().AddControl(list_, false, false, true, true);
-    list_.SelectedEvent().Subscribe([this](_ZM_LVITEM* item) {
+    list_.SelectedEvent().Subscribe([this](ZM_LVITEM* item) {
         if (item != nullptr && !choosing_)
             ChooseRow(item->row);
     });

@@ -200,13 +200,13 @@ void CZM_TalvoControlMyLibraryThumbListView::Fill(const CZM_TalvoControlMyLibrar
         if (entry == nullptr)
             continue;
         const std::string title = entry->GetTitle().empty() ? entry->GetName() : entry->GetTitle();
-        _ZM_LVITEM row;
-        row.mask = _ZM_LVITEM::kText;
+        ZM_LVITEM row;
+        row.mask = ZM_LVITEM::kText;
         row.row = -1;
         row.text = title.c_str();
         const int at = AddRow(row);
-        _ZM_LVITEM file;
-        file.mask = _ZM_LVITEM::kText;
+        ZM_LVITEM file;
+        file.mask = ZM_LVITEM::kText;
         file.row = at;
         file.column = 1;
         file.text = entry->GetName().c_str();

@@ -42,8 +42,8 @@ void AddColumn(CZM_ControlListView& list, StringId title)
 
 void AddTextRow(CZM_ControlListView& list, const std::string& text)
 {
-    _ZM_LVITEM row;
-    row.mask = _ZM_LVITEM::kText;
+    ZM_LVITEM row;
+    row.mask = ZM_LVITEM::kText;
     row.row = list.GetRowCount();
     row.text = text.c_str();
     (void)list.AddRow(row);

@@ -376,7 +376,7 @@ std::string CZM_TalvoPublishDialog::RowText(int index) const
     const CZM_TalvoPublishItem* item = set_.GetItem(index);
     if (item == nullptr)
         return {};
-    const std::string title(item->GetTitle().str());
+    std::string title(item->GetTitle().str());
     if (set_.GetOutputType() != CZM_PublishOutputType::Collection || index == 0)
         return title;
     return FillFormat("\t%d. %s", {IntText(index), title});
@@ -386,8 +386,8 @@ void CZM_TalvoPublishDialog::FillFileList()
 {
     (void)list_.DeleteAllItems();
     for (int i = 0; i < set_.GetItemCount(); ++i) {
-        _ZM_LVITEM row;
-        row.mask = _ZM_LVITEM::kParam;
+        ZM_LVITEM row;
+        row.mask = ZM_LVITEM::kParam;
         row.row = i;
         row.param = set_.GetItem(i)->GetItemId();
         (void)list_.AddRow(row);
@@ -406,8 +406,8 @@ void CZM_TalvoPublishDialog::ShowRowCells(int row)
                                               IntText(item.GetPreviewImageCount()),
                                               std::string()};
     for (std::size_t column = 0; column < cells.size(); ++column) {
-        _ZM_LVITEM cell;
-        cell.mask = _ZM_LVITEM::kText;
+        ZM_LVITEM cell;
+        cell.mask = ZM_LVITEM::kText;
         cell.row = row;
         cell.column = static_cast<int>(column);
         cell.text = cells.at(column).c_str();
@@ -592,6 +592,7 @@ void CZM_TalvoPublishDialog::AddFilePaths(std::vector<CZM_FilePath> paths)
         selection_.Add(item);
     // Every new item is selected in the list too, the last one made last.
     std::vector<int> rows;
+    rows.reserve(added.size());
     for (const CZM_TalvoPublishItem* item : added)
         rows.push_back(set_.IndexOf(item));
     (void)list_.ClearSelection();

@@ -40,7 +40,7 @@ constexpr int kYouTube = static_cast<int>(CZM_PublishVideoType::YouTube);
 
 using Picture = CZM_TalvoPublishPreviewImage;
 
-std::string Trimmed(std::string text)
+std::string Trimmed(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
@@ -129,8 +129,8 @@ void CZM_TalvoPublishImagesPane::FillList()
     const int count = item_ != nullptr ? item_->GetPreviewImageCount() : 0;
     for (int i = 0; i < count; ++i) {
         const std::string name = item_->GetPreviewImage(i)->name.str();
-        _ZM_LVITEM row;
-        row.mask = _ZM_LVITEM::kText;
+        ZM_LVITEM row;
+        row.mask = ZM_LVITEM::kText;
         row.row = i;
         row.text = name.c_str();
         (void)list_.AddRow(row);

@@ -124,13 +124,13 @@ void CZM_TalvoPublishInstructionsPane::FillList()
     for (const auto& file : item_->GetHelpFiles()) {
         const std::string name = file->GetFileName();
         const std::string type = UpperExtension(*file);
-        _ZM_LVITEM row;
-        row.mask = _ZM_LVITEM::kText;
+        ZM_LVITEM row;
+        row.mask = ZM_LVITEM::kText;
         row.row = files_.GetRowCount();
         row.text = name.c_str();
         const int position = files_.AddRow(row);
-        _ZM_LVITEM cell;
-        cell.mask = _ZM_LVITEM::kText;
+        ZM_LVITEM cell;
+        cell.mask = ZM_LVITEM::kText;
         cell.row = position;
         cell.column = 1;
         cell.text = type.c_str();

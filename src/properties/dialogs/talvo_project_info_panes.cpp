@@ -59,8 +59,8 @@ std::string Millimetres(double size)
 
 void SetCell(CZM_ControlListView& list, int row, int column, const std::string& text)
 {
-    _ZM_LVITEM item;
-    item.mask = _ZM_LVITEM::kText;
+    ZM_LVITEM item;
+    item.mask = ZM_LVITEM::kText;
     item.row = row;
     item.column = column;
     item.text = text.c_str();
@@ -70,8 +70,8 @@ void SetCell(CZM_ControlListView& list, int row, int column, const std::string& 
 /// Appends a row whose first cell is the text, with the swatch at `image` when it is not negative.
 int AddRow(CZM_ControlListView& list, const std::string& text, int image)
 {
-    _ZM_LVITEM item;
-    item.mask = _ZM_LVITEM::kText | (image >= 0 ? _ZM_LVITEM::kImage : 0);
+    ZM_LVITEM item;
+    item.mask = ZM_LVITEM::kText | (image >= 0 ? ZM_LVITEM::kImage : 0);
     item.row = -1;
     item.text = text.c_str();
     item.image = image;

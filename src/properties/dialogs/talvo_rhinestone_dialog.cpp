@@ -171,15 +171,15 @@ bool CZM_TalvoRhinestoneDialog::InitValues()
         const CZM_RhinestoneChartRow& entry = kChartRows[row];
         const std::array<std::string, 4> texts {std::string(entry.ssName), std::string(entry.ppName),
                                                 std::string(entry.millimetres), std::string(entry.inches)};
-        _ZM_LVITEM item;
-        item.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+        ZM_LVITEM item;
+        item.mask = ZM_LVITEM::kText | ZM_LVITEM::kParam;
         item.row = static_cast<std::int32_t>(row);
         item.text = texts[0].c_str();
         item.param = static_cast<std::int32_t>(row);
         const int at = chart_.AddRow(item);
         for (int column = 1; column < 4; ++column) {
-            _ZM_LVITEM cell;
-            cell.mask = _ZM_LVITEM::kText;
+            ZM_LVITEM cell;
+            cell.mask = ZM_LVITEM::kText;
             cell.row = at;
             cell.column = column;
             cell.text = texts[static_cast<std::size_t>(column)].c_str();

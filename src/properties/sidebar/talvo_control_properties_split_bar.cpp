@@ -17,7 +17,7 @@ bool CZM_TalvoControlPropertiesSplitBar::TrackDrag(int x, int y, std::uint32_t m
     // The bar moves with the drag, so the pointer is followed in screen coordinates.
     pressX_ = QCursor::pos().x();
     startWidth_ = area_ != nullptr ? area_->width() : 0;
-    startLeft_ = GetLeft();
+    startLeft_ = GetLeftInWindow();
     return true;
 }
 
@@ -33,7 +33,7 @@ void CZM_TalvoControlPropertiesSplitBar::UpdateLimits()
     SetLimits(std::max(left - kWidestArea, kLeftmost), left - Thickness());
 }
 
-int CZM_TalvoControlPropertiesSplitBar::GetLeft() const
+int CZM_TalvoControlPropertiesSplitBar::GetLeftInWindow() const
 {
     const QWidget* bar = GetWidget();
     if (bar == nullptr) {

@@ -21,8 +21,8 @@ public:
     /// resized): the properties area is at most 300 pixels less the bar, and the bar stays 50
     /// pixels from the window's left.
     void UpdateLimits();
-    /// The bar's left edge in its window.
-    int GetLeft() const;
+    /// The bar's left edge in its window (GetLeft, of every control, is in its parent).
+    int GetLeftInWindow() const;
     /// Where the bar's left edge goes when asked to `wanted`: within the limits.
     int ClampLeft(int wanted) const;
 

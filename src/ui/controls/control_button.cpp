@@ -103,7 +103,8 @@ int CZM_ControlButton::GetValue() const
 bool CZM_ControlBevelButton::Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
                                     std::string_view title)
 {
-    if (!CZM_Control::Create(dialog, signature, bounds, title)) {
+    // The bevel makes its own tool button below: the plain button's widget is not wanted.
+    if (!CZM_Control::Create(dialog, signature, bounds, title)) {  // NOLINT(bugprone-parent-virtual-call)
         return false;
     }
     auto* bevel = new QToolButton;

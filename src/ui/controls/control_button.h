@@ -53,6 +53,8 @@ public:
     bool CreateWithTitleId(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
                            StringId stringId) override
     {
+        // A bevel button is made by its window, never from a title: the control's own answer.
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
         return CZM_Control::CreateWithTitleId(dialog, signature, bounds, stringId);
     }
 };

@@ -190,15 +190,15 @@ void CZM_ControlListView::ShowRow(int row)
         const int c = int(column);
         const ColumnKind kind = columns_[column].kind;
         item->setText(c,
-                      (cell.mask & _ZM_LVITEM::kText) && kind != ColumnKind::Icon
+                      (cell.mask & ZM_LVITEM::kText) && kind != ColumnKind::Icon
                           ? QString::fromStdString(cell.text.str())
                           : QString());
-        const CZM_Icon* icon = (cell.mask & _ZM_LVITEM::kImage) ? icons_.At(cell.image) : nullptr;
+        const CZM_Icon* icon = (cell.mask & ZM_LVITEM::kImage) ? icons_.At(cell.image) : nullptr;
         item->setIcon(c,
                       icon == nullptr          ? QIcon()
                           : icon->HasIconRef() ? icon->IconRef()
                                                : QIcon(QPixmap::fromImage(icon->Image())));
-        if (kind == ColumnKind::CheckBox || (cell.mask & _ZM_LVITEM::kCheck)) {
+        if (kind == ColumnKind::CheckBox || (cell.mask & ZM_LVITEM::kCheck)) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(c, cell.checkState != 0 ? Qt::Checked : Qt::Unchecked);
         }
@@ -207,7 +207,7 @@ void CZM_ControlListView::ShowRow(int row)
     updating_ = wasUpdating;
 }
 
-int CZM_ControlListView::AddRow(const _ZM_LVITEM& item)
+int CZM_ControlListView::AddRow(const ZM_LVITEM& item)
 {
     auto* tree = WidgetAs<QTreeWidget>();
     if (tree == nullptr) {
@@ -217,12 +217,12 @@ int CZM_ControlListView::AddRow(const _ZM_LVITEM& item)
     row->cells.resize(std::max<std::size_t>(columns_.size(), 1));
     Cell& first = row->cells.front();
     first.mask = item.mask;
-    if ((item.mask & _ZM_LVITEM::kText) && item.text != nullptr) {
+    if ((item.mask & ZM_LVITEM::kText) && item.text != nullptr) {
         first.text = CZM_String(item.text);
     }
-    first.param = (item.mask & _ZM_LVITEM::kParam) ? item.param : 0;
-    first.image = (item.mask & _ZM_LVITEM::kImage) ? item.image : 0;
-    first.checkState = (item.mask & _ZM_LVITEM::kCheck) ? item.checkState : 0;
+    first.param = (item.mask & ZM_LVITEM::kParam) ? item.param : 0;
+    first.image = (item.mask & ZM_LVITEM::kImage) ? item.image : 0;
+    first.checkState = (item.mask & ZM_LVITEM::kCheck) ? item.checkState : 0;
     const int position = int(std::min(std::uint32_t(item.row), std::uint32_t(rows_.size())));
     rows_.insert(rows_.begin() + position, std::move(row));
     selectedNow_.insert(selectedNow_.begin() + position, 0);
@@ -241,7 +241,7 @@ int CZM_ControlListView::ColumnIndex(std::int32_t column) const
     return column >= kFirstColumnProperty ? column - kFirstColumnProperty : column;
 }
 
-bool CZM_ControlListView::SetItem(const _ZM_LVITEM& item)
+bool CZM_ControlListView::SetItem(const ZM_LVITEM& item)
 {
     const int column = ColumnIndex(item.column);
     if (item.row < 0 || item.row >= GetRowCount() || column < 0) {
@@ -253,26 +253,26 @@ bool CZM_ControlListView::SetItem(const _ZM_LVITEM& item)
     }
     Cell& cell = row.cells[std::size_t(column)];
     cell.mask = item.mask;
-    if (item.mask & _ZM_LVITEM::kText) {
+    if (item.mask & ZM_LVITEM::kText) {
         cell.text = CZM_String(item.text != nullptr ? item.text : "");
     }
-    if (item.mask & _ZM_LVITEM::kParam) {
+    if (item.mask & ZM_LVITEM::kParam) {
         cell.param = item.param;
     }
-    if (item.mask & _ZM_LVITEM::kImage) {
+    if (item.mask & ZM_LVITEM::kImage) {
         cell.image = item.image;
     }
-    if (item.mask & _ZM_LVITEM::kCheck) {
+    if (item.mask & ZM_LVITEM::kCheck) {
         cell.checkState = item.checkState;
     }
-    if (item.mask & _ZM_LVITEM::kExtra) {
+    if (item.mask & ZM_LVITEM::kExtra) {
         cell.extraValue = item.extraValue;
     }
     ShowRow(item.row);
     return !IsUnbound();
 }
 
-bool CZM_ControlListView::GetItem(_ZM_LVITEM& item) const
+bool CZM_ControlListView::GetItem(ZM_LVITEM& item) const
 {
     const int column = ColumnIndex(item.column);
     if (item.row < 0 || item.row >= GetRowCount() || column < 0) {
@@ -283,13 +283,13 @@ bool CZM_ControlListView::GetItem(_ZM_LVITEM& item) const
         return false;
     }
     const Cell& cell = row.cells[std::size_t(column)];
-    if (item.mask & _ZM_LVITEM::kText) {
+    if (item.mask & ZM_LVITEM::kText) {
         item.text = cell.text.GetText();
     }
-    if (item.mask & _ZM_LVITEM::kParam) {
+    if (item.mask & ZM_LVITEM::kParam) {
         item.param = cell.param;
     }
-    if (item.mask & _ZM_LVITEM::kCheck) {
+    if (item.mask & ZM_LVITEM::kCheck) {
         item.checkState = cell.checkState;
     }
     return true;
@@ -373,7 +373,7 @@ void CZM_ControlListView::NotifyRowSelected(int row)
         selected_.Fire(nullptr);
         return;
     }
-    _ZM_LVITEM item;
+    ZM_LVITEM item;
     item.row = row;
     selected_.Fire(&item);
 }
@@ -387,7 +387,7 @@ void CZM_ControlListView::UserChangedItem(int row, int column)
     Row& record = *rows_[std::size_t(row)];
     if (std::size_t(column) < record.cells.size()) {
         Cell& cell = record.cells[std::size_t(column)];
-        if ((cell.mask & _ZM_LVITEM::kCheck) || KindOfColumn(column) == ColumnKind::CheckBox) {
+        if ((cell.mask & ZM_LVITEM::kCheck) || KindOfColumn(column) == ColumnKind::CheckBox) {
             cell.checkState = tree->topLevelItem(row)->checkState(column) == Qt::Checked ? 1 : 0;
         }
     }
@@ -405,7 +405,7 @@ void CZM_ControlListView::SelectionChanged()
             continue;
         }
         selectedNow_[std::size_t(row)] = now;
-        _ZM_LVITEM item;
+        ZM_LVITEM item;
         item.row = row;
         (now != 0 ? selected_ : deselected_).Fire(&item);
     }

@@ -16,7 +16,7 @@ class QPainter;
 class QRect;
 
 /// A cell as callers fill and read it.
-struct _ZM_LVITEM {
+struct ZM_LVITEM {
     static constexpr std::uint32_t kText = 0x1;
     static constexpr std::uint32_t kImage = 0x2;
     static constexpr std::uint32_t kParam = 0x10;
@@ -77,9 +77,9 @@ public:
     int InsertColumn(int index, const ZM_LVCOLUMN& column);
     /// Inserts at min(item.row, count) read unsigned, so a negative row appends; fills the first
     /// cell from the item. Returns the position.
-    int AddRow(const _ZM_LVITEM& item);
-    bool SetItem(const _ZM_LVITEM& item);
-    bool GetItem(_ZM_LVITEM& item) const;
+    int AddRow(const ZM_LVITEM& item);
+    bool SetItem(const ZM_LVITEM& item);
+    bool GetItem(ZM_LVITEM& item) const;
     virtual bool DeleteAllItems();
     int GetRowCount() const { return int(rows_.size()); }
     int GetColumnCount() const { return int(columns_.size()); }
@@ -104,8 +104,8 @@ public:
     }
 
     CZM_IconList& Icons() { return icons_; }
-    TZM_Event<_ZM_LVITEM*>& SelectedEvent() { return selected_; }
-    TZM_Event<_ZM_LVITEM*>& DeselectedEvent() { return deselected_; }
+    TZM_Event<ZM_LVITEM*>& SelectedEvent() { return selected_; }
+    TZM_Event<ZM_LVITEM*>& DeselectedEvent() { return deselected_; }
     TZM_Event<CZM_ControlListView*>& SelectionChangedEvent() { return selectionChanged_; }
 
     /// What a column shows; kept when columns are inserted before it.
@@ -139,8 +139,8 @@ private:
     std::vector<Column> columns_;
     std::vector<std::unique_ptr<Row>> rows_;
     std::vector<char> selectedNow_;  // per row, as the events last reported it
-    TZM_Event<_ZM_LVITEM*> selected_;
-    TZM_Event<_ZM_LVITEM*> deselected_;
+    TZM_Event<ZM_LVITEM*> selected_;
+    TZM_Event<ZM_LVITEM*> deselected_;
     TZM_Event<CZM_ControlListView*> selectionChanged_;
     CZM_IconList icons_;
     std::unique_ptr<QObject> connections_;

@@ -61,8 +61,8 @@ protected:
 
     static std::string Cell(CZM_ControlListView& list, int row, int column)
     {
-        _ZM_LVITEM item;
-        item.mask = _ZM_LVITEM::kText;
+        ZM_LVITEM item;
+        item.mask = ZM_LVITEM::kText;
         item.row = row;
         item.column = column;
         return list.GetItem(item) && item.text ? std::string(item.text) : std::string();

@@ -26,8 +26,8 @@ protected:
     }
     void Add(const char* text, int row)
     {
-        _ZM_LVITEM item;
-        item.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+        ZM_LVITEM item;
+        item.mask = ZM_LVITEM::kText | ZM_LVITEM::kParam;
         item.text = text;
         item.param = int(text[0]);
         item.row = row;
@@ -54,9 +54,9 @@ TEST_F(ListViewTest, RowsGoWhereTheirRowSaysAndNegativeOrLargeRowsAppend)
     Add("a", 0);
     Add("d", 99);
     EXPECT_EQ(Texts(), (std::vector<std::string> {"a", "b", "c", "d"}));
-    _ZM_LVITEM read;
+    ZM_LVITEM read;
     read.row = 2;
-    read.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+    read.mask = ZM_LVITEM::kText | ZM_LVITEM::kParam;
     ASSERT_TRUE(list.GetItem(read));
     EXPECT_STREQ(read.text, "c");
     EXPECT_EQ(read.param, 'c');
@@ -69,15 +69,15 @@ TEST_F(ListViewTest, RowsGoWhereTheirRowSaysAndNegativeOrLargeRowsAppend)
 TEST_F(ListViewTest, CellMasksDecideWhatShowsAndPropertyIdsNameColumns)
 {
     Add("kept", 0);
-    _ZM_LVITEM update;
+    ZM_LVITEM update;
     update.row = 0;
     update.column = CZM_ControlListView::kFirstColumnProperty;
-    update.mask = _ZM_LVITEM::kParam;
+    update.mask = ZM_LVITEM::kParam;
     update.param = 7;
     ASSERT_TRUE(list.SetItem(update));
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "") << "the text no longer shows";
-    _ZM_LVITEM read;
-    read.mask = _ZM_LVITEM::kText | _ZM_LVITEM::kParam;
+    ZM_LVITEM read;
+    read.mask = ZM_LVITEM::kText | ZM_LVITEM::kParam;
     ASSERT_TRUE(list.GetItem(read));
     EXPECT_STREQ(read.text, "kept") << "but stays stored";
     EXPECT_EQ(read.param, 7);
@@ -88,18 +88,18 @@ TEST_F(ListViewTest, CellMasksDecideWhatShowsAndPropertyIdsNameColumns)
 TEST_F(ListViewTest, UserChecksAreStoredQuietlyAndInsertedColumnsKeepTheKindsAfterThem)
 {
     Add("a", 0);
-    _ZM_LVITEM check;
+    ZM_LVITEM check;
     check.row = 0;
     check.column = 1;
-    check.mask = _ZM_LVITEM::kCheck;
+    check.mask = ZM_LVITEM::kCheck;
     check.checkState = 0;
     ASSERT_TRUE(list.SetItem(check));
     int events = 0;
     list.SelectionChangedEvent().Subscribe([&](CZM_ControlListView*) { ++events; });
     tree->topLevelItem(0)->setCheckState(1, Qt::Checked);  // what a click on the box does
-    _ZM_LVITEM read;
+    ZM_LVITEM read;
     read.column = 1;
-    read.mask = _ZM_LVITEM::kCheck;
+    read.mask = ZM_LVITEM::kCheck;
     ASSERT_TRUE(list.GetItem(read));
     EXPECT_EQ(read.checkState, 1);
     EXPECT_EQ(events, 0);
@@ -123,11 +123,11 @@ TEST_F(ListViewTest, UserSelectionFiresItsEventsProgramSelectionNone)
         Add(text, -1);
     }
     std::vector<std::string> events;
-    list.SelectedEvent().Subscribe([&](_ZM_LVITEM* item) {
+    list.SelectedEvent().Subscribe([&](ZM_LVITEM* item) {
         events.push_back(item != nullptr ? "+" + std::to_string(item->row) : "null");
     });
     list.DeselectedEvent().Subscribe(
-        [&](_ZM_LVITEM* item) { events.push_back("-" + std::to_string(item->row)); });
+        [&](ZM_LVITEM* item) { events.push_back("-" + std::to_string(item->row)); });
     list.SelectionChangedEvent().Subscribe([&](CZM_ControlListView*) { events.push_back("changed"); });
 
     EXPECT_TRUE(list.SetSelection(1, true));
@@ -143,9 +143,9 @@ TEST_F(ListViewTest, UserSelectionFiresItsEventsProgramSelectionNone)
     EXPECT_EQ(rows[0], 0);
     EXPECT_EQ(rows[1], 2);
 
-    _ZM_LVITEM sentinel;
-    _ZM_LVITEM* fired = &sentinel;
-    list.SelectedEvent().Subscribe([&](_ZM_LVITEM* item) { fired = item; });
+    ZM_LVITEM sentinel;
+    ZM_LVITEM* fired = &sentinel;
+    list.SelectedEvent().Subscribe([&](ZM_LVITEM* item) { fired = item; });
     list.NotifyRowSelected(9);
     EXPECT_EQ(fired, nullptr);
 }

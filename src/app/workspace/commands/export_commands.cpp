@@ -102,7 +102,7 @@ std::filesystem::path CZM_FileExport::StartFolder() const
         return lastFolder_;
     if (const CZM_TalvoDocument* document = context_.session.GetDocument(); document != nullptr) {
         const CZM_FilePath& file = document->GetFilePath();
-        const std::filesystem::path folder
+        std::filesystem::path folder
             = file.IsEmpty() ? std::filesystem::path() : file.GetFsPath().parent_path();
         if (!folder.empty() && std::filesystem::is_directory(folder, error))
             return folder;

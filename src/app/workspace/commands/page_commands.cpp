@@ -89,6 +89,7 @@ std::vector<CZM_DocumentMenuItem> PageMenuItems(const CZM_TalvoDocument& documen
     std::vector<CZM_DocumentMenuItem> items;
     // Page commands have room for the first hundred pages; beyond them lie the cutters' commands.
     const int count = std::min(document.GetPageCount(), int(CZM_CommandRanges::kRangeSize));
+    items.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         items.push_back({kFirstPageCommand + static_cast<std::uint32_t>(i),
                          std::string(std::string_view(document.GetPageAt(i)->GetName()))});
