@@ -10,6 +10,7 @@
 #include "cutsetup/tiling/talvo_cut_settings2_pane_tiles.h"
 #include "cutting/layout/cut_job.h"
 #include "cutting/network/local_network_server.h"
+#include "cutting/transports/bluetooth_le_manager.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/tiling_data.h"
@@ -108,6 +109,19 @@ protected:
         };
         ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
         EXPECT_FALSE(flow.IsBusy());
+    }
+
+    /// The first model offers these connections, whose ports come from the system's own lists,
+    /// and the page holds a square to cut.
+    CZM_TalvoCutterSettings& WithSystemPorts(TwoModelCutter& cutter, std::int32_t connections,
+                                             ConnectionKind last)
+    {
+        host.options.listPorts = {};
+        AddSquare(window, 1, 1, 1, kRed);
+        CZM_TalvoCutterSettings& s = cutter.Model(0);
+        s.connectionMask = connections;
+        s.lastConnection = last;
+        return s;
     }
 
     CZM_FakeWorkspace window;
@@ -340,12 +354,9 @@ TEST_F(CutSettingsDialogTest, NetworkCuttersAndPrintServersAreTheServicesTheirBr
     const CZM_String savedPassword = ThePreferences().serverPassword;
     ThePreferences().serverPassword = CZM_String("open sesame");
 
-    host.options.listPorts = {};  // the system's own lists
-    AddSquare(window, 1, 1, 1, kRed);
     TwoModelCutter cutter(kOstralWord);
-    CZM_TalvoCutterSettings& s = cutter.Model(0);
-    s.connectionMask = connection_mask::kLocalNetwork | connection_mask::kAirPrint;
-    s.lastConnection = ConnectionKind::LocalNetwork;
+    CZM_TalvoCutterSettings& s = WithSystemPorts(
+        cutter, connection_mask::kLocalNetwork | connection_mask::kAirPrint, ConnectionKind::LocalNetwork);
     Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
         auto* ports = qobject_cast<QComboBox*>(d.Find(kPorts));
         ASSERT_NE(ports, nullptr);
@@ -374,6 +385,55 @@ TEST_F(CutSettingsDialogTest, NetworkCuttersAndPrintServersAreTheServicesTheirBr
     EXPECT_EQ(s.GetPortRecord(ConnectionKind::AirPrint).kind, static_cast<int>(ConnectionKind::AirPrint));
     EXPECT_EQ(s.lastConnection, ConnectionKind::AirPrint);
     EXPECT_EQ(s.serial.accessText, "open sesame");
+}
+
+/// A radio with one cutter in reach; it counts the searches it is asked for.
+class OneCutterInReach final : public CZM_BluetoothLERadio {
+public:
+    explicit OneCutterInReach(int& scans)
+        : scans_(scans)
+    { }
+    std::vector<ZM_BluetoothLEPeripheral> Scan(std::chrono::milliseconds) override
+    {
+        ++scans_;
+        return {{"C0:FF:EE:00:00:01", 0, "Pocket Cutter", {}}};
+    }
+    bool Connect(ZM_BluetoothLEPeripheral&) override { return false; }
+    bool Disconnect(ZM_BluetoothLEPeripheral&) override { return true; }
+    bool Write(ZM_BluetoothLEPeripheral&, std::span<const std::uint8_t>, std::size_t&) override
+    {
+        return false;
+    }
+    bool Read(ZM_BluetoothLEPeripheral&, std::span<std::uint8_t>, std::size_t&) override { return false; }
+
+private:
+    int& scans_;
+};
+
+TEST_F(CutSettingsDialogTest, BluetoothLECuttersAreThePeripheralsTheInstalledRadioFinds)
+{
+    // The program installs the system's radio at start; a stand-in takes its place here.
+    int scans = 0;
+    CZM_BluetoothLEManager& radio = CZM_BluetoothLEManager::Get();
+    radio.SetRadio(std::make_unique<OneCutterInReach>(scans));
+    TwoModelCutter cutter(kOstralWord);
+    CZM_TalvoCutterSettings& s
+        = WithSystemPorts(cutter, connection_mask::kUsb | connection_mask::kBluetoothLE, ConnectionKind::Usb);
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+        d.Choose(kConnections, ItemOf(d, kConnections, "Bluetooth LE"));
+        EXPECT_EQ(scans, 1) << "choosing the kind searches the radio";
+        const int found = ItemOf(d, kPorts, "Pocket Cutter");
+        ASSERT_GE(found, 0);
+        d.Choose(kPorts, found);
+        d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+    });
+    radio.SetRadio(nullptr);
+    radio.Peripherals().clear();
+
+    // The transport finds the peripheral by the stored name and address.
+    EXPECT_EQ(s.lastConnection, ConnectionKind::BluetoothLE);
+    EXPECT_EQ(s.GetPortRecord(ConnectionKind::BluetoothLE).path, "C0:FF:EE:00:00:01");
+    EXPECT_EQ(s.GetPortRecord(ConnectionKind::BluetoothLE).name, "Pocket Cutter");
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include "document/tiling_data.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape.h"
+#include "ui/base/four_char_code.h"
+#include "ui/controls/control.h"
 #include "ui/testing/window_gallery.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include <QCheckBox>
 #include <QTimer>
 
 #include <memory>
@@ -53,7 +56,13 @@ public:
             bool OnInitDialog() override
             {
                 const bool opened = CZM_TalvoCutSettings2Pane_Tiles::OnInitDialog();
-                SetTilingOn(true);
+                // Tiling on, as a click on its box turns it on.
+                constexpr std::uint32_t kTileCut = FourCharCode("cTil");
+                if (auto* box
+                    = qobject_cast<QCheckBox*>(FindControlWidget(GetWindowRef(), kTileCut, kDialogNumber))) {
+                    box->setChecked(true);
+                    (void)OnCommand(kTileCut);
+                }
                 return opened;
             }
         } shown(flow, {});

@@ -161,12 +161,6 @@ void CZM_TalvoControlLayers::OnScrollChanged(bool /*redraw*/)
     UpdateView();
 }
 
-bool CZM_TalvoControlLayers::OnRefresh()
-{
-    Refresh(false);
-    return true;
-}
-
 int CZM_TalvoControlLayers::GetScrollTop() const
 {
     int x = 0;

@@ -20,7 +20,6 @@ public:
     /// One column; as many lines as rows (the scroll view steps by rows).
     void GetContentSize(int& width, int& height) const override;
     void OnScrollChanged(bool redraw) override;
-    bool OnRefresh() override;
 
     int GetScrollTop() const override;
     void ScrollTo(int column, int row) override;

@@ -96,6 +96,7 @@ void CZM_TalvoPropertiesSectionUI4Layers::UpdateScrollRange()
 
 void CZM_TalvoPropertiesSectionUI4Layers::OnLayersChanged()
 {
+    // The rows come from the page again, and the scroll bar follows their number.
     list_.MarkRowsStale();
-    list_.Refresh(false);
+    list_.Refresh(true);
 }

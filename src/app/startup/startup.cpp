@@ -10,6 +10,8 @@
 #include "app/workspace/workspace_dialog.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
+#include "cutting/transports/bluetooth_le_manager.h"
+#include "cutting/transports/qt_bluetooth_le_radio.h"
 #include "document/operations/object_operation_hooks.h"
 #include "document/text/text_object_hooks.h"
 #include "exchange/cad/cad_formats.h"
@@ -180,6 +182,8 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     SelectLanguage(places.resources, preferences.languageCode.str());
 
     CreateCutterRegistry(places.cutPlugins);
+    // Bluetooth LE cutters are searched for and reached over the system's radio.
+    CZM_BluetoothLEManager::Get().SetRadio(CreateQtBluetoothLERadio());
     // The page groups, ungroups and erases through the object operations.
     (void)CZM_TalvoObjectOperations::Install();
     // Typing on a page and the text settings of a selection reach the text objects.
@@ -264,6 +268,8 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
 
 bool ShutdownApplication()
 {
+    // The radio's links are Qt objects: they go while the application object still exists.
+    CZM_BluetoothLEManager::Get().SetRadio(nullptr);
     ThePreferences().FreeLists();
     ThePreferences().SetCustomMatSizesSection(nullptr);
     DeleteAllCustomMatSizeLists();

@@ -9,6 +9,7 @@
 #include "cutting/devices/device.h"
 #include "cutting/layout/cut_job.h"
 #include "cutting/network/local_network_server.h"
+#include "cutting/transports/bluetooth_le_manager.h"
 #include "cutting/transports/port_enumerator.h"
 #include "document/document.h"
 #include "foundation/preferences/preferences.h"
@@ -108,6 +109,9 @@ void ListSystemPorts(CZM_TalvoDevicePortList& list, ConnectionKind kind)
             (void)CreatePrintServerBrowser();
         }
         (void)ListLocalNetworkServices(browsers.printServerBrowser, kind, list);
+        return;
+    case ConnectionKind::BluetoothLE:
+        (void)CZM_BluetoothLEManager::Get().ListPorts(list);
         return;
     default:
         (void)CZM_PortEnumerator().ListPorts(list, static_cast<std::int32_t>(kind));

@@ -366,16 +366,6 @@ void CZM_TalvoControlCutPreview::OnScrollChanged(bool redraw)
     }
 }
 
-bool CZM_TalvoControlCutPreview::OnRefresh()
-{
-    if (CZM_ControlScrollView* view = GetScrollView()) {
-        view->UpdateScrollInfo();
-    }
-    Paint(kKeepZoom);
-    RequestDisplay();
-    return true;
-}
-
 void CZM_TalvoControlCutPreview::RequestDisplay()
 {
     if (QWidget* widget = GetWidget()) {

@@ -70,7 +70,6 @@ public:
     void GetContentSize(int& width, int& height) const override;
     void SetScrollPosition(int x, int y) override;
     void OnScrollChanged(bool redraw) override;
-    bool OnRefresh() override;
 
     // ---- What the dialogs call
     /// Takes the mat from the document (or the job's media), fits it and scrolls to it.

@@ -89,13 +89,6 @@ void CZM_TalvoCutSettings2Pane_Tiles::ShowTileControls(bool shown)
     (void)edit_.Show(shown && editTiles_ != nullptr);
 }
 
-void CZM_TalvoCutSettings2Pane_Tiles::SetTilingOn(bool on)
-{
-    tileCut_.SetValue(on ? 1 : 0, false);
-    ShowTileControls(on);
-    ApplyTilingToCut();
-}
-
 void CZM_TalvoCutSettings2Pane_Tiles::RepaintPreview()
 {
     preview_.Repaint();

@@ -45,8 +45,6 @@ public:
     /// Runs after the pane switched the cut between tiled and untiled: a tiled cut takes the
     /// whole design, so the job's colours and objects are new and what shows them is made again.
     void SetJobChangedHandler(std::function<void()> handler) { jobChanged_ = std::move(handler); }
-    /// Switches tiling on or off as the box does.
-    void SetTilingOn(bool on);
     void RepaintPreview();
 
     CZM_TalvoControlCutTilePreview& GetPreview() { return preview_; }

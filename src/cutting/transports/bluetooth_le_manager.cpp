@@ -8,8 +8,11 @@ CZM_BluetoothLEManager& CZM_BluetoothLEManager::Get()
     return manager;
 }
 
-bool CZM_BluetoothLEManager::ListPorts(CZM_TalvoDevicePortList& list) const
+bool CZM_BluetoothLEManager::ListPorts(CZM_TalvoDevicePortList& list)
 {
+    if (Discover(kPortScanTime))
+        for (const ZM_BluetoothLEPeripheral& peripheral : peripherals_)
+            list.Add(MakePortRecord(peripheral));
     ListSerialPortRecords(list);
     return true;
 }

@@ -52,8 +52,12 @@ class CZM_BluetoothLEManager {
 public:
     static CZM_BluetoothLEManager& Get();
 
-    /// Every serial device; true.
-    bool ListPorts(CZM_TalvoDevicePortList& list) const;
+    /// How long the port list's search for peripherals scans.
+    static constexpr std::chrono::milliseconds kPortScanTime {3000};
+
+    /// Searches with the installed radio and lists the peripherals it found, then every serial
+    /// device; true. Without a radio only the serial devices.
+    bool ListPorts(CZM_TalvoDevicePortList& list);
     /// Replaces the peripheral list with what a scan of that length finds. False without a radio.
     bool Discover(std::chrono::milliseconds duration);
 

@@ -198,11 +198,6 @@ void CZM_ControlScrollView::GetOrigin(int& x, int& y) const
     y = originY_;
 }
 
-bool CZM_ControlScrollView::RefreshContent()
-{
-    return content_ != nullptr && content_->OnRefresh();
-}
-
 void CZM_ControlScrollView::SetScrollPosition(int x, int y)
 {
     if (content_ != nullptr) {

@@ -28,7 +28,6 @@ public:
     virtual void ScrollToPosition(int x, int y) { ScrollTo(x, y); }
     virtual void ScrollToOrigin();
     virtual void GetOrigin(int& x, int& y) const;
-    virtual bool RefreshContent();
     void SetScrollPosition(int x, int y) override;
     void GetScrollPosition(int& x, int& y) const override { GetOrigin(x, y); }
     bool Show(bool visible) override { return CZM_Control::Show(visible); }
@@ -72,7 +71,6 @@ public:
     virtual void GetScrollOrigin(int& x, int& y) const;
     /// The origin moved: repaint (and invalidate when `redraw`).
     virtual void OnScrollChanged(bool /*redraw*/) { }
-    virtual bool OnRefresh() { return false; }
     void SetScrollPosition(int x, int y) override;
 
 private:

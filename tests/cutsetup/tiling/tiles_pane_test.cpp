@@ -156,9 +156,19 @@ protected:
     }
 };
 
+/// Checks or clears a box of the pane as a click on it does, and tells the pane.
+void SetBox(CZM_TalvoCutSettings2Pane_Tiles& pane, const char* code, bool checked)
+{
+    auto* box = qobject_cast<QCheckBox*>(FindControlWidget(pane.GetWindowRef(), FourCharCodeFromText(code),
+                                                           CZM_TalvoCutSettings2Pane_Tiles::kDialogNumber));
+    ASSERT_NE(box, nullptr) << code;
+    box->setChecked(checked);
+    EXPECT_TRUE(pane.OnCommand(FourCharCodeFromText(code)));
+}
+
 TEST_F(TilesPaneTest, TilingOnCutsEachTileAndTilingOffCutsTheDesignOnce)
 {
-    CutWithPane([](CZM_TalvoCutSettings2Pane_Tiles& pane) { pane.SetTilingOn(true); });
+    CutWithPane([](CZM_TalvoCutSettings2Pane_Tiles& pane) { SetBox(pane, "cTil", true); });
     EXPECT_EQ(Pages(TileFile(1)), 1);
     EXPECT_EQ(Pages(TileFile(2)), 1);
     CutWithPane([](CZM_TalvoCutSettings2Pane_Tiles&) {});
@@ -168,12 +178,8 @@ TEST_F(TilesPaneTest, TilingOnCutsEachTileAndTilingOffCutsTheDesignOnce)
 TEST_F(TilesPaneTest, EveryTileSwitchedOffCutsNothingAndSaysSo)
 {
     CutWithPane([](CZM_TalvoCutSettings2Pane_Tiles& pane) {
-        pane.SetTilingOn(true);
-        QWidget* all = FindControlWidget(pane.GetWindowRef(), FourCharCode("cCha"),
-                                         CZM_TalvoCutSettings2Pane_Tiles::kDialogNumber);
-        ASSERT_NE(all, nullptr);
-        qobject_cast<QCheckBox*>(all)->setChecked(false);
-        EXPECT_TRUE(pane.OnCommand(FourCharCode("cCha")));
+        SetBox(pane, "cTil", true);
+        SetBox(pane, "cCha", false);
     });
     EXPECT_EQ(host.GetMessages(), (std::vector<StringId> {strings::CutNothingToCut}));
     EXPECT_EQ(host.GetDialogRuns(), 2) << "back in the settings, where the user cancels";
