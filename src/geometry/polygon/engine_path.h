@@ -6,11 +6,11 @@
 
 #include "geometry/math/point.h"
 
-class CZM_WorkLimit;
-
 #include <optional>
 #include <span>
 #include <vector>
+
+class CZM_WorkLimit;
 
 enum class EngineCommandKind : int { Move = 0, Line = 1, Cubic = 2, Close = 5 };
 
