@@ -72,7 +72,4 @@ public:
     /// Links the text to the other child's baseline (made when missing), with the start length,
     /// and lays the text's glyphs along it. False unless the children are a text and another.
     bool RelinkChildren(double startLength);
-
-private:
-    double startLength_ = 0.0;
 };
