@@ -395,3 +395,45 @@ TEST(CanvasRender, ADrawingSplitIntoBandsOnThreadsGivesTheOneThreadPixels)
         EXPECT_TRUE(scrolledAlone == std::vector<std::uint8_t>(banded.begin(), banded.end()));
     }
 }
+
+TEST(CanvasRender, APageLargerThanTheViewDrawsAsItsWholeUnculledPicture)
+{
+    // Circles over the whole mat, thick strokes among them, seen zoomed in and scrolled: only a
+    // few lie in view and many cross its edges or the bands' edges. The canvas, which leaves out
+    // what lies off screen, must give the picture of every object painted over the mat.
+    CanvasFixture f;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(-0.5, 12.5);
+    std::uniform_real_distribution<double> size(0.02, 0.6);
+    const double widths[] = {0.0, 1.5, 7.0, 20.0};
+    for (int i = 0; i < 600; ++i) {
+        (void)f.Page().AddLayer(MakeCircle(place(random), place(random), size(random),
+                                           0xFF000000 | static_cast<std::uint32_t>(random() & 0xFFFFFF),
+                                           widths[i % 4]),
+                                CZM_LayerFlags::None, nullptr);
+    }
+    const auto unculled = [&f] {
+        const CZM_DrawContext& layer = f.canvas.GetObjectsLayer();
+        CZM_DrawContext whole;
+        EXPECT_TRUE(
+            whole.Create(layer.GetWidth(), layer.GetHeight(), layer.GetKind(), layer.GetDeviceScale()));
+        f.canvas.GetMatLayer().PaintOnto(0, 0, whole);
+        whole.Save();
+        f.canvas.ApplyViewTransform(whole);
+        f.Page().GetRoot().Draw(whole, CZM_DrawFlags::Stroke | CZM_DrawFlags::Fill | CZM_DrawFlags::Faded, 0,
+                                0);
+        whole.Restore();
+        const std::span<std::uint8_t> pixels = whole.GetPixels();
+        return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
+    };
+    f.canvas.SetZoom(3.1);
+    // The middle of the mat, and its bottom-right corner with the ground beyond it.
+    const std::pair<int, int> scrolls[] = {{1500, 1300}, {3290, 3010}};
+    for (const auto& [x, y] : scrolls) {
+        f.canvas.SetScrollPosition(x, y);
+        for (const int threads : {1, CZM_TalvoControlMatUI::kMaxDrawThreads}) {
+            SCOPED_TRACE(testing::Message() << x << ", " << threads << " threads");
+            EXPECT_TRUE(unculled() == DrawnWith(f, threads));
+        }
+    }
+}
