@@ -326,6 +326,7 @@ public:
     void ResizeViewContext();
 
     CZM_DrawContext& GetObjectsLayer() { return objectsLayer_; }
+    const CZM_DrawContext& GetMatLayer() const { return matLayer_; }
     CZM_DrawContext& GetComposedView() override { return composedView_; }
     CZM_DrawContext& GetBackgroundSnapshot() { return backgroundSnapshot_; }
     CZM_DrawContext& GetScratchLayer() override { return scratchLayer_; }

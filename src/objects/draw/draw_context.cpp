@@ -112,7 +112,14 @@ bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind, double
         return false;
     context_.reset();
 
-    surface_.reset(cairo_image_surface_create(format->format, pixelWidth, pixelHeight));
+    return Adopt(cairo_image_surface_create(format->format, pixelWidth, pixelHeight), format->bitsPerPixel,
+                 {0, 0, width, height}, deviceScale);
+}
+
+bool CZM_DrawContext::Adopt(_cairo_surface* surface, int bitsPerPixel, const ZM_ImageRect& bounds,
+                            double deviceScale)
+{
+    surface_.reset(surface);
     if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
         Release();
         return false;
@@ -123,10 +130,10 @@ bool CZM_DrawContext::Create(int width, int height, CZM_SurfaceKind kind, double
         Release();
         return false;
     }
-    bitsPerPixel_ = format->bitsPerPixel;
-    bounds_ = {0, 0, width, height};
-    pixelWidth_ = pixelWidth;
-    pixelHeight_ = pixelHeight;
+    bitsPerPixel_ = bitsPerPixel;
+    bounds_ = bounds;
+    pixelWidth_ = cairo_image_surface_get_width(surface_.get());
+    pixelHeight_ = cairo_image_surface_get_height(surface_.get());
     deviceScale_ = deviceScale;
     saveDepth_ = 0;
     cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_EVEN_ODD);
@@ -150,27 +157,11 @@ bool CZM_DrawContext::CreateWindowOnto(CZM_DrawContext& target, const ZM_ImageRe
         return false;
     const int stride = target.GetStride();
     data += static_cast<std::ptrdiff_t>(top) * stride + static_cast<std::ptrdiff_t>(left) * 4;
-    surface_.reset(cairo_image_surface_create_for_data(
-        data, cairo_image_surface_get_format(target.surface_.get()), pixelWidth, pixelHeight, stride));
-    if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
-        Release();
-        return false;
-    }
-    cairo_surface_set_device_scale(surface_.get(), scale, scale);
-    context_.reset(cairo_create(surface_.get()));
-    if (cairo_status(context_.get()) != CAIRO_STATUS_SUCCESS) {
-        Release();
-        return false;
-    }
     kind_ = target.kind_;
-    bitsPerPixel_ = target.bitsPerPixel_;
-    bounds_ = {0, 0, rect.Width(), rect.Height()};
-    pixelWidth_ = pixelWidth;
-    pixelHeight_ = pixelHeight;
-    deviceScale_ = scale;
-    saveDepth_ = 0;
-    cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_EVEN_ODD);
-    return true;
+    return Adopt(cairo_image_surface_create_for_data(data,
+                                                     cairo_image_surface_get_format(target.surface_.get()),
+                                                     pixelWidth, pixelHeight, stride),
+                 target.bitsPerPixel_, {0, 0, rect.Width(), rect.Height()}, scale);
 }
 
 void CZM_DrawContext::Release()

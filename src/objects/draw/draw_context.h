@@ -225,6 +225,9 @@ public:
 private:
     /// Drops surface and context and puts a context on an empty surface in their place.
     void BecomeInert();
+    /// Takes the surface, with a new context on it; false, with no surface left, when either
+    /// failed.
+    bool Adopt(_cairo_surface* surface, int bitsPerPixel, const ZM_ImageRect& bounds, double deviceScale);
 
     struct ContextDeleter {
         void operator()(_cairo* context) const;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -342,6 +343,28 @@ std::unique_ptr<CZM_TalvoObjectShape> MakeCircle(double cx, double cy, double r,
     return shape;
 }
 
+/// Circles of random places, sizes and colours in [-0.5, reach] inches, each stroke width in turn.
+struct Circles {
+    unsigned seed;
+    int count;
+    double reach;
+    double largest;
+    std::array<double, 4> widths;
+};
+
+void AddCircles(CanvasFixture& f, const Circles& circles)
+{
+    std::mt19937 random(circles.seed);
+    std::uniform_real_distribution<double> place(-0.5, circles.reach);
+    std::uniform_real_distribution<double> size(0.02, circles.largest);
+    for (int i = 0; i < circles.count; ++i) {
+        (void)f.Page().AddLayer(MakeCircle(place(random), place(random), size(random),
+                                           0xFF000000 | static_cast<std::uint32_t>(random() & 0xFFFFFF),
+                                           circles.widths[i % 4]),
+                                CZM_LayerFlags::None, nullptr);
+    }
+}
+
 /// The objects layer's bytes, drawn on one thread or split into bands on several.
 std::vector<std::uint8_t> DrawnWith(CanvasFixture& f, int threads)
 {
@@ -356,16 +379,7 @@ std::vector<std::uint8_t> DrawnWith(CanvasFixture& f, int threads)
 TEST(CanvasRender, ADrawingSplitIntoBandsOnThreadsGivesTheOneThreadPixels)
 {
     CanvasFixture f;
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> place(-0.5, 8.0);
-    std::uniform_real_distribution<double> size(0.02, 1.5);
-    const double widths[] = {0.0, 0.5, 1.5, 7.0};
-    for (int i = 0; i < 300; ++i) {
-        (void)f.Page().AddLayer(MakeCircle(place(random), place(random), size(random),
-                                           0xFF000000 | static_cast<std::uint32_t>(random() & 0xFFFFFF),
-                                           widths[i % 4]),
-                                CZM_LayerFlags::None, nullptr);
-    }
+    AddCircles(f, {7, 300, 8.0, 1.5, {0.0, 0.5, 1.5, 7.0}});
     // A translucent group laid over the others, across the bands.
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     group->AddChild(canvas_test::MakeRect(0.5, 0.5, 7.5, 1.2, 0xFF20C040));
@@ -393,5 +407,38 @@ TEST(CanvasRender, ADrawingSplitIntoBandsOnThreadsGivesTheOneThreadPixels)
         f.canvas.SetScrollPosition(scroll + 37, scroll / 2);
         const std::span<std::uint8_t> banded = f.canvas.GetObjectsLayer().GetPixels();
         EXPECT_TRUE(scrolledAlone == std::vector<std::uint8_t>(banded.begin(), banded.end()));
+    }
+}
+
+TEST(CanvasRender, APageLargerThanTheViewDrawsAsItsWholeUnculledPicture)
+{
+    // Circles over the whole mat, thick strokes among them, seen zoomed in and scrolled: only a
+    // few lie in view and many cross its edges or the bands' edges. The canvas, which leaves out
+    // what lies off screen, must give the picture of every object painted over the mat.
+    CanvasFixture f;
+    AddCircles(f, {11, 600, 12.5, 0.6, {0.0, 1.5, 7.0, 20.0}});
+    const auto unculled = [&f] {
+        const CZM_DrawContext& layer = f.canvas.GetObjectsLayer();
+        CZM_DrawContext whole;
+        EXPECT_TRUE(
+            whole.Create(layer.GetWidth(), layer.GetHeight(), layer.GetKind(), layer.GetDeviceScale()));
+        f.canvas.GetMatLayer().PaintOnto(0, 0, whole);
+        whole.Save();
+        f.canvas.ApplyViewTransform(whole);
+        f.Page().GetRoot().Draw(whole, CZM_DrawFlags::Stroke | CZM_DrawFlags::Fill | CZM_DrawFlags::Faded, 0,
+                                0);
+        whole.Restore();
+        const std::span<std::uint8_t> pixels = whole.GetPixels();
+        return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
+    };
+    f.canvas.SetZoom(3.1);
+    // The middle of the mat, and its bottom-right corner with the ground beyond it.
+    const std::pair<int, int> scrolls[] = {{1500, 1300}, {3290, 3010}};
+    for (const auto& [x, y] : scrolls) {
+        f.canvas.SetScrollPosition(x, y);
+        for (const int threads : {1, CZM_TalvoControlMatUI::kMaxDrawThreads}) {
+            SCOPED_TRACE(testing::Message() << x << ", " << threads << " threads");
+            EXPECT_TRUE(unculled() == DrawnWith(f, threads));
+        }
     }
 }
