@@ -24,7 +24,7 @@ public:
     [[nodiscard]] bool Validate(const std::filesystem::path& path) override;
 
     /// The list dashed strokes take their dash styles from; without one, the program's list.
-    void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) { strokeStyles_ = list; }
+    void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) override { strokeStyles_ = list; }
 
 private:
     CZM_TalvoStrokeStyleList* strokeStyles_ = nullptr;

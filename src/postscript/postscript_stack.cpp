@@ -179,7 +179,7 @@ const CZM_PsRef* CZM_PostscriptVM_DictStack::Lookup(std::string_view key,
     return nullptr;
 }
 
-bool CZM_PostscriptVM_DictStack::Store(std::string_view key, CZM_PsRef value)
+bool CZM_PostscriptVM_DictStack::Store(std::string_view key, const CZM_PsRef& value)
 {
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
         if ((*it)->Replace(key, value)) {

@@ -67,7 +67,7 @@ public:
     const CZM_PsRef* LookupDefined(std::string_view key,
                                    CZM_PostscriptVM_Object_Dict** holder = nullptr) const;
     /// Replaces the value in the topmost dictionary holding the key; false when none does.
-    bool Store(std::string_view key, CZM_PsRef value);
+    bool Store(std::string_view key, const CZM_PsRef& value);
     /// The first dictionary from the bottom whose own name is `name`.
     CZM_PsDictRef FindByName(std::string_view name) const;
 

@@ -112,7 +112,7 @@ fs::path CZM_TalvoPatternLibrary::CopyIntoFolder(const fs::path& file)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
         return {};
-    const fs::path target = FreeName(pictureFolder_, file);
+    fs::path target = FreeName(pictureFolder_, file);
     if (!CZM_SafeFileWriter::WriteWholeFile(target, bytes))
         return {};
     return target;

@@ -144,31 +144,36 @@ void CZM_TalvoObjectGroupText::UpdateNameFromContent()
 
 void CZM_TalvoObjectGroupText::SetFillColor(std::uint32_t color)
 {
-    CZM_TalvoObject::SetFillColor(color);
+    // A text answers for itself, not with the mix of its glyphs a group would give.
+    CZM_TalvoObject::SetFillColor(color);  // NOLINT(bugprone-parent-virtual-call)
     for (const auto& child : children_)
         child->SetFillColor(color);
 }
 
 void CZM_TalvoObjectGroupText::SetStrokeColor(std::uint32_t color)
 {
-    CZM_TalvoObject::SetStrokeColor(color);
+    // A text answers for itself, not with the mix of its glyphs a group would give.
+    CZM_TalvoObject::SetStrokeColor(color);  // NOLINT(bugprone-parent-virtual-call)
     for (const auto& child : children_)
         child->SetStrokeColor(color);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroupText::GetStyle(CZM_ObjectStyle& out) const
 {
-    return CZM_TalvoObject::GetStyle(out);
+    // A text answers for itself, not with the mix of its glyphs a group would give.
+    return CZM_TalvoObject::GetStyle(out);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroupText::GetShadowType(CZM_ShadowCorner& out) const
 {
-    return CZM_TalvoObject::GetShadowType(out);
+    // A text answers for itself, not with the mix of its glyphs a group would give.
+    return CZM_TalvoObject::GetShadowType(out);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroupText::GetWeld(bool& out) const
 {
-    return CZM_TalvoObject::GetWeld(out);
+    // A text answers for itself, not with the mix of its glyphs a group would give.
+    return CZM_TalvoObject::GetWeld(out);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void CZM_TalvoObjectGroupText::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags /*flags*/)

@@ -128,7 +128,7 @@ std::unique_ptr<CZM_Image> RenderFontPreview(CZM_TalvoFont& font)
         for (const char c : kFontSample) {
             auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
             CZM_TalvoGlyphRequest request;
-            request.code = static_cast<std::uint16_t>(c);
+            request.code = static_cast<std::uint16_t>(static_cast<unsigned char>(c));
             request.font = &font;
             if (glyph->BuildFromFont(request))
                 glyphs.push_back(std::move(glyph));

@@ -122,7 +122,8 @@ bool OpForAll(CZM_PostscriptVM& vm)
         return false;
     };
     if (const auto* array = AsPsArray(container)) {
-        const CZM_PsRef keep = container;
+        // Holds the array while the procedure runs, which may drop every other reference to it.
+        const CZM_PsRef keep = container;  // NOLINT(performance-unnecessary-copy-initialization)
         for (std::size_t i = 0; i < array->Size(); ++i) {
             if (!pass([&] { vm.Push(array->At(i)->Duplicate()); })) {
                 return finish();

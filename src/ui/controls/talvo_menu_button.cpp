@@ -27,7 +27,8 @@ CZM_TalvoMenuButton::~CZM_TalvoMenuButton()
 bool CZM_TalvoMenuButton::Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,
                                  std::string_view /*title*/)
 {
-    if (!CZM_Control::Create(dialog, signature, bounds, {})) {
+    // A menu button is made without the title a plain button takes.
+    if (!CZM_Control::Create(dialog, signature, bounds, {})) {  // NOLINT(bugprone-parent-virtual-call)
         return false;
     }
     auto* button = new QToolButton;

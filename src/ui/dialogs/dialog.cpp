@@ -228,7 +228,7 @@ bool CZM_Dialog::BuildWindow(std::string_view windowName, QWidget* parent, std::
     }
     if (auto* window = qobject_cast<DialogWindow*>(root.get())) {
         window_ = window;
-        root.release();
+        (void)root.release();  // the window owns itself from here
     } else {
         // A window laid out as a plain widget gets a dialog window around it.
         auto* frame = new DialogWindow(this, parent);

@@ -53,7 +53,7 @@ bool CZM_Dialog::CutPane(std::string_view windowName, std::uint32_t signature, s
     if (view != root.get()) {
         view->setParent(nullptr);  // the window it came from goes away below
     } else {
-        root.release();
+        (void)root.release();  // the view lives on in the pane
     }
     view->hide();
     paneView_ = view;

@@ -151,7 +151,8 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QWidget::keyPressEvent(event);
+    // Not through the dialog's own handling, which would close the window on Escape.
+    QWidget::keyPressEvent(event);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 DialogEventFilter::DialogEventFilter(CZM_Dialog& owner)

@@ -98,7 +98,7 @@ QList<QKeySequence> ShortcutsOf(const QJsonObject& item)
     QList<QKeySequence> shortcuts;
     const QJsonValue own = item.value("shortcut");
     if (own.isArray()) {
-        for (const QJsonValue& keys : own.toArray()) {
+        for (const auto& keys : own.toArray()) {
             shortcuts.append(QKeySequence(keys.toString()));
         }
     } else if (own.isString()) {
@@ -127,7 +127,7 @@ QString TextOf(const QJsonObject& item)
 
 void FillMenu(QMenu& menu, const QJsonArray& items)
 {
-    for (const QJsonValue& value : items) {
+    for (const auto& value : items) {
         const QJsonObject item = value.toObject();
         if (item.value("separator").toBool()) {
             menu.addSeparator();
@@ -200,7 +200,7 @@ bool LoadMenuBarFromNib(std::string_view name, QMenuBar& bar)
     }
     bar.clear();
     BarMenus().clear();
-    for (const QJsonValue& value : file->value("menus").toArray()) {
+    for (const auto& value : file->value("menus").toArray()) {
         const QJsonObject entry = value.toObject();
         QMenu* menu = bar.addMenu(TextOf(entry));
         menu->setProperty(kMenuIdProperty, entry.value("id").toInt());

@@ -115,7 +115,7 @@ QString FindWindowFile(std::string_view name)
 {
     const QString file = QString::fromUtf8(name.data(), qsizetype(name.size())) + ".ui";
     for (const auto& folder : WindowFolders()) {
-        const QString path = QString::fromStdString((folder / file.toStdString()).string());
+        QString path = QString::fromStdString((folder / file.toStdString()).string());
         if (QFileInfo::exists(path)) {
             return path;
         }
@@ -258,7 +258,7 @@ QString FindIconFile(std::string_view fileName)
 {
     const QString file = QString::fromUtf8(fileName.data(), qsizetype(fileName.size()));
     for (const auto& folder : ExtraFolders()) {
-        const QString path = QString::fromStdString(folder.string()) + "/" + file;
+        QString path = QString::fromStdString(folder.string()) + "/" + file;
         if (QFileInfo::exists(path)) {
             return path;
         }

@@ -160,6 +160,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoFxExtrudeMaker::Make(std::span<CZM_Tal
         result = std::move(traced.front());
     } else {
         std::vector<const CZM_TalvoObject*> pieces;
+        pieces.reserve(traced.size());
         for (const auto& piece : traced) {
             pieces.push_back(piece.get());
         }
