@@ -4,6 +4,7 @@
 #include "geometry/polygon/engine_shape.h"
 
 #include <optional>
+#include <vector>
 
 CZM_TalvoObjectShape::CZM_TalvoObjectShape()
 {
@@ -40,25 +41,18 @@ std::unique_ptr<CZM_TalvoObject> UnionObjectsWithEngine(std::span<const CZM_Talv
         return nullptr;
     const double step = fit ? tolerance : 1.0;
 
-    // Every region is a clean polygon with its inside on the left of each edge, so poured into one
-    // graph the union is what winds positively: one build for all objects instead of one growing
-    // union per object.
-    EngineShape combined;
-    int id = 0;
+    std::vector<EngineShape> regions;
+    regions.reserve(objects.size());
     for (const CZM_TalvoObject* object : objects) {
         if (!object)
             return nullptr;
-        const std::optional<EngineShape> region = FilledRegion(*object, step);
+        std::optional<EngineShape> region = FilledRegion(*object, step);
         if (!region)
             return nullptr;
-        EnginePath contours;
-        region->ConvertToPath(contours);
-        contours.FlattenPlain(step);
-        combined.FillFromPath(contours, id, id > 0, true);
-        ++id;
+        regions.push_back(std::move(*region));
     }
     EngineShape united;
-    if (united.BuildFromGraph(combined, EngineFillRule::Positive) != EngineResult::Done)
+    if (united.BuildUnion(regions, step) != EngineResult::Done)
         return nullptr;
 
     EnginePath outline;

@@ -239,29 +239,24 @@ bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathLis
         LayOut(parts, out);  // the file's own curves fill the region already
         return true;
     }
-    // The wanted region: each part's region by its rule (a clean polygon, filled on the left of
-    // every edge), poured into one graph whose positive winding is their union.
-    EngineShape wanted;
+    // The wanted region: the union of each part's region by its rule.
+    std::vector<EngineShape> regions;
+    regions.reserve(parts.size());
     EnginePath laidOut;  // every part's outline one after another
-    EngineShape united;
-    int id = 0;
     for (const CZM_SvgFilledOutline& part : parts) {
         EnginePath path;
         AppendPathListToEnginePath(*part.paths, path);
         AppendPathListToEnginePath(*part.paths, laidOut);
         path.FlattenPlain(kFlatness);
-        const auto region = Region(path, part.evenOdd ? EngineFillRule::OddEven : EngineFillRule::NonZero);
+        auto region = Region(path, part.evenOdd ? EngineFillRule::OddEven : EngineFillRule::NonZero);
         if (!region || limit.Reached()) {
             LayOut(parts, out);
             return false;
         }
-        EnginePath contours;
-        region->ConvertToPath(contours);
-        contours.FlattenPlain(kFlatness);
-        united.FillFromPath(contours, id, id > 0, true);
-        ++id;
+        regions.push_back(std::move(*region));
     }
-    if (wanted.BuildFromGraph(united, EngineFillRule::Positive) != EngineResult::Done || limit.Reached()) {
+    EngineShape wanted;
+    if (wanted.BuildUnion(regions, kFlatness) != EngineResult::Done || limit.Reached()) {
         LayOut(parts, out);
         return false;
     }

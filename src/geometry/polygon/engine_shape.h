@@ -101,6 +101,11 @@ public:
     /// union or exclusive or, a for a difference with an empty b, and empty otherwise.
     [[nodiscard]] EngineResult Boolean(const EngineShape& a, const EngineShape& b, EngineBooleanOp op);
 
+    /// This shape := the union of clean polygons in one build, instead of one growing union per
+    /// region: each region's contours, flattened at `flatness`, go into one graph, whose positive
+    /// winding is their union (each region lies on the left of its edges).
+    [[nodiscard]] EngineResult BuildUnion(std::span<const EngineShape> regions, double flatness);
+
     /// This shape := the raw graph of every edge of the clean polygon `source` moved sideways by the
     /// signed distance (positive grows the filled region), corners joined. Clean it with
     /// BuildFromGraph under the positive rule. InvalidInput for a raw graph, fewer than two points or

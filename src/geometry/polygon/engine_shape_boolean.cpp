@@ -32,6 +32,20 @@ EngineResult EngineShape::BuildFromGraph(const EngineShape& source, EngineFillRu
     return builder.Build(*this, EngineShapeBuilder::FillRule(rule, invert));
 }
 
+EngineResult EngineShape::BuildUnion(std::span<const EngineShape> regions, double flatness)
+{
+    EngineShape graph;
+    int id = 0;
+    for (const EngineShape& region : regions) {
+        EnginePath contours;
+        region.ConvertToPath(contours);
+        contours.FlattenPlain(flatness);
+        graph.FillFromPath(contours, id, id > 0, true);
+        ++id;
+    }
+    return BuildFromGraph(graph, EngineFillRule::Positive);
+}
+
 EngineResult EngineShape::Boolean(const EngineShape& a, const EngineShape& b, EngineBooleanOp op)
 {
     if (&a == &b)
