@@ -129,6 +129,18 @@ TEST_F(TextSettingsTest, AFontChosenForSelectedTextsIsOneStepAndJoinsTheFontsInU
     ASSERT_EQ(Fonts().GetFontCount(FontListKind::InUse), 1);
     EXPECT_STREQ(Fonts().GetFontAt(0, FontListKind::InUse)->GetName().GetText(), "Marlo Alpha Regular");
     EXPECT_FALSE(listener.notices.empty());
+
+    // Undo gives the glyphs their font back, and with it its place among the fonts in use; redo
+    // takes it away again.
+    const std::string beta = "Marlo Beta Regular";
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+        EXPECT_EQ(Fonts().GetUseCount(beta), 2) << round;
+        EXPECT_EQ(Fonts().GetUseCount("Marlo Alpha Regular"), 0) << round;
+        ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
+        EXPECT_EQ(Fonts().GetUseCount(beta), 0) << round;
+        EXPECT_EQ(Fonts().GetUseCount("Marlo Alpha Regular"), 2) << round;
+    }
     workspace_.GetFontLists().RemoveListener(listener);
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
 #include "objects/styles/gradient.h"
+#include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/object_group_text_path.h"
@@ -346,6 +347,11 @@ void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, C
             page->GetSelection().Forget(*glyph);
     for (const auto& glyph : text->Children())
         context.NoteRemoved(*glyph);
+    // The glyphs that go take their fonts' uses with them and those that come bring theirs, so
+    // undoing a change of font gives the old font back its place among the fonts in use.
+    CZM_TalvoFontManager* fonts = CZM_TalvoFontManager::GetCurrent();
+    if (fonts)
+        fonts->ReleaseUsedFonts(text);
     text->SelectAll();
     (void)text->DeleteGlyphs(CZM_DeleteDirection::Forward, nullptr);
     copy->CopyPropertiesTo(*text, kAllProperties);
@@ -361,6 +367,8 @@ void CZM_UndoActionItem_Talvo_EditText::Replace(CZM_UndoApplyContext& context, C
         if (text->InsertGlyphAsIs(std::move(glyph)))
             context.NoteInserted(*inserted);
     }
+    if (fonts)
+        fonts->AddUsedFonts(text);
     // The copy gave back the text's name with its other properties.
     text->RelayoutOnPath();
     context.RefreshTop(*text);
