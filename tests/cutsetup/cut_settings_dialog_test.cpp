@@ -36,6 +36,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 using marlo::test::cut_dialog::AddSquare;
 using marlo::test::cut_dialog::Boxes;
@@ -643,6 +644,56 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
     EXPECT_NE(boxes.texts[1].find(UiText(strings::CutterNotFound)), std::string::npos) << boxes.texts[1];
     EXPECT_EQ(cutter.Model(0).GetPortRecord(ConnectionKind::Serial).path, "/tmp/ttyV0")
         << "the test uses the port shown";
+}
+
+// The window that asks before the head moves: Test sends the pattern; Cancel, Escape and the close
+// box send nothing.
+TEST_F(CutSettingsDialogTest, TheConnectionTestIsSentOnlyWhenItsWindowIsConfirmed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CZM_DialogDriver&)> answer;
+        int patterns;
+    };
+    const Case cases[] = {
+        {"Test", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); }, 1},
+        {"Return", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Return)); }, 1},
+        {"Cancel", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); }, 0},
+        {"Escape", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); }, 0},
+        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }, 0},
+    };
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    cutter.Model(0).connectionMask = connection_mask::kSerial;
+    cutter.Model(0).lastConnection = ConnectionKind::Serial;
+    Boxes boxes;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        auto* device = static_cast<RecordingDevice*>(dialog.GetDevice());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int patterns = device->testPatterns;
+            const std::size_t notes = boxes.texts.size();
+            std::string asked;
+            CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& confirm) {
+                asked = confirm.Window()->objectName().toStdString();
+                c.answer(confirm);
+            });
+            EXPECT_TRUE(d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection));
+            if (dialog.GetGeneralPane()->WaitForTest()) {
+                // The note of a sent test comes once the button is back.
+                QElapsedTimer clock;
+                clock.start();
+                while (boxes.texts.size() == notes && clock.elapsed() < 3000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                }
+            }
+            EXPECT_EQ(asked, "IDD_TEST_CONNECTION");
+            EXPECT_EQ(device->testPatterns - patterns, c.patterns);
+            EXPECT_EQ(boxes.texts.size() - notes, std::size_t(c.patterns))
+                << "a sent test ends with its note";
+        }
+        d.Click(CommonCommand::Cancel);
+    });
 }
 
 }  // namespace
