@@ -25,10 +25,13 @@
 #include "support/cut_dialog_fixture.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -442,6 +445,19 @@ TEST_F(CutSettingsDialogTest, BluetoothLECuttersAreThePeripheralsTheInstalledRad
 
 namespace {
 
+/// Moves to the row of the colour list and presses Space, as a user ticks or clears a colour.
+void ToggleRowByKeyboard(QWidget& list, int row)
+{
+    auto* view = qobject_cast<QListWidget*>(&list);
+    ASSERT_NE(view, nullptr);
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentRow(row);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(view, &press);
+    QApplication::sendEvent(view, &release);
+}
+
 TEST_F(CutSettingsDialogTest, CheckedColoursBecomeSubJobsInTheOrderShown)
 {
     CZM_TalvoObject* red = AddSquare(window, 1, 1, 1, kRed);
@@ -469,7 +485,8 @@ TEST_F(CutSettingsDialogTest, CheckedColoursBecomeSubJobsInTheOrderShown)
             ASSERT_NE(list, nullptr);
             CZM_TalvoControlCutColors colors;
             ASSERT_TRUE(colors.SetControlRef(list));
-            colors.SetRowChecked(1, false);  // green
+            ToggleRowByKeyboard(*list, 1);  // green
+            ASSERT_FALSE(colors.IsRowChecked(1));
             if (c.reorder) {
                 ASSERT_TRUE(colors.MoveRow(2, 0));
             }
