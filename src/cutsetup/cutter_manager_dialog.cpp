@@ -58,7 +58,12 @@ CZM_TalvoCutterManagerDialog::~CZM_TalvoCutterManagerDialog() = default;
 
 std::int32_t CZM_TalvoCutterManagerDialog::Run(QWidget* parent)
 {
-    return DoModal(kWindowName, parent, kDialogNumber);
+    const std::int32_t result = DoModal(kWindowName, parent, kDialogNumber);
+    // Closed by its close box, as a Cancel: the window's cutter menu follows the list.
+    if (result == DialogResult::None && changed_ && listChanged_) {
+        listChanged_();
+    }
+    return result;
 }
 
 bool CZM_TalvoCutterManagerDialog::InitControls()

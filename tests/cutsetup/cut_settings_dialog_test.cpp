@@ -25,10 +25,13 @@
 #include "support/cut_dialog_fixture.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -36,6 +39,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 using marlo::test::cut_dialog::AddSquare;
 using marlo::test::cut_dialog::Boxes;
@@ -440,6 +445,19 @@ TEST_F(CutSettingsDialogTest, BluetoothLECuttersAreThePeripheralsTheInstalledRad
 
 namespace {
 
+/// Moves to the row of the colour list and presses Space, as a user ticks or clears a colour.
+void ToggleRowByKeyboard(QWidget& list, int row)
+{
+    auto* view = qobject_cast<QListWidget*>(&list);
+    ASSERT_NE(view, nullptr);
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentRow(row);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(view, &press);
+    QApplication::sendEvent(view, &release);
+}
+
 TEST_F(CutSettingsDialogTest, CheckedColoursBecomeSubJobsInTheOrderShown)
 {
     CZM_TalvoObject* red = AddSquare(window, 1, 1, 1, kRed);
@@ -467,7 +485,8 @@ TEST_F(CutSettingsDialogTest, CheckedColoursBecomeSubJobsInTheOrderShown)
             ASSERT_NE(list, nullptr);
             CZM_TalvoControlCutColors colors;
             ASSERT_TRUE(colors.SetControlRef(list));
-            colors.SetRowChecked(1, false);  // green
+            ToggleRowByKeyboard(*list, 1);  // green
+            ASSERT_FALSE(colors.IsRowChecked(1));
             if (c.reorder) {
                 ASSERT_TRUE(colors.MoveRow(2, 0));
             }
@@ -547,6 +566,84 @@ TEST_F(CutSettingsDialogTest, CopiesFitTheMediaAndRefusedValuesAreSaid)
     }
     ASSERT_EQ(host.results.size(), 1u);
     EXPECT_EQ(host.results[0], CZM_CutSettingsResult::Cut);
+}
+
+// Each field of the copies tab, left with Tab: an accepted value goes into the job, a refused one
+// is said and the field shows the job's value again, and a grid that outgrows the media is said.
+// The media box takes the mat's size.
+TEST_F(CutSettingsDialogTest, EachCopiesFieldCommitsItsValueOrSaysWhyNot)
+{
+    constexpr std::uint32_t kDown = FourCharCode("eRow");
+    constexpr std::uint32_t kMediaIsMat = FourCharCode("cMch");
+    using Value = double (*)(const CZM_TalvoCutJob&);
+    const Value width = [](const CZM_TalvoCutJob& job) { return job.GetCopiesExtentA(); };
+    const Value height = [](const CZM_TalvoCutJob& job) { return job.GetCopiesExtentB(); };
+    const Value columns = [](const CZM_TalvoCutJob& job) { return double(job.GetColumns()); };
+    const Value rows = [](const CZM_TalvoCutJob& job) { return double(job.GetRows()); };
+    const Value gapAcross = [](const CZM_TalvoCutJob& job) { return job.GetCopyGapA(); };
+    const Value gapDown = [](const CZM_TalvoCutJob& job) { return job.GetCopyGapB(); };
+    struct Case {
+        std::uint32_t field;  // kMediaIsMat: the box is clicked
+        const char* typed;
+        Value value;
+        double expected;
+        const char* shown;
+        std::optional<StringId> message;
+    };
+    // The design is 1 x 1 inch; each case starts from 2 x 2 copies with gaps of 0.1 on the media
+    // the cut offers first, the mat turned: 24 x 12.
+    const Case cases[] = {
+        {kMediaWidth, "10", width, 10, "10", {}},
+        {kMediaWidth, "0.5", width, 24, "24.00", strings::RepeatMediaWidthRefused},
+        {kMediaHeight, "0.5", height, 12, "12.00", strings::RepeatMediaHeightRefused},
+        {kAcross, "3", columns, 3, "3", {}},
+        {kAcross, "0", columns, 2, "2", strings::RepeatColumnsRefused},
+        {kAcross, "22", columns, 22, "22", strings::RepeatTooWide},
+        {kDown, "0", rows, 2, "2", strings::RepeatRowsRefused},
+        {kDown, "11", rows, 11, "11", strings::RepeatTooHigh},
+        {kGapAcross, "0.25", gapAcross, 0.25, "0.25", {}},
+        {kGapDown, "0.5", gapDown, 0.5, "0.5", {}},
+        {kMediaIsMat, "10", width, 24, "24.00", {}},  // typed into the width first
+    };
+    AddSquare(window, 1, 1, 1, kRed);
+    ASSERT_TRUE(window.GetDocument()->SetMatSizeInches(12.0, 24.0));
+    window.GetDocument()->SetMatOrientation(CZM_MatOrientation::Vertical, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(FourCharText(c.field)) + " " + c.typed);
+        TwoModelCutter cutter(kOstralWord);
+        host.runs = 0;
+        CZM_TalvoCutJob& job = flow.GetCutJob();
+        ASSERT_TRUE(job.SetColumns(2) && job.SetRows(2) && job.SetCopyGapA(0.1) && job.SetCopyGapB(0.1));
+        Boxes boxes;
+        Open(cutter, [&](CZM_TalvoCutSettings2Dialog&, CZM_DialogDriver& d) {
+            d.Click(kRepeat);
+            ASSERT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+            const std::uint32_t shownIn = c.field == kMediaIsMat ? kMediaWidth : c.field;
+            EXPECT_EQ(d.Text(kMediaWidth), "24.00");
+            EXPECT_EQ(d.Text(kMediaHeight), "12.00");
+            if (c.field == kMediaIsMat) {
+                EXPECT_TRUE(d.Type(kMediaWidth, c.typed));
+                EXPECT_TRUE(d.PressKey(Qt::Key_Tab));
+                EXPECT_DOUBLE_EQ(width(job), 10.0);
+                EXPECT_TRUE(d.Click(kMediaIsMat));
+                EXPECT_FALSE(d.IsEnabled(kMediaWidth));
+                EXPECT_FALSE(d.IsEnabled(kMediaHeight));
+                EXPECT_DOUBLE_EQ(height(job), 12.0) << "the mat's size, turned";
+            } else {
+                EXPECT_TRUE(d.Type(c.field, c.typed));
+                EXPECT_TRUE(d.PressKey(Qt::Key_Tab));
+            }
+            EXPECT_DOUBLE_EQ(c.value(job), c.expected);
+            EXPECT_EQ(d.Text(shownIn), c.shown);
+            d.Click(CommonCommand::Cancel);
+        });
+        if (c.message) {
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_NE(boxes.texts[0].find(UiText(*c.message)), std::string::npos) << boxes.texts[0];
+        } else {
+            EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+        }
+    }
 }
 
 TEST_F(CutSettingsDialogTest, TheAdvanceDistanceShowsInTheDocumentsUnitAndIsStoredInInches)
@@ -643,6 +740,56 @@ TEST_F(CutSettingsDialogTest, TheConnectionTestRunsOnItsOwnThreadAndEndsBeforeTh
     EXPECT_NE(boxes.texts[1].find(UiText(strings::CutterNotFound)), std::string::npos) << boxes.texts[1];
     EXPECT_EQ(cutter.Model(0).GetPortRecord(ConnectionKind::Serial).path, "/tmp/ttyV0")
         << "the test uses the port shown";
+}
+
+// The window that asks before the head moves: Test sends the pattern; Cancel, Escape and the close
+// box send nothing.
+TEST_F(CutSettingsDialogTest, TheConnectionTestIsSentOnlyWhenItsWindowIsConfirmed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CZM_DialogDriver&)> answer;
+        int patterns;
+    };
+    const Case cases[] = {
+        {"Test", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); }, 1},
+        {"Return", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Return)); }, 1},
+        {"Cancel", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); }, 0},
+        {"Escape", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); }, 0},
+        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }, 0},
+    };
+    AddSquare(window, 1, 1, 1, kRed);
+    TwoModelCutter cutter(kOstralWord);
+    cutter.Model(0).connectionMask = connection_mask::kSerial;
+    cutter.Model(0).lastConnection = ConnectionKind::Serial;
+    Boxes boxes;
+    Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
+        auto* device = static_cast<RecordingDevice*>(dialog.GetDevice());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int patterns = device->testPatterns;
+            const std::size_t notes = boxes.texts.size();
+            std::string asked;
+            CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& confirm) {
+                asked = confirm.Window()->objectName().toStdString();
+                c.answer(confirm);
+            });
+            EXPECT_TRUE(d.Click(CZM_TalvoCutSettings2Pane_General4::kTestConnection));
+            if (dialog.GetGeneralPane()->WaitForTest()) {
+                // The note of a sent test comes once the button is back.
+                QElapsedTimer clock;
+                clock.start();
+                while (boxes.texts.size() == notes && clock.elapsed() < 3000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                }
+            }
+            EXPECT_EQ(asked, "IDD_TEST_CONNECTION");
+            EXPECT_EQ(device->testPatterns - patterns, c.patterns);
+            EXPECT_EQ(boxes.texts.size() - notes, std::size_t(c.patterns))
+                << "a sent test ends with its note";
+        }
+        d.Click(CommonCommand::Cancel);
+    });
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,6 +158,32 @@ TEST_F(CutterManagerTest, RemoveAllEmptiesTheList)
     });
     EXPECT_EQ(list->GetCount(), 0);
     EXPECT_EQ(list->GetCurrentCutter(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A removal takes effect at once; every way out (the window has OK only; Escape and the close box
+// close it too) tells the main window, so its cutter menu follows.
+TEST_F(CutterManagerTest, EveryWayOutAfterAChangeBringsTheWindowUpToDate)
+{
+    const std::pair<const char*, std::function<void(CZM_DialogDriver&)>> closes[] = {
+        {"OK", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); }},
+        {"Escape", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); }},
+        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(list->AddCutter(cutter));
+        ASSERT_TRUE(list->SetCurrentCutter(cutter));
+        const int refreshes = Run([&, close = close](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.Click(kRemoveAll));
+            close(d);
+        });
+        EXPECT_EQ(list->GetCount(), 0);
+        EXPECT_EQ(refreshes, 1);
+    }
 }
 
 }  // namespace

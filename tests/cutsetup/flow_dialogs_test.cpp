@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using marlo::test::TempDir;
 using marlo::test::cut_dialog::Boxes;
@@ -273,10 +274,22 @@ TEST(InsertPrompts, CuttersOfTheForceKindOpenTheirOwnWindowsWithTheSameControls)
 
 namespace {
 
-TEST(TestCutDialog, ATestCutSeesTheValuesShownOkKeepsThemAndCancelPutsThemBack)
+TEST(TestCutDialog, ATestCutSeesTheValuesShownOkKeepsThemAndEveryOtherWayOutPutsThemBack)
 {
     constexpr std::uint32_t kPasses = FourCharCode("mMul");
-    for (const bool keep : {true, false}) {
+    struct Case {
+        const char* name;
+        std::function<void(CZM_DialogDriver&)> close;
+        bool keep;
+    };
+    const Case cases[] = {
+        {"OK", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); }, true},
+        {"Cancel", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); }, false},
+        {"Escape", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); }, false},
+        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         marlo::test::cut_dialog::TwoModelCutter cutter(0x102fad7f,
                                                        CZM_TalvoCutterTestCutDialog::kTestCutKind);
         RecordingDevice device;
@@ -287,7 +300,7 @@ TEST(TestCutDialog, ATestCutSeesTheValuesShownOkKeepsThemAndCancelPutsThemBack)
             d.Choose(kPasses, 2);  // three passes
             d.Click(CZM_TalvoCutterTestCutDialog::kTestCut);
             passesAtTest = tool.passes;
-            d.Click(keep ? CommonCommand::Ok : CommonCommand::Cancel);
+            c.close(d);
         });
         bool ok = false;
         Boxes boxes;
@@ -295,12 +308,12 @@ TEST(TestCutDialog, ATestCutSeesTheValuesShownOkKeepsThemAndCancelPutsThemBack)
             CZM_TalvoCutterTestCutDialog dialog(nullptr, cutter, &device);
             ok = dialog.Run(nullptr);
         }
-        EXPECT_EQ(ok, keep);
+        EXPECT_EQ(ok, c.keep);
         EXPECT_EQ(device.testPatterns, 1);
         ASSERT_EQ(boxes.texts.size(), 1u) << "the test ends with a message";
         EXPECT_NE(boxes.texts[0].find(UiText(strings::TestCutSent)), std::string::npos) << boxes.texts[0];
         EXPECT_EQ(passesAtTest, 3) << "the test cut uses the values shown";
-        EXPECT_EQ(tool.passes, keep ? 3 : 1);
+        EXPECT_EQ(tool.passes, c.keep ? 3 : 1);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
 
+#include <QEvent>
+
 namespace {
 constexpr std::uint32_t kPassword = FourCharCode("ePas");
 constexpr std::uint32_t kStart = FourCharCode("bDis");
@@ -26,6 +28,16 @@ CZM_TalvoWifiManagerDialog::~CZM_TalvoWifiManagerDialog() = default;
 std::int32_t CZM_TalvoWifiManagerDialog::Run(QWidget* parent)
 {
     return DoModal(kWindowName, parent, kDialogNumber);
+}
+
+bool CZM_TalvoWifiManagerDialog::PreTranslateEvent(QEvent* event)
+{
+    // The close box is the user's Cancel, which keeps the choices too; read them while the boxes
+    // are still there.
+    if (event->type() == QEvent::Close && !IsClosing()) {
+        (void)KeepChoices();
+    }
+    return false;
 }
 
 bool CZM_TalvoWifiManagerDialog::OnInitDialog()

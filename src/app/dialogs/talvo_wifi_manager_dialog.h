@@ -25,6 +25,7 @@ public:
 
     /// Runs over the parent window: 'ok  ' once the server was started and runs, else 'not!'.
     std::int32_t Run(QWidget* parent);
+    bool PreTranslateEvent(QEvent* event) override;
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
 

@@ -43,6 +43,17 @@ std::filesystem::path CZM_TalvoHpglControllerDialogBase::HintFolder(std::string_
     return resources.GetFsPath() / "Hints" / "hpgl" / std::filesystem::path(std::string(name));
 }
 
+std::int32_t CZM_TalvoHpglControllerDialogBase::DoModal(std::string_view windowName, QWidget* parent,
+                                                        std::int32_t dialogNumber)
+{
+    const std::int32_t result = CZM_Dialog::DoModal(windowName, parent, dialogNumber);
+    // A window that never showed (no cutter) has already ended and closed the device.
+    if (result == DialogResult::None && (connected_ || device_.IsPortOpen())) {
+        OnCancel();
+    }
+    return result;
+}
+
 bool CZM_TalvoHpglControllerDialogBase::OnInitDialog()
 {
     if (!AttachControl(kPad, pad_)) {

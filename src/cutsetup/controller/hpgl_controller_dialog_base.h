@@ -31,6 +31,9 @@ public:
     explicit CZM_TalvoHpglControllerDialogBase(CZM_TalvoDeviceHpgl& device);
     ~CZM_TalvoHpglControllerDialogBase() override;
 
+    /// Runs the window; one closed by its close box ends as Cancel does, so the cutter is finished
+    /// and its device closed on that way out too.
+    std::int32_t DoModal(std::string_view windowName, QWidget* parent, std::int32_t dialogNumber) override;
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
     bool OnKeyDown(const CZM_KeyEvent& key) override;

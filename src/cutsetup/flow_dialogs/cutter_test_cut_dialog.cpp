@@ -26,7 +26,12 @@ CZM_TalvoCutterTestCutDialog::~CZM_TalvoCutterTestCutDialog() = default;
 
 bool CZM_TalvoCutterTestCutDialog::Run(QWidget* parent)
 {
-    return DoModal(kWindowName, parent, kDialogNumber) == DialogResult::Ok;
+    const std::int32_t result = DoModal(kWindowName, parent, kDialogNumber);
+    // The close box is a Cancel: the values tried go back too.
+    if (result == DialogResult::None && snapshot_ && settings_ != nullptr) {
+        snapshot_->Restore(*settings_);
+    }
+    return result == DialogResult::Ok;
 }
 
 bool CZM_TalvoCutterTestCutDialog::OnInitDialog()

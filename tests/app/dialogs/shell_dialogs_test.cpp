@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -75,42 +76,89 @@ TEST(CustomMaterialSizeDialog, CancelLeavesTheSizeAsItWas)
     EXPECT_EQ(height, 12000);
 }
 
+// The choices are kept on every way out, the password sealed; Start runs the server and closes the
+// window, Stop ends it and the window stays.
 TEST(WifiManagerDialog, ThePasswordBoxFollowsItsCheckBoxAndTheChoicesAreSavedSealed)
 {
-    marlo::test::TempDir temp;
-    setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
-    CZM_Preferences preferences;
-    CZM_NetworkServerHost server(preferences, {});
-    std::string startTitle;
-    bool editableAtStart = true;
-    bool editableChecked = false;
-    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
-        startTitle = d.Text(FourCharCode("bDis"));
-        editableAtStart = d.IsEnabled(FourCharCode("ePas"));
-        d.Click(FourCharCode("cPas"));
-        editableChecked = d.IsEnabled(FourCharCode("ePas"));
-        d.Type(FourCharCode("ePas"), "mat-42");
-        d.Click(FourCharCode("cAut"));
-        d.Click(CommonCommand::Cancel);
-    });
-    CZM_TalvoWifiManagerDialog dialog(preferences, server);
-    (void)dialog.Run(nullptr);
-    EXPECT_EQ(startTitle, "Start Server");
-    EXPECT_FALSE(editableAtStart);
-    EXPECT_TRUE(editableChecked);
-
-    CZM_Preferences reloaded;
-    ASSERT_TRUE(reloaded.Load());
-    EXPECT_TRUE(reloaded.serverAsksPassword);
-    EXPECT_TRUE(reloaded.autostartServer);
-    EXPECT_EQ(reloaded.serverPassword.str(), "mat-42");
-    EXPECT_EQ(GetMobileServer(), nullptr) << "closing the window starts nothing";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp / "config")) {
-        if (entry.is_regular_file()) {
-            std::ifstream file(entry.path(), std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            EXPECT_EQ(text.find("mat-42"), std::string::npos) << entry.path();
+    constexpr std::uint32_t kStart = FourCharCode("bDis");
+    constexpr std::uint32_t kStop = FourCharCode("bStp");
+    struct Case {
+        const char* name;
+        std::function<void(CZM_DialogDriver&)> close;
+        bool runningBefore;
+        bool running;  // afterwards
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"Cancel", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); }, false, false,
+         DialogResult::Cancel},
+        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }, false, false,
+         DialogResult::None},
+        {"Start",
+         [](CZM_DialogDriver& d) {
+             EXPECT_FALSE(d.IsEnabled(kStop));
+             EXPECT_TRUE(d.Click(kStart));
+         },
+         false, true, DialogResult::Ok},
+        {"Stop",
+         [](CZM_DialogDriver& d) {
+             EXPECT_TRUE(d.Click(kStop));
+             EXPECT_FALSE(d.IsEnabled(kStop));
+             EXPECT_EQ(d.Text(kStart), "Start Server");
+             EXPECT_TRUE(d.Click(CommonCommand::Cancel));
+         },
+         true, false, DialogResult::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        marlo::test::TempDir temp;
+        setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+        CZM_Preferences preferences;
+        CZM_LocalNetworkServerBonjour::Options loopback;
+        loopback.makePublisher = nullptr;
+        loopback.listenAddress = "127.0.0.1";
+        CZM_NetworkServerHost server(preferences, {}, std::move(loopback));
+        if (c.runningBefore) {
+            ASSERT_TRUE(server.Start(true));
         }
+        std::string startTitle;
+        bool editableAtStart = true;
+        bool editableChecked = false;
+        bool stayedOpen = false;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            startTitle = d.Text(kStart);
+            EXPECT_EQ(d.IsEnabled(kStop), c.runningBefore);
+            editableAtStart = d.IsEnabled(FourCharCode("ePas"));
+            d.Click(FourCharCode("cPas"));
+            editableChecked = d.IsEnabled(FourCharCode("ePas"));
+            d.Type(FourCharCode("ePas"), "mat-42");
+            d.Click(FourCharCode("cAut"));
+            c.close(d);
+            stayedOpen = d.Window() != nullptr && d.Window()->isVisible();
+        });
+        CZM_TalvoWifiManagerDialog dialog(preferences, server);
+        EXPECT_EQ(dialog.Run(nullptr), c.result);
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_EQ(startTitle, c.runningBefore ? "Server Running" : "Start Server");
+        EXPECT_FALSE(editableAtStart);
+        EXPECT_TRUE(editableChecked);
+        EXPECT_EQ(server.IsRunning(), c.running);
+
+        CZM_Preferences reloaded;
+        ASSERT_TRUE(reloaded.Load());
+        EXPECT_TRUE(reloaded.serverAsksPassword);
+        EXPECT_TRUE(reloaded.autostartServer);
+        EXPECT_EQ(reloaded.serverPassword.str(), "mat-42");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp / "config")) {
+            if (entry.is_regular_file()) {
+                std::ifstream file(entry.path(), std::ios::binary);
+                const std::string text((std::istreambuf_iterator<char>(file)),
+                                       std::istreambuf_iterator<char>());
+                EXPECT_EQ(text.find("mat-42"), std::string::npos) << entry.path();
+            }
+        }
+        server.Stop();
+        DeleteLocalNetworkServers();
     }
 }
 

@@ -4,7 +4,13 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -14,6 +20,8 @@ constexpr std::uint32_t kUnit = FourCharCode("mUni");
 constexpr std::uint32_t kSave = FourCharCode("cSav");
 constexpr std::uint32_t kName = FourCharCode("eNam");
 constexpr std::uint32_t kRemoveAll = FourCharCode("bRma");
+constexpr std::uint32_t kRemove = FourCharCode("bRem");
+constexpr std::uint32_t kList = FourCharCode("lvSz");
 
 /// A dialog over the fake workspace, recording what OK asks of the window.
 struct DialogRun {
@@ -147,18 +155,67 @@ TEST(CustomMatSizeDialog, ReplacingASizeOfTheSameNameAsksFirst)
     EXPECT_EQ(run.menuRebuilds, 1);
 }
 
-TEST(CustomMatSizeDialog, RemovalsStayEvenWhenCancelled)
+/// Clicks the row of a list view, as a user picks a saved size.
+void ClickRow(CZM_DialogDriver& d, std::uint32_t signature, int row)
+{
+    auto* list = qobject_cast<QTreeWidget*>(d.Find(signature));
+    ASSERT_NE(list, nullptr);
+    const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QApplication::sendEvent(list->viewport(), &release);
+}
+
+// Remove takes the size whose row the user picked, and is offered only while a row is picked.
+TEST(CustomMatSizeDialog, RemoveTakesThePickedSize)
 {
     DialogRun run;
-    ASSERT_TRUE(run.sizes.Add(std::make_unique<CZM_TalvoCustomMatSize>()));
-    ASSERT_TRUE(run.sizes.Add(std::make_unique<CZM_TalvoCustomMatSize>()));
+    for (const char* name : {"Small", "Large"}) {
+        auto size = std::make_unique<CZM_TalvoCustomMatSize>();
+        size->name = name;
+        size->width = size->height = 12000;
+        ASSERT_TRUE(run.sizes.Add(std::move(size)));
+    }
     run.Run([&](CZM_DialogDriver& d) {
-        d.Click(kRemoveAll);
+        EXPECT_FALSE(d.IsEnabled(kRemove));
+        ClickRow(d, kList, 1);
+        EXPECT_TRUE(d.IsEnabled(kRemove));
+        EXPECT_TRUE(d.Click(kRemove));
+        auto* list = qobject_cast<QTreeWidget*>(d.Find(kList));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->topLevelItemCount(), 1);
         d.Click(CommonCommand::Cancel);
     });
-    EXPECT_EQ(run.sizes.GetCount(), 0);
+    ASSERT_EQ(run.sizes.GetCount(), 1);
+    EXPECT_EQ(std::string_view(run.sizes.GetAt(0)->name), "Small");
     EXPECT_EQ(run.menuRebuilds, 1);
-    EXPECT_TRUE(run.applied.empty());
+}
+
+// Removals take effect at once: every way out without OK keeps them and brings the mat size menu
+// up to date, and sets no mat size.
+TEST(CustomMatSizeDialog, RemovalsStayEvenWhenCancelled)
+{
+    const std::pair<const char*, std::function<void(CZM_DialogDriver&)>> closes[] = {
+        {"Cancel", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); }},
+        {"Escape", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); }},
+        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        DialogRun run;
+        ASSERT_TRUE(run.sizes.Add(std::make_unique<CZM_TalvoCustomMatSize>()));
+        ASSERT_TRUE(run.sizes.Add(std::make_unique<CZM_TalvoCustomMatSize>()));
+        run.Run([&, close = close](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.Click(kRemoveAll));
+            close(d);
+        });
+        EXPECT_EQ(run.sizes.GetCount(), 0);
+        EXPECT_EQ(run.menuRebuilds, 1);
+        EXPECT_TRUE(run.applied.empty());
+    }
 }
 
 }  // namespace

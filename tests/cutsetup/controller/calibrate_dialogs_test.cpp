@@ -1,5 +1,7 @@
 #include "cutsetup/controller/hpgl_calibrate_dialog.h"
 #include "cutsetup/controller/hpgl_calibrate_edit_dialog.h"
+#include "cutsetup/controller/hpgl_replace_tool_dialog.h"
+#include "cutsetup/controller/hpgl_set_origin_dialog.h"
 
 #include "cutting/devices/device.h"
 #include "ui/base/four_char_code.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,3 +148,49 @@ TEST(CalibrateEditDialog, UnitsConvertAndOffsetsBeyondFourThousandStepsAreRefuse
     EXPECT_EQ(cutter.Settings().laserOffsetY, 4000);
     EXPECT_EQ(CZM_TalvoDevice::GetCalibrationOffsetY(), 4000);
 }
+
+namespace {
+
+using Script = std::function<void(CZM_DialogDriver&)>;
+
+// Every window that drives the cutter by hand treats its close box as Cancel: the head goes home,
+// the cutter is finished and the link closed, and nothing is stored.
+TEST(ControllerWindows, TheCloseBoxFinishesTheCutterAsCancelDoes)
+{
+    using Run = std::int32_t (*)(RecordingDevice&);
+    const Script closeBox = [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); };
+    struct Case {
+        const char* name;
+        Run run;
+        Script script;
+    };
+    const Case cases[] = {
+        {"set origin",
+         [](RecordingDevice& device) { return CZM_TalvoHpglSetOriginDialog(device).Run(nullptr); }, closeBox},
+        {"replace tool",
+         [](RecordingDevice& device) { return CZM_TalvoHpglReplaceToolDialog(device).Run(nullptr); },
+         closeBox},
+        {"calibrate",
+         [](RecordingDevice& device) { return CZM_TalvoOstralCalibrateDialog(device).Run(nullptr); },
+         [](CZM_DialogDriver& d) {
+             EXPECT_TRUE(d.Click(kNext));  // connected, the head at the cross
+             EXPECT_TRUE(d.CloseBox());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestCutter cutter(0);
+        cutter.Settings().laserOffsetX = 7;
+        RecordingDevice device;
+        device.SetCutter(&cutter);
+        CZM_DialogDriver::WhenModalOpens(c.script);
+        EXPECT_EQ(c.run(device), CommonCommand::Cancel);
+        ASSERT_GE(device.calls.size(), 2u);
+        EXPECT_EQ(device.calls[device.calls.size() - 2], "finish home");
+        EXPECT_EQ(device.calls.back(), "close");
+        EXPECT_FALSE(device.IsPortOpen());
+        EXPECT_EQ(cutter.Settings().laserOffsetX, 7);
+    }
+}
+
+}  // namespace

@@ -1,19 +1,26 @@
 #include "cutsetup/controller/control_blade_mover_hpgl.h"
 #include "cutsetup/controller/hpgl_replace_tool_dialog.h"
 #include "cutsetup/controller/hpgl_set_origin_dialog.h"
+#include "cutting/cutters/cutter_ostral.h"
+#include "cutting/cutters/cutter_settings.h"
+#include "cutting/devices/device_ostral.h"
+#include "cutting/transports/device_port.h"
 
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/testing/dialog_driver.h"
 
 #include "cutsetup/controller/recording_device.h"
+#include "cutting/transports/pseudo_terminal.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using marlo::test::RecordingDevice;
@@ -178,3 +185,50 @@ TEST(ControllerDialog, AConfirmShowsTheHeadPositionInInches)
     EXPECT_EQ(dialog.DoModal("IDD_SET_ORIGIN", nullptr, CZM_TalvoHpglSetOriginDialog::kDialogNumber),
               DialogResult::Cancel);
 }
+
+namespace {
+
+using marlo::test::PseudoTerminal;
+
+// The set-origin window over a real cutter link: the keys jog the head, OK and the pad's centre
+// leave it where it was put, Cancel, Escape and the close box take it home; each is checked on
+// the bytes the cutter receives.
+TEST(SetOriginDialog, TheKeysAndButtonsReachTheCutterAsItsCommands)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CZM_DialogDriver&)> close;
+        std::string_view end;  // what follows the jogs
+    };
+    const Case cases[] = {
+        {"OK", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); }, " U F @ "},
+        {"pad centre", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(kPad)); }, " U F @ "},
+        {"Cancel", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); }, " U0,0 U F @ "},
+        {"Escape", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); }, " U0,0 U F @ "},
+        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }, " U0,0 U F @ "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.ok());
+        CZM_TalvoCutter_Ostral cutter;
+        ASSERT_TRUE(cutter.SelectModelByName("Ostral-Generic DMPL"));
+        cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
+        cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
+            = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+        CZM_TalvoDeviceOstral device;
+        device.SetCutter(&cutter);
+        CZM_TalvoHpglSetOriginDialog dialog(device);
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.PressKey(Qt::Key_Right));
+            EXPECT_TRUE(d.PressKey(Qt::Key_Down, Qt::ShiftModifier));
+            c.close(d);
+        });
+        (void)dialog.Run(nullptr);
+        // Right is a normal step and Shift+Down a fast one, each along the cutter's own axes.
+        EXPECT_EQ(pty.Receive(1000, 200), ";:H A L0 ECN U  U0,-50; U-300,-50;" + std::string(c.end));
+        EXPECT_FALSE(device.IsPortOpen()) << "closed on every way out";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Printing for print and cut, as the user meets it: the print window with its own tab of choices
+// and, when the marks would fall off the sheet, the warning before anything is printed. Each case
+// is checked on the printed sheet itself.
+#include "cutsetup/printing/print_command.h"
+
+#include "cutsetup/printing/printer.h"
+#include "cutting/cutters/cutter_ostral.h"
+#include "cutting/cutters/cutter_settings.h"
+#include "cutting/layout/reg_marks.h"
+#include "document/document.h"
+#include "document/page.h"
+#include "foundation/images/png_image.h"
+#include "objects/object_fixtures.h"
+#include "objects/object_shape.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+#include "workspace/testing/fake_workspace.h"
+
+#include "support/temp_dir.h"
+
+#include <QPageSize>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kDpi = 100;
+constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+constexpr std::uint32_t kMarks = FourCharCode("cPrR");
+constexpr std::uint32_t kSelection = FourCharCode("cPrS");
+
+using Script = std::function<void(CZM_DialogDriver&)>;
+
+const Script kPrint = [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Return)); };
+
+CZM_TalvoObject* AddSquare(CZM_FakeWorkspace& window, double left, double top, double side)
+{
+    auto square
+        = marlo::test::MakeRect(left * kInch, top * kInch, (left + side) * kInch, (top + side) * kInch);
+    square->SetFillType(CZM_FillType::Color);
+    square->SetFillColor(0x0000FF);
+    square->SetStrokeType(CZM_StrokeType::None);
+    CZM_TalvoObject* added = square.get();
+    EXPECT_TRUE(window.GetCurrentPage()->AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
+    return added;
+}
+
+/// Whether the sheet is dark within a pixel of the point (inches): a mark's hairline or the art.
+bool DarkNear(const CZM_Image& sheet, double x, double y)
+{
+    const int cx = static_cast<int>(std::lround(x * kDpi));
+    const int cy = static_cast<int>(std::lround(y * kDpi));
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            std::uint32_t packed = 0;
+            if (sheet.GetPixel(cx + dx, cy + dy, packed) && ((packed >> 8) & 0xFF) < 160)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(PrintWindow, TheChoicesAndTheMarksWarningDecideWhatReachesTheSheet)
+{
+    if (!marlo::test::HasProgram("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is not installed";
+    struct Case {
+        const char* name;
+        bool beyondSheet;  // a second square past the sheet's right edge takes the marks off it
+        Script print;  // the print window
+        Script warning = {};  // the marks warning, when it should show
+        bool printed = true;
+        bool marks = true;  // on the sheet
+        bool unselected = true;  // the square that is not selected is on the sheet
+    };
+    const Script untickMarks = [](CZM_DialogDriver& d) {
+        EXPECT_TRUE(d.Click(kMarks));
+        EXPECT_TRUE(d.PressKey(Qt::Key_Return));
+    };
+    const Script selectionOnly = [](CZM_DialogDriver& d) {
+        EXPECT_TRUE(d.Click(kSelection));
+        EXPECT_TRUE(d.PressKey(Qt::Key_Return));
+    };
+    const Script cancel = [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); };
+    const Script printAnyway = [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); };
+    const Script dontPrint = [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); };
+    const Script closeBox = [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); };
+    const Case cases[] = {
+        {"as offered", false, kPrint},
+        {"marks unticked", false, untickMarks, {}, true, false},
+        {"selection only", false, selectionOnly, {}, true, true, false},
+        {"print window cancelled", false, cancel, {}, false},
+        {"marks off the sheet, printed anyway", true, kPrint, printAnyway},
+        {"marks off the sheet, cancelled", true, kPrint, dontPrint, false},
+        {"marks off the sheet, closed", true, kPrint, closeBox, false},
+        {"marks off the sheet but unticked: no warning", true, untickMarks, {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        marlo::test::TempDir dir;
+        const std::filesystem::path pdf = dir.path() / "sheet.pdf";
+        CZM_FakeWorkspace window;
+        CZM_TalvoDocument& document = *window.GetDocument();
+        ASSERT_TRUE(document.SetMatSizeInches(12.0, 12.0));
+        document.SetMatOrientation(CZM_MatOrientation::Vertical, false);
+        CZM_Printer printer;
+        printer.GetPrinter().setOutputFormat(QPrinter::PdfFormat);
+        printer.GetPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+        printer.GetPrinter().setResolution(kDpi);
+        printer.GetPrinter().setPageSize(QPageSize(QPageSize::Letter));
+        printer.UpdateFromPageFormat();
+        CZM_TalvoCutter_Ostral cutter;
+        ASSERT_TRUE(cutter.SelectModelByName("Kestra K-26"));
+        cutter.GetRegMarks()->SetShow(1);
+        window.GetCurrentPage()->GetSelection().Add(AddSquare(window, 1.0, 1.0, 1.0), false, true);
+        AddSquare(window, c.beyondSheet ? 7.5 : 3.0, 3.0, 1.0);
+
+        std::vector<std::string> windows;
+        bool marksOffered = false;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            windows.push_back(d.Window()->metaObject()->className());
+            marksOffered = d.IsChecked(kMarks);
+            EXPECT_FALSE(d.IsChecked(kSelection));
+            if (c.warning) {
+                CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& warning) {
+                    windows.push_back(warning.Window()->objectName().toStdString());
+                    c.warning(warning);
+                });
+            }
+            c.print(d);
+        });
+        const bool printed = PrintDocument(printer, window, &cutter);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_TRUE(marksOffered) << "the cutter's marks are shown, so they are offered";
+        const std::vector<std::string> expected = c.warning
+            ? std::vector<std::string> {"QPrintDialog", "IDD_WARN_REGMARK_OUT_BOUNDS"}
+            : std::vector<std::string> {"QPrintDialog"};
+        EXPECT_EQ(windows, expected);
+        ASSERT_EQ(std::filesystem::exists(pdf), c.printed);
+        if (!c.printed)
+            continue;
+        EXPECT_EQ(cutter.GetSettings()->cutSelectionOnly, !c.unselected) << "the cut takes what was printed";
+        const std::string base = (dir.path() / "sheet").string();
+        ASSERT_EQ(marlo::test::RunProgram(
+                      {"pdftoppm", "-r", std::to_string(kDpi), "-png", "-singlefile", pdf.string(), base}),
+                  0);
+        CZM_ImagePng sheet;
+        ASSERT_TRUE(sheet.LoadFile(base + ".png"));
+        EXPECT_TRUE(DarkNear(sheet, 1.5, 1.5)) << "the selected square";
+        if (!c.beyondSheet) {
+            EXPECT_EQ(DarkNear(sheet, 3.5, 3.5), c.unselected) << "the other square";
+        }
+        const auto [left, top, right, bottom] = cutter.GetRegMarks()->GetMarkRect();
+        EXPECT_EQ(DarkNear(sheet, left + 0.3, top), c.marks) << "the top-left mark's arm";
+    }
+}
+
+}  // namespace
