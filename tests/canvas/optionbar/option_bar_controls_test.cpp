@@ -7,13 +7,19 @@
 #include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "document/text/text_object_hooks.h"
 #include "geometry/paths/path.h"
+#include "objects/text/object_group_text_arch.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
+
+#include <QApplication>
 
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +40,11 @@ protected:
     {
         CanvasToolTest::SetUp();
         ASSERT_TRUE(bar_.CreatePaneDetached(bar_.kWindowName, bar_.kPaneCode, bar_.kDialogNumber));
+        // The bar's window is the active one, as it is under a user's pointer: the keyboard focus
+        // moves into a field before the keys typed there arrive.
+        QWidget* window = CZM_DialogDriver(bar_).Window()->window();
+        window->show();
+        QApplication::setActiveWindow(window);
     }
 
     /// The tool made current, its section shown and worked through the steps.
@@ -41,6 +52,7 @@ protected:
     {
         Canvas().SelectTool(tool, true);
         bar_.ShowSectionForToolKind(tool);
+        bar_.ForwardTextOptionChanged(&Selection());
         CZM_DialogDriver driver(bar_);
         for (const Step& step : steps) {
             const std::uint32_t control = FourCharCodeFromText(step.control);
@@ -103,12 +115,38 @@ protected:
         return count;
     }
 
+    /// The closed outlines on the page.
+    int ClosedPaths() const
+    {
+        int closed = 0;
+        std::vector<const CZM_TalvoObject*> open {&workspace_.GetCurrentPage()->GetRoot()};
+        while (!open.empty()) {
+            const CZM_TalvoObject* object = open.back();
+            open.pop_back();
+            for (const CZM_TalvoPath* path : object->GetPathList().Paths()) {
+                closed += path->IsClosed() ? 1 : 0;
+            }
+            for (const auto& child : object->Children()) {
+                open.push_back(child.get());
+            }
+        }
+        return closed;
+    }
+
+    CZM_TalvoObjectGroupTextArch& Arch()
+    {
+        return *static_cast<CZM_TalvoObjectGroupTextArch*>(Page().GetRoot().GetChild(0));
+    }
+
     CZM_TalvoFooterUI4 bar_ {workspace_};
+    int rowStart_ = 0;  // the undo position as the row began
 };
 
 TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
 {
     CZM_TalvoObjectOperations::Install();
+    CZM_TalvoTextObjectHooks::Install().SetArcDefaults(3.0, CZM_ArchType::OverTop);
+    ThePreferences().eraseKeepClosed = true;
     struct Case {
         const char* name;
         CZM_ToolKind tool;
@@ -134,6 +172,7 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
             EXPECT_EQ(workspace_.commands.back(), FourCharCodeFromText(expected));
         };
     };
+    std::pair<double, double> drawn;  // the spiral's top and bottom as it was drawn
     const std::vector<Case> cases = {
         // The closing node repeats the first.
         {"polygon corners", CZM_ToolKind::ShapePolygon, {{"eCrn", "8"}}, dragFrom1To3, lastNodes(9)},
@@ -227,6 +266,88 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
         {"zoom out", CZM_ToolKind::Zoom, {{"bFZo"}}, [] {}, command("mZmo")},
         {"zoom to the selection", CZM_ToolKind::Zoom, {{"bFZs"}}, [] {}, command("mZms")},
         {"zoom to the page", CZM_ToolKind::Zoom, {{"bFZp"}}, [] {}, command("mZmf")},
+        // A square tip reaches the corners a round one of the same width leaves standing.
+        {"square eraser",
+         CZM_ToolKind::Erase,
+         {{"eRad", "1"}, {"mShp", nullptr, 1}},
+         [this] {
+             AddRect(1, 1, 3, 3);
+             Stroke({{2, 1.5}, {2, 2}, {2, 2.5}});
+         },
+         [this] { EXPECT_FALSE(Contains(2.45, 1.05)); }},
+        {"round eraser",
+         CZM_ToolKind::Erase,
+         {{"eRad", "1"}, {"mShp", nullptr, 0}},
+         [this] {
+             AddRect(1, 1, 3, 3);
+             Stroke({{2, 1.5}, {2, 2}, {2, 2.5}});
+         },
+         [this] { EXPECT_TRUE(Contains(2.45, 1.05)); }},
+        // Cleared, an outline cut through is left as open pieces; kept, the pieces close.
+        {"pieces left open",
+         CZM_ToolKind::Erase,
+         {{"eRad", "0.5"}, {"cCls"}},
+         sweptSquare,
+         [this] { EXPECT_EQ(ClosedPaths(), 0); }},
+        {"pieces kept closed",
+         CZM_ToolKind::Erase,
+         {{"eRad", "0.5"}, {"cCls"}},
+         sweptSquare,
+         [this] { EXPECT_EQ(ClosedPaths(), 2); }},
+        // Dragged from its centre at (1, 1) to a point at (3, 3), the star's inner corners stand at a
+        // fifth of its 2.83-inch radius: the one towards the top left at (0.6, 0.6); the point a
+        // tenth of an inch further out is outside it.
+        {"star inner radius",
+         CZM_ToolKind::ShapeStar,
+         {{"eCrn", "5"}, {"eIrd", "20"}},
+         dragFrom1To3,
+         [this] {
+             EXPECT_TRUE(Contains(1, 1));
+             EXPECT_TRUE(Contains(0.65, 0.65));
+             EXPECT_FALSE(Contains(0.5, 0.5));
+         }},
+        // The direction box turns the spiral placed last the other way: mirrored about its centre's
+        // horizontal line.
+        {"spiral direction",
+         CZM_ToolKind::ShapeSpiral,
+         {{"eTrn", "2.25"}, {"eIrd", "0"}},
+         [this, &drawn] {
+             Drag(3, 3, 4, 3);
+             drawn = {Objects().back()->GetTop(), Objects().back()->GetTop() + Objects().back()->GetHeight()};
+             Work(CZM_ToolKind::ShapeSpiral, {{"cClk"}});
+         },
+         [this, &drawn] {
+             ASSERT_EQ(Objects().size(), 1u);
+             const CZM_TalvoObject& turned = *Objects().back();
+             EXPECT_GT(std::abs((drawn.first - 3) + (drawn.second - 3)), 0.1) << "not symmetric already";
+             EXPECT_NEAR(turned.GetTop() - 3, 3 - drawn.second, 0.02);
+             EXPECT_NEAR(turned.GetTop() + turned.GetHeight() - 3, 3 - drawn.first, 0.02);
+         }},
+        // With an arch text selected the section edits it, each field one step; without one the
+        // position list sets how the next arch text stands.
+        {"arch radius",
+         CZM_ToolKind::TextArch,
+         {{"eRad", "5"}},
+         [] {},
+         [this] {
+             EXPECT_EQ(Arch().GetRadius(), 5.0);
+             EXPECT_EQ(UndoSteps() - rowStart_, 1);
+         }},
+        {"arch angle",
+         CZM_ToolKind::TextArch,
+         {{"eAng", "45"}},
+         [] {},
+         [this] {
+             EXPECT_EQ(Arch().GetAngle(), 45);
+             EXPECT_EQ(UndoSteps() - rowStart_, 1);
+         }},
+        {"next arch inside the bottom",
+         CZM_ToolKind::TextArch,
+         {{"mPos", nullptr, 1}},
+         [] {},
+         [] {
+             EXPECT_EQ(CZM_TalvoTextObjectHooks::Install().GetDefaultArcType(), CZM_ArchType::InsideBottom);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,6 +355,13 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
         while (Page().GetRoot().GetChildCount() > 0) {
             (void)Page().GetRoot().RemoveChild(Page().GetRoot().GetChild(0));
         }
+        if (c.tool == CZM_ToolKind::TextArch && std::string_view(c.name) != "next arch inside the bottom") {
+            auto text = std::make_unique<CZM_TalvoObjectGroupTextArch>(2.0);
+            CZM_TalvoObject* arch = text.get();
+            ASSERT_TRUE(Page().AddLayer(std::move(text), CZM_LayerFlags::None, nullptr));
+            Selection().Add(arch, false, false);
+        }
+        rowStart_ = UndoSteps();
         Work(c.tool, c.steps);
         c.draw();
         c.check();
