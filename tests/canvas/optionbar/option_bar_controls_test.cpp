@@ -166,6 +166,11 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
         AddRect(1, 1, 3, 3);
         Stroke({{2, 0.5}, {2, 1.5}, {2, 2.5}, {2, 3.5}});
     };
+    // The same square, swept from x = 2, y = 1.5 to 2.5: the stroke's ends stay inside it.
+    const auto innerSweep = [this] {
+        AddRect(1, 1, 3, 3);
+        Stroke({{2, 1.5}, {2, 2}, {2, 2.5}});
+    };
     const auto command = [this](const char* expected) {
         return [this, expected] {
             ASSERT_FALSE(workspace_.commands.empty());
@@ -270,18 +275,12 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
         {"square eraser",
          CZM_ToolKind::Erase,
          {{"eRad", "1"}, {"mShp", nullptr, 1}},
-         [this] {
-             AddRect(1, 1, 3, 3);
-             Stroke({{2, 1.5}, {2, 2}, {2, 2.5}});
-         },
+         innerSweep,
          [this] { EXPECT_FALSE(Contains(2.45, 1.05)); }},
         {"round eraser",
          CZM_ToolKind::Erase,
          {{"eRad", "1"}, {"mShp", nullptr, 0}},
-         [this] {
-             AddRect(1, 1, 3, 3);
-             Stroke({{2, 1.5}, {2, 2}, {2, 2.5}});
-         },
+         innerSweep,
          [this] { EXPECT_TRUE(Contains(2.45, 1.05)); }},
         // Cleared, an outline cut through is left as open pieces; kept, the pieces close.
         {"pieces left open",
