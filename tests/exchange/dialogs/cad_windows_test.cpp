@@ -8,6 +8,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QFileDialog>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +98,38 @@ TEST(BatchFcmDialog, ConvertsDroppedDrawingsAndRemembersTheBoxes)
     });
     (void)again.Run(nullptr);
     EXPECT_TRUE(keptChoice);
+}
+
+}  // namespace
+
+namespace {
+
+// The output folder's button opens the folder chooser; the folder chosen there is shown and takes
+// the converted files.
+TEST(BatchFcmDialog, TheChooseButtonSetsTheFolderTheFilesGoTo)
+{
+    RegisterCadFormats(CZM_FormatRegistry::Get());
+    marlo::test::TempDir dir;
+    std::filesystem::create_directories(dir / "chosen");
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir / "square.plt", "PU0,0;PD1016,0;PD1016,1016;PD0,0;"));
+    std::string shown;
+    CZM_TalvoBatchFcmDialog dialog;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        CZM_DialogDriver::WhenModalOpens([&dir](CZM_DialogDriver& chooser) {
+            auto* files = qobject_cast<QFileDialog*>(chooser.Window());
+            ASSERT_NE(files, nullptr);
+            files->setDirectory(QString::fromStdString((dir / "chosen").string()));
+            static_cast<QDialog*>(files)->accept();
+        });
+        EXPECT_TRUE(d.Click(FourCharCode("bOut")));
+        shown = d.Text(FourCharCode("sOut"));
+        const std::filesystem::path dropped = dir / "square.plt";
+        dialog.Convert(std::span(&dropped, 1));
+        d.Click(CommonCommand::Cancel);
+    });
+    (void)dialog.Run(nullptr);
+    EXPECT_EQ(shown, (dir / "chosen").string());
+    EXPECT_TRUE(std::filesystem::exists(dir / "chosen" / "square.fcm"));
 }
 
 }  // namespace

@@ -359,3 +359,125 @@ TEST_F(ImageFxDialogTest, APanStartsPastFivePixelsAndStopsAtTheContentEdge)
 }
 
 }  // namespace
+
+namespace {
+
+/// Opens the window over the workspace's selection and runs it until it closes.
+template <typename Dialog> std::int32_t Opened(CZM_FakeWorkspace& workspace)
+{
+    return Dialog(workspace).Run();
+}
+
+/// The picture on the page after OK, as stored.
+CZM_Image Result(CZM_FakeWorkspace& workspace)
+{
+    const auto* object = dynamic_cast<const CZM_TalvoObjectImage*>(
+        workspace.GetCurrentPage()->GetRoot().Children().front().get());
+    return object != nullptr ? Stored(*object) : CZM_Image();
+}
+
+/// The mean of one colour channel (0, 1 or 2) over the picture.
+double Mean(const CZM_Image& image, int channel)
+{
+    double sum = 0.0;
+    const auto pixels = image.GetPixels();
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            sum += pixels[static_cast<std::size_t>(y) * image.GetRowBytes() + x * 4 + channel];
+        }
+    }
+    return sum / (image.GetWidth() * image.GetHeight());
+}
+
+/// Whether every pixel is grey (its three channels alike) and of one of the given levels.
+bool OnlyLevels(const CZM_Image& image, std::vector<int> levels)
+{
+    const auto pixels = image.GetPixels();
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * image.GetRowBytes() + x * 4;
+            if (p[0] != p[1] || p[1] != p[2] || std::ranges::find(levels, p[0]) == levels.end()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Each picture-effect window's own fields and lists, worked as a user works them, then OK: the
+// pixels the picture then holds show what the field asked for.
+TEST_F(ImageFxDialogTest, EachWindowsFieldsReachThePixelsOkLeaves)
+{
+    struct Step {
+        const char* control;
+        const char* typed = nullptr;  // null: choose `item`
+        int item = 0;
+    };
+    using Open = std::int32_t (*)(CZM_FakeWorkspace&);
+    struct Case {
+        const char* name;
+        Open window;
+        std::vector<Step> steps;
+        std::function<void(const CZM_Image& before, const CZM_Image& after)> check;
+    };
+    const std::vector<Case> cases = {
+        {"black and white, nothing dark enough",
+         &Opened<CZM_TalvoImageFxDialog_BlackWhite>,
+         {{"eThr", "0"}},
+         [](const CZM_Image&, const CZM_Image& after) { EXPECT_TRUE(OnlyLevels(after, {255})); }},
+        {"black and white, everything dark",
+         &Opened<CZM_TalvoImageFxDialog_BlackWhite>,
+         {{"eThr", "255"}},
+         [](const CZM_Image&, const CZM_Image& after) { EXPECT_TRUE(OnlyLevels(after, {0})); }},
+        {"black and white, ordered dots",
+         &Opened<CZM_TalvoImageFxDialog_BlackWhite>,
+         {{"mDit", nullptr, 1}},
+         [](const CZM_Image&, const CZM_Image& after) {
+             EXPECT_TRUE(OnlyLevels(after, {0, 255}));
+         }},
+        {"brighter",
+         &Opened<CZM_TalvoImageFxDialog_Brightness>,
+         {{"eBri", "50"}},
+         [](const CZM_Image& before, const CZM_Image& after) {
+             for (int channel = 0; channel < 3; ++channel) {
+                 EXPECT_GT(Mean(after, channel), Mean(before, channel) + 20) << channel;
+             }
+         }},
+        // The constant channel of 90 lies below the middle: more contrast takes it further down.
+        {"more contrast",
+         &Opened<CZM_TalvoImageFxDialog_Brightness>,
+         {{"eCon", "50"}},
+         [](const CZM_Image& before, const CZM_Image& after) {
+             EXPECT_LT(Mean(after, 2), Mean(before, 2) - 10);
+         }},
+        {"two shades of grey",
+         &Opened<CZM_TalvoImageFxDialog_Grayscale>,
+         {{"eMax", "2"}},
+         [](const CZM_Image&, const CZM_Image& after) {
+             EXPECT_TRUE(OnlyLevels(after, {0, 255}));
+         }},
+        {"halftone by diffusion",
+         &Opened<CZM_TalvoImageFxDialog_Halftone>,
+         {{"mTyp", nullptr, 1}, {"mDif", nullptr, 1}},
+         [](const CZM_Image&, const CZM_Image& after) {
+             EXPECT_TRUE(OnlyLevels(after, {0, 255}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZM_DialogDriver::WhenModalOpens([&c](CZM_DialogDriver& d) {
+            for (const Step& step : c.steps) {
+                const std::uint32_t control = FourCharCodeFromText(step.control);
+                EXPECT_TRUE(step.typed != nullptr ? d.Type(control, step.typed)
+                                                  : d.Choose(control, step.item))
+                    << step.control;
+            }
+            EXPECT_TRUE(d.Click(kOk));
+        });
+        EXPECT_EQ(c.window(workspace), static_cast<std::int32_t>(kOk));
+        c.check(original, Result(workspace));
+        ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    }
+}
+
+}  // namespace

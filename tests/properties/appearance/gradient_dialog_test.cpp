@@ -12,6 +12,7 @@
 #include "workspace/testing/fake_workspace.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -246,3 +247,48 @@ TEST_F(GradientDialogTest, PresetNamesAreCheckedBeforeAnythingIsSaved)
     }
     EXPECT_TRUE(CZM_TalvoGradientDialog::ValidatePresetName("", 3, nullptr, &presets));
 }
+
+namespace {
+
+// The stop picked on the slider: the position field shows where it stands and takes no typing,
+// and the colour button's picker gives it the colour chosen, which OK lays on the selection.
+TEST_F(GradientDialogTest, ThePickedStopShowsItsPositionAndTakesThePickersColour)
+{
+    CZM_TalvoGradient start;
+    start.SetTwoStops(kRed, 1.0f, kBlue, 1.0f);
+    start.SetStop(0.25f, 0xFF00FF00, 1.0f);
+    CZM_TalvoGradientDialog dialog(workspace, &start, nullptr);
+    const std::uint32_t position = FourCharCode("ePos");
+    std::string shown;
+    std::string afterTyping;
+    EXPECT_EQ(Run(dialog,
+                  [&](CZM_DialogDriver& d) {
+                      CZM_TalvoControlFillGradientSlider& slider = dialog.SettingsPane().Slider();
+                      slider.OnPress(slider.MarkerX(0.25f), 2, true);
+                      slider.OnRelease(slider.MarkerX(0.25f), 2);
+                      shown = d.Text(position);
+                      (void)d.Type(position, "60");
+                      (void)d.PressKey(Qt::Key_Tab);
+                      afterTyping = d.Text(position);
+                      CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& picker) {
+                          auto* chooser = qobject_cast<QColorDialog*>(picker.Window());
+                          ASSERT_NE(chooser, nullptr);
+                          chooser->setCurrentColor(QColor(255, 255, 0));
+                          chooser->accept();
+                      });
+                      EXPECT_TRUE(d.Click(FourCharCode("bCol")));
+                      d.Click(CommonCommand::Ok);
+                  }),
+              DialogResult::Ok);
+    EXPECT_EQ(shown, "25");
+    EXPECT_EQ(afterTyping, "25");
+    for (CZM_TalvoObject* shape : shapes) {
+        const CZM_TalvoGradient* laid = shape->GetFillGradient();
+        ASSERT_NE(laid, nullptr);
+        EXPECT_EQ(Offsets(*laid), (std::vector<float> {0.0f, 0.25f, 1.0f}));
+        EXPECT_EQ(laid->GetStops()[1].color, 0xFF00FFFFu) << "yellow, as 0xAABBGGRR";
+        EXPECT_EQ(laid->GetStops()[0].color, kRed);
+    }
+}
+
+}  // namespace

@@ -151,3 +151,36 @@ TEST_F(LineStyleDialogTest, ReplaceEditsACustomStyleAndCancelChangesNothing)
     EXPECT_EQ(styles.GetCount(), 7);
     EXPECT_TRUE(std::filesystem::exists(styles.GetCustomStylesFile()));
 }
+
+namespace {
+
+// All four dash and gap pairs, typed and added: the pattern holds the leading lengths that are not
+// zero, a lone last dash getting an equal gap.
+TEST_F(LineStyleDialogTest, EveryPairOfFieldsReachesThePattern)
+{
+    struct Case {
+        std::vector<const char*> typed;  // eDs1, eGp1, eDs2, ... eGp4
+        std::vector<double> dash;
+    };
+    const std::vector<Case> cases = {
+        {{"1", "2", "3", "4", "5", "6", "7", "8"}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {{"1", "2", "3", "4", "5", "6", "7", "0"}, {1, 2, 3, 4, 5, 6, 7, 7}},
+        {{"1", "2", "3", "4", "0", "6", "7", "8"}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoEditLineStyleDialog dialog(styles, styles.GetAt(0));
+        EXPECT_EQ(Run(dialog,
+                      [&c](CZM_DialogDriver& d) {
+                          for (std::size_t i = 0; i < c.typed.size(); ++i) {
+                              const std::string field
+                                  = (i % 2 == 0 ? "eDs" : "eGp") + std::to_string(i / 2 + 1);
+                              EXPECT_TRUE(d.Type(FourCharCodeFromText(field), c.typed[i])) << field;
+                          }
+                          EXPECT_TRUE(d.Click(kAdd));
+                      }),
+                  DialogResult::Ok);
+        EXPECT_EQ(dialog.GetStyle()->GetDash(), c.dash);
+    }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -181,6 +182,55 @@ TEST_F(ExtrudeTest, TwoSeparateShapesGiveOneUnitedObject)
     EXPECT_EQ(std::string_view(result->GetName()), CZM_TalvoFxExtrudeDialog::kResultName);
     EXPECT_NEAR(result->GetWidth(), 4.5, 0.05);
     EXPECT_NEAR(Area(*result), 4.0, 0.12);
+}
+
+}  // namespace
+
+namespace {
+
+// The direction and depth fields, typed and left with Tab, set where the extrusion of the one-inch
+// square reaches; with the preview box cleared, typing shows nothing new on the canvas.
+TEST_F(ExtrudeTest, TheDirectionAndDepthFieldsSetTheExtrusionAndThePreviewBoxStopsPreviews)
+{
+    struct Case {
+        const char* name;
+        const char* x;
+        const char* y;
+        const char* depth;
+        bool previewOff;
+        double left, top, width, height;
+    };
+    const Case cases[] = {
+        {"right by an inch", "1", "0", "1", false, 1, 1, 2, 1},
+        {"up by half an inch", "0", "-1", "0.5", false, 1, 0.5, 1, 1.5},
+        {"without preview", "-1", "1", "0.25", true, 0.75, 1, 1.25, 1.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t previewsWhileTyping = 0;
+        Run([&](CZM_DialogDriver& d) {
+            if (c.previewOff) {
+                EXPECT_TRUE(d.Click(FourCharCode("cPrv")));
+            }
+            overlay.shown.clear();
+            for (const auto& [field, text] :
+                 {std::pair {"eAnx", c.x}, std::pair {"eAny", c.y}, std::pair {"eDep", c.depth}}) {
+                EXPECT_TRUE(d.Type(FourCharCodeFromText(field), text));
+                EXPECT_TRUE(d.PressKey(Qt::Key_Tab));
+            }
+            previewsWhileTyping = overlay.shown.size();
+            EXPECT_TRUE(d.Click(kOk));
+        });
+        EXPECT_EQ(previewsWhileTyping == 0, c.previewOff);
+        const CZM_TalvoObject* parent = Parent();
+        const CZM_TalvoObject* result = parent->GetChild(parent->IndexOfChild(square_) - 1);
+        ASSERT_NE(result, nullptr);
+        EXPECT_NEAR(result->GetLeft(), c.left, 0.03);
+        EXPECT_NEAR(result->GetTop(), c.top, 0.03);
+        EXPECT_NEAR(result->GetWidth(), c.width, 0.05);
+        EXPECT_NEAR(result->GetHeight(), c.height, 0.05);
+        ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    }
 }
 
 }  // namespace

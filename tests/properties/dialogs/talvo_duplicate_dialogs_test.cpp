@@ -152,3 +152,35 @@ TEST_F(DuplicateDialogTest, CancelAndTheCloseBoxLeavePageAndHistoryUntouched)
 }
 
 }  // namespace
+
+namespace {
+
+// The direction list: four copies a quarter turn apart about the point an inch below the box's
+// centre (1.5, 1.25); the second copy turns clockwise on the page (to the right of the centre) for
+// the first item and the other way for the second.
+TEST_F(DuplicateDialogTest, TheDirectionListTurnsTheCopiesEitherWay)
+{
+    struct Case {
+        int direction;
+        double secondCopyX;  // inches: the second copy's centre
+    };
+    for (const Case& c : {Case {0, 2.5}, Case {1, 0.5}}) {
+        SCOPED_TRACE(c.direction);
+        CZM_TalvoRotatedDuplicateDialog dialog(workspace, &overlay);
+        Run(dialog, [&c](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.Type(FourCharCode("eDup"), "4"));
+            EXPECT_TRUE(d.Type(FourCharCode("eVsp"), "1"));
+            EXPECT_TRUE(d.Choose(FourCharCode("mDir"), c.direction));
+            EXPECT_TRUE(d.Click(kOk));
+        });
+        ASSERT_EQ(Root().GetChildCount(), 4);
+        EXPECT_NEAR(Root().GetChild(0)->GetCenter().x, 1.5, 1e-6);
+        EXPECT_NEAR(Root().GetChild(1)->GetCenter().x, c.secondCopyX, 1e-6);
+        EXPECT_NEAR(Root().GetChild(1)->GetCenter().y, 2.25, 1e-6);
+        EXPECT_EQ(StepsAdded(), 1);
+        ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+        placed = workspace.undoStepsAdded;
+    }
+}
+
+}  // namespace

@@ -128,3 +128,60 @@ TEST_F(DecorationDialogTest, PierceTakesTheDocumentUnitAndKeepsOneStep)
     EXPECT_DOUBLE_EQ(Shape().GetPierceSettings()->spacing, 2.0 / 25.4);
     EXPECT_EQ(StepsAdded(), 1);
 }
+
+namespace {
+
+// The two boxes of the line fill window: alternate turns every other hatch line round, keep
+// outline adds the object's own outline to the fill. Lines a quarter inch apart across the 2 x 1
+// inch box.
+TEST_F(DecorationDialogTest, LineFillBoxesTurnTheLinesAndKeepTheOutline)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> clicked;
+        bool alternate, keepOutline;
+    };
+    const std::vector<Case> cases = {
+        {"as it opens", {}, true, false},
+        {"one way", {FourCharCode("cAlt")}, false, false},
+        {"with the outline", {FourCharCode("cKep")}, true, true},
+    };
+    int plainPaths = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run<CZM_TalvoLineFillDialog>([&c](CZM_DialogDriver& d, CZM_TalvoLineFillDialog&) {
+                      EXPECT_TRUE(d.Type(kSpacing, "0.25"));
+                      for (const std::uint32_t box : c.clicked) {
+                          EXPECT_TRUE(d.Click(box));
+                      }
+                      EXPECT_TRUE(d.Click(kOk));
+                  }),
+                  kOk);
+        const CZM_TalvoLineFillSettings* settings = Shape().GetLineFillSettings();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->alternate, c.alternate);
+        EXPECT_EQ(settings->keepOutline, c.keepOutline);
+        const CZM_TalvoObject* fill = Shape().GetLineFillObject();
+        ASSERT_NE(fill, nullptr);
+        // Which way each open hatch line runs: +1 left to right, -1 back.
+        std::vector<int> ways;
+        int paths = 0;
+        for (const CZM_TalvoPath* path : fill->GetPathList().Paths()) {
+            ++paths;
+            if (!path->IsClosed() && path->GetNodeCount() >= 2) {
+                ways.push_back(path->GetNode(path->GetNodeCount() - 1)->x > path->GetNode(0)->x ? 1 : -1);
+            }
+        }
+        ASSERT_GE(ways.size(), 3u);
+        EXPECT_EQ(ways[1] != ways[0], c.alternate);
+        EXPECT_EQ(ways[2], ways[0]);
+        if (c.keepOutline) {
+            EXPECT_EQ(paths, plainPaths + 1);
+        } else {
+            plainPaths = paths;
+        }
+        ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    }
+}
+
+}  // namespace

@@ -216,3 +216,102 @@ TEST_F(ObjectOnPathDialogTest, LengthsAreTypedInTheDocumentUnit)
 }
 
 }  // namespace
+
+namespace {
+
+/// The copies' leaves below a result, whatever groups hold them.
+void Leaves(const CZM_TalvoObject& object, std::vector<const CZM_TalvoObject*>& out)
+{
+    if (!object.HasChildren()) {
+        out.push_back(&object);
+    }
+    for (const auto& child : object.Children()) {
+        Leaves(*child, out);
+    }
+}
+
+// Every control of the window, worked as a user works it, over a straight ten-inch path from
+// (0, 5) to (10, 5) and a half-inch-wide, quarter-inch-high bar: each row checks where OK laid the
+// copies and what it kept of the path and the bar.
+TEST(ObjectOnPathControlsTest, EachControlMovesOrShapesTheCopiesOkLays)
+{
+    struct Step {
+        std::uint32_t control;
+        const char* typed = nullptr;  // null: click the control, or choose `item` when it is >= 0
+        int item = -1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        double left, right, top, bottom;  // the copies' box, inches
+        int copies;
+        int kept = 1;  // path and bar left on the page besides the copies
+    };
+    using D = CZM_TalvoObjectOnPathDialog;
+    const std::vector<Case> cases = {
+        {"as it opens", {}, 0, 0.5, 4.875, 5.125, 1},
+        {"three more", {{D::kRepeatCount, "3"}}, 0, 2, 4.875, 5.125, 4},
+        {"spaced", {{D::kRepeatCount, "3"}, {D::kSpacing, "0.5"}}, 0, 3.5, 4.875, 5.125, 4},
+        {"started later", {{D::kStart, "2"}}, 2, 2.5, 4.875, 5.125, 1},
+        {"offset towards the tops", {{D::kOffset, "1"}}, 0, 0.5, 3.875, 4.125, 1},
+        {"top on the path", {{D::kAlignment, nullptr, 0}}, 0, 0.5, 5, 5.25, 1},
+        {"bottom on the path", {{D::kAlignment, nullptr, 2}}, 0, 0.5, 4.75, 5, 1},
+        {"wrapped, bottom on the path", {{D::kWrap}, {D::kAlignment, nullptr, 2}}, 0, 0.5, 4.75, 5, 1},
+        {"filling the path", {{D::kRepeatMode, nullptr, 1}}, 0, 10, 4.875, 5.125, 20},
+        {"stretched to fill", {{D::kRepeatCount, "3"}, {D::kStretch}}, 0, 10, 4.875, 5.125, 4},
+        {"from the end", {{D::kReverse}}, 9.5, 10, 4.875, 5.125, 1},
+        {"overlapping, welded",
+         {{D::kRepeatCount, "3"}, {D::kSpacing, "-0.25"}, {D::kWeld}},
+         0,
+         1.25,
+         4.875,
+         5.125,
+         1},
+        {"path removed", {{D::kRemovePath}}, 0, 0.5, 4.875, 5.125, 1, 0},
+        {"bar kept", {{D::kRemoveShapes}}, 0, 0.5, 4.875, 5.125, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZM_FakeWorkspace workspace;
+        auto line = std::make_unique<CZM_TalvoObjectShape>();
+        line->GetPathList().MoveTo(0, 5 * k, CZM_PathEnd::AsIs);
+        line->GetPathList().LineTo(10 * k, 5 * k);
+        line->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        auto bar = std::make_unique<CZM_TalvoObjectShape>();
+        bar->GetPathList().AddRectangle(CZM_Bounds {2 * k, 1 * k, 2.5 * k, 1.25 * k});
+        CZM_TalvoObject* path = line.get();
+        CZM_TalvoObject* item = bar.get();
+        ASSERT_TRUE(workspace.PlaceObject(std::move(line), CZM_PlaceFlags::None, 0, 0));
+        ASSERT_TRUE(workspace.PlaceObject(std::move(bar), CZM_PlaceFlags::None, 0, 0));
+        CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
+        selection.Clear();
+        selection.Add(path, false, false);
+        selection.Add(item, false, false);
+        const int steps = workspace.undoStepsAdded;
+        CZM_DialogDriver::WhenModalOpens([&c](CZM_DialogDriver& d) {
+            for (const Step& step : c.steps) {
+                const bool done = step.typed != nullptr
+                    ? d.Type(step.control, step.typed) && d.PressKey(Qt::Key_Tab)
+                    : step.item >= 0 ? d.Choose(step.control, step.item)
+                                     : d.Click(step.control);
+                EXPECT_TRUE(done);
+            }
+            EXPECT_TRUE(d.Click(CommonCommand::Ok));
+        });
+        RecordingOverlay overlay;
+        EXPECT_EQ(CZM_TalvoObjectOnPathDialog(workspace, &overlay).Run(), DialogResult::Ok);
+        EXPECT_EQ(workspace.undoStepsAdded, steps + 1);
+        const CZM_TalvoObject& root = workspace.GetCurrentPage()->GetRoot();
+        ASSERT_EQ(root.GetChildCount(), c.kept + 1);
+        const CZM_TalvoObject& result = *root.GetChild(root.GetChildCount() - 1);
+        std::vector<const CZM_TalvoObject*> copies;
+        Leaves(result, copies);
+        EXPECT_EQ(static_cast<int>(copies.size()), c.copies);
+        EXPECT_NEAR(result.GetLeft(), c.left, 0.02);
+        EXPECT_NEAR(result.GetLeft() + result.GetWidth(), c.right, 0.02);
+        EXPECT_NEAR(result.GetTop(), c.top, 0.02);
+        EXPECT_NEAR(result.GetTop() + result.GetHeight(), c.bottom, 0.02);
+    }
+}
+
+}  // namespace

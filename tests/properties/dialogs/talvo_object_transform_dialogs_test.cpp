@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -246,6 +247,77 @@ TEST_F(TransformDialogTest, ALineFillFollowsTheMoveAndComesBackOnCancel)
     });
     ASSERT_NE(box->GetLineFillObject(), nullptr);
     EXPECT_NEAR(box->GetLineFillObject()->GetLeft() - startLeft, 3.0, 0.06);
+}
+
+}  // namespace
+
+namespace {
+
+// The rotate and scale windows' lists and boxes, worked as a user works them over the 2 x 1 inch
+// box at (1, 1): each row checks the box OK leaves and the undo step.
+TEST_F(TransformDialogTest, TheRotateAndScaleListsAndBoxesShapeWhatOkLeaves)
+{
+    struct Step {
+        const char* control;
+        const char* typed = nullptr;  // null: click the control, or choose `item` when it is >= 0
+        int item = -1;
+    };
+    struct Case {
+        const char* name;
+        bool rotate;
+        std::vector<Step> steps;
+        double width, height;
+        bool secondAngleShown = false;
+    };
+    const std::vector<Case> cases = {
+        // Both axes turned alike: a plain quarter turn.
+        {"two angles, both 90", true, {{"mOrt", nullptr, 1}, {"eOra", "90"}, {"eOrs", "90"}}, 1, 2, true},
+        // Only the horizontal axis turned by 60 degrees: the box leans, its height stays.
+        {"two angles, x only",
+         true,
+         {{"mOrt", nullptr, 1}, {"eOra", "60"}, {"eOrs", "0"}},
+         2 * 0.5 + 0.866,
+         1,
+         true},
+        {"one angle", true, {{"eOra", "90"}}, 1, 2},
+        // The height follows the typed width while proportions are kept, and stays once unchecked.
+        {"proportions kept", false, {{"eOsw", "4"}}, 4, 2},
+        {"proportions free", false, {{"cOsp"}, {"eOsw", "4"}}, 4, 1},
+        // Apply, then OK: scaled once, from the size at opening.
+        {"applied twice",
+         false,
+         {{"mOst", nullptr, CZM_TalvoObjectScaleDialog::kPercent}, {"eOsw", "50"}, {"bOsa"}, {"bOsa"}},
+         1,
+         0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TheObjectDialogMemory() = {};
+        bool shown = false;
+        const auto script = [&c, &shown](CZM_DialogDriver& d) {
+            for (const Step& step : c.steps) {
+                const std::uint32_t control = FourCharCodeFromText(step.control);
+                const bool done = step.typed != nullptr
+                    ? d.Type(control, step.typed) && d.PressKey(Qt::Key_Tab)
+                    : step.item >= 0 ? d.Choose(control, step.item)
+                                     : d.Click(control);
+                EXPECT_TRUE(done) << step.control;
+            }
+            const QWidget* second = d.Find(FourCharCode("eOrs"));
+            shown = second != nullptr && second->isVisible();
+            EXPECT_TRUE(d.Click(kOk));
+        };
+        c.rotate ? (void)Run<CZM_TalvoObjectRotateDialog>(script)
+                 : (void)Run<CZM_TalvoObjectScaleDialog>(script);
+        EXPECT_NEAR(Bounds().x2 - Bounds().x1, c.width, 1e-3);
+        EXPECT_NEAR(Bounds().y2 - Bounds().y1, c.height, 1e-3);
+        EXPECT_EQ(StepsAdded(), 1);
+        if (c.rotate) {
+            EXPECT_EQ(shown, c.secondAngleShown);
+        }
+        ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+        placed = workspace.undoStepsAdded;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include <QColorDialog>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -360,6 +361,57 @@ TEST_F(OffsetDialogTest, RingsFadeTowardsTheSecondColourWithTheFirstRingOnTop)
     };
     EXPECT_EQ(top, scaled(0.75));  // the first ring, on top
     EXPECT_EQ(bottom, CZM_TalvoShadowLayerDialog::RingColor(scaled(0.75), scaled(0.1), 2, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// The shadow's colour buttons, worked through the colour picker they open, and the outline-only
+// box: two rings, the first in the first colour, the second half way to the other; outline only
+// leaves both unfilled.
+TEST_F(OffsetDialogTest, ShadowColoursComeFromThePickerAndOutlineOnlyLeavesTheRingsUnfilled)
+{
+    struct Case {
+        const char* name;
+        bool outlineOnly;
+    };
+    for (const Case& c : {Case {"filled", false}, Case {"outline only", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto pick = [](CZM_DialogDriver& d, std::uint32_t button, QColor color) {
+            CZM_DialogDriver::WhenModalOpens([color](CZM_DialogDriver& picker) {
+                auto* chooser = qobject_cast<QColorDialog*>(picker.Window());
+                ASSERT_NE(chooser, nullptr);
+                chooser->setCurrentColor(color);
+                chooser->accept();
+            });
+            EXPECT_TRUE(d.Click(button));
+        };
+        Run<CZM_TalvoShadowLayerDialog>([&](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.Type(FourCharCode("eCnt"), "2"));
+            EXPECT_TRUE(d.PressKey(Qt::Key_Tab));
+            pick(d, FourCharCode("bCo1"), QColor(255, 0, 0));
+            pick(d, FourCharCode("bCo2"), QColor(0, 0, 255));
+            if (c.outlineOnly) {
+                EXPECT_TRUE(d.Click(FourCharCode("cOut")));
+            }
+            EXPECT_TRUE(d.Click(kOk));
+        });
+        ASSERT_EQ(Root().GetChildCount(), 2);
+        const CZM_TalvoObject& rings = *Root().GetChild(0);
+        ASSERT_EQ(rings.GetChildCount(), 2);
+        // Colours are 0xAABBGGRR: red, then half red and half blue.
+        const std::uint32_t expected[] = {0xff7f007fU, 0xff0000ffU};
+        for (int i = 0; i < 2; ++i) {
+            std::uint32_t fill = 0;
+            (void)rings.GetChild(i)->GetFillColor(fill);
+            EXPECT_EQ(fill, expected[i]) << i;
+            CZM_FillType type = CZM_FillType::Color;
+            (void)rings.GetChild(i)->GetFillType(type);
+            EXPECT_EQ(type == CZM_FillType::None, c.outlineOnly) << i;
+        }
+        ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    }
 }
 
 }  // namespace
