@@ -39,6 +39,22 @@ protected:
         return dialog.Run(nullptr);
     }
 
+    /// A one-inch circle on the page, for the preview to show.
+    void AddShape()
+    {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        shape->GetPathList().AddEllipseInRect({96, 96, 192, 192});
+        shape->RestoreBoundsFromPaths();
+        workspace.GetCurrentPage()->GetRoot().AddChild(std::move(shape));
+    }
+    static std::vector<std::uint8_t> PreviewPixels(CZM_TalvoExportImageOptionsDialog4& dialog)
+    {
+        auto& picture = const_cast<CZM_DrawContext&>(dialog.Preview().Picture());
+        picture.Flush();
+        const auto pixels = picture.GetPixels();
+        return {pixels.begin(), pixels.end()};
+    }
+
     CZM_FakeWorkspace workspace;
     CZM_TalvoImageExportSettings settings;
 };
@@ -149,25 +165,10 @@ TEST(ExportDrawingOptions, WritingAt72DpiFixesTheResolution)
 
 TEST_F(ExportOptionsDialogTest, ThePreviewFollowsTypingAndTheSettingsTakeTheValueWhenTheBoxIsLeft)
 {
-    {
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        CZM_TalvoPathList& paths = shape->GetPathList();
-        paths.MoveTo(96, 96, CZM_PathEnd::AsIs);
-        paths.LineTo(192, 96);
-        paths.LineTo(192, 192);
-        paths.LineTo(96, 192);
-        paths.EndPath(CZM_PathEnd::Close);
-        shape->RestoreBoundsFromPaths();
-        workspace.GetCurrentPage()->GetRoot().AddChild(std::move(shape));
-    }
+    AddShape();
     settings.crop = true;
     CZM_TalvoExportImageOptionsDialog4 dialog(workspace, settings);
-    const auto shown = [&dialog] {
-        auto& picture = const_cast<CZM_DrawContext&>(dialog.Preview().Picture());
-        picture.Flush();
-        const auto pixels = picture.GetPixels();
-        return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
-    };
+    const auto shown = [&dialog] { return PreviewPixels(dialog); };
     bool changedWhileTyping = false;
     double whileTyping = -1.0;
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
@@ -289,20 +290,10 @@ TEST_F(ExportOptionsDialogTest, EachControlChangesItsOwnSettingOnOk)
 // on demand.
 TEST_F(ExportOptionsDialogTest, ThePreviewBoxAndButtonDecideWhenThePreviewIsDrawn)
 {
-    {
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        shape->GetPathList().AddEllipseInRect({96, 96, 288, 288});
-        shape->RestoreBoundsFromPaths();
-        workspace.GetCurrentPage()->GetRoot().AddChild(std::move(shape));
-    }
+    AddShape();
     settings.crop = true;
     CZM_TalvoExportImageOptionsDialog4 dialog(workspace, settings);
-    const auto shown = [&dialog] {
-        auto& picture = const_cast<CZM_DrawContext&>(dialog.Preview().Picture());
-        picture.Flush();
-        const auto pixels = picture.GetPixels();
-        return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
-    };
+    const auto shown = [&dialog] { return PreviewPixels(dialog); };
     bool followedWhileOff = true;
     bool drawnOnDemand = false;
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
