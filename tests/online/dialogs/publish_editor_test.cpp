@@ -475,6 +475,90 @@ TEST_F(PublishEditor, ExtrasGetCategoriesOnceAndDesignsFromTheCanvas)
     EXPECT_FALSE(pane.GetPaneView()->findChild<QWidget*>("addCategory")->isEnabled());
 }
 
+// The Extras tab's buttons on an item with the categories "Pieces" (two designs) and "Borders",
+// "Pieces" chosen: each does its own edit, a question answered No and a cancelled or empty name
+// change nothing.
+TEST_F(PublishEditor, EachExtrasButtonEditsTheCategoriesOrTheirDesigns)
+{
+    AddSquares(1);
+    SelectRows({0});
+    CZM_TalvoPublishExtrasPane& pane = editor_.GetExtrasPane();
+    auto* categories = qobject_cast<QTreeWidget*>(pane.GetPaneView()->findChild<QWidget*>("categories"));
+    auto* designs = qobject_cast<QTreeWidget*>(pane.GetPaneView()->findChild<QWidget*>("designs"));
+    const CZM_FilePath one = WriteRectangleSvg(temp_ / "one.svg");
+    const CZM_FilePath two = WriteRectangleSvg(temp_ / "two.svg");
+    /// The categories and the number of designs of each, as "Pieces:2 Borders:0 ".
+    const auto shown = [this] {
+        std::string text;
+        for (int i = 0; i < Item(0).GetExtraCategoryCount(); ++i) {
+            const CZM_TalvoPublishExtraCategory& category = *Item(0).GetExtraCategory(i);
+            text += std::string(category.name) + ":" + std::to_string(category.GetDataItemCount()) + " ";
+        }
+        return text;
+    };
+    /// Works the name window: types the name, then OK, or Cancel when `name` is null.
+    const auto naming = [](const char* name, std::string* offered = nullptr) {
+        CZM_DialogDriver::WhenModalOpens([name, offered](CZM_DialogDriver& d) {
+            if (offered != nullptr)
+                *offered = d.Text(FourCharCode("eNam"));
+            if (name == nullptr) {
+                EXPECT_TRUE(d.Click(CommonCommand::Cancel));
+                return;
+            }
+            EXPECT_TRUE(d.Type(FourCharCode("eNam"), name));
+            EXPECT_TRUE(d.Click(CommonCommand::Ok));
+            if (*name == '\0') {  // refused without a word: the window stays for another try
+                EXPECT_TRUE(d.Window()->isVisible());
+                EXPECT_TRUE(d.Click(CommonCommand::Cancel));
+            }
+        });
+    };
+    const auto answer = [](bool yes) {
+        CZM_DialogDriver::WhenModalOpens(
+            [yes](CZM_DialogDriver& alert) { alert.Click(yes ? CommonCommand::Ok : CommonCommand::Cancel); });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> use;
+        const char* after;
+        bool designControls;  // the design buttons and list usable afterwards
+    };
+    std::string offered;
+    const Case cases[] = {
+        {"rename", [&] { naming("Parts", &offered); }, "Parts:2 Borders:0 ", true},
+        {"rename cancelled", [&] { naming(nullptr); }, "Pieces:2 Borders:0 ", true},
+        {"add with an empty name", [&] { naming(""); }, "Pieces:2 Borders:0 ", true},
+        {"add", [&] { naming("Corners"); }, "Pieces:2 Borders:0 Corners:0 ", false},
+        {"remove", [&] { answer(true); }, "Borders:0 ", false},
+        {"remove answered No", [&] { answer(false); }, "Pieces:2 Borders:0 ", true},
+        {"remove all", [&] { answer(true); }, "", false},
+        {"remove a design", [&] { answer(true); }, "Pieces:1 Borders:0 ", true},
+        {"remove all designs", [&] { answer(true); }, "Pieces:0 Borders:0 ", true},
+    };
+    const std::uint32_t buttons[] = {FourCharCode("bEed"), FourCharCode("bEed"), FourCharCode("bEad"),
+                                     FourCharCode("bEad"), FourCharCode("bErm"), FourCharCode("bErm"),
+                                     FourCharCode("bEra"), FourCharCode("bRem"), FourCharCode("bRma")};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Item(0).ClearExtraCategories();
+        (void)Item(0).AddExtraCategory("Pieces");
+        (void)Item(0).AddExtraCategory("Borders");
+        SelectRows({});
+        SelectRows({0});
+        categories->setCurrentItem(categories->topLevelItem(0));
+        chooser_.extraFiles = {two, one};
+        ASSERT_TRUE(ClickInPane(pane, FourCharCode("bAdf"))) << c.name;
+        designs->setCurrentItem(designs->topLevelItem(0));
+        ASSERT_EQ(shown(), "Pieces:2 Borders:0 ") << c.name;
+        c.use();
+        ASSERT_TRUE(ClickInPane(pane, buttons[i])) << c.name;
+        EXPECT_EQ(shown(), c.after) << c.name;
+        EXPECT_EQ(designs->isEnabled(), c.designControls) << c.name;
+        EXPECT_EQ(categories->topLevelItemCount(), Item(0).GetExtraCategoryCount()) << c.name;
+    }
+    EXPECT_EQ(offered, "Pieces");  // renaming offers the old name
+}
+
 TEST_F(PublishEditor, AClosedEditorComesBackWithItsSet)
 {
     AddSquares(1);
