@@ -10,6 +10,7 @@
 #include "online/dialogs/publish_instructions_pane.h"
 #include "online/publish/publish_item.h"
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/help_viewer.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
@@ -371,6 +372,47 @@ TEST_F(PublishEditor, InstructionsAreKeptWhenTheSelectionMovesOn)
     AnswerNextAlert(alert);
     EXPECT_TRUE(editor_.GetInstructionsPane().OnCommand(FourCharCode("bHlp")));
     EXPECT_NE(alert.find("no instructions"), std::string::npos);
+}
+
+// Previewing a text shows it in the help viewer; Remove takes the chosen web file away and chooses
+// the one before, and is off once nothing is chosen.
+TEST_F(PublishEditor, InstructionsPreviewInTheViewerAndRemoveTakesTheChosenFile)
+{
+    AddSquares(1);
+    SelectRows({0});
+    CZM_TalvoPublishInstructionsPane& pane = editor_.GetInstructionsPane();
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mHlp"), static_cast<int>(CZM_PublishHelpType::Text)));
+    ASSERT_TRUE(Driver().Type(FourCharCode("eHlp"), "Weed <the> inside first."));
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bHlp")));
+    ASSERT_TRUE(editor_.GetHelpViewer().IsVisible());
+    const fs::path shown = editor_.GetHelpViewer().GetShownFile().GetFsPath();
+    EXPECT_TRUE(fs::equivalent(shown.parent_path(), editor_.GetHelpFolder().GetFsPath())) << shown;
+    EXPECT_NE(ReadFileBytes(shown).find("Weed &lt;the&gt; inside first."), std::string::npos);
+
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mHlp"), static_cast<int>(CZM_PublishHelpType::Html)));
+    for (const char* name : {"a.html", "b.css", "c.png"})
+        ASSERT_TRUE(WriteFileBytes(temp_ / name, "x"));
+    chooser_.helpFiles
+        = {CZM_FilePath(temp_ / "c.png"), CZM_FilePath(temp_ / "a.html"), CZM_FilePath(temp_ / "b.css")};
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bAdd")));
+    auto* files = qobject_cast<QTreeWidget*>(pane.GetPaneView()->findChild<QWidget*>("files"));
+    QWidget* remove = pane.GetPaneView()->findChild<QWidget*>("remove");
+    EXPECT_FALSE(remove->isEnabled());
+    files->setCurrentItem(files->topLevelItem(1));
+    ASSERT_TRUE(remove->isEnabled());
+    const auto names = [this] {
+        std::string text;
+        for (const auto& file : Item(0).GetHelpFiles())
+            text += file->GetFileName() + " ";
+        return text;
+    };
+    ASSERT_EQ(names(), "a.html b.css c.png ");
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bRem")));
+    EXPECT_EQ(names(), "a.html c.png ");
+    EXPECT_EQ(files->selectedItems(), QList<QTreeWidgetItem*> {files->topLevelItem(0)});
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bRem")));
+    EXPECT_EQ(names(), "c.png ");
+    EXPECT_FALSE(remove->isEnabled());
 }
 
 TEST_F(PublishEditor, PicturesGoToTheFrontUpToFourAndVideoLinksAreChecked)
