@@ -15,6 +15,7 @@
 #include "workspace/testing/fake_workspace.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,6 +233,76 @@ TEST_F(PublishEditor, EditingSeveralItemsChangesOnlyWhatWasEdited)
     EXPECT_EQ(Item(0).GetSku(), "SHARED");
     EXPECT_EQ(Item(1).GetSku(), "SHARED");
     EXPECT_EQ(Item(1).GetKeyword(0), "dog");
+}
+
+// Each field and button of the Info tab, used on the first of two items, changes that item once the
+// selection moves on, and the second item keeps its own values.
+TEST_F(PublishEditor, EachInfoControlChangesItsOwnValueOfTheChosenItem)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> use;
+        std::function<std::string(const CZM_TalvoPublishItem&)> value;
+        const char* expected;
+    };
+    const auto keyword = [](int index) {
+        return [index](const CZM_TalvoPublishItem& item) { return std::string(item.GetKeyword(index)); };
+    };
+    CZM_TalvoPage& page = *workspace_.GetCurrentPage();
+    const Case cases[] = {
+        {"keyword 1", [this] { ASSERT_TRUE(Driver().Type(FourCharCode("eKy1"), "owl")); }, keyword(0), "owl"},
+        {"keyword 2", [this] { ASSERT_TRUE(Driver().Type(FourCharCode("eKy2"), "bird")); }, keyword(1),
+         "bird"},
+        {"keyword 3", [this] { ASSERT_TRUE(Driver().Type(FourCharCode("eKy3"), "night")); }, keyword(2),
+         "night"},
+        {"keyword 4", [this] { ASSERT_TRUE(Driver().Type(FourCharCode("eKy4"), "tree")); }, keyword(3),
+         "tree"},
+        {"description", [this] { ASSERT_TRUE(Driver().Type(FourCharCode("eDes"), "Two layers")); },
+         [](const CZM_TalvoPublishItem& item) { return std::string(item.GetDescription()); }, "Two layers"},
+        {"category", [this] { ASSERT_TRUE(Driver().Choose(FourCharCode("mCat"), 1)); },
+         [this](const CZM_TalvoPublishItem& item) {
+             auto* list = qobject_cast<QComboBox*>(Driver().Find(FourCharCode("mCat")));
+             return std::string(item.GetCategory()) == list->itemText(1).toStdString() ? "the first listed"
+                                                                                       : "another";
+         },
+         "the first listed"},
+        {"lock", [this] { ASSERT_TRUE(Driver().Click(FourCharCode("bLck"))); },
+         [](const CZM_TalvoPublishItem& item) { return item.IsLocked() ? "locked" : "open"; }, "locked"},
+        {"replace from a file",
+         [this] {
+             chooser_.replacement = WriteRectangleSvg(temp_ / "swap.svg");
+             ASSERT_TRUE(Driver().Click(FourCharCode("bRep")));
+             EXPECT_EQ(Driver().Text(kSource), "swap.svg");
+         },
+         [](const CZM_TalvoPublishItem& item) {
+             return item.GetSourcePath().GetFsPath().filename().string();
+         },
+         "swap.svg"},
+        {"replace from the canvas",
+         [this, &page] {
+             CZM_TalvoObject* shape = Square(48, "drawn").release();
+             page.AddLayer(std::unique_ptr<CZM_TalvoObject>(shape), CZM_LayerFlags::None, nullptr);
+             page.GetSelection().Add(shape, false, false);
+             ASSERT_TRUE(Driver().Click(FourCharCode("bRps")));
+             EXPECT_EQ(Driver().Text(kSource), "<selection>");
+         },
+         [](const CZM_TalvoPublishItem& item) {
+             return item.GetSourceKind() == CZM_PublishSource::Object ? "canvas" : "file";
+         },
+         "canvas"},
+    };
+    AddSquares(2);
+    for (const Case& c : cases) {
+        SelectRows({1});
+        const std::string kept = c.value(Item(1));
+        SelectRows({0});
+        c.use();
+        const std::string before = c.value(Item(1));
+        SelectRows({1});
+        EXPECT_EQ(c.value(Item(0)), c.expected) << c.name;
+        EXPECT_EQ(c.value(Item(1)), kept) << c.name;
+        EXPECT_EQ(before, kept) << c.name;
+    }
 }
 
 TEST_F(PublishEditor, TitlesAreCheckedAndRefusedCutTypesSnapBack)
