@@ -531,6 +531,56 @@ TEST_F(PublishEditor, PicturesGoToTheFrontUpToFourAndVideoLinksAreChecked)
     EXPECT_EQ(Driver().Text(FourCharCode("eUrl")), "http://www.youtube.com/embed/");
 }
 
+// Up, Down and Remove work on the chosen picture of four and choose it, or the one before, again
+// (none after the first); a direct video keeps the width and height typed for it.
+TEST_F(PublishEditor, PicturesMoveUpAndDownAndAreRemovedAndVideosKeepTheirSize)
+{
+    AddSquares(1);
+    SelectRows({0});
+    CZM_TalvoPublishImagesPane& pane = editor_.GetImagesPane();
+    CZM_TalvoPublishItem& item = Item(0);
+    for (const char* name : {"c", "b", "a"}) {
+        chooser_.picture = WriteColourPng(temp_ / (std::string(name) + ".png"), 8, 8, 0x00FF00);
+        ASSERT_TRUE(ClickInPane(pane, FourCharCode("bAdd")));
+    }
+    ASSERT_EQ(item.GetPreviewImageCount(), 4);  // a, b, c and the generated one
+    const std::string generated = item.GetPreviewImage(3)->name.str();
+    auto* list = qobject_cast<QTreeWidget*>(pane.GetPaneView()->findChild<QWidget*>("pictures"));
+    /// The pictures' first letters in order, and the chosen row.
+    const auto order = [&] {
+        std::string text;
+        for (int i = 0; i < item.GetPreviewImageCount(); ++i)
+            text += item.GetPreviewImage(i)->name.str() == generated ? 'g'
+                                                                     : item.GetPreviewImage(i)->name.str()[0];
+        const QList<QTreeWidgetItem*> chosen = list->selectedItems();
+        return text + " " + (chosen.size() == 1 ? std::to_string(list->indexOfTopLevelItem(chosen[0])) : "-");
+    };
+    struct Case {
+        const char* button;
+        int row;  // chosen first
+        const char* after;
+    };
+    const Case cases[] = {
+        {"bUpp", 1, "bacg 0"}, {"bDwn", 0, "abcg 1"}, {"bDwn", 3, "abcg 3"},  // the last stays
+        {"bRem", 2, "abg 1"},  {"bRem", 0, "bg -"},
+    };
+    for (const Case& c : cases) {
+        list->setCurrentItem(list->topLevelItem(c.row));
+        ASSERT_TRUE(ClickInPane(pane, FourCharCodeFromText(c.button))) << c.button << c.row;
+        EXPECT_EQ(order(), c.after) << c.button << c.row;
+    }
+
+    list->setCurrentItem(list->topLevelItem(0));
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mClk"), static_cast<int>(CZM_PublishClickType::Video)));
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mVid"), static_cast<int>(CZM_PublishVideoType::Direct)));
+    ASSERT_TRUE(Driver().Type(FourCharCode("eUrl"), "https://example.com/clip.mp4"));
+    ASSERT_TRUE(Driver().Type(FourCharCode("eVdw"), "640"));
+    ASSERT_TRUE(Driver().Type(FourCharCode("eVdh"), "360"));
+    ASSERT_TRUE(pane.CommitPreview(false));
+    EXPECT_EQ(item.GetPreviewImage(0)->videoWidth, 640);
+    EXPECT_EQ(item.GetPreviewImage(0)->videoHeight, 360);
+}
+
 TEST_F(PublishEditor, ExtrasGetCategoriesOnceAndDesignsFromTheCanvas)
 {
     AddSquares(1);
