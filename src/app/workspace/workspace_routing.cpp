@@ -61,8 +61,11 @@ bool CZM_TalvoWorkspaceDialog::OnKeyDown(const CZM_KeyEvent& event)
     }
     // A key may edit the page, which the cut preview holds.
     EndCutPreview();
-    const char32_t character = event.text.size() == 1 ? static_cast<unsigned char>(event.text[0]) : 0;
-    if (character != 0 && canvas_->OnSpecialKey(static_cast<int>(character))) {
+    // The arrows carry no text: the canvas knows its special keys by their key codes.
+    const int special = CZM_TalvoControlMatUI::SpecialKeyCode(event.key);
+    const int character
+        = special != 0 ? special : (event.text.size() == 1 ? static_cast<unsigned char>(event.text[0]) : 0);
+    if (character != 0 && canvas_->OnSpecialKey(character)) {
         return false;
     }
     return canvas_->OnRawKeyDown(event);

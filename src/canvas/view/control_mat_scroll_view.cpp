@@ -5,6 +5,7 @@
 #include "ui/dialogs/dialog_window.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
@@ -71,6 +72,12 @@ void CZM_TalvoControlMatScrollView::scrollContentsBy(int /*dx*/, int /*dy*/)
     if (!syncing_) {
         canvas_.OnScrollTo(horizontalScrollBar()->value(), verticalScrollBar()->value());
     }
+}
+
+void CZM_TalvoControlMatScrollView::keyPressEvent(QKeyEvent* event)
+{
+    // The bars' own arrow and page keys would scroll instead of moving the selection.
+    event->ignore();
 }
 
 void CZM_TalvoControlMatScrollView::mousePressEvent(QMouseEvent* event)

@@ -75,8 +75,9 @@ void CZM_Dialog::Install(QWidget* root, bool geometryEvents)
     Uninstall();
     eventRoot_ = root;
     geometryEvents_ = geometryEvents;
+    // The filter watches the whole application (it hears the controls' keys first), which takes
+    // in the root's own events: filtering the root as well would hand each of them over twice.
     filter_ = std::make_unique<DialogEventFilter>(*this);
-    root->installEventFilter(filter_.get());
     root->setProperty(kDialogObjectProperty, QVariant::fromValue(quintptr(this)));
     root->setMouseTracking(true);
     if (WidgetSignature(root) != 0) {
@@ -92,7 +93,6 @@ void CZM_Dialog::Install(QWidget* root, bool geometryEvents)
 void CZM_Dialog::Uninstall()
 {
     if (eventRoot_) {
-        eventRoot_->removeEventFilter(filter_.get());
         eventRoot_->setProperty(kDialogObjectProperty, QVariant());
         eventRoot_->setAcceptDrops(false);
     }

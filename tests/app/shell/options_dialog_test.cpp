@@ -146,3 +146,53 @@ TEST(OptionsDialogTest, AStartPageThatNamesNoTabOpensTheFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// Each check box of both tabs, clicked, turns its own preference off on OK and leaves the others;
+// the shadow size comes back from the document's units.
+TEST(OptionsDialogTest, EachBoxTurnsItsOwnPreferenceAndTheShadowSizeIsKeptInInches)
+{
+    struct Case {
+        const char* box;
+        int page;
+        bool CZM_PreferenceSettings::*preference;
+    };
+    const Case cases[] = {
+        {"cMsz", CZM_TalvoOptionsDialog::kGeneralPage, &CZM_PreferenceSettings::rememberLastMatSize},
+        {"cAft", CZM_TalvoOptionsDialog::kGeneralPage, &CZM_PreferenceSettings::autoScaleMatToFitWindow},
+        {"cMvs", CZM_TalvoOptionsDialog::kGeneralPage, &CZM_PreferenceSettings::keepMatVisible},
+        {"cAsw", CZM_TalvoOptionsDialog::kGeneralPage, &CZM_PreferenceSettings::autoPropertyTabs},
+        {"cFnt", CZM_TalvoOptionsDialog::kGeneralPage, &CZM_PreferenceSettings::warnTooManyFonts},
+        {"cDrg", CZM_TalvoOptionsDialog::kEditingPage, &CZM_PreferenceSettings::keepDragObjectsOnMat},
+        {"cKpr", CZM_TalvoOptionsDialog::kEditingPage, &CZM_PreferenceSettings::keepProportionsByDefault},
+        {"cSmp", CZM_TalvoOptionsDialog::kEditingPage, &CZM_PreferenceSettings::autoSimplify},
+        {"cFop", CZM_TalvoOptionsDialog::kEditingPage, &CZM_PreferenceSettings::fillClosedOnly},
+    };
+    for (const Case& c : cases) {
+        CZM_Preferences preferences;
+        const auto answer
+            = RunDialog(preferences, c.page, CZM_OptionsUnits::Inches, [&c](CZM_DialogDriver& d) {
+                  EXPECT_TRUE(d.IsChecked(FourCharCodeFromText(c.box))) << c.box;
+                  EXPECT_TRUE(d.Click(FourCharCodeFromText(c.box))) << c.box;
+                  EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+              });
+        EXPECT_EQ(answer, DialogResult::Ok);
+        for (const Case& other : cases) {
+            EXPECT_EQ(preferences.*other.preference, other.preference != c.preference)
+                << c.box << " changed " << other.box;
+        }
+    }
+    CZM_Preferences preferences;
+    std::string shown;
+    (void)RunDialog(preferences, CZM_TalvoOptionsDialog::kEditingPage, CZM_OptionsUnits::Centimetres,
+                    [&shown](CZM_DialogDriver& d) {
+                        shown = d.Text(FourCharCode("eShz"));
+                        EXPECT_TRUE(d.Type(FourCharCode("eShz"), "0.254"));
+                        EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+                    });
+    EXPECT_EQ(shown.rfind("0.127", 0), 0u) << shown;
+    EXPECT_NEAR(preferences.defaultShadowSize, 0.1, 1e-9);
+}
+
+}  // namespace

@@ -75,6 +75,28 @@ TEST_F(ToolsPaletteTest, AQuickClickSelectsTheButtonsToolAndNeverOpensTheVariant
     EXPECT_FALSE(Button(K::ShapeRect).GetExtras()->IsVisible());
 }
 
+// Every button the palette shows, clicked, chooses its own tool and lights up alone.
+TEST_F(ToolsPaletteTest, EveryShownButtonClickedChoosesItsTool)
+{
+    int clicked = 0;
+    for (const K kind : kBoundKinds) {
+        CZM_TalvoToolsButton& button = Button(kind);
+        if (!button.GetWidget()->isVisible()) {
+            continue;  // offers no tool the program has
+        }
+        workspace.selectedTools.clear();
+        SendMouse(button.GetWidget(), QEvent::MouseButtonPress, Centre(kind));
+        SendMouse(button.GetWidget(), QEvent::MouseButtonRelease, Centre(kind));
+        EXPECT_EQ(workspace.selectedTools, (std::vector<K> {button.GetCurrentToolKind()})) << int(kind);
+        EXPECT_EQ(palette.GetActiveButton(), &button) << int(kind);
+        for (const K other : kBoundKinds) {
+            EXPECT_EQ(Button(other).GetToolRecord(), other == kind) << int(kind) << " " << int(other);
+        }
+        ++clicked;
+    }
+    EXPECT_GE(clicked, 10);
+}
+
 TEST_F(ToolsPaletteTest, HoldingOpensTheVariantsAndReleasingOverARowPicksIt)
 {
     QWidget* shapes = Button(K::ShapeRect).GetWidget();

@@ -10,10 +10,12 @@
 #include "online/dialogs/publish_instructions_pane.h"
 #include "online/publish/publish_item.h"
 #include "ui/base/four_char_code.h"
+#include "ui/dialogs/help_viewer.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,6 +235,76 @@ TEST_F(PublishEditor, EditingSeveralItemsChangesOnlyWhatWasEdited)
     EXPECT_EQ(Item(1).GetKeyword(0), "dog");
 }
 
+// Each field and button of the Info tab, used on the first of two items, changes that item once the
+// selection moves on, and the second item keeps its own values.
+TEST_F(PublishEditor, EachInfoControlChangesItsOwnValueOfTheChosenItem)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> use;
+        std::function<std::string(const CZM_TalvoPublishItem&)> value;
+        const char* expected;
+    };
+    const auto keyword = [](int index) {
+        return [index](const CZM_TalvoPublishItem& item) { return std::string(item.GetKeyword(index)); };
+    };
+    CZM_TalvoPage& page = *workspace_.GetCurrentPage();
+    const Case cases[] = {
+        {"keyword 1", [this] { ASSERT_TRUE(Driver().Type(FourCharCode("eKy1"), "owl")); }, keyword(0), "owl"},
+        {"keyword 2", [this] { ASSERT_TRUE(Driver().Type(FourCharCode("eKy2"), "bird")); }, keyword(1),
+         "bird"},
+        {"keyword 3", [this] { ASSERT_TRUE(Driver().Type(FourCharCode("eKy3"), "night")); }, keyword(2),
+         "night"},
+        {"keyword 4", [this] { ASSERT_TRUE(Driver().Type(FourCharCode("eKy4"), "tree")); }, keyword(3),
+         "tree"},
+        {"description", [this] { ASSERT_TRUE(Driver().Type(FourCharCode("eDes"), "Two layers")); },
+         [](const CZM_TalvoPublishItem& item) { return std::string(item.GetDescription()); }, "Two layers"},
+        {"category", [this] { ASSERT_TRUE(Driver().Choose(FourCharCode("mCat"), 1)); },
+         [this](const CZM_TalvoPublishItem& item) {
+             auto* list = qobject_cast<QComboBox*>(Driver().Find(FourCharCode("mCat")));
+             return std::string(item.GetCategory()) == list->itemText(1).toStdString() ? "the first listed"
+                                                                                       : "another";
+         },
+         "the first listed"},
+        {"lock", [this] { ASSERT_TRUE(Driver().Click(FourCharCode("bLck"))); },
+         [](const CZM_TalvoPublishItem& item) { return item.IsLocked() ? "locked" : "open"; }, "locked"},
+        {"replace from a file",
+         [this] {
+             chooser_.replacement = WriteRectangleSvg(temp_ / "swap.svg");
+             ASSERT_TRUE(Driver().Click(FourCharCode("bRep")));
+             EXPECT_EQ(Driver().Text(kSource), "swap.svg");
+         },
+         [](const CZM_TalvoPublishItem& item) {
+             return item.GetSourcePath().GetFsPath().filename().string();
+         },
+         "swap.svg"},
+        {"replace from the canvas",
+         [this, &page] {
+             CZM_TalvoObject* shape = Square(48, "drawn").release();
+             page.AddLayer(std::unique_ptr<CZM_TalvoObject>(shape), CZM_LayerFlags::None, nullptr);
+             page.GetSelection().Add(shape, false, false);
+             ASSERT_TRUE(Driver().Click(FourCharCode("bRps")));
+             EXPECT_EQ(Driver().Text(kSource), "<selection>");
+         },
+         [](const CZM_TalvoPublishItem& item) {
+             return item.GetSourceKind() == CZM_PublishSource::Object ? "canvas" : "file";
+         },
+         "canvas"},
+    };
+    AddSquares(2);
+    for (const Case& c : cases) {
+        SelectRows({1});
+        const std::string kept = c.value(Item(1));
+        SelectRows({0});
+        c.use();
+        const std::string before = c.value(Item(1));
+        SelectRows({1});
+        EXPECT_EQ(c.value(Item(0)), c.expected) << c.name;
+        EXPECT_EQ(c.value(Item(1)), kept) << c.name;
+        EXPECT_EQ(before, kept) << c.name;
+    }
+}
+
 TEST_F(PublishEditor, TitlesAreCheckedAndRefusedCutTypesSnapBack)
 {
     AddSquares(1);
@@ -373,6 +445,47 @@ TEST_F(PublishEditor, InstructionsAreKeptWhenTheSelectionMovesOn)
     EXPECT_NE(alert.find("no instructions"), std::string::npos);
 }
 
+// Previewing a text shows it in the help viewer; Remove takes the chosen web file away and chooses
+// the one before, and is off once nothing is chosen.
+TEST_F(PublishEditor, InstructionsPreviewInTheViewerAndRemoveTakesTheChosenFile)
+{
+    AddSquares(1);
+    SelectRows({0});
+    CZM_TalvoPublishInstructionsPane& pane = editor_.GetInstructionsPane();
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mHlp"), static_cast<int>(CZM_PublishHelpType::Text)));
+    ASSERT_TRUE(Driver().Type(FourCharCode("eHlp"), "Weed <the> inside first."));
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bHlp")));
+    ASSERT_TRUE(editor_.GetHelpViewer().IsVisible());
+    const fs::path shown = editor_.GetHelpViewer().GetShownFile().GetFsPath();
+    EXPECT_TRUE(fs::equivalent(shown.parent_path(), editor_.GetHelpFolder().GetFsPath())) << shown;
+    EXPECT_NE(ReadFileBytes(shown).find("Weed &lt;the&gt; inside first."), std::string::npos);
+
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mHlp"), static_cast<int>(CZM_PublishHelpType::Html)));
+    for (const char* name : {"a.html", "b.css", "c.png"})
+        ASSERT_TRUE(WriteFileBytes(temp_ / name, "x"));
+    chooser_.helpFiles
+        = {CZM_FilePath(temp_ / "c.png"), CZM_FilePath(temp_ / "a.html"), CZM_FilePath(temp_ / "b.css")};
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bAdd")));
+    auto* files = qobject_cast<QTreeWidget*>(pane.GetPaneView()->findChild<QWidget*>("files"));
+    QWidget* remove = pane.GetPaneView()->findChild<QWidget*>("remove");
+    EXPECT_FALSE(remove->isEnabled());
+    files->setCurrentItem(files->topLevelItem(1));
+    ASSERT_TRUE(remove->isEnabled());
+    const auto names = [this] {
+        std::string text;
+        for (const auto& file : Item(0).GetHelpFiles())
+            text += file->GetFileName() + " ";
+        return text;
+    };
+    ASSERT_EQ(names(), "a.html b.css c.png ");
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bRem")));
+    EXPECT_EQ(names(), "a.html c.png ");
+    EXPECT_EQ(files->selectedItems(), QList<QTreeWidgetItem*> {files->topLevelItem(0)});
+    ASSERT_TRUE(ClickInPane(pane, FourCharCode("bRem")));
+    EXPECT_EQ(names(), "c.png ");
+    EXPECT_FALSE(remove->isEnabled());
+}
+
 TEST_F(PublishEditor, PicturesGoToTheFrontUpToFourAndVideoLinksAreChecked)
 {
     AddSquares(1);
@@ -416,6 +529,56 @@ TEST_F(PublishEditor, PicturesGoToTheFrontUpToFourAndVideoLinksAreChecked)
     EXPECT_EQ(item.GetPreviewImage(0)->videoType, CZM_PublishVideoType::Direct);
     ASSERT_TRUE(Driver().Choose(FourCharCode("mVid"), static_cast<int>(CZM_PublishVideoType::YouTube)));
     EXPECT_EQ(Driver().Text(FourCharCode("eUrl")), "http://www.youtube.com/embed/");
+}
+
+// Up, Down and Remove work on the chosen picture of four and choose it, or the one before, again
+// (none after the first); a direct video keeps the width and height typed for it.
+TEST_F(PublishEditor, PicturesMoveUpAndDownAndAreRemovedAndVideosKeepTheirSize)
+{
+    AddSquares(1);
+    SelectRows({0});
+    CZM_TalvoPublishImagesPane& pane = editor_.GetImagesPane();
+    CZM_TalvoPublishItem& item = Item(0);
+    for (const char* name : {"c", "b", "a"}) {
+        chooser_.picture = WriteColourPng(temp_ / (std::string(name) + ".png"), 8, 8, 0x00FF00);
+        ASSERT_TRUE(ClickInPane(pane, FourCharCode("bAdd")));
+    }
+    ASSERT_EQ(item.GetPreviewImageCount(), 4);  // a, b, c and the generated one
+    const std::string generated = item.GetPreviewImage(3)->name.str();
+    auto* list = qobject_cast<QTreeWidget*>(pane.GetPaneView()->findChild<QWidget*>("pictures"));
+    /// The pictures' first letters in order, and the chosen row.
+    const auto order = [&] {
+        std::string text;
+        for (int i = 0; i < item.GetPreviewImageCount(); ++i)
+            text += item.GetPreviewImage(i)->name.str() == generated ? 'g'
+                                                                     : item.GetPreviewImage(i)->name.str()[0];
+        const QList<QTreeWidgetItem*> chosen = list->selectedItems();
+        return text + " " + (chosen.size() == 1 ? std::to_string(list->indexOfTopLevelItem(chosen[0])) : "-");
+    };
+    struct Case {
+        const char* button;
+        int row;  // chosen first
+        const char* after;
+    };
+    const Case cases[] = {
+        {"bUpp", 1, "bacg 0"}, {"bDwn", 0, "abcg 1"}, {"bDwn", 3, "abcg 3"},  // the last stays
+        {"bRem", 2, "abg 1"},  {"bRem", 0, "bg -"},
+    };
+    for (const Case& c : cases) {
+        list->setCurrentItem(list->topLevelItem(c.row));
+        ASSERT_TRUE(ClickInPane(pane, FourCharCodeFromText(c.button))) << c.button << c.row;
+        EXPECT_EQ(order(), c.after) << c.button << c.row;
+    }
+
+    list->setCurrentItem(list->topLevelItem(0));
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mClk"), static_cast<int>(CZM_PublishClickType::Video)));
+    ASSERT_TRUE(Driver().Choose(FourCharCode("mVid"), static_cast<int>(CZM_PublishVideoType::Direct)));
+    ASSERT_TRUE(Driver().Type(FourCharCode("eUrl"), "https://example.com/clip.mp4"));
+    ASSERT_TRUE(Driver().Type(FourCharCode("eVdw"), "640"));
+    ASSERT_TRUE(Driver().Type(FourCharCode("eVdh"), "360"));
+    ASSERT_TRUE(pane.CommitPreview(false));
+    EXPECT_EQ(item.GetPreviewImage(0)->videoWidth, 640);
+    EXPECT_EQ(item.GetPreviewImage(0)->videoHeight, 360);
 }
 
 TEST_F(PublishEditor, ExtrasGetCategoriesOnceAndDesignsFromTheCanvas)
@@ -473,6 +636,90 @@ TEST_F(PublishEditor, ExtrasGetCategoriesOnceAndDesignsFromTheCanvas)
     SelectRows({1});
     EXPECT_EQ(pane.GetCurrentItem(), nullptr);
     EXPECT_FALSE(pane.GetPaneView()->findChild<QWidget*>("addCategory")->isEnabled());
+}
+
+// The Extras tab's buttons on an item with the categories "Pieces" (two designs) and "Borders",
+// "Pieces" chosen: each does its own edit, a question answered No and a cancelled or empty name
+// change nothing.
+TEST_F(PublishEditor, EachExtrasButtonEditsTheCategoriesOrTheirDesigns)
+{
+    AddSquares(1);
+    SelectRows({0});
+    CZM_TalvoPublishExtrasPane& pane = editor_.GetExtrasPane();
+    auto* categories = qobject_cast<QTreeWidget*>(pane.GetPaneView()->findChild<QWidget*>("categories"));
+    auto* designs = qobject_cast<QTreeWidget*>(pane.GetPaneView()->findChild<QWidget*>("designs"));
+    const CZM_FilePath one = WriteRectangleSvg(temp_ / "one.svg");
+    const CZM_FilePath two = WriteRectangleSvg(temp_ / "two.svg");
+    /// The categories and the number of designs of each, as "Pieces:2 Borders:0 ".
+    const auto shown = [this] {
+        std::string text;
+        for (int i = 0; i < Item(0).GetExtraCategoryCount(); ++i) {
+            const CZM_TalvoPublishExtraCategory& category = *Item(0).GetExtraCategory(i);
+            text += std::string(category.name) + ":" + std::to_string(category.GetDataItemCount()) + " ";
+        }
+        return text;
+    };
+    /// Works the name window: types the name, then OK, or Cancel when `name` is null.
+    const auto naming = [](const char* name, std::string* offered = nullptr) {
+        CZM_DialogDriver::WhenModalOpens([name, offered](CZM_DialogDriver& d) {
+            if (offered != nullptr)
+                *offered = d.Text(FourCharCode("eNam"));
+            if (name == nullptr) {
+                EXPECT_TRUE(d.Click(CommonCommand::Cancel));
+                return;
+            }
+            EXPECT_TRUE(d.Type(FourCharCode("eNam"), name));
+            EXPECT_TRUE(d.Click(CommonCommand::Ok));
+            if (*name == '\0') {  // refused without a word: the window stays for another try
+                EXPECT_TRUE(d.Window()->isVisible());
+                EXPECT_TRUE(d.Click(CommonCommand::Cancel));
+            }
+        });
+    };
+    const auto answer = [](bool yes) {
+        CZM_DialogDriver::WhenModalOpens(
+            [yes](CZM_DialogDriver& alert) { alert.Click(yes ? CommonCommand::Ok : CommonCommand::Cancel); });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> use;
+        const char* after;
+        bool designControls;  // the design buttons and list usable afterwards
+    };
+    std::string offered;
+    const Case cases[] = {
+        {"rename", [&] { naming("Parts", &offered); }, "Parts:2 Borders:0 ", true},
+        {"rename cancelled", [&] { naming(nullptr); }, "Pieces:2 Borders:0 ", true},
+        {"add with an empty name", [&] { naming(""); }, "Pieces:2 Borders:0 ", true},
+        {"add", [&] { naming("Corners"); }, "Pieces:2 Borders:0 Corners:0 ", false},
+        {"remove", [&] { answer(true); }, "Borders:0 ", false},
+        {"remove answered No", [&] { answer(false); }, "Pieces:2 Borders:0 ", true},
+        {"remove all", [&] { answer(true); }, "", false},
+        {"remove a design", [&] { answer(true); }, "Pieces:1 Borders:0 ", true},
+        {"remove all designs", [&] { answer(true); }, "Pieces:0 Borders:0 ", true},
+    };
+    const std::uint32_t buttons[] = {FourCharCode("bEed"), FourCharCode("bEed"), FourCharCode("bEad"),
+                                     FourCharCode("bEad"), FourCharCode("bErm"), FourCharCode("bErm"),
+                                     FourCharCode("bEra"), FourCharCode("bRem"), FourCharCode("bRma")};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Item(0).ClearExtraCategories();
+        (void)Item(0).AddExtraCategory("Pieces");
+        (void)Item(0).AddExtraCategory("Borders");
+        SelectRows({});
+        SelectRows({0});
+        categories->setCurrentItem(categories->topLevelItem(0));
+        chooser_.extraFiles = {two, one};
+        ASSERT_TRUE(ClickInPane(pane, FourCharCode("bAdf"))) << c.name;
+        designs->setCurrentItem(designs->topLevelItem(0));
+        ASSERT_EQ(shown(), "Pieces:2 Borders:0 ") << c.name;
+        c.use();
+        ASSERT_TRUE(ClickInPane(pane, buttons[i])) << c.name;
+        EXPECT_EQ(shown(), c.after) << c.name;
+        EXPECT_EQ(designs->isEnabled(), c.designControls) << c.name;
+        EXPECT_EQ(categories->topLevelItemCount(), Item(0).GetExtraCategoryCount()) << c.name;
+    }
+    EXPECT_EQ(offered, "Pieces");  // renaming offers the old name
 }
 
 TEST_F(PublishEditor, AClosedEditorComesBackWithItsSet)

@@ -91,6 +91,40 @@ TEST_F(ProjectInfoDialogTest, OkStoresEditedNotesAndMarksTheDocumentChanged)
     EXPECT_EQ(workspace.modifiedNotices, 1);
 }
 
+// Each field of the notes tab, typed and confirmed, lands in its own entry of the project's
+// information and in no other.
+TEST_F(ProjectInfoDialogTest, EachNotesFieldStoresItsOwnEntry)
+{
+    struct Case {
+        const char* field;
+        CZM_String CZM_TalvoProjectInfo::*entry;
+    };
+    const Case cases[] = {
+        {"eTit", &CZM_TalvoProjectInfo::title}, {"eAut", &CZM_TalvoProjectInfo::author},
+        {"eEml", &CZM_TalvoProjectInfo::email}, {"eWeb", &CZM_TalvoProjectInfo::website},
+        {"eNot", &CZM_TalvoProjectInfo::notes},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoProjectInfo& info = document.GetProjectInfo();
+        for (const Case& other : cases) {
+            info.*other.entry = CZM_String(other.field);
+        }
+        std::string shown;
+        EXPECT_EQ(Run([&](CZM_DialogDriver& d, CZM_TalvoProjectInfoDialog&) {
+                      shown = d.Text(FourCharCodeFromText(c.field));
+                      EXPECT_TRUE(d.Type(FourCharCodeFromText(c.field), "Cut on 12 x 12 mat"));
+                      d.Click(CommonCommand::Ok);
+                  }),
+                  DialogResult::Ok);
+        EXPECT_EQ(shown, c.field);
+        for (const Case& other : cases) {
+            EXPECT_EQ(std::string_view(info.*other.entry),
+                      other.entry == c.entry ? "Cut on 12 x 12 mat" : other.field)
+                << c.field << " changed " << other.field;
+        }
+    }
+}
+
 TEST_F(ProjectInfoDialogTest, CancelAndUneditedOkLeaveTheDocumentAlone)
 {
     document.GetProjectInfo().title = CZM_String("Kept");
