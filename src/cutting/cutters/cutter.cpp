@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 CZM_TalvoCutter::~CZM_TalvoCutter() = default;
 
@@ -18,6 +19,20 @@ bool CZM_TalvoCutter::SelectModelByName(std::string_view name)
         currentModel_ = static_cast<std::uint32_t>(found - modelNames_.begin());
     }
     return true;
+}
+
+void CZM_TalvoCutter::RememberModelIndex()
+{
+    if (!rememberedModel_) {
+        rememberedModel_ = currentModel_;
+    }
+}
+
+void CZM_TalvoCutter::RestoreModelIndex()
+{
+    if (rememberedModel_) {
+        currentModel_ = *std::exchange(rememberedModel_, std::nullopt);
+    }
 }
 
 CZM_TalvoCutterSettings* CZM_TalvoCutter::FindSettingsByModelName(std::string_view name) const

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,7 +91,12 @@ public:
     /// Appends a model and applies the family's own defaults to its settings.
     virtual void AddPluginSettings(CZM_TalvoCutterSettings* settings);
 
-    void RememberModelIndex() { rememberedModel_ = currentModel_; }
+    /// Keeps the current model while a cut job from the local network runs on a model of its own
+    /// choosing. Only the first is kept until it is restored, so that jobs waiting in turn hand the
+    /// user's own model back in the end.
+    void RememberModelIndex();
+    /// Selects the remembered model again and forgets it; nothing when none is remembered.
+    void RestoreModelIndex();
 
     // Path output reaches the cutter through these.
     CZM_PointD ToDevicePoint(CZM_PointD point) const override;
@@ -121,7 +127,7 @@ protected:
     bool prefsLoaded_ = false;
     std::string fileName_;
     std::string familyKey_;
-    std::uint32_t rememberedModel_ = 0;
+    std::optional<std::uint32_t> rememberedModel_;
     std::vector<CZM_TalvoCutterSettings*> modelSettings_;  // owned by the subclass
     std::vector<std::string> modelNames_;
 };

@@ -189,6 +189,15 @@ bool CZM_TalvoCutUI::Calibrate(CZM_TalvoCutter* cutter)
 
 bool CZM_TalvoCutUI::CutRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::string> commands)
 {
+    const bool taken = SendRemoteJob(cutter, std::move(commands));
+    // The job chose its model when it arrived; the user's own comes back once it is done.
+    if (cutter)
+        cutter->RestoreModelIndex();
+    return taken;
+}
+
+bool CZM_TalvoCutUI::SendRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::string> commands)
+{
     if (!Begin(cutter, CZM_CutCommand::RemoteJob))
         return false;
     busy_ = true;

@@ -66,7 +66,8 @@ public:
     bool Cut(CZM_TalvoCutter* cutter, CZM_CutCommand command);
     /// Calibration of the laser pointer from the menu.
     bool Calibrate(CZM_TalvoCutter* cutter);
-    /// Sends a job prepared on the local network as it is. Refused while a flow runs.
+    /// Sends a job prepared on the local network as it is. Refused while a flow runs. Either way
+    /// the cutter is back on the model it had before the job chose one.
     bool CutRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::string> commands);
 
     /// A flow is running; every entry is refused meanwhile.
@@ -89,6 +90,7 @@ public:
     CZM_TalvoCutRequest BuildRequest(const CZM_TalvoCutSubJob& subJob) const;
 
 private:
+    bool SendRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::string> commands);
     enum class Step { CutSettings, PrintCut, Calibrate, CalibrateEdit, ToolJobs, ColorJobs, End };
     static constexpr int kStop = 0xFFFF;
 

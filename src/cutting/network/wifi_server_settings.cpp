@@ -24,12 +24,6 @@ void CZM_WifiServerSettings::ApplyTo(CZM_TalvoLocalNetworkReceiver& receiver) co
     receiver.SetRequiredPassword(requirePassword_, password_);
 }
 
-std::int32_t CZM_WifiServerSettings::StartButtonTitle()
-{
-    const CZM_LocalNetworkServerBonjour* server = GetMobileServer();
-    return server != nullptr && server->IsRunning() ? kStartTitleRunning : kStartTitleStopped;
-}
-
 bool CZM_WifiServerSettings::StartServer(CZM_LocalNetworkServerBonjour::Options options)
 {
     CZM_LocalNetworkServerBonjour* server = GetMobileServer();

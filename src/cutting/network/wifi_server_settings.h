@@ -6,7 +6,6 @@
 
 #include "cutting/network/local_network_server.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,11 +14,6 @@ class CZM_TalvoLocalNetworkReceiver;
 
 class CZM_WifiServerSettings {
 public:
-    /// Localized texts of the start button: "start" while the server is not running, else
-    /// "running".
-    static constexpr std::int32_t kStartTitleStopped = 1120;
-    static constexpr std::int32_t kStartTitleRunning = 1121;
-
     /// Takes the options and the password from the preferences.
     void Load(const CZM_Preferences& preferences);
     /// Writes the options and the password into the preferences and saves them; false when
@@ -38,8 +32,6 @@ public:
     /// Makes the receiver ask new peers for this password, or for none.
     void ApplyTo(CZM_TalvoLocalNetworkReceiver& receiver) const;
 
-    /// The string id of the start button's title for the server's present state.
-    static std::int32_t StartButtonTitle();
     /// Starts the mobile server, making it with the options when there is none (a stopped one
     /// starts again as it was made); true when it runs.
     [[nodiscard]] static bool StartServer(CZM_LocalNetworkServerBonjour::Options options = {});

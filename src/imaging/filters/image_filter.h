@@ -60,11 +60,7 @@ class CZM_ImageFilterSharpen : public CZM_ImageFilter {
 public:
     CZM_ImageFilterSharpen();
     std::unique_ptr<CZM_ImageFilter> Clone() const override;
-    /// Always true; pictures whose smaller side is even (below 5) are left as they are.
+    /// Always true; pictures whose smaller side is even (below 5), and pictures other than 24 or
+    /// 32 bits, are left as they are.
     bool Apply(CZM_Image& image) override;
 };
-
-/// Convolves the colour channels of an 8-, 24- or 32-bit image with an n × n kernel (row by row),
-/// normalised to sum 1 unless its sum is below 1 in magnitude. Samples outside the picture repeat
-/// the nearest edge pixel; alpha is kept. False, unchanged, for an even n or n above either side.
-bool ConvolveImage(CZM_Image& image, int n, std::span<const double> kernel);

@@ -1,7 +1,7 @@
 #include "imaging/filters/quantize_filter.h"
 
-#include "imaging/filters/float_lanes.h"
 #include "imaging/filters/image_palette.h"
+#include "objects/draw/float_lanes.h"
 
 #include <algorithm>
 #include <array>

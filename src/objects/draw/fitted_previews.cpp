@@ -137,19 +137,3 @@ void DrawObjectsInTile(const CZM_ObjectList& objects, const ZM_ImageRect& tile, 
     }
     context.Restore();
 }
-
-void ResetPickedColor(std::uint32_t& color)
-{
-    color = 0xFFFFFFFF;
-}
-
-void AppendObjects(CZM_ObjectList& list, const CZM_ObjectList& other)
-{
-    list.insert(list.end(), other.begin(), other.end());
-}
-
-void AppendObjectIfAny(CZM_ObjectList& list, CZM_TalvoObject* object)
-{
-    if (object)
-        list.push_back(object);
-}

@@ -5,8 +5,6 @@
 
 #include "objects/object.h"
 
-#include <cstdint>
-
 class CZM_DrawContext;
 struct ZM_ImageRect;
 
@@ -18,11 +16,3 @@ void DrawObjectsFitted(const CZM_ObjectList& objects, CZM_DrawContext& context, 
 /// units), fitted into the rectangle (device pixels) and clipped to the fitted tile.
 void DrawObjectsInTile(const CZM_ObjectList& objects, const ZM_ImageRect& tile, CZM_DrawContext& context,
                        const ZM_ImageRect& rect);
-
-/// The colour a picker starts from when none was chosen: white.
-void ResetPickedColor(std::uint32_t& color);
-
-/// Appends the other list's entries.
-void AppendObjects(CZM_ObjectList& list, const CZM_ObjectList& other);
-/// Appends the object unless it is null.
-void AppendObjectIfAny(CZM_ObjectList& list, CZM_TalvoObject* object);

@@ -1,6 +1,7 @@
 #include "objects/draw/image_sharpen.h"
 
 #include "foundation/images/image.h"
+#include "objects/draw/float_lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,20 @@
 #include <vector>
 
 namespace marlo::draw {
+
+namespace {
+
+// total += weight × source over count floats.
+void AddScaled(float* __restrict total, const float* __restrict source, float weight, int count)
+{
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+        StoreFloat4(total + x, LoadFloat4(total + x) + weight * LoadFloat4(source + x));
+    for (; x < count; ++x)
+        total[x] += weight * source[x];
+}
+
+}  // namespace
 
 void SharpenImage(CZM_Image& image)
 {
@@ -32,9 +47,9 @@ bool ConvolveImage(CZM_Image& image, int n, std::span<const double> kernel)
 {
     const int width = image.GetWidth();
     const int height = image.GetHeight();
-    const int bytes = image.GetBytesPerPixel();
+    const int step = image.GetBytesPerPixel();
     const auto cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    if (n < 1 || n % 2 == 0 || n > width || n > height || kernel.size() < cells || (bytes != 3 && bytes != 4)
+    if (n < 1 || n % 2 == 0 || n > width || n > height || kernel.size() < cells || (step != 3 && step != 4)
         || !image.HasData())
         return false;
 
@@ -43,38 +58,42 @@ bool ConvolveImage(CZM_Image& image, int n, std::span<const double> kernel)
         sum += kernel[i];
     const double factor = std::fabs(std::trunc(sum)) < 1.0 ? 1.0 : 1.0 / sum;
     std::vector<double> weights(cells);
-    bool clamp = false;
-    for (std::size_t i = 0; i < cells; ++i) {
+    for (std::size_t i = 0; i < cells; ++i)
         weights[i] = kernel[i] * factor;
-        clamp = clamp || weights[i] <= 0.0;
-    }
 
-    const std::vector<std::uint8_t> copy(image.GetPixels().begin(), image.GetPixels().end());
-    std::span<std::uint8_t> out = image.GetPixels();
+    // One padded float plane per channel: the edge pixels repeat h times on every side, so the
+    // inner loops read without bounds checks and run four lanes at a time.
     const int h = n / 2;
-    const auto rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            double v[3] = {0.0, 0.0, 0.0};
-            for (int r = 0; r < n; ++r) {
-                const int sy = std::clamp(y - h + r, 0, height - 1);
-                const std::uint8_t* row = copy.data() + static_cast<std::size_t>(sy) * rowBytes;
-                for (int c = 0; c < n; ++c) {
-                    const int sx = std::clamp(x - h + c, 0, width - 1);
-                    const double w = weights[static_cast<std::size_t>(r * n + c)];
-                    const std::uint8_t* pixel = row + static_cast<std::size_t>(sx) * bytes;
-                    v[0] += w * pixel[0];
-                    v[1] += w * pixel[1];
-                    v[2] += w * pixel[2];
-                }
+    const std::size_t paddedWidth = static_cast<std::size_t>(width) + 2 * h;
+    const std::size_t paddedHeight = static_cast<std::size_t>(height) + 2 * h;
+    std::span<std::uint8_t> pixels = image.GetPixels();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * step;
+    std::vector<float> plane(paddedWidth * paddedHeight);
+    std::vector<float> window(static_cast<std::size_t>(width));
+    for (int channel = 0; channel < 3; ++channel) {
+        for (std::size_t py = 0; py < paddedHeight; ++py) {
+            const int y = std::clamp(static_cast<int>(py) - h, 0, height - 1);
+            const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * rowBytes + channel;
+            float* target = plane.data() + py * paddedWidth;
+            for (std::size_t px = 0; px < paddedWidth; ++px) {
+                const int x = std::clamp(static_cast<int>(px) - h, 0, width - 1);
+                target[px] = row[static_cast<std::size_t>(x) * step];
             }
-            std::uint8_t* target
-                = out.data() + static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) * bytes;
-            for (int k = 0; k < 3; ++k) {
-                double value = v[k];
-                if (clamp)
-                    value = std::clamp(value, 0.0, 255.0);
-                target[k] = static_cast<std::uint8_t>(std::clamp(std::trunc(value + 0.5), 0.0, 255.0));
+        }
+        for (int y = 0; y < height; ++y) {
+            std::fill(window.begin(), window.end(), 0.0f);
+            for (int r = 0; r < n; ++r) {
+                const float* row = plane.data() + static_cast<std::size_t>(y + r) * paddedWidth;
+                for (int c = 0; c < n; ++c)
+                    AddScaled(window.data(), row + c,
+                              static_cast<float>(weights[static_cast<std::size_t>(r * n + c)]), width);
+            }
+            std::uint8_t* target = pixels.data() + static_cast<std::size_t>(y) * rowBytes + channel;
+            for (int x = 0; x < width; ++x) {
+                // Only kernels with weights of 0 or below can leave 0..255; clamping the others
+                // changes nothing.
+                target[static_cast<std::size_t>(x) * step] = static_cast<std::uint8_t>(
+                    static_cast<int>(std::clamp(window[static_cast<std::size_t>(x)], 0.0f, 255.0f) + 0.5f));
             }
         }
     }

@@ -14,9 +14,9 @@ namespace marlo::draw {
 void SharpenImage(CZM_Image& image);
 
 /// Convolves the R, G and B samples with an n × n kernel (row by row), normalised by its sum
-/// when that is at least 1 in size; results are clamped to 0..255 when any normalised weight is
-/// 0 or negative. Samples beyond the border repeat the edge pixel. False, unchanged, when n is
-/// even, larger than a side, the kernel is short or the depth is not 24 or 32 bits.
+/// when that is at least 1 in size; results are clamped to 0..255. Samples beyond the border
+/// repeat the edge pixel. False, unchanged, when n is even, larger than a side, the kernel is short
+/// or the depth is not 24 or 32 bits.
 bool ConvolveImage(CZM_Image& image, int n, std::span<const double> kernel);
 
 }  // namespace marlo::draw

@@ -1,5 +1,6 @@
 #include "cutting/flow/cut_ui.h"
 
+#include "cutting/cutters/cutter_group.h"
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/cutters/cutter_settings_tool_data.h"
@@ -7,6 +8,7 @@
 #include "cutting/devices/device.h"
 #include "cutting/devices/device_ostral.h"
 #include "cutting/layout/reg_marks.h"
+#include "cutting/network/talvo_local_network_receiver.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/files/app_folders.h"
@@ -772,6 +774,46 @@ TEST_F(CutFlowTest, ARemoteJobIsRefusedWhileACutRunsAndItsFailureIsReported)
     EXPECT_NE(host.messages[0], IdNumber(strings::CutDataSent));
     EXPECT_EQ(host.endCuts, 2);
     EXPECT_FALSE(flow.IsBusy());
+}
+
+TEST_F(CutFlowTest, ARemoteJobLeavesTheCutterOnTheUsersModel)
+{
+    ASSERT_NE(CreateCutterGroup(CZM_TalvoCutterGroup::kCutterList), nullptr);
+    ASSERT_TRUE(FindCutterGroup(CZM_TalvoCutterGroup::kCutterList)->AddCutter(&cutter));
+    std::vector<std::unique_ptr<CZM_TalvoLocalNetworkCommand>> jobs;
+    CZM_TalvoLocalNetworkReceiver receiver;
+    receiver.SetCallback(
+        [&](std::unique_ptr<CZM_TalvoLocalNetworkCommand> command) { jobs.push_back(std::move(command)); });
+    const auto send = [&](std::string_view model) {
+        receiver.Feed(FormatLocalNetworkMessage("cutjob",
+                                                "<xml><talvo_cut_session><cutter company=\"ostral\" model=\""
+                                                    + std::string(model)
+                                                    + "\" /><data c=\"SU47\" /></talvo_cut_session></xml>"));
+    };
+    const auto run = [&](std::size_t index) {
+        const auto& job = dynamic_cast<const CZM_TalvoLocalNetworkCommand_CutJob&>(*jobs.at(index));
+        std::vector<std::string> blocks;
+        for (const auto& block : job.GetBlocks())
+            blocks.emplace_back(block.begin(), block.end());
+        return flow.CutRemoteJob(job.GetCutter(), std::move(blocks));
+    };
+
+    // One job: it runs on the model it names, and the user's model is current again after it.
+    send("Kestra K-24");
+    EXPECT_EQ(cutter.GetModelName(), "Kestra K-24");
+    ASSERT_TRUE(run(0));
+    EXPECT_EQ(cutter.GetModelName(), "Ostral-Generic HPGL");
+
+    // Two jobs that arrived before either ran: the user's model still comes back, also when the
+    // second is refused because a cut runs.
+    send("Kestra K-24");
+    send("Lunor L3-14");
+    ASSERT_TRUE(run(1));
+    EXPECT_EQ(cutter.GetModelName(), "Ostral-Generic HPGL");
+    host.duringDialog = [&](CZM_TalvoCutUI&) { EXPECT_FALSE(run(2)); };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(cutter.GetModelName(), "Ostral-Generic HPGL");
+    DeleteCutterGroups();
 }
 
 TEST_F(CutFlowTest, ALaserPassFromTheMenuTracesTheDesignAndAnOriginCutIsSetUpAfterIt)

@@ -50,17 +50,17 @@ TEST(WifiServerSettings, ChoicesSurviveARestartWithThePasswordSealed)
     EXPECT_TRUE(receiver.IsVerified());
 }
 
-TEST(WifiServerSettings, StartAndStopTheServerAndTitleTheButton)
+TEST(WifiServerSettings, StartAndStopTheServer)
 {
-    EXPECT_EQ(CZM_WifiServerSettings::StartButtonTitle(), CZM_WifiServerSettings::kStartTitleStopped);
+    EXPECT_EQ(GetMobileServer(), nullptr);
     CZM_LocalNetworkServerBonjour::Options loopback;
     loopback.listenAddress = "127.0.0.1";
     loopback.makePublisher = nullptr;
     ASSERT_TRUE(CZM_WifiServerSettings::StartServer(loopback));
-    EXPECT_EQ(CZM_WifiServerSettings::StartButtonTitle(), CZM_WifiServerSettings::kStartTitleRunning);
+    EXPECT_TRUE(GetMobileServer()->IsRunning());
 
     CZM_WifiServerSettings::StopServer();
-    EXPECT_EQ(CZM_WifiServerSettings::StartButtonTitle(), CZM_WifiServerSettings::kStartTitleStopped);
+    EXPECT_FALSE(GetMobileServer()->IsRunning());
     // A stopped server starts again; Start does not merely stop it.
     ASSERT_TRUE(CZM_WifiServerSettings::StartServer());
     EXPECT_NE(GetMobileServer()->GetPort(), 0);

@@ -85,13 +85,4 @@ TEST(FittedPreviews, ATileShowsOnlyItsOwnPart)
     EXPECT_EQ(area.right, 71);
     EXPECT_EQ(area.top, 0);
     EXPECT_EQ(area.bottom, 47);
-
-    CZM_ObjectList list;
-    AppendObjectIfAny(list, nullptr);
-    AppendObjectIfAny(list, shape.get());
-    AppendObjects(list, list);
-    EXPECT_EQ(list.size(), 2u);
-    std::uint32_t color = 0;
-    ResetPickedColor(color);
-    EXPECT_EQ(color, 0xFFFFFFFFu);
 }
