@@ -201,11 +201,13 @@ void CZM_TalvoWorkspaceDialog::EndCutPreview()
 
 void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
 {
+    editingPanelsEnabled_ = enabled;
     if (toolsPanel_) {
         toolsPanel_->EnableButtons(enabled);
     }
     if (quickBar_) {
         (void)quickBar_->EnableButtons(enabled);
+        UpdateQuickBarEditButtons();
     }
     if (properties_) {
         (void)properties_->Panel().EnableSections(enabled);
@@ -665,11 +667,27 @@ void CZM_TalvoWorkspaceDialog::UpdateMenus()
     ShowModifiedMark();
     menuBar_.ShowOffered([this](std::uint32_t command) { return IsOffered(command); });
     menuBar_.ApplyStates(commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+    UpdateQuickBarEditButtons();
     // Undo and Redo name the step they take back or again: "Undo (Paste)".
     if (CZM_Menu* edit = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Edit); edit && session_) {
         (void)edit->SetItemTextString(session_->GetUndoTitle(), cmd::Undo, false);
         (void)edit->SetItemTextString(session_->GetRedoTitle(), cmd::Redo, false);
     }
+}
+
+void CZM_TalvoWorkspaceDialog::UpdateQuickBarEditButtons()
+{
+    if (!quickBar_) {
+        return;
+    }
+    const auto follow = [this](CZM_TalvoQuickbarButton& button, std::uint32_t command) {
+        button.Enable(editingPanelsEnabled_ && menuBar_.IsItemEnabled(command));
+    };
+    follow(quickBar_->GetUndoButton(), cmd::Undo);
+    follow(quickBar_->GetRedoButton(), cmd::Redo);
+    follow(quickBar_->GetCutButton(), cmd::Cut);
+    follow(quickBar_->GetCopyButton(), cmd::Copy);
+    follow(quickBar_->GetPasteButton(), cmd::Paste);
 }
 
 void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)

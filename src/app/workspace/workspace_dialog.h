@@ -309,6 +309,9 @@ private:
     /// The panels that edit the page beside the canvas, off while the cut preview is shown; a
     /// library window in front of the mat steps aside meanwhile.
     void EnableEditingPanels(bool enabled);
+    /// The quick bar's undo, redo, cut, copy and paste buttons are enabled when their menu items
+    /// are, unless the editing panels are off.
+    void UpdateQuickBarEditButtons();
     void ApplyStartupDocument();
     /// The layout `current_workspace` names and, for a built-in one, the remembered mat, fitted.
     void ApplyLayoutAndMat();
@@ -376,6 +379,7 @@ private:
     std::pair<double, double> selectionPosition_ {0.0, 0.0};
     bool initialised_ = false;
     bool quitting_ = false;
+    bool editingPanelsEnabled_ = true;  // off while the cut preview is shown
     CZM_TextTyping text_ {*this};
     // Last, so that they go first: the window borrows the libraries, which use the font lists.
     std::unique_ptr<CZM_TalvoLibraries> libraries_;
