@@ -780,7 +780,9 @@ void CZM_TalvoWorkspaceDialog::BuildMatSizeMenu()
         menu->addSeparator();
     }
     for (int i = 0; i < count; ++i) {
-        QAction* action = menu->addAction(QString::fromStdString(list->GetAt(i)->name.str()));
+        // Each size is told in the unit it was entered in.
+        const CZM_TalvoCustomMatSize& size = *list->GetAt(i);
+        QAction* action = menu->addAction(QString::fromStdString(size.Label(size.unit)));
         action->setData(QVariant::fromValue(quint32(CZM_CommandRanges::kCustomMatSizes + i)));
     }
 }

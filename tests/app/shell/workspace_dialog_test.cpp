@@ -276,10 +276,19 @@ TEST(WorkspaceDialogTest, AUserMatSizeFromTheMenuBecomesTheMat)
     wide->name = CZM_String("Wide");
     wide->width = 12000;  // the mat's height, as the custom sizes keep it
     wide->height = 24000;
+    wide->unit = CZM_CustomMatUnit::Centimetres;
     ASSERT_TRUE(list->Add(std::move(wide)));
 
     WindowFixture f;
     EXPECT_TRUE(f.window.MenuBar().IsItemShown(6900));
+    // The item tells the size in the unit it was entered in.
+    QStringList labels;
+    for (const QAction* action : f.window.GetWindowRef()->findChildren<QAction*>()) {
+        if (action->data().toUInt() == 6900) {
+            labels << action->text();
+        }
+    }
+    EXPECT_EQ(labels, QStringList {"Wide (30.48 x 60.96 cm)"});
     EXPECT_TRUE(f.window.OnCommand(6900));
     EXPECT_EQ(f.window.GetDocument()->GetMatSizeMilliWH(), (CZM_SizePair<int> {24000, 12000}));
     EXPECT_EQ(ThePreferences().lastMatCustom.str(), "Wide");
