@@ -640,11 +640,8 @@ void CZM_TalvoWorkspaceDialog::RegisterRanges()
     (void)ranges_.Add(
         Ranges::kPages, [this] { return GetDocument() != nullptr ? GetDocument()->GetPageCount() : 0; },
         [this](int index) {
-            if (CZM_TalvoDocument* document = GetDocument()) {
-                document->SetCurrentPageIndex(index);
-                RefreshPageBar();
-                RedrawCanvas(true);
-                UpdateMenus();
+            if (documentCommands_) {
+                (void)CZM_PageCommands::SelectPage(documentCommands_->GetContext(), index);
             }
         });
 }

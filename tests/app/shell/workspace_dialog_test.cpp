@@ -18,6 +18,7 @@
 #include "objects/object_shape.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 #include "properties/document/talvo_properties_section_ui4_document.h"
+#include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "properties/sidebar/talvo_prop_side_bar_ui.h"
 #include "support/temp_dir.h"
@@ -373,6 +374,32 @@ TEST(WorkspaceDialogTest, ThePositionFieldFollowsTheSelectionAfterAnEditOutsideT
     std::snprintf(expected, sizeof expected, "%.2f,%.2f", origin.x * 25.4, origin.y * 25.4);
     EXPECT_EQ(f.window.GetStatusBar()->GetFieldText(0).str(), expected);
     EXPECT_NE(std::string(expected), "0.00,0.00");
+}
+
+// A page tab's command: the properties show the new page's selection (here none), not the old's.
+TEST(WorkspaceDialogTest, ChoosingAPageShowsItsSelectionInTheProperties)
+{
+    WindowFixture f;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(0, 0, CZM_PathEnd::AsIs);
+    paths.LineTo(96, 0);
+    paths.LineTo(96, 96);
+    paths.EndPath(CZM_PathEnd::AsIs);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_TRUE(f.window.PlaceObject(std::move(shape), CZM_PlaceFlags::KeepPosition, 0, 0));
+    CZM_TalvoDocument& document = *f.window.GetDocument();
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    auto* position = f.window.GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
+        CZM_PropertiesEntryKind::Position);
+    ASSERT_NE(position, nullptr);
+    CZM_DialogDriver fields(*position);
+    EXPECT_TRUE(fields.IsEnabled(FourCharCode("bNdl")));
+    ASSERT_TRUE(f.window.OnCommand(6501));
+    EXPECT_EQ(document.GetCurrentPageIndex(), 1);
+    EXPECT_FALSE(fields.IsEnabled(FourCharCode("bNdl")));
+    ASSERT_TRUE(f.window.OnCommand(6500));
+    EXPECT_TRUE(fields.IsEnabled(FourCharCode("bNdl")));
 }
 
 TEST(WorkspaceDialogTest, TheStatusBarKeepsAHintAsideAndPutsItBack)
