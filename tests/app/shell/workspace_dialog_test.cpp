@@ -3,6 +3,7 @@
 #include "app/panels/talvo_status_bar_ui.h"
 #include "app/shell/main_window_fixture.h"
 #include "app/workspace/document_session.h"
+#include "app/workspace/session_fixture.h"
 #include "app/workspace/workspace_dialog.h"
 #include "canvas/optionbar/footer_section_tool_shapes.h"
 #include "canvas/optionbar/footer_ui.h"
@@ -18,8 +19,8 @@
 #include "objects/object_shape.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 #include "properties/document/talvo_properties_section_ui4_document.h"
-#include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "properties/panel/talvo_properties_ui4.h"
+#include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "properties/sidebar/talvo_prop_side_bar_ui.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
@@ -380,14 +381,8 @@ TEST(WorkspaceDialogTest, ThePositionFieldFollowsTheSelectionAfterAnEditOutsideT
 TEST(WorkspaceDialogTest, ChoosingAPageShowsItsSelectionInTheProperties)
 {
     WindowFixture f;
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(0, 0, CZM_PathEnd::AsIs);
-    paths.LineTo(96, 0);
-    paths.LineTo(96, 96);
-    paths.EndPath(CZM_PathEnd::AsIs);
-    shape->RefreshGeometry(CZM_TransformFlags::None);
-    ASSERT_TRUE(f.window.PlaceObject(std::move(shape), CZM_PlaceFlags::KeepPosition, 0, 0));
+    ASSERT_TRUE(
+        f.window.PlaceObject(marlo::test::RectInches(0, 0, 1, 1), CZM_PlaceFlags::KeepPosition, 0, 0));
     CZM_TalvoDocument& document = *f.window.GetDocument();
     ASSERT_TRUE(document.AppendPage(document.CreatePage()));
     auto* position = f.window.GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
