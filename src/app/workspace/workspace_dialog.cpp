@@ -1163,13 +1163,6 @@ void CZM_TalvoWorkspaceDialog::SetStatusMessage(std::string_view text)
     }
 }
 
-void CZM_TalvoWorkspaceDialog::SetStatusPositionText(std::string_view text)
-{
-    if (statusBar_) {
-        (void)statusBar_->SetFieldTextUtf8(kPositionField, text);
-    }
-}
-
 void CZM_TalvoWorkspaceDialog::SaveStatusText()
 {
     savedStatusText_ = statusText_;
@@ -1183,21 +1176,6 @@ void CZM_TalvoWorkspaceDialog::RestoreStatusText()
     statusText_ = savedStatusText_;
     if (statusBar_) {
         statusBar_->RestoreFieldText(kHintField);
-    }
-}
-
-void CZM_TalvoWorkspaceDialog::GetMatScrollPosition(int& x, int& y) const
-{
-    x = canvas_ ? canvas_->GetScrollX() : 0;
-    y = canvas_ ? canvas_->GetScrollY() : 0;
-}
-
-void CZM_TalvoWorkspaceDialog::SetMatScrollPosition(int x, int y)
-{
-    if (canvas_) {
-        // The canvas keeps the position at 0 or more and brings the scroll bars along.
-        canvas_->SetScrollPosition(x, y);
-        canvas_->UpdateAfterScroll();
     }
 }
 

@@ -121,8 +121,6 @@ public:
     /// Texts left without glyphs are deleted (one undo step); the panels and menus follow.
     bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) override;
     void SetStatusMessage(std::string_view text) override;
-    /// The status bar's position field shows the text.
-    void SetStatusPositionText(std::string_view text);
     /// The hint is kept aside while something else shows there, and later put back.
     void SaveStatusText();
     void RestoreStatusText();
@@ -137,10 +135,6 @@ public:
     CZM_TalvoStatusBarUI* GetStatusBar() const;
     /// The layers section of the properties panel; null before the panel is made.
     CZM_TalvoLayersUI* GetLayersControl() const;
-    /// The canvas's scroll position, view pixels from the top left of its content.
-    void GetMatScrollPosition(int& x, int& y) const;
-    /// Scrolls the canvas there (negative values become 0) and repaints it.
-    void SetMatScrollPosition(int x, int y);
     /// The scroll bars read the canvas's content size and position again.
     void UpdateMatScrollInfo();
     /// As UpdateMatScrollInfo, after the canvas's scroll range was taken again.
@@ -274,7 +268,6 @@ public:
     const CZM_CommandRanges& Ranges() const { return ranges_; }
     CZM_WorkspaceMenuBar& MenuBar() { return menuBar_; }
     CZM_DocumentSession& Session() { return *session_; }
-    CZM_WorkspaceLayouts& Layouts() { return layouts_; }
 
 private:
     // ---- CZM_LayoutTarget

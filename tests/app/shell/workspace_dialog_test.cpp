@@ -405,7 +405,7 @@ TEST(WorkspaceDialogTest, TheStatusBarKeepsAHintAsideAndPutsItBack)
     f.window.SetStatusMessage("Drag to move the view.");
     f.window.SaveStatusText();
     f.window.SetStatusMessage("Rotate (15.00)");
-    f.window.SetStatusPositionText("1.00,2.00");
+    f.window.ShowSelectionPosition(1.0, 2.0);
     EXPECT_EQ(status->GetFieldText(0).str(), "1.00,2.00");
     EXPECT_EQ(status->GetFieldText(1).str(), "Rotate (15.00)");
     f.window.RestoreStatusText();
@@ -418,16 +418,15 @@ TEST(WorkspaceDialogTest, TheMatScrollsToNoLessThanItsTopLeftCorner)
     WindowFixture f;
     f.window.GetWindowRef()->resize(1000, 700);
     f.window.SetZoomAt(4.0, 6.0, 6.0);
-    f.window.SetMatScrollPosition(40, 30);
-    int x = -1;
-    int y = -1;
-    f.window.GetMatScrollPosition(x, y);
-    EXPECT_EQ(x, 40);
-    EXPECT_EQ(y, 30);
-    f.window.SetMatScrollPosition(-25, -1);
-    f.window.GetMatScrollPosition(x, y);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
+    CZM_TalvoControlMatUI& canvas = *f.window.GetMatControl();
+    canvas.SetScrollPosition(40, 30);
+    canvas.UpdateAfterScroll();
+    EXPECT_EQ(canvas.GetScrollX(), 40);
+    EXPECT_EQ(canvas.GetScrollY(), 30);
+    canvas.SetScrollPosition(-25, -1);
+    canvas.UpdateAfterScroll();
+    EXPECT_EQ(canvas.GetScrollX(), 0);
+    EXPECT_EQ(canvas.GetScrollY(), 0);
 }
 
 TEST(WorkspaceDialogTest, ThePropertiesAreaLiesBetweenTheSplitBarAndTheSideBar)
