@@ -48,9 +48,6 @@ bool CZM_TalvoQuickbarButton::SetDisabledIconFromFile(std::string_view name, std
 
 void CZM_TalvoQuickbarButton::SetHover(bool hover)
 {
-    if (hover && hoverSuppressed_) {
-        return;
-    }
     hover_ = hover;
     Invalidate();
 }

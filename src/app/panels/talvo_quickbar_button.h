@@ -28,8 +28,6 @@ public:
     bool IsHovered() const { return hover_; }
     void SetSelected(bool selected);
     bool IsSelected() const { return selected_; }
-    /// While set, the pointer entering the button shows no hover face.
-    void SuppressHover(bool suppressed) { hoverSuppressed_ = suppressed; }
     const CZM_Icon& DisabledIcon() const { return disabled_; }
     /// The quick bar the button belongs to.
     CZM_TalvoQuickbarUI& GetOwner() const { return owner_; }
@@ -44,6 +42,5 @@ private:
     CZM_Icon disabled_ {1};
     bool hover_ = false;
     bool selected_ = false;
-    bool hoverSuppressed_ = false;
     std::unique_ptr<QObject> filter_;
 };

@@ -39,7 +39,9 @@ public:
     CZM_TalvoQuickbarButton& GetOpenButton() { return buttons_[1]; }
     CZM_TalvoQuickbarButton& GetSaveButton() { return buttons_[2]; }
     CZM_TalvoQuickbarButton& GetCutButton() { return buttons_[3]; }
+    CZM_TalvoQuickbarButton& GetCopyButton() { return buttons_[4]; }
     CZM_TalvoQuickbarButton& GetPasteButton() { return buttons_[5]; }
+    CZM_TalvoQuickbarButton& GetUndoButton() { return buttons_[7]; }
     CZM_TalvoQuickbarButton& GetRedoButton() { return buttons_[8]; }
     CZM_TalvoQuickbarButton& GetImportButton() { return buttons_[9]; }
     CZM_TalvoQuickbarButton& GetCutterButton() { return buttons_[14]; }

@@ -68,11 +68,6 @@ bool CZM_Application::OnCommand(std::uint32_t command)
     return mainDialog_ != nullptr && mainDialog_->OnCommand(command);
 }
 
-bool CZM_Application::OnQuit()
-{
-    return false;
-}
-
 bool CZM_Application::OnOpenDocuments(std::span<const std::filesystem::path> files)
 {
     if (files.empty() || mainDialog_ == nullptr) {

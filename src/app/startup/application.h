@@ -27,8 +27,6 @@ public:
 
     /// Hands the command to the main window's OnCommand; false without a main window.
     virtual bool OnCommand(std::uint32_t command);
-    /// Always false: the standard quit handling ends the event loop.
-    virtual bool OnQuit();
     /// Opens the first of the files in the main window; the others are ignored, and so is the
     /// whole list while no main window is registered. True when a file was handed on.
     bool OnOpenDocuments(std::span<const std::filesystem::path> files);

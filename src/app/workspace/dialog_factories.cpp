@@ -14,7 +14,6 @@
 #include "properties/dialogs/talvo_object_scale_dialog.h"
 #include "properties/dialogs/talvo_rhinestone_dialog.h"
 #include "properties/dialogs/talvo_shadow_layer_dialog.h"
-#include "ui/dialogs/file_dialog.h"
 #include "workspace/workspace_ui.h"
 
 #include <QMenu>
@@ -118,14 +117,4 @@ std::unique_ptr<CZM_TalvoPublishDialog> NewPublishEditor(CZM_TalvoWorkspaceUI& w
     auto editor = std::make_unique<CZM_TalvoPublishDialog>(workspace);
     editor->SetOnlineAccount(account);
     return editor;
-}
-
-std::unique_ptr<CZM_TalvoChooseFileUI> NewChooseFileUI(CZM_TalvoWorkspaceUI& /*workspace*/)
-{
-    return std::make_unique<CZM_TalvoChooseFileUI>();
-}
-
-std::unique_ptr<CZM_TalvoSaveFileUI> NewSaveFileUI(CZM_TalvoWorkspaceUI& /*workspace*/)
-{
-    return std::make_unique<CZM_TalvoSaveFileUI>();
 }

@@ -25,8 +25,6 @@ class CZM_TalvoPublishDialog;
 class CZM_TalvoRhinestoneDialog;
 class CZM_TalvoShadowLayerDialog;
 class CZM_TalvoSimplifyDialog;
-class CZM_TalvoChooseFileUI;
-class CZM_TalvoSaveFileUI;
 class CZM_TalvoTraceDialog;
 struct CZM_TraceSettingsStore;
 class CZM_TalvoWorkspaceUI;
@@ -64,11 +62,6 @@ NewExportImageOptionsDialog(CZM_TalvoImageExportSettings& settings);
 /// The cutter manager over the preferences' cutter list; `listChanged` runs after each change.
 [[nodiscard]] std::unique_ptr<CZM_TalvoCutterManagerDialog>
 NewCutterManagerDialog(CZM_Preferences& preferences, std::function<void()> listChanged);
-
-/// The open and save choosers with their filter sets, empty until the caller adds the sets it
-/// offers; the caller runs the chooser and lets go of it.
-[[nodiscard]] std::unique_ptr<CZM_TalvoChooseFileUI> NewChooseFileUI(CZM_TalvoWorkspaceUI& workspace);
-[[nodiscard]] std::unique_ptr<CZM_TalvoSaveFileUI> NewSaveFileUI(CZM_TalvoWorkspaceUI& workspace);
 
 /// Runs the dialog modally over the main window and destroys it; a null dialog is ignored. The
 /// dialogs act on the document themselves, so the answer is not looked at.

@@ -201,11 +201,13 @@ void CZM_TalvoWorkspaceDialog::EndCutPreview()
 
 void CZM_TalvoWorkspaceDialog::EnableEditingPanels(bool enabled)
 {
+    editingPanelsEnabled_ = enabled;
     if (toolsPanel_) {
         toolsPanel_->EnableButtons(enabled);
     }
     if (quickBar_) {
         (void)quickBar_->EnableButtons(enabled);
+        UpdateQuickBarEditButtons();
     }
     if (properties_) {
         (void)properties_->Panel().EnableSections(enabled);
@@ -638,11 +640,8 @@ void CZM_TalvoWorkspaceDialog::RegisterRanges()
     (void)ranges_.Add(
         Ranges::kPages, [this] { return GetDocument() != nullptr ? GetDocument()->GetPageCount() : 0; },
         [this](int index) {
-            if (CZM_TalvoDocument* document = GetDocument()) {
-                document->SetCurrentPageIndex(index);
-                RefreshPageBar();
-                RedrawCanvas(true);
-                UpdateMenus();
+            if (documentCommands_) {
+                (void)CZM_PageCommands::SelectPage(documentCommands_->GetContext(), index);
             }
         });
 }
@@ -665,11 +664,27 @@ void CZM_TalvoWorkspaceDialog::UpdateMenus()
     ShowModifiedMark();
     menuBar_.ShowOffered([this](std::uint32_t command) { return IsOffered(command); });
     menuBar_.ApplyStates(commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+    UpdateQuickBarEditButtons();
     // Undo and Redo name the step they take back or again: "Undo (Paste)".
     if (CZM_Menu* edit = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Edit); edit && session_) {
         (void)edit->SetItemTextString(session_->GetUndoTitle(), cmd::Undo, false);
         (void)edit->SetItemTextString(session_->GetRedoTitle(), cmd::Redo, false);
     }
+}
+
+void CZM_TalvoWorkspaceDialog::UpdateQuickBarEditButtons()
+{
+    if (!quickBar_) {
+        return;
+    }
+    const auto follow = [this](CZM_TalvoQuickbarButton& button, std::uint32_t command) {
+        button.Enable(editingPanelsEnabled_ && menuBar_.IsItemEnabled(command));
+    };
+    follow(quickBar_->GetUndoButton(), cmd::Undo);
+    follow(quickBar_->GetRedoButton(), cmd::Redo);
+    follow(quickBar_->GetCutButton(), cmd::Cut);
+    follow(quickBar_->GetCopyButton(), cmd::Copy);
+    follow(quickBar_->GetPasteButton(), cmd::Paste);
 }
 
 void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)
@@ -762,7 +777,9 @@ void CZM_TalvoWorkspaceDialog::BuildMatSizeMenu()
         menu->addSeparator();
     }
     for (int i = 0; i < count; ++i) {
-        QAction* action = menu->addAction(QString::fromStdString(list->GetAt(i)->name.str()));
+        // Each size is told in the unit it was entered in.
+        const CZM_TalvoCustomMatSize& size = *list->GetAt(i);
+        QAction* action = menu->addAction(QString::fromStdString(size.Label(size.unit)));
         action->setData(QVariant::fromValue(quint32(CZM_CommandRanges::kCustomMatSizes + i)));
     }
 }
@@ -1146,13 +1163,6 @@ void CZM_TalvoWorkspaceDialog::SetStatusMessage(std::string_view text)
     }
 }
 
-void CZM_TalvoWorkspaceDialog::SetStatusPositionText(std::string_view text)
-{
-    if (statusBar_) {
-        (void)statusBar_->SetFieldTextUtf8(kPositionField, text);
-    }
-}
-
 void CZM_TalvoWorkspaceDialog::SaveStatusText()
 {
     savedStatusText_ = statusText_;
@@ -1166,21 +1176,6 @@ void CZM_TalvoWorkspaceDialog::RestoreStatusText()
     statusText_ = savedStatusText_;
     if (statusBar_) {
         statusBar_->RestoreFieldText(kHintField);
-    }
-}
-
-void CZM_TalvoWorkspaceDialog::GetMatScrollPosition(int& x, int& y) const
-{
-    x = canvas_ ? canvas_->GetScrollX() : 0;
-    y = canvas_ ? canvas_->GetScrollY() : 0;
-}
-
-void CZM_TalvoWorkspaceDialog::SetMatScrollPosition(int x, int y)
-{
-    if (canvas_) {
-        // The canvas keeps the position at 0 or more and brings the scroll bars along.
-        canvas_->SetScrollPosition(x, y);
-        canvas_->UpdateAfterScroll();
     }
 }
 

@@ -121,8 +121,6 @@ public:
     /// Texts left without glyphs are deleted (one undo step); the panels and menus follow.
     bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) override;
     void SetStatusMessage(std::string_view text) override;
-    /// The status bar's position field shows the text.
-    void SetStatusPositionText(std::string_view text);
     /// The hint is kept aside while something else shows there, and later put back.
     void SaveStatusText();
     void RestoreStatusText();
@@ -137,10 +135,6 @@ public:
     CZM_TalvoStatusBarUI* GetStatusBar() const;
     /// The layers section of the properties panel; null before the panel is made.
     CZM_TalvoLayersUI* GetLayersControl() const;
-    /// The canvas's scroll position, view pixels from the top left of its content.
-    void GetMatScrollPosition(int& x, int& y) const;
-    /// Scrolls the canvas there (negative values become 0) and repaints it.
-    void SetMatScrollPosition(int x, int y);
     /// The scroll bars read the canvas's content size and position again.
     void UpdateMatScrollInfo();
     /// As UpdateMatScrollInfo, after the canvas's scroll range was taken again.
@@ -274,7 +268,6 @@ public:
     const CZM_CommandRanges& Ranges() const { return ranges_; }
     CZM_WorkspaceMenuBar& MenuBar() { return menuBar_; }
     CZM_DocumentSession& Session() { return *session_; }
-    CZM_WorkspaceLayouts& Layouts() { return layouts_; }
 
 private:
     // ---- CZM_LayoutTarget
@@ -309,6 +302,9 @@ private:
     /// The panels that edit the page beside the canvas, off while the cut preview is shown; a
     /// library window in front of the mat steps aside meanwhile.
     void EnableEditingPanels(bool enabled);
+    /// The quick bar's undo, redo, cut, copy and paste buttons are enabled when their menu items
+    /// are, unless the editing panels are off.
+    void UpdateQuickBarEditButtons();
     void ApplyStartupDocument();
     /// The layout `current_workspace` names and, for a built-in one, the remembered mat, fitted.
     void ApplyLayoutAndMat();
@@ -376,6 +372,7 @@ private:
     std::pair<double, double> selectionPosition_ {0.0, 0.0};
     bool initialised_ = false;
     bool quitting_ = false;
+    bool editingPanelsEnabled_ = true;  // off while the cut preview is shown
     CZM_TextTyping text_ {*this};
     // Last, so that they go first: the window borrows the libraries, which use the font lists.
     std::unique_ptr<CZM_TalvoLibraries> libraries_;

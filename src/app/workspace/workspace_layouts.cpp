@@ -95,13 +95,6 @@ std::unique_ptr<CZM_WorkspaceLayout> CZM_WorkspaceLayouts::CaptureWorkspaceLayou
     return layout;
 }
 
-bool CZM_WorkspaceLayouts::SaveCurrent(std::string_view name)
-{
-    std::unique_ptr<CZM_WorkspaceLayout> layout = CaptureWorkspaceLayout();
-    layout->name = CZM_String(name);
-    return Add(std::move(layout));
-}
-
 bool CZM_WorkspaceLayouts::Add(std::unique_ptr<CZM_WorkspaceLayout> layout)
 {
     if (!layout || layout->name.IsEmpty()) {

@@ -63,9 +63,6 @@ public:
     /// it was a built-in layout.
     bool ApplyCurrent();
 
-    /// The current arrangement under the name (the name's layout takes the new values when it
-    /// exists; otherwise it is added and becomes current).
-    bool SaveCurrent(std::string_view name);
     /// Adds a named record made by Capture: a layout of the same name takes its values, otherwise
     /// it is appended and becomes current. False without a name.
     bool Add(std::unique_ptr<CZM_WorkspaceLayout> layout);

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <string>
 
 namespace {
@@ -62,6 +64,25 @@ void CZM_TalvoCustomMatSize::GetSizeInUnit(CZM_CustomMatUnit in, double& widthOu
     }
     widthOut = width / 1000.0 * factor;
     heightOut = height / 1000.0 * factor;
+}
+
+std::string CZM_TalvoCustomMatSize::Label(CZM_CustomMatUnit in) const
+{
+    double first = 0.0;
+    double second = 0.0;
+    GetSizeInUnit(in, first, second);
+    const auto number = [](double value) {
+        std::array<char, 32> digits {};
+        char* end
+            = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 2)
+                  .ptr;
+        return std::string(digits.data(), end);
+    };
+    const std::string_view suffix = in == CZM_CustomMatUnit::Centimetres ? " cm)"
+        : in == CZM_CustomMatUnit::Millimetres                           ? " mm)"
+                                                                         : "\")";
+    return std::string(std::string_view(name)) + " (" + number(first) + " x " + number(second)
+        + std::string(suffix);
 }
 
 CZM_TalvoCustomMatSize* CZM_TalvoCustomMatSizeList::GetAt(int index) const

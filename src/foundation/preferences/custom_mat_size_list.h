@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct CZM_TalvoCustomMatSize {
 
     /// The two sides in the unit: inches, centimetres (x 2.54) or millimetres (x 25.4).
     void GetSizeInUnit(CZM_CustomMatUnit in, double& widthOut, double& heightOut) const;
+    /// How menus and lists name the size, in that unit: "Card (10.00 x 15.50 cm)", or with the
+    /// inch mark, "Sheet (8.50 x 11.00\")". The numbers ignore the locale.
+    std::string Label(CZM_CustomMatUnit in) const;
 };
 
 class CZM_TalvoCustomMatSizeList final : public CZM_PreferenceSection {

@@ -220,6 +220,8 @@ void CZM_TalvoPublishDialog::SetOnlineAccount(CZM_TalvoOnlineAccount* account)
     host.commitPanes = [this] { return CommitPanes(true); };
     host.selection = [this] { return &selection_; };
     host.showEditor = [this](bool visible) { Show(visible); };
+    // The library's own-designs view reloads after a test publish; the folder itself is not read.
+    host.showLibraryFolder = [this](const CZM_FilePath&) { workspace_.RefreshLibraryViews(); };
     host.greetingChanged = [this] { ShowSignInLine(); };
     host.accountWindow.refreshLibraryViews = [this] { workspace_.RefreshLibraryViews(); };
     host.chooseExportFolder = [this](CZM_FilePath& folder) {

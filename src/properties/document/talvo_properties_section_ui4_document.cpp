@@ -130,19 +130,6 @@ void CZM_TalvoPropertiesSectionUI4Document::FillMatList(int units)
     }
 }
 
-std::string CZM_TalvoPropertiesSectionUI4Document::CustomMatItemText(std::string_view name, int unit,
-                                                                     double first, double second)
-{
-    const char* format = unit == 1 ? "%s (%.2f x %.2f cm)"
-        : unit == 2                ? "%s (%.2f x %.2f mm)"
-                                   : "%s (%.2f x %.2f\")";
-    const std::string text(name);
-    const int length = std::snprintf(nullptr, 0, format, text.c_str(), first, second);
-    std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    (void)std::snprintf(out.data(), out.size() + 1, format, text.c_str(), first, second);
-    return out;
-}
-
 void CZM_TalvoPropertiesSectionUI4Document::RebuildCustomMatSizes()
 {
     // The user's sizes and the trailing custom-size item go; the standard ones stay.
@@ -160,10 +147,7 @@ void CZM_TalvoPropertiesSectionUI4Document::RebuildCustomMatSizes()
             const CZM_CustomMatUnit unit = matListUnits_ == 1 ? CZM_CustomMatUnit::Millimetres
                 : matListUnits_ == 2                          ? CZM_CustomMatUnit::Centimetres
                                                               : CZM_CustomMatUnit::Inches;
-            double first = 0.0;
-            double second = 0.0;
-            size->GetSizeInUnit(unit, first, second);
-            (void)matList_.AddItem(CustomMatItemText(size->name, static_cast<int>(unit), first, second));
+            (void)matList_.AddItem(size->Label(unit));
             ++customEntries_;
         }
     }

@@ -47,7 +47,6 @@ public:
     static std::string StandardMatItemText(int width, int height, int units);
 
     /// The text of a user's mat size in the mat list.
-    static std::string CustomMatItemText(std::string_view name, int unit, double first, double second);
 
     CZM_ControlDropList& GetMatList() { return matList_; }
     CZM_ControlDropList& GetOrientationList() { return orientationList_; }

@@ -441,16 +441,3 @@ bool CZM_TalvoChooseFileUI::AddImageFilters()
     filters.AddAllFilesFilter();
     return true;
 }
-
-CZM_TalvoSaveFileUI::CZM_TalvoSaveFileUI()
-    : options_(std::make_unique<CZM_FileDialogOptions>())
-{ }
-
-bool CZM_TalvoSaveFileUI::AddExportFilters()
-{
-    options_->flags |= FileDialogFlag::Filters;
-    for (const char* pattern : {"*.svg", "*.bmp", "*.gif", "*.jpg", "*.png", "*.tiff"}) {
-        options_->filters.AddFilterForType(pattern, false);
-    }
-    return true;
-}

@@ -160,7 +160,7 @@ std::string QtFilterText(const CZM_FileFilter& filter);
 /// appended after a new dot when it has none).
 std::string ReplaceNameExtension(std::string_view name, std::string_view extension);
 
-/// The filter sets of the main window's open and save dialogs.
+/// The filter set of the pattern library's picture chooser.
 class CZM_TalvoChooseFileUI {
 public:
     virtual ~CZM_TalvoChooseFileUI() = default;
@@ -169,15 +169,4 @@ public:
 
 private:
     CZM_FileDialogOptions options_;
-};
-
-class CZM_TalvoSaveFileUI {
-public:
-    CZM_TalvoSaveFileUI();
-    virtual ~CZM_TalvoSaveFileUI() = default;
-    virtual bool AddExportFilters();
-    CZM_FileDialogOptions& Options() { return *options_; }
-
-private:
-    std::unique_ptr<CZM_FileDialogOptions> options_;
 };

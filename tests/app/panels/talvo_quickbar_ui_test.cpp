@@ -67,7 +67,7 @@ TEST_F(QuickbarTest, DisablingTheBarLeavesNewAndOpenAndDrawsTheGreyedPictures)
     EXPECT_TRUE(bar.GetCutButton().IsEnabled());
 }
 
-TEST_F(QuickbarTest, HoverFollowsThePointerUnlessSuppressed)
+TEST_F(QuickbarTest, HoverFollowsThePointer)
 {
     CZM_TalvoQuickbarButton& save = bar.GetSaveButton();
     QEvent enter(QEvent::Enter);
@@ -75,9 +75,6 @@ TEST_F(QuickbarTest, HoverFollowsThePointerUnlessSuppressed)
     QApplication::sendEvent(save.GetWidget(), &enter);
     EXPECT_TRUE(save.IsHovered());
     QApplication::sendEvent(save.GetWidget(), &leave);
-    EXPECT_FALSE(save.IsHovered());
-    save.SuppressHover(true);
-    QApplication::sendEvent(save.GetWidget(), &enter);
     EXPECT_FALSE(save.IsHovered());
 }
 

@@ -31,7 +31,6 @@ TEST(ApplicationTest, OpensOnlyTheFirstFileAndOnlyWithAMainWindow)
     EXPECT_TRUE(application.OnOpenDocuments(files));
     EXPECT_FALSE(application.OnOpenDocuments({}));
     EXPECT_TRUE(application.OnCommand(42));
-    EXPECT_FALSE(application.OnQuit());
     EXPECT_EQ(dialog.opened, (std::vector<std::filesystem::path> {"/a/one.mq4"}));
     EXPECT_EQ(dialog.commands, (std::vector<std::uint32_t> {42}));
 }

@@ -739,4 +739,37 @@ TEST(QuickBarTest, EveryButtonClickedDoesWhatItsItemDoes)
     EXPECT_EQ(Count(f), 0);
 }
 
+// Undo, redo, cut, copy and paste on the bar are enabled exactly when their menu items are, and
+// stay off while the cut preview holds the page.
+TEST(QuickBarTest, EditButtonsFollowTheirMenuItems)
+{
+    Started started("edit buttons", Start::OneSelected);
+    auto& [trace, f, before, steps] = started;
+    CZM_DialogDriver bar(f.window.GetQuickBar()->GetPaneView());
+    // One letter per button, undo redo cut copy paste: 1 enabled, 0 not.
+    const auto buttons = [&f, &bar] {
+        f.window.UpdateMenus();
+        std::string out;
+        for (const char* code : {"undV", "redV", "cut ", "copy", "past"}) {
+            const std::uint32_t command = FourCharCodeFromText(code);
+            const bool enabled = bar.IsEnabled(command);
+            if (!f.window.GetMatControl()->IsPreviewShown()) {
+                EXPECT_EQ(enabled, ItemOf(f, command)->isEnabled()) << code;
+            }
+            out += enabled ? '1' : '0';
+        }
+        return out;
+    };
+    EXPECT_EQ(buttons().substr(0, 4), "0011");  // paste follows whatever the clipboard holds
+    EXPECT_EQ(Choose(f, FourCharCodeFromText("copy")), "");
+    EXPECT_EQ(buttons(), "00111");
+    EXPECT_EQ(Choose(f, FourCharCodeFromText("cut ")), "");
+    EXPECT_EQ(buttons(), "10001");
+    EXPECT_EQ(Choose(f, FourCharCodeFromText("undV")), "");
+    EXPECT_EQ(buttons(), "01111");
+    EXPECT_EQ(Choose(f, FourCharCodeFromText("mPrv")), "");
+    ASSERT_TRUE(f.window.GetMatControl()->IsPreviewShown());
+    EXPECT_EQ(buttons(), "00000");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/panels/talvo_status_bar_ui.h"
 #include "app/shell/main_window_fixture.h"
 #include "app/workspace/document_session.h"
+#include "app/workspace/session_fixture.h"
 #include "app/workspace/workspace_dialog.h"
 #include "canvas/optionbar/footer_section_tool_shapes.h"
 #include "canvas/optionbar/footer_ui.h"
@@ -19,6 +20,7 @@
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 #include "properties/document/talvo_properties_section_ui4_document.h"
 #include "properties/panel/talvo_properties_ui4.h"
+#include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "properties/sidebar/talvo_prop_side_bar_ui.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
@@ -276,10 +278,19 @@ TEST(WorkspaceDialogTest, AUserMatSizeFromTheMenuBecomesTheMat)
     wide->name = CZM_String("Wide");
     wide->width = 12000;  // the mat's height, as the custom sizes keep it
     wide->height = 24000;
+    wide->unit = CZM_CustomMatUnit::Centimetres;
     ASSERT_TRUE(list->Add(std::move(wide)));
 
     WindowFixture f;
     EXPECT_TRUE(f.window.MenuBar().IsItemShown(6900));
+    // The item tells the size in the unit it was entered in.
+    QStringList labels;
+    for (const QAction* action : f.window.GetWindowRef()->findChildren<QAction*>()) {
+        if (action->data().toUInt() == 6900) {
+            labels << action->text();
+        }
+    }
+    EXPECT_EQ(labels, QStringList {"Wide (30.48 x 60.96 cm)"});
     EXPECT_TRUE(f.window.OnCommand(6900));
     EXPECT_EQ(f.window.GetDocument()->GetMatSizeMilliWH(), (CZM_SizePair<int> {24000, 12000}));
     EXPECT_EQ(ThePreferences().lastMatCustom.str(), "Wide");
@@ -366,6 +377,26 @@ TEST(WorkspaceDialogTest, ThePositionFieldFollowsTheSelectionAfterAnEditOutsideT
     EXPECT_NE(std::string(expected), "0.00,0.00");
 }
 
+// A page tab's command: the properties show the new page's selection (here none), not the old's.
+TEST(WorkspaceDialogTest, ChoosingAPageShowsItsSelectionInTheProperties)
+{
+    WindowFixture f;
+    ASSERT_TRUE(
+        f.window.PlaceObject(marlo::test::RectInches(0, 0, 1, 1), CZM_PlaceFlags::KeepPosition, 0, 0));
+    CZM_TalvoDocument& document = *f.window.GetDocument();
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    auto* position = f.window.GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
+        CZM_PropertiesEntryKind::Position);
+    ASSERT_NE(position, nullptr);
+    CZM_DialogDriver fields(*position);
+    EXPECT_TRUE(fields.IsEnabled(FourCharCode("bNdl")));
+    ASSERT_TRUE(f.window.OnCommand(6501));
+    EXPECT_EQ(document.GetCurrentPageIndex(), 1);
+    EXPECT_FALSE(fields.IsEnabled(FourCharCode("bNdl")));
+    ASSERT_TRUE(f.window.OnCommand(6500));
+    EXPECT_TRUE(fields.IsEnabled(FourCharCode("bNdl")));
+}
+
 TEST(WorkspaceDialogTest, TheStatusBarKeepsAHintAsideAndPutsItBack)
 {
     WindowFixture f;
@@ -374,7 +405,7 @@ TEST(WorkspaceDialogTest, TheStatusBarKeepsAHintAsideAndPutsItBack)
     f.window.SetStatusMessage("Drag to move the view.");
     f.window.SaveStatusText();
     f.window.SetStatusMessage("Rotate (15.00)");
-    f.window.SetStatusPositionText("1.00,2.00");
+    f.window.ShowSelectionPosition(1.0, 2.0);
     EXPECT_EQ(status->GetFieldText(0).str(), "1.00,2.00");
     EXPECT_EQ(status->GetFieldText(1).str(), "Rotate (15.00)");
     f.window.RestoreStatusText();
@@ -387,16 +418,15 @@ TEST(WorkspaceDialogTest, TheMatScrollsToNoLessThanItsTopLeftCorner)
     WindowFixture f;
     f.window.GetWindowRef()->resize(1000, 700);
     f.window.SetZoomAt(4.0, 6.0, 6.0);
-    f.window.SetMatScrollPosition(40, 30);
-    int x = -1;
-    int y = -1;
-    f.window.GetMatScrollPosition(x, y);
-    EXPECT_EQ(x, 40);
-    EXPECT_EQ(y, 30);
-    f.window.SetMatScrollPosition(-25, -1);
-    f.window.GetMatScrollPosition(x, y);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
+    CZM_TalvoControlMatUI& canvas = *f.window.GetMatControl();
+    canvas.SetScrollPosition(40, 30);
+    canvas.UpdateAfterScroll();
+    EXPECT_EQ(canvas.GetScrollX(), 40);
+    EXPECT_EQ(canvas.GetScrollY(), 30);
+    canvas.SetScrollPosition(-25, -1);
+    canvas.UpdateAfterScroll();
+    EXPECT_EQ(canvas.GetScrollX(), 0);
+    EXPECT_EQ(canvas.GetScrollY(), 0);
 }
 
 TEST(WorkspaceDialogTest, ThePropertiesAreaLiesBetweenTheSplitBarAndTheSideBar)

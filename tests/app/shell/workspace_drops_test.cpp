@@ -395,6 +395,16 @@ TEST(LibraryWindowLayouts, TheFirstStartShowsTheLibraryWindowAtTheBottomRightOfT
     EXPECT_GE(frame.y, display.y());
 }
 
+/// Window > Save Workspace, the name typed into its window and OK clicked.
+void SaveWorkspaceAs(CZM_TalvoWorkspaceDialog& window, const std::string& name)
+{
+    CZM_DialogDriver::WhenModalOpens([name](CZM_DialogDriver& d) {
+        d.Type(FourCharCode("eNam"), name);
+        d.Click(CommonCommand::Ok);
+    });
+    EXPECT_TRUE(window.OnCommand(cmd::SaveWorkspace));
+}
+
 TEST(LibraryWindowLayouts, ASavedWorkspaceKeepsTheLibraryWindowsPlaceAndStateAcrossARestart)
 {
     DropFixture f;
@@ -404,10 +414,10 @@ TEST(LibraryWindowLayouts, ASavedWorkspaceKeepsTheLibraryWindowsPlaceAndStateAcr
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(library->SetStructureRect({20, 30, 20 + 660, 30 + 450}));
     const CZM_WindowFrame placed = LibraryFrame(*library);
-    ASSERT_TRUE(f.window.Layouts().SaveCurrent("Shown"));
+    SaveWorkspaceAs(f.window, "Shown");
     EXPECT_TRUE(f.window.OnCommand(kShowLibrary));
     ASSERT_FALSE(library->IsVisible());
-    ASSERT_TRUE(f.window.Layouts().SaveCurrent("Hidden"));
+    SaveWorkspaceAs(f.window, "Hidden");
 
     // Layout B shows it again; the saved workspaces put it back or keep it hidden.
     EXPECT_TRUE(f.window.OnCommand(FourCharCode("mWkb")));

@@ -45,6 +45,14 @@ struct LayoutsFixture {
     FakeTarget target;
     CZM_Preferences preferences;
     CZM_WorkspaceLayouts layouts {target, preferences};
+
+    /// What Save Workspace keeps once its window was answered with the name.
+    bool SaveAs(std::string_view name)
+    {
+        std::unique_ptr<CZM_WorkspaceLayout> layout = layouts.CaptureWorkspaceLayout();
+        layout->name = CZM_String(name);
+        return layouts.Add(std::move(layout));
+    }
 };
 
 TEST(WorkspaceLayoutsTest, BuiltInLayoutsFillTheDisplayInInchesWithAVerticalMat)
@@ -92,7 +100,7 @@ TEST(WorkspaceLayoutsTest, ASavedLayoutKeepsTheLibraryWindowsPlaceAndShownState)
         SCOPED_TRACE(shown);
         LayoutsFixture f;
         f.target.libraryShown = shown;
-        ASSERT_TRUE(f.layouts.SaveCurrent("Mine"));
+        ASSERT_TRUE(f.SaveAs("Mine"));
         const CZM_WorkspaceLayout& saved = *f.preferences.workspaceLayouts[0];
         EXPECT_EQ(saved.shapesFrame, (CZM_WindowFrame {30, 40, 500, 450}));
         EXPECT_EQ(saved.shapesVisible, shown);
@@ -133,7 +141,7 @@ TEST(WorkspaceLayoutsTest, ASavedLayoutRestoresTheWindowButNotTheMat)
 {
     LayoutsFixture f;
     ASSERT_TRUE(f.target.document->SetMatSizeInches(24, 12));
-    ASSERT_TRUE(f.layouts.SaveCurrent("Wide"));
+    ASSERT_TRUE(f.SaveAs("Wide"));
     EXPECT_EQ(f.preferences.currentWorkspace, 100);
     ASSERT_EQ(f.layouts.Count(), 1);
     EXPECT_EQ(f.preferences.workspaceLayouts[0]->matWidth, 2400);
@@ -144,7 +152,7 @@ TEST(WorkspaceLayoutsTest, ASavedLayoutRestoresTheWindowButNotTheMat)
     EXPECT_EQ(f.target.frame, (CZM_WindowFrame {10, 20, 800, 600}));
     EXPECT_EQ(f.target.document->GetMatSizeMilliWH(), (CZM_SizePair<int> {12000, 12000}));
     EXPECT_FALSE(f.layouts.ApplyWorkspace(1));
-    EXPECT_FALSE(f.layouts.SaveCurrent(""));
+    EXPECT_FALSE(f.SaveAs(""));
 }
 
 TEST(WorkspaceLayoutsTest, TheCurrentLayoutFallsBackToAWhenItsRecordIsGone)
@@ -162,7 +170,7 @@ TEST(WorkspaceLayoutsTest, DeletingALayoutRenumbersTheLaterOnesAndTheMenu)
 {
     LayoutsFixture f;
     for (const char* name : {"One", "Two", "Three"}) {
-        ASSERT_TRUE(f.layouts.SaveCurrent(name));
+        ASSERT_TRUE(f.SaveAs(name));
     }
     EXPECT_EQ(f.preferences.currentWorkspace, 102);
     ASSERT_TRUE(f.layouts.Remove(1));

@@ -70,26 +70,6 @@ TEST(DialogFactoriesTest, SelectionDialogsNeedAnOpenPageAndTheOthersAreAlwaysBui
                 && with.scale && with.rotate && with.trace);
 }
 
-TEST(DialogFactoriesTest, TheChoosersAreBuiltWithOrWithoutADocumentEachWithItsOwnFilters)
-{
-    ClosedWorkspace closed;
-    auto open = NewChooseFileUI(closed);
-    auto save = NewSaveFileUI(closed);
-    ASSERT_NE(open, nullptr);
-    ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(open->AddImageFilters());
-    ASSERT_TRUE(save->AddExportFilters());
-    EXPECT_GT(open->Options().filters.GetCount(), 0);
-    EXPECT_GT(save->Options().filters.GetCount(), 0);
-
-    // A second chooser starts empty: the first one's filters are not shared.
-    CZM_FakeWorkspace workspace;
-    auto again = NewChooseFileUI(workspace);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->Options().filters.GetCount(), 0);
-    EXPECT_EQ(NewSaveFileUI(workspace)->Options().filters.GetCount(), 0);
-}
-
 TEST(DialogFactoriesTest, ShowDialogRunsABuiltDialogModallyAndLeavesNoneAlone)
 {
     ClosedWorkspace closed;

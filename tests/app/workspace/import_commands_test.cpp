@@ -84,7 +84,7 @@ TEST_F(Imports, ImportPlacesAChosenSvgAsOneStep)
 TEST_F(Imports, RegistrationMarksOfTheDrawingSetThePageMarks)
 {
     Page().SetRegMarkMode(CZM_RegMarkMode::Corners);
-    ASSERT_TRUE(import.ImportSvgFile(Write("marked.SVG", kMarkedSvg)));
+    ASSERT_TRUE(import.ImportByType(Write("marked.SVG", kMarkedSvg)));
     EXPECT_EQ(Page().GetRegMarkMode(), CZM_RegMarkMode::Margins);
     EXPECT_NEAR(Page().GetRegMarkRect().left, 0.5, 0.02);
     EXPECT_NEAR(Page().GetRegMarkRect().right, 1.0, 0.02);
@@ -99,7 +99,7 @@ TEST_F(Imports, CancelledOrUnreadableImportsPlaceNothing)
     EXPECT_EQ(window.imports, 0) << "the hints stay where they were";
     EXPECT_FALSE(import.ImportByType(Write("design.mds", "x")));
     EXPECT_TRUE(import.ImportByType(Write("notes.txt", "x")));
-    EXPECT_FALSE(import.OpenProjectFile(temp / "notes.txt"));
+    EXPECT_FALSE(import.OnDropFile(temp / "notes.txt"));
     EXPECT_EQ(ObjectCount(), 0);
     EXPECT_EQ(UndoSteps(), 0);
 }
@@ -174,22 +174,9 @@ TEST_F(Imports, AnUnreadablePdfIsReportedAndPlacesNothing)
     EXPECT_EQ(UndoSteps(), 0);
 }
 
-TEST_F(Imports, APictureIsTracedIntoABlackOutlineAtItsTrueSize)
-{
-    ASSERT_TRUE(import.TraceImageFile(WritePicture("logo.PNG"), false));
-    ASSERT_EQ(ObjectCount(), 1);
-    CZM_TalvoObject& outline = ObjectAt(0);
-    EXPECT_NEAR(outline.GetWidth(), 1.0, 0.05);
-    EXPECT_NEAR(outline.GetHeight(), 1.0, 0.05);
-    EXPECT_EQ(std::string_view(outline.GetName()), "logo.PNG");  // the picture's file name
-    std::uint32_t fill = 0;
-    (void)outline.GetFillColor(fill);
-    EXPECT_EQ(fill, 0xFF000000u);
-}
-
 TEST_F(Imports, AnUnreadablePictureIsReported)
 {
-    EXPECT_FALSE(import.TraceImageFile(Write("bad.png", "not a picture"), true));
+    EXPECT_FALSE(import.ImportByType(Write("bad.png", "not a picture")));
     EXPECT_FALSE(import.ImportByType(Write("bad.jpg", "not a picture")));
     EXPECT_FALSE(import.OnDropFile(temp / "bad.jpg"));
     ASSERT_EQ(window.errors.size(), 3u);
@@ -306,17 +293,16 @@ TEST_F(Imports, ProjectsJoinTheCurrentDocument)
     AddRect(0, 0, 1, 1);
     const std::filesystem::path file = temp / "other.mq4";
     ASSERT_TRUE(session.SaveProjectTo(file));
-    EXPECT_TRUE(import.OpenProjectFile(file));
-    EXPECT_EQ(Document().GetPageCount(), 2);
-    EXPECT_TRUE(session.HasUnsavedChanges());
 
-    // The Import command reads the older project kinds; this edition's projects are opened.
+    // The Import command reads the older project kinds, their pages joining the document; this
+    // edition's projects are opened.
     const std::filesystem::path older = temp / "older.drelm4";
     std::filesystem::copy_file(file, older);
     EXPECT_TRUE(import.ImportByType(older));
-    EXPECT_EQ(Document().GetPageCount(), 3);
+    EXPECT_EQ(Document().GetPageCount(), 2);
+    EXPECT_TRUE(session.HasUnsavedChanges());
     EXPECT_TRUE(import.ImportByType(file));
-    EXPECT_EQ(Document().GetPageCount(), 3);
+    EXPECT_EQ(Document().GetPageCount(), 2);
 }
 
 TEST_F(Imports, TheDesktopOpensDrawingsIntoTheDocumentAndProjectsAfterThePrompt)
@@ -343,7 +329,7 @@ TEST_F(Imports, OpenTheDesktopAndDropsPlaceRegisteredDrawingsInsteadOfReadingThe
     const std::filesystem::path plot = Write("line.PLT", "IN;PU0,0;PD1016,0;PU;");
     EXPECT_TRUE(import.OnOpenFile(plot));
     EXPECT_TRUE(import.OnDropFile(plot));
-    EXPECT_TRUE(import.OpenProjectFile(plot));
+    EXPECT_TRUE(import.ImportByType(plot));
     ASSERT_EQ(ObjectCount(), 3);
     EXPECT_NEAR(ObjectAt(0).GetWidth(), 1.0, 0.01);
     EXPECT_TRUE(window.errors.empty());

@@ -167,16 +167,13 @@ TEST_F(MatAndPages, PagesAreChosenAndMovedWithoutUndoButWantSaving)
     EXPECT_EQ(UndoSteps(), 0);
 }
 
-TEST_F(MatAndPages, MenusListThePagesAndLabelUserMatSizes)
+TEST_F(MatAndPages, ThePageMenuListsThePages)
 {
     (void)Document().AppendPage(Document().CreatePage());
     Document().GetPageAt(1)->SetName("Back");
     const auto items = CZM_PageCommands::PageMenuItems(Document());
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1], (CZM_DocumentMenuItem {6501, "Back"}));
-    EXPECT_EQ(CZM_PageCommands::CustomMatSizeLabel("Big", 2, 304.8, 304.8), "Big (304.80 x 304.80 mm)");
-    EXPECT_EQ(CZM_PageCommands::CustomMatSizeLabel("Card", 1, 10, 15.5), "Card (10.00 x 15.50 cm)");
-    EXPECT_EQ(CZM_PageCommands::CustomMatSizeLabel("Sheet", 0, 8.5, 11), "Sheet (8.50 x 11.00\")");
 }
 
 TEST_F(MatAndPages, ZoomStepsStopAtATenth)

@@ -79,6 +79,14 @@ TEST(CustomMatSizeList, SizesConvertToEachUnit)
     EXPECT_EQ(height, -1);
 }
 
+TEST(CustomMatSizeList, LabelsTellTheSizeInTheUnitAsked)
+{
+    const auto entry = Entry("Big", CZM_CustomMatUnit::Millimetres, 12000, 6000);
+    EXPECT_EQ(entry->Label(CZM_CustomMatUnit::Millimetres), "Big (304.80 x 152.40 mm)");
+    EXPECT_EQ(entry->Label(CZM_CustomMatUnit::Centimetres), "Big (30.48 x 15.24 cm)");
+    EXPECT_EQ(entry->Label(CZM_CustomMatUnit::Inches), "Big (12.00 x 6.00\")");
+}
+
 TEST(CustomMatSizeList, SurvivesAPreferencesRoundTrip)
 {
     PreferenceTestHome home;

@@ -57,13 +57,19 @@ bool SpinUntil(const std::function<bool()>& condition)
     return condition();
 }
 
+/// The main window's stand-in, counting how often the design library window was told to reload.
+struct LibraryWatchingWorkspace : CZM_FakeWorkspace {
+    void RefreshLibraryViews() override { ++libraryReloads; }
+    int libraryReloads = 0;
+};
+
 TEST(PublishEditorOnline, ShowsTheStoreCommandsAndTestsThroughTheRun)
 {
     marlo::test::PreferenceTestHome home;
     marlo::test::FakeStore store;
     CZM_Preferences preferences;
     CZM_TalvoOnlineAccount account(preferences, store.Address());
-    CZM_FakeWorkspace workspace;
+    LibraryWatchingWorkspace workspace;
     CZM_TalvoPublishDialog editor(workspace);
     editor.SetOnlineAccount(&account);
     ASSERT_TRUE(editor.Present());
@@ -84,6 +90,8 @@ TEST(PublishEditorOnline, ShowsTheStoreCommandsAndTestsThroughTheRun)
     EXPECT_TRUE(
         std::filesystem::exists(CZM_TalvoPublishRunner::TestFolder().GetFsPath() / "test_Rose.talvo"));
     EXPECT_TRUE(store.Requests().empty());
+    // The library window shows the test designs.
+    EXPECT_EQ(workspace.libraryReloads, 1);
 
     ASSERT_TRUE(driver.Choose(FourCharCode("mOut"), CZM_TalvoPublishDialog::kCollectionEntry));
     EXPECT_FALSE(driver.IsEnabled(FourCharCode("bUps")));

@@ -162,7 +162,7 @@ TEST(FileDialog, TheExportDialogListsItsFormatsInOrderAndStartsInTheGivenFolder)
     EXPECT_EQ(reply.firstPath.GetFsPath(), folder.path() / "Untitled.eps");
 }
 
-TEST(FileDialog, MainWindowFilterSets)
+TEST(FileDialog, ThePictureChoosersFilterSet)
 {
     CZM_TalvoChooseFileUI choose;
     choose.AddImageFilters();
@@ -171,9 +171,6 @@ TEST(FileDialog, MainWindowFilterSets)
     EXPECT_EQ(filters.GetFilter(3)->Name(), "JPEG (*.jpg)");
     EXPECT_TRUE(filters.GetFilter(0)->MatchesExtension("TIF"));
     EXPECT_TRUE(choose.Options().flags & FileDialogFlag::Filters);
-    CZM_TalvoSaveFileUI save;
-    save.AddExportFilters();
-    EXPECT_EQ(save.Options().filters.GetCount(), 6);
 }
 
 }  // namespace
@@ -181,11 +178,12 @@ TEST(FileDialog, MainWindowFilterSets)
 TEST(FileDialog, ChoosingAFilterInASaveDialogGivesTheNameItsExtension)
 {
     marlo::test::TempDir folder;
-    CZM_TalvoSaveFileUI formats;
-    formats.AddExportFilters();  // svg, bmp, gif, jpg, png, tiff
-    CZM_FileDialogOptions& options = formats.Options();
-    options.flags
-        |= FileDialogFlag::FileName | FileDialogFlag::StartFolder | FileDialogFlag::DefaultExtension;
+    CZM_FileDialogOptions options;
+    for (const char* pattern : {"*.svg", "*.bmp", "*.gif", "*.jpg", "*.png", "*.tiff"}) {
+        options.filters.AddFilterForType(pattern, false);
+    }
+    options.flags = FileDialogFlag::Filters | FileDialogFlag::FileName | FileDialogFlag::StartFolder
+        | FileDialogFlag::DefaultExtension;
     options.fileName = CZM_String("Untitled.svg");
     options.defaultExtension = CZM_String("svg");
     options.startFolder = CZM_FilePath(folder.path());

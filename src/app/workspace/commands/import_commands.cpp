@@ -232,13 +232,6 @@ bool CZM_FileImport::OpenByType(const std::filesystem::path& path, CZM_OpenFlags
     return context_.session.OpenPath(path, projectFlags);
 }
 
-bool CZM_FileImport::OpenProjectFile(const std::filesystem::path& path)
-{
-    if (!CanOpen(path))
-        return false;
-    return OpenByType(path, CZM_OpenFlags::IntoCurrent | CZM_OpenFlags::KeepPagesApart);
-}
-
 bool CZM_FileImport::OnDropFile(const std::filesystem::path& path)
 {
     if (!CanOpen(path))
@@ -251,19 +244,9 @@ bool CZM_FileImport::OnOpenFile(const std::filesystem::path& path)
     return OpenByType(path, CZM_OpenFlags::AskToSave);
 }
 
-bool CZM_FileImport::ImportSvgFile(const std::filesystem::path& path)
-{
-    return BringAs(path, Placement::MarkedDrawing);
-}
-
 bool CZM_FileImport::ImportImageFile(const std::filesystem::path& path)
 {
     return BringAs(path, Placement::Picture);
-}
-
-bool CZM_FileImport::TraceImageFile(const std::filesystem::path& path, bool keepImage)
-{
-    return BringAs(path, keepImage ? Placement::PrintAndCut : Placement::Trace);
 }
 
 bool CZM_FileImport::BringAs(const std::filesystem::path& path, CZM_ImportPlacement placement)

@@ -54,9 +54,6 @@ public:
     /// project behind the save-changes prompt is read later, under a progress of its own.
     bool OpenByType(const std::filesystem::path& path, CZM_OpenFlags projectFlags,
                     CZM_ImportProgress& progress);
-    /// Opens a file by that rule, the project's pages joining the current document. False for a
-    /// type nothing opens.
-    bool OpenProjectFile(const std::filesystem::path& path);
     /// A file dropped on the window: by that rule, projects after the save-changes prompt; any
     /// other type is ignored. True when something was placed or opened.
     bool OnDropFile(const std::filesystem::path& path);
@@ -64,15 +61,9 @@ public:
     /// after the save-changes prompt (true once asked).
     bool OnOpenFile(const std::filesystem::path& path);
 
-    /// Reads the drawing and places it with its registration marks setting the page's.
-    bool ImportSvgFile(const std::filesystem::path& path);
     /// Places the picture as a picture object at its true size; an unreadable file is reported
     /// and nothing is placed.
     bool ImportImageFile(const std::filesystem::path& path);
-    /// Traces the picture into a black outline at its true size. With `keepImage` a group named
-    /// after the picture is placed instead, holding the picture ("Print") and, above it, its
-    /// unfilled outline ("Cut"): a print-and-cut pair.
-    bool TraceImageFile(const std::filesystem::path& path, bool keepImage);
 
 private:
     /// Brings the file in as `placement` says, with the entry's reader.

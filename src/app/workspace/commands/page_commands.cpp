@@ -17,8 +17,6 @@
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 
 namespace CZM_PageCommands {
 
@@ -94,19 +92,6 @@ std::vector<CZM_DocumentMenuItem> PageMenuItems(const CZM_TalvoDocument& documen
         items.push_back({kFirstPageCommand + static_cast<std::uint32_t>(i),
                          std::string(std::string_view(document.GetPageAt(i)->GetName()))});
     return items;
-}
-
-std::string CustomMatSizeLabel(std::string_view name, int unit, double width, double height)
-{
-    const auto number = [](double value) {
-        std::array<char, 32> digits {};
-        const auto end
-            = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 2)
-                  .ptr;
-        return std::string(digits.data(), end);
-    };
-    const std::string_view suffix = unit == 1 ? " cm)" : unit == 2 ? " mm)" : "\")";
-    return std::string(name) + " (" + number(width) + " x " + number(height) + std::string(suffix);
 }
 
 bool DeleteCurrentPage(const CZM_DocumentCommandContext& context, CZM_DocumentWindowServices& window)

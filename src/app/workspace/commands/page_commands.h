@@ -47,9 +47,6 @@ inline constexpr std::uint32_t kFirstCustomMatCommand = 6900;
 /// The page menu's page items: each page's name, commands 6500 + index, in page order, for the
 /// first hundred pages.
 std::vector<CZM_DocumentMenuItem> PageMenuItems(const CZM_TalvoDocument& document);
-/// The mat-size menu's text of a user-defined size, given in its own unit (0 inches, 1
-/// centimetres, 2 millimetres): "Name (30.00 x 20.00 cm)"; numbers ignore the locale.
-std::string CustomMatSizeLabel(std::string_view name, int unit, double width, double height);
 
 /// The page dialog for `page`, or for a new page of the current document when null.
 std::unique_ptr<CZM_TalvoPageDialog> NewPageDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoPage* page);
