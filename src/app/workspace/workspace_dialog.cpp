@@ -1,6 +1,5 @@
 #include "app/workspace/workspace_dialog.h"
 
-#include "app/dialogs/talvo_font_missing_dialog.h"
 #include "app/dialogs/talvo_manage_workspace_dialog.h"
 #include "app/dialogs/talvo_save_workspace_dialog.h"
 #include "app/panels/layer_commands.h"
@@ -243,34 +242,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     EnableDragAndDrop(true);
     modalFocus_ = std::make_unique<CZM_ModalFocusKeeper>(window);
 
-    CZM_DocumentWindowDialogs::Hooks hooks;
-    hooks.setTitle = [this](std::string_view title) {
-        // Qt puts the window-modified mark where "[*]" stands: "*Untitled - Marlo".
-        SetTitle("[*]" + std::string(title));
-        ShowModifiedMark();
-    };
-    hooks.quit = [this] { (void)StoreSettingsAndQuit(true); };
-    hooks.recentFilesChanged = [this](const CZM_RecentFileList& files) {
-        preferences_.recentProjects = files;
-        RebuildRecentMenu();
-    };
-    hooks.refreshLibraryWindow = [this] { RefreshLibraryWindow(); };
-    hooks.addFileToLibrary = [this](const std::filesystem::path& path) { (void)AddFileToLibrary(path); };
-    hooks.addFileToLibraryAlt
-        = [this](const std::filesystem::path& path) { (void)AddFileToLibraryAlt(path); };
-    hooks.fileImported = [this] {
-        if (properties_) {
-            properties_->ShowImportHint();
-        }
-    };
-    hooks.chooseFontReplacement = [this](std::string_view missing) -> std::optional<std::string> {
-        CZM_TalvoFontMissingDialog dialog(*this, GetFontLists().Manager(), missing);
-        if (dialog.Run() != DialogResult::Ok) {
-            return std::nullopt;
-        }
-        return std::string(std::string_view(dialog.GetReplacementName()));
-    };
-    windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
+    windowDialogs_ = MakeDocumentWindow();
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 
     (void)LoadLibraries();
@@ -727,14 +699,15 @@ void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
     if (list == nullptr || !documentCommands_ || GetDocument() == nullptr) {
         return;
     }
-    CZM_TalvoCustomMatSizeDialog::Actions actions;
-    // The dialog hands over the mat's height first, then its width.
-    actions.setMatSize = [this](std::int32_t first, std::int32_t second) {
-        (void)ApplyMatSize(documentCommands_->GetContext(), second, first);
-    };
-    actions.rebuildMatSizeMenu = [this] { BuildMatSizeMenu(); };
-    CZM_TalvoCustomMatSizeDialog dialog(*this, *list, std::move(actions));
+    CZM_TalvoCustomMatSizeDialog dialog(*this, *list);
     const std::int32_t result = dialog.Run();
+    if (result == DialogResult::Ok) {
+        // The dialog's width is the mat's height.
+        (void)ApplyMatSize(documentCommands_->GetContext(), dialog.GetHeight(), dialog.GetWidth());
+    }
+    if (dialog.ListChanged()) {
+        BuildMatSizeMenu();
+    }
     // Saved sizes outlive a crash as well as a restart.
     if (result == DialogResult::Ok || dialog.ListChanged()) {
         (void)preferences_.Save();

@@ -277,6 +277,10 @@ public:
     CZM_WorkspaceLayouts& Layouts() { return layouts_; }
 
 private:
+    /// The document session's window: the prompts of CZM_DocumentWindowDialogs, and what only
+    /// this window does (workspace_document_window.cpp).
+    class DocumentWindow;
+
     // ---- CZM_LayoutTarget
     CZM_WindowFrame DisplayArea() const override;
     CZM_WindowFrame MainFrame() const override;
@@ -339,6 +343,7 @@ private:
     void BuildMatSizeMenu();
     void SelectLanguage(std::uint32_t command);
     void Quit();
+    std::unique_ptr<CZM_DocumentWindowDialogs> MakeDocumentWindow();
 
     Places places_;
     CZM_Preferences& preferences_;
