@@ -554,12 +554,10 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
     RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ShowCutterManager(); }, this});
-    previewMode_ = std::make_unique<CZM_CutPreviewMode>(
-        *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
+    previewMode_ = std::make_unique<CZM_CutPreviewMode>(*this, preferences_);
     RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
-    RegisterDriverCommands(commands_, [this] { return GetWindowRef(); });
-    RegisterNetworkServerCommands(commands_, preferences_, *networkServer_,
-                                  [this] { return GetWindowRef(); });
+    RegisterDriverCommands(commands_, *this);
+    RegisterNetworkServerCommands(commands_, preferences_, *networkServer_, *this);
     (void)commands_.Register(cmd::WorkspaceA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(cmd::WorkspaceB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     (void)commands_.Register(cmd::SaveWorkspace, [this] { SaveWorkspace(); });

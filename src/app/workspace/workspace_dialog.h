@@ -276,6 +276,10 @@ public:
     CZM_DocumentSession& Session() { return *session_; }
     CZM_WorkspaceLayouts& Layouts() { return layouts_; }
 
+    /// The panels that edit the page beside the canvas, off while the cut preview is shown; a
+    /// library window in front of the mat steps aside meanwhile.
+    void EnableEditingPanels(bool enabled);
+
 private:
     /// The document session's window: the prompts of CZM_DocumentWindowDialogs, and what only
     /// this window does (workspace_document_window.cpp).
@@ -310,9 +314,6 @@ private:
     void SetSplashStatus(StringId id);
     /// Leaves the canvas's cut preview, if it is shown, before the page may change.
     void EndCutPreview();
-    /// The panels that edit the page beside the canvas, off while the cut preview is shown; a
-    /// library window in front of the mat steps aside meanwhile.
-    void EnableEditingPanels(bool enabled);
     void ApplyStartupDocument();
     /// The layout `current_workspace` names and, for a built-in one, the remembered mat, fitted.
     void ApplyLayoutAndMat();
