@@ -2,8 +2,8 @@
 
 #include "app/dialogs/talvo_manage_workspace_dialog.h"
 #include "app/dialogs/talvo_save_workspace_dialog.h"
+#include "app/panels/appearance_window_opener.h"
 #include "app/panels/layer_commands.h"
-#include "app/panels/pattern_chooser_opener.h"
 #include "app/panels/properties_panel_place.h"
 #include "app/panels/talvo_control_page_bar.h"
 #include "app/panels/talvo_properties_section_ui4_layers.h"
@@ -76,6 +76,7 @@
 #include "library/views/library_dialog.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "properties/appearance/appearance_libraries.h"
+#include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
 #include "string_ids/shell.h"
 #include "string_ids/shell_menus.h"
@@ -482,8 +483,10 @@ void CZM_TalvoWorkspaceDialog::AttachPanels()
     properties_ = std::make_unique<CZM_PropertiesPanelPlace>(*this);
     if (!properties_->Attach(GetWindowRef(), kDialogNumber)) {
         properties_.reset();
-    } else {
-        InstallPatternChooser(properties_->Panel(), *this, [this] { return GetLibraries(); });
+    } else if (auto* appearance = properties_->Panel().GetSectionAs<CZM_TalvoPropertiesSectionUI4Appearance>(
+                   CZM_PropertiesEntryKind::Appearance)) {
+        appearanceWindows_ = std::make_unique<CZM_AppearanceWindowOpener>(*this);
+        appearance->SetWindows(appearanceWindows_.get());
     }
 }
 

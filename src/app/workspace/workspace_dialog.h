@@ -34,6 +34,7 @@ class CZM_TalvoControlMat;
 class CZM_TalvoControlPageBar;
 class CZM_TalvoLayersUI;
 class CZM_TalvoToolsPanel;
+class CZM_AppearanceWindowOpener;
 class CZM_PropertiesPanelPlace;
 class CZM_TalvoFooterUI4;
 class CZM_TalvoQuickbarUI;
@@ -368,6 +369,7 @@ private:
     std::unique_ptr<CZM_TalvoControlPageBar> pageBar_;
     std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;
     std::unique_ptr<CZM_TalvoStatusBarUI> statusBar_;
+    std::unique_ptr<CZM_AppearanceWindowOpener> appearanceWindows_;  // outlives the panel that uses it
     std::unique_ptr<CZM_PropertiesPanelPlace> properties_;  // null when the window has no place for it
     std::unique_ptr<CZM_CutterListPreferences> cutterList_;
     std::unique_ptr<CZM_WorkspaceCutHost> cutHost_;
