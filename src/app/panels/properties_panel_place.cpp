@@ -1,8 +1,6 @@
 #include "app/panels/properties_panel_place.h"
 
 #include "app/panels/talvo_properties_section_ui4_layers.h"
-#include "app/workspace/dialog_factories.h"
-#include "cutsetup/presets/pen_color_dialog.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/preferences/workspace_layout.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
@@ -33,12 +31,7 @@ CZM_PropertiesPanelPlace::CZM_PropertiesPanelPlace(CZM_TalvoWorkspaceUI& workspa
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Document>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Text>(panel_));
-    auto appearance = std::make_unique<CZM_TalvoPropertiesSectionUI4Appearance>(panel_);
-    appearance->SetPenColorOpener([&workspace](const CZM_TalvoPenColor* current) {
-        if (std::unique_ptr<CZM_TalvoPenColorDialog> dialog = NewPenColorDialog(workspace, current))
-            (void)dialog->Run(workspace.GetMainDialog().GetWindowRef());
-    });
-    panel_.InstallSection(std::move(appearance));
+    panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Appearance>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Style>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Hints>(panel_));
     panel_.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4Layers>(panel_));

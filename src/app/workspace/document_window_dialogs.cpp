@@ -9,18 +9,9 @@
 #include <QApplication>
 #include <QCursor>
 
-CZM_DocumentWindowDialogs::CZM_DocumentWindowDialogs(QWidget* window, Hooks hooks)
+CZM_DocumentWindowDialogs::CZM_DocumentWindowDialogs(QWidget* window)
     : window_(window)
-    , hooks_(std::move(hooks))
 { }
-
-std::optional<std::string> CZM_DocumentWindowDialogs::ChooseFontReplacement(std::string_view missingName)
-{
-    if (!hooks_.chooseFontReplacement)
-        return std::nullopt;
-    BringToFrontForPrompt();
-    return hooks_.chooseFontReplacement(missingName);
-}
 
 void CZM_DocumentWindowDialogs::BringToFrontForPrompt()
 {
@@ -108,51 +99,8 @@ std::optional<std::filesystem::path> CZM_DocumentWindowDialogs::ChooseProjectToO
 std::optional<std::filesystem::path>
 CZM_DocumentWindowDialogs::ChooseProjectSavePath(std::string_view proposedName)
 {
-    const CZM_FilePath folder
-        = hooks_.projectsFolder ? hooks_.projectsFolder() : CZM_FileChoosers::ProjectsFolder();
-    return CZM_FileChoosers::RunSave(CZM_FileChoosers::ProjectSaveOptions(proposedName, folder), window_);
-}
-
-void CZM_DocumentWindowDialogs::SetWindowTitle(std::string_view title)
-{
-    if (hooks_.setTitle)
-        hooks_.setTitle(title);
-}
-
-void CZM_DocumentWindowDialogs::Quit()
-{
-    if (hooks_.quit)
-        hooks_.quit();
-}
-
-void CZM_DocumentWindowDialogs::RefreshLibraryWindow()
-{
-    if (hooks_.refreshLibraryWindow)
-        hooks_.refreshLibraryWindow();
-}
-
-void CZM_DocumentWindowDialogs::AddFileToLibrary(const std::filesystem::path& path)
-{
-    if (hooks_.addFileToLibrary)
-        hooks_.addFileToLibrary(path);
-}
-
-void CZM_DocumentWindowDialogs::AddFileToLibraryAlt(const std::filesystem::path& path)
-{
-    if (hooks_.addFileToLibraryAlt)
-        hooks_.addFileToLibraryAlt(path);
-}
-
-void CZM_DocumentWindowDialogs::FileImported()
-{
-    if (hooks_.fileImported)
-        hooks_.fileImported();
-}
-
-void CZM_DocumentWindowDialogs::RecentFilesChanged(const CZM_RecentFileList& files)
-{
-    if (hooks_.recentFilesChanged)
-        hooks_.recentFilesChanged(files);
+    return CZM_FileChoosers::RunSave(
+        CZM_FileChoosers::ProjectSaveOptions(proposedName, CZM_FileChoosers::ProjectsFolder()), window_);
 }
 
 void CZM_DocumentWindowDialogs::SetBusy(bool busy)

@@ -1,10 +1,9 @@
 #include "app/workspace/workspace_dialog.h"
 
-#include "app/dialogs/talvo_font_missing_dialog.h"
 #include "app/dialogs/talvo_manage_workspace_dialog.h"
 #include "app/dialogs/talvo_save_workspace_dialog.h"
+#include "app/panels/appearance_window_opener.h"
 #include "app/panels/layer_commands.h"
-#include "app/panels/pattern_chooser_opener.h"
 #include "app/panels/properties_panel_place.h"
 #include "app/panels/talvo_control_page_bar.h"
 #include "app/panels/talvo_properties_section_ui4_layers.h"
@@ -77,6 +76,7 @@
 #include "library/views/library_dialog.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "properties/appearance/appearance_libraries.h"
+#include "properties/appearance/talvo_properties_section_ui4_appearance.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
 #include "string_ids/shell.h"
 #include "string_ids/shell_menus.h"
@@ -245,34 +245,7 @@ bool CZM_TalvoWorkspaceDialog::OnInitDialog()
     EnableDragAndDrop(true);
     modalFocus_ = std::make_unique<CZM_ModalFocusKeeper>(window);
 
-    CZM_DocumentWindowDialogs::Hooks hooks;
-    hooks.setTitle = [this](std::string_view title) {
-        // Qt puts the window-modified mark where "[*]" stands: "*Untitled - Marlo".
-        SetTitle("[*]" + std::string(title));
-        ShowModifiedMark();
-    };
-    hooks.quit = [this] { (void)StoreSettingsAndQuit(true); };
-    hooks.recentFilesChanged = [this](const CZM_RecentFileList& files) {
-        preferences_.recentProjects = files;
-        RebuildRecentMenu();
-    };
-    hooks.refreshLibraryWindow = [this] { RefreshLibraryWindow(); };
-    hooks.addFileToLibrary = [this](const std::filesystem::path& path) { (void)AddFileToLibrary(path); };
-    hooks.addFileToLibraryAlt
-        = [this](const std::filesystem::path& path) { (void)AddFileToLibraryAlt(path); };
-    hooks.fileImported = [this] {
-        if (properties_) {
-            properties_->ShowImportHint();
-        }
-    };
-    hooks.chooseFontReplacement = [this](std::string_view missing) -> std::optional<std::string> {
-        CZM_TalvoFontMissingDialog dialog(*this, GetFontLists().Manager(), missing);
-        if (dialog.Run() != DialogResult::Ok) {
-            return std::nullopt;
-        }
-        return std::string(std::string_view(dialog.GetReplacementName()));
-    };
-    windowDialogs_ = std::make_unique<CZM_DocumentWindowDialogs>(window, std::move(hooks));
+    windowDialogs_ = MakeDocumentWindow();
     session_ = std::make_unique<CZM_DocumentSession>(*documents_, *this, *windowDialogs_);
 
     (void)LoadLibraries();
@@ -512,8 +485,10 @@ void CZM_TalvoWorkspaceDialog::AttachPanels()
     properties_ = std::make_unique<CZM_PropertiesPanelPlace>(*this);
     if (!properties_->Attach(GetWindowRef(), kDialogNumber)) {
         properties_.reset();
-    } else {
-        InstallPatternChooser(properties_->Panel(), *this, [this] { return GetLibraries(); });
+    } else if (auto* appearance = properties_->Panel().GetSectionAs<CZM_TalvoPropertiesSectionUI4Appearance>(
+                   CZM_PropertiesEntryKind::Appearance)) {
+        appearanceWindows_ = std::make_unique<CZM_AppearanceWindowOpener>(*this);
+        appearance->SetWindows(appearanceWindows_.get());
     }
 }
 
@@ -584,12 +559,10 @@ void CZM_TalvoWorkspaceDialog::RegisterCommands()
     RegisterHelpCommands(commands_, *this, preferences_, {places_.resources, places_.desktop});
     RegisterSettingsCommands(commands_, *this, preferences_);
     RegisterCutCommands(commands_, {cutFlow_.get(), [this] { ShowCutterManager(); }, this});
-    previewMode_ = std::make_unique<CZM_CutPreviewMode>(
-        *this, preferences_, [this](bool enabled) { EnableEditingPanels(enabled); });
+    previewMode_ = std::make_unique<CZM_CutPreviewMode>(*this, preferences_);
     RegisterPreviewCommands(commands_, *previewMode_, *this, preferences_);
-    RegisterDriverCommands(commands_, [this] { return GetWindowRef(); });
-    RegisterNetworkServerCommands(commands_, preferences_, *networkServer_,
-                                  [this] { return GetWindowRef(); });
+    RegisterDriverCommands(commands_, *this);
+    RegisterNetworkServerCommands(commands_, preferences_, *networkServer_, *this);
     (void)commands_.Register(cmd::WorkspaceA, [this] { layouts_.ApplyBuiltinLayoutA(); });
     (void)commands_.Register(cmd::WorkspaceB, [this] { layouts_.ApplyBuiltinLayoutB(); });
     (void)commands_.Register(cmd::SaveWorkspace, [this] { SaveWorkspace(); });
@@ -742,14 +715,15 @@ void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
     if (list == nullptr || !documentCommands_ || GetDocument() == nullptr) {
         return;
     }
-    CZM_TalvoCustomMatSizeDialog::Actions actions;
-    // The dialog hands over the mat's height first, then its width.
-    actions.setMatSize = [this](std::int32_t first, std::int32_t second) {
-        (void)ApplyMatSize(documentCommands_->GetContext(), second, first);
-    };
-    actions.rebuildMatSizeMenu = [this] { BuildMatSizeMenu(); };
-    CZM_TalvoCustomMatSizeDialog dialog(*this, *list, std::move(actions));
+    CZM_TalvoCustomMatSizeDialog dialog(*this, *list);
     const std::int32_t result = dialog.Run();
+    if (result == DialogResult::Ok) {
+        // The dialog's width is the mat's height.
+        (void)ApplyMatSize(documentCommands_->GetContext(), dialog.GetHeight(), dialog.GetWidth());
+    }
+    if (dialog.ListChanged()) {
+        BuildMatSizeMenu();
+    }
     // Saved sizes outlive a crash as well as a restart.
     if (result == DialogResult::Ok || dialog.ListChanged()) {
         (void)preferences_.Save();

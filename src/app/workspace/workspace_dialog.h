@@ -34,6 +34,7 @@ class CZM_TalvoControlMat;
 class CZM_TalvoControlPageBar;
 class CZM_TalvoLayersUI;
 class CZM_TalvoToolsPanel;
+class CZM_AppearanceWindowOpener;
 class CZM_PropertiesPanelPlace;
 class CZM_TalvoFooterUI4;
 class CZM_TalvoQuickbarUI;
@@ -269,7 +270,15 @@ public:
     CZM_WorkspaceMenuBar& MenuBar() { return menuBar_; }
     CZM_DocumentSession& Session() { return *session_; }
 
+    /// The panels that edit the page beside the canvas, off while the cut preview is shown; a
+    /// library window in front of the mat steps aside meanwhile.
+    void EnableEditingPanels(bool enabled);
+
 private:
+    /// The document session's window: the prompts of CZM_DocumentWindowDialogs, and what only
+    /// this window does (workspace_document_window.cpp).
+    class DocumentWindow;
+
     // ---- CZM_LayoutTarget
     CZM_WindowFrame DisplayArea() const override;
     CZM_WindowFrame MainFrame() const override;
@@ -299,9 +308,6 @@ private:
     void SetSplashStatus(StringId id);
     /// Leaves the canvas's cut preview, if it is shown, before the page may change.
     void EndCutPreview();
-    /// The panels that edit the page beside the canvas, off while the cut preview is shown; a
-    /// library window in front of the mat steps aside meanwhile.
-    void EnableEditingPanels(bool enabled);
     /// The quick bar's undo, redo, cut, copy and paste buttons are enabled when their menu items
     /// are, unless the editing panels are off.
     void UpdateQuickBarEditButtons();
@@ -335,6 +341,7 @@ private:
     void BuildMatSizeMenu();
     void SelectLanguage(std::uint32_t command);
     void Quit();
+    std::unique_ptr<CZM_DocumentWindowDialogs> MakeDocumentWindow();
 
     Places places_;
     CZM_Preferences& preferences_;
@@ -358,6 +365,7 @@ private:
     std::unique_ptr<CZM_TalvoControlPageBar> pageBar_;
     std::unique_ptr<CZM_TalvoQuickbarUI> quickBar_;
     std::unique_ptr<CZM_TalvoStatusBarUI> statusBar_;
+    std::unique_ptr<CZM_AppearanceWindowOpener> appearanceWindows_;  // outlives the panel that uses it
     std::unique_ptr<CZM_PropertiesPanelPlace> properties_;  // null when the window has no place for it
     std::unique_ptr<CZM_CutterListPreferences> cutterList_;
     std::unique_ptr<CZM_WorkspaceCutHost> cutHost_;

@@ -52,22 +52,26 @@ CZM_CanvasTools::CZM_CanvasTools(CZM_TalvoToolCanvas& canvas)
     , ruler(canvas)
     , shapeSpiral(canvas)
     , distort(canvas)
+    , canvas_(canvas)
 {
-    // Undo and redo of a pen step hand the path back to the pen while it is the current tool. A
-    // closed path is finished: it has no end to draw on from, and taking it up would open it.
-    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(
-        [&canvas](CZM_TalvoObject& object, const CZM_TalvoPath& path) {
-            if (canvas.GetCurrentToolKind() != CZM_ToolKind::DrawBezier || path.IsClosed()) {
-                return false;
-            }
-            Of(canvas).draw.AdoptPath(object);
-            return true;
-        });
+    CZM_UndoActionItem_Talvo_DrawBezierPath::SetPenTool(this);
 }
 
 CZM_CanvasTools::~CZM_CanvasTools()
 {
-    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook({});
+    if (CZM_UndoActionItem_Talvo_DrawBezierPath::GetPenTool() == this) {
+        CZM_UndoActionItem_Talvo_DrawBezierPath::SetPenTool(nullptr);
+    }
+}
+
+bool CZM_CanvasTools::TakeUpPath(CZM_TalvoObject& object, const CZM_TalvoPath& path)
+{
+    // A closed path is finished: it has no end to draw on from, and taking it up would open it.
+    if (canvas_.GetCurrentToolKind() != CZM_ToolKind::DrawBezier || path.IsClosed()) {
+        return false;
+    }
+    draw.AdoptPath(object);
+    return true;
 }
 
 CZM_CanvasTools& CZM_CanvasTools::Of(CZM_TalvoToolCanvas& canvas)

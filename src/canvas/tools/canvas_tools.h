@@ -32,10 +32,11 @@
 #include "canvas/tools/zoom_out_tool.h"
 #include "canvas/tools/zoom_tool.h"
 #include "document/tool_data.h"
+#include "projectfile/undo/pen_step_tool.h"
 
 class CZM_TalvoToolCanvas;
 
-class CZM_CanvasTools final : public CZM_ToolBox {
+class CZM_CanvasTools final : public CZM_ToolBox, private CZM_PenStepTool {
 public:
     explicit CZM_CanvasTools(CZM_TalvoToolCanvas& canvas);
     ~CZM_CanvasTools() override;
@@ -79,4 +80,10 @@ public:
     CZM_TalvoToolUI_Ruler ruler;
     CZM_TalvoToolUI_ShapeSpiral shapeSpiral;
     CZM_TalvoToolUI_Distort distort;
+
+private:
+    /// Undo and redo of a pen step hand the path back to the pen while it is the current tool.
+    bool TakeUpPath(CZM_TalvoObject& object, const CZM_TalvoPath& path) override;
+
+    CZM_TalvoToolCanvas& canvas_;
 };

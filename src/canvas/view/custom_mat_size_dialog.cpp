@@ -64,10 +64,9 @@ StringId RowFormat(CZM_CustomMatUnit unit)
 }  // namespace
 
 CZM_TalvoCustomMatSizeDialog::CZM_TalvoCustomMatSizeDialog(CZM_TalvoWorkspaceUI& workspace,
-                                                           CZM_TalvoCustomMatSizeList& sizes, Actions actions)
+                                                           CZM_TalvoCustomMatSizeList& sizes)
     : workspace_(workspace)
     , sizes_(sizes)
-    , actions_(std::move(actions))
 { }
 
 CZM_TalvoCustomMatSizeDialog::~CZM_TalvoCustomMatSizeDialog() = default;
@@ -222,11 +221,11 @@ bool CZM_TalvoCustomMatSizeDialog::OnCommand(std::uint32_t command)
     }
     case CommonCommand::Ok:
         if (Validate()) {
-            Finish(DialogResult::Ok);
+            EndDialog(DialogResult::Ok);
         }
         return true;
     case CommonCommand::Cancel:
-        Finish(DialogResult::Cancel);
+        EndDialog(DialogResult::Cancel);
         return true;
     default:
         return false;
@@ -279,7 +278,7 @@ bool CZM_TalvoCustomMatSizeDialog::Validate()
             existing->height = height_;
             existing->unit = unit_;
             listChanged_ = true;
-            Finish(DialogResult::Ok);
+            EndDialog(DialogResult::Ok);
         }
         return false;  // either ended above or left open for another name
     }
@@ -291,15 +290,4 @@ bool CZM_TalvoCustomMatSizeDialog::Validate()
     sizes_.Add(std::move(entry));
     listChanged_ = true;
     return true;
-}
-
-void CZM_TalvoCustomMatSizeDialog::Finish(std::int32_t result)
-{
-    if (result == DialogResult::Ok && actions_.setMatSize) {
-        actions_.setMatSize(width_, height_);
-    }
-    if (listChanged_ && actions_.rebuildMatSizeMenu) {
-        actions_.rebuildMatSizeMenu();
-    }
-    EndDialog(result);
 }

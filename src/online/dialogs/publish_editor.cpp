@@ -215,20 +215,19 @@ void CZM_TalvoPublishDialog::SetOnlineAccount(CZM_TalvoOnlineAccount* account)
     runner_.reset();
     if (account_ == nullptr)
         return;
-    CZM_PublishRunHost host;
-    host.window = [this] { return GetWindowRef(); };
-    host.commitPanes = [this] { return CommitPanes(true); };
-    host.selection = [this] { return &selection_; };
-    host.showEditor = [this](bool visible) { Show(visible); };
-    // The library's own-designs view reloads after a test publish; the folder itself is not read.
-    host.showLibraryFolder = [this](const CZM_FilePath&) { workspace_.RefreshLibraryViews(); };
-    host.greetingChanged = [this] { ShowSignInLine(); };
-    host.accountWindow.refreshLibraryViews = [this] { workspace_.RefreshLibraryViews(); };
-    host.chooseExportFolder = [this](CZM_FilePath& folder) {
-        folder = GetFileChooser().ChooseTestFolder(GetWindowRef());
-        return !folder.IsEmpty();
-    };
-    runner_ = std::make_unique<CZM_TalvoPublishRunner>(set_, *account_, std::move(host));
+    CZM_PublishRunHost& host = *this;
+    runner_ = std::make_unique<CZM_TalvoPublishRunner>(set_, *account_, host);
+}
+
+void CZM_TalvoPublishDialog::ShowLibraryFolder(const CZM_FilePath& /*folder*/)
+{
+    workspace_.RefreshLibraryViews();
+}
+
+bool CZM_TalvoPublishDialog::ChooseExportFolder(CZM_FilePath& folder)
+{
+    folder = GetFileChooser().ChooseTestFolder(GetWindowRef());
+    return !folder.IsEmpty();
 }
 
 void CZM_TalvoPublishDialog::SetFileChooser(CZM_PublishFileChooser* chooser)

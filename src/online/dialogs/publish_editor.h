@@ -10,6 +10,7 @@
 // the editor is destroyed, and Present shows the same window again.
 #pragma once
 
+#include "online/dialogs/publish_runner.h"
 #include "online/publish/publish_selection.h"
 #include "online/publish/publish_set.h"
 #include "online/publish/publish_set_file.h"
@@ -65,7 +66,7 @@ public:
 /// Empties a picture control of the editor's panes to the white the previews are drawn on.
 void ShowBlankPicture(CZM_ControlImage& control);
 
-class CZM_TalvoPublishDialog : public CZM_Dialog {
+class CZM_TalvoPublishDialog : public CZM_Dialog, private CZM_PublishRunHost {
 public:
     static constexpr std::string_view kWindowName = "IDD_PUBLISH_EDITOR";
     static constexpr std::int32_t kDialogNumber = 2169;
@@ -169,6 +170,17 @@ public:
                                                                        CopyOrder order = CopyOrder::Drawing);
 
 private:
+    // ---- CZM_PublishRunHost
+    QWidget* GetRunWindow() const override { return GetWindowRef(); }
+    bool CommitPanesForRun() override { return CommitPanes(true); }
+    const CZM_TalvoPublishSelection* GetSelectedItems() const override { return &selection_; }
+    void ShowEditorWindow(bool visible) override { Show(visible); }
+    void OnGreetingChanged() override { ShowSignInLine(); }
+    /// The library's own-designs view reloads after a test publish; the folder itself is not read.
+    void ShowLibraryFolder(const CZM_FilePath& /*folder*/) override;
+    bool ChooseExportFolder(CZM_FilePath& folder) override;
+    CZM_TalvoWorkspaceUI* GetSignInWorkspace() const override { return &workspace_; }
+
     void ListSelectionChanged();
     void ShowRowCells(int row);
     void SelectItemRow(const CZM_TalvoPublishItem* item);

@@ -8,6 +8,7 @@
 #include "string_ids/online_account.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
+#include "workspace/workspace_ui.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ constexpr std::size_t kMaxUserNameBytes = 511;
 }  // namespace
 
 CZM_TalvoPublishLoginDialog::CZM_TalvoPublishLoginDialog(CZM_TalvoOnlineAccount& account,
-                                                         CZM_AccountWindowHooks hooks)
+                                                         CZM_TalvoWorkspaceUI* workspace)
     : CZM_TalvoOnlineAccountErrorHandler(kSignInKind, kErrorKind)
     , account_(account)
-    , hooks_(std::move(hooks))
+    , workspace_(workspace)
 { }
 
 CZM_TalvoPublishLoginDialog::~CZM_TalvoPublishLoginDialog()
@@ -117,9 +118,6 @@ void CZM_TalvoPublishLoginDialog::Cancel()
 {
     account_.GetSession().SignInEvent().RemoveSubscribers();
     (void)EndDialog(DialogResult::Cancel);
-    if (hooks_.onLoginClosed) {
-        hooks_.onLoginClosed(DialogResult::Cancel);
-    }
     AnnounceResult(kCancelled);
 }
 
@@ -192,13 +190,10 @@ void CZM_TalvoPublishLoginDialog::OnSignInSucceeded()
 void CZM_TalvoPublishLoginDialog::OnSignedIn()
 {
     (void)account_.RememberSignIn();
-    if (hooks_.refreshLibraryViews) {
-        hooks_.refreshLibraryViews();
+    if (workspace_ != nullptr) {
+        workspace_->RefreshLibraryViews();
     }
     (void)EndDialog(DialogResult::Ok);
-    if (hooks_.onLoginClosed) {
-        hooks_.onLoginClosed(DialogResult::Ok);
-    }
 }
 
 void CZM_TalvoPublishLoginDialog::OpenSignUpPage()

@@ -8,16 +8,14 @@
 #pragma once
 
 #include "online/dialogs/account_error_handler.h"
-#include "online/dialogs/account_window_hooks.h"
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_edit_box.h"
 #include "ui/controls/control_static_text.h"
 #include "ui/dialogs/dialog.h"
 
-#include <functional>
-
 class CZM_TalvoOnlineAccount;
+class CZM_TalvoWorkspaceUI;
 struct CZM_TalvoOnlineAccountReply;
 
 class CZM_TalvoPublishLoginDialog : public CZM_Dialog, public CZM_TalvoOnlineAccountErrorHandler {
@@ -30,7 +28,9 @@ public:
     static constexpr std::string_view kForgotPasswordPath = "/account/forgotpass.php";
     static constexpr std::string_view kSignUpPath = "/account/signup/signup.php";
 
-    CZM_TalvoPublishLoginDialog(CZM_TalvoOnlineAccount& account, CZM_AccountWindowHooks hooks = {});
+    /// After a sign-in the workspace's library views reload; none: there is no library to reload.
+    explicit CZM_TalvoPublishLoginDialog(CZM_TalvoOnlineAccount& account,
+                                         CZM_TalvoWorkspaceUI* workspace = nullptr);
     ~CZM_TalvoPublishLoginDialog() override;
 
     /// Runs the window modally over the parent; the end code ("ok  ", "not!", or -1).
@@ -59,7 +59,7 @@ private:
     void OpenStorePage(std::string_view path);
 
     CZM_TalvoOnlineAccount& account_;
-    CZM_AccountWindowHooks hooks_;
+    CZM_TalvoWorkspaceUI* workspace_;  // not owned
     CZM_ControlEditBox userName_;
     CZM_ControlEditBox password_;
     CZM_ControlStaticLink forgotName_;

@@ -10,7 +10,6 @@
 #include "string_ids/framework.h"
 #include "string_ids/publish_runs.h"
 #include "ui/base/four_char_code.h"
-#include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
 
 #include <filesystem>
@@ -28,27 +27,12 @@ void MakeFolder(const CZM_FilePath& folder)
 
 }  // namespace
 
-bool CZM_TalvoPublishRunner::ChooseExportFolder(CZM_FilePath& folder) const
-{
-    CZM_FileDialogOptions options;
-    options.flags = FileDialogFlag::StartFolder;
-    (void)options.startFolder.SetToDesktop();
-    CZM_FileDialog dialog;
-    dialog.InitChooseFolder();
-    CZM_FileDialogReply reply;
-    if (!dialog.Run(options, reply, GetAlertWindow())) {
-        return false;
-    }
-    folder = reply.firstPath;
-    return true;
-}
-
 CZM_TalvoPublishRunner::CZM_TalvoPublishRunner(CZM_TalvoPublishSet& set, CZM_TalvoOnlineAccount& account,
-                                               CZM_PublishRunHost host)
+                                               CZM_PublishRunHost& host)
     : CZM_TalvoOnlineAccountErrorHandler(kSignInKind, kErrorKind)
     , set_(set)
     , account_(account)
-    , host_(std::move(host))
+    , host_(host)
 {
     Install();
 }
@@ -67,7 +51,7 @@ CZM_TalvoPublishRunner::~CZM_TalvoPublishRunner()
 
 QWidget* CZM_TalvoPublishRunner::GetAlertWindow() const
 {
-    return host_.window ? host_.window() : nullptr;
+    return host_.GetRunWindow();
 }
 
 CZM_FilePath CZM_TalvoPublishRunner::TestFolder()
@@ -80,13 +64,13 @@ CZM_FilePath CZM_TalvoPublishRunner::TestFolder()
 bool CZM_TalvoPublishRunner::PrepareRun(bool selectedOnly)
 {
     set_.SetBundle(false);
-    if (host_.commitPanes && !host_.commitPanes()) {
+    if (!host_.CommitPanesForRun()) {
         return false;
     }
     set_.MarkAllIndividualPurchase();
     set_.SetIncludedAll(true);
     uploadList_.Reset();
-    const CZM_TalvoPublishSelection* selection = host_.selection ? host_.selection() : nullptr;
+    const CZM_TalvoPublishSelection* selection = host_.GetSelectedItems();
     if (selectedOnly) {
         if (selection != nullptr) {
             uploadList_.CopyFrom(*selection);
@@ -142,9 +126,7 @@ void CZM_TalvoPublishRunner::TestPublish()
         ShowValidationError(GetAlertWindow(), set_, run_.result);
     } else if (run_.status == CZM_PublishRunStatus::Done) {
         progress_.reset();
-        if (host_.showLibraryFolder) {
-            host_.showLibraryFolder(folder);
-        }
+        host_.ShowLibraryFolder(folder);
     }
 }
 
@@ -154,9 +136,7 @@ void CZM_TalvoPublishRunner::Export()
         return;
     }
     CZM_FilePath folder;
-    const bool chosen
-        = host_.chooseExportFolder ? host_.chooseExportFolder(folder) : ChooseExportFolder(folder);
-    if (!chosen || !folder.IsFolder()) {
+    if (!host_.ChooseExportFolder(folder) || !folder.IsFolder()) {
         return;
     }
     selectedOnly_ = false;
@@ -207,18 +187,14 @@ void CZM_TalvoPublishRunner::StartUpload(bool replace, bool selected)
     run_.folder = folder;
     run_.account = &account_;
     run_.online = true;
-    if (host_.showEditor) {
-        host_.showEditor(false);
-    }
+    host_.ShowEditorWindow(false);
     RunWithProgress();
     FinishUpload();
 }
 
 void CZM_TalvoPublishRunner::FinishUpload()
 {
-    if (host_.showEditor) {
-        host_.showEditor(true);
-    }
+    host_.ShowEditorWindow(true);
     // Each outcome is queued: its alert shows once this command has returned to the event loop.
     switch (run_.status) {
     case CZM_PublishRunStatus::Done:
@@ -256,9 +232,7 @@ bool CZM_TalvoPublishRunner::OnAccountEvent(std::uint32_t kind, std::uint32_t va
         ShowReplaceDialog();
         return true;
     case kGreetingKind:
-        if (host_.greetingChanged) {
-            host_.greetingChanged();
-        }
+        host_.OnGreetingChanged();
         return true;
     case kRestartKind:
         if (uploadPending_) {
@@ -286,7 +260,7 @@ void CZM_TalvoPublishRunner::OnSignInRequired()
 
 void CZM_TalvoPublishRunner::ShowSignInDialog()
 {
-    CZM_TalvoPublishLoginDialog dialog(account_, host_.accountWindow);
+    CZM_TalvoPublishLoginDialog dialog(account_, host_.GetSignInWorkspace());
     dialog.ResultEvent().Subscribe([this](int code) { OnSignInFinished(code); });
     (void)dialog.Run(GetAlertWindow());
 }

@@ -9,32 +9,39 @@
 #pragma once
 
 #include "online/dialogs/account_error_handler.h"
-#include "online/dialogs/account_window_hooks.h"
 #include "online/publish/publish_selection.h"
 #include "online/publish_run.h"
 
-#include <functional>
 #include <memory>
 #include <thread>
 
 class CZM_TalvoOnlineAccount;
 class CZM_TalvoPublishProgressDialog;
 class CZM_TalvoPublishSet;
+class CZM_TalvoWorkspaceUI;
 class QWidget;
 
-/// What the publish editor lends its runs; every function may be empty.
-struct CZM_PublishRunHost {
-    std::function<QWidget*()> window;  // the editor's window, parent of its alerts
-    std::function<bool()> commitPanes;  // the panes' edits into the set; false ends the command
-    std::function<const CZM_TalvoPublishSelection*()> selection;  // the items selected in the list
-    std::function<void(bool visible)> showEditor;
-    std::function<void(const CZM_FilePath& folder)> showLibraryFolder;
-    std::function<void()> greetingChanged;  // a sign-in of the editor's changed the user name
-    /// Asks for the export folder; false when the user cancelled. Without it, the folder
-    /// chooser opens at the Desktop.
-    std::function<bool(CZM_FilePath& folder)> chooseExportFolder;
-    /// What the sign-in window the runs open may do to the main window.
-    CZM_AccountWindowHooks accountWindow;
+/// What the publish editor lends its runs; the editor implements it.
+class CZM_PublishRunHost {
+public:
+    virtual ~CZM_PublishRunHost() = default;
+
+    /// The editor's window, parent of the runs' alerts; may be null.
+    virtual QWidget* GetRunWindow() const = 0;
+    /// The panes' edits into the set; false ends the command.
+    virtual bool CommitPanesForRun() = 0;
+    /// The items selected in the list; null: none.
+    virtual const CZM_TalvoPublishSelection* GetSelectedItems() const = 0;
+    /// The editor steps aside while an upload runs (false) and comes back after it (true).
+    virtual void ShowEditorWindow(bool visible) = 0;
+    /// A sign-in of the editor's changed the user name.
+    virtual void OnGreetingChanged() = 0;
+    /// Asks for the export folder; false when the user cancelled.
+    virtual bool ChooseExportFolder(CZM_FilePath& folder) = 0;
+    /// The main window, whose library views reload after a sign-in; null: none.
+    virtual CZM_TalvoWorkspaceUI* GetSignInWorkspace() const = 0;
+    /// A test publish wrote the folder: the library shows it; a host without a library does nothing.
+    virtual void ShowLibraryFolder(const CZM_FilePath& /*folder*/) { }
 };
 
 class CZM_TalvoPublishRunner : public CZM_TalvoOnlineAccountErrorHandler {
@@ -49,8 +56,9 @@ public:
     static constexpr std::uint32_t kGreetingKind = 0x506c7569;  // "Plui"
     static constexpr std::uint32_t kRestartKind = 0x506c7273;  // "Plrs": the pending upload again
 
+    /// `host` outlives the runner.
     CZM_TalvoPublishRunner(CZM_TalvoPublishSet& set, CZM_TalvoOnlineAccount& account,
-                           CZM_PublishRunHost host);
+                           CZM_PublishRunHost& host);
     ~CZM_TalvoPublishRunner() override;
     CZM_TalvoPublishRunner(const CZM_TalvoPublishRunner&) = delete;
     CZM_TalvoPublishRunner& operator=(const CZM_TalvoPublishRunner&) = delete;
@@ -78,7 +86,6 @@ protected:
 
 private:
     bool PrepareRun(bool selectedOnly);
-    bool ChooseExportFolder(CZM_FilePath& folder) const;
     /// Runs the record with a new progress window; returns after the window closed.
     void RunWithProgress();
     void FinishUpload();
@@ -88,7 +95,7 @@ private:
 
     CZM_TalvoPublishSet& set_;
     CZM_TalvoOnlineAccount& account_;
-    CZM_PublishRunHost host_;
+    CZM_PublishRunHost& host_;
     CZM_TalvoPublishSelection uploadList_;
     CZM_TalvoPublishRun run_;
     std::unique_ptr<CZM_TalvoPublishProgressDialog> progress_;

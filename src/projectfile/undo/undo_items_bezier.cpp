@@ -7,6 +7,7 @@
 #include "geometry/paths/path_list.h"
 #include "objects/object.h"
 #include "projectfile/drelm_v4_xml.h"
+#include "projectfile/undo/pen_step_tool.h"
 
 #include <algorithm>
 #include <array>
@@ -19,10 +20,10 @@ using undo_xml::IntAttr;
 
 namespace {
 
-CZM_UndoActionItem_Talvo_DrawBezierPath::EditToolHook& ToolHook()
+CZM_PenStepTool*& PenTool()
 {
-    static CZM_UndoActionItem_Talvo_DrawBezierPath::EditToolHook hook;
-    return hook;
+    static CZM_PenStepTool* tool = nullptr;
+    return tool;
 }
 
 /// Undo records always carry a letter: a kind outside the four is stored as a cusp.
@@ -165,9 +166,14 @@ CZM_TalvoPath* PutPath(CZM_TalvoPathList& paths, int index, std::unique_ptr<CZM_
 
 }  // namespace
 
-void CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(EditToolHook hook)
+void CZM_UndoActionItem_Talvo_DrawBezierPath::SetPenTool(CZM_PenStepTool* tool)
 {
-    ToolHook() = std::move(hook);
+    PenTool() = tool;
+}
+
+CZM_PenStepTool* CZM_UndoActionItem_Talvo_DrawBezierPath::GetPenTool()
+{
+    return PenTool();
 }
 
 CZM_UndoActionItem_Talvo_DrawBezierPath::CZM_UndoActionItem_Talvo_DrawBezierPath()
@@ -295,7 +301,7 @@ void CZM_UndoActionItem_Talvo_DrawBezierPath::Apply(CZM_UndoApplyContext& contex
     // The drawing tool goes on from the path's end when it takes the path up (from its first node
     // when the step began there, which turns the path round as the pen's press did); otherwise the
     // path stays as it was drawn, with no live end to draw on from.
-    if (!added || !ToolHook() || !ToolHook()(*object, *added))
+    if (!added || PenTool() == nullptr || !PenTool()->TakeUpPath(*object, *added))
         return;
     if (CZM_TalvoPathNode* end = atStart ? added->GetFirstNode() : added->GetLastNode())
         (void)paths.SetEditPathFromNode(end, true);

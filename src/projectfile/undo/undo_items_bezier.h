@@ -13,21 +13,21 @@
 
 #include "projectfile/undo/undo_item.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+class CZM_PenStepTool;
 class CZM_TalvoObject;
 class CZM_TalvoPath;
 
 /// Kind 16; the edit item (kind 17) behaves the same.
 class CZM_UndoActionItem_Talvo_DrawBezierPath : public CZM_UndoActionItem_Talvo {
 public:
-    /// Offers the object to the drawing tool to go on editing `path`, the one of its paths the
-    /// step gave back; true when the tool took it up. Installed by the canvas.
-    using EditToolHook = std::function<bool(CZM_TalvoObject& object, const CZM_TalvoPath& path)>;
-    static void SetEditToolHook(EditToolHook hook);
+    /// The drawing tool the undone or redone step offers its object to (not owned; null: none).
+    /// Installed by the canvas.
+    static void SetPenTool(CZM_PenStepTool* tool);
+    static CZM_PenStepTool* GetPenTool();
 
     CZM_UndoActionItem_Talvo_DrawBezierPath();
     /// Before the step: copies the object's path at `pathIndex`, the one the pen draws on.

@@ -12,6 +12,7 @@
 #include "objects/styles/stroke_style.h"
 #include "objects/styles/style_record.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "properties/appearance/appearance_windows.h"
 #include "properties/appearance/mixed_marker.h"
 #include "properties/appearance/talvo_edit_line_style_dialog.h"
 #include "properties/appearance/talvo_gradient_dialog.h"
@@ -909,9 +910,9 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowPatternDialog(CZM_TalvoUndoRec
     OpenPatternChooser(restoreKind);
 }
 
-void CZM_TalvoPropertiesSectionUI4Appearance::SetPatternChooserOpener(PatternChooserOpener opener)
+void CZM_TalvoPropertiesSectionUI4Appearance::SetWindows(CZM_AppearanceWindows* windows)
 {
-    openPatternChooser_ = std::move(opener);
+    windows_ = windows;
     EnablePatternKind();
 }
 
@@ -922,7 +923,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::EnablePatternKind()
     if (QComboBox* combo = fillKind_.GetMenuHandle()) {
         if (auto* model = qobject_cast<QStandardItemModel*>(combo->model())) {
             if (QStandardItem* item = model->item(int(CZM_FillType::Pattern))) {
-                item->setEnabled(bool(openPatternChooser_));
+                item->setEnabled(windows_ != nullptr);
             }
         }
     }
@@ -932,7 +933,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OpenPatternChooser(bool restore)
 {
     restoreFillKind_ = restore;
     CZM_TalvoSelection* selection = Selection();
-    if (selection == nullptr || !openPatternChooser_) {
+    if (selection == nullptr || windows_ == nullptr) {
         if (restore) {
             RestoreFillKind();
         }
@@ -953,7 +954,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OpenPatternChooser(bool restore)
             selection->SetFillType(CZM_FillType::Pattern);
         }
     }
-    openPatternChooser_(std::move(action), restore);
+    windows_->OpenPatternChooser(*this, std::move(action), restore);
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowChosenPattern(const CZM_TalvoPatternFill& fill,
@@ -974,11 +975,11 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowChosenPattern(const CZM_TalvoP
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowPenColorDialog()
 {
     CZM_TalvoSelection* selection = Selection();
-    if (!openPenColor_ || selection == nullptr)
+    if (windows_ == nullptr || selection == nullptr)
         return;
     const CZM_TalvoPenColor* pen = nullptr;
     const bool mixed = selection->GetCommonPenColor(pen) == CZM_QueryAnswer::Mixed;
-    openPenColor_(mixed ? nullptr : pen);
+    windows_->OpenPenColor(mixed ? nullptr : pen);
     UpdateFromSelection();
 }
 

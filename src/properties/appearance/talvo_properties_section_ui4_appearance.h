@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+class CZM_AppearanceWindows;
 class CZM_TalvoObject;
 class CZM_TalvoPatternFill;
 class CZM_TalvoSelection;
@@ -61,20 +62,12 @@ public:
     void ShowPatternDialog(CZM_TalvoUndoRecorder* undo, bool restoreKind) override;
     void ShowGradientDialog() override;
     /// Opens the pen colour window on the selection's common pen (none when they differ), through
-    /// the opener the window layer gives; nothing without one.
+    /// the windows the main window gives; nothing without them.
     void ShowPenColorDialog() override;
-    /// The pen window lives in the cut setup, beside this layer: the main window supplies it.
-    using PenColorOpener = std::function<void(const CZM_TalvoPenColor* current)>;
-    void SetPenColorOpener(PenColorOpener opener) { openPenColor_ = std::move(opener); }
 
-    /// The pattern chooser lives in the design library, beside this layer: the main window
-    /// supplies it. It runs the chooser on the current page's selection, finishing `action` (the
-    /// step this section opened, or null for one of the chooser's own); `restore` asks it to call
-    /// RestoreFillKind when the user cancels.
-    using PatternChooserOpener
-        = std::function<void(std::unique_ptr<CZM_UndoAction_Talvo> action, bool restore)>;
-    /// The Pattern item of the fill kinds can be chosen only while there is an opener.
-    void SetPatternChooserOpener(PatternChooserOpener opener);
+    /// The pen colour window and the pattern chooser (not owned; null: none). The Pattern item
+    /// of the fill kinds can be chosen only while there are windows.
+    void SetWindows(CZM_AppearanceWindows* windows);
     /// Runs the chooser. With `restore` (the user switched the fill kind to pattern) the switch is
     /// made inside the step the chooser finishes, so that Cancel takes it back too. Without a
     /// document, a page or a chooser, nothing opens and the fill kind shows what it was.
@@ -170,6 +163,5 @@ private:
     int savedFillKind_ = 1;
     bool savedFillMixed_ = false;
     bool restoreFillKind_ = false;
-    PenColorOpener openPenColor_;
-    PatternChooserOpener openPatternChooser_;
+    CZM_AppearanceWindows* windows_ = nullptr;
 };

@@ -78,16 +78,16 @@ TEST(CutPreviewModeTest, EveryWayOutOfTheOptionsWindowEndsThePreviewAndItReopens
 {
     PreviewWindow f;
     CZM_Preferences& preferences = ThePreferences();
-    int enabled = 0;
-    int disabled = 0;
-    CZM_CutPreviewMode mode(f.window, preferences, [&](bool on) { ++(on ? enabled : disabled); });
+    CZM_CutPreviewMode mode(f.window, preferences);
     ASSERT_TRUE(mode.Show());
     ASSERT_TRUE(mode.Show());  // a second time replaces the window
+    ASSERT_NE(f.window.GetPageBar(), nullptr);
     EXPECT_EQ(mode.GetPreviewObjectCount(), 1);
     for (const std::uint32_t way : {FourCharCode("ok  "), FourCharCode("not!"), 0u}) {
         if (!mode.IsActive()) {
             ASSERT_TRUE(mode.Show());
         }
+        EXPECT_FALSE(f.window.GetPageBar()->IsEnabled()) << "what edits the page is off meanwhile";
         CZM_TalvoPreviewOptionsDialog4* options = mode.GetOptionsWindow();
         ASSERT_NE(options, nullptr);
         ASSERT_NE(options->GetWindowRef(), nullptr);
@@ -100,10 +100,10 @@ TEST(CutPreviewModeTest, EveryWayOutOfTheOptionsWindowEndsThePreviewAndItReopens
         QCoreApplication::processEvents();
         EXPECT_FALSE(mode.IsActive());
         EXPECT_FALSE(f.Canvas().IsPreviewShown());
+        EXPECT_TRUE(f.window.GetPageBar()->IsEnabled());
         EXPECT_EQ(preferences.previewWindowX, placed.x());
         EXPECT_EQ(preferences.previewWindowY, placed.y());
     }
-    EXPECT_EQ(enabled, disabled);
     ASSERT_TRUE(mode.Show());
     EXPECT_EQ(mode.GetOptionsWindow()->GetWindowRef()->pos().x(), preferences.previewWindowX);
 }
@@ -112,7 +112,7 @@ TEST(CutPreviewModeTest, EachBoxWritesItsPreferenceAtOnceAndTheFlagsFollow)
 {
     PreviewWindow f;
     CZM_Preferences& preferences = ThePreferences();
-    CZM_CutPreviewMode mode(f.window, preferences, {});
+    CZM_CutPreviewMode mode(f.window, preferences);
     ASSERT_TRUE(mode.Show());
     preferences.showPreviewNodes = false;
     preferences.showPreviewScore = true;
@@ -145,7 +145,7 @@ TEST(CutPreviewModeTest, ThePreviewsLayoutTakesTheSimplifyPreference)
         ASSERT_TRUE(page.AddLayer(std::move(circle), CZM_LayerFlags::None, nullptr));
     }
     CZM_Preferences& preferences = ThePreferences();
-    CZM_CutPreviewMode mode(f.window, preferences, {});
+    CZM_CutPreviewMode mode(f.window, preferences);
     struct Case {
         bool simplify;
         int threshold;  // hundredths of a storage unit

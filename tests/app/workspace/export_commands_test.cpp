@@ -60,7 +60,20 @@ TEST_F(Exports, TheExportDialogsFormatListPicksTheFormatWritten)
 {
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
     AddRect(1, 1, 2, 3);
-    CZM_DocumentWindowDialogs dialogs(nullptr, {});
+    /// The window's prompts without a main window behind them.
+    struct Dialogs final : CZM_DocumentWindowDialogs {
+        Dialogs()
+            : CZM_DocumentWindowDialogs(nullptr)
+        { }
+        std::optional<std::string> ChooseFontReplacement(std::string_view) override { return std::nullopt; }
+        void SetWindowTitle(std::string_view) override { }
+        void Quit() override { }
+        void RecentFilesChanged(const CZM_RecentFileList&) override { }
+        void RefreshLibraryWindow() override { }
+        void AddFileToLibrary(const std::filesystem::path&) override { }
+        void AddFileToLibraryAlt(const std::filesystem::path&) override { }
+        void FileImported() override { }
+    } dialogs;
     CZM_FileExport real(context, dialogs);
     CZM_CommandTable commands;
     RegisterExportCommands(commands, real);

@@ -271,10 +271,8 @@ TEST_F(Imports, DroppedAndPastedPicturesArePlacedUntraced)
     EXPECT_EQ(ObjectAt(0).GetKind(), CZM_ObjectKind::Image);
     EXPECT_FALSE(import.OnDropFile(Write("cutter.fcm", "x")));
 
-    CZM_EditClipboards clipboards;
+    CZM_EditClipboards clipboards(&import);
     RegisterEditCommands(table, context, clipboards);
-    clipboards.pastePicture
-        = [this](const std::filesystem::path& file) { return import.ImportImageFile(file); };
     QImage copied(30, 20, QImage::Format_RGB32);
     copied.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(copied);

@@ -23,7 +23,7 @@ constexpr std::uint32_t kRemoveAll = FourCharCode("bRma");
 constexpr std::uint32_t kRemove = FourCharCode("bRem");
 constexpr std::uint32_t kList = FourCharCode("lvSz");
 
-/// A dialog over the fake workspace, recording what OK asks of the window.
+/// A dialog over the fake workspace, recording what it asks of the window when it ends.
 struct DialogRun {
     DialogRun()
     {
@@ -34,12 +34,16 @@ struct DialogRun {
 
     std::int32_t Run(std::function<void(CZM_DialogDriver&)> script)
     {
-        CZM_TalvoCustomMatSizeDialog dialog(
-            workspace, sizes,
-            {[this](std::int32_t first, std::int32_t second) { applied.emplace_back(first, second); },
-             [this] { ++menuRebuilds; }});
+        CZM_TalvoCustomMatSizeDialog dialog(workspace, sizes);
         CZM_DialogDriver::WhenModalOpens(std::move(script));
-        return dialog.Run();
+        const std::int32_t result = dialog.Run();
+        if (result == DialogResult::Ok) {
+            applied.emplace_back(dialog.GetWidth(), dialog.GetHeight());
+        }
+        if (dialog.ListChanged()) {
+            ++menuRebuilds;
+        }
+        return result;
     }
 
     canvas_test::PreferenceGuard preferences;

@@ -5,6 +5,7 @@
 #include "online/account.h"
 #include "string_ids/online_account.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/testing/fake_workspace.h"
 
 #include "fake_store.h"
 #include "foundation/preferences/preference_test_home.h"
@@ -65,11 +66,12 @@ TEST_F(PublishLoginDialogTest, ARefusedSignInCanBeRetriedAndTheRightOneClosesThe
 {
     preferences_.shareUserName = CZM_String("ana");
     CZM_TalvoOnlineAccount account(preferences_, store_.Address());
-    std::vector<std::int32_t> closed;
     std::vector<int> results;
-    int refreshed = 0;
-    CZM_TalvoPublishLoginDialog dialog(
-        account, {[&] { ++refreshed; }, [&](std::int32_t code) { closed.push_back(code); }});
+    struct Workspace final : CZM_FakeWorkspace {
+        void RefreshLibraryViews() override { ++refreshed; }
+        int refreshed = 0;
+    } workspace;
+    CZM_TalvoPublishLoginDialog dialog(account, &workspace);
     dialog.ResultEvent().Subscribe([&](int code) { results.push_back(code); });
     std::string shownName;
     std::string refusal;
@@ -96,8 +98,7 @@ TEST_F(PublishLoginDialogTest, ARefusedSignInCanBeRetriedAndTheRightOneClosesThe
     EXPECT_TRUE(buttonBack);
     EXPECT_TRUE(waitHidden);
     EXPECT_EQ(results, (std::vector<int> {5, 0}));
-    EXPECT_EQ(closed, (std::vector<std::int32_t> {DialogResult::Ok}));
-    EXPECT_EQ(refreshed, 1) << "the library refreshes after the sign-in that succeeded only";
+    EXPECT_EQ(workspace.refreshed, 1) << "the library refreshes after the sign-in that succeeded only";
     EXPECT_TRUE(account.IsSignedIn());
     EXPECT_FALSE(preferences_.shareToken.IsEmpty()) << "the sign-in is remembered";
 }

@@ -47,6 +47,30 @@ void AddDesign(CZM_TalvoPublishSet& set, const char* title)
     item->SetPrice(99);
 }
 
+/// An editor with no window: it counts the greetings, keeps the folder a test publish shows and
+/// answers the export chooser with `exportFolder` (none: cancelled).
+struct RunHost final : CZM_PublishRunHost {
+    QWidget* GetRunWindow() const override { return nullptr; }
+    bool CommitPanesForRun() override { return true; }
+    const CZM_TalvoPublishSelection* GetSelectedItems() const override { return nullptr; }
+    void ShowEditorWindow(bool) override { }
+    void OnGreetingChanged() override { ++greetings; }
+    bool ChooseExportFolder(CZM_FilePath& folder) override
+    {
+        if (!exportFolder) {
+            return false;
+        }
+        folder = *exportFolder;
+        return true;
+    }
+    CZM_TalvoWorkspaceUI* GetSignInWorkspace() const override { return nullptr; }
+    void ShowLibraryFolder(const CZM_FilePath& folder) override { shownFolder = folder; }
+
+    int greetings = 0;
+    CZM_FilePath shownFolder;
+    std::optional<CZM_FilePath> exportFolder;
+};
+
 bool HasZip(const std::filesystem::path& folder)
 {
     std::error_code error;
@@ -71,8 +95,8 @@ TEST_F(PublishRunnerTest, AnUploadSignsInAsksToReplaceTakenTitlesAndSendsOneArch
     AddDesign(set_, "Rose");
     AddDesign(set_, "Tulip");
     CZM_TalvoOnlineAccount account(preferences_, store_.Address());
-    int greetings = 0;
-    CZM_TalvoPublishRunner runner(set_, account, {{}, {}, {}, {}, {}, [&] { ++greetings; }, {}});
+    RunHost host;
+    CZM_TalvoPublishRunner runner(set_, account, host);
     store_.titleCheckAnswer = "result=20\nduplicates=1\n";
 
     std::vector<std::string> listed;
@@ -97,7 +121,7 @@ TEST_F(PublishRunnerTest, AnUploadSignsInAsksToReplaceTakenTitlesAndSendsOneArch
     EXPECT_TRUE(runner.IsUploadPending());
     ASSERT_TRUE(SpinUntil([&] { return !outcome.empty(); }));
 
-    EXPECT_EQ(greetings, 1);
+    EXPECT_EQ(host.greetings, 1);
     EXPECT_FALSE(runner.IsUploadPending());
     EXPECT_EQ(listed, (std::vector<std::string> {"Tulip [x]"}));
     EXPECT_EQ(outcome, Text(strings::PublishUploadDone));
@@ -116,7 +140,8 @@ TEST_F(PublishRunnerTest, TheStoresRefusalIsShownWithItsReason)
 {
     AddDesign(set_, "Rose");
     CZM_TalvoOnlineAccount account(preferences_, store_.Address());
-    CZM_TalvoPublishRunner runner(set_, account, {});
+    RunHost host;
+    CZM_TalvoPublishRunner runner(set_, account, host);
     std::string title;
     std::string message;
     WhenWindowOpens("IDD_PUBLISH_LOGIN", [&](CZM_DialogDriver& d) {
@@ -143,7 +168,8 @@ TEST_F(PublishRunnerTest, AnInvalidSetSendsNothingAndSaysWhy)
     ASSERT_NE(item, nullptr);
     item->SetTitle(CZM_String());
     CZM_TalvoOnlineAccount account(preferences_, store_.Address());
-    CZM_TalvoPublishRunner runner(set_, account, {});
+    RunHost host;
+    CZM_TalvoPublishRunner runner(set_, account, host);
     std::string title;
     std::string message;
     WhenWindowOpens("alert", [&](CZM_DialogDriver& alert) {
@@ -166,12 +192,11 @@ TEST_F(PublishRunnerTest, TestPublishWritesTheDesignsIntoACleanTestFolder)
     ASSERT_TRUE(marlo::test::WriteFileBytes(folder.GetFsPath() / "old.ZIP", "PK"));
     ASSERT_TRUE(marlo::test::WriteFileBytes(folder.GetFsPath() / "notes.txt", "mine"));
     CZM_TalvoOnlineAccount account(preferences_, store_.Address());
-    CZM_FilePath shown;
-    CZM_TalvoPublishRunner runner(set_, account,
-                                  {{}, {}, {}, {}, [&](const CZM_FilePath& f) { shown = f; }, {}, {}});
+    RunHost host;
+    CZM_TalvoPublishRunner runner(set_, account, host);
     runner.TestPublish();
     EXPECT_EQ(runner.GetLastRun().status, CZM_PublishRunStatus::Done);
-    EXPECT_EQ(shown.GetFsPath(), folder.GetFsPath());
+    EXPECT_EQ(host.shownFolder.GetFsPath(), folder.GetFsPath());
     EXPECT_TRUE(std::filesystem::exists(folder.GetFsPath() / "test_Rose.talvo"));
     EXPECT_TRUE(std::filesystem::exists(folder.GetFsPath() / "test_Tulip.talvo"));
     EXPECT_FALSE(std::filesystem::exists(folder.GetFsPath() / "old.ZIP"));
@@ -188,17 +213,12 @@ TEST_F(PublishRunnerTest, ExportWritesIntoTheChosenFolderAndACancelledChoiceWrit
     AddDesign(set_, "Rose");
     CZM_TalvoOnlineAccount account(preferences_, store_.Address());
     marlo::test::TempDir chosen;
-    bool choose = false;
-    CZM_PublishRunHost host;
-    host.chooseExportFolder = [&](CZM_FilePath& folder) {
-        folder = CZM_FilePath(chosen.path());
-        return choose;
-    };
+    RunHost host;
     CZM_TalvoPublishRunner runner(set_, account, host);
     runner.Export();
     EXPECT_TRUE(std::filesystem::is_empty(chosen.path()));
 
-    choose = true;
+    host.exportFolder = CZM_FilePath(chosen.path());
     runner.Export();
     EXPECT_EQ(runner.GetLastRun().status, CZM_PublishRunStatus::Done);
     EXPECT_TRUE(std::filesystem::exists(chosen / "Rose.talvo"));

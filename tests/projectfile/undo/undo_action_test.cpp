@@ -1,3 +1,4 @@
+#include "projectfile/undo/pen_step_tool.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_files.h"
 #include "projectfile/undo/undo_items_bezier.h"
@@ -808,15 +809,18 @@ TEST(UndoItems, UndoingABezierStepHandsTheObjectToTheDrawingTool)
         shape->GetPathList().GetPath(0)->LineTo(300, 300);
         CZM_TalvoObject::AddToChangeCount(1);
     }));
-    CZM_TalvoObject* edited = nullptr;
-    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(
-        [&](CZM_TalvoObject& object, const CZM_TalvoPath&) {
+    struct PenTool final : CZM_PenStepTool {
+        bool TakeUpPath(CZM_TalvoObject& object, const CZM_TalvoPath&) override
+        {
             edited = &object;
             return true;
-        });
+        }
+        CZM_TalvoObject* edited = nullptr;
+    } pen;
+    CZM_UndoActionItem_Talvo_DrawBezierPath::SetPenTool(&pen);
     EXPECT_TRUE(f.manager.Undo());
-    CZM_UndoActionItem_Talvo_DrawBezierPath::SetEditToolHook(nullptr);
-    EXPECT_EQ(edited, shape);
+    CZM_UndoActionItem_Talvo_DrawBezierPath::SetPenTool(nullptr);
+    EXPECT_EQ(pen.edited, shape);
     EXPECT_EQ(shape->GetPathList().GetPathCount(), 1);
 }
 

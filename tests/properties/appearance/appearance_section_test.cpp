@@ -12,6 +12,7 @@
 #include "objects/styles/style_record.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "properties/appearance/appearance_windows.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/testing/fake_workspace.h"
@@ -35,6 +36,30 @@ std::unique_ptr<CZM_TalvoObject> Box(double x)
     shape->GetPathList().AddRectangle(CZM_Bounds {x, 0, x + 96, 96});
     return shape;
 }
+
+/// The main window's side of the section's windows: it keeps what they were opened with.
+struct Windows final : CZM_AppearanceWindows {
+    void OpenPenColor(const CZM_TalvoPenColor* current) override
+    {
+        pens.push_back(current != nullptr ? current->GetName().str() : "none");
+    }
+    void OpenPatternChooser(CZM_TalvoPropertiesSectionUI4Appearance&,
+                            std::unique_ptr<CZM_UndoAction_Talvo> action, bool restore) override
+    {
+        ++choosers;
+        if (whileOpen) {
+            whileOpen();
+        }
+        handed = std::move(action);
+        restoreKind = restore;
+    }
+
+    std::vector<std::string> pens;
+    int choosers = 0;
+    std::function<void()> whileOpen;
+    std::unique_ptr<CZM_UndoAction_Talvo> handed;
+    bool restoreKind = false;
+};
 
 class AppearanceTest : public ::testing::Test {
 protected:
@@ -265,10 +290,8 @@ TEST_F(AppearanceTest, ThePenSwatchOpensThePenWindowOnTheSelectionsPen)
 {
     CZM_TalvoPenColor green;
     green.SetColorAndName(0xFF00AA00, "Green");
-    std::vector<std::string> opened;
-    section->SetPenColorOpener([&opened](const CZM_TalvoPenColor* current) {
-        opened.push_back(current != nullptr ? current->GetName().str() : "none");
-    });
+    Windows windows;
+    section->SetWindows(&windows);
     section->ShowPenColorDialog();  // with nothing selected the pen goes to the style record
 
     Selection().Add(shapes[0], false, false);
@@ -276,23 +299,20 @@ TEST_F(AppearanceTest, ThePenSwatchOpensThePenWindowOnTheSelectionsPen)
     section->ShowPenColorDialog();
     Selection().Add(shapes[1], false, false);  // the second draws with no pen: they differ
     section->ShowPenColorDialog();
-    EXPECT_EQ(opened, (std::vector<std::string> {"none", "Green", "none"}));
+    EXPECT_EQ(windows.pens, (std::vector<std::string> {"none", "Green", "none"}));
 }
 
 TEST_F(AppearanceTest, ChoosingThePatternKindOpensTheChooserInsideTheStepThatSwitchesTheKind)
 {
     SelectBoth();
-    std::unique_ptr<CZM_UndoAction_Talvo> handed;
-    bool restore = false;
+    Windows windows;
     CZM_FillType kindWhileOpen = CZM_FillType::None;
-    section->SetPatternChooserOpener([&](std::unique_ptr<CZM_UndoAction_Talvo> action, bool restoreKind) {
-        kindWhileOpen = FillTypeOf(shapes[0]);
-        handed = std::move(action);
-        restore = restoreKind;
-    });
+    windows.whileOpen = [&] { kindWhileOpen = FillTypeOf(shapes[0]); };
+    section->SetWindows(&windows);
     Choose(section->FillKindList(), int(CZM_FillType::Pattern));
+    std::unique_ptr<CZM_UndoAction_Talvo>& handed = windows.handed;
     ASSERT_NE(handed, nullptr);
-    EXPECT_TRUE(restore);
+    EXPECT_TRUE(windows.restoreKind);
     EXPECT_EQ(kindWhileOpen, CZM_FillType::Pattern);
     EXPECT_EQ(workspace.undoStepsAdded, 0);
 
@@ -307,15 +327,13 @@ TEST_F(AppearanceTest, ChoosingThePatternKindOpensTheChooserInsideTheStepThatSwi
 TEST_F(AppearanceTest, TheSwatchOfAPatternOpensTheChooserWithoutAStep)
 {
     SelectBoth();
-    int opened = 0;
-    section->SetPatternChooserOpener([&](std::unique_ptr<CZM_UndoAction_Talvo> action, bool restoreKind) {
-        ++opened;
-        EXPECT_EQ(action, nullptr);
-        EXPECT_FALSE(restoreKind);
-    });
+    Windows windows;
+    section->SetWindows(&windows);
     section->FillButton().SetKind(CZM_FillType::Pattern);
     section->FillButton().HandleClick();
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(windows.choosers, 1);
+    EXPECT_EQ(windows.handed, nullptr);
+    EXPECT_FALSE(windows.restoreKind);
 }
 
 TEST_F(AppearanceTest, WithoutAChooserThePatternKindGoesBackToWhatItWas)
@@ -346,6 +364,7 @@ TEST_F(AppearanceTest, ThePatternKindCanBeChosenOnlyWithAChooser)
         return model->item(int(CZM_FillType::Pattern))->isEnabled();
     };
     EXPECT_FALSE(patternEnabled());
-    section->SetPatternChooserOpener([](std::unique_ptr<CZM_UndoAction_Talvo>, bool) {});
+    Windows windows;
+    section->SetWindows(&windows);
     EXPECT_TRUE(patternEnabled());
 }

@@ -22,12 +22,11 @@ CZM_DocumentCommands::CZM_DocumentCommands(CZM_DocumentSession& session, CZM_Vie
     : context_ {session, view, canvas}
     , window_(window)
     , import_(context_, window)
+    , clipboards_(&import_)
     , export_(context_, window)
     , userResources_(window)
 {
     session.SetCanvas(canvas);
-    clipboards_.pastePicture
-        = [this](const std::filesystem::path& file) { return import_.ImportImageFile(file); };
 }
 
 CZM_DocumentCommands::~CZM_DocumentCommands() = default;

@@ -35,9 +35,9 @@ public:
 private:
     CZM_DocumentCommandContext context_;
     CZM_DocumentWindowServices& window_;
-    CZM_EditClipboards clipboards_;
     CZM_ArrangeSettings arrange_;
     CZM_FileImport import_;
+    CZM_EditClipboards clipboards_;
     CZM_FileExport export_;
     CZM_UserResources userResources_;
 };

@@ -2,14 +2,13 @@
 
 #include "command_codes.h"
 #include "cutsetup/presets/install_usb_driver_dialog.h"
+#include "ui/dialogs/dialog.h"
 #include "workspace/command_table.h"
 
-namespace { }  // namespace
-
-void RegisterDriverCommands(CZM_CommandTable& table, std::function<QWidget*()> window)
+void RegisterDriverCommands(CZM_CommandTable& table, const CZM_Dialog& window)
 {
-    (void)table.Register(cmd::InstallUsbDriver, [window = std::move(window)] {
+    (void)table.Register(cmd::InstallUsbDriver, [&window] {
         CZM_TalvoInstallUsbDriverDialog dialog;
-        (void)dialog.Run(window ? window() : nullptr);
+        (void)dialog.Run(window.GetWindowRef());
     });
 }

@@ -1,5 +1,6 @@
 #include "app/workspace/commands/edit_commands.h"
 
+#include "app/workspace/commands/import_commands.h"
 #include "app/workspace/document_session.h"
 #include "command_codes.h"
 #include "document/document.h"
@@ -105,14 +106,14 @@ void Paste(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipbo
         return;
     }
     case ZM_ClipboardKind::Image: {
-        if (!clipboards.pastePicture)
+        if (clipboards.pictures == nullptr)
             return;
         // The picture is written to a private file only long enough for the image object to
         // store its own copy.
         const std::optional<std::filesystem::path> file = clipboards.desktop.GetImageFile();
         if (!file)
             return;
-        (void)clipboards.pastePicture(*file);
+        (void)clipboards.pictures->ImportImageFile(*file);
         std::error_code ignored;
         std::filesystem::remove(*file, ignored);
         return;
@@ -221,7 +222,8 @@ bool HasSelection(const CZM_DocumentCommandContext& context)
 
 }  // namespace
 
-CZM_EditClipboards::CZM_EditClipboards()
+CZM_EditClipboards::CZM_EditClipboards(CZM_FileImport* pictures)
+    : pictures(pictures)
 {
     (void)desktop.RegisterFormat(std::string(kObjectsFormat), kObjectsFormatId);
 }

@@ -7,11 +7,11 @@
 #include "document/object_clipboard.h"
 #include "foundation/clipboard/clipboard.h"
 
-#include <filesystem>
 #include <functional>
 #include <string_view>
 
 class CZM_CommandTable;
+class CZM_FileImport;
 
 /// The clipboards of the Edit menu. The window owns them for as long as its command table.
 struct CZM_EditClipboards {
@@ -19,14 +19,15 @@ struct CZM_EditClipboards {
     static constexpr std::string_view kObjectsFormat = "application/x-marlo-objects.obj";
     static constexpr int kObjectsFormatId = 1234;
 
-    CZM_EditClipboards();
+    /// `pictures` (not owned) places the desktop clipboard's picture as a new image object; none:
+    /// pictures are not pasted.
+    explicit CZM_EditClipboards(CZM_FileImport* pictures = nullptr);
 
     CZM_TalvoObjectClipboard objects;
     CZM_Clipboard desktop;
+    CZM_FileImport* const pictures;
     /// Places the desktop clipboard's text as a new text object; empty: text is not pasted.
     std::function<bool(std::string_view)> pasteText;
-    /// Places a picture file (the desktop clipboard's picture) as a new image object.
-    std::function<bool(const std::filesystem::path&)> pastePicture;
 };
 
 void RegisterEditCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,

@@ -2,15 +2,14 @@
 
 #include "app/dialogs/talvo_wifi_manager_dialog.h"
 #include "command_codes.h"
+#include "ui/dialogs/dialog.h"
 #include "workspace/command_table.h"
 
-namespace { }  // namespace
-
 void RegisterNetworkServerCommands(CZM_CommandTable& table, CZM_Preferences& preferences,
-                                   CZM_NetworkServerHost& server, std::function<QWidget*()> window)
+                                   CZM_NetworkServerHost& server, const CZM_Dialog& window)
 {
-    (void)table.Register(cmd::WifiServer, [&preferences, &server, window = std::move(window)] {
+    (void)table.Register(cmd::WifiServer, [&preferences, &server, &window] {
         CZM_TalvoWifiManagerDialog dialog(preferences, server);
-        (void)dialog.Run(window ? window() : nullptr);
+        (void)dialog.Run(window.GetWindowRef());
     });
 }

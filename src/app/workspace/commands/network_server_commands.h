@@ -2,13 +2,11 @@
 // mobile app.
 #pragma once
 
-#include <functional>
-
 class CZM_CommandTable;
+class CZM_Dialog;
 class CZM_NetworkServerHost;
 class CZM_Preferences;
-class QWidget;
 
-/// `window` gives the main window, the parent of the dialog.
+/// `window` is the main window, the parent of the dialog.
 void RegisterNetworkServerCommands(CZM_CommandTable& table, CZM_Preferences& preferences,
-                                   CZM_NetworkServerHost& server, std::function<QWidget*()> window);
+                                   CZM_NetworkServerHost& server, const CZM_Dialog& window);

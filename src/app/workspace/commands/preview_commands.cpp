@@ -2,6 +2,7 @@
 
 #include "app/workspace/commands/cut_commands.h"
 #include "app/workspace/simplify_preferences.h"
+#include "app/workspace/workspace_dialog.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/cut_preview.h"
 #include "command_codes.h"
@@ -72,11 +73,9 @@ public:
     std::optional<CZM_PreviewPrinterPage> GetPrinterPage() const override { return std::nullopt; }
 };
 
-CZM_CutPreviewMode::CZM_CutPreviewMode(CZM_TalvoWorkspaceUI& workspace, CZM_Preferences& preferences,
-                                       std::function<void(bool)> enableSurroundings)
-    : workspace_(workspace)
+CZM_CutPreviewMode::CZM_CutPreviewMode(CZM_TalvoWorkspaceDialog& window, CZM_Preferences& preferences)
+    : workspace_(window)
     , preferences_(preferences)
-    , enableSurroundings_(std::move(enableSurroundings))
     , host_(std::make_unique<MarksHost>())
 { }
 
@@ -149,9 +148,7 @@ bool CZM_CutPreviewMode::Show()
 void CZM_CutPreviewMode::ShowPreviewOptions()
 {
     active_ = true;
-    if (enableSurroundings_) {
-        enableSurroundings_(false);
-    }
+    workspace_.EnableEditingPanels(false);
     options_.reset();
     CZM_TalvoPreviewOptionsDialog4::Actions actions;
     actions.changed = [this] { Redraw(); };
@@ -184,9 +181,7 @@ void CZM_CutPreviewMode::End()
     // The layout lets go of the page's objects before anything may change them.
     job_.reset();
     secondJob_.reset();
-    if (enableSurroundings_) {
-        enableSurroundings_(true);
-    }
+    workspace_.EnableEditingPanels(true);
     workspace_.RefreshProperties(false);
 }
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class CZM_CommandTable;
@@ -17,6 +16,7 @@ class CZM_CutPreviewHost;
 class CZM_TalvoCutLayout;
 class CZM_Preferences;
 class CZM_TalvoPreviewOptionsDialog4;
+class CZM_TalvoWorkspaceDialog;
 class CZM_TalvoWorkspaceUI;
 class QWidget;
 
@@ -31,10 +31,8 @@ public:
     static constexpr int kPrint = 32;
     static constexpr int kPrintMargins = 64;
 
-    /// `enableSurroundings(false)` disables what edits the page beside the canvas, `(true)` enables
-    /// it again; the window supplies it.
-    CZM_CutPreviewMode(CZM_TalvoWorkspaceUI& workspace, CZM_Preferences& preferences,
-                       std::function<void(bool)> enableSurroundings);
+    /// The preview is shown in `window`, whose panels that edit the page it turns off meanwhile.
+    CZM_CutPreviewMode(CZM_TalvoWorkspaceDialog& window, CZM_Preferences& preferences);
     ~CZM_CutPreviewMode();
     CZM_CutPreviewMode(const CZM_CutPreviewMode&) = delete;
     CZM_CutPreviewMode& operator=(const CZM_CutPreviewMode&) = delete;
@@ -63,9 +61,8 @@ private:
     void ShowPreviewOptions();
     void Redraw();
 
-    CZM_TalvoWorkspaceUI& workspace_;
+    CZM_TalvoWorkspaceDialog& workspace_;
     CZM_Preferences& preferences_;
-    std::function<void(bool)> enableSurroundings_;
     std::unique_ptr<LayoutJob> job_;
     std::unique_ptr<LayoutJob> secondJob_;  // stays empty: nothing is printed beside the cut
     std::unique_ptr<MarksHost> host_;
