@@ -4,6 +4,7 @@
 // Objects are culled by their boxes against the visible part of the document, so a redraw costs
 // what is on screen, not what is on the page.
 #include "canvas/tools/tool_ui.h"
+#include "canvas/view/band_workers.h"
 #include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/cut_preview.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 #include <typeinfo>
 
 namespace {
@@ -91,6 +91,29 @@ bool PaintsOnThreads(const CZM_TalvoObject& object)
     }
     return std::all_of(object.Children().begin(), object.Children().end(),
                        [](const auto& child) { return PaintsOnThreads(*child); });
+}
+
+/// Adds one to the row of `rows` (view rows from `top`, `rowsPerUnit` rows a 1/96 inch) that holds
+/// the middle of each visible object of the tree that lies within `visible`.
+void CountObjectRows(const CZM_TalvoObject& object, const CZM_Bounds& visible, double top, double rowsPerUnit,
+                     std::vector<int>& rows)
+{
+    if (!object.IsVisible()) {
+        return;
+    }
+    const CZM_Bounds& box = object.GetHullBox();
+    if (OutsideView(box, visible, 0.0)) {
+        return;
+    }
+    if (object.HasChildren()) {
+        for (const auto& child : object.Children()) {
+            CountObjectRows(*child, visible, top, rowsPerUnit, rows);
+        }
+        return;
+    }
+    const double row = ((box.top + box.bottom) * 0.5 - top) * rowsPerUnit;
+    const auto last = static_cast<double>(rows.size() - 1);
+    ++rows[static_cast<std::size_t>(std::clamp(row, 0.0, last))];
 }
 
 double StrokePad(const CZM_TalvoObject& object)
@@ -374,7 +397,12 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     if (area != nullptr) {
         context.ClipToRect(area->left, area->top, area->Width(), area->Height());
     }
-    matLayer_.PaintOnto(0, 0, context);
+    // The bands lay the mat under their own rows, each on its thread, unless the overlays below
+    // the objects come between the mat and the objects.
+    const bool matInBands = overlayObjects_[static_cast<int>(CZM_OverlayList::B)].empty();
+    if (!matInBands) {
+        matLayer_.PaintOnto(0, 0, context);
+    }
 
     const double savedScale = context.GetScale();
     const auto enterView = [&] {
@@ -396,7 +424,10 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     DrawOverlayListB(context, mode);
     // The bands copy pixels to and from the context, which takes no transform.
     leaveView();
-    const bool banded = DrawPageObjectsInBands(*page, context, mode, region);
+    const bool banded = DrawPageObjectsInBands(*page, context, mode, region, matInBands);
+    if (!banded && matInBands) {
+        matLayer_.PaintOnto(0, 0, context);
+    }
     enterView();
     if (!banded) {
         DrawPageObjects(page, context, mode);
@@ -420,7 +451,7 @@ void CZM_TalvoControlMatUI::SetDrawThreads(int count)
 }
 
 bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
-                                                   const ZM_ImageRect& region)
+                                                   const ZM_ImageRect& region, bool withMat)
 {
     // Each band is drawn as the whole would be, moved up by a whole number of device pixels,
     // so that every pixel comes out as it would on the one surface.
@@ -431,24 +462,35 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     }
     // Boxes a multi-step edit left to be united are united here, before the threads read them.
     (void)page.GetRoot().GetHullBox();
-    // Each band draws straight into its own rows of the context, over the mat and the overlays
-    // below the objects already there.
+    // Each band draws straight into its own rows of the context, over the overlays below the
+    // objects already there, or over its rows of the mat, which it lays itself.
     context.Flush();
+    if (withMat) {
+        matLayer_.Flush();
+    }
+    const std::array<int, kMaxDrawThreads + 1> edges = BandEdges(page, region, bands);
     std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
     bool windows = true;
     for (int i = 0; i < bands && windows; ++i) {
-        rects[i] = {region.left, region.top + region.Height() * i / bands, region.right,
-                    region.top + region.Height() * (i + 1) / bands};
-        windows = bandLayers_[i].CreateWindowOnto(context, rects[i]);
+        rects[i] = {region.left, edges[i], region.right, edges[i + 1]};
+        windows = bandLayers_[i].CreateWindowOnto(context, rects[i])
+            && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
     }
-    if (!windows) {
-        for (CZM_DrawContext& band : bandLayers_) {
-            band.Release();
+    const auto release = [this] {
+        for (int i = 0; i < kMaxDrawThreads; ++i) {
+            bandLayers_[i].Release();
+            matBands_[i].Release();
         }
+    };
+    if (!windows) {
+        release();
         return false;
     }
     const auto drawBand = [&](int i) {
         CZM_DrawContext& band = bandLayers_[i];
+        if (withMat) {
+            matBands_[i].PaintOnto(0, 0, band);
+        }
         band.Save();
         band.Translate(-rects[i].left, -rects[i].top);
         band.Scale(zoom_, zoom_);
@@ -461,20 +503,49 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         band.Restore();
         band.Flush();
     };
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(static_cast<std::size_t>(bands - 1));
-        for (int i = 1; i < bands; ++i) {
-            threads.emplace_back(drawBand, i);
-        }
-        drawBand(0);
+    if (bandWorkers_ == nullptr) {
+        bandWorkers_ = std::make_unique<CZM_BandWorkers>(kMaxDrawThreads);
     }
-    // The windows end before the context's surface can change.
-    for (int i = 0; i < bands; ++i) {
-        bandLayers_[i].Release();
-    }
+    bandWorkers_->Run(bands, drawBand);
+    // The windows end before the surfaces under them can change.
+    release();
     context.MarkDirty();
     return true;
+}
+
+std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
+CZM_TalvoControlMatUI::BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands) const
+{
+    // Bands of equal height keep idle the threads of the rows of margin and mat border while the
+    // middle bands, with most of the objects, are still drawing: the bands end where the running
+    // count of the objects' middles reaches each share.
+    const int height = region.Height();
+    std::vector<int> rows(static_cast<std::size_t>(height), 0);
+    const CZM_Bounds visible = ViewRectToDocument(region);
+    const double rowsPerUnit = height / (visible.bottom - visible.top);
+    for (const auto& layer : page.GetRoot().Children()) {
+        CountObjectRows(*layer, visible, visible.top, rowsPerUnit, rows);
+    }
+    long total = 0;
+    for (const int count : rows) {
+        total += count;
+    }
+    std::array<int, kMaxDrawThreads + 1> edges {};
+    edges[0] = region.top;
+    long seen = 0;
+    int row = 0;
+    for (int i = 1; i < bands; ++i) {
+        const long share = total * i / bands;
+        while (row < height && seen + rows[static_cast<std::size_t>(row)] <= share && total > 0) {
+            seen += rows[static_cast<std::size_t>(row++)];
+        }
+        const int even = height * i / bands;
+        // An empty view is split evenly; every band keeps at least one row.
+        const int edge = total > 0 ? row : even;
+        edges[i] = region.top + std::clamp(edge, edges[i - 1] - region.top + 1, height - (bands - i));
+    }
+    edges[bands] = region.bottom;
+    return edges;
 }
 
 bool CZM_TalvoControlMatUI::ScrollObjectsLayer()

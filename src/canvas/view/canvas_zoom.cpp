@@ -147,8 +147,12 @@ void CZM_TalvoControlMatUI::UpdateAfterScroll()
     const bool current = objectsLayerCurrent_;
     DrawMat(matLayer_);
     objectsLayerCurrent_ = current;
+    // A new drawing of the objects layer is put in the composed view as it is drawn.
+    bool composed = false;
     if (!ScrollObjectsLayer()) {
+        objectsLayerCurrent_ = false;
         DrawDocument(objectsLayer_, 255);
+        composed = objectsLayerCurrent_;
     }
     CZM_DrawContext* source = &objectsLayer_;
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
@@ -160,7 +164,9 @@ void CZM_TalvoControlMatUI::UpdateAfterScroll()
         scratchLayer_.Restore();
         source = &scratchLayer_;
     }
-    source->PaintOnto(0, 0, composedView_);
+    if (source != &objectsLayer_ || !composed) {
+        source->PaintOnto(0, 0, composedView_);
+    }
     DrawSelection(composedView_);
     DrawRulerMarkers(false);
     Invalidate();

@@ -1,4 +1,5 @@
 #include "canvas/view/control_mat_ui.h"
+#include "canvas/view/band_workers.h"
 
 #include "canvas/tools/tool_box.h"
 #include "canvas/tools/tool_ui.h"

@@ -58,6 +58,7 @@ class CZM_Cursor;
 class CZM_Icon;
 class CZM_Menu;
 class CZM_CutPreviewHost;
+class CZM_BandWorkers;
 class CZM_CutPreviewJob;
 class CZM_TalvoControlMatScrollView;
 class QPainter;
@@ -480,10 +481,15 @@ public:
 
 private:
     /// Draws the page's objects over `region` of the context (view pixels, no transform in
-    /// place) in bands on several threads; false, with nothing drawn, when the page holds
-    /// objects that must be drawn on one thread or the region is too small to split.
+    /// place) in bands on several threads, each band laying its rows of the mat layer first when
+    /// `withMat`; false, with nothing drawn, when the page holds objects that must be drawn on one
+    /// thread or the region is too small to split.
     bool DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
-                                const ZM_ImageRect& region);
+                                const ZM_ImageRect& region, bool withMat);
+    /// The rows of the view (region.top to region.bottom) where each of `bands` bands begins and
+    /// the last ends, placed so that each band holds about as many of the visible objects.
+    std::array<int, kMaxDrawThreads + 1> BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& region,
+                                                   int bands) const;
 
     /// Loads the document and object context menus (control_mat_ui.cpp).
     void LoadContextMenus();
@@ -571,6 +577,10 @@ private:
     // Windows onto the rows of the surface a drawing of the page is split into, one a thread.
     int drawThreads_ = kMaxDrawThreads;
     std::array<CZM_DrawContext, kMaxDrawThreads> bandLayers_;
+    // Windows onto the same rows of the mat layer: each thread reads its own, as a surface read
+    // by two threads at once would share its pixman image, whose count is not thread-safe.
+    std::array<CZM_DrawContext, kMaxDrawThreads> matBands_;
+    std::unique_ptr<CZM_BandWorkers> bandWorkers_;  // made with the first drawing in bands
     // The scroll position the objects layer was drawn at, and whether it still shows the page as
     // laid out now (a new layout or mat picture makes it stale).
     CZM_Point<int> objectsLayerScroll_;

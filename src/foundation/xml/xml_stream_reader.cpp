@@ -59,13 +59,83 @@ std::string_view ToView(const xmlChar* text)
     return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
 }
 
-void FreeChildren(xmlNodePtr node)
+// An element the handler is done with is handed back to the parser, whose tree builder takes
+// nodes and attributes from its two free lists before it asks the allocator. A file of many
+// objects then builds each object's element from the few nodes the one before it used, still in
+// the cache. Freed instead, those nodes were left as holes between the objects read meanwhile,
+// and the allocator handed them out again oldest first, from all over a heap that at 100,000
+// objects no longer fits the cache: opening took 12x as long for 10x the objects.
+
+/// As many of each as the free lists keep, as libxml2's own reader keeps; the rest are freed.
+constexpr int kKeptFree = 100;
+
+/// Frees what a text, element or attribute owns beside the node itself, as xmlFreeNode would.
+void FreeOwned(xmlDictPtr dict, const xmlChar* text)
 {
-    while (node->children != nullptr) {
-        xmlNodePtr child = node->children;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
+    if (text != nullptr && (dict == nullptr || xmlDictOwns(dict, text) == 0))
+        xmlFree(const_cast<xmlChar*>(text));
+}
+
+void RecycleNodeList(xmlParserCtxtPtr parser, xmlNodePtr node);
+
+void RecycleAttributes(xmlParserCtxtPtr parser, xmlAttrPtr attribute)
+{
+    while (attribute != nullptr) {
+        xmlAttrPtr next = attribute->next;
+        // An xml:id is listed in the document's table of ids, which xmlFreeProp updates.
+        if (attribute->atype == XML_ATTRIBUTE_ID || parser->freeAttrsNr >= kKeptFree) {
+            attribute->next = nullptr;
+            attribute->prev = nullptr;
+            xmlFreeProp(attribute);
+        } else {
+            RecycleNodeList(parser, attribute->children);
+            FreeOwned(parser->dict, attribute->name);
+            attribute->next = parser->freeAttrs;
+            parser->freeAttrs = attribute;
+            ++parser->freeAttrsNr;
+        }
+        attribute = next;
     }
+}
+
+/// Recycles a list of siblings, unlinked from their parent, and all they hold.
+void RecycleNodeList(xmlParserCtxtPtr parser, xmlNodePtr node)
+{
+    while (node != nullptr) {
+        xmlNodePtr next = node->next;
+        const bool text = node->type == XML_TEXT_NODE;
+        const bool element = node->type == XML_ELEMENT_NODE && node->nsDef == nullptr;
+        if ((!text && !element) || parser->freeElemsNr >= kKeptFree) {
+            node->next = nullptr;
+            node->prev = nullptr;
+            node->parent = nullptr;
+            xmlFreeNode(node);
+        } else {
+            if (element) {
+                RecycleNodeList(parser, node->children);
+                RecycleAttributes(parser, node->properties);
+                FreeOwned(parser->dict, node->name);  // a text's name is libxml2's own constant
+            } else if (node->content != reinterpret_cast<xmlChar*>(&node->properties)) {
+                FreeOwned(parser->dict, node->content);  // a short text is kept in the node
+            }
+            node->next = parser->freeElems;
+            parser->freeElems = node;
+            ++parser->freeElemsNr;
+        }
+        node = next;
+    }
+}
+
+/// Empties the element, keeping the node itself in the tree.
+void RecycleContent(xmlParserCtxtPtr parser, xmlNodePtr element)
+{
+    xmlNodePtr children = element->children;
+    element->children = nullptr;
+    element->last = nullptr;
+    RecycleNodeList(parser, children);
+    xmlAttrPtr attributes = element->properties;
+    element->properties = nullptr;
+    RecycleAttributes(parser, attributes);
 }
 
 /// Where the bytes come from: the pieces of a file or of a text in memory.
@@ -206,9 +276,7 @@ void CZM_XmlStreamParse::EndElement(void* context, const xmlChar* localName, con
     if (fate == CZM_XmlClose::Keep || element->parent == nullptr)
         return;
     if (fate == CZM_XmlClose::Empty) {
-        FreeChildren(element);
-        xmlFreePropList(element->properties);
-        element->properties = nullptr;
+        RecycleContent(parser, element);
     } else {
         xmlUnlinkNode(element);
         xmlFreeNode(element);

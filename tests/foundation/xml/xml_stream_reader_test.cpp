@@ -129,3 +129,77 @@ TEST(XmlStreamReaderTest, AHandlerSeesEachElementEndWithWhatWasKeptOfIt)
     NotingHandler damaged;
     EXPECT_FALSE(CZM_XmlStreamReader::ReadText("<xml><item/><item></xml>", damaged));
 }
+
+namespace {
+
+/// Notes each `item` as it ends, its attributes and its children's names, attributes and texts,
+/// and then keeps or empties it.
+class RecordingHandler final : public CZM_XmlStreamHandler {
+public:
+    explicit RecordingHandler(CZM_XmlClose fate)
+        : fate_(fate)
+    { }
+    CZM_XmlOpen Open(std::string_view) override { return CZM_XmlOpen::Build; }
+    CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override
+    {
+        if (name != "item")
+            return CZM_XmlClose::Keep;
+        Note(element);
+        CZM_XmlNodeList children;
+        CZM_XmlNode child;
+        for (int i = 0; element.GetChildren(children) && children.GetItem(i, child); ++i)
+            Note(child);
+        seen += "\n";
+        return fate_;
+    }
+    std::string seen;
+
+private:
+    void Note(const CZM_XmlNode& node)
+    {
+        CZM_String name;
+        (void)node.GetName(name);
+        seen += std::string(std::string_view(name)) + "[" + node.GetTextString() + "]";
+        CZM_XmlAttributes attributes;
+        if (node.GetAttributes(attributes)) {
+            attributes.ForEach([this](std::string_view key, std::string_view value) {
+                seen += " " + std::string(key) + "=" + std::string(value);
+            });
+        }
+        seen += "; ";
+    }
+    CZM_XmlClose fate_;
+};
+
+}  // namespace
+
+TEST(XmlStreamReaderTest, EmptiedRecordsLeaveNothingOfThemselvesInTheRecordsAfterThem)
+{
+    // The nodes of an emptied record are built again into the next ones: many records, more
+    // than the parser keeps for reuse, with short texts held in their nodes, long ones, ids,
+    // namespaces, entities and records that have fewer attributes or children than the one before.
+    std::string text = "<xml><list>";
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string long_(static_cast<std::size_t>(20 + i % 50), static_cast<char>('a' + i % 26));
+        text += "<item a=\"" + n + "\"";
+        if (i % 3 != 0)
+            text += " long=\"" + long_ + n + "\" xml:id=\"id" + n + "\"";
+        text += ">";
+        if (i % 4 != 1)
+            text += "<p>" + n + " &amp; " + long_ + "</p>";
+        if (i % 5 == 2)
+            text += "<q xmlns:n=\"urn:x\" n:b=\"" + n + "\"><r c=\"" + n + "\"/></q>";
+        text += "tail " + n + "</item>";
+    }
+    text += "</list></xml>";
+
+    RecordingHandler kept(CZM_XmlClose::Keep);
+    RecordingHandler emptied(CZM_XmlClose::Empty);
+    ASSERT_TRUE(CZM_XmlStreamReader::ReadText(text, kept));
+    ASSERT_TRUE(CZM_XmlStreamReader::ReadText(text, emptied));
+    EXPECT_EQ(emptied.seen, kept.seen);
+    // The last record, with its long text, its id and its text beside the entity.
+    EXPECT_NE(kept.seen.find("item[tail 299] a=299 long=" + std::string(69, 'n') + "299 id=id299; p[299 & "),
+              std::string::npos);
+}
