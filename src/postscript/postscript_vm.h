@@ -21,6 +21,7 @@
 #include "postscript/postscript_scanner.h"
 #include "postscript/postscript_stack.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -183,6 +184,9 @@ public:
     /// Registers a container made elsewhere (an interval shares its parent's cells and needs none).
     void Track(const CZM_PsRef& container) { containers_.push_back(container); }
 
+    /// The advance a Type 3 glyph's procedure gave (setcharwidth, setcachedevice), glyph space;
+    /// `show` clears it before each glyph.
+    std::optional<std::array<double, 2>> glyphWidth;
     bool exitFlag = false;  // set by `exit` while a loop unwinds
     bool stopFlag = false;  // set by `stop` while a `stopped` unwinds
     bool packing = false;

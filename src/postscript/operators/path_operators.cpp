@@ -274,21 +274,7 @@ void PaintStroke(CZM_PostscriptVM_Painter& painter, const CZM_PostscriptVM_GStat
                     Disc(subpath.points[0].x, subpath.points[0].y, DeviceLineWidth(state)));
             continue;
         }
-        for (std::size_t i = 0; i < subpath.points.size(); ++i) {
-            const CZM_PostscriptVM_PathPoint& p = subpath.points[i];
-            if (i == 0) {
-                rest.StartSubPath(p.x, p.y);
-            } else if (p.control && i + 2 < subpath.points.size()) {
-                const CZM_PostscriptVM_PathPoint& b = subpath.points[i + 1];
-                const CZM_PostscriptVM_PathPoint& c = subpath.points[i + 2];
-                rest.AddCurve(p.x, p.y, b.x, b.y, c.x, c.y);
-                i += 2;
-            } else {
-                rest.AddLine(p.x, p.y);
-            }
-        }
-        if (subpath.closed)
-            rest.CloseSubPath();
+        rest.AppendSubPath(subpath);
     }
     if (!rest.IsEmpty())
         painter.PaintPathList(rest, DeviceLineWidth(state));
