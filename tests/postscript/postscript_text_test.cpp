@@ -178,6 +178,13 @@ TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
         // Showing moves the current point by the string's width.
         {"/Helvetica findfont 10 scalefont setfont 5 5 moveto (ii) show currentpoint exch 100 mul round exch",
          "944.0 5.0"},
+        // A font's Metrics replace its program's widths: a width, or the width after the side
+        // bearing; a glyph they do not name keeps its own.
+        {"/Helvetica findfont dup length 1 add dict begin { 1 index /FID ne { def } { pop pop } ifelse } "
+         "forall /Metrics << /i 1000 /l [0 500] >> def currentdict end /HM exch definefont 10 scalefont "
+         "setfont (il) stringwidth exch 100 mul round exch 5 5 moveto (ii) show currentpoint pop "
+         "(x) stringwidth pop /Helvetica 10 selectfont (x) stringwidth pop sub abs 0.001 lt",
+         "1500.0 0.0 25.0 true"},
         // A string written in hexadecimal shows and measures the characters its digits stand for,
         // escapes among them too: 5C is a backslash, not the start of one.
         {"/Helvetica 10 selectfont <6969> stringwidth pop (ii) stringwidth pop sub abs 0.001 lt", "true"},

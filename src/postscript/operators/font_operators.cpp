@@ -117,6 +117,9 @@ struct FontView {
     std::shared_ptr<CZM_OutlineFont> outlines;
     const CZM_PostscriptVM_Object_Array* encoding = nullptr;
     const CZM_PostscriptVM_Object_Dict* glyphIndices = nullptr;  // a Type 42 font's CharStrings
+    /// Advances by glyph name that replace the program's (a prolog's widths, rounded to its
+    /// printer's pixels, say): a width, [side-bearing width] or [x y side-bearings, x y widths].
+    const CZM_PostscriptVM_Object_Dict* metrics = nullptr;
     std::array<double, 6> matrix = {0.001, 0, 0, 0.001, 0, 0};
     double unitsPerEm = 1000.0;  // glyph space: 1000 to the em, or 1 for a Type 42 font
 
@@ -126,7 +129,27 @@ struct FontView {
         return {em.x * unitsPerEm, em.y * unitsPerEm};
     }
     /// A glyph's advance in glyph space.
-    double AdvanceOf(unsigned glyph) const { return outlines->AdvanceOf(glyph) * unitsPerEm; }
+    double AdvanceOf(std::uint8_t code, unsigned glyph) const
+    {
+        if (metrics != nullptr) {
+            if (const CZM_PsRef* given = metrics->Lookup(NameOf(code))) {
+                if ((*given)->IsNumber())
+                    return (*given)->GetReal();
+                const auto* array = AsPsArray(*given);
+                if (array != nullptr && (array->Size() == 2 || array->Size() == 4)
+                    && array->At(array->Size() / 2)->IsNumber())
+                    return array->At(array->Size() / 2)->GetReal();
+            }
+        }
+        return outlines->AdvanceOf(glyph) * unitsPerEm;
+    }
+    /// The glyph name the encoding gives the code; empty past its end.
+    std::string NameOf(std::uint8_t code) const
+    {
+        return encoding != nullptr && code < encoding->Size() && encoding->At(code)->IsText()
+            ? encoding->At(code)->ToText()
+            : std::string();
+    }
 
     /// Glyph space to user space.
     CZM_Point<double> Map(double x, double y) const
@@ -139,9 +162,7 @@ struct FontView {
     }
     unsigned GlyphOf(std::uint8_t code) const
     {
-        std::string name;
-        if (encoding != nullptr && code < encoding->Size() && encoding->At(code)->IsText())
-            name = encoding->At(code)->ToText();
+        const std::string name = NameOf(code);
         if (name == ".notdef")
             return 0;
         if (glyphIndices != nullptr) {
@@ -182,6 +203,8 @@ std::optional<FontView> CurrentFontView(CZM_PostscriptVM& vm)
         return std::nullopt;
     if (const CZM_PsRef* encoding = font->Lookup("Encoding"))
         view.encoding = AsPsArray(*encoding);
+    if (const CZM_PsRef* metrics = font->Lookup("Metrics"))
+        view.metrics = AsPsDict(*metrics);
     if (const CZM_PsRef* matrix = font->Lookup("FontMatrix")) {
         if (const auto* array = AsPsArray(*matrix); array != nullptr && array->Size() >= 6) {
             for (std::size_t i = 0; i < 6; ++i)
@@ -245,7 +268,7 @@ CZM_Point<double> Measure(const FontView& view, std::string_view text)
     double width = 0.0;
     for (const char c : text) {
         if (const unsigned glyph = view.GlyphOf(static_cast<std::uint8_t>(c)))
-            width += view.AdvanceOf(glyph);
+            width += view.AdvanceOf(static_cast<std::uint8_t>(c), glyph);
     }
     return view.MapVector(width, 0.0);
 }
@@ -572,7 +595,7 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
         if (!AddGlyph(vm, *view, glyph, x, y))
             return false;
         const CZM_Point<double> advance
-            = Advance(spacing, i, code, view->MapVector(view->AdvanceOf(glyph), 0.0));
+            = Advance(spacing, i, code, view->MapVector(view->AdvanceOf(code, glyph), 0.0));
         x += advance.x;
         y += advance.y;
     }
