@@ -1,7 +1,11 @@
 #include "exchange/picture_tile_fill.h"
 
 #include "foundation/images/image.h"
-#include "objects/object.h"
+#include "objects/draw/draw_context.h"
+#include "objects/object_clip_shape.h"
+
+#include <algorithm>
+#include <cmath>
 
 std::optional<CZM_TalvoPatternFill> NewPictureTileFill(const CZM_Image& picture, int resolution,
                                                        double widthInches, double heightInches)
@@ -28,4 +32,103 @@ void ApplyPictureTileFill(CZM_TalvoObject& shape, CZM_TalvoPatternFill fill, CZM
     fill.SetOriginY((corner.y - area.top) / CZM_TalvoObject::kUnitsPerInch);
     (void)shape.SetPatternFill(&fill);
     shape.SetFillType(CZM_FillType::Pattern);
+}
+
+std::unique_ptr<CZM_TalvoObjectShape> NewPolygonClip(std::span<const CZM_PointD> corners)
+{
+    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+    CZM_TalvoPathList& paths = clip->GetPathList();
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        if (i == 0)
+            paths.MoveTo(corners[i].x, corners[i].y, CZM_PathEnd::AsIs);
+        else
+            paths.LineTo(corners[i].x, corners[i].y);
+    }
+    paths.EndPath(CZM_PathEnd::Close);
+    clip->SetFillType(CZM_FillType::None);
+    clip->SetStrokeType(CZM_StrokeType::None);
+    paths.ClassifyContainment();
+    paths.RecomputeBounds();
+    clip->SetBoundsFromPathList(paths);
+    return clip;
+}
+
+bool PaintCellPicture(CZM_TalvoObject& cell, int w, int h, std::uint32_t background, CZM_DrawContext& context)
+{
+    if (!context.Create(w, h, CZM_SurfaceKind::Argb32))
+        return false;
+    context.FillRect({0, 0, w, h}, background);
+    if (cell.GetChildCount() > 1) {
+        cell.UpdateBoundsFromChildren();
+        cell.DrawFittedInRect(context, {0, 0, w, h},
+                              CZM_DrawFlags::Stroke | CZM_DrawFlags::Fill | CZM_DrawFlags::Contents
+                                  | CZM_DrawFlags::Output,
+                              0, 0);
+    }
+    context.Flush();
+    return true;
+}
+
+std::array<double, 4> MeanOfPixels(CZM_DrawContext& context)
+{
+    context.Flush();
+    const auto pixels = context.GetPixels();
+    const int stride = context.GetStride();
+    double sum[4] = {};
+    for (int y = 0; y < context.GetPixelHeight(); ++y) {
+        const std::uint8_t* row
+            = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        for (int x = 0; x < context.GetPixelWidth(); ++x) {
+            // Premultiplied B, G, R, A.
+            for (int c = 0; c < 4; ++c)
+                sum[c] += row[4 * x + (c == 3 ? 3 : 2 - c)];
+        }
+    }
+    const double n = 255.0 * std::max(1, context.GetPixelWidth() * context.GetPixelHeight());
+    return {sum[0] / n, sum[1] / n, sum[2] / n, sum[3] / n};
+}
+
+namespace {
+
+/// Pictures of tiles at this many pixels per inch, and no larger than this a side.
+constexpr double kTileResolution = 150.0;
+constexpr int kMaxTileSide = 1024;
+
+}  // namespace
+
+int CellTileSide(double inches)
+{
+    const double side = std::round(inches * kTileResolution);
+    return side >= kMaxTileSide ? kMaxTileSide : side >= 1.0 ? static_cast<int>(side) : 1;
+}
+
+std::optional<CZM_TalvoPatternFill> NewCellTileFill(CZM_TalvoObject& cell, double widthInches,
+                                                    double heightInches, std::optional<std::uint32_t> ink)
+{
+    const int w = CellTileSide(widthInches);
+    const int h = CellTileSide(heightInches);
+    CZM_DrawContext context;
+    if (!PaintCellPicture(cell, w, h, 0xFFFFFFFF, context))
+        return std::nullopt;
+    if (ink) {
+        // The cell's darkness is where the ink goes.
+        const std::uint8_t bgr[3]
+            = {static_cast<std::uint8_t>(*ink & 0xFF), static_cast<std::uint8_t>(*ink >> 8 & 0xFF),
+               static_cast<std::uint8_t>(*ink >> 16 & 0xFF)};
+        const auto pixels = context.GetPixels();
+        for (int y = 0; y < context.GetPixelHeight(); ++y) {
+            std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * context.GetStride();
+            for (int x = 0; x < context.GetPixelWidth(); ++x) {
+                std::uint8_t* p = row + 4 * x;  // B, G, R, A
+                const int coverage = 255 - p[1];
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<std::uint8_t>(255 - coverage * (255 - bgr[c]) / 255);
+            }
+        }
+        context.MarkDirty();
+    }
+    CZM_Image picture;
+    if (!context.CopyToImage(picture))
+        return std::nullopt;
+    return NewPictureTileFill(picture, static_cast<int>(kTileResolution), widthInches, heightInches);
 }

@@ -1,14 +1,20 @@
-// Pattern fills whose tile is a picture the readers paint themselves (a PDF tiling cell, an SVG
-// pattern tile), stored the way the program stores pattern pictures.
+// Pattern fills whose tile is a picture the readers paint themselves (a PDF or PostScript tiling
+// cell, an SVG pattern tile), stored the way the program stores pattern pictures.
 #pragma once
 
 #include "geometry/math/point.h"
 #include "objects/styles/pattern_fill.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 
+class CZM_DrawContext;
 class CZM_Image;
 class CZM_TalvoObject;
+class CZM_TalvoObjectShape;
 
 /// A pattern fill whose tile is the picture, `widthInches` × `heightInches` on the page, its
 /// pixels at `resolution` per inch; nullopt when the picture cannot be stored.
@@ -17,3 +23,28 @@ std::optional<CZM_TalvoPatternFill> NewPictureTileFill(const CZM_Image& picture,
 
 /// Fills the shape with the pattern, its grid running through `corner` (internal units).
 void ApplyPictureTileFill(CZM_TalvoObject& shape, CZM_TalvoPatternFill fill, CZM_PointD corner);
+
+/// The clip outline of the polygon with these corners (internal units), in order round it.
+std::unique_ptr<CZM_TalvoObjectShape> NewPolygonClip(std::span<const CZM_PointD> corners);
+
+/// Paints one cell of a tiling into a new w × h surface over `background` (0xAABBGGRR): `cell`
+/// is a group whose first child is the clip box of the cell, so that its bounds, fitted to the
+/// surface, are the cell's. False when the surface cannot be made.
+[[nodiscard]] bool PaintCellPicture(CZM_TalvoObject& cell, int w, int h, std::uint32_t background,
+                                    CZM_DrawContext& context);
+
+/// The mean red, green, blue and alpha of a painted surface, each 0..1 (premultiplied: over no
+/// backdrop the colours stay dark where the surface is clear).
+std::array<double, 4> MeanOfPixels(CZM_DrawContext& context);
+
+/// The pixels a side of a cell's tile picture `inches` long takes (NewCellTileFill paints the cell
+/// into that many): 150 per inch, at least 1 and at most 1024.
+int CellTileSide(double inches);
+
+/// One cell of a tiling (as PaintCellPicture takes it) as the model's pattern fill of a
+/// `widthInches` × `heightInches` tile, painted on white: pattern pictures are opaque, the
+/// cell's gaps show the paper. An uncoloured cell, whose painting procedure gives no colours of
+/// its own, is painted in black and takes `ink` (0xRRGGBB) where it is dark. Nullopt when the
+/// picture cannot be made or stored.
+std::optional<CZM_TalvoPatternFill> NewCellTileFill(CZM_TalvoObject& cell, double widthInches,
+                                                    double heightInches, std::optional<std::uint32_t> ink);

@@ -334,6 +334,7 @@ bool CZM_PostscriptVM_GState::ArcTo(double x1, double y1, double x2, double y2, 
 
 void CZM_PostscriptVM_GState::SetColorSpace(std::string_view name)
 {
+    pattern = nullptr;  // a new space starts from its initial colour, which is no pattern
     CZM_PostscriptVM_Object_Array::Storage entries;
     entries.push_back(MakePsName(std::string(name)));
     const CZM_PsRgb& c = currentColor;
@@ -369,6 +370,7 @@ void CZM_PostscriptVM_GState::SetColorSpaceArray(const CZM_PostscriptVM_Object_A
     if (array.Size() == 0) {
         return;
     }
+    pattern = nullptr;
     CZM_PostscriptVM_Object_Array::Storage entries;
     for (std::size_t i = 0; i < array.Size(); ++i) {
         entries.push_back(array.At(i)->Duplicate());

@@ -103,11 +103,18 @@ public:
 
     // ---- Colour (forFill selects the Illustrator fill colour)
     CZM_PsRgb& Color(bool forFill) { return forFill ? aiFillColor : currentColor; }
-    void SetGray(double v, bool forFill) { Color(forFill) = {v, v, v}; }
-    void SetRgb(double r, double g, double b, bool forFill) { Color(forFill) = {r, g, b}; }
+    void SetGray(double v, bool forFill) { SetColor({v, v, v}, forFill); }
+    void SetRgb(double r, double g, double b, bool forFill) { SetColor({r, g, b}, forFill); }
     void SetCmyk(double c, double m, double y, double k, bool forFill)
     {
-        Color(forFill) = CmykToRgb(c, m, y, k);
+        SetColor(CmykToRgb(c, m, y, k), forFill);
+    }
+    /// A plain colour; the PostScript colour set so is no longer a pattern.
+    void SetColor(const CZM_PsRgb& color, bool forFill)
+    {
+        Color(forFill) = color;
+        if (!forFill)
+            pattern = nullptr;
     }
     /// The colour space by name, with the entries that name takes.
     void SetColorSpace(std::string_view name);
@@ -149,6 +156,9 @@ public:
     /// painted): the outline that a shading fill paints.
     CZM_PostscriptVM_Path clipPath;
     bool hasClip = false;
+    /// The pattern the PostScript colour paints with (a dictionary `makepattern` made, which
+    /// holds the matrix that places it); null for a plain colour.
+    CZM_PsRef pattern;
     /// The font dictionary `setfont` chose; null until one is set.
     CZM_PsRef font;
 

@@ -81,6 +81,15 @@ void CZM_PostscriptVM_Path::CloseSubPath()
     Edit().back().closed = true;
 }
 
+void CZM_PostscriptVM_Path::AppendSubPath(const CZM_PostscriptVM_SubPath& subpath)
+{
+    if (subpath.points.empty()) {
+        return;
+    }
+    Edit().push_back(subpath);
+    pointCount_ += subpath.points.size();
+}
+
 bool CZM_PostscriptVM_Path::LastPoint(double& x, double& y) const
 {
     if (subpaths_->empty() || subpaths_->back().points.empty()) {

@@ -39,6 +39,8 @@ public:
     void AddLine(double x, double y);
     void AddCurve(double x1, double y1, double x2, double y2, double x3, double y3);
     void CloseSubPath();
+    /// Adds a whole subpath of another path as it stands.
+    void AppendSubPath(const CZM_PostscriptVM_SubPath& subpath);
     bool HasCurrentSubPath() const { return !subpaths_->empty(); }
     bool CurrentSubPathClosed() const { return !subpaths_->empty() && subpaths_->back().closed; }
     /// The last point of the current subpath; false when there is none.

@@ -1,13 +1,18 @@
 #include "postscript/postscript_shape_builder.h"
 
 #include "exchange/dash_style.h"
+#include "exchange/picture_tile_fill.h"
 #include "geometry/paths/path_list.h"
+#include "objects/draw/draw_context.h"
+#include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
+#include "objects/operations/clipper_adapter.h"
 #include "postscript/postscript_path.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -68,7 +73,218 @@ void CZM_PostscriptShapeBuilder::PaintPathList2(const CZM_PostscriptVM_Path& pat
     Paint(path, true, 0.0);
 }
 
-void CZM_PostscriptShapeBuilder::Finish(CZM_TalvoObject& group)
+namespace {
+
+/// A device point (points, y up) in internal units (y down).
+CZM_PointD ToInternal(const CZM_PostscriptVM_Matrix& matrix, double x, double y)
+{
+    matrix.TransformPoint(x, y);
+    return {x * kUnitsPerPoint, -y * kUnitsPerPoint};
+}
+
+/// The cell's corners on the device, in internal units, round the cell from its top-left.
+std::optional<std::array<CZM_PointD, 4>> CellCorners(const CZM_PsTiling& tiling,
+                                                     const CZM_PostscriptVM_Matrix& matrix)
+{
+    const double l = tiling.left;
+    const double b = tiling.bottom;
+    const double r = l + tiling.xStep;
+    const double t = b + tiling.yStep;
+    const std::array<CZM_PointD, 4> corners = {ToInternal(matrix, l, t), ToInternal(matrix, r, t),
+                                               ToInternal(matrix, r, b), ToInternal(matrix, l, b)};
+    for (const CZM_PointD& corner : corners) {
+        if (!(std::fabs(corner.x) < kMaxInternal && std::fabs(corner.y) < kMaxInternal))
+            return std::nullopt;
+    }
+    return corners;
+}
+
+std::uint32_t PackRgb(const CZM_PsRgb& c)
+{
+    const std::uint32_t packed = PackColor(c.r, c.g, c.b);  // 0xFFBBGGRR
+    return (packed & 0xFF) << 16 | (packed & 0xFF00) | (packed >> 16 & 0xFF);
+}
+
+}  // namespace
+
+bool CZM_PostscriptShapeBuilder::PaintTiledPath(const CZM_PostscriptVM_Path& path, const CZM_PsTiling& tiling,
+                                                const CZM_PsCellPainting& paintCell)
+{
+    Paint(path, true, 0.0);
+    if (last_ == nullptr || pageDone_)
+        return true;
+    const CZM_PostscriptVM_Matrix& m = tiling.matrix;
+    const TileKey key {
+        tiling.pattern, tiling.ink ? PackRgb(*tiling.ink) : 0u, {m.a(), m.b(), m.c(), m.d(), m.tx(), m.ty()}};
+    auto [known, added] = tiles_.try_emplace(key);
+    if (added) {
+        bool ran = true;
+        known->second = MakeTile(tiling, paintCell, ran);
+        if (!ran)
+            return false;
+    }
+    if (!known->second)
+        return true;  // no cell to paint: the colour set before the pattern stays
+    const Tile& tile = *known->second;
+    if (tile.fill) {
+        // The grid runs through the top-left corner of the cell at the pattern's origin.
+        ApplyPictureTileFill(*last_, *tile.fill, ToInternal(m, tiling.left, tiling.bottom + tiling.yStep));
+    } else if (tile.cell.empty() || !LayCells(*last_, tiling, tile)) {
+        last_->SetFillColor(tile.mean);
+    }
+    return true;
+}
+
+std::optional<CZM_PostscriptShapeBuilder::Tile>
+CZM_PostscriptShapeBuilder::MakeTile(const CZM_PsTiling& tiling, const CZM_PsCellPainting& paintCell,
+                                     bool& ran)
+{
+    const CZM_PostscriptVM_Matrix& m = tiling.matrix;
+    const double scale = std::sqrt(std::fabs(m.Determinant()));
+    const double tolerance = 1e-9 * (std::fabs(m.a()) + std::fabs(m.d()));
+    // Pattern space runs up the page, as the device does.
+    const bool upright
+        = m.a() > 0 && m.d() > 0 && std::fabs(m.b()) <= tolerance && std::fabs(m.c()) <= tolerance;
+    const double widthInches = tiling.xStep * (upright ? m.a() : scale) / 72.0;
+    const double heightInches = tiling.yStep * (upright ? m.d() : scale) / 72.0;
+    if (tileDepth_ >= kMaxTileDepth || !(widthInches > 1e-3 && heightInches > 1e-3)
+        || !(widthInches < 1e3 && heightInches < 1e3))
+        return std::nullopt;
+    // A cell that does not lie upright is also painted upright at its own scale, for its mean colour.
+    const auto cell
+        = PaintCell(tiling, upright ? m : CZM_PostscriptVM_Matrix(scale, 0, 0, scale, 0, 0), paintCell, ran);
+    if (!cell)
+        return std::nullopt;
+    const std::optional<std::uint32_t> ink
+        = tiling.ink ? std::optional<std::uint32_t>(PackRgb(*tiling.ink)) : std::nullopt;
+    Tile tile;
+    if (upright) {
+        tile.fill = NewCellTileFill(*cell, widthInches, heightInches, ink);
+        if (tile.fill)
+            return tile;
+    }
+    // The cell painted small on white: about 64 pixels a side shows its detail.
+    constexpr double kSide = 64.0;
+    const double k = kSide / std::max(widthInches, heightInches);
+    CZM_DrawContext context;
+    if (!PaintCellPicture(*cell, std::max(1, static_cast<int>(std::lround(widthInches * k))),
+                          std::max(1, static_cast<int>(std::lround(heightInches * k))), 0xFFFFFFFF, context))
+        return std::nullopt;
+    const std::array<double, 4> mean = MeanOfPixels(context);
+    // An uncoloured cell paints in black: its darkness is the ink's coverage.
+    const auto tint = [&](double value, double inkChannel) {
+        return tiling.ink ? 1.0 - (1.0 - value) * (1.0 - inkChannel) : value;
+    };
+    const CZM_PsRgb inkColor = tiling.ink.value_or(CZM_PsRgb {});
+    tile.mean = PackColor(tint(mean[0], inkColor.r), tint(mean[1], inkColor.g), tint(mean[2], inkColor.b));
+    if (!upright) {
+        CZM_PostscriptShapeBuilder turned(strokeStyles_);
+        turned.tileDepth_ = tileDepth_ + 1;
+        ran = paintCell(turned, m);
+        if (!ran)
+            return std::nullopt;
+        if (!turned.Overflowed())
+            tile.cell = turned.TakeShapes();
+        for (const auto& shape : tile.cell) {
+            if (tiling.ink) {
+                shape->SetFillColor(PackColor(inkColor.r, inkColor.g, inkColor.b));
+                shape->SetStrokeColor(PackColor(inkColor.r, inkColor.g, inkColor.b));
+            }
+            shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+        }
+    }
+    return tile;
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_PostscriptShapeBuilder::PaintCell(const CZM_PsTiling& tiling, const CZM_PostscriptVM_Matrix& placement,
+                                      const CZM_PsCellPainting& paintCell, bool& ran)
+{
+    const auto corners = CellCorners(tiling, placement);
+    if (!corners)
+        return nullptr;
+    CZM_PostscriptShapeBuilder cellBuilder(strokeStyles_);
+    cellBuilder.tileDepth_ = tileDepth_ + 1;
+    ran = paintCell(cellBuilder, placement);
+    if (!ran || cellBuilder.Overflowed())
+        return nullptr;
+    auto cell = std::make_unique<CZM_TalvoObjectGroup>();
+    cell->AddChild(NewPolygonClip(*corners));
+    cellBuilder.Finish(*cell);
+    return cell;
+}
+
+bool CZM_PostscriptShapeBuilder::LayCells(CZM_TalvoObjectShape& shape, const CZM_PsTiling& tiling,
+                                          const Tile& tile)
+{
+    CZM_PostscriptVM_Matrix toPattern = tiling.matrix;
+    if (!toPattern.Invert())
+        return false;
+    CZM_TalvoPathList& outline = shape.GetPathList();
+    outline.RecomputeBounds();
+    const CZM_Bounds& box = outline.GetTightBounds();
+    // The cells that reach the shape's box: its corners in pattern space, a cell more all round
+    // for what a cell paints beyond its step.
+    double u[2] = {HUGE_VAL, -HUGE_VAL};
+    double v[2] = {HUGE_VAL, -HUGE_VAL};
+    for (const CZM_PointD corner : {CZM_PointD {box.left, box.top}, CZM_PointD {box.right, box.top},
+                                    CZM_PointD {box.right, box.bottom}, CZM_PointD {box.left, box.bottom}}) {
+        double x = corner.x / kUnitsPerPoint;
+        double y = -corner.y / kUnitsPerPoint;
+        toPattern.TransformPoint(x, y);
+        u[0] = std::min(u[0], x);
+        u[1] = std::max(u[1], x);
+        v[0] = std::min(v[0], y);
+        v[1] = std::max(v[1], y);
+    }
+    const double i0 = std::floor((u[0] - tiling.left) / tiling.xStep) - 1.0;
+    const double i1 = std::ceil((u[1] - tiling.left) / tiling.xStep);
+    const double j0 = std::floor((v[0] - tiling.bottom) / tiling.yStep) - 1.0;
+    const double j1 = std::ceil((v[1] - tiling.bottom) / tiling.yStep);
+    const double count = (i1 - i0 + 1.0) * (j1 - j0 + 1.0) * static_cast<double>(tile.cell.size());
+    if (!(count <= static_cast<double>(kMaxLaidCells - std::min(laidCells_, kMaxLaidCells))))
+        return false;
+    laidCells_ += static_cast<std::size_t>(count);
+    // Each piece of the cell, copied into every cell, is cut to the outline in one boolean.
+    auto layer = std::make_unique<CZM_TalvoObjectGroup>();
+    for (const auto& piece : tile.cell) {
+        auto copies
+            = piece->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke);
+        CZM_TalvoPathList& paths = copies->GetPathList();
+        paths.Clear();
+        for (double i = i0; i <= i1; ++i) {
+            for (double j = j0; j <= j1; ++j) {
+                double dx = i * tiling.xStep;
+                double dy = j * tiling.yStep;
+                tiling.matrix.TransformVector(dx, dy);
+                const int before = paths.GetPathCount();
+                (void)paths.AppendCopies(&piece->GetPathList(), CZM_PathCopy::Plain);
+                for (int k = before; k < paths.GetPathCount(); ++k)
+                    paths.GetPath(k)->Translate(dx * kUnitsPerPoint, -dy * kUnitsPerPoint);
+            }
+        }
+        paths.RecomputeBounds();
+        copies->SetBoundsFromPathList(paths);
+        auto inside
+            = CZM_TalvoClipperAdapter::CombineTwo(copies.get(), &shape, CZM_ClipCombine::Intersection, false);
+        if (inside == nullptr || inside->GetPathList().GetPathCount() == 0)
+            continue;
+        inside->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+        CZM_TalvoPathList& kept = inside->GetPathList();
+        kept.RecomputeBounds();
+        kept.ClassifyContainment();
+        inside->SetBoundsFromPathList(kept);
+        layer->AddChild(std::move(inside));
+    }
+    shape.SetFillType(CZM_FillType::None);
+    if (layer->GetChildCount() == 0)
+        return true;  // the cells paint nothing inside the outline
+    layer->UpdateBoundsFromChildren();
+    underlays_[&shape] = std::move(layer);
+    return true;
+}
+
+std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::TakeShapes()
 {
     EndShape();
     for (auto& shape : shapes_) {
@@ -76,9 +292,19 @@ void CZM_PostscriptShapeBuilder::Finish(CZM_TalvoObject& group)
         paths.RecomputeBounds();
         paths.ClassifyContainment();
         shape->SetBoundsFromPathList(paths);
+    }
+    last_ = compound_ = nullptr;
+    return std::exchange(shapes_, {});
+}
+
+void CZM_PostscriptShapeBuilder::Finish(CZM_TalvoObject& group)
+{
+    for (auto& shape : TakeShapes()) {
+        if (auto underlay = underlays_.extract(shape.get()))
+            group.AddChild(std::move(underlay.mapped()));
         group.AddChild(std::move(shape));
     }
-    shapes_.clear();
+    underlays_.clear();
 }
 
 void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth)

@@ -6,11 +6,16 @@
 #pragma once
 
 #include "geometry/math/point.h"
+#include "objects/styles/pattern_fill.h"
 #include "postscript/postscript_vm.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 class CZM_TalvoObject;
@@ -34,6 +39,14 @@ public:
     void SetLineStyle(const CZM_PsLineStyle& style) override { lineStyle_ = style; }
     void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) override;
     void PaintPathList2(const CZM_PostscriptVM_Path& path) override;
+    /// The filled outline is what the blade cuts; the pattern is only printed. Upright, it is
+    /// the program's pattern fill: one cell's picture on white, repeated from the pattern's
+    /// origin. Turned, skewed or mirrored, the cells' pieces are cut to the outline and laid
+    /// under it as printed shapes (a group, one shape per piece of the cell), and the outline
+    /// keeps no fill of its own; where they would be too many, the outline takes the colour the
+    /// cell averages to.
+    [[nodiscard]] bool PaintTiledPath(const CZM_PostscriptVM_Path& path, const CZM_PsTiling& tiling,
+                                      const CZM_PsCellPainting& paintCell) override;
     /// A file of several pages comes in as its first page that paints anything: what later pages
     /// paint is not taken.
     void ShowPage() override { pageDone_ = pageDone_ || !shapes_.empty(); }
@@ -67,6 +80,32 @@ public:
     void Finish(CZM_TalvoObject& group);
 
 private:
+    /// What one pattern at one place and ink fills with: its tile, or the colour its cell
+    /// averages to (0xAABBGGRR) where the model's tiles cannot lie as the pattern does.
+    struct Tile {
+        std::optional<CZM_TalvoPatternFill> fill;
+        std::vector<std::unique_ptr<CZM_TalvoObjectShape>> cell;  // a turned cell at the pattern's origin
+        std::uint32_t mean = 0;
+    };
+    using TileKey = std::tuple<const void*, std::uint32_t, std::array<double, 6>>;
+    /// Patterns inside patterns' cells this deep are painted in plain colour.
+    static constexpr int kMaxTileDepth = 3;
+
+    /// Printed cells over one shape's area, at most this many shapes in all.
+    static constexpr std::size_t kMaxLaidCells = 20'000;
+
+    std::optional<Tile> MakeTile(const CZM_PsTiling& tiling, const CZM_PsCellPainting& paintCell, bool& ran);
+    /// The cell painted through `placement` by a builder of its own, as a group whose first
+    /// child is the clip box of the cell (for PaintCellPicture); null when it failed (`ran`
+    /// false when the pattern's procedure did).
+    std::unique_ptr<CZM_TalvoObject> PaintCell(const CZM_PsTiling& tiling,
+                                               const CZM_PostscriptVM_Matrix& placement,
+                                               const CZM_PsCellPainting& paintCell, bool& ran);
+    /// Lays a turned tile's cells over the shape's area (see PaintTiledPath); false when they
+    /// would be too many.
+    bool LayCells(CZM_TalvoObjectShape& shape, const CZM_PsTiling& tiling, const Tile& tile);
+    /// The finished shapes, their boxes set, in painting order.
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> TakeShapes();
     void Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth);
     void AppendOutline(CZM_TalvoObjectShape& shape, const CZM_PostscriptVM_Path& path, bool fill);
     void Style(CZM_TalvoObjectShape& shape, bool fill, double lineWidth) const;
@@ -89,4 +128,9 @@ private:
     CZM_TalvoStrokeStyleList* strokeStyles_;
     bool overflowed_ = false;
     bool pageDone_ = false;
+    std::map<TileKey, std::optional<Tile>> tiles_;
+    /// The printed cells laid under a shape, placed just before it.
+    std::map<const CZM_TalvoObjectShape*, std::unique_ptr<CZM_TalvoObject>> underlays_;
+    std::size_t laidCells_ = 0;
+    int tileDepth_ = 0;  // the cells this builder paints lie this deep in other patterns' cells
 };

@@ -21,8 +21,10 @@
 #include "postscript/postscript_scanner.h"
 #include "postscript/postscript_stack.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,10 +33,28 @@
 #include <string_view>
 #include <vector>
 
+class CZM_OutlineFont;
+class CZM_PostscriptVM_Painter;
+
+/// A tiling pattern as a fill that uses it sees it: one cell of pattern space and the matrix that
+/// places pattern space on the device.
+struct CZM_PsTiling {
+    const void* pattern = nullptr;  // the pattern's identity: its fills share one tile per place and ink
+    CZM_PostscriptVM_Matrix matrix;  // pattern space to device space
+    double left = 0.0;  // the cell: its lower-left corner and the steps between cells
+    double bottom = 0.0;
+    double xStep = 0.0;
+    double yStep = 0.0;
+    /// The colour an uncoloured pattern paints in; none for a pattern that gives its own colours.
+    std::optional<CZM_PsRgb> ink;
+};
+
+/// Paints one cell of a tiling pattern through the painter given, pattern space placed on the
+/// device by the matrix given; false when the pattern's procedure failed (its error is set).
+using CZM_PsCellPainting = std::function<bool(CZM_PostscriptVM_Painter&, const CZM_PostscriptVM_Matrix&)>;
+
 /// Receives what the painting operators paint: the colour, then the path. The path belongs to the
 /// current graphics state and is cleared after the paint.
-class CZM_OutlineFont;
-
 class CZM_PostscriptVM_Painter {
 public:
     virtual ~CZM_PostscriptVM_Painter() = default;
@@ -46,6 +66,16 @@ public:
     virtual void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) = 0;
     /// Fills the path.
     virtual void PaintPathList2(const CZM_PostscriptVM_Path& path) = 0;
+    /// Fills the path with a tiling pattern, whose cells `paintCell` paints; false when that
+    /// failed. By default the path is filled in the colour set before it.
+    [[nodiscard]] virtual bool PaintTiledPath(const CZM_PostscriptVM_Path& path, const CZM_PsTiling& tiling,
+                                              const CZM_PsCellPainting& paintCell)
+    {
+        (void)tiling;
+        (void)paintCell;
+        PaintPathList2(path);
+        return true;
+    }
     /// `showpage`: the page painted so far is finished.
     virtual void ShowPage() { }
 };
@@ -154,6 +184,9 @@ public:
     /// Registers a container made elsewhere (an interval shares its parent's cells and needs none).
     void Track(const CZM_PsRef& container) { containers_.push_back(container); }
 
+    /// The advance a Type 3 glyph's procedure gave (setcharwidth, setcachedevice), glyph space;
+    /// `show` clears it before each glyph.
+    std::optional<std::array<double, 2>> glyphWidth;
     bool exitFlag = false;  // set by `exit` while a loop unwinds
     bool stopFlag = false;  // set by `stop` while a `stopped` unwinds
     bool packing = false;

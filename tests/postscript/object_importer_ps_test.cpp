@@ -354,6 +354,29 @@ TEST(PostscriptImport, OutlinesDrawnFromOneSavedStateStayApart)
     EXPECT_EQ(root->GetChildCount(), 2);
 }
 
+TEST(PostscriptImport, RectanglesArePaintedWithoutTouchingThePathUnderWay)
+{
+    // One rectangle, two from an array in one shape, a stroked one under a matrix that only
+    // widens its line, and then the line whose path the rectangles left alone.
+    auto root = ImportText(Ai("0 0 moveto 50 0 lineto 1 0 0 setrgbcolor 10 10 20 20 rectfill\n"
+                              "[40 40 5 5 60 60 5 5] rectfill 0 0 10 10 [2 0 0 2 0 0] rectstroke\n"
+                              "0 0 1 setrgbcolor stroke"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 4);
+    EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(255, 0, 0));
+    EXPECT_NEAR(Child(*root, 0).GetTightBox().Width(), 20 * kPoint, 1e-9);
+    EXPECT_EQ(Child(*root, 1).GetPathList().GetPathCount(), 2);
+    EXPECT_EQ(StrokeType(Child(*root, 2)), CZM_StrokeType::Color);
+    EXPECT_TRUE(FirstPath(Child(*root, 2)).IsClosed());
+    double width = 0.0;
+    (void)Child(*root, 2).GetStrokeWidth(width);
+    EXPECT_NEAR(width, 2 * kPoint, 1e-6);
+    EXPECT_NEAR(Child(*root, 2).GetTightBox().Width(), 10 * kPoint, 1e-9);
+    EXPECT_EQ(StrokeColor(Child(*root, 3)), Rgb(0, 0, 255));
+    EXPECT_FALSE(FirstPath(Child(*root, 3)).IsClosed());
+    EXPECT_NEAR(Child(*root, 3).GetTightBox().Width(), 50 * kPoint, 1e-9);
+}
+
 TEST(PostscriptImport, AShadingFillsItsClipOutlineInItsMiddleColour)
 {
     auto root

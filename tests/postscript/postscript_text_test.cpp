@@ -89,6 +89,55 @@ TEST(PostscriptText, FontsTheFileCarriesDrawTheirOwnGlyphs)
     ExpectGhostscriptsPicture(marlo::test::SourcePath("tests/postscript/fixtures/carried_fonts.eps"), 3);
 }
 
+TEST(PostscriptText, Type3GlyphsAreWhatTheirProceduresDraw)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // A font of named glyph procedures and one of a procedure by character code that strokes:
+    // the sheet, a filled shape for each line shown and for the glyphs taken as a path, and the
+    // two strokes of each cross.
+    ExpectGhostscriptsPicture(marlo::test::SourcePath("tests/postscript/fixtures/type3_fonts.eps"), 8);
+}
+
+TEST(PostscriptText, Type3GlyphProceduresAreRunAsProceduresAre)
+{
+    // A cube of a font, 1 unit to the em at size 10, whose glyph is as wide as its code says.
+    const std::string font
+        = "8 dict begin /FontType 3 def /FontMatrix [1 0 0 1 0 0] def /FontBBox [0 0 1 1] def "
+          "/Encoding StandardEncoding def /BuildChar { BODY } def currentdict end "
+          "/T3 exch definefont 10 scalefont setfont ";
+    const auto with = [&font](std::string_view body, std::string_view then) {
+        std::string text = font;
+        text.replace(text.find("BODY"), 4, body);
+        return text + std::string(then);
+    };
+    struct Case {
+        std::string body;
+        bool ok;
+        CZM_PsError error;
+        const char* stack;
+    };
+    const Case cases[] = {
+        // Widths come from setcharwidth or setcachedevice, in glyph space; the stack stays clean.
+        {with("exch pop 48 sub 0 setcharwidth", "(12) stringwidth"), true, CZM_PsError::None, "30.0 0.0"},
+        {with("exch pop 0 0 0 1 1 setcachedevice 1 2 3", "0 0 moveto (A) show currentpoint"), true,
+         CZM_PsError::None, "650.0 0.0"},
+        // A procedure's error is the show's; one that shows itself is stopped.
+        {with("pop pop 1 0 idiv", "0 0 moveto (A) show"), false, CZM_PsError::UndefinedResult, ""},
+        {with("pop pop 0 0 setcharwidth 0 0 moveto (A) show", "0 0 moveto (A) show"), false,
+         CZM_PsError::LimitCheck, ""},
+    };
+    for (const Case& c : cases) {
+        const marlo::test::PsRun run = marlo::test::RunPs(c.body);
+        EXPECT_EQ(run.ok, c.ok) << c.body;
+        EXPECT_EQ(run.error, c.error) << c.body;
+        if (c.ok) {
+            EXPECT_EQ(run.stack, c.stack) << c.body;
+        }
+    }
+}
+
 TEST(PostscriptText, FontTablesCountAgainstTheRunsBudget)
 {
     // A megabyte string named a thousand times over is a gigabyte of tables to copy out.
@@ -129,6 +178,13 @@ TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
         // Showing moves the current point by the string's width.
         {"/Helvetica findfont 10 scalefont setfont 5 5 moveto (ii) show currentpoint exch 100 mul round exch",
          "944.0 5.0"},
+        // A font's Metrics replace its program's widths: a width, or the width after the side
+        // bearing; a glyph they do not name keeps its own.
+        {"/Helvetica findfont dup length 1 add dict begin { 1 index /FID ne { def } { pop pop } ifelse } "
+         "forall /Metrics << /i 1000 /l [0 500] >> def currentdict end /HM exch definefont 10 scalefont "
+         "setfont (il) stringwidth exch 100 mul round exch 5 5 moveto (ii) show currentpoint pop "
+         "(x) stringwidth pop /Helvetica 10 selectfont (x) stringwidth pop sub abs 0.001 lt",
+         "1500.0 0.0 25.0 true"},
         // A string written in hexadecimal shows and measures the characters its digits stand for,
         // escapes among them too: 5C is a backslash, not the start of one.
         {"/Helvetica 10 selectfont <6969> stringwidth pop (ii) stringwidth pop sub abs 0.001 lt", "true"},

@@ -402,9 +402,10 @@ struct CZM_PdfPageReader::Impl {
     /// alpha of the cell, each 0..1. Nothing when the cell cannot be read or painted.
     std::optional<std::array<double, 4>> MeanOfCell(const PdfObject& stream, const CZM_Bounds& cell,
                                                     std::uint32_t background);
-    /// Paints the cell as MeanOfCell does, into w × h pixels.
-    bool PaintCell(const PdfObject& stream, const CZM_Bounds& cell, std::uint32_t background, int w, int h,
-                   CZM_DrawContext& context);
+    /// The stream read into a group clipped to `cell`, as PaintCellPicture takes it (w × h the
+    /// pixels it will be painted into); null when the cell's box cannot be placed.
+    std::unique_ptr<CZM_TalvoObjectGroup> CellGroup(const PdfObject& stream, const CZM_Bounds& cell, int w,
+                                                    int h);
     /// Fills the shape with the tiling pattern as the model's pattern fill: one cell's picture,
     /// on white, tiled at the pattern's size and place. False for a pattern turned, skewed or
     /// mirrored on the page (the shape keeps the plain colour the cell averages to).
@@ -440,24 +441,14 @@ std::optional<CZM_Matrix> StreamMatrix(const CZM_PdfObjects& pdf, const PdfObjec
 /// The clip outline of a rectangle of user space (left, bottom, right, top) mapped by the matrix.
 std::unique_ptr<CZM_TalvoObjectShape> BoxClip(const CZM_Bounds& box, const CZM_Matrix& matrix)
 {
-    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
-    const CZM_PointD corners[] = {matrix.Map({box.left, box.top}), matrix.Map({box.right, box.top}),
-                                  matrix.Map({box.right, box.bottom}), matrix.Map({box.left, box.bottom})};
+    const std::array<CZM_PointD, 4> corners
+        = {matrix.Map({box.left, box.top}), matrix.Map({box.right, box.top}),
+           matrix.Map({box.right, box.bottom}), matrix.Map({box.left, box.bottom})};
     for (const CZM_PointD& corner : corners) {
         if (!(std::fabs(corner.x) < kMaxInternal && std::fabs(corner.y) < kMaxInternal))
             return nullptr;
     }
-    CZM_TalvoPathList& paths = clip->GetPathList();
-    paths.MoveTo(corners[0].x, corners[0].y, CZM_PathEnd::AsIs);
-    for (int i = 1; i < 4; ++i)
-        paths.LineTo(corners[i].x, corners[i].y);
-    paths.EndPath(CZM_PathEnd::Close);
-    clip->SetFillType(CZM_FillType::None);
-    clip->SetStrokeType(CZM_StrokeType::None);
-    paths.ClassifyContainment();
-    paths.RecomputeBounds();
-    clip->SetBoundsFromPathList(paths);
-    return clip;
+    return NewPolygonClip(corners);
 }
 
 }  // namespace
@@ -783,22 +774,11 @@ bool CZM_PdfPageReader::Impl::AddPainted(std::unique_ptr<CZM_TalvoObjectShape> s
     const std::vector<CZM_PointD> area = std::exchange(fillArea, {});
     if (area.empty())
         return Add(std::move(shape));
-    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
-    CZM_TalvoPathList& paths = clip->GetPathList();
-    for (std::size_t i = 0; i < area.size(); ++i) {
-        if (!(std::fabs(area[i].x) < kMaxInternal && std::fabs(area[i].y) < kMaxInternal))
+    for (const CZM_PointD& corner : area) {
+        if (!(std::fabs(corner.x) < kMaxInternal && std::fabs(corner.y) < kMaxInternal))
             return Add(std::move(shape));
-        if (i == 0)
-            paths.MoveTo(area[i].x, area[i].y, CZM_PathEnd::AsIs);
-        else
-            paths.LineTo(area[i].x, area[i].y);
     }
-    paths.EndPath(CZM_PathEnd::Close);
-    clip->SetFillType(CZM_FillType::None);
-    clip->SetStrokeType(CZM_StrokeType::None);
-    paths.ClassifyContainment();
-    paths.RecomputeBounds();
-    clip->SetBoundsFromPathList(paths);
+    auto clip = NewPolygonClip(area);
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     group->AddChild(std::move(clip));
     group->AddChild(std::move(shape));
@@ -844,37 +824,12 @@ std::optional<CZM_TalvoPatternFill>
 CZM_PdfPageReader::Impl::MakeTilingFill(const PdfObject& pattern, const CZM_Bounds& cell, double widthInches,
                                         double heightInches, bool uncoloured)
 {
-    // Pictures of tiles at this many pixels per inch, and no larger than this a side.
-    constexpr double kTileResolution = 150.0;
-    constexpr int kMaxTileSide = 1024;
-    const int w = std::clamp(static_cast<int>(std::lround(widthInches * kTileResolution)), 1, kMaxTileSide);
-    const int h = std::clamp(static_cast<int>(std::lround(heightInches * kTileResolution)), 1, kMaxTileSide);
-    // Pattern pictures are opaque: the cell's gaps show the paper.
-    CZM_DrawContext context;
-    if (!PaintCell(pattern, cell, 0xFFFFFFFF, w, h, context))
+    // The cell is read at about the size of its picture, so that hairlines keep their width.
+    const auto group = CellGroup(pattern, cell, CellTileSide(widthInches), CellTileSide(heightInches));
+    if (!group)
         return std::nullopt;
-    if (uncoloured) {
-        // An uncoloured cell is painted in black here: its darkness is where the ink chosen with
-        // it goes.
-        const std::uint8_t ink[3] = {static_cast<std::uint8_t>(gs.fillRgb & 0xFF),
-                                     static_cast<std::uint8_t>(gs.fillRgb >> 8 & 0xFF),
-                                     static_cast<std::uint8_t>(gs.fillRgb >> 16 & 0xFF)};
-        const auto pixels = context.GetPixels();
-        for (int y = 0; y < context.GetPixelHeight(); ++y) {
-            std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * context.GetStride();
-            for (int x = 0; x < context.GetPixelWidth(); ++x) {
-                std::uint8_t* p = row + 4 * x;  // B, G, R, A
-                const int coverage = 255 - p[1];
-                for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<std::uint8_t>(255 - coverage * (255 - ink[c]) / 255);
-            }
-        }
-        context.MarkDirty();
-    }
-    CZM_Image picture;
-    if (!context.CopyToImage(picture))
-        return std::nullopt;
-    return NewPictureTileFill(picture, static_cast<int>(kTileResolution), widthInches, heightInches);
+    return NewCellTileFill(*group, widthInches, heightInches,
+                           uncoloured ? std::optional<std::uint32_t>(gs.fillRgb) : std::nullopt);
 }
 
 bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern)
@@ -1458,8 +1413,8 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
         gs.target->RemoveChild(target);  // the form drew nothing: no empty clip is left behind
 }
 
-bool CZM_PdfPageReader::Impl::PaintCell(const PdfObject& stream, const CZM_Bounds& cell,
-                                        std::uint32_t background, int w, int h, CZM_DrawContext& context)
+std::unique_ptr<CZM_TalvoObjectGroup> CZM_PdfPageReader::Impl::CellGroup(const PdfObject& stream,
+                                                                         const CZM_Bounds& cell, int w, int h)
 {
     // Cell space (y up) onto the w × h pixels, upright.
     const double kx = w / (cell.right - cell.left);
@@ -1472,24 +1427,13 @@ bool CZM_PdfPageReader::Impl::PaintCell(const PdfObject& stream, const CZM_Bound
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     auto clip = BoxClip({cell.left, cell.bottom, cell.right, cell.top}, toCell);
     if (!clip)
-        return false;
+        return nullptr;
     const CZM_TalvoObject* clipOutline = clip.get();
     group->AddChild(std::move(clip));
     const std::size_t before = objects;
     RunNested(stream, toCell, true, group.get(), clipOutline);
     objects = before;  // what a cell makes is painted and gone, not part of the page
-    if (!context.Create(w, h, CZM_SurfaceKind::Argb32))
-        return false;
-    context.FillRect({0, 0, w, h}, background);
-    if (group->GetChildCount() > 1) {
-        group->UpdateBoundsFromChildren();
-        group->DrawFittedInRect(context, {0, 0, w, h},
-                                CZM_DrawFlags::Stroke | CZM_DrawFlags::Fill | CZM_DrawFlags::Contents
-                                    | CZM_DrawFlags::Output,
-                                0, 0);
-    }
-    context.Flush();
-    return true;
+    return group;
 }
 
 std::optional<std::array<double, 4>>
@@ -1506,25 +1450,13 @@ CZM_PdfPageReader::Impl::MeanOfCell(const PdfObject& stream, const CZM_Bounds& c
         return known->second;
     auto& mean = cellMeans[key];
     const double k = kSide / std::max(width, height);
+    const int w = std::max(1, static_cast<int>(std::lround(width * k)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * k)));
     CZM_DrawContext context;
-    if (!PaintCell(stream, cell, background, std::max(1, static_cast<int>(std::lround(width * k))),
-                   std::max(1, static_cast<int>(std::lround(height * k))), context))
+    const auto group = CellGroup(stream, cell, w, h);
+    if (!group || !PaintCellPicture(*group, w, h, background, context))
         return std::nullopt;
-    context.Flush();
-    const auto pixels = context.GetPixels();
-    const int stride = context.GetStride();
-    double sum[4] = {};
-    for (int y = 0; y < context.GetPixelHeight(); ++y) {
-        const std::uint8_t* row
-            = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
-        for (int x = 0; x < context.GetPixelWidth(); ++x) {
-            // Premultiplied B, G, R, A: over no backdrop the colour sums stay premultiplied.
-            for (int c = 0; c < 4; ++c)
-                sum[c] += row[4 * x + (c == 3 ? 3 : 2 - c)];
-        }
-    }
-    const double n = 255.0 * context.GetPixelWidth() * context.GetPixelHeight();
-    mean = std::array<double, 4> {sum[0] / n, sum[1] / n, sum[2] / n, sum[3] / n};
+    mean = MeanOfPixels(context);
     return mean;
 }
 

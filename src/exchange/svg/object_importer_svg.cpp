@@ -1849,13 +1849,17 @@ private:
                 const Affine place = ctm.Then(Translate(placed.x - shift, placed.y));
                 text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
             }
-            Paint(content.styles[placed.style], ctm, *text);
+            const CZM_SvgComputedStyle& runStyle = content.styles[placed.style];
+            Paint(runStyle, ctm, *text);
             text->SetCutDrawType(cut);
             text->UpdateBoundsFromChildren();
             if (!name.empty()) {
                 text->SetName(name);
             }
             shapeCount_ += static_cast<std::size_t>(text->GetGlyphCount());
+            if (StrokedUnderFill(runStyle, *text)) {
+                parent.AddChild(SplitStroke(*text));
+            }
             parent.AddChild(std::move(text));
         }
     }
@@ -1938,6 +1942,39 @@ private:
         return area;
     }
 
+    /// True when the object is filled and stroked and its style paints the stroke first.
+    static bool StrokedUnderFill(const CZM_SvgComputedStyle& style, const CZM_TalvoObject& object)
+    {
+        using Layer = CZM_SvgComputedStyle::PaintLayer;
+        const auto& order = style.paintOrder;
+        CZM_FillType fill = CZM_FillType::None;
+        CZM_StrokeType line = CZM_StrokeType::None;
+        (void)object.GetFillType(fill);
+        (void)object.GetStrokeType(line);
+        return fill != CZM_FillType::None && line != CZM_StrokeType::None
+            && std::find(order.begin(), order.end(), Layer::Stroke)
+            < std::find(order.begin(), order.end(), Layer::Fill);
+    }
+
+    /// The object's stroke as a copy of its own outline (a text's glyphs too) that is printed
+    /// but never cut and has no fill; the object keeps its fill and loses its stroke. The copy can
+    /// then lie where the stroke is painted while the blade goes round the outline once.
+    static std::unique_ptr<CZM_TalvoObject> SplitStroke(CZM_TalvoObject& object)
+    {
+        auto stroke
+            = object.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Stroke | CZM_PropertyFlags::Names);
+        stroke->SetFillType(CZM_FillType::None);
+        for (const auto& child : stroke->Children()) {
+            child->SetFillType(CZM_FillType::None);
+        }
+        stroke->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+        object.SetStrokeType(CZM_StrokeType::None);
+        for (const auto& child : object.Children()) {
+            child->SetStrokeType(CZM_StrokeType::None);
+        }
+        return stroke;
+    }
+
     /// Adds the shape, its stroke when that is a shape of its own (`stroke`, else null), and its
     /// markers in the style's paint order. A stroke painted under the fill, or with the markers
     /// between the two, becomes a copy of the outline of its own that is printed but never cut,
@@ -1958,11 +1995,7 @@ private:
         const bool stroked = line != CZM_StrokeType::None;
         if (!stroke && filled && stroked
             && (rank(Layer::Stroke) < rank(Layer::Fill) || rank(Layer::Markers) == 1)) {
-            stroke = shape->Clone(CZM_CloneFlags::Geometry,
-                                  CZM_PropertyFlags::Stroke | CZM_PropertyFlags::Names);
-            stroke->SetFillType(CZM_FillType::None);
-            stroke->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
-            shape->SetStrokeType(CZM_StrokeType::None);
+            stroke = SplitStroke(*shape);
         }
         // Where the shape itself goes: with its fill, or its stroke when it has only that.
         const Layer own = stroke || filled || !stroked ? Layer::Fill : Layer::Stroke;

@@ -2,10 +2,10 @@
 // prologs can copy and re-encode them; each names the font that draws it under /BaseFont, which
 // copies keep: a font the file carries itself (a Type 1 program, whose encrypted part `eexec`
 // hands to FreeType with the rest of the program, or a Type 42 font's TrueType tables), or else
-// the installed font that fontconfig finds by its PostScript name. `show` and its relatives fill
-// the outlines of the glyphs in the current colour, `charpath` adds them to the path, and
-// `stringwidth` measures them. A font whose glyphs cannot be found draws nothing and measures
-// nothing, and the run goes on.
+// the installed font that fontconfig finds by its PostScript name. A Type 3 font draws each glyph
+// by running its procedure. `show` and its relatives fill the outlines of the glyphs in the
+// current colour, `charpath` adds them to the path, and `stringwidth` measures them. A font whose
+// glyphs cannot be found draws nothing and measures nothing, and the run goes on.
 #include "exchange/pdf/font_encodings.h"
 #include "exchange/pdf/outline_font.h"
 #include "postscript/operators/operand_helpers.h"
@@ -117,6 +117,9 @@ struct FontView {
     std::shared_ptr<CZM_OutlineFont> outlines;
     const CZM_PostscriptVM_Object_Array* encoding = nullptr;
     const CZM_PostscriptVM_Object_Dict* glyphIndices = nullptr;  // a Type 42 font's CharStrings
+    /// Advances by glyph name that replace the program's (a prolog's widths, rounded to its
+    /// printer's pixels, say): a width, [side-bearing width] or [x y side-bearings, x y widths].
+    const CZM_PostscriptVM_Object_Dict* metrics = nullptr;
     std::array<double, 6> matrix = {0.001, 0, 0, 0.001, 0, 0};
     double unitsPerEm = 1000.0;  // glyph space: 1000 to the em, or 1 for a Type 42 font
 
@@ -126,7 +129,27 @@ struct FontView {
         return {em.x * unitsPerEm, em.y * unitsPerEm};
     }
     /// A glyph's advance in glyph space.
-    double AdvanceOf(unsigned glyph) const { return outlines->AdvanceOf(glyph) * unitsPerEm; }
+    double AdvanceOf(std::uint8_t code, unsigned glyph) const
+    {
+        if (metrics != nullptr) {
+            if (const CZM_PsRef* given = metrics->Lookup(NameOf(code))) {
+                if ((*given)->IsNumber())
+                    return (*given)->GetReal();
+                const auto* array = AsPsArray(*given);
+                if (array != nullptr && (array->Size() == 2 || array->Size() == 4)
+                    && array->At(array->Size() / 2)->IsNumber())
+                    return array->At(array->Size() / 2)->GetReal();
+            }
+        }
+        return outlines->AdvanceOf(glyph) * unitsPerEm;
+    }
+    /// The glyph name the encoding gives the code; empty past its end.
+    std::string NameOf(std::uint8_t code) const
+    {
+        return encoding != nullptr && code < encoding->Size() && encoding->At(code)->IsText()
+            ? encoding->At(code)->ToText()
+            : std::string();
+    }
 
     /// Glyph space to user space.
     CZM_Point<double> Map(double x, double y) const
@@ -139,9 +162,7 @@ struct FontView {
     }
     unsigned GlyphOf(std::uint8_t code) const
     {
-        std::string name;
-        if (encoding != nullptr && code < encoding->Size() && encoding->At(code)->IsText())
-            name = encoding->At(code)->ToText();
+        const std::string name = NameOf(code);
         if (name == ".notdef")
             return 0;
         if (glyphIndices != nullptr) {
@@ -182,6 +203,8 @@ std::optional<FontView> CurrentFontView(CZM_PostscriptVM& vm)
         return std::nullopt;
     if (const CZM_PsRef* encoding = font->Lookup("Encoding"))
         view.encoding = AsPsArray(*encoding);
+    if (const CZM_PsRef* metrics = font->Lookup("Metrics"))
+        view.metrics = AsPsDict(*metrics);
     if (const CZM_PsRef* matrix = font->Lookup("FontMatrix")) {
         if (const auto* array = AsPsArray(*matrix); array != nullptr && array->Size() >= 6) {
             for (std::size_t i = 0; i < 6; ++i)
@@ -245,7 +268,7 @@ CZM_Point<double> Measure(const FontView& view, std::string_view text)
     double width = 0.0;
     for (const char c : text) {
         if (const unsigned glyph = view.GlyphOf(static_cast<std::uint8_t>(c)))
-            width += view.AdvanceOf(glyph);
+            width += view.AdvanceOf(static_cast<std::uint8_t>(c), glyph);
     }
     return view.MapVector(width, 0.0);
 }
@@ -374,6 +397,167 @@ void AddCarriedFont(CZM_PostscriptVM& vm, CZM_PostscriptVM_Object_Dict& font,
     }
 }
 
+/// The procedure that draws a Type 3 font's glyphs, and whether it takes glyph names
+/// (BuildGlyph) or character codes (BuildChar); null for a font of another type.
+std::pair<CZM_PsRef, bool> GlyphProcedure(const CZM_PostscriptVM_Object_Dict& font)
+{
+    const CZM_PsRef* type = font.Lookup("FontType");
+    if (type == nullptr || !(*type)->IsNumber() || (*type)->GetInt() != 3)
+        return {nullptr, false};
+    for (const bool byName : {true, false}) {
+        const CZM_PsRef* procedure = font.Lookup(byName ? "BuildGlyph" : "BuildChar");
+        if (procedure != nullptr && (*procedure)->IsProcedure())
+            return {*procedure, byName};
+    }
+    return {nullptr, false};
+}
+
+/// What a Type 3 glyph's procedure paints: its fills are the glyph's outline, gathered into one
+/// path in device space; its strokes are strokes of the text's colour, painted at once (none
+/// without an outer painter, as for `charpath` and `stringwidth`).
+class GlyphCollector final : public CZM_PostscriptVM_Painter {
+public:
+    GlyphCollector(CZM_PostscriptVM_Painter* outer, const CZM_PsRgb& color)
+        : outer_(outer)
+        , color_(color)
+    { }
+    void SetRgbColor(double, double, double) override { }  // glyphs take the text's colour
+    void SetLineStyle(const CZM_PsLineStyle& style) override
+    {
+        if (outer_ != nullptr)
+            outer_->SetLineStyle(style);
+    }
+    void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) override
+    {
+        if (outer_ != nullptr) {
+            outer_->SetRgbColor(color_.r, color_.g, color_.b);
+            outer_->PaintPathList(path, lineWidth);
+        }
+    }
+    void PaintPathList2(const CZM_PostscriptVM_Path& path) override
+    {
+        for (const CZM_PostscriptVM_SubPath& subpath : path.SubPaths())
+            outline.AppendSubPath(subpath);
+    }
+
+    CZM_PostscriptVM_Path outline;
+
+private:
+    CZM_PostscriptVM_Painter* outer_;
+    CZM_PsRgb color_;
+};
+
+/// Runs a Type 3 glyph's procedure with its origin at (x, y) in user space, as `show` runs it: in
+/// a saved graphics state whose matrix is the font's followed by the user space, with the font
+/// and the code (or the glyph's name) on the stack, painting through `collector`. Gives the
+/// glyph's advance in user space; nothing when the procedure failed (its error is set).
+std::optional<CZM_Point<double>> RunGlyphProcedure(CZM_PostscriptVM& vm, const CZM_PsRef& font,
+                                                   const CZM_PsRef& procedure, CZM_PsRef glyph,
+                                                   const CZM_PostscriptVM_Matrix& fontMatrix, double x,
+                                                   double y, GlyphCollector& collector)
+{
+    if (vm.GStates().Depth() >= CZM_PostscriptVM::kMaxSavedStates) {
+        (void)vm.Fail(CZM_PsError::LimitCheck);
+        return std::nullopt;
+    }
+    CZM_PostscriptVM_Painter* outer = vm.GetPainter();
+    const std::size_t depth = vm.GStates().Depth();
+    const std::size_t operands = vm.Operands().Count();
+    vm.GStates().Push();
+    CZM_PostscriptVM_GState& state = vm.GState();
+    CZM_PostscriptVM_Matrix user = state.ctm;
+    user.Translate(x, y);
+    CZM_PostscriptVM_Matrix glyphSpace = fontMatrix;
+    glyphSpace.Multiply(user);
+    state.ctm = glyphSpace;
+    state.NewPath();
+    vm.glyphWidth.reset();
+    vm.SetPainter(&collector);
+    vm.Push(font);
+    vm.Push(std::move(glyph));
+    const bool ran = vm.ExecuteValue(procedure);
+    vm.SetPainter(outer);
+    while (vm.GStates().Depth() > depth && vm.GStates().Pop()) { }
+    while (vm.Operands().Count() > operands)
+        (void)vm.Pop();
+    if (!ran)
+        return std::nullopt;
+    const std::array<double, 2> width = vm.glyphWidth.value_or(std::array<double, 2> {0.0, 0.0});
+    double dx = width[0];
+    double dy = width[1];
+    fontMatrix.TransformVector(dx, dy);
+    return CZM_Point<double> {dx, dy};
+}
+
+/// The user-space advance of a character after its own width: the spacing's displacements
+/// replace that width, its added spaces follow it.
+CZM_Point<double> Advance(const Spacing& spacing, std::size_t i, std::uint8_t code, CZM_Point<double> width)
+{
+    if (spacing.displacements != nullptr) {
+        const std::size_t at = i * static_cast<std::size_t>(spacing.perCharacter);
+        const double first
+            = at < spacing.displacements->Size() ? spacing.displacements->At(at)->GetReal() : 0;
+        const double second
+            = at + 1 < spacing.displacements->Size() ? spacing.displacements->At(at + 1)->GetReal() : 0;
+        width = spacing.perCharacter == 2 ? CZM_Point<double> {first, second}
+            : spacing.displacementIsY     ? CZM_Point<double> {0.0, first}
+                                          : CZM_Point<double> {first, 0.0};
+    }
+    return {width.x + spacing.ax + (code == spacing.widthCode ? spacing.cx : 0.0),
+            width.y + spacing.ay + (code == spacing.widthCode ? spacing.cy : 0.0)};
+}
+
+/// A Type 3 font's share of ShowString: each glyph is its procedure's drawing. Shown, the
+/// glyphs' fills are one shape in the current colour; as `charpath`, they join the path;
+/// measured (`advanceOnly`), nothing is drawn. Gives the advance of the whole string.
+std::optional<CZM_Point<double>> ShowType3(CZM_PostscriptVM& vm, const std::string& text,
+                                           const Spacing& spacing, bool paint, bool advanceOnly)
+{
+    const CZM_PsRef font = vm.GState().font;
+    const auto& dict = *AsPsDict(font);
+    const auto [procedure, byName] = GlyphProcedure(dict);
+    CZM_PostscriptVM_Matrix fontMatrix(0.001, 0, 0, 0.001, 0, 0);
+    if (const CZM_PsRef* matrix = dict.Lookup("FontMatrix")) {
+        if (const auto* array = AsPsArray(*matrix); array != nullptr && array->Size() >= 6)
+            fontMatrix.FromArray(*array);
+    }
+    const CZM_PsRef* encodingEntry = dict.Lookup("Encoding");
+    const auto* encoding = encodingEntry != nullptr ? AsPsArray(*encodingEntry) : nullptr;
+    double x = 0.0;
+    double y = 0.0;
+    if (!advanceOnly)
+        vm.GState().UserCurrentPoint(x, y);
+    const double startX = x;
+    const double startY = y;
+    GlyphCollector collector(paint && !advanceOnly ? vm.GetPainter() : nullptr, vm.GState().currentColor);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<std::uint8_t>(text[i]);
+        CZM_PsRef glyph = MakePsInt(code);
+        if (byName) {
+            glyph
+                = encoding != nullptr && code < encoding->Size() ? encoding->At(code) : MakePsName(".notdef");
+        }
+        const auto width
+            = RunGlyphProcedure(vm, font, procedure, std::move(glyph), fontMatrix, x, y, collector);
+        if (!width)
+            return std::nullopt;
+        const CZM_Point<double> advance = Advance(spacing, i, code, *width);
+        x += advance.x;
+        y += advance.y;
+    }
+    CZM_PostscriptVM_GState& state = vm.GState();
+    if (!advanceOnly && !collector.outline.IsEmpty()) {
+        if (!paint) {
+            for (const CZM_PostscriptVM_SubPath& subpath : collector.outline.SubPaths())
+                state.path.AppendSubPath(subpath);
+        } else if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
+            painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
+            painter->PaintPathList2(collector.outline);
+        }
+    }
+    return CZM_Point<double> {x - startX, y - startY};
+}
+
 /// Draws (`paint`) or adds to the path the string's glyphs from the current point, and moves the
 /// current point past them.
 bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& spacing, bool paint)
@@ -381,6 +565,18 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
     if (!string->Is(CZM_PsKind::String))
         return TypeError(vm);
     const std::string text = StringBytes(*string);
+    if (const auto* font = AsPsDict(vm.GState().font); font != nullptr && GlyphProcedure(*font).first) {
+        if (!vm.GState().HasCurrentPoint())
+            return true;
+        double x = 0.0;
+        double y = 0.0;
+        vm.GState().UserCurrentPoint(x, y);
+        const auto advance = ShowType3(vm, text, spacing, paint, false);
+        if (!advance)
+            return false;
+        vm.GState().MoveTo(x + advance->x, y + advance->y);
+        return true;
+    }
     CZM_PostscriptVM_GState& state = vm.GState();
     const std::optional<FontView> view = CurrentFontView(vm);
     double x = 0.0;
@@ -398,19 +594,10 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
             continue;  // a character the font lacks, or the zeros a conversion leaves, is no mark
         if (!AddGlyph(vm, *view, glyph, x, y))
             return false;
-        CZM_Point<double> advance = view->MapVector(view->AdvanceOf(glyph), 0.0);
-        if (spacing.displacements != nullptr) {
-            const std::size_t at = i * static_cast<std::size_t>(spacing.perCharacter);
-            const double first
-                = at < spacing.displacements->Size() ? spacing.displacements->At(at)->GetReal() : 0;
-            const double second
-                = at + 1 < spacing.displacements->Size() ? spacing.displacements->At(at + 1)->GetReal() : 0;
-            advance = spacing.perCharacter == 2 ? CZM_Point<double> {first, second}
-                : spacing.displacementIsY       ? CZM_Point<double> {0.0, first}
-                                                : CZM_Point<double> {first, 0.0};
-        }
-        x += advance.x + spacing.ax + (code == spacing.widthCode ? spacing.cx : 0.0);
-        y += advance.y + spacing.ay + (code == spacing.widthCode ? spacing.cy : 0.0);
+        const CZM_Point<double> advance
+            = Advance(spacing, i, code, view->MapVector(view->AdvanceOf(code, glyph), 0.0));
+        x += advance.x;
+        y += advance.y;
     }
     if (paint) {
         if (CZM_PostscriptVM_Painter* painter = vm.GetPainter();
@@ -506,8 +693,16 @@ bool OpStringWidth(CZM_PostscriptVM& vm)
     if (!PopAny(vm, string))
         return false;
     CZM_Point<double> width {0.0, 0.0};
-    if (const std::optional<FontView> view = CurrentFontView(vm))
+    if (const auto* font = AsPsDict(vm.GState().font); font != nullptr && GlyphProcedure(*font).first) {
+        if (!string->Is(CZM_PsKind::String))
+            return TypeError(vm);
+        const auto advance = ShowType3(vm, StringBytes(*string), {}, false, true);
+        if (!advance)
+            return false;
+        width = *advance;
+    } else if (const std::optional<FontView> view = CurrentFontView(vm)) {
         width = Measure(*view, StringBytes(*string));
+    }
     PushReal(vm, width.x);
     PushReal(vm, width.y);
     return true;
@@ -701,6 +896,17 @@ template <int N> bool Drop(CZM_PostscriptVM& vm)
     return Consume(vm, N);
 }
 
+/// wx wy setcharwidth, and the advance and box of setcachedevice and setcachedevice2: a glyph's
+/// advance, which `show` takes from its procedure.
+template <int Operands> bool OpSetGlyphWidth(CZM_PostscriptVM& vm)
+{
+    double v[Operands] = {};
+    if (!PopNumbers(vm, v, Operands))
+        return false;
+    vm.glyphWidth = std::array<double, 2> {v[0], v[1]};
+    return true;
+}
+
 bool OpCacheStatus(CZM_PostscriptVM& vm)
 {
     for (std::int32_t value : {1000, 10000, 1101, 11001, 1202, 12002}) {
@@ -740,8 +946,9 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"cachestatus", OpCacheStatus},
     {"setcachelimit", OpSetCacheLimit},
     {"setcacheparams", Drop<4>},
-    {"setcachedevice", Drop<6>},
-    {"setcachedevice2", Drop<10>},
+    {"setcharwidth", OpSetGlyphWidth<2>},
+    {"setcachedevice", OpSetGlyphWidth<6>},
+    {"setcachedevice2", OpSetGlyphWidth<10>},
     {"charpath", OpCharPath},
     {"xshow", OpDisplacedShow<1, false>},
     {"xyshow", OpDisplacedShow<2, false>},

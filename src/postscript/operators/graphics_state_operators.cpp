@@ -395,7 +395,7 @@ bool OpSetHsbColor(CZM_PostscriptVM& vm)
     if (!PopNumbers(vm, v, 3)) {
         return false;
     }
-    vm.GState().currentColor = HsbToRgb(v[0], v[1], v[2]);
+    vm.GState().SetColor(HsbToRgb(v[0], v[1], v[2]), false);
     return true;
 }
 
@@ -585,14 +585,15 @@ std::optional<CZM_PsRgb> ColorIn(CZM_PostscriptVM& vm, const CZM_PsRef& space, s
     }
 }
 
+bool SetPatternColor(CZM_PostscriptVM& vm, const CZM_PsRef& space);
+
 bool OpSetColor(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
     const CZM_PsRef space = state.colorArray->Size() > 0 ? state.colorArray : MakePsName("DeviceGray");
     const std::string family = FamilyOf(space);
     if (family == "Pattern") {
-        // A pattern alone; an uncoloured one's components are not painted here.
-        return Consume(vm, 1);
+        return SetPatternColor(vm, space);
     }
     const int count = ComponentCount(space);
     std::vector<double> components(static_cast<std::size_t>(count));
@@ -600,12 +601,102 @@ bool OpSetColor(CZM_PostscriptVM& vm)
         return false;
     }
     const bool device = family == "DeviceGray" || family == "DeviceRGB" || family == "DeviceCMYK";
+    state.pattern = nullptr;
     if (device) {
         state.SetColorComponents(components);
     } else if (const auto rgb = ColorIn(vm, space, components, 0)) {
         vm.GState().currentColor = *rgb;  // a tint transform may have saved and restored states
     }
     return true;
+}
+
+/// True for a pattern whose procedure gives no colours of its own: it paints in the colour set
+/// with it.
+bool IsUncolouredPattern(const CZM_PostscriptVM_Object_Dict& pattern)
+{
+    const CZM_PsRef* paintType = pattern.Lookup("PaintType");
+    return paintType != nullptr && (*paintType)->IsNumber() && (*paintType)->GetInt() == 2;
+}
+
+/// pattern setpattern: with a Pattern space in force the pattern (under an uncoloured pattern,
+/// the components of its colour in the space beneath and the pattern) becomes the colour.
+bool SetPatternColor(CZM_PostscriptVM& vm, const CZM_PsRef& space)
+{
+    CZM_PsRef pattern;
+    if (!PopAny(vm, pattern))
+        return false;
+    const auto* dict = AsPsDict(pattern);
+    if (dict == nullptr || dict->Lookup("Implementation") == nullptr)
+        return TypeError(vm);  // a dictionary makepattern did not make
+    if (IsUncolouredPattern(*dict)) {
+        const CZM_PsRef base = Part(space, 1);
+        if (!base)
+            return vm.Fail(CZM_PsError::RangeCheck);
+        const int count = ComponentCount(base);
+        std::vector<double> components(static_cast<std::size_t>(count));
+        if (!PopReals(vm, components.data(), count))
+            return false;
+        if (const auto rgb = ColorIn(vm, base, components, 0))
+            vm.GState().currentColor = *rgb;
+    }
+    vm.GState().pattern = std::move(pattern);
+    return true;
+}
+
+/// pattern matrix makepattern: a copy of the pattern dictionary that holds where the pattern
+/// lies, its own matrix followed by the current one.
+bool OpMakePattern(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef matrix;
+    CZM_PsRef prototype;
+    if (!PopAny(vm, matrix) || !PopAny(vm, prototype))
+        return false;
+    if (!CheckMatrix(vm, matrix))
+        return false;
+    const auto* dict = AsPsDict(prototype);
+    if (dict == nullptr)
+        return TypeError(vm);
+    const CZM_PsRef* type = dict->Lookup("PatternType");
+    if (type == nullptr || !(*type)->IsNumber() || ((*type)->GetInt() != 1 && (*type)->GetInt() != 2))
+        return vm.Fail(CZM_PsError::RangeCheck);
+    CZM_PsDictRef pattern = vm.MakeDict();
+    auto placement = vm.MakeArray(6);
+    if (!pattern || !placement || !vm.Charge(static_cast<std::uint64_t>(dict->GetLength())))
+        return vm.Fail(CZM_PsError::LimitCheck);
+    for (const auto& [key, value] : dict->SortedEntries())
+        pattern->Put(key, value);
+    CZM_PostscriptVM_Matrix placed;
+    placed.FromArray(*AsPsArray(matrix));
+    placed.Multiply(vm.GState().ctm);
+    placed.ToArray(*placement);
+    pattern->PutText("Implementation", std::move(placement));
+    vm.Push(std::move(pattern));
+    return true;
+}
+
+/// setpattern: a Pattern space is set first where none is (over the current space, for an
+/// uncoloured pattern's colour), then the pattern is the colour.
+bool OpSetPattern(CZM_PostscriptVM& vm)
+{
+    const CZM_PsRef* top = vm.Operands().Peek(0);
+    if (top == nullptr)
+        return Underflow(vm);
+    const auto* dict = AsPsDict(*top);
+    if (dict == nullptr)
+        return TypeError(vm);
+    CZM_PostscriptVM_GState& state = vm.GState();
+    CZM_PsRef current = state.colorArray;
+    if (FamilyOf(current) != "Pattern") {
+        CZM_PostscriptVM_Object_Array::Storage entries {MakePsName("Pattern")};
+        if (IsUncolouredPattern(*dict)) {
+            // The colour array of a named space also holds its components: the space is its name.
+            const std::string family = FamilyOf(current);
+            const bool named = family == "DeviceGray" || family == "DeviceRGB" || family == "DeviceCMYK";
+            entries.push_back(named ? MakePsName(family) : current);
+        }
+        state.SetColorSpaceArray(CZM_PostscriptVM_Object_Array(std::move(entries)));
+    }
+    return SetPatternColor(vm, vm.GState().colorArray);
 }
 
 bool OpCurrentColor(CZM_PostscriptVM& vm)
@@ -671,6 +762,8 @@ constexpr CZM_PsOperatorEntry kColorOperators[] = {
     {"currentcolor", OpCurrentColor},
     {"setcolorspace", OpSetColorSpace},
     {"currentcolorspace", OpCurrentColorSpace},
+    {"makepattern", OpMakePattern},
+    {"setpattern", OpSetPattern},
 };
 
 }  // namespace

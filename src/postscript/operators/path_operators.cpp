@@ -5,6 +5,7 @@
 #include "postscript/operators/operator_registry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -273,21 +274,7 @@ void PaintStroke(CZM_PostscriptVM_Painter& painter, const CZM_PostscriptVM_GStat
                     Disc(subpath.points[0].x, subpath.points[0].y, DeviceLineWidth(state)));
             continue;
         }
-        for (std::size_t i = 0; i < subpath.points.size(); ++i) {
-            const CZM_PostscriptVM_PathPoint& p = subpath.points[i];
-            if (i == 0) {
-                rest.StartSubPath(p.x, p.y);
-            } else if (p.control && i + 2 < subpath.points.size()) {
-                const CZM_PostscriptVM_PathPoint& b = subpath.points[i + 1];
-                const CZM_PostscriptVM_PathPoint& c = subpath.points[i + 2];
-                rest.AddCurve(p.x, p.y, b.x, b.y, c.x, c.y);
-                i += 2;
-            } else {
-                rest.AddLine(p.x, p.y);
-            }
-        }
-        if (subpath.closed)
-            rest.CloseSubPath();
+        rest.AppendSubPath(subpath);
     }
     if (!rest.IsEmpty())
         painter.PaintPathList(rest, DeviceLineWidth(state));
@@ -308,6 +295,8 @@ bool OpStroke(CZM_PostscriptVM& vm)
     return true;
 }
 
+bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter);
+
 bool OpFill(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
@@ -316,16 +305,105 @@ bool OpFill(CZM_PostscriptVM& vm)
     }
     if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
         painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
-        painter->PaintPathList2(state.path);
+        if (state.pattern) {
+            if (!FillWithPattern(vm, *painter))
+                return false;
+        } else {
+            painter->PaintPathList2(state.path);
+        }
     }
-    state.NextCompoundPaint();
-    state.NewPath();
+    // A pattern's procedure saves states of its own: the state is found again.
+    vm.GState().NextCompoundPaint();
+    vm.GState().NewPath();
     return true;
 }
 
 template <int N> bool Drop(CZM_PostscriptVM& vm)
 {
     return Consume(vm, N);
+}
+
+/// The operands of rectfill and rectstroke: x y width height, or an array of such fours.
+bool PopRectangles(CZM_PostscriptVM& vm, std::vector<std::array<double, 4>>& rectangles)
+{
+    const CZM_PsRef* top = vm.Operands().Peek(0);
+    if (top == nullptr)
+        return Underflow(vm);
+    if (const auto* array = AsPsArray(*top)) {
+        CZM_PsRef numbers = vm.Pop();
+        if (!vm.Spend(array->Size()))
+            return false;
+        for (std::size_t i = 0; i + 3 < array->Size(); i += 4) {
+            std::array<double, 4> r {};
+            for (std::size_t k = 0; k < 4; ++k) {
+                if (!array->At(i + k)->IsNumber())
+                    return TypeError(vm);
+                r[k] = array->At(i + k)->GetReal();
+            }
+            rectangles.push_back(r);
+        }
+        return true;
+    }
+    std::array<double, 4> r {};
+    if (!PopNumbers(vm, r.data(), 4))
+        return false;
+    rectangles.push_back(r);
+    return true;
+}
+
+/// rectfill and rectstroke: the rectangles are painted as one path, and the current path and
+/// point stay as they were. A stroke's `lineMatrix` is concatenated after the path is made, so
+/// that it shapes the line alone.
+bool PaintRectangles(CZM_PostscriptVM& vm, bool fill, const CZM_PostscriptVM_Matrix* lineMatrix = nullptr)
+{
+    std::vector<std::array<double, 4>> rectangles;
+    if (!PopRectangles(vm, rectangles))
+        return false;
+    if (fill && rectangles.empty())
+        return true;
+    if (vm.GStates().Depth() >= CZM_PostscriptVM::kMaxSavedStates)
+        return vm.Fail(CZM_PsError::LimitCheck);
+    vm.GStates().Push();
+    CZM_PostscriptVM_GState& state = vm.GState();
+    state.NewPath();
+    for (const auto& [x, y, w, h] : rectangles) {
+        state.MoveTo(x, y);
+        state.LineTo(x + w, y);
+        state.LineTo(x + w, y + h);
+        state.LineTo(x, y + h);
+        state.ClosePath();
+    }
+    if (lineMatrix != nullptr) {
+        CZM_PostscriptVM_Matrix line = *lineMatrix;
+        line.Multiply(state.ctm);
+        state.ctm = line;
+    }
+    const bool painted = fill ? OpFill(vm) : OpStroke(vm);
+    (void)vm.GStates().Pop();
+    return painted;
+}
+
+bool OpRectFill(CZM_PostscriptVM& vm)
+{
+    return PaintRectangles(vm, true);
+}
+
+bool OpRectStroke(CZM_PostscriptVM& vm)
+{
+    // A matrix on top of the rectangles' operands shapes the line.
+    const CZM_PsRef* top = vm.Operands().Peek(0);
+    const CZM_PsRef* below = vm.Operands().Peek(1);
+    const auto* array = top != nullptr ? AsPsArray(*top) : nullptr;
+    if (array != nullptr && array->Size() == 6 && below != nullptr
+        && ((*below)->IsNumber() || AsPsArray(*below) != nullptr)) {
+        CZM_PsRef matrix = vm.Pop();
+        if (!CheckMatrix(vm, matrix))
+            return false;
+        CZM_PostscriptVM_Matrix line;
+        line.FromArray(*AsPsArray(matrix));
+        return PaintRectangles(vm, false, &line);
+    }
+    return PaintRectangles(vm, false);
 }
 
 bool OpShowPage(CZM_PostscriptVM& vm)
@@ -416,6 +494,93 @@ bool OpShFill(CZM_PostscriptVM& vm)
     painter->SetRgbColor(color.r, color.g, color.b);
     painter->PaintPathList2(state.clipPath);
     return true;
+}
+
+/// Runs a tiling pattern's procedure for one cell, as `fill` does before it paints: in a fresh
+/// graphics state whose matrix places pattern space, with the pattern on the stack, painting
+/// through `cellPainter`. What the procedure leaves (states, operands) goes with it.
+bool RunPaintProcedure(CZM_PostscriptVM& vm, const CZM_PsRef& pattern, const CZM_PsRef& procedure,
+                       const CZM_PostscriptVM_Matrix& placement, CZM_PostscriptVM_Painter& cellPainter)
+{
+    if (vm.GStates().Depth() >= CZM_PostscriptVM::kMaxSavedStates)
+        return vm.Fail(CZM_PsError::LimitCheck);
+    CZM_PostscriptVM_Painter* outer = vm.GetPainter();
+    const std::size_t depth = vm.GStates().Depth();
+    const std::size_t operands = vm.Operands().Count();
+    vm.GStates().Push();
+    CZM_PostscriptVM_GState& cell = vm.GState();
+    cell.InitGraphics();
+    cell.ctm = placement;
+    cell.NewPath();
+    cell.hasClip = false;
+    vm.SetPainter(&cellPainter);
+    vm.Push(pattern);
+    const bool ran = vm.ExecuteValue(procedure);
+    vm.SetPainter(outer);
+    while (vm.GStates().Depth() > depth && vm.GStates().Pop()) { }
+    while (vm.Operands().Count() > operands)
+        (void)vm.Pop();
+    return ran;
+}
+
+/// The numbers of an array entry, exactly `count` of them; empty when it has another length.
+std::vector<double> ExactNumbersOf(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key,
+                                   std::size_t count)
+{
+    std::vector<double> numbers = NumbersOf(dict, key);
+    const CZM_PsRef* entry = dict.Lookup(key);
+    const auto* array = entry != nullptr ? AsPsArray(*entry) : nullptr;
+    if (array == nullptr || array->Size() != count || numbers.size() != count
+        || !std::all_of(numbers.begin(), numbers.end(), [](double v) { return std::isfinite(v); }))
+        return {};
+    return numbers;
+}
+
+/// Fills the current path with the current pattern: a tiling pattern tile by tile through the
+/// painter, a shading pattern in its middle colour. A pattern missing its parts fills in the
+/// colour set before it. False when the pattern's procedure failed.
+bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter)
+{
+    const CZM_PostscriptVM_GState& state = vm.GState();
+    const CZM_PsRef pattern = state.pattern;
+    const CZM_PostscriptVM_Path path = state.path;  // shared, and safe from the procedure's states
+    const auto& dict = *AsPsDict(pattern);
+    const CZM_PsRef* type = dict.Lookup("PatternType");
+    if (type != nullptr && (*type)->GetInt() == 2) {
+        const CZM_PsRef* shading = dict.Lookup("Shading");
+        CZM_PsRgb color = state.currentColor;
+        if (const auto* shadingDict = shading != nullptr ? AsPsDict(*shading) : nullptr)
+            (void)ShadingColor(*shadingDict, color);
+        painter.SetRgbColor(color.r, color.g, color.b);
+        painter.PaintPathList2(path);
+        return true;
+    }
+    const std::vector<double> placement = ExactNumbersOf(dict, "Implementation", 6);
+    const std::vector<double> box = ExactNumbersOf(dict, "BBox", 4);
+    const CZM_PsRef* xStep = dict.Lookup("XStep");
+    const CZM_PsRef* yStep = dict.Lookup("YStep");
+    const CZM_PsRef* procedure = dict.Lookup("PaintProc");
+    CZM_PsTiling tiling;
+    if (placement.empty() || box.empty() || xStep == nullptr || yStep == nullptr || procedure == nullptr
+        || !(*xStep)->IsNumber() || !(*yStep)->IsNumber() || !(*procedure)->IsProcedure()) {
+        painter.PaintPathList2(path);
+        return true;
+    }
+    tiling.pattern = pattern.get();
+    tiling.matrix = {placement[0], placement[1], placement[2], placement[3], placement[4], placement[5]};
+    // A step is measured from the box's corner; a step larger than the box leaves gaps.
+    tiling.left = std::min(box[0], box[2]);
+    tiling.bottom = std::min(box[1], box[3]);
+    tiling.xStep = std::fabs((*xStep)->GetReal());
+    tiling.yStep = std::fabs((*yStep)->GetReal());
+    const CZM_PsRef* paintType = dict.Lookup("PaintType");
+    if (paintType != nullptr && (*paintType)->GetInt() == 2)
+        tiling.ink = state.currentColor;
+    const CZM_PsRef paintProc = *procedure;
+    return painter.PaintTiledPath(
+        path, tiling, [&](CZM_PostscriptVM_Painter& cellPainter, const CZM_PostscriptVM_Matrix& matrix) {
+            return RunPaintProcedure(vm, pattern, paintProc, matrix, cellPainter);
+        });
 }
 
 bool OpInFill(CZM_PostscriptVM& vm)
@@ -531,10 +696,12 @@ constexpr CZM_PsOperatorEntry kPathOperators[] = {
 };
 
 constexpr CZM_PsOperatorEntry kPaintOperators[] = {
-    {"stroke", OpStroke},     {"fill", OpFill},           {"ufill", Drop<1>},       {"ueofill", Drop<1>},
-    {"shfill", OpShFill},     {"ineofill", OpInFill},     {"infill", OpInFill},     {"eofill", OpFill},
-    {"image", OpImage},       {"imagemask", OpImageMask}, {"erasepage", OpNothing}, {"showpage", OpShowPage},
-    {"copypage", OpNothing},  {"banddevice", Drop<4>},    {"framedevice", Drop<4>}, {"nulldevice", OpNothing},
+    {"rectfill", OpRectFill}, {"rectstroke", OpRectStroke}, {"stroke", OpStroke},
+    {"fill", OpFill},         {"ufill", Drop<1>},           {"ueofill", Drop<1>},
+    {"shfill", OpShFill},     {"ineofill", OpInFill},       {"infill", OpInFill},
+    {"eofill", OpFill},       {"image", OpImage},           {"imagemask", OpImageMask},
+    {"erasepage", OpNothing}, {"showpage", OpShowPage},     {"copypage", OpNothing},
+    {"banddevice", Drop<4>},  {"framedevice", Drop<4>},     {"nulldevice", OpNothing},
     {"renderbands", Drop<1>},
 };
 

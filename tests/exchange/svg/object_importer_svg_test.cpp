@@ -121,6 +121,11 @@ TEST(SvgImport, PaintOrderLaysTheStrokeWhereItIsPaintedAndCutsTheOutlineOnce)
         // Names twice or unknown leave the order as it was.
         {path("fill='#0a0' paint-order='fill fill'"), "fs m"},
         {path("fill='#0a0' paint-order='stroke glow'"), "fs m"},
+        // A text's stroke painted first is a printed copy of its glyphs under the glyphs cut.
+        {"<text x='5' y='60' font-size='60' fill='#0a0' stroke='#000' stroke-width='4' "
+         "paint-order='stroke'>HO</text>",
+         "s/print s/print f f"},
+        {"<text x='5' y='60' font-size='60' fill='#0a0' stroke='#000' stroke-width='4'>HO</text>", "fs fs"},
     };
     for (const auto& c : cases) {
         CZM_TalvoObjectImporterSvg importer;

@@ -1,0 +1,179 @@
+// Tiling patterns (`makepattern`, `setpattern`) fill their outlines as the program's pattern
+// fills: the outline is what the blade cuts, the pattern's cells are only printed.
+#include "postscript/object_importer_ps.h"
+
+#include "postscript/postscript_shape_builder.h"
+
+#include "foundation/images/png_image.h"
+#include "geometry/paths/path_list.h"
+#include "objects/styles/pattern_fill.h"
+#include "postscript_test_support.h"
+#include "support/painted_difference.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+namespace {
+
+using marlo::test::AsBytes;
+
+CZM_FillType FillType(const CZM_TalvoObject& object)
+{
+    CZM_FillType type {};
+    (void)object.GetFillType(type);
+    return type;
+}
+
+CZM_CutDrawType CutDrawType(const CZM_TalvoObject& object)
+{
+    CZM_CutDrawType type {};
+    (void)object.GetCutDrawType(type);
+    return type;
+}
+
+std::uint32_t FillColor(const CZM_TalvoObject& object)
+{
+    std::uint32_t color = 0;
+    (void)object.GetFillColor(color);
+    return color;
+}
+
+/// An EPS file whose box is the disc or square its body paints.
+std::string Eps(std::string_view box, std::string_view body)
+{
+    return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: " + std::string(box) + "\n%%EndComments\n"
+        + std::string(body) + "\nshowpage\n%%EOF\n";
+}
+
+/// Ghostscript's picture of the file at 96 pixels per inch, framed by its box.
+std::optional<CZM_ImagePng> GhostscriptPicture(const std::filesystem::path& source)
+{
+    const marlo::test::TempDir dir;
+    const auto reference = dir / "reference.png";
+    CZM_ImagePng picture;
+    if (marlo::test::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r96",
+                                 "-dEPSCrop", "-dGraphicsAlphaBits=4", "-sOutputFile=" + reference.string(),
+                                 source.string()})
+            != 0
+        || !picture.LoadFile(reference))
+        return std::nullopt;
+    return picture;
+}
+
+/// A cell of red and blue checks, 24 points a side, as a pattern dictionary.
+constexpr std::string_view kChecks
+    = "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 24 24] /XStep 24 /YStep 24 "
+      "/PaintProc { pop 0.8 0.1 0.1 setrgbcolor 0 0 12 12 rectfill "
+      "0.1 0.1 0.8 setrgbcolor 12 12 12 12 rectfill } >> ";
+
+}  // namespace
+
+TEST(PostscriptPattern, TilingPatternsFillTheirOutlinesAsGhostscriptPaintsThem)
+{
+    const auto source = marlo::test::SourcePath("tests/postscript/fixtures/tiling_patterns.eps");
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.Import(source, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    // One shape per fill: the square and the disc are the outlines cut, the cells no shapes.
+    ASSERT_EQ(root->GetChildCount(), 2);
+    for (const auto& shape : root->Children()) {
+        EXPECT_EQ(FillType(*shape), CZM_FillType::Pattern);
+        EXPECT_EQ(shape->GetPathList().GetPathCount(), 1);
+    }
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    const auto expected = GhostscriptPicture(source);
+    ASSERT_TRUE(expected.has_value());
+    // The checks start at the pattern's origin, the stripes take the green chosen with them.
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
+}
+
+TEST(PostscriptPattern, TurnedCellsArePrintedUnderTheOutlineThatIsCut)
+{
+    // The checks made under a quarter turn fill a disc of the same place.
+    const std::string file
+        = Eps("6 6 114 114",
+              "gsave 60 60 translate 90 rotate " + std::string(kChecks)
+                  + "matrix makepattern grestore setpattern 60 60 54 0 360 arc closepath fill");
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.ImportFromMemory(AsBytes(file), CZM_ImportFlags::None, "turned.eps");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_EQ(root->GetChildCount(), 2);
+    // Under the disc, a clipped layer of printed cells; the disc is the one outline cut.
+    const CZM_TalvoObject& cells = *root->Children()[0];
+    const CZM_TalvoObject& disc = *root->Children()[1];
+    EXPECT_EQ(FillType(disc), CZM_FillType::None);
+    EXPECT_EQ(CutDrawType(disc), CZM_CutDrawType::Cut);
+    ASSERT_GT(cells.GetChildCount(), 1);
+    for (std::size_t i = 1; i < cells.Children().size(); ++i)
+        EXPECT_EQ(CutDrawType(*cells.Children()[i]), CZM_CutDrawType::PrintCutPrint);
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    const marlo::test::TempDir dir;
+    const auto source = dir / "turned.eps";
+    std::ofstream(source) << file;
+    const auto expected = GhostscriptPicture(source);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
+}
+
+TEST(PostscriptPattern, CellsTooManyToLayGiveTheColourTheyAverageTo)
+{
+    // Checks a hundredth of their size, turned: half of each cell red and blue, half paper.
+    const std::string file = Eps("10 10 110 110",
+                                 "gsave 45 rotate 0.01 0.01 scale " + std::string(kChecks)
+                                     + "matrix makepattern grestore setpattern 10 10 100 100 rectfill");
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.ImportFromMemory(AsBytes(file), CZM_ImportFlags::None, "fine.eps");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_EQ(root->GetChildCount(), 1);
+    const CZM_TalvoObject& square = *root->Children()[0];
+    EXPECT_EQ(FillType(square), CZM_FillType::Color);
+    // (0.8 + 0.1 + 1 + 1) / 4 of red and blue, (0.1 + 0.1 + 1 + 1) / 4 of green, in 0x00BBGGRR.
+    const std::uint32_t color = FillColor(square);
+    EXPECT_NEAR(static_cast<int>(color & 0xFF), 185, 3);
+    EXPECT_NEAR(static_cast<int>(color >> 8 & 0xFF), 140, 3);
+    EXPECT_NEAR(static_cast<int>(color >> 16 & 0xFF), 185, 3);
+}
+
+TEST(PostscriptPattern, PatternsMisusedStopTheRunOrPaintPlain)
+{
+    struct Case {
+        const char* body;
+        bool ok;
+        CZM_PsError error;
+    };
+    const Case cases[] = {
+        // Not a dictionary, and a dictionary makepattern did not make.
+        {"5 matrix makepattern", false, CZM_PsError::TypeCheck},
+        {"<< /PatternType 1 >> setpattern", false, CZM_PsError::TypeCheck},
+        {"<< /PatternType 7 >> matrix makepattern", false, CZM_PsError::RangeCheck},
+        // A procedure that fails fails the fill; one that never ends is stopped.
+        {"<< /PatternType 1 /PaintType 1 /BBox [0 0 9 9] /XStep 9 /YStep 9 /PaintProc { pop 1 0 idiv } >> "
+         "matrix makepattern setpattern 0 0 50 50 rectfill",
+         false, CZM_PsError::UndefinedResult},
+        {"<< /PatternType 1 /PaintType 1 /BBox [0 0 9 9] /XStep 9 /YStep 9 /PaintProc { pop { } loop } >> "
+         "matrix makepattern setpattern 0 0 50 50 rectfill",
+         false, CZM_PsError::LimitCheck},
+        // A pattern whose cells fill with itself ends a few cells deep; one with no steps paints
+        // in the colour set before it.
+        {"/p << /PatternType 1 /PaintType 1 /BBox [0 0 9 9] /XStep 9 /YStep 9 "
+         "/PaintProc { pop p setpattern 0 0 5 5 rectfill } >> matrix makepattern def "
+         "p setpattern 0 0 50 50 rectfill",
+         true, CZM_PsError::None},
+        {"0 0 1 setrgbcolor << /PatternType 1 /PaintType 1 /BBox [0 0 9 9] /PaintProc { pop } >> "
+         "matrix makepattern setpattern 0 0 50 50 rectfill",
+         true, CZM_PsError::None},
+    };
+    for (const Case& c : cases) {
+        CZM_PostscriptShapeBuilder builder;
+        const marlo::test::PsRun run = marlo::test::RunPs(c.body, &builder);
+        EXPECT_EQ(run.ok, c.ok) << c.body;
+        EXPECT_EQ(run.error, c.error) << c.body;
+    }
+}
