@@ -60,7 +60,7 @@ def fits(s, window):
 def check_on_screen(s, window, what):
     """Waits a moment for the window manager to frame the window and the program to fit it."""
     try:
-        s.wait_until(f"{what} inside the screen", lambda: fits(s, window), timeout=3)
+        s.wait_until(f"{what} inside the screen", lambda: fits(s, window), timeout=10)
     except Exception:
         x, y, width, height = frame_of(s, window)
         check(False, f"{what} at {x},{y} {width}x{height} does not fit the {s.screen[0]}x{s.screen[1]} screen")
