@@ -64,9 +64,6 @@ bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double pad)
         || box.top - pad > visible.bottom;
 }
 
-/// Bands lower than this, view pixels, are not worth a thread of their own.
-constexpr int kMinBandHeight = 64;
-
 /// Whether the painter may draw the tree on several threads at once: plain shapes in groups and
 /// folders, whose painting reads the objects and changes none of them. A picture builds its
 /// screen copy when first drawn, a pattern fill moves its pattern to the object it fills, and the
@@ -503,14 +500,19 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         band.Restore();
         band.Flush();
     };
-    if (bandWorkers_ == nullptr) {
-        bandWorkers_ = std::make_unique<CZM_BandWorkers>(kMaxDrawThreads);
-    }
-    bandWorkers_->Run(bands, drawBand);
+    RunBands(bands, drawBand);
     // The windows end before the surfaces under them can change.
     release();
     context.MarkDirty();
     return true;
+}
+
+void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& drawBand)
+{
+    if (bandWorkers_ == nullptr) {
+        bandWorkers_ = std::make_unique<CZM_BandWorkers>(kMaxDrawThreads);
+    }
+    bandWorkers_->Run(bands, drawBand);
 }
 
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
