@@ -11,6 +11,7 @@
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -93,7 +94,15 @@ void CZM_TalvoControlMatUI::DrawMat(CZM_DrawContext& context)
         context.PaintColor(kNoDocumentColor);
         return;
     }
-    switch (document->GetCutterFamily()) {
+    if (&context != &matLayer_ || !PaintMatLayerInBands(*document)) {
+        PaintMatStyle(*document, context);
+    }
+    DrawRulers();
+}
+
+void CZM_TalvoControlMatUI::PaintMatStyle(const CZM_TalvoDocument& document, CZM_DrawContext& context)
+{
+    switch (document.GetCutterFamily()) {
     case kFamilyReseller:
         DrawMatStyleNamed("OS.TR.AL", context);
         break;
@@ -104,6 +113,40 @@ void CZM_TalvoControlMatUI::DrawMat(CZM_DrawContext& context)
         DrawMatStyleDefault(context);
         break;
     }
+}
+
+bool CZM_TalvoControlMatUI::PaintMatLayerInBands(const CZM_TalvoDocument& document)
+{
+    // As with the page's objects, each band is the whole picture moved up by a whole number of
+    // device pixels, so it comes out as the one surface would. The mat's wide fills take a few
+    // milliseconds of each zoom step, which the objects' bands would otherwise wait for.
+    const int bands = std::min(drawThreads_, viewHeight_ / kMinBandHeight);
+    const double deviceScale = matLayer_.GetDeviceScale();
+    if (bands < 2 || deviceScale != std::floor(deviceScale)) {
+        return false;
+    }
+    matLayer_.Flush();
+    std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
+    bool windows = true;
+    for (int i = 0; i < bands && windows; ++i) {
+        rects[i] = {0, viewHeight_ * i / bands, viewWidth_, viewHeight_ * (i + 1) / bands};
+        windows = matBands_[i].CreateWindowOnto(matLayer_, rects[i]);
+    }
+    if (windows) {
+        RunBands(bands, [&](int i) {
+            CZM_DrawContext& band = matBands_[i];
+            band.Save();
+            band.Translate(-rects[i].left, -rects[i].top);
+            PaintMatStyle(document, band);
+            band.Restore();
+            band.Flush();
+        });
+        matLayer_.MarkDirty();
+    }
+    for (CZM_DrawContext& band : matBands_) {
+        band.Release();
+    }
+    return windows;
 }
 
 void CZM_TalvoControlMatUI::DrawMatStyleDefault(CZM_DrawContext& context)
@@ -122,7 +165,6 @@ void CZM_TalvoControlMatUI::DrawMatStyleDefault(CZM_DrawContext& context)
         FillTriangle(context, corner, {corner.x + side, corner.y}, {corner.x, corner.y - side}, 0xFFC5A272);
     }
     context.Restore();
-    DrawRulers();
 }
 
 void CZM_TalvoControlMatUI::DrawMatStyleNamed(std::string_view label, CZM_DrawContext& context)
@@ -140,7 +182,6 @@ void CZM_TalvoControlMatUI::DrawMatStyleNamed(std::string_view label, CZM_DrawCo
         FillTriangle(context, corner, {corner.x - side, corner.y}, {corner.x, corner.y - side}, kBlack);
     }
     context.Restore();
-    DrawRulers();
 }
 
 void CZM_TalvoControlMatUI::DrawFeedArrow(const CZM_TalvoMatStyle& style, std::uint32_t color,

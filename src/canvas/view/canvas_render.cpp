@@ -64,9 +64,6 @@ bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double pad)
         || box.top - pad > visible.bottom;
 }
 
-/// Bands lower than this, view pixels, are not worth a thread of their own.
-constexpr int kMinBandHeight = 64;
-
 /// Whether the painter may draw the tree on several threads at once: plain shapes in groups and
 /// folders, whose painting reads the objects and changes none of them. A picture builds its
 /// screen copy when first drawn, a pattern fill moves its pattern to the object it fills, and the
@@ -93,10 +90,11 @@ bool PaintsOnThreads(const CZM_TalvoObject& object)
                        [](const auto& child) { return PaintsOnThreads(*child); });
 }
 
-/// Adds one to the row of `rows` (view rows from `top`, `rowsPerUnit` rows a 1/96 inch) that holds
-/// the middle of each visible object of the tree that lies within `visible`.
-void CountObjectRows(const CZM_TalvoObject& object, const CZM_Bounds& visible, double top, double rowsPerUnit,
-                     std::vector<int>& rows)
+/// Spreads a weight of one for each visible object of the tree that lies within `visible` evenly
+/// over the rows it covers: `steps` holds the changes of the weight a row from one row to the next
+/// (view rows from `top`, `rowsPerUnit` rows a 1/96 inch; one entry more than the rows).
+void AddObjectRows(const CZM_TalvoObject& object, const CZM_Bounds& visible, double top, double rowsPerUnit,
+                   std::vector<double>& steps)
 {
     if (!object.IsVisible()) {
         return;
@@ -107,13 +105,19 @@ void CountObjectRows(const CZM_TalvoObject& object, const CZM_Bounds& visible, d
     }
     if (object.HasChildren()) {
         for (const auto& child : object.Children()) {
-            CountObjectRows(*child, visible, top, rowsPerUnit, rows);
+            AddObjectRows(*child, visible, top, rowsPerUnit, steps);
         }
         return;
     }
-    const double row = ((box.top + box.bottom) * 0.5 - top) * rowsPerUnit;
-    const auto last = static_cast<double>(rows.size() - 1);
-    ++rows[static_cast<std::size_t>(std::clamp(row, 0.0, last))];
+    const auto rows = static_cast<double>(steps.size() - 1);
+    const auto first
+        = static_cast<std::size_t>(std::clamp(std::floor((box.top - top) * rowsPerUnit), 0.0, rows - 1));
+    const auto end = std::max(
+        first + 1,
+        static_cast<std::size_t>(std::clamp(std::ceil((box.bottom - top) * rowsPerUnit), 0.0, rows)));
+    const double weight = 1.0 / static_cast<double>(end - first);
+    steps[first] += weight;
+    steps[end] -= weight;
 }
 
 double StrokePad(const CZM_TalvoObject& object)
@@ -503,46 +507,56 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         band.Restore();
         band.Flush();
     };
-    if (bandWorkers_ == nullptr) {
-        bandWorkers_ = std::make_unique<CZM_BandWorkers>(kMaxDrawThreads);
-    }
-    bandWorkers_->Run(bands, drawBand);
+    RunBands(bands, drawBand);
     // The windows end before the surfaces under them can change.
     release();
     context.MarkDirty();
     return true;
 }
 
+void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& drawBand)
+{
+    if (bandWorkers_ == nullptr) {
+        bandWorkers_ = std::make_unique<CZM_BandWorkers>(kMaxDrawThreads);
+    }
+    bandWorkers_->Run(bands, drawBand);
+}
+
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
 CZM_TalvoControlMatUI::BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands) const
 {
     // Bands of equal height keep idle the threads of the rows of margin and mat border while the
-    // middle bands, with most of the objects, are still drawing: the bands end where the running
-    // count of the objects' middles reaches each share.
+    // middle bands, with most of the objects, are still drawing. Each object counts as much, spread
+    // over its rows, so that one object as tall as the view is still shared by every band; a
+    // tenth of the weight lies evenly on every row, for the mat each band lays under its objects.
     const int height = region.Height();
-    std::vector<int> rows(static_cast<std::size_t>(height), 0);
+    std::vector<double> steps(static_cast<std::size_t>(height) + 1, 0.0);
     const CZM_Bounds visible = ViewRectToDocument(region);
     const double rowsPerUnit = height / (visible.bottom - visible.top);
     for (const auto& layer : page.GetRoot().Children()) {
-        CountObjectRows(*layer, visible, visible.top, rowsPerUnit, rows);
+        AddObjectRows(*layer, visible, visible.top, rowsPerUnit, steps);
     }
-    long total = 0;
-    for (const int count : rows) {
-        total += count;
+    std::vector<double> weights(static_cast<std::size_t>(height));
+    double weight = 0.0;
+    double total = 0.0;
+    for (std::size_t row = 0; row < weights.size(); ++row) {
+        weight += steps[row];
+        weights[row] = weight;
+        total += weight;
     }
+    const double base = total > 0.0 ? 0.1 * total / height : 1.0;
+    total += base * height;
     std::array<int, kMaxDrawThreads + 1> edges {};
     edges[0] = region.top;
-    long seen = 0;
+    double seen = 0.0;
     int row = 0;
     for (int i = 1; i < bands; ++i) {
-        const long share = total * i / bands;
-        while (row < height && seen + rows[static_cast<std::size_t>(row)] <= share && total > 0) {
-            seen += rows[static_cast<std::size_t>(row++)];
+        const double share = total * i / bands;
+        while (row < height && seen + weights[static_cast<std::size_t>(row)] + base <= share) {
+            seen += weights[static_cast<std::size_t>(row++)] + base;
         }
-        const int even = height * i / bands;
-        // An empty view is split evenly; every band keeps at least one row.
-        const int edge = total > 0 ? row : even;
-        edges[i] = region.top + std::clamp(edge, edges[i - 1] - region.top + 1, height - (bands - i));
+        // Every band keeps at least one row.
+        edges[i] = region.top + std::clamp(row, edges[i - 1] - region.top + 1, height - (bands - i));
     }
     edges[bands] = region.bottom;
     return edges;

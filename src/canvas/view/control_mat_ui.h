@@ -44,6 +44,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,7 @@
 class CZM_TalvoWorkspaceUI;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
+class CZM_TalvoDocument;
 class CZM_TalvoToolUI;
 class CZM_TalvoMatDragState;
 class CZM_UndoAction_Talvo;
@@ -319,6 +321,8 @@ public:
     /// A drawing of the page is split into at most this many bands of the view, each drawn on a
     /// thread of its own; 1 draws on the calling thread alone.
     static constexpr int kMaxDrawThreads = 8;
+    /// Bands lower than this, view pixels, are not worth a thread of their own.
+    static constexpr int kMinBandHeight = 64;
     void SetDrawThreads(int count);
     void DrawOverlayListA(CZM_DrawContext& context, int mode);
     void DrawOverlayListB(CZM_DrawContext& context, int mode);
@@ -341,7 +345,14 @@ public:
 
     // ---- Mat picture, grid and mat scale (canvas_mat.cpp) --------------------------------------
 
+    /// Paints the mat picture into the context and draws the rulers; the mat layer is painted in
+    /// bands on the drawing threads.
     void DrawMat(CZM_DrawContext& context);
+    /// The mat picture of the cutter's style, without the rulers.
+    void PaintMatStyle(const CZM_TalvoDocument& document, CZM_DrawContext& context);
+    /// Paints the mat layer in bands, each on a thread; false, with nothing painted, when the
+    /// view is too small to split.
+    bool PaintMatLayerInBands(const CZM_TalvoDocument& document);
     void DrawMatStyleDefault(CZM_DrawContext& context);
     void DrawMatStyleNamed(std::string_view label, CZM_DrawContext& context);
     /// Paints the mat for the style and completes the style's rectangles. Returns with the
@@ -486,6 +497,8 @@ private:
     /// thread or the region is too small to split.
     bool DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
                                 const ZM_ImageRect& region, bool withMat);
+    /// Calls drawBand(i) for each of `bands` bands, each on a drawing thread of its own.
+    void RunBands(int bands, const std::function<void(int)>& drawBand);
     /// The rows of the view (region.top to region.bottom) where each of `bands` bands begins and
     /// the last ends, placed so that each band holds about as many of the visible objects.
     std::array<int, kMaxDrawThreads + 1> BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& region,

@@ -442,3 +442,40 @@ TEST(CanvasRender, APageLargerThanTheViewDrawsAsItsWholeUnculledPicture)
         }
     }
 }
+
+TEST(CanvasRender, TheMatPaintedInBandsOnThreadsIsTheOneThreadMat)
+{
+    // Every part of the mat crosses the bands' edges somewhere: its rounded corners, the grid and
+    // its subdivisions, the circle guides, the scale's ticks and numbers, the label of a named
+    // style and the feed arrow; at the fitted zoom, zoomed in and scrolled to the mat's far corner.
+    canvas_test::PreferenceGuard preferences;
+    ThePreferences().showMatCircleGuides = true;
+    ThePreferences().gridSubdivisions = 4;
+    CanvasFixture f;
+    f.AddRect(1, 1, 5, 3);
+    const auto drawnWith = [&f](int threads) {
+        f.canvas.SetDrawThreads(threads);
+        f.canvas.Redraw(1);
+        // The mat layer's own pixels, copied onto a clear surface of its kind.
+        const CZM_DrawContext& layer = f.canvas.GetMatLayer();
+        CZM_DrawContext mat;
+        EXPECT_TRUE(mat.Create(layer.GetWidth(), layer.GetHeight(), layer.GetKind(), layer.GetDeviceScale()));
+        layer.PaintOnto(0, 0, mat);
+        const std::span<std::uint8_t> matPixels = mat.GetPixels();
+        const std::span<std::uint8_t> objects = f.canvas.GetObjectsLayer().GetPixels();
+        std::vector<std::uint8_t> bytes(matPixels.begin(), matPixels.end());
+        bytes.insert(bytes.end(), objects.begin(), objects.end());
+        return bytes;
+    };
+    const double fitted = f.canvas.ZoomToFitMat();
+    const std::tuple<int, double, int> views[] = {{0, fitted, 0}, {1, 2.3, 0}, {10, 1.7, 5000}};
+    for (const auto& [family, zoom, scroll] : views) {
+        SCOPED_TRACE(testing::Message() << "family " << family << ", zoom " << zoom);
+        f.workspace.GetDocument()->SetCutterFamily(family);
+        f.canvas.SetZoom(zoom);
+        f.canvas.SetScrollPosition(scroll, scroll);
+        const std::vector<std::uint8_t> alone = drawnWith(1);
+        EXPECT_TRUE(alone == drawnWith(CZM_TalvoControlMatUI::kMaxDrawThreads));
+        EXPECT_TRUE(alone == drawnWith(3));
+    }
+}
