@@ -243,6 +243,10 @@ void CZM_TalvoObject::SetStyle(CZM_ObjectStyle style)
     }
     if (style_ == CZM_ObjectStyle::Normal)
         shadow_.reset();
+    // A blackout shows and cuts the outline without its holes: mark them now, so that the very
+    // next drawing leaves them out.
+    if (style_ == CZM_ObjectStyle::Blackout || style_ == CZM_ObjectStyle::ShadowBlackout)
+        ApplyBlackout(style_ == CZM_ObjectStyle::ShadowBlackout && shadow_);
     // The outline in use may have changed: map it again and refresh the boxes.
     SetTransform(matrix_, CZM_TransformFlags::None);
 }

@@ -1,5 +1,6 @@
 #include "online/dialogs/publish_images_pane.h"
 
+#include "foundation/strings/string.h"
 #include "online/dialogs/publish_editor.h"
 #include "online/publish/publish_item.h"
 #include "ui/base/four_char_code.h"
@@ -40,20 +41,11 @@ constexpr int kYouTube = static_cast<int>(CZM_PublishVideoType::YouTube);
 
 using Picture = CZM_TalvoPublishPreviewImage;
 
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 int IntOf(const CZM_ControlEditBox& field)
 {
     CZM_String text;
     (void)field.GetText(text);
-    const std::string digits = Trimmed(text.str());
+    const std::string digits = TrimmedStdString(text.GetText());
     int value = 0;
     (void)std::from_chars(digits.data(), digits.data() + digits.size(), value);
     return value;
@@ -262,7 +254,7 @@ bool CZM_TalvoPublishImagesPane::CommitPreview(bool showMessages)
         return true;
     CZM_String text;
     (void)address_.GetText(text);
-    const std::string address = Trimmed(text.str());
+    const std::string address = TrimmedStdString(text.GetText());
     const auto type
         = videoType_.GetCurSel() == kYouTube ? CZM_PublishVideoType::YouTube : CZM_PublishVideoType::Direct;
     if (!Picture::IsValidVideoLink(address, type)) {

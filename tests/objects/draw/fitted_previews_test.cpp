@@ -86,3 +86,26 @@ TEST(FittedPreviews, ATileShowsOnlyItsOwnPart)
     EXPECT_EQ(area.top, 0);
     EXPECT_EQ(area.bottom, 47);
 }
+
+TEST(FittedPreviews, ABlackoutPaintsTheHoleAtOnce)
+{
+    // A frame: a square with a square hole in the middle.
+    auto frame = MakeRect(0, 0, 96, 96);
+    frame->GetPathList().MoveTo(24, 24, CZM_PathEnd::AsIs);
+    for (const CZM_PointD corner : {CZM_PointD {72, 24}, CZM_PointD {72, 72}, CZM_PointD {24, 72}})
+        frame->GetPathList().LineTo(corner.x, corner.y);
+    frame->GetPathList().EndPath(CZM_PathEnd::Close);
+    frame->SetFillType(CZM_FillType::Color);
+    frame->SetStrokeType(CZM_StrokeType::None);
+    const auto holePainted = [&frame] {
+        CZM_DrawContext context;
+        EXPECT_TRUE(context.Create(96, 96, CZM_SurfaceKind::Argb32));
+        DrawObjectsFitted({frame.get()}, context, {0, 0, 96, 96});
+        return IsPainted(context, 48, 48);
+    };
+    EXPECT_FALSE(holePainted());
+    frame->SetStyle(CZM_ObjectStyle::Blackout);
+    EXPECT_TRUE(holePainted()) << "the silhouette, without its hole";
+    frame->SetStyle(CZM_ObjectStyle::Normal);
+    EXPECT_FALSE(holePainted());
+}
