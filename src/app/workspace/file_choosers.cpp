@@ -1,10 +1,16 @@
 #include "app/workspace/file_choosers.h"
 
+#include "app/workspace/file_preview.h"
 #include "exchange/format_registry.h"
 #include "foundation/files/app_folders.h"
+#include "foundation/images/image.h"
+#include "foundation/images/media_importer_registry.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/string.h"
+#include "objects/draw/draw_context.h"
 #include "string_ids/doc_commands.h"
+
+#include <QImage>
 
 #include <initializer_list>
 #include <string>
@@ -18,6 +24,24 @@ void AddPatterns(std::vector<std::string>& patterns, std::initializer_list<const
 {
     for (const char* pattern : more)
         patterns.emplace_back(pattern);
+}
+
+/// The picture beside the chooser's list: the file's preview on white.
+bool PreviewPicture(const std::filesystem::path& file, int size, QImage& picture)
+{
+    CZM_DrawContext context;
+    if (!context.Create(size, size, CZM_SurfaceKind::Argb32))
+        return false;
+    context.PaintColor(0xFFFFFF);
+    if (!DrawFilePreview(file, context, RegisterDefaultMediaImporters()))
+        return false;
+    const std::unique_ptr<CZM_Image> image = context.ToImage();
+    if (!image)
+        return false;
+    picture = QImage(image->GetPixels().data(), image->GetWidth(), image->GetHeight(), image->GetWidth() * 4,
+                     QImage::Format_RGBA8888)
+                  .copy();
+    return true;
 }
 
 }  // namespace
@@ -154,10 +178,13 @@ std::optional<std::vector<std::filesystem::path>> ChooseFilesToOpen(CZM_OpenFile
 std::optional<std::vector<std::filesystem::path>> RunOpen(const CZM_FileDialogOptions& options,
                                                           QWidget* parent)
 {
+    CZM_FileDialogOptions shown = options;
+    if (!shown.preview)
+        shown.preview = PreviewPicture;
     CZM_FileDialog dialog;
     dialog.InitOpen();
     CZM_FileDialogReply reply;
-    if (!dialog.Run(options, reply, parent))
+    if (!dialog.Run(shown, reply, parent))
         return std::nullopt;
     std::vector<CZM_FilePath> chosen;
     reply.GetPaths(chosen);

@@ -46,7 +46,8 @@ CZM_FileDialogOptions ImageFileOptions();
 CZM_FileDialogOptions FontFileOptions();
 CZM_FileDialogOptions LibraryPackageOptions();
 
-/// Runs an open chooser; the chosen paths, first first, or nothing when cancelled.
+/// Runs an open chooser, a picture of the file under the cursor beside its list (unless the
+/// options draw their own); the chosen paths, first first, or nothing when cancelled.
 std::optional<std::vector<std::filesystem::path>> RunOpen(const CZM_FileDialogOptions& options,
                                                           QWidget* parent);
 /// The chooser of FilesToOpenOptions over the window: the chosen files, or nothing when

@@ -5,9 +5,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 
@@ -70,6 +75,36 @@ void SetupDialog(QFileDialog& dialog, const CZM_FileDialogOptions& options, bool
         dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(names);
     }
+}
+
+constexpr int kPreviewSize = 160;  // pixels, the side of the picture beside the list
+
+/// Puts a picture of the file under the cursor beside the dialog's list, as the options draw it.
+void AddPreview(QFileDialog& dialog, const CZM_FileDialogOptions& options)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    auto* picture = new QLabel(&dialog);  // the dialog owns it
+    picture->setObjectName("filePreview");
+    picture->setFixedSize(kPreviewSize, kPreviewSize);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setFrameShape(QFrame::StyledPanel);
+    // Beside the list, which lies in the layout's second row.
+    grid->addWidget(picture, 1, grid->columnCount(), 1, 1, Qt::AlignTop);
+    // The picture takes its room beside the list rather than out of the names.
+    dialog.resize(dialog.width() + kPreviewSize + grid->horizontalSpacing(), dialog.height());
+    const auto draw = options.preview;
+    QObject::connect(&dialog, &QFileDialog::currentChanged, picture, [picture, draw](const QString& file) {
+        QImage image;
+        if (QFileInfo(file).isFile() && draw(std::filesystem::path(file.toStdString()), kPreviewSize, image)
+            && !image.isNull()) {
+            picture->setPixmap(QPixmap::fromImage(image));
+        } else {
+            picture->clear();
+        }
+    });
 }
 
 /// The position of the chosen item in the file-type pop-up, -1 without one.
@@ -333,6 +368,9 @@ bool CZM_FileDialog::Run(const CZM_FileDialogOptions& options, CZM_FileDialogRep
         break;
     }
     SetupDialog(dialog, options, kind_ != Kind::ChooseFolder);
+    if (options.preview && (kind_ == Kind::OpenFiles || kind_ == Kind::ChooseFile)) {
+        AddPreview(dialog, options);
+    }
     ItemFilterModel* listed = nullptr;
     if ((kind_ == Kind::OpenFiles || kind_ == Kind::ChooseFile)
         && (options.flags & FileDialogFlag::Filters)) {

@@ -8,12 +8,15 @@
 #include "foundation/strings/string.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QFileDialog;
+class QImage;
 class QWidget;
 
 namespace FileDialogFlag {
@@ -94,6 +97,9 @@ struct CZM_FileDialogOptions {
     CZM_String actionLabel;
     CZM_String cancelLabel;
     CZM_String message;
+    /// Draws the picture an open dialog shows beside its list for the file under the cursor, in a
+    /// square of `size` pixels; false when the file has none. Empty: the dialog shows no picture.
+    std::function<bool(const std::filesystem::path& file, int size, QImage& picture)> preview;
 };
 
 struct CZM_FileDialogReply {

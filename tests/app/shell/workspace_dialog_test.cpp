@@ -8,6 +8,7 @@
 #include "canvas/optionbar/footer_section_tool_shapes.h"
 #include "canvas/optionbar/footer_ui.h"
 #include "canvas/view/control_mat_ui.h"
+#include "command_codes.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
 #include "cutting/cutters/cutter_ostral.h"
@@ -29,7 +30,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QImage>
 #include <QKeySequence>
+#include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -395,6 +400,58 @@ TEST(WorkspaceDialogTest, ChoosingAPageShowsItsSelectionInTheProperties)
     EXPECT_FALSE(fields.IsEnabled(FourCharCode("bNdl")));
     ASSERT_TRUE(f.window.OnCommand(6500));
     EXPECT_TRUE(fields.IsEnabled(FourCharCode("bNdl")));
+}
+
+// The Import chooser shows the drawing under the cursor beside its list, and nothing for a file
+// without a picture.
+TEST(WorkspaceDialogTest, TheImportChooserShowsAPictureOfTheFileUnderTheCursor)
+{
+    WindowFixture f;
+    marlo::test::TempDir temp;
+    ASSERT_TRUE(marlo::test::WriteFileBytes(temp / "blue.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"
+        width="1in" height="1in" viewBox="0 0 10 10"><rect width="10" height="10" fill="#0000ff"/></svg>)"));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(temp / "broken.svg", "<svg"));
+    int blueShown = -1;
+    bool clearedForBroken = false;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        auto* chooser = qobject_cast<QFileDialog*>(d.Window());
+        auto* picture = chooser != nullptr ? chooser->findChild<QLabel*>("filePreview") : nullptr;
+        auto* list = chooser != nullptr ? chooser->findChild<QListView*>("listView") : nullptr;
+        if (picture != nullptr && list != nullptr) {
+            chooser->setDirectory(QString::fromStdString(temp.path().string()));
+            // The user clicks a file once the folder is listed.
+            const auto click = [list](const char* name) {
+                QModelIndex found;
+                for (int wait = 0; wait < 200 && !found.isValid(); ++wait) {
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                    const QModelIndexList hits = list->model()->match(
+                        list->rootIndex().isValid() ? list->model()->index(0, 0, list->rootIndex())
+                                                    : list->model()->index(0, 0),
+                        Qt::DisplayRole, QString(name), 1, Qt::MatchExactly);
+                    found = hits.isEmpty() ? QModelIndex() : hits.front();
+                }
+                list->setCurrentIndex(found);
+                QApplication::processEvents();
+                return found.isValid();
+            };
+            if (click("blue.svg")) {
+                const QImage shown = picture->pixmap().toImage();
+                blueShown = 0;
+                for (int y = 0; y < shown.height(); ++y) {
+                    for (int x = 0; x < shown.width(); ++x) {
+                        const QColor c = shown.pixelColor(x, y);
+                        blueShown += c.blue() > 200 && c.red() < 60 && c.green() < 60 ? 1 : 0;
+                    }
+                }
+            }
+            clearedForBroken = click("broken.svg") && picture->pixmap().isNull();
+        }
+        chooser->reject();
+    });
+    (void)f.window.OnCommand(cmd::Import);
+    EXPECT_GT(blueShown, 100);
+    EXPECT_TRUE(clearedForBroken);
+    EXPECT_EQ(f.window.GetCurrentPage()->GetRoot().GetChildCount(), 0);
 }
 
 TEST(WorkspaceDialogTest, TheStatusBarKeepsAHintAsideAndPutsItBack)
