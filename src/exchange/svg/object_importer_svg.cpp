@@ -1870,6 +1870,14 @@ private:
         if (!style.visible) {
             return;
         }
+        if (e.name == "line" && style.fill.kind != CZM_SvgPaint::Kind::None) {
+            // A line has no inside: its fill paints nothing, and it stays the open line it is, to
+            // be stroked and cut once along its length.
+            CZM_SvgComputedStyle unfilled = style;
+            unfilled.fill = {};
+            AddShape(e, ctm, unfilled, parent, cut, name);
+            return;
+        }
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
         ShapeSink sink(shape->GetPathList(), ctm);
         if (!Outline(e, sink) || shape->GetPathList().GetPathCount() == 0) {

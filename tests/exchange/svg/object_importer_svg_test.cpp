@@ -135,6 +135,26 @@ TEST(SvgImport, PaintOrderLaysTheStrokeWhereItIsPaintedAndCutsTheOutlineOnce)
     }
 }
 
+TEST(SvgImport, ALineIsNeverFilledAndStaysOpen)
+{
+    // Black fill by default, or a fill given: a line has no inside, and closing it would send
+    // the stroke, its dashes and the blade back along it.
+    for (const char* line :
+         {"<line x1='10' y1='10' x2='90' y2='10' stroke='#000'/>",
+          "<line x1='10' y1='10' x2='90' y2='10' fill='red' stroke='#000' stroke-dasharray='8 4'/>"}) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg("width='100' height='20'", line));
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        CZM_TalvoObject* shape = FirstLeaf(root.get());
+        ASSERT_NE(shape, nullptr);
+        CZM_FillType fill = CZM_FillType::Color;
+        (void)shape->GetFillType(fill);
+        EXPECT_EQ(fill, CZM_FillType::None) << line;
+        ASSERT_EQ(shape->GetPathList().GetPathCount(), 1);
+        EXPECT_FALSE(shape->GetPathList().GetPath(0)->IsClosed()) << line;
+    }
+}
+
 TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
 {
     const std::string gradient = "<linearGradient id='g'><stop offset='0' stop-color='#f00'/>"
