@@ -16,6 +16,7 @@
 #include "foundation/binary/base64.h"
 #include "foundation/images/image.h"
 #include "objects/draw/draw_context.h"
+#include "objects/draw/drawn_bounds.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
@@ -23,6 +24,8 @@
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_group_text.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <array>
@@ -636,7 +639,13 @@ private:
                 return;
             }
         }
-        CZM_TalvoObject& target = *host;
+        // An element that mixes with what lies beneath is read into a group of its own, which
+        // then takes the printed look of the mix.
+        std::unique_ptr<CZM_TalvoObjectGroup> blended;
+        if (BlendOperatorOf(style.blendMode) && blendedCount_ < kMaxBlended) {
+            blended = std::make_unique<CZM_TalvoObjectGroup>();
+        }
+        CZM_TalvoObject& target = blended ? *blended : *host;
         const bool opensMarks = marks && !marksOpen_;
         if (opensMarks) {
             marksOpen_ = true;
@@ -646,6 +655,9 @@ private:
             group->SetName(name);
             (void)group->SetOpacity(style.opacity);
             CZM_TalvoObject* added = target.AddChild(std::move(group));
+            if (style.isolate) {
+                isolated_.insert(added);
+            }
             WalkChildren(e, ctm, style, *added, cut, marks);
         } else if (e.name == "svg") {
             WalkNestedSvg(e, ctm, style, target, cut, marks);
@@ -661,6 +673,100 @@ private:
         if (opensMarks) {
             marksOpen_ = false;
         }
+        if (blended) {
+            AddBlended(std::move(blended), *BlendOperatorOf(style.blendMode), *host);
+        }
+    }
+
+    /// The compositing operator of a `mix-blend-mode`; nothing for "normal" and for names the
+    /// SVG rules do not know, which paint over what lies beneath.
+    static std::optional<cairo_operator_t> BlendOperatorOf(std::string_view mode)
+    {
+        static constexpr std::pair<std::string_view, cairo_operator_t> kModes[] = {
+            {"multiply", CAIRO_OPERATOR_MULTIPLY},         {"screen", CAIRO_OPERATOR_SCREEN},
+            {"overlay", CAIRO_OPERATOR_OVERLAY},           {"darken", CAIRO_OPERATOR_DARKEN},
+            {"lighten", CAIRO_OPERATOR_LIGHTEN},           {"color-dodge", CAIRO_OPERATOR_COLOR_DODGE},
+            {"color-burn", CAIRO_OPERATOR_COLOR_BURN},     {"hard-light", CAIRO_OPERATOR_HARD_LIGHT},
+            {"soft-light", CAIRO_OPERATOR_SOFT_LIGHT},     {"difference", CAIRO_OPERATOR_DIFFERENCE},
+            {"exclusion", CAIRO_OPERATOR_EXCLUSION},       {"hue", CAIRO_OPERATOR_HSL_HUE},
+            {"saturation", CAIRO_OPERATOR_HSL_SATURATION}, {"color", CAIRO_OPERATOR_HSL_COLOR},
+            {"luminosity", CAIRO_OPERATOR_HSL_LUMINOSITY},
+        };
+        for (const auto& [name, op] : kModes) {
+            if (mode == name) {
+                return op;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// Adds the group of an element that mixes with what lies beneath (`mix-blend-mode`). The
+    /// model mixes nothing, so the group keeps the element's outlines, cut as they are, and over
+    /// them a picture of its area as printed: what lies beneath (within the nearest isolated
+    /// group, else the whole drawing on paper) with the element mixed in. The picture is printed,
+    /// never cut.
+    void AddBlended(std::unique_ptr<CZM_TalvoObjectGroup> layer, cairo_operator_t op, CZM_TalvoObject& parent)
+    {
+        ++blendedCount_;
+        layer->UpdateBoundsFromChildren();
+        const std::optional<CZM_Bounds> drawn = DrawnBounds(*layer);
+        // The backdrop: the isolated group the element lies in, else the whole drawing so far.
+        CZM_TalvoObject* backdrop = &parent;
+        bool isolated = isolated_.contains(&parent);
+        for (CZM_TalvoObject* o = parent.GetParent(); o != nullptr && !isolated; o = o->GetParent()) {
+            backdrop = o;
+            isolated = isolated_.contains(o);
+        }
+        constexpr double kResolution = 150.0;  // pixels per inch of the printed picture
+        constexpr double kMaxSide = 4096.0;
+        const double scale = kResolution / CZM_TalvoObject::kUnitsPerInch;
+        CZM_DrawContext context;
+        const bool sized = drawn && drawn->Width() > 0 && drawn->Height() > 0
+            && drawn->Width() * scale < kMaxSide && drawn->Height() * scale < kMaxSide;
+        const int w = sized ? static_cast<int>(std::ceil(drawn->Width() * scale)) : 0;
+        const int h = sized ? static_cast<int>(std::ceil(drawn->Height() * scale)) : 0;
+        if (!sized || !context.Create(w, h, CZM_SurfaceKind::Argb32)) {
+            parent.AddChild(std::move(layer));  // nothing to mix, or too large a picture: painted as it is
+            return;
+        }
+        if (!isolated) {
+            context.FillRect({0, 0, w, h}, 0xFFFFFFFF);  // the paper beneath the drawing
+        }
+        const auto flags
+            = CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents | CZM_DrawFlags::Output;
+        context.Save();
+        context.Scale(scale, scale);
+        context.SetScale(scale);
+        context.Translate(-drawn->left, -drawn->top);
+        backdrop->Draw(context, flags, 0, 0);
+        cairo_t* cr = context.GetCairo();
+        cairo_push_group(cr);
+        layer->Draw(context, flags, 0, 0);
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, op);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        context.Restore();
+        context.SetScale(1.0);
+        context.Flush();
+        context.MarkDirty();
+        CZM_Image picture;
+        auto image = std::make_unique<CZM_TalvoObjectImage>();
+        image->TakeNewFileNames();
+        if (!context.CopyToImage(picture) || !image->StorePng(picture.EncodePng(), false)
+            || !image->SaveThumbnail(picture)) {
+            parent.AddChild(std::move(layer));
+            return;
+        }
+        image->SetPixelSize(w, h);
+        image->SetResolution(static_cast<int>(kResolution), static_cast<int>(kResolution));
+        image->RegisterStoredFiles();
+        image->SetRectangleOutline();
+        image->SetMatrices(svg::ToMatrix(Affine {1.0 / scale, 0, 0, 1.0 / scale, drawn->left, drawn->top}));
+        image->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+        layer->AddChild(std::move(image));
+        layer->UpdateBoundsFromChildren();
+        parent.AddChild(std::move(layer));
     }
 
     /// The element's transform (a style property winning over the attribute), about its
@@ -2033,6 +2139,10 @@ private:
     double viewportHeight_ = 0;
     std::set<const CZM_SvgElement*> useStack_;
     std::size_t shapeCount_ = 0;
+    /// Mixed elements each paint the drawing beneath them; past this many they paint over it.
+    static constexpr std::size_t kMaxBlended = 64;
+    std::size_t blendedCount_ = 0;
+    std::set<const CZM_TalvoObject*> isolated_;  // groups whose members mix only with each other
     std::size_t visits_ = 0;
     bool overflow_ = false;
     bool stoppedByLimit_ = false;

@@ -135,6 +135,29 @@ TEST(SvgImport, PaintOrderLaysTheStrokeWhereItIsPaintedAndCutsTheOutlineOnce)
     }
 }
 
+TEST(SvgImport, AMixedShapeKeepsItsOutlineUnderAPrintedPictureOfTheMix)
+{
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer,
+                     Svg("width='100' height='60'",
+                         "<rect width='100' height='60' fill='#ff0'/>"
+                         "<circle cx='50' cy='30' r='20' fill='#0ff' style='mix-blend-mode: multiply'/>"));
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_EQ(root->GetChildCount(), 2);
+    CZM_TalvoObject& mixed = *root->GetChild(1);
+    ASSERT_EQ(mixed.GetChildCount(), 2);
+    CZM_CutDrawType circle = CZM_CutDrawType::Mixed;
+    CZM_CutDrawType picture = CZM_CutDrawType::Mixed;
+    (void)mixed.GetChild(0)->GetCutDrawType(circle);
+    (void)mixed.GetChild(1)->GetCutDrawType(picture);
+    // The circle is cut as drawn; the picture of the mix over it is only printed.
+    EXPECT_EQ(circle, CZM_CutDrawType::Cut);
+    EXPECT_NEAR(mixed.GetChild(0)->GetTightBox().Width() / root->GetChild(0)->GetTightBox().Width(), 0.4,
+                1e-9);
+    EXPECT_EQ(mixed.GetChild(1)->GetKind(), CZM_ObjectKind::Image);
+    EXPECT_EQ(picture, CZM_CutDrawType::PrintCutPrint);
+}
+
 TEST(SvgImport, ALineIsNeverFilledAndStaysOpen)
 {
     // Black fill by default, or a fill given: a line has no inside, and closing it would send
