@@ -1,5 +1,6 @@
 #include "exchange/svg/object_importer_svg.h"
 
+#include "exchange/blend_picture.h"
 #include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
 #include "exchange/picture_tile_fill.h"
@@ -16,7 +17,6 @@
 #include "foundation/binary/base64.h"
 #include "foundation/images/image.h"
 #include "objects/draw/draw_context.h"
-#include "objects/draw/drawn_bounds.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
@@ -24,8 +24,6 @@
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_group_text.h"
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <array>
@@ -642,7 +640,8 @@ private:
         // An element that mixes with what lies beneath is read into a group of its own, which
         // then takes the printed look of the mix.
         std::unique_ptr<CZM_TalvoObjectGroup> blended;
-        if (BlendOperatorOf(style.blendMode) && blendedCount_ < kMaxBlended) {
+        const std::optional<CZM_BlendMode> blend = BlendModeNamed(style.blendMode);
+        if (blend && blendedCount_ < kMaxBlended) {
             blended = std::make_unique<CZM_TalvoObjectGroup>();
         }
         CZM_TalvoObject& target = blended ? *blended : *host;
@@ -674,30 +673,8 @@ private:
             marksOpen_ = false;
         }
         if (blended) {
-            AddBlended(std::move(blended), *BlendOperatorOf(style.blendMode), *host);
+            AddBlended(std::move(blended), *blend, *host);
         }
-    }
-
-    /// The compositing operator of a `mix-blend-mode`; nothing for "normal" and for names the
-    /// SVG rules do not know, which paint over what lies beneath.
-    static std::optional<cairo_operator_t> BlendOperatorOf(std::string_view mode)
-    {
-        static constexpr std::pair<std::string_view, cairo_operator_t> kModes[] = {
-            {"multiply", CAIRO_OPERATOR_MULTIPLY},         {"screen", CAIRO_OPERATOR_SCREEN},
-            {"overlay", CAIRO_OPERATOR_OVERLAY},           {"darken", CAIRO_OPERATOR_DARKEN},
-            {"lighten", CAIRO_OPERATOR_LIGHTEN},           {"color-dodge", CAIRO_OPERATOR_COLOR_DODGE},
-            {"color-burn", CAIRO_OPERATOR_COLOR_BURN},     {"hard-light", CAIRO_OPERATOR_HARD_LIGHT},
-            {"soft-light", CAIRO_OPERATOR_SOFT_LIGHT},     {"difference", CAIRO_OPERATOR_DIFFERENCE},
-            {"exclusion", CAIRO_OPERATOR_EXCLUSION},       {"hue", CAIRO_OPERATOR_HSL_HUE},
-            {"saturation", CAIRO_OPERATOR_HSL_SATURATION}, {"color", CAIRO_OPERATOR_HSL_COLOR},
-            {"luminosity", CAIRO_OPERATOR_HSL_LUMINOSITY},
-        };
-        for (const auto& [name, op] : kModes) {
-            if (mode == name) {
-                return op;
-            }
-        }
-        return std::nullopt;
     }
 
     /// Adds the group of an element that mixes with what lies beneath (`mix-blend-mode`). The
@@ -705,11 +682,9 @@ private:
     /// them a picture of its area as printed: what lies beneath (within the nearest isolated
     /// group, else the whole drawing on paper) with the element mixed in. The picture is printed,
     /// never cut.
-    void AddBlended(std::unique_ptr<CZM_TalvoObjectGroup> layer, cairo_operator_t op, CZM_TalvoObject& parent)
+    void AddBlended(std::unique_ptr<CZM_TalvoObjectGroup> layer, CZM_BlendMode mode, CZM_TalvoObject& parent)
     {
         ++blendedCount_;
-        layer->UpdateBoundsFromChildren();
-        const std::optional<CZM_Bounds> drawn = DrawnBounds(*layer);
         // The backdrop: the isolated group the element lies in, else the whole drawing so far.
         CZM_TalvoObject* backdrop = &parent;
         bool isolated = isolated_.contains(&parent);
@@ -717,56 +692,11 @@ private:
             backdrop = o;
             isolated = isolated_.contains(o);
         }
-        constexpr double kResolution = 150.0;  // pixels per inch of the printed picture
-        constexpr double kMaxSide = 4096.0;
-        const double scale = kResolution / CZM_TalvoObject::kUnitsPerInch;
-        CZM_DrawContext context;
-        const bool sized = drawn && drawn->Width() > 0 && drawn->Height() > 0
-            && drawn->Width() * scale < kMaxSide && drawn->Height() * scale < kMaxSide;
-        const int w = sized ? static_cast<int>(std::ceil(drawn->Width() * scale)) : 0;
-        const int h = sized ? static_cast<int>(std::ceil(drawn->Height() * scale)) : 0;
-        if (!sized || !context.Create(w, h, CZM_SurfaceKind::Argb32)) {
-            parent.AddChild(std::move(layer));  // nothing to mix, or too large a picture: painted as it is
-            return;
+        if (auto picture = NewBlendPicture(*layer, *backdrop, mode, isolated)) {
+            layer->AddChild(std::move(picture));
+            layer->UpdateBoundsFromChildren();
         }
-        if (!isolated) {
-            context.FillRect({0, 0, w, h}, 0xFFFFFFFF);  // the paper beneath the drawing
-        }
-        const auto flags
-            = CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents | CZM_DrawFlags::Output;
-        context.Save();
-        context.Scale(scale, scale);
-        context.SetScale(scale);
-        context.Translate(-drawn->left, -drawn->top);
-        backdrop->Draw(context, flags, 0, 0);
-        cairo_t* cr = context.GetCairo();
-        cairo_push_group(cr);
-        layer->Draw(context, flags, 0, 0);
-        cairo_pop_group_to_source(cr);
-        cairo_set_operator(cr, op);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        context.Restore();
-        context.SetScale(1.0);
-        context.Flush();
-        context.MarkDirty();
-        CZM_Image picture;
-        auto image = std::make_unique<CZM_TalvoObjectImage>();
-        image->TakeNewFileNames();
-        if (!context.CopyToImage(picture) || !image->StorePng(picture.EncodePng(), false)
-            || !image->SaveThumbnail(picture)) {
-            parent.AddChild(std::move(layer));
-            return;
-        }
-        image->SetPixelSize(w, h);
-        image->SetResolution(static_cast<int>(kResolution), static_cast<int>(kResolution));
-        image->RegisterStoredFiles();
-        image->SetRectangleOutline();
-        image->SetMatrices(svg::ToMatrix(Affine {1.0 / scale, 0, 0, 1.0 / scale, drawn->left, drawn->top}));
-        image->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
-        layer->AddChild(std::move(image));
-        layer->UpdateBoundsFromChildren();
-        parent.AddChild(std::move(layer));
+        parent.AddChild(std::move(layer));  // without a picture, painted as it is
     }
 
     /// The element's transform (a style property winning over the attribute), about its
