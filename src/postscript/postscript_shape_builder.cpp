@@ -116,6 +116,10 @@ bool CZM_PostscriptShapeBuilder::PaintTiledPath(const CZM_PostscriptVM_Path& pat
     const CZM_PostscriptVM_Matrix& m = tiling.matrix;
     const TileKey key {
         tiling.pattern, tiling.ink ? PackRgb(*tiling.ink) : 0u, {m.a(), m.b(), m.c(), m.d(), m.tx(), m.ty()}};
+    // Past so many tiles a file paints its patterns in the colour set before them: each tile is
+    // a picture of its own.
+    if (tiles_.size() >= kMaxTiles && !tiles_.contains(key))
+        return true;
     auto [known, added] = tiles_.try_emplace(key);
     if (added) {
         bool ran = true;

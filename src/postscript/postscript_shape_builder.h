@@ -90,6 +90,8 @@ private:
     using TileKey = std::tuple<const void*, std::uint32_t, std::array<double, 6>>;
     /// Patterns inside patterns' cells this deep are painted in plain colour.
     static constexpr int kMaxTileDepth = 3;
+    /// Tiles (one per pattern, place and ink) one drawing makes at most.
+    static constexpr std::size_t kMaxTiles = 256;
 
     /// Printed cells over one shape's area, at most this many shapes in all.
     static constexpr std::size_t kMaxLaidCells = 20'000;
