@@ -368,17 +368,12 @@ TEST(PostscriptImport, FillsKeepTheirRulesAsGhostscriptPaintsThem)
                              "/star { moveto 26 -85 rlineto -71 55 rlineto 90 0 rlineto -71 -55 rlineto "
                              "closepath } def\n"
                              "50 95 star fill 150 95 star eofill showpage\n%%EOF\n";
-    const auto reference = dir / "stars.png";
-    ASSERT_EQ(marlo::test::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m",
-                                       "-r96", "-dEPSCrop", "-dGraphicsAlphaBits=4",
-                                       "-sOutputFile=" + reference.string(), source.string()}),
-              0);
-    CZM_ImagePng expected;
-    ASSERT_TRUE(expected.LoadFile(reference));
+    const auto expected = marlo::test::GhostscriptPicture(source);
+    ASSERT_TRUE(expected.has_value());
     CZM_TalvoObjectImporterPs importer;
     auto root = importer.Import(source, CZM_ImportFlags::None);
     ASSERT_NE(root, nullptr) << importer.GetLastError();
-    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01);
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
 }
 
 TEST(PostscriptImport, RectanglesArePaintedWithoutTouchingThePathUnderWay)
