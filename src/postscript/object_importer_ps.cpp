@@ -75,6 +75,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         CZM_PostscriptVM vm;
         vm.SetPainter(&builder);
         vm.SetWorkLimit(&limit);
+        builder.SetWorkLimit(&limit);
         complete = vm.RunStream(bytes);
         started = vm.Started();
         refused = vm.Refused();
@@ -108,6 +109,9 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
     }
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     builder.Finish(*root);
+    if (limit.Reached()) {
+        return FailAtWorkLimit(limit);  // the outlines of nonzero fills were cut short
+    }
     root->UpdateBoundsFromChildren();
     if (!Has(flags, CZM_ImportFlags::KeepPlacement)) {
         const CZM_Bounds box = root->GetTightBox();

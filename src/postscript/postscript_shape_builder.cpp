@@ -2,6 +2,8 @@
 
 #include "exchange/dash_style.h"
 #include "exchange/picture_tile_fill.h"
+#include "exchange/svg/svg_fill_rule.h"
+#include "foundation/progress/work_limit.h"
 #include "geometry/paths/path_list.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
@@ -70,7 +72,10 @@ void CZM_PostscriptShapeBuilder::PaintPathList(const CZM_PostscriptVM_Path& path
 
 void CZM_PostscriptShapeBuilder::PaintPathList2(const CZM_PostscriptVM_Path& path)
 {
+    const bool evenOdd = std::exchange(nextEvenOdd_, false);
     Paint(path, true, 0.0);
+    if (!evenOdd && last_ != nullptr)
+        nonzero_.insert(last_);
 }
 
 namespace {
@@ -110,12 +115,16 @@ std::uint32_t PackRgb(const CZM_PsRgb& c)
 bool CZM_PostscriptShapeBuilder::PaintTiledPath(const CZM_PostscriptVM_Path& path, const CZM_PsTiling& tiling,
                                                 const CZM_PsCellPainting& paintCell)
 {
-    Paint(path, true, 0.0);
+    PaintPathList2(path);
     if (last_ == nullptr || pageDone_)
         return true;
     const CZM_PostscriptVM_Matrix& m = tiling.matrix;
     const TileKey key {
         tiling.pattern, tiling.ink ? PackRgb(*tiling.ink) : 0u, {m.a(), m.b(), m.c(), m.d(), m.tx(), m.ty()}};
+    // Past so many tiles a file paints its patterns in the colour set before them: each tile is
+    // a picture of its own.
+    if (tiles_.size() >= kMaxTiles && !tiles_.contains(key))
+        return true;
     auto [known, added] = tiles_.try_emplace(key);
     if (added) {
         bool ran = true;
@@ -287,13 +296,20 @@ bool CZM_PostscriptShapeBuilder::LayCells(CZM_TalvoObjectShape& shape, const CZM
 std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::TakeShapes()
 {
     EndShape();
+    const CZM_WorkLimit ownLimit;
+    const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     for (auto& shape : shapes_) {
         CZM_TalvoPathList& paths = shape->GetPathList();
+        if (nonzero_.contains(shape.get())) {
+            const svg::CZM_SvgFilledOutline outline {&paths, false};
+            (void)svg::FillAsOddEven({&outline, 1}, paths, limit);
+        }
         paths.RecomputeBounds();
         paths.ClassifyContainment();
         shape->SetBoundsFromPathList(paths);
     }
     last_ = compound_ = nullptr;
+    nonzero_.clear();
     return std::exchange(shapes_, {});
 }
 

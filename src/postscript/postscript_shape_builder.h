@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -38,7 +39,11 @@ public:
     void SetRgbColor(double red, double green, double blue) override;
     void SetLineStyle(const CZM_PsLineStyle& style) override { lineStyle_ = style; }
     void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) override;
+    /// A fill by the nonzero rule whose outline the model's even-odd fill would leave with holes
+    /// (a star drawn as one path, overlapping contours) becomes, once finished, the outline of the
+    /// area it fills, which is also the line cut.
     void PaintPathList2(const CZM_PostscriptVM_Path& path) override;
+    void SetNextFillEvenOdd() override { nextEvenOdd_ = true; }
     /// The filled outline is what the blade cuts; the pattern is only printed. Upright, it is
     /// the program's pattern fill: one cell's picture on white, repeated from the pattern's
     /// origin. Turned, skewed or mirrored, the cells' pieces are cut to the outline and laid
@@ -74,6 +79,10 @@ public:
     /// gather into that new shape.
     void ResetPaintState() { compound_ = nullptr; }
 
+    /// The time allowance and Cancel the finishing of nonzero fills keeps to; the caller keeps
+    /// it alive. Without one, finishing has CZM_WorkLimit's default allowance.
+    void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
+
     bool Overflowed() const { return overflowed_; }
     bool Empty() const { return shapes_.empty(); }
     /// Hands the finished shapes to the group, in painting order.
@@ -90,6 +99,8 @@ private:
     using TileKey = std::tuple<const void*, std::uint32_t, std::array<double, 6>>;
     /// Patterns inside patterns' cells this deep are painted in plain colour.
     static constexpr int kMaxTileDepth = 3;
+    /// Tiles (one per pattern, place and ink) one drawing makes at most.
+    static constexpr std::size_t kMaxTiles = 256;
 
     /// Printed cells over one shape's area, at most this many shapes in all.
     static constexpr std::size_t kMaxLaidCells = 20'000;
@@ -132,5 +143,8 @@ private:
     /// The printed cells laid under a shape, placed just before it.
     std::map<const CZM_TalvoObjectShape*, std::unique_ptr<CZM_TalvoObject>> underlays_;
     std::size_t laidCells_ = 0;
+    bool nextEvenOdd_ = false;
+    std::set<const CZM_TalvoObjectShape*> nonzero_;  // shapes filled by the nonzero rule
+    const CZM_WorkLimit* workLimit_ = nullptr;
     int tileDepth_ = 0;  // the cells this builder paints lie this deep in other patterns' cells
 };

@@ -64,8 +64,10 @@ public:
     virtual void SetLineStyle(const CZM_PsLineStyle& style) = 0;
     /// Strokes the path; `lineWidth` is in device units (the line width mapped through the matrix).
     virtual void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) = 0;
-    /// Fills the path.
+    /// Fills the path, by the nonzero rule unless SetNextFillEvenOdd came just before.
     virtual void PaintPathList2(const CZM_PostscriptVM_Path& path) = 0;
+    /// The next fill (of PaintPathList2 or PaintTiledPath) is by the even-odd rule (`eofill`).
+    virtual void SetNextFillEvenOdd() { }
     /// Fills the path with a tiling pattern, whose cells `paintCell` paints; false when that
     /// failed. By default the path is filled in the colour set before it.
     [[nodiscard]] virtual bool PaintTiledPath(const CZM_PostscriptVM_Path& path, const CZM_PsTiling& tiling,

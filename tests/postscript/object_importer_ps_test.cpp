@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <sstream>
@@ -352,6 +353,27 @@ TEST(PostscriptImport, OutlinesDrawnFromOneSavedStateStayApart)
                               "gsave 20 0 moveto 30 0 lineto 30 10 lineto fill grestore"));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetChildCount(), 2);
+}
+
+TEST(PostscriptImport, FillsKeepTheirRulesAsGhostscriptPaintsThem)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // A star drawn as one path: filled by the nonzero rule its middle is painted, by the
+    // even-odd rule it is a hole.
+    const marlo::test::TempDir dir;
+    const auto source = dir / "stars.eps";
+    std::ofstream(source) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 5 10 195 95\n%%EndComments\n"
+                             "/star { moveto 26 -85 rlineto -71 55 rlineto 90 0 rlineto -71 -55 rlineto "
+                             "closepath } def\n"
+                             "50 95 star fill 150 95 star eofill showpage\n%%EOF\n";
+    const auto expected = marlo::test::GhostscriptPicture(source);
+    ASSERT_TRUE(expected.has_value());
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.Import(source, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
 }
 
 TEST(PostscriptImport, RectanglesArePaintedWithoutTouchingThePathUnderWay)

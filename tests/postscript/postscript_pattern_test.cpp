@@ -48,21 +48,6 @@ std::string Eps(std::string_view box, std::string_view body)
         + std::string(body) + "\nshowpage\n%%EOF\n";
 }
 
-/// Ghostscript's picture of the file at 96 pixels per inch, framed by its box.
-std::optional<CZM_ImagePng> GhostscriptPicture(const std::filesystem::path& source)
-{
-    const marlo::test::TempDir dir;
-    const auto reference = dir / "reference.png";
-    CZM_ImagePng picture;
-    if (marlo::test::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r96",
-                                 "-dEPSCrop", "-dGraphicsAlphaBits=4", "-sOutputFile=" + reference.string(),
-                                 source.string()})
-            != 0
-        || !picture.LoadFile(reference))
-        return std::nullopt;
-    return picture;
-}
-
 /// A cell of red and blue checks, 24 points a side, as a pattern dictionary.
 constexpr std::string_view kChecks
     = "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 24 24] /XStep 24 /YStep 24 "
@@ -86,7 +71,7 @@ TEST(PostscriptPattern, TilingPatternsFillTheirOutlinesAsGhostscriptPaintsThem)
     if (!marlo::test::HasProgram("gs")) {
         GTEST_SKIP() << "Ghostscript is not installed";
     }
-    const auto expected = GhostscriptPicture(source);
+    const auto expected = marlo::test::GhostscriptPicture(source);
     ASSERT_TRUE(expected.has_value());
     // The checks start at the pattern's origin, the stripes take the green chosen with them.
     EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
@@ -117,7 +102,7 @@ TEST(PostscriptPattern, TurnedCellsArePrintedUnderTheOutlineThatIsCut)
     const marlo::test::TempDir dir;
     const auto source = dir / "turned.eps";
     std::ofstream(source) << file;
-    const auto expected = GhostscriptPicture(source);
+    const auto expected = marlo::test::GhostscriptPicture(source);
     ASSERT_TRUE(expected.has_value());
     EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
 }

@@ -1,11 +1,15 @@
 // Runs PostScript text through the interpreter and describes what it left, for the tests.
 #pragma once
 
+#include "foundation/images/png_image.h"
 #include "postscript/postscript_dict.h"
 #include "postscript/postscript_vm.h"
+#include "support/temp_dir.h"
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,6 +87,22 @@ inline PsRun RunPs(std::string_view body, CZM_PostscriptVM_Painter* painter = nu
     run.error = vm.GetError();
     run.stack = DescribeStack(vm.Operands());
     return run;
+}
+
+/// Ghostscript's picture of an EPS file at 96 pixels per inch, framed by its box; nothing when
+/// Ghostscript cannot make it.
+inline std::optional<CZM_ImagePng> GhostscriptPicture(const std::filesystem::path& source)
+{
+    const TempDir dir;
+    const auto reference = dir / "reference.png";
+    CZM_ImagePng picture;
+    if (RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r96", "-dEPSCrop",
+                    "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-sOutputFile=" + reference.string(),
+                    source.string()})
+            != 0
+        || !picture.LoadFile(reference))
+        return std::nullopt;
+    return picture;
 }
 
 }  // namespace marlo::test

@@ -46,19 +46,13 @@ showpage
 /// number of objects that came in, and the share of pixels painted apart.
 void ExpectGhostscriptsPicture(const std::filesystem::path& source, int children)
 {
-    const marlo::test::TempDir dir;
-    const auto reference = dir / "reference.png";
-    ASSERT_EQ(marlo::test::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m",
-                                       "-r96", "-dEPSCrop", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
-                                       "-sOutputFile=" + reference.string(), source.string()}),
-              0);
-    CZM_ImagePng expected;
-    ASSERT_TRUE(expected.LoadFile(reference));
+    const auto expected = marlo::test::GhostscriptPicture(source);
+    ASSERT_TRUE(expected.has_value());
     CZM_TalvoObjectImporterPs importer;
     auto root = importer.Import(source, CZM_ImportFlags::None);
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     EXPECT_EQ(root->GetChildCount(), children);
-    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.01);
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
 }
 
 }  // namespace

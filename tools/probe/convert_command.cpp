@@ -65,6 +65,8 @@ const char* DescribeError(CZM_DrelmError error)
 bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& document,
                std::optional<CZM_Bounds>& pageBox)
 {
+    // Dashed strokes take their styles from the program's list, as they do in the window.
+    LoadLineStyles();
     if (IsPictureFile(in) || IsImportedDrawing(in)) {
         auto root = IsPictureFile(in)
             ? ImportPicture(in, "convert")
@@ -78,7 +80,6 @@ bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& 
         return document.AppendPage(std::move(page));
     }
     LoadInstalledStones();
-    LoadLineStyles();
     CZM_TalvoDrelmReader reader;
     if (!reader.Load(in, document, 0)) {
         const CZM_TalvoDrelm* codec = reader.GetCodec();

@@ -34,6 +34,7 @@ struct WantedFont {
     std::string family;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
+    std::string language;  // empty for any
 };
 
 bool Contains(std::string_view text, std::string_view part)
@@ -106,6 +107,8 @@ std::pair<std::string, int> MatchInstalled(const WantedFont& wanted)
     auto [file, index, family] = MatchFamily(wanted);
     if (file.empty() || Folded(family) == Folded(wanted.family))
         return {file, index};
+    if (!wanted.language.empty())
+        return {file, index};  // the font fontconfig found for the language
     static const std::string kStandardFamilies[]
         = {"Times", "Helvetica", "Courier", "Symbol", "ZapfDingbats"};
     if (std::find(std::begin(kStandardFamilies), std::end(kStandardFamilies), wanted.family)
@@ -126,6 +129,8 @@ std::tuple<std::string, int, std::string> MatchFamily(const WantedFont& wanted)
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, wanted.weight);
     FcPatternAddInteger(pattern.get(), FC_SLANT, wanted.slant);
     FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+    if (!wanted.language.empty())
+        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(wanted.language.c_str()));
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
@@ -241,9 +246,12 @@ std::shared_ptr<CZM_OutlineFont> CZM_OutlineFont::FromProgram(std::vector<std::u
     return std::shared_ptr<CZM_OutlineFont>(new CZM_OutlineFont(std::move(face)));
 }
 
-std::shared_ptr<CZM_OutlineFont> CZM_OutlineFont::FromInstalled(std::string_view postScriptName)
+std::shared_ptr<CZM_OutlineFont> CZM_OutlineFont::FromInstalled(std::string_view postScriptName,
+                                                                std::string_view language)
 {
-    const auto [file, index] = MatchInstalled(Wanted(postScriptName));
+    WantedFont wanted = Wanted(postScriptName);
+    wanted.language = language;
+    const auto [file, index] = MatchInstalled(wanted);
     if (file.empty())
         return nullptr;
     auto face = std::make_unique<Face>();

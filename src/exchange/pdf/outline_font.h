@@ -31,8 +31,11 @@ public:
     /// cannot read it.
     static std::shared_ptr<CZM_OutlineFont> FromProgram(std::vector<std::uint8_t> program);
     /// The installed font that fontconfig offers for a PostScript font name ("Helvetica-Bold",
-    /// "ABCDEF+TimesNewRomanPS-ItalicMT"); null when no font is installed at all.
-    static std::shared_ptr<CZM_OutlineFont> FromInstalled(std::string_view postScriptName);
+    /// "ABCDEF+TimesNewRomanPS-ItalicMT"); null when no font is installed at all. With a
+    /// `language` ("ja", "zh-cn", ...) a font that is not installed gives way to one that writes
+    /// that language.
+    static std::shared_ptr<CZM_OutlineFont> FromInstalled(std::string_view postScriptName,
+                                                          std::string_view language = {});
 
     ~CZM_OutlineFont();
     CZM_OutlineFont(const CZM_OutlineFont&) = delete;

@@ -199,12 +199,25 @@ bool CZM_PdfFont::ReadInstalledComposite(const CZM_PdfObjects& pdf, const PdfObj
     } catch (const PoDoFo::PdfError&) {
         // A damaged map: only a Unicode encoding still tells the characters.
     }
+    // A font of one of the common collections is drawn by an installed font that writes its
+    // language; without a map, codes that are its CIDs find their characters in its table.
+    const PdfObject* system = pdf.Key(cidFont, "CIDSystemInfo");
+    const std::string ordering = pdf.String(pdf.Key(system, "Registry")).value_or("") == "Adobe"
+        ? pdf.String(pdf.Key(system, "Ordering")).value_or("")
+        : std::string();
+    const std::string_view language = ordering == "Japan1" ? "ja"
+        : ordering == "GB1"                                ? "zh-cn"
+        : ordering == "CNS1"                               ? "zh-tw"
+        : ordering == "Korea1"                             ? "ko"
+                                                           : "";
+    if (toUnicode_.empty() && !codesAreUnicode_ && encoding.starts_with("Identity-"))
+        toUnicode_ = CollectionToUnicode(ordering);
     if (toUnicode_.empty() && !codesAreUnicode_)
         return false;
     std::string name = pdf.Name(pdf.Key(cidFont, "BaseFont"));
     if (name.empty())
         name = pdf.Name(pdf.Key(font, "BaseFont"));
-    outlines_ = CZM_OutlineFont::FromInstalled(name);
+    outlines_ = CZM_OutlineFont::FromInstalled(name, language);
     installedComposite_ = outlines_ != nullptr;
     return installedComposite_;
 }

@@ -1,4 +1,5 @@
 #include "exchange/pdf/pdf_page_reader.h"
+#include "exchange/blend_picture.h"
 #include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
 
@@ -129,6 +130,7 @@ struct GraphicsState {
     const CZM_TalvoObject* clipOutline = nullptr;  // the innermost clip's outline, in target
     std::string fillPattern;  // the pattern's resource name while the fill space is Pattern
     double maskAlpha = 1.0;  // the soft mask's mean strength, which fades fills and strokes alike
+    std::optional<CZM_BlendMode> blend;  // how what is painted mixes with the page; none: over it
     TextState text;
 };
 
@@ -338,6 +340,9 @@ struct CZM_PdfPageReader::Impl {
     std::map<const PdfObject*, std::shared_ptr<const CZM_PdfFont>> fonts;  // read once each
     std::size_t operators = 0;
     std::size_t objects = 0;
+    /// Mixed objects each paint the page beneath them; past this many they paint over it.
+    static constexpr std::size_t kMaxBlended = 64;
+    std::size_t blended = 0;
     bool overflow = false;
     const CZM_WorkLimit* workLimit = nullptr;
     bool stoppedByLimit = false;  // the overflow came from the work limit
@@ -782,12 +787,7 @@ bool CZM_PdfPageReader::Impl::AddPainted(std::unique_ptr<CZM_TalvoObjectShape> s
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     group->AddChild(std::move(clip));
     group->AddChild(std::move(shape));
-    if (++objects > kMaxObjects) {
-        overflow = true;
-        return false;
-    }
-    gs.target->AddChild(std::move(group));
-    return true;
+    return Add(std::move(group));
 }
 
 /// The colour one cell of a tiling pattern gives on white paper. An uncoloured pattern paints its
@@ -907,6 +907,19 @@ bool CZM_PdfPageReader::Impl::Add(std::unique_ptr<CZM_TalvoObject> object)
     if (++objects > kMaxObjects) {
         overflow = true;
         return false;
+    }
+    if (gs.blend && blended < kMaxBlended) {
+        // The model mixes nothing: the object keeps its outlines, cut as they are, under a
+        // printed picture of its area as the page mixes it.
+        ++blended;
+        auto layer = std::make_unique<CZM_TalvoObjectGroup>();
+        layer->AddChild(std::move(object));
+        CZM_TalvoObject* backdrop = gs.target;
+        while (backdrop->GetParent() != nullptr)
+            backdrop = backdrop->GetParent();
+        if (auto picture = NewBlendPicture(*layer, *backdrop, *gs.blend, false))
+            layer->AddChild(std::move(picture));
+        object = std::move(layer);
     }
     gs.target->AddChild(std::move(object));
     return true;
@@ -1171,6 +1184,17 @@ void CZM_PdfPageReader::Impl::ApplyExtGState(const std::string& name)
         gs.fillAlpha = std::clamp(*alpha, 0.0, 1.0);
     if (const PdfObject* mask = pdf.Key(state, "SMask"))
         ApplySoftMask(mask);
+    if (const PdfObject* mode = pdf.Key(state, "BM")) {
+        // A name, or a list of names to take the first known of; Normal and Compatible paint over.
+        const std::size_t count = pdf.IsArray(mode) ? pdf.ArraySize(mode) : 1;
+        gs.blend.reset();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string name = pdf.Name(pdf.IsArray(mode) ? pdf.Item(mode, i) : mode);
+            gs.blend = BlendModeNamed(name);
+            if (gs.blend || name == "Normal" || name == "Compatible")
+                break;
+        }
+    }
 }
 
 /// The model has one opacity per fill and stroke, not a mask: what a soft mask covers fades by the

@@ -1,6 +1,12 @@
 #include "exchange/pdf/pdf_to_unicode.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,4 +170,35 @@ std::map<unsigned, char32_t> ReadToUnicodeMap(std::string_view cmap)
         }
     }
     return characters;
+}
+
+const std::map<unsigned, char32_t>& CollectionToUnicode(std::string_view ordering)
+{
+    static const std::map<unsigned, char32_t> kNone;
+    static constexpr std::string_view kCollections[] = {"Japan1", "GB1", "CNS1", "Korea1"};
+    if (std::find(std::begin(kCollections), std::end(kCollections), ordering) == std::end(kCollections))
+        return kNone;
+    static std::mutex mutex;
+    static std::map<std::string, std::map<unsigned, char32_t>, std::less<>> tables;
+    const std::lock_guard lock(mutex);
+    if (const auto known = tables.find(ordering); known != tables.end())
+        return known->second;
+    auto& table = tables[std::string(ordering)];
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const std::string folders = dirs != nullptr && *dirs != '\0' ? dirs : "/usr/local/share:/usr/share";
+    for (std::size_t start = 0; start <= folders.size() && table.empty();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path file = std::filesystem::path(folders.substr(start, end - start))
+            / "poppler" / "cidToUnicode" / ("Adobe-" + std::string(ordering));
+        start = end + 1;
+        std::ifstream in(file);
+        std::string line;
+        for (unsigned cid = 0; cid <= kMaxToUnicodeCodes && std::getline(in, line); ++cid) {
+            std::uint32_t character = 0;
+            const auto [ptr, error] = std::from_chars(line.data(), line.data() + line.size(), character, 16);
+            if (error == std::errc() && character != 0 && character <= 0x10FFFF)
+                table.emplace(cid, static_cast<char32_t>(character));
+        }
+    }
+    return table;
 }

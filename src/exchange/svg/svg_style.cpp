@@ -168,6 +168,10 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
         if (const auto v = svg::ParseNumber(value); v && *v >= 1.0) {
             strokeMiter = *v;
         }
+    } else if (name == "mix-blend-mode") {
+        blendMode = std::string(value);
+    } else if (name == "isolation") {
+        isolate = value == "isolate";
     } else if (name == "paint-order") {
         if (const auto order = ParsePaintOrder(value)) {
             paintOrder = *order;
@@ -346,5 +350,7 @@ CZM_SvgComputedStyle CZM_SvgComputedStyle::Inherit() const
     child.clipPath.clear();
     child.transform.reset();
     child.transformOrigin.clear();
+    child.blendMode = "normal";
+    child.isolate = false;
     return child;
 }

@@ -53,6 +53,11 @@ struct CZM_SvgComputedStyle {
     std::string clipPath;  // the id of a clip-path url, empty for none
     std::optional<std::string> transform;  // a transform given as a style property, which wins
     std::string transformOrigin;  // as written, empty for the origin
+    /// How the element's picture mixes with what lies beneath (`mix-blend-mode`), as written:
+    /// "normal" paints over it.
+    std::string blendMode = "normal";
+    /// A group whose members mix with each other only, not with what lies beneath it.
+    bool isolate = false;
 
     /// Applies one "name: value" property; unknown names and bad values change nothing.
     void Apply(std::string_view name, std::string_view value);

@@ -114,7 +114,10 @@ template <bool Close, bool Fill, bool Stroke> bool Paint(CZM_PostscriptVM& vm)
     }
     if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
         if (Fill) {
+            // Compound paths gather their subpaths into one outline, which the even-odd rule
+            // fills as their holes want.
             painter->SetRgbColor(state.aiFillColor.r, state.aiFillColor.g, state.aiFillColor.b);
+            painter->SetNextFillEvenOdd();
             painter->PaintPathList2(state.path);
         }
         if (Stroke) {

@@ -297,7 +297,7 @@ bool OpStroke(CZM_PostscriptVM& vm)
 
 bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter);
 
-bool OpFill(CZM_PostscriptVM& vm)
+bool Fill(CZM_PostscriptVM& vm, bool evenOdd)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
     if (!vm.Spend(state.path.PointCount())) {
@@ -305,6 +305,8 @@ bool OpFill(CZM_PostscriptVM& vm)
     }
     if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
         painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
+        if (evenOdd)
+            painter->SetNextFillEvenOdd();
         if (state.pattern) {
             if (!FillWithPattern(vm, *painter))
                 return false;
@@ -316,6 +318,16 @@ bool OpFill(CZM_PostscriptVM& vm)
     vm.GState().NextCompoundPaint();
     vm.GState().NewPath();
     return true;
+}
+
+bool OpFill(CZM_PostscriptVM& vm)
+{
+    return Fill(vm, false);
+}
+
+bool OpEoFill(CZM_PostscriptVM& vm)
+{
+    return Fill(vm, true);
 }
 
 template <int N> bool Drop(CZM_PostscriptVM& vm)
@@ -699,7 +711,7 @@ constexpr CZM_PsOperatorEntry kPaintOperators[] = {
     {"rectfill", OpRectFill}, {"rectstroke", OpRectStroke}, {"stroke", OpStroke},
     {"fill", OpFill},         {"ufill", Drop<1>},           {"ueofill", Drop<1>},
     {"shfill", OpShFill},     {"ineofill", OpInFill},       {"infill", OpInFill},
-    {"eofill", OpFill},       {"image", OpImage},           {"imagemask", OpImageMask},
+    {"eofill", OpEoFill},     {"image", OpImage},           {"imagemask", OpImageMask},
     {"erasepage", OpNothing}, {"showpage", OpShowPage},     {"copypage", OpNothing},
     {"banddevice", Drop<4>},  {"framedevice", Drop<4>},     {"nulldevice", OpNothing},
     {"renderbands", Drop<1>},

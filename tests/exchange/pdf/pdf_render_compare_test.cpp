@@ -205,6 +205,38 @@ TEST(PdfRenderCompare, OpenFillsAndShadingsUnderUnequalScalesMatchPoppler)
     }
 }
 
+namespace {
+
+/// The share of the page's pixels that our painting of its first page and pdftoppm's picture of
+/// it paint apart; 1 when either cannot be made.
+double PopplerDifferingShare(const marlo::test::TestPdf& pdf)
+{
+    marlo::test::TempDir dir;
+    const auto source = dir / "page.pdf";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << pdf.Build();
+    }
+    const auto prefix = dir / "reference";
+    CZM_ImagePng expected;
+    if (marlo::test::RunProgram(
+            {"pdftoppm", "-r", "96", "-png", "-singlefile", source.string(), prefix.string()})
+            != 0
+        || !expected.LoadFile(prefix.string() + ".png")) {
+        ADD_FAILURE() << "no reference picture";
+        return 1.0;
+    }
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = importer.ImportPage(source, 0, CZM_ImportFlags::KeepPlacement);
+    if (root == nullptr) {
+        ADD_FAILURE() << importer.GetLastError();
+        return 1.0;
+    }
+    return marlo::test::PaintedDifferingShare(*root, expected);
+}
+
+}  // namespace
+
 TEST(PdfRenderCompare, ShadingsPaintNothingPastAnEndTheyDoNotExtend)
 {
     if (!marlo::test::HasProgram("pdftoppm")) {
@@ -232,22 +264,24 @@ TEST(PdfRenderCompare, ShadingsPaintNothingPastAnEndTheyDoNotExtend)
                     + axial("false true") + " /R0 " + radial("50 145 10 50 145 40") + " /R1 "
                     + radial("130 145 0 150 145 25") + " >> >>",
                 "/MediaBox [0 0 200 200]");
-    marlo::test::TempDir dir;
-    const auto source = dir / "shadings.pdf";
-    {
-        std::ofstream out(source, std::ios::binary);
-        out << pdf.Build();
-    }
-    const auto prefix = dir / "reference";
-    ASSERT_EQ(marlo::test::RunProgram(
-                  {"pdftoppm", "-r", "96", "-png", "-singlefile", source.string(), prefix.string()}),
-              0);
-    CZM_ImagePng expected;
-    ASSERT_TRUE(expected.LoadFile(prefix.string() + ".png"));
-    CZM_TalvoObjectImporterPdf importer;
-    auto root = importer.ImportPage(source, 0, CZM_ImportFlags::KeepPlacement);
-    ASSERT_NE(root, nullptr) << importer.GetLastError();
     // Poppler paints a ramp's ends without smoothing and we paint them smoothed: the long edges
     // of this page differ by a pixel. Padded ends would differ over half the page.
-    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected), 0.02);
+    EXPECT_LT(PopplerDifferingShare(pdf), 0.02);
+}
+
+TEST(PdfRenderCompare, BlendModesPrintAsPopplerMixesThem)
+{
+    if (!marlo::test::HasProgram("pdftoppm")) {
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    // Yellow and blue bands; a cyan square multiplied over both, a red one screened (the mode
+    // listed after one no reader knows), and a grey one painted normally again.
+    marlo::test::TestPdf pdf;
+    pdf.AddPage(
+        "1 0.8 0 rg 0 50 200 50 re f 0.1 0.2 0.8 rg 0 0 200 50 re f "
+        "/M gs 0 0.8 0.8 rg 20 20 50 60 re f /S gs 0.8 0.1 0.1 rg 80 20 50 60 re f "
+        "/N gs 0.5 g 140 20 50 60 re f",
+        "<< /ExtGState << /M << /BM /Multiply >> /S << /BM [/Glow /Screen] >> /N << /BM /Normal >> >> >>",
+        "/MediaBox [0 0 200 100]");
+    EXPECT_LT(PopplerDifferingShare(pdf), 0.01);
 }

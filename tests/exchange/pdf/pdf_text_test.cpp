@@ -2,6 +2,8 @@
 // the standard fonts without a program of their own, programs embedded by the writer, the text
 // state's spacing, scaling and rise, and the rendering modes that stroke, hide or clip.
 #include "exchange/pdf/object_importer_pdf.h"
+#include "exchange/pdf/outline_font.h"
+#include "exchange/pdf/pdf_to_unicode.h"
 #include "foundation/images/png_image.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
@@ -101,6 +103,40 @@ TEST(PdfText, EmbeddedFontProgramsMatchPoppler)
     cairo_surface_destroy(surface);
     // pdftoppm moves the stems of TrueType glyphs onto whole pixels, so edges differ a little more.
     EXPECT_LT(DifferenceFromPoppler(source, 1, dir), 0.02);
+}
+
+TEST(PdfText, CidsOfACommonCollectionFindTheirCharactersInItsTable)
+{
+    const auto japanese = CZM_OutlineFont::FromInstalled("Ryumin-Light", "ja");
+    if (CollectionToUnicode("Japan1").empty() || !japanese || japanese->GlyphOfUnicode(U'\u3042') == 0) {
+        GTEST_SKIP() << "no table of the Japanese collection, or no Japanese font, is installed";
+    }
+    // The same three characters set twice in a font of the Japanese collection that carries
+    // neither a program nor a map: by their CIDs (843, 3284, 3722) and by their Unicode codes.
+    const auto font = [](const std::string& encoding) {
+        return "<< /Font << /F << /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /" + encoding
+            + " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light "
+              "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> "
+              "/FontDescriptor << /Type /FontDescriptor /FontName /Ryumin-Light /Flags 4 >> /DW 1000 >>] "
+              ">> >> >>";
+    };
+    marlo::test::TestPdf pdf;
+    pdf.AddPage("BT /F 40 Tf 10 10 Td <034B0CD40E8A> Tj ET", font("Identity-H"));
+    pdf.AddPage("BT /F 40 Tf 10 10 Td <304265E5672C> Tj ET", font("UniJIS-UCS2-H"));
+    const std::string file = pdf.Build();
+    std::vector<CZM_Bounds> boxes;
+    for (int index = 0; index < 2; ++index) {
+        CZM_TalvoObjectImporterPdf importer;
+        auto root = importer.ImportPageFromMemory(marlo::test::Bytes(file), index,
+                                                  CZM_ImportFlags::KeepPlacement, "text.pdf");
+        ASSERT_NE(root, nullptr) << "page " << index + 1 << ": " << importer.GetLastError();
+        boxes.push_back(root->GetTightBox());
+    }
+    // Three characters an em wide each, drawn alike both ways.
+    EXPECT_GT(boxes[0].Width(), 2 * 40 * CZM_TalvoObject::kUnitsPerInch / 72);
+    EXPECT_NEAR(boxes[0].left, boxes[1].left, 1e-6);
+    EXPECT_NEAR(boxes[0].Width(), boxes[1].Width(), 1e-6);
+    EXPECT_NEAR(boxes[0].Height(), boxes[1].Height(), 1e-6);
 }
 
 TEST(PdfText, CompositeFontsWithoutAProgramDrawTheInstalledFontsCharacters)

@@ -135,6 +135,49 @@ TEST(SvgImport, PaintOrderLaysTheStrokeWhereItIsPaintedAndCutsTheOutlineOnce)
     }
 }
 
+TEST(SvgImport, AMixedShapeKeepsItsOutlineUnderAPrintedPictureOfTheMix)
+{
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer,
+                     Svg("width='100' height='60'",
+                         "<rect width='100' height='60' fill='#ff0'/>"
+                         "<circle cx='50' cy='30' r='20' fill='#0ff' style='mix-blend-mode: multiply'/>"));
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_EQ(root->GetChildCount(), 2);
+    CZM_TalvoObject& mixed = *root->GetChild(1);
+    ASSERT_EQ(mixed.GetChildCount(), 2);
+    CZM_CutDrawType circle = CZM_CutDrawType::Mixed;
+    CZM_CutDrawType picture = CZM_CutDrawType::Mixed;
+    (void)mixed.GetChild(0)->GetCutDrawType(circle);
+    (void)mixed.GetChild(1)->GetCutDrawType(picture);
+    // The circle is cut as drawn; the picture of the mix over it is only printed.
+    EXPECT_EQ(circle, CZM_CutDrawType::Cut);
+    EXPECT_NEAR(mixed.GetChild(0)->GetTightBox().Width() / root->GetChild(0)->GetTightBox().Width(), 0.4,
+                1e-9);
+    EXPECT_EQ(mixed.GetChild(1)->GetKind(), CZM_ObjectKind::Image);
+    EXPECT_EQ(picture, CZM_CutDrawType::PrintCutPrint);
+}
+
+TEST(SvgImport, ALineIsNeverFilledAndStaysOpen)
+{
+    // Black fill by default, or a fill given: a line has no inside, and closing it would send
+    // the stroke, its dashes and the blade back along it.
+    for (const char* line :
+         {"<line x1='10' y1='10' x2='90' y2='10' stroke='#000'/>",
+          "<line x1='10' y1='10' x2='90' y2='10' fill='red' stroke='#000' stroke-dasharray='8 4'/>"}) {
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer, Svg("width='100' height='20'", line));
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        CZM_TalvoObject* shape = FirstLeaf(root.get());
+        ASSERT_NE(shape, nullptr);
+        CZM_FillType fill = CZM_FillType::Color;
+        (void)shape->GetFillType(fill);
+        EXPECT_EQ(fill, CZM_FillType::None) << line;
+        ASSERT_EQ(shape->GetPathList().GetPathCount(), 1);
+        EXPECT_FALSE(shape->GetPathList().GetPath(0)->IsClosed()) << line;
+    }
+}
+
 TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
 {
     const std::string gradient = "<linearGradient id='g'><stop offset='0' stop-color='#f00'/>"
