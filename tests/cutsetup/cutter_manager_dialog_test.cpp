@@ -7,6 +7,8 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include "support/ways_out.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QTreeWidget>
@@ -168,18 +170,15 @@ namespace {
 // close it too) tells the main window, so its cutter menu follows.
 TEST_F(CutterManagerTest, EveryWayOutAfterAChangeBringsTheWindowUpToDate)
 {
-    const std::pair<const char*, std::function<void(CZM_DialogDriver&)>> closes[] = {
-        {"OK", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); }},
-        {"Escape", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); }},
-        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }},
-    };
-    for (const auto& [name, close] : closes) {
-        SCOPED_TRACE(name);
+    std::vector<marlo::test::WayOut> ways = marlo::test::WaysOutWithoutOk(false);
+    ways.push_back({"OK", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); }});
+    for (const marlo::test::WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
         ASSERT_TRUE(list->AddCutter(cutter));
         ASSERT_TRUE(list->SetCurrentCutter(cutter));
-        const int refreshes = Run([&, close = close](CZM_DialogDriver& d) {
+        const int refreshes = Run([&](CZM_DialogDriver& d) {
             EXPECT_TRUE(d.Click(kRemoveAll));
-            close(d);
+            way.take(d);
         });
         EXPECT_EQ(list->GetCount(), 0);
         EXPECT_EQ(refreshes, 1);

@@ -11,11 +11,13 @@
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/controls/control.h"
+#include "ui/testing/dialog_driver.h"
 
 #include "objects/object_fixtures.h"
 #include "objects/operations/clipping_fixtures.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -131,6 +133,55 @@ TEST(CutPreviewModeTest, EachBoxWritesItsPreferenceAtOnceAndTheFlagsFollow)
     EXPECT_TRUE(preferences.showPreviewNodes);
     EXPECT_NE(mode.GetPreviewFlags() & CZM_CutPreviewMode::kNodes, 0);
     EXPECT_TRUE(f.Canvas().IsPreviewShown());
+}
+
+// Each box of the options window, clicked: its preference flips at once, the canvas's preview
+// flags follow and the preview is drawn again; the pen colours have no flag, and the marks none
+// without a cutter's mat. The page holds one cut rectangle and no pen, draw path or marks, so only
+// some boxes change what the canvas shows.
+TEST(CutPreviewModeTest, EachBoxClickedFlipsItsPreferenceAndThePreview)
+{
+    struct Case {
+        const char* box;
+        bool CZM_Preferences::*preference;
+        int flag;  // 0: none
+        bool seen;  // the preview of this page changes
+    };
+    const Case cases[] = {
+        {"cShc", &CZM_Preferences::showPreviewCut, CZM_CutPreviewMode::kCut, true},
+        {"cShd", &CZM_Preferences::showPreviewDraw, CZM_CutPreviewMode::kDraw, false},
+        {"cShp", &CZM_Preferences::showPreviewPrint, CZM_CutPreviewMode::kPrint, true},
+        {"cNod", &CZM_Preferences::showPreviewNodes, CZM_CutPreviewMode::kNodes, true},
+        {"cPco", &CZM_Preferences::showPreviewPenColors, 0, false},
+        {"cRgm", &CZM_Preferences::showPreviewRegMarks, 0, false},
+        {"cPma", &CZM_Preferences::showPreviewPrintMargins, CZM_CutPreviewMode::kPrintMargins, false},
+    };
+    PreviewWindow f;
+    CZM_Preferences& preferences = ThePreferences();
+    CZM_CutPreviewMode mode(f.window, preferences, {});
+    ASSERT_TRUE(mode.Show());
+    CZM_DialogDriver d(mode.GetOptionsWindow()->GetWindowRef());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        const bool before = preferences.*c.preference;
+        const std::uint32_t box = FourCharCodeFromText(c.box);
+        EXPECT_EQ(d.IsChecked(box), before);
+        const QImage shown = f.Canvas().CopyViewImage();
+        ASSERT_TRUE(d.Click(box));
+        EXPECT_EQ(preferences.*c.preference, !before);
+        if (c.flag != 0) {
+            EXPECT_EQ((mode.GetPreviewFlags() & c.flag) != 0, !before);
+        }
+        if (c.seen) {
+            EXPECT_NE(f.Canvas().CopyViewImage(), shown);
+        }
+        EXPECT_TRUE(f.Canvas().IsPreviewShown());
+    }
+    EXPECT_EQ(mode.GetPreviewFlags() & CZM_CutPreviewMode::kRegMarks, 0);
+    ASSERT_TRUE(d.Click(CommonCommand::Ok));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mode.IsActive()) << "OK ends the preview";
+    EXPECT_FALSE(f.Canvas().IsPreviewShown());
 }
 
 TEST(CutPreviewModeTest, ThePreviewsLayoutTakesTheSimplifyPreference)

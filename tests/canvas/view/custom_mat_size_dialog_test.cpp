@@ -4,13 +4,12 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include "support/ways_out.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <utility>
 
 namespace {
 
@@ -202,19 +201,14 @@ TEST(CustomMatSizeDialog, RemoveTakesThePickedSize)
 // up to date, and sets no mat size.
 TEST(CustomMatSizeDialog, RemovalsStayEvenWhenCancelled)
 {
-    const std::pair<const char*, std::function<void(CZM_DialogDriver&)>> closes[] = {
-        {"Cancel", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); }},
-        {"Escape", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); }},
-        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }},
-    };
-    for (const auto& [name, close] : closes) {
-        SCOPED_TRACE(name);
+    for (const marlo::test::WayOut& way : marlo::test::WaysOutWithoutOk()) {
+        SCOPED_TRACE(way.name);
         DialogRun run;
         ASSERT_TRUE(run.sizes.Add(std::make_unique<CZM_TalvoCustomMatSize>()));
         ASSERT_TRUE(run.sizes.Add(std::make_unique<CZM_TalvoCustomMatSize>()));
-        run.Run([&, close = close](CZM_DialogDriver& d) {
+        run.Run([&](CZM_DialogDriver& d) {
             EXPECT_TRUE(d.Click(kRemoveAll));
-            close(d);
+            way.take(d);
         });
         EXPECT_EQ(run.sizes.GetCount(), 0);
         EXPECT_EQ(run.menuRebuilds, 1);

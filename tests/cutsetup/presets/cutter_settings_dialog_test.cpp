@@ -9,6 +9,7 @@
 
 #include "cutsetup/presets/message_box_answer.h"
 #include "cutsetup/presets/test_cutter.h"
+#include "cutsetup/support/cut_dialog_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -197,3 +198,82 @@ TEST(CutterSettingsDialog, DefaultsApplyAtOnceAndStayAfterCancel)
     });
     EXPECT_EQ(cutter.Settings().jogStepNormal, 50);
 }
+
+namespace {
+
+// The controls no test above uses, each in its own row: what it sets after OK, the lengths typed in
+// the user's millimetres. The shipped family gives the baud rate, the mark layout and thickness; a
+// test model gives the rest.
+TEST(CutterSettingsDialog, EachRemainingControlStoresItsValueOnOk)
+{
+    using Script = std::function<void(CZM_DialogDriver&)>;
+    using Check = std::function<void(const CZM_TalvoCutter&)>;
+    struct Case {
+        const char* name;
+        std::uint32_t options;  // 0: the shipped family's own
+        Script script;
+        Check check;
+    };
+    const auto settingsOf = [](const CZM_TalvoCutter& cutter) -> const CZM_TalvoCutterSettings& {
+        return *cutter.GetSettings();
+    };
+    const Case cases[] = {
+        {"baud rate", 0, [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Choose(Sig("mBrt"), 7)); },
+         [&](const CZM_TalvoCutter& c) { EXPECT_EQ(settingsOf(c).serial.lineSpeed, 115200u); }},
+        {"mark layout", 0,
+         [](CZM_DialogDriver& d) {
+             auto* list = qobject_cast<QComboBox*>(d.Find(Sig("mP2m")));
+             ASSERT_NE(list, nullptr);
+             const int item = list->findText("3 (TL,BL,BR)");
+             ASSERT_GE(item, 0);
+             EXPECT_TRUE(d.Choose(Sig("mP2m"), item));
+         },
+         [&](const CZM_TalvoCutter& c) { EXPECT_EQ(settingsOf(c).printAndCutMarks, 2); }},
+        {"mark thickness", 0, [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Type(Sig("eMkt"), "0.75")); },
+         [](const CZM_TalvoCutter& c) { EXPECT_DOUBLE_EQ(c.GetRegMarks()->GetMarkThickness(), 0.75); }},
+        {"blade offset", option::kBladeOffset,
+         [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Type(Sig("eBlW"), "0.5")); },
+         [&](const CZM_TalvoCutter& c) { EXPECT_NEAR(settingsOf(c).GetBladeOffsetMm(0), 0.5, 1e-6); }},
+        {"overcut", option::kOvercut, [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Type(Sig("eOvr"), "1.5")); },
+         [&](const CZM_TalvoCutter& c) { EXPECT_NEAR(settingsOf(c).GetOvercutMm(0), 1.5, 1e-6); }},
+        {"communication speed", option::kCommSpeed,
+         [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Choose(Sig("mSpd"), 0)); },
+         [&](const CZM_TalvoCutter& c) { EXPECT_EQ(settingsOf(c).commSpeed, CommSpeed::Slow); }},
+        {"simple speed and force", option::kSimpleSpeed,
+         [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(Sig("cSPs"))); },
+         [&](const CZM_TalvoCutter& c) { EXPECT_TRUE(settingsOf(c).simpleSpeedForce); }},
+        {"tool offsets", option::kToolOffsets,
+         [](CZM_DialogDriver& d) {
+             EXPECT_TRUE(d.Type(Sig("eTox"), "12.7"));
+             EXPECT_TRUE(d.Type(Sig("eToy"), "6.35"));
+         },
+         [&](const CZM_TalvoCutter& c) {
+             EXPECT_EQ(settingsOf(c).rtoolOffsetX, 508);
+             EXPECT_EQ(settingsOf(c).rtoolOffsetY, 254);
+         }},
+    };
+    const int usersUnits = ThePreferences().currentUnits;
+    ThePreferences().currentUnits = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZM_TalvoCutter_Ostral shipped;
+        TestCutter model(0);
+        CZM_TalvoCutter& cutter = c.options == 0 ? static_cast<CZM_TalvoCutter&>(shipped) : model;
+        UseInchSteps(cutter);
+        if (c.options != 0) {
+            model.Settings().optionBits = c.options;
+        }
+        marlo::test::cut_dialog::Boxes refusals;  // answers any, so a refusal fails the row
+        EXPECT_EQ(RunDialog(cutter,
+                            [&](CZM_DialogDriver& d) {
+                                c.script(d);
+                                d.Click(CommonCommand::Ok);
+                            }),
+                  CommonCommand::Ok);
+        c.check(cutter);
+        EXPECT_TRUE(refusals.texts.empty()) << refusals.texts.front();
+    }
+    ThePreferences().currentUnits = usersUnits;
+}
+
+}  // namespace

@@ -11,11 +11,13 @@
 #include "workspace/testing/fake_workspace.h"
 
 #include "objects/object_fixtures.h"
+#include "support/ways_out.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -180,6 +182,134 @@ TEST(TilingDialogEmptyPage, OpensWithOneTileOverTheMatAndShowsIt)
         d.Click(CommonCommand::Cancel);
     });
     EXPECT_EQ(dialog.Run(nullptr), CZM_TalvoTilingDialog::Outcome::Cancelled);
+}
+
+}  // namespace
+
+namespace {
+
+// Each grid control and mode button of the window, used as a user does, then OK: what it set is
+// on the page's tiles. The design is 6 x 2 inches.
+TEST_F(TilingDialogTest, EachGridControlAndModeReachesThePagesTiles)
+{
+    using Script = std::function<void(CZM_TalvoTilingDialog&, CZM_DialogDriver&)>;
+    using Check = std::function<void(const CZM_TalvoTilingData&)>;
+    const auto typeTab = [](CZM_DialogDriver& d, const char* field, const char* text) {
+        EXPECT_TRUE(d.Type(FourCharCodeFromText(field), text));
+        EXPECT_TRUE(d.PressKey(Qt::Key_Tab));
+    };
+    struct Case {
+        const char* name;
+        Script script;
+        Check check;
+    };
+    const Case cases[] = {
+        {"even rows", [&](CZM_TalvoTilingDialog&, CZM_DialogDriver& d) { typeTab(d, "eRow", "2"); },
+         [](const CZM_TalvoTilingData& t) {
+             EXPECT_EQ(t.GetRowCount(), 2);
+             EXPECT_EQ(t.GetTileCount(), 2);
+         }},
+        {"fixed row height",
+         [&](CZM_TalvoTilingDialog&, CZM_DialogDriver& d) {
+             EXPECT_TRUE(d.Choose(FourCharCode("mRow"), 1));
+             typeTab(d, "eRow", "0.75");
+         },
+         [](const CZM_TalvoTilingData& t) {
+             EXPECT_EQ(t.GetRowType(), CZM_TileSpacing::Fixed);
+             EXPECT_DOUBLE_EQ(t.GetRowHeight(), 0.75);
+             EXPECT_EQ(t.GetTileCount(), 3);
+         }},
+        {"column overlap",
+         [&](CZM_TalvoTilingDialog&, CZM_DialogDriver& d) {
+             EXPECT_FALSE(Shown(d, FourCharCode("eCov")));
+             EXPECT_TRUE(d.Click(FourCharCode("cCov")));
+             EXPECT_TRUE(Shown(d, FourCharCode("eCov")));
+             typeTab(d, "eCov", "0.5");
+         },
+         [](const CZM_TalvoTilingData& t) {
+             EXPECT_TRUE(t.GetColumnOverlapOn());
+             EXPECT_DOUBLE_EQ(t.GetColumnOverlap(), 0.5);
+             EXPECT_FALSE(t.GetRowOverlapOn());
+         }},
+        {"row overlap",
+         [&](CZM_TalvoTilingDialog&, CZM_DialogDriver& d) {
+             EXPECT_TRUE(d.Click(FourCharCode("cRov")));
+             typeTab(d, "eRov", "0.25");
+         },
+         [](const CZM_TalvoTilingData& t) {
+             EXPECT_TRUE(t.GetRowOverlapOn());
+             EXPECT_DOUBLE_EQ(t.GetRowOverlap(), 0.25);
+         }},
+        {"split rows",
+         [](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
+             EXPECT_TRUE(d.Click(FourCharCode("bWnh")));
+             PressAndRelease(dialog, 4, 2, 4, 2);
+         },
+         [](const CZM_TalvoTilingData& t) {
+             ASSERT_EQ(t.GetTileCount(), 2);
+             EXPECT_EQ(t.GetTile(0)->rect.bottom, t.GetTile(1)->rect.top) << "one above the other";
+         }},
+        {"split one column's tile only",
+         [](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
+             EXPECT_TRUE(d.Click(kSplitColumns));
+             PressAndRelease(dialog, 4, 2, 4, 2);
+             EXPECT_TRUE(d.Click(FourCharCode("bWsh")));
+             PressAndRelease(dialog, 2, 2, 2, 2);
+         },
+         [](const CZM_TalvoTilingData& t) {
+             EXPECT_EQ(t.GetTileCount(), 3) << "the left tile split in two";
+         }},
+        {"split one row's tile only",
+         [](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
+             EXPECT_TRUE(d.Click(FourCharCode("bWnh")));
+             PressAndRelease(dialog, 4, 2, 4, 2);
+             EXPECT_TRUE(d.Click(FourCharCode("bWsv")));
+             PressAndRelease(dialog, 2, 1.5, 2, 1.5);
+         },
+         [](const CZM_TalvoTilingData& t) { EXPECT_EQ(t.GetTileCount(), 3) << "the top tile split in two"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page().GetTilingData().Assign(CZM_TalvoTilingData {});
+        EXPECT_EQ(Run([&](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
+                      c.script(dialog, d);
+                      d.Click(CommonCommand::Ok);
+                  }),
+                  Outcome::Kept);
+        c.check(page().GetTilingData());
+    }
+}
+
+// Only one mode button is down: the one the user pressed last.
+TEST_F(TilingDialogTest, TheModeButtonsWorkAsOneGroup)
+{
+    const char* const modes[] = {"bWnh", "bWsh", "bWnv", "bWsv", "bWrm"};
+    Run([&](CZM_TalvoTilingDialog&, CZM_DialogDriver& d) {
+        EXPECT_TRUE(d.IsChecked(FourCharCode("bWnh"))) << "the first mode at the start";
+        for (const char* pressed : modes) {
+            EXPECT_TRUE(d.Click(FourCharCodeFromText(pressed)));
+            for (const char* mode : modes) {
+                EXPECT_EQ(d.IsChecked(FourCharCodeFromText(mode)), std::string_view(mode) == pressed)
+                    << pressed << " pressed, " << mode;
+            }
+        }
+        d.Click(CommonCommand::Cancel);
+    });
+}
+
+// Without OK nothing reaches the page, whichever way the window is left.
+TEST_F(TilingDialogTest, EveryWayOutWithoutOkLeavesThePagesTiles)
+{
+    for (const marlo::test::WayOut& way : marlo::test::WaysOutWithoutOk()) {
+        SCOPED_TRACE(way.name);
+        EXPECT_NE(Run([&](CZM_TalvoTilingDialog& dialog, CZM_DialogDriver& d) {
+                      d.Click(kSplitColumns);
+                      PressAndRelease(dialog, 4, 2, 4, 2);
+                      way.take(d);
+                  }),
+                  Outcome::Kept);
+        EXPECT_EQ(page().GetTilingData().GetTileCount(), 0);
+    }
 }
 
 }  // namespace

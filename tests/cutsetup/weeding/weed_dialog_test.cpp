@@ -150,3 +150,43 @@ TEST_F(WeedDialogTest, ThePreviewDrawsTheStretchesThatAreCutAndNothingInsideTheD
 }
 
 }  // namespace
+
+namespace {
+
+// Each of the eight kind buttons, then a click in the gap between the squares: a line of that
+// direction and type, and only that button is down.
+TEST_F(WeedDialogTest, EachKindButtonPlacesItsOwnLine)
+{
+    struct Case {
+        const char* button;
+        bool horizontal;
+        CZM_WeedLineType type;
+    };
+    const Case cases[] = {
+        {"bWnh", true, CZM_WeedLineType::Normal},  {"bWih", true, CZM_WeedLineType::Invert},
+        {"bWdh", true, CZM_WeedLineType::Detail},  {"bWsh", true, CZM_WeedLineType::Short},
+        {"bWnv", false, CZM_WeedLineType::Normal}, {"bWiv", false, CZM_WeedLineType::Invert},
+        {"bWdv", false, CZM_WeedLineType::Detail}, {"bWsv", false, CZM_WeedLineType::Short},
+    };
+    EXPECT_FALSE(Run(0, [&](CZM_TalvoWeedDialog& dialog, CZM_DialogDriver& d) {
+        CZM_TalvoObjectWeedBox* weed = dialog.TakeWeedBox(false);
+        ASSERT_NE(weed, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.button);
+            d.Click(FourCharCode("bRst"));
+            ASSERT_TRUE(d.Click(FourCharCodeFromText(c.button)));
+            for (const Case& other : cases) {
+                EXPECT_EQ(d.IsChecked(FourCharCodeFromText(other.button)), &other == &c) << other.button;
+            }
+            PressAndRelease(dialog, 2.5, 1.5, 2.5, 1.5);
+            const auto& placed = c.horizontal ? weed->HorizontalLines() : weed->VerticalLines();
+            const auto& other = c.horizontal ? weed->VerticalLines() : weed->HorizontalLines();
+            ASSERT_EQ(placed.size(), 1u);
+            EXPECT_TRUE(other.empty());
+            EXPECT_EQ(placed[0]->Type(), c.type);
+        }
+        d.Click(CommonCommand::Cancel);
+    }));
+}
+
+}  // namespace

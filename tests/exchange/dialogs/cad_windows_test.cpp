@@ -1,15 +1,25 @@
 // The windows of the CAD formats: the plot file options and the batch FCM window, worked as a
 // user works them.
+#include "document/document.h"
+#include "document/page.h"
 #include "exchange/cad/cad_formats.h"
 #include "exchange/dialogs/talvo_batch_fcm_dialog.h"
 #include "exchange/dialogs/talvo_export_plt_options_dialog.h"
 #include "exchange/format_registry.h"
+#include "objects/object_shape.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include "support/ways_out.h"
+
 #include <QFileDialog>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +64,94 @@ TEST(ExportPltOptionsDialog, HangsOnThePlotExporter)
     EXPECT_FALSE(registry.FindExporter("plt")->chooseOptions);
     RegisterCadExportWindows(registry);
     EXPECT_TRUE(registry.FindExporter("plt")->chooseOptions);
+}
+
+/// The plot file the export command writes after the options window: each control of the window
+/// shows in the bytes; without OK nothing is written.
+TEST(ExportPltOptionsDialog, EachChoiceShowsInThePlotFile)
+{
+    using Check = std::function<void(const std::string&)>;
+    const auto has = [](std::string part) {
+        return Check(
+            [part](const std::string& text) { EXPECT_NE(text.find(part), std::string::npos) << text; });
+    };
+    const auto moves = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("PD"); at != std::string::npos; at = text.find("PD", at + 2)) {
+            ++count;
+        }
+        return count;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CZM_DialogDriver&)> choose;
+        Check check;  // empty: nothing exported
+    };
+    const auto ok = [](auto choose) {
+        return [choose](CZM_DialogDriver& d) {
+            choose(d);
+            EXPECT_TRUE(d.Click(CommonCommand::Ok));
+        };
+    };
+    // The page: a one-inch square from (1, 1) inch and a circle beside it, on a 12 x 12 mat.
+    std::vector<Case> cases = {
+        {"defaults", ok([](CZM_DialogDriver&) {}),
+         has("IN;\nVS32,1;WU0;\nPW0.350,1;\nLT;SP1;\nPU1016,-1016;")},
+        {"velocity", ok([](CZM_DialogDriver& d) { EXPECT_TRUE(d.Type(FourCharCode("ePnv"), "10")); }),
+         has("VS10,1;")},
+        {"pen width", ok([](CZM_DialogDriver& d) { EXPECT_TRUE(d.Type(FourCharCode("ePnw"), "0.25")); }),
+         has("PW0.250,1;")},
+        {"units per inch", ok([](CZM_DialogDriver& d) { EXPECT_TRUE(d.Type(FourCharCode("eUni"), "40")); }),
+         has("PU40,-40;")},
+        {"origin bottom left",
+         ok([](CZM_DialogDriver& d) { EXPECT_TRUE(d.Choose(FourCharCode("mOri"), 2)); }),
+         has("PU1016,11176;")},
+        {"origin top right", ok([](CZM_DialogDriver& d) { EXPECT_TRUE(d.Choose(FourCharCode("mOri"), 1)); }),
+         has("PU-11176,-1016;")},
+        {"low resolution", ok([](CZM_DialogDriver& d) { EXPECT_TRUE(d.Choose(FourCharCode("mRes"), 0)); }),
+         [&](const std::string& text) { EXPECT_LT(moves(text), 40u) << "the circle in few steps"; }},
+        {"high resolution", ok([](CZM_DialogDriver& d) { EXPECT_TRUE(d.Choose(FourCharCode("mRes"), 2)); }),
+         [&](const std::string& text) { EXPECT_GT(moves(text), 60u) << "the circle in many steps"; }},
+    };
+    for (marlo::test::WayOut& way : marlo::test::WaysOutWithoutOk()) {
+        cases.push_back({way.name,
+                         [way](CZM_DialogDriver& d) {
+                             EXPECT_TRUE(d.Type(FourCharCode("ePnv"), "99"));
+                             way.take(d);
+                         },
+                         {}});
+    }
+    CZM_FormatRegistry& registry = CZM_FormatRegistry::Get();
+    RegisterCadFormats(registry);
+    RegisterCadExportWindows(registry);
+    const CZM_ExportFormat* plot = registry.FindExporter("plt");
+    ASSERT_TRUE(plot != nullptr && plot->chooseOptions && plot->make);
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.SetMatSizeInches(12.0, 12.0));
+    CZM_TalvoPage page {document};
+    constexpr double inch = CZM_TalvoObject::kUnitsPerInch;
+    auto square = std::make_unique<CZM_TalvoObjectShape>();
+    square->GetPathList().AddRectangle({inch, inch, 2 * inch, 2 * inch});
+    square->RecomputePathBounds();
+    auto circle = std::make_unique<CZM_TalvoObjectShape>();
+    circle->GetPathList().AddEllipse({3 * inch, inch, 5 * inch, 3 * inch});
+    circle->RecomputePathBounds();
+    page.GetRoot().AddChild(std::move(square));
+    page.GetRoot().AddChild(std::move(circle));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        marlo::test::TempDir dir;
+        CZM_TalvoExportOptions options;
+        CZM_DialogDriver::WhenModalOpens(c.choose);
+        if (plot->chooseOptions(options)) {
+            ASSERT_TRUE(c.check) << "exported without OK";
+            ASSERT_TRUE(plot->make()->Export(&document, &page, dir.path() / "page.plt", options));
+            c.check(marlo::test::ReadFileBytes(dir.path() / "page.plt"));
+        } else {
+            EXPECT_FALSE(c.check) << "OK exported nothing";
+            EXPECT_EQ(options.velocity, 32) << "the typed velocity is not taken";
+        }
+    }
 }
 
 TEST(BatchFcmDialog, ConvertsDroppedDrawingsAndRemembersTheBoxes)
