@@ -7,6 +7,7 @@
 #include "foundation/images/png_image.h"
 #include "geometry/math/matrix.h"
 #include "imaging/views/trace_dialog.h"
+#include "imaging/views/trace_test_pictures.h"
 #include "objects/object_image.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
@@ -401,47 +402,6 @@ TEST_F(TraceDialogTest, TransparentPictureTracesItsOpaquePixels)
 
 namespace {
 
-/// A ring (a block with a hole), a solid block and a speck of four pixels, dark on white.
-CZM_Image RingBlockAndSpeck()
-{
-    CZM_Image image;
-    EXPECT_TRUE(image.Create(kWidth, kHeight, 24));
-    image.Fill(0xFFFFFF);
-    auto pixels = image.GetPixels();
-    const auto paint = [&](const ZM_TraceRect& r, std::uint8_t value) {
-        for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x) {
-                std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * image.GetRowBytes() + x * 3;
-                p[0] = p[1] = p[2] = value;
-            }
-        }
-    };
-    paint(kBlockA, 20);
-    paint({40, 50, 60, 70}, 255);  // the ring's hole
-    paint(kBlockB, 20);
-    paint({110, 20, 112, 22}, 20);
-    image.SetResolution(100, 100);
-    return image;
-}
-
-/// The outlines below the objects OK left selected, and how many shapes hold them.
-std::pair<int, int> Outlines(const CZM_TalvoSelection& selection)
-{
-    int paths = 0;
-    int shapes = 0;
-    std::vector<const CZM_TalvoObject*> open(selection.Objects().begin(), selection.Objects().end());
-    while (!open.empty()) {
-        const CZM_TalvoObject* object = open.back();
-        open.pop_back();
-        paths += object->GetPathList().GetPathCount();
-        shapes += object->GetPathList().GetPathCount() > 0 ? 1 : 0;
-        for (const auto& child : object->Children()) {
-            open.push_back(child.get());
-        }
-    }
-    return {paths, shapes};
-}
-
 // The trace window's boxes, fields and buttons over a ring, a block and a speck, worked as a user
 // works them, then OK: the outlines placed show what each asked for.
 TEST_F(TraceDialogTest, EachBoxAndFieldShapesTheOutlinesOkPlaces)
@@ -464,7 +424,7 @@ TEST_F(TraceDialogTest, EachBoxAndFieldShapesTheOutlinesOkPlaces)
         // One shape per closed outline, the ring's hole one of them.
         {"broken apart", {{FourCharCode("cAub")}}, 4, 4},
     };
-    ASSERT_TRUE(picture->SetImage(RingBlockAndSpeck(), CZM_SetImageFlags::Store));
+    ASSERT_TRUE(picture->SetImage(marlo::test::RingBlockAndSpeck(), CZM_SetImageFlags::Store));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Run([&c](CZM_DialogDriver& d, ScriptedTraceDialog&) {
@@ -476,7 +436,8 @@ TEST_F(TraceDialogTest, EachBoxAndFieldShapesTheOutlinesOkPlaces)
                       EXPECT_TRUE(d.Click(kOk));
                   }),
                   static_cast<std::int32_t>(kOk));
-        EXPECT_EQ(Outlines(workspace.GetCurrentPage()->GetSelection()), std::make_pair(c.paths, c.shapes));
+        EXPECT_EQ(marlo::test::Outlines(workspace.GetCurrentPage()->GetSelection()),
+                  std::make_pair(c.paths, c.shapes));
         EXPECT_EQ(StepsAdded(), 1);
         ASSERT_TRUE(workspace.GetUndoManager()->Undo());
         placed = workspace.undoStepsAdded;
