@@ -67,6 +67,24 @@ protected:
         }
     }
 
+    /// Clicks a control of the section now shown, the tool left as it is.
+    void Press(const char* control)
+    {
+        EXPECT_TRUE(CZM_DialogDriver(bar_).Click(FourCharCodeFromText(control))) << control;
+    }
+
+    /// The kinds of the anchors of the page's last object, in order.
+    std::vector<CZM_NodeKind> AnchorKinds()
+    {
+        std::vector<CZM_NodeKind> kinds;
+        for (const auto& node : Objects().back()->GetPathList().GetPath(0)->Nodes()) {
+            if (node->IsAnchor()) {
+                kinds.push_back(node->kind);
+            }
+        }
+        return kinds;
+    }
+
     /// The page's objects, last drawn last.
     std::vector<CZM_TalvoObject*> Objects()
     {
@@ -170,6 +188,24 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
     const auto innerSweep = [this] {
         AddRect(1, 1, 3, 3);
         Stroke({{2, 1.5}, {2, 2}, {2, 2.5}});
+    };
+    // Two nodes placed with the pen, the button pressed, a third node placed and the path ended:
+    // the second node has the kind the button gave it.
+    const auto penWith = [this](const char* button) {
+        return [this, button] {
+            Click(1, 1);
+            Click(3, 1);
+            Press(button);
+            Click(3, 2);
+            Canvas().OnSpecialKey(CanvasKey::Enter);
+        };
+    };
+    const auto nextKind = [this](CZM_NodeKind kind) {
+        return [this, kind] {
+            const std::vector<CZM_NodeKind> kinds = AnchorKinds();
+            ASSERT_EQ(kinds.size(), 3u);
+            EXPECT_EQ(kinds[1], kind);
+        };
     };
     const auto command = [this](const char* expected) {
         return [this, expected] {
@@ -322,6 +358,11 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
              EXPECT_NEAR(turned.GetTop() - 3, 3 - drawn.second, 0.02);
              EXPECT_NEAR(turned.GetTop() + turned.GetHeight() - 3, 3 - drawn.first, 0.02);
          }},
+        // The pen's buttons set the kind of the node it placed last, the one at its cursor.
+        {"pen, corner", CZM_ToolKind::DrawBezier, {}, penWith("bFDc"), nextKind(CZM_NodeKind::Corner)},
+        {"pen, cusp", CZM_ToolKind::DrawBezier, {}, penWith("bFDu"), nextKind(CZM_NodeKind::Cusp)},
+        {"pen, smooth", CZM_ToolKind::DrawBezier, {}, penWith("bFDs"), nextKind(CZM_NodeKind::Smooth)},
+        {"pen, symmetric", CZM_ToolKind::DrawBezier, {}, penWith("bFDy"), nextKind(CZM_NodeKind::Symmetric)},
         // With an arch text selected the section edits it, each field one step; without one the
         // position list sets how the next arch text stands.
         {"arch radius",
