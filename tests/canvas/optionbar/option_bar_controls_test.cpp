@@ -213,7 +213,7 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
             EXPECT_EQ(workspace_.commands.back(), FourCharCodeFromText(expected));
         };
     };
-    std::pair<double, double> drawn;  // the spiral's top and bottom as it was drawn
+    std::pair<double, double> drawn;  // what the spiral measured as it was drawn
     const std::vector<Case> cases = {
         // The closing node repeats the first.
         {"polygon corners", CZM_ToolKind::ShapePolygon, {{"eCrn", "8"}}, dragFrom1To3, lastNodes(9)},
@@ -341,11 +341,28 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
              EXPECT_TRUE(Contains(0.65, 0.65));
              EXPECT_FALSE(Contains(0.5, 0.5));
          }},
+        // A growth above 1 widens the steps outwards: fewer turns reach the dragged radius, and the
+        // spiral placed last is built again with them.
+        {"spiral growth",
+         CZM_ToolKind::ShapeSpiral,
+         {{"eTrn", "3"}, {"eIrd", "0"}, {"eDiv", "1"}},
+         [this, &drawn] {
+             Drag(3, 3, 4, 3);
+             drawn = {Objects().back()->GetWidth(), double(Nodes(*Objects().back()))};
+             Work(CZM_ToolKind::ShapeSpiral, {{"eDiv", "3"}});
+         },
+         [this, &drawn] {
+             ASSERT_EQ(Objects().size(), 1u);
+             EXPECT_GT(std::abs(Objects().back()->GetWidth() - drawn.first)
+                           + std::abs(Nodes(*Objects().back()) - drawn.second),
+                       0.05);
+             EXPECT_EQ(ThePreferences().spiralGrowth, 3.0);
+         }},
         // The direction box turns the spiral placed last the other way: mirrored about its centre's
         // horizontal line.
         {"spiral direction",
          CZM_ToolKind::ShapeSpiral,
-         {{"eTrn", "2.25"}, {"eIrd", "0"}},
+         {{"eTrn", "2.25"}, {"eIrd", "0"}, {"eDiv", "1"}},
          [this, &drawn] {
              Drag(3, 3, 4, 3);
              drawn = {Objects().back()->GetTop(), Objects().back()->GetTop() + Objects().back()->GetHeight()};
