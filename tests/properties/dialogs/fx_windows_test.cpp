@@ -23,6 +23,7 @@
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,12 +36,34 @@ namespace {
 
 constexpr double k = CZM_TalvoObject::kUnitsPerInch;
 
-/// One user step in a window: a typed field, a chosen drop-list item or a clicked box.
+/// One user step in a window: a typed field, a chosen drop-list item, a clicked box, or a key
+/// pressed a number of times on a control tabbed to (a slider).
 struct Step {
     const char* control;
     const char* typed = nullptr;  // null: click the control, or choose `item` when it is >= 0
     int item = -1;
+    int key = 0;  // with `presses`: the key, pressed that often on the control
+    int presses = 0;
 };
+
+bool Take(CZM_DialogDriver& d, const Step& step)
+{
+    const std::uint32_t control = FourCharCodeFromText(step.control);
+    if (step.key != 0) {
+        QWidget* widget = d.Find(control);
+        if (widget == nullptr) {
+            return false;
+        }
+        widget->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < step.presses; ++i) {
+            (void)d.PressKey(step.key);
+        }
+        return true;
+    }
+    return step.typed != nullptr ? d.Type(control, step.typed)
+        : step.item >= 0         ? d.Choose(control, step.item)
+                                 : d.Click(control);
+}
 
 struct Probe {
     double x, y;  // inches
@@ -149,6 +172,16 @@ TEST_F(FxWindowsTest, EachWindowsFieldsShapeTheOutlineOkLeaves)
          &Opened<CZM_TalvoFxDialog_3dRotate>,
          {{"ePer", "100"}, {"eOfx", "60"}},
          {3.53, 0.616, 0.02}},
+        // The sliders, moved with the arrow keys: a quarter turn about the view axis; then full
+        // perspective on a 60-degree tip, as typed above.
+        {"3-D rotate, Z slider",
+         &Opened<CZM_TalvoFxDialog_3dRotate>,
+         {{"sOfz", nullptr, -1, Qt::Key_Right, 90}},
+         {1, 2, 0.02}},
+        {"3-D rotate, perspective slider",
+         &Opened<CZM_TalvoFxDialog_3dRotate>,
+         {{"eOfx", "60"}, {"sPer", nullptr, -1, Qt::Key_End, 1}},
+         {3.53, 0.616, 0.02}},
         // Laid along a circle far larger than itself: it barely bends.
         {"arch, wide circle",
          &Opened<CZM_TalvoFxDialog_Arch>,
@@ -230,11 +263,7 @@ TEST_F(FxWindowsTest, EachWindowsFieldsShapeTheOutlineOkLeaves)
         ThePreferences().fxWrapperAuto = true;
         CZM_DialogDriver::WhenModalOpens([&c](CZM_DialogDriver& d) {
             for (const Step& step : c.steps) {
-                const std::uint32_t control = FourCharCodeFromText(step.control);
-                const bool done = step.typed != nullptr ? d.Type(control, step.typed)
-                    : step.item >= 0                    ? d.Choose(control, step.item)
-                                                        : d.Click(control);
-                EXPECT_TRUE(done) << step.control;
+                EXPECT_TRUE(Take(d, step)) << step.control;
             }
             // Return in the last field typed, as a keyboard user confirms.
             EXPECT_TRUE(d.PressKey(Qt::Key_Return));
