@@ -112,7 +112,19 @@ protected:
         paths.EndPath(CZM_PathEnd::Close);
         ASSERT_TRUE(workspace.PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0, 0));
     }
-    void TearDown() override { ThePreferences().fxAutoUpdate = false; }
+    void TearDown() override
+    {
+        ThePreferences().fxAutoUpdate = false;
+        ResetWrapper();
+    }
+    static void ResetWrapper()
+    {
+        CZM_Preferences& p = ThePreferences();
+        p.fxWrapperWidth = p.fxWrapperHeight = 1.0;
+        p.fxWrapperTopDiameter = p.fxWrapperSideHeight = 2.25;
+        p.fxWrapperBottomDiameter = 1.5;
+        p.fxWrapperAuto = true;
+    }
 
     std::vector<const CZM_TalvoObject*> Outlines() const
     {
@@ -253,14 +265,36 @@ TEST_F(FxWindowsTest, EachWindowsFieldsShapeTheOutlineOkLeaves)
         // The template of the default cup: the band between radii 6.75 and 4.5 inches over 60
         // degrees, 6.75 inches wide and 6.75 - 4.5 cos 30 high, around the design.
         {"wrapper, with template", &Opened<CZM_TalvoFxDialog_Wrapper>, {}, {6.75, 2.853, 0.02}, {}, 2},
+        // Equal diameters make a can: the template is the unrolled side, 3 pi by 4 inches.
+        {"wrapper, a can",
+         &Opened<CZM_TalvoFxDialog_Wrapper>,
+         {{"eDit", "3"}, {"eDib", "3"}, {"eHei", "4"}},
+         {3 * 3.14159265, 4, 0.02},
+         {},
+         2},
+        // The bottom given as a radius of 1.5: the same can.
+        {"wrapper, bottom as a radius",
+         &Opened<CZM_TalvoFxDialog_Wrapper>,
+         {{"eDit", "3"}, {"mDib", nullptr, 1}, {"eDib", "1.5"}, {"eHei", "4"}},
+         {3 * 3.14159265, 4, 0.02},
+         {},
+         2},
+        // A vertical height of 2.25 inches makes the side 2.281 long: radii 6.843 and 4.562 over
+        // 59.2 degrees.
+        {"wrapper, vertical height",
+         &Opened<CZM_TalvoFxDialog_Wrapper>,
+         {{"mHei", nullptr, 1}, {"eHei", "2.25"}},
+         {6.758, 2.875, 0.006},
+         {},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CZM_TalvoPage& page = *workspace.GetCurrentPage();
         page.GetSelection().Clear();
         page.GetSelection().Add(page.GetRoot().GetChild(0), false, false);
-        ThePreferences().fxWrapperWidth = ThePreferences().fxWrapperHeight = 1.0;
-        ThePreferences().fxWrapperAuto = true;
+        // The wrapper keeps its settings from one use to the next: each row starts from the cup's.
+        ResetWrapper();
         CZM_DialogDriver::WhenModalOpens([&c](CZM_DialogDriver& d) {
             for (const Step& step : c.steps) {
                 EXPECT_TRUE(Take(d, step)) << step.control;
@@ -279,7 +313,6 @@ TEST_F(FxWindowsTest, EachWindowsFieldsShapeTheOutlineOkLeaves)
         ASSERT_TRUE(workspace.GetUndoManager()->Undo());
         ASSERT_EQ(Bounds().Width(), 2.0) << "undo puts the rectangle back";
     }
-    ThePreferences().fxWrapperWidth = ThePreferences().fxWrapperHeight = 1.0;
 }
 
 }  // namespace
