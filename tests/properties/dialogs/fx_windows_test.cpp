@@ -207,6 +207,29 @@ TEST_F(FxWindowsTest, EachWindowsFieldsShapeTheOutlineOkLeaves)
          {{"eXdi", "1"}, {"eYdi", "1"}},
          {3, 2.124, 0.03},
          {{2, 1.94, false}, {2, 0.6, true}}},
+        // Half an inch of offset lifts the design off the one-inch circle: radii 1 and 2 over the
+        // same 229 degrees, 4 inches wide and 2 + 0.83 high.
+        {"arch, offset",
+         &Opened<CZM_TalvoFxDialog_Arch>,
+         {{"eXdi", "1"}, {"eYdi", "1"}, {"eOff", "0.5"}},
+         {4, 2.832, 0.03}},
+        // Placed at the bottom of the circle the broken ring opens upwards: its empty middle lies
+        // above the centre, its band below.
+        {"arch, at the bottom",
+         &Opened<CZM_TalvoFxDialog_Arch>,
+         {{"eXdi", "1"}, {"eYdi", "1"}, {"mPos", nullptr, 1}},
+         {3, 2.124, 0.03},
+         {{2, 1.06, false}, {2, 2.4, true}}},
+        // Inside a four-inch circle the design hangs from it towards the centre: radii 1 to 2 over
+        // 57 degrees, where outside it would stand between radii 2 and 3.
+        {"arch, inside",
+         &Opened<CZM_TalvoFxDialog_Arch>,
+         {{"eXdi", "4"}, {"eYdi", "4"}, {"mAli", nullptr, 1}},
+         {1.918, 1.122, 0.03}},
+        {"arch, outside",
+         &Opened<CZM_TalvoFxDialog_Arch>,
+         {{"eXdi", "4"}, {"eYdi", "4"}, {"mAli", nullptr, 0}},
+         {2.877, 1.245, 0.03}},
         // The middles of the sides move in by just under half an inch; the corners stay.
         {"barrel, out",
          &Opened<CZM_TalvoFxDialog_BarrelDistortion>,
