@@ -434,7 +434,7 @@ void CZM_TalvoTrace4Dialog::UpdateTracePreview()
             traced->SetStrokeType(CZM_StrokeType::Color);
             traced->SetStrokeColor(kPreviewStroke);
             if (settings_.current.removeInnerPaths != 0) {
-                traced->DeleteInnerPaths();
+                DeleteInnerTracePaths(*traced);
                 nodes = CountTraceNodes(traced.get());
             }
         }

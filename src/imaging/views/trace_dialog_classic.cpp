@@ -247,7 +247,7 @@ void CZM_TalvoTraceDialog::UpdateTracePreview()
         traced->SetStrokeType(CZM_StrokeType::Color);
         traced->SetStrokeColor(kPreviewStroke);
         if (settings_.current.removeInnerPaths != 0) {
-            traced->DeleteInnerPaths();
+            DeleteInnerTracePaths(*traced);
         }
     }
     (void)nodeCount_.SetInt(CountTraceNodes(traced.get()), true);

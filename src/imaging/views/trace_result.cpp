@@ -133,7 +133,7 @@ std::unique_ptr<CZM_TalvoObject> FinishTraceResult(std::unique_ptr<CZM_TalvoObje
                       CZM_TransformFlags::Store);
     }
     if (finish.removeInnerPaths) {
-        result->DeleteInnerPaths();
+        DeleteInnerTracePaths(*result);
     }
     if (finish.breakApart && finish.breakMode == CZM_BreakMode::InPlace) {
         auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
@@ -220,9 +220,21 @@ int CountTraceNodes(const CZM_TalvoObject* object)
     if (object == nullptr) {
         return 0;
     }
-    int count = object->GetOwnNodeCount();
+    // A group's own count is already its members' sum: count the shapes, each once.
+    if (!object->HasChildren()) {
+        return object->GetOwnNodeCount();
+    }
+    int count = 0;
     for (const auto& child : object->Children()) {
         count += CountTraceNodes(child.get());
     }
     return count;
+}
+
+void DeleteInnerTracePaths(CZM_TalvoObject& traced)
+{
+    traced.DeleteInnerPaths();
+    for (const auto& child : traced.Children()) {
+        DeleteInnerTracePaths(*child);
+    }
 }

@@ -67,5 +67,9 @@ std::unique_ptr<CZM_TalvoObject> FinishTraceResult(std::unique_ptr<CZM_TalvoObje
                                     std::unique_ptr<CZM_TalvoObject> result, const ZM_TraceSource& source,
                                     const ZM_TraceFinish& finish);
 
+/// Removes the outlines that lie inside another of the same shape, in the object and in every
+/// shape below it: an imported trace arrives as a group around its shape.
+void DeleteInnerTracePaths(CZM_TalvoObject& traced);
+
 /// The nodes the result shows: the object's own and all its children's.
 int CountTraceNodes(const CZM_TalvoObject* object);

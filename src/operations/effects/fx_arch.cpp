@@ -140,20 +140,45 @@ void CZM_TalvoTranslateCurve_Arch::ComputeCenter()
     center_ = {kUnitsPerInch * frame_.Center().x, kUnitsPerInch * frame_.y2};
 }
 
+double CZM_TalvoFxArch::ArcLengthToPosition() const
+{
+    // Clockwise from the top: the right point after one quarter, the bottom after two, the left
+    // after three (the drop list's order is top, bottom, left, right).
+    static constexpr std::array<int, 4> kQuartersFromTop {0, 2, 3, 1};
+    static constexpr std::array<int, 4> kClockwise {1, 2, 3, 0};
+    const int position = settings_.GetPosition();
+    const int quarters = position >= 0 && position < 4 ? kQuartersFromTop[std::size_t(position)] : 0;
+    double length = 0.0;
+    for (int i = 0; i < quarters; ++i) {
+        length += quarters_[std::size_t(kClockwise[std::size_t(i)])].length;
+    }
+    return length;
+}
+
 void CZM_TalvoTranslateCurve_Arch::MapPoint(double x, double y, double& outX, double& outY) const
 {
-    const double u = x - center_.x;
-    const double v = y - center_.y;
+    const CZM_TalvoFxArchSettings& settings = effect_.settings_;
+    double u = x - center_.x;
+    double v = y - center_.y;
+    // Inside, the design hangs from the ellipse towards its centre, turned half round, so it reads
+    // the same way along the inner side; the offset moves it further from the ellipse either way.
+    const bool inside = settings.GetAlignment() == 1;
+    if (inside) {
+        u = -u;
+        v = -v;
+    }
+    v += (inside ? 1.0 : -1.0) * settings.GetOffset() * kUnitsPerInch;
+    const double along = u + effect_.ArcLengthToPosition();
     outX = x;
     outY = y;
-    if (u == 0.0) {
+    if (along == 0.0) {
         outX = center_.x;
         outY = center_.y + v - effect_.ry_;
         return;
     }
     CZM_PointD point;
     CZM_PointD normal;
-    if (!effect_.PointAtArcLength(std::abs(u), u > 0.0, point, normal)) {
+    if (!effect_.PointAtArcLength(std::abs(along), along > 0.0, point, normal)) {
         return;
     }
     const double length = std::hypot(normal.x, normal.y);

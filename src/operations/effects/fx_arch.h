@@ -3,7 +3,9 @@
 // its height above the selection's bottom edge a distance along the ellipse's outward normal. The
 // results gather in one new group centered where the selection was.
 //
-// Offset, position and alignment are kept and shown but do not change the mapping.
+// The position list chooses where on the ellipse the design's centre goes (its top, bottom, left or
+// right point); inside alignment hangs the design from the ellipse towards its centre, turned half
+// round so it reads the same way; the offset (inches) moves it that much further from the ellipse.
 #pragma once
 
 #include "geometry/math/bezier_segment.h"
@@ -78,6 +80,8 @@ private:
     /// The point at arc length s from the top, walking clockwise (or counter-clockwise), and the
     /// outward normal there. False when s ends exactly on a full turn.
     bool PointAtArcLength(double s, bool clockwise, CZM_PointD& point, CZM_PointD& normal) const;
+    /// The arc length, clockwise from the top, of the point the position list chose.
+    double ArcLengthToPosition() const;
 
     CZM_TalvoFxArchSettings settings_;
     CZM_TalvoTranslateCurve_Arch rebuilder_;

@@ -67,6 +67,24 @@ protected:
         }
     }
 
+    /// Clicks a control of the section now shown, the tool left as it is.
+    void Press(const char* control)
+    {
+        EXPECT_TRUE(CZM_DialogDriver(bar_).Click(FourCharCodeFromText(control))) << control;
+    }
+
+    /// The kinds of the anchors of the page's last object, in order.
+    std::vector<CZM_NodeKind> AnchorKinds()
+    {
+        std::vector<CZM_NodeKind> kinds;
+        for (const auto& node : Objects().back()->GetPathList().GetPath(0)->Nodes()) {
+            if (node->IsAnchor()) {
+                kinds.push_back(node->kind);
+            }
+        }
+        return kinds;
+    }
+
     /// The page's objects, last drawn last.
     std::vector<CZM_TalvoObject*> Objects()
     {
@@ -171,13 +189,31 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
         AddRect(1, 1, 3, 3);
         Stroke({{2, 1.5}, {2, 2}, {2, 2.5}});
     };
+    // Two nodes placed with the pen, the button pressed, a third node placed and the path ended:
+    // the second node has the kind the button gave it.
+    const auto penWith = [this](const char* button) {
+        return [this, button] {
+            Click(1, 1);
+            Click(3, 1);
+            Press(button);
+            Click(3, 2);
+            Canvas().OnSpecialKey(CanvasKey::Enter);
+        };
+    };
+    const auto nextKind = [this](CZM_NodeKind kind) {
+        return [this, kind] {
+            const std::vector<CZM_NodeKind> kinds = AnchorKinds();
+            ASSERT_EQ(kinds.size(), 3u);
+            EXPECT_EQ(kinds[1], kind);
+        };
+    };
     const auto command = [this](const char* expected) {
         return [this, expected] {
             ASSERT_FALSE(workspace_.commands.empty());
             EXPECT_EQ(workspace_.commands.back(), FourCharCodeFromText(expected));
         };
     };
-    std::pair<double, double> drawn;  // the spiral's top and bottom as it was drawn
+    std::pair<double, double> drawn;  // what the spiral measured as it was drawn
     const std::vector<Case> cases = {
         // The closing node repeats the first.
         {"polygon corners", CZM_ToolKind::ShapePolygon, {{"eCrn", "8"}}, dragFrom1To3, lastNodes(9)},
@@ -305,11 +341,28 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
              EXPECT_TRUE(Contains(0.65, 0.65));
              EXPECT_FALSE(Contains(0.5, 0.5));
          }},
+        // A growth above 1 widens the steps outwards: fewer turns reach the dragged radius, and the
+        // spiral placed last is built again with them.
+        {"spiral growth",
+         CZM_ToolKind::ShapeSpiral,
+         {{"eTrn", "3"}, {"eIrd", "0"}, {"eDiv", "1"}},
+         [this, &drawn] {
+             Drag(3, 3, 4, 3);
+             drawn = {Objects().back()->GetWidth(), double(Nodes(*Objects().back()))};
+             Work(CZM_ToolKind::ShapeSpiral, {{"eDiv", "3"}});
+         },
+         [this, &drawn] {
+             ASSERT_EQ(Objects().size(), 1u);
+             EXPECT_GT(std::abs(Objects().back()->GetWidth() - drawn.first)
+                           + std::abs(Nodes(*Objects().back()) - drawn.second),
+                       0.05);
+             EXPECT_EQ(ThePreferences().spiralGrowth, 3.0);
+         }},
         // The direction box turns the spiral placed last the other way: mirrored about its centre's
         // horizontal line.
         {"spiral direction",
          CZM_ToolKind::ShapeSpiral,
-         {{"eTrn", "2.25"}, {"eIrd", "0"}},
+         {{"eTrn", "2.25"}, {"eIrd", "0"}, {"eDiv", "1"}},
          [this, &drawn] {
              Drag(3, 3, 4, 3);
              drawn = {Objects().back()->GetTop(), Objects().back()->GetTop() + Objects().back()->GetHeight()};
@@ -322,6 +375,11 @@ TEST_F(OptionBarControlsTest, EachSectionsOptionShapesWhatItsToolThenDraws)
              EXPECT_NEAR(turned.GetTop() - 3, 3 - drawn.second, 0.02);
              EXPECT_NEAR(turned.GetTop() + turned.GetHeight() - 3, 3 - drawn.first, 0.02);
          }},
+        // The pen's buttons set the kind of the node it placed last, the one at its cursor.
+        {"pen, corner", CZM_ToolKind::DrawBezier, {}, penWith("bFDc"), nextKind(CZM_NodeKind::Corner)},
+        {"pen, cusp", CZM_ToolKind::DrawBezier, {}, penWith("bFDu"), nextKind(CZM_NodeKind::Cusp)},
+        {"pen, smooth", CZM_ToolKind::DrawBezier, {}, penWith("bFDs"), nextKind(CZM_NodeKind::Smooth)},
+        {"pen, symmetric", CZM_ToolKind::DrawBezier, {}, penWith("bFDy"), nextKind(CZM_NodeKind::Symmetric)},
         // With an arch text selected the section edits it, each field one step; without one the
         // position list sets how the next arch text stands.
         {"arch radius",

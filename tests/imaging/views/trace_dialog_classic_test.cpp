@@ -5,9 +5,11 @@
 #include "document/selection/selection.h"
 #include "foundation/images/image.h"
 #include "geometry/math/matrix.h"
+#include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "imaging/views/talvo_control_trace_preview.h"
 #include "imaging/views/trace_dialog_classic.h"
+#include "imaging/views/trace_test_pictures.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "ui/base/four_char_code.h"
@@ -18,6 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -169,6 +175,113 @@ TEST(TraceDialogClassic, BreakApartMakesTheOutlinesANewLayerInTheSameStep)
     for (const auto& piece : layer.Children())
         EXPECT_EQ(piece->GetPathCount(true), 1);
     EXPECT_TRUE(workspace.GetCurrentPage()->GetSelection().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The older trace window's boxes, fields and buttons over a ring, a block and a speck, worked as
+// a user works them, then OK or Cancel: the outlines placed show what each asked for.
+TEST(TraceDialogClassic, EachBoxAndFieldShapesTheOutlinesOkPlaces)
+{
+    struct Step {
+        const char* control;
+        const char* typed = nullptr;  // null: click
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* close;
+        int paths, shapes;  // below the selection afterwards
+        int objects;  // on the page afterwards: the picture, and the outlines beside it
+    };
+    const std::vector<Case> cases = {
+        // The ring's two outlines, the block's and the speck's, in one shape over the picture.
+        {"as it opens", {}, "ok  ", 4, 1, 2},
+        {"inner outlines removed", {{"cBlk"}}, "ok  ", 3, 1, 2},
+        // Less noise kept: outlines of ten pixels or fewer are dropped, the speck with them.
+        {"specks dropped", {{"eAud", "90"}}, "ok  ", 3, 1, 2},
+        // Typed, then put back: the saved noise level traces the speck again.
+        {"noise put back", {{"eAud", "90"}, {"bDef"}}, "ok  ", 4, 1, 2},
+        // A copy of the picture goes into a group with the outline.
+        {"picture kept", {{"cImg"}}, "ok  ", 4, 1, 2},
+        // The preview boxes change what the preview shows only.
+        {"preview boxes", {{"cNod"}, {"cSbg"}, {"bAup"}}, "ok  ", 4, 1, 2},
+        {"cancelled", {{"cBlk"}, {"bAup"}}, "not!", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZM_FakeWorkspace workspace;
+        auto object = std::make_unique<CZM_TalvoObjectImage>();
+        ASSERT_TRUE(object->SetImage(marlo::test::RingBlockAndSpeck(), CZM_SetImageFlags::Store));
+        CZM_TalvoObjectImage* picture = object.get();
+        ASSERT_TRUE(workspace.PlaceObject(std::move(object), CZM_PlaceFlags::None, 0, 0));
+        const int steps = workspace.undoStepsAdded;
+        CZM_TraceSettingsStore settings;
+        CZM_TalvoTraceDialog dialog(workspace, settings);
+        CZM_DialogDriver::WhenModalOpens([&c](CZM_DialogDriver& d) {
+            for (const Step& step : c.steps) {
+                const std::uint32_t control = FourCharCodeFromText(step.control);
+                EXPECT_TRUE(step.typed != nullptr ? d.Type(control, step.typed) && d.PressKey(Qt::Key_Tab)
+                                                  : d.Click(control))
+                    << step.control;
+            }
+            EXPECT_TRUE(d.Click(FourCharCodeFromText(c.close)));
+        });
+        EXPECT_EQ(dialog.Run(), static_cast<std::int32_t>(FourCharCodeFromText(c.close)));
+        const bool placed = c.paths > 0;
+        EXPECT_EQ(workspace.undoStepsAdded, steps + (placed ? 1 : 0));
+        const CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
+        if (placed) {
+            EXPECT_EQ(marlo::test::Outlines(selection), std::make_pair(c.paths, c.shapes));
+            ASSERT_EQ(selection.Objects().size(), 1u);
+            const bool kept = std::string_view(c.name) == "picture kept";
+            bool holdsPicture = false;
+            for (const auto& child : selection.Objects().front()->Children()) {
+                holdsPicture = holdsPicture || child->GetKind() == CZM_ObjectKind::Image;
+            }
+            EXPECT_EQ(holdsPicture, kept);
+        } else {
+            EXPECT_EQ(selection.Objects().front(), picture);
+        }
+        EXPECT_EQ(workspace.GetCurrentPage()->GetRoot().GetChildCount(), c.objects);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The node count under the preview is that of the outline OK then places, each of its shapes
+// counted once.
+TEST(TraceDialogClassic, TheNodeCountShownIsThatOfTheOutlinePlaced)
+{
+    CZM_FakeWorkspace workspace;
+    auto object = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(object->SetImage(marlo::test::RingBlockAndSpeck(), CZM_SetImageFlags::Store));
+    ASSERT_TRUE(workspace.PlaceObject(std::move(object), CZM_PlaceFlags::None, 0, 0));
+    CZM_TraceSettingsStore settings;
+    CZM_TalvoTraceDialog dialog(workspace, settings);
+    std::string shown;
+    CZM_DialogDriver::WhenModalOpens([&shown](CZM_DialogDriver& d) {
+        shown = d.Text(FourCharCode("sNod"));
+        d.Click(kOk);
+    });
+    ASSERT_EQ(dialog.Run(), static_cast<std::int32_t>(kOk));
+    int nodes = 0;
+    std::vector<const CZM_TalvoObject*> open(workspace.GetCurrentPage()->GetSelection().Objects().begin(),
+                                             workspace.GetCurrentPage()->GetSelection().Objects().end());
+    while (!open.empty()) {
+        const CZM_TalvoObject* next = open.back();
+        open.pop_back();
+        nodes += next->HasChildren() ? 0 : next->GetOwnNodeCount();
+        for (const auto& child : next->Children()) {
+            open.push_back(child.get());
+        }
+    }
+    EXPECT_GT(nodes, 0);
+    EXPECT_EQ(shown, std::to_string(nodes));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "foundation/images/png_image.h"
 #include "geometry/math/matrix.h"
 #include "imaging/views/trace_dialog.h"
+#include "imaging/views/trace_test_pictures.h"
 #include "objects/object_image.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
@@ -22,6 +23,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -393,6 +396,89 @@ TEST_F(TraceDialogTest, TransparentPictureTracesItsOpaquePixels)
     const CZM_Bounds& box = result->GetTightBox();
     EXPECT_NEAR(box.right - box.left, 40 * 4.0 / 3.0, 1.4);
     EXPECT_NEAR(box.bottom - box.top, 40 * 4.0 / 3.0, 1.4);
+}
+
+}  // namespace
+
+namespace {
+
+// The trace window's boxes, fields and buttons over a ring, a block and a speck, worked as a user
+// works them, then OK: the outlines placed show what each asked for.
+TEST_F(TraceDialogTest, EachBoxAndFieldShapesTheOutlinesOkPlaces)
+{
+    struct Step {
+        std::uint32_t control;
+        const char* typed = nullptr;  // null: click
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int paths, shapes;
+    };
+    const std::vector<Case> cases = {
+        // The ring's two outlines, the block's and the speck's, in one shape.
+        {"as it opens", {}, 4, 1},
+        {"inner outlines removed", {{FourCharCode("cBlk")}}, 3, 1},
+        // Less noise kept: outlines of ten pixels or fewer are dropped, the speck with them.
+        {"specks dropped", {{FourCharCode("eAud"), "90"}}, 3, 1},
+        // One shape per closed outline, the ring's hole one of them.
+        {"broken apart", {{FourCharCode("cAub")}}, 4, 4},
+    };
+    ASSERT_TRUE(picture->SetImage(marlo::test::RingBlockAndSpeck(), CZM_SetImageFlags::Store));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run([&c](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+                      for (const Step& step : c.steps) {
+                          EXPECT_TRUE(step.typed != nullptr
+                                          ? d.Type(step.control, step.typed) && d.PressKey(Qt::Key_Tab)
+                                          : d.Click(step.control));
+                      }
+                      EXPECT_TRUE(d.Click(kOk));
+                  }),
+                  static_cast<std::int32_t>(kOk));
+        EXPECT_EQ(marlo::test::Outlines(workspace.GetCurrentPage()->GetSelection()),
+                  std::make_pair(c.paths, c.shapes));
+        EXPECT_EQ(StepsAdded(), 1);
+        ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+        placed = workspace.undoStepsAdded;
+        settings = {};
+        CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
+        selection.Clear();
+        selection.Add(workspace.GetCurrentPage()->GetRoot().GetChild(0), false, true);
+    }
+}
+
+// The preview's zoom buttons step the zoom by a tenth and fit it again; the node box is kept with
+// the settings; a changed duplicate tolerance marks the trace out of date until Update.
+TEST_F(TraceDialogTest, ThePreviewButtonsZoomMarkNodesAndUpdate)
+{
+    std::vector<double> zooms;
+    bool outOfDate = false;
+    bool currentAfterUpdate = false;
+    Run([&](CZM_DialogDriver& d, ScriptedTraceDialog& dialog) {
+        const CZM_TalvoControlTrace4Preview& preview = dialog.GetPreview();
+        zooms.push_back(preview.GetZoom());
+        for (const char* button : {"bZmi", "bZmi", "bZmo", "bZmf"}) {
+            EXPECT_TRUE(d.Click(FourCharCodeFromText(button)));
+            zooms.push_back(preview.GetZoom());
+        }
+        EXPECT_TRUE(d.Click(FourCharCode("cNod")));
+        EXPECT_TRUE(d.Type(FourCharCode("eRdb"), "5"));
+        EXPECT_TRUE(d.PressKey(Qt::Key_Tab));
+        outOfDate = !dialog.IsPreviewCurrent();
+        EXPECT_TRUE(d.Click(FourCharCode("bAup")));
+        currentAfterUpdate = dialog.IsPreviewCurrent();
+        d.Click(kOk);
+    });
+    ASSERT_EQ(zooms.size(), 5u);
+    EXPECT_NEAR(zooms[1], zooms[0] + CZM_TalvoTrace4Dialog::kZoomStep, 1e-9);
+    EXPECT_NEAR(zooms[2], zooms[0] + 2 * CZM_TalvoTrace4Dialog::kZoomStep, 1e-9);
+    EXPECT_NEAR(zooms[3], zooms[1], 1e-9);
+    EXPECT_NEAR(zooms[4], zooms[0], 1e-9);
+    EXPECT_TRUE(outOfDate);
+    EXPECT_TRUE(currentAfterUpdate);
+    EXPECT_EQ(settings.current.showNodes, 1);
+    EXPECT_EQ(settings.current.duplicateTolerance, 5);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,12 +36,34 @@ namespace {
 
 constexpr double k = CZM_TalvoObject::kUnitsPerInch;
 
-/// One user step in a window: a typed field, a chosen drop-list item or a clicked box.
+/// One user step in a window: a typed field, a chosen drop-list item, a clicked box, or a key
+/// pressed a number of times on a control tabbed to (a slider).
 struct Step {
     const char* control;
     const char* typed = nullptr;  // null: click the control, or choose `item` when it is >= 0
     int item = -1;
+    int key = 0;  // with `presses`: the key, pressed that often on the control
+    int presses = 0;
 };
+
+bool Take(CZM_DialogDriver& d, const Step& step)
+{
+    const std::uint32_t control = FourCharCodeFromText(step.control);
+    if (step.key != 0) {
+        QWidget* widget = d.Find(control);
+        if (widget == nullptr) {
+            return false;
+        }
+        widget->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < step.presses; ++i) {
+            (void)d.PressKey(step.key);
+        }
+        return true;
+    }
+    return step.typed != nullptr ? d.Type(control, step.typed)
+        : step.item >= 0         ? d.Choose(control, step.item)
+                                 : d.Click(control);
+}
 
 struct Probe {
     double x, y;  // inches
@@ -89,7 +112,19 @@ protected:
         paths.EndPath(CZM_PathEnd::Close);
         ASSERT_TRUE(workspace.PlaceObject(std::move(shape), CZM_PlaceFlags::None, 0, 0));
     }
-    void TearDown() override { ThePreferences().fxAutoUpdate = false; }
+    void TearDown() override
+    {
+        ThePreferences().fxAutoUpdate = false;
+        ResetWrapper();
+    }
+    static void ResetWrapper()
+    {
+        CZM_Preferences& p = ThePreferences();
+        p.fxWrapperWidth = p.fxWrapperHeight = 1.0;
+        p.fxWrapperTopDiameter = p.fxWrapperSideHeight = 2.25;
+        p.fxWrapperBottomDiameter = 1.5;
+        p.fxWrapperAuto = true;
+    }
 
     std::vector<const CZM_TalvoObject*> Outlines() const
     {
@@ -149,6 +184,16 @@ TEST_F(FxWindowsTest, EachWindowsFieldsShapeTheOutlineOkLeaves)
          &Opened<CZM_TalvoFxDialog_3dRotate>,
          {{"ePer", "100"}, {"eOfx", "60"}},
          {3.53, 0.616, 0.02}},
+        // The sliders, moved with the arrow keys: a quarter turn about the view axis; then full
+        // perspective on a 60-degree tip, as typed above.
+        {"3-D rotate, Z slider",
+         &Opened<CZM_TalvoFxDialog_3dRotate>,
+         {{"sOfz", nullptr, -1, Qt::Key_Right, 90}},
+         {1, 2, 0.02}},
+        {"3-D rotate, perspective slider",
+         &Opened<CZM_TalvoFxDialog_3dRotate>,
+         {{"eOfx", "60"}, {"sPer", nullptr, -1, Qt::Key_End, 1}},
+         {3.53, 0.616, 0.02}},
         // Laid along a circle far larger than itself: it barely bends.
         {"arch, wide circle",
          &Opened<CZM_TalvoFxDialog_Arch>,
@@ -162,6 +207,29 @@ TEST_F(FxWindowsTest, EachWindowsFieldsShapeTheOutlineOkLeaves)
          {{"eXdi", "1"}, {"eYdi", "1"}},
          {3, 2.124, 0.03},
          {{2, 1.94, false}, {2, 0.6, true}}},
+        // Half an inch of offset lifts the design off the one-inch circle: radii 1 and 2 over the
+        // same 229 degrees, 4 inches wide and 2 + 0.83 high.
+        {"arch, offset",
+         &Opened<CZM_TalvoFxDialog_Arch>,
+         {{"eXdi", "1"}, {"eYdi", "1"}, {"eOff", "0.5"}},
+         {4, 2.832, 0.03}},
+        // Placed at the bottom of the circle the broken ring opens upwards: its empty middle lies
+        // above the centre, its band below.
+        {"arch, at the bottom",
+         &Opened<CZM_TalvoFxDialog_Arch>,
+         {{"eXdi", "1"}, {"eYdi", "1"}, {"mPos", nullptr, 1}},
+         {3, 2.124, 0.03},
+         {{2, 1.06, false}, {2, 2.4, true}}},
+        // Inside a four-inch circle the design hangs from it towards the centre: radii 1 to 2 over
+        // 57 degrees, where outside it would stand between radii 2 and 3.
+        {"arch, inside",
+         &Opened<CZM_TalvoFxDialog_Arch>,
+         {{"eXdi", "4"}, {"eYdi", "4"}, {"mAli", nullptr, 1}},
+         {1.918, 1.122, 0.03}},
+        {"arch, outside",
+         &Opened<CZM_TalvoFxDialog_Arch>,
+         {{"eXdi", "4"}, {"eYdi", "4"}, {"mAli", nullptr, 0}},
+         {2.877, 1.245, 0.03}},
         // The middles of the sides move in by just under half an inch; the corners stay.
         {"barrel, out",
          &Opened<CZM_TalvoFxDialog_BarrelDistortion>,
@@ -220,21 +288,39 @@ TEST_F(FxWindowsTest, EachWindowsFieldsShapeTheOutlineOkLeaves)
         // The template of the default cup: the band between radii 6.75 and 4.5 inches over 60
         // degrees, 6.75 inches wide and 6.75 - 4.5 cos 30 high, around the design.
         {"wrapper, with template", &Opened<CZM_TalvoFxDialog_Wrapper>, {}, {6.75, 2.853, 0.02}, {}, 2},
+        // Equal diameters make a can: the template is the unrolled side, 3 pi by 4 inches.
+        {"wrapper, a can",
+         &Opened<CZM_TalvoFxDialog_Wrapper>,
+         {{"eDit", "3"}, {"eDib", "3"}, {"eHei", "4"}},
+         {3 * 3.14159265, 4, 0.02},
+         {},
+         2},
+        // The bottom given as a radius of 1.5: the same can.
+        {"wrapper, bottom as a radius",
+         &Opened<CZM_TalvoFxDialog_Wrapper>,
+         {{"eDit", "3"}, {"mDib", nullptr, 1}, {"eDib", "1.5"}, {"eHei", "4"}},
+         {3 * 3.14159265, 4, 0.02},
+         {},
+         2},
+        // A vertical height of 2.25 inches makes the side 2.281 long: radii 6.843 and 4.562 over
+        // 59.2 degrees.
+        {"wrapper, vertical height",
+         &Opened<CZM_TalvoFxDialog_Wrapper>,
+         {{"mHei", nullptr, 1}, {"eHei", "2.25"}},
+         {6.758, 2.875, 0.006},
+         {},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CZM_TalvoPage& page = *workspace.GetCurrentPage();
         page.GetSelection().Clear();
         page.GetSelection().Add(page.GetRoot().GetChild(0), false, false);
-        ThePreferences().fxWrapperWidth = ThePreferences().fxWrapperHeight = 1.0;
-        ThePreferences().fxWrapperAuto = true;
+        // The wrapper keeps its settings from one use to the next: each row starts from the cup's.
+        ResetWrapper();
         CZM_DialogDriver::WhenModalOpens([&c](CZM_DialogDriver& d) {
             for (const Step& step : c.steps) {
-                const std::uint32_t control = FourCharCodeFromText(step.control);
-                const bool done = step.typed != nullptr ? d.Type(control, step.typed)
-                    : step.item >= 0                    ? d.Choose(control, step.item)
-                                                        : d.Click(control);
-                EXPECT_TRUE(done) << step.control;
+                EXPECT_TRUE(Take(d, step)) << step.control;
             }
             // Return in the last field typed, as a keyboard user confirms.
             EXPECT_TRUE(d.PressKey(Qt::Key_Return));
@@ -250,7 +336,6 @@ TEST_F(FxWindowsTest, EachWindowsFieldsShapeTheOutlineOkLeaves)
         ASSERT_TRUE(workspace.GetUndoManager()->Undo());
         ASSERT_EQ(Bounds().Width(), 2.0) << "undo puts the rectangle back";
     }
-    ThePreferences().fxWrapperWidth = ThePreferences().fxWrapperHeight = 1.0;
 }
 
 }  // namespace

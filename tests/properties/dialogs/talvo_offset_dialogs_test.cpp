@@ -415,3 +415,33 @@ TEST_F(OffsetDialogTest, ShadowColoursComeFromThePickerAndOutlineOnlyLeavesTheRi
 }
 
 }  // namespace
+
+namespace {
+
+// The distance slider, clicked and moved to its end with the keyboard: three inches, shown in the
+// field, grow the two-inch frame to eight inches in the offset window and ring it with an
+// eight-inch shadow in the shadow window.
+TEST_F(OffsetDialogTest, TheDistanceSliderSetsTheDistanceOkUses)
+{
+    for (const bool shadow : {false, true}) {
+        SCOPED_TRACE(shadow ? "shadow layer" : "path offset");
+        std::string shown;
+        const auto slide = [&shown](CZM_DialogDriver& d) {
+            // A click on the slider moves it a page and gives it the keyboard, which takes it to
+            // its end.
+            EXPECT_TRUE(d.Click(FourCharCode("slSz")));
+            d.Find(FourCharCode("slSz"))->setFocus(Qt::MouseFocusReason);
+            EXPECT_TRUE(d.PressKey(Qt::Key_End));
+            shown = d.Text(kSize);
+            EXPECT_TRUE(d.Click(kOk));
+        };
+        shadow ? (void)Run<CZM_TalvoShadowLayerDialog>(slide) : (void)Run<CZM_TalvoPathOffsetDialog>(slide);
+        EXPECT_EQ(shown.rfind("3.00", 0), 0u) << shown;
+        const CZM_TalvoObject& grown = *Root().GetChild(0);
+        EXPECT_NEAR(grown.GetWidth(), 8.0, 0.02);
+        EXPECT_NEAR(grown.GetLeft(), -2.0, 0.02);
+        ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    }
+}
+
+}  // namespace
