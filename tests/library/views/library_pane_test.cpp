@@ -256,6 +256,49 @@ TEST_F(LibraryPane, TheTagsWindowTakesTypedTitleAndTagsOnlyOnOk)
     EXPECT_EQ(Grid().GetEntryAt(0)->GetPath(), drawing.GetPath());
 }
 
+// The pane's own controls as a user works them: a word typed into the search box is looked up by
+// the search button and by leaving the box, and the size slider grows and shrinks the thumbnails.
+TEST_F(LibraryPane, TheSearchBoxItsButtonAndTheSizeSliderWorkTheGrid)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Tagged");
+    CZM_TalvoFileEntry& drawing = *folder.GetFiles().front();
+    ASSERT_TRUE(CZM_TalvoMyLibraryTagsDialog(drawing, &libraries_->Designs()).Apply("Card", "comet"));
+    CZM_DialogDriver d(designs_->GetThumbView()->GetPaneView());
+    QWidget* window = window_.GetWindowRef();
+    window->show();
+    QApplication::setActiveWindow(window);  // the keyboard's focus moves only in the active window
+    struct Case {
+        const char* typed;
+        bool byButton;  // else by leaving the box with Tab
+        int found;
+    };
+    for (const Case c :
+         {Case {"comet", true, 1}, Case {"nothing-like-this", false, 0}, Case {"comet", false, 1}}) {
+        designs_->ShowFolder(&MyLibrary());
+        ASSERT_TRUE(d.Type(FourCharCode("eSch"), c.typed));
+        if (c.byButton)
+            ASSERT_TRUE(d.Click(FourCharCode("bSch")));
+        else
+            ASSERT_TRUE(d.PressKey(Qt::Key_Tab));
+        EXPECT_EQ(Grid().GetEntryCount(), c.found) << c.typed;
+        if (c.found == 1) {
+            EXPECT_EQ(Grid().GetEntryAt(0)->GetPath(), drawing.GetPath()) << c.typed;
+        }
+    }
+
+    QWidget* slider = d.Find(FourCharCode("sTsz"));
+    ASSERT_NE(slider, nullptr);
+    const double start = Grid().CellSize();
+    std::vector<double> sizes;
+    for (const int key : {Qt::Key_End, Qt::Key_Home}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(slider, &press);
+        sizes.push_back(Grid().CellSize());
+    }
+    EXPECT_GT(sizes[0], start);
+    EXPECT_LT(sizes[1], start);
+}
+
 TEST_F(LibraryPane, FilesDroppedOnAFolderMoveThereAndOnTheFavouritesBecomeFavourites)
 {
     CZM_TalvoFileEntry& from = ShowNewFolder("From");
