@@ -263,22 +263,25 @@ TEST_F(TextSectionTest, AnEmptyAngleChangesNothingAndAMixedOneTakesTheTypedValue
 
 namespace {
 
-// The three justification buttons, clicked with two texts selected, justify both texts as one step
-// and stay pressed alone; the settings of new text follow.
-TEST_F(TextSectionTest, EachJustificationButtonJustifiesTheSelectedTextsAsOneStep)
+// The justification, bold and italic buttons, clicked with two texts selected, change both texts
+// as one step each; one justification button stays pressed, and new text takes the justification.
+// The add-fonts button asks the window for font files.
+TEST_F(TextSectionTest, EachButtonChangesTheSelectedTextsAsOneStep)
 {
     AddText(u"ab", 2.0);
     AddText(u"cd", 4.0);
     SelectTexts();
+    using J = CZM_TextJustification;
     struct Case {
         const char* button;
-        CZM_TextJustification justification;
-        int pressed;
+        J justification;
+        bool bold;
+        bool italic;
     };
     const Case cases[] = {
-        {"bJsr", CZM_TextJustification::Right, 2},
-        {"bJsc", CZM_TextJustification::Centre, 1},
-        {"bJsl", CZM_TextJustification::Left, 0},
+        {"bJsr", J::Right, false, false}, {"bJsc", J::Centre, false, false}, {"bTbl", J::Centre, true, false},
+        {"bTit", J::Centre, true, true},  {"bTbl", J::Centre, false, true},  {"bJsl", J::Left, false, true},
+        {"bTit", J::Left, false, false},
     };
     CZM_DialogDriver d(section->GetPaneView());
     for (const Case& c : cases) {
@@ -287,41 +290,15 @@ TEST_F(TextSectionTest, EachJustificationButtonJustifiesTheSelectedTextsAsOneSte
         EXPECT_EQ(UndoSteps(), steps + 1) << c.button;
         for (int t = 0; t < 2; ++t) {
             EXPECT_EQ(TextAt(t)->GetJustification(), c.justification) << c.button << t;
-        }
-        EXPECT_EQ(workspace.GetCurrentTextFormat().GetJustification(), c.justification) << c.button;
-        for (int button = 0; button < 3; ++button) {
-            EXPECT_EQ(section->GetJustifyButton(button).GetValue(), button == c.pressed ? 1 : 0) << c.button;
-        }
-    }
-}
-
-// Bold and italic, clicked on and off with two texts selected, set and clear their style on every
-// letter as one step each; the add-fonts button asks the window for font files.
-TEST_F(TextSectionTest, BoldItalicAndAddFontsButtonsDoTheirOwnThing)
-{
-    AddText(u"ab", 2.0);
-    AddText(u"cd", 4.0);
-    SelectTexts();
-    struct Case {
-        const char* button;
-        bool bold;
-        bool italic;
-    };
-    const Case cases[] = {
-        {"bTbl", true, false},
-        {"bTit", true, true},
-        {"bTbl", false, true},
-        {"bTit", false, false},
-    };
-    CZM_DialogDriver d(section->GetPaneView());
-    for (const Case& c : cases) {
-        const int steps = UndoSteps();
-        ASSERT_TRUE(d.Click(FourCharCodeFromText(c.button))) << c.button;
-        EXPECT_EQ(UndoSteps(), steps + 1) << c.button;
-        for (int t = 0; t < 2; ++t) {
             const CZM_TalvoFont& font = TextAt(t)->GetGlyph(1)->GetFont();
             EXPECT_EQ(font.IsBold(), c.bold) << c.button << t;
             EXPECT_EQ(font.IsItalic(), c.italic) << c.button << t;
+        }
+        EXPECT_EQ(workspace.GetCurrentTextFormat().GetJustification(), c.justification) << c.button;
+        for (int button = 0; button < 3; ++button) {
+            EXPECT_EQ(section->GetJustifyButton(button).GetValue(),
+                      button == static_cast<int>(c.justification))
+                << c.button;
         }
     }
     ASSERT_TRUE(d.Click(FourCharCode("bFld")));
