@@ -22,7 +22,9 @@ CZM_TalvoMyLibraryTagsDialog::CZM_TalvoMyLibraryTagsDialog(CZM_TalvoFileEntry& e
 
 std::int32_t CZM_TalvoMyLibraryTagsDialog::Run(QWidget* parent)
 {
-    return DoModal(kWindowName, parent, kDialogNumber);
+    // The close box ends the loop with no result of its own: it answers as Cancel does.
+    return DoModal(kWindowName, parent, kDialogNumber) == DialogResult::Ok ? DialogResult::Ok
+                                                                           : DialogResult::Cancel;
 }
 
 bool CZM_TalvoMyLibraryTagsDialog::OnInitDialog()

@@ -39,6 +39,7 @@ public:
 
     CZM_ControlTab& GetTabs() { return tabs_; }
     CZM_TalvoProjectInfoPane_Colors& GetColorsPane() { return *colors_; }
+    CZM_TalvoProjectInfoPane_Fonts& GetFontsPane() { return *fonts_; }
     CZM_TalvoProjectInfoPane_Rhinestones& GetRhinestonesPane() { return *rhinestones_; }
 
 private:

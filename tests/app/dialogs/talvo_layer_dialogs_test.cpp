@@ -74,12 +74,14 @@ TEST_F(LayerDialogsTest, ASingleObjectGetsEveryField)
                             [](CZM_DialogDriver& d, CZM_TalvoLayerPropertiesDialog&) {
                                 d.Type(kName, "Flowers");
                                 d.Click(kVisible);  // visible -> hidden
+                                d.Click(FourCharCode("cLpl"));  // open -> locked
                                 d.Click(CommonCommand::Ok);
                             }),
               DialogResult::Ok);
     EXPECT_EQ(std::string_view(g->GetName()), "Flowers");
     EXPECT_FALSE(g->IsVisible());
     EXPECT_FALSE(g1->IsVisible()) << "hiding a group hides what it holds";
+    EXPECT_TRUE(g->IsLocked());
 }
 
 TEST_F(LayerDialogsTest, AFolderTakesANewColourAloneAndCancelChangesNothing)

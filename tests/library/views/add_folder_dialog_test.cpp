@@ -124,4 +124,30 @@ TEST_F(AddFolderDialog, RenamesAFolderItShowsByName)
     EXPECT_EQ(cards->GetTitle(), "Greeting Cards");
 }
 
+// A typed name left with Cancel, Escape or the close box makes no folder, and a rename left so keeps
+// the old name.
+TEST_F(AddFolderDialog, CancelEscapeAndTheCloseBoxMakeAndRenameNothing)
+{
+    CZM_TalvoFileEntry* cards = edits_->AddFolder(MyDesigns(), "Cards").entry;
+    ASSERT_NE(cards, nullptr);
+    const std::function<void(CZM_DialogDriver&)> leave[] = {
+        [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); },
+        [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); },
+        [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); },
+    };
+    for (const bool rename : {false, true}) {
+        for (const auto& close : leave) {
+            CZM_TalvoMyLibraryAddFolderDialog dialog(*edits_, rename ? *cards : MyDesigns(), rename);
+            CZM_DialogDriver::WhenModalOpens([&close](CZM_DialogDriver& d) {
+                d.Type(kName, "Labels");
+                close(d);
+            });
+            EXPECT_NE(dialog.Run(nullptr), DialogResult::Ok);
+            EXPECT_EQ(dialog.GetResultEntry(), nullptr);
+            EXPECT_FALSE(fs::exists(MyDesigns().GetPath() / "Labels"));
+            EXPECT_EQ(cards->GetTitle(), "Cards");
+        }
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "workspace/testing/fake_workspace.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -311,6 +312,46 @@ TEST_F(FontPreviewWindow, WithoutASingleTextTheCellsAreEmptyBoxesAndChangeTouche
     // The font becomes the font of new text.
     EXPECT_EQ(workspace_.GetCurrentTextFormat().GetName().str(), "Marlo Alpha Regular");
     EXPECT_EQ(workspace_.GetCurrentPage()->GetRoot().GetChildCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The size slider, worked from the keyboard, scales the cells between a quarter and twice their
+// size, starting at their own size.
+TEST_F(FontPreviewWindow, TheSizeSliderScalesTheCellsWithinItsRange)
+{
+    (void)AddSelectedText();
+    CZM_TalvoFontPreviewDialog dialog(workspace_, &workspace_.GetCurrentPage()->GetSelection());
+    struct Step {
+        int key;
+        double zoom;
+    };
+    const Step steps[] = {{Qt::Key_Home, 0.25}, {Qt::Key_End, 2.0}, {Qt::Key_Home, 0.25}};
+    std::vector<double> zooms;
+    std::vector<int> widths;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        CZM_TalvoControlFontPreview& grid = dialog.GetGrid();
+        zooms.push_back(grid.GetZoom());
+        widths.push_back(grid.GetCellWidth());
+        QWidget* slider = d.Find(CZM_TalvoFontPreviewDialog::kSize);
+        ASSERT_NE(slider, nullptr);
+        for (const Step& step : steps) {
+            QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier);
+            QApplication::sendEvent(slider, &press);
+            zooms.push_back(grid.GetZoom());
+            widths.push_back(grid.GetCellWidth());
+        }
+        d.Click(CommonCommand::Cancel);
+    });
+    EXPECT_EQ(dialog.Run(), DialogResult::Cancel);
+    ASSERT_EQ(zooms.size(), 4u);
+    EXPECT_DOUBLE_EQ(zooms[0], 1.0);
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_DOUBLE_EQ(zooms[i + 1], steps[i].zoom) << i;
+    EXPECT_LT(widths[1], widths[0]);
+    EXPECT_GT(widths[2], widths[0]);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace marlo::test {
 
 std::size_t LibraryWindowTest::LayerCount() const
@@ -115,6 +117,30 @@ TEST_F(LibraryWindow, OpensOnTheBasicShapesAndPlacesADoubleClickedShapeAsOneUndo
 
 namespace marlo::test {
 namespace {
+
+// Escape and the close box hide the library window and keep it for the next time; shown again,
+// it has its panes.
+TEST_F(LibraryWindow, EscapeAndTheCloseBoxHideTheWindowAndKeepIt)
+{
+    CZM_TalvoMyLibraryDialog window(*host_);
+    ASSERT_TRUE(window.Create(nullptr));
+    const std::function<bool(CZM_DialogDriver&)> leave[] = {
+        [](CZM_DialogDriver& d) { return d.PressKey(Qt::Key_Escape); },
+        [](CZM_DialogDriver& d) {
+            (void)d.CloseBox();  // refused: the window hides itself instead of closing
+            return true;
+        },
+    };
+    for (const auto& close : leave) {
+        ASSERT_TRUE(window.Show(true));
+        ASSERT_TRUE(window.IsVisible());
+        CZM_DialogDriver d(window);
+        EXPECT_TRUE(close(d));
+        EXPECT_FALSE(window.IsVisible());
+        ASSERT_NE(window.GetWindowRef(), nullptr);
+        EXPECT_NE(window.GetDesignsView(), nullptr);
+    }
+}
 
 TEST_F(LibraryWindow, TheMenuButtonShowsTheCurrentPanesViewMenu)
 {

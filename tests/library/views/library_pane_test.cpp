@@ -206,6 +206,99 @@ TEST_F(LibraryPane, EditedTagsAreFoundBySearch)
     EXPECT_FALSE(designs_->Search(""));
 }
 
+// The tags window shows the drawing's title and tags; what is typed is taken on OK, found by search
+// and kept in the drawing's file; Cancel and the close box keep both.
+TEST_F(LibraryPane, TheTagsWindowTakesTypedTitleAndTagsOnlyOnOk)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Tagged");
+    CZM_TalvoFileEntry& drawing = *folder.GetFiles().front();
+    ASSERT_TRUE(CZM_TalvoMyLibraryTagsDialog(drawing, &libraries_->Designs()).Apply("Card", "party"));
+    struct Case {
+        const char* name;
+        std::function<void(CZM_DialogDriver&)> close;
+        std::int32_t result;
+        const char* title;
+        std::vector<std::string> tags;
+    };
+    const Case cases[] = {
+        {"Cancel",
+         [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); },
+         DialogResult::Cancel,
+         "Card",
+         {"party"}},
+        {"the close box",
+         [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); },
+         DialogResult::Cancel,
+         "Card",
+         {"party"}},
+        {"OK",
+         [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); },
+         DialogResult::Ok,
+         "Birthday card",
+         {"balloons", "cake"}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            shown = d.Text(FourCharCode("eTtl")) + " / " + d.Text(FourCharCode("eTag"));
+            EXPECT_TRUE(d.Type(FourCharCode("eTtl"), "Birthday card"));
+            EXPECT_TRUE(d.Type(FourCharCode("eTag"), "balloons, cake"));
+            c.close(d);
+        });
+        CZM_TalvoMyLibraryTagsDialog tags(drawing, &libraries_->Designs());
+        EXPECT_EQ(tags.Run(nullptr), c.result) << c.name;
+        EXPECT_EQ(shown, "Card / party") << c.name;
+        EXPECT_EQ(drawing.GetTitle(), c.title) << c.name;
+        EXPECT_EQ(drawing.GetKeywords(), c.tags) << c.name;
+    }
+    ASSERT_TRUE(designs_->Search("cake"));
+    ASSERT_EQ(Grid().GetEntryCount(), 1);
+    EXPECT_EQ(Grid().GetEntryAt(0)->GetPath(), drawing.GetPath());
+}
+
+// The pane's own controls as a user works them: a word typed into the search box is looked up by
+// the search button and by leaving the box, and the size slider grows and shrinks the thumbnails.
+TEST_F(LibraryPane, TheSearchBoxItsButtonAndTheSizeSliderWorkTheGrid)
+{
+    CZM_TalvoFileEntry& folder = ShowNewFolder("Tagged");
+    CZM_TalvoFileEntry& drawing = *folder.GetFiles().front();
+    ASSERT_TRUE(CZM_TalvoMyLibraryTagsDialog(drawing, &libraries_->Designs()).Apply("Card", "comet"));
+    CZM_DialogDriver d(designs_->GetThumbView()->GetPaneView());
+    QWidget* window = window_.GetWindowRef();
+    window->show();
+    QApplication::setActiveWindow(window);  // the keyboard's focus moves only in the active window
+    struct Case {
+        const char* typed;
+        bool byButton;  // else by leaving the box with Tab
+        int found;
+    };
+    for (const Case c :
+         {Case {"comet", true, 1}, Case {"nothing-like-this", false, 0}, Case {"comet", false, 1}}) {
+        designs_->ShowFolder(&MyLibrary());
+        ASSERT_TRUE(d.Type(FourCharCode("eSch"), c.typed));
+        if (c.byButton)
+            ASSERT_TRUE(d.Click(FourCharCode("bSch")));
+        else
+            ASSERT_TRUE(d.PressKey(Qt::Key_Tab));
+        EXPECT_EQ(Grid().GetEntryCount(), c.found) << c.typed;
+        if (c.found == 1) {
+            EXPECT_EQ(Grid().GetEntryAt(0)->GetPath(), drawing.GetPath()) << c.typed;
+        }
+    }
+
+    QWidget* slider = d.Find(FourCharCode("sTsz"));
+    ASSERT_NE(slider, nullptr);
+    const double start = Grid().CellSize();
+    std::vector<double> sizes;
+    for (const int key : {Qt::Key_End, Qt::Key_Home}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(slider, &press);
+        sizes.push_back(Grid().CellSize());
+    }
+    EXPECT_GT(sizes[0], start);
+    EXPECT_LT(sizes[1], start);
+}
+
 TEST_F(LibraryPane, FilesDroppedOnAFolderMoveThereAndOnTheFavouritesBecomeFavourites)
 {
     CZM_TalvoFileEntry& from = ShowNewFolder("From");

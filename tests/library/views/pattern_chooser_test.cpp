@@ -420,3 +420,44 @@ TEST_F(PatternChooser, APatternFromAFileElsewhereAppearsAmongThePictures)
 }
 
 }  // namespace
+
+namespace {
+
+// Each field and box of the chooser, typed or clicked before OK, sets its own value of the pattern
+// the selected shape gets.
+TEST_F(PatternChooser, EachFieldAndBoxSetsItsOwnValueOfThePattern)
+{
+    using Fill = CZM_TalvoPatternFill;
+    struct Case {
+        const char* control;
+        const char* typed;  // null: a click
+        std::function<double(const Fill&)> value;
+        double expected;
+    };
+    const Case cases[] = {
+        {"eOrx", "0.5", [](const Fill& f) { return f.GetOriginX(); }, 0.5},
+        {"eOry", "0.75", [](const Fill& f) { return f.GetOriginY(); }, 0.75},
+        {"eSzh", "1.5", [](const Fill& f) { return f.GetHeight(); }, 1.5},
+        {"eRot", "30", [](const Fill& f) { return f.GetRotation(); }, 30.0},
+        {"eSkw", "345", [](const Fill& f) { return f.GetSkew(); }, 345.0},
+        {"cMrv", nullptr, [](const Fill& f) { return f.GetMirrorV() ? 1.0 : 0.0; }, 1.0},
+    };
+    for (const Case& c : cases) {
+        shape_->SetFillType(CZM_FillType::Color);
+        EXPECT_EQ(Run([&](CZM_TalvoMyPatternsDialog& dialog, CZM_DialogDriver& d) {
+                      dialog.SelectPattern(BuiltIn("Dots"));
+                      if (c.typed != nullptr) {
+                          EXPECT_TRUE(d.Type(FourCharCodeFromText(c.control), c.typed)) << c.control;
+                      } else {
+                          EXPECT_TRUE(d.Click(FourCharCodeFromText(c.control))) << c.control;
+                      }
+                      d.Click(CommonCommand::Ok);
+                  }),
+                  DialogResult::Ok)
+            << c.control;
+        ASSERT_NE(Pattern(), nullptr) << c.control;
+        EXPECT_DOUBLE_EQ(c.value(*Pattern()), c.expected) << c.control;
+    }
+}
+
+}  // namespace

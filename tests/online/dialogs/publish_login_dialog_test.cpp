@@ -10,7 +10,13 @@
 #include "fake_store.h"
 #include "foundation/preferences/preference_test_home.h"
 
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using marlo::test::AlertMessage;
 using marlo::test::FakeStore;
@@ -150,3 +156,52 @@ TEST_F(PublishLoginDialogTest, WithoutAStoreAddressTheWindowSaysSo)
 }
 
 }  // namespace
+
+namespace {
+
+/// Stands in for the desktop's browser: takes the pages the window opens.
+class PageCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<std::string> pages;
+public slots:
+    void Open(const QUrl& url) { pages.push_back(url.toString().toStdString()); }
+};
+
+// The sign-up button and the two "forgot" links each open their page of the store in the browser
+// and leave the window open for the sign-in.
+TEST_F(PublishLoginDialogTest, TheSignUpButtonAndTheForgotLinksOpenTheStoresPages)
+{
+    struct Case {
+        const char* control;
+        std::string_view path;
+    };
+    const Case cases[] = {
+        {"bNew", CZM_TalvoPublishLoginDialog::kSignUpPath},
+        {"sFnm", CZM_TalvoPublishLoginDialog::kForgotNamePath},
+        {"sFps", CZM_TalvoPublishLoginDialog::kForgotPasswordPath},
+    };
+    PageCatcher browser;
+    QDesktopServices::setUrlHandler("http", &browser, "Open");
+    for (const Case& c : cases) {
+        browser.pages.clear();
+        CZM_TalvoOnlineAccount account(preferences_, store_.Address());
+        CZM_TalvoPublishLoginDialog dialog(account);
+        bool stayedOpen = false;
+        WhenWindowOpens(kLogin, [&](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.Click(FourCharCodeFromText(c.control))) << c.control;
+            stayedOpen = d.Window()->isVisible();
+            d.Click(CommonCommand::Cancel);
+        });
+        EXPECT_EQ(dialog.Run(nullptr), DialogResult::Cancel) << c.control;
+        EXPECT_TRUE(stayedOpen) << c.control;
+        EXPECT_EQ(browser.pages, std::vector<std::string> {store_.Address() + std::string(c.path)})
+            << c.control;
+        EXPECT_TRUE(store_.Requests().empty()) << c.control;
+    }
+    QDesktopServices::unsetUrlHandler("http");
+}
+
+}  // namespace
+
+#include "publish_login_dialog_test.moc"

@@ -13,6 +13,7 @@
 #include "fake_store.h"
 #include "foundation/preferences/preference_test_home.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <gtest/gtest.h>
 
@@ -27,12 +28,12 @@ std::string Text(StringId id)
     return CZM_String(id).str();
 }
 
-/// Spins the event loop until the condition holds, at most 30 s.
-bool SpinUntil(const std::function<bool()>& condition)
+/// Spins the event loop until the condition holds, at most 30 s unless told otherwise.
+bool SpinUntil(const std::function<bool()>& condition, int limitMs = 30'000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < 30'000) {
+    while (!condition() && clock.elapsed() < limitMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return condition();
@@ -134,6 +135,43 @@ TEST_F(PublishRunnerTest, AnUploadSignsInAsksToReplaceTakenTitlesAndSendsOneArch
     EXPECT_EQ(upload.find(".zip\"", upload.find(".zip\"") + 1), std::string::npos) << "one archive";
     EXPECT_FALSE(HasZip(GetPublishWorkFolder().GetFsPath())) << "the archive goes once answered";
     EXPECT_EQ(set_.GetArtist().str(), "ana");
+}
+
+// The replace window left with Cancel or its close box sends nothing more: no archive goes to the
+// store and the titles it listed stay in the set.
+TEST_F(PublishRunnerTest, CancelAndTheCloseBoxOfTheReplaceWindowSendNothing)
+{
+    const std::function<void(CZM_DialogDriver&)> leave[] = {
+        [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); },
+        [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); },
+    };
+    AddDesign(set_, "Rose");
+    AddDesign(set_, "Tulip");
+    bool signedIn = false;
+    for (const auto& close : leave) {
+        store_.titleCheckAnswer = "result=20\nduplicates=1\n";
+        CZM_TalvoOnlineAccount account(preferences_, store_.Address());
+        CZM_TalvoPublishRunner runner(set_, account, {});
+        if (!signedIn) {  // later runs sign in again with the kept token
+            WhenWindowOpens("IDD_PUBLISH_LOGIN", [](CZM_DialogDriver& d) {
+                d.Type(FourCharCode("eNam"), "ana");
+                d.Type(FourCharCode("ePas"), "right");
+                d.Click(CommonCommand::Ok);
+            });
+            signedIn = true;
+        }
+        bool asked = false;
+        WhenWindowOpens("IDD_PUBLISH_REPLACE", [&](CZM_DialogDriver& replace) {
+            asked = true;
+            close(replace);
+        });
+        runner.UploadAll();
+        ASSERT_TRUE(SpinUntil([&] { return asked && !runner.IsUploadPending(); }));
+        (void)SpinUntil([] { return false; }, 1500);  // room for a wrong upload to start
+        EXPECT_EQ(store_.Count(CZM_TalvoOnlineAccountSession::kUploadPath), 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_EQ(store_.Count(CZM_TalvoOnlineAccountSession::kUploadCheckPath), 2);
 }
 
 TEST_F(PublishRunnerTest, TheStoresRefusalIsShownWithItsReason)

@@ -15,13 +15,20 @@
 #include "properties/appearance/appearance_windows.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
 
 #include <string>
 
@@ -368,3 +375,76 @@ TEST_F(AppearanceTest, ThePatternKindCanBeChosenOnlyWithAChooser)
     section->SetWindows(&windows);
     EXPECT_TRUE(patternEnabled());
 }
+
+namespace {
+
+// The caps, joins, kind lists and alpha sliders of the section, used as a user does with two shapes
+// selected: each gives both shapes its value as one step.
+TEST_F(AppearanceTest, EachCapJoinKindAndSliderSetsBothShapesAsOneStep)
+{
+    SelectBoth();
+    const auto slide = [this](const char* slider, int key) {
+        return [this, slider, key] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(Widget(slider), &press);
+        };
+    };
+    const auto click = [this](const char* button) {
+        return [this, button] {
+            ASSERT_TRUE(CZM_DialogDriver(section->GetPaneView()).Click(FourCharCodeFromText(button)));
+        };
+    };
+    const auto choose = [this](const char* list, int index) {
+        return [this, list, index] {
+            ASSERT_TRUE(CZM_DialogDriver(section->GetPaneView()).Choose(FourCharCodeFromText(list), index));
+        };
+    };
+    /// What the rows look at, of one shape: cap, join, fill and stroke kinds, both alphas in percent.
+    const auto look = [](const CZM_TalvoObject& shape) {
+        CZM_LineCap cap = CZM_LineCap::Butt;
+        CZM_LineJoin join = CZM_LineJoin::Miter;
+        CZM_FillType fill = CZM_FillType::None;
+        CZM_StrokeType stroke = CZM_StrokeType::None;
+        double fillAlpha = 0;
+        double strokeAlpha = 0;
+        shape.GetStrokeCap(cap);
+        shape.GetStrokeJoin(join);
+        shape.GetFillType(fill);
+        shape.GetStrokeType(stroke);
+        shape.GetFillAlpha(fillAlpha);
+        shape.GetStrokeAlpha(strokeAlpha);
+        return "cap " + std::to_string(int(cap)) + " join " + std::to_string(int(join)) + " fill "
+            + std::to_string(int(fill)) + " stroke " + std::to_string(int(stroke)) + " alphas "
+            + std::to_string(std::lround(fillAlpha * 100)) + " "
+            + std::to_string(std::lround(strokeAlpha * 100));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> use;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"round cap", click("bEnr"), "cap 1 join 0 fill 1 stroke 1 alphas 100 100"},
+        {"square cap", click("bEns"), "cap 2 join 0 fill 1 stroke 1 alphas 100 100"},
+        {"butt cap", click("bEnb"), "cap 0 join 0 fill 1 stroke 1 alphas 100 100"},
+        {"bevel join", click("bJnb"), "cap 0 join 2 fill 1 stroke 1 alphas 100 100"},
+        {"miter join", click("bJnm"), "cap 0 join 0 fill 1 stroke 1 alphas 100 100"},
+        {"no fill", choose("mFil", 0), "cap 0 join 0 fill 0 stroke 1 alphas 100 100"},
+        {"colour fill", choose("mFil", 1), "cap 0 join 0 fill 1 stroke 1 alphas 100 100"},
+        {"fill alpha slider down", slide("slFa", Qt::Key_Home), "cap 0 join 0 fill 1 stroke 1 alphas 0 100"},
+        {"stroke alpha slider down", slide("slSa", Qt::Key_Home), "cap 0 join 0 fill 1 stroke 1 alphas 0 0"},
+        {"stroke alpha slider up", slide("slSa", Qt::Key_End), "cap 0 join 0 fill 1 stroke 1 alphas 0 100"},
+        {"no stroke", choose("mSil", 0), "cap 0 join 0 fill 1 stroke 0 alphas 0 100"},
+    };
+    ASSERT_EQ(look(*shapes[0]), "cap 0 join 0 fill 1 stroke 1 alphas 100 100");
+    for (const Case& c : cases) {
+        const int steps = workspace.undoStepsAdded;
+        c.use();
+        EXPECT_EQ(workspace.undoStepsAdded, steps + 1) << c.name;
+        for (const CZM_TalvoObject* shape : shapes) {
+            EXPECT_EQ(look(*shape), c.after) << c.name;
+        }
+    }
+}
+
+}  // namespace

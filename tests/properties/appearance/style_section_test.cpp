@@ -10,6 +10,7 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
 #include <QLineEdit>
@@ -177,3 +178,35 @@ TEST_F(StyleSectionTest, WithNothingSelectedTheRecordsCutTypeShowsAndEditsAreOff
     EXPECT_FALSE(section->StyleList().IsEnabled());
     EXPECT_FALSE(Visible("eStz"));
 }
+
+namespace {
+
+// The weld box and the flip buttons, used as a user does with two shapes selected: the box welds
+// and unwelds both shapes as one step each, the flips ask the window.
+TEST_F(StyleSectionTest, TheWeldBoxAndFlipButtonsDoTheirOwnThing)
+{
+    CZM_DialogDriver d(section->GetPaneView());
+    const auto welded = [this] {
+        std::string text;
+        for (const CZM_TalvoObject* shape : shapes) {
+            bool weld = false;
+            shape->GetWeld(weld);
+            text += weld ? "w" : "-";
+        }
+        return text;
+    };
+    ASSERT_EQ(welded(), "--");
+    for (const char* expected : {"ww", "--"}) {
+        const int steps = workspace.undoStepsAdded;
+        ASSERT_TRUE(d.Click(FourCharCode("cWld")));
+        EXPECT_EQ(welded(), expected);
+        EXPECT_EQ(workspace.undoStepsAdded, steps + 1) << expected;
+    }
+
+    workspace.commands.clear();
+    ASSERT_TRUE(d.Click(FourCharCode("bFlh")));
+    ASSERT_TRUE(d.Click(FourCharCode("bFlv")));
+    EXPECT_EQ(workspace.commands, (std::vector<std::uint32_t> {FourCharCode("mOth"), FourCharCode("mOtv")}));
+}
+
+}  // namespace

@@ -3,19 +3,24 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/project_info.h"
+#include "document/selection/selection.h"
+#include "document/text/text_object_hooks.h"
 #include "objects/decorations/rhinestone_settings.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
 #include "objects/operations/object_utils_rhinestone_counter.h"
+#include "objects/text/test_fonts.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -208,6 +213,53 @@ TEST_F(ProjectInfoDialogTest, StonesAddUpOverPagesAndEachSizeHasItsRow)
         d.Choose(kPageList, 0);
         EXPECT_EQ(d.Text(kCount), std::to_string(a + b + c));
         EXPECT_EQ(Cell(list, 1, 2), std::to_string(a + c));
+        window.Click(CommonCommand::Cancel);
+    });
+}
+
+// The fonts tab counts the characters set in each font, on the current page first, then on every
+// page once "all pages" is chosen.
+TEST_F(ProjectInfoDialogTest, FontsAreCountedByTheirCharactersPerPageAndOverAllPages)
+{
+    marlo::test::TempDir fonts;
+    const std::vector<std::filesystem::path> files
+        = {marlo::test::MakeTestFont(fonts.path(), "a.ttf", "Marlo Alpha"),
+           marlo::test::MakeTestFont(fonts.path(), "b.ttf", "Marlo Beta")};
+    ASSERT_FALSE(files[0].empty());
+    ASSERT_FALSE(files[1].empty());
+    CZM_TalvoTextObjectHooks::Install();
+    workspace.GetFontLists().LoadFrom(files);
+    CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
+    const auto type = [&](const std::filesystem::path& font, std::u16string_view characters, double y) {
+        ASSERT_TRUE(workspace.GetCurrentTextFormat().SetFromFile(font));
+        selection.Clear();
+        document.SetInsertionPoint(1.0, y);
+        ASSERT_TRUE(workspace.SetSelectedText(characters));
+        selection.ClearTextEditFlags();
+        selection.Clear();
+    };
+    type(files[0], u"abc", 1.0);
+    type(files[1], u"de", 2.0);
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    document.SetCurrentPageIndex(1);
+    type(files[1], u"fgh", 1.0);
+    document.SetCurrentPageIndex(0);
+
+    (void)Run([&](CZM_DialogDriver& window, CZM_TalvoProjectInfoDialog& dialog) {
+        CZM_TalvoProjectInfoPane_Fonts& pane = dialog.GetFontsPane();
+        CZM_DialogDriver d(pane.GetPaneView());
+        CZM_ControlListView& list = pane.GetList();
+        EXPECT_EQ(d.Text(kCount), "2");
+        ASSERT_EQ(list.GetRowCount(), 2);
+        EXPECT_EQ(Cell(list, 0, 0) + " " + Cell(list, 0, 1) + ", " + Cell(list, 1, 0) + " "
+                      + Cell(list, 1, 1),
+                  "Marlo Alpha Regular 3, Marlo Beta Regular 2");
+        EXPECT_TRUE(d.Choose(kPageList, 2));  // the second page alone
+        EXPECT_EQ(d.Text(kCount), "1");
+        EXPECT_EQ(Cell(list, 0, 1), "3");
+        EXPECT_TRUE(d.Choose(kPageList, 0));  // all pages
+        EXPECT_EQ(d.Text(kCount), "2");
+        EXPECT_EQ(Cell(list, 1, 1), "5");
         window.Click(CommonCommand::Cancel);
     });
 }

@@ -7,6 +7,7 @@
 #include "properties/panel/talvo_properties_ui4.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,28 @@ TEST_F(HintsSectionTest, HomeShowsTheFirstPageAgain)
     EXPECT_EQ(hints.GetPageView().GetShownFile(), "weld.html");
 }
 
+// The section's three buttons, clicked after two pages were shown: back and forward walk the pages
+// shown, home goes to the first page.
+TEST_F(HintsSectionTest, BackForwardAndHomeButtonsWalkTheShownPages)
+{
+    Hints& hints = MakeHints("");
+    hints.ShowPage(Hints::kWeld, false);
+    hints.ShowPage(Hints::kImport, false);
+    CZM_DialogDriver d(hints.GetPaneView());
+    struct Step {
+        const char* button;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"bBak", "weld.html"},   {"bBak", "index.html"}, {"bFor", "weld.html"},
+        {"bFor", "import.html"}, {"bHom", "index.html"}, {"bBak", "import.html"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(d.Click(FourCharCodeFromText(step.button))) << step.button;
+        EXPECT_EQ(hints.GetPageView().GetShownFile(), step.shown) << step.button;
+    }
+}
+
 TEST_F(HintsSectionTest, TheEditionSectionShowsItsOwnPage)
 {
     auto owned = std::make_unique<CZM_TalvoPropertiesSectionUI4MarloInfo>(panel);
@@ -118,6 +141,10 @@ TEST_F(HintsSectionTest, TheEditionSectionShowsItsOwnPage)
     panel.InstallSection(std::move(owned));
     ASSERT_TRUE(panel.CreateSections(nullptr));
     ASSERT_TRUE(info->OnShow());
+    EXPECT_EQ(info->GetPageView().GetShownFile(), "edition.html");
+    // Its home button comes back to that page, not to the hints' first page.
+    ASSERT_TRUE(info->GetPageView().LoadFile("weld.html"));
+    ASSERT_TRUE(CZM_DialogDriver(info->GetPaneView()).Click(FourCharCode("bHom")));
     EXPECT_EQ(info->GetPageView().GetShownFile(), "edition.html");
 }
 

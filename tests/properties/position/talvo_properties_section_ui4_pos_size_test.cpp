@@ -11,6 +11,7 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
 #include <QLineEdit>
@@ -266,6 +267,75 @@ TEST_F(PosSizeTest, TheFlipButtonsAskTheWindow)
     Place(1.0, 1.0, 2.0, 1.0);
     (void)section->OnCommand(FourCharCode("bFlh"));
     (void)section->OnCommand(FourCharCode("bFlv"));
+    EXPECT_EQ(workspace.commands, (std::vector<std::uint32_t> {FourCharCode("mOth"), FourCharCode("mOtv")}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every button of the section, clicked with two objects selected: the nudges, turns and alignments
+// move the objects as one step that undo takes back whole, and the flips ask the window.
+TEST_F(PosSizeTest, EachButtonMovesTheSelectionAsOneStep)
+{
+    Place(1.0, 1.0, 1.0, 1.0);
+    Place(3.0, 4.0, 2.0, 1.0);
+    CZM_TalvoObject& root = workspace.GetCurrentPage()->GetRoot();
+    /// Each object's left and top and the selection's size, in thousandths of an inch.
+    const auto where = [&] {
+        std::string text;
+        for (int i = 0; i < root.GetChildCount(); ++i) {
+            const CZM_TalvoObject& object = *root.GetChild(i);
+            text += std::to_string(std::lround(object.GetLeft() * 1000)) + ","
+                + std::to_string(std::lround(object.GetTop() * 1000)) + " ";
+        }
+        const CZM_CornerRect bounds = Selection().GetBoundsInUnits();
+        return text + std::to_string(std::lround((bounds.x2 - bounds.x1) * 1000)) + "x"
+            + std::to_string(std::lround((bounds.y2 - bounds.y1) * 1000));
+    };
+    const long nudge = std::lround(ThePreferences().nudgeIncrement * 1000);
+    const std::string n = std::to_string(nudge);
+    struct Case {
+        const char* button;
+        std::string after;  // empty: changed, whatever to
+    };
+    const Case cases[] = {
+        {"bNdl", std::to_string(1000 - nudge) + ",1000 " + std::to_string(3000 - nudge) + ",4000 4000x4000"},
+        {"bNdr", std::to_string(1000 + nudge) + ",1000 " + std::to_string(3000 + nudge) + ",4000 4000x4000"},
+        {"bNdu",
+         "1000," + std::to_string(1000 - nudge) + " 3000," + std::to_string(4000 - nudge) + " 4000x4000"},
+        {"bNdd",
+         "1000," + std::to_string(1000 + nudge) + " 3000," + std::to_string(4000 + nudge) + " 4000x4000"},
+        {"bRcw", ""},
+        {"bRcc", ""},
+        {"sHLf", "1000,1000 1000,4000 2000x4000"},
+        {"sHCn", "2500,1000 2000,4000 2000x4000"},
+        {"sHRt", "4000,1000 3000,4000 2000x4000"},
+        {"sVTp", "1000,1000 3000,1000 4000x1000"},
+        {"sVCn", "1000,2500 3000,2500 4000x1000"},
+        {"sVBt", "1000,4000 3000,4000 4000x1000"},
+    };
+    SelectAll();
+    section->UpdateFromSelection();
+    const std::string start = where();
+    ASSERT_EQ(start, "1000,1000 3000,4000 4000x4000");
+    CZM_DialogDriver d(section->GetPaneView());
+    for (const Case& c : cases) {
+        const int steps = UndoSteps();
+        ASSERT_TRUE(d.Click(FourCharCodeFromText(c.button))) << c.button;
+        EXPECT_EQ(UndoSteps(), steps + 1) << c.button;
+        if (c.after.empty()) {
+            EXPECT_NE(where(), start) << c.button;
+        } else {
+            EXPECT_EQ(where(), c.after) << c.button;
+        }
+        ASSERT_TRUE(workspace.GetUndoManager()->Undo()) << c.button;
+        SelectAll();
+        EXPECT_EQ(where(), start) << c.button;
+    }
+    workspace.commands.clear();
+    ASSERT_TRUE(d.Click(FourCharCode("bFlh")));
+    ASSERT_TRUE(d.Click(FourCharCode("bFlv")));
     EXPECT_EQ(workspace.commands, (std::vector<std::uint32_t> {FourCharCode("mOth"), FourCharCode("mOtv")}));
 }
 

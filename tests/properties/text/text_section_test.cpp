@@ -15,6 +15,7 @@
 #include "properties/panel/talvo_properties_ui4.h"
 #include "string_ids/text_settings.h"
 #include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
 #include <QComboBox>
@@ -256,6 +257,52 @@ TEST_F(TextSectionTest, AnEmptyAngleChangesNothingAndAMixedOneTakesTheTypedValue
         EXPECT_NEAR(TextAt(t)->GetGlyph(0)->GetRotation(), 45.0, 1e-9) << t;
     }
     EXPECT_EQ(UndoSteps(), steps + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The justification, bold and italic buttons, clicked with two texts selected, change both texts
+// as one step each; one justification button stays pressed, and new text takes the justification.
+// The add-fonts button asks the window for font files.
+TEST_F(TextSectionTest, EachButtonChangesTheSelectedTextsAsOneStep)
+{
+    AddText(u"ab", 2.0);
+    AddText(u"cd", 4.0);
+    SelectTexts();
+    using J = CZM_TextJustification;
+    struct Case {
+        const char* button;
+        J justification;
+        bool bold;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"bJsr", J::Right, false, false}, {"bJsc", J::Centre, false, false}, {"bTbl", J::Centre, true, false},
+        {"bTit", J::Centre, true, true},  {"bTbl", J::Centre, false, true},  {"bJsl", J::Left, false, true},
+        {"bTit", J::Left, false, false},
+    };
+    CZM_DialogDriver d(section->GetPaneView());
+    for (const Case& c : cases) {
+        const int steps = UndoSteps();
+        ASSERT_TRUE(d.Click(FourCharCodeFromText(c.button))) << c.button;
+        EXPECT_EQ(UndoSteps(), steps + 1) << c.button;
+        for (int t = 0; t < 2; ++t) {
+            EXPECT_EQ(TextAt(t)->GetJustification(), c.justification) << c.button << t;
+            const CZM_TalvoFont& font = TextAt(t)->GetGlyph(1)->GetFont();
+            EXPECT_EQ(font.IsBold(), c.bold) << c.button << t;
+            EXPECT_EQ(font.IsItalic(), c.italic) << c.button << t;
+        }
+        EXPECT_EQ(workspace.GetCurrentTextFormat().GetJustification(), c.justification) << c.button;
+        for (int button = 0; button < 3; ++button) {
+            EXPECT_EQ(section->GetJustifyButton(button).GetValue(),
+                      button == static_cast<int>(c.justification))
+                << c.button;
+        }
+    }
+    ASSERT_TRUE(d.Click(FourCharCode("bFld")));
+    EXPECT_EQ(workspace.addFontFilesCount, 1);
 }
 
 }  // namespace
