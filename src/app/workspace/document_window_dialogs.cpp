@@ -26,12 +26,9 @@ CZM_SaveChangesAnswer CZM_DocumentWindowDialogs::AskToSaveChanges()
     // The question is a sheet of the main window: the window comes up from behind the library
     // window or another program first.
     BringToFrontForPrompt();
-    std::int32_t answer = DialogResult::Cancel;
-    auto box = std::make_unique<CZM_MessageBox>(
-        window_, MessageBoxFlag::SaveCancelDontSave | MessageBoxFlag::CautionIcon | MessageBoxFlag::Sheet);
-    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
-                     &answer);
-    (void)CZM_MessageBox::ShowById(std::move(box), strings::SaveChangesTitle, strings::SaveChangesMessage);
+    const std::int32_t answer
+        = Ask(MessageBoxFlag::SaveCancelDontSave | MessageBoxFlag::CautionIcon | MessageBoxFlag::Sheet,
+              strings::SaveChangesTitle, strings::SaveChangesMessage, {}, DialogResult::Cancel);
     if (answer == DialogResult::Ok)
         return CZM_SaveChangesAnswer::Save;
     if (answer == DialogResult::No)
@@ -47,13 +44,9 @@ void CZM_DocumentWindowDialogs::ShowError(StringId title, StringId message,
 
 bool CZM_DocumentWindowDialogs::AskToRecoverWork()
 {
-    std::int32_t answer = DialogResult::No;
-    auto box = std::make_unique<CZM_MessageBox>(
-        window_, MessageBoxFlag::YesNo | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultFirst);
-    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
-                     &answer);
-    (void)CZM_MessageBox::ShowById(std::move(box), strings::RecoverWorkTitle, strings::RecoverWorkMessage);
-    return answer == DialogResult::Ok;
+    return Ask(MessageBoxFlag::YesNo | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultFirst,
+               strings::RecoverWorkTitle, strings::RecoverWorkMessage, {}, DialogResult::No)
+        == DialogResult::Ok;
 }
 
 void CZM_DocumentWindowDialogs::ShowNote(StringId title, StringId message,
@@ -113,23 +106,26 @@ void CZM_DocumentWindowDialogs::SetBusy(bool busy)
 
 bool CZM_DocumentWindowDialogs::AskToTurnObjectsWithMat()
 {
-    std::int32_t answer = DialogResult::No;
-    auto box = std::make_unique<CZM_MessageBox>(
-        window_, MessageBoxFlag::YesNo | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultFirst);
-    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
-                     &answer);
-    (void)CZM_MessageBox::ShowById(std::move(box), strings::TurnObjectsTitle, strings::TurnObjectsMessage);
-    return answer == DialogResult::Ok;
+    return Ask(MessageBoxFlag::YesNo | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultFirst,
+               strings::TurnObjectsTitle, strings::TurnObjectsMessage, {}, DialogResult::No)
+        == DialogResult::Ok;
 }
 
 bool CZM_DocumentWindowDialogs::AskToDeletePage(std::string_view pageName)
 {
-    std::int32_t answer = DialogResult::Cancel;
-    auto box
-        = std::make_unique<CZM_MessageBox>(window_, MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon);
+    return Ask(MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon, strings::DeletePageTitle,
+               strings::DeletePageMessage, {pageName}, DialogResult::Cancel)
+        == DialogResult::Ok;
+}
+
+std::int32_t CZM_DocumentWindowDialogs::Ask(std::uint32_t flags, StringId title, StringId message,
+                                            std::initializer_list<std::string_view> arguments,
+                                            std::int32_t unanswered)
+{
+    std::int32_t answer = unanswered;
+    auto box = std::make_unique<CZM_MessageBox>(window_, flags);
     box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
                      &answer);
-    (void)CZM_MessageBox::ShowById(std::move(box), strings::DeletePageTitle, strings::DeletePageMessage,
-                                   {pageName});
-    return answer == DialogResult::Ok;
+    (void)CZM_MessageBox::ShowById(std::move(box), title, message, arguments);
+    return answer;
 }

@@ -33,8 +33,10 @@ public:
     void BringToFrontForPrompt();
 
 private:
-    bool AskYesNo(StringId title, StringId message, std::initializer_list<std::string_view> arguments,
-                  bool sheet);
+    /// Shows a box with the buttons and icon of `flags` over the window; the button the user
+    /// pressed, or `unanswered` when the box closed without an answer.
+    std::int32_t Ask(std::uint32_t flags, StringId title, StringId message,
+                     std::initializer_list<std::string_view> arguments, std::int32_t unanswered);
 
     QWidget* window_;
 };

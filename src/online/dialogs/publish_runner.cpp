@@ -107,6 +107,29 @@ void CZM_TalvoPublishRunner::RunWithProgress()
     }
 }
 
+void CZM_TalvoPublishRunner::NewRun(unsigned mode, const CZM_FilePath& folder)
+{
+    run_ = CZM_TalvoPublishRun {};
+    run_.items = &uploadList_;
+    run_.mode = mode;
+    run_.folder = folder;
+    run_.account = &account_;
+}
+
+bool CZM_TalvoPublishRunner::RunOffline()
+{
+    RunWithProgress();
+    if (run_.status == CZM_PublishRunStatus::WriteFailed) {
+        ShowValidationError(GetAlertWindow(), set_, run_.result);
+        return false;
+    }
+    if (run_.status != CZM_PublishRunStatus::Done) {
+        return false;
+    }
+    progress_.reset();
+    return true;
+}
+
 void CZM_TalvoPublishRunner::TestPublish()
 {
     if (!PrepareRun(false)) {
@@ -116,16 +139,8 @@ void CZM_TalvoPublishRunner::TestPublish()
     CleanOutputFolder(folder);
     MakeFolder(folder);
     set_.SetArtist(account_.GetUserName());
-    run_ = CZM_TalvoPublishRun {};
-    run_.items = &uploadList_;
-    run_.mode = PublishRunMode::TestPublish;
-    run_.folder = folder;
-    run_.account = &account_;
-    RunWithProgress();
-    if (run_.status == CZM_PublishRunStatus::WriteFailed) {
-        ShowValidationError(GetAlertWindow(), set_, run_.result);
-    } else if (run_.status == CZM_PublishRunStatus::Done) {
-        progress_.reset();
+    NewRun(PublishRunMode::TestPublish, folder);
+    if (RunOffline()) {
         host_.ShowLibraryFolder(folder);
     }
 }
@@ -141,17 +156,8 @@ void CZM_TalvoPublishRunner::Export()
     }
     selectedOnly_ = false;
     set_.SetArtist(CZM_String(kExportPublisherName));
-    run_ = CZM_TalvoPublishRun {};
-    run_.items = &uploadList_;
-    run_.mode = PublishRunMode::Export;
-    run_.folder = folder;
-    run_.account = &account_;
-    RunWithProgress();
-    if (run_.status == CZM_PublishRunStatus::WriteFailed) {
-        ShowValidationError(GetAlertWindow(), set_, run_.result);
-    } else if (run_.status == CZM_PublishRunStatus::Done) {
-        progress_.reset();
-    }
+    NewRun(PublishRunMode::Export, folder);
+    (void)RunOffline();
 }
 
 void CZM_TalvoPublishRunner::UploadAll()
@@ -180,12 +186,9 @@ void CZM_TalvoPublishRunner::StartUpload(bool replace, bool selected)
     CleanOutputFolder(folder);
     MakeFolder(folder);
     set_.SetArtist(account_.GetUserName());
-    run_ = CZM_TalvoPublishRun {};
-    run_.items = &uploadList_;
-    run_.mode = PublishRunMode::Upload | (selected ? PublishRunMode::Selected : 0U)
-        | (replace ? PublishRunMode::Replace : 0U);
-    run_.folder = folder;
-    run_.account = &account_;
+    NewRun(PublishRunMode::Upload | (selected ? PublishRunMode::Selected : 0U)
+               | (replace ? PublishRunMode::Replace : 0U),
+           folder);
     run_.online = true;
     host_.ShowEditorWindow(false);
     RunWithProgress();

@@ -86,8 +86,12 @@ protected:
 
 private:
     bool PrepareRun(bool selectedOnly);
+    /// A new run record of the upload list, written into the folder.
+    void NewRun(unsigned mode, const CZM_FilePath& folder);
     /// Runs the record with a new progress window; returns after the window closed.
     void RunWithProgress();
+    /// Runs a record that writes files only: a failed write is shown; true when the run got through.
+    bool RunOffline();
     void FinishUpload();
     void ShowReplaceDialog();
     void ShowSignInDialog();

@@ -178,27 +178,22 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     context.session.SetShowingUndoneStep(false);
 }
 
-void SelectAll(const CZM_DocumentCommandContext& context)
+/// Select All (`all`) and Deselect All: through the canvas when there is one, on the page itself
+/// otherwise.
+void SelectAllOrNone(const CZM_DocumentCommandContext& context, bool all)
 {
     if (context.canvas) {
-        context.canvas->SelectAll();
+        if (all)
+            context.canvas->SelectAll();
+        else
+            context.canvas->DeselectAll();
         return;
     }
     if (CZM_TalvoPage* page = context.session.GetCurrentPage()) {
-        page->SetAllSelected(true);
-        (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
-        context.view.RedrawCanvas(false);
-    }
-}
-
-void DeselectAll(const CZM_DocumentCommandContext& context)
-{
-    if (context.canvas) {
-        context.canvas->DeselectAll();
-        return;
-    }
-    if (CZM_TalvoPage* page = context.session.GetCurrentPage()) {
-        page->DeselectAll();
+        if (all)
+            page->SetAllSelected(true);
+        else
+            page->DeselectAll();
         (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
         context.view.RedrawCanvas(false);
     }
@@ -277,7 +272,7 @@ void RegisterEditCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
     Register(
         table, cmd::Delete, [&context] { DeleteThroughTool(context); }, onPage);
     Register(
-        table, cmd::SelectAll, [&context] { SelectAll(context); }, onPage);
+        table, cmd::SelectAll, [&context] { SelectAllOrNone(context, true); }, onPage);
     Register(
-        table, cmd::DeselectAll, [&context] { DeselectAll(context); }, onSelection);
+        table, cmd::DeselectAll, [&context] { SelectAllOrNone(context, false); }, onSelection);
 }
