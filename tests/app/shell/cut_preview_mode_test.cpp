@@ -158,7 +158,7 @@ TEST(CutPreviewModeTest, EachBoxClickedFlipsItsPreferenceAndThePreview)
     };
     PreviewWindow f;
     CZM_Preferences& preferences = ThePreferences();
-    CZM_CutPreviewMode mode(f.window, preferences, {});
+    CZM_CutPreviewMode mode(f.window, preferences);
     ASSERT_TRUE(mode.Show());
     CZM_DialogDriver d(mode.GetOptionsWindow()->GetWindowRef());
     for (const Case& c : cases) {

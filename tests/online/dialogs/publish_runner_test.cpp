@@ -151,7 +151,8 @@ TEST_F(PublishRunnerTest, CancelAndTheCloseBoxOfTheReplaceWindowSendNothing)
     for (const auto& close : leave) {
         store_.titleCheckAnswer = "result=20\nduplicates=1\n";
         CZM_TalvoOnlineAccount account(preferences_, store_.Address());
-        CZM_TalvoPublishRunner runner(set_, account, {});
+        RunHost host;
+        CZM_TalvoPublishRunner runner(set_, account, host);
         if (!signedIn) {  // later runs sign in again with the kept token
             WhenWindowOpens("IDD_PUBLISH_LOGIN", [](CZM_DialogDriver& d) {
                 d.Type(FourCharCode("eNam"), "ana");
