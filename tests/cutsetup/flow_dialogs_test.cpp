@@ -238,6 +238,51 @@ TEST(InsertPrompts, TheBladePromptShowsTheBladeValuesAndCancelStopsTheCut)
     }
 }
 
+// The values a prompt shows are the tool's, and what the user changes there goes into the tool
+// record at once, whichever button ends the prompt: the cut puts the record back at its end.
+TEST(InsertPrompts, WhatAPromptChangesReachesTheToolRecordAtOnce)
+{
+    constexpr std::uint32_t kPasses = FourCharCode("mMul");
+    struct Case {
+        const char* name;
+        bool pen;
+        std::uint32_t button;
+    };
+    const Case cases[] = {
+        {"pen, OK", true, CommonCommand::Ok},
+        {"pen, Cancel", true, CommonCommand::Cancel},
+        {"pen, skip all", true, CZM_TalvoInsertPenDialog::kSkipAll},
+        {"blade, OK", false, CommonCommand::Ok},
+        {"blade, Cancel", false, CommonCommand::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoModelCutter cutter(0x102fad7f);
+        CZM_TalvoCutterSettingsToolData& tool = cutter.GetSettings()->GetToolData(0);
+        tool.passes = 1;
+        const double offset = cutter.GetSettings()->GetBladeOffsetMm(0);
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.Choose(kPasses, 2));  // three passes
+            if (!c.pen) {
+                EXPECT_TRUE(d.Type(kOffset, "0.5"));
+                EXPECT_TRUE(d.PressKey(Qt::Key_Tab));
+            }
+            EXPECT_TRUE(d.Click(c.button));
+        });
+        if (c.pen) {
+            CZM_TalvoPenColor pen;
+            pen.SetName("Fine Black");
+            CZM_TalvoInsertPenSpDialog4 prompt(pen, nullptr, cutter);
+            (void)prompt.Run(InsertPenWindowName(cutter), nullptr);
+        } else {
+            CZM_TalvoInsertBladeDialog4 prompt(nullptr, cutter);
+            (void)prompt.Run(nullptr);
+            EXPECT_NE(cutter.GetSettings()->GetBladeOffsetMm(0), offset) << "the typed offset";
+        }
+        EXPECT_EQ(tool.passes, 3);
+    }
+}
+
 TEST(InsertPrompts, CuttersOfTheForceKindOpenTheirOwnWindowsWithTheSameControls)
 {
     // No shipped family is of the force kind; a cutter made here is.

@@ -14,6 +14,8 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include "support/ways_out.h"
+
 #include "cutsetup/presets/message_box_answer.h"
 #include "objects/object_fixtures.h"
 
@@ -324,6 +326,26 @@ TEST_F(PrintCutWizardTest, CancelAndAMissingCutterEndCleanly)
     EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Cancel);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(device.calls, (std::vector<std::string> {"connect failed", "close"}));
+}
+
+// Every way out of the wizard without a cut, once the cutter is connected, ends as Cancel does:
+// the head home, the link closed, the marks no longer shown.
+TEST_F(PrintCutWizardTest, EveryWayOutWithoutACutFinishesTheCutter)
+{
+    Prepare(true, Marks::ThreeTopRight);
+    for (const marlo::test::WayOut& way : marlo::test::WaysOutWithoutOk()) {
+        SCOPED_TRACE(way.name);
+        device.calls.clear();
+        CZM_TalvoOstralPrint2CutDialog dialog(device, document, nullptr, record);
+        dialog.SetTravelDelay(0);
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            EXPECT_TRUE(d.Click(kNext));  // connected, at the first mark
+            way.take(d);
+        });
+        EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Cancel);
+        EXPECT_EQ(device.calls, (std::vector<std::string> {"connect", "initialize", "finish home", "close"}));
+        EXPECT_EQ(marks().GetShow(), 0);
+    }
 }
 
 TEST_F(PrintCutWizardTest, ASecondPassOpensOnTheLastMarkWithTheMarksFound)
