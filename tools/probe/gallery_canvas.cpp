@@ -27,7 +27,7 @@ const bool registered = RegisterGalleryWindow(
          CZM_TalvoCustomMatSizeList sizes(0);
          (void)sizes.Add(Size("Card stock", CZM_CustomMatUnit::Inches, 8500, 11000));
          (void)sizes.Add(Size("Poster", CZM_CustomMatUnit::Centimetres, 19685, 27559));
-         CZM_TalvoCustomMatSizeDialog dialog(workspace, sizes);
+         CZM_TalvoCustomMatSizeDialog dialog(workspace, sizes, {});
          (void)dialog.Run();
      }});
 

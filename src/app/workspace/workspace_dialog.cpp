@@ -715,15 +715,14 @@ void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
     if (list == nullptr || !documentCommands_ || GetDocument() == nullptr) {
         return;
     }
-    CZM_TalvoCustomMatSizeDialog dialog(*this, *list);
+    CZM_TalvoCustomMatSizeDialog::Actions actions;
+    // The dialog hands over the mat's height first, then its width.
+    actions.setMatSize = [this](std::int32_t first, std::int32_t second) {
+        (void)ApplyMatSize(documentCommands_->GetContext(), second, first);
+    };
+    actions.rebuildMatSizeMenu = [this] { BuildMatSizeMenu(); };
+    CZM_TalvoCustomMatSizeDialog dialog(*this, *list, std::move(actions));
     const std::int32_t result = dialog.Run();
-    if (result == DialogResult::Ok) {
-        // The dialog's width is the mat's height.
-        (void)ApplyMatSize(documentCommands_->GetContext(), dialog.GetHeight(), dialog.GetWidth());
-    }
-    if (dialog.ListChanged()) {
-        BuildMatSizeMenu();
-    }
     // Saved sizes outlive a crash as well as a restart.
     if (result == DialogResult::Ok || dialog.ListChanged()) {
         (void)preferences_.Save();

@@ -64,9 +64,10 @@ StringId RowFormat(CZM_CustomMatUnit unit)
 }  // namespace
 
 CZM_TalvoCustomMatSizeDialog::CZM_TalvoCustomMatSizeDialog(CZM_TalvoWorkspaceUI& workspace,
-                                                           CZM_TalvoCustomMatSizeList& sizes)
+                                                           CZM_TalvoCustomMatSizeList& sizes, Actions actions)
     : workspace_(workspace)
     , sizes_(sizes)
+    , actions_(std::move(actions))
 { }
 
 CZM_TalvoCustomMatSizeDialog::~CZM_TalvoCustomMatSizeDialog() = default;
@@ -215,11 +216,11 @@ bool CZM_TalvoCustomMatSizeDialog::OnCommand(std::uint32_t command)
     }
     case CommonCommand::Ok:
         if (Validate()) {
-            EndDialog(DialogResult::Ok);
+            Finish(DialogResult::Ok);
         }
         return true;
     case CommonCommand::Cancel:
-        EndDialog(DialogResult::Cancel);
+        Finish(DialogResult::Cancel);
         return true;
     default:
         return false;
@@ -272,7 +273,7 @@ bool CZM_TalvoCustomMatSizeDialog::Validate()
             existing->height = height_;
             existing->unit = unit_;
             listChanged_ = true;
-            EndDialog(DialogResult::Ok);
+            Finish(DialogResult::Ok);
         }
         return false;  // either ended above or left open for another name
     }
@@ -284,4 +285,15 @@ bool CZM_TalvoCustomMatSizeDialog::Validate()
     sizes_.Add(std::move(entry));
     listChanged_ = true;
     return true;
+}
+
+void CZM_TalvoCustomMatSizeDialog::Finish(std::int32_t result)
+{
+    if (result == DialogResult::Ok && actions_.setMatSize) {
+        actions_.setMatSize(width_, height_);
+    }
+    if (listChanged_ && actions_.rebuildMatSizeMenu) {
+        actions_.rebuildMatSizeMenu();
+    }
+    EndDialog(result);
 }

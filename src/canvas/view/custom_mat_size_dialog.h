@@ -17,6 +17,7 @@
 #include "ui/dialogs/dialog.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 class CZM_TalvoWorkspaceUI;
@@ -26,11 +27,18 @@ public:
     static constexpr std::string_view kWindowName = "IDD_CUSTOM_MAT_SIZE";
     static constexpr std::int32_t kDialogNumber = 2151;
 
-    CZM_TalvoCustomMatSizeDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoCustomMatSizeList& sizes);
+    /// What OK does with the window: set the mat (first the dialog's width, then its height, in
+    /// 1/1000 inch) and rebuild the mat size menu.
+    struct Actions {
+        std::function<void(std::int32_t first, std::int32_t second)> setMatSize;
+        std::function<void()> rebuildMatSizeMenu;
+    };
+
+    CZM_TalvoCustomMatSizeDialog(CZM_TalvoWorkspaceUI& workspace, CZM_TalvoCustomMatSizeList& sizes,
+                                 Actions actions);
     ~CZM_TalvoCustomMatSizeDialog() override;
 
-    /// Runs over the main window: 'ok  ' or 'not!'. On OK the caller sets the mat to the chosen
-    /// size; whatever the result, a changed list asks for the mat size menu to be rebuilt.
+    /// Runs over the main window: 'ok  ' or 'not!'.
     std::int32_t Run();
 
     bool InitControls() override;
@@ -43,15 +51,14 @@ public:
     bool Validate();
     CZM_CustomMatUnit GetUnit() const { return unit_; }
     bool ListChanged() const { return listChanged_; }
-    /// The chosen size in 1/1000 inch: the dialog's width (the mat's height) and its height.
-    std::int32_t GetWidth() const { return width_; }
-    std::int32_t GetHeight() const { return height_; }
 
 private:
     void FillList();
     void ShowCurrentSize();
     void ShowValues(double width, double height);
     void ChangeUnit(CZM_CustomMatUnit unit);
+    /// Ends the dialog: on OK the mat takes the size; a changed list rebuilds the menu.
+    void Finish(std::int32_t result);
 
     CZM_ControlEditBox widthField_;
     CZM_ControlEditBox heightField_;
@@ -64,6 +71,7 @@ private:
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_TalvoCustomMatSizeList& sizes_;
+    Actions actions_;
     CZM_CustomMatUnit unit_ = CZM_CustomMatUnit::Inches;
     std::int32_t width_ = 12000;
     std::int32_t height_ = 12000;

@@ -22,7 +22,7 @@ constexpr std::uint32_t kRemoveAll = FourCharCode("bRma");
 constexpr std::uint32_t kRemove = FourCharCode("bRem");
 constexpr std::uint32_t kList = FourCharCode("lvSz");
 
-/// A dialog over the fake workspace, recording what it asks of the window when it ends.
+/// A dialog over the fake workspace, recording what OK asks of the window.
 struct DialogRun {
     DialogRun()
     {
@@ -33,16 +33,12 @@ struct DialogRun {
 
     std::int32_t Run(std::function<void(CZM_DialogDriver&)> script)
     {
-        CZM_TalvoCustomMatSizeDialog dialog(workspace, sizes);
+        CZM_TalvoCustomMatSizeDialog dialog(
+            workspace, sizes,
+            {[this](std::int32_t first, std::int32_t second) { applied.emplace_back(first, second); },
+             [this] { ++menuRebuilds; }});
         CZM_DialogDriver::WhenModalOpens(std::move(script));
-        const std::int32_t result = dialog.Run();
-        if (result == DialogResult::Ok) {
-            applied.emplace_back(dialog.GetWidth(), dialog.GetHeight());
-        }
-        if (dialog.ListChanged()) {
-            ++menuRebuilds;
-        }
-        return result;
+        return dialog.Run();
     }
 
     canvas_test::PreferenceGuard preferences;
