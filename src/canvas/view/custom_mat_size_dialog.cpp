@@ -74,7 +74,13 @@ CZM_TalvoCustomMatSizeDialog::~CZM_TalvoCustomMatSizeDialog() = default;
 
 std::int32_t CZM_TalvoCustomMatSizeDialog::Run()
 {
-    return DoModal(kWindowName, workspace_.GetWindowRef(), kDialogNumber);
+    const std::int32_t result = DoModal(kWindowName, workspace_.GetWindowRef(), kDialogNumber);
+    // Closed by its close box, as a Cancel: the sizes removed or saved meanwhile stay, and the
+    // menu shows them.
+    if (result == DialogResult::None && listChanged_ && actions_.rebuildMatSizeMenu) {
+        actions_.rebuildMatSizeMenu();
+    }
+    return result;
 }
 
 bool CZM_TalvoCustomMatSizeDialog::InitControls()
