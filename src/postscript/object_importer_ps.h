@@ -4,7 +4,8 @@
 //
 // What a run paints before an error is kept. Text comes in as the outlines of its glyphs, drawn with
 // the fonts the file carries or the installed fonts of its font names; strokes keep their caps,
-// joins and dashes; pictures and clipping give no shapes. An
+// joins and dashes; what is painted under a clip comes in inside a clip group; pictures give no
+// shapes. An
 // Illustrator file saved as PDF (no PostScript header, a PDF one) is read as PDF, page 1. Files
 // that embed a PDF interpreter written in PostScript are declined with a message.
 #pragma once

@@ -34,6 +34,14 @@ CZM_PsCmyk RgbToCmyk(const CZM_PsRgb& rgb);
 CZM_PsRgb HsbToRgb(double h, double s, double b);
 void RgbToHsb(const CZM_PsRgb& rgb, double& h, double& s, double& b);
 
+/// A clip outline and the clips it was set inside: what is painted shows where the outline and
+/// every outer clip cover it. Never changed once made; the states that gsave copies share it.
+struct CZM_PsClip {
+    CZM_PostscriptVM_Path path;  // device space
+    bool evenOdd = false;  // the area the outline covers by the even-odd rule (eoclip)
+    std::shared_ptr<const CZM_PsClip> outer;  // null for the first clip since initclip
+};
+
 /// How a stroke is drawn, in device units: the codes of setlinecap and setlinejoin (0 butt or
 /// miter, 1 round, 2 square or bevel), the miter limit, and the dash lengths (empty: solid).
 struct CZM_PsLineStyle {
@@ -152,10 +160,8 @@ public:
     CZM_PsRef underColorRemoval;
     CZM_PsRef blackGeneration;
     CZM_PostscriptVM_Path path;
-    /// The path of the latest clip (not intersected with earlier ones, and not applied to what is
-    /// painted): the outline that a shading fill paints.
-    CZM_PostscriptVM_Path clipPath;
-    bool hasClip = false;
+    /// The latest clip, inside the earlier ones; null after initclip.
+    std::shared_ptr<const CZM_PsClip> clip;
     /// The pattern the PostScript colour paints with (a dictionary `makepattern` made, which
     /// holds the matrix that places it); null for a plain colour.
     CZM_PsRef pattern;

@@ -7,6 +7,7 @@
 #include "geometry/paths/path_list.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipper_adapter.h"
 #include "postscript/postscript_path.h"
@@ -313,14 +314,124 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
     return std::exchange(shapes_, {});
 }
 
+namespace {
+
+/// The rectangle, in internal units, that a clip of one upright rectangle covers.
+std::optional<CZM_Bounds> UprightRectangle(const CZM_PostscriptVM_Path& path)
+{
+    if (path.SubPaths().size() != 1)
+        return std::nullopt;
+    const auto& points = path.SubPaths().front().points;
+    if (points.size() < 4 || points.size() > 5
+        || std::any_of(points.begin(), points.end(), [](const auto& p) { return p.control; }))
+        return std::nullopt;
+    if (points.size() == 5 && (points[4].x != points[0].x || points[4].y != points[0].y))
+        return std::nullopt;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& a = points[i];
+        const auto& b = points[(i + 1) % 4];
+        if (a.x != b.x && a.y != b.y)
+            return std::nullopt;
+    }
+    const auto [left, right] = std::minmax({points[0].x, points[1].x, points[2].x, points[3].x});
+    const auto [bottom, top] = std::minmax({points[0].y, points[1].y, points[2].y, points[3].y});
+    return CZM_Bounds {left * kUnitsPerPoint, -top * kUnitsPerPoint, right * kUnitsPerPoint,
+                       -bottom * kUnitsPerPoint};
+}
+
+}  // namespace
+
+const CZM_PsClip* CZM_PostscriptShapeBuilder::ClipOf(const CZM_TalvoObjectShape* shape) const
+{
+    const auto found = clipOf_.find(shape);
+    return found != clipOf_.end() ? found->second.get() : nullptr;
+}
+
+std::vector<const CZM_PsClip*>
+CZM_PostscriptShapeBuilder::ClipsCutting(const CZM_TalvoObjectShape& shape) const
+{
+    std::vector<const CZM_PsClip*> clips;
+    const CZM_PsClip* clip = ClipOf(&shape);
+    if (clip == nullptr)
+        return clips;
+    // The outline decides: a rectangle that holds it whole clips at most the outer half of its
+    // line, and leaving the shape plain keeps it cut as drawn.
+    const CZM_Bounds& box = shape.GetPathList().GetTightBounds();
+    for (; clip != nullptr; clip = clip->outer.get()) {
+        const std::optional<CZM_Bounds> frame = UprightRectangle(clip->path);
+        const bool holds = frame && box.left >= frame->left && box.right <= frame->right
+            && box.top >= frame->top && box.bottom <= frame->bottom;
+        if (!holds)
+            clips.push_back(clip);
+    }
+    std::reverse(clips.begin(), clips.end());
+    return clips;
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_PostscriptShapeBuilder::NewClipGroup(const CZM_PsClip& clip,
+                                                                          const CZM_WorkLimit& limit)
+{
+    auto outline = std::make_unique<CZM_TalvoObjectClipShape>();
+    AppendOutline(*outline, clip.path, true);  // a clip is the area its outline fills
+    CZM_TalvoPathList& paths = outline->GetPathList();
+    if (!clip.evenOdd) {
+        const svg::CZM_SvgFilledOutline filled {&paths, false};
+        (void)svg::FillAsOddEven({&filled, 1}, paths, limit);
+    }
+    if (paths.GetPathCount() == 0)
+        return nullptr;
+    outline->SetFillType(CZM_FillType::None);
+    outline->SetStrokeType(CZM_StrokeType::None);
+    paths.ClassifyContainment();
+    paths.RecomputeBounds();
+    outline->SetBoundsFromPathList(paths);
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(std::move(outline));
+    return group;
+}
+
 void CZM_PostscriptShapeBuilder::Finish(CZM_TalvoObject& group)
 {
+    const CZM_WorkLimit ownLimit;
+    const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
+    // The clip groups open at the shape before, outermost first; a null group hides what its
+    // clip holds (a clip that covers nothing).
+    struct Open {
+        const CZM_PsClip* clip;
+        CZM_TalvoObject* group;
+    };
+    std::vector<Open> open;
+    std::vector<CZM_TalvoObject*> made;  // in the order made: each after the group it lies in
     for (auto& shape : TakeShapes()) {
-        if (auto underlay = underlays_.extract(shape.get()))
-            group.AddChild(std::move(underlay.mapped()));
-        group.AddChild(std::move(shape));
+        const std::vector<const CZM_PsClip*> clips = ClipsCutting(*shape);
+        std::size_t shared = 0;
+        while (shared < open.size() && shared < clips.size() && open[shared].clip == clips[shared])
+            ++shared;
+        open.resize(shared);
+        for (std::size_t i = shared; i < clips.size(); ++i) {
+            CZM_TalvoObject* host = open.empty() ? &group : open.back().group;
+            CZM_TalvoObject* added = nullptr;
+            if (host != nullptr) {
+                if (auto clipGroup = NewClipGroup(*clips[i], limit)) {
+                    added = host->AddChild(std::move(clipGroup));
+                    made.push_back(added);
+                }
+            }
+            open.push_back({clips[i], added});
+        }
+        CZM_TalvoObject* host = open.empty() ? &group : open.back().group;
+        auto underlay = underlays_.extract(shape.get());
+        if (host == nullptr)
+            continue;
+        if (underlay)
+            host->AddChild(std::move(underlay.mapped()));
+        host->AddChild(std::move(shape));
     }
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        (*it)->UpdateBoundsFromChildren();
     underlays_.clear();
+    clipOf_.clear();
+    lastClip_ = nullptr;
 }
 
 void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth)
@@ -338,15 +449,15 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
     // grestore and a stroke after it) is one shape, filled and stroked. A fill closes an open
     // outline and its stroke does not: that stroke is a shape of its own, printed but never cut,
     // so the blade goes round the filled outline once, as it would round one shape.
-    const bool samePath
-        = last_ != nullptr && path.Generation() == lastGeneration_ && path.PointCount() == lastPointCount_;
+    const bool samePath = last_ != nullptr && path.Generation() == lastGeneration_
+        && path.PointCount() == lastPointCount_ && clip_ == lastClip_;
     const bool openPath = samePath && fill != lastFill_ && HasOpenSubPath(path);
     if (samePath && !openPath) {
         Style(*last_, fill, lineWidth);
         return;
     }
     const std::int32_t counter = path.GetCompoundCounter();
-    CZM_TalvoObjectShape* shape = counter >= 2 ? compound_ : nullptr;
+    CZM_TalvoObjectShape* shape = counter >= 2 && ClipOf(compound_) == clip_.get() ? compound_ : nullptr;
     if (shape == nullptr) {
         if (shapes_.size() >= kMaxShapes) {
             overflowed_ = true;
@@ -357,6 +468,8 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
         made->SetStrokeType(CZM_StrokeType::None);
         shape = made.get();
         shapes_.push_back(std::move(made));
+        if (clip_)
+            clipOf_.emplace(shape, clip_);
         compound_ = counter >= 1 ? shape : nullptr;
     }
     AppendOutline(*shape, path, fill);
@@ -365,6 +478,7 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
         shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
     }
     last_ = shape;
+    lastClip_ = clip_;
     lastFill_ = fill;
     lastGeneration_ = path.Generation();
     lastPointCount_ = path.PointCount();

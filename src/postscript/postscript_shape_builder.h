@@ -38,6 +38,11 @@ public:
     // ---- CZM_PostscriptVM_Painter: the interpreter's paints
     void SetRgbColor(double red, double green, double blue) override;
     void SetLineStyle(const CZM_PsLineStyle& style) override { lineStyle_ = style; }
+    /// What is painted under a clip comes in inside a group whose first child is the clip
+    /// outline, as the other importers keep clips: a clip set inside another is a group inside
+    /// that clip's group. An upright rectangle that holds a shape's outline whole (a page clip)
+    /// does not clip it: the shape stays plain, cut as drawn.
+    void SetClip(std::shared_ptr<const CZM_PsClip> clip) override { clip_ = std::move(clip); }
     void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) override;
     /// A fill by the nonzero rule whose outline the model's even-odd fill would leave with holes
     /// (a star drawn as one path, overlapping contours) becomes, once finished, the outline of the
@@ -117,6 +122,12 @@ private:
     bool LayCells(CZM_TalvoObjectShape& shape, const CZM_PsTiling& tiling, const Tile& tile);
     /// The finished shapes, their boxes set, in painting order.
     std::vector<std::unique_ptr<CZM_TalvoObjectShape>> TakeShapes();
+    /// The clips, outermost first, that cut into the shape (its box set).
+    std::vector<const CZM_PsClip*> ClipsCutting(const CZM_TalvoObjectShape& shape) const;
+    /// A group holding the clip's outline as its first child; null when the clip covers nothing.
+    std::unique_ptr<CZM_TalvoObject> NewClipGroup(const CZM_PsClip& clip, const CZM_WorkLimit& limit);
+    /// The clip the shape was painted under; null for none.
+    const CZM_PsClip* ClipOf(const CZM_TalvoObjectShape* shape) const;
     void Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth);
     void AppendOutline(CZM_TalvoObjectShape& shape, const CZM_PostscriptVM_Path& path, bool fill);
     void Style(CZM_TalvoObjectShape& shape, bool fill, double lineWidth) const;
@@ -132,6 +143,10 @@ private:
     CZM_TalvoObjectShape* compound_ = nullptr;  // collects the paints of a compound path
     CZM_TalvoObjectShape* last_ = nullptr;  // the shape of the latest paint
     std::int64_t lastGeneration_ = -1;
+    std::shared_ptr<const CZM_PsClip> clip_;  // the clip of the next paint
+    std::shared_ptr<const CZM_PsClip> lastClip_;  // and of the latest one
+    /// The clips the shapes were painted under; shapes painted with none are not listed.
+    std::map<const CZM_TalvoObjectShape*, std::shared_ptr<const CZM_PsClip>> clipOf_;
     bool lastFill_ = false;
     std::size_t lastPointCount_ = 0;
     std::uint32_t color_ = 0xFF000000u;

@@ -8,6 +8,13 @@
 
 CZM_PostscriptVM::CZM_PostscriptVM() = default;
 
+CZM_PostscriptVM_Painter* CZM_PostscriptVM::PainterUnderClip()
+{
+    if (painter_ != nullptr)
+        painter_->SetClip(GState().clip);
+    return painter_;
+}
+
 CZM_PostscriptVM::~CZM_PostscriptVM()
 {
     // Containers can hold themselves; emptying every one that is still alive frees the cycles.

@@ -66,6 +66,8 @@ public:
     virtual void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) = 0;
     /// Fills the path, by the nonzero rule unless SetNextFillEvenOdd came just before.
     virtual void PaintPathList2(const CZM_PostscriptVM_Path& path) = 0;
+    /// The clip the paints that follow show through (null for none); the painter may keep it.
+    virtual void SetClip(std::shared_ptr<const CZM_PsClip> clip) { (void)clip; }
     /// The next fill (of PaintPathList2 or PaintTiledPath) is by the even-odd rule (`eofill`).
     virtual void SetNextFillEvenOdd() { }
     /// Fills the path with a tiling pattern, whose cells `paintCell` paints; false when that
@@ -113,6 +115,9 @@ public:
     /// the run. Without one, a run has CZM_WorkLimit's default allowance from its start.
     void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
     CZM_PostscriptVM_Painter* GetPainter() const { return painter_; }
+    /// The painter for a paint of the current state, told the clip it paints under; null
+    /// without a painter.
+    CZM_PostscriptVM_Painter* PainterUnderClip();
 
     /// Runs the bytes: true when the run reached its end ("%%Trailer", "%%EOF") or stopped with no
     /// error code set; false without a "%!PS-Adobe" header (nothing run), at an error, or when the

@@ -112,7 +112,7 @@ template <bool Close, bool Fill, bool Stroke> bool Paint(CZM_PostscriptVM& vm)
     if (Close) {
         state.ClosePath();
     }
-    if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
+    if (CZM_PostscriptVM_Painter* painter = vm.PainterUnderClip()) {
         if (Fill) {
             // Compound paths gather their subpaths into one outline, which the even-odd rule
             // fills as their holes want.

@@ -529,7 +529,8 @@ std::optional<CZM_Point<double>> ShowType3(CZM_PostscriptVM& vm, const std::stri
         vm.GState().UserCurrentPoint(x, y);
     const double startX = x;
     const double startY = y;
-    GlyphCollector collector(paint && !advanceOnly ? vm.GetPainter() : nullptr, vm.GState().currentColor);
+    GlyphCollector collector(paint && !advanceOnly ? vm.PainterUnderClip() : nullptr,
+                             vm.GState().currentColor);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto code = static_cast<std::uint8_t>(text[i]);
         CZM_PsRef glyph = MakePsInt(code);
@@ -550,7 +551,7 @@ std::optional<CZM_Point<double>> ShowType3(CZM_PostscriptVM& vm, const std::stri
         if (!paint) {
             for (const CZM_PostscriptVM_SubPath& subpath : collector.outline.SubPaths())
                 state.path.AppendSubPath(subpath);
-        } else if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
+        } else if (CZM_PostscriptVM_Painter* painter = vm.PainterUnderClip()) {
             painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
             painter->PaintPathList2(collector.outline);
         }
@@ -600,7 +601,7 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
         y += advance.y;
     }
     if (paint) {
-        if (CZM_PostscriptVM_Painter* painter = vm.GetPainter();
+        if (CZM_PostscriptVM_Painter* painter = vm.PainterUnderClip();
             painter != nullptr && !state.path.IsEmpty()) {
             painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
             painter->PaintPathList2(state.path);

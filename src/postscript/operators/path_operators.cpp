@@ -1,6 +1,6 @@
 // Path construction and painting. Points are mapped through the matrix as they are added; a
-// paint hands the colour and the path to the painter and clears the path. Clipping is not
-// applied and pictures are not drawn, but their inline data is taken out of the input.
+// paint hands the clip, the colour and the path to the painter and clears the path. Pictures are
+// not drawn, but their inline data is taken out of the input.
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
 
@@ -155,18 +155,28 @@ bool OpNothing(CZM_PostscriptVM&)
     return true;
 }
 
-/// clip and eoclip remember the path as the clip outline; the path itself stays.
-bool OpClip(CZM_PostscriptVM& vm)
+/// clip and eoclip set the path as a clip inside the current one, by their own rule; the path
+/// itself stays.
+bool Clip(CZM_PostscriptVM& vm, bool evenOdd)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
-    state.clipPath = state.path;
-    state.hasClip = true;
+    state.clip = std::make_shared<const CZM_PsClip>(CZM_PsClip {state.path, evenOdd, state.clip});
     return true;
+}
+
+bool OpClip(CZM_PostscriptVM& vm)
+{
+    return Clip(vm, false);
+}
+
+bool OpEoClip(CZM_PostscriptVM& vm)
+{
+    return Clip(vm, true);
 }
 
 bool OpInitClip(CZM_PostscriptVM& vm)
 {
-    vm.GState().hasClip = false;
+    vm.GState().clip = nullptr;
     return true;
 }
 
@@ -174,9 +184,9 @@ bool OpClipPath(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
     state.NewPath();
-    if (state.hasClip) {
+    if (state.clip) {
         const std::int32_t counter = state.path.GetCompoundCounter();
-        state.path = state.clipPath;
+        state.path = state.clip->path;
         state.path.SetCompoundCounter(counter);
     }
     return true;
@@ -286,7 +296,7 @@ bool OpStroke(CZM_PostscriptVM& vm)
     if (!vm.Spend(state.path.PointCount())) {
         return false;
     }
-    if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
+    if (CZM_PostscriptVM_Painter* painter = vm.PainterUnderClip()) {
         painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
         PaintStroke(*painter, state);
     }
@@ -303,7 +313,7 @@ bool Fill(CZM_PostscriptVM& vm, bool evenOdd)
     if (!vm.Spend(state.path.PointCount())) {
         return false;
     }
-    if (CZM_PostscriptVM_Painter* painter = vm.GetPainter()) {
+    if (CZM_PostscriptVM_Painter* painter = vm.PainterUnderClip()) {
         painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
         if (evenOdd)
             painter->SetNextFillEvenOdd();
@@ -363,6 +373,18 @@ bool PopRectangles(CZM_PostscriptVM& vm, std::vector<std::array<double, 4>>& rec
     return true;
 }
 
+/// The rectangles as closed subpaths of the state's path, each from its corner at (x, y).
+void AddRectangles(CZM_PostscriptVM_GState& state, const std::vector<std::array<double, 4>>& rectangles)
+{
+    for (const auto& [x, y, w, h] : rectangles) {
+        state.MoveTo(x, y);
+        state.LineTo(x + w, y);
+        state.LineTo(x + w, y + h);
+        state.LineTo(x, y + h);
+        state.ClosePath();
+    }
+}
+
 /// rectfill and rectstroke: the rectangles are painted as one path, and the current path and
 /// point stay as they were. A stroke's `lineMatrix` is concatenated after the path is made, so
 /// that it shapes the line alone.
@@ -378,13 +400,7 @@ bool PaintRectangles(CZM_PostscriptVM& vm, bool fill, const CZM_PostscriptVM_Mat
     vm.GStates().Push();
     CZM_PostscriptVM_GState& state = vm.GState();
     state.NewPath();
-    for (const auto& [x, y, w, h] : rectangles) {
-        state.MoveTo(x, y);
-        state.LineTo(x + w, y);
-        state.LineTo(x + w, y + h);
-        state.LineTo(x, y + h);
-        state.ClosePath();
-    }
+    AddRectangles(state, rectangles);
     if (lineMatrix != nullptr) {
         CZM_PostscriptVM_Matrix line = *lineMatrix;
         line.Multiply(state.ctm);
@@ -393,6 +409,20 @@ bool PaintRectangles(CZM_PostscriptVM& vm, bool fill, const CZM_PostscriptVM_Mat
     const bool painted = fill ? OpFill(vm) : OpStroke(vm);
     (void)vm.GStates().Pop();
     return painted;
+}
+
+/// rectclip: the rectangles clip as one path by the nonzero rule, and the current path is cleared.
+bool OpRectClip(CZM_PostscriptVM& vm)
+{
+    std::vector<std::array<double, 4>> rectangles;
+    if (!PopRectangles(vm, rectangles) || !ChargePoints(vm, 5 * rectangles.size()))
+        return false;
+    CZM_PostscriptVM_GState& state = vm.GState();
+    state.NewPath();
+    AddRectangles(state, rectangles);
+    (void)Clip(vm, false);
+    state.NewPath();
+    return true;
 }
 
 bool OpRectFill(CZM_PostscriptVM& vm)
@@ -498,13 +528,15 @@ bool OpShFill(CZM_PostscriptVM& vm)
     CZM_PostscriptVM_GState& state = vm.GState();
     CZM_PostscriptVM_Painter* painter = vm.GetPainter();
     const auto* dict = AsPsDict(shading);
-    if (painter == nullptr || dict == nullptr || !state.hasClip) {
+    if (painter == nullptr || dict == nullptr || !state.clip) {
         return true;
     }
+    // The outline is the clip's own: only the clips around it cut into it.
+    painter->SetClip(state.clip->outer);
     CZM_PsRgb color = state.currentColor;
     (void)ShadingColor(*dict, color);
     painter->SetRgbColor(color.r, color.g, color.b);
-    painter->PaintPathList2(state.clipPath);
+    painter->PaintPathList2(state.clip->path);
     return true;
 }
 
@@ -524,7 +556,7 @@ bool RunPaintProcedure(CZM_PostscriptVM& vm, const CZM_PsRef& pattern, const CZM
     cell.InitGraphics();
     cell.ctm = placement;
     cell.NewPath();
-    cell.hasClip = false;
+    cell.clip = nullptr;
     vm.SetPainter(&cellPainter);
     vm.Push(pattern);
     const bool ran = vm.ExecuteValue(procedure);
@@ -704,17 +736,17 @@ constexpr CZM_PsOperatorEntry kPathOperators[] = {
     {"pathforall", Drop<4>},
     {"initclip", OpInitClip},
     {"clip", OpClip},
-    {"eoclip", OpClip},
+    {"eoclip", OpEoClip},
 };
 
 constexpr CZM_PsOperatorEntry kPaintOperators[] = {
-    {"rectfill", OpRectFill}, {"rectstroke", OpRectStroke}, {"stroke", OpStroke},
-    {"fill", OpFill},         {"ufill", Drop<1>},           {"ueofill", Drop<1>},
-    {"shfill", OpShFill},     {"ineofill", OpInFill},       {"infill", OpInFill},
-    {"eofill", OpEoFill},     {"image", OpImage},           {"imagemask", OpImageMask},
-    {"erasepage", OpNothing}, {"showpage", OpShowPage},     {"copypage", OpNothing},
-    {"banddevice", Drop<4>},  {"framedevice", Drop<4>},     {"nulldevice", OpNothing},
-    {"renderbands", Drop<1>},
+    {"rectclip", OpRectClip},   {"rectfill", OpRectFill}, {"rectstroke", OpRectStroke},
+    {"stroke", OpStroke},       {"fill", OpFill},         {"ufill", Drop<1>},
+    {"ueofill", Drop<1>},       {"shfill", OpShFill},     {"ineofill", OpInFill},
+    {"infill", OpInFill},       {"eofill", OpEoFill},     {"image", OpImage},
+    {"imagemask", OpImageMask}, {"erasepage", OpNothing}, {"showpage", OpShowPage},
+    {"copypage", OpNothing},    {"banddevice", Drop<4>},  {"framedevice", Drop<4>},
+    {"nulldevice", OpNothing},  {"renderbands", Drop<1>},
 };
 
 }  // namespace
