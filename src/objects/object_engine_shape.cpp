@@ -182,14 +182,6 @@ void CZM_TalvoObjectEngineShape::SetPathsFromEnginePath(const EnginePath& path)
     list.EndPath(CZM_PathEnd::CloseIfEndsMeet);
 }
 
-bool CZM_TalvoObjectEngineShape::SetPathsFromEnginePathChecked(const EnginePath* path)
-{
-    if (!path)
-        return false;
-    SetPathsFromEnginePath(*path);
-    return true;
-}
-
 bool CZM_TalvoObjectEngineShape::SetPathsFromPolygon(const EngineShape* polygon, bool fit, double tolerance)
 {
     if (!polygon)

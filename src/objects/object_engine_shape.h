@@ -37,8 +37,6 @@ public:
     std::unique_ptr<EngineShape> BuildPolygon(const CZM_TalvoObject& object, bool flatten, double tolerance);
     /// Appends the engine path's subpaths to the outline (moves, lines, cubics, closes).
     void SetPathsFromEnginePath(const EnginePath& path);
-    /// As SetPathsFromEnginePath; false for null.
-    bool SetPathsFromEnginePathChecked(const EnginePath* path);
     /// Appends the polygon's contours, with `fit` split evenly and refitted within `tolerance`
     /// (internal units); false for null.
     bool SetPathsFromPolygon(const EngineShape* polygon, bool fit, double tolerance);

@@ -111,7 +111,6 @@ TEST(ObjectEngineShape, OffsetsTheKeptOutlineAndRefusesWhatTheEngineRefuses)
     }
     EXPECT_EQ(engine.MakeOffsetShape(std::numeric_limits<double>::quiet_NaN(), 0), nullptr);
     EXPECT_FALSE(engine.SetPathsFromPolygon(nullptr, true, 0.1));
-    EXPECT_FALSE(engine.SetPathsFromEnginePathChecked(nullptr));
 }
 
 TEST(ObjectEngineShape, NearlyStraightCubicsComeBackAsLines)

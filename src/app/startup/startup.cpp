@@ -1,6 +1,7 @@
 #include "app/startup/startup.h"
 
 #include "app/startup/application.h"
+#include "app/startup/cutter_margins.h"
 #include "app/startup/install_defaults.h"
 #include "app/startup/library_startup.h"
 #include "app/startup/project_cutter_names.h"
@@ -105,6 +106,7 @@ void CreateCutterRegistry(const fs::path& cutPlugins)
 {
     (void)CreateCutterGroup(CZM_TalvoCutterGroup::kCutterList);
     InstallProjectCutterNames();
+    InstallCutterMargins();
     CZM_TalvoCutterGroup* catalogue = CreateCutterGroup(CZM_TalvoCutterGroup::kCatalogue);
     if (catalogue == nullptr) {
         return;

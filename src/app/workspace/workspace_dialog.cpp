@@ -933,6 +933,10 @@ bool CZM_TalvoWorkspaceDialog::StoreSettingsAndQuit(bool quit)
     (void)preferences_.Save();
     if (quit) {
         quitting_ = true;
+        // The run's scratch pictures end with it: saved projects and autosave page files carry
+        // their own copies of the pixels.
+        (void)CZM_AppFolders::ClearAssets(
+            CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets));
         // The library window closes first: its close box only hides it, and a window that
         // refuses to close when the program quits keeps the program running.
         if (CZM_TalvoMyLibraryDialog* library = GetLibraryDialog()) {

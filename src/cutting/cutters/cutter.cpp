@@ -2,6 +2,7 @@
 
 #include "cutting/cutters/output_placement.h"
 #include "cutting/cutters/xml_access.h"
+#include "document/document.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
 
@@ -67,6 +68,11 @@ CZM_TalvoBladePresetManager* CZM_TalvoCutter::GetHolderPresetManager() const
 {
     const CZM_TalvoCutterSettings* settings = GetSettings();
     return settings != nullptr ? settings->GetHolderPresetManager() : nullptr;
+}
+
+CZM_TalvoCutterMargins CZM_TalvoCutter::GetMargins() const
+{
+    return {marginLeft_, marginRight_, marginTop_, marginBottom_};
 }
 
 std::string CZM_TalvoCutter::GetModelName() const

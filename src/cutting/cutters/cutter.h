@@ -16,6 +16,7 @@
 #include <vector>
 
 class CZM_TalvoCutMaterialPreset;
+struct CZM_TalvoCutterMargins;
 class CZM_TalvoDevice;
 class CZM_XmlNode;
 class CZM_XmlWriter;
@@ -36,6 +37,9 @@ public:
     virtual OriginCorner GetOriginCorner() const = 0;
     /// Stored into the document whenever this cutter becomes current.
     virtual int GetOpenFlags() const { return 0; }
+    /// Where the blade cannot reach on the mat, inches from each edge; the document's cuttable
+    /// area and the place of new objects follow it. All 0 unless the model sets them.
+    CZM_TalvoCutterMargins GetMargins() const;
     /// Which mat the canvas pictures under this cutter: 0 the standard mat, 1 the reseller's, 10 a
     /// cut plug-in's. Stored into the document whenever this cutter becomes current.
     virtual int GetMatFamily() const { return 0; }
@@ -124,6 +128,10 @@ protected:
     std::uint32_t currentModel_ = 0;
     std::uint32_t featureBits_ = 0;
     std::uint8_t featureByte_ = 0;
+    double marginLeft_ = 0.0;  // inches
+    double marginRight_ = 0.0;
+    double marginTop_ = 0.0;
+    double marginBottom_ = 0.0;
     bool prefsLoaded_ = false;
     std::string fileName_;
     std::string familyKey_;

@@ -21,9 +21,6 @@ struct CZM_SvgElement;
 class CZM_SvgStyleSheet {
 public:
     void AppendText(std::string_view text) { text_.append(text); }
-    /// Starts gathering the text of a new section: text not yet parsed is dropped, the rules
-    /// parsed so far stay (one style element may spread its sheet over several sections).
-    void RestartText() { text_.clear(); }
     /// Splits the gathered text into rules (comments skipped) and empties it.
     void ParseRules();
     /// The declarations of every rule matching the element, each followed by ";", in cascade

@@ -119,12 +119,6 @@ void CZM_SvgGroup::Print(std::string& out, int depth) const
     out += "</g>\n";
 }
 
-void CZM_SvgStyle::SetStrokeOnly(std::uint32_t rgb)
-{
-    flags_ = CZM_SvgStyleFlags::StrokeColor;
-    stroke_ = rgb;
-}
-
 void CZM_SvgStyle::Print(std::string& out) const
 {
     const auto bits = static_cast<std::uint32_t>(flags_);

@@ -59,8 +59,6 @@ public:
     /// Colours are 0x00RRGGBB.
     void SetFillColor(std::uint32_t rgb) { fill_ = rgb; }
     void SetStrokeColor(std::uint32_t rgb) { stroke_ = rgb; }
-    /// Stroke colour only, no fill.
-    void SetStrokeOnly(std::uint32_t rgb);
     void SetFlags(CZM_SvgStyleFlags flags) { flags_ = flags; }
     CZM_SvgStyleFlags GetFlags() const { return flags_; }
     /// User units; 0 leaves the width out.

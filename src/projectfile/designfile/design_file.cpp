@@ -307,34 +307,3 @@ bool CZM_TalvoDigiPattern::LoadPatternDesignImage(const std::filesystem::path& p
         return false;
     return file.GetContentPatternTag()->DecodePicture(out);
 }
-
-namespace {
-
-std::unique_ptr<CZM_TalvoObjectGroup> TakeDesignObjects(CZM_TalvoDigiFile& file)
-{
-    CZM_TalvoDigiFile_TagContents* contents = file.GetContentsTag();
-    if (contents == nullptr)
-        return nullptr;
-    std::unique_ptr<CZM_TalvoObjectGroup> group = contents->TakeObjects();
-    if (group)
-        group->RefreshGeometry(CZM_TransformFlags::None);
-    return group;
-}
-
-std::unique_ptr<CZM_TalvoDigiFile> MakeFile(bool canvas)
-{
-    if (canvas)
-        return std::make_unique<CZM_TalvoDigiCanvas>();
-    return std::make_unique<CZM_TalvoDigiFile>();
-}
-
-}  // namespace
-
-std::unique_ptr<CZM_TalvoObjectGroup>
-LoadDesignObjectsAt(const std::filesystem::path& path, std::uint64_t offset, std::uint32_t size, bool canvas)
-{
-    std::unique_ptr<CZM_TalvoDigiFile> file = MakeFile(canvas);
-    if (!file->LoadAt(path, offset, size, CZM_DesignLoad::Everything))
-        return nullptr;
-    return TakeDesignObjects(*file);
-}

@@ -193,8 +193,3 @@ class CZM_TalvoDigiFont : public CZM_TalvoDigiFile {
 public:
     std::array<char, kMagicSize> GetMagic() const override { return {'F', 'V', 'M', 'R', 'N'}; }
 };
-
-/// The objects of a design stored at offset, size bytes long, inside a bundle file (canvas files
-/// through their canvas place), or null.
-std::unique_ptr<CZM_TalvoObjectGroup>
-LoadDesignObjectsAt(const std::filesystem::path& path, std::uint64_t offset, std::uint32_t size, bool canvas);

@@ -15,6 +15,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/files/app_folders.h"
 #include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object_shape.h"
@@ -43,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -143,6 +146,21 @@ TEST(WorkspaceDialogTest, QuittingStoresTheMatForTheNextStart)
     CZM_Preferences reread;
     ASSERT_TRUE(reread.Load());
     EXPECT_EQ(reread.lastMatHeight, 2400);
+}
+
+TEST(WorkspaceDialogTest, QuittingDeletesTheRunsScratchPicturesAndKeepsTheFolders)
+{
+    WindowFixture f;
+    const std::filesystem::path assets
+        = CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets).GetFsPath();
+    std::filesystem::create_directories(assets / "kept");
+    for (const std::filesystem::path& file : {assets / "picture1.png", assets / "kept" / "inner.png"})
+        std::ofstream(file) << "pixels";
+    EXPECT_TRUE(f.window.StoreSettingsAndQuit(true));
+    EXPECT_FALSE(std::filesystem::exists(assets / "picture1.png"));
+    EXPECT_TRUE(std::filesystem::is_directory(assets / "kept"));
+    EXPECT_TRUE(std::filesystem::is_directory(assets));
+    std::filesystem::remove_all(assets / "kept");
 }
 
 }  // namespace

@@ -586,7 +586,8 @@ TEST(SvgToolkit, PathsPrintAbsoluteCommandsWithLocaleFreeNumbers)
     path.AddCommand(std::make_unique<svgtk::CZM_SvgPathCommandCubicCurve>(1, 2, 3, 4, 5, NAN, true));
     path.AddCommand(std::make_unique<svgtk::CZM_SvgPathCommandClosePath>());
     auto style = std::make_unique<svgtk::CZM_SvgStyle>();
-    style->SetStrokeOnly(0x0080FF);
+    style->SetStrokeColor(0x0080FF);
+    style->SetFlags(svgtk::CZM_SvgStyleFlags::StrokeColor);
     path.SetStyle(std::move(style));
     path.SetId("a\"b");
     std::string out;

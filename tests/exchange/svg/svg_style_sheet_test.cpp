@@ -63,27 +63,15 @@ TEST(SvgStyleSheet, MoreSpecificRulesComeLaterAndEqualOnesKeepSheetOrder)
               "stroke:blue;stroke:red;stroke:blue;");
 }
 
-TEST(SvgStyleSheet, RulesOfEarlierSectionsSurviveARestart)
+TEST(SvgStyleSheet, RulesOfEarlierParsesSurviveTheNext)
 {
     const auto document = Tree();
     CZM_SvgStyleSheet sheet;
     sheet.AppendText(".c{fill:red}");
     sheet.ParseRules();
-    sheet.RestartText();
     sheet.AppendText(".d{stroke:blue}");
     sheet.ParseRules();
     EXPECT_EQ(sheet.LookUp(Rect(document)), "fill:red;stroke:blue;");
-}
-
-TEST(SvgStyleSheet, ARestartDropsTextNotYetParsed)
-{
-    const auto document = Tree();
-    CZM_SvgStyleSheet sheet;
-    sheet.AppendText(".c{fill:red");
-    sheet.RestartText();
-    sheet.AppendText(".d{fill:green}");
-    sheet.ParseRules();
-    EXPECT_EQ(sheet.LookUp(Rect(document)), "fill:green;");
 }
 
 // <svg><g id="list"> a rect, a filled circle, a rect, a path, a rect </g></svg>

@@ -263,8 +263,11 @@ TEST(DesignBundle, StoresDesignsWholeAndIsNoSingleDesign)
     ASSERT_EQ(read.GetItems().size(), 3u);
     const auto& heart = read.GetItems()[2];
     EXPECT_EQ(heart.design->GetHeaderTag()->GetTitle(), "Heart");
-    std::unique_ptr<CZM_TalvoObjectGroup> objects
-        = LoadDesignObjectsAt(dir / "shapes.talvo", heart.offset, heart.size, false);
+    // The library reads one design of a bundle where it lies.
+    CZM_TalvoDigiFile part;
+    ASSERT_TRUE(part.LoadAt(dir / "shapes.talvo", heart.offset, heart.size, CZM_DesignLoad::Everything));
+    ASSERT_NE(part.GetContentsTag(), nullptr);
+    std::unique_ptr<CZM_TalvoObjectGroup> objects = part.GetContentsTag()->TakeObjects();
     ASSERT_NE(objects, nullptr);
     EXPECT_EQ(objects->GetChildCount(), 1);
 
