@@ -308,22 +308,30 @@ public:
     virtual void SetCutDrawType(CZM_CutDrawType type);
     virtual CZM_QueryAnswer GetStyle(CZM_ObjectStyle& out) const;
     /// Stores the style kind (modified when it changes); an object whose stored style is Mixed
-    /// ignores it. Normal drops the shadow object.
+    /// ignores it. A shadow style builds the missing shadow object, any other style drops it.
     virtual void SetStyle(CZM_ObjectStyle style);
     /// Makes the shadow or blackout outline the object's own and returns to Normal.
     virtual void ExpandStyle();
     virtual CZM_QueryAnswer GetShadowSize(double& out) const;
-    /// Inches; always true. A new size drops the shadow object.
+    /// Inches; always true. A new size builds the shadow anew.
     virtual bool SetShadowSize(double inches);
     virtual CZM_QueryAnswer GetShadowMiter(double& out) const;
     virtual bool SetShadowMiter(double miter);
     virtual CZM_QueryAnswer GetShadowType(CZM_ShadowCorner& out) const;
-    /// Counted when it changes.
+    /// Counted when it changes; a new corner builds the shadow anew.
     virtual void SetShadowType(CZM_ShadowCorner type);
     /// The shadow size in internal units.
     virtual double GetShadowSizeInternal() const { return shadowSize_ * kUnitsPerInch; }
     /// Removes every own path that lies inside another.
     virtual void DeleteInnerPaths();
+    /// Grows the shadow object from the own outline's original points by the shadow size, with
+    /// the corners of the shadow type, and maps it like the own outline. Nothing when a shadow
+    /// object exists or the outline is empty.
+    void BuildShadow();
+    /// The shadow is generated, never edited or stored: whoever replaces or reshapes the own
+    /// outline calls this, and a shadow style builds it anew from the outline (with its blackout
+    /// under Shadow and Blackout). Other styles drop it.
+    void RefreshShadow();
     /// Grows the shadow outline from the own outline through the polygon engine, 5 internal units
     /// per step, while the steps stay below shadow size / 100 x 1024. Nothing when a shadow object
     /// exists, the outline is empty or the size makes no step.

@@ -237,12 +237,21 @@ void CZM_TalvoObject::SetStyle(CZM_ObjectStyle style)
 {
     if (style_ == CZM_ObjectStyle::Mixed)
         return;
+    const auto showsShadow = [](CZM_ObjectStyle s) {
+        return s == CZM_ObjectStyle::Shadow || s == CZM_ObjectStyle::ShadowBlackout;
+    };
     if (style != style_) {
+        // From one shadow style to the other: the blackout marks differ, so grow it afresh.
+        if (showsShadow(style) && showsShadow(style_))
+            shadow_.reset();
         style_ = style;
         SetModified();
     }
-    if (style_ == CZM_ObjectStyle::Normal)
+    const bool shadowStyle = showsShadow(style_);
+    if (!shadowStyle)
         shadow_.reset();
+    else if (!shadow_)
+        BuildShadow();
     // A blackout shows and cuts the outline without its holes: mark them now, so that the very
     // next drawing leaves them out.
     if (style_ == CZM_ObjectStyle::Blackout || style_ == CZM_ObjectStyle::ShadowBlackout)
@@ -279,7 +288,7 @@ bool CZM_TalvoObject::SetShadowSize(double inches)
         return true;
     shadowSize_ = inches;
     SetModified();
-    shadow_.reset();
+    RefreshShadow();
     return true;
 }
 
@@ -294,7 +303,8 @@ bool CZM_TalvoObject::SetShadowMiter(double miter)
         return false;
     shadowMiter_ = miter;
     SetModified();
-    shadow_.reset();
+    if (shadowType_ == CZM_ShadowCorner::Pointed)
+        RefreshShadow();
     return true;
 }
 
@@ -308,6 +318,7 @@ void CZM_TalvoObject::SetShadowType(CZM_ShadowCorner type)
     if (type != shadowType_) {
         shadowType_ = type;
         ++ChangeCounter();
+        RefreshShadow();
     }
 }
 

@@ -179,6 +179,9 @@ void CZM_TalvoObject::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
                 CommitList(shadow_->paths_);
         }
         ResetMatrices();
+        // A committed scale would otherwise scale the shadow's size with it.
+        if (touchPaths && shadow_)
+            RefreshShadow();
     } else {
         const CZM_Matrix n = Product(matrix_, t);
         if (touchPaths)
@@ -383,6 +386,8 @@ void CZM_TalvoObject::CommitTransform()
     for (auto& child : children_)
         child->CommitTransform();
     ResetMatrices();
+    if (shadow_)
+        RefreshShadow();
 }
 
 void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy)

@@ -382,6 +382,33 @@ TEST(Selection, NodeSelectionTakesAnchorsOnceAndNormalisesTheRectangle)
     EXPECT_EQ(selection.GetNodeSelection().Count(), 2);
 }
 
+TEST(Selection, NodeEditsOfAShadowedObjectMoveItsOwnOutlineAndTheShadowFollows)
+{
+    PageFixture f;
+    CZM_TalvoObject* square = f.Add(MakeRectInches(0, 0, 3, 3));
+    square->SetShadowType(CZM_ShadowCorner::Rounded);
+    ASSERT_TRUE(square->SetShadowSize(0.5));
+    square->SetStyle(CZM_ObjectStyle::Shadow);
+    ASSERT_NE(square->GetShadowObject(), nullptr);
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    selection.Add(square, false, false);
+
+    selection.SelectAllNodes();  // the square's four corners, not the shadow's
+    EXPECT_EQ(selection.GetNodeSelection().Count(), 4);
+    selection.SelectNodesInRect(2.5, 2.5, 1, 1, true);  // the corner at (3, 3)
+    ASSERT_EQ(selection.GetNodeSelection().Count(), 1);
+    selection.GetNodeSelection().MoveSelectedNodes(1.0, 0.0);
+
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    EXPECT_NEAR(square->GetPathList().GetTightBounds().right, 4 * k, 1e-9);
+    EXPECT_NEAR(square->GetShadowObject()->GetPathList().GetTightBounds().right, 4.5 * k, 0.2);
+    EXPECT_NEAR(square->GetTightBox().left, -0.5 * k, 0.2);
+
+    std::vector<CZM_TalvoObject*> emptied;
+    selection.GetNodeSelection().DeleteSelectedNodes(emptied);  // back to a right triangle
+    EXPECT_NEAR(square->GetShadowObject()->GetPathList().GetTightBounds().right, 3.5 * k, 0.2);
+}
+
 namespace {
 
 /// An empty group that counts how often it was deselected: a text drops its caret then.

@@ -1,10 +1,14 @@
 #include "objects/object.h"
 
 #include "geometry/paths/path.h"
+#include "geometry/paths/path_list_reference.h"
 
 #include "object_fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using marlo::test::MakeRect;
 
@@ -88,6 +92,99 @@ TEST(ObjectShadow, OwnPathEdits)
     EXPECT_NEAR(frame->GetPathList().GetPath(0)->GetNode(2)->x, 96.0, 1e-9);  // the outer square stays
     EXPECT_EQ(frame->RemoveOwnPath(frame->GetPathList().GetPath(0)), 1);
     EXPECT_EQ(frame->GetDisplayPathCount(), 0);
+}
+
+/// How far `(x, y)` lies outside the square from 0 to `side` on both axes.
+double DistanceOutsideSquare(double x, double y, double side)
+{
+    const double dx = std::max({0.0, -x, x - side});
+    const double dy = std::max({0.0, -y, y - side});
+    return std::hypot(dx, dy);
+}
+
+TEST(ObjectShadow, ShadowStyleGrowsTheOutlineBySizeWithTheChosenCorners)
+{
+    struct Case {
+        CZM_ShadowCorner corner;
+        double farthestLow, farthestHigh;  // units: the anchor farthest from the square
+    };
+    // Half an inch is 48 units; a mitred right-angle corner reaches 48 * sqrt(2).
+    const Case cases[] = {
+        {CZM_ShadowCorner::Rounded, 47.5, 48.5},
+        {CZM_ShadowCorner::Straight, 48.5, 60.0},
+        {CZM_ShadowCorner::Pointed, 67.0, 68.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.corner));
+        auto square = MakeRect(0, 0, 288, 288);  // three inches
+        square->SetShadowType(c.corner);
+        square->SetShadowSize(0.5);
+        EXPECT_EQ(square->GetShadowObject(), nullptr);  // a normal object has none
+        square->SetStyle(CZM_ObjectStyle::Shadow);
+        const CZM_TalvoObject* shadow = square->GetShadowObject();
+        ASSERT_NE(shadow, nullptr);
+        const CZM_Bounds box = square->GetTightBox();
+        EXPECT_NEAR(box.left, -48.0, 0.2);
+        EXPECT_NEAR(box.top, -48.0, 0.2);
+        EXPECT_NEAR(box.right, 336.0, 0.2);
+        EXPECT_NEAR(box.bottom, 336.0, 0.2);
+        double farthest = 0.0;
+        for (const CZM_TalvoPath* path : shadow->GetPathList().Paths())
+            for (const auto& node : path->Nodes())
+                if (node->IsAnchor())
+                    farthest = std::max(farthest, DistanceOutsideSquare(node->x, node->y, 288));
+        EXPECT_GT(farthest, c.farthestLow);
+        EXPECT_LT(farthest, c.farthestHigh);
+        // The own outline stays the square.
+        EXPECT_EQ(square->GetPathList().GetTightBounds().right, 288.0);
+    }
+}
+
+TEST(ObjectShadow, ShadowFollowsSizeCornerAndStyleAndIsCutInPlaceOfTheOutline)
+{
+    auto square = MakeRect(0, 0, 288, 288);
+    square->SetShadowType(CZM_ShadowCorner::Rounded);
+    square->SetShadowSize(0.5);
+    square->SetStyle(CZM_ObjectStyle::Shadow);
+    ASSERT_NE(square->GetShadowObject(), nullptr);
+
+    CZM_TalvoPathListReference cut;
+    square->CollectOutputPaths(cut);
+    ASSERT_EQ(cut.GetPathCount(), 1);
+    EXPECT_NEAR(cut.GetTightBounds().left, -48.0, 0.2);
+
+    (void)square->SetShadowSize(0.25);
+    EXPECT_NEAR(square->GetTightBox().left, -24.0, 0.2);
+    square->SetShadowType(CZM_ShadowCorner::Pointed);
+    EXPECT_NEAR(square->GetTightBox().left, -24.0, 0.2);
+
+    // A committed scale keeps the shadow's size: it is grown again from the scaled outline.
+    square->ApplyMatrix(CZM_Matrix::Scaling(2.0, 2.0), CZM_TransformFlags::None);
+    square->ApplyMatrix(CZM_Matrix(), CZM_TransformFlags::Commit);
+    EXPECT_NEAR(square->GetTightBox().left, -24.0, 0.2);
+    EXPECT_NEAR(square->GetTightBox().right, 600.0, 0.2);
+
+    square->SetStyle(CZM_ObjectStyle::Normal);
+    EXPECT_EQ(square->GetShadowObject(), nullptr);
+    EXPECT_NEAR(square->GetTightBox().left, 0.0, 1e-9);
+    square->CollectOutputPaths(cut);
+    EXPECT_NEAR(cut.GetTightBounds().right, 576.0, 1e-6);
+}
+
+TEST(ObjectShadow, ShadowAndBlackoutLeavesTheHoleOutAndPlainShadowKeepsIt)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->SetShadowSize(0.1));  // the hole shrinks but stays
+    const auto shadowPaths = [&] { return frame->GetShadowObject()->GetPathList().Paths(); };
+    frame->SetStyle(CZM_ObjectStyle::ShadowBlackout);
+    ASSERT_NE(frame->GetShadowObject(), nullptr);
+    EXPECT_EQ(shadowPaths().size(), 1u);
+    frame->SetStyle(CZM_ObjectStyle::Shadow);
+    ASSERT_NE(frame->GetShadowObject(), nullptr);
+    ASSERT_EQ(shadowPaths().size(), 2u);
+    for (const CZM_TalvoPath* path : shadowPaths())
+        EXPECT_NE(path->GetContainment(), CZM_Containment::Inner);
+    EXPECT_EQ(frame->GetDisplayPathCount(), 2);
 }
 
 }  // namespace

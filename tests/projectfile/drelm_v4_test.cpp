@@ -569,3 +569,34 @@ TEST_F(DrelmV4Test, AStretchedPenIsSavedOnlyWhenItIsNotEven)
     }
     EXPECT_TRUE(CZM_Matrix::IsIdentity(root.GetChild(1)->GetStrokeFrame()));
 }
+
+TEST_F(DrelmV4Test, AShadowIsGrownAgainFromTheOwnOutlineOnOpen)
+{
+    CZM_TalvoDocument original;
+    ASSERT_TRUE(original.AppendPage(original.CreatePage()));
+    auto square = MakeRect(1.0, 1.0, 4.0, 4.0);
+    square->SetShadowType(CZM_ShadowCorner::Rounded);
+    ASSERT_TRUE(square->SetShadowSize(0.5));
+    square->SetStyle(CZM_ObjectStyle::ShadowBlackout);
+    original.GetPageAt(0)->GetRoot().AddChild(std::move(square));
+
+    CZM_TalvoDocument* saved = &original;
+    std::vector<std::unique_ptr<CZM_TalvoDocument>> opened;
+    for (const char* name : {"shadow.drelm", "again.drelm"}) {
+        const std::filesystem::path path = dir_ / name;
+        ASSERT_TRUE(CZM_TalvoDrelmV4().Save(path, *saved, 0));
+        // The file keeps the square and the shadow's settings, never the grown outline.
+        const std::string text = ReadFileBytes(path);
+        EXPECT_NE(text.find("style=\"shadow_blackout\" shadow_type=\"rounded\" shadow_size=\"0.5\""),
+                  std::string::npos);
+        opened.push_back(std::make_unique<CZM_TalvoDocument>());
+        ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, *opened.back(), 0));
+        saved = opened.back().get();
+        const CZM_TalvoObject& back = *saved->GetPageAt(0)->GetRoot().GetChild(0);
+        EXPECT_NEAR(back.GetPathList().GetTightBounds().left, 96.0, 1e-3);
+        EXPECT_NEAR(back.GetPathList().GetTightBounds().right, 384.0, 1e-3);
+        ASSERT_NE(back.GetShadowObject(), nullptr);
+        EXPECT_NEAR(back.GetTightBox().left, 48.0, 0.2);
+        EXPECT_NEAR(back.GetTightBox().bottom, 432.0, 0.2);
+    }
+}

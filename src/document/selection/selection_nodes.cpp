@@ -20,6 +20,14 @@ void AddPathNodes(CZM_TalvoNodeSelection& nodes, CZM_TalvoObject& object, CZM_Ta
             nodes.ToggleNode(&object, all[i].get(), &path, CZM_NodeToggle::IgnoreControls);
 }
 
+/// The paths whose nodes the user edits in place of `shown`: a shadow is grown from the own
+/// outline, so its own nodes are the ones to select.
+const CZM_TalvoPathList& EditedPaths(CZM_TalvoObject& object, const CZM_TalvoPathList& shown)
+{
+    const CZM_TalvoObject* shadow = object.GetShadowObject();
+    return shadow != nullptr && &shown == &shadow->GetPathList() ? object.GetPathList() : shown;
+}
+
 bool Any(const CZM_TalvoPathNode&)
 {
     return true;
@@ -30,7 +38,8 @@ bool Any(const CZM_TalvoPathNode&)
 void CZM_TalvoSelection::SelectAllNodes()
 {
     for (CZM_TalvoObject* object : objects_)
-        for (CZM_TalvoPath* path : object->GetOutlinePaths(CZM_OutlineRequest::Shadow).Paths())
+        for (CZM_TalvoPath* path :
+             EditedPaths(*object, object->GetOutlinePaths(CZM_OutlineRequest::Shadow)).Paths())
             AddPathNodes(nodes_, *object, *path, Any);
 }
 
@@ -55,6 +64,6 @@ void CZM_TalvoSelection::SelectNodesInRect(double x, double y, double width, dou
         return node.x >= left && node.x <= right && node.y >= top && node.y <= bottom;
     };
     for (CZM_TalvoObject* object : objects_)
-        for (CZM_TalvoPath* path : object->GetOutlineInUse().Paths())
+        for (CZM_TalvoPath* path : EditedPaths(*object, object->GetOutlineInUse()).Paths())
             AddPathNodes(nodes_, *object, *path, inside);
 }

@@ -370,7 +370,9 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
             context.SetColor(kBlack);
             context.Stroke();
         };
-        for (const CZM_TalvoPath* path : outline.Paths()) {
+        // A shadow is grown from the own outline: its nodes are the ones the user edits.
+        const CZM_TalvoPathList& edited = shadow_ && &outline == &shadow_->paths_ ? paths_ : outline;
+        for (const CZM_TalvoPath* path : edited.Paths()) {
             if ((skipInner && path->IsInner()) || path->GetNodeCount() == 0)
                 continue;
             CZM_TalvoPathNode* first = path->GetFirstNode();

@@ -71,6 +71,30 @@ void AlignOppositeHandle(const Node& handle)
 
 /// MoveNodeBy that moves each node at most once: nodes in `moved` stay where they are, and the
 /// ones it moves join it.
+/// A shadow is grown from the own outline, whose nodes are the ones edited: grow it again.
+void RefreshShadows(const std::vector<CZM_TalvoObject*>& objects)
+{
+    for (CZM_TalvoObject* object : objects) {
+        if (object->GetShadowObject() != nullptr) {
+            object->RefreshShadow();
+        }
+    }
+}
+
+/// The distinct owners of the entries, in the order they first appear.
+std::vector<CZM_TalvoObject*>
+OwnersOf(const std::vector<std::unique_ptr<CZM_TalvoNodeSelectionEntry>>& entries)
+{
+    std::vector<CZM_TalvoObject*> owners;
+    std::unordered_set<CZM_TalvoObject*> seen;
+    for (const auto& entry : entries) {
+        if (seen.insert(entry->object).second) {
+            owners.push_back(entry->object);
+        }
+    }
+    return owners;
+}
+
 void MoveNodeOnce(Node& node, double dx, double dy, NodeSet& moved)
 {
     const auto shift = [&](Node& n) {
@@ -205,11 +229,8 @@ bool CZM_TalvoNodeSelection::IsSingleAnchorWithHandles() const
 
 void CZM_TalvoNodeSelection::ExpandOwnerStyles()
 {
-    std::unordered_set<CZM_TalvoObject*> owners;
-    for (const auto& entry : entries_) {
-        if (owners.insert(entry->object).second) {
-            entry->object->ExpandStyle();
-        }
+    for (CZM_TalvoObject* owner : OwnersOf(entries_)) {
+        owner->ExpandStyle();
     }
 }
 
@@ -219,6 +240,9 @@ int CZM_TalvoNodeSelection::MakeSelectedNodesCusp()
     for (const auto& entry : entries_) {
         count += entry->path != nullptr && entry->path->MakeNodeCusp(entry->anchor) ? 1 : 0;
     }
+    if (count > 0) {
+        RefreshShadows(OwnersOf(entries_));
+    }
     return count;
 }
 
@@ -227,6 +251,9 @@ int CZM_TalvoNodeSelection::SetNodeKind(CZM_NodeKind kind)
     int count = 0;
     for (const auto& entry : entries_) {
         count += entry->path != nullptr && entry->path->SetNodeKind(entry->anchor, kind) ? 1 : 0;
+    }
+    if (count > 0) {
+        RefreshShadows(OwnersOf(entries_));
     }
     return count;
 }
@@ -274,6 +301,7 @@ void CZM_TalvoNodeSelection::MoveSelectedNodes(double dx, double dy)
     for (CZM_TalvoPath* path : paths) {
         path->RecomputeBoundsAndNotify();
     }
+    RefreshShadows(objects);
     for (CZM_TalvoObject* object : objects) {
         object->NotifyPathGroup();
     }
@@ -319,6 +347,7 @@ void CZM_TalvoNodeSelection::DeleteSelectedNodes(std::vector<CZM_TalvoObject*>& 
         }
     }
     Clear();
+    RefreshShadows(notify);
     for (CZM_TalvoObject* object : notify) {
         object->NotifyPathGroup();
     }

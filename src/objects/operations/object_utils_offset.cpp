@@ -48,10 +48,11 @@ bool CZM_TalvoObjectUtilsOffset::BuildOffsets(const CZM_TalvoOffsetSettings& set
     CZM_TalvoClipOptions options = OptionsFrom(settings);
     if (IsChanged()) {
         entries_.clear();
-        options.decorations = CZM_OutlineRequest::Shadow;
+        // The own outline: a shadow is grown from it again afterwards, never edited itself.
+        options.decorations = CZM_OutlineRequest::Own;
         std::unordered_set<const CZM_TalvoPathList*> seen;
         for (CZM_TalvoObject* leaf : OffsetLeaves(*this, CZM_LeafFilter::All)) {
-            const CZM_TalvoPathList& outline = leaf->GetOutlinePaths(CZM_OutlineRequest::Shadow);
+            const CZM_TalvoPathList& outline = leaf->GetOutlinePaths(CZM_OutlineRequest::Own);
             if (!seen.insert(&outline).second)
                 continue;
             CZM_TalvoOffsetEntry& entry = entries_.emplace_back();
@@ -96,6 +97,8 @@ void CZM_TalvoObjectUtilsOffset::ApplyOffsets()
             // Stones, mesh, hatch lines and holes are laid out again on the new outline now: the
             // canvas draws them and the cutter follows them.
             owner->RelayDecorationsOnOutline();
+            if (owner->GetShadowObject() != nullptr)
+                owner->RefreshShadow();
             continue;
         }
         CZM_TalvoObject* text = owner->GetParent();
@@ -164,7 +167,7 @@ CZM_TalvoObjectUtilsOffset::OffsetObject(CZM_TalvoObject* object, const CZM_Talv
         return nullptr;
     AddObject(object, CZM_LeafFilter::All);
     CZM_TalvoClipOptions options = OptionsFrom(settings);
-    options.decorations = kAllDecorations;
+    options.decorations = CZM_OutlineRequest::Own;
     options.originalPoints = true;
     return CZM_TalvoClipperAdapter::OffsetObject(object, options);
 }

@@ -38,7 +38,8 @@ public:
     /// The offset of the union of all leaves: a new grey filled and outlined shape, without paths
     /// when nothing was offset. Null on a fault of the clipping library.
     std::unique_ptr<CZM_TalvoObjectShape> BuildUnionOutline(const CZM_TalvoOffsetSettings& settings);
-    /// The offset of one object, from its original points; null for a null object or a fault.
+    /// The offset of one object's own outline, from its original points; null for a null object
+    /// or a fault.
     std::unique_ptr<CZM_TalvoObjectShape> OffsetObject(CZM_TalvoObject* object,
                                                        const CZM_TalvoOffsetSettings& settings);
 

@@ -5,6 +5,8 @@
 #include "geometry/paths/path.h"
 #include "geometry/polygon/engine_shape.h"
 #include "objects/object_engine_shape.h"
+#include "objects/object_shape.h"
+#include "objects/operations/object_utils_offset.h"
 
 namespace {
 
@@ -19,11 +21,57 @@ unsigned JoinFor(const CZM_TalvoObject& object)
     return static_cast<unsigned>(code < 0 ? 0 : (code > 2 ? 2 : code));
 }
 
+bool ShowsShadow(CZM_ObjectStyle style)
+{
+    return style == CZM_ObjectStyle::Shadow || style == CZM_ObjectStyle::ShadowBlackout;
+}
+
 }  // namespace
 
 void CZM_TalvoObject::DeleteInnerPaths()
 {
     paths_.RemoveContainedPaths();
+}
+
+void CZM_TalvoObject::BuildShadow()
+{
+    if (shadow_ || paths_.GetNodeCount() == 0)
+        return;
+    CZM_TalvoOffsetSettings settings;
+    settings.distance = GetShadowSizeInternal();
+    switch (shadowType_) {
+    case CZM_ShadowCorner::Straight:
+        settings.joinKind = 0;
+        break;
+    case CZM_ShadowCorner::Rounded:
+        settings.joinKind = 1;
+        break;
+    case CZM_ShadowCorner::Pointed:
+        settings.joinKind = 2;
+        settings.miterLimit = shadowMiter_;
+        break;
+    }
+    // The offset reads the original points, so the grown outline is mapped like the own one.
+    CZM_TalvoObjectUtilsOffset offset;
+    std::unique_ptr<CZM_TalvoObjectShape> grown = offset.OffsetObject(this, settings);
+    if (!grown || grown->GetPathList().GetNodeCount() == 0)
+        return;
+    SetShadowObject(std::move(grown));
+    shadow_->paths_.TransformAll(matrix_);
+    shadow_->TakeBoxesFromOutline();
+}
+
+void CZM_TalvoObject::RefreshShadow()
+{
+    if (!ShowsShadow(style_)) {
+        shadow_.reset();
+        return;
+    }
+    shadow_.reset();
+    BuildShadow();
+    if (style_ == CZM_ObjectStyle::ShadowBlackout)
+        ApplyBlackout(true);
+    SetTransform(matrix_, CZM_TransformFlags::None);
 }
 
 void CZM_TalvoObject::BuildRoundedShadow()

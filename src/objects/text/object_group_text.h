@@ -233,6 +233,10 @@ public:
     void SetStrokeColor(std::uint32_t color) override;
     CZM_QueryAnswer GetStyle(CZM_ObjectStyle& out) const override;
     CZM_QueryAnswer GetShadowType(CZM_ShadowCorner& out) const override;
+    /// The text keeps the style and shadow settings it hands its glyphs, typed ones included.
+    void SetStyle(CZM_ObjectStyle style) override;
+    void SetShadowType(CZM_ShadowCorner type) override;
+    bool SetShadowSize(double inches) override;
     CZM_QueryAnswer GetWeld(bool& out) const override;
     /// The text keeps the matrix; the glyphs are left alone.
     void ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags) override;

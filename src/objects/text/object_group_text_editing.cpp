@@ -101,6 +101,9 @@ CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::PutGlyphAt(std::unique_ptr<CZM_T
 void CZM_TalvoObjectGroupText::GiveAppearance(CZM_TalvoObjectGlyph& glyph)
 {
     glyph.SetLayerColor(layerColor_);
+    // The shadow's settings first, so that a shadow style grows the glyph's shadow once.
+    (void)glyph.SetShadowSize(shadowSize_);
+    glyph.SetShadowType(shadowType_);
     glyph.SetStyle(style_);
     glyph.SetCutDrawType(cutDrawType_);
     static_cast<void>(glyph.SetWeld(weld_));

@@ -170,6 +170,33 @@ CZM_QueryAnswer CZM_TalvoObjectGroupText::GetShadowType(CZM_ShadowCorner& out) c
     return CZM_TalvoObject::GetShadowType(out);  // NOLINT(bugprone-parent-virtual-call)
 }
 
+void CZM_TalvoObjectGroupText::SetStyle(CZM_ObjectStyle style)
+{
+    if (style_ != CZM_ObjectStyle::Mixed && style != CZM_ObjectStyle::Mixed && style != style_) {
+        style_ = style;
+        SetModified();
+    }
+    CZM_TalvoObjectGroup::SetStyle(style);
+}
+
+void CZM_TalvoObjectGroupText::SetShadowType(CZM_ShadowCorner type)
+{
+    if (type != shadowType_) {
+        shadowType_ = type;
+        ++ChangeCounter();
+    }
+    CZM_TalvoObjectGroup::SetShadowType(type);
+}
+
+bool CZM_TalvoObjectGroupText::SetShadowSize(double inches)
+{
+    if (inches != shadowSize_) {
+        shadowSize_ = inches;
+        SetModified();
+    }
+    return CZM_TalvoObjectGroup::SetShadowSize(inches);
+}
+
 CZM_QueryAnswer CZM_TalvoObjectGroupText::GetWeld(bool& out) const
 {
     // A text answers for itself, not with the mix of its glyphs a group would give.

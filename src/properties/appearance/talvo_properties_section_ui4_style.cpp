@@ -432,9 +432,10 @@ void CZM_TalvoPropertiesSectionUI4Style::OnStyleChanged()
     if (item.shadowType < 0) {
         selection->SetStyle(item.style);
     } else {
+        // The corner first: the style then grows each shadow once, with it.
         selection->RefreshTopLevelObjects(CZM_TransformFlags::None);
-        selection->SetStyle(item.style);
         selection->SetShadowType(CZM_ShadowCorner(item.shadowType));
+        selection->SetStyle(item.style);
     }
     ShowStyleMixedMarker(false);
     if (undo.Commit()) {

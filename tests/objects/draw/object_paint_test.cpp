@@ -383,6 +383,20 @@ TEST(ObjectPaint, NodeMarkersShowAnchorsAndTheSelectedOnesHandles)
     EXPECT_TRUE(marker.IsWhite(72, 72));
 }
 
+TEST(ObjectPaint, NodeMarkersOfAShadowedObjectSitOnItsOwnOutline)
+{
+    Canvas canvas;
+    auto shape = MakeRect(30, 30, 70, 70);
+    shape->SetFillType(CZM_FillType::None);
+    shape->SetStrokeType(CZM_StrokeType::None);
+    ASSERT_TRUE(shape->SetShadowSize(0.1));  // 9.6 units out
+    shape->SetStyle(CZM_ObjectStyle::Shadow);
+    ASSERT_NE(shape->GetShadowObject(), nullptr);
+    shape->Draw(canvas.context, F::Stroke | F::NodeMarkers, 0, 0);
+    EXPECT_EQ(canvas.At(70, 70), (std::array {255, 255, 255, 255}));
+    EXPECT_NEAR(canvas.At(73, 70)[0], 127, 2) << "the corner's marker, framed on x = 73";
+}
+
 // A scene painted by the objects and the same scene as SVG must agree pixel for pixel.
 TEST(ObjectPaint, MatchesAnSvgRendererOnAScene)
 {

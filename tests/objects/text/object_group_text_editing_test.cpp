@@ -314,3 +314,22 @@ TEST_F(TextEditingTest, NamesAndPrefixes)
 }
 
 }  // namespace
+
+TEST_F(TextEditingTest, TypedGlyphsGrowTheTextsShadow)
+{
+    CZM_TalvoObjectGroupText text;
+    text.SetShadowType(CZM_ShadowCorner::Rounded);
+    ASSERT_TRUE(text.SetShadowSize(0.1));
+    text.SetStyle(CZM_ObjectStyle::Shadow);
+    Type(text, "AB");
+    ASSERT_EQ(text.GetGlyphCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const CZM_TalvoObjectGlyph& glyph = *text.GetGlyph(i);
+        ASSERT_NE(glyph.GetShadowObject(), nullptr);
+        const CZM_Bounds own = glyph.GetPathList().GetTightBounds();
+        const CZM_Bounds shadow = glyph.GetShadowObject()->GetPathList().GetTightBounds();
+        EXPECT_NEAR(own.left - shadow.left, 9.6, 0.5);
+        EXPECT_NEAR(shadow.bottom - own.bottom, 9.6, 0.5);
+    }
+}

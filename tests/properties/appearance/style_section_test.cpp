@@ -169,6 +169,55 @@ TEST_F(StyleSectionTest, ShadowSizesFollowTheDocumentUnits)
     EXPECT_EQ(workspace.undoStepsAdded, 1);
 }
 
+TEST_F(StyleSectionTest, ARoundedShadowOfASizeGrowsTheObjectsAndUndoesStepByStep)
+{
+    Choose(section->StyleList(), 2);  // shadow, rounded
+    auto* field = qobject_cast<QLineEdit*>(section->ShadowSizeField().GetWidget());
+    field->setText("0.5");
+    section->OnFocusChange(0, section->ShadowSizeField().GetSignature());
+    EXPECT_EQ(workspace.undoStepsAdded, 2);
+
+    // Undo may put copies in place of the objects: find them by id.
+    const int ids[] = {shapes[0]->GetId(), shapes[1]->GetId()};
+    const auto object = [&](int i) { return workspace.GetCurrentPage()->GetRoot().FindObjectById(ids[i]); };
+    const auto box = [&](int i) { return object(i)->GetTightBox(); };
+    const auto expectBox = [&](int i, double grown) {
+        SCOPED_TRACE(i);
+        const CZM_Bounds b = box(i);
+        EXPECT_NEAR(b.left, 200.0 * i - grown, 0.2);
+        EXPECT_NEAR(b.right, 200.0 * i + 96 + grown, 0.2);
+        EXPECT_NEAR(b.top, -grown, 0.2);
+        EXPECT_NEAR(b.bottom, 96 + grown, 0.2);
+    };
+    for (int i : {0, 1}) {
+        expectBox(i, 48.0);
+        EXPECT_NE(object(i)->GetShadowObject(), nullptr);
+    }
+
+    CZM_UndoManager& undo = *workspace.GetUndoManager();
+    ASSERT_TRUE(undo.Undo());  // back to the size the style was chosen with
+    expectBox(1, 4.8);
+    ASSERT_TRUE(undo.Undo());  // no shadow
+    expectBox(0, 0.0);
+    expectBox(1, 0.0);
+    ASSERT_TRUE(undo.Redo());
+    ASSERT_TRUE(undo.Redo());
+    expectBox(0, 48.0);
+    expectBox(1, 48.0);
+
+    CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
+    selection.Clear();
+    for (int i : {0, 1})
+        selection.Add(object(i), false, false);
+    section->UpdateFromSelection();
+    EXPECT_EQ(section->StyleList().GetCurSel(), 2);
+    Choose(section->StyleList(), 0);
+    for (int i : {0, 1}) {
+        expectBox(i, 0.0);
+        EXPECT_EQ(object(i)->GetShadowObject(), nullptr);
+    }
+}
+
 TEST_F(StyleSectionTest, WithNothingSelectedTheRecordsCutTypeShowsAndEditsAreOff)
 {
     workspace.GetCurrentPage()->GetSelection().Clear();
