@@ -160,9 +160,11 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
         for (int id : talvo->GetChangedPageIds())
             autosave_.MarkPageChanged(id);
     const int added = addedSinceAutosave_++;
-    const int count = GetActionCount();
     NoteChangeForAutosave();
-    if (count == 1 || (count >= 2 && added >= kAutosaveEvery && !typing))
+    // The first change writes the set at once. Later ones wait for the count or a quiet spell:
+    // each write holds the whole page, so undoing to an empty stack and editing again must not
+    // rewrite it every time.
+    if (!autosaveStarted_ || (added >= kAutosaveEvery && !typing))
         Autosave();
     return true;
 }
@@ -172,6 +174,7 @@ void CZM_UndoManager_Talvo::Autosave()
     // A page file that could not be written stays due, so the idle save tries it again.
     autosaveDue_ = !autosave_.Write(document_, CZM_AutosaveFlags::CurrentPage);
     addedSinceAutosave_ = 0;
+    autosaveStarted_ = true;
 }
 
 void CZM_UndoManager_Talvo::NoteChangeForAutosave()
@@ -205,6 +208,7 @@ void CZM_UndoManager_Talvo::Clear()
     autosave_.ResetIndex();
     addedSinceAutosave_ = 0;
     autosaveDue_ = false;
+    autosaveStarted_ = false;
 }
 
 void CZM_UndoManager_Talvo::CleanWorkingFolder(bool deleteFolder)

@@ -69,8 +69,8 @@ public:
     [[nodiscard]] bool FinishAction(std::unique_ptr<CZM_UndoAction_Talvo> action);
 
     // ---- The stack
-    /// Takes the action; autosaves when the stack now holds exactly one action, or when 15 or
-    /// more actions were added since the last autosave and this one is not typing. Changes that
+    /// Takes the action; autosaves when it is the first since the manager began or was cleared,
+    /// or when 15 or more actions were added since the last autosave and this one is not typing. Changes that
     /// no autosave holds yet wait for AutosaveWhenIdle.
     bool AddAction(std::unique_ptr<CZM_UndoAction> action) override;
     /// How long the work stays idle after a change before AutosaveWhenIdle writes it: a crash
@@ -110,6 +110,7 @@ private:
     CZM_TalvoAutosave autosave_;
     int addedSinceAutosave_ = 0;
     bool autosaveDue_ = false;  // a change since the last autosave
+    bool autosaveStarted_ = false;  // an autosave was tried since the manager began or was cleared
     std::chrono::steady_clock::time_point lastChange_ {};
     bool usable_ = false;
     bool keepForRecovery_ = false;

@@ -142,6 +142,27 @@ TEST(Autosave, KillAfterEditingThreePagesRecoversAllThreeAndAgainAfterASecondKil
     EXPECT_EQ(run.document.FindPageById(run.document.NextPageId(false)), nullptr);
 }
 
+TEST(Autosave, OnlyTheFirstStepWritesAtOnceNotEachEditAfterUndoingEverything)
+{
+    // Each write holds the whole page, so a user who nudges and undoes on a big page must not pay
+    // for one at every nudge; the quiet spell after the edit writes it instead.
+    TempDir dir;
+    ProgramRun run {CZM_FilePath(dir / "ru")};
+    (void)run.document.AppendPage(run.document.CreatePage());
+    run.AddShape(0.1);
+    EXPECT_FALSE(run.manager.IsAutosaveDue()) << "the first step is written at once";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(run.manager.Undo());
+        ASSERT_EQ(run.manager.GetActionCount(), 1);
+        run.AddShape(0.5);
+        ASSERT_EQ(run.manager.GetActionCount(), 1);
+        EXPECT_TRUE(run.manager.IsAutosaveDue()) << "round " << round;
+    }
+    const auto later = std::chrono::steady_clock::now() + CZM_UndoManager_Talvo::kAutosaveIdle;
+    EXPECT_TRUE(run.manager.AutosaveWhenIdle(later));
+    EXPECT_FALSE(run.manager.IsAutosaveDue());
+}
+
 TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
 {
     TempDir dir;
