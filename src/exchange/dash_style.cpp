@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-void ApplyDashLengths(std::vector<double> lengths, CZM_TalvoStrokeStyleList* list, CZM_TalvoObject& object)
+void ApplyDashLengths(std::vector<double> lengths, double offset, CZM_TalvoStrokeStyleList* list,
+                      CZM_TalvoObject& object)
 {
     if (list == nullptr || lengths.empty())
         return;
@@ -17,7 +18,7 @@ void ApplyDashLengths(std::vector<double> lengths, CZM_TalvoStrokeStyleList* lis
     std::copy(lengths.begin(), lengths.end(), pattern.begin());
     if (!CZM_TalvoStrokeStyle::AreSoundLengths(pattern))
         return;
-    CZM_TalvoStrokeStyle wanted(pattern);
+    CZM_TalvoStrokeStyle wanted(pattern, offset);
     wanted.SetCustom(true);
     if (const CZM_TalvoStrokeStyle* resolved = list->Resolve(wanted))
         object.SetDashStyle(resolved);

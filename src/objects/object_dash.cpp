@@ -43,6 +43,7 @@ bool CZM_TalvoObjectDash::BuildFromObject(CZM_TalvoObject* source)
         lengths_[static_cast<std::size_t>(count_)] = lengths_[static_cast<std::size_t>(count_ - 1)];
         ++count_;
     }
+    offset_ = style->GetOffset();
     index_ = 0;
 
     Clear();
@@ -104,6 +105,15 @@ void CZM_TalvoObjectDash::AddDashesAlongPath(const CZM_TalvoPath& path)
     index_ = 0;
     remaining_ = lengths_[0];
     penDown_ = true;
+    // The offset lies inside one pattern: skip the whole lengths it covers, then start part-way.
+    for (double skip = offset_; skip > 0.0;) {
+        if (skip < remaining_) {
+            remaining_ -= skip;
+            break;
+        }
+        skip -= remaining_;
+        Advance();
+    }
     const int nodes = path.GetNodeCount();
     int i = 0;
     while (i + 1 < nodes) {

@@ -23,7 +23,8 @@ public:
     /// type and tool follow. False, the pieces as they were, for a null source, no dash style,
     /// or a style whose counted lengths are not all usable (see CZM_TalvoStrokeStyle).
     bool BuildFromObject(CZM_TalvoObject* source);
-    /// Appends the pieces of one outline (current points), the pattern restarted at its start.
+    /// Appends the pieces of one outline (current points), the pattern restarted at the style's
+    /// offset into it.
     void AddDashesAlongPath(const CZM_TalvoPath& path);
 
     CZM_TalvoObject* GetSource() const { return source_; }
@@ -44,6 +45,7 @@ private:
     int index_ = 0;
     int count_ = 0;  // lengths in use: even, 2 to 10
     std::array<double, 10> lengths_ {};  // dash, gap, dash, ... in internal units
+    double offset_ = 0.0;  // where each outline starts in the pattern, in [0, pattern length)
     double remaining_ = 0.0;  // what is left of the current dash or gap
     bool penDown_ = true;
     CZM_PointD pen_ {0.0, 0.0};  // where the pen is

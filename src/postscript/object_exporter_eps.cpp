@@ -28,6 +28,7 @@ struct Paint {
     CZM_LineJoin join = CZM_LineJoin::Miter;
     double miterLimit = 10.0;
     std::vector<double> dash;
+    double dashOffset = 0.0;  // how far into the dashes the line starts
 };
 
 Paint PaintOf(const CZM_TalvoObject& object)
@@ -61,6 +62,7 @@ Paint PaintOf(const CZM_TalvoObject& object)
     if (dashed && paint.stroke) {
         for (const double length : dashStyle->GetDash())
             paint.dash.push_back(std::max(0.0, length * kPointsPerUnit));
+        paint.dashOffset = dashStyle->GetOffset() * kPointsPerUnit;
     }
     return paint;
 }
@@ -165,7 +167,9 @@ void AppendPaint(std::string& out, const Paint& paint)
             out += ' ';
         AppendNumber(out, paint.dash[k]);
     }
-    out += "] 0 setdash stroke\n";
+    out += "] ";
+    AppendNumber(out, paint.dashOffset);
+    out += " setdash stroke\n";
 }
 
 /// The box of what the object paints: its outline, widened by half its stroke; none for an

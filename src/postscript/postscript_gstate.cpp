@@ -407,6 +407,7 @@ CZM_PsLineStyle CZM_PostscriptVM_GState::DeviceLineStyle() const
     style.dashes.reserve(dashes.size());
     for (const double length : dashes)
         style.dashes.push_back(length * scale);
+    style.dashOffset = dashOffset * scale;
     return style;
 }
 

@@ -43,12 +43,14 @@ struct CZM_PsClip {
 };
 
 /// How a stroke is drawn, in device units: the codes of setlinecap and setlinejoin (0 butt or
-/// miter, 1 round, 2 square or bevel), the miter limit, and the dash lengths (empty: solid).
+/// miter, 1 round, 2 square or bevel), the miter limit, the dash lengths (empty: solid) and how
+/// far into them a line starts.
 struct CZM_PsLineStyle {
     std::int32_t cap = 0;
     std::int32_t join = 0;
     double miterLimit = 10.0;
     std::vector<double> dashes;
+    double dashOffset = 0.0;
 };
 
 class CZM_PostscriptVM_GState {

@@ -542,7 +542,7 @@ void CZM_PostscriptShapeBuilder::SetDashes(CZM_TalvoObjectShape& shape) const
     std::vector<double> lengths;
     for (const double length : lineStyle_.dashes)
         lengths.push_back(length * kUnitsPerPoint);
-    ApplyDashLengths(std::move(lengths), strokeStyles_, shape);
+    ApplyDashLengths(std::move(lengths), lineStyle_.dashOffset * kUnitsPerPoint, strokeStyles_, shape);
 }
 
 // ---- Direct drawing

@@ -206,6 +206,8 @@ void CZM_TalvoDrelmV4::WriteObjectAttributes(const CZM_TalvoObject& object, CZM_
         a.Bool("stroke_custom", dash->IsCustom());
         for (std::size_t i = 0; i < kDashNames.size(); ++i)
             a.Real(kDashNames[i], dash->GetLengths()[i]);
+        if (dash->GetOffset() != 0.0)
+            a.Real("stroke_offset", dash->GetOffset());
     }
     const std::vector<int>& ids = object.GetPatternImageIds();
     if (!ids.empty()) {
@@ -469,7 +471,8 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
             if (const auto length = Attribute(element, kDashNames[i]))
                 lengths[i] = length->GetDouble(0.0);
         }
-        CZM_TalvoStrokeStyle stored(lengths);
+        const auto offset = Attribute(element, "stroke_offset");
+        CZM_TalvoStrokeStyle stored(lengths, offset ? offset->GetDouble(0.0) : 0.0);
         const auto custom = Attribute(element, "stroke_custom");
         stored.SetCustom(custom && custom->GetBool());
         // Lengths a file cannot mean (negative, not finite, absurdly small or large) are dropped.

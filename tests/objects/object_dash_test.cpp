@@ -96,6 +96,36 @@ TEST(ObjectDash, PatternsRestartOnEveryOutlineAndPairALoneDash)
     }
 }
 
+TEST(ObjectDash, EveryOutlineStartsTheOffsetIntoThePattern)
+{
+    // Dash 8, gap 4 along 30 units, on two outlines: an offset in a dash shortens the first
+    // dash, one in the gap starts with the rest of the gap; negative and long offsets wrap.
+    auto lines = MakeOpenLines({{0, 0, 30, 0}, {0, 10, 30, 10}});
+    const struct {
+        double offset;
+        std::vector<std::string> first;  // the pieces of the first outline
+    } cases[] = {
+        {0, {"0,0>8,0", "12,0>20,0", "24,0>30,0"}},   {2, {"0,0>6,0", "10,0>18,0", "22,0>30,0"}},
+        {10, {"2,0>10,0", "14,0>22,0", "26,0>30,0"}}, {-2, {"2,0>10,0", "14,0>22,0", "26,0>30,0"}},
+        {26, {"0,0>6,0", "10,0>18,0", "22,0>30,0"}},
+    };
+    for (const auto& c : cases) {
+        const CZM_TalvoStrokeStyle style(CZM_TalvoStrokeStyle::Lengths {8, 4}, c.offset);
+        lines->SetDashStyle(&style);
+        CZM_TalvoObjectDash dash;
+        ASSERT_TRUE(dash.BuildFromObject(lines.get())) << c.offset;
+        const std::vector<std::string> pieces = Pieces(dash);
+        ASSERT_EQ(pieces.size(), 2 * c.first.size()) << c.offset;
+        for (std::size_t i = 0; i < c.first.size(); ++i) {
+            EXPECT_EQ(pieces[i], c.first[i]) << c.offset;
+            std::string second = c.first[i];
+            for (std::size_t at = second.find(",0"); at != std::string::npos; at = second.find(",0", at + 3))
+                second.replace(at, 2, ",10");
+            EXPECT_EQ(pieces[c.first.size() + i], second) << c.offset;
+        }
+    }
+}
+
 TEST(ObjectDash, EachQuarterOfACircleEndsTheDashAtItsEndNode)
 {
     // A circle of radius 48 from four cubics; each quarter is about 75.4 units long.

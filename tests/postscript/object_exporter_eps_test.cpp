@@ -13,6 +13,7 @@
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
+#include "objects/styles/stroke_style.h"
 #include "postscript/object_importer_ps.h"
 #include "postscript/postscript_formats.h"
 #include "support/temp_dir.h"
@@ -225,6 +226,36 @@ TEST(EpsDrawingExport, GhostscriptPaintsWhatTheCanvasPaints)
     }
     EXPECT_GT(painted, theirs.GetWidth() * theirs.GetHeight() / 5) << "the page came out blank";
     EXPECT_LT(static_cast<double>(different) / (theirs.GetWidth() * theirs.GetHeight()), 0.01);
+}
+
+TEST(EpsDrawingExport, ADashedLineKeepsWhereItsPatternStarts)
+{
+    // The curve dashed 12 and 6 units, starting 15 units in (in its gap); the square dashed from
+    // the pattern's start, which writes the offset 0 as before.
+    Page p;
+    const CZM_TalvoStrokeStyle shifted(CZM_TalvoStrokeStyle::Lengths {12, 6}, 15.0);
+    const CZM_TalvoStrokeStyle plain(CZM_TalvoStrokeStyle::Lengths {12, 6});
+    p.objects[2]->SetDashStyle(&shifted);
+    p.objects[0]->SetDashStyle(&plain);
+    const fs::path eps = p.dir / "dashed.eps";
+    ASSERT_TRUE(p.Export(eps));
+    const std::string text = marlo::test::ReadFileBytes(eps);
+    EXPECT_NE(text.find("[9 4.5] 11.25 setdash stroke"), std::string::npos) << text;
+    EXPECT_NE(text.find("[9 4.5] 0 setdash stroke"), std::string::npos) << text;
+
+    CZM_TalvoStrokeStyleList styles(0);
+    CZM_TalvoObjectImporterPs importer;
+    importer.SetStrokeStyleList(&styles);
+    auto back = importer.Import(eps, CZM_ImportFlags::None);
+    ASSERT_NE(back, nullptr) << importer.GetLastError();
+    std::vector<double> offsets;
+    for (const auto& child : back->Children()) {
+        if (const CZM_TalvoStrokeStyle* dash = child->GetDashStyle())
+            offsets.push_back(dash->GetOffset());
+    }
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_NEAR(offsets[0], 0.0, 1e-6);
+    EXPECT_NEAR(offsets[1], 15.0, 1e-6);
 }
 
 TEST(EpsDrawingExport, ASelectionExportWritesOnlyTheSelection)

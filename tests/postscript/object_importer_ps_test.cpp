@@ -376,6 +376,29 @@ TEST(PostscriptImport, FillsKeepTheirRulesAsGhostscriptPaintsThem)
     EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
 }
 
+TEST(PostscriptImport, DashesStartWhereSetdashPutsThemAsGhostscriptPaintsThem)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // The fixture's lines start their dashes at these offsets into the pattern, in points.
+    const auto source = marlo::test::SourcePath("tests/postscript/fixtures/dash_offsets.eps");
+    const auto expected = marlo::test::GhostscriptPicture(source);
+    ASSERT_TRUE(expected.has_value());
+    CZM_TalvoStrokeStyleList styles(0);
+    CZM_TalvoObjectImporterPs importer;
+    importer.SetStrokeStyleList(&styles);
+    auto root = importer.Import(source, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_EQ(root->GetChildCount(), 7);
+    const double offsets[] = {0, 6, 19, 19, 7, 10, 20};
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_NE(Child(*root, i).GetDashStyle(), nullptr) << i;
+        EXPECT_NEAR(Child(*root, i).GetDashStyle()->GetOffset(), offsets[i] * kPoint, 1e-6) << i;
+    }
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
+}
+
 TEST(PostscriptImport, RectanglesArePaintedWithoutTouchingThePathUnderWay)
 {
     // One rectangle, two from an array in one shape, a stroked one under a matrix that only

@@ -143,6 +143,15 @@ protected:
         return codec_.Load(path, document, flags);
     }
 
+    /// Saves the document, opens the saved file into `opened` and answers the file's text.
+    std::string SaveAndOpen(CZM_TalvoDocument& original, CZM_TalvoDocument& opened)
+    {
+        const std::filesystem::path path = dir_ / "saved.drelm";
+        EXPECT_TRUE(CZM_TalvoDrelmV4().Save(path, original, 0));
+        EXPECT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
+        return ReadFileBytes(path);
+    }
+
     TempDir dir_;
     CZM_TalvoDrelmV4 codec_;
 };
@@ -599,4 +608,42 @@ TEST_F(DrelmV4Test, AShadowIsGrownAgainFromTheOwnOutlineOnOpen)
         EXPECT_NEAR(back.GetTightBox().left, 48.0, 0.2);
         EXPECT_NEAR(back.GetTightBox().bottom, 432.0, 0.2);
     }
+}
+
+TEST_F(DrelmV4Test, ADashStyleKeepsItsOffsetAndWritesItOnlyWhenNotZero)
+{
+    CZM_TalvoStrokeStyleList& styles = *GetStrokeStyleList(0);
+    CZM_TalvoStrokeStyle wanted(CZM_TalvoStrokeStyle::Lengths {7, 3}, 4.5);
+    wanted.SetCustom(true);
+    const CZM_TalvoStrokeStyle* shifted = styles.Resolve(wanted);
+    ASSERT_NE(shifted, nullptr);
+    CZM_TalvoDocument original;
+    ASSERT_TRUE(original.AppendPage(original.CreatePage()));
+    auto first = MakeRect(1.0, 1.0, 2.0, 2.0);
+    first->SetDashStyle(shifted);
+    auto second = MakeRect(3.0, 1.0, 4.0, 2.0);
+    second->SetDashStyle(styles.GetAt(2));
+    original.GetPageAt(0)->GetRoot().AddChild(std::move(first));
+    original.GetPageAt(0)->GetRoot().AddChild(std::move(second));
+    CZM_TalvoDocument opened;
+    const std::string text = SaveAndOpen(original, opened);
+    const std::size_t at = text.find(" stroke_offset=\"4.5\"");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.find(" stroke_offset=", at + 1), std::string::npos) << "no offset writes nothing";
+    ASSERT_EQ(opened.GetPageCount(), 1);
+    const CZM_TalvoObject& root = opened.GetPageAt(0)->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 2);
+    EXPECT_EQ(root.GetChild(0)->GetDashStyle(), shifted);
+    EXPECT_EQ(root.GetChild(1)->GetDashStyle(), styles.GetAt(2));
+
+    // A file from before the attribute reads its dashes from the pattern's start.
+    CZM_TalvoDocument older;
+    ASSERT_TRUE(LoadInner("<talvo4_data><pages><page id=\"1\"><selection></selection><objects>"
+                          "<shape id=\"2\" stroke_sz=\"2\" stroke_custom=\"true\" stroke_d1=\"7\" "
+                          "stroke_g1=\"3\" /></objects></page></pages></talvo4_data>",
+                          older));
+    const CZM_TalvoStrokeStyle* read = older.GetPageAt(0)->GetRoot().GetChild(0)->GetDashStyle();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetDash(), (std::vector<double> {7, 3}));
+    EXPECT_DOUBLE_EQ(read->GetOffset(), 0.0);
 }

@@ -126,6 +126,7 @@ struct GraphicsState {
     CZM_LineJoin join = CZM_LineJoin::Miter;
     double miter = 10.0;
     std::vector<double> dash;  // user space
+    double dashPhase = 0.0;  // how far into the dashes a line starts, user space
     CZM_TalvoObject* target = nullptr;  // where painted objects go: the page or a clip group
     const CZM_TalvoObject* clipOutline = nullptr;  // the innermost clip's outline, in target
     std::string fillPattern;  // the pattern's resource name while the fill space is Pattern
@@ -621,6 +622,8 @@ void CZM_PdfPageReader::Impl::Execute(const std::string& op, std::vector<CZM_Pdf
             if (item.IsNumber() && std::isfinite(item.number))
                 gs.dash.push_back(std::fabs(item.number));
         }
+        const CZM_PdfValue& phase = operands.back();
+        gs.dashPhase = phase.IsNumber() && std::isfinite(phase.number) ? phase.number : 0.0;
     } else if (op == "gs") {
         if (const std::string* name = LastName(operands))
             ApplyExtGState(*name);
@@ -710,7 +713,7 @@ void CZM_PdfPageReader::Impl::SetDashes(CZM_TalvoObjectShape& shape) const
     std::vector<double> lengths;
     for (const double length : gs.dash)
         lengths.push_back(length * scale);
-    ApplyDashLengths(std::move(lengths), strokeStyles, shape);
+    ApplyDashLengths(std::move(lengths), gs.dashPhase * scale, strokeStyles, shape);
 }
 
 bool CZM_PdfPageReader::Impl::SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading,
@@ -1177,6 +1180,8 @@ void CZM_PdfPageReader::Impl::ApplyExtGState(const std::string& name)
             if (const auto length = pdf.Number(pdf.Item(lengths, i)); length && std::isfinite(*length))
                 gs.dash.push_back(std::fabs(*length));
         }
+        const auto phase = pdf.Number(pdf.Item(dash, 1));
+        gs.dashPhase = phase && std::isfinite(*phase) ? *phase : 0.0;
     }
     if (const auto alpha = pdf.Number(pdf.Key(state, "CA")); alpha && std::isfinite(*alpha))
         gs.strokeAlpha = std::clamp(*alpha, 0.0, 1.0);

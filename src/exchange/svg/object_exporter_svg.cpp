@@ -311,6 +311,7 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeElement(cons
                 length *= k;
             }
             style->SetDashArray(std::move(lengths));
+            style->SetDashOffset(dash->GetOffset() * k);
         }
         flags |= static_cast<std::uint32_t>(CZM_SvgStyleFlags::StrokeColor);
     }

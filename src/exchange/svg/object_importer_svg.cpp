@@ -524,6 +524,7 @@ private:
                                                            "color",
                                                            "clip-path",
                                                            "stroke-dasharray",
+                                                           "stroke-dashoffset",
                                                            "paint-order"};
         // One pass over the element's few attributes; each property sets a field of its own, so
         // the order they come in does not matter.
@@ -1388,7 +1389,8 @@ private:
         for (const CZM_SvgLength& dash : style.dashes) {
             lengths.push_back(dash.Resolve(Diagonal()) * scale);
         }
-        ApplyDashLengths(std::move(lengths), strokeStyles_, shape);
+        ApplyDashLengths(std::move(lengths), style.dashOffset.Resolve(Diagonal()) * scale, strokeStyles_,
+                         shape);
     }
 
     /// Under a stretched or skewed transform the pen is stretched with the outline; the width

@@ -24,9 +24,9 @@ std::optional<double> ParseOpacity(std::string_view value)
     return std::clamp(percent ? *number / 100.0 : *number, 0.0, 1.0);
 }
 
-/// A length in user units: plain numbers and "px" ("pt", "mm" and the like are rare in strokes
-/// and read at 96 px per inch, as browsers do).
-std::optional<double> ParseStrokeLength(std::string_view value)
+/// A length in user units, of either sign: plain numbers and "px" ("pt", "mm" and the like are
+/// rare in strokes and read at 96 px per inch, as browsers do).
+std::optional<double> ParseSignedLength(std::string_view value)
 {
     value = svg::Trim(value);
     double factor = 1.0;
@@ -43,28 +43,48 @@ std::optional<double> ParseStrokeLength(std::string_view value)
         }
     }
     const auto number = svg::ParseNumber(value);
-    if (!number || *number < 0.0) {
+    if (!number) {
         return std::nullopt;
     }
     return *number * factor;
 }
 
-/// A length with a unit, or a percentage; negative lengths are refused.
-std::optional<CZM_SvgLength> ParseLengthOrPercent(std::string_view value)
+/// A length in user units; negative lengths are refused.
+std::optional<double> ParseStrokeLength(std::string_view value)
+{
+    const auto length = ParseSignedLength(value);
+    if (!length || *length < 0.0) {
+        return std::nullopt;
+    }
+    return length;
+}
+
+/// A length with a unit, or a percentage, of either sign.
+std::optional<CZM_SvgLength> ParseSignedLengthOrPercent(std::string_view value)
 {
     value = svg::Trim(value);
     if (value.ends_with('%')) {
         const auto number = svg::ParseNumber(value.substr(0, value.size() - 1));
-        if (!number || *number < 0.0) {
+        if (!number) {
             return std::nullopt;
         }
         return CZM_SvgLength {*number, true};
     }
-    const auto length = ParseStrokeLength(value);
+    const auto length = ParseSignedLength(value);
     if (!length) {
         return std::nullopt;
     }
     return CZM_SvgLength {*length, false};
+}
+
+/// A length with a unit, or a percentage; negative lengths are refused.
+std::optional<CZM_SvgLength> ParseLengthOrPercent(std::string_view value)
+{
+    const auto length = ParseSignedLengthOrPercent(value);
+    if (!length || length->value < 0.0) {
+        return std::nullopt;
+    }
+    return length;
 }
 
 /// A font size in user units: a length, a percentage or em of the inherited size, or a keyword.
@@ -225,6 +245,10 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
                 const std::vector<CZM_SvgLength> once = dashes;  // an odd list is repeated to make pairs
                 dashes.insert(dashes.end(), once.begin(), once.end());
             }
+        }
+    } else if (name == "stroke-dashoffset") {
+        if (const auto v = ParseSignedLengthOrPercent(value)) {
+            dashOffset = *v;
         }
     } else if (name == "marker-start" || name == "marker-mid" || name == "marker-end" || name == "marker") {
         const auto paint = svg::ParsePaint(value);

@@ -34,6 +34,7 @@ struct CZM_SvgComputedStyle {
     bool evenOdd = false;
     bool clipEvenOdd = false;  // the clip-rule of a clip path's children
     std::vector<CZM_SvgLength> dashes;  // empty for a solid line
+    CZM_SvgLength dashOffset;  // how far into the dashes a line starts; negative counts back
     bool visible = true;
     CZM_SvgColor color;  // for currentColor
     std::string fontFamily;  // the list as written, empty for the reader's default

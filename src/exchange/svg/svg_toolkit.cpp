@@ -155,6 +155,10 @@ void CZM_SvgStyle::Print(std::string& out) const
                 AppendNumber(out, dashes_[i]);
                 out += i + 1 < dashes_.size() ? "," : "";
             }
+            if (dashOffset_ != 0.0) {
+                out += ";stroke-dashoffset:";
+                AppendNumber(out, dashOffset_);
+            }
         }
     } else {
         out += "none";

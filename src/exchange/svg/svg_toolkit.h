@@ -70,6 +70,8 @@ public:
     void SetFillServer(std::string_view id) { fillServer_ = id; }
     /// Dash and gap lengths in user units; empty draws the stroke solid.
     void SetDashArray(std::vector<double> lengths) { dashes_ = std::move(lengths); }
+    /// How far into the dashes (user units) the stroke starts; 0 leaves it out.
+    void SetDashOffset(double offset) { dashOffset_ = offset; }
     /// Appends ' style="..."'.
     void Print(std::string& out) const;
 
@@ -82,6 +84,7 @@ private:
     double strokeOpacity_ = 1.0;
     std::string fillServer_;
     std::vector<double> dashes_;
+    double dashOffset_ = 0.0;
 };
 
 /// A linear or radial gradient in user-space coordinates, a paint server that shapes name in

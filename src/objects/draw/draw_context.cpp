@@ -301,7 +301,7 @@ void CZM_DrawContext::SetLineJoin(CZM_LineJoin join)
     }
 }
 
-void CZM_DrawContext::SetDash(std::span<const double> lengths)
+void CZM_DrawContext::SetDash(std::span<const double> lengths, double offset)
 {
     double total = 0.0;
     for (const double length : lengths) {
@@ -315,7 +315,8 @@ void CZM_DrawContext::SetDash(std::span<const double> lengths)
         cairo_set_dash(context_.get(), nullptr, 0, 0.0);
         return;
     }
-    cairo_set_dash(context_.get(), lengths.data(), static_cast<int>(lengths.size()), 0.0);
+    cairo_set_dash(context_.get(), lengths.data(), static_cast<int>(lengths.size()),
+                   std::isfinite(offset) ? offset : 0.0);
 }
 
 void CZM_DrawContext::SetDotted(int mode)

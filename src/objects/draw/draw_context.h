@@ -123,9 +123,10 @@ public:
     void SetMiterLimit(double limit);
     void SetLineCap(CZM_LineCap cap);
     void SetLineJoin(CZM_LineJoin join);
-    /// Dash lengths in user units from offset 0; an empty list is solid. A list cairo cannot draw
-    /// (a negative or non-finite length, or all zero) draws solid instead of disabling the context.
-    void SetDash(std::span<const double> lengths);
+    /// Dash lengths in user units, the line starting the offset into the pattern; an empty list
+    /// is solid. A list cairo cannot draw (a negative or non-finite length, or all zero) draws
+    /// solid instead of disabling the context; an offset that is not finite counts as 0.
+    void SetDash(std::span<const double> lengths, double offset = 0.0);
     /// 1 sets the dash {2, 2}, 0 solid; other values change nothing.
     void SetDotted(int mode);
 

@@ -330,7 +330,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         }
         if (dashStyle_) {
             const std::vector<double> dash = dashStyle_->GetDash();
-            context.SetDash(dash);
+            context.SetDash(dash, dashStyle_->GetOffset());
         }
         if (Has(flags, F::Hairline))
             context.SetLineWidth(hairline);

@@ -29,10 +29,34 @@ CZM_TalvoStrokeStyle::CZM_TalvoStrokeStyle(const Lengths& lengths)
     UpdateCount();
 }
 
+CZM_TalvoStrokeStyle::CZM_TalvoStrokeStyle(const Lengths& lengths, double offset)
+    : lengths_(lengths)
+{
+    UpdateCount();
+    SetOffset(offset);
+}
+
 void CZM_TalvoStrokeStyle::SetLengths(const Lengths& lengths)
 {
     lengths_ = lengths;
     UpdateCount();
+    SetOffset(offset_);
+}
+
+void CZM_TalvoStrokeStyle::SetOffset(double offset)
+{
+    double period = 0.0;
+    for (int i = 0; i < count_; ++i)
+        period += lengths_[static_cast<std::size_t>(i)];
+    if (!std::isfinite(offset) || period <= 0.0) {
+        offset_ = 0.0;
+        return;
+    }
+    offset = std::fmod(offset, period);
+    if (offset < 0.0)
+        offset += period;
+    // A negative offset a rounding step short of a whole pattern lands on the period itself.
+    offset_ = offset >= period ? 0.0 : offset;
 }
 
 void CZM_TalvoStrokeStyle::UpdateCount()
@@ -49,7 +73,7 @@ void CZM_TalvoStrokeStyle::UpdateCount()
 
 bool CZM_TalvoStrokeStyle::operator==(const CZM_TalvoStrokeStyle& other) const
 {
-    return custom_ == other.custom_ && count_ == other.count_
+    return custom_ == other.custom_ && count_ == other.count_ && offset_ == other.offset_
         && std::equal(lengths_.begin(), lengths_.begin() + count_, other.lengths_.begin());
 }
 
@@ -153,6 +177,8 @@ bool CZM_TalvoStrokeStyleList::SaveCustomStyles() const
             writer.WriteText("\" p").WriteULong(static_cast<std::uint32_t>(i)).WriteText("=\"");
             writer.WriteDouble(style->GetLengths()[i]);
         }
+        if (style->GetOffset() != 0.0)
+            writer.WriteText("\" offset=\"").WriteDouble(style->GetOffset());
         writer.WriteText("\" />\n");
     }
     return writer.Close();
@@ -192,7 +218,9 @@ bool CZM_TalvoStrokeStyleList::ReadCustomStyle(const CZM_XmlNode& element)
     }
     if (!CZM_TalvoStrokeStyle::AreSoundLengths(lengths))
         return false;
-    auto style = std::make_unique<CZM_TalvoStrokeStyle>(lengths);
+    CZM_XmlNode offset;
+    auto style = std::make_unique<CZM_TalvoStrokeStyle>(
+        lengths, attributes.Get("offset", offset) ? offset.GetDouble(0.0) : 0.0);
     style->SetCustom(true);
     return Add(std::move(style));
 }

@@ -23,17 +23,26 @@ public:
     /// Dash 1, gap 1, ..., dash 5, gap 5 in internal units (1/96 inch) of the outline they are
     /// applied to; not custom. The count is computed as UpdateCount does (which may fill a gap).
     explicit CZM_TalvoStrokeStyle(const Lengths& lengths);
+    /// The same, with the pattern starting the offset (units) into it, as SetOffset takes it.
+    CZM_TalvoStrokeStyle(const Lengths& lengths, double offset);
 
     /// Counts the leading non-zero lengths; an odd count (a dash without its gap) gets a gap as
     /// long as that dash.
     void UpdateCount();
 
-    /// Equal custom flags, counts and counted lengths; lengths past the count are not compared.
+    /// Equal custom flags, counts, counted lengths and offsets; lengths past the count are not
+    /// compared.
     bool operator==(const CZM_TalvoStrokeStyle& other) const;
 
     const Lengths& GetLengths() const { return lengths_; }
-    /// Replaces the lengths and recounts.
+    /// Replaces the lengths, recounts and takes the offset modulo the new pattern.
     void SetLengths(const Lengths& lengths);
+    /// How far into the pattern (units) a line starts: 0 for a line that starts with its first
+    /// dash, always in [0, pattern length); 0 for a solid line.
+    double GetOffset() const { return offset_; }
+    /// Takes the offset modulo the pattern's length, a negative one counted back from its end;
+    /// an offset that is not finite reads as 0.
+    void SetOffset(double offset);
     /// The lengths in use, for the drawing context's SetDash; empty for a solid line.
     std::vector<double> GetDash() const { return {lengths_.begin(), lengths_.begin() + count_}; }
     int GetCount() const { return count_; }
@@ -50,6 +59,7 @@ private:
     Lengths lengths_ {};
     bool custom_ = false;
     std::int32_t count_ = 0;
+    double offset_ = 0.0;
 };
 
 class CZM_TalvoStrokeStyleList {

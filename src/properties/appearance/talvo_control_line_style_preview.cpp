@@ -26,14 +26,16 @@ std::vector<std::pair<int, int>> DashLineSegments(const CZM_TalvoStrokeStyle* st
     }
     const auto& lengths = style->GetLengths();
     const int count = style->GetCount();
+    const int start = x;
+    x -= int(std::min(style->GetOffset(), 1.0e6));  // the walk begins that far before the line
     int index = 0;
     bool drawing = true;
     while (x < end) {
         const double length = lengths[std::size_t(index)];
         // Whole pixels, never less than one: a shorter length would not move the pen.
         const int step = std::max(1, int(std::isfinite(length) ? std::min(length, 1.0e6) : 1.0));
-        if (drawing) {
-            dashes.emplace_back(x, x + step);
+        if (drawing && x + step > start) {
+            dashes.emplace_back(std::max(x, start), x + step);
         }
         index = (index + 1) % count;
         drawing = !drawing;

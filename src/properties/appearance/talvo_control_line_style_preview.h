@@ -14,7 +14,8 @@ class CZM_TalvoStrokeStyle;
 struct ZM_ImageRect;
 
 /// The dashes of the style across a line from left + 4 towards right - 4, as [start, end) pixel
-/// pairs; a solid style (or none) gives the one whole line. Every step advances at least one
+/// pairs, the pattern starting the style's offset (whole pixels) into it; a solid style (or none)
+/// gives the one whole line. Every step advances at least one
 /// pixel, so lengths below a pixel read from a file still end the walk. The last dash may reach
 /// past right - 4.
 std::vector<std::pair<int, int>> DashLineSegments(const CZM_TalvoStrokeStyle* style, int left, int right);

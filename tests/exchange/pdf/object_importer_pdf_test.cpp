@@ -234,6 +234,33 @@ TEST(PdfImport, GraphicsStateDictionariesSetLinesAndOpacity)
     EXPECT_NEAR(dash[1], 3 * kPoint, 1e-9);
 }
 
+TEST(PdfImport, DashPhasesScaleWithTheLengths)
+{
+    // The phase of the d operator and of a graphics state's /D entry, under a matrix that doubles
+    // lengths; -3 counts back from the end of the pattern, 20 past one whole pattern.
+    const struct {
+        std::string content;
+        double offset;  // points
+    } cases[] = {
+        {"[6 3] 0 d", 0}, {"[6 3] 4 d", 8}, {"[6 3] -3 d", 12}, {"[6 3] 20 d", 4}, {"/G0 gs", 10},
+    };
+    for (const auto& c : cases) {
+        TestPdf pdf;
+        pdf.AddPage("2 0 0 2 0 0 cm " + c.content + " 10 10 m 100 10 l S",
+                    "<< /ExtGState << /G0 << /D [[6 3] 5] >> >> >>");
+        CZM_TalvoStrokeStyleList styles(0);
+        CZM_TalvoObjectImporterPdf importer;
+        importer.SetStrokeStyleList(&styles);
+        auto root = Read(importer, pdf.Build());
+        ASSERT_NE(root, nullptr) << c.content;
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u) << c.content;
+        ASSERT_NE(leaves[0]->GetDashStyle(), nullptr) << c.content;
+        EXPECT_NEAR(leaves[0]->GetDashStyle()->GetDash()[0], 12 * kPoint, 1e-9) << c.content;
+        EXPECT_NEAR(leaves[0]->GetDashStyle()->GetOffset(), c.offset * kPoint, 1e-9) << c.content;
+    }
+}
+
 TEST(PdfImport, ShadingsBecomeGradientFills)
 {
     // A red-to-blue ramp from x = 10 to 90 points, painted over a clip by "sh" and as a pattern.

@@ -356,7 +356,8 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
           "<circle cx='50' cy='50' r='40' fill='url(#r)'/>"
           "<rect x='110' y='10' width='80' height='80' fill='url(#l)'/>"
           "<rect x='10' y='92' width='120' height='6' fill='url(#s)'/>"
-          "<path d='M200 10h90' stroke='black' stroke-width='2' stroke-dasharray='6 3 1 3'/>"
+          "<path d='M200 10h90' stroke='black' stroke-width='2' stroke-dasharray='6 3 1 3' "
+          "stroke-dashoffset='-2'/>"
           "<path d='M200 50h90' fill='none' stroke='red' stroke-dasharray='4'/></svg>";
     CZM_TalvoStrokeStyleList styles(0);
     CZM_TalvoObjectImporterSvg importer;
@@ -384,6 +385,9 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
     EXPECT_NE(written.find("<radialGradient"), std::string::npos);
     EXPECT_NE(written.find("<linearGradient"), std::string::npos);
     EXPECT_NE(written.find(" gradientTransform=\"matrix("), std::string::npos);
+    const std::size_t offset = written.find(";stroke-dashoffset:");
+    ASSERT_NE(offset, std::string::npos);
+    EXPECT_EQ(written.find(";stroke-dashoffset:", offset + 1), std::string::npos) << "0 is left out";
     CZM_TalvoObjectImporterSvg reader;
     reader.SetStrokeStyleList(&styles);
     auto back
@@ -438,7 +442,9 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
         for (std::size_t d = 0; d < want.size(); ++d) {
             EXPECT_NEAR(got[d], want[d], 1e-5) << i;
         }
+        EXPECT_NEAR(read[i]->GetDashStyle()->GetOffset(), leaves[i]->GetDashStyle()->GetOffset(), 1e-5) << i;
     }
+    EXPECT_NEAR(leaves[3]->GetDashStyle()->GetOffset(), 11.0, 1e-9) << "-2 into a pattern 13 long";
 }
 
 TEST(SvgExport, TranslucentGroupsGoOutAsGroupsAtTheirOpacity)

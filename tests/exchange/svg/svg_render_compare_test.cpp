@@ -2,6 +2,7 @@
 // every outline where the file puts it, at the file's true size, in its colours.
 #include "exchange/svg/object_importer_svg.h"
 #include "foundation/images/png_image.h"
+#include "objects/styles/stroke_style.h"
 #include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
@@ -27,7 +28,10 @@ double DifferingShare(const marlo::test::TempDir& dir, const std::string& name)
         return 1.0;
     }
 
+    // Dashes come in as styles of a list, as they do in the program.
+    CZM_TalvoStrokeStyleList styles(0);
     CZM_TalvoObjectImporterSvg importer;
+    importer.SetStrokeStyleList(&styles);
     auto root = importer.Import(source, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
     const auto page = importer.GetPage();
     if (root == nullptr || !page.has_value()) {
@@ -57,7 +61,7 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // and turned frames, fills and clips by the nonzero and odd-even rules, a sign's words, inner
     // viewports and the strength of sheet rules, strokes painted under their fills (on text too), strokes
     // painted with gradients, and shapes and groups mixed into what lies beneath them, within an
-    // isolated group too.
+    // isolated group too, and dashes that start part-way into their pattern.
     for (const char* name : {"fill_rules.svg",       "clip_rules.svg",  "shapes.svg",
                              "gradients.svg",        "clipped.svg",     "transforms.svg",
                              "symbols.svg",          "units.svg",       "arcs.svg",
@@ -65,7 +69,7 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "combinators.svg",      "spread.svg",      "elliptic_gradients.svg",
                              "selectors.svg",        "open_fills.svg",  "group_opacity.svg",
                              "unequal_strokes.svg",  "paint_order.svg", "gradient_strokes.svg",
-                             "text_paint_order.svg", "blend_modes.svg"}) {
+                             "text_paint_order.svg", "blend_modes.svg", "dash_offsets.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -59,6 +61,50 @@ TEST(StrokeStyle, EqualityComparesFlagsAndCountedLengthsOnly)
     EXPECT_TRUE(CZM_TalvoStrokeStyle(Lengths {}) == solid);
     EXPECT_FALSE(customSolid == solid);
     EXPECT_FALSE(CZM_TalvoStrokeStyle(Lengths {6, 3}) == CZM_TalvoStrokeStyle(Lengths {6, 4}));
+}
+
+TEST(StrokeStyle, AnOffsetIsTakenWithinOnePatternAndTellsStylesApart)
+{
+    // The pattern (6, 3) is 9 long; an odd list is paired first, so (5) is 10 long.
+    struct Case {
+        Lengths lengths;
+        double offset;
+        double kept;
+    };
+    const Case cases[] = {
+        {{6, 3}, 0.0, 0.0},
+        {{6, 3}, 2.5, 2.5},
+        {{6, 3}, 7.0, 7.0},
+        {{6, 3}, 9.0, 0.0},
+        {{6, 3}, 20.0, 2.0},
+        {{6, 3}, -2.0, 7.0},
+        {{6, 3}, -20.0, 7.0},
+        {{5}, 12.0, 2.0},
+        {{}, 4.0, 0.0},
+        {{6, 3}, std::nan(""), 0.0},
+        {{6, 3}, -std::numeric_limits<double>::infinity(), 0.0},
+    };
+    for (const Case& c : cases) {
+        const CZM_TalvoStrokeStyle style(c.lengths, c.offset);
+        EXPECT_NEAR(style.GetOffset(), c.kept, 1e-9) << c.offset;
+        EXPECT_GE(style.GetOffset(), 0.0) << c.offset;
+    }
+    CZM_TalvoStrokeStyle shortened(Lengths {6, 3}, 7.0);
+    shortened.SetLengths(Lengths {2, 2});
+    EXPECT_DOUBLE_EQ(shortened.GetOffset(), 3.0) << "new lengths take the offset within them";
+
+    EXPECT_TRUE(CZM_TalvoStrokeStyle(Lengths {6, 3}, 11.0) == CZM_TalvoStrokeStyle(Lengths {6, 3}, 2.0));
+    EXPECT_FALSE(CZM_TalvoStrokeStyle(Lengths {6, 3}, 2.0) == CZM_TalvoStrokeStyle(Lengths {6, 3}));
+    CZM_TalvoStrokeStyleList list(0);
+    ASSERT_TRUE(list.AddDefaultStyles());
+    CZM_TalvoStrokeStyle shifted(Lengths {6, 3}, 2.0);
+    EXPECT_EQ(list.Resolve(shifted), nullptr) << "a built-in style never starts part-way";
+    shifted.SetCustom(true);
+    const CZM_TalvoStrokeStyle* added = list.Resolve(shifted);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(list.IndexOf(added), 6);
+    EXPECT_DOUBLE_EQ(added->GetOffset(), 2.0);
+    EXPECT_EQ(list.Resolve(shifted), added);
 }
 
 TEST_F(StrokeStyleRegistry, ListsAreKeyedAndStartWithTheBuiltInStyles)
@@ -150,6 +196,23 @@ TEST_F(StrokeStyleRegistry, CustomStylesFileRoundTrips)
     ASSERT_EQ(list->GetCount(), 8) << "loading appends without a duplicate test";
     EXPECT_TRUE(*list->GetAt(7) == *list->GetAt(6));
     EXPECT_TRUE(list->GetAt(7)->IsCustom());
+
+    // A style that starts part-way writes its offset, and reads back with it.
+    auto shifted = std::make_unique<CZM_TalvoStrokeStyle>(Lengths {4, 2}, 1.5);
+    shifted->SetCustom(true);
+    ASSERT_TRUE(list->Add(std::move(shifted)));
+    ASSERT_TRUE(list->SaveCustomStyles());
+    EXPECT_NE(
+        ReadFileBytes(dir / "custom_strokes.xml")
+            .find("<custom_stroke sz=\"2\" p0=\"4\" p1=\"2\" p2=\"0\" p3=\"0\" p4=\"0\" p5=\"0\" p6=\"0\" "
+                  "p7=\"0\" p8=\"0\" p9=\"0\" offset=\"1.5\" />"),
+        std::string::npos);
+    CZM_TalvoStrokeStyleList reread(0);
+    reread.SetFolder(dir.path());
+    ASSERT_TRUE(reread.LoadCustomStyles());
+    ASSERT_EQ(reread.GetCount(), 3);
+    EXPECT_DOUBLE_EQ(reread.GetAt(0)->GetOffset(), 0.0);
+    EXPECT_DOUBLE_EQ(reread.GetAt(2)->GetOffset(), 1.5);
 }
 
 TEST_F(StrokeStyleRegistry, ReadingTakesMissingLengthsAsZeroAndRefusesUndrawableOnes)

@@ -40,6 +40,13 @@ TEST(DashLine, WalksThePatternFromFourPixelsInside)
     EXPECT_EQ(DashLineSegments(&sixThree, 0, 20), (Segments {{4, 10}, {13, 19}}));
     const CZM_TalvoStrokeStyle fractions = Style({2.7, 1.2});
     EXPECT_EQ(DashLineSegments(&fractions, 0, 14), (Segments {{4, 6}, {7, 9}}));
+
+    // A pattern that starts part-way: 2 into the dash shortens it, 7 (in the gap) begins with
+    // the gap's last 2 pixels.
+    const CZM_TalvoStrokeStyle inDash(CZM_TalvoStrokeStyle::Lengths {6, 3}, 2.0);
+    EXPECT_EQ(DashLineSegments(&inDash, 0, 30), (Segments {{4, 8}, {11, 17}, {20, 26}}));
+    const CZM_TalvoStrokeStyle inGap(CZM_TalvoStrokeStyle::Lengths {6, 3}, 7.0);
+    EXPECT_EQ(DashLineSegments(&inGap, 0, 30), (Segments {{6, 12}, {15, 21}, {24, 30}}));
 }
 
 TEST(DashLine, LengthsBelowAPixelStillEndTheWalk)
