@@ -6,6 +6,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
+#include "objects/groups/clip_runs.h"
 #include "objects/groups/object_root.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -172,9 +174,8 @@ void AppendPaint(std::string& out, const Paint& paint)
     out += " setdash stroke\n";
 }
 
-/// The box of what the object paints: its outline, widened by half its stroke; none for an
-/// outline without a segment.
-std::optional<CZM_Bounds> PaintedBox(const CZM_TalvoObject& object, const Paint& paint)
+/// The box of the object's outline; none for an outline without a segment.
+std::optional<CZM_Bounds> OutlineBox(const CZM_TalvoObject& object)
 {
     // The outline's own box may still hold curve controls; the curves themselves are measured.
     std::optional<CZM_Bounds> box;
@@ -187,6 +188,15 @@ std::optional<CZM_Bounds> PaintedBox(const CZM_TalvoObject& object, const Paint&
         else
             box = own;
     }
+    return box;
+}
+
+/// The box of what the object paints: its outline, widened by half its stroke and cut to the
+/// clips it is drawn under; none for an outline without a segment or one its clips hide.
+std::optional<CZM_Bounds> PaintedBox(const CZM_TalvoObject& object, const Paint& paint,
+                                     std::span<const CZM_ClipRuns::Clip> clips)
+{
+    std::optional<CZM_Bounds> box = OutlineBox(object);
     if (!box)
         return std::nullopt;
     const double half = paint.stroke ? paint.strokeWidth / kPointsPerUnit / 2.0 : 0.0;
@@ -194,6 +204,15 @@ std::optional<CZM_Bounds> PaintedBox(const CZM_TalvoObject& object, const Paint&
     box->top -= half;
     box->right += half;
     box->bottom += half;
+    for (const CZM_ClipRuns::Clip& clip : clips) {
+        const std::optional<CZM_Bounds> shown = OutlineBox(*clip.outline);
+        if (!shown)
+            return std::nullopt;
+        *box = {std::max(box->left, shown->left), std::max(box->top, shown->top),
+                std::min(box->right, shown->right), std::min(box->bottom, shown->bottom)};
+    }
+    if (box->left > box->right || box->top > box->bottom)
+        return std::nullopt;
     return box;
 }
 
@@ -224,10 +243,14 @@ std::string CZM_TalvoObjectExporterEps::EpsText(std::span<const CZM_TalvoObject*
 {
     std::optional<Frame> frame;
     std::vector<Paint> paints;
+    std::vector<std::vector<CZM_ClipRuns::Clip>> clips;
     paints.reserve(objects.size());
+    clips.reserve(objects.size());
+    CZM_ClipRuns runs;
     for (const CZM_TalvoObject* object : objects) {
         paints.push_back(PaintOf(*object));
-        const std::optional<CZM_Bounds> box = PaintedBox(*object, paints.back());
+        clips.push_back(runs.ClipsOver(*object));
+        const std::optional<CZM_Bounds> box = PaintedBox(*object, paints.back(), clips.back());
         if (!box)
             continue;
         if (frame)
@@ -239,14 +262,31 @@ std::string CZM_TalvoObjectExporterEps::EpsText(std::span<const CZM_TalvoObject*
         return {};
     std::string body;
     std::string outline;
+    // The clips in force, outermost first; each one opened a gsave.
+    std::vector<CZM_ClipRuns::Clip> open;
     for (std::size_t k = 0; k < objects.size(); ++k) {
         outline.clear();
         if (!AppendOutline(outline, *objects[k], *frame))
             continue;
+        const std::vector<CZM_ClipRuns::Clip>& over = clips[k];
+        std::size_t shared = 0;
+        while (shared < open.size() && shared < over.size() && open[shared] == over[shared])
+            ++shared;
+        for (; open.size() > shared; open.pop_back())
+            body += "grestore\n";
+        for (std::size_t i = shared; i < over.size(); ++i) {
+            // The canvas clips by the odd-even rule, as it fills.
+            body += "gsave\nnewpath\n";
+            (void)AppendOutline(body, *over[i].outline, *frame);
+            body += "eoclip\n";
+            open.push_back(over[i]);
+        }
         body += "newpath\n";
         body += outline;
         AppendPaint(body, paints[k]);
     }
+    for (; !open.empty(); open.pop_back())
+        body += "grestore\n";
     if (body.empty())
         return {};
     std::string eps;
@@ -264,7 +304,8 @@ bool CZM_TalvoObjectExporterEps::Export(const CZM_TalvoDocument*, const CZM_Talv
     if (page == nullptr)
         return false;
     CZM_ObjectList leaves;
-    page->GetRoot().CollectVisibleLeaves(leaves, true);
+    // Clip groups hold no cut lines, but their artwork is printed: it goes out clipped.
+    CollectDrawnLeaves(page->GetRoot(), leaves, true);
     std::vector<const CZM_TalvoObject*> objects;
     for (const CZM_TalvoObject* object : leaves) {
         // A line break only ends a line; the box a font lends it is no artwork.

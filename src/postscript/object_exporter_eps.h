@@ -4,7 +4,8 @@
 // width and dash pattern, or both; an outline with neither is stroked as a hairline so that a cut
 // line survives. The bounding box spans the painted artwork, strokes included, in points with the
 // lower-left corner at the origin. Gradient fills are written in their base colour; pictures
-// are not written.
+// are not written. A clip group's artwork is painted under its clip outline (gsave, eoclip,
+// grestore), which is not painted itself.
 #pragma once
 
 #include "exchange/object_exporter.h"
@@ -23,7 +24,8 @@ public:
                               const std::filesystem::path& path,
                               const CZM_TalvoExportOptions& options) override;
 
-    /// The whole file for the objects in painting order; empty when none has an outline to paint.
+    /// The whole file for the objects in painting order, each under the clips of the groups it
+    /// sits in; empty when none has an outline to paint.
     /// `title` goes into the header with anything but printable ASCII dropped.
     [[nodiscard]] static std::string EpsText(std::span<const CZM_TalvoObject* const> objects,
                                              std::string_view title);

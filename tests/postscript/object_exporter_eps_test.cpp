@@ -16,6 +16,8 @@
 #include "objects/styles/stroke_style.h"
 #include "postscript/object_importer_ps.h"
 #include "postscript/postscript_formats.h"
+#include "support/clip_fixtures.h"
+#include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -299,3 +301,41 @@ TEST(EpsDrawingExport, ExportFindsTheDrawingByExtension)
 }
 
 }  // namespace
+
+TEST(EpsDrawingExport, ClippedArtworkIsPaintedUnderItsClips)
+{
+    // What the fixtures show spans whole points, so that the box Ghostscript crops to, rounded up
+    // to whole points, puts the artwork on whole pixels as the other renderer does.
+    for (const auto& c : marlo::test::kClipFixtures) {
+        marlo::test::ClipFixturePage f(c);
+        ASSERT_EQ(f.structure, c.structure) << c.name << ": " << f.error;
+        const marlo::test::TempDir dir;
+        const fs::path eps = dir / "clipped.eps";
+        ASSERT_TRUE(CZM_TalvoObjectExporterEps().Export(&f.document, &f.page, eps, CZM_TalvoExportOptions()))
+            << c.name;
+
+        CZM_TalvoObjectImporterPs reader;
+        const auto back = reader.Import(eps, CZM_ImportFlags::None);
+        ASSERT_NE(back, nullptr) << reader.GetLastError();
+        EXPECT_EQ(marlo::test::ClipStructure(*back), c.structure) << c.name;
+
+        if (!marlo::test::HasProgram("gs") || !marlo::test::HasProgram("rsvg-convert"))
+            continue;
+        // Ghostscript does not smooth the edges of a clip: at four times 96 pixels an inch those
+        // edges are a small share of the picture.
+        const fs::path picture = dir / "ours.png";
+        ASSERT_EQ(marlo::test::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m",
+                                           "-r384", "-dEPSCrop", "-dGraphicsAlphaBits=4",
+                                           "-sOutputFile=" + picture.string(), eps.string()}),
+                  0);
+        CZM_ImagePng ours;
+        ASSERT_TRUE(ours.LoadFile(picture));
+        const fs::path reference = dir / "reference.png";
+        ASSERT_EQ(marlo::test::RunProgram({"rsvg-convert", "-b", "white", "-z", "4", "-o", reference.string(),
+                                           f.source.string()}),
+                  0);
+        CZM_ImagePng theirs;
+        ASSERT_TRUE(theirs.LoadFile(reference));
+        EXPECT_LT(marlo::test::InkDifferingShare(ours, theirs), 0.01) << c.name;
+    }
+}

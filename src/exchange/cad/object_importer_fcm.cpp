@@ -140,7 +140,9 @@ CZM_TalvoObjectImporterFcm::ImportFromMemory(std::span<const std::uint8_t> bytes
 bool CZM_TalvoObjectExporterFcm::WriteObject(const CZM_TalvoObject& object, CZM_FcmPiece* piece,
                                              CZM_FcmFile& file)
 {
-    if (!object.IsVisible()) {
+    // A clip group is printed artwork, never cut, and its clip outline is never drawn.
+    if (!object.IsVisible() || object.GetClipChild() != nullptr
+        || object.GetKind() == CZM_ObjectKind::ClipChild) {
         return false;
     }
     if (object.GetKind() == CZM_ObjectKind::Image) {

@@ -2,6 +2,7 @@
 
 #include "document/page.h"
 #include "exchange/svg/svg_toolkit.h"
+#include "objects/groups/clip_runs.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
 #include "objects/styles/gradient.h"
@@ -9,7 +10,9 @@
 #include "objects/text/object_glyph.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -66,35 +69,50 @@ double UnitsPerInch(CZM_ExportSizeUnit unit, double resolution)
 }
 
 /// Writes the leaves' elements inside one `g` per translucent group above them, so that each
-/// such group is laid down at its opacity once, as on the canvas. Leaves arrive in page order;
-/// the members of one group follow each other, and share its element.
-class TranslucentGroups {
+/// such group is laid down at its opacity once, as on the canvas, and inside one clipped `g` per
+/// clip outline over them. Leaves arrive in page order; the members of one group follow each
+/// other, and share its element.
+class GroupElements {
 public:
-    explicit TranslucentGroups(svgtk::CZM_SvgWriter& writer)
+    using ClipMaker = std::function<std::unique_ptr<svgtk::CZM_SvgPath>(const CZM_TalvoObject&)>;
+
+    GroupElements(svgtk::CZM_SvgWriter& writer, ClipMaker makeClip)
         : writer_(writer)
+        , makeClip_(std::move(makeClip))
     { }
-    TranslucentGroups(const TranslucentGroups&) = delete;
-    TranslucentGroups& operator=(const TranslucentGroups&) = delete;
+    GroupElements(const GroupElements&) = delete;
+    GroupElements& operator=(const GroupElements&) = delete;
 
     /// Opens and closes elements so that what is written next sits in the leaf's groups.
     void EnterGroupsOf(const CZM_TalvoObject& leaf)
     {
-        std::vector<const CZM_TalvoObjectGroup*> chain;
-        for (const CZM_TalvoObject* up = leaf.GetParent(); up != nullptr; up = up->GetParent()) {
+        // Innermost first: a group's clip outlines clip inside its opacity.
+        std::vector<Key> chain;
+        const CZM_TalvoObject* child = &leaf;
+        for (const CZM_TalvoObject* up = leaf.GetParent(); up != nullptr; child = up, up = up->GetParent()) {
+            if (up->GetClipChild() != nullptr) {
+                if (const CZM_TalvoObject* outline = clips_.OutlineOver(*child)) {
+                    chain.push_back({up, outline});
+                }
+            }
             const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(up);
             if (group != nullptr && group->GetOpacity() < 1.0) {
-                chain.push_back(group);
+                chain.push_back({group, nullptr});
             }
         }
         std::reverse(chain.begin(), chain.end());
         std::size_t shared = 0;
-        while (shared < open_.size() && shared < chain.size() && open_[shared].source == chain[shared]) {
+        while (shared < open_.size() && shared < chain.size() && open_[shared].key == chain[shared]) {
             ++shared;
         }
         CloseTo(shared);
         for (std::size_t i = shared; i < chain.size(); ++i) {
             auto element = std::make_unique<svgtk::CZM_SvgGroup>();
-            element->SetOpacity(chain[i]->GetOpacity());
+            if (chain[i].clip != nullptr) {
+                element->SetClip("clip" + std::to_string(++clipCount_), makeClip_(*chain[i].clip));
+            } else {
+                element->SetOpacity(static_cast<const CZM_TalvoObjectGroup*>(chain[i].group)->GetOpacity());
+            }
             open_.push_back({chain[i], std::move(element)});
         }
     }
@@ -121,11 +139,20 @@ private:
         }
     }
 
+    /// A translucent group (no clip), or a clip outline of a group.
+    struct Key {
+        const CZM_TalvoObject* group;
+        const CZM_TalvoObject* clip;
+        bool operator==(const Key&) const = default;
+    };
     struct Open {
-        const CZM_TalvoObjectGroup* source;
+        Key key;
         std::unique_ptr<svgtk::CZM_SvgGroup> element;
     };
     svgtk::CZM_SvgWriter& writer_;
+    ClipMaker makeClip_;
+    CZM_ClipRuns clips_;
+    int clipCount_ = 0;
     std::vector<Open> open_;
 };
 
@@ -203,35 +230,14 @@ CZM_TalvoObjectExporterSvg::MakePaths(const CZM_TalvoObject& object, double scal
     return elements;
 }
 
-std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeElement(const CZM_TalvoObject& object,
-                                                                            const PathStyle& frame,
-                                                                            Subpaths which, bool fill)
+void CZM_TalvoObjectExporterSvg::AddOutline(svgtk::CZM_SvgPath& element, const CZM_TalvoObject& object,
+                                            const PathStyle& frame, Subpaths which,
+                                            const std::array<double, 4>& inverse)
 {
     using namespace svgtk;
-    auto element = std::make_unique<CZM_SvgPath>();
     const double k = frame.k;
     const double originX = frame.originX;
     const double originY = frame.originY;
-    // A stroke with a stretched pen goes out under its frame, the coordinates mapped back
-    // through it. A gradient fill would be stretched with it, so such a shape keeps an even pen.
-    CZM_FillType fillType = CZM_FillType::None;
-    CZM_StrokeType strokeType = CZM_StrokeType::None;
-    (void)object.GetFillType(fillType);
-    (void)object.GetStrokeType(strokeType);
-    const CZM_Matrix& strokeFrame = object.GetPaintedStrokeFrame();
-    double inverse[4] = {1.0, 0.0, 0.0, 1.0};  // xx, xy, yx, yy of the frame's inverse
-    if (!CZM_Matrix::IsIdentity(strokeFrame) && strokeType != CZM_StrokeType::None
-        && fillType != CZM_FillType::Gradient) {
-        const double a = strokeFrame.m[0][0];
-        const double b = strokeFrame.m[0][1];
-        const double d = strokeFrame.m[1][1];
-        const double det = a * d - b * b;
-        inverse[0] = d / det;
-        inverse[1] = -b / det;
-        inverse[2] = -b / det;
-        inverse[3] = a / det;
-        element->SetTransform(a, b, b, d);
-    }
     auto x = [&](const CZM_TalvoPathNode& n) {
         return inverse[0] * (n.x - originX) * k + inverse[1] * (n.y - originY) * k;
     };
@@ -250,12 +256,12 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeElement(cons
         if (i >= nodes.size()) {
             continue;
         }
-        element->AddCommand(std::make_unique<CZM_SvgPathCommandMoveTo>(x(*nodes[i]), y(*nodes[i]), true));
+        element.AddCommand(std::make_unique<CZM_SvgPathCommandMoveTo>(x(*nodes[i]), y(*nodes[i]), true));
         ++i;
         while (i < nodes.size()) {
             const CZM_TalvoPathNode& n = *nodes[i];
             if (n.type == CZM_NodeType::Anchor) {
-                element->AddCommand(std::make_unique<CZM_SvgPathCommandLineTo>(x(n), y(n), true));
+                element.AddCommand(std::make_unique<CZM_SvgPathCommandLineTo>(x(n), y(n), true));
                 ++i;
                 continue;
             }
@@ -264,15 +270,56 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeElement(cons
             }
             const CZM_TalvoPathNode& c2 = *nodes[i + 1];
             const CZM_TalvoPathNode& end = *nodes[i + 2];
-            element->AddCommand(std::make_unique<CZM_SvgPathCommandCubicCurve>(x(n), y(n), x(c2), y(c2),
-                                                                               x(end), y(end), true));
+            element.AddCommand(std::make_unique<CZM_SvgPathCommandCubicCurve>(x(n), y(n), x(c2), y(c2),
+                                                                              x(end), y(end), true));
             i += 3;
         }
         // A closed cut line must come back closed, or the cutter leaves it open.
         if (path->IsClosed()) {
-            element->AddCommand(std::make_unique<CZM_SvgPathCommandClosePath>());
+            element.AddCommand(std::make_unique<CZM_SvgPathCommandClosePath>());
         }
     }
+}
+
+std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeClipOutline(const CZM_TalvoObject& clip,
+                                                                                double scale, double originX,
+                                                                                double originY)
+{
+    auto element = std::make_unique<svgtk::CZM_SvgPath>();
+    AddOutline(*element, clip, {scale / kUnits, originX, originY, {}}, Subpaths::All, {1.0, 0.0, 0.0, 1.0});
+    // The canvas clips by the odd-even rule, as it fills.
+    element->SetClipEvenOdd();
+    return element;
+}
+
+std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeElement(const CZM_TalvoObject& object,
+                                                                            const PathStyle& frame,
+                                                                            Subpaths which, bool fill)
+{
+    using namespace svgtk;
+    auto element = std::make_unique<CZM_SvgPath>();
+    const double k = frame.k;
+    // A stroke with a stretched pen goes out under its frame, the coordinates mapped back
+    // through it. A gradient fill would be stretched with it, so such a shape keeps an even pen.
+    CZM_FillType fillType = CZM_FillType::None;
+    CZM_StrokeType strokeType = CZM_StrokeType::None;
+    (void)object.GetFillType(fillType);
+    (void)object.GetStrokeType(strokeType);
+    const CZM_Matrix& strokeFrame = object.GetPaintedStrokeFrame();
+    std::array<double, 4> inverse = {1.0, 0.0, 0.0, 1.0};  // xx, xy, yx, yy of the frame's inverse
+    if (!CZM_Matrix::IsIdentity(strokeFrame) && strokeType != CZM_StrokeType::None
+        && fillType != CZM_FillType::Gradient) {
+        const double a = strokeFrame.m[0][0];
+        const double b = strokeFrame.m[0][1];
+        const double d = strokeFrame.m[1][1];
+        const double det = a * d - b * b;
+        inverse[0] = d / det;
+        inverse[1] = -b / det;
+        inverse[2] = -b / det;
+        inverse[3] = a / det;
+        element->SetTransform(a, b, b, d);
+    }
+    AddOutline(*element, object, frame, which, inverse);
     if (element->GetCommandCount() == 0) {
         return nullptr;
     }
@@ -328,7 +375,8 @@ bool CZM_TalvoObjectExporterSvg::Export(const CZM_TalvoDocument*, const CZM_Talv
         return false;
     }
     CZM_ObjectList leaves;
-    page->GetRoot().CollectVisibleLeaves(leaves, true);
+    // Clip groups hold no cut lines, but their artwork is printed: it goes out clipped.
+    CollectDrawnLeaves(page->GetRoot(), leaves, true);
     std::erase_if(leaves, [&](const CZM_TalvoObject* object) {
         bool welded = false;
         // A line break only ends a line; a font without a glyph for it lends its blank box.
@@ -380,18 +428,33 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
                      std::back_inserter(marks), [](const CZM_TalvoObject* mark) { return mark != nullptr; });
     }
     // Each object spans what is written for it: a stone or lattice decoration written in its
-    // place may reach past the object's own outline.
-    const auto span = [](const CZM_TalvoObject& object) {
+    // place may reach past the object's own outline, and a clip hides what lies outside it.
+    CZM_ClipRuns clips;
+    const auto span = [&clips](const CZM_TalvoObject& object) -> std::optional<CZM_Bounds> {
         CZM_Bounds box = object.GetTightBox();
         if (const CZM_TalvoPathList& written = object.GetOutlineInUse(); written.GetPathCount() > 0) {
             box.Unite(written.GetTightBounds());
         }
+        for (const CZM_ClipRuns::Clip& clip : clips.ClipsOver(object)) {
+            const CZM_Bounds shown = clip.outline->GetTightBox();
+            box = {std::max(box.left, shown.left), std::max(box.top, shown.top),
+                   std::min(box.right, shown.right), std::min(box.bottom, shown.bottom)};
+        }
+        if (box.left > box.right || box.top > box.bottom) {
+            return std::nullopt;  // clipped away
+        }
         return box;
     };
-    CZM_Bounds extent = span(*objects.front());
+    std::optional<CZM_Bounds> shown;
     for (const CZM_TalvoObject* object : objects) {
-        extent.Unite(span(*object));
+        if (const std::optional<CZM_Bounds> box = span(*object); box && shown) {
+            shown->Unite(*box);
+        } else if (box) {
+            shown = box;
+        }
     }
+    // Artwork its clips hide entirely still gets a drawing of its own size, with nothing in it.
+    CZM_Bounds extent = shown.value_or(objects.front()->GetTightBox());
     for (const CZM_TalvoObject* mark : marks) {
         extent.Unite(mark->GetTightBox());
     }
@@ -408,7 +471,9 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
         return false;
     }
     int index = 0;
-    TranslucentGroups groups(writer);
+    GroupElements groups(writer, [&](const CZM_TalvoObject& clip) {
+        return MakeClipOutline(clip, scale, extent.left, extent.top);
+    });
     for (const CZM_TalvoObject* object : objects) {
         groups.EnterGroupsOf(*object);
         std::string gradientId;

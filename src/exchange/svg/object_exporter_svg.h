@@ -5,10 +5,12 @@
 // suffix our reader understands (".SCORE", ".DRAW", ".P2CP", ".P2CC"), so it survives a round
 // trip. The drawing spans the exported objects' extent and, when the options ask for them, the
 // registration marks the caller gives, written as one group our reader takes for the page's marks.
+// A clip group's artwork goes out inside a group clipped to its clip outline, which is not drawn.
 #pragma once
 
 #include "exchange/object_exporter.h"
 
+#include <array>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -53,6 +55,12 @@ private:
         double originY;
         std::string_view gradientId;
     };
+    /// Appends the outlines asked for, each node mapped through `inverse` (xx, xy, yx, yy).
+    static void AddOutline(svgtk::CZM_SvgPath& element, const CZM_TalvoObject& object, const PathStyle& frame,
+                           Subpaths which, const std::array<double, 4>& inverse);
+    /// The outline of a clip group's clip child, for its clipPath, in the frame of MakePaths.
+    static std::unique_ptr<svgtk::CZM_SvgPath> MakeClipOutline(const CZM_TalvoObject& clip, double scale,
+                                                               double originX, double originY);
     /// Null when none of the outlines asked for has nodes.
     static std::unique_ptr<svgtk::CZM_SvgPath> MakeElement(const CZM_TalvoObject& object,
                                                            const PathStyle& frame, Subpaths which, bool fill);

@@ -101,8 +101,23 @@ void CZM_SvgGroup::AddChild(std::unique_ptr<CZM_SvgObj> child)
     }
 }
 
+void CZM_SvgGroup::SetClip(std::string_view id, std::unique_ptr<CZM_SvgPath> outline)
+{
+    clipId_ = id;
+    clipOutline_ = std::move(outline);
+}
+
 void CZM_SvgGroup::Print(std::string& out, int depth) const
 {
+    if (clipOutline_) {
+        Indent(out, depth);
+        out += "<clipPath id=\"";
+        AppendEscaped(out, clipId_);
+        out += "\">\n";
+        clipOutline_->Print(out, depth + 1);
+        Indent(out, depth);
+        out += "</clipPath>\n";
+    }
     Indent(out, depth);
     out += "<g";
     PrintId(out);
@@ -110,6 +125,11 @@ void CZM_SvgGroup::Print(std::string& out, int depth) const
         out += " opacity=\"";
         AppendNumber(out, std::max(opacity_, 0.0));
         out += '"';
+    }
+    if (clipOutline_) {
+        out += " clip-path=\"url(#";
+        AppendEscaped(out, clipId_);
+        out += ")\"";
     }
     out += ">\n";
     for (const auto& child : children_) {
@@ -281,6 +301,9 @@ void CZM_SvgPath::Print(std::string& out, int depth) const
         out += "0 0)\"";
     }
     PrintStyle(out);
+    if (clipEvenOdd_) {
+        out += " clip-rule=\"evenodd\"";
+    }
     out += " d=\"";
     for (const auto& command : commands_) {
         command->Print(out);

@@ -38,6 +38,8 @@ private:
     std::string id_;
 };
 
+class CZM_SvgPath;
+
 class CZM_SvgGroup : public CZM_SvgObj {
 public:
     void AddChild(std::unique_ptr<CZM_SvgObj> child) override;
@@ -45,10 +47,15 @@ public:
     const std::vector<std::unique_ptr<CZM_SvgObj>>& Children() const { return children_; }
     /// The opacity the children are laid down at together, 0 to 1; 1 is not written.
     void SetOpacity(double opacity) { opacity_ = opacity; }
+    /// Clips the children to the area the outline fills by the odd-even rule. The clipPath of
+    /// that id is written just before the group.
+    void SetClip(std::string_view id, std::unique_ptr<CZM_SvgPath> outline);
 
 private:
     std::vector<std::unique_ptr<CZM_SvgObj>> children_;
     double opacity_ = 1.0;
+    std::string clipId_;
+    std::unique_ptr<CZM_SvgPath> clipOutline_;
 };
 
 /// Which paints a style prints.
@@ -194,11 +201,14 @@ public:
     /// The linear transform x' = a x + c y, y' = b x + d y the commands' coordinates, the stroke
     /// width and the dashes are drawn under; identity is not written.
     void SetTransform(double a, double b, double c, double d) { transform_ = {a, b, c, d}; }
+    /// Writes clip-rule="evenodd", for the outline of a clipPath.
+    void SetClipEvenOdd() { clipEvenOdd_ = true; }
     void Print(std::string& out, int depth) const override;
 
 private:
     std::vector<std::unique_ptr<CZM_SvgPathCommand>> commands_;
     std::array<double, 4> transform_ {1.0, 0.0, 0.0, 1.0};
+    bool clipEvenOdd_ = false;
 };
 
 /// Size units of the svg element.

@@ -10,6 +10,7 @@
 #include "objects/decorations/rhinestone_set.h"
 #include "objects/decorations/rhinestone_settings.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_shape.h"
 #include "support/temp_dir.h"
 
@@ -304,6 +305,35 @@ TEST(FcmExport, LeavesOutWhatIsNotCut)
     ASSERT_TRUE(only);
     EXPECT_EQ(only->GetChildCount(), 1);
     EXPECT_NEAR(only->GetTightBox().left, 150, 0.08);
+}
+
+TEST(FcmExport, ClipGroupsAreNotCut)
+{
+    // A clip group on its own and one inside a plain group beside a square: only the squares outside
+    // clip groups are cut, and no clip outline.
+    Page p;
+    p.Add(Page::Square(0, 0, 40));
+    const auto addClipGroup = [&p](CZM_TalvoObject* parent, double left) {
+        CZM_TalvoObject* clipped = p.Add(std::make_unique<CZM_TalvoObjectGroup>(), parent);
+        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+        clip->GetPathList().AddRectangle({left, 0, left + 20, 20});
+        clip->RecomputePathBounds();
+        p.Add(std::move(clip), clipped);
+        p.Add(Page::Square(left, 0, 40), clipped);
+        clipped->UpdateBoundsFromChildren();
+    };
+    addClipGroup(nullptr, 50);
+    CZM_TalvoObject* group = p.Add(std::make_unique<CZM_TalvoObjectGroup>());
+    p.Add(Page::Square(100, 0, 40), group);
+    addClipGroup(group, 150);
+    group->UpdateBoundsFromChildren();
+    const auto back = p.RoundTrip();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetChildCount(), 2);
+    const auto leaves = marlo::test::Leaves(*back);
+    ASSERT_EQ(leaves.size(), 2U);
+    EXPECT_NEAR(leaves[1]->GetTightBox().left, 100, 0.08);
+    EXPECT_NEAR(leaves[1]->GetTightBox().right, 140, 0.08);
 }
 
 TEST(FcmExport, BlackoutDropsHolesAndRhinestonesBecomeMarkers)

@@ -13,13 +13,16 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/text_fixtures.h"
+#include "support/clip_fixtures.h"
 #include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -601,4 +604,51 @@ TEST(SvgToolkit, PathsPrintAbsoluteCommandsWithLocaleFreeNumbers)
     EXPECT_EQ(out,
               "<path id=\"a&quot;b\" style=\"fill:none;stroke:#0080ff\" d=\"M 0.75,0 L 0,12.5 C 1,2 3,4 5,0 "
               "Z\"/>\n");
+}
+
+TEST(SvgExport, ClippedArtworkGoesOutClippedAndComesBackAsClipGroups)
+{
+    const bool render = marlo::test::HasProgram("rsvg-convert");
+    for (const auto& c : marlo::test::kClipFixtures) {
+        marlo::test::ClipFixturePage f(c);
+        ASSERT_EQ(f.structure, c.structure) << c.name << ": " << f.error;
+
+        marlo::test::TempDir dir;
+        CZM_TalvoExportOptions options;
+        options.resolution = 96.0;
+        const auto file = dir / "out.svg";
+        ASSERT_TRUE(CZM_TalvoObjectExporterSvg().Export(&f.document, &f.page, file, options)) << c.name;
+        // The clip outlines clip; they are not drawn: one painted path per shape.
+        const std::string text = marlo::test::ReadFileBytes(file);
+        std::size_t painted = 0;
+        for (std::size_t at = text.find("<path id="); at != std::string::npos;
+             at = text.find("<path id=", at + 1)) {
+            ++painted;
+        }
+        EXPECT_EQ(
+            painted,
+            static_cast<std::size_t>(std::count(c.structure, c.structure + std::strlen(c.structure), 's')))
+            << c.name;
+
+        CZM_TalvoObjectImporterSvg reader;
+        auto back = reader.Import(file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(back, nullptr) << reader.GetLastError();
+        EXPECT_EQ(marlo::test::ClipStructure(*back), c.structure) << c.name;
+
+        if (render) {
+            const auto ours = dir / "ours.png";
+            const auto theirs = dir / "theirs.png";
+            ASSERT_EQ(
+                marlo::test::RunProgram({"rsvg-convert", "-b", "white", "-o", ours.string(), file.string()}),
+                0);
+            ASSERT_EQ(marlo::test::RunProgram(
+                          {"rsvg-convert", "-b", "white", "-o", theirs.string(), f.source.string()}),
+                      0);
+            CZM_ImagePng a;
+            CZM_ImagePng b;
+            ASSERT_TRUE(a.LoadFile(ours));
+            ASSERT_TRUE(b.LoadFile(theirs));
+            EXPECT_LT(marlo::test::InkDifferingShare(a, b), 0.01) << c.name;
+        }
+    }
 }
