@@ -42,7 +42,7 @@ public:
     /// outline, as the other importers keep clips: a clip set inside another is a group inside
     /// that clip's group. An upright rectangle that holds a shape's outline whole (a page clip)
     /// does not clip it: the shape stays plain, cut as drawn.
-    void SetClip(std::shared_ptr<const CZM_PsClip> clip) override { clip_ = std::move(clip); }
+    void SetClip(const std::shared_ptr<const CZM_PsClip>& clip) override { clip_ = clip; }
     void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) override;
     /// A fill by the nonzero rule whose outline the model's even-odd fill would leave with holes
     /// (a star drawn as one path, overlapping contours) becomes, once finished, the outline of the

@@ -67,7 +67,7 @@ public:
     /// Fills the path, by the nonzero rule unless SetNextFillEvenOdd came just before.
     virtual void PaintPathList2(const CZM_PostscriptVM_Path& path) = 0;
     /// The clip the paints that follow show through (null for none); the painter may keep it.
-    virtual void SetClip(std::shared_ptr<const CZM_PsClip> clip) { (void)clip; }
+    virtual void SetClip(const std::shared_ptr<const CZM_PsClip>& /*clip*/) { }
     /// The next fill (of PaintPathList2 or PaintTiledPath) is by the even-odd rule (`eofill`).
     virtual void SetNextFillEvenOdd() { }
     /// Fills the path with a tiling pattern, whose cells `paintCell` paints; false when that
