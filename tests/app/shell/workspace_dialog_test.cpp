@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -439,8 +440,11 @@ TEST(WorkspaceDialogTest, TheImportChooserShowsAPictureOfTheFileUnderTheCursor)
             chooser->setDirectory(QString::fromStdString(temp.path().string()));
             // The user clicks a file once the folder is listed.
             const auto click = [list](const char* name) {
+                // The chooser lists the folder on a thread of its own: wait for the row by the
+                // clock, not by a count of event rounds, which a busy machine runs through fast.
                 QModelIndex found;
-                for (int wait = 0; wait < 200 && !found.isValid(); ++wait) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!found.isValid() && std::chrono::steady_clock::now() < deadline) {
                     QApplication::processEvents(QEventLoop::AllEvents, 10);
                     const QModelIndexList hits = list->model()->match(
                         list->rootIndex().isValid() ? list->model()->index(0, 0, list->rootIndex())
