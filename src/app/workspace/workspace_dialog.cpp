@@ -77,6 +77,8 @@
 #include "projectfile/undo/undo_action_talvo.h"
 #include "properties/appearance/appearance_libraries.h"
 #include "properties/appearance/talvo_properties_section_ui4_appearance.h"
+#include "properties/document/talvo_properties_section_ui4_document.h"
+#include "properties/panel/properties_entry_kind.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
 #include "string_ids/shell.h"
 #include "string_ids/shell_menus.h"
@@ -723,6 +725,13 @@ void CZM_TalvoWorkspaceDialog::ShowCustomMatSize()
     actions.rebuildMatSizeMenu = [this] { BuildMatSizeMenu(); };
     CZM_TalvoCustomMatSizeDialog dialog(*this, *list, std::move(actions));
     const std::int32_t result = dialog.Run();
+    // The document section lists the user's sizes beside the standard ones, as the menu does.
+    if (dialog.ListChanged() && properties_) {
+        if (auto* section = properties_->Panel().GetSectionAs<CZM_TalvoPropertiesSectionUI4Document>(
+                CZM_PropertiesEntryKind::Document)) {
+            section->RebuildCustomMatSizes();
+        }
+    }
     // Saved sizes outlive a crash as well as a restart.
     if (result == DialogResult::Ok || dialog.ListChanged()) {
         (void)preferences_.Save();

@@ -322,6 +322,52 @@ TEST(WorkspaceDialogTest, AUserMatSizeFromTheMenuBecomesTheMat)
     list->Clear();
 }
 
+// A size saved in the custom mat size window joins the document section's mat list at once, as it
+// joins the menu.
+TEST(WorkspaceDialogTest, ASizeSavedInTheCustomMatWindowJoinsTheDocumentSectionsMatList)
+{
+    CZM_TalvoCustomMatSizeList* list = FindCustomMatSizeList(0);
+    if (list == nullptr) {
+        list = CreateCustomMatSizeList(0);
+    }
+    ASSERT_NE(list, nullptr);
+    list->Clear();
+    WindowFixture f;
+    CZM_TalvoPropertiesUI4* properties = f.window.GetPropertiesUI();
+    ASSERT_NE(properties, nullptr);
+    auto* document
+        = properties->GetSectionAs<CZM_TalvoPropertiesSectionUI4Document>(CZM_PropertiesEntryKind::Document);
+    ASSERT_NE(document, nullptr);
+    const auto items = [document] {
+        std::vector<std::string> shown;
+        CZM_ControlDropList& mats = document->GetMatList();
+        const int chosen = mats.GetCurSel();
+        for (int i = 0; i < mats.GetCount(); ++i) {
+            mats.SetCurSel(i);
+            CZM_String item;
+            (void)mats.GetCurSel(&item);
+            shown.emplace_back(std::string_view(item));
+        }
+        mats.SetCurSel(chosen);
+        return shown;
+    };
+    const std::size_t before = items().size();
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        EXPECT_TRUE(d.Type(FourCharCode("eMtw"), "8"));
+        EXPECT_TRUE(d.Type(FourCharCode("eMth"), "10"));
+        EXPECT_TRUE(d.Click(FourCharCode("cSav")));
+        EXPECT_TRUE(d.Type(FourCharCode("eNam"), "Card"));
+        EXPECT_TRUE(d.Click(FourCharCode("ok  ")));
+    });
+    (void)f.window.OnCommand(cmd::MatCustom);
+    ASSERT_EQ(list->GetCount(), 1);
+    const std::vector<std::string> after = items();
+    EXPECT_EQ(after.size(), before + 1);
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
+                            [](const std::string& item) { return item.starts_with("Card"); }));
+    list->Clear();
+}
+
 }  // namespace
 
 namespace {
