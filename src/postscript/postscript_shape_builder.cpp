@@ -3,6 +3,7 @@
 #include "exchange/dash_style.h"
 #include "exchange/picture_tile_fill.h"
 #include "exchange/svg/svg_fill_rule.h"
+#include "foundation/color/color.h"
 #include "foundation/progress/work_limit.h"
 #include "geometry/paths/path_list.h"
 #include "objects/draw/draw_context.h"
@@ -107,8 +108,7 @@ std::optional<std::array<CZM_PointD, 4>> CellCorners(const CZM_PsTiling& tiling,
 
 std::uint32_t PackRgb(const CZM_PsRgb& c)
 {
-    const std::uint32_t packed = PackColor(c.r, c.g, c.b);  // 0xFFBBGGRR
-    return (packed & 0xFF) << 16 | (packed & 0xFF00) | (packed >> 16 & 0xFF);
+    return PackedToRgb(PackColor(c.r, c.g, c.b));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "document/page.h"
 #include "exchange/svg/svg_toolkit.h"
+#include "foundation/color/color.h"
 #include "objects/groups/clip_runs.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr double kUnits = CZM_TalvoObject::kUnitsPerInch;
-
-std::uint32_t ToRgb(std::uint32_t packed)
-{
-    return (packed & 0xFF) << 16 | (packed & 0xFF00) | (packed >> 16 & 0xFF);
-}
 
 std::string_view CutSuffix(const CZM_TalvoObject& object)
 {
@@ -193,7 +189,7 @@ CZM_TalvoObjectExporterSvg::MakeGradient(const CZM_TalvoObject& object, double s
     }
     for (const CZM_GradientStop& stop : gradient->GetStops()) {
         element->AddStop(
-            {stop.offset, ToRgb(stop.color), std::clamp(static_cast<double>(stop.opacity), 0.0, 1.0)});
+            {stop.offset, PackedToRgb(stop.color), std::clamp(static_cast<double>(stop.opacity), 0.0, 1.0)});
     }
     return element;
 }
@@ -328,7 +324,7 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeElement(cons
     (void)object.GetFillColor(color);
     std::uint32_t flags = 0;
     if (fill) {
-        style->SetFillColor(ToRgb(color));
+        style->SetFillColor(PackedToRgb(color));
         if (fillType == CZM_FillType::Gradient && !frame.gradientId.empty()) {
             style->SetFillServer(frame.gradientId);
         }
@@ -343,7 +339,8 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeElement(cons
     const bool dashed = dash != nullptr && !dash->IsSolid();
     if (strokeType != CZM_StrokeType::None || flags == 0 || dashed) {
         // An outline without fill or stroke would vanish; it is drawn as a hairline in its colour.
-        style->SetStrokeColor(ToRgb(strokeType != CZM_StrokeType::None ? object.GetStrokeColor() : color));
+        style->SetStrokeColor(
+            PackedToRgb(strokeType != CZM_StrokeType::None ? object.GetStrokeColor() : color));
         double width = 0.0;
         if (strokeType != CZM_StrokeType::None && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
             style->SetStrokeWidth(width * k);

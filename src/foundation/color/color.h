@@ -65,3 +65,10 @@ constexpr std::uint8_t PackedBlue(std::uint32_t packed)
 {
     return static_cast<std::uint8_t>(packed >> 16 & 0xFF);
 }
+
+/// A packed colour as 0xRRGGBB, red first, as files write colours; its alpha is left out.
+constexpr std::uint32_t PackedToRgb(std::uint32_t packed)
+{
+    return static_cast<std::uint32_t>(PackedRed(packed)) << 16
+        | static_cast<std::uint32_t>(PackedGreen(packed)) << 8 | PackedBlue(packed);
+}
