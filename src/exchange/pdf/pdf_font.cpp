@@ -212,6 +212,12 @@ bool CZM_PdfFont::ReadInstalledComposite(const CZM_PdfObjects& pdf, const PdfObj
                                                            : "";
     if (toUnicode_.empty() && !codesAreUnicode_ && encoding.starts_with("Identity-"))
         toUnicode_ = CollectionToUnicode(ordering);
+    if (codesAreUnicode_) {
+        // The encoding takes each character to a CID of the collection; the first CID of a
+        // character is its usual form.
+        for (const auto& [cid, character] : CollectionToUnicode(ordering))
+            cidOfCharacter_.emplace(character, cid);
+    }
     if (toUnicode_.empty() && !codesAreUnicode_)
         return false;
     std::string name = pdf.Name(pdf.Key(cidFont, "BaseFont"));
@@ -290,12 +296,19 @@ CZM_PdfFont::Character CZM_PdfFont::InstalledCharacter(unsigned code) const
     const auto mapped = toUnicode_.find(code);
     const char32_t character = mapped != toUnicode_.end() ? mapped->second : codesAreUnicode_ ? code : 0;
     const unsigned glyph = character != 0 ? outlines_->GlyphOfUnicode(character) : 0;
-    // The file's widths are by CID, which the code is under the identity encodings only; under a
-    // Unicode encoding the installed font's own advance stands in.
-    const auto width = cidWidths_.find(code);
-    const double advance = codesAreUnicode_ ? outlines_->AdvanceOf(glyph) * 1000.0
-        : width != cidWidths_.end()         ? width->second
-                                            : defaultWidth_;
+    // The file's widths are by CID: the code under the identity encodings, the collection's CID
+    // of the character under a Unicode encoding. A character of no known CID takes the installed
+    // font's own advance.
+    std::optional<unsigned> cid;
+    if (!codesAreUnicode_) {
+        cid = code;
+    } else if (const auto known = cidOfCharacter_.find(character); known != cidOfCharacter_.end()) {
+        cid = known->second;
+    }
+    const auto width = cid ? cidWidths_.find(*cid) : cidWidths_.end();
+    const double advance = !cid     ? outlines_->AdvanceOf(glyph) * 1000.0
+        : width != cidWidths_.end() ? width->second
+                                    : defaultWidth_;
     return {code, glyph, advance / 1000.0, false};
 }
 

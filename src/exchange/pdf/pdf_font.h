@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace PoDoFo {
@@ -81,6 +82,9 @@ private:
     bool installedComposite_ = false;
     bool codesAreUnicode_ = false;
     std::map<unsigned, char32_t> toUnicode_;
+    // Under a Unicode encoding of a font of a common collection: the CID of each character,
+    // through which the file's widths are found.
+    std::unordered_map<char32_t, unsigned> cidOfCharacter_;
     // Type 3 fonts.
     std::array<double, 6> fontMatrix_ {0.001, 0, 0, 0.001, 0, 0};
     std::map<unsigned, const PoDoFo::PdfObject*> procedures_;

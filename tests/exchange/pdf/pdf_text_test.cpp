@@ -105,25 +105,43 @@ TEST(PdfText, EmbeddedFontProgramsMatchPoppler)
     EXPECT_LT(DifferenceFromPoppler(source, 1, dir), 0.02);
 }
 
-TEST(PdfText, CidsOfACommonCollectionFindTheirCharactersInItsTable)
+struct CollectionCase {
+    const char* ordering;
+    const char* font;  // a font name of the language that no installed font carries
+    const char* language;  // as fontconfig names it
+    const char* cids;  // the characters by their CIDs in the collection
+    const char* unicodeEncoding;
+    const char* characters;  // the same characters by their Unicode codes
+    char32_t probe;  // one of them, which an installed font must have
+};
+
+class PdfCollectionText : public testing::TestWithParam<CollectionCase> { };
+
+TEST_P(PdfCollectionText, CidsFindTheirCharactersInTheCollectionsTable)
 {
-    const auto japanese = CZM_OutlineFont::FromInstalled("Ryumin-Light", "ja");
-    if (CollectionToUnicode("Japan1").empty() || !japanese || japanese->GlyphOfUnicode(U'\u3042') == 0) {
-        GTEST_SKIP() << "no table of the Japanese collection, or no Japanese font, is installed";
+    const CollectionCase& c = GetParam();
+    const auto installed = CZM_OutlineFont::FromInstalled(c.font, c.language);
+    if (CollectionToUnicode(c.ordering).empty() || !installed || installed->GlyphOfUnicode(c.probe) == 0) {
+        GTEST_SKIP() << "no table of the " << c.ordering
+                     << " collection, or no font of its language, is installed";
     }
-    // The same three characters set twice in a font of the Japanese collection that carries
-    // neither a program nor a map: by their CIDs (843, 3284, 3722) and by their Unicode codes.
-    const auto font = [](const std::string& encoding) {
-        return "<< /Font << /F << /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /" + encoding
-            + " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light "
-              "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> "
-              "/FontDescriptor << /Type /FontDescriptor /FontName /Ryumin-Light /Flags 4 >> /DW 1000 >>] "
-              ">> >> >>";
+    // The same characters set twice in a font of the collection that carries neither a program
+    // nor a map: by their CIDs and by their Unicode codes. The first is narrower than the rest,
+    // by its CID either way.
+    const std::string firstCid = std::to_string(std::stoul(std::string(c.cids, 4), nullptr, 16));
+    const auto font = [&](const std::string& encoding) {
+        return std::string("<< /Font << /F << /Type /Font /Subtype /Type0 /BaseFont /") + c.font
+            + " /Encoding /" + encoding
+            + " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 /BaseFont /" + c.font
+            + " /CIDSystemInfo << /Registry (Adobe) /Ordering (" + c.ordering
+            + ") /Supplement 2 >> /FontDescriptor << /Type /FontDescriptor /FontName /" + c.font
+            + " /Flags 4 >> /DW 1000 /W [" + firstCid + " [600]] >>] >> >> >>";
     };
     marlo::test::TestPdf pdf;
-    pdf.AddPage("BT /F 40 Tf 10 10 Td <034B0CD40E8A> Tj ET", font("Identity-H"));
-    pdf.AddPage("BT /F 40 Tf 10 10 Td <304265E5672C> Tj ET", font("UniJIS-UCS2-H"));
+    pdf.AddPage(std::string("BT /F 40 Tf 10 10 Td <") + c.cids + "> Tj ET", font("Identity-H"));
+    pdf.AddPage(std::string("BT /F 40 Tf 10 10 Td <") + c.characters + "> Tj ET", font(c.unicodeEncoding));
     const std::string file = pdf.Build();
+    const int count = static_cast<int>(std::string_view(c.cids).size() / 4);
     std::vector<CZM_Bounds> boxes;
     for (int index = 0; index < 2; ++index) {
         CZM_TalvoObjectImporterPdf importer;
@@ -132,12 +150,26 @@ TEST(PdfText, CidsOfACommonCollectionFindTheirCharactersInItsTable)
         ASSERT_NE(root, nullptr) << "page " << index + 1 << ": " << importer.GetLastError();
         boxes.push_back(root->GetTightBox());
     }
-    // Three characters an em wide each, drawn alike both ways.
-    EXPECT_GT(boxes[0].Width(), 2 * 40 * CZM_TalvoObject::kUnitsPerInch / 72);
+    // Characters about an em wide each, drawn alike both ways.
+    EXPECT_GT(boxes[0].Width(), (count - 1) * 40 * CZM_TalvoObject::kUnitsPerInch / 72);
     EXPECT_NEAR(boxes[0].left, boxes[1].left, 1e-6);
     EXPECT_NEAR(boxes[0].Width(), boxes[1].Width(), 1e-6);
     EXPECT_NEAR(boxes[0].Height(), boxes[1].Height(), 1e-6);
 }
+
+// Japanese: あ日本; simplified and traditional Chinese: 中文; Korean: 한글.
+INSTANTIATE_TEST_SUITE_P(Collections, PdfCollectionText,
+                         testing::Values(CollectionCase {"Japan1", "Ryumin-Light", "ja", "034B0CD40E8A",
+                                                         "UniJIS-UCS2-H", "304265E5672C", U'\u3042'},
+                                         CollectionCase {"GB1", "STSong-Light", "zh-cn", "11CF0ED3",
+                                                         "UniGB-UCS2-H", "4E2D6587", U'\u4E2D'},
+                                         CollectionCase {"CNS1", "MSung-Light", "zh-tw", "029502D6",
+                                                         "UniCNS-UCS2-H", "4E2D6587", U'\u4E2D'},
+                                         CollectionCase {"Korea1", "HYSMyeongJo-Medium", "ko", "0CE004D6",
+                                                         "UniKS-UCS2-H", "D55CAE00", U'\uD55C'}),
+                         [](const testing::TestParamInfo<CollectionCase>& info) {
+                             return std::string(info.param.ordering);
+                         });
 
 TEST(PdfText, CompositeFontsWithoutAProgramDrawTheInstalledFontsCharacters)
 {
