@@ -287,6 +287,13 @@ TEST_F(MediaImporterTest, PngAlphaAndBackgroundKeying)
     EXPECT_EQ(image.GetXResolution(), 72);
     EXPECT_EQ(image.GetYResolution(), 300);
 
+    // A background colour takes nothing from a picture that has alpha of its own.
+    rgba.background = std::array<std::uint16_t, 3> {3, 2, 1};
+    Write(dir_ / "b.png", marlo::test::MakePng(rgba));
+    ASSERT_TRUE(importer->Open(dir_ / "b.png"));
+    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 0, 1, 2, 3, 128}));
+
     marlo::test::PngFixture keyed {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 255, 255, 250, 255, 255}};
     keyed.background = std::array<std::uint16_t, 3> {255, 255, 255};
     Write(dir_ / "k.png", marlo::test::MakePng(keyed));
