@@ -5,6 +5,7 @@
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/image_limits.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::uint32_t kFileHeaderBytes = 14;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
+constexpr std::uint32_t kCoreHeaderBytes = 12;  // the oldest header: 16-bit sides, 3-byte palette entries
+constexpr std::uint32_t kAlphaMaskHeaderBytes = 56;  // the shortest header that holds an alpha mask
 constexpr std::uint16_t kMagic = 0x424D;  // "BM", the first byte times 256 plus the second
 
 void Print(const std::string& text)
@@ -89,28 +92,42 @@ struct InfoHeader {
 
 bool ReadInfoHeader(ByteCursor& in, InfoHeader& header)
 {
+    if (!in.U32(header.size))
+        return false;
+    if (header.size == kCoreHeaderBytes) {
+        std::uint16_t width = 0;
+        std::uint16_t height = 0;
+        const bool read
+            = in.U16(width) && in.U16(height) && in.U16(header.planes) && in.U16(header.bitsPerPixel);
+        header.width = width;
+        header.height = height;
+        return read;
+    }
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    const bool read = in.U32(header.size) && in.U32(width) && in.U32(height) && in.U16(header.planes)
-        && in.U16(header.bitsPerPixel) && in.U32(header.compression) && in.U32(header.imageSize)
-        && in.U32(header.xPixelsPerMetre) && in.U32(header.yPixelsPerMetre) && in.U32(header.coloursUsed)
-        && in.U32(header.coloursImportant);
+    const bool read = in.U32(width) && in.U32(height) && in.U16(header.planes) && in.U16(header.bitsPerPixel)
+        && in.U32(header.compression) && in.U32(header.imageSize) && in.U32(header.xPixelsPerMetre)
+        && in.U32(header.yPixelsPerMetre) && in.U32(header.coloursUsed) && in.U32(header.coloursImportant);
     header.width = static_cast<std::int32_t>(width);
     header.height = static_cast<std::int32_t>(height);
-    return read;
+    return read && header.size >= kInfoHeaderBytes;
 }
 
 struct Palette {
     std::vector<std::uint8_t> red, green, blue;
     std::size_t Size() const { return red.size(); }
+    /// The entry an index stands for: an index past a short palette takes the first entry, as
+    /// other readers show such files.
+    std::size_t Entry(unsigned index) const { return index < Size() ? index : 0; }
 };
 
-bool ReadPalette(ByteCursor& in, std::size_t count, Palette& palette)
+/// Entries of B, G, R and a reserved byte; entries of the core header lack the fourth byte.
+bool ReadPalette(ByteCursor& in, std::size_t count, int entryBytes, Palette& palette)
 {
     static constexpr const char* kLetters[] = {"B", "G", "R", "A"};
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t bgra[4] = {};
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < entryBytes; ++c) {
             if (!in.Byte(bgra[c])) {
                 Print("\nBMP_PALETTE_READ: Fatal error!\n  Failed reading " + std::string(kLetters[c])
                       + " for palette color " + std::to_string(i) + ".\n");
@@ -180,16 +197,10 @@ bool ReadRows8(ByteCursor& in, ZM_BmpPlanes& planes, const Palette& palette, boo
                 planes.red[base + x] = index;
                 continue;
             }
-            if (index >= palette.Size()) {
-                Print("\nBMP_08_DATA_READ: Fatal error!\n  Palette index " + std::to_string(index)
-                      + " out of range for pixel (" + std::to_string(x) + "," + std::to_string(fileRow)
-                      + ").\n");
-                Print(FatalPrefix() + "  BMP_08_DATA_READ failed.\n");
-                return false;
-            }
-            planes.red[base + x] = palette.red[index];
-            planes.green[base + x] = palette.green[index];
-            planes.blue[base + x] = palette.blue[index];
+            const std::size_t entry = palette.Entry(index);
+            planes.red[base + x] = palette.red[entry];
+            planes.green[base + x] = palette.green[entry];
+            planes.blue[base + x] = palette.blue[entry];
         }
         for (std::size_t i = 0; i < padding; ++i) {
             if (!in.Skip(1))
@@ -221,14 +232,11 @@ bool ReadRowsPacked(ByteCursor& in, ZM_BmpPlanes& planes, const Palette& palette
         const std::size_t base = static_cast<std::size_t>(row) * planes.width;
         for (int x = 0; x < planes.width; ++x) {
             const int shift = (perByte - 1 - x % perByte) * bits;
-            const unsigned index = line[static_cast<std::size_t>(x / perByte)] >> shift & mask;
-            if (index >= palette.Size()) {
-                Print(FatalPrefix() + "  Palette index " + std::to_string(index) + " out of range.\n");
-                return false;
-            }
-            planes.red[base + x] = palette.red[index];
-            planes.green[base + x] = palette.green[index];
-            planes.blue[base + x] = palette.blue[index];
+            const std::size_t entry
+                = palette.Entry(line[static_cast<std::size_t>(x / perByte)] >> shift & mask);
+            planes.red[base + x] = palette.red[entry];
+            planes.green[base + x] = palette.green[entry];
+            planes.blue[base + x] = palette.blue[entry];
         }
     }
     return true;
@@ -258,14 +266,18 @@ struct MaskField {
     }
 };
 
-/// 16- and 32-bit rows of one little-endian word a pixel, its colours where the masks say; rows
-/// are padded to four bytes.
-bool ReadRowsMasked(ByteCursor& in, ZM_BmpPlanes& planes, const std::array<std::uint32_t, 3>& masks, int bits,
+/// 16- and 32-bit rows of one little-endian word a pixel, its colours (and opacity, with an alpha
+/// mask) where the masks say; rows are padded to four bytes. Opacity that is 0 throughout says
+/// nothing: writers that leave the byte unused zero it, so such a picture stays opaque.
+bool ReadRowsMasked(ByteCursor& in, ZM_BmpPlanes& planes, const std::array<std::uint32_t, 4>& masks, int bits,
                     bool topDown)
 {
     const MaskField red(masks[0]);
     const MaskField green(masks[1]);
     const MaskField blue(masks[2]);
+    const MaskField alpha(masks[3]);
+    if (masks[3] != 0)
+        planes.alpha.assign(planes.red.size(), 0);
     const std::size_t padding = bits == 16 ? static_cast<std::size_t>(planes.width % 2) * 2 : 0;
     for (int fileRow = 0; fileRow < planes.height; ++fileRow) {
         const int row = topDown ? fileRow : planes.height - 1 - fileRow;
@@ -284,10 +296,17 @@ bool ReadRowsMasked(ByteCursor& in, ZM_BmpPlanes& planes, const std::array<std::
             planes.red[base + x] = red.Of(pixel);
             planes.green[base + x] = green.Of(pixel);
             planes.blue[base + x] = blue.Of(pixel);
+            if (!planes.alpha.empty())
+                planes.alpha[base + x] = alpha.Of(pixel);
         }
         if (!in.Skip(padding))
             return PaddingShort("BMP_16_DATA_READ", 0, padding, fileRow);
     }
+    const auto opaque = [](std::uint8_t a) { return a == 255; };
+    const auto clear = [](std::uint8_t a) { return a == 0; };
+    if (std::all_of(planes.alpha.begin(), planes.alpha.end(), opaque)
+        || std::all_of(planes.alpha.begin(), planes.alpha.end(), clear))
+        planes.alpha.clear();
     return true;
 }
 
@@ -362,12 +381,10 @@ bool ReadRowsRunLength(ByteCursor& in, ZM_BmpPlanes& planes, const Palette& pale
         ended = ended || fileRow >= planes.height;
     }
     for (std::size_t i = 0; i < indices.size(); ++i) {
-        const std::uint8_t index = indices[i];
-        if (index >= palette.Size())
-            return fail(" failed: palette index " + std::to_string(index) + " out of range.");
-        planes.red[i] = palette.red[index];
-        planes.green[i] = palette.green[index];
-        planes.blue[i] = palette.blue[index];
+        const std::size_t entry = palette.Entry(indices[i]);
+        planes.red[i] = palette.red[entry];
+        planes.green[i] = palette.green[entry];
+        planes.blue[i] = palette.blue[entry];
     }
     return true;
 }
@@ -403,7 +420,7 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
         return false;
 
     InfoHeader header;
-    if (!ReadInfoHeader(in, header) || header.size < kInfoHeaderBytes) {
+    if (!ReadInfoHeader(in, header)) {
         Print(FatalPrefix() + "  BMP_HEADER2_READ failed.\n");
         return false;
     }
@@ -414,14 +431,17 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
         return false;
     }
     // 8- and 4-bit files may be run-length coded (compression 1 and 2); 16- and 32-bit files may
-    // place their colours by masks (compression 3).
+    // place their colours by masks (compression 3), and their opacity too (compression 6).
     constexpr std::uint32_t kRunLength8 = 1;
     constexpr std::uint32_t kRunLength4 = 2;
     constexpr std::uint32_t kBitFields = 3;
+    constexpr std::uint32_t kAlphaBitFields = 6;
     const bool runLength = (bits == 8 && header.compression == kRunLength8)
         || (bits == 4 && header.compression == kRunLength4);
     const bool masked = bits == 16 || bits == 32;
-    if (header.compression != 0 && !runLength && !(masked && header.compression == kBitFields)) {
+    const bool maskedByFile
+        = masked && (header.compression == kBitFields || header.compression == kAlphaBitFields);
+    if (header.compression != 0 && !runLength && !maskedByFile) {
         Print(FatalPrefix() + "  Unrecognized value of COMPRESSION = " + std::to_string(header.compression)
               + "\n");
         return false;
@@ -433,11 +453,39 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
         return false;
     }
 
-    // The palette sits between the information header (of whatever length) and the pixel data.
-    // An 8-bit file that counts 0 colours still carries all 256 when there is room for them; a
+    // The colour masks of a 16- or 32-bit file follow the 40 bytes of the basic header, inside a
+    // longer header or after the basic one (three, or four with opacity). Without them a 32-bit
+    // pixel is B, G, R and a fourth byte, a 16-bit one five bits each of R, G and B below an
+    // unused top bit. Under the basic header that fourth byte is opacity wherever it is not 0
+    // throughout, as other readers take it; a longer header, which could have given an alpha
+    // mask and did not, leaves it unused.
+    std::array<std::uint32_t, 4> masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    if (bits == 16)
+        masks = {0x7C00, 0x03E0, 0x001F, 0};
+    else if (header.size == kInfoHeaderBytes && !maskedByFile)
+        masks[3] = 0xFF000000;
+    std::uint64_t masksAfterHeader = 0;
+    if (maskedByFile) {
+        const bool alphaInHeader = header.size >= kAlphaMaskHeaderBytes;
+        const bool alphaAfterHeader
+            = header.size == kInfoHeaderBytes && header.compression == kAlphaBitFields;
+        if (header.size == kInfoHeaderBytes)
+            masksAfterHeader = alphaAfterHeader ? 16 : 12;
+        in.Seek(kFileHeaderBytes + kInfoHeaderBytes);
+        if (!in.U32(masks[0]) || !in.U32(masks[1]) || !in.U32(masks[2])
+            || ((alphaInHeader || alphaAfterHeader) && !in.U32(masks[3]))) {
+            Print(FatalPrefix() + "  BMP_MASKS_READ failed.\n");
+            return false;
+        }
+    }
+
+    // The palette sits between the headers (of whatever length) and the pixel data. An 8-bit
+    // file that counts 0 colours still carries all 256 when there is room for them; a
     // true-colour file's palette (if any) is not needed.
-    const std::uint64_t paletteStart = kFileHeaderBytes + static_cast<std::uint64_t>(header.size);
-    const std::uint64_t room = dataOffset >= paletteStart ? (dataOffset - paletteStart) / 4 : 0;
+    const int entryBytes = header.size == kCoreHeaderBytes ? 3 : 4;
+    const std::uint64_t paletteStart
+        = kFileHeaderBytes + static_cast<std::uint64_t>(header.size) + masksAfterHeader;
+    const std::uint64_t room = dataOffset >= paletteStart ? (dataOffset - paletteStart) / entryBytes : 0;
     const bool indexed = bits <= 8;
     const std::uint64_t most = std::uint64_t {1} << std::min(bits, 8);
     std::uint64_t entries = header.coloursUsed;
@@ -447,22 +495,9 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
         Print(FatalPrefix() + "  BMP_PALETTE_READ failed.\n");
         return false;
     }
-    // The colour masks of a 16- or 32-bit file follow the 40 bytes of the basic header, inside a
-    // longer header or after the basic one; without them a 32-bit pixel is B, G, R and an unused
-    // byte, a 16-bit one five bits each of R, G and B below an unused top bit.
-    std::array<std::uint32_t, 3> masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
-    if (bits == 16)
-        masks = {0x7C00, 0x03E0, 0x001F};
-    if (masked && header.compression == kBitFields) {
-        in.Seek(kFileHeaderBytes + kInfoHeaderBytes);
-        if (!in.U32(masks[0]) || !in.U32(masks[1]) || !in.U32(masks[2])) {
-            Print(FatalPrefix() + "  BMP_MASKS_READ failed.\n");
-            return false;
-        }
-    }
     in.Seek(paletteStart);
     Palette palette;
-    if (indexed && !ReadPalette(in, entries, palette))
+    if (indexed && !ReadPalette(in, entries, entryBytes, palette))
         return false;
     if ((bits < 8 || runLength) && palette.Size() == 0) {
         Print(FatalPrefix() + "  A " + std::to_string(bits) + "-bit file without a palette.\n");
@@ -524,14 +559,20 @@ bool CZM_ImageBmp::DecodeMemory(std::span<const std::uint8_t> data)
     if (!ReadBmpData(data, planes))
         return false;
     const std::size_t count = planes.red.size();
-    std::vector<std::uint8_t> block(count * 3);
+    const bool withAlpha = !planes.alpha.empty();
+    const std::size_t step = withAlpha ? 4 : 3;
+    std::vector<std::uint8_t> block(count * step);
     for (std::size_t i = 0; i < count; ++i) {
-        block[i * 3] = planes.red[i];
-        block[i * 3 + 1] = planes.green[i];
-        block[i * 3 + 2] = planes.blue[i];
+        std::uint8_t* out = &block[i * step];
+        out[0] = planes.red[i];
+        out[1] = planes.green[i];
+        out[2] = planes.blue[i];
+        if (withAlpha)
+            out[3] = planes.alpha[i];
     }
-    if (!Create(planes.width, planes.height, 24, std::move(block)))
+    if (!Create(planes.width, planes.height, static_cast<int>(step * 8), std::move(block)))
         return false;
+    SetHasAlpha(withAlpha);
     constexpr int kUnstated = 72;
     const int x = marlo::images::DotsPerInch(planes.xPixelsPerMetre);
     const int y = marlo::images::DotsPerInch(planes.yPixelsPerMetre);

@@ -1,8 +1,8 @@
 // Windows bitmap files: read as imported pictures, written as image exports, as the bitmap
 // tracers' input and as the 1-bit thumbnails of cutting-machine files. The reader takes 1-, 4-,
 // 8-, 16-, 24- and 32-bit files, run-length coded 4- and 8-bit ones, and 16- and 32-bit ones with
-// colour masks (alpha is not read), with BITMAPINFOHEADER or a later, longer header, and prints
-// what stops it on standard output.
+// colour and alpha masks, with the 12-byte core header, BITMAPINFOHEADER or a later, longer
+// header, and prints what stops it on standard output.
 #pragma once
 
 #include "foundation/images/image.h"
@@ -16,16 +16,18 @@ class CZM_ImageBmp : public CZM_Image {
 public:
     /// Also forgets width, height and depth.
     void FreePixels() override;
-    /// Reads a BMP file into a 24-bit image at the file's resolution (72 dpi on an axis it leaves
-    /// at 0); on failure the image keeps its previous pixels.
+    /// Reads a BMP file into a 24-bit image, or a 32-bit one with straight alpha when the file
+    /// carries opacity, at the file's resolution (72 dpi on an axis it leaves at 0); on failure the
+    /// image keeps its previous pixels.
     [[nodiscard]] bool LoadFile(const std::filesystem::path& path) override;
     /// The same from a BMP held in memory.
     [[nodiscard]] bool DecodeMemory(std::span<const std::uint8_t> data);
 };
 
-/// A decoded BMP as three planes of width × height samples, rows from the top of the picture.
-/// bitsPerPixel is 24 for true-colour and palette files and 8 for 8-bit files without a palette
-/// (whose green and blue planes equal the red one).
+/// A decoded BMP as three planes of width × height samples, rows from the top of the picture, and
+/// a fourth of opacity (255 opaque) when the file carries one. bitsPerPixel is 24 for true-colour
+/// and palette files and 8 for 8-bit files without a palette (whose green and blue planes equal
+/// the red one).
 struct ZM_BmpPlanes {
     int width = 0;
     int height = 0;
@@ -35,6 +37,7 @@ struct ZM_BmpPlanes {
     std::vector<std::uint8_t> red;
     std::vector<std::uint8_t> green;
     std::vector<std::uint8_t> blue;
+    std::vector<std::uint8_t> alpha;  // empty: the picture is opaque
 };
 
 /// The same from memory.

@@ -3,6 +3,8 @@
 #include "foundation/images/bmp_image.h"
 #include "foundation/images/image_file_bytes.h"
 
+#include <algorithm>
+
 bool CZM_MediaImporterBmp::Open(const std::filesystem::path& path)
 {
     FreePicture();
@@ -11,9 +13,18 @@ bool CZM_MediaImporterBmp::Open(const std::filesystem::path& path)
         return false;
     const int width = image.GetWidth();
     const int height = image.GetHeight();
+    const int depth = image.GetBitsPerPixel();
     xResolution_ = image.GetXResolution();
     yResolution_ = image.GetYResolution();
-    SetPicture(width, height, 24, image.DetachPixels());
+    std::vector<std::uint8_t> pixels = image.DetachPixels();
+    // Clear pixels come out white, as the other importers give them.
+    if (depth == 32) {
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            if (pixels[i + 3] == 0)
+                std::fill_n(&pixels[i], 3, std::uint8_t {255});
+        }
+    }
+    SetPicture(width, height, depth, std::move(pixels));
     return true;
 }
 

@@ -1,5 +1,5 @@
 // The BMP importer: reads through CZM_ImageBmp, at the resolution the file records (72 dpi on an
-// axis where it records none).
+// axis where it records none). A picture with opacity comes in at 32 bits, its clear pixels white.
 #pragma once
 
 #include "foundation/images/media_importer.h"
@@ -19,7 +19,7 @@ public:
 
 protected:
     const char* CodecName() const override { return "BMP"; }
-    void BeforeMakeImage(CZM_Image& image) const override { image.SetHasAlpha(false); }
+    void BeforeMakeImage(CZM_Image& image) const override { image.SetHasAlpha(GetDepth() == 32); }
     void AfterMakeImage(CZM_Image& image) const override;
 
 private:

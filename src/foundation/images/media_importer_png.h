@@ -1,5 +1,6 @@
-// The PNG importer. Fully transparent pixels come out white (A = 0), and a picture with a bKGD
-// colour is composited on it and then keyed: its pixels of exactly that colour become transparent.
+// The PNG importer. Fully transparent pixels come out white (A = 0). A picture with alpha keeps
+// it; an opaque picture with a bKGD colour is keyed: its pixels of exactly that colour become
+// transparent.
 #pragma once
 
 #include "foundation/images/media_importer.h"

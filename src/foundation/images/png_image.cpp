@@ -93,11 +93,11 @@ void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& resu
         png_set_expand(png);
     if (result.colorType == PNG_COLOR_TYPE_GRAY || result.colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
+    // The background colour is only recorded: composited under the picture it would take away
+    // the transparency the file has, and the page it lands on is the picture's background.
     png_color_16p background = nullptr;
-    if (png_get_bKGD(png, info, &background) && background) {
-        png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+    if (png_get_bKGD(png, info, &background) && background)
         result.background = BackgroundSamples(*background, result.colorType, bitDepth);
-    }
     double fileGamma = 0.0;
     if (png_get_gAMA(png, info, &fileGamma) && fileGamma > 0.0)
         png_set_gamma(png, 2.2, fileGamma);

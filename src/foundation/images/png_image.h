@@ -14,9 +14,9 @@
 #include <vector>
 
 /// A PNG decoded by libpng with the program's transformations: 16-bit samples stripped, palettes,
-/// low depths and transparency chunks expanded, grey made RGB, a bKGD colour composited under the
-/// picture (which then has no alpha), a gAMA chunk corrected for a 2.2 screen. Shared by
-/// CZM_ImagePng and the PNG media importer.
+/// low depths and transparency chunks expanded, grey made RGB, a gAMA chunk corrected for a 2.2
+/// screen; a bKGD colour is recorded, and the picture keeps its own alpha. Shared by CZM_ImagePng
+/// and the PNG media importer.
 struct ZM_PngDecoded {
     int width = 0;
     int height = 0;

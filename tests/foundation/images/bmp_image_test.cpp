@@ -72,7 +72,7 @@ TEST(BmpImageTest, ReadsTheLayoutsInUse)
         // Packed indices from the high bits of each byte.
         {"1 bit", {3, 1, 1, 0, 40, 2, kRedBlue, 0, {0x40, 0, 0, 0}}, {255, 0, 0, 0, 0, 255, 255, 0, 0}},
         {"4 bits", {3, 1, 4, 0, 40, 2, kRedBlue, 0, {0x01, 0x00, 0, 0}}, {255, 0, 0, 0, 0, 255, 255, 0, 0}},
-        {"32 bits, B G R and an unused byte", {1, 1, 32, 0, 40, 0, {}, 0, {1, 2, 3, 4}}, {3, 2, 1}},
+        {"32 bits, B G R and a fourth byte of 0", {1, 1, 32, 0, 40, 0, {}, 0, {1, 2, 3, 0}}, {3, 2, 1}},
         // Masks after the header (where a palette would be) put red in the low byte.
         {"32 bits with colour masks",
          {1, 1, 32, 3, 40, 0, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0}, 0, {1, 2, 3, 4}},
@@ -96,11 +96,83 @@ TEST(BmpImageTest, ReadsTheLayoutsInUse)
         {"4 bits run-length coded",
          {6, 1, 4, 2, 40, 2, kRedBlue, 0, {3, 0x10, 0, 3, 0x01, 0x10, 0, 1}},
          RedBlue("BRBRBB")},
+        // The oldest header: 16-bit sides and palette entries of three bytes, B, G, R.
+        {"core header, 24 bits", {1, 1, 24, 0, 12, 0, {}, 0, {1, 2, 3, 0}}, {3, 2, 1}},
+        {"core header, 8 bits", {2, 1, 8, 0, 12, 0, {0, 0, 255, 255, 0, 0}, 0, {1, 0, 0, 0}}, RedBlue("BR")},
+        // An index past a short palette takes its first entry.
+        {"8 bits, index past the palette", {2, 1, 8, 0, 40, 2, kRedBlue, 0, {9, 1, 0, 0}}, RedBlue("RB")},
+        {"4 bits, index past the palette", {2, 1, 4, 0, 40, 2, kRedBlue, 0, {0xF1, 0, 0, 0}}, RedBlue("RB")},
+        {"run-length index past the palette",
+         {2, 1, 8, 1, 40, 2, kRedBlue, 0, {1, 7, 1, 1, 0, 1}},
+         RedBlue("RB")},
     };
     for (const Case& c : cases) {
         CZM_ImageBmp image;
         ASSERT_TRUE(image.DecodeMemory(MakeBmp(c.file))) << c.name;
         EXPECT_EQ(image.GetBitsPerPixel(), 24) << c.name;
+        EXPECT_EQ(PixelsOf(image), c.expect) << c.name;
+    }
+}
+
+TEST(BmpImageTest, ReadsOpacityWhereTheFileGivesIt)
+{
+    struct Case {
+        const char* name;
+        BmpFixture file;
+        int bits;
+        Bytes expect;  // R, G, B (and A) rows from the top
+    };
+    const Bytes twoPixels = {1, 2, 3, 0, 4, 5, 6, 128};  // B, G, R and a fourth byte
+    const Bytes clearPixels = {1, 2, 3, 0, 4, 5, 6, 0};
+    const std::vector<std::uint32_t> withAlpha = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    const auto after = [](std::vector<std::uint32_t> masks) {
+        Bytes bytes;
+        for (const std::uint32_t mask : masks)
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(mask >> (8 * i)));
+        return bytes;
+    };
+    const std::vector<Case> cases = {
+        {"32 bits under the basic header: the fourth byte",
+         {2, 1, 32, 0, 40, 0, {}, 0, twoPixels},
+         32,
+         {3, 2, 1, 0, 6, 5, 4, 128}},
+        {"... but not where it is 0 throughout",
+         {2, 1, 32, 0, 40, 0, {}, 0, clearPixels},
+         24,
+         {3, 2, 1, 6, 5, 4}},
+        {"a longer header without masks leaves it unused",
+         {2, 1, 32, 0, 124, 0, {}, 0, twoPixels, withAlpha},
+         24,
+         {3, 2, 1, 6, 5, 4}},
+        {"masks in a version 4 header",
+         {2, 1, 32, 3, 108, 0, {}, 0, twoPixels, withAlpha},
+         32,
+         {3, 2, 1, 0, 6, 5, 4, 128}},
+        {"an alpha mask that is 0 throughout",
+         {2, 1, 32, 3, 124, 0, {}, 0, clearPixels, withAlpha},
+         24,
+         {3, 2, 1, 6, 5, 4}},
+        {"four masks after the basic header",
+         {2, 1, 32, 6, 40, 0, after(withAlpha), 0, twoPixels},
+         32,
+         {3, 2, 1, 0, 6, 5, 4, 128}},
+        // Four bits each of A, R, G and B: 0x8F0F is half-opaque magenta.
+        {"16 bits, 4-4-4-4",
+         {1, 1, 16, 3, 124, 0, {}, 0, {0x0F, 0x8F, 0, 0}, {0x0F00, 0x00F0, 0x000F, 0xF000}},
+         32,
+         {255, 0, 255, 136}},
+        // One bit of opacity over five each of R, G and B.
+        {"16 bits, 1-5-5-5",
+         {2, 1, 16, 3, 56, 0, {}, 0, {0x00, 0x7C, 0x00, 0xFC}, {0x7C00, 0x03E0, 0x001F, 0x8000}},
+         32,
+         {255, 0, 0, 0, 255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        CZM_ImageBmp image;
+        ASSERT_TRUE(image.DecodeMemory(MakeBmp(c.file))) << c.name;
+        EXPECT_EQ(image.GetBitsPerPixel(), c.bits) << c.name;
+        EXPECT_EQ(image.HasAlpha(), c.bits == 32) << c.name;
         EXPECT_EQ(PixelsOf(image), c.expect) << c.name;
     }
 }
@@ -121,10 +193,9 @@ TEST(BmpImageTest, RefusesWhatItCannotReadRight)
         {"1 bit without a palette", MakeBmp({1, 1, 1, 0, 40, 0, {}, 0, {0, 0, 0, 0}}), "without a palette"},
         {"run-length 24 bits", MakeBmp({1, 1, 24, 1, 40, 0, {}, 0, {1, 2, 3, 0}}), "COMPRESSION = 1"},
         {"run-length codes cut short", MakeBmp({1, 2, 8, 1, 40, 2, kRedBlue, 0, {1, 0, 0, 0}}), "codes end"},
-        {"run-length index past the palette", MakeBmp({1, 1, 8, 1, 40, 2, kRedBlue, 0, {1, 2, 0, 1}}),
-         "out of range"},
-        {"core header", MakeBmp({1, 1, 24, 0, 12, 0, {}, 0, {1, 2, 3, 0}}), "BMP_HEADER2_READ failed"},
-        {"index past the palette", MakeBmp({1, 1, 8, 0, 40, 2, kRedBlue, 0, {2, 0, 0, 0}}), "out of range"},
+        {"a header of 20 bytes", MakeBmp({1, 1, 24, 0, 20, 0, {}, 0, {1, 2, 3, 0}}),
+         "BMP_HEADER2_READ failed"},
+        {"colour masks missing", MakeBmp({1, 1, 32, 3, 40, 0, {}, 0, {}}), "BMP_MASKS_READ failed"},
         {"no width", MakeBmp({0, 1, 24, 0, 40, 0, {}, 0, {}}), "Unusable image size"},
         {"short padding",
          [] {

@@ -261,16 +261,26 @@ std::vector<std::uint8_t> MakeBmp(const BmpFixture& f)
     Put32(out, 0);
     Put32(out, offset);
     Put32(out, f.headerSize);
-    Put32(out, static_cast<std::uint32_t>(f.width));
-    Put32(out, static_cast<std::uint32_t>(f.height));
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(f.bitsPerPixel));
-    Put32(out, f.compression);
-    Put32(out, static_cast<std::uint32_t>(f.rows.size()));
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, f.coloursUsed);
-    Put32(out, 0);
+    if (f.headerSize == 12) {
+        // The core header: 16-bit sides, planes and depth only.
+        Put16(out, static_cast<std::uint32_t>(f.width));
+        Put16(out, static_cast<std::uint32_t>(f.height));
+        Put16(out, 1);
+        Put16(out, static_cast<std::uint32_t>(f.bitsPerPixel));
+    } else {
+        Put32(out, static_cast<std::uint32_t>(f.width));
+        Put32(out, static_cast<std::uint32_t>(f.height));
+        Put16(out, 1);
+        Put16(out, static_cast<std::uint32_t>(f.bitsPerPixel));
+        Put32(out, f.compression);
+        Put32(out, static_cast<std::uint32_t>(f.rows.size()));
+        Put32(out, 2835);
+        Put32(out, 2835);
+        Put32(out, f.coloursUsed);
+        Put32(out, 0);
+        for (const std::uint32_t mask : f.headerMasks)
+            Put32(out, mask);
+    }
     out.resize(14 + f.headerSize, 0);
     out.insert(out.end(), f.palette.begin(), f.palette.end());
     out.insert(out.end(), f.gapBeforePixels, 0xEE);

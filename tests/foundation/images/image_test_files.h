@@ -83,6 +83,7 @@ struct BmpFixture {
     std::vector<std::uint8_t> palette;  // 4 bytes per entry, B, G, R, A, as stored
     std::uint32_t gapBeforePixels = 0;  // bytes between the palette and the pixel data
     std::vector<std::uint8_t> rows;  // as stored, padding included
+    std::vector<std::uint32_t> headerMasks;  // R, G, B (and A) masks inside a header longer than 40 bytes
 };
 std::vector<std::uint8_t> MakeBmp(const BmpFixture& fixture);
 

@@ -287,6 +287,13 @@ TEST_F(MediaImporterTest, PngAlphaAndBackgroundKeying)
     EXPECT_EQ(image.GetXResolution(), 72);
     EXPECT_EQ(image.GetYResolution(), 300);
 
+    // A background colour takes nothing from a picture that has alpha of its own.
+    rgba.background = std::array<std::uint16_t, 3> {3, 2, 1};
+    Write(dir_ / "b.png", marlo::test::MakePng(rgba));
+    ASSERT_TRUE(importer->Open(dir_ / "b.png"));
+    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
+    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 0, 1, 2, 3, 128}));
+
     marlo::test::PngFixture keyed {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 255, 255, 250, 255, 255}};
     keyed.background = std::array<std::uint16_t, 3> {255, 255, 255};
     Write(dir_ / "k.png", marlo::test::MakePng(keyed));
@@ -333,22 +340,40 @@ TEST_F(MediaImporterTest, PngBackgroundIsReadInTheFilesOwnDepth)
     EXPECT_EQ(png.GetAlphaMask(), (Bytes {0, 0, 0, 0, 255, 255, 255, 255}));
 }
 
-TEST_F(MediaImporterTest, GifTransparencyComesInAsAlpha)
+TEST_F(MediaImporterTest, GifAndBmpTransparencyComesInAsAlphaWithClearPixelsWhite)
 {
     const std::vector<std::array<std::uint8_t, 3>> table = {{0, 0, 0}, {200, 10, 10}};
-    Write(dir_ / "t.gif", marlo::test::MakeGif(2, 1, 0, table, {{0, 0, 2, 1, false, {0, 1}, {}, 0}}));
-    auto importer = Import(dir_ / "t.gif");
-    ASSERT_NE(importer, nullptr);
-    EXPECT_EQ(importer->GetDepth(), 32);
-    CZM_Image image;
-    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
-    EXPECT_EQ(PixelsOf(image), (Bytes {255, 255, 255, 0, 200, 10, 10, 255}));
-    EXPECT_TRUE(image.HasAlpha());
-    Write(dir_ / "o.gif", marlo::test::MakeGif(2, 1, 0, table, {{0, 0, 2, 1, false, {0, 1}}}));
-    ASSERT_TRUE(importer->Open(dir_ / "o.gif"));
-    EXPECT_EQ(importer->GetDepth(), 24);
-    ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
-    EXPECT_FALSE(image.HasAlpha());
+    const struct {
+        const char* name;
+        Bytes clear;  // a clear pixel, then a red one that shows
+        Bytes opaque;  // the same without transparency
+        Bytes expect;
+    } cases[] = {
+        {"t.gif",
+         marlo::test::MakeGif(2, 1, 0, table, {{0, 0, 2, 1, false, {0, 1}, {}, 0}}),
+         marlo::test::MakeGif(2, 1, 0, table, {{0, 0, 2, 1, false, {0, 1}}}),
+         {255, 255, 255, 0, 200, 10, 10, 255}},
+        // B, G, R, A: the second pixel half-opaque.
+        {"t.bmp",
+         marlo::test::MakeBmp({2, 1, 32, 0, 40, 0, {}, 0, {1, 2, 3, 0, 10, 10, 200, 128}}),
+         EncodeBmpData(2, 1, 24, Bytes {1, 2, 3, 4, 5, 6}),
+         {255, 255, 255, 0, 200, 10, 10, 128}},
+    };
+    for (const auto& c : cases) {
+        Write(dir_ / c.name, c.clear);
+        auto importer = Import(dir_ / c.name);
+        ASSERT_NE(importer, nullptr) << c.name;
+        EXPECT_EQ(importer->GetDepth(), 32) << c.name;
+        CZM_Image image;
+        ASSERT_TRUE(importer->MakeImage(image, nullptr, 32)) << c.name;
+        EXPECT_EQ(PixelsOf(image), c.expect) << c.name;
+        EXPECT_TRUE(image.HasAlpha()) << c.name;
+        Write(dir_ / c.name, c.opaque);
+        ASSERT_TRUE(importer->Open(dir_ / c.name)) << c.name;
+        EXPECT_EQ(importer->GetDepth(), 24) << c.name;
+        ASSERT_TRUE(importer->MakeImage(image, nullptr, 32)) << c.name;
+        EXPECT_FALSE(image.HasAlpha()) << c.name;
+    }
 }
 
 TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsResolutionPerInchOrCentimetre)

@@ -73,16 +73,32 @@ TEST(PngImageTest, PaletteTransparencyBecomesAlpha)
     EXPECT_EQ(translucent.GetAlphaAt(2, 0), 0);
 }
 
-TEST(PngImageTest, BackgroundChunkFlattensAlpha)
+TEST(PngImageTest, BackgroundChunkIsRecordedAndAlphaKept)
 {
-    PngFixture file {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {200, 0, 0, 0}};
-    file.background = {{0, 0, 255}};
-    CZM_ImagePng image;
-    ASSERT_TRUE(image.DecodeMemory(MakePng(file)));
-    EXPECT_EQ(image.GetBitsPerPixel(), 24);
-    EXPECT_EQ(PixelsOf(image), (Bytes {0, 0, 255}));
-    ASSERT_TRUE(image.GetBackground().has_value());
-    EXPECT_EQ(*image.GetBackground(), (std::array<std::uint8_t, 3> {0, 0, 255}));
+    // A clear pixel and a half-opaque one over a blue background colour, in colour and in grey
+    // with alpha, and a palette picture whose transparency chunk makes one entry half-opaque.
+    PngFixture rgba {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {200, 0, 0, 0, 10, 20, 30, 128}};
+    PngFixture greyAlpha {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 0, 40, 128}};
+    PngFixture palette {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}};
+    palette.palette = {{255, 0, 0}, {0, 0, 255}};
+    palette.transparency = {128};
+    const struct {
+        const char* name;
+        PngFixture file;
+        Bytes expect;
+    } cases[] = {
+        {"RGBA", rgba, {200, 0, 0, 0, 10, 20, 30, 128}},
+        {"grey and alpha", greyAlpha, {200, 200, 200, 0, 40, 40, 40, 128}},
+        {"palette with transparency", palette, {255, 0, 0, 128, 0, 0, 255, 255}},
+    };
+    for (auto c : cases) {
+        c.file.background = {{0, 0, 255}};
+        CZM_ImagePng image;
+        ASSERT_TRUE(image.DecodeMemory(MakePng(c.file))) << c.name;
+        EXPECT_EQ(image.GetBitsPerPixel(), 32) << c.name;
+        EXPECT_EQ(PixelsOf(image), c.expect) << c.name;
+        ASSERT_TRUE(image.GetBackground().has_value()) << c.name;
+    }
 }
 
 TEST(PngImageTest, InterlacedFilesDecodeLikePlainOnes)
