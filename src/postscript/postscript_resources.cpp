@@ -73,14 +73,20 @@ void CZM_PostscriptVM_ResourceTable::Init()
         (void)AddCategory(name);
     }
     categories_["Category"]->PutText("Generic", MakeCategory());
+    auto cidInit = std::make_shared<CZM_PostscriptVM_Object_Dict>("CIDInit");
+    PopulateCidInitProcSet(*cidInit);
+    categories_["ProcSet"]->PutText("CIDInit", std::move(cidInit));
 }
 
 void CZM_PostscriptVM_ResourceTable::Clear()
 {
+    // The built-in dictionaries are emptied too: a file may have stored them in themselves.
     for (auto& [name, dict] : categories_) {
-        if (const CZM_PsRef* generic = dict->Lookup("Generic")) {
-            if (auto* inner = AsPsDict(*generic)) {
-                inner->Clear();
+        for (std::string_view builtIn : {"Generic", "CIDInit"}) {
+            if (const CZM_PsRef* found = dict->Lookup(builtIn)) {
+                if (auto* inner = AsPsDict(*found)) {
+                    inner->Clear();
+                }
             }
         }
         dict->Clear();

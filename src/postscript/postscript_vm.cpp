@@ -449,11 +449,38 @@ bool CZM_PostscriptVM::ExecuteValue(const CZM_PsRef& value)
             return ExecuteObject(value);
         }
         break;
+    case CZM_PsKind::String:
+        if (value->IsExecutable()) {
+            return ExecuteString(static_cast<const CZM_PostscriptVM_Object_String&>(*value));
+        }
+        break;
     default:
         break;
     }
     Push(value->Duplicate());
     return true;
+}
+
+bool CZM_PostscriptVM::ExecuteString(const CZM_PostscriptVM_Object_String& string)
+{
+    CZM_PsDepthGuard guard(depth_);
+    if (depth_ > kMaxDepth) {
+        limited_ = true;
+        return Fail(CZM_PsError::LimitCheck);
+    }
+    // The text is copied: the program may overwrite its own string while it runs.
+    const std::string text(string.View());
+    CZM_PostscriptVM_Scanner scanner;
+    scanner.Attach(text);
+    for (;;) {
+        CZM_PsRef token = scanner.Next(*this);
+        if (!token) {
+            return scanner.GetError() == CZM_PsError::None ? true : Fail(scanner.GetError());
+        }
+        if (!ExecuteObject(std::move(token))) {
+            return false;
+        }
+    }
 }
 
 bool CZM_PostscriptVM::ExecuteProcedure(const CZM_PostscriptVM_Object_Array& procedure)

@@ -147,7 +147,8 @@ public:
     /// executed, procedures are pushed, marks build arrays and dictionaries. Takes the reference.
     [[nodiscard]] bool ExecuteObject(CZM_PsRef object);
     /// Executes a value found for a name, or by `exec` and the control operators: a procedure
-    /// runs, an operator acts, an executable name is looked up, anything else is pushed.
+    /// runs, an operator acts, an executable name is looked up, an executable string runs as
+    /// program text, anything else is pushed.
     [[nodiscard]] bool ExecuteValue(const CZM_PsRef& value);
 
     // ---- What operators use
@@ -208,6 +209,8 @@ private:
     bool RunSection(CZM_PsCommentKind end, bool recover);
     bool SkipSection(CZM_PsCommentKind end);
     bool ExecuteProcedure(const CZM_PostscriptVM_Object_Array& procedure);
+    /// Runs the tokens of an executable string, as the run loop runs those of the file.
+    bool ExecuteString(const CZM_PostscriptVM_Object_String& string);
     bool BuildDictionary();
     void EndRun();
     /// A step of work; false (LimitCheck) past the step limit.

@@ -123,11 +123,13 @@ void DrawFixture(cairo_t* cr)
     cairo_fill(cr);
 }
 
-void WriteCairo(const std::filesystem::path& path, bool pdf)
+enum class CairoFile { Eps, PostScript, Pdf };
+
+void WriteCairo(const std::filesystem::path& path, CairoFile kind)
 {
-    cairo_surface_t* surface = pdf ? cairo_pdf_surface_create(path.c_str(), 200, 150)
-                                   : cairo_ps_surface_create(path.c_str(), 200, 150);
-    if (!pdf) {
+    cairo_surface_t* surface = kind == CairoFile::Pdf ? cairo_pdf_surface_create(path.c_str(), 200, 150)
+                                                      : cairo_ps_surface_create(path.c_str(), 200, 150);
+    if (kind == CairoFile::Eps) {
         cairo_ps_surface_set_eps(surface, 1);
     }
     cairo_t* cr = cairo_create(surface);
@@ -544,14 +546,21 @@ TEST(PostscriptImport, CairoAndPdftopsFilesMatchGhostscript)
         GTEST_SKIP() << "Ghostscript is not installed";
     }
     const marlo::test::TempDir dir;
-    WriteCairo(dir / "cairo.eps", false);
-    WriteCairo(dir / "cairo.pdf", true);
-    std::vector<std::filesystem::path> files {dir / "cairo.eps"};
+    WriteCairo(dir / "cairo.eps", CairoFile::Eps);
+    // A page (not EPS) asks for a level 3 interpreter before it draws.
+    WriteCairo(dir / "cairo.ps", CairoFile::PostScript);
+    WriteCairo(dir / "cairo.pdf", CairoFile::Pdf);
+    std::vector<std::filesystem::path> files {dir / "cairo.eps", dir / "cairo.ps"};
     if (marlo::test::HasProgram("pdftops")) {
         ASSERT_EQ(marlo::test::RunProgram(
                       {"pdftops", "-eps", (dir / "cairo.pdf").string(), (dir / "pdftops.eps").string()}),
                   0);
         files.push_back(dir / "pdftops.eps");
+        // At level 3 the prolog builds character maps through the CIDInit procedure set.
+        ASSERT_EQ(marlo::test::RunProgram(
+                      {"pdftops", "-level3", (dir / "cairo.pdf").string(), (dir / "pdftops3.ps").string()}),
+                  0);
+        files.push_back(dir / "pdftops3.ps");
     }
     for (const auto& file : files) {
         CZM_TalvoObjectImporterPs importer;
@@ -641,7 +650,7 @@ TEST(PostscriptImport, PaintsAsGhostscriptRendersTheFile)
 TEST(PostscriptImport, AnIllustratorFileSavedAsPdfIsReadAsPdf)
 {
     const marlo::test::TempDir dir;
-    WriteCairo(dir / "drawing.ai", true);
+    WriteCairo(dir / "drawing.ai", CairoFile::Pdf);
     CZM_TalvoObjectImporterPs importer;
     EXPECT_TRUE(importer.Validate(dir / "drawing.ai"));
     auto root = importer.Import(dir / "drawing.ai", CZM_ImportFlags::None);

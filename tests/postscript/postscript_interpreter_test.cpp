@@ -64,7 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "(one) (two) 4 3"},
         StackCase {"<< /a 1 /b << /c 2 >> >> dup /b get /c get exch length", "2 2"},
         StackCase {"/Foo << /x 1 >> /ProcSet defineresource pop /Foo /ProcSet findresource /x get", "1"},
-        StackCase {"/p {add} bind def /p load 0 get type countdictstack languagelevel", "/operatortype 3 2"},
+        StackCase {"/p {add} bind def /p load 0 get type countdictstack languagelevel", "/operatortype 3 3"},
+        // A string made executable runs as program text; `token` reads one token off a string.
+        StackCase {"(3 4 add (x) {1}) cvx exec /n (2 dup) cvx def n", "7 (x) {1} 2 2"},
+        StackCase {"mark {version cvx exec} stopped {cleartomark (none)} {38 gt exch pop} ifelse", "false"},
+        StackCase {"( 12 {a b} rest) token 3 2 roll token ( ) token", "12 true (rest) {a b} true false"},
+        // A character map built in a prolog takes its entries and leaves nothing behind.
+        StackCase {"/CIDInit /ProcSet findresource begin 5 dict begin begincmap 1 begincodespacerange "
+                   "<0000> <ffff> endcodespacerange 1 begincidrange <0000> <ffff> 0 endcidrange endcmap "
+                   "end end 9",
+                   "9"},
         StackCase {"0.5 setgray currentrgbcolor 0 1 1 sethsbcolor currentrgbcolor",
                    "0.5 0.5 0.5 1.0 0.0 0.0"}));
 

@@ -2,6 +2,9 @@
 // dictionaries.
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
+#include "postscript/postscript_scanner.h"
+
+#include <algorithm>
 
 using namespace ps_operands;
 
@@ -346,12 +349,56 @@ bool OpAnchorSearch(CZM_PostscriptVM& vm)
     return Search(vm, true);
 }
 
+/// The next token of the scanner that is no comment; null at the end of its data.
+CZM_PsRef NextToken(CZM_PostscriptVM& vm, CZM_PostscriptVM_Scanner& scanner)
+{
+    for (;;) {
+        CZM_PsRef token = scanner.Next(vm);
+        if (!token || !token->Is(CZM_PsKind::CommentStructured)) {
+            return token;
+        }
+    }
+}
+
+/// `string token`: the rest of the string, the first token and true, or false when the string
+/// holds none. `file token`: the file's next token and true, or false at its end.
 bool OpToken(CZM_PostscriptVM& vm)
 {
-    if (!Consume(vm, 1)) {
+    CZM_PsRef source;
+    if (!PopAny(vm, source)) {
         return false;
     }
-    PushBool(vm, false);
+    if (const CZM_PostscriptVM_Object_String* string = AsPsString(source)) {
+        const std::string text(string->View());
+        CZM_PostscriptVM_Scanner scanner;
+        scanner.Attach(text);
+        CZM_PsRef token = NextToken(vm, scanner);
+        if (!token) {
+            if (scanner.GetError() != CZM_PsError::None) {
+                return vm.Fail(scanner.GetError());
+            }
+            PushBool(vm, false);
+            return true;
+        }
+        const auto used = static_cast<std::int64_t>(std::min(scanner.Position(), text.size()));
+        vm.Push(string->Interval(used, static_cast<std::int64_t>(text.size()) - used));
+        vm.Push(std::move(token));
+        PushBool(vm, true);
+        return true;
+    }
+    const auto* file = source->Is(CZM_PsKind::File)
+        ? static_cast<const CZM_PostscriptVM_Object_File*>(source.get())
+        : nullptr;
+    if (file == nullptr) {
+        return TypeError(vm);
+    }
+    CZM_PsRef token = file->Source() == CZM_PsFileSource::CurrentFile && file->Filters().empty()
+        ? NextToken(vm, vm.Scanner())
+        : nullptr;
+    if (token) {
+        vm.Push(std::move(token));
+    }
+    PushBool(vm, token != nullptr);
     return true;
 }
 

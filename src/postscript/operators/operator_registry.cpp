@@ -26,7 +26,7 @@ void PopulateSystemDict(CZM_PostscriptVM_Object_Dict& dict)
                 std::make_shared<CZM_PostscriptVM_Object_Operator>(entry.fn, std::string(entry.name)));
         }
     }
-    dict.PutText("languagelevel", MakePsInt(2));
+    dict.PutText("languagelevel", MakePsInt(3));
 }
 
 CZM_PsOperatorFn FindSystemOperator(std::string_view name)

@@ -31,8 +31,11 @@ std::span<const CZM_PsOperatorEntry> ResourceOperators();
 std::span<const CZM_PsOperatorEntry> FontOperators();
 std::span<const CZM_PsOperatorEntry> FileOperators();
 
-/// Fills "systemdict": every operator and "languagelevel" (the integer 2).
+/// Fills "systemdict": every operator and "languagelevel" (the integer 3).
 void PopulateSystemDict(CZM_PostscriptVM_Object_Dict& dict);
+/// Fills the "CIDInit" procedure set, a resource rather than part of "systemdict", with the
+/// operators that build character maps.
+void PopulateCidInitProcSet(CZM_PostscriptVM_Object_Dict& dict);
 /// Fills "systemai_dict" with the Illustrator operators.
 void PopulateAiDict(CZM_PostscriptVM_Object_Dict& dict);
 /// The operator registered under `name` in "systemdict", or null; for the Illustrator table's
