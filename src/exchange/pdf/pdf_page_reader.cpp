@@ -423,6 +423,9 @@ struct CZM_PdfPageReader::Impl {
     std::optional<CZM_PdfImageSpec> ImageSpec(const PdfObject& image);
     void DoImage(const PdfObject& image);
     void DoInlineImage(const CZM_PdfContentParser::InlineImage& inlineImage);
+    /// Places the decoded picture; a stencil mask whose every sample paints is a fill of its
+    /// square in the fill colour (the rules of typeset pages), and comes in as that outline.
+    void PaintPicture(const CZM_PdfImageSpec& spec, const CZM_Image& picture);
     void PlaceImage(const CZM_Image& picture);
 };
 
@@ -1541,7 +1544,7 @@ void CZM_PdfPageReader::Impl::DoImage(const PdfObject& image)
     }
     const auto picture = DecodePdfImage(*spec, mask ? &*mask : nullptr, stencilMask);
     if (picture)
-        PlaceImage(*picture);
+        PaintPicture(*spec, *picture);
 }
 
 void CZM_PdfPageReader::Impl::DoInlineImage(const CZM_PdfContentParser::InlineImage& inlineImage)
@@ -1608,7 +1611,26 @@ void CZM_PdfPageReader::Impl::DoInlineImage(const CZM_PdfContentParser::InlineIm
         return;
     spec.data = std::move(*data);
     if (const auto picture = DecodePdfImage(spec))
-        PlaceImage(*picture);
+        PaintPicture(spec, *picture);
+}
+
+void CZM_PdfPageReader::Impl::PaintPicture(const CZM_PdfImageSpec& spec, const CZM_Image& picture)
+{
+    const std::span<const std::uint8_t> pixels = picture.GetPixels();
+    bool solid = spec.stencil;
+    for (std::size_t i = 3; solid && i < pixels.size(); i += 4)
+        solid = pixels[i] == 255;
+    if (!solid) {
+        PlaceImage(picture);
+        return;
+    }
+    // The picture fills the unit square of its space.
+    MoveTo({0, 0});
+    LineTo({1, 0});
+    LineTo({1, 1});
+    LineTo({0, 1});
+    ClosePath();
+    Paint(true, false, false);
 }
 
 std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceFromValue(const CZM_PdfValue& value)

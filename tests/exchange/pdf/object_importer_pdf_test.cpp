@@ -376,6 +376,34 @@ TEST(PdfImport, InlineImagesAndTextAreReadPast)
     ExpectBox(*leaves[1], 50 * kPoint, 40 * kPoint, 60 * kPoint, 50 * kPoint);
 }
 
+TEST(PdfImport, StencilMasksThatPaintEverySampleAreFilledOutlines)
+{
+    // Typeset rules: a one-sample mask (its zero byte also reads as white space) under a thin
+    // matrix, inline and as an XObject, in the fill colour; a mask with a hole stays a picture.
+    marlo::test::TempDir dir;
+    TestPdf pdf;
+    const std::string zero(1, '\0');
+    const int rule = pdf.AddStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true", zero);
+    const int holed = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ImageMask true",
+                                    std::string("\x40", 1));
+    pdf.AddPage("0 0 1 rg q 180 0 0 -0.5 10 80 cm BI /IM true /W 1 /H 1 /BPC 1 ID " + zero
+                    + "\nEI Q 0 1 0 rg q 100 0 0 0.4 20 50 cm /Rule Do Q q 40 0 0 20 10 10 cm /Holed Do Q",
+                "<< /XObject << /Rule " + std::to_string(rule) + " 0 R /Holed " + std::to_string(holed)
+                    + " 0 R >> >>");
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = Read(importer, pdf.Build());
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 3u);
+    ASSERT_EQ(dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]), nullptr);
+    ExpectBox(*leaves[0], 10 * kPoint, 20 * kPoint, 190 * kPoint, 20.5 * kPoint);
+    EXPECT_EQ(FillOf(leaves[0]), 0xFFFF0000u);  // blue, as 0xAABBGGRR
+    ASSERT_EQ(dynamic_cast<CZM_TalvoObjectImage*>(leaves[1]), nullptr);
+    ExpectBox(*leaves[1], 20 * kPoint, 49.6 * kPoint, 120 * kPoint, 50 * kPoint);
+    EXPECT_EQ(FillOf(leaves[1]), 0xFF00FF00u);
+    EXPECT_NE(dynamic_cast<CZM_TalvoObjectImage*>(leaves[2]), nullptr);
+}
+
 TEST(PdfImport, RotationAndCropBoxSetTheFrame)
 {
     struct Case {
