@@ -169,6 +169,10 @@ public:
     CZM_PsRef pattern;
     /// The font dictionary `setfont` chose; null until one is set.
     CZM_PsRef font;
+    /// Illustrator's "W": the next path painted (every path up to "*U" inside a compound path)
+    /// also clips what follows; the outlines of a compound clip gather here until then.
+    bool aiClipNext = false;
+    CZM_PostscriptVM_Path aiCompoundClip;
 
 private:
     /// After closepath a segment starts a new subpath at the closed one's start.

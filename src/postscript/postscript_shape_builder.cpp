@@ -2,6 +2,7 @@
 
 #include "exchange/dash_style.h"
 #include "exchange/picture_tile_fill.h"
+#include "exchange/shading_ramp.h"
 #include "exchange/svg/svg_fill_rule.h"
 #include "foundation/color/color.h"
 #include "foundation/progress/work_limit.h"
@@ -11,6 +12,7 @@
 #include "objects/object_clip_shape.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipper_adapter.h"
+#include "objects/styles/gradient.h"
 #include "postscript/postscript_path.h"
 
 #include <algorithm>
@@ -78,6 +80,24 @@ void CZM_PostscriptShapeBuilder::PaintPathList2(const CZM_PostscriptVM_Path& pat
     Paint(path, true, 0.0);
     if (!evenOdd && last_ != nullptr)
         nonzero_.insert(last_);
+}
+
+void CZM_PostscriptShapeBuilder::PaintShadedPath(const CZM_PostscriptVM_Path& path,
+                                                 const CZM_TalvoGradient* gradient, bool cut)
+{
+    if (gradient != nullptr)
+        color_ = AverageStopColor(*gradient);
+    PaintPathList2(path);
+    if (last_ == nullptr || pageDone_)
+        return;
+    if (gradient != nullptr) {
+        CZM_TalvoGradient placed = *gradient;
+        placed.PlaceInSpace(CZM_Matrix::Scaling(kUnitsPerPoint, -kUnitsPerPoint));
+        (void)last_->SetFillGradient(&placed, nullptr);
+        last_->SetFillType(CZM_FillType::Gradient);
+    }
+    if (!cut)
+        last_->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
 }
 
 namespace {

@@ -57,6 +57,11 @@ public:
     /// cell averages to.
     [[nodiscard]] bool PaintTiledPath(const CZM_PostscriptVM_Path& path, const CZM_PsTiling& tiling,
                                       const CZM_PsCellPainting& paintCell) override;
+    /// The outline filled with the gradient (placed from device space into internal units), its
+    /// plain colour the gradient's mean for views that show none; an area that is no outline of
+    /// the drawing (`cut` false) is printed but not cut.
+    void PaintShadedPath(const CZM_PostscriptVM_Path& path, const CZM_TalvoGradient* gradient,
+                         bool cut) override;
     /// A file of several pages comes in as its first page that paints anything: what later pages
     /// paint is not taken.
     void ShowPage() override { pageDone_ = pageDone_ || !shapes_.empty(); }

@@ -35,6 +35,7 @@
 
 class CZM_OutlineFont;
 class CZM_PostscriptVM_Painter;
+class CZM_TalvoGradient;
 
 /// A tiling pattern as a fill that uses it sees it: one cell of pattern space and the matrix that
 /// places pattern space on the device.
@@ -79,6 +80,16 @@ public:
         (void)paintCell;
         PaintPathList2(path);
         return true;
+    }
+    /// Fills the path with a smooth shading: the gradient laid in device space, or without one the
+    /// colour set before. `cut` is false for an area that only shows the shading, not an outline
+    /// the file drew. By default the path is filled in the colour set before it.
+    virtual void PaintShadedPath(const CZM_PostscriptVM_Path& path, const CZM_TalvoGradient* gradient,
+                                 bool cut)
+    {
+        (void)gradient;
+        (void)cut;
+        PaintPathList2(path);
     }
     /// `showpage`: the page painted so far is finished.
     virtual void ShowPage() { }

@@ -19,27 +19,9 @@
 namespace {
 
 using marlo::test::AsBytes;
-
-CZM_FillType FillType(const CZM_TalvoObject& object)
-{
-    CZM_FillType type {};
-    (void)object.GetFillType(type);
-    return type;
-}
-
-CZM_CutDrawType CutDrawType(const CZM_TalvoObject& object)
-{
-    CZM_CutDrawType type {};
-    (void)object.GetCutDrawType(type);
-    return type;
-}
-
-std::uint32_t FillColor(const CZM_TalvoObject& object)
-{
-    std::uint32_t color = 0;
-    (void)object.GetFillColor(color);
-    return color;
-}
+using marlo::test::CutDrawType;
+using marlo::test::FillColor;
+using marlo::test::FillType;
 
 /// An EPS file whose box is the disc or square its body paints.
 std::string Eps(std::string_view box, std::string_view body)

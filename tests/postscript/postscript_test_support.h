@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/images/png_image.h"
+#include "objects/object.h"
 #include "postscript/postscript_dict.h"
 #include "postscript/postscript_vm.h"
 #include "support/temp_dir.h"
@@ -87,6 +88,29 @@ inline PsRun RunPs(std::string_view body, CZM_PostscriptVM_Painter* painter = nu
     run.error = vm.GetError();
     run.stack = DescribeStack(vm.Operands());
     return run;
+}
+
+/// What an imported object reports of its fill and its cut.
+inline CZM_FillType FillType(const CZM_TalvoObject& object)
+{
+    CZM_FillType type {};
+    (void)object.GetFillType(type);
+    return type;
+}
+
+inline CZM_CutDrawType CutDrawType(const CZM_TalvoObject& object)
+{
+    CZM_CutDrawType type {};
+    (void)object.GetCutDrawType(type);
+    return type;
+}
+
+/// 0xAABBGGRR.
+inline std::uint32_t FillColor(const CZM_TalvoObject& object)
+{
+    std::uint32_t color = 0;
+    (void)object.GetFillColor(color);
+    return color;
 }
 
 /// Ghostscript's picture of an EPS file at 96 pixels per inch, framed by its box; nothing when

@@ -17,9 +17,9 @@ namespace marlo::test {
 
 /// The share of the reference's pixels that `root`, painted on white at the reference's size as a
 /// page is, paints clearly apart from it: antialiased edges may differ a little, a misplaced or
-/// miscoloured shape differs by more than 96 in some channel. A reference with transparency is
-/// seen on white. 1 when no surface can be made.
-inline double PaintedDifferingShare(CZM_TalvoObject& root, const CZM_ImagePng& reference)
+/// miscoloured shape differs by more than `tolerance` (96 unless given) in some channel. A
+/// reference with transparency is seen on white. 1 when no surface can be made.
+inline double PaintedDifferingShare(CZM_TalvoObject& root, const CZM_ImagePng& reference, int tolerance = 96)
 {
     const int width = reference.GetWidth();
     const int height = reference.GetHeight();
@@ -42,7 +42,7 @@ inline double PaintedDifferingShare(CZM_TalvoObject& root, const CZM_ImagePng& r
             auto onWhite = [alpha](int c) { return (c * alpha + 255 * (255 - alpha)) / 255; };
             const int d = std::max({std::abs(p[2] - onWhite(q[0])), std::abs(p[1] - onWhite(q[1])),
                                     std::abs(p[0] - onWhite(q[2]))});
-            different += d > 96;
+            different += d > tolerance;
         }
     }
     return static_cast<double>(different) / (static_cast<double>(width) * height);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 using PoDoFo::PdfObject;
 
@@ -31,8 +32,6 @@ double Interpolate(double x, double xMin, double xMax, double yMin, double yMax)
     return xMax == xMin ? yMin : yMin + (x - xMin) * (yMax - yMin) / (xMax - xMin);
 }
 
-std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PdfObjects& pdf, const PdfObject* object, int depth);
-
 /// A function of the dictionary kinds, which declare their domain and range.
 class Declared : public CZM_PdfFunction {
 public:
@@ -45,18 +44,14 @@ public:
 
 class Exponential : public Declared {
 public:
-    using Declared::Declared;
-    bool Read(const CZM_PdfObjects& pdf, const PdfObject* object)
-    {
-        c0_ = Numbers(pdf, pdf.Key(object, "C0"));
-        c1_ = Numbers(pdf, pdf.Key(object, "C1"));
-        if (c0_.empty())
-            c0_ = {0.0};
-        if (c1_.empty())
-            c1_ = {1.0};
-        n_ = pdf.NumberOr(pdf.Key(object, "N"), 1.0);
-        return c0_.size() == c1_.size() && std::isfinite(n_);
-    }
+    Exponential(std::vector<double> domain, std::vector<double> range, std::vector<double> c0,
+                std::vector<double> c1, double n)
+        : Declared(std::move(domain), std::move(range))
+        , c0_(c0.empty() ? std::vector<double> {0.0} : std::move(c0))
+        , c1_(c1.empty() ? std::vector<double> {1.0} : std::move(c1))
+        , n_(n)
+    { }
+    bool IsSound() const { return c0_.size() == c1_.size() && std::isfinite(n_); }
 
 protected:
     std::optional<std::vector<double>> Compute(std::span<const double> in) const override
@@ -80,22 +75,18 @@ private:
 
 class Stitching : public Declared {
 public:
-    using Declared::Declared;
-    bool Read(const CZM_PdfObjects& pdf, const PdfObject* object, int depth)
+    Stitching(std::vector<double> domain, std::vector<double> range, std::vector<double> bounds,
+              std::vector<double> encode, std::vector<std::unique_ptr<CZM_PdfFunction>> parts)
+        : Declared(std::move(domain), std::move(range))
+        , bounds_(std::move(bounds))
+        , encode_(std::move(encode))
+        , parts_(std::move(parts))
+    { }
+    bool IsSound() const
     {
-        const PdfObject* functions = pdf.Key(object, "Functions");
-        const std::size_t k = pdf.ArraySize(functions);
-        bounds_ = Numbers(pdf, pdf.Key(object, "Bounds"));
-        encode_ = Numbers(pdf, pdf.Key(object, "Encode"));
-        if (k == 0 || bounds_.size() + 1 != k || encode_.size() < 2 * k || domain_.size() != 2)
-            return false;
-        for (std::size_t i = 0; i < k; ++i) {
-            auto part = ReadFunction(pdf, pdf.Item(functions, i), depth + 1);
-            if (!part)
-                return false;
-            parts_.push_back(std::move(part));
-        }
-        return true;
+        const std::size_t k = parts_.size();
+        return k > 0 && bounds_.size() + 1 == k && encode_.size() >= 2 * k && domain_.size() == 2
+            && std::none_of(parts_.begin(), parts_.end(), [](const auto& part) { return part == nullptr; });
     }
 
 protected:
@@ -116,46 +107,57 @@ private:
     std::vector<std::unique_ptr<CZM_PdfFunction>> parts_;
 };
 
+/// How many samples a table of this size holds for `outputs` outputs; nothing past kMaxSamples
+/// or for a size that is not whole and positive.
+std::optional<std::size_t> SampleCount(const std::vector<double>& size, std::size_t outputs)
+{
+    std::size_t count = outputs;
+    for (const double s : size) {
+        if (!(s >= 1 && s <= static_cast<double>(CZM_PdfFunction::kMaxSamples)) || s != std::floor(s))
+            return std::nullopt;
+        count *= static_cast<std::size_t>(s);
+        if (count > CZM_PdfFunction::kMaxSamples)
+            return std::nullopt;
+    }
+    return count;
+}
+
+bool IsSampleWidth(int bits)
+{
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 12 || bits == 16 || bits == 24
+        || bits == 32;
+}
+
 /// A table of samples on a grid over the domain, read between its points multilinearly (cubic
 /// tables too: their curves differ from straight lines by less than one sample's step).
 class Sampled : public Declared {
 public:
     using Declared::Declared;
-    bool Read(const CZM_PdfObjects& pdf, const PdfObject* object)
+    bool Take(const std::vector<double>& size, int bits, std::vector<double> encode,
+              std::vector<double> decode, std::span<const std::uint8_t> bytes)
     {
         const std::size_t m = domain_.size() / 2;
         const std::size_t n = range_.size() / 2;
-        const std::vector<double> size = Numbers(pdf, pdf.Key(object, "Size"));
-        bits_ = static_cast<int>(pdf.NumberOr(pdf.Key(object, "BitsPerSample"), 0));
-        if (m == 0 || n == 0 || size.size() != m
-            || !(bits_ == 1 || bits_ == 2 || bits_ == 4 || bits_ == 8 || bits_ == 12 || bits_ == 16
-                 || bits_ == 24 || bits_ == 32))
+        const auto count = SampleCount(size, n);
+        if (m == 0 || n == 0 || size.size() != m || !IsSampleWidth(bits) || !count
+            || bytes.size() * 8 < *count * static_cast<std::size_t>(bits))
             return false;
-        std::size_t count = n;
-        for (const double s : size) {
-            if (!(s >= 1 && s <= static_cast<double>(kMaxSamples)))
-                return false;
+        bits_ = bits;
+        for (const double s : size)
             size_.push_back(static_cast<std::size_t>(s));
-            count *= size_.back();
-            if (count > kMaxSamples)
-                return false;
-        }
-        encode_ = Numbers(pdf, pdf.Key(object, "Encode"));
+        encode_ = std::move(encode);
         if (encode_.size() != 2 * m) {
             encode_.clear();
             for (const std::size_t s : size_)
                 encode_.insert(encode_.end(), {0.0, static_cast<double>(s - 1)});
         }
-        decode_ = Numbers(pdf, pdf.Key(object, "Decode"));
+        decode_ = std::move(decode);
         if (decode_.size() != 2 * n)
             decode_ = range_;
-        const auto data = pdf.StreamData(object, (count * static_cast<std::size_t>(bits_) + 7) / 8 + 4096);
-        if (!data || data->jpeg || data->bytes.size() * 8 < count * static_cast<std::size_t>(bits_))
-            return false;
         const double top = std::ldexp(1.0, bits_) - 1.0;
-        samples_.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            samples_[i] = static_cast<float>(Sample(data->bytes, i) / top);
+        samples_.resize(*count);
+        for (std::size_t i = 0; i < *count; ++i)
+            samples_[i] = static_cast<float>(Sample(bytes, i) / top);
         return true;
     }
 
@@ -200,7 +202,7 @@ protected:
 
 private:
     /// The i-th sample of the packed, big-endian bit stream.
-    std::uint32_t Sample(const std::vector<std::uint8_t>& bytes, std::size_t i) const
+    std::uint32_t Sample(std::span<const std::uint8_t> bytes, std::size_t i) const
     {
         const std::size_t bit = i * static_cast<std::size_t>(bits_);
         std::uint32_t v = 0;
@@ -251,15 +253,13 @@ private:
 /// One one-output function per colour component.
 class Components : public CZM_PdfFunction {
 public:
-    bool Read(const CZM_PdfObjects& pdf, const PdfObject* array, int depth)
+    explicit Components(std::vector<std::unique_ptr<CZM_PdfFunction>> parts)
+        : parts_(std::move(parts))
+    { }
+    bool IsSound() const
     {
-        for (std::size_t i = 0; i < pdf.ArraySize(array); ++i) {
-            auto part = ReadFunction(pdf, pdf.Item(array, i), depth + 1);
-            if (!part)
-                return false;
-            parts_.push_back(std::move(part));
-        }
-        return !parts_.empty();
+        return !parts_.empty()
+            && std::none_of(parts_.begin(), parts_.end(), [](const auto& part) { return part == nullptr; });
     }
 
 protected:
@@ -290,33 +290,77 @@ bool SoundPairs(const std::vector<double>& pairs)
     return true;
 }
 
+/// A domain and range every kind of dictionary function can take.
+bool SoundDeclaration(const std::vector<double>& domain, const std::vector<double>& range)
+{
+    return domain.size() >= 2 && domain.size() <= 2 * CZM_PdfFunction::kMaxInputs && SoundPairs(domain)
+        && SoundPairs(range);
+}
+
+template <class Function> std::unique_ptr<CZM_PdfFunction> IfSound(std::unique_ptr<Function> function)
+{
+    if (!function->IsSound())
+        return nullptr;
+    return function;
+}
+
+std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PdfObjects& pdf, const PdfObject* object, int depth);
+
+std::vector<std::unique_ptr<CZM_PdfFunction>> ReadParts(const CZM_PdfObjects& pdf, const PdfObject* array,
+                                                        int depth)
+{
+    std::vector<std::unique_ptr<CZM_PdfFunction>> parts;
+    for (std::size_t i = 0; i < pdf.ArraySize(array); ++i) {
+        auto part = ReadFunction(pdf, pdf.Item(array, i), depth + 1);
+        if (!part)
+            return {};
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+std::unique_ptr<CZM_PdfFunction> ReadSampled(const CZM_PdfObjects& pdf, const PdfObject* object,
+                                             std::vector<double> domain, std::vector<double> range)
+{
+    const std::vector<double> size = Numbers(pdf, pdf.Key(object, "Size"));
+    const int bits = static_cast<int>(pdf.NumberOr(pdf.Key(object, "BitsPerSample"), 0));
+    const auto count = SampleCount(size, range.size() / 2);
+    if (!count || !IsSampleWidth(bits))
+        return nullptr;
+    const auto data = pdf.StreamData(object, (*count * static_cast<std::size_t>(bits) + 7) / 8 + 4096);
+    if (!data || data->jpeg)
+        return nullptr;
+    return CZM_PdfFunction::MakeSampled(std::move(domain), std::move(range), size, bits,
+                                        Numbers(pdf, pdf.Key(object, "Encode")),
+                                        Numbers(pdf, pdf.Key(object, "Decode")), data->bytes);
+}
+
 std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PdfObjects& pdf, const PdfObject* object, int depth)
 {
     object = pdf.Resolve(object);
     if (object == nullptr || depth > kMaxDepth)
         return nullptr;
-    if (pdf.IsArray(object)) {
-        auto function = std::make_unique<Components>();
-        return function->Read(pdf, object, depth) ? std::move(function) : nullptr;
-    }
-    const std::vector<double> domain = Numbers(pdf, pdf.Key(object, "Domain"));
-    const std::vector<double> range = Numbers(pdf, pdf.Key(object, "Range"));
-    if (domain.size() < 2 || domain.size() > 2 * CZM_PdfFunction::kMaxInputs || !SoundPairs(domain)
-        || !SoundPairs(range))
+    if (pdf.IsArray(object))
+        return CZM_PdfFunction::MakeComponents(ReadParts(pdf, object, depth));
+    std::vector<double> domain = Numbers(pdf, pdf.Key(object, "Domain"));
+    std::vector<double> range = Numbers(pdf, pdf.Key(object, "Range"));
+    if (!SoundDeclaration(domain, range))
         return nullptr;
     const int type = static_cast<int>(pdf.NumberOr(pdf.Key(object, "FunctionType"), -1));
     switch (type) {
-    case 0: {
-        auto function = std::make_unique<Sampled>(domain, range);
-        return function->Read(pdf, object) ? std::move(function) : nullptr;
-    }
-    case 2: {
-        auto function = std::make_unique<Exponential>(domain, range);
-        return function->Read(pdf, object) ? std::move(function) : nullptr;
-    }
+    case 0:
+        return ReadSampled(pdf, object, std::move(domain), std::move(range));
+    case 2:
+        return CZM_PdfFunction::MakeExponential(
+            std::move(domain), std::move(range), Numbers(pdf, pdf.Key(object, "C0")),
+            Numbers(pdf, pdf.Key(object, "C1")), pdf.NumberOr(pdf.Key(object, "N"), 1.0));
     case 3: {
-        auto function = std::make_unique<Stitching>(domain, range);
-        return function->Read(pdf, object, depth) ? std::move(function) : nullptr;
+        auto parts = ReadParts(pdf, pdf.Key(object, "Functions"), depth);
+        if (parts.empty())
+            return nullptr;
+        return CZM_PdfFunction::MakeStitching(std::move(domain), std::move(range),
+                                              Numbers(pdf, pdf.Key(object, "Bounds")),
+                                              Numbers(pdf, pdf.Key(object, "Encode")), std::move(parts));
     }
     case 4: {
         auto function = std::make_unique<Calculator>(domain, range);
@@ -328,6 +372,47 @@ std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PdfObjects& pdf, const P
 }
 
 }  // namespace
+
+std::unique_ptr<CZM_PdfFunction> CZM_PdfFunction::MakeExponential(std::vector<double> domain,
+                                                                  std::vector<double> range,
+                                                                  std::vector<double> c0,
+                                                                  std::vector<double> c1, double n)
+{
+    if (!SoundDeclaration(domain, range))
+        return nullptr;
+    return IfSound(
+        std::make_unique<Exponential>(std::move(domain), std::move(range), std::move(c0), std::move(c1), n));
+}
+
+std::unique_ptr<CZM_PdfFunction>
+CZM_PdfFunction::MakeStitching(std::vector<double> domain, std::vector<double> range,
+                               std::vector<double> bounds, std::vector<double> encode,
+                               std::vector<std::unique_ptr<CZM_PdfFunction>> parts)
+{
+    if (!SoundDeclaration(domain, range))
+        return nullptr;
+    return IfSound(std::make_unique<Stitching>(std::move(domain), std::move(range), std::move(bounds),
+                                               std::move(encode), std::move(parts)));
+}
+
+std::unique_ptr<CZM_PdfFunction>
+CZM_PdfFunction::MakeSampled(std::vector<double> domain, std::vector<double> range,
+                             const std::vector<double>& size, int bits, std::vector<double> encode,
+                             std::vector<double> decode, std::span<const std::uint8_t> samples)
+{
+    if (!SoundDeclaration(domain, range))
+        return nullptr;
+    auto function = std::make_unique<Sampled>(std::move(domain), std::move(range));
+    if (!function->Take(size, bits, std::move(encode), std::move(decode), samples))
+        return nullptr;
+    return function;
+}
+
+std::unique_ptr<CZM_PdfFunction>
+CZM_PdfFunction::MakeComponents(std::vector<std::unique_ptr<CZM_PdfFunction>> parts)
+{
+    return IfSound(std::make_unique<Components>(std::move(parts)));
+}
 
 std::unique_ptr<CZM_PdfFunction> CZM_PdfFunction::Read(const CZM_PdfObjects& pdf, const PdfObject* object)
 {

@@ -11,6 +11,7 @@
 #include "exchange/pdf/pdf_objects.h"
 #include "exchange/pdf/pdf_shading.h"
 #include "exchange/picture_tile_fill.h"
+#include "exchange/shading_ramp.h"
 #include "foundation/images/image_limits.h"
 #include "foundation/progress/work_limit.h"
 #include "objects/draw/draw_context.h"

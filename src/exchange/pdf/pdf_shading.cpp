@@ -2,19 +2,18 @@
 
 #include "exchange/pdf/pdf_function.h"
 #include "exchange/pdf/pdf_objects.h"
+#include "exchange/shading_ramp.h"
 
 #include <podofo/podofo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 using PoDoFo::PdfObject;
 
 namespace {
-
-/// Stops sampled along a ramp whose colours are not a straight line.
-constexpr int kSampledStops = 17;
 
 std::uint32_t ToObjectColor(std::uint32_t rgb)
 {
@@ -30,10 +29,6 @@ std::vector<double> Numbers(const CZM_PdfObjects& pdf, const PdfObject* array)
     }
     return out;
 }
-
-/// The share of the ramp given to the step from nothing to an end colour at an end the shading
-/// does not extend: far below a pixel, and far enough for a float offset to tell the two apart.
-constexpr float kEdgeShare = 1e-4f;
 
 /// Whether the shading paints past its start and past its end (/Extend, neither by default).
 std::pair<bool, bool> Extends(const CZM_PdfObjects& pdf, const PdfObject* shading)
@@ -282,65 +277,26 @@ std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const
         return std::nullopt;
     const auto space = resolve.spaceOf(pdf.Key(shading, "ColorSpace"));
     const PdfObject* functionObject = pdf.Key(shading, "Function");
-    const std::vector<double> coords = Numbers(pdf, pdf.Key(shading, "Coords"));
-    if (!space || space->GetFamily() == CZM_PdfColorSpace::Family::Pattern || functionObject == nullptr
-        || coords.size() != (type == 2 ? 4u : 6u))
+    CZM_ShadingRamp ramp;
+    ramp.radial = type == 3;
+    ramp.coords = Numbers(pdf, pdf.Key(shading, "Coords"));
+    if (!space || space->GetFamily() == CZM_PdfColorSpace::Family::Pattern || functionObject == nullptr)
         return std::nullopt;
     const auto function = resolve.functionOf(functionObject);
     if (!function)
         return std::nullopt;
-    std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));
-    if (domain.size() < 2)
-        domain = {0.0, 1.0};
-    CZM_TalvoGradient gradient;
-    gradient.ClearStops();
-    // The model's ramps carry their end colours on past both ends. An end the shading does not
-    // extend gets a clear stop of its own colour just outside the ramp, which then pads with
-    // nothing there; the ramp's own stops move in by that sliver.
-    const auto [extendStart, extendEnd] = Extends(pdf, shading);
-    const float first = extendStart ? 0.0f : kEdgeShare;
-    const float last = extendEnd ? 1.0f : 1.0f - kEdgeShare;
-    const int stops = IsStraightRamp(pdf, functionObject) ? 2 : kSampledStops;
-    for (int i = 0; i < stops; ++i) {
-        const double share = static_cast<double>(i) / (stops - 1);
-        const auto color = function->Evaluate(domain[0] + share * (domain[1] - domain[0]));
+    const std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));
+    if (domain.size() >= 2) {
+        ramp.t0 = domain[0];
+        ramp.t1 = domain[1];
+    }
+    std::tie(ramp.extendStart, ramp.extendEnd) = Extends(pdf, shading);
+    ramp.straight = IsStraightRamp(pdf, functionObject);
+    ramp.colorAt = [&](double t) -> std::optional<std::uint32_t> {
+        const auto color = function->Evaluate(t);
         if (!color)
             return std::nullopt;
-        const std::uint32_t rgba = ToObjectColor(space->ToRgb(*color));
-        (void)gradient.SetStop(first + static_cast<float>(share) * (last - first), rgba, 1.0f);
-        if (i == 0 && !extendStart)
-            (void)gradient.SetStop(0.0f, rgba, 0.0f);
-        if (i == stops - 1 && !extendEnd)
-            (void)gradient.SetStop(1.0f, rgba, 0.0f);
-    }
-    // The ramp is laid out in the shading's own coordinates and set into the page by the matrix,
-    // which keeps its circles and bands as the matrix draws them: ellipses and slanted bands
-    // under an unequal scale or a skew.
-    if (type == 2) {
-        gradient.SetType(CZM_GradientType::Linear);
-        gradient.SetLinearPoints(coords[0], coords[1], coords[2], coords[3]);
-    } else {
-        gradient.SetType(CZM_GradientType::Radial);
-        gradient.SetRadialPoints(coords[0], coords[1], std::fabs(coords[2]), coords[3], coords[4],
-                                 std::fabs(coords[5]));
-    }
-    gradient.PlaceInSpace(matrix);
-    return gradient;
-}
-
-std::uint32_t AverageStopColor(const CZM_TalvoGradient& gradient)
-{
-    const auto& stops = gradient.GetStops();
-    if (stops.empty())
-        return 0xFF808080;
-    unsigned r = 0;
-    unsigned g = 0;
-    unsigned b = 0;
-    for (const CZM_GradientStop& stop : stops) {
-        r += stop.color & 0xFF;
-        g += stop.color >> 8 & 0xFF;
-        b += stop.color >> 16 & 0xFF;
-    }
-    const auto n = static_cast<unsigned>(stops.size());
-    return 0xFF000000u | (b / n) << 16 | (g / n) << 8 | (r / n);
+        return space->ToRgb(*color);
+    };
+    return MakeShadingGradient(ramp, matrix);
 }

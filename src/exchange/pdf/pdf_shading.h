@@ -46,6 +46,3 @@ struct CZM_PdfFlatShading {
 std::optional<CZM_PdfFlatShading> ReadPdfFlatShading(const CZM_PdfObjects& pdf,
                                                      const PoDoFo::PdfObject* shading,
                                                      const CZM_PdfResolvers& resolve);
-
-/// The average colour of the gradient's stops (0xAABBGGRR), for views that show no gradients.
-std::uint32_t AverageStopColor(const CZM_TalvoGradient& gradient);

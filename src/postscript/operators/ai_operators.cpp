@@ -96,10 +96,45 @@ bool OpCompoundBegin(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// The outline clips what follows, inside the clip before it, by the even-odd rule the
+/// Illustrator fills use.
+void ClipTo(CZM_PostscriptVM_GState& state, const CZM_PostscriptVM_Path& outline)
+{
+    state.clip = std::make_shared<const CZM_PsClip>(CZM_PsClip {outline, true, state.clip});
+}
+
+/// "*U" ends a compound path; a compound clip takes effect with all its outlines.
 bool OpCompoundEnd(CZM_PostscriptVM& vm)
 {
-    vm.GState().EndCompoundPath();
+    CZM_PostscriptVM_GState& state = vm.GState();
+    state.EndCompoundPath();
+    if (state.aiClipNext && !state.aiCompoundClip.IsEmpty())
+        ClipTo(state, state.aiCompoundClip);
+    state.aiClipNext = false;
+    state.aiCompoundClip.Clear();
     return true;
+}
+
+/// "W": the path is painted as its operator says, then clips what follows (a compound path's
+/// outlines together, at "*U").
+bool OpClip(CZM_PostscriptVM& vm)
+{
+    vm.GState().aiClipNext = true;
+    return true;
+}
+
+/// After a paint: the path becomes the clip "W" asked for.
+void ClipIfAsked(CZM_PostscriptVM_GState& state)
+{
+    if (!state.aiClipNext || state.path.IsEmpty())
+        return;
+    if (state.path.GetCompoundCounter() > 0) {
+        for (const CZM_PostscriptVM_SubPath& subpath : state.path.SubPaths())
+            state.aiCompoundClip.AppendSubPath(subpath);
+        return;
+    }
+    ClipTo(state, state.path);
+    state.aiClipNext = false;
 }
 
 /// Fill (with the fill colour) and stroke (with the stroke colour) one path, then clear it.
@@ -127,6 +162,7 @@ template <bool Close, bool Fill, bool Stroke> bool Paint(CZM_PostscriptVM& vm)
                                    state.lineWidth * std::sqrt(std::fabs(state.ctm.Determinant())));
         }
     }
+    ClipIfAsked(state);
     if (Fill || Stroke) {
         state.NextCompoundPaint();
     }
@@ -164,10 +200,12 @@ template <bool ForFill> bool OpRgb(CZM_PostscriptVM& vm)
     return true;
 }
 
-/// Names served by the standard operators: the line parameters and moveto.
+/// Names served by the standard operators: the line parameters, moveto, and the clip group's
+/// bounds ("q" and "Q"), which save and restore the state as a clip group keeps its clip inside.
 constexpr std::string_view kStandard[][2] = {
-    {"w", "setlinewidth"}, {"j", "setlinejoin"}, {"J", "setlinecap"}, {"M", "setmiterlimit"},
-    {"d", "setdash"},      {"i", "setflat"},     {"m", "moveto"},
+    {"w", "setlinewidth"},  {"j", "setlinejoin"}, {"J", "setlinecap"},
+    {"M", "setmiterlimit"}, {"d", "setdash"},     {"i", "setflat"},
+    {"m", "moveto"},        {"q", "gsave"},       {"Q", "grestore"},
 };
 
 constexpr CZM_PsOperatorEntry kOperators[] = {
@@ -189,6 +227,9 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"H", OpClosePath},
     {"*u", OpCompoundBegin},
     {"*U", OpCompoundEnd},
+    {"W", OpClip},
+    {"u", OpNothing},
+    {"U", OpNothing},
     {"n", Paint<true, false, false>},
     {"N", Paint<false, false, false>},
     {"f", Paint<true, true, false>},

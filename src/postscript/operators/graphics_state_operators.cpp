@@ -1,6 +1,7 @@
 // Operators of the graphics state: save levels, line parameters, device parameters that are
 // accepted without effect, and the colour operators, which convert every colour to RGB at once:
 // spot and indexed colours through the file's own tint transforms and tables.
+#include "postscript/operators/color_conversion.h"
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
 
@@ -767,6 +768,17 @@ constexpr CZM_PsOperatorEntry kColorOperators[] = {
 };
 
 }  // namespace
+
+int PsComponentCount(const CZM_PsRef& space)
+{
+    return ComponentCount(space);
+}
+
+std::optional<CZM_PsRgb> PsColorIn(CZM_PostscriptVM& vm, const CZM_PsRef& space,
+                                   std::span<const double> components)
+{
+    return ColorIn(vm, space, std::vector<double>(components.begin(), components.end()), 0);
+}
 
 std::span<const CZM_PsOperatorEntry> GraphicsStateOperators()
 {

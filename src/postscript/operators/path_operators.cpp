@@ -3,6 +3,7 @@
 // not drawn, but their inline data is taken out of the input.
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
+#include "postscript/postscript_shading.h"
 
 #include <algorithm>
 #include <array>
@@ -468,75 +469,45 @@ std::vector<double> NumbersOf(const CZM_PostscriptVM_Object_Dict& dict, std::str
     return numbers;
 }
 
-/// The colour halfway along a shading: the mean of the two end colours of its function (of the
-/// first and last function that a stitching function joins), in RGB. False for other forms.
-bool ShadingColor(const CZM_PostscriptVM_Object_Dict& shading, CZM_PsRgb& color)
+/// The page a shading without a clip or an area of its own covers: a Letter page in default
+/// user space, as a device that is told no size of its own starts with.
+CZM_PostscriptVM_Path PagePath()
 {
-    const CZM_PsRef* function = shading.Lookup("Function");
-    const auto* dict = function != nullptr ? AsPsDict(*function) : nullptr;
-    if (dict == nullptr) {
-        return false;
-    }
-    std::vector<double> c0;
-    std::vector<double> c1;
-    const CZM_PsRef* type = dict->Lookup("FunctionType");
-    const std::int32_t functionType = type != nullptr ? (*type)->GetInt() : 0;
-    if (functionType == 2) {
-        c0 = NumbersOf(*dict, "C0");
-        c1 = NumbersOf(*dict, "C1");
-    } else if (functionType == 3) {
-        const CZM_PsRef* parts = dict->Lookup("Functions");
-        const auto* array = parts != nullptr ? AsPsArray(*parts) : nullptr;
-        const auto* first = array != nullptr && array->Size() > 0 ? AsPsDict(array->At(0)) : nullptr;
-        const auto* last
-            = array != nullptr && array->Size() > 0 ? AsPsDict(array->At(array->Size() - 1)) : nullptr;
-        if (first == nullptr || last == nullptr) {
-            return false;
-        }
-        c0 = NumbersOf(*first, "C0");
-        c1 = NumbersOf(*last, "C1");
-    }
-    if (c0.empty() || c0.size() != c1.size()) {
-        return false;
-    }
-    std::vector<double> mean(c0.size());
-    for (std::size_t i = 0; i < c0.size(); ++i) {
-        mean[i] = (c0[i] + c1[i]) / 2.0;
-    }
-    switch (mean.size()) {
-    case 1:
-        color = {mean[0], mean[0], mean[0]};
-        return true;
-    case 3:
-        color = {mean[0], mean[1], mean[2]};
-        return true;
-    case 4:
-        color = CmykToRgb(mean[0], mean[1], mean[2], mean[3]);
-        return true;
-    default:
-        return false;
-    }
+    CZM_PostscriptVM_Path page;
+    page.StartSubPath(0, 0);
+    page.AddLine(612, 0);
+    page.AddLine(612, 792);
+    page.AddLine(0, 792);
+    page.CloseSubPath();
+    return page;
 }
 
-/// A shading fills the clip outline it is drawn in, as one shape in the shading's middle colour.
+/// shfill paints the shading over the current clip: the clip's outline, which the file drew, comes
+/// in filled with it and cut, and only the clips around it cut into it. Without a clip the
+/// shading's own area (its box, a function-based shading's domain) or else the page comes in,
+/// printed but not cut.
 bool OpShFill(CZM_PostscriptVM& vm)
 {
     CZM_PsRef shading;
     if (!PopAny(vm, shading)) {
         return false;
     }
-    CZM_PostscriptVM_GState& state = vm.GState();
     CZM_PostscriptVM_Painter* painter = vm.GetPainter();
     const auto* dict = AsPsDict(shading);
-    if (painter == nullptr || dict == nullptr || !state.clip) {
+    if (painter == nullptr || dict == nullptr) {
         return true;
     }
-    // The outline is the clip's own: only the clips around it cut into it.
-    painter->SetClip(state.clip->outer);
-    CZM_PsRgb color = state.currentColor;
-    (void)ShadingColor(*dict, color);
+    const CZM_PsShading read = ReadPsShading(vm, *dict, vm.GState().ctm, false);
+    // A tint transform may have saved and restored states: the state is found again.
+    const CZM_PostscriptVM_GState& state = vm.GState();
+    const bool clipped = state.clip != nullptr;
+    const CZM_PostscriptVM_Path area = clipped ? state.clip->path
+        : !read.area.IsEmpty()                 ? read.area
+                                               : PagePath();
+    painter->SetClip(clipped ? state.clip->outer : nullptr);
+    const CZM_PsRgb color = read.color.value_or(state.currentColor);
     painter->SetRgbColor(color.r, color.g, color.b);
-    painter->PaintPathList2(state.clip->path);
+    painter->PaintShadedPath(area, read.gradient ? &*read.gradient : nullptr, clipped);
     return true;
 }
 
@@ -581,8 +552,8 @@ std::vector<double> ExactNumbersOf(const CZM_PostscriptVM_Object_Dict& dict, std
 }
 
 /// Fills the current path with the current pattern: a tiling pattern tile by tile through the
-/// painter, a shading pattern in its middle colour. A pattern missing its parts fills in the
-/// colour set before it. False when the pattern's procedure failed.
+/// painter, a shading pattern with its gradient (or the colour it averages to). A pattern missing its parts
+/// fills in the colour set before it. False when the pattern's procedure failed.
 bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter)
 {
     const CZM_PostscriptVM_GState& state = vm.GState();
@@ -590,16 +561,22 @@ bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter)
     const CZM_PostscriptVM_Path path = state.path;  // shared, and safe from the procedure's states
     const auto& dict = *AsPsDict(pattern);
     const CZM_PsRef* type = dict.Lookup("PatternType");
+    const std::vector<double> placement = ExactNumbersOf(dict, "Implementation", 6);
     if (type != nullptr && (*type)->GetInt() == 2) {
         const CZM_PsRef* shading = dict.Lookup("Shading");
-        CZM_PsRgb color = state.currentColor;
-        if (const auto* shadingDict = shading != nullptr ? AsPsDict(*shading) : nullptr)
-            (void)ShadingColor(*shadingDict, color);
-        painter.SetRgbColor(color.r, color.g, color.b);
-        painter.PaintPathList2(path);
+        const auto* shadingDict = shading != nullptr ? AsPsDict(*shading) : nullptr;
+        if (shadingDict == nullptr || placement.empty()) {
+            painter.PaintPathList2(path);
+            return true;
+        }
+        const CZM_PostscriptVM_Matrix patternSpace {placement[0], placement[1], placement[2],
+                                                    placement[3], placement[4], placement[5]};
+        const CZM_PsShading read = ReadPsShading(vm, *shadingDict, patternSpace, true);
+        if (read.color)
+            painter.SetRgbColor(read.color->r, read.color->g, read.color->b);
+        painter.PaintShadedPath(path, read.gradient ? &*read.gradient : nullptr, true);
         return true;
     }
-    const std::vector<double> placement = ExactNumbersOf(dict, "Implementation", 6);
     const std::vector<double> box = ExactNumbersOf(dict, "BBox", 4);
     const CZM_PsRef* xStep = dict.Lookup("XStep");
     const CZM_PsRef* yStep = dict.Lookup("YStep");

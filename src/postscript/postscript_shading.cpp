@@ -1,0 +1,278 @@
+#include "postscript/postscript_shading.h"
+
+#include "exchange/pdf/pdf_function.h"
+#include "exchange/shading_ramp.h"
+#include "foundation/color/color.h"
+#include "postscript/operators/color_conversion.h"
+#include "postscript/postscript_dict.h"
+#include "postscript/postscript_vm.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+/// Functions nesting deeper than this (stitching or arrays of functions) are a loop.
+constexpr int kMaxFunctionDepth = 8;
+/// Numbers taken from one array entry at most: a stitching function's bounds, a table's size.
+constexpr std::size_t kMaxNumbers = 4096;
+/// The grid on which a function-based shading is sampled for its mean colour.
+constexpr int kFunctionGrid = 8;
+
+const CZM_PsRef* Entry(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key)
+{
+    return dict.Lookup(key);
+}
+
+/// The numbers of an array entry; empty when it is missing, no array, or holds anything else.
+std::vector<double> Numbers(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key)
+{
+    const CZM_PsRef* entry = Entry(dict, key);
+    const auto* array = entry != nullptr ? AsPsArray(*entry) : nullptr;
+    if (array == nullptr || array->Size() > kMaxNumbers)
+        return {};
+    std::vector<double> numbers;
+    for (std::size_t i = 0; i < array->Size(); ++i) {
+        const CZM_PsRef& item = array->At(i);
+        if (!item->IsNumber() || !std::isfinite(item->GetReal()))
+            return {};
+        numbers.push_back(item->GetReal());
+    }
+    return numbers;
+}
+
+double NumberOr(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key, double fallback)
+{
+    const CZM_PsRef* entry = Entry(dict, key);
+    return entry != nullptr && (*entry)->IsNumber() ? (*entry)->GetReal() : fallback;
+}
+
+/// The bytes of a string data source; a string written in hexadecimal digits is kept as its
+/// digits, which are read here.
+std::vector<std::uint8_t> SourceBytes(const CZM_PsRef& source)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!source || !source->Is(CZM_PsKind::String))
+        return bytes;
+    const auto& string = static_cast<const CZM_PostscriptVM_Object_String&>(*source);
+    const std::string_view text = string.View();
+    if (!string.IsHexadecimal())
+        return {text.begin(), text.end()};
+    auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = digit(text[i]);
+        const int low = i + 1 < text.size() ? digit(text[i + 1]) : 0;  // an odd last digit is padded
+        bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+    }
+    return bytes;
+}
+
+std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PsRef& object, int depth);
+
+std::vector<std::unique_ptr<CZM_PdfFunction>> ReadParts(const CZM_PsRef* array, int depth)
+{
+    const auto* parts = array != nullptr ? AsPsArray(*array) : nullptr;
+    std::vector<std::unique_ptr<CZM_PdfFunction>> functions;
+    if (parts == nullptr || parts->Size() > kMaxNumbers)
+        return functions;
+    for (std::size_t i = 0; i < parts->Size(); ++i) {
+        auto part = ReadFunction(parts->At(i), depth + 1);
+        if (!part)
+            return {};
+        functions.push_back(std::move(part));
+    }
+    return functions;
+}
+
+/// A function dictionary of type 0 (its samples from a string), 2 or 3, or an array of
+/// one-output functions; null for any other.
+std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PsRef& object, int depth)
+{
+    if (!object || depth > kMaxFunctionDepth)
+        return nullptr;
+    if (AsPsArray(object) != nullptr)
+        return CZM_PdfFunction::MakeComponents(ReadParts(&object, depth));
+    const auto* dict = AsPsDict(object);
+    if (dict == nullptr)
+        return nullptr;
+    std::vector<double> domain = Numbers(*dict, "Domain");
+    std::vector<double> range = Numbers(*dict, "Range");
+    switch (static_cast<int>(NumberOr(*dict, "FunctionType", -1))) {
+    case 0: {
+        const CZM_PsRef* source = Entry(*dict, "DataSource");
+        return CZM_PdfFunction::MakeSampled(std::move(domain), std::move(range), Numbers(*dict, "Size"),
+                                            static_cast<int>(NumberOr(*dict, "BitsPerSample", 0)),
+                                            Numbers(*dict, "Encode"), Numbers(*dict, "Decode"),
+                                            SourceBytes(source != nullptr ? *source : nullptr));
+    }
+    case 2:
+        return CZM_PdfFunction::MakeExponential(std::move(domain), std::move(range), Numbers(*dict, "C0"),
+                                                Numbers(*dict, "C1"), NumberOr(*dict, "N", 1.0));
+    case 3: {
+        auto parts = ReadParts(Entry(*dict, "Functions"), depth);
+        if (parts.empty())
+            return nullptr;
+        return CZM_PdfFunction::MakeStitching(std::move(domain), std::move(range), Numbers(*dict, "Bounds"),
+                                              Numbers(*dict, "Encode"), std::move(parts));
+    }
+    default:
+        return nullptr;
+    }
+}
+
+/// A function whose colours run in a straight line: two stops hold its ramp.
+bool IsStraight(const CZM_PsRef& function)
+{
+    const auto* dict = AsPsDict(function);
+    return dict != nullptr && NumberOr(*dict, "FunctionType", -1) == 2 && NumberOr(*dict, "N", 1.0) == 1.0;
+}
+
+/// The colour in the objects' 0xAABBGGRR form, opaque.
+std::uint32_t Packed(const CZM_PsRgb& c)
+{
+    auto byte = [](double v) {
+        return static_cast<std::uint8_t>(
+            std::lround(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0) * 255.0));
+    };
+    return PackRgbBytes(byte(c.r), byte(c.g), byte(c.b));
+}
+
+/// The colour of the components in the shading's space.
+std::optional<CZM_PsRgb> ColorOf(CZM_PostscriptVM& vm, const CZM_PsRef& space, std::span<const double> c)
+{
+    return PsColorIn(vm, space, c);
+}
+
+CZM_Matrix ToMatrix(const CZM_PostscriptVM_Matrix& m)
+{
+    CZM_Matrix out;
+    out.m[0][0] = m.a();
+    out.m[0][1] = m.b();
+    out.m[1][0] = m.c();
+    out.m[1][1] = m.d();
+    out.m[2][0] = m.tx();
+    out.m[2][1] = m.ty();
+    return out;
+}
+
+/// The polygon through the corners (shading space) placed on the device, closed.
+CZM_PostscriptVM_Path Polygon(std::span<const std::array<double, 2>> corners,
+                              const CZM_PostscriptVM_Matrix& m)
+{
+    CZM_PostscriptVM_Path path;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        double x = corners[i][0];
+        double y = corners[i][1];
+        m.TransformPoint(x, y);
+        if (i == 0)
+            path.StartSubPath(x, y);
+        else
+            path.AddLine(x, y);
+    }
+    path.CloseSubPath();
+    return path;
+}
+
+CZM_PostscriptVM_Path Box(const std::vector<double>& box, const CZM_PostscriptVM_Matrix& m)
+{
+    const std::array<double, 2> corners[]
+        = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+    return Polygon(corners, m);
+}
+
+/// The mean colour of a function-based shading over a grid of its domain, whose area it paints.
+void ReadFunctionShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& shading,
+                         const CZM_PsRef& space, const CZM_PdfFunction& function,
+                         const CZM_PostscriptVM_Matrix& toDevice, CZM_PsShading& out)
+{
+    std::vector<double> domain = Numbers(shading, "Domain");
+    if (domain.size() != 4)
+        domain = {0.0, 1.0, 0.0, 1.0};
+    double sum[3] = {};
+    int count = 0;
+    for (int i = 0; i < kFunctionGrid; ++i) {
+        for (int j = 0; j < kFunctionGrid; ++j) {
+            // Cell centres, so that the edges weigh no more than the middle.
+            const double at[2] = {domain[0] + (i + 0.5) / kFunctionGrid * (domain[1] - domain[0]),
+                                  domain[2] + (j + 0.5) / kFunctionGrid * (domain[3] - domain[2])};
+            const auto components = function.Evaluate(at);
+            const auto rgb = components ? ColorOf(vm, space, *components) : std::nullopt;
+            if (!rgb)
+                continue;
+            sum[0] += rgb->r;
+            sum[1] += rgb->g;
+            sum[2] += rgb->b;
+            ++count;
+        }
+    }
+    if (count > 0)
+        out.color = CZM_PsRgb {sum[0] / count, sum[1] / count, sum[2] / count};
+    const std::vector<double> matrix = Numbers(shading, "Matrix");
+    CZM_PostscriptVM_Matrix placed;
+    if (matrix.size() == 6)
+        placed = {matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]};
+    placed.Multiply(toDevice);
+    if (out.area.IsEmpty())
+        out.area = Box({domain[0], domain[2], domain[1], domain[3]}, placed);
+}
+
+}  // namespace
+
+CZM_PsShading ReadPsShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& shading,
+                            const CZM_PostscriptVM_Matrix& toDevice, bool withBackground)
+{
+    CZM_PsShading out;
+    const int type = static_cast<int>(NumberOr(shading, "ShadingType", 0));
+    const CZM_PsRef* spaceEntry = Entry(shading, "ColorSpace");
+    const CZM_PsRef* functionEntry = Entry(shading, "Function");
+    if (const std::vector<double> box = Numbers(shading, "BBox"); box.size() == 4)
+        out.area = Box(box, toDevice);
+    if (spaceEntry == nullptr || functionEntry == nullptr)
+        return out;
+    const CZM_PsRef space = *spaceEntry;
+    const auto function = ReadFunction(*functionEntry, 0);
+    if (!function)
+        return out;
+    if (type == 1) {
+        ReadFunctionShading(vm, shading, space, *function, toDevice, out);
+        return out;
+    }
+    if (type != 2 && type != 3)
+        return out;
+    CZM_ShadingRamp ramp;
+    ramp.radial = type == 3;
+    ramp.coords = Numbers(shading, "Coords");
+    if (const std::vector<double> domain = Numbers(shading, "Domain"); domain.size() == 2) {
+        ramp.t0 = domain[0];
+        ramp.t1 = domain[1];
+    }
+    if (const CZM_PsRef* extend = Entry(shading, "Extend")) {
+        const auto* ends = AsPsArray(*extend);
+        if (ends != nullptr && ends->Size() == 2) {
+            ramp.extendStart = ends->At(0)->GetInt() != 0;
+            ramp.extendEnd = ends->At(1)->GetInt() != 0;
+        }
+    }
+    ramp.straight = IsStraight(*functionEntry);
+    if (withBackground) {
+        const std::vector<double> background = Numbers(shading, "Background");
+        if (!background.empty() && static_cast<int>(background.size()) == PsComponentCount(space)) {
+            if (const auto rgb = ColorOf(vm, space, background))
+                ramp.background = Packed(*rgb);
+        }
+    }
+    ramp.colorAt = [&](double t) -> std::optional<std::uint32_t> {
+        const auto components = function->Evaluate(t);
+        const auto rgb = components ? ColorOf(vm, space, *components) : std::nullopt;
+        if (!rgb)
+            return std::nullopt;
+        return PackedToRgb(Packed(*rgb));
+    };
+    out.gradient = MakeShadingGradient(ramp, ToMatrix(toDevice));
+    return out;
+}
