@@ -1,10 +1,8 @@
 #include "exchange/blend_picture.h"
 
-#include "foundation/images/image.h"
-#include "geometry/math/matrix.h"
-#include "objects/draw/draw_context.h"
+#include "exchange/printed_picture.h"
 #include "objects/draw/drawn_bounds.h"
-#include "objects/object_image.h"
+#include "objects/object.h"
 
 #include <cairo.h>
 
@@ -16,10 +14,6 @@
 #include <utility>
 
 namespace {
-
-/// Pixels per inch of the printed picture, and its largest side.
-constexpr double kResolution = 150.0;
-constexpr double kMaxSide = 4096.0;
 
 cairo_operator_t OperatorOf(CZM_BlendMode mode)
 {
@@ -90,51 +84,19 @@ std::unique_ptr<CZM_TalvoObject> NewBlendPicture(CZM_TalvoObject& layer, CZM_Tal
 {
     layer.UpdateBoundsFromChildren();
     const std::optional<CZM_Bounds> area = DrawnBounds(layer);
-    const double scale = kResolution / CZM_TalvoObject::kUnitsPerInch;
-    if (!area || !(area->Width() > 0.0 && area->Height() > 0.0) || !(area->Width() * scale < kMaxSide)
-        || !(area->Height() * scale < kMaxSide))
+    auto canvas = area ? CZM_PrintedCanvas::Over(*area) : nullptr;
+    if (!canvas)
         return nullptr;
-    const int w = static_cast<int>(std::ceil(area->Width() * scale));
-    const int h = static_cast<int>(std::ceil(area->Height() * scale));
-    CZM_DrawContext context;
-    if (!context.Create(w, h, CZM_SurfaceKind::Argb32))
-        return nullptr;
+    CZM_DrawContext& context = canvas->Context();
     if (!isolated)
-        context.FillRect({0, 0, w, h}, 0xFFFFFFFF);  // the paper beneath the drawing
-    const auto flags
-        = CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents | CZM_DrawFlags::Output;
-    context.Save();
-    context.Scale(scale, scale);
-    context.SetScale(scale);
-    context.Translate(-area->left, -area->top);
-    backdrop.Draw(context, flags, 0, 0);
+        context.FillRect({0, 0, canvas->Width(), canvas->Height()}, 0xFFFFFFFF);  // the paper
+    canvas->Draw(backdrop);
     cairo_t* cr = context.GetCairo();
     cairo_push_group(cr);
-    layer.Draw(context, flags, 0, 0);
+    canvas->Draw(layer);
     cairo_pop_group_to_source(cr);
     cairo_set_operator(cr, OperatorOf(mode));
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    context.Restore();
-    context.SetScale(1.0);
-    context.Flush();
-    context.MarkDirty();
-    CZM_Image picture;
-    auto image = std::make_unique<CZM_TalvoObjectImage>();
-    image->TakeNewFileNames();
-    if (!context.CopyToImage(picture) || !image->StorePng(picture.EncodePng(), false)
-        || !image->SaveThumbnail(picture))
-        return nullptr;
-    image->SetPixelSize(w, h);
-    image->SetResolution(static_cast<int>(kResolution), static_cast<int>(kResolution));
-    image->RegisterStoredFiles();
-    image->SetRectangleOutline();
-    CZM_Matrix place;
-    place.m[0][0] = 1.0 / scale;
-    place.m[1][1] = 1.0 / scale;
-    place.m[2][0] = area->left;
-    place.m[2][1] = area->top;
-    image->SetMatrices(place);
-    image->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
-    return image;
+    return canvas->TakePicture();
 }

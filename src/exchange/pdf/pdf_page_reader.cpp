@@ -2,6 +2,7 @@
 #include "exchange/blend_picture.h"
 #include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
+#include "exchange/mask_picture.h"
 
 #include "exchange/pdf/pdf_color_space.h"
 #include "exchange/pdf/pdf_content_parser.h"
@@ -114,6 +115,18 @@ struct TextState {
     std::shared_ptr<const CZM_PdfFont> font;
 };
 
+/// A soft mask an ExtGState sets: its group, painted in the coordinates in effect when it was
+/// set, read once when something is first painted under it.
+struct SoftMask {
+    const PdfObject* group = nullptr;
+    CZM_Matrix ctm;
+    bool luminosity = true;
+    std::uint32_t backdrop = 0x000000;  // 0x00BBGGRR, beneath a luminosity mask's group
+    std::shared_ptr<const CZM_PdfFunction> transfer;  // none: the strength as it is
+    bool read = false;
+    std::unique_ptr<CZM_TalvoObjectGroup> shape;  // the group as read; null when it reads as nothing
+};
+
 struct GraphicsState {
     CZM_Matrix ctm;
     std::shared_ptr<const CZM_PdfColorSpace> fillSpace = CZM_PdfColorSpace::MakeDevice(Family::Gray);
@@ -131,7 +144,10 @@ struct GraphicsState {
     CZM_TalvoObject* target = nullptr;  // where painted objects go: the page or a clip group
     const CZM_TalvoObject* clipOutline = nullptr;  // the innermost clip's outline, in target
     std::string fillPattern;  // the pattern's resource name while the fill space is Pattern
-    double maskAlpha = 1.0;  // the soft mask's mean strength, which fades fills and strokes alike
+    std::shared_ptr<SoftMask> softMask;  // none: nothing is masked
+    /// The soft mask's mean strength, which fades fills and strokes alike where what they paint
+    /// cannot be masked as a picture.
+    double maskAlpha = 1.0;
     std::optional<CZM_BlendMode> blend;  // how what is painted mixes with the page; none: over it
     TextState text;
 };
@@ -345,6 +361,10 @@ struct CZM_PdfPageReader::Impl {
     /// Mixed objects each paint the page beneath them; past this many they paint over it.
     static constexpr std::size_t kMaxBlended = 64;
     std::size_t blended = 0;
+    /// Objects painted under a soft mask each become a picture of what shows; past this many they
+    /// fade by the mask's mean strength.
+    static constexpr std::size_t kMaxMasked = 64;
+    std::size_t masked = 0;
     bool overflow = false;
     const CZM_WorkLimit* workLimit = nullptr;
     bool stoppedByLimit = false;  // the overflow came from the work limit
@@ -391,6 +411,15 @@ struct CZM_PdfPageReader::Impl {
     void Pop();
     void ApplyExtGState(const std::string& name);
     void ApplySoftMask(const PdfObject* mask);
+    /// Whether what is painted now becomes a picture of what shows through the soft mask.
+    bool MasksAsPicture() const { return gs.softMask && masked < kMaxMasked; }
+    /// The fade of fills and strokes painted now: the soft mask's mean strength where it makes
+    /// no picture.
+    double MaskFade() const { return MasksAsPicture() ? 1.0 : gs.maskAlpha; }
+    /// The object as the soft mask lets it show: its picture, null when the mask hides it all, or
+    /// the object faded by the mask's mean strength when no picture can be made.
+    std::unique_ptr<CZM_TalvoObject> Masked(std::unique_ptr<CZM_TalvoObject> object);
+    std::unique_ptr<CZM_TalvoObjectGroup> MaskGroup(const SoftMask& mask);
     std::shared_ptr<const CZM_PdfColorSpace> SpaceFromObject(const PdfObject* object, int depth);
     std::shared_ptr<const CZM_PdfColorSpace> SpaceNamed(const std::string& name, int depth);
     std::shared_ptr<const CZM_PdfColorSpace> SpaceFromValue(const CZM_PdfValue& value);
@@ -884,7 +913,7 @@ void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill,
     if (fill) {
         shape.SetFillColor(ToObjectColor(gs.fillRgb));
         shape.SetFillType(CZM_FillType::Color);
-        (void)shape.SetFillAlpha(gs.fillAlpha * gs.maskAlpha);
+        (void)shape.SetFillAlpha(gs.fillAlpha * MaskFade());
         if (gs.fillSpace->GetFamily() == Family::Pattern && !gs.fillPattern.empty())
             FillWithPattern(shape);
     } else {
@@ -899,7 +928,7 @@ void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill,
         shape.SetStrokeColor(ToObjectColor(gs.strokeRgb));
         shape.SetStrokeType(CZM_StrokeType::Color);
         (void)shape.SetStrokeWidth(width);
-        (void)shape.SetStrokeAlpha(gs.strokeAlpha * gs.maskAlpha);
+        (void)shape.SetStrokeAlpha(gs.strokeAlpha * MaskFade());
         shape.SetStrokeCap(gs.cap);
         shape.SetStrokeJoin(gs.join);
         (void)shape.SetStrokeMiter(gs.miter);
@@ -914,6 +943,11 @@ bool CZM_PdfPageReader::Impl::Add(std::unique_ptr<CZM_TalvoObject> object)
     if (++objects > kMaxObjects) {
         overflow = true;
         return false;
+    }
+    if (MasksAsPicture()) {
+        object = Masked(std::move(object));
+        if (!object)
+            return true;  // the mask hides all of it
     }
     if (gs.blend && blended < kMaxBlended) {
         // The model mixes nothing: the object keeps its outlines, cut as they are, under a
@@ -1211,6 +1245,7 @@ void CZM_PdfPageReader::Impl::ApplyExtGState(const std::string& name)
 void CZM_PdfPageReader::Impl::ApplySoftMask(const PdfObject* mask)
 {
     gs.maskAlpha = 1.0;
+    gs.softMask.reset();
     const PdfObject* group = pdf.Key(mask, "G");
     const PdfObject* box = pdf.Key(group, "BBox");
     if (group == nullptr || !group->HasStream() || pdf.ArraySize(box) != 4)
@@ -1228,6 +1263,15 @@ void CZM_PdfPageReader::Impl::ApplySoftMask(const PdfObject* mask)
         const Family family = c.size() == 4 ? Family::Cmyk : c.size() == 3 ? Family::Rgb : Family::Gray;
         backdrop = ToObjectColor(CZM_PdfColorSpace::MakeDevice(family)->ToRgb(c));
     }
+    auto soft = std::make_shared<SoftMask>();
+    soft->group = group;
+    soft->ctm = gs.ctm;
+    soft->luminosity = luminosity;
+    soft->backdrop = backdrop & 0xFFFFFF;
+    if (const PdfObject* transfer = pdf.Key(mask, "TR");
+        transfer != nullptr && !pdf.Resolve(transfer)->IsName())
+        soft->transfer = FunctionOf(transfer);
+    gs.softMask = std::move(soft);
     const auto mean = MeanOfCell(
         *group, {std::min(b[0], b[2]), std::min(b[1], b[3]), std::max(b[0], b[2]), std::max(b[1], b[3])},
         luminosity ? backdrop : 0x00000000);
@@ -1236,6 +1280,62 @@ void CZM_PdfPageReader::Impl::ApplySoftMask(const PdfObject* mask)
     const double strength
         = luminosity ? 0.2126 * (*mean)[0] + 0.7152 * (*mean)[1] + 0.0722 * (*mean)[2] : (*mean)[3];
     gs.maskAlpha = std::clamp(strength, 0.0, 1.0);
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_PdfPageReader::Impl::Masked(std::unique_ptr<CZM_TalvoObject> object)
+{
+    ++masked;
+    SoftMask& mask = *gs.softMask;
+    if (!mask.read) {
+        mask.read = true;
+        mask.shape = MaskGroup(mask);
+    }
+    CZM_MaskedPicture shown;
+    if (mask.shape) {
+        CZM_MaskSpec spec;
+        spec.kind = mask.luminosity ? CZM_MaskKind::Luminance : CZM_MaskKind::Alpha;
+        spec.backdrop = mask.backdrop;
+        if (const std::shared_ptr<const CZM_PdfFunction> transfer = mask.transfer) {
+            spec.transfer = [transfer](double v) {
+                const auto out = transfer->Evaluate(v);
+                return out && !out->empty() ? (*out)[0] : v;
+            };
+        }
+        shown = NewMaskedPicture(*object, *mask.shape, spec);
+    }
+    if (shown.made)
+        return std::move(shown.picture);
+    // No picture: the object fades by the mask's mean strength instead.
+    auto faded = std::make_unique<CZM_TalvoObjectGroup>();
+    (void)faded->SetOpacity(gs.maskAlpha);
+    faded->AddChild(std::move(object));
+    return faded;
+}
+
+std::unique_ptr<CZM_TalvoObjectGroup> CZM_PdfPageReader::Impl::MaskGroup(const SoftMask& mask)
+{
+    CZM_Matrix ctm = mask.ctm;
+    if (const auto own = StreamMatrix(pdf, *mask.group)) {
+        CZM_Matrix product;
+        CZM_Matrix::Multiply(*own, mask.ctm, product);
+        if (IsFiniteMatrix(product))
+            ctm = product;
+    }
+    const PdfObject* box = pdf.Key(mask.group, "BBox");
+    double b[4] = {};
+    for (std::size_t i = 0; i < 4; ++i)
+        b[i] = pdf.NumberOr(pdf.Item(box, i), 0.0);
+    auto clip = BoxClip(
+        {std::min(b[0], b[2]), std::max(b[1], b[3]), std::max(b[0], b[2]), std::min(b[1], b[3])}, ctm);
+    if (!clip)
+        return nullptr;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    const CZM_TalvoObject* clipOutline = clip.get();
+    group->AddChild(std::move(clip));
+    const std::size_t before = objects;
+    RunNested(*mask.group, ctm, true, group.get(), clipOutline);
+    objects = before;  // the mask's group is painted and gone, not part of the page
+    return group;
 }
 
 std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceNamed(const std::string& name,
@@ -1349,7 +1449,7 @@ void CZM_PdfPageReader::Impl::DoShading(const std::string& name)
     } else {
         return;
     }
-    (void)shape->SetFillAlpha(gs.fillAlpha * gs.maskAlpha);
+    (void)shape->SetFillAlpha(gs.fillAlpha * MaskFade());
     shape->SetStrokeType(CZM_StrokeType::None);
     paths.ClassifyContainment();
     paths.RecomputeBounds();
@@ -1425,8 +1525,14 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
         if (IsFiniteMatrix(product))
             ctm = product;
     }
+    // A transparency group painted under a soft mask is masked as one object, and nothing
+    // within it is.
+    std::unique_ptr<CZM_TalvoObjectGroup> layer;
+    if (MasksAsPicture() && pdf.Name(pdf.Key(pdf.Key(&form, "Group"), "S")) == "Transparency")
+        layer = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject& parent = layer ? *layer : *gs.target;
     // The form's box clips what it draws.
-    CZM_TalvoObject* target = nullptr;
+    CZM_TalvoObject* target = layer.get();
     const CZM_TalvoObject* clipOutline = nullptr;
     if (const PdfObject* box = pdf.Key(&form, "BBox"); pdf.ArraySize(box) == 4) {
         double b[4] = {};
@@ -1438,12 +1544,22 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
             clipOutline = clip.get();
             auto group = std::make_unique<CZM_TalvoObjectGroup>();
             group->AddChild(std::move(clip));
-            target = gs.target->AddChild(std::move(group));
+            target = parent.AddChild(std::move(group));
         }
     }
+    if (!layer) {
+        RunNested(form, ctm, false, target, clipOutline);
+        if (target != nullptr && clipOutline != nullptr && target->GetChildCount() == 1)
+            gs.target->RemoveChild(target);  // the form drew nothing: no empty clip is left behind
+        return;
+    }
+    const std::shared_ptr<SoftMask> mask = std::exchange(gs.softMask, nullptr);
+    const double fade = std::exchange(gs.maskAlpha, 1.0);
     RunNested(form, ctm, false, target, clipOutline);
-    if (target != nullptr && clipOutline != nullptr && target->GetChildCount() == 1)
-        gs.target->RemoveChild(target);  // the form drew nothing: no empty clip is left behind
+    gs.softMask = mask;
+    gs.maskAlpha = fade;
+    layer->UpdateBoundsFromChildren();
+    (void)Add(std::move(layer));
 }
 
 std::unique_ptr<CZM_TalvoObjectGroup> CZM_PdfPageReader::Impl::CellGroup(const PdfObject& stream,

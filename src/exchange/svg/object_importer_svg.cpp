@@ -3,10 +3,13 @@
 #include "exchange/blend_picture.h"
 #include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
+#include "exchange/mask_picture.h"
 #include "exchange/picture_tile_fill.h"
+#include "exchange/printed_picture.h"
 #include "exchange/stroke_area.h"
 #include "exchange/svg/svg_document.h"
 #include "exchange/svg/svg_fill_rule.h"
+#include "exchange/svg/svg_filters.h"
 #include "exchange/svg/svg_gradient.h"
 #include "exchange/svg/svg_numbers.h"
 #include "exchange/svg/svg_path_data.h"
@@ -523,6 +526,12 @@ private:
                                                            "display",
                                                            "color",
                                                            "clip-path",
+                                                           "mask",
+                                                           "filter",
+                                                           "mask-type",
+                                                           "color-interpolation-filters",
+                                                           "flood-color",
+                                                           "flood-opacity",
                                                            "stroke-dasharray",
                                                            "stroke-dashoffset",
                                                            "paint-order"};
@@ -639,13 +648,26 @@ private:
             }
         }
         // An element that mixes with what lies beneath is read into a group of its own, which
-        // then takes the printed look of the mix.
+        // then takes the printed look of the mix; so is a masked or filtered one, which then
+        // becomes the picture of what prints. The filter acts first, then the mask, then the mix.
         std::unique_ptr<CZM_TalvoObjectGroup> blended;
         const std::optional<CZM_BlendMode> blend = BlendModeNamed(style.blendMode);
         if (blend && blendedCount_ < kMaxBlended) {
             blended = std::make_unique<CZM_TalvoObjectGroup>();
         }
-        CZM_TalvoObject& target = blended ? *blended : *host;
+        const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
+        std::optional<svg::CZM_SvgFilter> filter;
+        if (const CZM_SvgElement* filterElement = EffectElement(style.filter, "filter")) {
+            filter = svg::CZM_SvgFilter::Read(*filterElement, [&](const CZM_SvgElement& primitive) {
+                CZM_SvgComputedStyle primitiveStyle = StyleWhereItStands(*filterElement).Inherit();
+                StyleOf(primitive, primitiveStyle);
+                return primitiveStyle;
+            });
+        }
+        auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+        auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+        CZM_TalvoObject& outer = blended ? *blended : *host;
+        CZM_TalvoObject& target = filtered ? *filtered : masked ? *masked : outer;
         const bool opensMarks = marks && !marksOpen_;
         if (opensMarks) {
             marksOpen_ = true;
@@ -673,9 +695,188 @@ private:
         if (opensMarks) {
             marksOpen_ = false;
         }
+        if (filtered) {
+            AddFiltered(std::move(filtered), *filter, e, ctm, masked ? *masked : outer);
+        }
+        if (masked) {
+            AddMasked(std::move(masked), *mask, e, ctm, outer);
+        }
         if (blended) {
             AddBlended(std::move(blended), *blend, *host);
         }
+    }
+
+    /// The mask or filter element an element refers to, while pictures may still be made; null
+    /// for none, for another kind of element, and for one already being drawn (a mask that
+    /// masks its own content).
+    const CZM_SvgElement* EffectElement(std::string_view id, std::string_view kind) const
+    {
+        if (id.empty() || printedCount_ >= kMaxPrinted) {
+            return nullptr;
+        }
+        const auto it = document_.ids.find(id);
+        if (it == document_.ids.end() || it->second->name != kind || effectsOpen_.contains(it->second)) {
+            return nullptr;
+        }
+        return it->second;
+    }
+
+    /// The element's box in its own user space: its outlines', else (text, pictures) that of
+    /// what it was read into, taken back through its transform.
+    std::optional<svg::FilterRect> UserBox(const CZM_SvgElement& e, CZM_TalvoObject& content,
+                                           const Affine& ctm) const
+    {
+        CZM_TalvoPathList outline;
+        CollectOutlines(e, Affine {}, outline, 0);
+        if (outline.GetPathCount() > 0) {
+            outline.RecomputeBounds();
+            const CZM_Bounds& box = outline.GetTightBounds();
+            return svg::FilterRect {box.left, box.top, box.Width(), box.Height()};
+        }
+        content.UpdateBoundsFromChildren();
+        const double det = ctm.a * ctm.d - ctm.b * ctm.c;
+        if (content.GetChildCount() == 0 || !(std::fabs(det) > 0)) {
+            return std::nullopt;
+        }
+        const CZM_Bounds page = content.GetTightBox();
+        const Affine back {ctm.d / det,
+                           -ctm.b / det,
+                           -ctm.c / det,
+                           ctm.a / det,
+                           (ctm.c * ctm.f - ctm.d * ctm.e) / det,
+                           (ctm.b * ctm.e - ctm.a * ctm.f) / det};
+        std::vector<CZM_PointD> corners;
+        for (const CZM_PointD corner :
+             {CZM_PointD {page.left, page.top}, CZM_PointD {page.right, page.top},
+              CZM_PointD {page.left, page.bottom}, CZM_PointD {page.right, page.bottom}}) {
+            corners.push_back(back.Map(corner));
+        }
+        const CZM_Bounds box = BoxOfPoints(corners);
+        return svg::FilterRect {box.left, box.top, box.Width(), box.Height()};
+    }
+
+    /// The rectangle's corners on the page.
+    static std::vector<CZM_PointD> PageCorners(const svg::FilterRect& r, const Affine& ctm)
+    {
+        return {ctm.Map({r.x, r.y}), ctm.Map({r.x + r.width, r.y}), ctm.Map({r.x + r.width, r.y + r.height}),
+                ctm.Map({r.x, r.y + r.height})};
+    }
+
+    /// Adds what a masked element shows: a picture of it, each pixel as strong as the mask there.
+    /// Only the picture comes in, printed and not cut: no outline follows a soft mask's edge, and
+    /// the element's outlines drawn whole would print what the mask hides. Without a picture
+    /// (past the caps) the element comes in as it is.
+    void AddMasked(std::unique_ptr<CZM_TalvoObjectGroup> content, const CZM_SvgElement& mask,
+                   const CZM_SvgElement& e, const Affine& ctm, CZM_TalvoObject& parent)
+    {
+        ++printedCount_;
+        auto units = [&](std::string_view name, bool boxFallback) {
+            const std::string* v = mask.Find(name);
+            return v ? svg::Trim(*v) == "objectBoundingBox" : boxFallback;
+        };
+        const bool boxRegion = units("maskUnits", true);
+        const bool boxContent = units("maskContentUnits", false);
+        const std::optional<svg::FilterRect> box
+            = boxRegion || boxContent ? UserBox(e, *content, ctm) : std::nullopt;
+        if ((boxRegion || boxContent) && (!box || !(box->width > 0) || !(box->height > 0))) {
+            return;  // a mask measured in a box the element lacks shows nothing of it
+        }
+        const svg::FilterRect b = box.value_or(svg::FilterRect {});
+        auto coordinate = [&](std::string_view name, double fallback, bool horizontal) {
+            const std::string* text = mask.Find(name);
+            if (!boxRegion) {
+                const double extent = horizontal ? viewportWidth_ : viewportHeight_;
+                return ParseLength(text, dpi_, extent).value_or(fallback * extent);
+            }
+            std::string_view v = text ? svg::Trim(*text) : std::string_view();
+            const bool percent = v.ends_with('%');
+            const auto number = svg::ParseNumber(percent ? v.substr(0, v.size() - 1) : v);
+            return number ? *number / (percent ? 100.0 : 1.0) : fallback;
+        };
+        svg::FilterRect region {coordinate("x", -0.1, true), coordinate("y", -0.1, false),
+                                coordinate("width", 1.2, true), coordinate("height", 1.2, false)};
+        if (boxRegion) {
+            region = {b.x + region.x * b.width, b.y + region.y * b.height, region.width * b.width,
+                      region.height * b.height};
+        }
+        if (!(region.width > 0 && region.height > 0)) {
+            return;  // an empty mask shows nothing
+        }
+        CZM_TalvoObjectGroup shape;
+        const Affine frame = boxContent ? ctm.Then(Affine {b.width, 0, 0, b.height, b.x, b.y}) : ctm;
+        effectsOpen_.insert(&mask);
+        WalkChildren(mask, frame, StyleWhereItStands(mask), shape, CZM_CutDrawType::Cut, false);
+        effectsOpen_.erase(&mask);
+        CZM_SvgComputedStyle maskStyle;
+        StyleOf(mask, maskStyle);
+        CZM_MaskSpec spec;
+        spec.kind = maskStyle.maskAlpha ? CZM_MaskKind::Alpha : CZM_MaskKind::Luminance;
+        spec.region = PageCorners(region, ctm);
+        CZM_MaskedPicture shown = NewMaskedPicture(*content, shape, spec);
+        if (!shown.made) {
+            parent.AddChild(std::move(content));
+        } else if (shown.picture) {
+            parent.AddChild(std::move(shown.picture));
+        }
+    }
+
+    /// Adds a filtered element: a picture of the filter's result over its region, printed, over
+    /// the element's own outlines, which are cut but not printed: a shadow, a blur or a change
+    /// of colour leaves the shape the user sees where it was. Without a picture (past the caps)
+    /// the element comes in as it is.
+    void AddFiltered(std::unique_ptr<CZM_TalvoObjectGroup> content, const svg::CZM_SvgFilter& filter,
+                     const CZM_SvgElement& e, const Affine& ctm, CZM_TalvoObject& parent)
+    {
+        ++printedCount_;
+        const std::optional<svg::FilterRect> box = UserBox(e, *content, ctm);
+        const std::optional<svg::FilterRect> region = filter.Region(box, viewportWidth_, viewportHeight_);
+        if (!region || filter.ShowsNothing()) {
+            return;  // an empty filter region, or a filter of no primitives, shows nothing
+        }
+        const CZM_Bounds area = BoxOfPoints(PageCorners(*region, ctm));
+        content->UpdateBoundsFromChildren();
+        auto canvas = CZM_PrintedCanvas::Over(area, kMaxFilterPixels);
+        if (!canvas) {
+            parent.AddChild(std::move(content));
+            return;
+        }
+        canvas->Draw(*content);
+        CZM_DrawContext& context = canvas->Context();
+        context.Flush();
+        const double k = canvas->Scale();
+        const Affine toPixels = Affine {k, 0, 0, k, -area.left * k, -area.top * k}.Then(ctm);
+        filter.Apply({context.GetPixels(), canvas->Width(), canvas->Height(), context.GetStride()}, toPixels,
+                     box, *region, viewportWidth_, viewportHeight_);
+        context.MarkDirty();
+        auto picture = canvas->TakePicture();
+        if (!picture) {
+            parent.AddChild(std::move(content));
+            return;
+        }
+        KeepAsCutLines(*content);
+        content->AddChild(std::move(picture));
+        content->UpdateBoundsFromChildren();
+        parent.AddChild(std::move(content));
+    }
+
+    /// Leaves of the outlines that are cut and not printed, the look being in a picture above
+    /// them; pictures among them go, their look being there too.
+    static void KeepAsCutLines(CZM_TalvoObject& object)
+    {
+        for (int i = object.GetChildCount(); i-- > 0;) {
+            CZM_TalvoObject& child = *object.GetChild(i);
+            if (dynamic_cast<CZM_TalvoObjectImage*>(&child) != nullptr) {
+                (void)object.RemoveChild(&child);
+                continue;
+            }
+            KeepAsCutLines(child);
+        }
+        if (dynamic_cast<CZM_TalvoObjectClipShape*>(&object) != nullptr || object.GetChildCount() > 0) {
+            return;
+        }
+        object.SetFillType(CZM_FillType::None);
+        object.SetStrokeType(CZM_StrokeType::None);
+        object.SetCutDrawType(CZM_CutDrawType::PrintCutCut);
     }
 
     /// Adds the group of an element that mixes with what lies beneath (`mix-blend-mode`). The
@@ -2074,6 +2275,13 @@ private:
     /// Mixed elements each paint the drawing beneath them; past this many they paint over it.
     static constexpr std::size_t kMaxBlended = 64;
     std::size_t blendedCount_ = 0;
+    /// Masked and filtered elements each become a picture; past this many they come in as they
+    /// are. A filter's picture keeps within this many pixels, coarser than print resolution where
+    /// its area is larger.
+    static constexpr std::size_t kMaxPrinted = 64;
+    static constexpr double kMaxFilterPixels = 2.0 * 1024 * 1024;
+    std::size_t printedCount_ = 0;
+    std::set<const CZM_SvgElement*> effectsOpen_;  // masks whose content is being read
     std::set<const CZM_TalvoObject*> isolated_;  // groups whose members mix only with each other
     std::size_t visits_ = 0;
     bool overflow_ = false;

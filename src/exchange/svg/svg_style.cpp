@@ -264,6 +264,27 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
     } else if (name == "clip-path") {
         const auto paint = svg::ParsePaint(value);
         clipPath = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
+    } else if (name == "mask" || name == "filter") {
+        // One url: filter function lists and several mask layers are not read.
+        const auto paint = svg::ParsePaint(value);
+        (name == "mask" ? mask : filter)
+            = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
+    } else if (name == "mask-type") {
+        maskAlpha = value == "alpha";
+    } else if (name == "color-interpolation-filters") {
+        if (value == "sRGB" || value == "linearRGB") {
+            filtersInSrgb = value == "sRGB";
+        }
+    } else if (name == "flood-color") {
+        if (const auto flood = svg::ParseColor(value)) {
+            floodColor = *flood;
+        } else if (value == "currentColor") {
+            floodColor = color;
+        }
+    } else if (name == "flood-opacity") {
+        if (const auto v = ParseOpacity(value)) {
+            floodOpacity = *v;
+        }
     } else if (name == "transform") {
         transform = std::string(value);
     } else if (name == "transform-origin") {
@@ -372,6 +393,11 @@ CZM_SvgComputedStyle CZM_SvgComputedStyle::Inherit() const
     child.display = true;
     child.opacity = 1.0;
     child.clipPath.clear();
+    child.mask.clear();
+    child.filter.clear();
+    child.maskAlpha = false;
+    child.floodColor = {0x000000, 1.0};
+    child.floodOpacity = 1.0;
     child.transform.reset();
     child.transformOrigin.clear();
     child.blendMode = "normal";

@@ -45,6 +45,9 @@ struct CZM_SvgComputedStyle {
     double letterSpacing = 0.0;  // user units added after each character
     double wordSpacing = 0.0;  // user units added after each space
     enum class Anchor { Start, Middle, End } anchor = Anchor::Start;
+    /// Whether filter effects mix colours as written (`color-interpolation-filters: sRGB`)
+    /// rather than in linear light.
+    bool filtersInSrgb = false;
     /// What a shape paints, in the order it paints it (`paint-order`): first is lowest.
     enum class PaintLayer : std::uint8_t { Fill, Stroke, Markers };
     std::array<PaintLayer, 3> paintOrder = {PaintLayer::Fill, PaintLayer::Stroke, PaintLayer::Markers};
@@ -52,6 +55,11 @@ struct CZM_SvgComputedStyle {
     double opacity = 1.0;  // the element's own: a group's applies to the group as a whole
     bool display = true;
     std::string clipPath;  // the id of a clip-path url, empty for none
+    std::string mask;  // the id of a mask url, empty for none
+    std::string filter;  // the id of a filter url, empty for none
+    bool maskAlpha = false;  // a mask's own `mask-type`: coverage rather than brightness
+    CZM_SvgColor floodColor {0x000000, 1.0};  // a filter primitive's `flood-color`, black at first
+    double floodOpacity = 1.0;
     std::optional<std::string> transform;  // a transform given as a style property, which wins
     std::string transformOrigin;  // as written, empty for the origin
     /// How the element's picture mixes with what lies beneath (`mix-blend-mode`), as written:

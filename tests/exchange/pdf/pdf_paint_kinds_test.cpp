@@ -3,6 +3,7 @@
 // colour-key masks.
 #include "exchange/pdf/object_importer_pdf.h"
 #include "foundation/images/image.h"
+#include "objects/draw/draw_context.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
@@ -234,25 +235,60 @@ TEST(PdfPaintKinds, TilingPatternsBecomePatternFillsOverTheColourTheirCellAverag
     }
 }
 
-TEST(PdfPaintKinds, SoftMasksFadeByTheirMeanAndNoneEndsThem)
+TEST(PdfPaintKinds, SoftMasksShowWhatTheyLetThroughAsAPrintedPictureAndNoneEndsThem)
 {
-    // A luminosity mask whose group is white over half its box: what it covers is half opaque.
-    TestPdf pdf;
-    const int group
-        = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >>",
-                        "1 g 0 0 50 100 re f");
-    pdf.AddPage("/Half gs 10 10 20 20 re f /Off gs 40 10 20 20 re f",
-                "<< /ExtGState << /Half << /SMask << /S /Luminosity /G " + std::to_string(group)
-                    + " 0 R >> >> /Off << /SMask /None >> >> >>");
-    auto root = Read(pdf);
-    ASSERT_NE(root, nullptr);
-    auto leaves = Leaves(*root);
-    ASSERT_EQ(leaves.size(), 2u);
-    double alpha = 0.0;
-    ASSERT_EQ(leaves[0]->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
-    EXPECT_NEAR(alpha, 0.5, 0.03);
-    ASSERT_EQ(leaves[1]->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
-    EXPECT_DOUBLE_EQ(alpha, 1.0);
+    // A red square from 10 to 30 points under each mask, then one under /SMask /None.
+    struct Case {
+        const char* what;
+        std::string mask;  // the mask's entries but its group
+        std::string group;  // the group's content
+        std::string groupResources;
+        double left, right;  // the strength at 15 and at 25 points across
+    };
+    const std::string invert = "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
+    for (const Case& c : {
+             Case {"a luminosity mask white left of 20 points", "/S /Luminosity", "1 g 0 0 20 100 re f", "",
+                   1, 0},
+             Case {"black right of 20 points over a white backdrop", "/S /Luminosity /BC [1]",
+                   "0 g 20 0 80 100 re f", "", 1, 0},
+             Case {"an alpha mask half covered all over", "/S /Alpha", "/A gs 0 0 100 100 re f",
+                   "/Resources << /ExtGState << /A << /ca 0.5 >> >> >>", 0.5, 0.5},
+             Case {"a luminosity mask turned over by its transfer", "/S /Luminosity /TR " + invert,
+                   "1 g 0 0 20 100 re f", "", 0, 1},
+         }) {
+        SCOPED_TRACE(c.what);
+        TestPdf pdf;
+        const int group = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S "
+                                        "/Transparency >> "
+                                            + c.groupResources,
+                                        c.group);
+        pdf.AddPage("/M gs 1 0 0 rg 10 10 20 20 re f /Off gs 40 10 20 20 re f",
+                    "<< /ExtGState << /M << /SMask << " + c.mask + " /G " + std::to_string(group)
+                        + " 0 R >> >> /Off << /SMask /None >> >> >>");
+        auto root = Read(pdf);
+        ASSERT_NE(root, nullptr);
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 2u);
+        // What the mask lets through is printed, not cut; what follows /None is a plain shape.
+        EXPECT_EQ(leaves[0]->GetKind(), CZM_ObjectKind::Image);
+        EXPECT_FALSE(leaves[0]->CanBeCut());
+        double alpha = 0.0;
+        ASSERT_EQ(leaves[1]->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
+        EXPECT_DOUBLE_EQ(alpha, 1.0);
+        CZM_DrawContext context;
+        ASSERT_TRUE(context.Create(static_cast<int>(200 * kPoint), static_cast<int>(100 * kPoint),
+                                   CZM_SurfaceKind::Argb32));
+        context.PaintColor(0xFFFFFFFF);
+        root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+        context.Flush();
+        auto green = [&](double x) {
+            const int px = static_cast<int>(x * kPoint);
+            const int py = static_cast<int>((100 - 20) * kPoint);
+            return context.GetPixels()[static_cast<std::size_t>(py) * context.GetStride() + px * 4 + 1];
+        };
+        EXPECT_NEAR(green(15), 255 * (1 - c.left), 12);
+        EXPECT_NEAR(green(25), 255 * (1 - c.right), 12);
+    }
 }
 
 TEST(PdfPaintKinds, AFormsBoxClipsWhatItDraws)

@@ -285,3 +285,38 @@ TEST(PdfRenderCompare, BlendModesPrintAsPopplerMixesThem)
         "/MediaBox [0 0 200 100]");
     EXPECT_LT(PopplerDifferingShare(pdf), 0.01);
 }
+
+TEST(PdfRenderCompare, SoftMasksPrintAsPopplerShowsThem)
+{
+    if (!marlo::test::HasProgram("pdftoppm")) {
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    // A luminosity mask of a white-to-black ramp over a blue bar, the same ramp through a
+    // transfer that turns it over (over a red bar), and an alpha mask of a half-covered disc
+    // over a transparency group of two green squares, masked as one.
+    marlo::test::TestPdf pdf;
+    const int ramp = pdf.Add("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [10 0 190 0] /Function << "
+                             "/FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >> >>");
+    const std::string rampGroup
+        = "/Type /XObject /Subtype /Form /BBox [0 0 200 150] /Group << /S /Transparency "
+          "/CS /DeviceGray >> /Resources << /Shading << /R "
+        + std::to_string(ramp) + " 0 R >> >>";
+    const int lumGroup = pdf.AddStream(rampGroup, "/R sh");
+    const int disc
+        = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 150] /Group << /S /Transparency "
+                        ">> /Resources << /ExtGState << /H << /ca 0.5 >> >> >>",
+                        "/H gs 100 20 m 140 20 l 140 60 l 100 60 l h f");
+    const int squares = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 150] /Group << /S "
+                                      "/Transparency >>",
+                                      "0 0.6 0 rg 90 10 40 40 re f 110 30 40 40 re f");
+    pdf.AddPage(
+        "q /L gs 0 0 1 rg 10 110 180 30 re f Q q /T gs 1 0 0 rg 10 75 180 30 re f Q "
+        "q /A gs /S Do Q",
+        "<< /ExtGState << /L << /SMask << /S /Luminosity /G " + std::to_string(lumGroup)
+            + " 0 R >> >> /T << /SMask << /S /Luminosity /G " + std::to_string(lumGroup)
+            + " 0 R /TR << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >> >> >> /A << /SMask << "
+              "/S /Alpha /G "
+            + std::to_string(disc) + " 0 R >> >> >> /XObject << /S " + std::to_string(squares) + " 0 R >> >>",
+        "/MediaBox [0 0 200 150]");
+    EXPECT_LT(PopplerDifferingShare(pdf), 0.01);
+}
