@@ -1,7 +1,10 @@
 #include "exchange/cad/dxf_reader.h"
 
 #include "exchange/cad/dxf_binary_reader.h"
+#include "exchange/cad/dxf_colour.h"
+#include "exchange/cad/dxf_entities.h"
 #include "exchange/cad/dxf_fit_spline.h"
+#include "exchange/cad/dxf_hatch.h"
 #include "exchange/cad/dxf_nurbs.h"
 #include "exchange/cad/object_importer_dxf.h"
 #include "exchange/file_bytes.h"
@@ -17,6 +20,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -61,31 +65,7 @@ CZM_Matrix PlaneMatrix(const DL_Extrusion* extrusion)
         return {};
     }
     const double* d = extrusion->getDirection();
-    double nx = d[0], ny = d[1], nz = d[2];
-    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (!(length > 1e-12) || !std::isfinite(length)) {
-        return {};
-    }
-    nx /= length, ny /= length, nz /= length;
-    if (std::abs(nx) < 1e-12 && std::abs(ny) < 1e-12 && nz > 0.0) {
-        return {};
-    }
-    double ax, ay, az;
-    if (std::abs(nx) < 1.0 / 64.0 && std::abs(ny) < 1.0 / 64.0) {
-        ax = nz, ay = 0.0, az = -nx;  // world y cross N
-    } else {
-        ax = -ny, ay = nx, az = 0.0;  // world z cross N
-    }
-    const double al = std::sqrt(ax * ax + ay * ay + az * az);
-    ax /= al, ay /= al, az /= al;
-    const double bx = ny * az - nz * ay;
-    const double by = nz * ax - nx * az;
-    const double elevation = extrusion->getElevation();
-    CZM_Matrix m;
-    m.m[0][0] = ax, m.m[0][1] = ay;
-    m.m[1][0] = bx, m.m[1][1] = by;
-    m.m[2][0] = elevation * nx, m.m[2][1] = elevation * ny;
-    return m;
+    return DxfPlaneMatrix(d[0], d[1], d[2], extrusion->getElevation());
 }
 
 /// The group codes by which the library sizes what it reads for an entity.
@@ -123,6 +103,7 @@ struct Insert {
     int rows = 1;
     CZM_PointD spacing;
     CZM_Matrix plane;
+    CZM_DxfColourSpec colour;
 
     /// Block frame to the frame of the container holding the insert, for one cell of its array:
     /// block base to the origin, scale, the cell's offset, turn, then to the insertion point, all
@@ -159,11 +140,55 @@ private:
     std::size_t steps_ = 0;
 };
 
+/// An area or a text before it is placed, with what its entity says about its colour.
+struct AreaItem {
+    CZM_DxfArea area;
+    CZM_DxfColourSpec colour;
+    std::optional<std::uint32_t> ownColour;  // a gradient's colour, which no layer changes
+};
+struct TextItem {
+    CZM_DxfText text;
+    CZM_DxfColourSpec colour;
+};
+
 struct Container {
     CZM_PointD base;
     std::vector<CZM_CadOutline> outlines;
+    std::vector<AreaItem> areas;
+    std::vector<TextItem> texts;
     std::vector<Insert> inserts;
 };
+
+/// The entities whose groups the reader keeps and works out itself, by the section they stand in.
+bool KeepsGroups(std::string_view section, std::string_view type)
+{
+    if (section == "TABLES") {
+        return type == "STYLE" || type == "LAYER";
+    }
+    if (section != "ENTITIES" && section != "BLOCKS") {
+        return false;
+    }
+    for (const std::string_view kept :
+         {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "HATCH", "DIMENSION", "SOLID", "TRACE", "3DFACE", "LEADER"}) {
+        if (type == kept) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CZM_DxfColourSpec ColourSpec(const CZM_DxfGroups& groups)
+{
+    CZM_DxfColourSpec spec;
+    spec.index = static_cast<int>(groups.Integer(62, CZM_DxfColourSpec::kByLayer));
+    if (const std::string* rgb = groups.Find(420)) {
+        if (const std::optional<long long> value = CZM_DxfGroups::ToInteger(*rgb)) {
+            spec.rgb = static_cast<std::uint32_t>(*value) & 0xFFFFFFu;
+        }
+    }
+    spec.layer = groups.Text(8, "0");
+    return spec;
+}
 
 class Sink : public DL_CreationAdapter {
 public:
@@ -177,11 +202,44 @@ public:
         , watch_(limit)
     { }
 
-    /// The library hands over every group it reads: the one place to stop a long parse.
-    void processCodeValuePair(unsigned int, const std::string&) override
+    std::map<std::string, CZM_DxfColourSpec> layers;
+    CZM_DxfTextStyles styles;
+
+    /// The library hands over every group it reads: the one place to stop a long parse, and where
+    /// the groups of the entities read here are kept. A group 0 ends the entity before it, before
+    /// the library hands that entity over, so each lands in the container of its block.
+    void processCodeValuePair(unsigned int code, const std::string& value) override
     {
         if (watch_.Reached())
             throw WorkLimitReached {};
+        if (code == 0) {
+            FinishGroups();
+            const std::string_view type = Trim(value);
+            if (type == "SECTION") {
+                section_.clear();
+                awaitingSection_ = true;
+            } else if (type == "ENDSEC") {
+                section_.clear();
+            } else if (KeepsGroups(section_, type)) {
+                groups_.emplace(std::string(type));
+            }
+            return;
+        }
+        if (awaitingSection_ && code == 2) {
+            section_ = Trim(value);
+            awaitingSection_ = false;
+        } else if (groups_) {
+            groups_->Add(static_cast<int>(code), Trim(value));
+        }
+    }
+
+    void setVariableDouble(const std::string& key, double value, int) override
+    {
+        if (key == "$DIMASZ" && std::isfinite(value) && value > 0.0) {
+            arrowSize_ = value;
+        } else if (key == "$DIMSCALE" && std::isfinite(value) && value > 0.0) {
+            dimensionScale_ = value;
+        }
     }
 
     void setVariableInt(const std::string& key, int value, int) override
@@ -335,6 +393,12 @@ public:
         insert.rows = std::max(d.rows, 1);
         insert.spacing = {d.colSp, d.rowSp};
         insert.plane = PlaneMatrix(getExtrusion());
+        const DL_Attributes attributes = getAttributes();
+        insert.colour.index = attributes.getColor();
+        if (attributes.getColor24() >= 0) {
+            insert.colour.rgb = static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
+        }
+        insert.colour.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
         if (Finite(insert.scale) && Finite(insert.at) && Finite(insert.spacing)
             && std::isfinite(insert.angle)) {
             current->inserts.push_back(std::move(insert));
@@ -354,6 +418,111 @@ public:
 
 private:
     enum class Pending { None, Polyline, Spline, Ignored };
+
+    /// Works out the entity whose groups were being kept.
+    void FinishGroups()
+    {
+        if (!groups_) {
+            return;
+        }
+        const CZM_DxfGroups groups = std::move(*groups_);
+        groups_.reset();
+        const std::string& type = groups.Type();
+        if (type == "STYLE") {
+            auto [name, style] = ReadDxfTextStyle(groups);
+            styles[name] = std::move(style);
+        } else if (type == "LAYER") {
+            CZM_DxfColourSpec spec = ColourSpec(groups);
+            spec.index = std::abs(spec.index);  // a layer switched off keeps its colour
+            layers[groups.Text(2)] = std::move(spec);
+        } else if (type == "TEXT" || type == "ATTRIB" || (type == "ATTDEF" && current == &model)) {
+            // Definitions inside blocks show through the attributes of the references instead.
+            if (std::optional<CZM_DxfText> text = ReadDxfLineText(groups, styles)) {
+                current->texts.push_back({std::move(*text), ColourSpec(groups)});
+            }
+        } else if (type == "MTEXT") {
+            if (std::optional<CZM_DxfText> text = ReadDxfMText(groups, styles)) {
+                current->texts.push_back({std::move(*text), ColourSpec(groups)});
+            }
+        } else if (type == "HATCH") {
+            KeepHatch(groups);
+        } else if (type == "DIMENSION") {
+            KeepDimension(groups);
+        } else if (type == "SOLID" || type == "TRACE") {
+            if (std::optional<CZM_CadOutline> outline = ReadDxfSolid(groups)) {
+                KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*outline)}, ColourSpec(groups));
+            }
+        } else if (type == "3DFACE") {
+            for (CZM_CadOutline& edge : ReadDxfFaceEdges(groups)) {
+                Keep(std::move(edge));
+            }
+        } else if (type == "LEADER") {
+            if (std::optional<CZM_DxfLeader> leader = ReadDxfLeader(groups, arrowSize_ * dimensionScale_)) {
+                Keep(std::move(leader->path));
+                if (leader->arrow) {
+                    KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*leader->arrow)}, ColourSpec(groups));
+                }
+            }
+        }
+    }
+
+    void KeepHatch(const CZM_DxfGroups& groups)
+    {
+        std::optional<CZM_DxfHatch> hatch = ReadDxfHatch(groups);
+        if (!hatch) {
+            return;
+        }
+        AreaItem item;
+        item.colour = ColourSpec(groups);
+        item.ownColour = hatch->gradientColour;
+        if (hatch->solid) {
+            item.area.outlines = std::move(hatch->loops);
+        } else {
+            item.area.paint = CZM_DxfArea::Paint::PrintedLines;
+            item.area.outlines = std::move(hatch->patternLines);
+        }
+        if (Sound(item.area.outlines)) {
+            current->areas.push_back(std::move(item));
+        }
+    }
+
+    /// A dimension draws the block that holds its lines, arrows and text, placed as a block
+    /// reference at the entity's insertion point.
+    void KeepDimension(const CZM_DxfGroups& groups)
+    {
+        Insert insert;
+        insert.block = groups.Text(2);
+        insert.at = {groups.Number(12, 0.0), groups.Number(22, 0.0)};
+        insert.plane = groups.Plane();
+        insert.colour = ColourSpec(groups);
+        if (!insert.block.empty()) {
+            current->inserts.push_back(std::move(insert));
+        }
+    }
+
+    void KeepArea(CZM_DxfArea::Paint paint, std::vector<CZM_CadOutline> outlines, CZM_DxfColourSpec colour)
+    {
+        if (!Sound(outlines)) {
+            return;
+        }
+        AreaItem item;
+        item.area.paint = paint;
+        item.area.outlines = std::move(outlines);
+        item.colour = std::move(colour);
+        current->areas.push_back(std::move(item));
+    }
+
+    static bool Sound(const std::vector<CZM_CadOutline>& outlines)
+    {
+        for (const CZM_CadOutline& outline : outlines) {
+            for (const CZM_CadNode& node : outline.nodes) {
+                if (!Finite(node.point)) {
+                    return false;
+                }
+            }
+        }
+        return !outlines.empty();
+    }
 
     void Keep(CZM_CadOutline outline)
     {
@@ -410,6 +579,11 @@ private:
     }
 
     LimitWatch watch_;
+    std::string section_;
+    bool awaitingSection_ = false;
+    std::optional<CZM_DxfGroups> groups_;
+    double arrowSize_ = 0.18;  // the drawing's dimension arrow size and scale
+    double dimensionScale_ = 1.0;
     Pending pending_ = Pending::None;
     int polyFlags_ = 0;
     CZM_Matrix plane_;
@@ -424,12 +598,21 @@ private:
     std::optional<CZM_PointD> endTangent_;
 };
 
-/// Places the container's outlines and, through its inserts, the blocks it uses.
+/// Places the container's outlines, areas and texts and, through its inserts, the blocks it uses,
+/// resolving colours by layer and by block as it goes.
 class Placer {
 public:
-    Placer(const std::map<std::string, Container>& blocks, std::vector<CZM_CadOutline>& out,
+    /// What a block's entities take from the reference that places it.
+    struct Inherited {
+        std::uint32_t colour = DxfIndexedColour(7);
+        std::string layer = "0";
+    };
+
+    Placer(const std::map<std::string, Container>& blocks,
+           const std::map<std::string, CZM_DxfColourSpec>& layers, CZM_DxfDrawing& out,
            const CZM_WorkLimit* limit)
         : blocks_(blocks)
+        , layers_(layers)
         , out_(out)
         , watch_(limit)
     { }
@@ -437,17 +620,36 @@ public:
     /// True when the last Place stopped at the work limit.
     bool StoppedByWorkLimit() const { return stoppedByLimit_; }
 
-    bool Place(const Container& container, const CZM_Matrix& matrix, int depth)
+    bool Place(const Container& container, const CZM_Matrix& matrix, int depth, const Inherited& inherited)
     {
         for (const CZM_CadOutline& outline : container.outlines) {
-            nodes_ += outline.nodes.size();
-            if (nodes_ > CZM_DxfReader::kMaxNodes) {
+            if (!Count(outline.nodes.size())) {
                 return false;
             }
-            out_.push_back(outline);
+            out_.outlines.push_back(outline);
             if (depth > 0) {
-                out_.back().Transform(matrix);
+                out_.outlines.back().Transform(matrix);
             }
+        }
+        for (const AreaItem& item : container.areas) {
+            for (const CZM_CadOutline& outline : item.area.outlines) {
+                if (!Count(outline.nodes.size())) {
+                    return false;
+                }
+            }
+            CZM_DxfArea& area = out_.areas.emplace_back(item.area);
+            area.colour = item.ownColour.value_or(Resolve(item.colour, depth, inherited));
+            for (CZM_CadOutline& outline : area.outlines) {
+                outline.Transform(matrix);
+            }
+        }
+        for (const TextItem& item : container.texts) {
+            if (!Count(item.text.paragraphs.size() + 1)) {
+                return false;
+            }
+            CZM_DxfText& text = out_.texts.emplace_back(item.text);
+            text.colour = Resolve(item.colour, depth, inherited);
+            CZM_Matrix::Multiply(item.text.placement, matrix, text.placement);
         }
         for (const Insert& insert : container.inserts) {
             const auto it = blocks_.find(insert.block);
@@ -457,6 +659,11 @@ public:
             if (depth >= CZM_DxfReader::kMaxBlockDepth) {
                 return false;
             }
+            // Entities of the block drawn by block take the reference's colour; those on layer 0
+            // take its layer.
+            const Inherited passed {Resolve(insert.colour, depth, inherited),
+                                    depth > 0 && insert.colour.layer == "0" ? inherited.layer
+                                                                            : insert.colour.layer};
             for (int row = 0; row < insert.rows; ++row) {
                 for (int column = 0; column < insert.columns; ++column) {
                     if (++cells_ > CZM_DxfReader::kMaxNodes) {
@@ -468,7 +675,7 @@ public:
                     }
                     CZM_Matrix combined;
                     CZM_Matrix::Multiply(insert.Placement(it->second.base, column, row), matrix, combined);
-                    if (!Place(it->second, combined, depth + 1)) {
+                    if (!Place(it->second, combined, depth + 1, passed)) {
                         return false;
                     }
                 }
@@ -478,8 +685,37 @@ public:
     }
 
 private:
+    bool Count(std::size_t nodes)
+    {
+        nodes_ += nodes;
+        return nodes_ <= CZM_DxfReader::kMaxNodes;
+    }
+
+    std::uint32_t Resolve(const CZM_DxfColourSpec& spec, int depth, const Inherited& inherited) const
+    {
+        if (spec.rgb) {
+            return DxfTrueColour(*spec.rgb);
+        }
+        if (spec.index == CZM_DxfColourSpec::kByBlock) {
+            return inherited.colour;
+        }
+        if (spec.index >= 1 && spec.index <= 255) {
+            return DxfIndexedColour(spec.index);
+        }
+        const std::string& layer = depth > 0 && spec.layer == "0" ? inherited.layer : spec.layer;
+        const auto it = layers_.find(layer);
+        if (it == layers_.end()) {
+            return DxfIndexedColour(7);
+        }
+        if (it->second.rgb) {
+            return DxfTrueColour(*it->second.rgb);
+        }
+        return DxfIndexedColour(it->second.index);
+    }
+
     const std::map<std::string, Container>& blocks_;
-    std::vector<CZM_CadOutline>& out_;
+    const std::map<std::string, CZM_DxfColourSpec>& layers_;
+    CZM_DxfDrawing& out_;
     std::size_t nodes_ = 0;
     std::size_t cells_ = 0;
     LimitWatch watch_;
@@ -610,9 +846,11 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
         error_ = "The DXF file is damaged and cannot be read.";
         return false;
     }
-    Placer placer(sink.blocks, drawing_.outlines, workLimit_);
-    if (!placer.Place(sink.model, CZM_Matrix(), 0)) {
+    Placer placer(sink.blocks, sink.layers, drawing_, workLimit_);
+    if (!placer.Place(sink.model, CZM_Matrix(), 0, {})) {
         drawing_.outlines.clear();
+        drawing_.areas.clear();
+        drawing_.texts.clear();
         stoppedByLimit_ = placer.StoppedByWorkLimit();
         if (stoppedByLimit_)
             return false;

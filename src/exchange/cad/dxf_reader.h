@@ -2,7 +2,12 @@
 // circles, ellipses, light-weight and old-style polylines (with their bulges) and splines (with
 // their weights) become one outline each; block definitions are drawn only where an INSERT
 // places them, with its scale, rotation and array. Entity planes (extrusion) are applied.
-// Construction lines, rays, text, hatches and dimensions draw nothing.
+// Text (TEXT, MTEXT, and the attributes of block references) comes as runs of characters in the
+// frame it stands in; hatches, SOLID and TRACE entities and the arrows of leaders as filled
+// areas, pattern hatches as their printed lines; a dimension draws the block of lines, arrows and
+// text it names; 3DFACE entities and leaders draw their edges. Areas and text take the colour
+// their entity gives, its layer's or that of the block reference placing it. Construction lines
+// and rays draw nothing.
 //
 // The parsing itself is the DXF library's; a binary drawing reaches it as the text it stands for.
 // Before it sees the text the reader checks that it is a complete DXF whose counts fit its size,
@@ -10,6 +15,7 @@
 #pragma once
 
 #include "exchange/cad/cad_outline.h"
+#include "exchange/cad/dxf_text.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,11 +25,22 @@
 
 class CZM_WorkLimit;
 
-/// The drawing as read: outlines in drawing units and the $INSUNITS code, when the header has one.
+/// A painted part of the drawing in one colour: a filled area (its loops by odd parity), or lines
+/// that are printed but not cut (the pattern of a hatch).
+struct CZM_DxfArea {
+    enum class Paint { Fill, PrintedLines };
+    Paint paint = Paint::Fill;
+    std::vector<CZM_CadOutline> outlines;
+    std::uint32_t colour = 0xFF000000u;  // packed
+};
+
+/// The drawing as read, in drawing units, and the $INSUNITS code, when the header has one.
 struct CZM_DxfDrawing {
     int unitCode = 4;  // millimetres when the header names none
     bool hasUnitCode = false;
-    std::vector<CZM_CadOutline> outlines;
+    std::vector<CZM_CadOutline> outlines;  // lines cut as drawn
+    std::vector<CZM_DxfArea> areas;
+    std::vector<CZM_DxfText> texts;
 };
 
 class CZM_DxfReader {

@@ -4,10 +4,12 @@
 #include "exchange/cad/cad_outline_join.h"
 #include "exchange/cad/dxf_binary_reader.h"
 #include "exchange/cad/dxf_reader.h"
+#include "exchange/cad/dxf_text_layout.h"
 #include "geometry/editing/bulge_arc.h"
 #include "geometry/paths/path_list.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
+#include "objects/text/object_group_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,52 @@ namespace {
 constexpr double kTurn = 2.0 * std::numbers::pi;
 constexpr double kArcPiece = std::numbers::pi / 16.0;  // pieces of ARC entities
 constexpr double kBulgePiece = std::numbers::pi / 2.0;  // pieces of bulge arcs
+
+/// Appends the outline to the path list, mapped by the matrix from drawing to mat.
+void AddPath(CZM_TalvoPathList& paths, const CZM_CadOutline& outline, const CZM_Matrix& toMat)
+{
+    const auto at = [&](std::size_t i) { return toMat.Map(outline.nodes[i].point); };
+    paths.BeginPath();
+    const CZM_PointD start = at(0);
+    paths.MoveTo(start.x, start.y, CZM_PathEnd::AsIs);
+    for (std::size_t i = 1; i < outline.nodes.size(); ++i) {
+        if (outline.nodes[i].control && i + 2 < outline.nodes.size() && outline.nodes[i + 1].control) {
+            const CZM_PointD c1 = at(i), c2 = at(i + 1), p = at(i + 2);
+            paths.CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+            i += 2;
+        } else if (!outline.nodes[i].control) {
+            const CZM_PointD p = at(i);
+            paths.LineTo(p.x, p.y);
+        }
+    }
+    paths.EndPath(outline.closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+}
+
+/// The shape of a filled area (cut along its edges) or of printed lines (never cut).
+std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const CZM_Matrix& toMat)
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    for (const CZM_CadOutline& outline : area.outlines) {
+        if (outline.nodes.size() >= 2)
+            AddPath(shape->GetPathList(), outline, toMat);
+    }
+    if (shape->GetPathList().GetPathCount() == 0)
+        return nullptr;
+    if (area.paint == CZM_DxfArea::Paint::Fill) {
+        shape->SetFillType(CZM_FillType::Color);
+        shape->SetFillColor(area.colour);
+        shape->SetStrokeType(CZM_StrokeType::None);
+    } else {
+        shape->SetFillType(CZM_FillType::None);
+        shape->SetStrokeColor(area.colour);
+        shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+    }
+    shape->GetPathList().RecomputeBounds();
+    if (area.paint == CZM_DxfArea::Paint::Fill)
+        shape->GetPathList().ClassifyContainment();
+    shape->RecomputePathBounds();
+    return shape;
+}
 
 /// The angle brought into [0, 2π).
 double Normalised(double angle)
@@ -160,54 +208,63 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     // The mirror keeps the drawing within its own vertical extent: y becomes top + bottom - y.
     double top = std::numeric_limits<double>::infinity();
     double bottom = -top;
-    for (const CZM_CadOutline& outline : drawing.outlines) {
+    const auto extend = [&](const CZM_CadOutline& outline) {
         for (const CZM_CadNode& node : outline.nodes) {
             top = std::min(top, node.point.y * f);
             bottom = std::max(bottom, node.point.y * f);
         }
+    };
+    for (const CZM_CadOutline& outline : drawing.outlines)
+        extend(outline);
+    for (const CZM_DxfArea& area : drawing.areas) {
+        for (const CZM_CadOutline& outline : area.outlines)
+            extend(outline);
+    }
+    for (const CZM_DxfText& text : drawing.texts) {
+        const double y = text.placement.m[2][1] * f;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
     }
     const double mirror = top + bottom;
+    CZM_Matrix toMat;
+    CZM_Matrix::Multiply(CZM_Matrix::Scaling(f, -f), CZM_Matrix::Translation(0.0, mirror), toMat);
     // Touching ends are joined before any shape is made: lines drawn apart cut as one path.
     std::vector<CZM_CadOutline> outlines = drawing.outlines;
     if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
         return FailAtWorkLimit(limit);
     auto root = std::make_unique<CZM_TalvoObjectGroupFolder>();
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
-        const CZM_CadOutline& outline = outlines[i];
-        if (i % CZM_DxfReader::kStepsPerLimitCheck == CZM_DxfReader::kStepsPerLimitCheck - 1
-            && limit.Reached())
+    std::size_t step = 0;
+    const auto reached = [&] { return ++step % CZM_DxfReader::kStepsPerLimitCheck == 0 && limit.Reached(); };
+    // Filled areas lie under the lines, and the words over both.
+    for (const CZM_DxfArea& area : drawing.areas) {
+        if (reached())
+            return FailAtWorkLimit(limit);
+        if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat))
+            root->AddChild(std::move(shape));
+    }
+    for (const CZM_CadOutline& outline : outlines) {
+        if (reached())
             return FailAtWorkLimit(limit);
         if (outline.nodes.size() < 2)
             continue;  // a lone point cuts nothing
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
         shape->SetFillType(CZM_FillType::None);
         shape->SetStrokeColor(0xff000000u);
-        CZM_TalvoPathList& paths = shape->GetPathList();
-        const auto at = [&](std::size_t i) {
-            const CZM_PointD p = outline.nodes[i].point;
-            return CZM_PointD {p.x * f, mirror - p.y * f};
-        };
-        paths.BeginPath();
-        const CZM_PointD start = at(0);
-        paths.MoveTo(start.x, start.y, CZM_PathEnd::AsIs);
-        for (std::size_t i = 1; i < outline.nodes.size(); ++i) {
-            if (outline.nodes[i].control && i + 2 < outline.nodes.size() && outline.nodes[i + 1].control) {
-                const CZM_PointD c1 = at(i), c2 = at(i + 1), p = at(i + 2);
-                paths.CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
-                i += 2;
-            } else if (!outline.nodes[i].control) {
-                const CZM_PointD p = at(i);
-                paths.LineTo(p.x, p.y);
-            }
-        }
-        paths.EndPath(outline.closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+        AddPath(shape->GetPathList(), outline, toMat);
         shape->RecomputePathBounds();
         root->AddChild(std::move(shape));
+    }
+    CZM_DxfTextLayout layout;
+    for (const CZM_DxfText& text : drawing.texts) {
+        if (reached())
+            return FailAtWorkLimit(limit);
+        for (std::unique_ptr<CZM_TalvoObjectGroupText>& object : layout.Build(text, toMat))
+            root->AddChild(std::move(object));
     }
     root->UpdateBoundsFromChildren();
 
     if (!root->HasChildren())
-        return Fail("The DXF drawing holds no lines, arcs, circles, polylines or splines to import.");
+        return Fail("The DXF drawing holds nothing to import.");
     if (root->GetChildCount() == 1) {
         std::unique_ptr<CZM_TalvoObject> only = root->Children().front()->RemoveFromParent();
         only->SetName(name);

@@ -264,6 +264,25 @@ std::string CZM_SystemFontFace::MatchFamily(std::string_view family)
     return match ? GetString(match.get(), FC_FAMILY) : std::string();
 }
 
+std::string CZM_SystemFontFace::NameOfFile(std::string_view fileName)
+{
+    const auto lower = [](std::string_view text) {
+        std::string out(text);
+        std::transform(out.begin(), out.end(), out.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return out;
+    };
+    const std::string wanted = lower(fileName);
+    if (wanted.empty())
+        return {};
+    for (const Candidate& candidate : ListFonts(nullptr, {})) {
+        if (candidate.index == 0 && !candidate.postScriptName.empty()
+            && lower(std::filesystem::path(candidate.file).filename().string()) == wanted)
+            return candidate.postScriptName;
+    }
+    return {};
+}
+
 std::vector<std::string> CZM_SystemFontFace::ListPostScriptNames()
 {
     std::vector<std::string> names;

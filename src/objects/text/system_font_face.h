@@ -28,6 +28,9 @@ public:
     /// the families it declares as its stand-ins (metric-compatible faces), in its order of
     /// preference. The fallbacks any unknown name gets are not among them.
     static std::vector<std::string> BoundFamilies(std::string_view family);
+    /// The PostScript name of the installed font kept in a file of that name (folders left out,
+    /// letters compared without regard to case, first face of a collection); empty when none is.
+    static std::string NameOfFile(std::string_view fileName);
     /// The family of the installed font fontconfig matches to the family name (a generic name
     /// such as "sans-serif" included); empty when fontconfig matches nothing.
     static std::string MatchFamily(std::string_view family);

@@ -83,4 +83,23 @@ std::vector<const CZM_TalvoObject*> Leaves(const CZM_TalvoObject& object)
     return out;
 }
 
+std::string Group(int code, const std::string& value)
+{
+    return std::to_string(code) + "\n" + value + "\n";
+}
+
+std::string Dxf(const std::string& entities, int units, const std::string& tables, const std::string& blocks)
+{
+    std::string header = Group(0, "SECTION") + Group(2, "HEADER");
+    if (units >= 0)
+        header += Group(9, "$INSUNITS") + Group(70, std::to_string(units));
+    header += Group(0, "ENDSEC");
+    const auto section = [](const std::string& name, const std::string& body) {
+        return Group(0, "SECTION") + Group(2, name) + body + Group(0, "ENDSEC");
+    };
+    return header + (tables.empty() ? std::string() : section("TABLES", tables))
+        + (blocks.empty() ? std::string() : section("BLOCKS", blocks)) + section("ENTITIES", entities)
+        + Group(0, "EOF");
+}
+
 }  // namespace marlo::test

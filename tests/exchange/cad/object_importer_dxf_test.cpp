@@ -21,26 +21,13 @@ namespace {
 
 using marlo::test::TempDir;
 
-std::string Group(int code, const std::string& value)
-{
-    return std::to_string(code) + "\n" + value + "\n";
-}
+using marlo::test::Dxf;
+using marlo::test::Group;
 
 std::string Line(double x1, double y1, double x2, double y2)
 {
     return Group(0, "LINE") + Group(8, "0") + Group(10, std::to_string(x1)) + Group(20, std::to_string(y1))
         + Group(11, std::to_string(x2)) + Group(21, std::to_string(y2));
-}
-
-/// A complete text DXF; `units` < 0 leaves $INSUNITS out.
-std::string Dxf(const std::string& entities, int units = 4)
-{
-    std::string header = Group(0, "SECTION") + Group(2, "HEADER");
-    if (units >= 0)
-        header += Group(9, "$INSUNITS") + Group(70, std::to_string(units));
-    header += Group(0, "ENDSEC");
-    return header + Group(0, "SECTION") + Group(2, "ENTITIES") + entities + Group(0, "ENDSEC")
-        + Group(0, "EOF");
 }
 
 /// The drawing of a text DXF written as a binary DXF, as writers do it: the sentinel, then each
@@ -223,7 +210,7 @@ TEST_F(DxfImport, DamagedFilesFailWithAMessage)
     for (const std::string& text :
          {std::string(), std::string("junk\nnot a drawing\n"), good.substr(0, good.size() / 2),
           std::string("AutoCAD Binary DXF\r\n\x1a") + std::string(40, '\0'), hugeCount,
-          Dxf(Group(0, "TEXT") + Group(1, "hello"))}) {
+          Dxf(Group(0, "XLINE") + Group(10, "0") + Group(20, "0") + Group(11, "1") + Group(21, "0"))}) {
         EXPECT_EQ(Import(text), nullptr);
         EXPECT_FALSE(importer.GetLastError().empty());
     }

@@ -1,0 +1,471 @@
+#include "exchange/cad/dxf_hatch.h"
+
+#include "exchange/cad/dxf_colour.h"
+#include "exchange/cad/dxf_fit_spline.h"
+#include "exchange/cad/dxf_nurbs.h"
+#include "exchange/cad/object_importer_dxf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegree = kPi / 180.0;
+constexpr int kChordsPerCubic = 16;  // for cutting pattern lines at curved edges
+constexpr std::size_t kMaxLoopsForNesting = 4096;  // beyond, every loop bounds by odd parity
+
+/// Reads the groups in order, as a hatch's boundary and pattern are laid out.
+class GroupCursor {
+public:
+    explicit GroupCursor(const CZM_DxfGroups& groups)
+        : groups_(groups)
+    { }
+    bool AtEnd() const { return i_ >= groups_.Size(); }
+    int Code() const { return AtEnd() ? -1 : groups_[i_].code; }
+    /// Moves to the next group of the code, passing others; false at the end.
+    bool Seek(int code)
+    {
+        while (!AtEnd() && groups_[i_].code != code) {
+            ++i_;
+        }
+        return !AtEnd();
+    }
+    /// The value of the current group if it has the code, moving past it; else `fallback`.
+    double Number(int code, double fallback = 0.0)
+    {
+        if (Code() != code) {
+            return fallback;
+        }
+        return CZM_DxfGroups::ToNumber(groups_[i_++].value).value_or(fallback);
+    }
+    long long Integer(int code, long long fallback = 0)
+    {
+        if (Code() != code) {
+            return fallback;
+        }
+        return CZM_DxfGroups::ToInteger(groups_[i_++].value).value_or(fallback);
+    }
+    /// Passes groups until one of the code, or one that ends the current item.
+    void SkipTo(std::initializer_list<int> codes)
+    {
+        while (!AtEnd() && std::find(codes.begin(), codes.end(), Code()) == codes.end()) {
+            ++i_;
+        }
+    }
+    void Next() { ++i_; }
+
+private:
+    const CZM_DxfGroups& groups_;
+    std::size_t i_ = 0;
+};
+
+/// A count from the file, held to what the groups left could hold.
+std::size_t Count(long long value, std::size_t groups)
+{
+    return value < 0 ? 0 : std::min(static_cast<std::size_t>(value), groups);
+}
+
+void JoinTo(CZM_CadOutline& loop, CZM_PointD p)
+{
+    if (loop.Empty()) {
+        loop.MoveTo(p);
+    } else if (std::hypot(loop.nodes.back().point.x - p.x, loop.nodes.back().point.y - p.y) > 1e-9) {
+        loop.LineTo(p);
+    }
+}
+
+/// The sweep from start to end (radians) the way the flag gives, within (0, 2π].
+double Sweep(double start, double end, bool ccw)
+{
+    double sweep = std::fmod(end - start, 2.0 * kPi);
+    if (sweep <= 1e-12) {
+        sweep += 2.0 * kPi;
+    }
+    return ccw ? sweep : -sweep;
+}
+
+void ReadPolylinePath(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loop)
+{
+    const bool bulges = cursor.Integer(72, 0) != 0;
+    (void)cursor.Integer(73, 1);  // a hatch boundary is closed whatever its flag says
+    const std::size_t count = Count(cursor.Integer(93, 0), groups);
+    std::vector<CZM_DxfVertex> vertices;
+    while (vertices.size() < count && cursor.Code() == 10) {
+        CZM_DxfVertex vertex;
+        vertex.point.x = cursor.Number(10);
+        vertex.point.y = cursor.Number(20);
+        if (bulges || cursor.Code() == 42) {
+            vertex.bulge = cursor.Number(42, 0.0);
+        }
+        vertices.push_back(vertex);
+    }
+    if (vertices.empty()) {
+        return;
+    }
+    CZM_TalvoObjectImporterDxf::BeginPolyline(loop, vertices.front());
+    for (std::size_t i = 1; i < vertices.size(); ++i) {
+        CZM_TalvoObjectImporterDxf::AddPolylineSegment(loop, vertices[i - 1], vertices[i].point);
+    }
+    CZM_TalvoObjectImporterDxf::EndPolyline(loop, vertices, true);
+}
+
+void ReadSplineEdge(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loop)
+{
+    const auto degree = static_cast<unsigned>(std::clamp<long long>(cursor.Integer(94, 3), 0, 64));
+    (void)cursor.Integer(73, 0);
+    (void)cursor.Integer(74, 0);
+    const std::size_t knotCount = Count(cursor.Integer(95, 0), groups);
+    const std::size_t controlCount = Count(cursor.Integer(96, 0), groups);
+    std::vector<double> knots;
+    while (knots.size() < knotCount && cursor.Code() == 40) {
+        knots.push_back(cursor.Number(40));
+    }
+    std::vector<CZM_PointD> controls;
+    std::vector<double> weights;
+    while (controls.size() < controlCount && cursor.Code() == 10) {
+        const double x = cursor.Number(10);
+        controls.push_back({x, cursor.Number(20)});
+        if (cursor.Code() == 42) {
+            weights.push_back(cursor.Number(42, 1.0));
+        }
+    }
+    std::vector<CZM_PointD> fit;
+    if (cursor.Code() == 97) {
+        const std::size_t fitCount = Count(cursor.Integer(97, 0), groups);
+        while (fit.size() < fitCount && cursor.Code() == 11) {
+            const double x = cursor.Number(11);
+            fit.push_back({x, cursor.Number(21)});
+        }
+    }
+    std::optional<CZM_PointD> startTangent, endTangent;
+    if (cursor.Code() == 12) {
+        const double x = cursor.Number(12);
+        startTangent = CZM_PointD {x, cursor.Number(22)};
+    }
+    if (cursor.Code() == 13) {
+        const double x = cursor.Number(13);
+        endTangent = CZM_PointD {x, cursor.Number(23)};
+    }
+    CZM_DxfNurbs curve(degree, std::move(controls), std::move(knots));
+    curve.FillWeights(weights);
+    if (curve.IsValid()) {
+        for (CZM_DxfNurbsSampler sampler(curve); sampler.HasNext();) {
+            JoinTo(loop, sampler.Next());
+        }
+        return;
+    }
+    for (const CZM_BezierSegment& segment : FitSplineThrough(fit, startTangent, endTangent)) {
+        JoinTo(loop, segment.start);
+        loop.CurveTo(segment.control1, segment.control2, segment.end);
+    }
+}
+
+void ReadEdgePath(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loop)
+{
+    const std::size_t count = Count(cursor.Integer(93, 0), groups);
+    for (std::size_t e = 0; e < count && cursor.Code() == 72; ++e) {
+        const long long type = cursor.Integer(72, 0);
+        if (type == 1) {
+            const double x1 = cursor.Number(10), y1 = cursor.Number(20);
+            const double x2 = cursor.Number(11), y2 = cursor.Number(21);
+            JoinTo(loop, {x1, y1});
+            JoinTo(loop, {x2, y2});
+        } else if (type == 2 || type == 3) {
+            const CZM_PointD centre {cursor.Number(10), cursor.Number(20)};
+            CZM_PointD axis {cursor.Number(40, 0.0), 0.0};
+            double ratio = 1.0;
+            if (type == 3) {
+                axis = {cursor.Number(11), cursor.Number(21)};
+                ratio = cursor.Number(40, 1.0);
+            }
+            const double start = cursor.Number(50) * kDegree;
+            const double end = cursor.Number(51) * kDegree;
+            const bool ccw = cursor.Integer(73, 1) != 0;
+            const double rx = std::hypot(axis.x, axis.y);
+            if (!(rx > 0.0) || !(ratio > 0.0)) {
+                continue;
+            }
+            // A clockwise edge stores its angles as seen counter-clockwise: it runs from -start.
+            const double from = ccw ? start : -start;
+            const double sweep = Sweep(start, end, true) * (ccw ? 1.0 : -1.0);
+            const double rotation = std::atan2(axis.y, axis.x);
+            const double ry = rx * ratio;
+            const CZM_PointD begin {centre.x + rx * std::cos(from) * std::cos(rotation)
+                                        - ry * std::sin(from) * std::sin(rotation),
+                                    centre.y + rx * std::cos(from) * std::sin(rotation)
+                                        + ry * std::sin(from) * std::cos(rotation)};
+            JoinTo(loop, begin);
+            AppendEllipticalArc(loop, centre, rx, ry, rotation, from, sweep, kPi / 4.0);
+        } else if (type == 4) {
+            ReadSplineEdge(cursor, groups, loop);
+        } else {
+            return;
+        }
+    }
+}
+
+/// The loop as a polygon, cubics in chords.
+std::vector<CZM_PointD> Flattened(const CZM_CadOutline& loop)
+{
+    std::vector<CZM_PointD> points;
+    for (std::size_t i = 0; i < loop.nodes.size(); ++i) {
+        if (loop.nodes[i].control && i + 2 < loop.nodes.size() && i > 0) {
+            const CZM_PointD p0 = loop.nodes[i - 1].point, c1 = loop.nodes[i].point,
+                             c2 = loop.nodes[i + 1].point, p3 = loop.nodes[i + 2].point;
+            for (int k = 1; k <= kChordsPerCubic; ++k) {
+                const double t = static_cast<double>(k) / kChordsPerCubic, u = 1.0 - t;
+                points.push_back(
+                    {u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p3.x,
+                     u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p3.y});
+            }
+            i += 2;
+        } else if (!loop.nodes[i].control) {
+            points.push_back(loop.nodes[i].point);
+        }
+    }
+    return points;
+}
+
+struct Box {
+    double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
+};
+
+Box BoxOf(const std::vector<CZM_PointD>& points)
+{
+    Box box {points.front().x, points.front().x, points.front().y, points.front().y};
+    for (const CZM_PointD p : points) {
+        box.left = std::min(box.left, p.x), box.right = std::max(box.right, p.x);
+        box.bottom = std::min(box.bottom, p.y), box.top = std::max(box.top, p.y);
+    }
+    return box;
+}
+
+bool Inside(const std::vector<CZM_PointD>& polygon, CZM_PointD p)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const CZM_PointD a = polygon[i], b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+/// The loops that bound the area by the hatch style: 0 all of them, 1 those nested at most one
+/// deep (the outer loops and their islands), 2 the outermost alone.
+std::vector<std::size_t> BoundingLoops(const std::vector<std::vector<CZM_PointD>>& polygons, long long style)
+{
+    std::vector<std::size_t> kept;
+    if (style != 1 && style != 2) {
+        for (std::size_t i = 0; i < polygons.size(); ++i) {
+            kept.push_back(i);
+        }
+        return kept;
+    }
+    const std::size_t deepest = style == 1 ? 1 : 0;
+    std::vector<Box> boxes;
+    for (const auto& polygon : polygons) {
+        boxes.push_back(BoxOf(polygon));
+    }
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        std::size_t depth = 0;
+        if (polygons.size() <= kMaxLoopsForNesting) {
+            const CZM_PointD probe = polygons[i].front();
+            for (std::size_t j = 0; j < polygons.size(); ++j) {
+                const Box& b = boxes[j];
+                if (j != i && probe.x >= b.left && probe.x <= b.right && probe.y >= b.bottom
+                    && probe.y <= b.top && Inside(polygons[j], probe)) {
+                    ++depth;
+                }
+            }
+        }
+        if (depth <= deepest) {
+            kept.push_back(i);
+        }
+    }
+    return kept;
+}
+
+struct PatternLine {
+    double angle = 0.0;  // radians
+    CZM_PointD base;
+    CZM_PointD offset;
+    std::vector<double> dashes;
+};
+
+/// The dashes of one pattern line family inside the polygons (odd parity); false when they would
+/// be more than the pieces left.
+bool CutPattern(const PatternLine& line, const std::vector<std::vector<CZM_PointD>>& polygons,
+                std::vector<CZM_CadOutline>& out)
+{
+    const CZM_PointD d {std::cos(line.angle), std::sin(line.angle)};
+    const CZM_PointD n {-d.y, d.x};
+    const double spacing = line.offset.x * n.x + line.offset.y * n.y;
+    if (!(std::abs(spacing) > 1e-9)) {
+        return true;
+    }
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const auto& polygon : polygons) {
+        for (const CZM_PointD p : polygon) {
+            const double s = p.x * n.x + p.y * n.y;
+            low = std::min(low, s), high = std::max(high, s);
+        }
+    }
+    const double baseS = line.base.x * n.x + line.base.y * n.y;
+    const double k0 = std::ceil(std::min((low - baseS) / spacing, (high - baseS) / spacing));
+    const double k1 = std::floor(std::max((low - baseS) / spacing, (high - baseS) / spacing));
+    if (!(k1 - k0 < static_cast<double>(kMaxHatchPatternPieces))) {
+        return false;
+    }
+    double period = 0.0;
+    for (const double dash : line.dashes) {
+        period += std::abs(dash);
+    }
+    std::vector<double> crossings;
+    for (double k = k0; k <= k1; k += 1.0) {
+        const CZM_PointD origin {line.base.x + k * line.offset.x, line.base.y + k * line.offset.y};
+        const double s = origin.x * n.x + origin.y * n.y;
+        crossings.clear();
+        for (const auto& polygon : polygons) {
+            for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+                const CZM_PointD a = polygon[j], b = polygon[i];
+                const double sa = a.x * n.x + a.y * n.y - s, sb = b.x * n.x + b.y * n.y - s;
+                if ((sa > 0.0) != (sb > 0.0)) {
+                    const double t = sa / (sa - sb);
+                    const CZM_PointD p {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+                    crossings.push_back((p.x - origin.x) * d.x + (p.y - origin.y) * d.y);
+                }
+            }
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t c = 0; c + 1 < crossings.size(); c += 2) {
+            const auto piece = [&](double t0, double t1) {
+                if (t1 - t0 > 1e-9) {
+                    CZM_CadOutline dash;
+                    dash.MoveTo({origin.x + d.x * t0, origin.y + d.y * t0});
+                    dash.LineTo({origin.x + d.x * t1, origin.y + d.y * t1});
+                    out.push_back(std::move(dash));
+                }
+            };
+            const double from = crossings[c], to = crossings[c + 1];
+            if (!(period > 1e-9)) {
+                piece(from, to);
+            } else {
+                // Dashes repeat along the line from its origin: positive drawn, negative left out.
+                if ((to - from) / period > static_cast<double>(kMaxHatchPatternPieces)) {
+                    return false;
+                }
+                double t = std::floor(from / period) * period;
+                while (t < to) {
+                    for (const double dash : line.dashes) {
+                        const double length = std::abs(dash);
+                        if (dash > 0.0) {
+                            piece(std::max(t, from), std::min(t + length, to));
+                        }
+                        t += length;
+                    }
+                }
+            }
+            if (out.size() > kMaxHatchPatternPieces) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups)
+{
+    CZM_DxfHatch hatch;
+    hatch.solid = groups.Integer(70, 0) != 0;
+    const std::size_t size = groups.Size();
+    GroupCursor cursor(groups);
+    if (!cursor.Seek(91)) {
+        return std::nullopt;
+    }
+    const std::size_t paths = Count(cursor.Integer(91, 0), size);
+    for (std::size_t p = 0; p < paths && cursor.Seek(92); ++p) {
+        const long long flags = cursor.Integer(92, 0);
+        CZM_CadOutline loop;
+        if (flags & 2) {
+            ReadPolylinePath(cursor, size, loop);
+        } else {
+            ReadEdgePath(cursor, size, loop);
+        }
+        cursor.SkipTo({92, 75});
+        loop.closed = true;
+        if (loop.nodes.size() >= 3) {
+            hatch.loops.push_back(std::move(loop));
+        }
+    }
+    if (hatch.loops.empty()) {
+        return std::nullopt;
+    }
+    const long long style = cursor.Integer(75, 0);
+    std::vector<std::vector<CZM_PointD>> polygons;
+    for (const CZM_CadOutline& loop : hatch.loops) {
+        polygons.push_back(Flattened(loop));
+    }
+    const std::vector<std::size_t> kept = BoundingLoops(polygons, style);
+    if (kept.size() != hatch.loops.size()) {
+        std::vector<CZM_CadOutline> loops;
+        std::vector<std::vector<CZM_PointD>> keptPolygons;
+        for (const std::size_t i : kept) {
+            loops.push_back(std::move(hatch.loops[i]));
+            keptPolygons.push_back(std::move(polygons[i]));
+        }
+        hatch.loops = std::move(loops);
+        polygons = std::move(keptPolygons);
+    }
+
+    if (!hatch.solid) {
+        cursor.SkipTo({78, 450});
+        const std::size_t lineCount = Count(cursor.Integer(78, 0), size);
+        std::vector<PatternLine> lines;
+        for (std::size_t l = 0; l < lineCount && cursor.Code() == 53; ++l) {
+            PatternLine line;
+            line.angle = cursor.Number(53) * kDegree;
+            line.base.x = cursor.Number(43);
+            line.base.y = cursor.Number(44);
+            line.offset.x = cursor.Number(45);
+            line.offset.y = cursor.Number(46);
+            const std::size_t dashCount = Count(cursor.Integer(79, 0), size);
+            while (line.dashes.size() < dashCount && cursor.Code() == 49) {
+                line.dashes.push_back(cursor.Number(49));
+            }
+            lines.push_back(std::move(line));
+        }
+        for (const PatternLine& line : lines) {
+            if (!CutPattern(line, polygons, hatch.patternLines)) {
+                hatch.patternLines.clear();
+                hatch.solid = true;  // too fine to draw line by line: it prints as a fill
+                break;
+            }
+        }
+        if (lines.empty()) {
+            hatch.solid = true;
+        }
+    }
+    // A gradient fill is a solid fill in its first colour.
+    if (groups.Integer(450, 0) != 0) {
+        hatch.solid = true;
+        hatch.patternLines.clear();
+        if (const std::string* rgb = groups.Find(421)) {
+            hatch.gradientColour = DxfTrueColour(
+                static_cast<std::uint32_t>(CZM_DxfGroups::ToInteger(*rgb).value_or(0)) & 0xFFFFFFu);
+        }
+    }
+    const CZM_Matrix plane = groups.Plane();
+    for (CZM_CadOutline& loop : hatch.loops) {
+        loop.Transform(plane);
+    }
+    for (CZM_CadOutline& line : hatch.patternLines) {
+        line.Transform(plane);
+    }
+    return hatch;
+}

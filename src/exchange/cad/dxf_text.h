@@ -1,0 +1,84 @@
+// The words of DXF drawings: TEXT, ATTRIB and ATTDEF entities (one line) and MTEXT entities
+// (paragraphs, wrapped to a width), read from their groups into runs of characters that share a
+// font, height, width and colour, with the frame they stand in. The control codes of one-line
+// text (%%d, %%p, %%c, %%nnn, \U+XXXX) and the inline formatting of MTEXT (\P, \~, \f, \H, \W,
+// \C, \S and the braces) are worked out here; formatting that changes nothing a cutter or printer
+// shows (underline, tracking, tabs, paragraph indents) is dropped. The importer lays the runs out
+// with the fonts they name.
+#pragma once
+
+#include "exchange/cad/dxf_groups.h"
+#include "geometry/math/matrix.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// An entry of the drawing's STYLE table.
+struct CZM_DxfTextStyle {
+    std::string font = "txt";  // the primary font file (group 3): a TrueType file or an SHX name
+    std::string family;  // the family the file names in its extended data, when it does
+    bool bold = false;
+    bool italic = false;
+    double height = 0.0;  // a fixed height, or 0
+    double widthFactor = 1.0;
+    double oblique = 0.0;  // degrees
+    int generation = 0;  // 2: written backwards, 4: upside down
+};
+
+using CZM_DxfTextStyles = std::map<std::string, CZM_DxfTextStyle>;
+
+/// The style table entry of STYLE groups.
+std::pair<std::string, CZM_DxfTextStyle> ReadDxfTextStyle(const CZM_DxfGroups& groups);
+
+struct CZM_DxfTextRun {
+    std::u32string characters;
+    std::string font;  // font file or family name, as the style or \f names it
+    bool bold = false;
+    bool italic = false;
+    double height = 1.0;  // height of capitals, drawing units
+    double widthFactor = 1.0;
+    double oblique = 0.0;  // degrees, positive leaning right
+    std::optional<std::uint32_t> colour;  // packed; unset: the text's own colour
+};
+
+struct CZM_DxfText {
+    enum class Kind { Line, Block };
+    enum class Horizontal { Left = 0, Centre = 1, Right = 2, Aligned = 3, Middle = 4, Fit = 5 };
+    enum class Vertical { Baseline = 0, Bottom = 1, Middle = 2, Top = 3 };
+
+    Kind kind = Kind::Line;
+    std::vector<std::vector<CZM_DxfTextRun>> paragraphs;  // one for a Line
+    /// The text frame (origin at the point the text is aligned to, x along the baseline, y up, in
+    /// drawing units) to the drawing, mirror flags included.
+    CZM_Matrix placement;
+
+    // Kind::Line
+    Horizontal horizontal = Horizontal::Left;
+    Vertical vertical = Vertical::Baseline;
+    double baselineLength = 0.0;  // aligned and fit: from the first alignment point to the second
+
+    // Kind::Block
+    double wrapWidth = 0.0;  // 0: lines are not wrapped
+    int attachment = 1;  // 1 to 9: top left, top centre, ... bottom right
+    double lineSpacing = 1.0;  // factor of the standard spacing of 5/3 of the height
+
+    std::uint32_t colour = 0xFF000000u;  // packed, set when the text is placed
+};
+
+/// The text of a TEXT, ATTRIB or ATTDEF entity (an ATTDEF shows its tag); nullopt when it draws
+/// nothing (invisible, empty, or of no height).
+std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles);
+/// The text of an MTEXT entity; nullopt when it draws nothing.
+std::optional<CZM_DxfText> ReadDxfMText(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles);
+
+/// The characters of one-line text with its control codes worked out: %%d °, %%p ±, %%c ⌀,
+/// %%% %, %%nnn the character of that code, \U+XXXX the character of that code point; %%u and
+/// %%o (underline, overline) are dropped. Bytes that are no UTF-8 are read as Latin-1.
+std::u32string DecodeDxfText(std::string_view text);
+
+/// The paragraphs of MTEXT content with its inline formatting worked out, runs starting from
+/// `base`.
+std::vector<std::vector<CZM_DxfTextRun>> ParseDxfMText(std::string_view content, const CZM_DxfTextRun& base);

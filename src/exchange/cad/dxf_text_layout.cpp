@@ -1,0 +1,303 @@
+#include "exchange/cad/dxf_text_layout.h"
+
+#include "objects/object.h"
+#include "objects/text/font.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
+#include "objects/text/system_font_face.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+namespace {
+
+constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+constexpr double kLineSpacing = 5.0 / 3.0;  // MTEXT lines, in text heights
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+/// One glyph laid on a line: its run and where it starts, in drawing units along the baseline.
+struct Placed {
+    std::unique_ptr<CZM_TalvoObjectGlyph> glyph;
+    std::size_t run = 0;
+    double x = 0.0;
+    double advance = 0.0;
+    bool space = false;
+};
+
+struct Line {
+    std::vector<Placed> glyphs;
+    double width = 0.0;
+    double height = 0.0;  // the tallest capitals of the line
+};
+
+}  // namespace
+
+CZM_DxfTextLayout::CZM_DxfTextLayout() = default;
+CZM_DxfTextLayout::~CZM_DxfTextLayout() = default;
+
+const CZM_TalvoFont& CZM_DxfTextLayout::FontFor(const std::string& name, bool bold, bool italic)
+{
+    auto& font = fonts_[{name, bold, italic}];
+    if (font) {
+        return *font;
+    }
+    font = std::make_unique<CZM_TalvoFont>();
+    font->SetBold(bold);
+    font->SetItalic(italic);
+    const auto opens = [&font](const std::string& candidate) {
+        font->SetSystemFont(candidate);
+        return font->GetSystemFace() != nullptr;
+    };
+    const std::filesystem::path path(name);
+    const std::string extension = Lower(path.extension().string());
+    const bool trueType = extension == ".ttf" || extension == ".ttc" || extension == ".otf";
+    const bool shx = extension == ".shx";
+    const std::string stem = trueType || shx ? path.stem().string() : path.filename().string();
+    if (trueType) {
+        const std::string installed = CZM_SystemFontFace::NameOfFile(path.filename().string());
+        if (!installed.empty() && opens(installed)) {
+            return *font;
+        }
+    }
+    if (!shx && !stem.empty()) {
+        if (opens(stem)) {
+            return *font;
+        }
+        for (const std::string& standIn : CZM_SystemFontFace::BoundFamilies(stem)) {
+            if (standIn != stem && opens(standIn)) {
+                return *font;
+            }
+        }
+    }
+    if (opens(CZM_SystemFontFace::MatchFamily("sans-serif"))) {
+        return *font;
+    }
+    font->SetDefault();
+    return *font;
+}
+
+const CZM_DxfTextLayout::FontMetrics& CZM_DxfTextLayout::MetricsOf(const CZM_TalvoFont& font)
+{
+    const auto found = metrics_.find(&font);
+    if (found != metrics_.end()) {
+        return found->second;
+    }
+    FontMetrics metrics;
+    CZM_TalvoGlyphRequest request;
+    request.code = u'H';
+    request.font = &font;
+    request.size = 1.0;
+    CZM_TalvoObjectGlyph capital;
+    if (capital.BuildFromFont(request)) {
+        const double height = capital.GetTightBox().Height() / kInch;
+        if (height > 0.05 && height < 2.0) {
+            metrics.capHeight = height;
+        }
+    }
+    if (const CZM_SystemFontFace* face = font.GetSystemFace(); face && face->GetUnitsPerEm() > 0.0) {
+        metrics.descent = std::clamp(face->GetDescender() / face->GetUnitsPerEm(), 0.0, 1.0);
+    }
+    return metrics_.emplace(&font, metrics).first->second;
+}
+
+std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(const CZM_DxfText& text,
+                                                                                const CZM_Matrix& toMat)
+{
+    // The runs of all paragraphs, each with its font and em, in drawing units.
+    struct RunFont {
+        const CZM_TalvoFont* font;
+        double em;
+        double descent;
+    };
+    std::vector<const CZM_DxfTextRun*> runs;
+    std::vector<RunFont> runFonts;
+    std::vector<Line> lines;
+    const bool wraps = text.kind == CZM_DxfText::Kind::Block && text.wrapWidth > 0.0;
+    for (const auto& paragraph : text.paragraphs) {
+        lines.emplace_back();
+        std::size_t breakAt = 0;  // 1 + the index of the last space of the line
+        for (const CZM_DxfTextRun& run : paragraph) {
+            const CZM_TalvoFont& font = FontFor(run.font, run.bold, run.italic);
+            const FontMetrics& metrics = MetricsOf(font);
+            const double em = run.height / metrics.capHeight;
+            runs.push_back(&run);
+            runFonts.push_back({&font, em, metrics.descent * em});
+            for (const char32_t c : run.characters) {
+                if (c > 0xFFFF || c < 0x20) {
+                    continue;  // the text model holds characters of the basic plane
+                }
+                const bool space = c == U' ' || c == U'\u00A0';
+                CZM_TalvoGlyphRequest request;
+                request.code = static_cast<std::uint16_t>(c == U'\u00A0' ? U' ' : c);
+                request.font = &font;
+                request.size = em / kInch;
+                request.width = run.widthFactor;
+                request.tracking = run.widthFactor;
+                auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+                if (!glyph->BuildFromFont(request)) {
+                    continue;
+                }
+                const double advance = glyph->GetAdvanceWidth() * kInch;
+                Line* line = &lines.back();
+                if (wraps && !space && line->width + advance > text.wrapWidth && breakAt > 0) {
+                    // The words after the last space go down to a new line; the spaces stay behind.
+                    Line next;
+                    std::move(line->glyphs.begin() + static_cast<std::ptrdiff_t>(breakAt), line->glyphs.end(),
+                              std::back_inserter(next.glyphs));
+                    line->glyphs.resize(breakAt);
+                    while (!line->glyphs.empty() && line->glyphs.back().space) {
+                        line->glyphs.pop_back();
+                    }
+                    lines.push_back(std::move(next));
+                    line = &lines.back();
+                    breakAt = 0;
+                    double x = 0.0;
+                    for (Placed& placed : line->glyphs) {
+                        placed.x = x;
+                        x += placed.advance;
+                    }
+                    line->width = x;
+                }
+                line->glyphs.push_back({std::move(glyph), runs.size() - 1, line->width, advance, space});
+                line->width += advance;
+                if (space) {
+                    breakAt = line->glyphs.size();
+                }
+            }
+        }
+    }
+    for (Line& line : lines) {
+        line.width = 0.0;
+        for (const Placed& placed : line.glyphs) {
+            line.width = placed.x + placed.advance;
+            line.height = std::max(line.height, runs[placed.run]->height);
+        }
+        if (line.height == 0.0 && !runs.empty()) {
+            line.height = runs.front()->height;
+        }
+    }
+
+    // Where each line's baseline starts in the text frame, and how the whole is scaled.
+    std::vector<CZM_PointD> origins;
+    CZM_Matrix fit;
+    if (text.kind == CZM_DxfText::Kind::Line) {
+        const Line& line = lines.front();
+        const double height = line.height;
+        double descent = 0.0;
+        for (const RunFont& f : runFonts) {
+            descent = std::max(descent, f.descent);
+        }
+        double x = 0.0, y = 0.0;
+        switch (text.horizontal) {
+        case CZM_DxfText::Horizontal::Centre:
+        case CZM_DxfText::Horizontal::Middle:
+            x = -line.width / 2.0;
+            break;
+        case CZM_DxfText::Horizontal::Right:
+            x = -line.width;
+            break;
+        case CZM_DxfText::Horizontal::Aligned:
+            if (line.width > 0.0) {
+                fit = CZM_Matrix::Scaling(text.baselineLength / line.width, text.baselineLength / line.width);
+            }
+            break;
+        case CZM_DxfText::Horizontal::Fit:
+            if (line.width > 0.0) {
+                fit = CZM_Matrix::Scaling(text.baselineLength / line.width, 1.0);
+            }
+            break;
+        case CZM_DxfText::Horizontal::Left:
+            break;
+        }
+        if (text.horizontal == CZM_DxfText::Horizontal::Middle) {
+            y = -height / 2.0;
+        } else {
+            switch (text.vertical) {
+            case CZM_DxfText::Vertical::Bottom:
+                y = descent;
+                break;
+            case CZM_DxfText::Vertical::Middle:
+                y = -height / 2.0;
+                break;
+            case CZM_DxfText::Vertical::Top:
+                y = -height;
+                break;
+            case CZM_DxfText::Vertical::Baseline:
+                break;
+            }
+        }
+        origins.push_back({x, y});
+    } else {
+        // Lines go down from the first one's capitals at the top of the block.
+        double y = 0.0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            y -= i == 0 ? lines[i].height : kLineSpacing * lines[i].height * text.lineSpacing;
+            origins.push_back({0.0, y});
+        }
+        const int column = (text.attachment - 1) % 3;
+        const int row = (text.attachment - 1) / 3;
+        const double depth = -y;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            origins[i].x = column == 1 ? -lines[i].width / 2.0 : column == 2 ? -lines[i].width : 0.0;
+            origins[i].y += row == 1 ? depth / 2.0 : row == 2 ? depth : 0.0;
+        }
+    }
+
+    std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> out;
+    const CZM_Matrix frame = DxfThen(fit, DxfThen(text.placement, toMat));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<Placed>& glyphs = lines[i].glyphs;
+        for (std::size_t start = 0; start < glyphs.size();) {
+            std::size_t end = start;
+            while (end < glyphs.size() && glyphs[end].run == glyphs[start].run) {
+                ++end;
+            }
+            const CZM_DxfTextRun& run = *runs[glyphs[start].run];
+            const RunFont& runFont = runFonts[glyphs[start].run];
+            auto object = std::make_unique<CZM_TalvoObjectGroupText>();
+            (void)object->SetFont(*runFont.font, nullptr, true);
+            (void)object->SetFontSize(runFont.em / kInch, CZM_TextSetFlags::None, true);
+            {
+                CZM_TalvoObjectGroupText::GlyphBatch batch(*object);
+                for (std::size_t k = start; k < end; ++k) {
+                    object->SetCaret(object->GetGlyphCount());
+                    (void)object->InsertGlyph(std::move(glyphs[k].glyph), nullptr);
+                }
+            }
+            // The run is built with its baseline along y = 0, y down, one internal unit to one
+            // drawing unit; the text frame runs y up. A slant leans the run's capitals right.
+            const CZM_PointD at {origins[i].x + glyphs[start].x, origins[i].y};
+            CZM_Matrix slant;
+            slant.m[1][0] = std::tan(run.oblique * std::numbers::pi / 180.0);
+            const CZM_Matrix local = DxfThen(DxfThen(CZM_Matrix::Scaling(1.0, -1.0), slant),
+                                             CZM_Matrix::Translation(at.x, at.y));
+            object->Transform(DxfThen(local, frame), CZM_TransformFlags::Store);
+            const std::uint32_t colour = run.colour.value_or(text.colour);
+            const auto paint = [colour](CZM_TalvoObject& o) {
+                o.SetFillColor(colour);
+                o.SetFillType(CZM_FillType::Color);
+                o.SetStrokeType(CZM_StrokeType::None);
+            };
+            paint(*object);
+            for (const auto& child : object->Children()) {
+                paint(*child);
+            }
+            object->UpdateBoundsFromChildren();
+            if (object->GetGlyphCount() > 0) {
+                out.push_back(std::move(object));
+            }
+            start = end;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,49 @@
+// CZM_DxfTextLayout: DXF text as the program's own text objects. Each run of characters of one
+// line becomes a text object in its font, the run's width factor held by its glyphs and its slant
+// by the object's transform, scaled so that capitals stand as high as the drawing's text height, laid out as
+// the drawing lays it out (one-line alignment, MTEXT attachment, wrapping and line spacing) and placed on the
+// mat by the text's frame.
+//
+// Fonts: a TrueType file the drawing names is found among the installed fonts by its file name,
+// else by its name without the extension as a family (with fontconfig's stand-ins: arial takes
+// Liberation Sans); a family named in the drawing (\f, or the style's extended data) is opened as
+// a family; the single-stroke SHX fonts (txt, simplex, romans and the rest) take the system's plain
+// sans-serif font.
+#pragma once
+
+#include "exchange/cad/dxf_text.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class CZM_TalvoFont;
+class CZM_TalvoObjectGroupText;
+
+class CZM_DxfTextLayout {
+public:
+    CZM_DxfTextLayout();
+    ~CZM_DxfTextLayout();
+    CZM_DxfTextLayout(const CZM_DxfTextLayout&) = delete;
+    CZM_DxfTextLayout& operator=(const CZM_DxfTextLayout&) = delete;
+
+    /// The text objects of the text, in the colours of its runs, placed by `toMat` (the drawing
+    /// frame, in drawing units, to the mat, in internal units).
+    std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> Build(const CZM_DxfText& text,
+                                                                 const CZM_Matrix& toMat);
+
+    /// The installed font that stands for a font the drawing names (a file or a family).
+    const CZM_TalvoFont& FontFor(const std::string& name, bool bold, bool italic);
+
+private:
+    struct FontMetrics {
+        double capHeight = 0.7;  // of the em
+        double descent = 0.2;  // of the em
+    };
+    const FontMetrics& MetricsOf(const CZM_TalvoFont& font);
+
+    std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<CZM_TalvoFont>> fonts_;
+    std::map<const CZM_TalvoFont*, FontMetrics> metrics_;
+};

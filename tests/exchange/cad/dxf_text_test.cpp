@@ -1,0 +1,296 @@
+// DXF words: control codes and MTEXT formatting as read, and text objects placed, sized, wrapped
+// and coloured as the drawing places them.
+#include "exchange/cad/dxf_text.h"
+
+#include "cad_test_support.h"
+#include "exchange/cad/object_importer_dxf.h"
+#include "objects/text/font.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
+#include "objects/text/system_font_face.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using marlo::test::Dxf;
+using marlo::test::Group;
+
+constexpr double kMm = 96.0 / 25.4;  // internal units per drawing unit
+
+std::string Number(double value)
+{
+    return std::to_string(value);
+}
+
+/// A TEXT entity of capitals only, so that its box runs from its baseline to its capitals.
+std::string Text(const std::string& extra, const std::string& words = "HXH", double height = 5.0)
+{
+    return Group(0, "TEXT") + Group(8, "0") + Group(10, "10") + Group(20, "20") + Group(40, Number(height))
+        + Group(1, words) + extra;
+}
+
+/// A line from the drawing's origin up 40 units, which fixes the mirror: y on the mat is 40 - y.
+std::string Frame()
+{
+    return Group(0, "LINE") + Group(10, "0") + Group(20, "0") + Group(11, "0") + Group(21, "40");
+}
+
+std::string Style(const std::string& name, const std::string& font)
+{
+    return Group(0, "STYLE") + Group(2, name) + Group(70, "0") + Group(40, "0") + Group(41, "1")
+        + Group(3, font);
+}
+
+std::string Table(const std::string& name, const std::string& entries)
+{
+    return Group(0, "TABLE") + Group(2, name) + entries + Group(0, "ENDTAB");
+}
+
+std::vector<const CZM_TalvoObjectGroupText*> Texts(const CZM_TalvoObject& object)
+{
+    std::vector<const CZM_TalvoObjectGroupText*> texts;
+    if (const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(&object)) {
+        texts.push_back(text);
+        return texts;
+    }
+    for (const auto& child : object.Children()) {
+        for (const auto* text : Texts(*child))
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+/// The box of all text objects, in drawing units on the mat (y down).
+CZM_Bounds TextBox(const CZM_TalvoObject& object)
+{
+    CZM_Bounds box {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                    std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    for (const CZM_TalvoObjectGroupText* text : Texts(object)) {
+        const CZM_Bounds& b = text->GetTightBox();
+        box.left = std::min(box.left, b.left / kMm), box.top = std::min(box.top, b.top / kMm);
+        box.right = std::max(box.right, b.right / kMm), box.bottom = std::max(box.bottom, b.bottom / kMm);
+    }
+    return box;
+}
+
+std::uint32_t FillOf(const CZM_TalvoObject& object)
+{
+    std::uint32_t colour = 0;
+    (void)object.GetFillColor(colour);
+    return colour;
+}
+
+std::string FamilyOf(const CZM_TalvoObjectGroupText& text)
+{
+    const CZM_SystemFontFace* face = text.GetGlyph(0)->GetFont().GetSystemFace();
+    return face ? face->GetFamily() : std::string();
+}
+
+class DxfTextImport : public ::testing::Test {
+protected:
+    std::unique_ptr<CZM_TalvoObject> Import(const std::string& text)
+    {
+        const auto path = dir / "text.dxf";
+        EXPECT_TRUE(marlo::test::WriteFileBytes(path, text));
+        auto object = importer.Import(path, CZM_ImportFlags::None);
+        EXPECT_TRUE(object) << importer.GetLastError();
+        return object;
+    }
+
+    marlo::test::TempDir dir;
+    CZM_TalvoObjectImporterDxf importer;
+};
+
+TEST(DxfText, ControlCodesBecomeTheirCharacters)
+{
+    struct Case {
+        const char* file;
+        std::u32string shown;
+    };
+    for (const Case& c :
+         {Case {"45%%d", U"45\u00B0"}, Case {"%%p0.1", U"\u00B10.1"}, Case {"%%C20", U"\u230020"},
+          Case {"100%%%", U"100%"}, Case {"%%uunder%%u", U"under"}, Case {"%%065B", U"AB"},
+          Case {"\\U+00C4rger", U"\u00C4rger"},
+          Case {"Stra\xc3\x9f"
+                "e",
+                U"Stra\u00DFe"},
+          Case {"caf\xe9", U"caf\u00E9"}, Case {"50%", U"50%"}}) {
+        EXPECT_EQ(DecodeDxfText(c.file), c.shown) << c.file;
+    }
+}
+
+TEST(DxfText, MTextFormattingMakesParagraphsAndRuns)
+{
+    CZM_DxfTextRun base;
+    base.font = "txt";
+    base.height = 2.0;
+    const auto paragraphs = ParseDxfMText(
+        "One\\P{\\C1;red} \\H3x;big\\H2;\\~{\\fDejaVu Serif|b1|i0;serif}\\S1/2;\\\\\\{x\\}\\Lline\\l", base);
+    ASSERT_EQ(paragraphs.size(), 2u);
+    ASSERT_EQ(paragraphs[0].size(), 1u);
+    EXPECT_EQ(paragraphs[0][0].characters, U"One");
+    const auto& runs = paragraphs[1];
+    std::u32string all;
+    for (const CZM_DxfTextRun& run : runs)
+        all += run.characters;
+    EXPECT_EQ(all, U"red big\u00A0serif1/2\\{x}line");
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_EQ(runs[0].characters, U"red");
+    EXPECT_TRUE(runs[0].colour.has_value());
+    EXPECT_FALSE(runs[1].colour.has_value());  // the brace ended the colour
+    EXPECT_EQ(runs[1].characters, U" ");
+    EXPECT_DOUBLE_EQ(runs[2].height, 6.0);  // three times the height
+    EXPECT_EQ(runs[2].characters, U"big");
+    EXPECT_EQ(runs[3].characters, U"\u00A0");
+    EXPECT_DOUBLE_EQ(runs[3].height, 2.0);
+    EXPECT_EQ(runs[4].font, "DejaVu Serif");
+    EXPECT_TRUE(runs[4].bold);
+    EXPECT_EQ(runs[5].font, "txt");  // past the closing brace
+}
+
+TEST_F(DxfTextImport, EachAlignmentPutsTheTextWhereTheDrawingAligns)
+{
+    // The text's point is (10, 20) in the drawing, at (10, 20) on the mat; the second point of
+    // aligned and fitted text is (50, 20).
+    struct Case {
+        const char* name;
+        std::string groups;
+        double x;  // where the box's left (-1), middle (0) or right (1) edge must be
+        int side;
+        double y;  // where its baseline (1), middle (0) or top (-1) must be
+        int level;
+    };
+    const std::string second = Group(11, "10") + Group(21, "20");
+    const Case cases[] = {
+        {"left", "", 10, -1, 20, 1},
+        {"centre", Group(72, "1") + second, 10, 0, 20, 1},
+        {"right", Group(72, "2") + second, 10, 1, 20, 1},
+        {"middle", Group(72, "4") + second, 10, 0, 20, 0},
+        {"top left", Group(72, "0") + Group(73, "3") + second, 10, -1, 20, -1},
+        {"middle centre", Group(72, "1") + Group(73, "2") + second, 10, 0, 20, 0},
+        {"top right", Group(72, "2") + Group(73, "3") + second, 10, 1, 20, -1},
+        {"written backwards", Group(71, "2"), 10, 1, 20, 1},
+        {"fitted", Group(72, "5") + Group(11, "50") + Group(21, "20"), 50, 1, 20, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto object = Import(Dxf(Frame() + Text(c.groups)));
+        ASSERT_TRUE(object);
+        const CZM_Bounds box = TextBox(*object);
+        const double x = c.side < 0 ? box.left : c.side > 0 ? box.right : (box.left + box.right) / 2;
+        const double y = c.level > 0 ? box.bottom : c.level < 0 ? box.top : (box.top + box.bottom) / 2;
+        EXPECT_NEAR(x, c.x, c.name == std::string("fitted") ? 3.0 : 0.8);  // a side bearing at most
+        EXPECT_NEAR(y, 20.0, 0.1);
+        EXPECT_NEAR(box.bottom - box.top, 5.0, 0.1);  // the height is the capitals' height
+    }
+    // Aligned text fills its baseline and keeps its proportions; fitted text keeps its height.
+    const CZM_Bounds natural = TextBox(*Import(Dxf(Frame() + Text(""))));
+    const auto aligned = Import(Dxf(Frame() + Text(Group(72, "3") + Group(11, "50") + Group(21, "20"))));
+    const CZM_Bounds box = TextBox(*aligned);
+    EXPECT_NEAR(box.right - box.left, 38.0, 2.0);  // the advances fill it, the ink a little less
+    EXPECT_NEAR((box.bottom - box.top) / (box.right - box.left),
+                (natural.bottom - natural.top) / (natural.right - natural.left), 0.02);
+    EXPECT_NEAR(box.bottom, 20.0, 0.1);
+}
+
+TEST_F(DxfTextImport, TurnWidthAndSlantFollowTheEntity)
+{
+    const CZM_Bounds plain = TextBox(*Import(Dxf(Frame() + Text(""))));
+    const CZM_Bounds narrow = TextBox(*Import(Dxf(Frame() + Text(Group(41, "0.5")))));
+    EXPECT_NEAR(narrow.right - narrow.left, (plain.right - plain.left) / 2, 0.3);
+    // Turned a quarter counter-clockwise, the words run up the mat from their point.
+    const CZM_Bounds turned = TextBox(*Import(Dxf(Frame() + Text(Group(50, "90")))));
+    EXPECT_NEAR(turned.bottom, 20.0, 0.8);
+    EXPECT_NEAR(turned.top, 20.0 - (plain.right - plain.left), 0.8);
+    EXPECT_NEAR(turned.right, 10.0, 0.1);
+    // A slant to the right moves the capitals' tops right, and widens the box.
+    const CZM_Bounds slanted = TextBox(*Import(Dxf(Frame() + Text(Group(51, "20")))));
+    EXPECT_GT(slanted.right - slanted.left, plain.right - plain.left + 1.0);
+}
+
+TEST_F(DxfTextImport, StylesNameFontsThatMapToInstalledOnes)
+{
+    const std::string plainFamily = CZM_SystemFontFace::MatchFamily("sans-serif");
+    struct Case {
+        const char* font;
+        std::string family;
+    };
+    for (const Case& c : {Case {"arial.ttf", "Liberation Sans"}, Case {"DejaVuSerif.ttf", "DejaVu Serif"},
+                          Case {"romans.shx", plainFamily}, Case {"txt", plainFamily}}) {
+        SCOPED_TRACE(c.font);
+        const std::string tables = Table("STYLE", Style("Sign", c.font));
+        const auto object = Import(Dxf(Text(Group(7, "Sign"), "Sign %%d"), 4, tables));
+        const auto texts = Texts(*object);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(FamilyOf(*texts[0]), c.family);
+        std::u16string codes;
+        for (int i = 0; i < texts[0]->GetGlyphCount(); ++i)
+            codes += static_cast<char16_t>(texts[0]->GetGlyph(i)->GetCode());
+        EXPECT_EQ(codes, u"Sign \u00B0");
+    }
+}
+
+TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
+{
+    // Lines of at most 30 units (a few words at this height), the block's middle at (50, 20).
+    const std::string mtext = Group(0, "MTEXT") + Group(10, "50") + Group(20, "20") + Group(40, "3")
+        + Group(41, "30") + Group(71, "5") + Group(1, "WORDS THAT WRAP AT THE\\PNEXT {\\C1;RED}");
+    const auto object = Import(Dxf(Frame() + mtext));
+    std::vector<double> baselines;
+    for (const CZM_TalvoObjectGroupText* text : Texts(*object)) {
+        const CZM_Bounds& b = text->GetTightBox();
+        EXPECT_LE((b.right - b.left) / kMm, 30.0);
+        const double baseline = b.bottom / kMm;
+        if (std::none_of(baselines.begin(), baselines.end(),
+                         [&](double y) { return std::abs(y - baseline) < 0.1; }))
+            baselines.push_back(baseline);
+        if (text->GetTextPrefix(10) == "RED")
+            EXPECT_EQ(FillOf(*text), 0xFF0000FFu);
+        else
+            EXPECT_EQ(FillOf(*text), 0xFF000000u);
+    }
+    EXPECT_EQ(baselines.size(), 3u);  // WORDS THAT, WRAP AT THE, NEXT RED
+    const CZM_Bounds box = TextBox(*object);
+    EXPECT_NEAR((box.left + box.right) / 2, 50.0, 2.0);
+    EXPECT_NEAR((box.top + box.bottom) / 2, 20.0, 1.5);
+    // Lines stand 5/3 of the height apart.
+    std::sort(baselines.begin(), baselines.end());
+    for (std::size_t i = 1; i < baselines.size(); ++i)
+        EXPECT_NEAR(baselines[i] - baselines[i - 1], 5.0, 0.1);
+}
+
+TEST_F(DxfTextImport, AttributesShowTheirValuesInTheirBlocksColours)
+{
+    // A block with an attribute definition (not shown where the block is placed) and a text drawn
+    // by block; the reference is red and carries one visible attribute and one hidden one. A text
+    // on a green layer takes the layer's colour.
+    const std::string tables
+        = Table("LAYER", Group(0, "LAYER") + Group(2, "Green") + Group(70, "0") + Group(62, "3"));
+    const std::string blocks = Group(0, "BLOCK") + Group(8, "0") + Group(2, "PLATE") + Group(70, "2")
+        + Group(10, "0") + Group(20, "0") + Group(0, "ATTDEF") + Group(10, "0") + Group(20, "0")
+        + Group(40, "2") + Group(1, "") + Group(3, "Name?") + Group(2, "NAME") + Group(70, "0")
+        + Group(0, "TEXT") + Group(62, "0") + Group(10, "0") + Group(20, "5") + Group(40, "2")
+        + Group(1, "BYBLOCK") + Group(0, "ENDBLK");
+    const std::string entities = Group(0, "INSERT") + Group(62, "1") + Group(2, "PLATE") + Group(10, "0")
+        + Group(20, "0") + Group(66, "1") + Group(0, "ATTRIB") + Group(10, "0") + Group(20, "0")
+        + Group(40, "2") + Group(1, "SHOWN") + Group(2, "NAME") + Group(70, "0") + Group(0, "ATTRIB")
+        + Group(10, "0") + Group(20, "0") + Group(40, "2") + Group(1, "HIDDEN") + Group(2, "CODE")
+        + Group(70, "1") + Group(0, "SEQEND") + Group(0, "ATTDEF") + Group(8, "Green") + Group(10, "0")
+        + Group(20, "-5") + Group(40, "2") + Group(1, "") + Group(3, "Prompt") + Group(2, "LOOSE")
+        + Group(70, "0");
+    const auto object = Import(Dxf(entities, 4, tables, blocks));
+    std::map<std::string, std::uint32_t> shown;
+    for (const CZM_TalvoObjectGroupText* text : Texts(*object))
+        shown[text->GetTextPrefix(20)] = FillOf(*text);
+    const std::map<std::string, std::uint32_t> expected {
+        {"BYBLOCK", 0xFF0000FFu}, {"SHOWN", 0xFF000000u}, {"LOOSE", 0xFF00FF00u}};
+    EXPECT_EQ(shown, expected);
+}
+
+}  // namespace
