@@ -17,6 +17,7 @@
 
 class CZM_PostscriptVM;
 class CZM_PostscriptVM_Object;
+class CZM_PsDataStream;
 using CZM_PsRef = std::shared_ptr<CZM_PostscriptVM_Object>;
 
 /// Object kinds with the codes that `type` reports.
@@ -219,8 +220,8 @@ private:
 };
 
 /// A string: bytes in a buffer shared by every interval cut from it. Hexadecimal-string tokens
-/// are strings whose characters are the digits as written, marked as such, so that what shows or
-/// measures the string reads the bytes the digits stand for.
+/// hold the bytes their digits stand for, marked as such, so that what shows or measures the
+/// string reads them as they stand (a literal string keeps its backslash escapes as written).
 class CZM_PostscriptVM_Object_String : public CZM_PostscriptVM_Object {
 public:
     /// `count` zero bytes.
@@ -256,28 +257,29 @@ private:
     bool hexadecimal_ = false;
 };
 
-/// Where a file object's bytes come from. Only the file being run can be read; every other file
-/// a program names is a file object connected to nothing.
+/// Where a file object's bytes come from. Only the file being run can be read, directly or
+/// through filters; every other file a program names is a file object connected to nothing.
 enum class CZM_PsFileSource { None, CurrentFile };
 
-/// A file object: `currentfile`, or a decoding filter over one. The filter names are kept so that
-/// inline picture data after `image` can be passed over to its end.
+/// A file object: `currentfile`, a decoding filter (over the current file, a string or a
+/// procedure), or a file connected to nothing.
 class CZM_PostscriptVM_Object_File final : public CZM_PostscriptVM_Object {
 public:
     explicit CZM_PostscriptVM_Object_File(CZM_PsFileSource source = CZM_PsFileSource::None,
-                                          std::vector<std::string> filters = {})
+                                          std::shared_ptr<CZM_PsDataStream> stream = nullptr)
         : CZM_PostscriptVM_Object(CZM_PsKind::File)
         , source_(source)
-        , filters_(std::move(filters))
+        , stream_(std::move(stream))
     { }
     CZM_PsRef Duplicate() override { return shared_from_this(); }
+    /// The current file, for the file itself and for the filters that end in it.
     CZM_PsFileSource Source() const { return source_; }
-    /// Decoding filters, the one applied to the raw bytes first.
-    const std::vector<std::string>& Filters() const { return filters_; }
+    /// A filter's decoded bytes; null for the current file itself and for a file of nothing.
+    const std::shared_ptr<CZM_PsDataStream>& Stream() const { return stream_; }
 
 private:
     CZM_PsFileSource source_;
-    std::vector<std::string> filters_;
+    std::shared_ptr<CZM_PsDataStream> stream_;
 };
 
 class CZM_PostscriptVM_Object_Save final : public CZM_PostscriptVM_Object {

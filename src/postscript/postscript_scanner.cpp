@@ -39,20 +39,6 @@ bool IsLineEnd(char c)
     return c == '\n' || c == '\r';
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 bool AllDigits(std::string_view text)
 {
     return !text.empty()
@@ -337,17 +323,23 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadString()
 
 CZM_PsRef CZM_PostscriptVM_Scanner::ReadHexString()
 {
-    std::string digits;
+    // The digits are read in pairs; a last odd digit is followed by 0.
+    std::string bytes;
+    CZM_PsHexPairs pairs;
+    char byte = 0;
     while (pos_ < data_.size()) {
         const char c = data_[pos_++];
         if (c == '>') {
-            auto string = std::make_shared<CZM_PostscriptVM_Object_String>(digits);
+            if (pairs.Flush(byte)) {
+                bytes.push_back(byte);
+            }
+            auto string = std::make_shared<CZM_PostscriptVM_Object_String>(bytes);
             string->MarkHexadecimal();
             return string;
         }
-        if (HexValue(c) >= 0) {
-            digits.push_back(c);
-        } else if (!IsWhite(c)) {
+        if (pairs.Take(c, byte)) {
+            bytes.push_back(byte);
+        } else if (CZM_PsHexPairs::DigitValue(c) < 0 && !IsWhite(c)) {
             return Fail(CZM_PsError::SyntaxError);
         }
     }
@@ -489,17 +481,11 @@ std::string_view CZM_PostscriptVM_Scanner::ReadBytes(std::size_t count)
 std::string CZM_PostscriptVM_Scanner::ReadHexBytes(std::size_t count)
 {
     std::string bytes;
-    int high = -1;
+    CZM_PsHexPairs pairs;
+    char byte = 0;
     while (bytes.size() < count && pos_ < data_.size()) {
-        const int value = HexValue(data_[pos_++]);
-        if (value < 0) {
-            continue;
-        }
-        if (high < 0) {
-            high = value;
-        } else {
-            bytes.push_back(static_cast<char>(high << 4 | value));
-            high = -1;
+        if (pairs.Take(data_[pos_++], byte)) {
+            bytes.push_back(byte);
         }
     }
     return bytes;

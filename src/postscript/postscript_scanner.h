@@ -1,7 +1,8 @@
 // CZM_PostscriptVM_Scanner: turns the bytes of a PostScript, EPS or Illustrator file into objects,
-// one token per call: numbers, names, strings, hexadecimal and ASCII85 strings (kept as written,
-// not decoded), procedures, the mark tokens, and the structuring comments ("%%" and "%AI<n>_")
-// that the run loop acts on. Plain comments are passed over.
+// one token per call: numbers, names, strings, hexadecimal strings (as the bytes their digits
+// stand for), ASCII85 strings (kept as written, not decoded), procedures, the mark tokens, and the
+// structuring comments ("%%" and "%AI<n>_") that the run loop acts on. Plain comments are passed
+// over.
 //
 // The scanner reads a block of memory that its caller keeps alive while it is attached. Nothing
 // the bytes hold can make it read outside them or nest without bound.
@@ -69,6 +70,48 @@ private:
     std::size_t pos_ = 0;
     CZM_PsRef pushedBack_;
     CZM_PsError error_ = CZM_PsError::None;
+};
+
+/// Pairs hexadecimal digits into the bytes they stand for, for hexadecimal strings, `readhexstring`
+/// and the ASCIIHexDecode filter.
+class CZM_PsHexPairs {
+public:
+    /// The digit's value, or -1 for a byte that is no hexadecimal digit.
+    static int DigitValue(char c)
+    {
+        return c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'  ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'  ? c - 'A' + 10
+                                    : -1;
+    }
+    /// Takes one byte of text, a digit or not; true when it completes a byte, given in `byte`.
+    bool Take(char c, char& byte)
+    {
+        const int value = DigitValue(c);
+        if (value < 0) {
+            return false;
+        }
+        if (high_ < 0) {
+            high_ = value;
+            return false;
+        }
+        byte = static_cast<char>(high_ << 4 | value);
+        high_ = -1;
+        return true;
+    }
+    /// The byte a last odd digit begins (followed by 0); false when no digit waits.
+    bool Flush(char& byte)
+    {
+        if (high_ < 0) {
+            return false;
+        }
+        byte = static_cast<char>(high_ << 4);
+        high_ = -1;
+        return true;
+    }
+
+private:
+    int high_ = -1;
 };
 
 /// Reads a token as a number by the language's syntax: integers (saturating at the 32-bit range),

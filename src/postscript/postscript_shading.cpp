@@ -52,24 +52,14 @@ double NumberOr(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key, 
     return entry != nullptr && (*entry)->IsNumber() ? (*entry)->GetReal() : fallback;
 }
 
-/// The bytes of a string data source; a string written in hexadecimal digits is kept as its
-/// digits, which are read here.
+/// The bytes of a string data source.
 std::vector<std::uint8_t> SourceBytes(const CZM_PsRef& source)
 {
-    std::vector<std::uint8_t> bytes;
     if (!source || !source->Is(CZM_PsKind::String))
-        return bytes;
-    const auto& string = static_cast<const CZM_PostscriptVM_Object_String&>(*source);
-    const std::string_view text = string.View();
-    if (!string.IsHexadecimal())
-        return {text.begin(), text.end()};
-    auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = digit(text[i]);
-        const int low = i + 1 < text.size() ? digit(text[i + 1]) : 0;  // an odd last digit is padded
-        bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
-    }
-    return bytes;
+        return {};
+    // A string written in hexadecimal digits holds the bytes they stand for.
+    const std::string_view text = static_cast<const CZM_PostscriptVM_Object_String&>(*source).View();
+    return {text.begin(), text.end()};
 }
 
 std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PsRef& object, int depth);

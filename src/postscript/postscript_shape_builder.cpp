@@ -10,10 +10,12 @@
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipper_adapter.h"
 #include "objects/styles/gradient.h"
 #include "postscript/postscript_path.h"
+#include "postscript/postscript_picture.h"
 
 #include <algorithm>
 #include <array>
@@ -445,13 +447,45 @@ void CZM_PostscriptShapeBuilder::Finish(CZM_TalvoObject& group)
             continue;
         if (underlay)
             host->AddChild(std::move(underlay.mapped()));
-        host->AddChild(std::move(shape));
+        if (auto picture = pictures_.extract(shape.get()))
+            host->AddChild(std::move(picture.mapped()));
+        else
+            host->AddChild(std::move(shape));
     }
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         (*it)->UpdateBoundsFromChildren();
     underlays_.clear();
+    pictures_.clear();
     clipOf_.clear();
     lastClip_ = nullptr;
+}
+
+void CZM_PostscriptShapeBuilder::PaintPicture(const CZM_Image& picture,
+                                              const CZM_PostscriptVM_Matrix& placement, bool smooth)
+{
+    if (pageDone_)
+        return;
+    if (shapes_.size() >= kMaxShapes) {
+        overflowed_ = true;
+        return;
+    }
+    std::optional<CZM_PsPlacedPicture> placed = NewPlacedPicture(picture, placement, smooth);
+    if (!placed)
+        return;
+    auto standIn = std::make_unique<CZM_TalvoObjectShape>();
+    standIn->SetFillType(CZM_FillType::None);
+    standIn->SetStrokeType(CZM_StrokeType::None);
+    CZM_TalvoPathList& paths = standIn->GetPathList();
+    paths.BeginPath();
+    paths.MoveTo(placed->corners[0].x, placed->corners[0].y, CZM_PathEnd::CloseIfEndsMeet);
+    for (std::size_t i = 1; i < placed->corners.size(); ++i)
+        paths.LineTo(placed->corners[i].x, placed->corners[i].y);
+    paths.EndPath(CZM_PathEnd::Close);
+    pictures_[standIn.get()] = std::move(placed->object);
+    if (clip_)
+        clipOf_.emplace(standIn.get(), clip_);
+    shapes_.push_back(std::move(standIn));
+    last_ = compound_ = nullptr;
 }
 
 void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth)

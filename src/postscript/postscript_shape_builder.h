@@ -62,6 +62,10 @@ public:
     /// the drawing (`cut` false) is printed but not cut.
     void PaintShadedPath(const CZM_PostscriptVM_Path& path, const CZM_TalvoGradient* gradient,
                          bool cut) override;
+    /// A picture comes in as a picture object where the file placed it, printed and never cut;
+    /// under a clip it lies in the clip's group, as a shape does.
+    void PaintPicture(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement,
+                      bool smooth) override;
     /// A file of several pages comes in as its first page that paints anything: what later pages
     /// paint is not taken.
     void ShowPage() override { pageDone_ = pageDone_ || !shapes_.empty(); }
@@ -160,6 +164,9 @@ private:
     bool overflowed_ = false;
     bool pageDone_ = false;
     std::map<TileKey, std::optional<Tile>> tiles_;
+    /// The pictures, by the stand-in shape of each one's area that keeps its place among the
+    /// shapes and meets the clips as a shape would.
+    std::map<const CZM_TalvoObjectShape*, std::unique_ptr<CZM_TalvoObject>> pictures_;
     /// The printed cells laid under a shape, placed just before it.
     std::map<const CZM_TalvoObjectShape*, std::unique_ptr<CZM_TalvoObject>> underlays_;
     std::size_t laidCells_ = 0;

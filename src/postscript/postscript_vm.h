@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+class CZM_Image;
 class CZM_OutlineFont;
 class CZM_PostscriptVM_Painter;
 class CZM_TalvoGradient;
@@ -91,6 +92,18 @@ public:
         (void)cut;
         PaintPathList2(path);
     }
+    /// Paints a picture (32-bit RGBA, rows in the order the data gave them) placed on the device by
+    /// `placement`, which maps pixel space (a unit a pixel, the first row from y 0 to 1) onto it;
+    /// `smooth` when the file asks for the picture to be interpolated. By default nothing is painted.
+    virtual void PaintPicture(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement, bool smooth)
+    {
+        (void)picture;
+        (void)placement;
+        (void)smooth;
+    }
+    /// True when a stencil mask (`imagemask`) is to come as the outline of the samples it paints,
+    /// filled in the current colour through PaintPathList2, rather than as a picture.
+    virtual bool MasksAsOutlines() const { return false; }
     /// `showpage`: the page painted so far is finished.
     virtual void ShowPage() { }
 };

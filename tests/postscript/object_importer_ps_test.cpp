@@ -7,6 +7,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node.h"
+#include "objects/object_image.h"
 #include "objects/styles/stroke_style.h"
 #include "postscript_test_support.h"
 #include "support/painted_difference.h"
@@ -567,8 +568,9 @@ TEST(PostscriptImport, CairoAndPdftopsFilesMatchGhostscript)
         auto root = importer.Import(file, CZM_ImportFlags::None);
         ASSERT_NE(root, nullptr) << file << ": " << importer.GetLastError();
         // The text comes in as its glyphs in the font the file carries, in the circle's blue,
-        // its left edge 10 points right of the red rectangle's; the picture gives no shape.
-        ASSERT_EQ(root->GetChildCount(), 5) << file;
+        // its left edge 10 points right of the red rectangle's; the picture as a picture of its
+        // 8 points a side, printed and not cut.
+        ASSERT_EQ(root->GetChildCount(), 6) << file;
         EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(255, 0, 0)) << file;
         EXPECT_EQ(StrokeColor(Child(*root, 1)), Rgb(0, 0, 255)) << file;
         double width = 0.0;
@@ -578,11 +580,17 @@ TEST(PostscriptImport, CairoAndPdftopsFilesMatchGhostscript)
         EXPECT_NEAR(Child(*root, 2).GetTightBox().left - Child(*root, 0).GetTightBox().left, 10 * kPoint,
                     2 * kPoint)
             << file;
-        EXPECT_EQ(FillColor(Child(*root, 3)), Rgb(0, 153, 0)) << file;
-        EXPECT_EQ(FillColor(Child(*root, 4)), Rgb(255, 127, 0)) << file;
+        const auto* picture = dynamic_cast<const CZM_TalvoObjectImage*>(&Child(*root, 3));
+        ASSERT_NE(picture, nullptr) << file;
+        EXPECT_FALSE(picture->CanBeCut());
+        EXPECT_NEAR(Child(*root, 3).GetTightBox().Width(), 8 * kPoint, 0.5) << file;
+        EXPECT_NEAR(Child(*root, 3).GetTightBox().left - Child(*root, 0).GetTightBox().left, 90 * kPoint, 0.5)
+            << file;
+        EXPECT_EQ(FillColor(Child(*root, 4)), Rgb(0, 153, 0)) << file;
+        EXPECT_EQ(FillColor(Child(*root, 5)), Rgb(255, 127, 0)) << file;
         // Upright: the red rectangle is at the top left, the orange one at the bottom right.
-        EXPECT_LT(Child(*root, 0).GetTightBox().top, Child(*root, 4).GetTightBox().top) << file;
-        EXPECT_LT(Child(*root, 0).GetTightBox().left, Child(*root, 4).GetTightBox().left) << file;
+        EXPECT_LT(Child(*root, 0).GetTightBox().top, Child(*root, 5).GetTightBox().top) << file;
+        EXPECT_LT(Child(*root, 0).GetTightBox().left, Child(*root, 5).GetTightBox().left) << file;
         // True size: the fills span what Ghostscript measures, the stroked circle inside it.
         const auto box = GhostscriptBox(file);
         ASSERT_TRUE(box.has_value()) << file;

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StackCase {"(a(b)c)", "(a(b)c)"},
                     // An escaped backslash before ")" does not hide the closing parenthesis.
                     StackCase {R"((x\\) 1)", R"((x\\) 1)"}, StackCase {R"((a\)b))", R"((a\)b))"},
-                    StackCase {"<48 65>", "(4865)"},
+                    StackCase {"<48 65> <414> dup length", "(He) (A@) 2"},
                     // ASCII85 data ends at its own end, not at the end of the file.
                     StackCase {"<~87cURD]i~> 1", "(87cURD]i) 1"}, StackCase {"{1 {2} 3}", "{1 {2} 3}"},
                     StackCase {"{//moveto //DeviceRGB}", "{--moveto-- DeviceRGB}"},

@@ -392,7 +392,7 @@ bool OpToken(CZM_PostscriptVM& vm)
     if (file == nullptr) {
         return TypeError(vm);
     }
-    CZM_PsRef token = file->Source() == CZM_PsFileSource::CurrentFile && file->Filters().empty()
+    CZM_PsRef token = file->Source() == CZM_PsFileSource::CurrentFile && !file->Stream()
         ? NextToken(vm, vm.Scanner())
         : nullptr;
     if (token) {

@@ -1,9 +1,12 @@
 // File and print operators. The only file that can be read is the one being run, through
-// `currentfile`, so that inline data a program reads (picture samples, lines up to an end marker)
-// is taken out of the input instead of reaching the scanner as tokens. No other file is opened,
-// nothing is written and nothing is printed.
+// `currentfile` and the decoding filters over it (or over strings and procedures), so that inline
+// data a program reads (picture samples, lines up to an end marker) is taken out of the input
+// instead of reaching the scanner as tokens. No other file is opened, nothing is written and
+// nothing is printed.
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
+#include "postscript/postscript_data_stream.h"
+#include "postscript/postscript_dict.h"
 
 using namespace ps_operands;
 
@@ -14,14 +17,23 @@ template <int N> bool Drop(CZM_PostscriptVM& vm)
     return Consume(vm, N);
 }
 
-/// The unfiltered current file, which is the one that can be read.
-bool IsReadable(const CZM_PsRef& object)
+/// The unfiltered current file, which the scanner reads directly.
+bool IsCurrentFile(const CZM_PsRef& object)
 {
     if (!object || !object->Is(CZM_PsKind::File)) {
         return false;
     }
     const auto& file = static_cast<const CZM_PostscriptVM_Object_File&>(*object);
-    return file.Source() == CZM_PsFileSource::CurrentFile && file.Filters().empty();
+    return file.Source() == CZM_PsFileSource::CurrentFile && !file.Stream();
+}
+
+/// A filter's decoded bytes; null for any other object.
+CZM_PsDataStream* StreamOf(const CZM_PsRef& object)
+{
+    if (!object || !object->Is(CZM_PsKind::File)) {
+        return nullptr;
+    }
+    return static_cast<const CZM_PostscriptVM_Object_File&>(*object).Stream().get();
 }
 
 bool OpFile(CZM_PostscriptVM& vm)
@@ -39,36 +51,117 @@ bool OpCurrentFile(CZM_PostscriptVM& vm)
     return true;
 }
 
-/// source [parameters] name -> file: a decoding file over the source, which reads nothing but
-/// remembers its filters.
+/// source [parameters] name -> file, and source [parameters] count string /SubFileDecode -> file:
+/// a decoding filter over the current file, a filter, a string or a procedure. An encoding
+/// filter, or a decoding one that is not known, reads nothing; over another filter it passes
+/// over that filter's data, which ends at its own mark.
 bool OpFilter(CZM_PostscriptVM& vm)
 {
     CZM_PsRef name;
     if (!PopAny(vm, name)) {
         return false;
     }
+    CZM_PsRef parameters;
+    if (name->ToText() == "SubFileDecode") {
+        CZM_PsRef countAndMark[2];
+        if (!PopMany(vm, countAndMark, 2)) {
+            return false;
+        }
+        parameters = vm.MakeDict();
+        if (!parameters) {
+            return false;
+        }
+        AsPsDict(parameters)->PutText("EODCount", countAndMark[0]);
+        AsPsDict(parameters)->PutText("EODString", countAndMark[1]);
+    }
     const CZM_PsRef* top = vm.Operands().Peek(0);
     if (top != nullptr && (*top)->Is(CZM_PsKind::Dict) && vm.Operands().Count() >= 2) {
-        (void)vm.Pop();  // the filter's parameters
+        CZM_PsRef dict = vm.Pop();
+        if (!parameters) {
+            parameters = std::move(dict);
+        }
     }
     CZM_PsRef source;
     if (!PopAny(vm, source)) {
         return false;
     }
     CZM_PsFileSource from = CZM_PsFileSource::None;
-    std::vector<std::string> filters;
+    std::shared_ptr<CZM_PsDataStream> input;
+    bool bounded = false;  // the input ends at a mark of its own
     if (source->Is(CZM_PsKind::File)) {
         const auto& file = static_cast<const CZM_PostscriptVM_Object_File&>(*source);
         from = file.Source();
-        filters = file.Filters();
+        input = file.Stream();
+        bounded = input != nullptr;
+        if (!input && from == CZM_PsFileSource::CurrentFile) {
+            input = MakeCurrentFileStream(vm.Scanner());
+        }
+    } else if (source->IsProcedure()) {
+        input = MakeProcedureStream(vm, source);
+    } else if (source->Is(CZM_PsKind::String)) {
+        input = MakeStringStream(source->ToText());
     }
-    filters.push_back(name->ToText());
-    vm.Push(std::make_shared<CZM_PostscriptVM_Object_File>(from, std::move(filters)));
+    std::shared_ptr<CZM_PsDataStream> decoded;
+    if (input) {
+        decoded = MakeDecodeFilter(name->ToText(), input, parameters);
+        if (!decoded && bounded) {
+            decoded = MakeDrainingStream(input);
+        }
+    }
+    vm.Push(std::make_shared<CZM_PostscriptVM_Object_File>(decoded ? from : CZM_PsFileSource::None, decoded));
     return true;
 }
 
 /// file string -> substring bool, for the three ways of reading into a string.
 enum class ReadKind { Line, Bytes, Hex };
+
+/// Reads from a filter as the scanner reads the current file.
+std::string ReadFromStream(CZM_PsDataStream& stream, ReadKind kind, std::size_t count, bool& more)
+{
+    std::string text;
+    switch (kind) {
+    case ReadKind::Line:
+        for (;;) {
+            const std::string_view ready = stream.Peek();
+            if (ready.empty()) {
+                more = !text.empty();
+                return text;
+            }
+            const char c = ready[0];
+            stream.Skip(1);
+            if (c == '\n' || c == '\r') {
+                if (const std::string_view next = stream.Peek();
+                    c == '\r' && !next.empty() && next[0] == '\n')
+                    stream.Skip(1);
+                more = true;
+                return text;
+            }
+            text.push_back(c);
+            if (text.size() > count) {
+                more = true;
+                return text;  // longer than the string: a range check for the caller
+            }
+        }
+    case ReadKind::Bytes:
+        stream.ReadInto(count, text);
+        break;
+    case ReadKind::Hex: {
+        CZM_PsHexPairs pairs;
+        char byte = 0;
+        while (text.size() < count) {
+            const std::string_view ready = stream.Peek();
+            if (ready.empty())
+                break;
+            stream.Skip(1);
+            if (pairs.Take(ready[0], byte))
+                text.push_back(byte);
+        }
+        break;
+    }
+    }
+    more = text.size() == count;
+    return text;
+}
 
 bool ReadInto(CZM_PostscriptVM& vm, ReadKind kind)
 {
@@ -82,7 +175,7 @@ bool ReadInto(CZM_PostscriptVM& vm, ReadKind kind)
     }
     std::string text;
     bool more = false;
-    if (IsReadable(fs[0])) {
+    if (IsCurrentFile(fs[0])) {
         CZM_PostscriptVM_Scanner& scanner = vm.Scanner();
         switch (kind) {
         case ReadKind::Line:
@@ -97,6 +190,8 @@ bool ReadInto(CZM_PostscriptVM& vm, ReadKind kind)
             more = text.size() == string->Size();
             break;
         }
+    } else if (CZM_PsDataStream* stream = StreamOf(fs[0])) {
+        text = ReadFromStream(*stream, kind, string->Size(), more);
     }
     if (text.size() > string->Size()) {
         return vm.Fail(CZM_PsError::RangeCheck);
@@ -128,13 +223,17 @@ bool OpRead(CZM_PostscriptVM& vm)
     if (!PopAny(vm, file)) {
         return false;
     }
-    if (IsReadable(file)) {
-        const std::string_view byte = vm.Scanner().ReadBytes(1);
-        if (!byte.empty()) {
-            PushInt(vm, static_cast<std::uint8_t>(byte[0]));
-            PushBool(vm, true);
-            return true;
-        }
+    std::string_view byte;
+    if (IsCurrentFile(file)) {
+        byte = vm.Scanner().ReadBytes(1);
+    } else if (CZM_PsDataStream* stream = StreamOf(file)) {
+        byte = stream->Peek().substr(0, 1);
+        stream->Skip(byte.size());
+    }
+    if (!byte.empty()) {
+        PushInt(vm, static_cast<std::uint8_t>(byte[0]));
+        PushBool(vm, true);
+        return true;
     }
     PushBool(vm, false);
     return true;
@@ -147,7 +246,7 @@ bool OpStatus(CZM_PostscriptVM& vm)
     if (!PopAny(vm, file)) {
         return false;
     }
-    PushBool(vm, IsReadable(file));
+    PushBool(vm, IsCurrentFile(file) || StreamOf(file) != nullptr);
     return true;
 }
 

@@ -319,29 +319,16 @@ std::string Unescaped(std::string_view text)
     return out;
 }
 
-/// The bytes a string stands for: a hexadecimal string's digits read in pairs (a last odd digit
-/// followed by 0), another string's backslash sequences read.
+/// The bytes a string stands for: a hexadecimal string's bytes as they stand, another string's
+/// backslash sequences read.
 std::string StringBytes(const CZM_PostscriptVM_Object& string)
 {
-    const std::string text = string.ToText();
     const auto* hexadecimal = string.Is(CZM_PsKind::String)
         ? static_cast<const CZM_PostscriptVM_Object_String*>(&string)
         : nullptr;
-    if (hexadecimal == nullptr || !hexadecimal->IsHexadecimal())
-        return Unescaped(text);
-    const auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0'
-            : c >= 'a' && c <= 'f'  ? c - 'a' + 10
-            : c >= 'A' && c <= 'F'  ? c - 'A' + 10
-                                    : 0;
-    };
-    std::string bytes;
-    bytes.reserve((text.size() + 1) / 2);
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int low = i + 1 < text.size() ? digit(text[i + 1]) : 0;
-        bytes.push_back(static_cast<char>(digit(text[i]) * 16 + low));
-    }
-    return bytes;
+    if (hexadecimal != nullptr && hexadecimal->IsHexadecimal())
+        return std::string(hexadecimal->View());
+    return Unescaped(string.ToText());
 }
 
 /// A Type 42 font's TrueType tables, joined from its /sfnts strings: a string of odd length ends
@@ -438,6 +425,14 @@ public:
     {
         for (const CZM_PostscriptVM_SubPath& subpath : path.SubPaths())
             outline.AppendSubPath(subpath);
+    }
+    /// A bitmap glyph's mask is its outline, so that the text stays one shape that can be cut.
+    bool MasksAsOutlines() const override { return true; }
+    void PaintPicture(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement,
+                      bool smooth) override
+    {
+        if (outer_ != nullptr)
+            outer_->PaintPicture(picture, placement, smooth);
     }
 
     CZM_PostscriptVM_Path outline;

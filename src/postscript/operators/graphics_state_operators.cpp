@@ -514,21 +514,6 @@ std::optional<std::vector<double>> RunColorProcedure(CZM_PostscriptVM& vm, const
     return out;
 }
 
-/// The bytes of an indexed space's table. The scanner keeps a hexadecimal string as its digits: a
-/// table of twice the size it needs, all digits, is read as hexadecimal.
-std::string TableBytes(const std::string& table, int needed)
-{
-    const bool hex = needed > 0 && table.size() == 2 * static_cast<std::size_t>(needed)
-        && std::all_of(table.begin(), table.end(),
-                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-    if (!hex)
-        return table;
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < table.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(table.substr(i, 2), nullptr, 16));
-    return bytes;
-}
-
 /// The RGB colour of components in the space: device and CIE-based spaces by their component
 /// counts, ICC-based ones by theirs, spot colours through their tint transforms into their
 /// alternate spaces, indexed ones through their tables. Nothing for a space without a colour.
@@ -559,7 +544,7 @@ std::optional<CZM_PsRgb> ColorIn(CZM_PostscriptVM& vm, const CZM_PsRef& space, s
             const auto converted = RunColorProcedure(vm, lookup, at, count);
             return converted ? ColorIn(vm, base, *converted, depth + 1) : std::nullopt;
         }
-        const std::string table = TableBytes(lookup->ToText(), count * (high->GetInt() + 1));
+        const std::string table = lookup->ToText();
         std::vector<double> entry;
         for (int i = 0; i < count; ++i) {
             const std::size_t at = static_cast<std::size_t>(index) * static_cast<std::size_t>(count) + i;
@@ -788,4 +773,9 @@ std::span<const CZM_PsOperatorEntry> GraphicsStateOperators()
 std::span<const CZM_PsOperatorEntry> ColorOperators()
 {
     return kColorOperators;
+}
+
+std::string PsColorSpaceFamily(const CZM_PsRef& space)
+{
+    return FamilyOf(space);
 }

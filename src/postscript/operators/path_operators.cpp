@@ -617,80 +617,6 @@ bool OpInFill(CZM_PostscriptVM& vm)
     return true;
 }
 
-/// Inline picture data that follows `image` in the input (a data source read from the current
-/// file) is passed over, so that it does not reach the scanner as tokens.
-void SkipInlineData(CZM_PostscriptVM& vm, const CZM_PsRef& source, std::int64_t rawBytes)
-{
-    if (!source || !source->Is(CZM_PsKind::File)) {
-        return;
-    }
-    const auto& file = static_cast<const CZM_PostscriptVM_Object_File&>(*source);
-    if (file.Source() != CZM_PsFileSource::CurrentFile) {
-        return;
-    }
-    CZM_PostscriptVM_Scanner& scanner = vm.Scanner();
-    if (file.Filters().empty()) {
-        if (rawBytes > 0) {
-            (void)scanner.ReadBytes(static_cast<std::size_t>(rawBytes));
-        }
-        return;
-    }
-    const std::string& first = file.Filters().front();
-    if (first == "ASCII85Decode" || first == "A85") {
-        scanner.SkipPast("~>");
-    } else if (first == "ASCIIHexDecode" || first == "AHx") {
-        scanner.SkipPast(">");
-    }
-}
-
-/// Bytes of uncompressed samples, or -1 when the numbers make no sense.
-std::int64_t SampleBytes(std::int64_t width, std::int64_t height, std::int64_t bits, std::int64_t components)
-{
-    if (width <= 0 || height <= 0 || bits <= 0 || bits > 16 || components <= 0 || width > (1 << 20)
-        || height > (1 << 20)) {
-        return -1;
-    }
-    return (width * bits * components + 7) / 8 * height;
-}
-
-bool Image(CZM_PostscriptVM& vm, bool mask)
-{
-    CZM_PsRef top;
-    if (!PopAny(vm, top)) {
-        return false;
-    }
-    if (const auto* dict = AsPsDict(top)) {
-        auto number = [&](std::string_view key) {
-            const CZM_PsRef* value = dict->Lookup(key);
-            return value != nullptr ? (*value)->GetInt() : 0;
-        };
-        const CZM_PsRef* source = dict->Lookup("DataSource");
-        const std::int64_t components = mask ? 1 : std::max(1, vm.GState().GetComponentCount());
-        const std::int64_t bits = mask ? 1 : number("BitsPerComponent");
-        SkipInlineData(vm, source != nullptr ? *source : nullptr,
-                       SampleBytes(number("Width"), number("Height"), bits, components));
-        return true;
-    }
-    // width height bits-or-polarity matrix source, the source on top.
-    CZM_PsRef operands[4];
-    if (!PopMany(vm, operands, 4)) {
-        return false;
-    }
-    const std::int64_t bits = mask ? 1 : operands[2]->GetInt();
-    SkipInlineData(vm, top, SampleBytes(operands[0]->GetInt(), operands[1]->GetInt(), bits, 1));
-    return true;
-}
-
-bool OpImage(CZM_PostscriptVM& vm)
-{
-    return Image(vm, false);
-}
-
-bool OpImageMask(CZM_PostscriptVM& vm)
-{
-    return Image(vm, true);
-}
-
 constexpr CZM_PsOperatorEntry kPathOperators[] = {
     {"newpath", OpNewPath},
     {"arc", OpArc},
@@ -717,13 +643,12 @@ constexpr CZM_PsOperatorEntry kPathOperators[] = {
 };
 
 constexpr CZM_PsOperatorEntry kPaintOperators[] = {
-    {"rectclip", OpRectClip},   {"rectfill", OpRectFill}, {"rectstroke", OpRectStroke},
-    {"stroke", OpStroke},       {"fill", OpFill},         {"ufill", Drop<1>},
-    {"ueofill", Drop<1>},       {"shfill", OpShFill},     {"ineofill", OpInFill},
-    {"infill", OpInFill},       {"eofill", OpEoFill},     {"image", OpImage},
-    {"imagemask", OpImageMask}, {"erasepage", OpNothing}, {"showpage", OpShowPage},
-    {"copypage", OpNothing},    {"banddevice", Drop<4>},  {"framedevice", Drop<4>},
-    {"nulldevice", OpNothing},  {"renderbands", Drop<1>},
+    {"rectclip", OpRectClip}, {"rectfill", OpRectFill},  {"rectstroke", OpRectStroke},
+    {"stroke", OpStroke},     {"fill", OpFill},          {"ufill", Drop<1>},
+    {"ueofill", Drop<1>},     {"shfill", OpShFill},      {"ineofill", OpInFill},
+    {"infill", OpInFill},     {"eofill", OpEoFill},      {"erasepage", OpNothing},
+    {"showpage", OpShowPage}, {"copypage", OpNothing},   {"banddevice", Drop<4>},
+    {"framedevice", Drop<4>}, {"nulldevice", OpNothing}, {"renderbands", Drop<1>},
 };
 
 }  // namespace

@@ -1,0 +1,523 @@
+#include "postscript/postscript_data_stream.h"
+
+#include "foundation/images/jpeg_image.h"
+#include "postscript/postscript_dict.h"
+#include "postscript/postscript_scanner.h"
+#include "postscript/postscript_vm.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+void CZM_PsDataStream::ReadInto(std::size_t count, std::string& out)
+{
+    while (count > 0) {
+        const std::string_view ready = Peek();
+        if (ready.empty())
+            return;
+        const std::size_t n = std::min(count, ready.size());
+        out.append(ready.substr(0, n));
+        Skip(n);
+        count -= n;
+    }
+}
+
+namespace {
+
+/// Decoded output comes in pieces of about this size.
+constexpr std::size_t kChunk = 16 * 1024;
+
+class CurrentFileStream final : public CZM_PsDataStream {
+public:
+    explicit CurrentFileStream(CZM_PostscriptVM_Scanner& scanner)
+        : scanner_(scanner)
+    { }
+    std::string_view Peek() override
+    {
+        return scanner_.Data().substr(std::min(scanner_.Position(), scanner_.Data().size()));
+    }
+    void Skip(std::size_t count) override { (void)scanner_.ReadBytes(count); }
+
+private:
+    CZM_PostscriptVM_Scanner& scanner_;
+};
+
+/// A stream that makes its bytes a piece at a time.
+class BufferedStream : public CZM_PsDataStream {
+public:
+    std::string_view Peek() final
+    {
+        while (pos_ >= buffer_.size() && !ended_) {
+            buffer_.clear();
+            pos_ = 0;
+            ended_ = !Produce(buffer_);
+        }
+        return std::string_view(buffer_).substr(std::min(pos_, buffer_.size()));
+    }
+    void Skip(std::size_t count) final { pos_ += count; }
+
+protected:
+    /// Appends the next bytes to `out`; false at the end of the data (what it appended still
+    /// counts). Appending nothing and answering true asks to be called again.
+    virtual bool Produce(std::string& out) = 0;
+
+private:
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    bool ended_ = false;
+};
+
+class StringStream final : public BufferedStream {
+public:
+    explicit StringStream(std::string bytes)
+        : bytes_(std::move(bytes))
+    { }
+
+private:
+    bool Produce(std::string& out) override
+    {
+        out = std::move(bytes_);
+        return false;
+    }
+    std::string bytes_;
+};
+
+class ProcedureStream final : public BufferedStream {
+public:
+    ProcedureStream(CZM_PostscriptVM& vm, CZM_PsRef procedure)
+        : vm_(vm)
+        , procedure_(std::move(procedure))
+    { }
+
+private:
+    bool Failed() const override { return failed_; }
+
+private:
+    bool Produce(std::string& out) override
+    {
+        const std::size_t before = vm_.Operands().Count();
+        if (!vm_.ExecuteValue(procedure_)) {
+            failed_ = true;
+            return false;
+        }
+        if (vm_.Operands().Count() <= before)
+            return false;
+        const CZM_PsRef result = vm_.Pop();
+        while (vm_.Operands().Count() > before)
+            (void)vm_.Pop();
+        if (!result->Is(CZM_PsKind::String))
+            return false;
+        out = result->ToText();
+        return !out.empty();
+    }
+    CZM_PostscriptVM& vm_;
+    CZM_PsRef procedure_;
+    bool failed_ = false;
+};
+
+/// A filter: decodes its source's bytes.
+class Filter : public BufferedStream {
+public:
+    explicit Filter(std::shared_ptr<CZM_PsDataStream> source)
+        : source_(std::move(source))
+    { }
+
+protected:
+    /// The next source byte, or -1 at its end.
+    int NextByte()
+    {
+        const std::string_view ready = source_->Peek();
+        if (ready.empty())
+            return -1;
+        source_->Skip(1);
+        return static_cast<std::uint8_t>(ready[0]);
+    }
+    /// At the filter's own end: a source that is itself a filter is asked once more, so that
+    /// it sees its end mark right after the data (the "~>" that follows compressed data).
+    void LookAhead() { (void)source_->Peek(); }
+
+    std::shared_ptr<CZM_PsDataStream> source_;
+};
+
+class AsciiHexFilter final : public Filter {
+    using Filter::Filter;
+    bool Produce(std::string& out) override
+    {
+        char byte = 0;
+        while (out.size() < kChunk) {
+            const int c = NextByte();
+            if (c < 0 || c == '>') {
+                if (pairs_.Flush(byte))
+                    out.push_back(byte);
+                return false;
+            }
+            if (pairs_.Take(static_cast<char>(c), byte))
+                out.push_back(byte);  // white space and stray bytes are passed over
+        }
+        return true;
+    }
+    CZM_PsHexPairs pairs_;
+};
+
+class Ascii85Filter final : public Filter {
+    using Filter::Filter;
+    bool Produce(std::string& out) override
+    {
+        while (out.size() < kChunk) {
+            const int c = NextByte();
+            if (c < 0 || c == '~') {
+                if (c == '~')
+                    (void)NextByte();  // the ">" of "~>"
+                Flush(out);
+                return false;
+            }
+            if (c == 'z' && count_ == 0) {
+                out.append(4, '\0');
+            } else if (c >= '!' && c <= 'u') {
+                group_[count_++] = static_cast<std::uint32_t>(c - '!');
+                if (count_ == 5)
+                    Flush(out);
+            }
+        }
+        return true;
+    }
+    /// The group read so far; a partial group of n digits gives n - 1 bytes.
+    void Flush(std::string& out)
+    {
+        if (count_ < 2) {
+            count_ = 0;
+            return;
+        }
+        const int bytes = count_ - 1;
+        for (int i = count_; i < 5; ++i)
+            group_[i] = 84;
+        std::uint64_t value = 0;
+        for (const std::uint32_t digit : group_)
+            value = value * 85 + digit;
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>(value >> (24 - 8 * i) & 0xFF));
+        count_ = 0;
+    }
+    std::array<std::uint32_t, 5> group_ {};
+    int count_ = 0;
+};
+
+class RunLengthFilter final : public Filter {
+    using Filter::Filter;
+    bool Produce(std::string& out) override
+    {
+        while (out.size() < kChunk) {
+            const int length = NextByte();
+            if (length < 0 || length == 128) {
+                LookAhead();
+                return false;
+            }
+            if (length < 128) {
+                for (int i = 0; i <= length; ++i) {
+                    const int c = NextByte();
+                    if (c < 0)
+                        return false;
+                    out.push_back(static_cast<char>(c));
+                }
+            } else {
+                const int c = NextByte();
+                if (c < 0)
+                    return false;
+                out.append(static_cast<std::size_t>(257 - length), static_cast<char>(c));
+            }
+        }
+        return true;
+    }
+};
+
+class LzwFilter final : public Filter {
+public:
+    LzwFilter(std::shared_ptr<CZM_PsDataStream> source, bool earlyChange)
+        : Filter(std::move(source))
+        , early_(earlyChange ? 1 : 0)
+    {
+        Reset();
+    }
+
+private:
+    void Reset()
+    {
+        table_.resize(258);
+        for (int i = 0; i < 256; ++i)
+            table_[static_cast<std::size_t>(i)] = std::string(1, static_cast<char>(i));
+        width_ = 9;
+        previous_.clear();
+    }
+    /// The next code of the current width, or -1 at the end of the source.
+    int NextCode()
+    {
+        while (bits_ < width_) {
+            const int c = NextByte();
+            if (c < 0)
+                return -1;
+            accumulator_ = (accumulator_ << 8 | static_cast<std::uint32_t>(c)) & 0xFFFFFFu;
+            bits_ += 8;
+        }
+        bits_ -= width_;
+        return static_cast<int>(accumulator_ >> bits_ & ((1u << width_) - 1));
+    }
+    bool Produce(std::string& out) override
+    {
+        while (out.size() < kChunk) {
+            const int code = NextCode();
+            if (code < 0 || code == 257) {
+                LookAhead();
+                return false;
+            }
+            if (code == 256) {
+                Reset();
+                continue;
+            }
+            std::string entry;
+            if (static_cast<std::size_t>(code) < table_.size()) {
+                entry = table_[static_cast<std::size_t>(code)];
+            } else if (static_cast<std::size_t>(code) == table_.size() && !previous_.empty()) {
+                entry = previous_ + previous_[0];
+            } else {
+                return false;  // damaged data
+            }
+            out += entry;
+            if (!previous_.empty() && table_.size() < 4096)
+                table_.push_back(previous_ + entry[0]);
+            previous_ = std::move(entry);
+            const std::size_t next = table_.size() + static_cast<std::size_t>(early_);
+            width_ = next >= 2048 ? 12 : next >= 1024 ? 11 : next >= 512 ? 10 : 9;
+        }
+        return true;
+    }
+    std::vector<std::string> table_;
+    std::string previous_;
+    std::uint32_t accumulator_ = 0;
+    int bits_ = 0;
+    int width_ = 9;
+    int early_;
+};
+
+class FlateFilter final : public Filter {
+public:
+    explicit FlateFilter(std::shared_ptr<CZM_PsDataStream> source)
+        : Filter(std::move(source))
+    {
+        ready_ = inflateInit(&z_) == Z_OK;
+    }
+    ~FlateFilter() override
+    {
+        if (ready_)
+            inflateEnd(&z_);
+    }
+    FlateFilter(const FlateFilter&) = delete;
+    FlateFilter& operator=(const FlateFilter&) = delete;
+
+private:
+    bool Produce(std::string& out) override
+    {
+        if (!ready_)
+            return false;
+        const std::string_view in = source_->Peek();
+        if (in.empty())
+            return false;
+        out.resize(kChunk);
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z_.avail_in = static_cast<uInt>(std::min<std::size_t>(in.size(), 1u << 30));
+        z_.next_out = reinterpret_cast<Bytef*>(out.data());
+        z_.avail_out = static_cast<uInt>(out.size());
+        const int result = inflate(&z_, Z_NO_FLUSH);
+        source_->Skip(static_cast<std::size_t>(z_.next_in - reinterpret_cast<const Bytef*>(in.data())));
+        out.resize(out.size() - z_.avail_out);
+        if (result == Z_STREAM_END) {
+            LookAhead();
+            return false;
+        }
+        return result == Z_OK || result == Z_BUF_ERROR;
+    }
+    z_stream z_ {};
+    bool ready_ = false;
+};
+
+/// Where the JPEG data at the start of `bytes` ends, past its end-of-image mark; npos while it
+/// goes on. Marker segments are passed over by their lengths, so a mark inside a thumbnail or a
+/// profile does not end it.
+std::size_t JpegEnd(std::string_view bytes)
+{
+    std::size_t at = 2;  // past the start-of-image mark
+    bool scanning = false;  // inside entropy-coded data
+    while (at + 1 < bytes.size()) {
+        if (static_cast<std::uint8_t>(bytes[at]) != 0xFF) {
+            if (!scanning)
+                return at;  // damaged: the data ends here
+            ++at;
+            continue;
+        }
+        const auto marker = static_cast<std::uint8_t>(bytes[at + 1]);
+        if (marker == 0xD9)
+            return at + 2;
+        if (marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        if (at + 3 >= bytes.size())
+            return std::string_view::npos;
+        const std::size_t length = static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at + 2])) << 8
+            | static_cast<std::uint8_t>(bytes[at + 3]);
+        at += 2 + length;
+        scanning = marker == 0xDA;  // the scan's data follows its header
+    }
+    return std::string_view::npos;
+}
+
+class DctFilter final : public Filter {
+    using Filter::Filter;
+
+public:
+    bool DeliversRgb() const override { return rgb_; }
+
+private:
+    bool Produce(std::string& out) override
+    {
+        // The whole JPEG is gathered first: it decodes only as a whole.
+        std::string jpeg;
+        std::size_t end = std::string_view::npos;
+        while (end == std::string_view::npos) {
+            const std::string_view ready = source_->Peek();
+            if (ready.empty())
+                break;
+            const std::size_t had = jpeg.size();
+            jpeg.append(ready);
+            end = jpeg.size() >= 2 ? JpegEnd(jpeg) : std::string_view::npos;
+            source_->Skip(end == std::string_view::npos ? ready.size() : std::max(had, end) - had);
+        }
+        if (end != std::string_view::npos)
+            jpeg.resize(end);
+        LookAhead();
+        const auto decoded
+            = DecodeJpegData({reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()});
+        if (!decoded)
+            return false;
+        if (decoded->components == 1) {
+            out.reserve(decoded->rgb.size() / 3);
+            for (std::size_t i = 0; i < decoded->rgb.size(); i += 3)
+                out.push_back(static_cast<char>(decoded->rgb[i]));
+        } else {
+            rgb_ = decoded->components == 4;
+            out.assign(decoded->rgb.begin(), decoded->rgb.end());
+        }
+        return false;
+    }
+    bool rgb_ = false;
+};
+
+/// The data up to an end string seen a number of times, or up to a count of bytes.
+class SubFileFilter final : public Filter {
+public:
+    SubFileFilter(std::shared_ptr<CZM_PsDataStream> source, std::int64_t count, std::string mark)
+        : Filter(std::move(source))
+        , count_(count)
+        , mark_(std::move(mark))
+    { }
+
+private:
+    bool Produce(std::string& out) override
+    {
+        if (mark_.empty()) {
+            if (count_ <= 0)
+                return false;
+            source_->ReadInto(static_cast<std::size_t>(std::min<std::int64_t>(count_, kChunk)), out);
+            count_ -= static_cast<std::int64_t>(out.size());
+            return !out.empty() && count_ > 0;
+        }
+        // Bytes are held back while they could begin the mark.
+        while (out.size() < kChunk) {
+            const int c = NextByte();
+            if (c < 0) {
+                out += held_;
+                return false;
+            }
+            held_.push_back(static_cast<char>(c));
+            if (held_ == mark_) {
+                if (count_-- <= 0)
+                    return false;
+                out += held_;
+                held_.clear();
+                continue;
+            }
+            while (!held_.empty() && mark_.compare(0, held_.size(), held_) != 0) {
+                out.push_back(held_.front());
+                held_.erase(0, 1);
+            }
+        }
+        return true;
+    }
+    std::int64_t count_;
+    std::string mark_;
+    std::string held_;
+};
+
+class DrainingStream final : public Filter {
+    using Filter::Filter;
+    bool Produce(std::string&) override
+    {
+        for (std::string_view ready = source_->Peek(); !ready.empty(); ready = source_->Peek())
+            source_->Skip(ready.size());
+        return false;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<CZM_PsDataStream> MakeDrainingStream(std::shared_ptr<CZM_PsDataStream> source)
+{
+    return std::make_shared<DrainingStream>(std::move(source));
+}
+
+std::shared_ptr<CZM_PsDataStream> MakeCurrentFileStream(CZM_PostscriptVM_Scanner& scanner)
+{
+    return std::make_shared<CurrentFileStream>(scanner);
+}
+
+std::shared_ptr<CZM_PsDataStream> MakeStringStream(std::string bytes)
+{
+    return std::make_shared<StringStream>(std::move(bytes));
+}
+
+std::shared_ptr<CZM_PsDataStream> MakeProcedureStream(CZM_PostscriptVM& vm, CZM_PsRef procedure)
+{
+    return std::make_shared<ProcedureStream>(vm, std::move(procedure));
+}
+
+std::shared_ptr<CZM_PsDataStream>
+MakeDecodeFilter(std::string_view name, std::shared_ptr<CZM_PsDataStream> source, const CZM_PsRef& parameters)
+{
+    const auto* dict = parameters ? AsPsDict(parameters) : nullptr;
+    auto entry = [&](std::string_view key) { return dict != nullptr ? dict->Lookup(key) : nullptr; };
+    if (name == "ASCIIHexDecode" || name == "AHx")
+        return std::make_shared<AsciiHexFilter>(std::move(source));
+    if (name == "ASCII85Decode" || name == "A85")
+        return std::make_shared<Ascii85Filter>(std::move(source));
+    if (name == "RunLengthDecode" || name == "RL")
+        return std::make_shared<RunLengthFilter>(std::move(source));
+    if (name == "LZWDecode" || name == "LZW") {
+        const CZM_PsRef* early = entry("EarlyChange");
+        return std::make_shared<LzwFilter>(std::move(source), early == nullptr || (*early)->GetInt() != 0);
+    }
+    if (name == "FlateDecode" || name == "Fl")
+        return std::make_shared<FlateFilter>(std::move(source));
+    if (name == "DCTDecode" || name == "DCT")
+        return std::make_shared<DctFilter>(std::move(source));
+    if (name == "SubFileDecode") {
+        // In the operand form the count and the string come before the name; the caller passes
+        // them as a dictionary.
+        const CZM_PsRef* count = entry("EODCount");
+        const CZM_PsRef* mark = entry("EODString");
+        return std::make_shared<SubFileFilter>(std::move(source), count != nullptr ? (*count)->GetInt() : 0,
+                                               mark != nullptr ? (*mark)->ToText() : std::string());
+    }
+    return nullptr;
+}

@@ -1,0 +1,52 @@
+// CZM_PsDataStream: the bytes a PostScript program reads as a file: the file being run (from the
+// scanner's position on), a string, the strings a procedure gives, or a decoding filter over
+// another stream (ASCIIHexDecode, ASCII85Decode, RunLengthDecode, LZWDecode, FlateDecode,
+// DCTDecode, SubFileDecode).
+//
+// A filter takes from its source only the bytes it decodes, up to its own end-of-data mark, so the
+// scanner goes on right after data that a filter over the current file has read. Decoded output is
+// bounded by what the reader asks for, so data that inflates without end costs only what is read.
+#pragma once
+
+#include "postscript/postscript_object.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CZM_PostscriptVM;
+class CZM_PostscriptVM_Scanner;
+
+class CZM_PsDataStream {
+public:
+    virtual ~CZM_PsDataStream() = default;
+
+    /// The bytes ready to be read, empty only at the end of the data; valid until the next call.
+    virtual std::string_view Peek() = 0;
+    /// Passes over `count` bytes of what Peek gave.
+    virtual void Skip(std::size_t count) = 0;
+    /// Appends up to `count` bytes to `out`; fewer only at the end of the data.
+    void ReadInto(std::size_t count, std::string& out);
+    /// JPEG data of four inks, which comes out as RGB samples rather than as its inks.
+    virtual bool DeliversRgb() const { return false; }
+    /// True once a procedure the data comes from has failed (the context's error is set).
+    virtual bool Failed() const { return false; }
+};
+
+/// The file being run, from the scanner's position on; reading moves the scanner.
+std::shared_ptr<CZM_PsDataStream> MakeCurrentFileStream(CZM_PostscriptVM_Scanner& scanner);
+/// A string's bytes, once.
+std::shared_ptr<CZM_PsDataStream> MakeStringStream(std::string bytes);
+/// The bytes of the strings the procedure leaves, one call after another, up to the first empty
+/// one; the procedure runs in the context given, which outlives the stream. Each Peek that finds
+/// nothing ready calls it once.
+std::shared_ptr<CZM_PsDataStream> MakeProcedureStream(CZM_PostscriptVM& vm, CZM_PsRef procedure);
+/// A decoding filter of the name over the source, with its parameters (null for none); null for a
+/// filter that is not known.
+/// Reads nothing: on its first read it passes over the whole of its source (a filter, which ends
+/// at its own mark), for data a filter that is not known would have decoded.
+std::shared_ptr<CZM_PsDataStream> MakeDrainingStream(std::shared_ptr<CZM_PsDataStream> source);
+std::shared_ptr<CZM_PsDataStream> MakeDecodeFilter(std::string_view name,
+                                                   std::shared_ptr<CZM_PsDataStream> source,
+                                                   const CZM_PsRef& parameters);

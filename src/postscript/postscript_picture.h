@@ -1,0 +1,27 @@
+// A picture the PostScript picture operators painted, as a picture object of the page: placed
+// where the file put it (turned, skewed or mirrored as it lies), printed and never cut.
+#pragma once
+
+#include "geometry/math/point.h"
+#include "postscript/postscript_matrix.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class CZM_Image;
+class CZM_TalvoObjectImage;
+
+struct CZM_PsPlacedPicture {
+    std::unique_ptr<CZM_TalvoObjectImage> object;
+    /// The picture's corners in internal units (y down), round it from the first pixel's.
+    std::array<CZM_PointD, 4> corners;
+};
+
+/// The picture object for RGBA pixels that `placement` maps onto the device (points, y up): pixel
+/// space, a unit a pixel, the first row from y 0 to 1. A picture shown coarser than the screen's
+/// pixels is enlarged square by square unless `smooth`, so that it keeps its sharp pixels as a
+/// printer shows them. Nothing for a picture of no area, one far off the page, or one whose files
+/// cannot be written.
+std::optional<CZM_PsPlacedPicture> NewPlacedPicture(const CZM_Image& picture,
+                                                    const CZM_PostscriptVM_Matrix& placement, bool smooth);

@@ -1,0 +1,308 @@
+// Pictures in PostScript: the picture operators, their data sources and filters, and how the
+// importer brings what they paint in.
+#include "foundation/images/image.h"
+#include "foundation/images/jpeg_image.h"
+#include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
+#include "objects/object_image.h"
+#include "postscript/object_importer_ps.h"
+#include "postscript_test_support.h"
+#include "support/painted_difference.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using marlo::test::RunPs;
+
+/// What a run painted: the pictures, and the fills of masks taken as outlines.
+class PictureRecorder final : public CZM_PostscriptVM_Painter {
+public:
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgba;
+        CZM_PostscriptVM_Matrix placement;
+
+        /// The pixel as 0xRRGGBBAA.
+        std::uint32_t At(int x, int y) const
+        {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            return std::uint32_t {p[0]} << 24 | std::uint32_t {p[1]} << 16 | std::uint32_t {p[2]} << 8 | p[3];
+        }
+    };
+
+    void SetRgbColor(double, double, double) override { }
+    void SetLineStyle(const CZM_PsLineStyle&) override { }
+    void PaintPathList(const CZM_PostscriptVM_Path&, double) override { }
+    void PaintPathList2(const CZM_PostscriptVM_Path& path) override { fills.push_back(path); }
+    void PaintPicture(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement, bool) override
+    {
+        const auto pixels = picture.GetPixels();
+        pictures.push_back(
+            {picture.GetWidth(), picture.GetHeight(), {pixels.begin(), pixels.end()}, placement});
+    }
+    bool MasksAsOutlines() const override { return outlines; }
+
+    std::vector<Picture> pictures;
+    std::vector<CZM_PostscriptVM_Path> fills;
+    bool outlines = false;
+};
+
+struct PixelCase {
+    const char* name;
+    std::string body;
+    int width;
+    int height;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBBAA, row by row from the first the data gives
+};
+
+std::string Hex(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        text += kDigits[static_cast<std::uint8_t>(c) >> 4];
+        text += kDigits[static_cast<std::uint8_t>(c) & 15];
+    }
+    return text;
+}
+
+std::string Ascii85(std::string_view bytes)
+{
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        const std::size_t n = std::min<std::size_t>(4, bytes.size() - i);
+        std::uint32_t value = 0;
+        for (std::size_t j = 0; j < 4; ++j)
+            value = value << 8 | (j < n ? static_cast<std::uint8_t>(bytes[i + j]) : 0u);
+        char group[5];
+        for (int j = 4; j >= 0; --j) {
+            group[j] = static_cast<char>('!' + value % 85);
+            value /= 85;
+        }
+        text.append(group, n + 1);
+    }
+    return text + "~>";
+}
+
+std::string Deflate(std::string_view bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size())),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+std::vector<PixelCase> PixelCases()
+{
+    constexpr std::uint32_t kClear = 0;
+    return {
+        {"grey samples by a hex procedure; the run goes on after the data",
+         "/s 2 string def 2 2 8 [2 0 0 2 0 0] {currentfile s readhexstring pop} image\n00FF\n8040\n7",
+         2,
+         2,
+         {0x000000FF, 0xFFFFFFFF, 0x808080FF, 0x404040FF}},
+        {"4-bit grey from a string, reused until the picture has its samples",
+         "3 2 4 [3 0 0 2 0 0] <0F8> image",
+         3,
+         2,
+         {0x000000FF, 0xFFFFFFFF, 0x888888FF, 0x000000FF, 0xFFFFFFFF, 0x888888FF}},
+        {"12-bit grey", "2 1 12 [2 0 0 1 0 0] <FFF800> image", 2, 1, {0xFFFFFFFF, 0x808080FF}},
+        {"16-bit grey", "2 1 16 [2 0 0 1 0 0] <FFFF4000> image", 2, 1, {0xFFFFFFFF, 0x404040FF}},
+        {"RGB colorimage, one source",
+         "2 1 8 [2 0 0 1 0 0] <FF000000FF00> false 3 colorimage",
+         2,
+         1,
+         {0xFF0000FF, 0x00FF00FF}},
+        {"RGB colorimage, a procedure per component, called in turn",
+         "/r 1 string def /g 1 string def /b 1 string def 1 2 8 [1 0 0 2 0 0]\n"
+         "{currentfile r readhexstring pop} {currentfile g readhexstring pop} {currentfile b readhexstring "
+         "pop}\n"
+         "true 3 colorimage\nFF 00 00 00 00 FF",
+         1,
+         2,
+         {0xFF0000FF, 0x0000FFFF}},
+        {"CMYK colorimage", "1 1 8 [1 0 0 1 0 0] <FF000000> false 4 colorimage", 1, 1, {0x00FFFFFF}},
+        {"a dictionary image in the current space, Decode inverting it",
+         "/DeviceRGB setcolorspace << /ImageType 1 /Width 1 /Height 1 /BitsPerComponent 8 /Decode [1 0 0 1 0 "
+         "1] "
+         "/ImageMatrix [1 0 0 1 0 0] /DataSource <FF00FF> >> image",
+         1,
+         1,
+         {0x0000FFFF}},
+        {"an indexed space through its table",
+         "[/Indexed /DeviceRGB 1 <FF000000FF00>] setcolorspace << /ImageType 1 /Width 2 /Height 1 "
+         "/BitsPerComponent 4 /Decode [0 15] /ImageMatrix [2 0 0 1 0 0] /DataSource <10> >> image",
+         2,
+         1,
+         {0x00FF00FF, 0xFF0000FF}},
+        {"a separation through its tint transform",
+         "[/Separation /Spot /DeviceCMYK {0 0 3 -1 roll 0}] setcolorspace << /ImageType 1 /Width 1 /Height 1 "
+         "/BitsPerComponent 8 /Decode [0 1] /ImageMatrix [1 0 0 1 0 0] /DataSource <FF> >> image",
+         1,
+         1,
+         {0xFFFF00FF}},
+        {"a colour key leaves its samples clear",
+         "/DeviceGray setcolorspace << /ImageType 4 /Width 2 /Height 1 /BitsPerComponent 8 /Decode [0 1] "
+         "/MaskColor [16 32] /ImageMatrix [2 0 0 1 0 0] /DataSource <18FF> >> image",
+         2,
+         1,
+         {kClear, 0xFFFFFFFF}},
+        {"imagemask paints the current colour where its samples are 0, polarity false",
+         "1 0 0 setrgbcolor 2 1 false [2 0 0 1 0 0] <40> imagemask",
+         2,
+         1,
+         {0xFF0000FF, kClear}},
+        {"imagemask with polarity true, and a dictionary with Decode [1 0]",
+         "0 0 1 setrgbcolor 2 1 true [2 0 0 1 0 0] <40> imagemask "
+         "<< /ImageType 1 /Width 2 /Height 1 /Decode [1 0] /ImageMatrix [2 0 0 1 0 0] /DataSource <40> >> "
+         "imagemask",
+         2,
+         1,
+         {kClear, 0x0000FFFF}},
+        {"data that ends early leaves the rest clear",
+         "2 2 8 [2 0 0 2 0 0] currentfile /ASCIIHexDecode filter image\n00FF>\n7",
+         2,
+         2,
+         {0x000000FF, 0xFFFFFFFF, kClear, kClear}},
+        {"ASCII85 and Flate over the current file; the scanner goes on right after the data",
+         "<< /ImageType 1 /Width 2 /Height 1 /BitsPerComponent 8 /Decode [0 1] /ImageMatrix [2 0 0 1 0 0] "
+         "/DataSource currentfile /ASCII85Decode filter /FlateDecode filter >> image\n"
+             + Ascii85(Deflate(std::string("\x20\xE0", 2))) + "\n7",
+         2,
+         1,
+         {0x202020FF, 0xE0E0E0FF}},
+        {"run-length and hexadecimal filters",
+         "2 2 8 [2 0 0 2 0 0] currentfile /ASCIIHexDecode filter /RunLengthDecode filter image\n"
+         "FE 60 00 F0 80>\n7",
+         2,
+         2,
+         {0x606060FF, 0x606060FF, 0x606060FF, 0xF0F0F0FF}},
+    };
+}
+
+TEST(PostscriptImage, SamplesBecomePixelsInTheirColourSpace)
+{
+    for (const PixelCase& c : PixelCases()) {
+        SCOPED_TRACE(c.name);
+        PictureRecorder recorder;
+        const auto run = RunPs(c.body, &recorder);
+        EXPECT_TRUE(run.ok) << static_cast<int>(run.error);
+        ASSERT_FALSE(recorder.pictures.empty());
+        const PictureRecorder::Picture& picture = recorder.pictures.front();
+        ASSERT_EQ(picture.width, c.width);
+        ASSERT_EQ(picture.height, c.height);
+        for (int i = 0; i < c.width * c.height; ++i)
+            EXPECT_EQ(picture.At(i % c.width, i / c.width), c.pixels[static_cast<std::size_t>(i)]) << i;
+        // What follows the data runs as the program's own.
+        if (c.body.ends_with("\n7")) {
+            EXPECT_EQ(run.stack, "7");
+        }
+    }
+}
+
+TEST(PostscriptImage, JpegDataComesInAsItsPixels)
+{
+    // An 8 x 8 JPEG of a red left half and a blue right half, as hexadecimal after the operator.
+    std::vector<std::uint8_t> rgb(8 * 8 * 3);
+    for (int i = 0; i < 64; ++i) {
+        rgb[static_cast<std::size_t>(i) * 3] = i % 8 < 4 ? 255 : 0;
+        rgb[static_cast<std::size_t>(i) * 3 + 2] = i % 8 < 4 ? 0 : 255;
+    }
+    const std::vector<std::uint8_t> jpeg = EncodeJpegData(8, 8, 24, rgb, 95);
+    PictureRecorder recorder;
+    const auto run = RunPs("/DeviceRGB setcolorspace << /ImageType 1 /Width 8 /Height 8 /BitsPerComponent 8 "
+                           "/Decode [0 1 0 1 0 1] /ImageMatrix [8 0 0 8 0 0] /DataSource currentfile "
+                           "/ASCIIHexDecode filter /DCTDecode filter >> image\n"
+                               + Hex({reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}) + ">\n7",
+                           &recorder);
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.stack, "7");
+    ASSERT_EQ(recorder.pictures.size(), 1u);
+    const auto& picture = recorder.pictures.front();
+    ASSERT_EQ(picture.width, 8);
+    EXPECT_GT(picture.At(1, 1) >> 24, 0xE0u);  // red
+    EXPECT_GT(picture.At(6, 6) >> 8 & 0xFF, 0xE0u);  // blue
+}
+
+TEST(PostscriptImage, TheMatricesPlaceThePicture)
+{
+    // The image matrix maps the unit square onto the samples, upside down as most files write
+    // it; the picture then lies 72 points a side at (10, 20) under the current matrix.
+    PictureRecorder recorder;
+    (void)RunPs("10 20 translate 72 72 scale 4 2 8 [4 0 0 -2 0 2] <00FF00FF00FF00FF> image", &recorder);
+    ASSERT_EQ(recorder.pictures.size(), 1u);
+    const CZM_PostscriptVM_Matrix& m = recorder.pictures.front().placement;
+    double x = 0.0;
+    double y = 0.0;
+    m.TransformPoint(x, y);  // the first sample's corner: the top left
+    EXPECT_NEAR(x, 10.0, 1e-9);
+    EXPECT_NEAR(y, 92.0, 1e-9);
+    x = 4.0;
+    y = 2.0;
+    m.TransformPoint(x, y);
+    EXPECT_NEAR(x, 82.0, 1e-9);
+    EXPECT_NEAR(y, 20.0, 1e-9);
+}
+
+TEST(PostscriptImage, AGlyphsMaskIsItsFilledOutline)
+{
+    // A 3 x 3 ring: one outline round it, one round its hole, each a loop of four corners.
+    PictureRecorder recorder;
+    recorder.outlines = true;
+    (void)RunPs("3 3 true [3 0 0 3 0 0] <E0A0E0> imagemask", &recorder);
+    EXPECT_TRUE(recorder.pictures.empty());
+    ASSERT_EQ(recorder.fills.size(), 1u);
+    const auto& subpaths = recorder.fills.front().SubPaths();
+    ASSERT_EQ(subpaths.size(), 2u);
+    EXPECT_EQ(subpaths[0].points.size(), 4u);
+    EXPECT_EQ(subpaths[1].points.size(), 4u);
+}
+
+TEST(PostscriptImage, APictureTooLargeIsRefusedAndTheRunGoesOn)
+{
+    // 100,000 x 100,000 samples are past any real picture: their data (here a string that
+    // ends at once) is passed over and the program goes on.
+    PictureRecorder recorder;
+    const auto run = RunPs("100000 100000 8 [1 0 0 1 0 0] () image 7", &recorder);
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.stack, "7");
+    EXPECT_TRUE(recorder.pictures.empty());
+}
+
+struct StackCase {
+    const char* source;
+    const char* stack;
+};
+
+TEST(PostscriptImage, FiltersDecodeWhatTheyRead)
+{
+    const StackCase cases[] = {
+        {"(414243) /ASCIIHexDecode filter 5 string readstring", "(ABC) false"},
+        {R"((87cURD]i,"Ebo7~>) /ASCII85Decode filter 20 string readstring)", "(Hello World) false"},
+        {"<02414243FD4480> /RunLengthDecode filter 10 string readstring", "(ABCDDDD) false"},
+        {"<800B6050220C0C8501> /LZWDecode filter 10 string readstring", "(-----A---B) true"},
+        // The end string's last time ends the data; the scanner goes on after it.
+        {"currentfile 1 (END) /SubFileDecode filter 20 string readstring\nabcENDdefEND 7",
+         "(abcENDdef) false 7"},
+        {"{(ab)} /ASCIIHexDecode filter read", "171 true"},
+    };
+    for (const StackCase& c : cases) {
+        const auto run = RunPs(c.source);
+        EXPECT_TRUE(run.ok) << c.source;
+        EXPECT_EQ(run.stack, c.stack) << c.source;
+    }
+}
+
+}  // namespace
