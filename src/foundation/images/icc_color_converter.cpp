@@ -108,7 +108,8 @@ void CZM_IccColorConverter::Release()
 
 void CZM_IccColorConverter::ConvertCmykWithoutProfile(const std::uint8_t* cmyk, std::uint8_t* rgb)
 {
+    // Each ink passes the share of light it leaves, and black passes its share of what is left.
     const int k = cmyk[3];
     for (int c = 0; c < 3; ++c)
-        rgb[c] = static_cast<std::uint8_t>(std::max(0, 255 - cmyk[c] - k));
+        rgb[c] = static_cast<std::uint8_t>(((255 - cmyk[c]) * (255 - k) + 127) / 255);
 }

@@ -242,6 +242,56 @@ bool CZM_Image::CopyToBuffer(CZM_Image& destination, int x, int y) const
     return true;
 }
 
+void OrientPixels(std::vector<std::uint8_t>& pixels, int& width, int& height, int bytesPerPixel,
+                  int orientation)
+{
+    const int o = orientation;
+    if (o <= 1 || o > 8)
+        return;
+    const int w = width;
+    const int h = height;
+    const bool turned = o >= 5;  // the sides swap
+    const int outW = turned ? h : w;
+    const int outH = turned ? w : h;
+    const auto step = static_cast<std::size_t>(bytesPerPixel);
+    std::vector<std::uint8_t> out(pixels.size());
+    for (int y = 0; y < outH; ++y) {
+        for (int x = 0; x < outW; ++x) {
+            // The stored pixel that is seen at (x, y).
+            int sx = x;
+            int sy = y;
+            switch (o) {
+            case 2:
+                sx = w - 1 - x;
+                break;
+            case 3:
+                sx = w - 1 - x, sy = h - 1 - y;
+                break;
+            case 4:
+                sy = h - 1 - y;
+                break;
+            case 5:
+                sx = y, sy = x;
+                break;
+            case 6:
+                sx = y, sy = h - 1 - x;
+                break;
+            case 7:
+                sx = w - 1 - y, sy = h - 1 - x;
+                break;
+            default:  // 8
+                sx = w - 1 - y, sy = x;
+                break;
+            }
+            std::memcpy(&out[(static_cast<std::size_t>(y) * outW + x) * step],
+                        &pixels[(static_cast<std::size_t>(sy) * w + sx) * step], step);
+        }
+    }
+    pixels = std::move(out);
+    width = outW;
+    height = outH;
+}
+
 std::vector<ZM_ResampleWeights> BuildResampleWeights(int outputs, int inputs, double ratio)
 {
     double width = 1.0;

@@ -145,6 +145,12 @@ private:
     bool hasAlpha_ = false;
 };
 
+/// Turns and mirrors a picture stored as width × height pixels of bytesPerPixel bytes as an
+/// orientation tag (Exif's or TIFF's, 1 to 8) says it is seen, so that it stands upright; width and
+/// height swap for 5 to 8. Any other value leaves the picture as it is.
+void OrientPixels(std::vector<std::uint8_t>& pixels, int& width, int& height, int bytesPerPixel,
+                  int orientation);
+
 /// One output sample of a resampling axis: the input samples first..last and their weights.
 struct ZM_ResampleWeights {
     int first = 0;

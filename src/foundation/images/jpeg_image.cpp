@@ -282,48 +282,8 @@ void ApplyJpegOrientation(ZM_JpegDecoded& decoded)
     const int o = decoded.orientation;
     if (o <= 1 || o > 8)
         return;
-    const int w = decoded.width;
-    const int h = decoded.height;
-    const bool turned = o >= 5;  // the sides swap
-    const int outW = turned ? h : w;
-    const int outH = turned ? w : h;
-    std::vector<std::uint8_t> out(decoded.rgb.size());
-    for (int y = 0; y < outH; ++y) {
-        for (int x = 0; x < outW; ++x) {
-            // The source pixel that is seen at (x, y).
-            int sx = x;
-            int sy = y;
-            switch (o) {
-            case 2:
-                sx = w - 1 - x;
-                break;
-            case 3:
-                sx = w - 1 - x, sy = h - 1 - y;
-                break;
-            case 4:
-                sy = h - 1 - y;
-                break;
-            case 5:
-                sx = y, sy = x;
-                break;
-            case 6:
-                sx = y, sy = h - 1 - x;
-                break;
-            case 7:
-                sx = w - 1 - y, sy = h - 1 - x;
-                break;
-            default:  // 8
-                sx = w - 1 - y, sy = x;
-                break;
-            }
-            std::memcpy(&out[(static_cast<std::size_t>(y) * outW + x) * 3],
-                        &decoded.rgb[(static_cast<std::size_t>(sy) * w + sx) * 3], 3);
-        }
-    }
-    decoded.rgb = std::move(out);
-    decoded.width = outW;
-    decoded.height = outH;
-    if (turned)
+    OrientPixels(decoded.rgb, decoded.width, decoded.height, 3, o);
+    if (o >= 5)
         std::swap(decoded.xDensity, decoded.yDensity);
     decoded.orientation = 1;
 }

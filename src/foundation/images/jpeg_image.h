@@ -1,6 +1,6 @@
 // JPEG: photographs and pattern tiles beside project files, page exports and the small previews
 // of design files. CZM_ImageJpg decodes grey, RGB and CMYK JPEGs (CMYK through the embedded ICC
-// profile, or ink subtraction without one); the writers make baseline JFIF files.
+// profile, or the light the inks leave without one); the writers make baseline JFIF files.
 #pragma once
 
 #include "foundation/images/image.h"

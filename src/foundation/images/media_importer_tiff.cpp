@@ -35,6 +35,22 @@ TiffHandle OpenQuietly(const std::filesystem::path& path)
     return tiff;
 }
 
+/// The pixels in the order the file stores them, rows from its first: libtiff's reader turns only
+/// the mirrored orientations, so every turn is left to OrientPixels.
+bool ReadStoredRaster(TIFF* tiff, std::uint32_t width, std::uint32_t height,
+                      std::vector<std::uint32_t>& raster)
+{
+    char message[1024] = {};
+    TIFFRGBAImage image {};
+    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
+        return false;
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    image.orientation = ORIENTATION_TOPLEFT;
+    const bool read = TIFFRGBAImageGet(&image, raster.data(), width, height) != 0;
+    TIFFRGBAImageEnd(&image);
+    return read;
+}
+
 }  // namespace
 
 bool CZM_MediaImporterTiff::Open(const std::filesystem::path& path)
@@ -61,8 +77,10 @@ bool CZM_MediaImporterTiff::Open(const std::filesystem::path& path)
     const auto bytes = marlo::images::ImageByteCount(width, height, 4);
     if (!bytes)
         return false;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
-    if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 1))
+    if (!ReadStoredRaster(tiff.get(), width, height, raster))
         return false;
     // libtiff's RGBA reader hands out colour premultiplied by alpha; pictures hold it straight.
     std::vector<std::uint8_t> pixels(*bytes);
@@ -79,7 +97,12 @@ bool CZM_MediaImporterTiff::Open(const std::filesystem::path& path)
         *out++ = straight(TIFFGetB(packed));
         *out++ = static_cast<std::uint8_t>(alpha);
     }
-    SetPicture(static_cast<int>(width), static_cast<int>(height), 32, std::move(pixels));
+    int seenWidth = static_cast<int>(width);
+    int seenHeight = static_cast<int>(height);
+    OrientPixels(pixels, seenWidth, seenHeight, 4, orientation);
+    if (orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT)
+        std::swap(xResolution_, yResolution_);
+    SetPicture(seenWidth, seenHeight, 32, std::move(pixels));
     return true;
 }
 

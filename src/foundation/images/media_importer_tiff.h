@@ -1,5 +1,5 @@
-// The TIFF importer: any TIFF that libtiff's RGBA reader understands, kept at 32 bits, with the
-// resolution of the file's tags.
+// The TIFF importer: any TIFF that libtiff's RGBA reader understands, kept at 32 bits, turned as
+// its orientation tag says, with the resolution of the file's tags.
 #pragma once
 
 #include "foundation/images/media_importer.h"

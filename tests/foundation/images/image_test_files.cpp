@@ -221,6 +221,8 @@ bool WriteTiff(const std::string& path, const TiffFixture& f)
         const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
+    if (f.orientation != 1)
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, f.orientation);
     if (f.resolution) {
         TIFFSetField(tiff, TIFFTAG_XRESOLUTION, (*f.resolution)[0]);
         TIFFSetField(tiff, TIFFTAG_YRESOLUTION, (*f.resolution)[1]);

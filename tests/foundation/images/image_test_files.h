@@ -69,6 +69,7 @@ struct TiffFixture {
     std::vector<std::uint8_t> samples;
     std::optional<std::array<float, 2>> resolution;
     int resolutionUnit = 2;  // inch
+    int orientation = 1;  // the orientation tag, written when it is not 1
 };
 bool WriteTiff(const std::string& path, const TiffFixture& fixture);
 

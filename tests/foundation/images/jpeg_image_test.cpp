@@ -56,10 +56,12 @@ TEST(JpegImageTest, DecodesGreyRgbAndCmykToTheirDepths)
     ExpectNear(cmyk, 4, 4, {55, 55, 55, 255}, "cmyk");
 }
 
-TEST(JpegImageTest, CmykWithoutProfileSubtractsInkAdobeFilesInverted)
+TEST(JpegImageTest, CmykWithoutProfileMultipliesWhatInksLeaveAdobeFilesInverted)
 {
-    const std::vector<Bytes> inks = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 0, 0, 200}, {100, 100, 100, 200}};
-    const std::vector<Bytes> colours = {{255, 255, 255}, {0, 255, 255}, {55, 55, 55}, {0, 0, 0}};
+    // Black takes its share of what the colour inks leave: 155 × 55 / 255 of a channel under
+    // 100 of ink and 200 of black, not 155 − 200.
+    const std::vector<Bytes> inks = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 0, 0, 200}, {100, 50, 0, 200}};
+    const std::vector<Bytes> colours = {{255, 255, 255}, {0, 255, 255}, {55, 55, 55}, {33, 44, 55}};
     for (std::size_t i = 0; i < inks.size(); ++i) {
         Bytes rgb(3);
         CZM_IccColorConverter::ConvertCmykWithoutProfile(inks[i].data(), rgb.data());
@@ -121,7 +123,7 @@ TEST(JpegImageTest, ConverterUsesAProfileAndFallsBackOnlyForCmyk)
     converter.Transform(in.data(), out.data(), 1);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(out[c], in[c], 1);
-    // An RGB profile cannot read CMYK: ink subtraction takes over.
+    // An RGB profile cannot read CMYK: the conversion without a profile takes over.
     ASSERT_TRUE(converter.CreateTransform(CZM_IccColorConverter::ColorKind::Cmyk,
                                           CZM_IccColorConverter::ColorKind::Rgb));
     EXPECT_TRUE(converter.UsesFallback());

@@ -416,6 +416,42 @@ TEST_F(MediaImporterTest, TiffKeepsThirtyTwoBitsAndReadsResolutionPerInchOrCenti
     EXPECT_EQ(info.depth, 32);
 }
 
+TEST_F(MediaImporterTest, TiffPicturesStandAsTheirOrientationTagSays)
+{
+    // Stored as the rows ABC and DEF, each letter a red level.
+    const std::string stored = "ABCDEF";
+    Bytes rgb;
+    for (const char letter : stored)
+        rgb.insert(rgb.end(), {static_cast<std::uint8_t>(letter), 0, 0});
+    const struct {
+        int orientation;
+        int width;
+        const char* seen;  // rows from the top
+    } cases[] = {
+        {1, 3, "ABCDEF"}, {2, 3, "CBAFED"}, {3, 3, "FEDCBA"}, {4, 3, "DEFABC"},
+        {5, 2, "ADBECF"}, {6, 2, "DAEBFC"}, {7, 2, "FCEBDA"}, {8, 2, "CFBEAD"},
+    };
+    for (const auto& c : cases) {
+        marlo::test::TiffFixture file {3, 2, 3, rgb, std::array<float, 2> {100.0F, 200.0F}};
+        file.orientation = c.orientation;
+        ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "o.tif").string(), file));
+        auto importer = Import(dir_ / "o.tif");
+        ASSERT_NE(importer, nullptr) << c.orientation;
+        CZM_Image image;
+        ASSERT_TRUE(importer->MakeImage(image, nullptr, 24));
+        EXPECT_EQ(image.GetWidth(), c.width) << c.orientation;
+        std::string seen;
+        for (std::size_t i = 0; i < image.GetPixels().size(); i += 3)
+            seen.push_back(static_cast<char>(image.GetPixels()[i]));
+        EXPECT_EQ(seen, c.seen) << c.orientation;
+        // A turned picture's resolutions turn with it.
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(importer->GetResolution(x, y));
+        EXPECT_EQ(x, c.width == 3 ? 100 : 200) << c.orientation;
+    }
+}
+
 TEST_F(MediaImporterTest, TruncatedFilesOfEveryFormatFailToOpen)
 {
     ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "whole.tif").string(), {16, 16, 4, Ramp(16, 16, 4)}));
