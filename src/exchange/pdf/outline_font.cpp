@@ -12,6 +12,7 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <span>
 #include <tuple>
 
 namespace {
@@ -34,6 +35,7 @@ struct WantedFont {
     std::string family;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
+    bool narrow = false;  // "Helvetica-Narrow": the narrow face of the family, where one is installed
     std::string language;  // empty for any
 };
 
@@ -65,6 +67,7 @@ WantedFont Wanted(std::string_view name)
         wanted.weight = FC_WEIGHT_BOLD;
     if (Contains(style, "Italic") || Contains(style, "Oblique") || Contains(family, "Italic"))
         wanted.slant = Contains(style, "Oblique") ? FC_SLANT_OBLIQUE : FC_SLANT_ITALIC;
+    wanted.narrow = Contains(style, "Narrow");
     if (family == "Times" && style == "-Roman")
         wanted.weight = FC_WEIGHT_REGULAR;
     return wanted;
@@ -104,6 +107,14 @@ std::string KindOfFamily(std::string_view family)
 /// offers first.
 std::pair<std::string, int> MatchInstalled(const WantedFont& wanted)
 {
+    if (wanted.narrow) {
+        WantedFont narrow = wanted;
+        narrow.family += " Narrow";
+        auto [file, index, family] = MatchFamily(narrow);
+        const std::string folded = Folded(family);
+        if (!file.empty() && (Contains(folded, "narrow") || Contains(folded, "condensed")))
+            return {file, index};
+    }
     auto [file, index, family] = MatchFamily(wanted);
     if (file.empty() || Folded(family) == Folded(wanted.family))
         return {file, index};
@@ -309,6 +320,27 @@ unsigned CZM_OutlineFont::GlyphOfBuiltInCode(unsigned code) const
     if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0)
         return FT_Get_Char_Index(face, code);
     return 0;
+}
+
+std::vector<std::string> CZM_OutlineFont::BuiltInEncodingNames() const
+{
+    FT_Face face = face_->face.get();
+    if (!FT_HAS_GLYPH_NAMES(face))
+        return {};
+    const auto charmaps = std::span(face->charmaps, static_cast<std::size_t>(face->num_charmaps));
+    if (std::none_of(charmaps.begin(), charmaps.end(), [](FT_CharMap charmap) {
+            return charmap->encoding == FT_ENCODING_ADOBE_CUSTOM
+                || charmap->encoding == FT_ENCODING_MS_SYMBOL;
+        }))
+        return {};
+    std::vector<std::string> names(256, ".notdef");
+    for (unsigned code = 0; code < names.size(); ++code) {
+        const unsigned glyph = GlyphOfBuiltInCode(code);
+        char name[64] = "";
+        if (glyph != 0 && FT_Get_Glyph_Name(face, glyph, name, sizeof name) == 0 && name[0] != '\0')
+            names[code] = name;
+    }
+    return names;
 }
 
 bool CZM_OutlineFont::IsTrueType() const
