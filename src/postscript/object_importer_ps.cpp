@@ -129,5 +129,6 @@ bool CZM_TalvoObjectImporterPs::Validate(const std::filesystem::path& path)
     std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    return head.find("%!PS-Adobe") != std::string::npos || head.find("%PDF-") != std::string::npos;
+    return head.starts_with("%!") || head.find("%!PS-Adobe") != std::string::npos
+        || head.find("%PDF-") != std::string::npos;
 }

@@ -168,9 +168,13 @@ void CZM_PostscriptVM_Scanner::Attach(std::string_view data)
 
 bool CZM_PostscriptVM_Scanner::FindHeader()
 {
-    const std::size_t found = data_.find("%!PS-Adobe");
+    std::size_t found = data_.find("%!PS-Adobe");
     if (found == std::string_view::npos) {
-        return false;
+        // A program that follows no document conventions still opens with "%!".
+        if (!data_.starts_with("%!")) {
+            return false;
+        }
+        found = 0;
     }
     pos_ = found;
     (void)RestOfLine();
