@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -44,6 +45,30 @@ bool Contains(std::string_view text, std::string_view part)
     return text.find(part) != std::string_view::npos;
 }
 
+/// The other families of the printers' base fonts: the name fontconfig knows each under, and the
+/// installed families that stand in for it with the same metrics.
+struct BaseFamily {
+    std::string_view postScript;
+    std::string_view known;
+    std::array<std::string_view, 3> standIns;
+};
+constexpr BaseFamily kBaseFamilies[] = {
+    {"AvantGarde", "ITC Avant Garde Gothic", {"URW Gothic", "URW Gothic L", "TeX Gyre Adventor"}},
+    {"Bookman", "ITC Bookman", {"URW Bookman", "URW Bookman L", "TeX Gyre Bonum"}},
+    {"NewCenturySchlbk", "New Century Schoolbook", {"C059", "Century Schoolbook L", "TeX Gyre Schola"}},
+    {"Palatino", "Palatino", {"P052", "URW Palladio L", "TeX Gyre Pagella"}},
+    {"ZapfChancery", "ITC Zapf Chancery", {"Z003", "URW Chancery L", "TeX Gyre Chorus"}},
+};
+
+const BaseFamily* BaseFamilyKnownAs(std::string_view family)
+{
+    for (const BaseFamily& base : kBaseFamilies) {
+        if (base.known == family)
+            return &base;
+    }
+    return nullptr;
+}
+
 WantedFont Wanted(std::string_view name)
 {
     // "ABCDEF+Name" is a subset of Name.
@@ -62,9 +87,17 @@ WantedFont Wanted(std::string_view name)
            {"Symbol", "Symbol"},   {"ZapfDingbats", "ZapfDingbats"}};
     const auto standard = kStandard.find(family);
     wanted.family = standard != kStandard.end() ? std::string(standard->second) : std::string(family);
+    for (const BaseFamily& base : kBaseFamilies) {
+        if (base.postScript == family)
+            wanted.family = base.known;
+    }
     if (Contains(style, "Bold") || Contains(family, "Bold") || Contains(style, "Black")
         || Contains(style, "Heavy"))
         wanted.weight = FC_WEIGHT_BOLD;
+    else if (Contains(style, "Demi"))
+        wanted.weight = FC_WEIGHT_DEMIBOLD;  // "AvantGarde-Demi", "Bookman-DemiItalic"
+    else if (Contains(style, "Light"))
+        wanted.weight = FC_WEIGHT_LIGHT;
     if (Contains(style, "Italic") || Contains(style, "Oblique") || Contains(family, "Italic"))
         wanted.slant = Contains(style, "Oblique") ? FC_SLANT_OBLIQUE : FC_SLANT_ITALIC;
     wanted.narrow = Contains(style, "Narrow");
@@ -118,6 +151,10 @@ std::pair<std::string, int> MatchInstalled(const WantedFont& wanted)
     auto [file, index, family] = MatchFamily(wanted);
     if (file.empty() || Folded(family) == Folded(wanted.family))
         return {file, index};
+    if (const BaseFamily* base = BaseFamilyKnownAs(wanted.family)) {
+        if (std::find(base->standIns.begin(), base->standIns.end(), family) != base->standIns.end())
+            return {file, index};
+    }
     if (!wanted.language.empty())
         return {file, index};  // the font fontconfig found for the language
     static const std::string kStandardFamilies[]
