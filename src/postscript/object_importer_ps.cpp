@@ -87,8 +87,9 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         return FailAtWorkLimit(limit);
     }
     if (refused) {
-        return Fail("This EPS file holds a PDF page together with a PDF reader written in PostScript, which "
-                    "cannot be imported. Import the PDF file it was made from instead.");
+        return Fail(
+            "This file holds its pages in PDF together with a PDF reader written in PostScript, which "
+            "cannot be imported. Import the PDF file it was made from instead.");
     }
     if (!started) {
         return Fail("The file is not a PostScript, EPS or Illustrator file.");
@@ -129,5 +130,6 @@ bool CZM_TalvoObjectImporterPs::Validate(const std::filesystem::path& path)
     std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    return head.find("%!PS-Adobe") != std::string::npos || head.find("%PDF-") != std::string::npos;
+    return head.starts_with("%!") || head.find("%!PS-Adobe") != std::string::npos
+        || head.find("%PDF-") != std::string::npos;
 }

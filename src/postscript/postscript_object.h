@@ -141,12 +141,18 @@ public:
 };
 
 /// "[" for the array-start token and `mark`, "<<" for the dictionary-start token.
+/// A mark on the operand stack, or (executable) one of the tokens "[", "]", "<<" and ">>" as the
+/// scanner reads it: a token that a procedure holds is data to `aload`, `get` and `forall`, not a
+/// mark that `]` or `counttomark` would stop at.
 class CZM_PostscriptVM_Object_Mark final : public CZM_PostscriptVM_Object {
 public:
-    explicit CZM_PostscriptVM_Object_Mark(std::string text)
-        : CZM_PostscriptVM_Object(CZM_PsKind::Mark, false, std::move(text))
+    explicit CZM_PostscriptVM_Object_Mark(std::string text, bool token = false)
+        : CZM_PostscriptVM_Object(CZM_PsKind::Mark, token, std::move(text))
     { }
-    CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_Mark>(text_); }
+    CZM_PsRef Duplicate() override
+    {
+        return std::make_shared<CZM_PostscriptVM_Object_Mark>(text_, IsExecutable());
+    }
 };
 
 class CZM_PostscriptVM_Object_Name final : public CZM_PostscriptVM_Object {

@@ -154,9 +154,13 @@ void CZM_PostscriptVM_Scanner::Attach(std::string_view data)
 
 bool CZM_PostscriptVM_Scanner::FindHeader()
 {
-    const std::size_t found = data_.find("%!PS-Adobe");
+    std::size_t found = data_.find("%!PS-Adobe");
     if (found == std::string_view::npos) {
-        return false;
+        // A program that follows no document conventions still opens with "%!".
+        if (!data_.starts_with("%!")) {
+            return false;
+        }
+        found = 0;
     }
     pos_ = found;
     (void)RestOfLine();
@@ -246,21 +250,21 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadToken(CZM_PostscriptVM& vm)
         }
         if (pos_ + 1 < data_.size() && data_[pos_ + 1] == '<') {
             pos_ += 2;
-            return std::make_shared<CZM_PostscriptVM_Object_Mark>("<<");
+            return std::make_shared<CZM_PostscriptVM_Object_Mark>("<<", true);
         }
         ++pos_;
         return ReadHexString();
     case '>':
         if (pos_ + 1 < data_.size() && data_[pos_ + 1] == '>') {
             pos_ += 2;
-            return std::make_shared<CZM_PostscriptVM_Object_Mark>(">>");
+            return std::make_shared<CZM_PostscriptVM_Object_Mark>(">>", true);
         }
         ++pos_;
         return Fail(CZM_PsError::SyntaxError);
     case '[':
     case ']':
         ++pos_;
-        return std::make_shared<CZM_PostscriptVM_Object_Mark>(std::string(1, c));
+        return std::make_shared<CZM_PostscriptVM_Object_Mark>(std::string(1, c), true);
     case '{':
         ++pos_;
         return ReadProcedure(vm);

@@ -23,7 +23,8 @@ public:
     static constexpr int kMaxNesting = 256;
 
     void Attach(std::string_view data);
-    /// Moves past the first "%!PS-Adobe" of the data and the rest of its line; false without one.
+    /// Moves past the first "%!PS-Adobe" of the data and the rest of its line, or else past a first
+    /// line that opens with "%!"; false without either.
     [[nodiscard]] bool FindHeader();
 
     /// The next token, owned by the caller, or null at the end of the data or on a syntax error

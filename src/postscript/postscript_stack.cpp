@@ -5,6 +5,16 @@
 #include <algorithm>
 #include <iterator>
 
+namespace {
+
+/// A mark that `]`, `>>` and `counttomark` stop at; not a "[" token a procedure gave up.
+bool IsStackMark(const CZM_PostscriptVM_Object& entry)
+{
+    return entry.Is(CZM_PsKind::Mark) && !entry.IsExecutable();
+}
+
+}  // namespace
+
 CZM_PsRef CZM_PostscriptVM_Stack::Pop()
 {
     if (entries_.empty()) {
@@ -26,7 +36,7 @@ const CZM_PsRef* CZM_PostscriptVM_Stack::Peek(std::int64_t depth) const
 std::size_t CZM_PostscriptVM_Stack::CountToMark() const
 {
     for (std::size_t i = entries_.size(); i > 0; --i) {
-        if (entries_[i - 1]->Is(CZM_PsKind::Mark)) {
+        if (IsStackMark(*entries_[i - 1])) {
             return entries_.size() - i;
         }
     }
@@ -37,7 +47,7 @@ std::optional<std::size_t> CZM_PostscriptVM_Stack::FindMark(std::string_view tex
 {
     for (std::size_t i = entries_.size(); i > 0; --i) {
         const CZM_PostscriptVM_Object& entry = *entries_[i - 1];
-        if (entry.Is(CZM_PsKind::Mark) && entry.Text() == text) {
+        if (IsStackMark(entry) && entry.Text() == text) {
             return i - 1;
         }
     }

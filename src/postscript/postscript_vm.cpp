@@ -418,7 +418,7 @@ bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
         if (object->Text() == ">>") {
             return BuildDictionary();
         }
-        Push(std::move(object));
+        Push(std::make_shared<CZM_PostscriptVM_Object_Mark>(object->Text()));
         return true;
     case CZM_PsKind::Comment:
     case CZM_PsKind::CommentStructured:
@@ -452,6 +452,11 @@ bool CZM_PostscriptVM::ExecuteValue(const CZM_PsRef& value)
     case CZM_PsKind::String:
         if (value->IsExecutable()) {
             return ExecuteString(static_cast<const CZM_PostscriptVM_Object_String&>(*value));
+        }
+        break;
+    case CZM_PsKind::Mark:
+        if (value->IsExecutable()) {
+            return ExecuteObject(value);  // "[" or "]" taken out of a procedure
         }
         break;
     default:

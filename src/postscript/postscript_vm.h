@@ -144,8 +144,8 @@ public:
     CZM_PostscriptVM_Painter* PainterUnderClip();
 
     /// Runs the bytes: true when the run reached its end ("%%Trailer", "%%EOF") or stopped with no
-    /// error code set; false without a "%!PS-Adobe" header (nothing run), at an error, or when the
-    /// input ended before the file said it was done.
+    /// error code set; false without a header ("%!PS-Adobe", or "%!" first; nothing run), at an error, or
+    /// when the input ended before the file said it was done.
     [[nodiscard]] bool RunStream(std::span<const std::uint8_t> bytes);
     /// True when the header was found and the run started.
     bool Started() const { return started_; }

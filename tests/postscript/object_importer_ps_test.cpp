@@ -495,6 +495,19 @@ TEST(PostscriptImport, KeepsWhatWasPaintedBeforeADamagedEnd)
     EXPECT_EQ(root->GetChildCount(), 1);
 }
 
+TEST(PostscriptImport, AProgramWithoutDocumentConventionsIsPostScript)
+{
+    for (const char* header : {"%!", "%!PS"}) {
+        auto root = ImportText(std::string(header) + "\n0 0 moveto 10 0 lineto 10 10 lineto fill showpage\n");
+        ASSERT_NE(root, nullptr) << header;
+        EXPECT_EQ(root->GetChildCount(), 1) << header;
+    }
+    // Only as the file's first bytes: text that mentions "%!" later is no program.
+    CZM_TalvoObjectImporterPs importer;
+    EXPECT_EQ(ImportText("note: %!\n0 0 moveto 10 0 lineto 10 10 lineto fill\n", importer), nullptr);
+    EXPECT_NE(importer.GetLastError().find("not a PostScript"), std::string::npos) << importer.GetLastError();
+}
+
 struct RefusalCase {
     const char* text;
     const char* message;

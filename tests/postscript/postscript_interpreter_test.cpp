@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase {"<< /a 1 /b << /c 2 >> >> dup /b get /c get exch length", "2 2"},
         StackCase {"/Foo << /x 1 >> /ProcSet defineresource pop /Foo /ProcSet findresource /x get", "1"},
         StackCase {"/p {add} bind def /p load 0 get type countdictstack languagelevel", "/operatortype 3 3"},
+        // The brackets a procedure holds are its elements, not marks, when it is taken apart.
+        StackCase {"[ {a [b c] d} aload pop ] length mark {[} aload pop counttomark exch pop exch pop",
+                   "6 1"},
         // A string made executable runs as program text; `token` reads one token off a string.
         StackCase {"(3 4 add (x) {1}) cvx exec /n (2 dup) cvx def n", "7 (x) {1} 2 2"},
         StackCase {"mark {version cvx exec} stopped {cleartomark (none)} {38 gt exch pop} ifelse", "false"},

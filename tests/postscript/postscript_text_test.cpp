@@ -167,6 +167,19 @@ TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
          "pop "
          "sub abs 0.001 lt",
          "true"},
+        // A narrow face is the family's narrow face, bold or not.
+        {"/Helvetica-Narrow 10 selectfont (ii) stringwidth pop 100 mul round "
+         "/Helvetica-Narrow-Bold 10 selectfont (ii) stringwidth pop 100 mul round",
+         "364.0 456.0"},
+        // The other base families draw in the installed faces of their metrics, weights too.
+        {"[/AvantGarde-Demi /AvantGarde-Book /Bookman-Light /Bookman-Demi /NewCenturySchlbk-Roman "
+         "/Palatino-Roman /ZapfChancery-MediumItalic] { 10 selectfont (Wall) stringwidth pop 100 mul round } "
+         "forall",
+         "2040.0 2043.0 2140.0 2200.0 2167.0 2082.0 1780.0"},
+        // Symbol fonts keep their own encodings: <e1> is an angle bracket, not a letter.
+        {"/Symbol findfont /Encoding get dup 16#e1 get exch 97 get /ZapfDingbats findfont /Encoding get "
+         "16#33 get /Symbol 100 selectfont <e1> stringwidth pop round",
+         "/angleleft /alpha /a19 33.0"},
         // The zeros that pad a converted number are no characters.
         {"/Helvetica 20 selectfont 11 5 string cvs stringwidth pop 100 mul round", "2224.0"},
         // Showing moves the current point by the string's width.

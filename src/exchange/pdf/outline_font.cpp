@@ -9,9 +9,11 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <span>
 #include <tuple>
 
 namespace {
@@ -34,12 +36,37 @@ struct WantedFont {
     std::string family;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
+    bool narrow = false;  // "Helvetica-Narrow": the narrow face of the family, where one is installed
     std::string language;  // empty for any
 };
 
 bool Contains(std::string_view text, std::string_view part)
 {
     return text.find(part) != std::string_view::npos;
+}
+
+/// The other families of the printers' base fonts: the name fontconfig knows each under, and the
+/// installed families that stand in for it with the same metrics.
+struct BaseFamily {
+    std::string_view postScript;
+    std::string_view known;
+    std::array<std::string_view, 3> standIns;
+};
+constexpr BaseFamily kBaseFamilies[] = {
+    {"AvantGarde", "ITC Avant Garde Gothic", {"URW Gothic", "URW Gothic L", "TeX Gyre Adventor"}},
+    {"Bookman", "ITC Bookman", {"URW Bookman", "URW Bookman L", "TeX Gyre Bonum"}},
+    {"NewCenturySchlbk", "New Century Schoolbook", {"C059", "Century Schoolbook L", "TeX Gyre Schola"}},
+    {"Palatino", "Palatino", {"P052", "URW Palladio L", "TeX Gyre Pagella"}},
+    {"ZapfChancery", "ITC Zapf Chancery", {"Z003", "URW Chancery L", "TeX Gyre Chorus"}},
+};
+
+const BaseFamily* BaseFamilyKnownAs(std::string_view family)
+{
+    for (const BaseFamily& base : kBaseFamilies) {
+        if (base.known == family)
+            return &base;
+    }
+    return nullptr;
 }
 
 WantedFont Wanted(std::string_view name)
@@ -60,11 +87,20 @@ WantedFont Wanted(std::string_view name)
            {"Symbol", "Symbol"},   {"ZapfDingbats", "ZapfDingbats"}};
     const auto standard = kStandard.find(family);
     wanted.family = standard != kStandard.end() ? std::string(standard->second) : std::string(family);
+    for (const BaseFamily& base : kBaseFamilies) {
+        if (base.postScript == family)
+            wanted.family = base.known;
+    }
     if (Contains(style, "Bold") || Contains(family, "Bold") || Contains(style, "Black")
         || Contains(style, "Heavy"))
         wanted.weight = FC_WEIGHT_BOLD;
+    else if (Contains(style, "Demi"))
+        wanted.weight = FC_WEIGHT_DEMIBOLD;  // "AvantGarde-Demi", "Bookman-DemiItalic"
+    else if (Contains(style, "Light"))
+        wanted.weight = FC_WEIGHT_LIGHT;
     if (Contains(style, "Italic") || Contains(style, "Oblique") || Contains(family, "Italic"))
         wanted.slant = Contains(style, "Oblique") ? FC_SLANT_OBLIQUE : FC_SLANT_ITALIC;
+    wanted.narrow = Contains(style, "Narrow");
     if (family == "Times" && style == "-Roman")
         wanted.weight = FC_WEIGHT_REGULAR;
     return wanted;
@@ -104,9 +140,21 @@ std::string KindOfFamily(std::string_view family)
 /// offers first.
 std::pair<std::string, int> MatchInstalled(const WantedFont& wanted)
 {
+    if (wanted.narrow) {
+        WantedFont narrow = wanted;
+        narrow.family += " Narrow";
+        auto [file, index, family] = MatchFamily(narrow);
+        const std::string folded = Folded(family);
+        if (!file.empty() && (Contains(folded, "narrow") || Contains(folded, "condensed")))
+            return {file, index};
+    }
     auto [file, index, family] = MatchFamily(wanted);
     if (file.empty() || Folded(family) == Folded(wanted.family))
         return {file, index};
+    if (const BaseFamily* base = BaseFamilyKnownAs(wanted.family)) {
+        if (std::find(base->standIns.begin(), base->standIns.end(), family) != base->standIns.end())
+            return {file, index};
+    }
     if (!wanted.language.empty())
         return {file, index};  // the font fontconfig found for the language
     static const std::string kStandardFamilies[]
@@ -309,6 +357,27 @@ unsigned CZM_OutlineFont::GlyphOfBuiltInCode(unsigned code) const
     if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0)
         return FT_Get_Char_Index(face, code);
     return 0;
+}
+
+std::vector<std::string> CZM_OutlineFont::BuiltInEncodingNames() const
+{
+    FT_Face face = face_->face.get();
+    if (!FT_HAS_GLYPH_NAMES(face))
+        return {};
+    const auto charmaps = std::span(face->charmaps, static_cast<std::size_t>(face->num_charmaps));
+    if (std::none_of(charmaps.begin(), charmaps.end(), [](FT_CharMap charmap) {
+            return charmap->encoding == FT_ENCODING_ADOBE_CUSTOM
+                || charmap->encoding == FT_ENCODING_MS_SYMBOL;
+        }))
+        return {};
+    std::vector<std::string> names(256, ".notdef");
+    for (unsigned code = 0; code < names.size(); ++code) {
+        const unsigned glyph = GlyphOfBuiltInCode(code);
+        char name[64] = "";
+        if (glyph != 0 && FT_Get_Glyph_Name(face, glyph, name, sizeof name) == 0 && name[0] != '\0')
+            names[code] = name;
+    }
+    return names;
 }
 
 bool CZM_OutlineFont::IsTrueType() const

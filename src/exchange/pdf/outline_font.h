@@ -47,6 +47,10 @@ public:
     /// The glyph the font's own encoding gives the code: the built-in encoding of a Type 1 or CFF
     /// font, the symbol or Macintosh table of a TrueType font.
     unsigned GlyphOfBuiltInCode(unsigned code) const;
+    /// The glyph names that the font's own encoding gives the codes 0 to 255 (".notdef" where it
+    /// gives none), for a font that encodes its characters itself as symbol fonts do; empty for a
+    /// font of the standard encoding or one whose glyphs have no names.
+    std::vector<std::string> BuiltInEncodingNames() const;
     /// True for a TrueType font (glyph data in a glyf table).
     bool IsTrueType() const;
 

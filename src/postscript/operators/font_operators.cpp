@@ -57,12 +57,35 @@ CZM_PsRef MakeNumberArray(CZM_PostscriptVM& vm, std::span<const double> numbers)
     return vm.MakeArray(std::move(elements));
 }
 
-/// A new font dictionary for an installed font, in the standard encoding at a size of 1.
+/// The encoding of an installed font that encodes its characters itself (Symbol, ZapfDingbats),
+/// as its program gives it; null for a font of the standard encoding.
+CZM_PsRef OwnEncoding(CZM_PostscriptVM& vm, const std::string& name)
+{
+    thread_local std::map<std::string, std::vector<std::string>> encodings;
+    auto [it, added] = encodings.try_emplace(name);
+    if (added) {
+        if (const auto font = InstalledFont(name))
+            it->second = font->BuiltInEncodingNames();
+    }
+    if (it->second.empty())
+        return nullptr;
+    auto array = vm.MakeArray(it->second.size());
+    if (!array)
+        return nullptr;
+    for (std::size_t code = 0; code < it->second.size(); ++code)
+        (void)array->PutElement(static_cast<std::int64_t>(code), MakePsName(it->second[code]));
+    return array;
+}
+
+/// A new font dictionary for an installed font, in its own encoding (the standard one for text
+/// fonts) at a size of 1.
 CZM_PsDictRef MakeFont(CZM_PostscriptVM& vm, const std::string& name)
 {
     static std::atomic<std::int32_t> nextId = 1;
     CZM_PsDictRef font = vm.MakeDict();
-    CZM_PsRef encoding = MakeEncoding(vm, CZM_FontEncoding::Standard);
+    CZM_PsRef encoding = OwnEncoding(vm, name);
+    if (!encoding)
+        encoding = MakeEncoding(vm, CZM_FontEncoding::Standard);
     const double matrix[6] = {0.001, 0, 0, 0.001, 0, 0};
     const double box[4] = {-200, -250, 1200, 1000};
     CZM_PsRef fontMatrix = MakeNumberArray(vm, matrix);
