@@ -1039,7 +1039,7 @@ TEST(SvgImport, GradientStopsStepAtSharedOffsetsAndTakeTheirColoursWhole)
 TEST(SvgImport, TextComesInAsTextObjectsOnItsBaseline)
 {
     // Each run of one style becomes a text object the user can edit, in the named font where it
-    // is installed and in the default font where not; white space collapses as SVG does; an
+    // is installed and in the font the system draws it with where not; white space collapses as SVG does; an
     // anchor at the end puts the last letter at x.
     const std::string file
         = Svg("width=\"400\" height=\"100\"",
@@ -1085,7 +1085,7 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
 {
     // A family not installed under its own name takes the stand-in fontconfig binds to it, and a
     // generic family the font fontconfig matches to it; a list falls through to the first that
-    // answers. Only a list that nothing answers takes the program's default font.
+    // answers. A list that nothing answers takes the font fontconfig draws its first family with.
     const auto matched = [](const std::string& family) {
         std::string out;
         marlo::test::RunProgram({"/usr/bin/fc-match", "-f", "%{family[0]}", family}, &out);
@@ -1101,6 +1101,7 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
         {"sans-serif", matched("sans-serif")},
         {"'No Such Font', monospace", matched("monospace")},
         {"'No Such Font', serif, 'Liberation Sans'", "Liberation Sans"},
+        {"'No Such Font', Fantasie", matched("No Such Font")},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.family.empty()) << c.familyList;
