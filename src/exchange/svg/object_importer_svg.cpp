@@ -1923,9 +1923,18 @@ private:
         }
         ++shapeCount_;
         const bool pattern = style.fill.kind == CZM_SvgPaint::Kind::Url && IsPattern(style.fill.url);
+        // The stroke of a filled outline left open runs only where the file draws it.
+        std::unique_ptr<CZM_TalvoObjectShape> openStroke;
         if (pattern || Resolve(style.fill, style)) {
+            if (style.stroke.kind != CZM_SvgPaint::Kind::Url && Resolve(style.stroke, style)
+                && style.strokeWidth.Resolve(Diagonal()) > 0.0) {
+                openStroke = std::make_unique<CZM_TalvoObjectShape>();
+                (void)openStroke->GetPathList().AppendCopies(&shape->GetPathList(), CZM_PathCopy::Plain);
+            }
             // The fill covers each subpath as if it were closed; so does the cut.
-            CloseFilledSubpaths(shape->GetPathList());
+            if (CloseFilledSubpaths(shape->GetPathList()) == 0) {
+                openStroke.reset();
+            }
             // Rectangles, circles and ellipses never cross themselves: both rules fill them alike.
             if (!style.evenOdd && (e.name == "path" || e.name == "polygon" || e.name == "polyline")) {
                 const svg::CZM_SvgFilledOutline outline {&shape->GetPathList(), false};
@@ -1955,8 +1964,33 @@ private:
         if (pattern) {
             (void)AddPattern(e, ctm, style.fill.url, *shape);  // placed from the shape's box
         }
-        std::unique_ptr<CZM_TalvoObject> stroke = GradientStroke(e, ctm, style, *shape);
+        std::unique_ptr<CZM_TalvoObject> stroke = openStroke
+            ? OpenStroke(ctm, style, name, std::move(openStroke), *shape)
+            : GradientStroke(e, ctm, style, *shape);
         AddInPaintOrder(e, ctm, style, std::move(shape), std::move(stroke), parent, cut);
+    }
+
+    /// The stroke of an outline that the fill closed, along the subpaths as the file left them
+    /// open (`open`): a copy that is printed but not cut, while the closed outline keeps only its
+    /// fill, so that the blade goes round it once and no stroke is printed along its closing edges.
+    std::unique_ptr<CZM_TalvoObject> OpenStroke(const Affine& ctm, const CZM_SvgComputedStyle& style,
+                                                const std::string& name,
+                                                std::unique_ptr<CZM_TalvoObjectShape> open,
+                                                CZM_TalvoObject& shape)
+    {
+        CZM_SvgComputedStyle strokeOnly = style;
+        strokeOnly.fill = {};
+        Paint(strokeOnly, ctm, *open);
+        open->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+        if (!name.empty()) {
+            open->SetName(name);
+        }
+        open->GetPathList().RecomputeBounds();
+        open->GetPathList().ClassifyContainment();
+        open->SetBoundsFromPathList(open->GetPathList());
+        shape.SetStrokeType(CZM_StrokeType::None);
+        ++shapeCount_;
+        return open;
     }
 
     /// A stroke painted with a gradient, which the model paints only as a fill: the area the

@@ -61,27 +61,17 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // and turned frames, fills and clips by the nonzero and odd-even rules, a sign's words, inner
     // viewports and the strength of sheet rules, strokes painted under their fills (on text too), strokes
     // painted with gradients, and shapes and groups mixed into what lies beneath them, within an
-    // isolated group too, and dashes that start part-way into their pattern.
-    for (const char* name : {"fill_rules.svg",       "clip_rules.svg",  "shapes.svg",
-                             "gradients.svg",        "clipped.svg",     "transforms.svg",
-                             "symbols.svg",          "units.svg",       "arcs.svg",
-                             "prefixed.svg",         "aspect.svg",      "open_ends.svg",
-                             "combinators.svg",      "spread.svg",      "elliptic_gradients.svg",
-                             "selectors.svg",        "open_fills.svg",  "group_opacity.svg",
-                             "unequal_strokes.svg",  "paint_order.svg", "gradient_strokes.svg",
-                             "text_paint_order.svg", "blend_modes.svg", "dash_offsets.svg"}) {
+    // isolated group too, dashes that start part-way into their pattern, and outlines left open
+    // that are filled and stroked.
+    for (const char* name : {"fill_rules.svg",        "clip_rules.svg",  "shapes.svg",
+                             "gradients.svg",         "clipped.svg",     "transforms.svg",
+                             "symbols.svg",           "units.svg",       "arcs.svg",
+                             "prefixed.svg",          "aspect.svg",      "open_ends.svg",
+                             "combinators.svg",       "spread.svg",      "elliptic_gradients.svg",
+                             "selectors.svg",         "open_fills.svg",  "group_opacity.svg",
+                             "unequal_strokes.svg",   "paint_order.svg", "gradient_strokes.svg",
+                             "text_paint_order.svg",  "blend_modes.svg", "dash_offsets.svg",
+                             "open_stroked_fills.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
-}
-
-TEST(SvgRenderCompare, OpenOutlinesFilledAndStrokedDifferOnlyByTheirClosingSegment)
-{
-    if (!marlo::test::HasProgram("rsvg-convert")) {
-        GTEST_SKIP() << "rsvg-convert is not installed";
-    }
-    marlo::test::TempDir dir;
-    // The fill closes the outline and so does our stroke, which the other renderer leaves open:
-    // the two closing segments (4 and 6 px wide, 90 px long) are 3.7% of this small page. Left
-    // open, the fills would go missing and a quarter of the page would differ.
-    EXPECT_LT(DifferingShare(dir, "open_stroked_fills.svg"), 0.05);
 }
