@@ -61,17 +61,34 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // and turned frames, fills and clips by the nonzero and odd-even rules, a sign's words, inner
     // viewports and the strength of sheet rules, strokes painted under their fills (on text too), strokes
     // painted with gradients, and shapes and groups mixed into what lies beneath them, within an
-    // isolated group too, dashes that start part-way into their pattern, and outlines left open
-    // that are filled and stroked.
-    for (const char* name : {"fill_rules.svg",        "clip_rules.svg",  "shapes.svg",
-                             "gradients.svg",         "clipped.svg",     "transforms.svg",
-                             "symbols.svg",           "units.svg",       "arcs.svg",
-                             "prefixed.svg",          "aspect.svg",      "open_ends.svg",
-                             "combinators.svg",       "spread.svg",      "elliptic_gradients.svg",
-                             "selectors.svg",         "open_fills.svg",  "group_opacity.svg",
-                             "unequal_strokes.svg",   "paint_order.svg", "gradient_strokes.svg",
-                             "text_paint_order.svg",  "blend_modes.svg", "dash_offsets.svg",
-                             "open_stroked_fills.svg"}) {
+    // isolated group too, dashes that start part-way into their pattern, outlines left open
+    // that are filled and stroked, and lines of no length under round and square caps.
+    for (const char* name : {"fill_rules.svg",
+                             "clip_rules.svg",
+                             "shapes.svg",
+                             "gradients.svg",
+                             "clipped.svg",
+                             "transforms.svg",
+                             "symbols.svg",
+                             "units.svg",
+                             "arcs.svg",
+                             "prefixed.svg",
+                             "aspect.svg",
+                             "open_ends.svg",
+                             "combinators.svg",
+                             "spread.svg",
+                             "elliptic_gradients.svg",
+                             "selectors.svg",
+                             "open_fills.svg",
+                             "group_opacity.svg",
+                             "unequal_strokes.svg",
+                             "paint_order.svg",
+                             "gradient_strokes.svg",
+                             "text_paint_order.svg",
+                             "blend_modes.svg",
+                             "dash_offsets.svg",
+                             "open_stroked_fills.svg",
+                             "dots.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
 }
