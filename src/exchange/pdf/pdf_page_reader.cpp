@@ -380,6 +380,9 @@ struct CZM_PdfPageReader::Impl {
     void CurveTo(CZM_PointD a, CZM_PointD b, CZM_PointD p);
     void ClosePath();
     void Paint(bool fill, bool stroke, bool close);
+    /// Adds the stroke of an outline that its fill closed, along its subpaths as they were left
+    /// open, printed but not cut; false when nothing more can be added.
+    bool AddOpenStroke(std::unique_ptr<CZM_TalvoObjectShape> stroke);
     void StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke);
     bool SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
     bool PaintShading(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
@@ -982,9 +985,15 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         return;
     CZM_TalvoPathList& paths = shape->GetPathList();
     // A fill covers every subpath as if it were closed, and so does its cut; a clip is closed
-    // on its own copy below.
-    if (fill)
-        CloseFilledSubpaths(paths);
+    // on its own copy below. The stroke of a subpath the fill closes runs only where the page
+    // draws it: a copy of the open outline, printed but not cut.
+    std::unique_ptr<CZM_TalvoObjectShape> openStroke;
+    if (fill && stroke) {
+        openStroke = std::make_unique<CZM_TalvoObjectShape>();
+        (void)openStroke->GetPathList().AppendCopies(&paths, CZM_PathCopy::Plain);
+    }
+    if (fill && CloseFilledSubpaths(paths) == 0)
+        openStroke.reset();
     paths.RecomputeBounds();
     const CZM_Bounds& box = paths.GetHullBounds();
     const bool sound = std::fabs(box.left) < kMaxInternal && std::fabs(box.right) < kMaxInternal
@@ -1003,9 +1012,9 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         outline->GetPathList().RecomputeBounds();
         outline->SetBoundsFromPathList(outline->GetPathList());
         if (fill || stroke) {
-            StyleShape(*shape, fill, stroke);
+            StyleShape(*shape, fill, stroke && !openStroke);
             shape->SetBoundsFromPathList(paths);
-            if (!AddPainted(std::move(shape)))
+            if (!AddPainted(std::move(shape)) || (openStroke && !AddOpenStroke(std::move(openStroke))))
                 return;
         }
         // What follows, to the Q that ends this state, is drawn inside the clip.
@@ -1026,9 +1035,26 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         if (crop == Crop::Cropped)
             paths.ClassifyContainment();
     }
-    StyleShape(*shape, fill, stroke);
+    StyleShape(*shape, fill, stroke && !openStroke);
     shape->SetBoundsFromPathList(paths);
-    (void)AddPainted(std::move(shape));
+    if (AddPainted(std::move(shape)) && openStroke)
+        (void)AddOpenStroke(std::move(openStroke));
+}
+
+bool CZM_PdfPageReader::Impl::AddOpenStroke(std::unique_ptr<CZM_TalvoObjectShape> stroke)
+{
+    CZM_TalvoPathList& paths = stroke->GetPathList();
+    paths.RecomputeBounds();
+    if (forms.empty() && !frame.IsAllZero()) {
+        const Crop crop = CropToFrame(paths, frame, false, true);
+        if (crop == Crop::Outside)
+            return true;
+    }
+    paths.ClassifyContainment();
+    StyleShape(*stroke, false, true);
+    stroke->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+    stroke->SetBoundsFromPathList(paths);
+    return AddPainted(std::move(stroke));
 }
 
 // ---- Text

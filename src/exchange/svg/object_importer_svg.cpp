@@ -177,12 +177,20 @@ public:
         , t_(transform)
     { }
 
+    /// Keeps subpaths of no length that draw something (a line to where it starts, or a move
+    /// and a close) as dots, lines `length` long (internal units): the round or square caps of a
+    /// stroke show them. A hundredth of the pen's width is long enough for the painter to give the
+    /// line a direction and too short to show.
+    void KeepDots(double length) { dotLength_ = length; }
+
     void MoveTo(CZM_PointD p) override
     {
         Finish();
         const CZM_PointD q = t_.Map(p);
         paths_.MoveTo(q.x, q.y, CZM_PathEnd::AsIs);
         open_ = true;
+        drawn_ = false;
+        moved_ = false;
         start_ = p;
         current_ = p;
     }
@@ -191,6 +199,7 @@ public:
         Reopen();
         const CZM_PointD q = t_.Map(p);
         paths_.LineTo(q.x, q.y);
+        Drawn(p);
         current_ = p;
     }
     void CurveTo(CZM_PointD c1, CZM_PointD c2, CZM_PointD p) override
@@ -200,24 +209,37 @@ public:
         const CZM_PointD b = t_.Map(c2);
         const CZM_PointD q = t_.Map(p);
         paths_.CurveTo(a.x, a.y, b.x, b.y, q.x, q.y);
+        Drawn(c1);
+        Drawn(c2);
+        Drawn(p);
         current_ = p;
     }
     void Close() override
     {
         if (open_) {
-            paths_.EndPath(CZM_PathEnd::Close);
+            drawn_ = true;
+            if (!EndDot()) {
+                paths_.EndPath(CZM_PathEnd::Close);
+            }
             open_ = false;
         }
         current_ = start_;
     }
     /// Ends the last subpath. One that returns to its start without a closing command, as some
     /// drawing programs write their ellipses and circles, is closed: it is a closed outline, and
-    /// its fill is drawn.
+    /// its fill is drawn. A move that nothing draws from is no subpath: it paints nothing.
     void Finish()
     {
-        if (open_) {
+        if (!open_) {
+            return;
+        }
+        open_ = false;
+        if (!drawn_) {
+            if (CZM_TalvoPath* lone = paths_.EndPath(CZM_PathEnd::AsIs)) {
+                paths_.RemovePath(lone);
+            }
+        } else if (!EndDot()) {
             paths_.EndPath(CZM_PathEnd::CloseIfEndsMeet);
-            open_ = false;
         }
     }
 
@@ -229,13 +251,43 @@ private:
             const CZM_PointD q = t_.Map(current_);
             paths_.MoveTo(q.x, q.y, CZM_PathEnd::AsIs);
             open_ = true;
+            drawn_ = false;
+            moved_ = false;
             start_ = current_;
         }
     }
 
+    void Drawn(CZM_PointD p)
+    {
+        drawn_ = true;
+        moved_ = moved_ || p.x != start_.x || p.y != start_.y;
+    }
+
+    /// Ends a drawn subpath of no length, when dots are kept, as a short open line along the x
+    /// axis of its user space: the caps of a stroke need a direction to lie in, and the rules for
+    /// such a dot square it to that axis. False for any other subpath.
+    bool EndDot()
+    {
+        if (!(dotLength_ > 0.0) || !drawn_ || moved_) {
+            return false;
+        }
+        const CZM_PointD q = t_.Map(start_);
+        const CZM_PointD along = t_.Map({start_.x + 1.0, start_.y}) - q;
+        const double length = std::hypot(along.x, along.y);
+        if (!(length > 0.0) || !std::isfinite(length)) {
+            return false;
+        }
+        paths_.LineTo(q.x + along.x / length * dotLength_, q.y + along.y / length * dotLength_);
+        paths_.EndPath(CZM_PathEnd::AsIs);
+        return true;
+    }
+
     CZM_TalvoPathList& paths_;
     Affine t_;
+    double dotLength_ = 0.0;  // zero: subpaths of no length are left as they are
     bool open_ = false;
+    bool drawn_ = false;  // the subpath has a drawing command or a close
+    bool moved_ = false;  // some point of the subpath lies off its start
     CZM_PointD start_ {0, 0};
     CZM_PointD current_ {0, 0};
 };
@@ -2119,14 +2171,26 @@ private:
         }
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
         ShapeSink sink(shape->GetPathList(), ctm);
+        if (style.cap != CZM_LineCap::Butt) {
+            sink.KeepDots(style.strokeWidth.Resolve(Diagonal()) * ctm.Scale() / 100.0);
+        }
         if (!Outline(e, sink) || shape->GetPathList().GetPathCount() == 0) {
             return;
         }
         ++shapeCount_;
         const bool pattern = style.fill.kind == CZM_SvgPaint::Kind::Url && IsPattern(style.fill.url);
+        // The stroke of a filled outline left open runs only where the file draws it.
+        std::unique_ptr<CZM_TalvoObjectShape> openStroke;
         if (pattern || Resolve(style.fill, style)) {
+            if (style.stroke.kind != CZM_SvgPaint::Kind::Url && Resolve(style.stroke, style)
+                && style.strokeWidth.Resolve(Diagonal()) > 0.0) {
+                openStroke = std::make_unique<CZM_TalvoObjectShape>();
+                (void)openStroke->GetPathList().AppendCopies(&shape->GetPathList(), CZM_PathCopy::Plain);
+            }
             // The fill covers each subpath as if it were closed; so does the cut.
-            CloseFilledSubpaths(shape->GetPathList());
+            if (CloseFilledSubpaths(shape->GetPathList()) == 0) {
+                openStroke.reset();
+            }
             // Rectangles, circles and ellipses never cross themselves: both rules fill them alike.
             if (!style.evenOdd && (e.name == "path" || e.name == "polygon" || e.name == "polyline")) {
                 const svg::CZM_SvgFilledOutline outline {&shape->GetPathList(), false};
@@ -2156,8 +2220,33 @@ private:
         if (pattern) {
             (void)AddPattern(e, ctm, style.fill.url, *shape);  // placed from the shape's box
         }
-        std::unique_ptr<CZM_TalvoObject> stroke = GradientStroke(e, ctm, style, *shape);
+        std::unique_ptr<CZM_TalvoObject> stroke = openStroke
+            ? OpenStroke(ctm, style, name, std::move(openStroke), *shape)
+            : GradientStroke(e, ctm, style, *shape);
         AddInPaintOrder(e, ctm, style, std::move(shape), std::move(stroke), parent, cut);
+    }
+
+    /// The stroke of an outline that the fill closed, along the subpaths as the file left them
+    /// open (`open`): a copy that is printed but not cut, while the closed outline keeps only its
+    /// fill, so that the blade goes round it once and no stroke is printed along its closing edges.
+    std::unique_ptr<CZM_TalvoObject> OpenStroke(const Affine& ctm, const CZM_SvgComputedStyle& style,
+                                                const std::string& name,
+                                                std::unique_ptr<CZM_TalvoObjectShape> open,
+                                                CZM_TalvoObject& shape)
+    {
+        CZM_SvgComputedStyle strokeOnly = style;
+        strokeOnly.fill = {};
+        Paint(strokeOnly, ctm, *open);
+        open->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+        if (!name.empty()) {
+            open->SetName(name);
+        }
+        open->GetPathList().RecomputeBounds();
+        open->GetPathList().ClassifyContainment();
+        open->SetBoundsFromPathList(open->GetPathList());
+        shape.SetStrokeType(CZM_StrokeType::None);
+        ++shapeCount_;
+        return open;
     }
 
     /// A stroke painted with a gradient, which the model paints only as a fill: the area the

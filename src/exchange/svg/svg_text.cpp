@@ -63,7 +63,8 @@ const CZM_TalvoFont& CZM_SvgFonts::For(const CZM_SvgComputedStyle& style)
         return font->GetSystemFace() != nullptr;
     };
     // The families as listed, each with the stand-ins fontconfig binds to it (Arial's metric twin);
-    // then the generic families as fontconfig matches them, as other renderers draw them.
+    // then the generic families as fontconfig matches them, and at last the font fontconfig draws
+    // the first family with, as other renderers on the system show them.
     const std::vector<std::string> families = Families(style.fontFamily);
     for (const std::string& family : families) {
         if (opens(family)) {
@@ -79,6 +80,9 @@ const CZM_TalvoFont& CZM_SvgFonts::For(const CZM_SvgComputedStyle& style)
         if (IsGenericFamily(family) && opens(CZM_SystemFontFace::MatchFamily(family))) {
             return *font;
         }
+    }
+    if (!families.empty() && opens(CZM_SystemFontFace::MatchFamily(families.front()))) {
+        return *font;
     }
     font->SetDefault();
     return *font;

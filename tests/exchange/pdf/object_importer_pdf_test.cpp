@@ -6,6 +6,7 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 #include "pdf_test_file.h"
+#include "support/leaf_paint.h"
 #include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
 
@@ -85,6 +86,18 @@ std::uint32_t FillOf(CZM_TalvoObject* object)
     return color;
 }
 
+/// Each leaf from the bottom as LeafPaint names it, then "c" or "o" for each subpath closed or open.
+std::string DescribeLeaves(CZM_TalvoObject& root)
+{
+    std::string text;
+    for (CZM_TalvoObject* leaf : Leaves(root)) {
+        text += (text.empty() ? "" : " ") + marlo::test::LeafPaint(*leaf) + " ";
+        for (const CZM_TalvoPath* path : leaf->GetPathList().Paths())
+            text += path->IsClosed() ? "c" : "o";
+    }
+    return text;
+}
+
 }  // namespace
 
 TEST(PdfImport, PathsComeInAtTheirTrueSizeWithTheirPaint)
@@ -112,21 +125,14 @@ TEST(PdfImport, EachPaintingOperatorGivesItsFillAndStroke)
 {
     struct Case {
         const char* op;
-        bool filled;
-        bool stroked;
+        const char* leaves;
     };
-    for (const Case& c : {Case {"f", true, false}, Case {"f*", true, false}, Case {"S", false, true},
-                          Case {"s", false, true}, Case {"B", true, true}, Case {"b*", true, true}}) {
+    // An outline that the fill closes keeps its stroke open, on a copy printed but not cut.
+    for (const Case& c : {Case {"f", "f c"}, Case {"f*", "f c"}, Case {"S", "s o"}, Case {"s", "s c"},
+                          Case {"B", "f c s/print o"}, Case {"b*", "fs c"}}) {
         auto root = ReadPage(std::string("10 10 m 50 10 l 50 50 l ") + c.op);
         ASSERT_NE(root, nullptr) << c.op;
-        auto leaves = Leaves(*root);
-        ASSERT_EQ(leaves.size(), 1u) << c.op;
-        CZM_FillType fill {};
-        CZM_StrokeType stroke {};
-        (void)leaves[0]->GetFillType(fill);
-        (void)leaves[0]->GetStrokeType(stroke);
-        EXPECT_EQ(fill == CZM_FillType::Color, c.filled) << c.op;
-        EXPECT_EQ(stroke == CZM_StrokeType::Color, c.stroked) << c.op;
+        EXPECT_EQ(DescribeLeaves(*root), c.leaves) << c.op;
     }
     // "n" ends the path unpainted.
     TestPdf pdf;
@@ -140,23 +146,21 @@ TEST(PdfImport, FilledOpenSubpathsComeInClosedAndStrokedOnesStayOpen)
 {
     struct Case {
         const char* content;
-        std::vector<bool> closed;  // per subpath, in order
+        const char* leaves;
     };
     const Case cases[] = {
-        {"10 10 m 50 10 l 50 50 l 60 10 m 90 10 l 90 50 l f", {true, true}},
-        {"10 10 m 50 10 l 50 50 l B", {true}},
-        {"10 10 m 50 10 l 50 50 l S", {false}},
-        {"10 10 m 50 10 l 50 50 l 60 10 m 90 50 l f", {true, false}},
+        {"10 10 m 50 10 l 50 50 l 60 10 m 90 10 l 90 50 l f", "f cc"},
+        {"10 10 m 50 10 l 50 50 l B", "f c s/print o"},
+        {"10 10 m 50 10 l 50 50 l h 60 10 m 90 10 l 90 50 l B", "f cc s/print co"},
+        {"10 10 m 50 10 l 50 50 l S", "s o"},
+        {"10 10 m 50 10 l 50 50 l 60 10 m 90 50 l f", "f co"},
+        // A lone segment fills nothing and stays one stroked line.
+        {"60 10 m 90 50 l B", "fs o"},
     };
     for (const Case& c : cases) {
         auto root = ReadPage(c.content);
         ASSERT_NE(root, nullptr) << c.content;
-        auto leaves = Leaves(*root);
-        ASSERT_EQ(leaves.size(), 1u) << c.content;
-        const CZM_TalvoPathList& paths = leaves[0]->GetPathList();
-        ASSERT_EQ(paths.GetPathCount(), static_cast<int>(c.closed.size())) << c.content;
-        for (std::size_t i = 0; i < c.closed.size(); ++i)
-            EXPECT_EQ(paths.GetPath(static_cast<int>(i))->IsClosed(), c.closed[i]) << c.content << ", " << i;
+        EXPECT_EQ(DescribeLeaves(*root), c.leaves) << c.content;
     }
 }
 

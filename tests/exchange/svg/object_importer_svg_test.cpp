@@ -11,6 +11,7 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/system_font_face.h"
+#include "support/leaf_paint.h"
 #include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
 
@@ -77,26 +78,22 @@ std::string Gzip(std::string_view text)
 TEST(SvgImport, PaintOrderLaysTheStrokeWhereItIsPaintedAndCutsTheOutlineOnce)
 {
     // Each leaf in order from the bottom: "f" filled, "s" stroked, "/print" printed but not cut,
-    // "m" the marker's small square.
+    // "/open" with an open subpath, "m" the marker's small square.
     const auto describe = [](CZM_TalvoObject& root) {
         std::vector<CZM_TalvoObject*> leaves;
         CollectLeaves(root, leaves);
         std::string text;
         for (CZM_TalvoObject* leaf : leaves) {
-            CZM_FillType fill = CZM_FillType::None;
-            CZM_StrokeType stroke = CZM_StrokeType::None;
-            CZM_CutDrawType cut = CZM_CutDrawType::Cut;
-            (void)leaf->GetFillType(fill);
-            (void)leaf->GetStrokeType(stroke);
-            (void)leaf->GetCutDrawType(cut);
             text += text.empty() ? "" : " ";
             if (leaf->GetTightBox().Width() < 10) {
                 text += "m";
                 continue;
             }
-            text += std::string(fill != CZM_FillType::None ? "f" : "")
-                + (stroke != CZM_StrokeType::None ? "s" : "")
-                + (cut == CZM_CutDrawType::PrintCutPrint ? "/print" : "");
+            bool open = false;
+            for (const CZM_TalvoPath* subpath : leaf->GetPathList().Paths()) {
+                open = open || !subpath->IsClosed();
+            }
+            text += marlo::test::LeafPaint(*leaf) + (open ? "/open" : "");
         }
         return text;
     };
@@ -118,6 +115,11 @@ TEST(SvgImport, PaintOrderLaysTheStrokeWhereItIsPaintedAndCutsTheOutlineOnce)
         {"<g style='paint-order: stroke markers'>" + path("fill='#0a0'") + "</g>", "s/print m f"},
         // Without a fill the stroke is the shape's own paint, and the outline is cut as ever.
         {path("fill='none' paint-order='markers stroke'"), "m s"},
+        // An outline left open is filled and cut closed; its stroke stays open, printed only.
+        {"<path d='M10 10 H90 V60 H10' stroke='#000' stroke-width='8' fill='#0a0'/>", "f s/print/open"},
+        {"<path d='M10 10 H90 V60 H10' stroke='#000' stroke-width='8' fill='#0a0' paint-order='stroke'/>",
+         "s/print/open f"},
+        {"<path d='M10 10 H90 V60 H10' stroke='#000' stroke-width='8' fill='none'/>", "s/open"},
         // Names twice or unknown leave the order as it was.
         {path("fill='#0a0' paint-order='fill fill'"), "fs m"},
         {path("fill='#0a0' paint-order='stroke glow'"), "fs m"},
@@ -1039,7 +1041,7 @@ TEST(SvgImport, GradientStopsStepAtSharedOffsetsAndTakeTheirColoursWhole)
 TEST(SvgImport, TextComesInAsTextObjectsOnItsBaseline)
 {
     // Each run of one style becomes a text object the user can edit, in the named font where it
-    // is installed and in the default font where not; white space collapses as SVG does; an
+    // is installed and in the font the system draws it with where not; white space collapses as SVG does; an
     // anchor at the end puts the last letter at x.
     const std::string file
         = Svg("width=\"400\" height=\"100\"",
@@ -1085,7 +1087,7 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
 {
     // A family not installed under its own name takes the stand-in fontconfig binds to it, and a
     // generic family the font fontconfig matches to it; a list falls through to the first that
-    // answers. Only a list that nothing answers takes the program's default font.
+    // answers. A list that nothing answers takes the font fontconfig draws its first family with.
     const auto matched = [](const std::string& family) {
         std::string out;
         marlo::test::RunProgram({"/usr/bin/fc-match", "-f", "%{family[0]}", family}, &out);
@@ -1101,6 +1103,7 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
         {"sans-serif", matched("sans-serif")},
         {"'No Such Font', monospace", matched("monospace")},
         {"'No Such Font', serif, 'Liberation Sans'", "Liberation Sans"},
+        {"'No Such Font', Fantasie", matched("No Such Font")},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.family.empty()) << c.familyList;

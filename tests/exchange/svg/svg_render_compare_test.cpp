@@ -61,8 +61,9 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // and turned frames, fills and clips by the nonzero and odd-even rules, a sign's words, inner
     // viewports and the strength of sheet rules, strokes painted under their fills (on text too), strokes
     // painted with gradients, and shapes and groups mixed into what lies beneath them, within an
-    // isolated group too, dashes that start part-way into their pattern, and masked and
-    // filtered shapes.
+    // isolated group too, dashes that start part-way into their pattern, masked and filtered
+    // shapes, outlines left open that are filled and stroked, and lines of no length under round
+    // and square caps.
     for (const char* name : {"fill_rules.svg",
                              "clip_rules.svg",
                              "shapes.svg",
@@ -88,19 +89,9 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "blend_modes.svg",
                              "dash_offsets.svg",
                              "masks.svg",
-                             "filters.svg"}) {
+                             "filters.svg",
+                             "open_stroked_fills.svg",
+                             "dots.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
-}
-
-TEST(SvgRenderCompare, OpenOutlinesFilledAndStrokedDifferOnlyByTheirClosingSegment)
-{
-    if (!marlo::test::HasProgram("rsvg-convert")) {
-        GTEST_SKIP() << "rsvg-convert is not installed";
-    }
-    marlo::test::TempDir dir;
-    // The fill closes the outline and so does our stroke, which the other renderer leaves open:
-    // the two closing segments (4 and 6 px wide, 90 px long) are 3.7% of this small page. Left
-    // open, the fills would go missing and a quarter of the page would differ.
-    EXPECT_LT(DifferingShare(dir, "open_stroked_fills.svg"), 0.05);
 }
