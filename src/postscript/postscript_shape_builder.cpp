@@ -307,6 +307,9 @@ bool CZM_PostscriptShapeBuilder::LayCells(CZM_TalvoObjectShape& shape, const CZM
         if (inside == nullptr || inside->GetPathList().GetPathCount() == 0)
             continue;
         inside->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+        // One ramp cannot repeat with the cells: a shaded piece takes the colour it averages to.
+        if (inside->GetFillGradient() != nullptr)
+            inside->SetFillType(CZM_FillType::Color);
         CZM_TalvoPathList& kept = inside->GetPathList();
         kept.RecomputeBounds();
         kept.ClassifyContainment();
