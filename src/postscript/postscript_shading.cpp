@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -56,19 +57,21 @@ double NumberOr(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key, 
     return entry != nullptr && (*entry)->IsNumber() ? (*entry)->GetReal() : fallback;
 }
 
-/// The bytes of a string data source; a string written in hexadecimal digits is kept as its
-/// digits, which are read here.
-std::vector<std::uint8_t> SourceBytes(const CZM_PsRef& source)
+/// The bytes of a string data source, no more than `limit` of them; a string written in
+/// hexadecimal digits is kept as its digits, which are read here.
+std::vector<std::uint8_t> SourceBytes(const CZM_PsRef& source, std::size_t limit = SIZE_MAX)
 {
     std::vector<std::uint8_t> bytes;
     if (!source || !source->Is(CZM_PsKind::String))
         return bytes;
     const auto& string = static_cast<const CZM_PostscriptVM_Object_String&>(*source);
     const std::string_view text = string.View();
-    if (!string.IsHexadecimal())
-        return {text.begin(), text.end()};
+    if (!string.IsHexadecimal()) {
+        const std::string_view kept = text.substr(0, std::min(limit, text.size()));
+        return {kept.begin(), kept.end()};
+    }
     auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-    for (std::size_t i = 0; i < text.size(); i += 2) {
+    for (std::size_t i = 0; i < text.size() && bytes.size() < limit; i += 2) {
         const int high = digit(text[i]);
         const int low = i + 1 < text.size() ? digit(text[i + 1]) : 0;  // an odd last digit is padded
         bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
@@ -76,58 +79,77 @@ std::vector<std::uint8_t> SourceBytes(const CZM_PsRef& source)
     return bytes;
 }
 
-std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PsRef& object, int depth);
-
-std::vector<std::unique_ptr<CZM_PdfFunction>> ReadParts(const CZM_PsRef* array, int depth)
-{
-    const auto* parts = array != nullptr ? AsPsArray(*array) : nullptr;
-    std::vector<std::unique_ptr<CZM_PdfFunction>> functions;
-    if (parts == nullptr || parts->Size() > kMaxNumbers)
-        return functions;
-    for (std::size_t i = 0; i < parts->Size(); ++i) {
-        auto part = ReadFunction(parts->At(i), depth + 1);
-        if (!part)
-            return {};
-        functions.push_back(std::move(part));
-    }
-    return functions;
-}
-
-/// A function dictionary of type 0 (its samples from a string), 2 or 3, or an array of
-/// one-output functions; null for any other.
-std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PsRef& object, int depth)
-{
-    if (!object || depth > kMaxFunctionDepth)
-        return nullptr;
-    if (AsPsArray(object) != nullptr)
-        return CZM_PdfFunction::MakeComponents(ReadParts(&object, depth));
-    const auto* dict = AsPsDict(object);
-    if (dict == nullptr)
-        return nullptr;
-    std::vector<double> domain = Numbers(*dict, "Domain");
-    std::vector<double> range = Numbers(*dict, "Range");
-    switch (static_cast<int>(NumberOr(*dict, "FunctionType", -1))) {
-    case 0: {
-        const CZM_PsRef* source = Entry(*dict, "DataSource");
-        return CZM_PdfFunction::MakeSampled(std::move(domain), std::move(range), Numbers(*dict, "Size"),
-                                            static_cast<int>(NumberOr(*dict, "BitsPerSample", 0)),
-                                            Numbers(*dict, "Encode"), Numbers(*dict, "Decode"),
-                                            SourceBytes(source != nullptr ? *source : nullptr));
-    }
-    case 2:
-        return CZM_PdfFunction::MakeExponential(std::move(domain), std::move(range), Numbers(*dict, "C0"),
-                                                Numbers(*dict, "C1"), NumberOr(*dict, "N", 1.0));
-    case 3: {
-        auto parts = ReadParts(Entry(*dict, "Functions"), depth);
-        if (parts.empty())
+/// Reads function dictionaries of type 0 (their samples from a string), 2 and 3, and arrays of
+/// one-output functions. A file can name one dictionary many times over at every level: the
+/// functions read for one shading are counted, and so are the samples of their tables.
+class FunctionReader {
+public:
+    std::unique_ptr<CZM_PdfFunction> Read(const CZM_PsRef& object, int depth = 0)
+    {
+        if (!object || depth > kMaxFunctionDepth || ++functions_ > kMaxFunctions)
             return nullptr;
-        return CZM_PdfFunction::MakeStitching(std::move(domain), std::move(range), Numbers(*dict, "Bounds"),
-                                              Numbers(*dict, "Encode"), std::move(parts));
+        if (AsPsArray(object) != nullptr)
+            return CZM_PdfFunction::MakeComponents(ReadParts(&object, depth));
+        const auto* dict = AsPsDict(object);
+        if (dict == nullptr)
+            return nullptr;
+        std::vector<double> domain = Numbers(*dict, "Domain");
+        std::vector<double> range = Numbers(*dict, "Range");
+        switch (static_cast<int>(NumberOr(*dict, "FunctionType", -1))) {
+        case 0: {
+            const std::vector<double> size = Numbers(*dict, "Size");
+            double count = static_cast<double>(range.size() / 2);
+            for (const double s : size)
+                count *= std::max(s, 0.0);
+            samples_ += count;
+            if (!(samples_ <= static_cast<double>(CZM_PdfFunction::kMaxSamples)))
+                return nullptr;
+            const CZM_PsRef* source = Entry(*dict, "DataSource");
+            return CZM_PdfFunction::MakeSampled(
+                std::move(domain), std::move(range), size,
+                static_cast<int>(NumberOr(*dict, "BitsPerSample", 0)), Numbers(*dict, "Encode"),
+                Numbers(*dict, "Decode"),
+                // A sample takes at most four bytes.
+                SourceBytes(source != nullptr ? *source : nullptr, static_cast<std::size_t>(count) * 4 + 4));
+        }
+        case 2:
+            return CZM_PdfFunction::MakeExponential(std::move(domain), std::move(range), Numbers(*dict, "C0"),
+                                                    Numbers(*dict, "C1"), NumberOr(*dict, "N", 1.0));
+        case 3: {
+            auto parts = ReadParts(Entry(*dict, "Functions"), depth);
+            if (parts.empty())
+                return nullptr;
+            return CZM_PdfFunction::MakeStitching(std::move(domain), std::move(range),
+                                                  Numbers(*dict, "Bounds"), Numbers(*dict, "Encode"),
+                                                  std::move(parts));
+        }
+        default:
+            return nullptr;
+        }
     }
-    default:
-        return nullptr;
+
+private:
+    /// Functions one shading takes at most, nested or side by side.
+    static constexpr int kMaxFunctions = 256;
+
+    std::vector<std::unique_ptr<CZM_PdfFunction>> ReadParts(const CZM_PsRef* array, int depth)
+    {
+        const auto* parts = array != nullptr ? AsPsArray(*array) : nullptr;
+        std::vector<std::unique_ptr<CZM_PdfFunction>> functions;
+        if (parts == nullptr)
+            return functions;
+        for (std::size_t i = 0; i < parts->Size(); ++i) {
+            auto part = Read(parts->At(i), depth + 1);
+            if (!part)
+                return {};
+            functions.push_back(std::move(part));
+        }
+        return functions;
     }
-}
+
+    int functions_ = 0;
+    double samples_ = 0.0;  // of the sampled functions' tables, which hold a float each
+};
 
 /// A function whose colours run in a straight line: two stops hold its ramp.
 bool IsStraight(const CZM_PsRef& function)
@@ -328,7 +350,7 @@ CZM_PsShading ReadPsShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_
         return out;
     const CZM_PsRef space = *spaceEntry;
     // A mesh may give its colours directly; the other kinds need their function.
-    const auto function = functionEntry != nullptr ? ReadFunction(*functionEntry, 0) : nullptr;
+    const auto function = functionEntry != nullptr ? FunctionReader().Read(*functionEntry) : nullptr;
     if (type >= 4 && type <= 7 && (functionEntry == nullptr || function)) {
         ReadMeshShading(vm, shading, type, space, function.get(), toDevice, out);
         return out;

@@ -153,3 +153,19 @@ TEST(PostscriptShading, FunctionBasedAndMeshShadingsComeInAsTheirMeanColourOverT
             EXPECT_NEAR(static_cast<int>(mean >> shift & 0xFF), static_cast<int>(c.mean >> shift & 0xFF), 2);
     }
 }
+
+TEST(PostscriptShading, FunctionsNestedBeyondAnyRealShadingAreNotRead)
+{
+    // Six levels of stitching functions, each of a thousand parts that are all the level below:
+    // read whole, a million million functions. The shading takes the colour set before it.
+    auto root
+        = ImportEps("/f << /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [0 1 0] >> def "
+                    "6 { /f << /FunctionType 3 /Domain [0 1] /Functions [0 1 999 { pop f } for] "
+                    "/Bounds [1 1 999 { 1000 div } for] /Encode [0 1 1999 { pop 0 } for] >> def } repeat "
+                    "1 0 0 setrgbcolor 10 10 50 50 rectclip "
+                    "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function f >> shfill");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    EXPECT_EQ(FillType(*root->Children()[0]), CZM_FillType::Color);
+    EXPECT_EQ(FillColor(*root->Children()[0]) & 0xFFFFFF, 0x0000FFu);
+}
