@@ -1,6 +1,7 @@
 #include "postscript/postscript_shading.h"
 
 #include "exchange/pdf/pdf_function.h"
+#include "exchange/shading_mesh.h"
 #include "exchange/shading_ramp.h"
 #include "foundation/color/color.h"
 #include "postscript/operators/color_conversion.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -21,6 +23,8 @@ namespace {
 constexpr int kMaxFunctionDepth = 8;
 /// Numbers taken from one array entry at most: a stitching function's bounds, a table's size.
 constexpr std::size_t kMaxNumbers = 4096;
+/// Numbers a mesh given as an array holds at most.
+constexpr std::size_t kMaxMeshNumbers = std::size_t {1} << 22;
 /// The grid on which a function-based shading is sampled for its mean colour.
 constexpr int kFunctionGrid = 8;
 
@@ -30,11 +34,12 @@ const CZM_PsRef* Entry(const CZM_PostscriptVM_Object_Dict& dict, std::string_vie
 }
 
 /// The numbers of an array entry; empty when it is missing, no array, or holds anything else.
-std::vector<double> Numbers(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key)
+std::vector<double> Numbers(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key,
+                            std::size_t limit = kMaxNumbers)
 {
     const CZM_PsRef* entry = Entry(dict, key);
     const auto* array = entry != nullptr ? AsPsArray(*entry) : nullptr;
-    if (array == nullptr || array->Size() > kMaxNumbers)
+    if (array == nullptr || array->Size() > limit)
         return {};
     std::vector<double> numbers;
     for (std::size_t i = 0; i < array->Size(); ++i) {
@@ -52,68 +57,88 @@ double NumberOr(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key, 
     return entry != nullptr && (*entry)->IsNumber() ? (*entry)->GetReal() : fallback;
 }
 
-/// The bytes of a string data source.
-std::vector<std::uint8_t> SourceBytes(const CZM_PsRef& source)
+/// The bytes of a string data source, no more than `limit` of them.
+std::vector<std::uint8_t> SourceBytes(const CZM_PsRef& source, std::size_t limit = SIZE_MAX)
 {
     if (!source || !source->Is(CZM_PsKind::String))
         return {};
     // A string written in hexadecimal digits holds the bytes they stand for.
-    const std::string_view text = static_cast<const CZM_PostscriptVM_Object_String&>(*source).View();
+    const std::string_view text
+        = static_cast<const CZM_PostscriptVM_Object_String&>(*source).View().substr(0, limit);
     return {text.begin(), text.end()};
 }
 
-std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PsRef& object, int depth);
-
-std::vector<std::unique_ptr<CZM_PdfFunction>> ReadParts(const CZM_PsRef* array, int depth)
-{
-    const auto* parts = array != nullptr ? AsPsArray(*array) : nullptr;
-    std::vector<std::unique_ptr<CZM_PdfFunction>> functions;
-    if (parts == nullptr || parts->Size() > kMaxNumbers)
-        return functions;
-    for (std::size_t i = 0; i < parts->Size(); ++i) {
-        auto part = ReadFunction(parts->At(i), depth + 1);
-        if (!part)
-            return {};
-        functions.push_back(std::move(part));
-    }
-    return functions;
-}
-
-/// A function dictionary of type 0 (its samples from a string), 2 or 3, or an array of
-/// one-output functions; null for any other.
-std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PsRef& object, int depth)
-{
-    if (!object || depth > kMaxFunctionDepth)
-        return nullptr;
-    if (AsPsArray(object) != nullptr)
-        return CZM_PdfFunction::MakeComponents(ReadParts(&object, depth));
-    const auto* dict = AsPsDict(object);
-    if (dict == nullptr)
-        return nullptr;
-    std::vector<double> domain = Numbers(*dict, "Domain");
-    std::vector<double> range = Numbers(*dict, "Range");
-    switch (static_cast<int>(NumberOr(*dict, "FunctionType", -1))) {
-    case 0: {
-        const CZM_PsRef* source = Entry(*dict, "DataSource");
-        return CZM_PdfFunction::MakeSampled(std::move(domain), std::move(range), Numbers(*dict, "Size"),
-                                            static_cast<int>(NumberOr(*dict, "BitsPerSample", 0)),
-                                            Numbers(*dict, "Encode"), Numbers(*dict, "Decode"),
-                                            SourceBytes(source != nullptr ? *source : nullptr));
-    }
-    case 2:
-        return CZM_PdfFunction::MakeExponential(std::move(domain), std::move(range), Numbers(*dict, "C0"),
-                                                Numbers(*dict, "C1"), NumberOr(*dict, "N", 1.0));
-    case 3: {
-        auto parts = ReadParts(Entry(*dict, "Functions"), depth);
-        if (parts.empty())
+/// Reads function dictionaries of type 0 (their samples from a string), 2 and 3, and arrays of
+/// one-output functions. A file can name one dictionary many times over at every level: the
+/// functions read for one shading are counted, and so are the samples of their tables.
+class FunctionReader {
+public:
+    std::unique_ptr<CZM_PdfFunction> Read(const CZM_PsRef& object, int depth = 0)
+    {
+        if (!object || depth > kMaxFunctionDepth || ++functions_ > kMaxFunctions)
             return nullptr;
-        return CZM_PdfFunction::MakeStitching(std::move(domain), std::move(range), Numbers(*dict, "Bounds"),
-                                              Numbers(*dict, "Encode"), std::move(parts));
+        if (AsPsArray(object) != nullptr)
+            return CZM_PdfFunction::MakeComponents(ReadParts(&object, depth));
+        const auto* dict = AsPsDict(object);
+        if (dict == nullptr)
+            return nullptr;
+        std::vector<double> domain = Numbers(*dict, "Domain");
+        std::vector<double> range = Numbers(*dict, "Range");
+        switch (static_cast<int>(NumberOr(*dict, "FunctionType", -1))) {
+        case 0: {
+            const std::vector<double> size = Numbers(*dict, "Size");
+            double count = static_cast<double>(range.size() / 2);
+            for (const double s : size)
+                count *= std::max(s, 0.0);
+            samples_ += count;
+            if (!(samples_ <= static_cast<double>(CZM_PdfFunction::kMaxSamples)))
+                return nullptr;
+            const CZM_PsRef* source = Entry(*dict, "DataSource");
+            return CZM_PdfFunction::MakeSampled(
+                std::move(domain), std::move(range), size,
+                static_cast<int>(NumberOr(*dict, "BitsPerSample", 0)), Numbers(*dict, "Encode"),
+                Numbers(*dict, "Decode"),
+                // A sample takes at most four bytes.
+                SourceBytes(source != nullptr ? *source : nullptr, static_cast<std::size_t>(count) * 4 + 4));
+        }
+        case 2:
+            return CZM_PdfFunction::MakeExponential(std::move(domain), std::move(range), Numbers(*dict, "C0"),
+                                                    Numbers(*dict, "C1"), NumberOr(*dict, "N", 1.0));
+        case 3: {
+            auto parts = ReadParts(Entry(*dict, "Functions"), depth);
+            if (parts.empty())
+                return nullptr;
+            return CZM_PdfFunction::MakeStitching(std::move(domain), std::move(range),
+                                                  Numbers(*dict, "Bounds"), Numbers(*dict, "Encode"),
+                                                  std::move(parts));
+        }
+        default:
+            return nullptr;
+        }
     }
-    default:
-        return nullptr;
+
+private:
+    /// Functions one shading takes at most, nested or side by side.
+    static constexpr int kMaxFunctions = 256;
+
+    std::vector<std::unique_ptr<CZM_PdfFunction>> ReadParts(const CZM_PsRef* array, int depth)
+    {
+        const auto* parts = array != nullptr ? AsPsArray(*array) : nullptr;
+        std::vector<std::unique_ptr<CZM_PdfFunction>> functions;
+        if (parts == nullptr)
+            return functions;
+        for (std::size_t i = 0; i < parts->Size(); ++i) {
+            auto part = Read(parts->At(i), depth + 1);
+            if (!part)
+                return {};
+            functions.push_back(std::move(part));
+        }
+        return functions;
     }
-}
+
+    int functions_ = 0;
+    double samples_ = 0.0;  // of the sampled functions' tables, which hold a float each
+};
 
 /// A function whose colours run in a straight line: two stops hold its ramp.
 bool IsStraight(const CZM_PsRef& function)
@@ -175,6 +200,31 @@ CZM_PostscriptVM_Path Box(const std::vector<double>& box, const CZM_PostscriptVM
     return Polygon(corners, m);
 }
 
+/// Sums colours for their mean; colours that could not be told are left out.
+class RgbMean {
+public:
+    void Add(const std::optional<CZM_PsRgb>& rgb)
+    {
+        if (!rgb)
+            return;
+        sum_.r += rgb->r;
+        sum_.g += rgb->g;
+        sum_.b += rgb->b;
+        ++count_;
+    }
+    std::optional<CZM_PsRgb> Mean() const
+    {
+        if (count_ == 0)
+            return std::nullopt;
+        const double n = static_cast<double>(count_);
+        return CZM_PsRgb {sum_.r / n, sum_.g / n, sum_.b / n};
+    }
+
+private:
+    CZM_PsRgb sum_ {0.0, 0.0, 0.0};
+    std::size_t count_ = 0;
+};
+
 /// The mean colour of a function-based shading over a grid of its domain, whose area it paints.
 void ReadFunctionShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& shading,
                          const CZM_PsRef& space, const CZM_PdfFunction& function,
@@ -183,25 +233,17 @@ void ReadFunctionShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dic
     std::vector<double> domain = Numbers(shading, "Domain");
     if (domain.size() != 4)
         domain = {0.0, 1.0, 0.0, 1.0};
-    double sum[3] = {};
-    int count = 0;
+    RgbMean mean;
     for (int i = 0; i < kFunctionGrid; ++i) {
         for (int j = 0; j < kFunctionGrid; ++j) {
             // Cell centres, so that the edges weigh no more than the middle.
             const double at[2] = {domain[0] + (i + 0.5) / kFunctionGrid * (domain[1] - domain[0]),
                                   domain[2] + (j + 0.5) / kFunctionGrid * (domain[3] - domain[2])};
             const auto components = function.Evaluate(at);
-            const auto rgb = components ? ColorOf(vm, space, *components) : std::nullopt;
-            if (!rgb)
-                continue;
-            sum[0] += rgb->r;
-            sum[1] += rgb->g;
-            sum[2] += rgb->b;
-            ++count;
+            mean.Add(components ? ColorOf(vm, space, *components) : std::nullopt);
         }
     }
-    if (count > 0)
-        out.color = CZM_PsRgb {sum[0] / count, sum[1] / count, sum[2] / count};
+    out.color = mean.Mean();
     const std::vector<double> matrix = Numbers(shading, "Matrix");
     CZM_PostscriptVM_Matrix placed;
     if (matrix.size() == 6)
@@ -209,6 +251,77 @@ void ReadFunctionShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dic
     placed.Multiply(toDevice);
     if (out.area.IsEmpty())
         out.area = Box({domain[0], domain[2], domain[1], domain[3]}, placed);
+}
+
+/// The vertices of a mesh whose data source is an array of numbers, each vertex given in full:
+/// a flag (but in a lattice), x, y and the colour's components, patches by their points then
+/// their colours.
+CZM_MeshVertices ReadArrayMesh(int type, std::size_t components, const std::vector<double>& numbers)
+{
+    CZM_MeshVertices out;
+    std::size_t at = 0;
+    auto take = [&](std::size_t count) { return at + count <= numbers.size(); };
+    auto point = [&]() {
+        out.points.push_back({numbers[at], numbers[at + 1]});
+        at += 2;
+    };
+    auto color = [&]() {
+        out.colors.emplace_back(numbers.begin() + static_cast<std::ptrdiff_t>(at),
+                                numbers.begin() + static_cast<std::ptrdiff_t>(at + components));
+        at += components;
+    };
+    while (at < numbers.size()) {
+        const bool shared = type != 5 && numbers[at] != 0.0;
+        const std::size_t flag = type == 5 ? 0 : 1;
+        const std::size_t points = type <= 5 ? 1 : (type == 6 ? 12 : 16) - (shared ? 4 : 0);
+        const std::size_t colors = type <= 5 ? 1 : shared ? 2 : 4;
+        if (!take(flag + 2 * points + components * colors))
+            break;
+        at += flag;
+        for (std::size_t i = 0; i < points; ++i)
+            point();
+        for (std::size_t i = 0; i < colors; ++i)
+            color();
+    }
+    return out;
+}
+
+/// The mean of a mesh's vertex colours, over the hull of its points.
+void ReadMeshShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& shading, int type,
+                     const CZM_PsRef& space, const CZM_PdfFunction* function,
+                     const CZM_PostscriptVM_Matrix& toDevice, CZM_PsShading& out)
+{
+    const std::size_t components
+        = function != nullptr ? 1 : static_cast<std::size_t>(PsComponentCount(space));
+    const CZM_PsRef* source = Entry(shading, "DataSource");
+    CZM_MeshVertices vertices;
+    if (source != nullptr && AsPsArray(*source) != nullptr) {
+        vertices = ReadArrayMesh(type, components, Numbers(shading, "DataSource", kMaxMeshNumbers));
+    } else {
+        CZM_MeshPacking packing;
+        packing.type = type;
+        packing.coordinateBits = static_cast<int>(NumberOr(shading, "BitsPerCoordinate", 0));
+        packing.componentBits = static_cast<int>(NumberOr(shading, "BitsPerComponent", 0));
+        packing.flagBits = type == 5 ? 0 : static_cast<int>(NumberOr(shading, "BitsPerFlag", 0));
+        packing.decode = Numbers(shading, "Decode");
+        packing.components = components;
+        vertices = ReadMeshVertices(packing, SourceBytes(source != nullptr ? *source : nullptr));
+    }
+    RgbMean mean;
+    for (const std::vector<double>& values : vertices.colors) {
+        const auto components = function != nullptr ? function->Evaluate(values[0]) : std::optional(values);
+        mean.Add(components ? ColorOf(vm, space, *components) : std::nullopt);
+    }
+    out.color = mean.Mean();
+    if (!out.color)
+        return;
+    const std::vector<CZM_PointD> hull = ConvexHull(std::move(vertices.points));
+    if (out.area.IsEmpty() && !hull.empty()) {
+        std::vector<std::array<double, 2>> corners;
+        for (const CZM_PointD& p : hull)
+            corners.push_back({p.x, p.y});
+        out.area = Polygon(corners, toDevice);
+    }
 }
 
 }  // namespace
@@ -222,10 +335,15 @@ CZM_PsShading ReadPsShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_
     const CZM_PsRef* functionEntry = Entry(shading, "Function");
     if (const std::vector<double> box = Numbers(shading, "BBox"); box.size() == 4)
         out.area = Box(box, toDevice);
-    if (spaceEntry == nullptr || functionEntry == nullptr)
+    if (spaceEntry == nullptr)
         return out;
     const CZM_PsRef space = *spaceEntry;
-    const auto function = ReadFunction(*functionEntry, 0);
+    // A mesh may give its colours directly; the other kinds need their function.
+    const auto function = functionEntry != nullptr ? FunctionReader().Read(*functionEntry) : nullptr;
+    if (type >= 4 && type <= 7 && (functionEntry == nullptr || function)) {
+        ReadMeshShading(vm, shading, type, space, function.get(), toDevice, out);
+        return out;
+    }
     if (!function)
         return out;
     if (type == 1) {

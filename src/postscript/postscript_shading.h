@@ -16,10 +16,11 @@ struct CZM_PsShading {
     /// An axial or radial shading, laid in device space (points, y up).
     std::optional<CZM_TalvoGradient> gradient;
     /// The colour of the other kinds: the mean of a function-based shading's colours over its
-    /// domain. Nothing when it cannot be told.
+    /// domain, or of a mesh's vertex colours. Nothing when it cannot be told.
     std::optional<CZM_PsRgb> color;
-    /// The area the shading paints of itself, a closed polygon on the device: its BBox, or a
-    /// function-based shading's domain. Empty when it has none of its own.
+    /// The area the shading paints of itself, a closed polygon on the device: its BBox, a
+    /// function-based shading's domain, or the hull of a mesh's points. Empty when it has none
+    /// of its own.
     CZM_PostscriptVM_Path area;
 };
 

@@ -277,31 +277,41 @@ bool CZM_PostscriptShapeBuilder::LayCells(CZM_TalvoObjectShape& shape, const CZM
     if (!(count <= static_cast<double>(kMaxLaidCells - std::min(laidCells_, kMaxLaidCells))))
         return false;
     laidCells_ += static_cast<std::size_t>(count);
-    // Each piece of the cell, copied into every cell, is cut to the outline in one boolean.
+    // Each piece of the cell, copied into every cell, is cut to the outline. The copies are
+    // united first: where a piece reaches past its cell into the next (a cell painted with a
+    // bleed), the overlap is painted twice, not taken out as the even-odd rule of one outline
+    // of all the copies would, which leaves gaps along the seams between the cells.
     auto layer = std::make_unique<CZM_TalvoObjectGroup>();
     for (const auto& piece : tile.cell) {
-        auto copies
-            = piece->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke);
-        CZM_TalvoPathList& paths = copies->GetPathList();
-        paths.Clear();
+        std::vector<std::unique_ptr<CZM_TalvoObject>> copies;
+        std::vector<const CZM_TalvoObject*> united;
         for (double i = i0; i <= i1; ++i) {
             for (double j = j0; j <= j1; ++j) {
                 double dx = i * tiling.xStep;
                 double dy = j * tiling.yStep;
                 tiling.matrix.TransformVector(dx, dy);
-                const int before = paths.GetPathCount();
-                (void)paths.AppendCopies(&piece->GetPathList(), CZM_PathCopy::Plain);
-                for (int k = before; k < paths.GetPathCount(); ++k)
-                    paths.GetPath(k)->Translate(dx * kUnitsPerPoint, -dy * kUnitsPerPoint);
+                auto copy = piece->Clone(CZM_CloneFlags::Geometry,
+                                         CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke);
+                CZM_TalvoPathList& paths = copy->GetPathList();
+                for (CZM_TalvoPath* path : paths.Paths())
+                    path->Translate(dx * kUnitsPerPoint, -dy * kUnitsPerPoint);
+                paths.RecomputeBounds();
+                copy->SetBoundsFromPathList(paths);
+                united.push_back(copy.get());
+                copies.push_back(std::move(copy));
             }
         }
-        paths.RecomputeBounds();
-        copies->SetBoundsFromPathList(paths);
+        const auto all = CZM_TalvoClipperAdapter::CombineMany(united, false);
+        if (all == nullptr)
+            continue;
         auto inside
-            = CZM_TalvoClipperAdapter::CombineTwo(copies.get(), &shape, CZM_ClipCombine::Intersection, false);
+            = CZM_TalvoClipperAdapter::CombineTwo(all.get(), &shape, CZM_ClipCombine::Intersection, false);
         if (inside == nullptr || inside->GetPathList().GetPathCount() == 0)
             continue;
         inside->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+        // One ramp cannot repeat with the cells: a shaded piece takes the colour it averages to.
+        if (inside->GetFillGradient() != nullptr)
+            inside->SetFillType(CZM_FillType::Color);
         CZM_TalvoPathList& kept = inside->GetPathList();
         kept.RecomputeBounds();
         kept.ClassifyContainment();

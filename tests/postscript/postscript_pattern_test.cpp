@@ -6,6 +6,7 @@
 
 #include "foundation/images/png_image.h"
 #include "geometry/paths/path_list.h"
+#include "objects/draw/draw_context.h"
 #include "objects/styles/pattern_fill.h"
 #include "postscript_test_support.h"
 #include "support/painted_difference.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -28,6 +31,14 @@ std::string Eps(std::string_view box, std::string_view body)
 {
     return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: " + std::string(box) + "\n%%EndComments\n"
         + std::string(body) + "\nshowpage\n%%EOF\n";
+}
+
+std::unique_ptr<CZM_TalvoObject> ImportFile(const std::string& file)
+{
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.ImportFromMemory(AsBytes(file), CZM_ImportFlags::None, "pattern.eps");
+    EXPECT_NE(root, nullptr) << importer.GetLastError();
+    return root;
 }
 
 /// A cell of red and blue checks, 24 points a side, as a pattern dictionary.
@@ -87,6 +98,55 @@ TEST(PostscriptPattern, TurnedCellsArePrintedUnderTheOutlineThatIsCut)
     const auto expected = marlo::test::GhostscriptPicture(source);
     ASSERT_TRUE(expected.has_value());
     EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
+}
+
+TEST(PostscriptPattern, TurnedCellsThatReachIntoTheirNeighboursLeaveNoSeams)
+{
+    // Blue cells painted a point past their step on every side, turned, each with a yellow
+    // square in its middle, fill a square: no paper shows between them.
+    const std::string file = Eps("10 10 190 190",
+                                 "gsave 100 100 translate 30 rotate "
+                                 "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [-1 -1 21 21] "
+                                 "/XStep 20 /YStep 20 /PaintProc { pop 0.2 0.5 0.9 setrgbcolor "
+                                 "-1 -1 22 22 rectfill 0.9 0.8 0.1 setrgbcolor 5 5 10 10 rectfill } >> "
+                                 "matrix makepattern grestore setpattern 10 10 180 180 rectfill");
+    auto root = ImportFile(file);
+    ASSERT_NE(root, nullptr);
+    // The square painted on white at 96 pixels per inch: 240 a side.
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(240, 240, CZM_SurfaceKind::Argb32));
+    context.PaintColor(0xFFFFFFFF);
+    root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    int paper = 0;
+    const auto pixels = context.GetPixels();
+    for (int y = 2; y < 238; ++y) {
+        for (int x = 2; x < 238; ++x) {
+            const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * context.GetStride() + x * 4;
+            paper += std::min({p[0], p[1], p[2]}) > 200;
+        }
+    }
+    EXPECT_EQ(paper, 0);
+}
+
+TEST(PostscriptPattern, TurnedCellsOfARampTakeItsMeanColour)
+{
+    // One ramp cannot repeat with the cells: each laid cell takes the colour it averages to.
+    const std::string file
+        = Eps("10 10 190 190",
+              "gsave 100 100 translate 30 rotate "
+              "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+              "/PaintProc { pop 0 0 20 20 rectclip << /ShadingType 2 /ColorSpace /DeviceRGB "
+              "/Coords [0 0 20 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] "
+              "/N 1 >> >> shfill } >> matrix makepattern grestore setpattern 10 10 180 180 rectfill");
+    auto root = ImportFile(file);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    const CZM_TalvoObject& cells = *root->Children()[0];
+    ASSERT_EQ(cells.GetChildCount(), 1);
+    const CZM_TalvoObject& ramps = *cells.Children()[0];
+    EXPECT_EQ(FillType(ramps), CZM_FillType::Color);
+    EXPECT_NEAR(static_cast<int>(FillColor(ramps) & 0xFF), 128, 2);
+    EXPECT_NEAR(static_cast<int>(FillColor(ramps) >> 16 & 0xFF), 128, 2);
 }
 
 TEST(PostscriptPattern, CellsTooManyToLayGiveTheColourTheyAverageTo)

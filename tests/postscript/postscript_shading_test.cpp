@@ -112,21 +112,60 @@ TEST(PostscriptShading, AShadingPatternFillsTheOutlineAndPaintsItsBackgroundPast
     }
 }
 
-TEST(PostscriptShading, AFunctionBasedShadingComesInAsItsMeanColourOverItsDomain)
+TEST(PostscriptShading, FunctionBasedAndMeshShadingsComeInAsTheirMeanColourOverTheirOwnArea)
 {
-    // A two-by-two table of red and blue corners over a 100 by 50 point domain.
-    auto root = ImportEps("<< /ShadingType 1 /ColorSpace /DeviceRGB /Matrix [100 0 0 50 10 10] "
-                          "/Function << /FunctionType 0 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] "
-                          "/Size [2 2] /BitsPerSample 8 /DataSource <ff00000000ff0000ffff0000> >> >> shfill");
+    struct Case {
+        const char* name;
+        const char* shading;
+        double width;  // points
+        double height;
+        std::uint32_t mean;  // 0xBBGGRR
+    };
+    const Case cases[] = {
+        {"a two-by-two table of red and blue corners over its domain",
+         "<< /ShadingType 1 /ColorSpace /DeviceRGB /Matrix [100 0 0 50 10 10] "
+         "/Function << /FunctionType 0 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] "
+         "/Size [2 2] /BitsPerSample 8 /DataSource <ff00000000ff0000ffff0000> >> >>",
+         100, 50, 0x800080},
+        {"a triangle of red, green and blue corners given as numbers",
+         "<< /ShadingType 4 /ColorSpace /DeviceRGB "
+         "/DataSource [0 10 10 1 0 0  0 130 10 0 1 0  0 70 90 0 0 1] >>",
+         120, 80, 0x555555},
+        {"a lattice of grey levels packed in bytes, coloured through a function",
+         "<< /ShadingType 5 /ColorSpace /DeviceRGB /VerticesPerRow 2 /BitsPerCoordinate 8 "
+         "/BitsPerComponent 8 /Decode [0 255 0 255 0 1] "
+         "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> "
+         "/DataSource <0a0a00 5a0a00 0a3cff 5a3cff> >>",
+         80, 50, 0x800080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = ImportEps(std::string(c.shading) + " shfill");
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->GetChildCount(), 1);
+        const CZM_TalvoObject& shape = *root->Children()[0];
+        EXPECT_EQ(FillType(shape), CZM_FillType::Color);
+        EXPECT_EQ(CutDrawType(shape), CZM_CutDrawType::PrintCutPrint);
+        EXPECT_NEAR(shape.GetTightBox().Width(), c.width * kUnitsPerPoint, 1e-6);
+        EXPECT_NEAR(shape.GetTightBox().Height(), c.height * kUnitsPerPoint, 1e-6);
+        const std::uint32_t mean = FillColor(shape) & 0xFFFFFF;
+        for (int shift = 0; shift <= 16; shift += 8)
+            EXPECT_NEAR(static_cast<int>(mean >> shift & 0xFF), static_cast<int>(c.mean >> shift & 0xFF), 2);
+    }
+}
+
+TEST(PostscriptShading, FunctionsNestedBeyondAnyRealShadingAreNotRead)
+{
+    // Six levels of stitching functions, each of a thousand parts that are all the level below:
+    // read whole, a million million functions. The shading takes the colour set before it.
+    auto root
+        = ImportEps("/f << /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [0 1 0] >> def "
+                    "6 { /f << /FunctionType 3 /Domain [0 1] /Functions [0 1 999 { pop f } for] "
+                    "/Bounds [1 1 999 { 1000 div } for] /Encode [0 1 1999 { pop 0 } for] >> def } repeat "
+                    "1 0 0 setrgbcolor 10 10 50 50 rectclip "
+                    "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function f >> shfill");
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->GetChildCount(), 1);
-    const CZM_TalvoObject& shape = *root->Children()[0];
-    EXPECT_EQ(FillType(shape), CZM_FillType::Color);
-    EXPECT_EQ(CutDrawType(shape), CZM_CutDrawType::PrintCutPrint);
-    EXPECT_NEAR(shape.GetTightBox().Width(), 100 * kUnitsPerPoint, 1e-6);
-    EXPECT_NEAR(shape.GetTightBox().Height(), 50 * kUnitsPerPoint, 1e-6);
-    const std::uint32_t mean = FillColor(shape) & 0xFFFFFF;  // half red, half blue
-    EXPECT_NEAR(static_cast<int>(mean & 0xFF), 128, 2);
-    EXPECT_EQ(mean >> 8 & 0xFF, 0u);
-    EXPECT_NEAR(static_cast<int>(mean >> 16), 128, 2);
+    EXPECT_EQ(FillType(*root->Children()[0]), CZM_FillType::Color);
+    EXPECT_EQ(FillColor(*root->Children()[0]) & 0xFFFFFF, 0x0000FFu);
 }

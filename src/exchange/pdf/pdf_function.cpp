@@ -16,6 +16,13 @@ namespace {
 
 /// Functions nesting deeper than this (stitching or arrays of functions) are a loop.
 constexpr int kMaxDepth = 8;
+/// A file can name one object many times over at every level: the functions one function is
+/// made of, nested or side by side, are counted, and so are the samples of their tables.
+struct ReadBudget {
+    static constexpr int kMaxParts = 256;
+    int parts = 0;
+    std::size_t samples = 0;
+};
 
 std::vector<double> Numbers(const CZM_PdfObjects& pdf, const PdfObject* array)
 {
@@ -304,14 +311,15 @@ template <class Function> std::unique_ptr<CZM_PdfFunction> IfSound(std::unique_p
     return function;
 }
 
-std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PdfObjects& pdf, const PdfObject* object, int depth);
+std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PdfObjects& pdf, const PdfObject* object, int depth,
+                                              ReadBudget& budget);
 
 std::vector<std::unique_ptr<CZM_PdfFunction>> ReadParts(const CZM_PdfObjects& pdf, const PdfObject* array,
-                                                        int depth)
+                                                        int depth, ReadBudget& budget)
 {
     std::vector<std::unique_ptr<CZM_PdfFunction>> parts;
     for (std::size_t i = 0; i < pdf.ArraySize(array); ++i) {
-        auto part = ReadFunction(pdf, pdf.Item(array, i), depth + 1);
+        auto part = ReadFunction(pdf, pdf.Item(array, i), depth + 1, budget);
         if (!part)
             return {};
         parts.push_back(std::move(part));
@@ -320,12 +328,13 @@ std::vector<std::unique_ptr<CZM_PdfFunction>> ReadParts(const CZM_PdfObjects& pd
 }
 
 std::unique_ptr<CZM_PdfFunction> ReadSampled(const CZM_PdfObjects& pdf, const PdfObject* object,
-                                             std::vector<double> domain, std::vector<double> range)
+                                             std::vector<double> domain, std::vector<double> range,
+                                             ReadBudget& budget)
 {
     const std::vector<double> size = Numbers(pdf, pdf.Key(object, "Size"));
     const int bits = static_cast<int>(pdf.NumberOr(pdf.Key(object, "BitsPerSample"), 0));
     const auto count = SampleCount(size, range.size() / 2);
-    if (!count || !IsSampleWidth(bits))
+    if (!count || !IsSampleWidth(bits) || (budget.samples += *count) > CZM_PdfFunction::kMaxSamples)
         return nullptr;
     const auto data = pdf.StreamData(object, (*count * static_cast<std::size_t>(bits) + 7) / 8 + 4096);
     if (!data || data->jpeg)
@@ -335,13 +344,14 @@ std::unique_ptr<CZM_PdfFunction> ReadSampled(const CZM_PdfObjects& pdf, const Pd
                                         Numbers(pdf, pdf.Key(object, "Decode")), data->bytes);
 }
 
-std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PdfObjects& pdf, const PdfObject* object, int depth)
+std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PdfObjects& pdf, const PdfObject* object, int depth,
+                                              ReadBudget& budget)
 {
     object = pdf.Resolve(object);
-    if (object == nullptr || depth > kMaxDepth)
+    if (object == nullptr || depth > kMaxDepth || ++budget.parts > ReadBudget::kMaxParts)
         return nullptr;
     if (pdf.IsArray(object))
-        return CZM_PdfFunction::MakeComponents(ReadParts(pdf, object, depth));
+        return CZM_PdfFunction::MakeComponents(ReadParts(pdf, object, depth, budget));
     std::vector<double> domain = Numbers(pdf, pdf.Key(object, "Domain"));
     std::vector<double> range = Numbers(pdf, pdf.Key(object, "Range"));
     if (!SoundDeclaration(domain, range))
@@ -349,18 +359,18 @@ std::unique_ptr<CZM_PdfFunction> ReadFunction(const CZM_PdfObjects& pdf, const P
     const int type = static_cast<int>(pdf.NumberOr(pdf.Key(object, "FunctionType"), -1));
     switch (type) {
     case 0:
-        return ReadSampled(pdf, object, std::move(domain), std::move(range));
+        return ReadSampled(pdf, object, std::move(domain), std::move(range), budget);
     case 2:
         return CZM_PdfFunction::MakeExponential(
             std::move(domain), std::move(range), Numbers(pdf, pdf.Key(object, "C0")),
             Numbers(pdf, pdf.Key(object, "C1")), pdf.NumberOr(pdf.Key(object, "N"), 1.0));
     case 3: {
-        auto parts = ReadParts(pdf, pdf.Key(object, "Functions"), depth);
-        if (parts.empty())
+        auto pieces = ReadParts(pdf, pdf.Key(object, "Functions"), depth, budget);
+        if (pieces.empty())
             return nullptr;
         return CZM_PdfFunction::MakeStitching(std::move(domain), std::move(range),
                                               Numbers(pdf, pdf.Key(object, "Bounds")),
-                                              Numbers(pdf, pdf.Key(object, "Encode")), std::move(parts));
+                                              Numbers(pdf, pdf.Key(object, "Encode")), std::move(pieces));
     }
     case 4: {
         auto function = std::make_unique<Calculator>(domain, range);
@@ -417,7 +427,8 @@ CZM_PdfFunction::MakeComponents(std::vector<std::unique_ptr<CZM_PdfFunction>> pa
 std::unique_ptr<CZM_PdfFunction> CZM_PdfFunction::Read(const CZM_PdfObjects& pdf, const PdfObject* object)
 {
     try {
-        return ReadFunction(pdf, object, 0);
+        ReadBudget budget;
+        return ReadFunction(pdf, object, 0, budget);
     } catch (const PoDoFo::PdfError&) {
         return nullptr;  // a damaged function object: its shading keeps a plain colour
     }

@@ -483,8 +483,9 @@ CZM_PostscriptVM_Path PagePath()
 }
 
 /// shfill paints the shading over the current clip: the clip's outline, which the file drew, comes
-/// in filled with it and cut, and only the clips around it cut into it. Without a clip the
-/// shading's own area (its box, a function-based shading's domain) or else the page comes in,
+/// in filled with a ramp and cut, and only the clips around it cut into it. A shading that paints
+/// an area of its own in one colour (a mesh, a function-based shading) comes in as that area
+/// inside the clip, and a shading with no clip as its own area or else the page: these are
 /// printed but not cut.
 bool OpShFill(CZM_PostscriptVM& vm)
 {
@@ -500,14 +501,18 @@ bool OpShFill(CZM_PostscriptVM& vm)
     const CZM_PsShading read = ReadPsShading(vm, *dict, vm.GState().ctm, false);
     // A tint transform may have saved and restored states: the state is found again.
     const CZM_PostscriptVM_GState& state = vm.GState();
-    const bool clipped = state.clip != nullptr;
-    const CZM_PostscriptVM_Path area = clipped ? state.clip->path
-        : !read.area.IsEmpty()                 ? read.area
-                                               : PagePath();
-    painter->SetClip(clipped ? state.clip->outer : nullptr);
+    const bool ownArea = !read.gradient && !read.area.IsEmpty();
+    const bool clipOutline = state.clip != nullptr && !ownArea;
+    if (clipOutline)
+        painter->SetClip(state.clip->outer);
+    else
+        painter->SetClip(state.clip);
     const CZM_PsRgb color = read.color.value_or(state.currentColor);
     painter->SetRgbColor(color.r, color.g, color.b);
-    painter->PaintShadedPath(area, read.gradient ? &*read.gradient : nullptr, clipped);
+    const CZM_PostscriptVM_Path area = clipOutline ? state.clip->path
+        : !read.area.IsEmpty()                     ? read.area
+                                                   : PagePath();
+    painter->PaintShadedPath(area, read.gradient ? &*read.gradient : nullptr, clipOutline);
     return true;
 }
 

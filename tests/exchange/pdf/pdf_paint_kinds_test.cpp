@@ -108,6 +108,37 @@ TEST(PdfPaintKinds, CalculatorAndSampledFunctionsColourRampsAndInks)
     EXPECT_EQ(Blue(ink), 0);
 }
 
+TEST(PdfPaintKinds, FunctionsNestedBeyondAnyRealRampAreNotRead)
+{
+    // Six levels of stitching functions, each of a thousand parts that are all the level below:
+    // read whole, a million million functions. The ramp is not read, and its clip outline keeps
+    // the grey a shading it cannot read takes.
+    TestPdf pdf;
+    int below = pdf.Add("<< /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [0 1 0] /N 1 >>");
+    for (int level = 0; level < 6; ++level) {
+        std::string parts;
+        std::string bounds;
+        std::string encode;
+        for (int i = 0; i < 1000; ++i) {
+            parts += std::to_string(below) + " 0 R ";
+            if (i > 0)
+                bounds += std::to_string(i / 1000.0) + " ";
+            encode += "0 1 ";
+        }
+        below = pdf.Add("<< /FunctionType 3 /Domain [0 1] /Functions [" + parts + "] /Bounds [" + bounds
+                        + "] /Encode [" + encode + "] >>");
+    }
+    pdf.AddPage("q 10 10 50 50 re W n /A sh Q",
+                "<< /Shading << /A << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function "
+                    + std::to_string(below) + " 0 R >> >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(leaves[0]->GetFillGradient(), nullptr);
+    EXPECT_EQ(Green(FillOf(*leaves[0])), 128);
+}
+
 TEST(PdfPaintKinds, MeshAndFunctionShadingsComeInAsTheirMeanColourOverTheirOwnArea)
 {
     // A free-form triangle (8-bit flags, coordinates and colours) of red, red and blue over
