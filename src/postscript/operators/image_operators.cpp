@@ -432,6 +432,11 @@ CZM_PostscriptVM_Path MaskOutline(const CZM_Image& picture, const CZM_Postscript
                 edge(x, y, x, y + 1);
         }
     }
+    // A step between corners is +-1 across or +-(w + 1) down; the painted pixels lie on its right.
+    const auto row = static_cast<std::ptrdiff_t>(w + 1);
+    const auto LeftOf = [row](std::ptrdiff_t step) {
+        return step == 1 ? -row : step == -1 ? row : step == row ? 1 : step == -row ? -1 : 0;
+    };
     CZM_PostscriptVM_Path path;
     const auto point = [&](std::size_t v, double& px, double& py) {
         px = static_cast<double>(v % (w + 1));
@@ -450,8 +455,16 @@ CZM_PostscriptVM_Path MaskOutline(const CZM_Image& picture, const CZM_Postscript
             auto& outgoing = next[at];
             if (outgoing.empty())
                 break;
-            const std::size_t to = outgoing.back();
-            outgoing.pop_back();
+            // Where two painted pixels touch at a corner the loop turns left, away from the
+            // painted side, so that they join as one area round one hole.
+            std::size_t pick = outgoing.size() - 1;
+            for (std::size_t k = 0; k < outgoing.size() && outgoing.size() > 1; ++k) {
+                const auto step = static_cast<std::ptrdiff_t>(outgoing[k]) - static_cast<std::ptrdiff_t>(at);
+                if (step == LeftOf(direction))
+                    pick = k;
+            }
+            const std::size_t to = outgoing[pick];
+            outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(pick));
             const auto step = static_cast<std::ptrdiff_t>(to) - static_cast<std::ptrdiff_t>(at);
             if (step != direction)
                 corners.push_back(at);
