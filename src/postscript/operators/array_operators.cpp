@@ -3,6 +3,8 @@
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
 
+#include <algorithm>
+
 using namespace ps_operands;
 
 namespace {
@@ -346,12 +348,55 @@ bool OpAnchorSearch(CZM_PostscriptVM& vm)
     return Search(vm, true);
 }
 
+/// The next token the scanner reads, comments passed over; null at the end or on a syntax error.
+CZM_PsRef NextToken(CZM_PostscriptVM_Scanner& scanner, CZM_PostscriptVM& vm)
+{
+    for (;;) {
+        CZM_PsRef token = scanner.Next(vm);
+        if (!token || (!token->Is(CZM_PsKind::Comment) && !token->Is(CZM_PsKind::CommentStructured))) {
+            return token;
+        }
+    }
+}
+
+/// string token -> post any true, or false; file token -> any true, or false: the first token
+/// of the string, or of what follows in the current file, read as the program itself is read.
 bool OpToken(CZM_PostscriptVM& vm)
 {
-    if (!Consume(vm, 1)) {
+    CZM_PsRef source;
+    if (!PopAny(vm, source)) {
         return false;
     }
-    PushBool(vm, false);
+    if (const auto* string = AsPsString(source)) {
+        const std::string text(string->View());
+        CZM_PostscriptVM_Scanner scanner;
+        scanner.Attach(text);
+        CZM_PsRef token = NextToken(scanner, vm);
+        if (!token) {
+            if (scanner.GetError() != CZM_PsError::None) {
+                return vm.Fail(CZM_PsError::SyntaxError);
+            }
+            PushBool(vm, false);
+            return true;
+        }
+        const auto at = static_cast<std::int64_t>(std::min(scanner.Position(), text.size()));
+        vm.Push(string->Interval(at, static_cast<std::int64_t>(text.size()) - at));
+        vm.Push(std::move(token));
+        PushBool(vm, true);
+        return true;
+    }
+    const auto* file = source->Is(CZM_PsKind::File)
+        ? static_cast<const CZM_PostscriptVM_Object_File*>(source.get())
+        : nullptr;
+    CZM_PsRef token;
+    if (file != nullptr && file->Source() == CZM_PsFileSource::CurrentFile && !file->Stream()) {
+        token = NextToken(vm.Scanner(), vm);
+    }
+    const bool found = token != nullptr;
+    if (found) {
+        vm.Push(std::move(token));
+    }
+    PushBool(vm, found);
     return true;
 }
 
