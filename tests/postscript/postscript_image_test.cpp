@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -236,6 +237,52 @@ TEST(PostscriptImage, JpegDataComesInAsItsPixels)
     ASSERT_EQ(picture.width, 8);
     EXPECT_GT(picture.At(1, 1) >> 24, 0xE0u);  // red
     EXPECT_GT(picture.At(6, 6) >> 8 & 0xFF, 0xE0u);  // blue
+}
+
+/// Rows of 1-bit pixels (1 black) as Group 4 fax data, written by libtiff into a file and read back.
+std::string FaxEncoded(const std::vector<std::uint8_t>& rows, int width, int height)
+{
+    const marlo::test::TempDir dir;
+    const auto path = dir / "fax.tif";
+    TIFF* out = TIFFOpen(path.c_str(), "w");
+    EXPECT_NE(out, nullptr);
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, height);
+    std::vector<std::uint8_t> data = rows;
+    EXPECT_GT(TIFFWriteEncodedStrip(out, 0, data.data(), static_cast<tmsize_t>(data.size())), 0);
+    TIFFClose(out);
+    TIFF* in = TIFFOpen(path.c_str(), "r");
+    EXPECT_NE(in, nullptr);
+    std::string raw(static_cast<std::size_t>(TIFFRawStripSize(in, 0)), '\0');
+    EXPECT_GT(TIFFReadRawStrip(in, 0, raw.data(), static_cast<tmsize_t>(raw.size())), 0);
+    TIFFClose(in);
+    return raw;
+}
+
+TEST(PostscriptImage, FaxDataComesInAsItsPixels)
+{
+    // 16 x 2: a row black on its left half, then one black on its right; black decodes to 0.
+    const std::string fax = FaxEncoded({0xFF, 0x00, 0x00, 0xFF}, 16, 2);
+    PictureRecorder recorder;
+    const auto run
+        = RunPs("/DeviceGray setcolorspace << /ImageType 1 /Width 16 /Height 2 /BitsPerComponent 1 "
+                "/Decode [0 1] /ImageMatrix [16 0 0 2 0 0] /DataSource currentfile /ASCIIHexDecode "
+                "filter << /K -1 /Columns 16 /Rows 2 >> /CCITTFaxDecode filter >> image\n"
+                    + Hex(fax) + ">\n7",
+                &recorder);
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.stack, "7");
+    ASSERT_EQ(recorder.pictures.size(), 1u);
+    const auto& picture = recorder.pictures.front();
+    EXPECT_EQ(picture.At(0, 0), 0x000000FFu);
+    EXPECT_EQ(picture.At(15, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(picture.At(0, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(picture.At(15, 1), 0x000000FFu);
 }
 
 TEST(PostscriptImage, TheMatricesPlaceThePicture)

@@ -103,7 +103,7 @@ bool OpFilter(CZM_PostscriptVM& vm)
     }
     std::shared_ptr<CZM_PsDataStream> decoded;
     if (input) {
-        decoded = MakeDecodeFilter(name->ToText(), input, parameters);
+        decoded = MakeDecodeFilter(name->ToText(), input, parameters, bounded);
         if (!decoded && bounded) {
             decoded = MakeDrainingStream(input);
         }
