@@ -476,6 +476,27 @@ TEST(PostscriptImageImport, APictureUnderAClipLiesInTheClipsGroup)
     EXPECT_FALSE(picture->CanBeCut());
 }
 
+TEST(PostscriptImageImport, APicturePaintedAgainSharesItsStoredFiles)
+{
+    // The same mark at two places, then another: two pictures, one set of files for the first two.
+    auto root
+        = ImportEps(Eps("0 0 1 setrgbcolor /mk {gsave translate 8 8 scale 2 2 true [2 0 0 2 0 0] "
+                        "5 -1 roll imagemask grestore} def <80C0> 10 10 mk <80C0> 50 50 mk <40C0> 90 20 mk"));
+    ASSERT_NE(root, nullptr);
+    std::vector<CZM_TalvoObject*> all;
+    Collect(*root, all);
+    std::vector<const CZM_TalvoObjectImage*> pictures;
+    for (const CZM_TalvoObject* object : all) {
+        if (const auto* picture = dynamic_cast<const CZM_TalvoObjectImage*>(object))
+            pictures.push_back(picture);
+    }
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0]->GetStoredPath().GetFsPath(), pictures[1]->GetStoredPath().GetFsPath());
+    EXPECT_NE(pictures[0]->GetStoredPath().GetFsPath(), pictures[2]->GetStoredPath().GetFsPath());
+    EXPECT_NEAR(pictures[1]->GetTightBox().left - pictures[0]->GetTightBox().left,
+                40 * CZM_TalvoObject::kUnitsPerInch / 72.0, 1e-6);
+}
+
 TEST(PostscriptImageImport, BitmapGlyphsComeInAsOneCuttableShape)
 {
     // The three glyphs' masks are their outlines: one filled shape in the text's colour, which
