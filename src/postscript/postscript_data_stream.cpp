@@ -485,6 +485,28 @@ private:
     CZM_PsFaxParameters parameters_;
 };
 
+/// The whole of its source, read when it is made, to be read again after each `resetfile`.
+class ReusableStream final : public CZM_PsDataStream {
+public:
+    explicit ReusableStream(CZM_PsDataStream& source)
+    {
+        for (std::string_view ready = source.Peek(); !ready.empty(); ready = source.Peek()) {
+            bytes_.append(ready);
+            source.Skip(ready.size());
+        }
+    }
+    std::string_view Peek() override
+    {
+        return std::string_view(bytes_).substr(std::min(pos_, bytes_.size()));
+    }
+    void Skip(std::size_t count) override { pos_ += count; }
+    void Reset() override { pos_ = 0; }
+
+private:
+    std::string bytes_;
+    std::size_t pos_ = 0;
+};
+
 class DrainingStream final : public Filter {
     using Filter::Filter;
     bool Produce(std::string&) override
@@ -550,6 +572,8 @@ std::shared_ptr<CZM_PsDataStream> MakeDecodeFilter(std::string_view name,
         fax.encodedByteAlign = integer("EncodedByteAlign", 0) != 0;
         return std::make_shared<FaxFilter>(std::move(source), fax);
     }
+    if (name == "ReusableStreamDecode" && sourceEnds)
+        return std::make_shared<ReusableStream>(*source);
     if (name == "SubFileDecode") {
         // In the operand form the count and the string come before the name; the caller passes
         // them as a dictionary.

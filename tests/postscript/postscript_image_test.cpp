@@ -174,6 +174,15 @@ std::vector<PixelCase> PixelCases()
          2,
          1,
          {kClear, 0x0000FFFF}},
+        {"ImageType 3: the picture shows where its mask paints; the mask is read again after resetfile",
+         "/m <40> /ReusableStreamDecode filter def m 8 string readstring pop pop m resetfile "
+         "/DeviceGray setcolorspace << /ImageType 3 /InterleaveType 3 /DataDict << /ImageType 1 /Width 2 "
+         "/Height 1 /BitsPerComponent 8 /Decode [0 1] /ImageMatrix [2 0 0 1 0 0] /DataSource <80FF> >> "
+         "/MaskDict << /ImageType 1 /Width 2 /Height 1 /BitsPerComponent 1 /Decode [0 1] "
+         "/ImageMatrix [2 0 0 1 0 0] /DataSource m >> >> image",
+         2,
+         1,
+         {0x808080FF, 0xFFFFFF00}},
         {"data that ends early leaves the rest clear",
          "2 2 8 [2 0 0 2 0 0] currentfile /ASCIIHexDecode filter image\n00FF>\n7",
          2,
