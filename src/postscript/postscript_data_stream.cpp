@@ -2,6 +2,7 @@
 
 #include "foundation/images/jpeg_image.h"
 #include "postscript/postscript_dict.h"
+#include "postscript/postscript_fax_decode.h"
 #include "postscript/postscript_scanner.h"
 #include "postscript/postscript_vm.h"
 
@@ -460,6 +461,52 @@ private:
     std::string held_;
 };
 
+/// Fax data, gathered to the end of its source (a filter that ends at its own mark), then
+/// decoded whole.
+class FaxFilter final : public Filter {
+public:
+    FaxFilter(std::shared_ptr<CZM_PsDataStream> source, const CZM_PsFaxParameters& parameters)
+        : Filter(std::move(source))
+        , parameters_(parameters)
+    { }
+
+private:
+    bool Produce(std::string& out) override
+    {
+        std::string data;
+        for (std::string_view ready = source_->Peek(); !ready.empty(); ready = source_->Peek()) {
+            data.append(ready);
+            source_->Skip(ready.size());
+        }
+        if (auto rows = DecodeFax(data, parameters_))
+            out = std::move(*rows);
+        return false;
+    }
+    CZM_PsFaxParameters parameters_;
+};
+
+/// The whole of its source, read when it is made, to be read again after each `resetfile`.
+class ReusableStream final : public CZM_PsDataStream {
+public:
+    explicit ReusableStream(CZM_PsDataStream& source)
+    {
+        for (std::string_view ready = source.Peek(); !ready.empty(); ready = source.Peek()) {
+            bytes_.append(ready);
+            source.Skip(ready.size());
+        }
+    }
+    std::string_view Peek() override
+    {
+        return std::string_view(bytes_).substr(std::min(pos_, bytes_.size()));
+    }
+    void Skip(std::size_t count) override { pos_ += count; }
+    void Reset() override { pos_ = 0; }
+
+private:
+    std::string bytes_;
+    std::size_t pos_ = 0;
+};
+
 class DrainingStream final : public Filter {
     using Filter::Filter;
     bool Produce(std::string&) override
@@ -492,8 +539,9 @@ std::shared_ptr<CZM_PsDataStream> MakeProcedureStream(CZM_PostscriptVM& vm, CZM_
     return std::make_shared<ProcedureStream>(vm, std::move(procedure));
 }
 
-std::shared_ptr<CZM_PsDataStream>
-MakeDecodeFilter(std::string_view name, std::shared_ptr<CZM_PsDataStream> source, const CZM_PsRef& parameters)
+std::shared_ptr<CZM_PsDataStream> MakeDecodeFilter(std::string_view name,
+                                                   std::shared_ptr<CZM_PsDataStream> source,
+                                                   const CZM_PsRef& parameters, bool sourceEnds)
 {
     const auto* dict = parameters ? AsPsDict(parameters) : nullptr;
     auto entry = [&](std::string_view key) { return dict != nullptr ? dict->Lookup(key) : nullptr; };
@@ -511,6 +559,21 @@ MakeDecodeFilter(std::string_view name, std::shared_ptr<CZM_PsDataStream> source
         return std::make_shared<FlateFilter>(std::move(source));
     if (name == "DCTDecode" || name == "DCT")
         return std::make_shared<DctFilter>(std::move(source));
+    if ((name == "CCITTFaxDecode" || name == "CCF") && sourceEnds) {
+        const auto integer = [&](std::string_view key, int fallback) {
+            const CZM_PsRef* value = entry(key);
+            return value != nullptr ? (*value)->GetInt() : fallback;
+        };
+        CZM_PsFaxParameters fax;
+        fax.k = integer("K", 0);
+        fax.columns = integer("Columns", 1728);
+        fax.rows = integer("Rows", 0);
+        fax.blackIs1 = integer("BlackIs1", 0) != 0;
+        fax.encodedByteAlign = integer("EncodedByteAlign", 0) != 0;
+        return std::make_shared<FaxFilter>(std::move(source), fax);
+    }
+    if (name == "ReusableStreamDecode" && sourceEnds)
+        return std::make_shared<ReusableStream>(*source);
     if (name == "SubFileDecode") {
         // In the operand form the count and the string come before the name; the caller passes
         // them as a dictionary.

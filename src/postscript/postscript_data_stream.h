@@ -1,7 +1,7 @@
 // CZM_PsDataStream: the bytes a PostScript program reads as a file: the file being run (from the
 // scanner's position on), a string, the strings a procedure gives, or a decoding filter over
 // another stream (ASCIIHexDecode, ASCII85Decode, RunLengthDecode, LZWDecode, FlateDecode,
-// DCTDecode, SubFileDecode).
+// DCTDecode, CCITTFaxDecode, SubFileDecode, ReusableStreamDecode).
 //
 // A filter takes from its source only the bytes it decodes, up to its own end-of-data mark, so the
 // scanner goes on right after data that a filter over the current file has read. Decoded output is
@@ -32,6 +32,8 @@ public:
     virtual bool DeliversRgb() const { return false; }
     /// True once a procedure the data comes from has failed (the context's error is set).
     virtual bool Failed() const { return false; }
+    /// `resetfile`: a reusable stream starts again from its first byte; others are not moved.
+    virtual void Reset() { }
 };
 
 /// The file being run, from the scanner's position on; reading moves the scanner.
@@ -42,11 +44,13 @@ std::shared_ptr<CZM_PsDataStream> MakeStringStream(std::string bytes);
 /// one; the procedure runs in the context given, which outlives the stream. Each Peek that finds
 /// nothing ready calls it once.
 std::shared_ptr<CZM_PsDataStream> MakeProcedureStream(CZM_PostscriptVM& vm, CZM_PsRef procedure);
-/// A decoding filter of the name over the source, with its parameters (null for none); null for a
-/// filter that is not known.
 /// Reads nothing: on its first read it passes over the whole of its source (a filter, which ends
 /// at its own mark), for data a filter that is not known would have decoded.
 std::shared_ptr<CZM_PsDataStream> MakeDrainingStream(std::shared_ptr<CZM_PsDataStream> source);
+/// A decoding filter of the name over the source, with its parameters (null for none); null for a
+/// filter that is not known. `sourceEnds` tells that the source ends by itself (it is not the
+/// current file), which what reads its source whole needs: fax data, and ReusableStreamDecode,
+/// which reads it at once, so that the program goes on after the data.
 std::shared_ptr<CZM_PsDataStream> MakeDecodeFilter(std::string_view name,
                                                    std::shared_ptr<CZM_PsDataStream> source,
-                                                   const CZM_PsRef& parameters);
+                                                   const CZM_PsRef& parameters, bool sourceEnds);

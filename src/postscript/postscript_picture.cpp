@@ -35,8 +35,11 @@ CZM_Matrix ToInternal(const CZM_PostscriptVM_Matrix& placement, double pixelScal
 
 }  // namespace
 
-std::optional<CZM_PsPlacedPicture> NewPlacedPicture(const CZM_Image& picture,
-                                                    const CZM_PostscriptVM_Matrix& placement, bool smooth)
+CZM_PsPictureStore::CZM_PsPictureStore() = default;
+CZM_PsPictureStore::~CZM_PsPictureStore() = default;
+
+std::optional<CZM_PsPlacedPicture>
+CZM_PsPictureStore::Place(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement, bool smooth)
 {
     const double w = picture.GetWidth();
     const double h = picture.GetHeight();
@@ -57,12 +60,26 @@ std::optional<CZM_PsPlacedPicture> NewPlacedPicture(const CZM_Image& picture,
         ? std::min(static_cast<int>(std::ceil(kSharpResolution / coarsest)),
                    static_cast<int>(kMaxEnlargedSide / std::max(w, h)))
         : 1;
+    placed = ToInternal(placement, factor > 1 ? 1.0 / factor : 1.0);
+    std::string key;
+    const bool shareable = w * h <= kMaxSharedPixels;
+    if (shareable) {
+        key = std::to_string(picture.GetWidth()) + "x" + std::to_string(picture.GetHeight()) + "x"
+            + std::to_string(factor) + ":";
+        key.append(reinterpret_cast<const char*>(picture.GetPixels().data()), picture.GetByteSize());
+        if (const auto found = shared_.find(key); found != shared_.end()) {
+            auto clone = found->second->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Names);
+            result.object.reset(static_cast<CZM_TalvoObjectImage*>(clone.release()));
+            result.object->SetMatrices(placed);
+            return result;
+        }
+    }
     CZM_Image pixels;
     if (auto enlarged = factor > 1 ? EnlargePixels(picture, factor) : std::nullopt) {
         pixels = std::move(*enlarged);
-        placed = ToInternal(placement, 1.0 / factor);
     } else {
         pixels.CopyFrom(picture);
+        placed = ToInternal(placement, 1.0);
     }
     pixels.SetHasAlpha(true);
     pixels.SetResolution(std::clamp(static_cast<int>(std::lround(pixels.GetWidth() / across)), 1, 100'000),
@@ -71,5 +88,9 @@ std::optional<CZM_PsPlacedPicture> NewPlacedPicture(const CZM_Image& picture,
     if (!result.object->SetImage(pixels, CZM_SetImageFlags::Store))
         return std::nullopt;
     result.object->SetMatrices(placed);
+    if (shareable && shared_.size() < kMaxShared) {
+        auto first = result.object->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Names);
+        shared_.emplace(std::move(key), static_cast<CZM_TalvoObjectImage*>(first.release()));
+    }
     return result;
 }

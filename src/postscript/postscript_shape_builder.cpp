@@ -479,7 +479,7 @@ void CZM_PostscriptShapeBuilder::PaintPicture(const CZM_Image& picture,
         overflowed_ = true;
         return;
     }
-    std::optional<CZM_PsPlacedPicture> placed = NewPlacedPicture(picture, placement, smooth);
+    std::optional<CZM_PsPlacedPicture> placed = pictureStore_.Place(picture, placement, smooth);
     if (!placed)
         return;
     auto standIn = std::make_unique<CZM_TalvoObjectShape>();

@@ -7,6 +7,7 @@
 
 #include "geometry/math/point.h"
 #include "objects/styles/pattern_fill.h"
+#include "postscript/postscript_picture.h"
 #include "postscript/postscript_vm.h"
 
 #include <array>
@@ -167,6 +168,7 @@ private:
     /// The pictures, by the stand-in shape of each one's area that keeps its place among the
     /// shapes and meets the clips as a shape would.
     std::map<const CZM_TalvoObjectShape*, std::unique_ptr<CZM_TalvoObject>> pictures_;
+    CZM_PsPictureStore pictureStore_;
     /// The printed cells laid under a shape, placed just before it.
     std::map<const CZM_TalvoObjectShape*, std::unique_ptr<CZM_TalvoObject>> underlays_;
     std::size_t laidCells_ = 0;

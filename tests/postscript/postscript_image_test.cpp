@@ -2,6 +2,7 @@
 // importer brings what they paint in.
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
+#include "geometry/paths/path_list.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
@@ -11,8 +12,10 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -171,6 +174,15 @@ std::vector<PixelCase> PixelCases()
          2,
          1,
          {kClear, 0x0000FFFF}},
+        {"ImageType 3: the picture shows where its mask paints; the mask is read again after resetfile",
+         "/m <40> /ReusableStreamDecode filter def m 8 string readstring pop pop m resetfile "
+         "/DeviceGray setcolorspace << /ImageType 3 /InterleaveType 3 /DataDict << /ImageType 1 /Width 2 "
+         "/Height 1 /BitsPerComponent 8 /Decode [0 1] /ImageMatrix [2 0 0 1 0 0] /DataSource <80FF> >> "
+         "/MaskDict << /ImageType 1 /Width 2 /Height 1 /BitsPerComponent 1 /Decode [0 1] "
+         "/ImageMatrix [2 0 0 1 0 0] /DataSource m >> >> image",
+         2,
+         1,
+         {0x808080FF, 0xFFFFFF00}},
         {"data that ends early leaves the rest clear",
          "2 2 8 [2 0 0 2 0 0] currentfile /ASCIIHexDecode filter image\n00FF>\n7",
          2,
@@ -234,6 +246,52 @@ TEST(PostscriptImage, JpegDataComesInAsItsPixels)
     ASSERT_EQ(picture.width, 8);
     EXPECT_GT(picture.At(1, 1) >> 24, 0xE0u);  // red
     EXPECT_GT(picture.At(6, 6) >> 8 & 0xFF, 0xE0u);  // blue
+}
+
+/// Rows of 1-bit pixels (1 black) as Group 4 fax data, written by libtiff into a file and read back.
+std::string FaxEncoded(const std::vector<std::uint8_t>& rows, int width, int height)
+{
+    const marlo::test::TempDir dir;
+    const auto path = dir / "fax.tif";
+    TIFF* out = TIFFOpen(path.c_str(), "w");
+    EXPECT_NE(out, nullptr);
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, height);
+    std::vector<std::uint8_t> data = rows;
+    EXPECT_GT(TIFFWriteEncodedStrip(out, 0, data.data(), static_cast<tmsize_t>(data.size())), 0);
+    TIFFClose(out);
+    TIFF* in = TIFFOpen(path.c_str(), "r");
+    EXPECT_NE(in, nullptr);
+    std::string raw(static_cast<std::size_t>(TIFFRawStripSize(in, 0)), '\0');
+    EXPECT_GT(TIFFReadRawStrip(in, 0, raw.data(), static_cast<tmsize_t>(raw.size())), 0);
+    TIFFClose(in);
+    return raw;
+}
+
+TEST(PostscriptImage, FaxDataComesInAsItsPixels)
+{
+    // 16 x 2: a row black on its left half, then one black on its right; black decodes to 0.
+    const std::string fax = FaxEncoded({0xFF, 0x00, 0x00, 0xFF}, 16, 2);
+    PictureRecorder recorder;
+    const auto run
+        = RunPs("/DeviceGray setcolorspace << /ImageType 1 /Width 16 /Height 2 /BitsPerComponent 1 "
+                "/Decode [0 1] /ImageMatrix [16 0 0 2 0 0] /DataSource currentfile /ASCIIHexDecode "
+                "filter << /K -1 /Columns 16 /Rows 2 >> /CCITTFaxDecode filter >> image\n"
+                    + Hex(fax) + ">\n7",
+                &recorder);
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.stack, "7");
+    ASSERT_EQ(recorder.pictures.size(), 1u);
+    const auto& picture = recorder.pictures.front();
+    EXPECT_EQ(picture.At(0, 0), 0x000000FFu);
+    EXPECT_EQ(picture.At(15, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(picture.At(0, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(picture.At(15, 1), 0x000000FFu);
 }
 
 TEST(PostscriptImage, TheMatricesPlaceThePicture)
@@ -303,6 +361,170 @@ TEST(PostscriptImage, FiltersDecodeWhatTheyRead)
         EXPECT_TRUE(run.ok) << c.source;
         EXPECT_EQ(run.stack, c.stack) << c.source;
     }
+}
+
+/// An EPS file 120 x 90 points whose box a white ground fills, so that its import spans it.
+std::string Eps(std::string_view body)
+{
+    return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 120 90\n%%EndComments\n"
+           "1 setgray 0 0 120 90 rectfill 0 setgray\n"
+        + std::string(body) + "\nshowpage\n%%EOF\n";
+}
+
+std::unique_ptr<CZM_TalvoObject> ImportEps(const std::string& file)
+{
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.ImportFromMemory(marlo::test::AsBytes(file), CZM_ImportFlags::None, "pictures.eps");
+    EXPECT_NE(root, nullptr) << importer.GetLastError();
+    return root;
+}
+
+/// The objects of the tree, depth first.
+void Collect(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
+{
+    out.push_back(&object);
+    for (const auto& child : object.Children())
+        Collect(*child, out);
+}
+
+template <typename T> int CountOf(CZM_TalvoObject& root)
+{
+    std::vector<CZM_TalvoObject*> all;
+    Collect(root, all);
+    return static_cast<int>(std::count_if(all.begin(), all.end(),
+                                          [](CZM_TalvoObject* o) { return dynamic_cast<T*>(o) != nullptr; }));
+}
+
+/// A bitmap font of one glyph, a 5 x 5 letter A drawn by its mask, as TeX's bitmap fonts are.
+constexpr std::string_view kBitmapFont
+    = "/BitFont 8 dict def BitFont begin /FontType 3 def /FontMatrix [1 0 0 1 0 0] def "
+      "/FontBBox [0 0 1 1] def /Encoding 256 array def 0 1 255 {Encoding exch /.notdef put} for "
+      "Encoding 65 /A put /BuildChar {pop pop 1.2 0 0 0 1 1 setcachedevice "
+      "5 5 true [5 0 0 -5 0 5] {<20508850F888>} imagemask} def end /Bit BitFont definefont pop\n";
+
+struct EpsCase {
+    const char* name;
+    std::string body;
+};
+
+std::vector<EpsCase> EpsCases()
+{
+    std::vector<std::uint8_t> rgb(16 * 16 * 3);
+    for (int i = 0; i < 256; ++i) {
+        rgb[static_cast<std::size_t>(i) * 3] = static_cast<std::uint8_t>(i % 16 * 16);
+        rgb[static_cast<std::size_t>(i) * 3 + 1] = static_cast<std::uint8_t>(i / 16 * 16);
+        rgb[static_cast<std::size_t>(i) * 3 + 2] = 128;
+    }
+    const std::vector<std::uint8_t> jpeg = EncodeJpegData(16, 16, 24, rgb, 95);
+    const std::string ramp = "00204060 80A0C0E0 FFE0C0A0 80604020";
+    return {
+        {"8-bit grey by a hex procedure",
+         "/s 4 string def gsave 10 10 translate 100 70 scale 4 4 8 [4 0 0 -4 0 4] "
+         "{currentfile s readhexstring pop} image\n"
+             + ramp + "\ngrestore 0 0 1 setrgbcolor 5 5 10 10 rectfill"},
+        {"RGB colorimage",
+         "gsave 10 10 translate 100 70 scale 2 2 8 [2 0 0 -2 0 2] "
+         "<FF000000FF000000FFFFFF00> false 3 colorimage grestore"},
+        {"CMYK dictionary image",
+         "gsave 10 10 translate 100 70 scale /DeviceCMYK setcolorspace << /ImageType 1 /Width 2 /Height 1 "
+         "/BitsPerComponent 8 /Decode [0 1 0 1 0 1 0 1] /ImageMatrix [2 0 0 1 0 0] "
+         "/DataSource <FF0000000000FF00> >> image grestore"},
+        {"1-bit imagemask over a square",
+         "0 0 1 setrgbcolor 40 20 40 50 rectfill 1 0 0 setrgbcolor gsave 10 10 translate 100 70 scale "
+         "8 4 true [8 0 0 -4 0 4] <F0A55A0F> imagemask grestore"},
+        {"ASCII85 and Flate dictionary image",
+         "gsave 10 10 translate 100 70 scale /DeviceGray setcolorspace << /ImageType 1 /Width 8 /Height 2 "
+         "/BitsPerComponent 8 /Decode [0 1] /ImageMatrix [8 0 0 -2 0 2] /DataSource currentfile "
+         "/ASCII85Decode filter /FlateDecode filter >> image\n"
+             + Ascii85(Deflate("\x00\x20\x40\x60\x80\xA0\xC0\xE0\xFF\xE0\xC0\xA0\x80\x60\x40\x20"))
+             + "\ngrestore 0 1 0 setrgbcolor 100 70 10 10 rectfill"},
+        {"JPEG picture",
+         "gsave 10 10 translate 100 70 scale /DeviceRGB setcolorspace << /ImageType 1 /Width 16 /Height 16 "
+         "/BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [16 0 0 -16 0 16] /DataSource currentfile "
+         "/ASCIIHexDecode filter /DCTDecode filter >> image\n"
+             + Hex({reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}) + ">\ngrestore"},
+        {"turned picture",
+         "gsave 60 5 translate 30 rotate 50 40 scale 2 2 8 [2 0 0 -2 0 2] "
+         "<FF000000FF000000FFFFFF00> false 3 colorimage grestore"},
+        {"picture under a clip",
+         "gsave newpath 60 45 40 0 360 arc clip 10 10 translate 100 70 scale "
+         "2 2 8 [2 0 0 -2 0 2] <FF000000FF000000FFFFFF00> false 3 colorimage grestore"},
+        {"bitmap Type 3 font",
+         std::string(kBitmapFont) + "/Bit findfont 30 scalefont setfont 8 20 moveto (AAA) show"},
+    };
+}
+
+TEST(PostscriptImageImport, PicturesComeInAsGhostscriptPaintsThem)
+{
+    if (!marlo::test::HasProgram("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed";
+    for (const EpsCase& c : EpsCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Eps(c.body);
+        auto root = ImportEps(file);
+        ASSERT_NE(root, nullptr);
+        const marlo::test::TempDir dir;
+        const auto source = dir / "picture.eps";
+        std::ofstream(source) << file;
+        const auto expected = marlo::test::GhostscriptPicture(source);
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
+    }
+}
+
+TEST(PostscriptImageImport, APictureUnderAClipLiesInTheClipsGroup)
+{
+    auto root = ImportEps(Eps(EpsCases()[7].body));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 2);  // the ground, then the clip's group
+    CZM_TalvoObject& group = *root->Children()[1];
+    ASSERT_EQ(group.GetChildCount(), 2);
+    EXPECT_NE(dynamic_cast<CZM_TalvoObjectClipShape*>(group.Children()[0].get()), nullptr);
+    auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(group.Children()[1].get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->CanBeCut());
+}
+
+TEST(PostscriptImageImport, APicturePaintedAgainSharesItsStoredFiles)
+{
+    // The same mark at two places, then another: two pictures, one set of files for the first two.
+    auto root
+        = ImportEps(Eps("0 0 1 setrgbcolor /mk {gsave translate 8 8 scale 2 2 true [2 0 0 2 0 0] "
+                        "5 -1 roll imagemask grestore} def <80C0> 10 10 mk <80C0> 50 50 mk <40C0> 90 20 mk"));
+    ASSERT_NE(root, nullptr);
+    std::vector<CZM_TalvoObject*> all;
+    Collect(*root, all);
+    std::vector<const CZM_TalvoObjectImage*> pictures;
+    for (const CZM_TalvoObject* object : all) {
+        if (const auto* picture = dynamic_cast<const CZM_TalvoObjectImage*>(object))
+            pictures.push_back(picture);
+    }
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0]->GetStoredPath().GetFsPath(), pictures[1]->GetStoredPath().GetFsPath());
+    EXPECT_NE(pictures[0]->GetStoredPath().GetFsPath(), pictures[2]->GetStoredPath().GetFsPath());
+    EXPECT_NEAR(pictures[1]->GetTightBox().left - pictures[0]->GetTightBox().left,
+                40 * CZM_TalvoObject::kUnitsPerInch / 72.0, 1e-6);
+}
+
+TEST(PostscriptImageImport, BitmapGlyphsComeInAsOneCuttableShape)
+{
+    // The three glyphs' masks are their outlines: one filled shape in the text's colour, which
+    // the blade cuts, and no picture.
+    auto root = ImportEps(Eps(std::string(kBitmapFont)
+                              + "0 0 1 setrgbcolor /Bit findfont 30 scalefont setfont "
+                                "8 20 moveto (AAA) show"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(CountOf<CZM_TalvoObjectImage>(*root), 0);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    CZM_TalvoObject& text = *root->Children()[1];
+    EXPECT_TRUE(text.CanBeCut());
+    std::uint32_t color = 0;
+    (void)text.GetFillColor(color);
+    EXPECT_EQ(color, 0xFFFF0000u);
+    // Each A is an outline round it and one round its hole.
+    EXPECT_EQ(text.GetPathList().GetPathCount(), 6);
+    // Three advances of 1.2 em at 30 points, less the last glyph's blank fifth.
+    EXPECT_NEAR(text.GetTightBox().Width(), (2 * 36 + 30) * CZM_TalvoObject::kUnitsPerInch / 72.0, 0.5);
 }
 
 }  // namespace

@@ -34,7 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StackCase {"<~87cURD]i~> 1", "(87cURD]i) 1"}, StackCase {"{1 {2} 3}", "{1 {2} 3}"},
                     StackCase {"{//moveto //DeviceRGB}", "{--moveto-- DeviceRGB}"},
                     StackCase {"1 % a comment\n2", "1 2"},
-                    StackCase {"currentfile 20 string readline\nhello world\npop", "(hello world)"}));
+                    StackCase {"currentfile 20 string readline\nhello world\npop", "(hello world)"},
+                    // `token` reads a string's first token and gives what follows the blank after it.
+                    StackCase {"(12 /ab) token () token", "(/ab) 12 true false"},
+                    StackCase {"currentfile token\n{3}", "{3} true"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, LeavesOnStack,

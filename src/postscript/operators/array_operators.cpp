@@ -2,7 +2,6 @@
 // dictionaries.
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
-#include "postscript/postscript_scanner.h"
 
 #include <algorithm>
 
@@ -349,39 +348,39 @@ bool OpAnchorSearch(CZM_PostscriptVM& vm)
     return Search(vm, true);
 }
 
-/// The next token of the scanner that is no comment; null at the end of its data.
-CZM_PsRef NextToken(CZM_PostscriptVM& vm, CZM_PostscriptVM_Scanner& scanner)
+/// The next token the scanner reads, comments passed over; null at the end or on a syntax error.
+CZM_PsRef NextToken(CZM_PostscriptVM_Scanner& scanner, CZM_PostscriptVM& vm)
 {
     for (;;) {
         CZM_PsRef token = scanner.Next(vm);
-        if (!token || !token->Is(CZM_PsKind::CommentStructured)) {
+        if (!token || (!token->Is(CZM_PsKind::Comment) && !token->Is(CZM_PsKind::CommentStructured))) {
             return token;
         }
     }
 }
 
-/// `string token`: the rest of the string, the first token and true, or false when the string
-/// holds none. `file token`: the file's next token and true, or false at its end.
+/// string token -> post any true, or false; file token -> any true, or false: the first token
+/// of the string, or of what follows in the current file, read as the program itself is read.
 bool OpToken(CZM_PostscriptVM& vm)
 {
     CZM_PsRef source;
     if (!PopAny(vm, source)) {
         return false;
     }
-    if (const CZM_PostscriptVM_Object_String* string = AsPsString(source)) {
+    if (const auto* string = AsPsString(source)) {
         const std::string text(string->View());
         CZM_PostscriptVM_Scanner scanner;
         scanner.Attach(text);
-        CZM_PsRef token = NextToken(vm, scanner);
+        CZM_PsRef token = NextToken(scanner, vm);
         if (!token) {
             if (scanner.GetError() != CZM_PsError::None) {
-                return vm.Fail(scanner.GetError());
+                return vm.Fail(CZM_PsError::SyntaxError);
             }
             PushBool(vm, false);
             return true;
         }
-        const auto used = static_cast<std::int64_t>(std::min(scanner.Position(), text.size()));
-        vm.Push(string->Interval(used, static_cast<std::int64_t>(text.size()) - used));
+        const auto at = static_cast<std::int64_t>(std::min(scanner.Position(), text.size()));
+        vm.Push(string->Interval(at, static_cast<std::int64_t>(text.size()) - at));
         vm.Push(std::move(token));
         PushBool(vm, true);
         return true;
@@ -392,13 +391,15 @@ bool OpToken(CZM_PostscriptVM& vm)
     if (file == nullptr) {
         return TypeError(vm);
     }
-    CZM_PsRef token = file->Source() == CZM_PsFileSource::CurrentFile && !file->Stream()
-        ? NextToken(vm, vm.Scanner())
-        : nullptr;
-    if (token) {
+    CZM_PsRef token;
+    if (file->Source() == CZM_PsFileSource::CurrentFile && !file->Stream()) {
+        token = NextToken(vm.Scanner(), vm);
+    }
+    const bool found = token != nullptr;
+    if (found) {
         vm.Push(std::move(token));
     }
-    PushBool(vm, token != nullptr);
+    PushBool(vm, found);
     return true;
 }
 

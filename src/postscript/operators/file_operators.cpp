@@ -87,12 +87,12 @@ bool OpFilter(CZM_PostscriptVM& vm)
     }
     CZM_PsFileSource from = CZM_PsFileSource::None;
     std::shared_ptr<CZM_PsDataStream> input;
-    bool bounded = false;  // the input ends at a mark of its own
+    bool filtered = false;  // the input is a filter, which ends at a mark of its own
     if (source->Is(CZM_PsKind::File)) {
         const auto& file = static_cast<const CZM_PostscriptVM_Object_File&>(*source);
         from = file.Source();
         input = file.Stream();
-        bounded = input != nullptr;
+        filtered = input != nullptr;
         if (!input && from == CZM_PsFileSource::CurrentFile) {
             input = MakeCurrentFileStream(vm.Scanner());
         }
@@ -103,8 +103,9 @@ bool OpFilter(CZM_PostscriptVM& vm)
     }
     std::shared_ptr<CZM_PsDataStream> decoded;
     if (input) {
-        decoded = MakeDecodeFilter(name->ToText(), input, parameters);
-        if (!decoded && bounded) {
+        const bool ends = filtered || from != CZM_PsFileSource::CurrentFile;
+        decoded = MakeDecodeFilter(name->ToText(), input, parameters, ends);
+        if (!decoded && filtered) {
             decoded = MakeDrainingStream(input);
         }
     }
@@ -250,6 +251,18 @@ bool OpStatus(CZM_PostscriptVM& vm)
     return true;
 }
 
+bool OpResetFile(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef file;
+    if (!PopAny(vm, file)) {
+        return false;
+    }
+    if (CZM_PsDataStream* stream = StreamOf(file)) {
+        stream->Reset();
+    }
+    return true;
+}
+
 bool PushZeroAfter(CZM_PostscriptVM& vm)
 {
     if (!Consume(vm, 1)) {
@@ -277,7 +290,7 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"bytesavailable", PushZeroAfter},
     {"flush", OpNothing},
     {"flushfile", Drop<1>},
-    {"resetfile", Drop<1>},
+    {"resetfile", OpResetFile},
     {"run", Drop<1>},
     {"currentfile", OpCurrentFile},
     {"print", Drop<1>},

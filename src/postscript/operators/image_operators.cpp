@@ -1,4 +1,4 @@
-// The picture operators: `image` (operand form, and dictionaries of ImageType 1 and 4),
+// The picture operators: `image` (operand form, and dictionaries of ImageType 1, 3 and 4),
 // `colorimage` and `imagemask`. Their samples are read from the data sources (strings reused
 // until the picture has its samples, procedures called until then, the current file and the
 // filters over it), turned into RGBA through the colour space and handed to the painter as a
@@ -432,6 +432,11 @@ CZM_PostscriptVM_Path MaskOutline(const CZM_Image& picture, const CZM_Postscript
                 edge(x, y, x, y + 1);
         }
     }
+    // A step between corners is +-1 across or +-(w + 1) down; the painted pixels lie on its right.
+    const auto row = static_cast<std::ptrdiff_t>(w + 1);
+    const auto LeftOf = [row](std::ptrdiff_t step) {
+        return step == 1 ? -row : step == -1 ? row : step == row ? 1 : step == -row ? -1 : 0;
+    };
     CZM_PostscriptVM_Path path;
     const auto point = [&](std::size_t v, double& px, double& py) {
         px = static_cast<double>(v % (w + 1));
@@ -450,8 +455,16 @@ CZM_PostscriptVM_Path MaskOutline(const CZM_Image& picture, const CZM_Postscript
             auto& outgoing = next[at];
             if (outgoing.empty())
                 break;
-            const std::size_t to = outgoing.back();
-            outgoing.pop_back();
+            // Where two painted pixels touch at a corner the loop turns left, away from the
+            // painted side, so that they join as one area round one hole.
+            std::size_t pick = outgoing.size() - 1;
+            for (std::size_t k = 0; k < outgoing.size() && outgoing.size() > 1; ++k) {
+                const auto step = static_cast<std::ptrdiff_t>(outgoing[k]) - static_cast<std::ptrdiff_t>(at);
+                if (step == LeftOf(direction))
+                    pick = k;
+            }
+            const std::size_t to = outgoing[pick];
+            outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(pick));
             const auto step = static_cast<std::ptrdiff_t>(to) - static_cast<std::ptrdiff_t>(at);
             if (step != direction)
                 corners.push_back(at);
@@ -475,8 +488,9 @@ CZM_PostscriptVM_Path MaskOutline(const CZM_Image& picture, const CZM_Postscript
     return path;
 }
 
-/// Reads the picture's data and paints it.
-bool Paint(CZM_PostscriptVM& vm, ImageSpec& spec)
+/// Reads the picture's data into its pixels; false when a data procedure failed. A refused
+/// picture, or one of no area, is read and passed over and leaves `picture` without data.
+bool ReadPicture(CZM_PostscriptVM& vm, ImageSpec& spec, CZM_Image& picture)
 {
     if (spec.width <= 0 || spec.height <= 0 || !IsSampleDepth(spec.bits) || spec.components < 1)
         return vm.Fail(CZM_PsError::RangeCheck);
@@ -501,13 +515,19 @@ bool Paint(CZM_PostscriptVM& vm, ImageSpec& spec)
     std::vector<std::string> planes;
     if (!ReadPlanes(vm, sources, std::vector<std::size_t>(sources.size(), need), fits, planes))
         return false;
+    if (fits && !BuildPicture(vm, spec, planes, rowBytes, picture))
+        picture.FreePixels();
+    return true;
+}
+
+/// Paints what ReadPicture read, as a picture or, for a mask given to a painter of outlines, as
+/// the outline of its painted samples; false when the run's budget is spent.
+bool PaintPicture(CZM_PostscriptVM& vm, const ImageSpec& spec, const CZM_Image& picture)
+{
     CZM_PostscriptVM_Matrix placement = spec.imageMatrix;
-    if (!fits || !placement.Invert())
+    if (!picture.HasData() || !placement.Invert())
         return true;  // refused, or a picture of no area
     placement.Multiply(vm.GState().ctm);
-    CZM_Image picture;
-    if (!BuildPicture(vm, spec, planes, rowBytes, picture))
-        return true;
     CZM_PostscriptVM_Painter* painter = vm.PainterUnderClip();
     if (painter == nullptr)
         return true;
@@ -526,6 +546,49 @@ bool Paint(CZM_PostscriptVM& vm, ImageSpec& spec)
     return true;
 }
 
+bool Paint(CZM_PostscriptVM& vm, ImageSpec& spec)
+{
+    CZM_Image picture;
+    return ReadPicture(vm, spec, picture) && PaintPicture(vm, spec, picture);
+}
+
+/// ImageType 3: a picture with a stencil mask of its own, each read from its own source
+/// (InterleaveType 3), the mask first; the picture shows where the mask would paint.
+bool MaskedImage(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& dict)
+{
+    const CZM_PsRef* data = dict.Lookup("DataDict");
+    const CZM_PsRef* mask = dict.Lookup("MaskDict");
+    if (data == nullptr || mask == nullptr || AsPsDict(*data) == nullptr || AsPsDict(*mask) == nullptr)
+        return TypeError(vm);
+    const CZM_PsRef* interleave = dict.Lookup("InterleaveType");
+    if (interleave == nullptr || (*interleave)->GetInt() != 3)
+        return vm.Fail(CZM_PsError::RangeCheck);
+    ImageSpec maskSpec;
+    ImageSpec spec;
+    CZM_Image stencil;
+    CZM_Image picture;
+    if (!FromDictionary(vm, *AsPsDict(*mask), true, maskSpec) || !ReadPicture(vm, maskSpec, stencil)
+        || !FromDictionary(vm, *AsPsDict(*data), false, spec) || !ReadPicture(vm, spec, picture))
+        return false;
+    if (picture.HasData() && stencil.HasData()) {
+        // The mask may have a resolution of its own: each pixel takes the mask sample it lies on.
+        const std::span<std::uint8_t> pixels = picture.GetPixels();
+        const std::span<const std::uint8_t> cover = stencil.GetPixels();
+        const int w = picture.GetWidth();
+        const int h = picture.GetHeight();
+        for (int y = 0; y < h; ++y) {
+            const auto my = static_cast<std::size_t>(static_cast<std::int64_t>(y) * stencil.GetHeight() / h);
+            for (int x = 0; x < w; ++x) {
+                const auto mx
+                    = static_cast<std::size_t>(static_cast<std::int64_t>(x) * stencil.GetWidth() / w);
+                if (cover[(my * static_cast<std::size_t>(stencil.GetWidth()) + mx) * 4 + 3] == 0)
+                    pixels[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = 0;
+            }
+        }
+    }
+    return PaintPicture(vm, spec, picture);
+}
+
 /// width height bits matrix source `image`, and dict `image` / `imagemask`; width height
 /// polarity matrix source `imagemask`.
 bool ImageOperator(CZM_PostscriptVM& vm, bool mask)
@@ -535,6 +598,9 @@ bool ImageOperator(CZM_PostscriptVM& vm, bool mask)
         return false;
     ImageSpec spec;
     if (const auto* dict = AsPsDict(top)) {
+        const CZM_PsRef* type = dict->Lookup("ImageType");
+        if (!mask && type != nullptr && (*type)->GetInt() == 3)
+            return MaskedImage(vm, *dict);
         if (!FromDictionary(vm, *dict, mask, spec))
             return false;
         return Paint(vm, spec);
