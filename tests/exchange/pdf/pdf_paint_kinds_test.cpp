@@ -291,6 +291,34 @@ TEST(PdfPaintKinds, SoftMasksShowWhatTheyLetThroughAsAPrintedPictureAndNoneEndsT
     }
 }
 
+TEST(PdfPaintKinds, ATransparencyGroupTakesTheAlphaInForceAsAWhole)
+{
+    // Two overlapping red squares in a group painted at half strength; within the group the
+    // alpha starts afresh, so the group's own /ca 1 does not undo the half, and where the
+    // squares overlap the page is no redder than where they do not.
+    TestPdf pdf;
+    const int form
+        = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency "
+                        ">> /Resources << /ExtGState << /One << /ca 1 >> >> >>",
+                        "/One gs 1 0 0 rg 10 10 20 20 re f 20 10 20 20 re f");
+    pdf.AddPage("/H gs /F Do",
+                "<< /ExtGState << /H << /ca 0.5 >> >> /XObject << /F " + std::to_string(form) + " 0 R >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(static_cast<int>(200 * kPoint), static_cast<int>(100 * kPoint),
+                               CZM_SurfaceKind::Argb32));
+    context.PaintColor(0xFFFFFFFF);
+    root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    context.Flush();
+    for (const double x : {15.0, 25.0, 35.0}) {
+        const auto px = static_cast<std::size_t>(x * kPoint);
+        const auto py = static_cast<std::size_t>(80 * kPoint);
+        EXPECT_NEAR(context.GetPixels()[py * context.GetStride() + px * 4 + 1], 128, 3)
+            << x << " points across";
+    }
+}
+
 TEST(PdfPaintKinds, AFormsBoxClipsWhatItDraws)
 {
     TestPdf pdf;
