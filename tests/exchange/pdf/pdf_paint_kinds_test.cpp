@@ -65,6 +65,25 @@ std::uint32_t FillOf(const CZM_TalvoObject& object)
     return color;
 }
 
+/// The green of the 200 by 100 point page, painted on white, at each of the points across at
+/// `up` points from its foot.
+std::vector<int> GreenAcross(CZM_TalvoObject& root, std::initializer_list<double> across, double up)
+{
+    CZM_DrawContext context;
+    EXPECT_TRUE(context.Create(static_cast<int>(200 * kPoint), static_cast<int>(100 * kPoint),
+                               CZM_SurfaceKind::Argb32));
+    context.PaintColor(0xFFFFFFFF);
+    root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    context.Flush();
+    std::vector<int> out;
+    const auto py = static_cast<std::size_t>((100 - up) * kPoint);
+    for (const double x : across) {
+        const auto px = static_cast<std::size_t>(x * kPoint);
+        out.push_back(context.GetPixels()[py * context.GetStride() + px * 4 + 1]);
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(PdfPaintKinds, CalculatorAndSampledFunctionsColourRampsAndInks)
@@ -275,19 +294,9 @@ TEST(PdfPaintKinds, SoftMasksShowWhatTheyLetThroughAsAPrintedPictureAndNoneEndsT
         double alpha = 0.0;
         ASSERT_EQ(leaves[1]->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
         EXPECT_DOUBLE_EQ(alpha, 1.0);
-        CZM_DrawContext context;
-        ASSERT_TRUE(context.Create(static_cast<int>(200 * kPoint), static_cast<int>(100 * kPoint),
-                                   CZM_SurfaceKind::Argb32));
-        context.PaintColor(0xFFFFFFFF);
-        root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
-        context.Flush();
-        auto green = [&](double x) {
-            const int px = static_cast<int>(x * kPoint);
-            const int py = static_cast<int>((100 - 20) * kPoint);
-            return context.GetPixels()[static_cast<std::size_t>(py) * context.GetStride() + px * 4 + 1];
-        };
-        EXPECT_NEAR(green(15), 255 * (1 - c.left), 12);
-        EXPECT_NEAR(green(25), 255 * (1 - c.right), 12);
+        const std::vector<int> green = GreenAcross(*root, {15, 25}, 20);
+        EXPECT_NEAR(green[0], 255 * (1 - c.left), 12);
+        EXPECT_NEAR(green[1], 255 * (1 - c.right), 12);
     }
 }
 
@@ -305,18 +314,8 @@ TEST(PdfPaintKinds, ATransparencyGroupTakesTheAlphaInForceAsAWhole)
                 "<< /ExtGState << /H << /ca 0.5 >> >> /XObject << /F " + std::to_string(form) + " 0 R >> >>");
     auto root = Read(pdf);
     ASSERT_NE(root, nullptr);
-    CZM_DrawContext context;
-    ASSERT_TRUE(context.Create(static_cast<int>(200 * kPoint), static_cast<int>(100 * kPoint),
-                               CZM_SurfaceKind::Argb32));
-    context.PaintColor(0xFFFFFFFF);
-    root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
-    context.Flush();
-    for (const double x : {15.0, 25.0, 35.0}) {
-        const auto px = static_cast<std::size_t>(x * kPoint);
-        const auto py = static_cast<std::size_t>(80 * kPoint);
-        EXPECT_NEAR(context.GetPixels()[py * context.GetStride() + px * 4 + 1], 128, 3)
-            << x << " points across";
-    }
+    for (const int green : GreenAcross(*root, {15, 25, 35}, 20))
+        EXPECT_NEAR(green, 128, 3);
 }
 
 TEST(PdfPaintKinds, AFormsBoxClipsWhatItDraws)
