@@ -859,8 +859,9 @@ private:
         parent.AddChild(std::move(content));
     }
 
-    /// Leaves of the outlines that are cut and not printed, the look being in a picture above
-    /// them; pictures among them go, their look being there too.
+    /// Makes the outlines cut and not printed, the look being in a picture above them; pictures
+    /// among them go, their look being there too. A text takes the style with its glyphs, as it
+    /// makes them again when edited.
     static void KeepAsCutLines(CZM_TalvoObject& object)
     {
         for (int i = object.GetChildCount(); i-- > 0;) {
@@ -871,7 +872,9 @@ private:
             }
             KeepAsCutLines(child);
         }
-        if (dynamic_cast<CZM_TalvoObjectClipShape*>(&object) != nullptr || object.GetChildCount() > 0) {
+        const bool text = dynamic_cast<CZM_TalvoObjectGroupText*>(&object) != nullptr;
+        if (dynamic_cast<CZM_TalvoObjectClipShape*>(&object) != nullptr
+            || (object.GetChildCount() > 0 && !text)) {
             return;
         }
         object.SetFillType(CZM_FillType::None);
