@@ -186,3 +186,22 @@ TEST(SvgFilters, AFilterWithAPrimitiveThatIsNotBuiltLeavesTheShapeAsItIsAndAnEmp
     ExpectColour(painting, 20, 20, {255, 0, 0}, 0);
     ExpectColour(painting, 70, 20, {255, 255, 255}, 0);
 }
+
+TEST(SvgFilters, AFilteredTextIsCutAlongItsGlyphsAndKeepsThatStyleForItsNextGlyphs)
+{
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = ReadText(importer,
+                         "<filter id='blur'><feGaussianBlur stdDeviation='1'/></filter>"
+                         "<text x='10' y='50' font-size='40' fill='red' filter='url(#blur)'>Hi</text>");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_EQ(root->GetChildCount(), 1);
+    CZM_TalvoObject& filtered = *root->GetChild(0);
+    ASSERT_EQ(filtered.GetChildCount(), 2);
+    CZM_TalvoObject& text = *filtered.GetChild(0);
+    ASSERT_EQ(text.GetKind(), CZM_ObjectKind::Text);
+    EXPECT_EQ(CutTypeOf(text), CZM_CutDrawType::PrintCutCut);
+    CZM_FillType fill = CZM_FillType::Mixed;
+    (void)text.GetFillType(fill);
+    EXPECT_EQ(fill, CZM_FillType::None);
+    EXPECT_EQ(filtered.GetChild(1)->GetKind(), CZM_ObjectKind::Image);
+}
