@@ -2279,10 +2279,10 @@ private:
     static constexpr std::size_t kMaxBlended = 64;
     std::size_t blendedCount_ = 0;
     /// Masked and filtered elements each become a picture; past this many they come in as they
-    /// are. A filter's picture keeps within this many pixels, coarser than print resolution where
-    /// its area is larger.
+    /// are. A filter's picture keeps within this many pixels (each step of the filter holds one
+    /// at 16 bytes a pixel), coarser than print resolution where its area is larger.
     static constexpr std::size_t kMaxPrinted = 64;
-    static constexpr double kMaxFilterPixels = 2.0 * 1024 * 1024;
+    static constexpr double kMaxFilterPixels = 1024.0 * 1024.0;
     std::size_t printedCount_ = 0;
     std::set<const CZM_SvgElement*> effectsOpen_;  // masks whose content is being read
     std::set<const CZM_TalvoObject*> isolated_;  // groups whose members mix only with each other
