@@ -1551,10 +1551,11 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
         if (IsFiniteMatrix(product))
             ctm = product;
     }
-    // A transparency group painted under a soft mask is masked as one object, and nothing
-    // within it is.
+    // A transparency group is painted as one object: the alpha, soft mask and blend mode in force
+    // apply to it as a whole, and within it start afresh.
     std::unique_ptr<CZM_TalvoObjectGroup> layer;
-    if (MasksAsPicture() && pdf.Name(pdf.Key(pdf.Key(&form, "Group"), "S")) == "Transparency")
+    if (pdf.Name(pdf.Key(pdf.Key(&form, "Group"), "S")) == "Transparency"
+        && (gs.softMask || gs.fillAlpha < 1.0 || gs.strokeAlpha < 1.0 || gs.blend))
         layer = std::make_unique<CZM_TalvoObjectGroup>();
     CZM_TalvoObject& parent = layer ? *layer : *gs.target;
     // The form's box clips what it draws.
@@ -1579,11 +1580,13 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
             gs.target->RemoveChild(target);  // the form drew nothing: no empty clip is left behind
         return;
     }
-    const std::shared_ptr<SoftMask> mask = std::exchange(gs.softMask, nullptr);
-    const double fade = std::exchange(gs.maskAlpha, 1.0);
+    (void)layer->SetOpacity(gs.fillAlpha * MaskFade());
+    const GraphicsState outside = gs;
+    gs.softMask.reset();
+    gs.maskAlpha = gs.fillAlpha = gs.strokeAlpha = 1.0;
+    gs.blend.reset();
     RunNested(form, ctm, false, target, clipOutline);
-    gs.softMask = mask;
-    gs.maskAlpha = fade;
+    gs = outside;
     layer->UpdateBoundsFromChildren();
     (void)Add(std::move(layer));
 }

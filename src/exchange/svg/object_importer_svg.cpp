@@ -911,8 +911,9 @@ private:
         parent.AddChild(std::move(content));
     }
 
-    /// Leaves of the outlines that are cut and not printed, the look being in a picture above
-    /// them; pictures among them go, their look being there too.
+    /// Makes the outlines cut and not printed, the look being in a picture above them; pictures
+    /// among them go, their look being there too. A text takes the style with its glyphs, as it
+    /// makes them again when edited.
     static void KeepAsCutLines(CZM_TalvoObject& object)
     {
         for (int i = object.GetChildCount(); i-- > 0;) {
@@ -923,7 +924,9 @@ private:
             }
             KeepAsCutLines(child);
         }
-        if (dynamic_cast<CZM_TalvoObjectClipShape*>(&object) != nullptr || object.GetChildCount() > 0) {
+        const bool text = dynamic_cast<CZM_TalvoObjectGroupText*>(&object) != nullptr;
+        if (dynamic_cast<CZM_TalvoObjectClipShape*>(&object) != nullptr
+            || (object.GetChildCount() > 0 && !text)) {
             return;
         }
         object.SetFillType(CZM_FillType::None);
@@ -2365,10 +2368,10 @@ private:
     static constexpr std::size_t kMaxBlended = 64;
     std::size_t blendedCount_ = 0;
     /// Masked and filtered elements each become a picture; past this many they come in as they
-    /// are. A filter's picture keeps within this many pixels, coarser than print resolution where
-    /// its area is larger.
+    /// are. A filter's picture keeps within this many pixels (each step of the filter holds one
+    /// at 16 bytes a pixel), coarser than print resolution where its area is larger.
     static constexpr std::size_t kMaxPrinted = 64;
-    static constexpr double kMaxFilterPixels = 2.0 * 1024 * 1024;
+    static constexpr double kMaxFilterPixels = 1024.0 * 1024.0;
     std::size_t printedCount_ = 0;
     std::set<const CZM_SvgElement*> effectsOpen_;  // masks whose content is being read
     std::set<const CZM_TalvoObject*> isolated_;  // groups whose members mix only with each other

@@ -257,6 +257,8 @@ void BlurAxis(Picture& picture, bool rows, double deviation)
 {
     if (!(deviation > 0.0))
         return;
+    // Past the picture's own length a blur only spreads it thinner: that much is as good.
+    deviation = std::min(deviation, static_cast<double>(std::max(picture.width, picture.height)));
     if (deviation < 2.0) {
         KernelPass(picture, rows, deviation);
         return;
@@ -490,6 +492,8 @@ std::optional<CZM_SvgFilter> CZM_SvgFilter::Read(const CZM_SvgElement& filter, c
             return std::nullopt;
         if (!std::all_of(p.merged.begin(), p.merged.end(), KnownInput))
             return std::nullopt;
+        if (f.primitives_.size() == kMaxPrimitives)
+            return std::nullopt;
         f.primitives_.push_back(std::move(p));
     }
     return f;
@@ -574,6 +578,14 @@ void CZM_SvgFilter::Apply(const FilterCanvas& canvas, const Affine& toPixels,
     const double unitX = boxPrimitives_ ? b.width : 1.0;
     const double unitY = boxPrimitives_ ? b.height : 1.0;
 
+    // Each named result is kept until the last step that reads it.
+    std::map<std::string, std::size_t, std::less<>> lastRead;
+    for (std::size_t i = 0; i < primitives_.size(); ++i) {
+        for (const std::string* name : {&primitives_[i].in, &primitives_[i].in2})
+            lastRead[*name] = i;
+        for (const std::string& name : primitives_[i].merged)
+            lastRead[name] = i;
+    }
     std::map<std::string, Picture, std::less<>> results;
     std::optional<Picture> last;
     auto input = [&](const std::string& name, bool linear) -> Picture {
@@ -600,10 +612,16 @@ void CZM_SvgFilter::Apply(const FilterCanvas& canvas, const Affine& toPixels,
     auto offset = [&](const Picture& picture, double dx, double dy) {
         const double ux = dx * unitX;
         const double uy = dy * unitY;
-        return Shifted(picture, static_cast<int>(std::lround(toPixels.a * ux + toPixels.c * uy)),
-                       static_cast<int>(std::lround(toPixels.b * ux + toPixels.d * uy)));
+        // A shift past the picture leaves nothing of it; so does one that is no number.
+        auto pixels = [&](double v) {
+            const double reach = w + h + 1.0;
+            return static_cast<int>(std::lround(std::isfinite(v) ? std::clamp(v, -reach, reach) : reach));
+        };
+        return Shifted(picture, pixels(toPixels.a * ux + toPixels.c * uy),
+                       pixels(toPixels.b * ux + toPixels.d * uy));
     };
-    for (const Primitive& p : primitives_) {
+    for (std::size_t step = 0; step < primitives_.size(); ++step) {
+        const Primitive& p = primitives_[step];
         Picture out(w, h, p.linear);
         switch (p.kind) {
         case Kind::Blur:
@@ -667,7 +685,9 @@ void CZM_SvgFilter::Apply(const FilterCanvas& canvas, const Affine& toPixels,
                 sub.height = Resolve(p.height.value_or(none), boxPrimitives_, 0, b.height, viewportHeight);
             keepWithin(out, sub);
         }
-        if (!p.result.empty())
+        std::erase_if(results, [&](const auto& kept) { return lastRead[kept.first] <= step; });
+        if (const auto read = lastRead.find(p.result);
+            !p.result.empty() && read != lastRead.end() && read->second > step)
             results.insert_or_assign(p.result, out);
         last = std::move(out);
     }

@@ -34,13 +34,17 @@ struct FilterCanvas {
 
 class CZM_SvgFilter {
 public:
+    /// Longer chains are not run: each step holds a picture of the region.
+    static constexpr std::size_t kMaxPrimitives = 16;
+
     /// The computed style of a primitive (its flood colour, its colour interpolation), which
     /// starts from the filter element's.
     using StyleOf = std::function<CZM_SvgComputedStyle(const CZM_SvgElement&)>;
 
     /// The filter; nullopt when it holds a primitive or names an input that is not built here
     /// (lighting, turbulence, displacement, component transfer, convolution, tiles, images, the
-    /// fill and stroke paints): the element is then drawn unfiltered.
+    /// fill and stroke paints), or more than kMaxPrimitives: the element is then drawn
+    /// unfiltered.
     static std::optional<CZM_SvgFilter> Read(const CZM_SvgElement& filter, const StyleOf& styleOf);
 
     /// Whether the filter has no primitives, which leaves nothing of the element to see.

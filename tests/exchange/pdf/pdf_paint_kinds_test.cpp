@@ -65,6 +65,25 @@ std::uint32_t FillOf(const CZM_TalvoObject& object)
     return color;
 }
 
+/// The green of the 200 by 100 point page, painted on white, at each of the points across at
+/// `up` points from its foot.
+std::vector<int> GreenAcross(CZM_TalvoObject& root, std::initializer_list<double> across, double up)
+{
+    CZM_DrawContext context;
+    EXPECT_TRUE(context.Create(static_cast<int>(200 * kPoint), static_cast<int>(100 * kPoint),
+                               CZM_SurfaceKind::Argb32));
+    context.PaintColor(0xFFFFFFFF);
+    root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    context.Flush();
+    std::vector<int> out;
+    const auto py = static_cast<std::size_t>((100 - up) * kPoint);
+    for (const double x : across) {
+        const auto px = static_cast<std::size_t>(x * kPoint);
+        out.push_back(context.GetPixels()[py * context.GetStride() + px * 4 + 1]);
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(PdfPaintKinds, CalculatorAndSampledFunctionsColourRampsAndInks)
@@ -306,20 +325,28 @@ TEST(PdfPaintKinds, SoftMasksShowWhatTheyLetThroughAsAPrintedPictureAndNoneEndsT
         double alpha = 0.0;
         ASSERT_EQ(leaves[1]->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
         EXPECT_DOUBLE_EQ(alpha, 1.0);
-        CZM_DrawContext context;
-        ASSERT_TRUE(context.Create(static_cast<int>(200 * kPoint), static_cast<int>(100 * kPoint),
-                                   CZM_SurfaceKind::Argb32));
-        context.PaintColor(0xFFFFFFFF);
-        root->Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
-        context.Flush();
-        auto green = [&](double x) {
-            const int px = static_cast<int>(x * kPoint);
-            const int py = static_cast<int>((100 - 20) * kPoint);
-            return context.GetPixels()[static_cast<std::size_t>(py) * context.GetStride() + px * 4 + 1];
-        };
-        EXPECT_NEAR(green(15), 255 * (1 - c.left), 12);
-        EXPECT_NEAR(green(25), 255 * (1 - c.right), 12);
+        const std::vector<int> green = GreenAcross(*root, {15, 25}, 20);
+        EXPECT_NEAR(green[0], 255 * (1 - c.left), 12);
+        EXPECT_NEAR(green[1], 255 * (1 - c.right), 12);
     }
+}
+
+TEST(PdfPaintKinds, ATransparencyGroupTakesTheAlphaInForceAsAWhole)
+{
+    // Two overlapping red squares in a group painted at half strength; within the group the
+    // alpha starts afresh, so the group's own /ca 1 does not undo the half, and where the
+    // squares overlap the page is no redder than where they do not.
+    TestPdf pdf;
+    const int form
+        = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency "
+                        ">> /Resources << /ExtGState << /One << /ca 1 >> >> >>",
+                        "/One gs 1 0 0 rg 10 10 20 20 re f 20 10 20 20 re f");
+    pdf.AddPage("/H gs /F Do",
+                "<< /ExtGState << /H << /ca 0.5 >> >> /XObject << /F " + std::to_string(form) + " 0 R >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    for (const int green : GreenAcross(*root, {15, 25, 35}, 20))
+        EXPECT_NEAR(green, 128, 3);
 }
 
 TEST(PdfPaintKinds, AFormsBoxClipsWhatItDraws)

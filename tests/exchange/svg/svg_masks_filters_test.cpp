@@ -1,6 +1,7 @@
 // Masked and filtered SVG artwork: what prints is a picture of it as other renderers show it, and
 // what is cut is what the user sees as an outline.
 #include "exchange/svg/object_importer_svg.h"
+#include "exchange/svg/svg_filters.h"
 #include "objects/draw/draw_context.h"
 #include "objects/object.h"
 #include "support/temp_dir.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -185,4 +187,55 @@ TEST(SvgFilters, AFilterWithAPrimitiveThatIsNotBuiltLeavesTheShapeAsItIsAndAnEmp
     Painting painting(*root, 100, 100);
     ExpectColour(painting, 20, 20, {255, 0, 0}, 0);
     ExpectColour(painting, 70, 20, {255, 255, 255}, 0);
+}
+
+TEST(SvgFilters, AFilteredTextIsCutAlongItsGlyphsAndKeepsThatStyleForItsNextGlyphs)
+{
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = ReadText(importer,
+                         "<filter id='blur'><feGaussianBlur stdDeviation='1'/></filter>"
+                         "<text x='10' y='50' font-size='40' fill='red' filter='url(#blur)'>Hi</text>");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_EQ(root->GetChildCount(), 1);
+    CZM_TalvoObject& filtered = *root->GetChild(0);
+    ASSERT_EQ(filtered.GetChildCount(), 2);
+    CZM_TalvoObject& text = *filtered.GetChild(0);
+    ASSERT_EQ(text.GetKind(), CZM_ObjectKind::Text);
+    EXPECT_EQ(CutTypeOf(text), CZM_CutDrawType::PrintCutCut);
+    CZM_FillType fill = CZM_FillType::Mixed;
+    (void)text.GetFillType(fill);
+    EXPECT_EQ(fill, CZM_FillType::None);
+    EXPECT_EQ(filtered.GetChild(1)->GetKind(), CZM_ObjectKind::Image);
+}
+
+TEST(SvgFilters, OutsizedNumbersAndChainsEndQuickly)
+{
+    std::string chain;
+    for (std::size_t i = 0; i <= svg::CZM_SvgFilter::kMaxPrimitives; ++i)
+        chain += "<feOffset dx='1'/>";
+    CZM_TalvoObjectImporterSvg importer;
+    const auto start = std::chrono::steady_clock::now();
+    auto root
+        = ReadText(importer,
+                   "<filter id='wide'><feGaussianBlur stdDeviation='1e9'/><feOffset dx='1e9' dy='-1e9'/>"
+                   "<feGaussianBlur stdDeviation='1e-9'/></filter>"
+                   "<filter id='long'>"
+                       + chain
+                       + "</filter>"
+                         "<rect width='40' height='40' fill='red' filter='url(#wide)'/>"
+                         "<rect x='50' width='40' height='40' fill='blue' filter='url(#long)'/>");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    // The first comes in cut under a picture its shift leaves empty; the chain too long to run
+    // leaves the second as drawn.
+    ASSERT_EQ(leaves.size(), 3u);
+    EXPECT_EQ(CutTypeOf(*leaves[0]), CZM_CutDrawType::PrintCutCut);
+    EXPECT_EQ(leaves[1]->GetKind(), CZM_ObjectKind::Image);
+    EXPECT_EQ(CutTypeOf(*leaves[2]), CZM_CutDrawType::Cut);
+    Painting painting(*root, 100, 100);
+    ExpectColours(painting,
+                  {{"where the first rectangle was", 20, 20, {255, 255, 255}, 0},
+                   {"in the second", 70, 20, {0, 0, 255}, 0}});
 }
