@@ -116,11 +116,15 @@ void ReadSplineEdge(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loo
     const auto degree = static_cast<unsigned>(std::clamp<long long>(cursor.Integer(94, 3), 0, 64));
     (void)cursor.Integer(73, 0);
     (void)cursor.Integer(74, 0);
+    // Writers put the control point count before the knots or after them.
     const std::size_t knotCount = Count(cursor.Integer(95, 0), groups);
-    const std::size_t controlCount = Count(cursor.Integer(96, 0), groups);
+    std::size_t controlCount = Count(cursor.Integer(96, 0), groups);
     std::vector<double> knots;
     while (knots.size() < knotCount && cursor.Code() == 40) {
         knots.push_back(cursor.Number(40));
+    }
+    if (cursor.Code() == 96) {
+        controlCount = Count(cursor.Integer(96, 0), groups);
     }
     std::vector<CZM_PointD> controls;
     std::vector<double> weights;

@@ -3,12 +3,12 @@
 #include "exchange/cad/dxf_text.h"
 
 #include "cad_test_support.h"
+#include "dxf_import_fixture.h"
 #include "exchange/cad/object_importer_dxf.h"
 #include "objects/text/font.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/system_font_face.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace {
 using marlo::test::Dxf;
 using marlo::test::Group;
 
-constexpr double kMm = 96.0 / 25.4;  // internal units per drawing unit
+constexpr double kMm = marlo::test::DxfDrawingImport::kMm;
 
 std::string Number(double value)
 {
@@ -79,33 +79,13 @@ CZM_Bounds TextBox(const CZM_TalvoObject& object)
     return box;
 }
 
-std::uint32_t FillOf(const CZM_TalvoObject& object)
-{
-    std::uint32_t colour = 0;
-    (void)object.GetFillColor(colour);
-    return colour;
-}
-
 std::string FamilyOf(const CZM_TalvoObjectGroupText& text)
 {
     const CZM_SystemFontFace* face = text.GetGlyph(0)->GetFont().GetSystemFace();
     return face ? face->GetFamily() : std::string();
 }
 
-class DxfTextImport : public ::testing::Test {
-protected:
-    std::unique_ptr<CZM_TalvoObject> Import(const std::string& text)
-    {
-        const auto path = dir / "text.dxf";
-        EXPECT_TRUE(marlo::test::WriteFileBytes(path, text));
-        auto object = importer.Import(path, CZM_ImportFlags::None);
-        EXPECT_TRUE(object) << importer.GetLastError();
-        return object;
-    }
-
-    marlo::test::TempDir dir;
-    CZM_TalvoObjectImporterDxf importer;
-};
+using DxfTextImport = marlo::test::DxfDrawingImport;
 
 TEST(DxfText, ControlCodesBecomeTheirCharacters)
 {
