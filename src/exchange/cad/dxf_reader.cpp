@@ -199,6 +199,7 @@ public:
 
     Sink(CZM_DxfDrawing& d, const CZM_WorkLimit* limit)
         : drawing(d)
+        , limit_(limit)
         , watch_(limit)
     { }
 
@@ -229,7 +230,14 @@ public:
             section_ = Trim(value);
             awaitingSection_ = false;
         } else if (groups_) {
-            groups_->Add(static_cast<int>(code), Trim(value));
+            // Text keeps its spaces: MTEXT is cut into pieces anywhere, a space at either end
+            // of a piece included.
+            const bool text = code == 1 || code == 3;
+            std::string_view kept = value;
+            if (text && kept.ends_with('\r')) {
+                kept.remove_suffix(1);
+            }
+            groups_->Add(static_cast<int>(code), text ? kept : Trim(value));
         }
     }
 
@@ -468,7 +476,11 @@ private:
 
     void KeepHatch(const CZM_DxfGroups& groups)
     {
-        std::optional<CZM_DxfHatch> hatch = ReadDxfHatch(groups);
+        bool stopped = false;
+        std::optional<CZM_DxfHatch> hatch = ReadDxfHatch(groups, limit_, stopped);
+        if (stopped) {
+            throw WorkLimitReached {};
+        }
         if (!hatch) {
             return;
         }
@@ -578,6 +590,7 @@ private:
         Keep(std::move(outline));
     }
 
+    const CZM_WorkLimit* limit_;
     LimitWatch watch_;
     std::string section_;
     bool awaitingSection_ = false;
@@ -619,6 +632,8 @@ public:
 
     /// True when the last Place stopped at the work limit.
     bool StoppedByWorkLimit() const { return stoppedByLimit_; }
+    /// True when the last Place stopped at the most characters a drawing may hold.
+    bool TooMuchText() const { return tooMuchText_; }
 
     bool Place(const Container& container, const CZM_Matrix& matrix, int depth, const Inherited& inherited)
     {
@@ -644,7 +659,13 @@ public:
             }
         }
         for (const TextItem& item : container.texts) {
-            if (!Count(item.text.paragraphs.size() + 1)) {
+            for (const auto& paragraph : item.text.paragraphs) {
+                for (const CZM_DxfTextRun& run : paragraph) {
+                    characters_ += run.characters.size();
+                }
+            }
+            if (characters_ > CZM_DxfReader::kMaxCharacters) {
+                tooMuchText_ = true;
                 return false;
             }
             CZM_DxfText& text = out_.texts.emplace_back(item.text);
@@ -718,8 +739,10 @@ private:
     CZM_DxfDrawing& out_;
     std::size_t nodes_ = 0;
     std::size_t cells_ = 0;
+    std::size_t characters_ = 0;
     LimitWatch watch_;
     bool stoppedByLimit_ = false;
+    bool tooMuchText_ = false;
 };
 
 }  // namespace
@@ -854,7 +877,8 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
         stoppedByLimit_ = placer.StoppedByWorkLimit();
         if (stoppedByLimit_)
             return false;
-        error_ = "The DXF drawing places its blocks beyond any real drawing.";
+        error_ = placer.TooMuchText() ? "The DXF drawing holds more text than any real drawing."
+                                      : "The DXF drawing places its blocks beyond any real drawing.";
         return false;
     }
     return true;

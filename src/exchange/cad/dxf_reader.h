@@ -46,7 +46,7 @@ struct CZM_DxfDrawing {
 class CZM_DxfReader {
 public:
     /// False with a message when the file is missing, not a complete DXF, damaged, or
-    /// places its blocks beyond any real drawing; false with no message when the work limit
+    /// places its blocks or text beyond any real drawing; false with no message when the work limit
     /// stopped it.
     [[nodiscard]] bool ReadFile(const std::filesystem::path& path);
 
@@ -66,6 +66,8 @@ public:
 
     /// Most nodes that placed blocks may produce; a file asking for more is refused.
     static constexpr std::size_t kMaxNodes = 20'000'000;
+    /// Most characters of text the drawing may hold, placed blocks included; each becomes a glyph.
+    static constexpr std::size_t kMaxCharacters = 500'000;
     /// Deepest nesting of blocks placed inside blocks.
     static constexpr int kMaxBlockDepth = 16;
     /// Groups read, or blocks placed, between two looks at the work limit.

@@ -22,6 +22,14 @@ namespace {
 constexpr double kTurn = 2.0 * std::numbers::pi;
 constexpr double kArcPiece = std::numbers::pi / 16.0;  // pieces of ARC entities
 constexpr double kBulgePiece = std::numbers::pi / 2.0;  // pieces of bulge arcs
+// Internal units past which a box lies beyond any mat; the geometry engine's grid would overflow.
+constexpr double kMaxInternal = 1.2e6;
+
+bool WithinReach(const CZM_Bounds& box)
+{
+    return std::fabs(box.left) < kMaxInternal && std::fabs(box.right) < kMaxInternal
+        && std::fabs(box.top) < kMaxInternal && std::fabs(box.bottom) < kMaxInternal;
+}
 
 /// Appends the outline to the path list, mapped by the matrix from drawing to mat.
 void AddPath(CZM_TalvoPathList& paths, const CZM_CadOutline& outline, const CZM_Matrix& toMat)
@@ -63,6 +71,8 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
         shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
     }
     shape->GetPathList().RecomputeBounds();
+    if (!WithinReach(shape->GetPathList().GetHullBounds()))
+        return nullptr;
     if (area.paint == CZM_DxfArea::Paint::Fill)
         shape->GetPathList().ClassifyContainment();
     shape->RecomputePathBounds();
@@ -258,8 +268,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     for (const CZM_DxfText& text : drawing.texts) {
         if (reached())
             return FailAtWorkLimit(limit);
-        for (std::unique_ptr<CZM_TalvoObjectGroupText>& object : layout.Build(text, toMat))
-            root->AddChild(std::move(object));
+        for (std::unique_ptr<CZM_TalvoObjectGroupText>& object : layout.Build(text, toMat)) {
+            if (WithinReach(object->GetTightBox()))
+                root->AddChild(std::move(object));
+        }
     }
     root->UpdateBoundsFromChildren();
 

@@ -158,10 +158,10 @@ TEST_F(DxfAreaImport, PatternHatchesArePrintedLinesInsideTheirBoundary)
     // hatch dashes them, 1 drawn and 1 left out, from the base point.
     const std::string square = PolylinePath({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
     const std::string island = PolylinePath({{3, 3, 0}, {7, 3, 0}, {7, 7, 0}, {3, 7, 0}});
-    const auto lines = [](const std::string& dashes, int count) {
+    const auto lines = [](const std::string& dashes, int count, const std::string& spacing = "2") {
         return Group(75, "0") + Group(76, "1") + Group(52, "0") + Group(41, "1") + Group(77, "0")
             + Group(78, "1") + Group(53, "0") + Group(43, "0") + Group(44, "0.5") + Group(45, "0")
-            + Group(46, "2") + Group(79, std::to_string(count)) + dashes + Group(98, "0");
+            + Group(46, spacing) + Group(79, std::to_string(count)) + dashes + Group(98, "0");
     };
     for (const bool dashed : {false, true}) {
         SCOPED_TRACE(dashed);
@@ -202,6 +202,11 @@ TEST_F(DxfAreaImport, PatternHatchesArePrintedLinesInsideTheirBoundary)
         const double whole = 3 * 10.0 + 2 * 6.0;
         EXPECT_NEAR(length, dashed ? whole / 2.0 : whole, dashed ? 1.0 : 1e-6);
     }
+    // Lines a millionth apart would be millions of dashes: the hatch is filled instead.
+    const auto fine = Import(Dxf(Frame() + Hatch({square, island}, false, lines("", 0, "0.000001"))));
+    const auto filled = Filled(*fine);
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(filled[0]->GetPathList().GetPathCount(), 2u);
 }
 
 TEST_F(DxfAreaImport, SolidsFillTheirCornersInTheirZigzagOrder)

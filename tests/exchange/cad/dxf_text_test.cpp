@@ -218,9 +218,11 @@ TEST_F(DxfTextImport, StylesNameFontsThatMapToInstalledOnes)
 
 TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
 {
-    // Lines of at most 30 units (a few words at this height), the block's middle at (50, 20).
+    // Lines of at most 30 units (a few words at this height), the block's middle at (50, 20). The
+    // text comes in two pieces, the space between them at the end of the first.
     const std::string mtext = Group(0, "MTEXT") + Group(10, "50") + Group(20, "20") + Group(40, "3")
-        + Group(41, "30") + Group(71, "5") + Group(1, "WORDS THAT WRAP AT THE\\PNEXT {\\C1;RED}");
+        + Group(41, "30") + Group(71, "5") + Group(3, "WORDS THAT WRAP ")
+        + Group(1, "AT THE\\PNEXT {\\C1;RED}");
     const auto object = Import(Dxf(Frame() + mtext));
     std::vector<double> baselines;
     for (const CZM_TalvoObjectGroupText* text : Texts(*object)) {
@@ -236,6 +238,10 @@ TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
             EXPECT_EQ(FillOf(*text), 0xFF000000u);
     }
     EXPECT_EQ(baselines.size(), 3u);  // WORDS THAT, WRAP AT THE, NEXT RED
+    const auto texts = Texts(*object);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const CZM_TalvoObjectGroupText* text) {
+        return text->GetTextPrefix(20) == "WRAP_AT_THE";
+    }));
     const CZM_Bounds box = TextBox(*object);
     EXPECT_NEAR((box.left + box.right) / 2, 50.0, 2.0);
     EXPECT_NEAR((box.top + box.bottom) / 2, 20.0, 1.5);
@@ -271,6 +277,20 @@ TEST_F(DxfTextImport, AttributesShowTheirValuesInTheirBlocksColours)
     const std::map<std::string, std::uint32_t> expected {
         {"BYBLOCK", 0xFF0000FFu}, {"SHOWN", 0xFF000000u}, {"LOOSE", 0xFF00FF00u}};
     EXPECT_EQ(shown, expected);
+}
+
+TEST_F(DxfTextImport, TextBeyondAnyRealDrawingFailsWithAMessage)
+{
+    // One line of text placed by a block that a reference repeats in an array past the most
+    // characters a drawing may hold.
+    const std::string blocks = Group(0, "BLOCK") + Group(2, "WORDS") + Group(70, "0") + Group(10, "0")
+        + Group(20, "0") + Text("", std::string(1000, 'W')) + Group(0, "ENDBLK");
+    const std::string array = Group(0, "INSERT") + Group(2, "WORDS") + Group(10, "0") + Group(20, "0")
+        + Group(70, "10") + Group(71, "100") + Group(44, "100") + Group(45, "10");
+    const auto path = dir / "words.dxf";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(path, Dxf(array, 4, {}, blocks)));
+    EXPECT_EQ(importer.Import(path, CZM_ImportFlags::None), nullptr);
+    EXPECT_EQ(importer.GetLastError(), "The DXF drawing holds more text than any real drawing.");
 }
 
 }  // namespace
