@@ -151,9 +151,15 @@ struct TextItem {
     CZM_DxfColourSpec colour;
 };
 
+/// A line or curve, and what its entity says about its colour.
+struct LineItem {
+    CZM_CadOutline outline;
+    CZM_DxfColourSpec colour;
+};
+
 struct Container {
     CZM_PointD base;
-    std::vector<CZM_CadOutline> outlines;
+    std::vector<LineItem> lines;
     std::vector<AreaItem> areas;
     std::vector<TextItem> texts;
     std::vector<Insert> inserts;
@@ -280,7 +286,7 @@ public:
         CZM_CadOutline outline;
         outline.MoveTo({d.x1, d.y1});
         outline.LineTo({d.x2, d.y2});
-        Keep(std::move(outline));
+        Keep(std::move(outline), EntityColour());
     }
 
     void addArc(const DL_ArcData& d) override
@@ -290,7 +296,7 @@ public:
         if (CZM_TalvoObjectImporterDxf::AddArc(outline, {d.cx, d.cy}, d.radius, d.angle1 * kPi / 180.0,
                                                d.angle2 * kPi / 180.0, true)) {
             outline.Transform(PlaneMatrix(getExtrusion()));
-            Keep(std::move(outline));
+            Keep(std::move(outline), EntityColour());
         }
     }
 
@@ -304,7 +310,7 @@ public:
         AppendEllipticalArc(outline, {d.cx, d.cy}, d.radius, d.radius, 0.0, 0.0, 2.0 * kPi, kQuarter);
         outline.closed = true;
         outline.Transform(PlaneMatrix(getExtrusion()));
-        Keep(std::move(outline));
+        Keep(std::move(outline), EntityColour());
     }
 
     void addEllipse(const DL_EllipseData& d) override
@@ -328,13 +334,14 @@ public:
         AppendEllipticalArc(outline, {d.cx, d.cy}, rx, rx * d.ratio * (below ? -1.0 : 1.0),
                             std::atan2(d.my, d.mx), d.angle1, sweep, kQuarter);
         outline.closed = std::abs(sweep - 2.0 * kPi) < 1e-9;
-        Keep(std::move(outline));
+        Keep(std::move(outline), EntityColour());
     }
 
     void addPolyline(const DL_PolylineData& d) override
     {
         Flush();
         pending_ = Pending::Polyline;
+        pendingColour_ = EntityColour();
         polyFlags_ = d.flags;
         vertices_.clear();
         // 3-D polylines lie in world coordinates; meshes draw nothing here.
@@ -354,6 +361,7 @@ public:
     {
         Flush();
         pending_ = Pending::Spline;
+        pendingColour_ = EntityColour();
         degree_ = d.degree;
         splineFlags_ = d.flags;
         controls_.clear();
@@ -401,12 +409,7 @@ public:
         insert.rows = std::max(d.rows, 1);
         insert.spacing = {d.colSp, d.rowSp};
         insert.plane = PlaneMatrix(getExtrusion());
-        const DL_Attributes attributes = getAttributes();
-        insert.colour.index = attributes.getColor();
-        if (attributes.getColor24() >= 0) {
-            insert.colour.rgb = static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
-        }
-        insert.colour.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
+        insert.colour = EntityColour();
         if (Finite(insert.scale) && Finite(insert.at) && Finite(insert.spacing)
             && std::isfinite(insert.angle)) {
             current->inserts.push_back(std::move(insert));
@@ -462,11 +465,11 @@ private:
             }
         } else if (type == "3DFACE") {
             for (CZM_CadOutline& edge : ReadDxfFaceEdges(groups)) {
-                Keep(std::move(edge));
+                Keep(std::move(edge), ColourSpec(groups));
             }
         } else if (type == "LEADER") {
             if (std::optional<CZM_DxfLeader> leader = ReadDxfLeader(groups, arrowSize_ * dimensionScale_)) {
-                Keep(std::move(leader->path));
+                Keep(std::move(leader->path), ColourSpec(groups));
                 if (leader->arrow) {
                     KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*leader->arrow)}, ColourSpec(groups));
                 }
@@ -536,7 +539,20 @@ private:
         return !outlines.empty();
     }
 
-    void Keep(CZM_CadOutline outline)
+    /// What the entity the library hands over says about its colour.
+    CZM_DxfColourSpec EntityColour()
+    {
+        const DL_Attributes attributes = getAttributes();
+        CZM_DxfColourSpec spec;
+        spec.index = attributes.getColor();
+        if (attributes.getColor24() >= 0) {
+            spec.rgb = static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
+        }
+        spec.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
+        return spec;
+    }
+
+    void Keep(CZM_CadOutline outline, CZM_DxfColourSpec colour)
     {
         for (const CZM_CadNode& node : outline.nodes) {
             if (!Finite(node.point)) {
@@ -544,7 +560,7 @@ private:
             }
         }
         if (outline.nodes.size() >= 2) {
-            current->outlines.push_back(std::move(outline));
+            current->lines.push_back({std::move(outline), std::move(colour)});
         }
     }
 
@@ -560,7 +576,7 @@ private:
         }
         CZM_TalvoObjectImporterDxf::EndPolyline(outline, vertices_, (polyFlags_ & 1) != 0);
         outline.Transform(plane_);
-        Keep(std::move(outline));
+        Keep(std::move(outline), std::move(pendingColour_));
     }
 
     void FlushSpline()
@@ -578,7 +594,7 @@ private:
                 outline.CurveTo(segment.control1, segment.control2, segment.end);
             }
             outline.closed = (splineFlags_ & 1) != 0;
-            Keep(std::move(outline));
+            Keep(std::move(outline), std::move(pendingColour_));
             return;
         }
         CZM_CadOutline outline;
@@ -587,7 +603,7 @@ private:
             outline.Empty() ? outline.MoveTo(point) : outline.LineTo(point);
         }
         outline.closed = (splineFlags_ & 1) != 0;
-        Keep(std::move(outline));
+        Keep(std::move(outline), std::move(pendingColour_));
     }
 
     const CZM_WorkLimit* limit_;
@@ -598,6 +614,7 @@ private:
     double arrowSize_ = 0.18;  // the drawing's dimension arrow size and scale
     double dimensionScale_ = 1.0;
     Pending pending_ = Pending::None;
+    CZM_DxfColourSpec pendingColour_;  // of the polyline or spline still arriving
     int polyFlags_ = 0;
     CZM_Matrix plane_;
     std::vector<CZM_DxfVertex> vertices_;
@@ -637,14 +654,15 @@ public:
 
     bool Place(const Container& container, const CZM_Matrix& matrix, int depth, const Inherited& inherited)
     {
-        for (const CZM_CadOutline& outline : container.outlines) {
-            if (!Count(outline.nodes.size())) {
+        for (const LineItem& line : container.lines) {
+            if (!Count(line.outline.nodes.size())) {
                 return false;
             }
-            out_.outlines.push_back(outline);
+            out_.outlines.push_back(line.outline);
             if (depth > 0) {
                 out_.outlines.back().Transform(matrix);
             }
+            out_.outlineColours.push_back(Resolve(line.colour, depth, inherited));
         }
         for (const AreaItem& item : container.areas) {
             for (const CZM_CadOutline& outline : item.area.outlines) {
@@ -872,6 +890,7 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
     Placer placer(sink.blocks, sink.layers, drawing_, workLimit_);
     if (!placer.Place(sink.model, CZM_Matrix(), 0, {})) {
         drawing_.outlines.clear();
+        drawing_.outlineColours.clear();
         drawing_.areas.clear();
         drawing_.texts.clear();
         stoppedByLimit_ = placer.StoppedByWorkLimit();

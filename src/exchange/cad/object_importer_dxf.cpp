@@ -15,6 +15,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -238,10 +239,22 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     const double mirror = top + bottom;
     CZM_Matrix toMat;
     CZM_Matrix::Multiply(CZM_Matrix::Scaling(f, -f), CZM_Matrix::Translation(0.0, mirror), toMat);
-    // Touching ends are joined before any shape is made: lines drawn apart cut as one path.
-    std::vector<CZM_CadOutline> outlines = drawing.outlines;
-    if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
-        return FailAtWorkLimit(limit);
+    // Touching ends of lines of one colour are joined before any shape is made: lines drawn apart
+    // cut as one path. The colours keep the order in which they first appear.
+    std::vector<std::pair<std::uint32_t, std::vector<CZM_CadOutline>>> byColour;
+    std::map<std::uint32_t, std::size_t> colourIndex;
+    for (std::size_t i = 0; i < drawing.outlines.size(); ++i) {
+        const std::uint32_t colour
+            = i < drawing.outlineColours.size() ? drawing.outlineColours[i] : 0xFF000000u;
+        const auto [it, added] = colourIndex.emplace(colour, byColour.size());
+        if (added)
+            byColour.emplace_back(colour, std::vector<CZM_CadOutline> {});
+        byColour[it->second].second.push_back(drawing.outlines[i]);
+    }
+    for (auto& [colour, outlines] : byColour) {
+        if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
+            return FailAtWorkLimit(limit);
+    }
     auto root = std::make_unique<CZM_TalvoObjectGroupFolder>();
     std::size_t step = 0;
     const auto reached = [&] { return ++step % CZM_DxfReader::kStepsPerLimitCheck == 0 && limit.Reached(); };
@@ -252,17 +265,19 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
         if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat))
             root->AddChild(std::move(shape));
     }
-    for (const CZM_CadOutline& outline : outlines) {
-        if (reached())
-            return FailAtWorkLimit(limit);
-        if (outline.nodes.size() < 2)
-            continue;  // a lone point cuts nothing
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        shape->SetFillType(CZM_FillType::None);
-        shape->SetStrokeColor(0xff000000u);
-        AddPath(shape->GetPathList(), outline, toMat);
-        shape->RecomputePathBounds();
-        root->AddChild(std::move(shape));
+    for (const auto& [colour, outlines] : byColour) {
+        for (const CZM_CadOutline& outline : outlines) {
+            if (reached())
+                return FailAtWorkLimit(limit);
+            if (outline.nodes.size() < 2)
+                continue;  // a lone point cuts nothing
+            auto shape = std::make_unique<CZM_TalvoObjectShape>();
+            shape->SetFillType(CZM_FillType::None);
+            shape->SetStrokeColor(colour);
+            AddPath(shape->GetPathList(), outline, toMat);
+            shape->RecomputePathBounds();
+            root->AddChild(std::move(shape));
+        }
     }
     CZM_DxfTextLayout layout;
     for (const CZM_DxfText& text : drawing.texts) {

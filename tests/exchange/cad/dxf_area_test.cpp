@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace {
@@ -262,6 +263,34 @@ TEST_F(DxfAreaImport, DimensionsDrawTheirBlockAndLeadersTheirArrow)
         text = text || (words && words->GetTextPrefix(10) == "20");
     }
     EXPECT_TRUE(text);
+}
+
+TEST_F(DxfAreaImport, LinesTakeTheirColoursAndJoinOnlyLinesOfTheirColour)
+{
+    // Two lines meeting at (10, 0) on a red layer join; a third, green, meets them there too but
+    // stays apart. A block line drawn by block takes the blue of its reference; one in true
+    // colour keeps it.
+    const std::string tables = Group(0, "TABLE") + Group(2, "LAYER") + Group(0, "LAYER") + Group(2, "Red")
+        + Group(70, "0") + Group(62, "1") + Group(0, "ENDTAB");
+    const auto line = [](const std::string& attributes, double x1, double y1, double x2, double y2) {
+        return Group(0, "LINE") + attributes + Point(10, x1, y1) + Point(11, x2, y2);
+    };
+    const std::string blocks = Group(0, "BLOCK") + Group(2, "MARK") + Group(70, "0") + Point(10, 0, 0)
+        + line(Group(8, "0") + Group(62, "0"), 0, 20, 10, 20) + Group(0, "ENDBLK");
+    const std::string entities = line(Group(8, "Red"), 0, 0, 10, 0) + line(Group(8, "Red"), 10, 0, 10, 10)
+        + line(Group(8, "0") + Group(62, "3"), 10, 0, 20, 0)
+        + line(Group(8, "0") + Group(420, std::to_string(0x123456)), 0, 30, 10, 30) + Group(0, "INSERT")
+        + Group(8, "0") + Group(62, "5") + Group(2, "MARK") + Point(10, 0, 0);
+    const auto object = Import(Dxf(entities, 4, tables, blocks));
+    std::multiset<std::pair<std::uint32_t, std::size_t>> strokes;  // colour, nodes
+    for (const CZM_TalvoObjectShape* shape : Shapes(*object)) {
+        std::uint32_t colour = 0;
+        (void)shape->GetStrokeColor(colour);
+        strokes.emplace(colour, shape->GetPathList().Paths().front()->Nodes().size());
+    }
+    const std::multiset<std::pair<std::uint32_t, std::size_t>> expected {
+        {0xFF0000FFu, 3}, {0xFF00FF00u, 2}, {0xFFFF0000u, 2}, {0xFF563412u, 2}};
+    EXPECT_EQ(strokes, expected);
 }
 
 }  // namespace
