@@ -446,9 +446,19 @@ private:
             CZM_DxfColourSpec spec = ColourSpec(groups);
             spec.index = std::abs(spec.index);  // a layer switched off keeps its colour
             layers[groups.Text(2)] = std::move(spec);
-        } else if (type == "TEXT" || type == "ATTRIB" || (type == "ATTDEF" && current == &model)) {
-            // Definitions inside blocks show through the attributes of the references instead.
-            if (std::optional<CZM_DxfText> text = ReadDxfLineText(groups, styles)) {
+        } else if (type == "TEXT" || type == "ATTRIB" || type == "ATTDEF") {
+            // A definition outside blocks shows its tag. Inside a block it shows through the
+            // attributes of the references instead, but a constant one has none: it shows its
+            // value wherever the block is placed.
+            const bool constant = (groups.Integer(70, 0) & 2) != 0;
+            const CZM_DxfLineContent content = type != "ATTDEF" ? CZM_DxfLineContent::Value
+                : current == &model                             ? CZM_DxfLineContent::Tag
+                : constant                                      ? CZM_DxfLineContent::Value
+                                                                : CZM_DxfLineContent::None;
+            std::optional<CZM_DxfText> text = content == CZM_DxfLineContent::None
+                ? std::nullopt
+                : ReadDxfLineText(groups, styles, content);
+            if (text) {
                 current->texts.push_back({std::move(*text), ColourSpec(groups)});
             }
         } else if (type == "MTEXT") {

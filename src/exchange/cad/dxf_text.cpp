@@ -396,7 +396,8 @@ std::vector<std::vector<CZM_DxfTextRun>> ParseDxfMText(std::string_view content,
     return MTextParser(characters, base).Parse();
 }
 
-std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles)
+std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles,
+                                           CZM_DxfLineContent content)
 {
     const bool attribute = groups.Type() != "TEXT";
     if (attribute && (groups.Integer(70, 0) & 1) != 0) {
@@ -415,7 +416,7 @@ std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZ
         run.widthFactor = std::max(run.widthFactor, 0.01);
         run.oblique = 0.0;
     }
-    run.characters = DecodeDxfText(groups.Text(groups.Type() == "ATTDEF" ? 2 : 1));
+    run.characters = DecodeDxfText(groups.Text(content == CZM_DxfLineContent::Tag ? 2 : 1));
     if (run.characters.empty()) {
         return std::nullopt;
     }

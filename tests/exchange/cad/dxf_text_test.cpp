@@ -253,16 +253,18 @@ TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
 
 TEST_F(DxfTextImport, AttributesShowTheirValuesInTheirBlocksColours)
 {
-    // A block with an attribute definition (not shown where the block is placed) and a text drawn
-    // by block; the reference is red and carries one visible attribute and one hidden one. A text
+    // A block with an attribute definition (not shown where the block is placed), a constant one
+    // (shown with its value, as the references carry no attribute for it) and a text drawn by
+    // block; the reference is red and carries one visible attribute and one hidden one. A text
     // on a green layer takes the layer's colour.
     const std::string tables
         = Table("LAYER", Group(0, "LAYER") + Group(2, "Green") + Group(70, "0") + Group(62, "3"));
     const std::string blocks = Group(0, "BLOCK") + Group(8, "0") + Group(2, "PLATE") + Group(70, "2")
         + Group(10, "0") + Group(20, "0") + Group(0, "ATTDEF") + Group(10, "0") + Group(20, "0")
         + Group(40, "2") + Group(1, "") + Group(3, "Name?") + Group(2, "NAME") + Group(70, "0")
-        + Group(0, "TEXT") + Group(62, "0") + Group(10, "0") + Group(20, "5") + Group(40, "2")
-        + Group(1, "BYBLOCK") + Group(0, "ENDBLK");
+        + Group(0, "ATTDEF") + Group(10, "0") + Group(20, "-3") + Group(40, "2") + Group(1, "FIXED")
+        + Group(3, "") + Group(2, "KIND") + Group(70, "2") + Group(0, "TEXT") + Group(62, "0")
+        + Group(10, "0") + Group(20, "5") + Group(40, "2") + Group(1, "BYBLOCK") + Group(0, "ENDBLK");
     const std::string entities = Group(0, "INSERT") + Group(62, "1") + Group(2, "PLATE") + Group(10, "0")
         + Group(20, "0") + Group(66, "1") + Group(0, "ATTRIB") + Group(10, "0") + Group(20, "0")
         + Group(40, "2") + Group(1, "SHOWN") + Group(2, "NAME") + Group(70, "0") + Group(0, "ATTRIB")
@@ -275,7 +277,7 @@ TEST_F(DxfTextImport, AttributesShowTheirValuesInTheirBlocksColours)
     for (const CZM_TalvoObjectGroupText* text : Texts(*object))
         shown[text->GetTextPrefix(20)] = FillOf(*text);
     const std::map<std::string, std::uint32_t> expected {
-        {"BYBLOCK", 0xFF0000FFu}, {"SHOWN", 0xFF000000u}, {"LOOSE", 0xFF00FF00u}};
+        {"BYBLOCK", 0xFF0000FFu}, {"SHOWN", 0xFF000000u}, {"FIXED", 0xFF000000u}, {"LOOSE", 0xFF00FF00u}};
     EXPECT_EQ(shown, expected);
 }
 
