@@ -69,6 +69,7 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
     } else {
         shape->SetFillType(CZM_FillType::None);
         shape->SetStrokeColor(area.colour);
+        shape->SetStrokeCap(CZM_LineCap::Round);  // the pattern's dots are lines of no length
         shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
     }
     shape->GetPathList().RecomputeBounds();

@@ -203,6 +203,21 @@ TEST_F(DxfAreaImport, PatternHatchesArePrintedLinesInsideTheirBoundary)
         const double whole = 3 * 10.0 + 2 * 6.0;
         EXPECT_NEAR(length, dashed ? whole / 2.0 : whole, dashed ? 1.0 : 1e-6);
     }
+    // A dash of no length is a dot, a line of no length that the printed lines' round cap shows:
+    // one at x = 1, 3, 5, 7 and 9 on each of the five lines.
+    const auto dotted = Import(
+        Dxf(Frame() + Hatch({square}, false, lines(Group(49, "-1") + Group(49, "0") + Group(49, "-1"), 3))));
+    const CZM_TalvoObjectShape* dots = Shapes(*dotted).front();  // areas lie under the frame line
+    ASSERT_EQ(dots->GetPathList().GetPathCount(), 25u);
+    for (const CZM_TalvoPath* path : dots->GetPathList().Paths()) {
+        const std::vector<CZM_PointD> nodes = Nodes(*path);
+        ASSERT_EQ(nodes.size(), 2u);
+        EXPECT_EQ(nodes[0].x, nodes[1].x);
+        EXPECT_NEAR(std::fmod(nodes[0].x, 2.0), 1.0, 1e-9);
+    }
+    CZM_LineCap cap = CZM_LineCap::Butt;
+    (void)dots->GetStrokeCap(cap);
+    EXPECT_EQ(cap, CZM_LineCap::Round);
     // Lines a millionth apart would be millions of dashes: the hatch is filled instead.
     const auto fine = Import(Dxf(Frame() + Hatch({square, island}, false, lines("", 0, "0.000001"))));
     const auto filled = Filled(*fine);
