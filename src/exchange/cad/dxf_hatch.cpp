@@ -4,6 +4,7 @@
 #include "exchange/cad/dxf_fit_spline.h"
 #include "exchange/cad/dxf_nurbs.h"
 #include "exchange/cad/object_importer_dxf.h"
+#include "foundation/progress/work_limit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,10 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;
 constexpr int kChordsPerCubic = 16;  // for cutting pattern lines at curved edges
-constexpr std::size_t kMaxLoopsForNesting = 4096;  // beyond, every loop bounds by odd parity
+// Loops times their nodes past which the nesting of loops is not worked out: every loop then
+// bounds the area by odd parity.
+constexpr double kMaxNestingWork = 2e7;
+constexpr int kLinesPerLimitCheck = 256;
 
 /// Reads the groups in order, as a hatch's boundary and pattern are laid out.
 class GroupCursor {
@@ -116,11 +120,15 @@ void ReadSplineEdge(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loo
     const auto degree = static_cast<unsigned>(std::clamp<long long>(cursor.Integer(94, 3), 0, 64));
     (void)cursor.Integer(73, 0);
     (void)cursor.Integer(74, 0);
+    // Writers put the control point count before the knots or after them.
     const std::size_t knotCount = Count(cursor.Integer(95, 0), groups);
-    const std::size_t controlCount = Count(cursor.Integer(96, 0), groups);
+    std::size_t controlCount = Count(cursor.Integer(96, 0), groups);
     std::vector<double> knots;
     while (knots.size() < knotCount && cursor.Code() == 40) {
         knots.push_back(cursor.Number(40));
+    }
+    if (cursor.Code() == 96) {
+        controlCount = Count(cursor.Integer(96, 0), groups);
     }
     std::vector<CZM_PointD> controls;
     std::vector<double> weights;
@@ -267,12 +275,15 @@ std::vector<std::size_t> BoundingLoops(const std::vector<std::vector<CZM_PointD>
     }
     const std::size_t deepest = style == 1 ? 1 : 0;
     std::vector<Box> boxes;
+    double nodes = 0.0;
     for (const auto& polygon : polygons) {
         boxes.push_back(BoxOf(polygon));
+        nodes += static_cast<double>(polygon.size());
     }
+    const bool nest = static_cast<double>(polygons.size()) * nodes <= kMaxNestingWork;
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         std::size_t depth = 0;
-        if (polygons.size() <= kMaxLoopsForNesting) {
+        if (nest) {
             const CZM_PointD probe = polygons[i].front();
             for (std::size_t j = 0; j < polygons.size(); ++j) {
                 const Box& b = boxes[j];
@@ -296,16 +307,18 @@ struct PatternLine {
     std::vector<double> dashes;
 };
 
-/// The dashes of one pattern line family inside the polygons (odd parity); false when they would
-/// be more than the pieces left.
-bool CutPattern(const PatternLine& line, const std::vector<std::vector<CZM_PointD>>& polygons,
-                std::vector<CZM_CadOutline>& out)
+enum class PatternResult { Drawn, TooFine, Stopped };
+
+/// The dashes of one pattern line family inside the polygons (odd parity), unless they would be
+/// too many or the work limit is reached on the way.
+PatternResult CutPattern(const PatternLine& line, const std::vector<std::vector<CZM_PointD>>& polygons,
+                         std::size_t edges, const CZM_WorkLimit* limit, std::vector<CZM_CadOutline>& out)
 {
     const CZM_PointD d {std::cos(line.angle), std::sin(line.angle)};
     const CZM_PointD n {-d.y, d.x};
     const double spacing = line.offset.x * n.x + line.offset.y * n.y;
     if (!(std::abs(spacing) > 1e-9)) {
-        return true;
+        return PatternResult::Drawn;
     }
     double low = std::numeric_limits<double>::infinity(), high = -low;
     for (const auto& polygon : polygons) {
@@ -317,15 +330,20 @@ bool CutPattern(const PatternLine& line, const std::vector<std::vector<CZM_Point
     const double baseS = line.base.x * n.x + line.base.y * n.y;
     const double k0 = std::ceil(std::min((low - baseS) / spacing, (high - baseS) / spacing));
     const double k1 = std::floor(std::max((low - baseS) / spacing, (high - baseS) / spacing));
-    if (!(k1 - k0 < static_cast<double>(kMaxHatchPatternPieces))) {
-        return false;
+    if (!(k1 - k0 < static_cast<double>(kMaxHatchPatternPieces))
+        || !((k1 - k0 + 1.0) * static_cast<double>(edges) < kMaxHatchPatternCrossings)) {
+        return PatternResult::TooFine;
     }
     double period = 0.0;
     for (const double dash : line.dashes) {
         period += std::abs(dash);
     }
     std::vector<double> crossings;
+    int lines = 0;
     for (double k = k0; k <= k1; k += 1.0) {
+        if (++lines % kLinesPerLimitCheck == 0 && limit != nullptr && limit->Reached()) {
+            return PatternResult::Stopped;
+        }
         const CZM_PointD origin {line.base.x + k * line.offset.x, line.base.y + k * line.offset.y};
         const double s = origin.x * n.x + origin.y * n.y;
         crossings.clear();
@@ -356,7 +374,7 @@ bool CutPattern(const PatternLine& line, const std::vector<std::vector<CZM_Point
             } else {
                 // Dashes repeat along the line from its origin: positive drawn, negative left out.
                 if ((to - from) / period > static_cast<double>(kMaxHatchPatternPieces)) {
-                    return false;
+                    return PatternResult::TooFine;
                 }
                 double t = std::floor(from / period) * period;
                 while (t < to) {
@@ -364,23 +382,32 @@ bool CutPattern(const PatternLine& line, const std::vector<std::vector<CZM_Point
                         const double length = std::abs(dash);
                         if (dash > 0.0) {
                             piece(std::max(t, from), std::min(t + length, to));
+                        } else if (dash == 0.0 && t >= from && t <= to) {
+                            // A dot: a line of no length, which the round cap of the printed
+                            // lines shows as a dot.
+                            CZM_CadOutline dot;
+                            dot.MoveTo({origin.x + d.x * t, origin.y + d.y * t});
+                            dot.LineTo(dot.nodes.back().point);
+                            out.push_back(std::move(dot));
                         }
                         t += length;
                     }
                 }
             }
             if (out.size() > kMaxHatchPatternPieces) {
-                return false;
+                return PatternResult::TooFine;
             }
         }
     }
-    return true;
+    return PatternResult::Drawn;
 }
 
 }  // namespace
 
-std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups)
+std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups, const CZM_WorkLimit* limit,
+                                         bool& stopped)
 {
+    stopped = false;
     CZM_DxfHatch hatch;
     hatch.solid = groups.Integer(70, 0) != 0;
     const std::size_t size = groups.Size();
@@ -440,8 +467,17 @@ std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups)
             }
             lines.push_back(std::move(line));
         }
+        std::size_t edges = 0;
+        for (const auto& polygon : polygons) {
+            edges += polygon.size();
+        }
         for (const PatternLine& line : lines) {
-            if (!CutPattern(line, polygons, hatch.patternLines)) {
+            const PatternResult result = CutPattern(line, polygons, edges, limit, hatch.patternLines);
+            if (result == PatternResult::Stopped) {
+                stopped = true;
+                return std::nullopt;
+            }
+            if (result == PatternResult::TooFine) {
                 hatch.patternLines.clear();
                 hatch.solid = true;  // too fine to draw line by line: it prints as a fill
                 break;

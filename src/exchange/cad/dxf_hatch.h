@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class CZM_WorkLimit;
+
 struct CZM_DxfHatch {
     std::vector<CZM_CadOutline> loops;  // closed, the area by odd parity
     bool solid = true;
@@ -20,8 +22,12 @@ struct CZM_DxfHatch {
     std::vector<CZM_CadOutline> patternLines;  // straight dashes of a pattern hatch
 };
 
-/// Most pattern line pieces one hatch may make; a pattern finer than that is filled instead.
+/// Most pattern line pieces one hatch may make, and most pattern lines times boundary edges it may
+/// cross; a pattern finer than that is filled instead.
 inline constexpr std::size_t kMaxHatchPatternPieces = 200'000;
+inline constexpr double kMaxHatchPatternCrossings = 2e7;
 
-/// The hatch of the groups; nullopt when it has no boundary of any area.
-std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups);
+/// The hatch of the groups; nullopt when it has no boundary of any area, or when the work limit
+/// (looked at between pattern lines) was reached: `stopped` then says so.
+std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups, const CZM_WorkLimit* limit,
+                                         bool& stopped);

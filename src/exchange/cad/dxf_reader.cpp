@@ -151,9 +151,15 @@ struct TextItem {
     CZM_DxfColourSpec colour;
 };
 
+/// A line or curve, and what its entity says about its colour.
+struct LineItem {
+    CZM_CadOutline outline;
+    CZM_DxfColourSpec colour;
+};
+
 struct Container {
     CZM_PointD base;
-    std::vector<CZM_CadOutline> outlines;
+    std::vector<LineItem> lines;
     std::vector<AreaItem> areas;
     std::vector<TextItem> texts;
     std::vector<Insert> inserts;
@@ -199,6 +205,7 @@ public:
 
     Sink(CZM_DxfDrawing& d, const CZM_WorkLimit* limit)
         : drawing(d)
+        , limit_(limit)
         , watch_(limit)
     { }
 
@@ -229,7 +236,14 @@ public:
             section_ = Trim(value);
             awaitingSection_ = false;
         } else if (groups_) {
-            groups_->Add(static_cast<int>(code), Trim(value));
+            // Text keeps its spaces: MTEXT is cut into pieces anywhere, a space at either end
+            // of a piece included.
+            const bool text = code == 1 || code == 3;
+            std::string_view kept = value;
+            if (text && kept.ends_with('\r')) {
+                kept.remove_suffix(1);
+            }
+            groups_->Add(static_cast<int>(code), text ? kept : Trim(value));
         }
     }
 
@@ -272,7 +286,7 @@ public:
         CZM_CadOutline outline;
         outline.MoveTo({d.x1, d.y1});
         outline.LineTo({d.x2, d.y2});
-        Keep(std::move(outline));
+        Keep(std::move(outline), EntityColour());
     }
 
     void addArc(const DL_ArcData& d) override
@@ -282,7 +296,7 @@ public:
         if (CZM_TalvoObjectImporterDxf::AddArc(outline, {d.cx, d.cy}, d.radius, d.angle1 * kPi / 180.0,
                                                d.angle2 * kPi / 180.0, true)) {
             outline.Transform(PlaneMatrix(getExtrusion()));
-            Keep(std::move(outline));
+            Keep(std::move(outline), EntityColour());
         }
     }
 
@@ -296,7 +310,7 @@ public:
         AppendEllipticalArc(outline, {d.cx, d.cy}, d.radius, d.radius, 0.0, 0.0, 2.0 * kPi, kQuarter);
         outline.closed = true;
         outline.Transform(PlaneMatrix(getExtrusion()));
-        Keep(std::move(outline));
+        Keep(std::move(outline), EntityColour());
     }
 
     void addEllipse(const DL_EllipseData& d) override
@@ -320,13 +334,14 @@ public:
         AppendEllipticalArc(outline, {d.cx, d.cy}, rx, rx * d.ratio * (below ? -1.0 : 1.0),
                             std::atan2(d.my, d.mx), d.angle1, sweep, kQuarter);
         outline.closed = std::abs(sweep - 2.0 * kPi) < 1e-9;
-        Keep(std::move(outline));
+        Keep(std::move(outline), EntityColour());
     }
 
     void addPolyline(const DL_PolylineData& d) override
     {
         Flush();
         pending_ = Pending::Polyline;
+        pendingColour_ = EntityColour();
         polyFlags_ = d.flags;
         vertices_.clear();
         // 3-D polylines lie in world coordinates; meshes draw nothing here.
@@ -346,6 +361,7 @@ public:
     {
         Flush();
         pending_ = Pending::Spline;
+        pendingColour_ = EntityColour();
         degree_ = d.degree;
         splineFlags_ = d.flags;
         controls_.clear();
@@ -393,12 +409,7 @@ public:
         insert.rows = std::max(d.rows, 1);
         insert.spacing = {d.colSp, d.rowSp};
         insert.plane = PlaneMatrix(getExtrusion());
-        const DL_Attributes attributes = getAttributes();
-        insert.colour.index = attributes.getColor();
-        if (attributes.getColor24() >= 0) {
-            insert.colour.rgb = static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
-        }
-        insert.colour.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
+        insert.colour = EntityColour();
         if (Finite(insert.scale) && Finite(insert.at) && Finite(insert.spacing)
             && std::isfinite(insert.angle)) {
             current->inserts.push_back(std::move(insert));
@@ -435,9 +446,19 @@ private:
             CZM_DxfColourSpec spec = ColourSpec(groups);
             spec.index = std::abs(spec.index);  // a layer switched off keeps its colour
             layers[groups.Text(2)] = std::move(spec);
-        } else if (type == "TEXT" || type == "ATTRIB" || (type == "ATTDEF" && current == &model)) {
-            // Definitions inside blocks show through the attributes of the references instead.
-            if (std::optional<CZM_DxfText> text = ReadDxfLineText(groups, styles)) {
+        } else if (type == "TEXT" || type == "ATTRIB" || type == "ATTDEF") {
+            // A definition outside blocks shows its tag. Inside a block it shows through the
+            // attributes of the references instead, but a constant one has none: it shows its
+            // value wherever the block is placed.
+            const bool constant = (groups.Integer(70, 0) & 2) != 0;
+            const CZM_DxfLineContent content = type != "ATTDEF" ? CZM_DxfLineContent::Value
+                : current == &model                             ? CZM_DxfLineContent::Tag
+                : constant                                      ? CZM_DxfLineContent::Value
+                                                                : CZM_DxfLineContent::None;
+            std::optional<CZM_DxfText> text = content == CZM_DxfLineContent::None
+                ? std::nullopt
+                : ReadDxfLineText(groups, styles, content);
+            if (text) {
                 current->texts.push_back({std::move(*text), ColourSpec(groups)});
             }
         } else if (type == "MTEXT") {
@@ -454,11 +475,11 @@ private:
             }
         } else if (type == "3DFACE") {
             for (CZM_CadOutline& edge : ReadDxfFaceEdges(groups)) {
-                Keep(std::move(edge));
+                Keep(std::move(edge), ColourSpec(groups));
             }
         } else if (type == "LEADER") {
             if (std::optional<CZM_DxfLeader> leader = ReadDxfLeader(groups, arrowSize_ * dimensionScale_)) {
-                Keep(std::move(leader->path));
+                Keep(std::move(leader->path), ColourSpec(groups));
                 if (leader->arrow) {
                     KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*leader->arrow)}, ColourSpec(groups));
                 }
@@ -468,7 +489,11 @@ private:
 
     void KeepHatch(const CZM_DxfGroups& groups)
     {
-        std::optional<CZM_DxfHatch> hatch = ReadDxfHatch(groups);
+        bool stopped = false;
+        std::optional<CZM_DxfHatch> hatch = ReadDxfHatch(groups, limit_, stopped);
+        if (stopped) {
+            throw WorkLimitReached {};
+        }
         if (!hatch) {
             return;
         }
@@ -524,7 +549,20 @@ private:
         return !outlines.empty();
     }
 
-    void Keep(CZM_CadOutline outline)
+    /// What the entity the library hands over says about its colour.
+    CZM_DxfColourSpec EntityColour()
+    {
+        const DL_Attributes attributes = getAttributes();
+        CZM_DxfColourSpec spec;
+        spec.index = attributes.getColor();
+        if (attributes.getColor24() >= 0) {
+            spec.rgb = static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
+        }
+        spec.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
+        return spec;
+    }
+
+    void Keep(CZM_CadOutline outline, CZM_DxfColourSpec colour)
     {
         for (const CZM_CadNode& node : outline.nodes) {
             if (!Finite(node.point)) {
@@ -532,7 +570,7 @@ private:
             }
         }
         if (outline.nodes.size() >= 2) {
-            current->outlines.push_back(std::move(outline));
+            current->lines.push_back({std::move(outline), std::move(colour)});
         }
     }
 
@@ -548,7 +586,7 @@ private:
         }
         CZM_TalvoObjectImporterDxf::EndPolyline(outline, vertices_, (polyFlags_ & 1) != 0);
         outline.Transform(plane_);
-        Keep(std::move(outline));
+        Keep(std::move(outline), std::move(pendingColour_));
     }
 
     void FlushSpline()
@@ -566,7 +604,7 @@ private:
                 outline.CurveTo(segment.control1, segment.control2, segment.end);
             }
             outline.closed = (splineFlags_ & 1) != 0;
-            Keep(std::move(outline));
+            Keep(std::move(outline), std::move(pendingColour_));
             return;
         }
         CZM_CadOutline outline;
@@ -575,9 +613,10 @@ private:
             outline.Empty() ? outline.MoveTo(point) : outline.LineTo(point);
         }
         outline.closed = (splineFlags_ & 1) != 0;
-        Keep(std::move(outline));
+        Keep(std::move(outline), std::move(pendingColour_));
     }
 
+    const CZM_WorkLimit* limit_;
     LimitWatch watch_;
     std::string section_;
     bool awaitingSection_ = false;
@@ -585,6 +624,7 @@ private:
     double arrowSize_ = 0.18;  // the drawing's dimension arrow size and scale
     double dimensionScale_ = 1.0;
     Pending pending_ = Pending::None;
+    CZM_DxfColourSpec pendingColour_;  // of the polyline or spline still arriving
     int polyFlags_ = 0;
     CZM_Matrix plane_;
     std::vector<CZM_DxfVertex> vertices_;
@@ -619,17 +659,20 @@ public:
 
     /// True when the last Place stopped at the work limit.
     bool StoppedByWorkLimit() const { return stoppedByLimit_; }
+    /// True when the last Place stopped at the most characters a drawing may hold.
+    bool TooMuchText() const { return tooMuchText_; }
 
     bool Place(const Container& container, const CZM_Matrix& matrix, int depth, const Inherited& inherited)
     {
-        for (const CZM_CadOutline& outline : container.outlines) {
-            if (!Count(outline.nodes.size())) {
+        for (const LineItem& line : container.lines) {
+            if (!Count(line.outline.nodes.size())) {
                 return false;
             }
-            out_.outlines.push_back(outline);
+            out_.outlines.push_back(line.outline);
             if (depth > 0) {
                 out_.outlines.back().Transform(matrix);
             }
+            out_.outlineColours.push_back(Resolve(line.colour, depth, inherited));
         }
         for (const AreaItem& item : container.areas) {
             for (const CZM_CadOutline& outline : item.area.outlines) {
@@ -644,7 +687,13 @@ public:
             }
         }
         for (const TextItem& item : container.texts) {
-            if (!Count(item.text.paragraphs.size() + 1)) {
+            for (const auto& paragraph : item.text.paragraphs) {
+                for (const CZM_DxfTextRun& run : paragraph) {
+                    characters_ += run.characters.size();
+                }
+            }
+            if (characters_ > CZM_DxfReader::kMaxCharacters) {
+                tooMuchText_ = true;
                 return false;
             }
             CZM_DxfText& text = out_.texts.emplace_back(item.text);
@@ -718,8 +767,10 @@ private:
     CZM_DxfDrawing& out_;
     std::size_t nodes_ = 0;
     std::size_t cells_ = 0;
+    std::size_t characters_ = 0;
     LimitWatch watch_;
     bool stoppedByLimit_ = false;
+    bool tooMuchText_ = false;
 };
 
 }  // namespace
@@ -849,12 +900,14 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
     Placer placer(sink.blocks, sink.layers, drawing_, workLimit_);
     if (!placer.Place(sink.model, CZM_Matrix(), 0, {})) {
         drawing_.outlines.clear();
+        drawing_.outlineColours.clear();
         drawing_.areas.clear();
         drawing_.texts.clear();
         stoppedByLimit_ = placer.StoppedByWorkLimit();
         if (stoppedByLimit_)
             return false;
-        error_ = "The DXF drawing places its blocks beyond any real drawing.";
+        error_ = placer.TooMuchText() ? "The DXF drawing holds more text than any real drawing."
+                                      : "The DXF drawing places its blocks beyond any real drawing.";
         return false;
     }
     return true;

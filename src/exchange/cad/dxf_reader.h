@@ -5,9 +5,9 @@
 // Text (TEXT, MTEXT, and the attributes of block references) comes as runs of characters in the
 // frame it stands in; hatches, SOLID and TRACE entities and the arrows of leaders as filled
 // areas, pattern hatches as their printed lines; a dimension draws the block of lines, arrows and
-// text it names; 3DFACE entities and leaders draw their edges. Areas and text take the colour
-// their entity gives, its layer's or that of the block reference placing it. Construction lines
-// and rays draw nothing.
+// text it names; 3DFACE entities and leaders draw their edges. Everything takes the colour its
+// entity gives, its layer's or that of the block reference placing it. Construction lines and
+// rays draw nothing.
 //
 // The parsing itself is the DXF library's; a binary drawing reaches it as the text it stands for.
 // Before it sees the text the reader checks that it is a complete DXF whose counts fit its size,
@@ -39,6 +39,7 @@ struct CZM_DxfDrawing {
     int unitCode = 4;  // millimetres when the header names none
     bool hasUnitCode = false;
     std::vector<CZM_CadOutline> outlines;  // lines cut as drawn
+    std::vector<std::uint32_t> outlineColours;  // packed, one per outline (black where missing)
     std::vector<CZM_DxfArea> areas;
     std::vector<CZM_DxfText> texts;
 };
@@ -46,7 +47,7 @@ struct CZM_DxfDrawing {
 class CZM_DxfReader {
 public:
     /// False with a message when the file is missing, not a complete DXF, damaged, or
-    /// places its blocks beyond any real drawing; false with no message when the work limit
+    /// places its blocks or text beyond any real drawing; false with no message when the work limit
     /// stopped it.
     [[nodiscard]] bool ReadFile(const std::filesystem::path& path);
 
@@ -66,6 +67,8 @@ public:
 
     /// Most nodes that placed blocks may produce; a file asking for more is refused.
     static constexpr std::size_t kMaxNodes = 20'000'000;
+    /// Most characters of text the drawing may hold, placed blocks included; each becomes a glyph.
+    static constexpr std::size_t kMaxCharacters = 500'000;
     /// Deepest nesting of blocks placed inside blocks.
     static constexpr int kMaxBlockDepth = 16;
     /// Groups read, or blocks placed, between two looks at the work limit.

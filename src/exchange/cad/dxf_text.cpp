@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kDefaultHeight = 2.5;  // drawing units, when neither the text nor its style gives one
+constexpr double kMaxHeight = 1e6;  // drawing units: beyond, no mat could hold one letter
 
 /// The hexadecimal number of `count` digits at `at`, or nullopt.
 std::optional<char32_t> Hex(std::u32string_view text, std::size_t at, std::size_t count)
@@ -187,10 +188,11 @@ private:
         const bool relative = !argument.empty() && (argument.back() == U'x' || argument.back() == U'X');
         const std::optional<double> value
             = Number(relative ? argument.substr(0, argument.size() - 1) : argument);
-        if (!value || !(*value > 0.0)) {
+        const double scaled = value ? (relative ? *value * current : *value) : 0.0;
+        if (!(scaled > 0.0) || !(scaled < kMaxHeight)) {
             return std::nullopt;
         }
-        return relative ? *value * current : *value;
+        return scaled;
     }
 
     void Font(std::u32string_view argument)
@@ -394,7 +396,8 @@ std::vector<std::vector<CZM_DxfTextRun>> ParseDxfMText(std::string_view content,
     return MTextParser(characters, base).Parse();
 }
 
-std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles)
+std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles,
+                                           CZM_DxfLineContent content)
 {
     const bool attribute = groups.Type() != "TEXT";
     if (attribute && (groups.Integer(70, 0) & 1) != 0) {
@@ -403,6 +406,9 @@ std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZ
     const CZM_DxfTextStyle& style = StyleOf(groups, styles);
     double height = groups.Number(40, style.height);
     height = height > 0.0 ? height : style.height > 0.0 ? style.height : kDefaultHeight;
+    if (!(height < kMaxHeight)) {
+        return std::nullopt;
+    }
     CZM_DxfTextRun run = BaseRun(style, height);
     run.widthFactor = groups.Number(41, run.widthFactor);
     run.oblique = groups.Number(51, run.oblique);
@@ -410,7 +416,7 @@ std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZ
         run.widthFactor = std::max(run.widthFactor, 0.01);
         run.oblique = 0.0;
     }
-    run.characters = DecodeDxfText(groups.Text(groups.Type() == "ATTDEF" ? 2 : 1));
+    run.characters = DecodeDxfText(groups.Text(content == CZM_DxfLineContent::Tag ? 2 : 1));
     if (run.characters.empty()) {
         return std::nullopt;
     }
@@ -458,6 +464,9 @@ std::optional<CZM_DxfText> ReadDxfMText(const CZM_DxfGroups& groups, const CZM_D
     const CZM_DxfTextStyle& style = StyleOf(groups, styles);
     double height = groups.Number(40, style.height);
     height = height > 0.0 ? height : style.height > 0.0 ? style.height : kDefaultHeight;
+    if (!(height < kMaxHeight)) {
+        return std::nullopt;
+    }
     // The content comes in pieces of at most 250 characters: the 3 groups, then the 1 group.
     std::string content;
     for (const CZM_DxfGroup& group : groups.All()) {

@@ -68,9 +68,13 @@ struct CZM_DxfText {
     std::uint32_t colour = 0xFF000000u;  // packed, set when the text is placed
 };
 
-/// The text of a TEXT, ATTRIB or ATTDEF entity (an ATTDEF shows its tag); nullopt when it draws
-/// nothing (invisible, empty, or of no height).
-std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles);
+/// What a one-line text shows: its value (group 1), or an attribute definition's tag (group 2).
+enum class CZM_DxfLineContent { None, Value, Tag };
+
+/// The text of a TEXT, ATTRIB or ATTDEF entity; nullopt when it draws nothing (an invisible
+/// attribute, no characters, or a height past any mat).
+std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles,
+                                           CZM_DxfLineContent content = CZM_DxfLineContent::Value);
 /// The text of an MTEXT entity; nullopt when it draws nothing.
 std::optional<CZM_DxfText> ReadDxfMText(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles);
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -22,6 +23,14 @@ namespace {
 constexpr double kTurn = 2.0 * std::numbers::pi;
 constexpr double kArcPiece = std::numbers::pi / 16.0;  // pieces of ARC entities
 constexpr double kBulgePiece = std::numbers::pi / 2.0;  // pieces of bulge arcs
+// Internal units past which a box lies beyond any mat; the geometry engine's grid would overflow.
+constexpr double kMaxInternal = 1.2e6;
+
+bool WithinReach(const CZM_Bounds& box)
+{
+    return std::fabs(box.left) < kMaxInternal && std::fabs(box.right) < kMaxInternal
+        && std::fabs(box.top) < kMaxInternal && std::fabs(box.bottom) < kMaxInternal;
+}
 
 /// Appends the outline to the path list, mapped by the matrix from drawing to mat.
 void AddPath(CZM_TalvoPathList& paths, const CZM_CadOutline& outline, const CZM_Matrix& toMat)
@@ -60,9 +69,12 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
     } else {
         shape->SetFillType(CZM_FillType::None);
         shape->SetStrokeColor(area.colour);
+        shape->SetStrokeCap(CZM_LineCap::Round);  // the pattern's dots are lines of no length
         shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
     }
     shape->GetPathList().RecomputeBounds();
+    if (!WithinReach(shape->GetPathList().GetHullBounds()))
+        return nullptr;
     if (area.paint == CZM_DxfArea::Paint::Fill)
         shape->GetPathList().ClassifyContainment();
     shape->RecomputePathBounds();
@@ -228,10 +240,22 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     const double mirror = top + bottom;
     CZM_Matrix toMat;
     CZM_Matrix::Multiply(CZM_Matrix::Scaling(f, -f), CZM_Matrix::Translation(0.0, mirror), toMat);
-    // Touching ends are joined before any shape is made: lines drawn apart cut as one path.
-    std::vector<CZM_CadOutline> outlines = drawing.outlines;
-    if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
-        return FailAtWorkLimit(limit);
+    // Touching ends of lines of one colour are joined before any shape is made: lines drawn apart
+    // cut as one path. The colours keep the order in which they first appear.
+    std::vector<std::pair<std::uint32_t, std::vector<CZM_CadOutline>>> byColour;
+    std::map<std::uint32_t, std::size_t> colourIndex;
+    for (std::size_t i = 0; i < drawing.outlines.size(); ++i) {
+        const std::uint32_t colour
+            = i < drawing.outlineColours.size() ? drawing.outlineColours[i] : 0xFF000000u;
+        const auto [it, added] = colourIndex.emplace(colour, byColour.size());
+        if (added)
+            byColour.emplace_back(colour, std::vector<CZM_CadOutline> {});
+        byColour[it->second].second.push_back(drawing.outlines[i]);
+    }
+    for (auto& [colour, outlines] : byColour) {
+        if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
+            return FailAtWorkLimit(limit);
+    }
     auto root = std::make_unique<CZM_TalvoObjectGroupFolder>();
     std::size_t step = 0;
     const auto reached = [&] { return ++step % CZM_DxfReader::kStepsPerLimitCheck == 0 && limit.Reached(); };
@@ -242,24 +266,28 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
         if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat))
             root->AddChild(std::move(shape));
     }
-    for (const CZM_CadOutline& outline : outlines) {
-        if (reached())
-            return FailAtWorkLimit(limit);
-        if (outline.nodes.size() < 2)
-            continue;  // a lone point cuts nothing
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
-        shape->SetFillType(CZM_FillType::None);
-        shape->SetStrokeColor(0xff000000u);
-        AddPath(shape->GetPathList(), outline, toMat);
-        shape->RecomputePathBounds();
-        root->AddChild(std::move(shape));
+    for (const auto& [colour, outlines] : byColour) {
+        for (const CZM_CadOutline& outline : outlines) {
+            if (reached())
+                return FailAtWorkLimit(limit);
+            if (outline.nodes.size() < 2)
+                continue;  // a lone point cuts nothing
+            auto shape = std::make_unique<CZM_TalvoObjectShape>();
+            shape->SetFillType(CZM_FillType::None);
+            shape->SetStrokeColor(colour);
+            AddPath(shape->GetPathList(), outline, toMat);
+            shape->RecomputePathBounds();
+            root->AddChild(std::move(shape));
+        }
     }
     CZM_DxfTextLayout layout;
     for (const CZM_DxfText& text : drawing.texts) {
         if (reached())
             return FailAtWorkLimit(limit);
-        for (std::unique_ptr<CZM_TalvoObjectGroupText>& object : layout.Build(text, toMat))
-            root->AddChild(std::move(object));
+        for (std::unique_ptr<CZM_TalvoObjectGroupText>& object : layout.Build(text, toMat)) {
+            if (WithinReach(object->GetTightBox()))
+                root->AddChild(std::move(object));
+        }
     }
     root->UpdateBoundsFromChildren();
 

@@ -1,8 +1,10 @@
 // CZM_TalvoObjectImporterDxf: imports a text or binary DXF drawing as cuttable outlines: each
-// entity one shape (no fill, black stroke) in a layer folder named after the file, measured by the
-// drawing's $INSUNITS (millimetres when it names none), with touching open ends joined and the
-// drawing's upward y axis turned into the mat's downward one, mirrored within its own bounds. A
-// drawing of one shape comes back as that shape.
+// line or curve one shape (no fill, stroked in its colour), each filled area one shape filled in its
+// colour, a hatch pattern one shape of printed lines, and the words as text objects over them,
+// in a layer folder named after the file, measured by the drawing's $INSUNITS (millimetres when it
+// names none), with touching open ends of one colour joined and the drawing's upward y axis turned into the
+// mat's downward one, mirrored within its own bounds. A drawing of one shape comes back as that
+// shape.
 #pragma once
 
 #include "exchange/cad/cad_outline.h"

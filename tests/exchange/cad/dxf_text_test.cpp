@@ -3,12 +3,12 @@
 #include "exchange/cad/dxf_text.h"
 
 #include "cad_test_support.h"
+#include "dxf_import_fixture.h"
 #include "exchange/cad/object_importer_dxf.h"
 #include "objects/text/font.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/system_font_face.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace {
 using marlo::test::Dxf;
 using marlo::test::Group;
 
-constexpr double kMm = 96.0 / 25.4;  // internal units per drawing unit
+constexpr double kMm = marlo::test::DxfDrawingImport::kMm;
 
 std::string Number(double value)
 {
@@ -79,33 +79,13 @@ CZM_Bounds TextBox(const CZM_TalvoObject& object)
     return box;
 }
 
-std::uint32_t FillOf(const CZM_TalvoObject& object)
-{
-    std::uint32_t colour = 0;
-    (void)object.GetFillColor(colour);
-    return colour;
-}
-
 std::string FamilyOf(const CZM_TalvoObjectGroupText& text)
 {
     const CZM_SystemFontFace* face = text.GetGlyph(0)->GetFont().GetSystemFace();
     return face ? face->GetFamily() : std::string();
 }
 
-class DxfTextImport : public ::testing::Test {
-protected:
-    std::unique_ptr<CZM_TalvoObject> Import(const std::string& text)
-    {
-        const auto path = dir / "text.dxf";
-        EXPECT_TRUE(marlo::test::WriteFileBytes(path, text));
-        auto object = importer.Import(path, CZM_ImportFlags::None);
-        EXPECT_TRUE(object) << importer.GetLastError();
-        return object;
-    }
-
-    marlo::test::TempDir dir;
-    CZM_TalvoObjectImporterDxf importer;
-};
+using DxfTextImport = marlo::test::DxfDrawingImport;
 
 TEST(DxfText, ControlCodesBecomeTheirCharacters)
 {
@@ -238,9 +218,11 @@ TEST_F(DxfTextImport, StylesNameFontsThatMapToInstalledOnes)
 
 TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
 {
-    // Lines of at most 30 units (a few words at this height), the block's middle at (50, 20).
+    // Lines of at most 30 units (a few words at this height), the block's middle at (50, 20). The
+    // text comes in two pieces, the space between them at the end of the first.
     const std::string mtext = Group(0, "MTEXT") + Group(10, "50") + Group(20, "20") + Group(40, "3")
-        + Group(41, "30") + Group(71, "5") + Group(1, "WORDS THAT WRAP AT THE\\PNEXT {\\C1;RED}");
+        + Group(41, "30") + Group(71, "5") + Group(3, "WORDS THAT WRAP ")
+        + Group(1, "AT THE\\PNEXT {\\C1;RED}");
     const auto object = Import(Dxf(Frame() + mtext));
     std::vector<double> baselines;
     for (const CZM_TalvoObjectGroupText* text : Texts(*object)) {
@@ -256,6 +238,10 @@ TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
             EXPECT_EQ(FillOf(*text), 0xFF000000u);
     }
     EXPECT_EQ(baselines.size(), 3u);  // WORDS THAT, WRAP AT THE, NEXT RED
+    const auto texts = Texts(*object);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const CZM_TalvoObjectGroupText* text) {
+        return text->GetTextPrefix(20) == "WRAP_AT_THE";
+    }));
     const CZM_Bounds box = TextBox(*object);
     EXPECT_NEAR((box.left + box.right) / 2, 50.0, 2.0);
     EXPECT_NEAR((box.top + box.bottom) / 2, 20.0, 1.5);
@@ -267,16 +253,18 @@ TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
 
 TEST_F(DxfTextImport, AttributesShowTheirValuesInTheirBlocksColours)
 {
-    // A block with an attribute definition (not shown where the block is placed) and a text drawn
-    // by block; the reference is red and carries one visible attribute and one hidden one. A text
+    // A block with an attribute definition (not shown where the block is placed), a constant one
+    // (shown with its value, as the references carry no attribute for it) and a text drawn by
+    // block; the reference is red and carries one visible attribute and one hidden one. A text
     // on a green layer takes the layer's colour.
     const std::string tables
         = Table("LAYER", Group(0, "LAYER") + Group(2, "Green") + Group(70, "0") + Group(62, "3"));
     const std::string blocks = Group(0, "BLOCK") + Group(8, "0") + Group(2, "PLATE") + Group(70, "2")
         + Group(10, "0") + Group(20, "0") + Group(0, "ATTDEF") + Group(10, "0") + Group(20, "0")
         + Group(40, "2") + Group(1, "") + Group(3, "Name?") + Group(2, "NAME") + Group(70, "0")
-        + Group(0, "TEXT") + Group(62, "0") + Group(10, "0") + Group(20, "5") + Group(40, "2")
-        + Group(1, "BYBLOCK") + Group(0, "ENDBLK");
+        + Group(0, "ATTDEF") + Group(10, "0") + Group(20, "-3") + Group(40, "2") + Group(1, "FIXED")
+        + Group(3, "") + Group(2, "KIND") + Group(70, "2") + Group(0, "TEXT") + Group(62, "0")
+        + Group(10, "0") + Group(20, "5") + Group(40, "2") + Group(1, "BYBLOCK") + Group(0, "ENDBLK");
     const std::string entities = Group(0, "INSERT") + Group(62, "1") + Group(2, "PLATE") + Group(10, "0")
         + Group(20, "0") + Group(66, "1") + Group(0, "ATTRIB") + Group(10, "0") + Group(20, "0")
         + Group(40, "2") + Group(1, "SHOWN") + Group(2, "NAME") + Group(70, "0") + Group(0, "ATTRIB")
@@ -289,8 +277,22 @@ TEST_F(DxfTextImport, AttributesShowTheirValuesInTheirBlocksColours)
     for (const CZM_TalvoObjectGroupText* text : Texts(*object))
         shown[text->GetTextPrefix(20)] = FillOf(*text);
     const std::map<std::string, std::uint32_t> expected {
-        {"BYBLOCK", 0xFF0000FFu}, {"SHOWN", 0xFF000000u}, {"LOOSE", 0xFF00FF00u}};
+        {"BYBLOCK", 0xFF0000FFu}, {"SHOWN", 0xFF000000u}, {"FIXED", 0xFF000000u}, {"LOOSE", 0xFF00FF00u}};
     EXPECT_EQ(shown, expected);
+}
+
+TEST_F(DxfTextImport, TextBeyondAnyRealDrawingFailsWithAMessage)
+{
+    // One line of text placed by a block that a reference repeats in an array past the most
+    // characters a drawing may hold.
+    const std::string blocks = Group(0, "BLOCK") + Group(2, "WORDS") + Group(70, "0") + Group(10, "0")
+        + Group(20, "0") + Text("", std::string(1000, 'W')) + Group(0, "ENDBLK");
+    const std::string array = Group(0, "INSERT") + Group(2, "WORDS") + Group(10, "0") + Group(20, "0")
+        + Group(70, "10") + Group(71, "100") + Group(44, "100") + Group(45, "10");
+    const auto path = dir / "words.dxf";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(path, Dxf(array, 4, {}, blocks)));
+    EXPECT_EQ(importer.Import(path, CZM_ImportFlags::None), nullptr);
+    EXPECT_EQ(importer.GetLastError(), "The DXF drawing holds more text than any real drawing.");
 }
 
 }  // namespace
