@@ -28,8 +28,8 @@ void ApplyPictureTileFill(CZM_TalvoObject& shape, CZM_TalvoPatternFill fill, CZM
 std::unique_ptr<CZM_TalvoObjectShape> NewPolygonClip(std::span<const CZM_PointD> corners);
 
 /// Paints one cell of a tiling into a new w × h surface over `background` (0xAABBGGRR): `cell`
-/// is a group whose first child is the clip box of the cell, so that its bounds, fitted to the
-/// surface, are the cell's. False when the surface cannot be made.
+/// is a group whose first child is the clip box of the cell, so that its bounds, stretched over
+/// the whole surface, are the cell's. False when the surface cannot be made.
 [[nodiscard]] bool PaintCellPicture(CZM_TalvoObject& cell, int w, int h, std::uint32_t background,
                                     CZM_DrawContext& context);
 

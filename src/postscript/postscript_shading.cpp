@@ -14,8 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,16 +31,11 @@ constexpr std::size_t kMaxMeshNumbers = std::size_t {1} << 22;
 /// The grid on which a function-based shading is sampled for its mean colour.
 constexpr int kFunctionGrid = 8;
 
-const CZM_PsRef* Entry(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key)
-{
-    return dict.Lookup(key);
-}
-
 /// The numbers of an array entry; empty when it is missing, no array, or holds anything else.
 std::vector<double> Numbers(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key,
                             std::size_t limit = kMaxNumbers)
 {
-    const CZM_PsRef* entry = Entry(dict, key);
+    const CZM_PsRef* entry = dict.Lookup(key);
     const auto* array = entry != nullptr ? AsPsArray(*entry) : nullptr;
     if (array == nullptr || array->Size() > limit)
         return {};
@@ -53,7 +51,7 @@ std::vector<double> Numbers(const CZM_PostscriptVM_Object_Dict& dict, std::strin
 
 double NumberOr(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key, double fallback)
 {
-    const CZM_PsRef* entry = Entry(dict, key);
+    const CZM_PsRef* entry = dict.Lookup(key);
     return entry != nullptr && (*entry)->IsNumber() ? (*entry)->GetReal() : fallback;
 }
 
@@ -93,7 +91,7 @@ public:
             samples_ += count;
             if (!(samples_ <= static_cast<double>(CZM_PdfFunction::kMaxSamples)))
                 return nullptr;
-            const CZM_PsRef* source = Entry(*dict, "DataSource");
+            const CZM_PsRef* source = dict->Lookup("DataSource");
             return CZM_PdfFunction::MakeSampled(
                 std::move(domain), std::move(range), size,
                 static_cast<int>(NumberOr(*dict, "BitsPerSample", 0)), Numbers(*dict, "Encode"),
@@ -105,7 +103,7 @@ public:
             return CZM_PdfFunction::MakeExponential(std::move(domain), std::move(range), Numbers(*dict, "C0"),
                                                     Numbers(*dict, "C1"), NumberOr(*dict, "N", 1.0));
         case 3: {
-            auto parts = ReadParts(Entry(*dict, "Functions"), depth);
+            auto parts = ReadParts(dict->Lookup("Functions"), depth);
             if (parts.empty())
                 return nullptr;
             return CZM_PdfFunction::MakeStitching(std::move(domain), std::move(range),
@@ -155,12 +153,6 @@ std::uint32_t Packed(const CZM_PsRgb& c)
             std::lround(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0) * 255.0));
     };
     return PackRgbBytes(byte(c.r), byte(c.g), byte(c.b));
-}
-
-/// The colour of the components in the shading's space.
-std::optional<CZM_PsRgb> ColorOf(CZM_PostscriptVM& vm, const CZM_PsRef& space, std::span<const double> c)
-{
-    return PsColorIn(vm, space, c);
 }
 
 CZM_Matrix ToMatrix(const CZM_PostscriptVM_Matrix& m)
@@ -240,7 +232,7 @@ void ReadFunctionShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dic
             const double at[2] = {domain[0] + (i + 0.5) / kFunctionGrid * (domain[1] - domain[0]),
                                   domain[2] + (j + 0.5) / kFunctionGrid * (domain[3] - domain[2])};
             const auto components = function.Evaluate(at);
-            mean.Add(components ? ColorOf(vm, space, *components) : std::nullopt);
+            mean.Add(components ? PsColorIn(vm, space, *components) : std::nullopt);
         }
     }
     out.color = mean.Mean();
@@ -293,7 +285,7 @@ void ReadMeshShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& s
 {
     const std::size_t components
         = function != nullptr ? 1 : static_cast<std::size_t>(PsComponentCount(space));
-    const CZM_PsRef* source = Entry(shading, "DataSource");
+    const CZM_PsRef* source = shading.Lookup("DataSource");
     CZM_MeshVertices vertices;
     if (source != nullptr && AsPsArray(*source) != nullptr) {
         vertices = ReadArrayMesh(type, components, Numbers(shading, "DataSource", kMaxMeshNumbers));
@@ -310,7 +302,7 @@ void ReadMeshShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& s
     RgbMean mean;
     for (const std::vector<double>& values : vertices.colors) {
         const auto components = function != nullptr ? function->Evaluate(values[0]) : std::optional(values);
-        mean.Add(components ? ColorOf(vm, space, *components) : std::nullopt);
+        mean.Add(components ? PsColorIn(vm, space, *components) : std::nullopt);
     }
     out.color = mean.Mean();
     if (!out.color)
@@ -331,8 +323,8 @@ CZM_PsShading ReadPsShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_
 {
     CZM_PsShading out;
     const int type = static_cast<int>(NumberOr(shading, "ShadingType", 0));
-    const CZM_PsRef* spaceEntry = Entry(shading, "ColorSpace");
-    const CZM_PsRef* functionEntry = Entry(shading, "Function");
+    const CZM_PsRef* spaceEntry = shading.Lookup("ColorSpace");
+    const CZM_PsRef* functionEntry = shading.Lookup("Function");
     if (const std::vector<double> box = Numbers(shading, "BBox"); box.size() == 4)
         out.area = Box(box, toDevice);
     if (spaceEntry == nullptr)
@@ -359,7 +351,7 @@ CZM_PsShading ReadPsShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_
         ramp.t0 = domain[0];
         ramp.t1 = domain[1];
     }
-    if (const CZM_PsRef* extend = Entry(shading, "Extend")) {
+    if (const CZM_PsRef* extend = shading.Lookup("Extend")) {
         const auto* ends = AsPsArray(*extend);
         if (ends != nullptr && ends->Size() == 2) {
             ramp.extendStart = ends->At(0)->GetInt() != 0;
@@ -370,13 +362,13 @@ CZM_PsShading ReadPsShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_
     if (withBackground) {
         const std::vector<double> background = Numbers(shading, "Background");
         if (!background.empty() && static_cast<int>(background.size()) == PsComponentCount(space)) {
-            if (const auto rgb = ColorOf(vm, space, background))
+            if (const auto rgb = PsColorIn(vm, space, background))
                 ramp.background = Packed(*rgb);
         }
     }
     ramp.colorAt = [&](double t) -> std::optional<std::uint32_t> {
         const auto components = function->Evaluate(t);
-        const auto rgb = components ? ColorOf(vm, space, *components) : std::nullopt;
+        const auto rgb = components ? PsColorIn(vm, space, *components) : std::nullopt;
         if (!rgb)
             return std::nullopt;
         return PackedToRgb(Packed(*rgb));

@@ -4,6 +4,7 @@
 
 #include "postscript/postscript_shape_builder.h"
 
+#include "foundation/images/image.h"
 #include "foundation/images/png_image.h"
 #include "geometry/paths/path_list.h"
 #include "objects/draw/draw_context.h"
@@ -68,6 +69,36 @@ TEST(PostscriptPattern, TilingPatternsFillTheirOutlinesAsGhostscriptPaintsThem)
     ASSERT_TRUE(expected.has_value());
     // The checks start at the pattern's origin, the stripes take the green chosen with them.
     EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
+}
+
+TEST(PostscriptPattern, ACellOfItsOwnProportionsFillsItsTilePictureToTheEdges)
+{
+    // A cell 7.3 by 6.1 points, blue to its edges: its picture, a whole number of pixels each
+    // way, is blue along every edge, with no sliver of paper to show as a seam between tiles.
+    const std::string file
+        = Eps("10 10 190 190",
+              "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 7.3 6.1] /XStep 7.3 /YStep 6.1 "
+              "/PaintProc { pop 0.2 0.5 0.9 setrgbcolor 0 0 7.3 6.1 rectfill 0.9 0.8 0.1 setrgbcolor "
+              "2 2 2 2 rectfill } >> matrix makepattern setpattern 10 10 180 180 rectfill");
+    auto root = ImportFile(file);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    const CZM_TalvoPatternFill* fill = nullptr;
+    ASSERT_EQ(root->Children()[0]->GetPatternFill(fill), CZM_QueryAnswer::Same);
+    CZM_Image tile;
+    ASSERT_TRUE(fill->LoadStoredImage(tile));
+    ASSERT_GT(tile.GetWidth(), 2);
+    ASSERT_GT(tile.GetHeight(), 2);
+    int pale = 0;
+    for (int y = 0; y < tile.GetHeight(); ++y) {
+        for (int x = 0; x < tile.GetWidth(); ++x) {
+            const bool edge = x == 0 || y == 0 || x == tile.GetWidth() - 1 || y == tile.GetHeight() - 1;
+            std::uint32_t pixel = 0;
+            ASSERT_TRUE(tile.GetPixel(x, y, pixel));
+            pale += edge && (pixel & 0xFF) > 0x40;  // blue's red is 0x33, paper's 0xFF
+        }
+    }
+    EXPECT_EQ(pale, 0);
 }
 
 TEST(PostscriptPattern, TurnedCellsArePrintedUnderTheOutlineThatIsCut)

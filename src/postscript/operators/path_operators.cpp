@@ -557,8 +557,8 @@ std::vector<double> ExactNumbersOf(const CZM_PostscriptVM_Object_Dict& dict, std
 }
 
 /// Fills the current path with the current pattern: a tiling pattern tile by tile through the
-/// painter, a shading pattern with its gradient (or the colour it averages to). A pattern missing its parts
-/// fills in the colour set before it. False when the pattern's procedure failed.
+/// painter, a shading pattern with its gradient (or the colour it averages to). A pattern missing
+/// its parts fills in the colour set before it. False when the pattern's procedure failed.
 bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter)
 {
     const CZM_PostscriptVM_GState& state = vm.GState();
