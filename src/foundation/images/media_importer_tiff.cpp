@@ -1,9 +1,11 @@
 #include "foundation/images/media_importer_tiff.h"
 
 #include "foundation/images/image_limits.h"
+#include "foundation/images/tiff_samples.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <tiffio.h>
 
 namespace {
@@ -35,20 +37,38 @@ TiffHandle OpenQuietly(const std::filesystem::path& path)
     return tiff;
 }
 
-/// The pixels in the order the file stores them, rows from its first: libtiff's reader turns only
-/// the mirrored orientations, so every turn is left to OrientPixels.
-bool ReadStoredRaster(TIFF* tiff, std::uint32_t width, std::uint32_t height,
-                      std::vector<std::uint32_t>& raster)
+/// The pixels as straight R, G, B, A in the order the file stores them, rows from its first:
+/// libtiff's reader turns only the mirrored orientations, so every turn is left to OrientPixels.
+std::optional<std::vector<std::uint8_t>> ReadThroughRgbaReader(TIFF* tiff, std::uint32_t width,
+                                                               std::uint32_t height)
 {
+    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
     char message[1024] = {};
     TIFFRGBAImage image {};
     if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
-        return false;
+        return std::nullopt;
     image.req_orientation = ORIENTATION_TOPLEFT;
     image.orientation = ORIENTATION_TOPLEFT;
     const bool read = TIFFRGBAImageGet(&image, raster.data(), width, height) != 0;
     TIFFRGBAImageEnd(&image);
-    return read;
+    if (!read)
+        return std::nullopt;
+    // libtiff's RGBA reader hands out colour premultiplied by alpha; pictures hold it straight.
+    std::vector<std::uint8_t> pixels(raster.size() * 4);
+    std::uint8_t* out = pixels.data();
+    for (std::uint32_t packed : raster) {
+        const unsigned alpha = TIFFGetA(packed);
+        const auto straight = [alpha](unsigned c) {
+            if (alpha == 255 || alpha == 0)
+                return static_cast<std::uint8_t>(c);
+            return static_cast<std::uint8_t>(std::min(255u, (c * 255 + alpha / 2) / alpha));
+        };
+        *out++ = straight(TIFFGetR(packed));
+        *out++ = straight(TIFFGetG(packed));
+        *out++ = straight(TIFFGetB(packed));
+        *out++ = static_cast<std::uint8_t>(alpha);
+    }
+    return pixels;
 }
 
 }  // namespace
@@ -74,35 +94,25 @@ bool CZM_MediaImporterTiff::Open(const std::filesystem::path& path)
     yResolution_ = yResolution;
     resolutionUnit_ = unit;
 
-    const auto bytes = marlo::images::ImageByteCount(width, height, 4);
-    if (!bytes)
+    if (!marlo::images::ImageByteCount(width, height, 4))
         return false;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
-    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
-    if (!ReadStoredRaster(tiff.get(), width, height, raster))
+    // The RGBA reader accepts some layouts it then fails to read, such as 16-bit CMYK.
+    const bool bySamples = NeedsTiffSampleReader(tiff.get());
+    std::optional<std::vector<std::uint8_t>> pixels = bySamples
+        ? ReadTiffSamplesAsRgba(tiff.get(), width, height)
+        : ReadThroughRgbaReader(tiff.get(), width, height);
+    if (!pixels && !bySamples)
+        pixels = ReadTiffSamplesAsRgba(tiff.get(), width, height);
+    if (!pixels)
         return false;
-    // libtiff's RGBA reader hands out colour premultiplied by alpha; pictures hold it straight.
-    std::vector<std::uint8_t> pixels(*bytes);
-    std::uint8_t* out = pixels.data();
-    for (std::uint32_t packed : raster) {
-        const unsigned alpha = TIFFGetA(packed);
-        const auto straight = [alpha](unsigned c) {
-            if (alpha == 255 || alpha == 0)
-                return static_cast<std::uint8_t>(c);
-            return static_cast<std::uint8_t>(std::min(255u, (c * 255 + alpha / 2) / alpha));
-        };
-        *out++ = straight(TIFFGetR(packed));
-        *out++ = straight(TIFFGetG(packed));
-        *out++ = straight(TIFFGetB(packed));
-        *out++ = static_cast<std::uint8_t>(alpha);
-    }
     int seenWidth = static_cast<int>(width);
     int seenHeight = static_cast<int>(height);
-    OrientPixels(pixels, seenWidth, seenHeight, 4, orientation);
+    OrientPixels(*pixels, seenWidth, seenHeight, 4, orientation);
     if (orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT)
         std::swap(xResolution_, yResolution_);
-    SetPicture(seenWidth, seenHeight, 32, std::move(pixels));
+    SetPicture(seenWidth, seenHeight, 32, std::move(*pixels));
     return true;
 }
 

@@ -1,5 +1,6 @@
-// The TIFF importer: any TIFF that libtiff's RGBA reader understands, kept at 32 bits, turned as
-// its orientation tag says, with the resolution of the file's tags.
+// The TIFF importer: any TIFF that libtiff's RGBA reader understands, and the 16-bit, floating-point
+// and transparent CMYK and palette ones it does not (tiff_samples.h), kept at 32 bits, turned as its
+// orientation tag says, with the resolution of the file's tags.
 #pragma once
 
 #include "foundation/images/media_importer.h"

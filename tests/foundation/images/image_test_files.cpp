@@ -213,12 +213,14 @@ bool WriteTiff(const std::string& path, const TiffFixture& f)
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, f.width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, f.height);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, f.samplesPerPixel);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, f.bitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, f.sampleFormat);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, f.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, f.height);
-    if (f.samplesPerPixel == 4) {
-        const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    const int colours = f.photometric == PHOTOMETRIC_SEPARATED ? 4 : f.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    if (f.samplesPerPixel > colours) {
+        const std::uint16_t extra = f.associated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
     if (f.orientation != 1)
@@ -228,7 +230,8 @@ bool WriteTiff(const std::string& path, const TiffFixture& f)
         TIFFSetField(tiff, TIFFTAG_YRESOLUTION, (*f.resolution)[1]);
         TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, f.resolutionUnit);
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(f.width) * f.samplesPerPixel;
+    const std::size_t rowBytes
+        = static_cast<std::size_t>(f.width) * f.samplesPerPixel * (f.bitsPerSample / 8);
     std::vector<std::uint8_t> samples = f.samples;
     samples.resize(rowBytes * f.height);
     bool written = true;

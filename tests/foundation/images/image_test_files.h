@@ -61,7 +61,8 @@ std::vector<std::uint8_t> ExifOrientationBlock(int orientation, bool bigEndian =
 /// An APP2 ICC chunk: "ICC_PROFILE\0", sequence number, count, data.
 std::vector<std::uint8_t> IccChunk(int sequence, int count, const std::vector<std::uint8_t>& data);
 
-/// A TIFF written by libtiff, RGB or RGBA, 8 bits per sample.
+/// A TIFF written by libtiff, RGB or RGBA, 8 bits per sample unless told otherwise; samples past
+/// the colour ones are one of opacity.
 struct TiffFixture {
     int width = 1;
     int height = 1;
@@ -70,6 +71,10 @@ struct TiffFixture {
     std::optional<std::array<float, 2>> resolution;
     int resolutionUnit = 2;  // inch
     int orientation = 1;  // the orientation tag, written when it is not 1
+    int bitsPerSample = 8;
+    int photometric = 2;  // RGB; 1 grey, 5 CMYK
+    int sampleFormat = 1;  // whole numbers; 3 floating point
+    bool associated = false;  // opacity premultiplied into the colour
 };
 bool WriteTiff(const std::string& path, const TiffFixture& fixture);
 

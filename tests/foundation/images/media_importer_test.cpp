@@ -452,6 +452,50 @@ TEST_F(MediaImporterTest, TiffPicturesStandAsTheirOrientationTagSays)
     }
 }
 
+TEST_F(MediaImporterTest, TiffSamplesTheRgbaReaderRefusesOrThinsComeInWhole)
+{
+    // Samples in this machine's byte order, as libtiff takes them to write.
+    const auto bytesOf = [](auto... values) {
+        Bytes bytes;
+        (bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(&values),
+                      reinterpret_cast<const std::uint8_t*>(&values) + sizeof values),
+         ...);
+        return bytes;
+    };
+    using U16 = std::uint16_t;
+    const struct {
+        const char* name;
+        marlo::test::TiffFixture file;
+        Bytes expect;
+    } cases[] = {
+        // Full cyan; no ink but half black.
+        {"16-bit CMYK",
+         {2, 1, 4, bytesOf(U16 {65535}, U16 {0}, U16 {0}, U16 {0}, U16 {0}, U16 {0}, U16 {0}, U16 {32768}),
+          std::nullopt, 2, 1, 16, 5},
+         {0, 255, 255, 255, 127, 127, 127, 255}},
+        // Half-opaque white paper; full magenta.
+        {"CMYK with opacity",
+         {2, 1, 5, {0, 0, 0, 0, 128, 0, 255, 0, 0, 255}, std::nullopt, 2, 1, 8, 5},
+         {255, 255, 255, 128, 255, 0, 255, 255}},
+        {"floating-point RGB",
+         {1, 1, 3, bytesOf(1.0F, 0.5F, -2.0F), std::nullopt, 2, 1, 32, 2, 3},
+         {255, 128, 0, 255}},
+        {"grey with opacity", {1, 1, 2, {100, 128}, std::nullopt, 2, 1, 8, 1}, {100, 100, 100, 128}},
+        // Half grey premultiplied by half opacity is white.
+        {"16-bit grey, premultiplied opacity",
+         {1, 1, 2, bytesOf(U16 {32768}, U16 {32768}), std::nullopt, 2, 1, 16, 1, 1, true},
+         {255, 255, 255, 128}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "s.tif").string(), c.file)) << c.name;
+        auto importer = Import(dir_ / "s.tif");
+        ASSERT_NE(importer, nullptr) << c.name;
+        CZM_Image image;
+        ASSERT_TRUE(importer->MakeImage(image, nullptr, 32)) << c.name;
+        EXPECT_EQ(PixelsOf(image), c.expect) << c.name;
+    }
+}
+
 TEST_F(MediaImporterTest, TruncatedFilesOfEveryFormatFailToOpen)
 {
     ASSERT_TRUE(marlo::test::WriteTiff((dir_ / "whole.tif").string(), {16, 16, 4, Ramp(16, 16, 4)}));
