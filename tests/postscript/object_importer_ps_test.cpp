@@ -168,6 +168,23 @@ TEST(PostscriptImport, AFilledTriangleComesInUprightAtTrueSize)
     EXPECT_EQ(anchors[2], (std::pair {96.0, 0.0}));
 }
 
+TEST(PostscriptImport, RestoreUndoesWhatASavedPageDefined)
+{
+    // Two pages to a sheet, as n-up printing lays them out: the first page of each sheet turns
+    // showpage off until its restore, so the first sheet holds both halves and nothing more.
+    auto root
+        = ImportText("%!PS-Adobe-3.0\n/realshow /showpage load def /enable true def\n"
+                     "/showpage { enable { realshow } if } def\n"
+                     "%%Page: 1 1\n"
+                     "save /enable false def 0 0 moveto 10 0 lineto 10 10 lineto fill showpage restore\n"
+                     "save 20 0 moveto 30 0 lineto 30 10 lineto fill showpage restore\n"
+                     "%%Page: 2 2\n"
+                     "save /enable false def 40 0 moveto 50 0 lineto 50 10 lineto fill showpage restore\n"
+                     "save 60 0 moveto 70 0 lineto 70 10 lineto fill showpage restore\n%%EOF\n");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetChildCount(), 2);
+}
+
 TEST(PostscriptImport, AFileOfSeveralPagesComesInAsItsFirstPage)
 {
     // A blank leading page, then three pages of one square each, in three colours.
