@@ -10,9 +10,10 @@ namespace {
 using Family = std::span<const CZM_PsOperatorEntry> (*)();
 
 constexpr Family kFamilies[] = {
-    StackOperators,   RelationalOperators, MathOperators,          DictOperators, ArrayOperators,
-    ControlOperators, TypeOperators,       GraphicsStateOperators, PathOperators, ColorOperators,
-    MatrixOperators,  PaintOperators,      ResourceOperators,      FontOperators, FileOperators,
+    StackOperators,    RelationalOperators, MathOperators,   DictOperators,
+    ArrayOperators,    ControlOperators,    TypeOperators,   GraphicsStateOperators,
+    PathOperators,     ColorOperators,      MatrixOperators, PaintOperators,
+    ResourceOperators, FontOperators,       FileOperators,   StrokeOperators,
 };
 
 }  // namespace

@@ -730,7 +730,6 @@ constexpr CZM_PsOperatorEntry kPathOperators[] = {
     {"rcurveto", OpRCurveTo},
     {"rmoveto", OpRMoveTo},
     {"rlineto", OpRLineTo},
-    {"strokepath", OpNothing},
     {"clippath", OpClipPath},
     {"pathbbox", OpPathBBox},
     {"pathforall", Drop<4>},
