@@ -81,7 +81,7 @@ void CZM_PostscriptVM_Object_Dict::PutText(std::string_view key, CZM_PsRef value
         return;
     }
     if (journal_ != nullptr) {
-        NoteChange(std::string(key));
+        NoteChange(std::string(key));  // the copy only where a journal may want it
     }
     const auto found = entries_.find(key);
     if (found != entries_.end()) {
@@ -133,24 +133,27 @@ std::vector<std::pair<CZM_PsRef, CZM_PsRef>> CZM_PostscriptVM_Object_Dict::Sorte
 void CZM_PostscriptVM_Object_Dict::KeepJournal(CZM_PsSaveJournal* journal)
 {
     journal_ = journal;
-    savedFrom_ = journal != nullptr ? journal->Level() : 0;
+    made_ = journal != nullptr ? journal->SavesOpened() : 0;
 }
 
 void CZM_PostscriptVM_Object_Dict::NoteChange(const std::string& key)
 {
-    if (journal_ != nullptr && journal_->Level() > savedFrom_) {
-        journal_->Note(*this, key);
+    if (journal_ != nullptr) {
+        journal_->Note(*this, made_, key);
     }
 }
 
 std::size_t CZM_PsSaveJournal::Open()
 {
-    levels_.push_back(Save {records_.size(), {}});
+    levels_.push_back(Save {records_.size(), ++opened_, {}});
     return levels_.size();
 }
 
-void CZM_PsSaveJournal::Note(CZM_PostscriptVM_Object_Dict& dict, const std::string& key)
+void CZM_PsSaveJournal::Note(CZM_PostscriptVM_Object_Dict& dict, std::uint64_t made, const std::string& key)
 {
+    if (levels_.empty() || levels_.back().number <= made) {
+        return;  // no save is open, or the dictionary is newer than the innermost one
+    }
     if (!levels_.back().noted.emplace(&dict, key).second) {
         return;  // this save holds the entry as it stood already
     }
@@ -189,6 +192,7 @@ void CZM_PsSaveJournal::Clear()
 {
     records_.clear();
     levels_.clear();
+    opened_ = 0;
 }
 
 CZM_PostscriptVM_Object_Dict* AsPsDict(const CZM_PsRef& object)

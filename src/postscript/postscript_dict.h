@@ -63,7 +63,7 @@ private:
     };
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
     CZM_PsSaveJournal* journal_ = nullptr;
-    std::size_t savedFrom_ = 0;  // the save level open when the journal was given
+    std::uint64_t made_ = 0;  // the number of saves opened before the journal was given
 };
 
 /// What `restore` puts back: the entries of the run's local dictionaries as they stood when each
@@ -77,6 +77,8 @@ public:
     /// inside it; false (nothing done) for a level no longer open.
     bool RestoreTo(std::size_t level);
     std::size_t Level() const { return levels_.size(); }
+    /// Saves opened so far, closed or not: a dictionary made now is newer than each of them.
+    std::uint64_t SavesOpened() const { return opened_; }
     void Clear();
 
 private:
@@ -88,12 +90,16 @@ private:
     };
     struct Save {
         std::size_t first = 0;  // its first record
+        std::uint64_t number = 0;  // counted from 1 over the run
         std::set<std::pair<const void*, std::string>> noted;
     };
-    void Note(CZM_PostscriptVM_Object_Dict& dict, const std::string& key);
+    /// Records the entry as it stands, once per save, when the dictionary is older than the
+    /// innermost open save.
+    void Note(CZM_PostscriptVM_Object_Dict& dict, std::uint64_t made, const std::string& key);
 
     std::vector<Record> records_;
     std::vector<Save> levels_;
+    std::uint64_t opened_ = 0;
 };
 
 using CZM_PsDictRef = std::shared_ptr<CZM_PostscriptVM_Object_Dict>;

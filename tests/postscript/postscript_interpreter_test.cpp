@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "2 1 false"},
         StackCase {"/x 1 def save /x 2 def save /x 3 def pop restore x", "1"},
         StackCase {"save 1 dict dup /k 5 put exch restore /k get", "5"},
+        // A dictionary that outlived its save is older than the next one.
+        StackCase {"save 1 dict exch restore dup /k 1 put save exch dup /k 2 put exch restore /k get", "1"},
         // The brackets a procedure holds are its elements, not marks, when it is taken apart.
         StackCase {"[ {a [b c] d} aload pop ] length mark {[} aload pop counttomark exch pop exch pop",
                    "6 1"},
