@@ -1,6 +1,7 @@
 #include "postscript/postscript_stroke_outline.h"
 
 #include "geometry/clipping/polygon_clipping.h"
+#include "geometry/math/point.h"
 #include "postscript/postscript_gstate.h"
 
 #include <algorithm>
@@ -11,23 +12,8 @@
 
 namespace {
 
-struct Point {
-    double x = 0.0;
-    double y = 0.0;
-};
+using Point = CZM_Point<double>;
 
-Point operator+(Point a, Point b)
-{
-    return {a.x + b.x, a.y + b.y};
-}
-Point operator-(Point a, Point b)
-{
-    return {a.x - b.x, a.y - b.y};
-}
-Point operator*(Point a, double k)
-{
-    return {a.x * k, a.y * k};
-}
 double Dot(Point a, Point b)
 {
     return a.x * b.x + a.y * b.y;
