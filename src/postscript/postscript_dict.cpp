@@ -69,6 +69,7 @@ void CZM_PostscriptVM_Object_Dict::Put(const CZM_PsRef& key, CZM_PsRef value)
         return;
     }
     std::string text = KeyOf(*key);
+    NoteChange(text);
     Entry& entry = entries_[std::move(text)];
     entry.key = key->IsText() ? nullptr : key;
     entry.value = std::move(value);
@@ -78,6 +79,9 @@ void CZM_PostscriptVM_Object_Dict::PutText(std::string_view key, CZM_PsRef value
 {
     if (!value) {
         return;
+    }
+    if (journal_ != nullptr) {
+        NoteChange(std::string(key));  // the copy only where a journal may want it
     }
     const auto found = entries_.find(key);
     if (found != entries_.end()) {
@@ -93,6 +97,7 @@ bool CZM_PostscriptVM_Object_Dict::Replace(std::string_view key, CZM_PsRef value
     if (found == entries_.end() || !value) {
         return false;
     }
+    NoteChange(found->first);
     found->second.value = std::move(value);
     return true;
 }
@@ -103,6 +108,7 @@ bool CZM_PostscriptVM_Object_Dict::Remove(std::string_view key)
     if (found == entries_.end()) {
         return false;
     }
+    NoteChange(found->first);
     entries_.erase(found);
     return true;
 }
@@ -122,6 +128,71 @@ std::vector<std::pair<CZM_PsRef, CZM_PsRef>> CZM_PostscriptVM_Object_Dict::Sorte
         out.emplace_back(std::move(key), entry->second.value);
     }
     return out;
+}
+
+void CZM_PostscriptVM_Object_Dict::KeepJournal(CZM_PsSaveJournal* journal)
+{
+    journal_ = journal;
+    made_ = journal != nullptr ? journal->SavesOpened() : 0;
+}
+
+void CZM_PostscriptVM_Object_Dict::NoteChange(const std::string& key)
+{
+    if (journal_ != nullptr) {
+        journal_->Note(*this, made_, key);
+    }
+}
+
+std::size_t CZM_PsSaveJournal::Open()
+{
+    levels_.push_back(Save {records_.size(), ++opened_, {}});
+    return levels_.size();
+}
+
+void CZM_PsSaveJournal::Note(CZM_PostscriptVM_Object_Dict& dict, std::uint64_t made, const std::string& key)
+{
+    if (levels_.empty() || levels_.back().number <= made) {
+        return;  // no save is open, or the dictionary is newer than the innermost one
+    }
+    if (!levels_.back().noted.emplace(&dict, key).second) {
+        return;  // this save holds the entry as it stood already
+    }
+    Record record {dict.weak_from_this(), key, std::nullopt};
+    if (const auto found = dict.entries_.find(key); found != dict.entries_.end()) {
+        record.old.emplace(found->second.key, found->second.value);
+    }
+    records_.push_back(std::move(record));
+}
+
+bool CZM_PsSaveJournal::RestoreTo(std::size_t level)
+{
+    if (level == 0 || level > levels_.size()) {
+        return false;
+    }
+    const std::size_t first = levels_[level - 1].first;
+    for (std::size_t i = records_.size(); i > first; --i) {
+        Record& record = records_[i - 1];
+        const CZM_PsRef alive = record.dict.lock();
+        auto* dict = static_cast<CZM_PostscriptVM_Object_Dict*>(alive.get());
+        if (dict == nullptr) {
+            continue;
+        }
+        if (record.old) {
+            dict->entries_[record.key] = {std::move(record.old->first), std::move(record.old->second)};
+        } else {
+            dict->entries_.erase(record.key);
+        }
+    }
+    records_.resize(first);
+    levels_.resize(level - 1);
+    return true;
+}
+
+void CZM_PsSaveJournal::Clear()
+{
+    records_.clear();
+    levels_.clear();
+    opened_ = 0;
 }
 
 CZM_PostscriptVM_Object_Dict* AsPsDict(const CZM_PsRef& object)

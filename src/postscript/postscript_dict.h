@@ -5,11 +5,16 @@
 
 #include "postscript/postscript_object.h"
 
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+class CZM_PsSaveJournal;
 
 class CZM_PostscriptVM_Object_Dict : public CZM_PostscriptVM_Object {
 public:
@@ -39,7 +44,15 @@ public:
     /// strings as literal names), then the value.
     std::vector<std::pair<CZM_PsRef, CZM_PsRef>> SortedEntries() const;
 
+    /// From now on the dictionary tells the journal of each entry it changes while a save made
+    /// after this moment is open; the journal outlives the dictionary's changes (the run's).
+    void KeepJournal(CZM_PsSaveJournal* journal);
+
 private:
+    friend class CZM_PsSaveJournal;
+    /// Tells the journal the entry under the key is about to change.
+    void NoteChange(const std::string& key);
+
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
@@ -49,6 +62,44 @@ private:
         CZM_PsRef value;
     };
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
+    CZM_PsSaveJournal* journal_ = nullptr;
+    std::uint64_t made_ = 0;  // the number of saves opened before the journal was given
+};
+
+/// What `restore` puts back: the entries of the run's local dictionaries as they stood when each
+/// save still open was made. A dictionary made after a save records nothing for that save, and
+/// each entry is recorded once per save.
+class CZM_PsSaveJournal {
+public:
+    /// Opens a save; its level, counted from 1.
+    std::size_t Open();
+    /// Puts back what changed since the save of the level was opened and closes it with the saves
+    /// inside it; false (nothing done) for a level no longer open.
+    bool RestoreTo(std::size_t level);
+    std::size_t Level() const { return levels_.size(); }
+    /// Saves opened so far, closed or not: a dictionary made now is newer than each of them.
+    std::uint64_t SavesOpened() const { return opened_; }
+    void Clear();
+
+private:
+    friend class CZM_PostscriptVM_Object_Dict;
+    struct Record {
+        std::weak_ptr<CZM_PostscriptVM_Object> dict;
+        std::string key;
+        std::optional<std::pair<CZM_PsRef, CZM_PsRef>> old;  // key object and value; none if absent
+    };
+    struct Save {
+        std::size_t first = 0;  // its first record
+        std::uint64_t number = 0;  // counted from 1 over the run
+        std::set<std::pair<const void*, std::string>> noted;
+    };
+    /// Records the entry as it stands, once per save, when the dictionary is older than the
+    /// innermost open save.
+    void Note(CZM_PostscriptVM_Object_Dict& dict, std::uint64_t made, const std::string& key);
+
+    std::vector<Record> records_;
+    std::vector<Save> levels_;
+    std::uint64_t opened_ = 0;
 };
 
 using CZM_PsDictRef = std::shared_ptr<CZM_PostscriptVM_Object_Dict>;

@@ -288,12 +288,18 @@ private:
     std::shared_ptr<CZM_PsDataStream> stream_;
 };
 
+/// What `save` gives: the level of the save it opened, which `restore` returns to.
 class CZM_PostscriptVM_Object_Save final : public CZM_PostscriptVM_Object {
 public:
-    CZM_PostscriptVM_Object_Save()
+    explicit CZM_PostscriptVM_Object_Save(std::size_t level = 0)
         : CZM_PostscriptVM_Object(CZM_PsKind::Save)
+        , level_(level)
     { }
     CZM_PsRef Duplicate() override { return shared_from_this(); }
+    std::size_t Level() const { return level_; }
+
+private:
+    std::size_t level_;
 };
 
 /// A comment line without its leading "%"; never executed.

@@ -73,6 +73,8 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
     }
     halftones_.Init();
     resources_.Init();
+    journal_.Clear();
+    dictStack_.UserDict()->KeepJournal(&journal_);
     running_ = true;
     for (;;) {
         CZM_PsRef token = scanner_.Next(*this);
@@ -365,6 +367,9 @@ CZM_PsDictRef CZM_PostscriptVM::MakeDict(std::string name)
         return nullptr;
     }
     auto dict = std::make_shared<CZM_PostscriptVM_Object_Dict>(std::move(name));
+    if (!globalMode) {
+        dict->KeepJournal(&journal_);
+    }
     Track(dict);
     return dict;
 }
@@ -536,6 +541,7 @@ bool CZM_PostscriptVM::BuildDictionary()
 void CZM_PostscriptVM::EndRun()
 {
     running_ = false;
+    journal_.Clear();
     dictStack_.Clear();
     gstates_.Clear();
     halftones_.Clear();

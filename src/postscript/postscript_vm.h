@@ -181,6 +181,8 @@ public:
     CZM_PostscriptVM_GStateStack& GStates() { return gstates_; }
     CZM_PostscriptVM_GState& GState() { return gstates_.Current(); }
     CZM_PostscriptVM_ResourceTable& Resources() { return resources_; }
+    /// The dictionary entries that `restore` puts back.
+    CZM_PsSaveJournal& SaveJournal() { return journal_; }
     CZM_PostscriptVM_HalftoneStack& Halftones() { return halftones_; }
     CZM_PostscriptVM_Scanner& Scanner() { return scanner_; }
 
@@ -203,7 +205,8 @@ public:
     /// set) once the steps are spent.
     [[nodiscard]] bool Spend(std::uint64_t elements);
     /// Containers made through these are counted and freed with the context even when they hold
-    /// themselves. Null (LimitCheck set) past the budget.
+    /// themselves. Null (LimitCheck set) past the budget. Dictionaries made in local memory (not
+    /// under `true setglobal`) are put back by `restore`.
     std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeArray(std::size_t count);
     std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeArray(CZM_PostscriptVM_Object_Array::Storage elements,
                                                              bool executable = false);
@@ -251,6 +254,7 @@ private:
     CZM_PostscriptVM_GStateStack gstates_;
     CZM_PostscriptVM_HalftoneStack halftones_;
     CZM_PostscriptVM_ResourceTable resources_;
+    CZM_PsSaveJournal journal_;
     CZM_PostscriptVM_Scanner scanner_;
     std::map<std::string, std::shared_ptr<CZM_OutlineFont>> embeddedFonts_;
     std::vector<std::weak_ptr<CZM_PostscriptVM_Object>> containers_;

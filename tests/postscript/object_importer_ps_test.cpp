@@ -169,6 +169,53 @@ TEST(PostscriptImport, AFilledTriangleComesInUprightAtTrueSize)
     EXPECT_EQ(anchors[2], (std::pair {96.0, 0.0}));
 }
 
+TEST(PostscriptImport, StrokepathGivesTheOutlineTheStrokeCovers)
+{
+    struct Case {
+        const char* path;
+        double width;  // points
+        double height;
+    };
+    // 10 points wide: butt, round and square caps; a mitred corner, a bevelled one, one whose
+    // miter is past the limit; a dot; a closed square's ring.
+    const Case cases[] = {
+        {"0 setlinecap 0 0 moveto 100 0 lineto", 100, 10},
+        {"1 setlinecap 0 0 moveto 100 0 lineto", 110, 10},
+        {"2 setlinecap 0 0 moveto 100 0 lineto", 110, 10},
+        {"0 setlinejoin 0 0 moveto 100 0 lineto 100 100 lineto", 105, 105},
+        {"2 setlinejoin 0 0 moveto 100 0 lineto 100 100 lineto", 105, 105},
+        {"0 setlinejoin 2 setmiterlimit 0 0 moveto 100 0 lineto 0 10 lineto", 101, 19.975},
+        {"1 setlinecap 50 50 moveto 50 50 lineto", 10, 10},
+        {"0 0 moveto 100 0 lineto 100 100 lineto 0 100 lineto closepath", 110, 110},
+    };
+    for (const Case& c : cases) {
+        auto root
+            = ImportText(std::string("%!PS-Adobe-3.0\n10 setlinewidth ") + c.path + " strokepath fill\n");
+        ASSERT_NE(root, nullptr) << c.path;
+        ASSERT_EQ(root->GetChildCount(), 1) << c.path;
+        EXPECT_EQ(StrokeType(Child(*root, 0)), CZM_StrokeType::None) << c.path;
+        EXPECT_NEAR(root->GetTightBox().Width(), c.width * kPoint, 0.2 * kPoint) << c.path;
+        EXPECT_NEAR(root->GetTightBox().Height(), c.height * kPoint, 0.2 * kPoint) << c.path;
+    }
+}
+
+TEST(PostscriptImport, RestoreUndoesWhatASavedPageDefined)
+{
+    // Two pages to a sheet, as n-up printing lays them out: the first page of each sheet turns
+    // showpage off until its restore, so the first sheet holds both halves and nothing more.
+    auto root
+        = ImportText("%!PS-Adobe-3.0\n/realshow /showpage load def /enable true def\n"
+                     "/showpage { enable { realshow } if } def\n"
+                     "%%Page: 1 1\n"
+                     "save /enable false def 0 0 moveto 10 0 lineto 10 10 lineto fill showpage restore\n"
+                     "save 20 0 moveto 30 0 lineto 30 10 lineto fill showpage restore\n"
+                     "%%Page: 2 2\n"
+                     "save /enable false def 40 0 moveto 50 0 lineto 50 10 lineto fill showpage restore\n"
+                     "save 60 0 moveto 70 0 lineto 70 10 lineto fill showpage restore\n%%EOF\n");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetChildCount(), 2);
+}
+
 TEST(PostscriptImport, AFileOfSeveralPagesComesInAsItsFirstPage)
 {
     // A blank leading page, then three pages of one square each, in three colours.

@@ -68,6 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase {"<< /a 1 /b << /c 2 >> >> dup /b get /c get exch length", "2 2"},
         StackCase {"/Foo << /x 1 >> /ProcSet defineresource pop /Foo /ProcSet findresource /x get", "1"},
         StackCase {"/p {add} bind def /p load 0 get type countdictstack languagelevel", "/operatortype 3 3"},
+        // restore puts back the entries of local dictionaries as they stood at its save, through
+        // the saves inside it; a dictionary made after the save keeps what it was given.
+        StackCase {"/x 1 def save /x 2 def /y 3 def save /x 4 def restore x exch restore x /y where",
+                   "2 1 false"},
+        StackCase {"/x 1 def save /x 2 def save /x 3 def pop restore x", "1"},
+        StackCase {"save 1 dict dup /k 5 put exch restore /k get", "5"},
+        // A dictionary that outlived its save is older than the next one.
+        StackCase {"save 1 dict exch restore dup /k 1 put save exch dup /k 2 put exch restore /k get", "1"},
         // The brackets a procedure holds are its elements, not marks, when it is taken apart.
         StackCase {"[ {a [b c] d} aload pop ] length mark {[} aload pop counttomark exch pop exch pop",
                    "6 1"},

@@ -37,7 +37,7 @@ bool OpSave(CZM_PostscriptVM& vm)
     if (!Save(vm)) {
         return false;
     }
-    vm.Push(std::make_shared<CZM_PostscriptVM_Object_Save>());
+    vm.Push(std::make_shared<CZM_PostscriptVM_Object_Save>(vm.SaveJournal().Open()));
     return true;
 }
 
@@ -50,6 +50,7 @@ bool OpRestore(CZM_PostscriptVM& vm)
     if (!save->Is(CZM_PsKind::Save)) {
         return TypeError(vm);
     }
+    (void)vm.SaveJournal().RestoreTo(static_cast<const CZM_PostscriptVM_Object_Save&>(*save).Level());
     (void)vm.GStates().Pop();
     return true;
 }

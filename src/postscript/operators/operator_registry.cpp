@@ -10,10 +10,10 @@ namespace {
 using Family = std::span<const CZM_PsOperatorEntry> (*)();
 
 constexpr Family kFamilies[] = {
-    StackOperators,    RelationalOperators, MathOperators,   DictOperators,
-    ArrayOperators,    ControlOperators,    TypeOperators,   GraphicsStateOperators,
-    PathOperators,     ColorOperators,      MatrixOperators, PaintOperators,
-    ResourceOperators, FontOperators,       FileOperators,   ImageOperators,
+    StackOperators,   RelationalOperators, MathOperators,          DictOperators, ArrayOperators,
+    ControlOperators, TypeOperators,       GraphicsStateOperators, PathOperators, ColorOperators,
+    MatrixOperators,  PaintOperators,      ResourceOperators,      FontOperators, FileOperators,
+    ImageOperators,   StrokeOperators,
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ std::span<const CZM_PsOperatorEntry> ResourceOperators();
 std::span<const CZM_PsOperatorEntry> FontOperators();
 std::span<const CZM_PsOperatorEntry> FileOperators();
 std::span<const CZM_PsOperatorEntry> ImageOperators();
+std::span<const CZM_PsOperatorEntry> StrokeOperators();
 
 /// Fills "systemdict": every operator and "languagelevel" (the integer 3).
 void PopulateSystemDict(CZM_PostscriptVM_Object_Dict& dict);

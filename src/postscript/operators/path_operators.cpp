@@ -638,7 +638,6 @@ constexpr CZM_PsOperatorEntry kPathOperators[] = {
     {"rcurveto", OpRCurveTo},
     {"rmoveto", OpRMoveTo},
     {"rlineto", OpRLineTo},
-    {"strokepath", OpNothing},
     {"clippath", OpClipPath},
     {"pathbbox", OpPathBBox},
     {"pathforall", Drop<4>},
