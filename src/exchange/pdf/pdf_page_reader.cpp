@@ -28,6 +28,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -339,6 +340,9 @@ struct CZM_PdfPageReader::Impl {
     CZM_Matrix lineMatrix;
     std::unique_ptr<CZM_TalvoObjectShape> textClip;  // glyphs that clip what follows ET
     std::map<const PdfObject*, std::shared_ptr<const CZM_PdfFont>> fonts;  // read once each
+    /// Small pictures as stored, by their size and pixels: one drawn again (the letters of a
+    /// bitmap font) is a copy sharing the files of the first, not files of its own.
+    std::map<std::string, std::unique_ptr<CZM_TalvoObjectImage>> storedPictures;
     std::size_t operators = 0;
     std::size_t objects = 0;
     /// Mixed objects each paint the page beneath them; past this many they paint over it.
@@ -430,6 +434,10 @@ struct CZM_PdfPageReader::Impl {
     /// square in the fill colour (the rules of typeset pages), and comes in as that outline.
     void PaintPicture(const CZM_PdfImageSpec& spec, const CZM_Image& picture);
     void PlaceImage(const CZM_Image& picture);
+    /// The picture (`decoded` as read, enlarged `factor` times into `picture`) as an image object
+    /// not yet placed; null when it cannot be stored.
+    std::unique_ptr<CZM_TalvoObjectImage> StoredPicture(const CZM_Image& decoded, int factor,
+                                                        const CZM_Image& picture);
 };
 
 namespace {
@@ -1717,11 +1725,39 @@ void CZM_PdfPageReader::Impl::PlaceImage(const CZM_Image& decoded)
     picture.SetHasAlpha(true);
     picture.SetResolution(std::clamp(static_cast<int>(std::lround(picture.GetWidth() / across)), 1, 100'000),
                           std::clamp(static_cast<int>(std::lround(picture.GetHeight() / down)), 1, 100'000));
-    auto image = std::make_unique<CZM_TalvoObjectImage>();
-    if (!image->SetImage(picture, CZM_SetImageFlags::Store))
+    std::unique_ptr<CZM_TalvoObjectImage> image = StoredPicture(decoded, factor, picture);
+    if (!image)
         return;
     image->SetMatrices(placed);
     (void)Add(std::move(image));
+}
+
+std::unique_ptr<CZM_TalvoObjectImage>
+CZM_PdfPageReader::Impl::StoredPicture(const CZM_Image& decoded, int factor, const CZM_Image& picture)
+{
+    constexpr std::size_t kMaxSharedBytes = 64 * 1024;  // glyphs and marks, not photographs
+    constexpr std::size_t kMaxShared = 4096;
+    const auto copy = [](const CZM_TalvoObjectImage& image) {
+        return std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(
+            image.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke)
+                .release()));
+    };
+    const std::span<const std::uint8_t> pixels = decoded.GetPixels();
+    std::string key;
+    if (pixels.size() <= kMaxSharedBytes) {
+        key = std::to_string(decoded.GetWidth()) + ' ' + std::to_string(decoded.GetHeight()) + ' '
+            + std::to_string(factor) + ' ' + std::to_string(picture.GetXResolution()) + ' '
+            + std::to_string(picture.GetYResolution()) + ' ';
+        key.append(reinterpret_cast<const char*>(pixels.data()), pixels.size());
+        if (const auto known = storedPictures.find(key); known != storedPictures.end())
+            return copy(*known->second);
+    }
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    if (!image->SetImage(picture, CZM_SetImageFlags::Store))
+        return nullptr;
+    if (!key.empty() && storedPictures.size() < kMaxShared)
+        storedPictures.emplace(std::move(key), copy(*image));
+    return image;
 }
 
 // ---- The reader

@@ -408,6 +408,29 @@ TEST(PdfImport, StencilMasksThatPaintEverySampleAreFilledOutlines)
     EXPECT_NE(dynamic_cast<CZM_TalvoObjectImage*>(leaves[2]), nullptr);
 }
 
+TEST(PdfImport, APictureDrawnAgainSharesTheStoredFilesOfTheFirst)
+{
+    // A bitmap font's letter drawn twice, each in its place, and another letter.
+    marlo::test::TempDir dir;
+    const auto letter = [](const char* rows) {
+        return "BI /IM true /W 8 /H 2 /BPC 1 ID " + std::string(rows, 2) + " EI Q ";
+    };
+    auto root = ReadPage("q 20 0 0 5 10 10 cm " + letter("\x18\x24") + "q 20 0 0 5 40 10 cm "
+                         + letter("\x18\x24") + "q 20 0 0 5 70 10 cm " + letter("\x81\x7E"));
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 3u);
+    std::vector<const CZM_TalvoObjectImage*> pictures;
+    for (CZM_TalvoObject* leaf : leaves) {
+        pictures.push_back(dynamic_cast<const CZM_TalvoObjectImage*>(leaf));
+        ASSERT_NE(pictures.back(), nullptr);
+    }
+    EXPECT_EQ(pictures[0]->GetStoredPath().GetFsPath(), pictures[1]->GetStoredPath().GetFsPath());
+    EXPECT_NE(pictures[0]->GetStoredPath().GetFsPath(), pictures[2]->GetStoredPath().GetFsPath());
+    ExpectBox(*pictures[0], 10 * kPoint, 85 * kPoint, 30 * kPoint, 90 * kPoint);
+    ExpectBox(*pictures[1], 40 * kPoint, 85 * kPoint, 60 * kPoint, 90 * kPoint);
+}
+
 TEST(PdfImport, RotationAndCropBoxSetTheFrame)
 {
     struct Case {
