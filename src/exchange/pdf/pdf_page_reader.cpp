@@ -328,6 +328,7 @@ struct CZM_PdfPageReader::Impl {
     // The path under construction, in internal units.
     std::unique_ptr<CZM_TalvoObjectShape> path;
     bool open = false;
+    bool drawn = false;  // the open subpath has a segment
     CZM_PointD start {0, 0};  // user space
     CZM_PointD current {0, 0};
     int pendingClip = 0;  // W or W* seen: the next painting operator also clips
@@ -362,6 +363,8 @@ struct CZM_PdfPageReader::Impl {
     void LineTo(CZM_PointD p);
     void CurveTo(CZM_PointD a, CZM_PointD b, CZM_PointD p);
     void ClosePath();
+    /// Drops the open subpath when it is a lone move, which paints nothing.
+    void DropLoneMove();
     void Paint(bool fill, bool stroke, bool close);
     /// Adds the stroke of an outline that its fill closed, along its subpaths as they were left
     /// open, printed but not cut; false when nothing more can be added.
@@ -684,12 +687,23 @@ CZM_TalvoPathList& CZM_PdfPageReader::Impl::Paths()
 
 void CZM_PdfPageReader::Impl::MoveTo(CZM_PointD p)
 {
+    DropLoneMove();
     const CZM_PointD q = gs.ctm.Map(p);
     // A subpath that returns to its start is closed, whatever paints it.
     Paths().MoveTo(q.x, q.y, CZM_PathEnd::CloseIfEndsMeet);
     open = true;
+    drawn = false;
     start = p;
     current = p;
+}
+
+void CZM_PdfPageReader::Impl::DropLoneMove()
+{
+    if (!open || drawn)
+        return;
+    if (CZM_TalvoPath* lone = Paths().EndPath(CZM_PathEnd::AsIs))
+        Paths().RemovePath(lone);
+    open = false;
 }
 
 void CZM_PdfPageReader::Impl::LineTo(CZM_PointD p)
@@ -698,6 +712,7 @@ void CZM_PdfPageReader::Impl::LineTo(CZM_PointD p)
         MoveTo(current);
     const CZM_PointD q = gs.ctm.Map(p);
     Paths().LineTo(q.x, q.y);
+    drawn = true;
     current = p;
 }
 
@@ -709,12 +724,19 @@ void CZM_PdfPageReader::Impl::CurveTo(CZM_PointD a, CZM_PointD b, CZM_PointD p)
     const CZM_PointD qb = gs.ctm.Map(b);
     const CZM_PointD q = gs.ctm.Map(p);
     Paths().CurveTo(qa.x, qa.y, qb.x, qb.y, q.x, q.y);
+    drawn = true;
     current = p;
 }
 
 void CZM_PdfPageReader::Impl::ClosePath()
 {
-    if (open) {
+    if (open && !drawn) {
+        // A move closed at once is a line of no length: round caps show it as a dot.
+        const CZM_PointD q = gs.ctm.Map(start);
+        Paths().LineTo(q.x, q.y);
+        Paths().EndPath(CZM_PathEnd::AsIs);
+        open = false;
+    } else if (open) {
         Paths().EndPath(CZM_PathEnd::Close);
         open = false;
     }
@@ -946,6 +968,7 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
 {
     if (close)
         ClosePath();
+    DropLoneMove();
     if (open) {
         // A stroke leaves an open subpath open unless it returns to its start, as drawing
         // programs write their circles.
@@ -1123,6 +1146,7 @@ void CZM_PdfPageReader::Impl::ShowText(const std::string& bytes)
     // Text is shown between paths, never inside one: whatever was under construction stays aside.
     std::unique_ptr<CZM_TalvoObjectShape> pending = std::move(path);
     const bool pendingOpen = std::exchange(open, false);
+    const bool pendingDrawn = drawn;
     const int outerClip = std::exchange(pendingClip, 0);
     const std::shared_ptr<const CZM_PdfFont> font = text.font;  // a Type 3 glyph may change the state
     const double scale = text.horizontalScale;
@@ -1158,6 +1182,7 @@ void CZM_PdfPageReader::Impl::ShowText(const std::string& bytes)
     }
     path = std::move(pending);
     open = pendingOpen;
+    drawn = pendingDrawn;
     pendingClip = outerClip;
 }
 

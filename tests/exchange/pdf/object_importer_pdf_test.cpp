@@ -134,12 +134,14 @@ TEST(PdfImport, EachPaintingOperatorGivesItsFillAndStroke)
         ASSERT_NE(root, nullptr) << c.op;
         EXPECT_EQ(DescribeLeaves(*root), c.leaves) << c.op;
     }
-    // "n" ends the path unpainted.
-    TestPdf pdf;
-    pdf.AddPage("10 10 m 50 10 l 50 50 l n");
-    CZM_TalvoObjectImporterPdf importer;
-    EXPECT_EQ(Read(importer, pdf.Build()), nullptr);
-    EXPECT_FALSE(importer.GetLastError().empty());
+    // "n" ends the path unpainted, and a lone move paints nothing.
+    for (const char* content : {"10 10 m 50 10 l 50 50 l n", "1 J 10 10 m S"}) {
+        TestPdf pdf;
+        pdf.AddPage(content);
+        CZM_TalvoObjectImporterPdf importer;
+        EXPECT_EQ(Read(importer, pdf.Build()), nullptr) << content;
+        EXPECT_FALSE(importer.GetLastError().empty()) << content;
+    }
 }
 
 TEST(PdfImport, FilledOpenSubpathsComeInClosedAndStrokedOnesStayOpen)
@@ -156,6 +158,9 @@ TEST(PdfImport, FilledOpenSubpathsComeInClosedAndStrokedOnesStayOpen)
         {"10 10 m 50 10 l 50 50 l 60 10 m 90 50 l f", "f co"},
         // A lone segment fills nothing and stays one stroked line.
         {"60 10 m 90 50 l B", "fs o"},
+        // A move closed at once is a line of no length, a dot under round caps; a move that the
+        // next move replaces is no subpath.
+        {"1 J 10 10 m h 40 10 m 60 10 m 90 10 l S", "s oo"},
     };
     for (const Case& c : cases) {
         auto root = ReadPage(c.content);
