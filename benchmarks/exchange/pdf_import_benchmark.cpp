@@ -1,6 +1,7 @@
 // Importing a PDF page of n filled and stroked paths, as a user's largest clip art is: it must grow
 // linearly with n. Each path is a closed curve of some 25 segments, so 10,000 paths make a page
-// stream of about 4 MB.
+// stream of about 4 MB. And a page of n small pictures, as pages typeset in bitmap fonts draw each
+// letter, each one stored as files of its own: that too must grow linearly with n.
 #include "exchange/pdf/object_importer_pdf.h"
 #include "support/import_each_iteration.h"
 
@@ -10,7 +11,8 @@
 
 namespace {
 
-std::string MakeFile(int paths)
+/// n closed curves of some 25 segments, each filled and stroked.
+std::string PathsContent(int paths)
 {
     std::string content;
     for (int i = 0; i < paths; ++i) {
@@ -23,6 +25,25 @@ std::string MakeFile(int paths)
         }
         content += " -1.5 0.5 l h B\n";
     }
+    return content;
+}
+
+/// n letters of a bitmap font of 64 letters: 8 x 8 stencil masks with holes, 7 points high, in
+/// rows.
+std::string PicturesContent(int pictures)
+{
+    std::string content;
+    for (int i = 0; i < pictures; ++i) {
+        std::string letter("\x18\x24\x42\x7E\x42\x42\x42\x00", 8);
+        letter[7] = static_cast<char>(i % 64 * 4 + 1);  // the last row tells the letters apart
+        content += "q 7 0 0 7 " + std::to_string(i % 90 * 8) + " " + std::to_string(i / 90 % 90 * 8)
+            + " cm BI /IM true /W 8 /H 8 /BPC 1 ID " + letter + " EI Q\n";
+    }
+    return content;
+}
+
+std::string MakeFile(const std::string& content)
+{
     std::string file = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     auto add = [&](const std::string& body) {
@@ -42,9 +63,8 @@ std::string MakeFile(int paths)
     return file + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 
-void BM_PdfImport(benchmark::State& state)
+void ImportPage(benchmark::State& state, const std::string& file)
 {
-    const std::string file = MakeFile(static_cast<int>(state.range(0)));
     const ZM_ImportExpectation expect {.needRoot = true, .refusal = "the page was not read"};
     if (!ImportEachIteration<CZM_TalvoObjectImporterPdf>(state, file, CZM_ImportFlags::None, "bench.pdf",
                                                          expect)) {
@@ -52,6 +72,17 @@ void BM_PdfImport(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
+
+void BM_PdfImport(benchmark::State& state)
+{
+    ImportPage(state, MakeFile(PathsContent(static_cast<int>(state.range(0)))));
+}
 BENCHMARK(BM_PdfImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_PdfImportPictures(benchmark::State& state)
+{
+    ImportPage(state, MakeFile(PicturesContent(static_cast<int>(state.range(0)))));
+}
+BENCHMARK(BM_PdfImportPictures)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,6 +36,29 @@ void BM_SvgImport(benchmark::State& state)
 }
 BENCHMARK(BM_SvgImport)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+/// One embedded 1 x 1 picture shown n times by uses, as a drawing repeats a texture or a mark.
+std::string MakePictureUses(int uses)
+{
+    std::string file
+        = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+          "width=\"1000\" height=\"1000\"><defs><image id=\"p\" width=\"8\" height=\"8\" "
+          "xlink:href=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4"
+          "nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==\"/></defs>\n";
+    for (int i = 0; i < uses; ++i) {
+        file += "<use xlink:href=\"#p\" x=\"" + std::to_string(i % 100 * 10) + "\" y=\""
+            + std::to_string(i / 100 % 100 * 10) + "\"/>\n";
+    }
+    return file + "</svg>\n";
+}
+
+void BM_SvgImportPictureUses(benchmark::State& state)
+{
+    const std::string file = MakePictureUses(static_cast<int>(state.range(0)));
+    (void)ImportEachIteration<CZM_TalvoObjectImporterSvg>(state, file, CZM_ImportFlags::Resolution96,
+                                                          "bench.svg");
+}
+BENCHMARK(BM_SvgImportPictureUses)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void BM_SvgImportAndPaint(benchmark::State& state)
 {
     const std::string file = MakeFile(static_cast<int>(state.range(0)));

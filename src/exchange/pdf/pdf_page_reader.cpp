@@ -30,6 +30,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -344,6 +345,7 @@ struct CZM_PdfPageReader::Impl {
     // The path under construction, in internal units.
     std::unique_ptr<CZM_TalvoObjectShape> path;
     bool open = false;
+    bool drawn = false;  // the open subpath has a segment
     CZM_PointD start {0, 0};  // user space
     CZM_PointD current {0, 0};
     int pendingClip = 0;  // W or W* seen: the next painting operator also clips
@@ -356,6 +358,9 @@ struct CZM_PdfPageReader::Impl {
     CZM_Matrix lineMatrix;
     std::unique_ptr<CZM_TalvoObjectShape> textClip;  // glyphs that clip what follows ET
     std::map<const PdfObject*, std::shared_ptr<const CZM_PdfFont>> fonts;  // read once each
+    /// Small pictures as stored, by their size and pixels: one drawn again (the letters of a
+    /// bitmap font) is a copy sharing the files of the first, not files of its own.
+    std::map<std::string, std::unique_ptr<CZM_TalvoObjectImage>> storedPictures;
     std::size_t operators = 0;
     std::size_t objects = 0;
     /// Mixed objects each paint the page beneath them; past this many they paint over it.
@@ -379,6 +384,8 @@ struct CZM_PdfPageReader::Impl {
     void LineTo(CZM_PointD p);
     void CurveTo(CZM_PointD a, CZM_PointD b, CZM_PointD p);
     void ClosePath();
+    /// Drops the open subpath when it is a lone move, which paints nothing.
+    void DropLoneMove();
     void Paint(bool fill, bool stroke, bool close);
     /// Adds the stroke of an outline that its fill closed, along its subpaths as they were left
     /// open, printed but not cut; false when nothing more can be added.
@@ -460,6 +467,10 @@ struct CZM_PdfPageReader::Impl {
     /// square in the fill colour (the rules of typeset pages), and comes in as that outline.
     void PaintPicture(const CZM_PdfImageSpec& spec, const CZM_Image& picture);
     void PlaceImage(const CZM_Image& picture);
+    /// The picture (`decoded` as read, enlarged `factor` times into `picture`) as an image object
+    /// not yet placed; null when it cannot be stored.
+    std::unique_ptr<CZM_TalvoObjectImage> StoredPicture(const CZM_Image& decoded, int factor,
+                                                        const CZM_Image& picture);
 };
 
 namespace {
@@ -706,12 +717,23 @@ CZM_TalvoPathList& CZM_PdfPageReader::Impl::Paths()
 
 void CZM_PdfPageReader::Impl::MoveTo(CZM_PointD p)
 {
+    DropLoneMove();
     const CZM_PointD q = gs.ctm.Map(p);
     // A subpath that returns to its start is closed, whatever paints it.
     Paths().MoveTo(q.x, q.y, CZM_PathEnd::CloseIfEndsMeet);
     open = true;
+    drawn = false;
     start = p;
     current = p;
+}
+
+void CZM_PdfPageReader::Impl::DropLoneMove()
+{
+    if (!open || drawn)
+        return;
+    if (CZM_TalvoPath* lone = Paths().EndPath(CZM_PathEnd::AsIs))
+        Paths().RemovePath(lone);
+    open = false;
 }
 
 void CZM_PdfPageReader::Impl::LineTo(CZM_PointD p)
@@ -720,6 +742,7 @@ void CZM_PdfPageReader::Impl::LineTo(CZM_PointD p)
         MoveTo(current);
     const CZM_PointD q = gs.ctm.Map(p);
     Paths().LineTo(q.x, q.y);
+    drawn = true;
     current = p;
 }
 
@@ -731,12 +754,19 @@ void CZM_PdfPageReader::Impl::CurveTo(CZM_PointD a, CZM_PointD b, CZM_PointD p)
     const CZM_PointD qb = gs.ctm.Map(b);
     const CZM_PointD q = gs.ctm.Map(p);
     Paths().CurveTo(qa.x, qa.y, qb.x, qb.y, q.x, q.y);
+    drawn = true;
     current = p;
 }
 
 void CZM_PdfPageReader::Impl::ClosePath()
 {
-    if (open) {
+    if (open && !drawn) {
+        // A move closed at once is a line of no length: round caps show it as a dot.
+        const CZM_PointD q = gs.ctm.Map(start);
+        Paths().LineTo(q.x, q.y);
+        Paths().EndPath(CZM_PathEnd::AsIs);
+        open = false;
+    } else if (open) {
         Paths().EndPath(CZM_PathEnd::Close);
         open = false;
     }
@@ -973,6 +1003,7 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
 {
     if (close)
         ClosePath();
+    DropLoneMove();
     if (open) {
         // A stroke leaves an open subpath open unless it returns to its start, as drawing
         // programs write their circles.
@@ -1150,6 +1181,7 @@ void CZM_PdfPageReader::Impl::ShowText(const std::string& bytes)
     // Text is shown between paths, never inside one: whatever was under construction stays aside.
     std::unique_ptr<CZM_TalvoObjectShape> pending = std::move(path);
     const bool pendingOpen = std::exchange(open, false);
+    const bool pendingDrawn = drawn;
     const int outerClip = std::exchange(pendingClip, 0);
     const std::shared_ptr<const CZM_PdfFont> font = text.font;  // a Type 3 glyph may change the state
     const double scale = text.horizontalScale;
@@ -1185,6 +1217,7 @@ void CZM_PdfPageReader::Impl::ShowText(const std::string& bytes)
     }
     path = std::move(pending);
     open = pendingOpen;
+    drawn = pendingDrawn;
     pendingClip = outerClip;
 }
 
@@ -1837,11 +1870,39 @@ void CZM_PdfPageReader::Impl::PlaceImage(const CZM_Image& decoded)
     picture.SetHasAlpha(true);
     picture.SetResolution(std::clamp(static_cast<int>(std::lround(picture.GetWidth() / across)), 1, 100'000),
                           std::clamp(static_cast<int>(std::lround(picture.GetHeight() / down)), 1, 100'000));
-    auto image = std::make_unique<CZM_TalvoObjectImage>();
-    if (!image->SetImage(picture, CZM_SetImageFlags::Store))
+    std::unique_ptr<CZM_TalvoObjectImage> image = StoredPicture(decoded, factor, picture);
+    if (!image)
         return;
     image->SetMatrices(placed);
     (void)Add(std::move(image));
+}
+
+std::unique_ptr<CZM_TalvoObjectImage>
+CZM_PdfPageReader::Impl::StoredPicture(const CZM_Image& decoded, int factor, const CZM_Image& picture)
+{
+    constexpr std::size_t kMaxSharedBytes = 64 * 1024;  // glyphs and marks, not photographs
+    constexpr std::size_t kMaxShared = 4096;
+    const auto copy = [](const CZM_TalvoObjectImage& image) {
+        return std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(
+            image.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke)
+                .release()));
+    };
+    const std::span<const std::uint8_t> pixels = decoded.GetPixels();
+    std::string key;
+    if (pixels.size() <= kMaxSharedBytes) {
+        key = std::to_string(decoded.GetWidth()) + ' ' + std::to_string(decoded.GetHeight()) + ' '
+            + std::to_string(factor) + ' ' + std::to_string(picture.GetXResolution()) + ' '
+            + std::to_string(picture.GetYResolution()) + ' ';
+        key.append(reinterpret_cast<const char*>(pixels.data()), pixels.size());
+        if (const auto known = storedPictures.find(key); known != storedPictures.end())
+            return copy(*known->second);
+    }
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    if (!image->SetImage(picture, CZM_SetImageFlags::Store))
+        return nullptr;
+    if (!key.empty() && storedPictures.size() < kMaxShared)
+        storedPictures.emplace(std::move(key), copy(*image));
+    return image;
 }
 
 // ---- The reader

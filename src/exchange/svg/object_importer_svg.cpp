@@ -1689,45 +1689,12 @@ private:
         const std::string* href = e.Find("href");
         if (!style.visible || href == nullptr)
             return;
-        const std::string_view uri = svg::Trim(*href);
-        const std::size_t comma = uri.find(',');
-        if (!uri.starts_with("data:") || comma == std::string_view::npos)
+        std::unique_ptr<CZM_TalvoObjectImage> image = Picture(*href);
+        if (!image)
             return;
-        // The picture's own first bytes say what it is: writers leave the media type out, or name
-        // the other of the two.
-        const std::string_view header = uri.substr(5, comma - 5);
-        const bool named = header.starts_with("image/jpeg") || header.starts_with("image/jpg")
-            || header.starts_with("image/png") || header.starts_with(";");
-        const std::string_view payload = uri.substr(comma + 1);
-        if (!named || !header.ends_with(";base64") || payload.size() > kMaxPictureText)
-            return;
-        std::vector<std::uint8_t> bytes = Base64DecodeToBuffer(payload);
-        constexpr std::uint8_t kPngStart[] = {0x89, 'P', 'N', 'G'};
-        constexpr std::uint8_t kJpegStart[] = {0xFF, 0xD8, 0xFF};
-        const auto startsWith = [&bytes](std::span<const std::uint8_t> start) {
-            return bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin());
-        };
-        const bool jpeg = startsWith(kJpegStart);
-        if (!jpeg && !startsWith(kPngStart))
-            return;
-        if (!jpeg)
-            bytes = WithoutBackgroundChunk(std::move(bytes));
-        auto image = std::make_unique<CZM_TalvoObjectImage>();
-        image->TakeNewFileNames();
-        CZM_Image picture;
-        if (bytes.empty() || !(jpeg ? image->StoreJpeg(bytes, false) : image->StorePng(bytes, false))
-            || !image->LoadImageFile(image->GetStoredPath(), picture, false)
-            || !image->SaveThumbnail(picture)) {
-            return;  // a damaged picture is left out; the rest of the drawing still comes in
-        }
-        const double pw = picture.GetWidth();
-        const double ph = picture.GetHeight();
-        image->SetPixelSize(pw, ph);
-        image->SetResolution(std::max(1, picture.GetXResolution()), std::max(1, picture.GetYResolution()));
-        image->RegisterStoredFiles();
-        image->SetRectangleOutline();
         image->SetName(name);
-
+        const double pw = image->GetPixelWidth();
+        const double ph = image->GetPixelHeight();
         const double x = LengthOr(e, "x", 0, dpi_, viewportWidth_);
         const double y = LengthOr(e, "y", 0, dpi_, viewportHeight_);
         const double w = LengthOr(e, "width", pw, dpi_, viewportWidth_);
@@ -1763,6 +1730,64 @@ private:
         CZM_TalvoObject& host
             = slice && !aspect.starts_with("none") ? AddRectClip(ctm, x, y, w, h, parent) : parent;
         host.AddChild(std::move(image));
+    }
+
+    /// The picture a data address holds, stored once however many elements show it (a `use`
+    /// repeated over the drawing): each call answers a copy sharing the stored files. Null for
+    /// anything but an embedded PNG or JPEG picture that reads.
+    std::unique_ptr<CZM_TalvoObjectImage> Picture(const std::string& href)
+    {
+        const auto copy = [](const CZM_TalvoObjectImage& image) {
+            return std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(
+                image.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke)
+                    .release()));
+        };
+        const auto known = pictures_.find(&href);
+        if (known != pictures_.end())
+            return known->second ? copy(*known->second) : nullptr;
+        std::unique_ptr<CZM_TalvoObjectImage>& stored = pictures_[&href];
+        stored = ReadPicture(href);
+        return stored ? copy(*stored) : nullptr;
+    }
+
+    std::unique_ptr<CZM_TalvoObjectImage> ReadPicture(const std::string& href) const
+    {
+        const std::string_view uri = svg::Trim(href);
+        const std::size_t comma = uri.find(',');
+        if (!uri.starts_with("data:") || comma == std::string_view::npos)
+            return nullptr;
+        // The picture's own first bytes say what it is: writers leave the media type out, or name
+        // the other of the two.
+        const std::string_view header = uri.substr(5, comma - 5);
+        const bool named = header.starts_with("image/jpeg") || header.starts_with("image/jpg")
+            || header.starts_with("image/png") || header.starts_with(";");
+        const std::string_view payload = uri.substr(comma + 1);
+        if (!named || !header.ends_with(";base64") || payload.size() > kMaxPictureText)
+            return nullptr;
+        std::vector<std::uint8_t> bytes = Base64DecodeToBuffer(payload);
+        constexpr std::uint8_t kPngStart[] = {0x89, 'P', 'N', 'G'};
+        constexpr std::uint8_t kJpegStart[] = {0xFF, 0xD8, 0xFF};
+        const auto startsWith = [&bytes](std::span<const std::uint8_t> start) {
+            return bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin());
+        };
+        const bool jpeg = startsWith(kJpegStart);
+        if (!jpeg && !startsWith(kPngStart))
+            return nullptr;
+        if (!jpeg)
+            bytes = WithoutBackgroundChunk(std::move(bytes));
+        auto image = std::make_unique<CZM_TalvoObjectImage>();
+        image->TakeNewFileNames();
+        CZM_Image picture;
+        if (bytes.empty() || !(jpeg ? image->StoreJpeg(bytes, false) : image->StorePng(bytes, false))
+            || !image->LoadImageFile(image->GetStoredPath(), picture, false)
+            || !image->SaveThumbnail(picture)) {
+            return nullptr;  // a damaged picture is left out; the rest of the drawing still comes in
+        }
+        image->SetPixelSize(picture.GetWidth(), picture.GetHeight());
+        image->SetResolution(std::max(1, picture.GetXResolution()), std::max(1, picture.GetYResolution()));
+        image->RegisterStoredFiles();
+        image->SetRectangleOutline();
+        return image;
     }
 
     /// The style's fill and stroke on the object (on each glyph of a text too), the stroke's
@@ -2357,6 +2382,7 @@ private:
     svg::CZM_SvgFonts fonts_;
     using TileKey = std::tuple<const CZM_SvgElement*, double, double, double, double, double, double>;
     std::map<TileKey, std::optional<CZM_TalvoPatternFill>> tiles_;
+    std::map<const std::string*, std::unique_ptr<CZM_TalvoObjectImage>> pictures_;  // by data address
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;

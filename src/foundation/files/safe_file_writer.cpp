@@ -1,5 +1,7 @@
 #include "foundation/files/safe_file_writer.h"
 
+#include "foundation/files/file_path.h"
+
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -24,6 +26,14 @@ CZM_FileWriteFailure& LastFailureOfThread()
 {
     thread_local CZM_FileWriteFailure failure;
     return failure;
+}
+
+/// Whether the path lies in this running copy's own scratch folder. Nothing else writes there,
+/// and the folder of a copy that was killed goes whole, so no side file there needs looking for.
+bool InOwnScratchFolder(const std::filesystem::path& path)
+{
+    const std::string own = CZM_FilePath::GetTempSubfolder();
+    return !own.empty() && path.is_absolute() && path.lexically_normal().native().starts_with(own);
 }
 
 /// The side file is ours, plain, and no writer holds its lock: its writer is gone.
@@ -95,7 +105,11 @@ bool CZM_SafeFileWriter::Open()
             target_ = std::move(real);
         }
     }
-    (void)RemoveStaleSideFiles(target_);
+    // Listing the folder on every write would make a drawing of many pictures, each stored as
+    // files of the scratch folder, take time that grows with the square of their number.
+    if (!InOwnScratchFolder(target_)) {
+        (void)RemoveStaleSideFiles(target_);
+    }
     // Replacing a read-only file would undo what its owner asked for, as a rename may.
     if (IsReadOnlyFile(target_)) {
         refusedReadOnly_ = true;

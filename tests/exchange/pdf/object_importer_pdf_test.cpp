@@ -134,12 +134,14 @@ TEST(PdfImport, EachPaintingOperatorGivesItsFillAndStroke)
         ASSERT_NE(root, nullptr) << c.op;
         EXPECT_EQ(DescribeLeaves(*root), c.leaves) << c.op;
     }
-    // "n" ends the path unpainted.
-    TestPdf pdf;
-    pdf.AddPage("10 10 m 50 10 l 50 50 l n");
-    CZM_TalvoObjectImporterPdf importer;
-    EXPECT_EQ(Read(importer, pdf.Build()), nullptr);
-    EXPECT_FALSE(importer.GetLastError().empty());
+    // "n" ends the path unpainted, and a lone move paints nothing.
+    for (const char* content : {"10 10 m 50 10 l 50 50 l n", "1 J 10 10 m S"}) {
+        TestPdf pdf;
+        pdf.AddPage(content);
+        CZM_TalvoObjectImporterPdf importer;
+        EXPECT_EQ(Read(importer, pdf.Build()), nullptr) << content;
+        EXPECT_FALSE(importer.GetLastError().empty()) << content;
+    }
 }
 
 TEST(PdfImport, FilledOpenSubpathsComeInClosedAndStrokedOnesStayOpen)
@@ -156,6 +158,9 @@ TEST(PdfImport, FilledOpenSubpathsComeInClosedAndStrokedOnesStayOpen)
         {"10 10 m 50 10 l 50 50 l 60 10 m 90 50 l f", "f co"},
         // A lone segment fills nothing and stays one stroked line.
         {"60 10 m 90 50 l B", "fs o"},
+        // A move closed at once is a line of no length, a dot under round caps; a move that the
+        // next move replaces is no subpath.
+        {"1 J 10 10 m h 40 10 m 60 10 m 90 10 l S", "s oo"},
     };
     for (const Case& c : cases) {
         auto root = ReadPage(c.content);
@@ -406,6 +411,29 @@ TEST(PdfImport, StencilMasksThatPaintEverySampleAreFilledOutlines)
     ExpectBox(*leaves[1], 20 * kPoint, 49.6 * kPoint, 120 * kPoint, 50 * kPoint);
     EXPECT_EQ(FillOf(leaves[1]), 0xFF00FF00u);
     EXPECT_NE(dynamic_cast<CZM_TalvoObjectImage*>(leaves[2]), nullptr);
+}
+
+TEST(PdfImport, APictureDrawnAgainSharesTheStoredFilesOfTheFirst)
+{
+    // A bitmap font's letter drawn twice, each in its place, and another letter.
+    marlo::test::TempDir dir;
+    const auto letter = [](const char* rows) {
+        return "BI /IM true /W 8 /H 2 /BPC 1 ID " + std::string(rows, 2) + " EI Q ";
+    };
+    auto root = ReadPage("q 20 0 0 5 10 10 cm " + letter("\x18\x24") + "q 20 0 0 5 40 10 cm "
+                         + letter("\x18\x24") + "q 20 0 0 5 70 10 cm " + letter("\x81\x7E"));
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 3u);
+    std::vector<const CZM_TalvoObjectImage*> pictures;
+    for (CZM_TalvoObject* leaf : leaves) {
+        pictures.push_back(dynamic_cast<const CZM_TalvoObjectImage*>(leaf));
+        ASSERT_NE(pictures.back(), nullptr);
+    }
+    EXPECT_EQ(pictures[0]->GetStoredPath().GetFsPath(), pictures[1]->GetStoredPath().GetFsPath());
+    EXPECT_NE(pictures[0]->GetStoredPath().GetFsPath(), pictures[2]->GetStoredPath().GetFsPath());
+    ExpectBox(*pictures[0], 10 * kPoint, 85 * kPoint, 30 * kPoint, 90 * kPoint);
+    ExpectBox(*pictures[1], 40 * kPoint, 85 * kPoint, 60 * kPoint, 90 * kPoint);
 }
 
 TEST(PdfImport, RotationAndCropBoxSetTheFrame)

@@ -812,6 +812,24 @@ TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
         ASSERT_EQ(leaves.size(), 2u) << address;
         EXPECT_NE(dynamic_cast<CZM_TalvoObjectImage*>(leaves[1]), nullptr) << address;
     }
+    // A picture shown again by uses is stored once: each copy, in its own place, shares its files.
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = Read(importer,
+                     Svg("width=\"3in\" height=\"3in\"",
+                         "<defs><image id=\"p\" width=\"1in\" height=\"0.5in\" xlink:href=\"data:image/"
+                         "png;base64,"
+                             + TwoColourPng()
+                             + "\"/></defs><use xlink:href=\"#p\"/><use xlink:href=\"#p\" x=\"2in\"/>"));
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    ASSERT_EQ(leaves.size(), 2u);
+    const auto* first = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
+    const auto* second = dynamic_cast<CZM_TalvoObjectImage*>(leaves[1]);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_EQ(first->GetStoredPath().GetFsPath(), second->GetStoredPath().GetFsPath());
+    EXPECT_NEAR(first->GetLeft(), 0.0, 1e-9);
+    EXPECT_NEAR(second->GetLeft(), 2.0, 1e-9);
 }
 
 TEST(SvgImport, OpacityOfAContainerStaysOnItsGroup)
