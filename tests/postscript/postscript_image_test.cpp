@@ -328,6 +328,21 @@ TEST(PostscriptImage, AGlyphsMaskIsItsFilledOutline)
     EXPECT_EQ(subpaths[1].points.size(), 4u);
 }
 
+TEST(PostscriptImage, DataProceduresMayWorkInStepWithTheDataTheyRead)
+{
+    // A procedure call a sample, each working more than the file's size alone would allow.
+    std::string body = "/b 1 string def 200 200 8 [200 0 0 200 0 0] {currentfile b readhexstring pop "
+                       "20 {1 pop} repeat} image\n";
+    for (int row = 0; row < 200; ++row)
+        body += std::string(400, 'A') + "\n";
+    PictureRecorder recorder;
+    const auto run = RunPs(body + "7", &recorder);
+    EXPECT_TRUE(run.ok) << static_cast<int>(run.error);
+    EXPECT_EQ(run.stack, "7");
+    ASSERT_EQ(recorder.pictures.size(), 1u);
+    EXPECT_EQ(recorder.pictures.front().At(199, 199), 0xAAAAAAFFu);
+}
+
 TEST(PostscriptImage, APictureTooLargeIsRefusedAndTheRunGoesOn)
 {
     // 100,000 x 100,000 samples are past any real picture: their data (here a string that

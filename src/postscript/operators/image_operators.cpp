@@ -29,6 +29,9 @@ using namespace ps_operands;
 
 namespace {
 
+/// Steps a data procedure may take per byte it reads from the file: some writers call one per
+/// run of a colour, a few bytes of hexadecimal digits.
+constexpr std::uint64_t kStepsPerDataByte = 64;
 /// Masks with more samples than this come as a picture even to a painter that takes outlines.
 constexpr std::int64_t kMaxTracedSamples = 4'000'000;
 
@@ -215,7 +218,10 @@ bool ReadPlanes(CZM_PostscriptVM& vm, std::vector<SampleSource>& sources,
                 continue;
             std::string& plane = planes[i];
             const std::size_t before = plane.size();
+            const std::size_t position = vm.Scanner().Position();
             const bool read = sources[i].Next(need[i] - got[i], plane);
+            vm.AllowSteps(kStepsPerDataByte
+                          * (vm.Scanner().Position() - std::min(position, vm.Scanner().Position())));
             if (sources[i].Failed())
                 return false;
             plane.resize(std::min(plane.size(), before + (need[i] - got[i])));
