@@ -99,7 +99,7 @@ public:
     void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
 
     bool Overflowed() const { return overflowed_; }
-    bool Empty() const { return shapes_.empty(); }
+    bool Empty() const { return shapes_.empty() && run_.Count() == 0; }
     /// Hands the finished shapes to the group, in painting order.
     void Finish(CZM_TalvoObject& group);
 

@@ -498,6 +498,18 @@ TEST(PostscriptImageImport, PicturesComeInAsGhostscriptPaintsThem)
     }
 }
 
+TEST(PostscriptImageImport, AFileOfOneSmallPictureComesIn)
+{
+    CZM_TalvoObjectImporterPs importer;
+    auto root
+        = importer.ImportFromMemory(marlo::test::AsBytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n"
+                                                         "%%EndComments\n20 20 scale 2 2 8 [2 0 0 2 0 0] "
+                                                         "<00FF8040> image\n%%EOF\n"),
+                                    CZM_ImportFlags::None, "picture.eps");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_EQ(CountOf<CZM_TalvoObjectImage>(*root), 1);
+}
+
 TEST(PostscriptImageImport, APictureUnderAClipLiesInTheClipsGroup)
 {
     auto root = ImportEps(Eps(EpsCases()[7].body));
