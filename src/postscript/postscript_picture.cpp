@@ -35,6 +35,112 @@ CZM_Matrix ToInternal(const CZM_PostscriptVM_Matrix& placement, double pixelScal
 
 }  // namespace
 
+CZM_PsPictureRun::CZM_PsPictureRun() = default;
+CZM_PsPictureRun::~CZM_PsPictureRun() = default;
+
+bool CZM_PsPictureRun::Joins(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement)
+{
+    constexpr int kMaxJoinedPixels = 64 * 64;
+    const double tolerance = 1e-9 * (std::fabs(placement.a()) + std::fabs(placement.d()));
+    return picture.GetWidth() * picture.GetHeight() <= kMaxJoinedPixels
+        && std::fabs(placement.b()) <= tolerance && std::fabs(placement.c()) <= tolerance
+        && std::fabs(placement.a()) > 1e-6 && std::fabs(placement.d()) > 1e-6 && std::isfinite(placement.tx())
+        && std::isfinite(placement.ty());
+}
+
+bool CZM_PsPictureRun::Add(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement)
+{
+    const double x0 = placement.tx();
+    const double x1 = placement.tx() + placement.a() * picture.GetWidth();
+    const double y0 = placement.ty();
+    const double y1 = placement.ty() + placement.d() * picture.GetHeight();
+    const double left = pictures_.empty() ? std::min(x0, x1) : std::min({left_, x0, x1});
+    const double right = pictures_.empty() ? std::max(x0, x1) : std::max({right_, x0, x1});
+    const double bottom = pictures_.empty() ? std::min(y0, y1) : std::min({bottom_, y0, y1});
+    const double top = pictures_.empty() ? std::max(y0, y1) : std::max({top_, y0, y1});
+    // Pixels per point: a few for each of the picture's own, and at least the screen's, so that
+    // samples that do not fall on the sheet's pixels lose little and the sheet is not enlarged
+    // again.
+    const double density = std::max({density_, kOversample / std::fabs(placement.a()),
+                                     kOversample / std::fabs(placement.d()), kSharpResolution / 72.0});
+    if (!pictures_.empty() && (right - left) * (top - bottom) * density * density > kMaxSheetPixels)
+        return false;
+    left_ = left;
+    right_ = right;
+    bottom_ = bottom;
+    top_ = top;
+    density_ = density;
+    Piece piece;
+    piece.picture.CopyFrom(picture);
+    piece.placement = placement;
+    pictures_.push_back(std::move(piece));
+    return true;
+}
+
+bool CZM_PsPictureRun::Take(CZM_Image& sheet, CZM_PostscriptVM_Matrix& placement)
+{
+    if (pictures_.empty())
+        return false;
+    if (pictures_.size() == 1) {
+        sheet = std::move(pictures_.front().picture);
+        placement = pictures_.front().placement;
+        pictures_.clear();
+        return true;
+    }
+    const double density = std::min(
+        density_, std::sqrt(kMaxSheetPixels / std::max(1e-9, (right_ - left_) * (top_ - bottom_))));
+    const int width = std::max(1, static_cast<int>(std::ceil((right_ - left_) * density)));
+    const int height = std::max(1, static_cast<int>(std::ceil((top_ - bottom_) * density)));
+    if (!sheet.Create(width, height, 32)) {
+        pictures_.clear();
+        return false;
+    }
+    const std::span<std::uint8_t> out = sheet.GetPixels();
+    for (const Piece& piece : pictures_) {
+        const CZM_PostscriptVM_Matrix& m = piece.placement;
+        const int w = piece.picture.GetWidth();
+        const int h = piece.picture.GetHeight();
+        const std::span<const std::uint8_t> in = piece.picture.GetPixels();
+        // The sheet's pixels whose centres fall on the picture take the sample they lie on.
+        const double x0 = std::min(m.tx(), m.tx() + m.a() * w);
+        const double x1 = std::max(m.tx(), m.tx() + m.a() * w);
+        const double y0 = std::min(m.ty(), m.ty() + m.d() * h);
+        const double y1 = std::max(m.ty(), m.ty() + m.d() * h);
+        const int i0 = std::max(0, static_cast<int>(std::floor((x0 - left_) * density)));
+        const int i1 = std::min(width, static_cast<int>(std::ceil((x1 - left_) * density)));
+        const int j0 = std::max(0, static_cast<int>(std::floor((top_ - y1) * density)));
+        const int j1 = std::min(height, static_cast<int>(std::ceil((top_ - y0) * density)));
+        for (int j = j0; j < j1; ++j) {
+            const double y = top_ - (j + 0.5) / density;
+            const double v = (y - m.ty()) / m.d();
+            if (!(v >= 0.0 && v < h))
+                continue;
+            for (int i = i0; i < i1; ++i) {
+                const double u = (left_ + (i + 0.5) / density - m.tx()) / m.a();
+                if (!(u >= 0.0 && u < w))
+                    continue;
+                const std::uint8_t* p = &in[(static_cast<std::size_t>(v) * static_cast<std::size_t>(w)
+                                             + static_cast<std::size_t>(u))
+                                            * 4];
+                std::uint8_t* q
+                    = &out[(static_cast<std::size_t>(j) * static_cast<std::size_t>(width) + i) * 4];
+                // Over what lies beneath, in straight (not premultiplied) colour.
+                const double a = p[3] / 255.0;
+                const double b = q[3] / 255.0 * (1.0 - a);
+                const double alpha = a + b;
+                for (int c = 0; c < 3; ++c)
+                    q[c] = alpha > 0.0 ? static_cast<std::uint8_t>(std::lround((p[c] * a + q[c] * b) / alpha))
+                                       : 0;
+                q[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0));
+            }
+        }
+    }
+    sheet.SetHasAlpha(true);
+    placement = CZM_PostscriptVM_Matrix(1.0 / density, 0.0, 0.0, -1.0 / density, left_, top_);
+    pictures_.clear();
+    return true;
+}
+
 CZM_PsPictureStore::CZM_PsPictureStore() = default;
 CZM_PsPictureStore::~CZM_PsPictureStore() = default;
 

@@ -2,6 +2,7 @@
 // where the file put it (turned, skewed or mirrored as it lies), printed and never cut.
 #pragma once
 
+#include "foundation/images/image.h"
 #include "geometry/math/point.h"
 #include "postscript/postscript_matrix.h"
 
@@ -10,14 +11,53 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-class CZM_Image;
 class CZM_TalvoObjectImage;
 
 struct CZM_PsPlacedPicture {
     std::unique_ptr<CZM_TalvoObjectImage> object;
     /// The picture's corners in internal units (y down), round it from the first pixel's.
     std::array<CZM_PointD, 4> corners;
+};
+
+/// Small upright pictures painted one after another, gathered onto one sheet: a drawing of
+/// thousands of tiny marks comes in as one picture of the area they cover rather than as
+/// thousands of pictures, each with files of its own.
+class CZM_PsPictureRun {
+public:
+    CZM_PsPictureRun();
+    ~CZM_PsPictureRun();
+    CZM_PsPictureRun(const CZM_PsPictureRun&) = delete;
+    CZM_PsPictureRun& operator=(const CZM_PsPictureRun&) = delete;
+
+    /// True for a picture that may join a run: a few thousand pixels, lying upright on the device.
+    static bool Joins(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement);
+    /// Adds a picture that Joins; false, with nothing added, when the sheet would grow past its
+    /// limit.
+    bool Add(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement);
+    std::size_t Count() const { return pictures_.size(); }
+    /// The pictures painted in their order onto one sheet of the area they cover, at the finest
+    /// resolution among them (at least the screen's), and the placement of its pixels; a run of
+    /// one gives its picture as it came. The run is emptied. False for an empty run.
+    bool Take(CZM_Image& sheet, CZM_PostscriptVM_Matrix& placement);
+
+private:
+    /// Sheets of more pixels than this are not made: the run is taken and a new one begun.
+    static constexpr double kMaxSheetPixels = 16e6;
+    /// Sheet pixels across each sample, where the limit allows.
+    static constexpr double kOversample = 2.0;
+
+    struct Piece {
+        CZM_Image picture;
+        CZM_PostscriptVM_Matrix placement;
+    };
+    std::vector<Piece> pictures_;
+    double left_ = 0.0;  // the area covered, device space
+    double bottom_ = 0.0;
+    double right_ = 0.0;
+    double top_ = 0.0;
+    double density_ = 0.0;  // pixels per point
 };
 
 /// Makes the picture objects of one drawing. A picture painted again with the same pixels (a

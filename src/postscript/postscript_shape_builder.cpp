@@ -329,6 +329,7 @@ bool CZM_PostscriptShapeBuilder::LayCells(CZM_TalvoObjectShape& shape, const CZM
 std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::TakeShapes()
 {
     EndShape();
+    FlushPictures();
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     for (auto& shape : shapes_) {
@@ -475,6 +476,34 @@ void CZM_PostscriptShapeBuilder::PaintPicture(const CZM_Image& picture,
 {
     if (pageDone_)
         return;
+    const bool joins = CZM_PsPictureRun::Joins(picture, placement);
+    if (run_.Count() > 0 && (!joins || clip_ != runClip_ || smooth != runSmooth_))
+        FlushPictures();
+    if (!joins) {
+        PlacePicture(picture, placement, smooth, clip_);
+        return;
+    }
+    if (!run_.Add(picture, placement)) {
+        FlushPictures();
+        (void)run_.Add(picture, placement);
+    }
+    runClip_ = clip_;
+    runSmooth_ = smooth;
+}
+
+void CZM_PostscriptShapeBuilder::FlushPictures()
+{
+    CZM_Image sheet;
+    CZM_PostscriptVM_Matrix placement;
+    if (run_.Take(sheet, placement))
+        PlacePicture(sheet, placement, runSmooth_, runClip_);
+    runClip_ = nullptr;
+}
+
+void CZM_PostscriptShapeBuilder::PlacePicture(const CZM_Image& picture,
+                                              const CZM_PostscriptVM_Matrix& placement, bool smooth,
+                                              const std::shared_ptr<const CZM_PsClip>& clip)
+{
     if (shapes_.size() >= kMaxShapes) {
         overflowed_ = true;
         return;
@@ -492,8 +521,8 @@ void CZM_PostscriptShapeBuilder::PaintPicture(const CZM_Image& picture,
         paths.LineTo(placed->corners[i].x, placed->corners[i].y);
     paths.EndPath(CZM_PathEnd::Close);
     pictures_[standIn.get()] = std::move(placed->object);
-    if (clip_)
-        clipOf_.emplace(standIn.get(), clip_);
+    if (clip)
+        clipOf_.emplace(standIn.get(), clip);
     shapes_.push_back(std::move(standIn));
     last_ = compound_ = nullptr;
 }
@@ -502,6 +531,7 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
 {
     if (pageDone_)
         return;
+    FlushPictures();
     // A lone moveto draws nothing, and a path of nothing else gives no shape.
     const bool drawable = std::any_of(path.SubPaths().begin(), path.SubPaths().end(),
                                       [](const CZM_PostscriptVM_SubPath& s) { return s.points.size() >= 2; });
@@ -684,6 +714,7 @@ void CZM_PostscriptShapeBuilder::EndShape()
     if (!direct_) {
         return;
     }
+    FlushPictures();
     CZM_TalvoPathList& paths = direct_->GetPathList();
     if (paths.GetEditPath()) {
         paths.EndPath(CZM_PathEnd::CloseIfEndsMeet);

@@ -64,12 +64,17 @@ public:
     void PaintShadedPath(const CZM_PostscriptVM_Path& path, const CZM_TalvoGradient* gradient,
                          bool cut) override;
     /// A picture comes in as a picture object where the file placed it, printed and never cut;
-    /// under a clip it lies in the clip's group, as a shape does.
+    /// under a clip it lies in the clip's group, as a shape does. Small upright pictures painted
+    /// one after another under one clip come in as one picture of the area they cover.
     void PaintPicture(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement,
                       bool smooth) override;
     /// A file of several pages comes in as its first page that paints anything: what later pages
     /// paint is not taken.
-    void ShowPage() override { pageDone_ = pageDone_ || !shapes_.empty(); }
+    void ShowPage() override
+    {
+        FlushPictures();
+        pageDone_ = pageDone_ || !shapes_.empty();
+    }
 
     // ---- Direct drawing: one shape at a time, with the shape's default style
     /// Starts a subpath at (x, y), making a shape when none is being drawn; a subpath under way
@@ -99,7 +104,7 @@ public:
     void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
 
     bool Overflowed() const { return overflowed_; }
-    bool Empty() const { return shapes_.empty(); }
+    bool Empty() const { return shapes_.empty() && run_.Count() == 0; }
     /// Hands the finished shapes to the group, in painting order.
     void Finish(CZM_TalvoObject& group);
 
@@ -132,6 +137,11 @@ private:
     bool LayCells(CZM_TalvoObjectShape& shape, const CZM_PsTiling& tiling, const Tile& tile);
     /// The finished shapes, their boxes set, in painting order.
     std::vector<std::unique_ptr<CZM_TalvoObjectShape>> TakeShapes();
+    /// The pictures of the run so far join the shapes, as one picture.
+    void FlushPictures();
+    /// The picture object, and the stand-in shape that keeps its place, painted under `clip`.
+    void PlacePicture(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement, bool smooth,
+                      const std::shared_ptr<const CZM_PsClip>& clip);
     /// The clips, outermost first, that cut into the shape (its box set).
     std::vector<const CZM_PsClip*> ClipsCutting(const CZM_TalvoObjectShape& shape) const;
     /// A group holding the clip's outline as its first child; null when the clip covers nothing.
@@ -169,6 +179,9 @@ private:
     /// shapes and meets the clips as a shape would.
     std::map<const CZM_TalvoObjectShape*, std::unique_ptr<CZM_TalvoObject>> pictures_;
     CZM_PsPictureStore pictureStore_;
+    CZM_PsPictureRun run_;  // small pictures painted since the last other paint
+    std::shared_ptr<const CZM_PsClip> runClip_;
+    bool runSmooth_ = false;
     /// The printed cells laid under a shape, placed just before it.
     std::map<const CZM_TalvoObjectShape*, std::unique_ptr<CZM_TalvoObject>> underlays_;
     std::size_t laidCells_ = 0;

@@ -200,6 +200,9 @@ public:
     /// Counts made cells, bytes, entries or points against the run's budget; false (LimitCheck
     /// set) once it is spent.
     [[nodiscard]] bool Charge(std::uint64_t units);
+    /// Raises the step limit: the procedures that read a picture's data from the file (one
+    /// packet of samples a call, in some writers) are allowed work in step with the bytes they read.
+    void AllowSteps(std::uint64_t steps) { maxSteps_ += steps; }
     /// Counts the elements one operator walks against the step limit, so that an operator whose
     /// work grows with its operands costs what it does when a loop repeats it; false (LimitCheck
     /// set) once the steps are spent.

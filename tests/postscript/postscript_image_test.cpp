@@ -183,6 +183,11 @@ std::vector<PixelCase> PixelCases()
          2,
          1,
          {0x808080FF, 0xFFFFFF00}},
+        {"a mask paints in the colour it was called with, whatever its data procedure sets",
+         "1 0 0 setrgbcolor 1 1 false [1 0 0 1 0 0] {0 0 1 setrgbcolor <00>} imagemask",
+         1,
+         1,
+         {0xFF0000FF}},
         {"data that ends early leaves the rest clear",
          "2 2 8 [2 0 0 2 0 0] currentfile /ASCIIHexDecode filter image\n00FF>\n7",
          2,
@@ -328,6 +333,21 @@ TEST(PostscriptImage, AGlyphsMaskIsItsFilledOutline)
     EXPECT_EQ(subpaths[1].points.size(), 4u);
 }
 
+TEST(PostscriptImage, DataProceduresMayWorkInStepWithTheDataTheyRead)
+{
+    // A procedure call a sample, each working more than the file's size alone would allow.
+    std::string body = "/b 1 string def 200 200 8 [200 0 0 200 0 0] {currentfile b readhexstring pop "
+                       "20 {1 pop} repeat} image\n";
+    for (int row = 0; row < 200; ++row)
+        body += std::string(400, 'A') + "\n";
+    PictureRecorder recorder;
+    const auto run = RunPs(body + "7", &recorder);
+    EXPECT_TRUE(run.ok) << static_cast<int>(run.error);
+    EXPECT_EQ(run.stack, "7");
+    ASSERT_EQ(recorder.pictures.size(), 1u);
+    EXPECT_EQ(recorder.pictures.front().At(199, 199), 0xAAAAAAFFu);
+}
+
 TEST(PostscriptImage, APictureTooLargeIsRefusedAndTheRunGoesOn)
 {
     // 100,000 x 100,000 samples are past any real picture: their data (here a string that
@@ -402,6 +422,17 @@ constexpr std::string_view kBitmapFont
       "Encoding 65 /A put /BuildChar {pop pop 1.2 0 0 0 1 1 setcachedevice "
       "5 5 true [5 0 0 -5 0 5] {<20508850F888>} imagemask} def end /Bit BitFont definefont pop\n";
 
+/// The share of Ghostscript's picture of the file that the import paints clearly apart from it;
+/// 1 when Ghostscript cannot paint it.
+double DifferenceFromGhostscript(const std::string& file, CZM_TalvoObject& root)
+{
+    const marlo::test::TempDir dir;
+    const auto source = dir / "picture.eps";
+    std::ofstream(source) << file;
+    const auto expected = marlo::test::GhostscriptPicture(source);
+    return expected ? marlo::test::PaintedDifferingShare(root, *expected) : 1.0;
+}
+
 struct EpsCase {
     const char* name;
     std::string body;
@@ -463,13 +494,20 @@ TEST(PostscriptImageImport, PicturesComeInAsGhostscriptPaintsThem)
         const std::string file = Eps(c.body);
         auto root = ImportEps(file);
         ASSERT_NE(root, nullptr);
-        const marlo::test::TempDir dir;
-        const auto source = dir / "picture.eps";
-        std::ofstream(source) << file;
-        const auto expected = marlo::test::GhostscriptPicture(source);
-        ASSERT_TRUE(expected.has_value());
-        EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
+        EXPECT_LT(DifferenceFromGhostscript(file, *root), 0.01);
     }
+}
+
+TEST(PostscriptImageImport, AFileOfOneSmallPictureComesIn)
+{
+    CZM_TalvoObjectImporterPs importer;
+    auto root
+        = importer.ImportFromMemory(marlo::test::AsBytes("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n"
+                                                         "%%EndComments\n20 20 scale 2 2 8 [2 0 0 2 0 0] "
+                                                         "<00FF8040> image\n%%EOF\n"),
+                                    CZM_ImportFlags::None, "picture.eps");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_EQ(CountOf<CZM_TalvoObjectImage>(*root), 1);
 }
 
 TEST(PostscriptImageImport, APictureUnderAClipLiesInTheClipsGroup)
@@ -487,10 +525,11 @@ TEST(PostscriptImageImport, APictureUnderAClipLiesInTheClipsGroup)
 
 TEST(PostscriptImageImport, APicturePaintedAgainSharesItsStoredFiles)
 {
-    // The same mark at two places, then another: two pictures, one set of files for the first two.
-    auto root
-        = ImportEps(Eps("0 0 1 setrgbcolor /mk {gsave translate 8 8 scale 2 2 true [2 0 0 2 0 0] "
-                        "5 -1 roll imagemask grestore} def <80C0> 10 10 mk <80C0> 50 50 mk <40C0> 90 20 mk"));
+    // The same mark at two places, then another, with shapes between them: three pictures, one
+    // set of files for the first two.
+    auto root = ImportEps(Eps("0 0 1 setrgbcolor /mk {gsave translate 8 8 scale 2 2 true [2 0 0 2 0 0] "
+                              "5 -1 roll imagemask grestore 0 0 1 1 rectfill} def "
+                              "<80C0> 10 10 mk <80C0> 50 50 mk <40C0> 90 20 mk"));
     ASSERT_NE(root, nullptr);
     std::vector<CZM_TalvoObject*> all;
     Collect(*root, all);
@@ -504,6 +543,24 @@ TEST(PostscriptImageImport, APicturePaintedAgainSharesItsStoredFiles)
     EXPECT_NE(pictures[0]->GetStoredPath().GetFsPath(), pictures[2]->GetStoredPath().GetFsPath());
     EXPECT_NEAR(pictures[1]->GetTightBox().left - pictures[0]->GetTightBox().left,
                 40 * CZM_TalvoObject::kUnitsPerInch / 72.0, 1e-6);
+}
+
+TEST(PostscriptImageImport, SmallPicturesPaintedInARowComeInAsOnePicture)
+{
+    // Three hundred marks of their own side by side, as a drawing of tiny pictures paints them.
+    std::string body = "0 0.5 0 setrgbcolor\n";
+    for (int i = 0; i < 300; ++i) {
+        body += "gsave " + std::to_string(i % 20 * 6) + " " + std::to_string(i / 20 * 6)
+            + " translate 6 6 scale 4 4 true [4 0 0 -4 0 4] <" + Hex(std::string(1, static_cast<char>(i)))
+            + "F0" + Hex(std::string(1, static_cast<char>(i * 7))) + "0F> imagemask grestore\n";
+    }
+    const std::string file = Eps(body);
+    auto root = ImportEps(file);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(CountOf<CZM_TalvoObjectImage>(*root), 1);
+    if (!marlo::test::HasProgram("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed";
+    EXPECT_LT(DifferenceFromGhostscript(file, *root), 0.01);
 }
 
 TEST(PostscriptImageImport, BitmapGlyphsComeInAsOneCuttableShape)

@@ -29,6 +29,9 @@ using namespace ps_operands;
 
 namespace {
 
+/// Steps a data procedure may take per byte it reads from the file: some writers call one per
+/// run of a colour, a few bytes of hexadecimal digits.
+constexpr std::uint64_t kStepsPerDataByte = 64;
 /// Masks with more samples than this come as a picture even to a painter that takes outlines.
 constexpr std::int64_t kMaxTracedSamples = 4'000'000;
 
@@ -45,6 +48,9 @@ struct ImageSpec {
     bool mask = false;
     bool interpolate = false;
     std::vector<int> maskColor;  // ImageType 4: raw values, or ranges, that are not painted
+    // The state the operator was called in, which the data procedures may change as they run.
+    CZM_PostscriptVM_Matrix ctm;
+    CZM_PsRgb ink;
 };
 
 bool IsSampleDepth(int bits)
@@ -215,7 +221,10 @@ bool ReadPlanes(CZM_PostscriptVM& vm, std::vector<SampleSource>& sources,
                 continue;
             std::string& plane = planes[i];
             const std::size_t before = plane.size();
+            const std::size_t position = vm.Scanner().Position();
             const bool read = sources[i].Next(need[i] - got[i], plane);
+            vm.AllowSteps(kStepsPerDataByte
+                          * (vm.Scanner().Position() - std::min(position, vm.Scanner().Position())));
             if (sources[i].Failed())
                 return false;
             plane.resize(std::min(plane.size(), before + (need[i] - got[i])));
@@ -356,8 +365,7 @@ bool BuildPicture(CZM_PostscriptVM& vm, const ImageSpec& spec, const std::vector
     picture.SetHasAlpha(true);
     std::span<std::uint8_t> pixels = picture.GetPixels();
     ColorMapper mapper(vm, spec);
-    const CZM_PsRgb ink = vm.GState().currentColor;
-    const std::uint32_t inkPixel = ColorMapper::Pack(ink);
+    const std::uint32_t inkPixel = ColorMapper::Pack(spec.ink);
     // A mask paints where its samples decode to 0: samples of 0 under [0 1], of 1 under [1 0].
     const int painting = spec.decode.size() >= 2 && spec.decode[0] > spec.decode[1] ? 1 : 0;
     const bool interleaved = planes.size() == 1;
@@ -494,6 +502,8 @@ bool ReadPicture(CZM_PostscriptVM& vm, ImageSpec& spec, CZM_Image& picture)
 {
     if (spec.width <= 0 || spec.height <= 0 || !IsSampleDepth(spec.bits) || spec.components < 1)
         return vm.Fail(CZM_PsError::RangeCheck);
+    spec.ctm = vm.GState().ctm;
+    spec.ink = vm.GState().currentColor;
     std::vector<SampleSource> sources;
     for (const CZM_PsRef& source : spec.sources)
         sources.emplace_back(vm, source);
@@ -527,7 +537,7 @@ bool PaintPicture(CZM_PostscriptVM& vm, const ImageSpec& spec, const CZM_Image& 
     CZM_PostscriptVM_Matrix placement = spec.imageMatrix;
     if (!picture.HasData() || !placement.Invert())
         return true;  // refused, or a picture of no area
-    placement.Multiply(vm.GState().ctm);
+    placement.Multiply(spec.ctm);
     CZM_PostscriptVM_Painter* painter = vm.PainterUnderClip();
     if (painter == nullptr)
         return true;
@@ -536,8 +546,7 @@ bool PaintPicture(CZM_PostscriptVM& vm, const ImageSpec& spec, const CZM_Image& 
         if (!vm.Charge(outline.PointCount()))
             return false;
         if (!outline.IsEmpty()) {
-            const CZM_PsRgb& ink = vm.GState().currentColor;
-            painter->SetRgbColor(ink.r, ink.g, ink.b);
+            painter->SetRgbColor(spec.ink.r, spec.ink.g, spec.ink.b);
             painter->PaintPathList2(outline);
         }
         return true;
