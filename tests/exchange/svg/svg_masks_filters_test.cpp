@@ -239,3 +239,21 @@ TEST(SvgFilters, OutsizedNumbersAndChainsEndQuickly)
                   {{"where the first rectangle was", 20, 20, {255, 255, 255}, 0},
                    {"in the second", 70, 20, {0, 0, 255}, 0}});
 }
+
+TEST(SvgFilters, ADropShadowCastsItsFloodColourBehindTheShapeInBoxUnits)
+{
+    // The shadow is shifted a quarter of the box right and down, in the box's own units.
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = ReadText(importer,
+                         "<filter id='drop' primitiveUnits='objectBoundingBox' width='2' height='2'>"
+                         "<feDropShadow dx='0.25' dy='0.25' stdDeviation='0' flood-color='blue' "
+                         "flood-opacity='0.5'/></filter>"
+                         "<rect x='10' y='10' width='40' height='40' fill='red' filter='url(#drop)'/>");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    Painting painting(*root, 100, 100);
+    ExpectColours(painting,
+                  {{"in the shape", 20, 20, {255, 0, 0}, 2},
+                   {"where the shape lies over its shadow", 45, 45, {255, 0, 0}, 2},
+                   {"in the shadow past the shape", 55, 55, {128, 128, 255}, 4},
+                   {"past the shadow", 65, 65, {255, 255, 255}, 0}});
+}
