@@ -228,12 +228,10 @@ TEST(SvgFilters, OutsizedNumbersAndChainsEndQuickly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     std::vector<CZM_TalvoObject*> leaves;
     CollectLeaves(*root, leaves);
-    // The first comes in cut under a picture its shift leaves empty; the chain too long to run
-    // leaves the second as drawn.
-    ASSERT_EQ(leaves.size(), 3u);
-    EXPECT_EQ(CutTypeOf(*leaves[0]), CZM_CutDrawType::PrintCutCut);
-    EXPECT_EQ(leaves[1]->GetKind(), CZM_ObjectKind::Image);
-    EXPECT_EQ(CutTypeOf(*leaves[2]), CZM_CutDrawType::Cut);
+    // The first is shifted out of its picture, which leaves nothing to see; the chain too long
+    // to run leaves the second as drawn.
+    ASSERT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(CutTypeOf(*leaves[0]), CZM_CutDrawType::Cut);
     Painting painting(*root, 100, 100);
     ExpectColours(painting,
                   {{"where the first rectangle was", 20, 20, {255, 255, 255}, 0},
@@ -256,4 +254,32 @@ TEST(SvgFilters, ADropShadowCastsItsFloodColourBehindTheShapeInBoxUnits)
                    {"where the shape lies over its shadow", 45, 45, {255, 0, 0}, 2},
                    {"in the shadow past the shape", 55, 55, {128, 128, 255}, 4},
                    {"past the shadow", 65, 65, {255, 255, 255}, 0}});
+}
+
+TEST(SvgFilters, AShapeTheFilterMovesAwayOrFadesOutIsNotCut)
+{
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = ReadText(importer,
+                         "<filter id='away' x='0' width='3'><feOffset dx='50'/></filter>"
+                         "<filter id='faint'><feColorMatrix type='matrix' "
+                         "values='1 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 0.2 0'/></filter>"
+                         "<filter id='gone'><feColorMatrix type='matrix' "
+                         "values='1 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 0 0'/></filter>"
+                         "<rect width='30' height='30' fill='red' filter='url(#away)'/>"
+                         "<rect y='50' width='30' height='30' fill='blue' filter='url(#faint)'/>"
+                         "<rect x='50' y='50' width='30' height='30' fill='green' filter='url(#gone)'/>");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    // Only the pictures of the moved and the faded square come in; the vanished one is gone.
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    ASSERT_EQ(leaves.size(), 2u);
+    for (CZM_TalvoObject* leaf : leaves) {
+        EXPECT_EQ(leaf->GetKind(), CZM_ObjectKind::Image);
+        EXPECT_FALSE(leaf->CanBeCut());
+    }
+    Painting painting(*root, 100, 100);
+    ExpectColours(painting,
+                  {{"where the red square was", 15, 15, {255, 255, 255}, 0},
+                   {"where it was moved", 65, 15, {255, 0, 0}, 2},
+                   {"in the faint square", 15, 65, {204, 204, 255}, 4}});
 }
