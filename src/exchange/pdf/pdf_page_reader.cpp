@@ -429,6 +429,8 @@ struct CZM_PdfPageReader::Impl {
     /// The object as the soft mask lets it show: its picture, null when the mask hides it all, or
     /// the object faded by the mask's mean strength when no picture can be made.
     std::unique_ptr<CZM_TalvoObject> Masked(std::unique_ptr<CZM_TalvoObject> object);
+    /// The mask's group read into a group clipped to its box, where it was set; null when its box
+    /// cannot be placed.
     std::unique_ptr<CZM_TalvoObjectGroup> MaskGroup(const SoftMask& mask);
     std::shared_ptr<const CZM_PdfColorSpace> SpaceFromObject(const PdfObject* object, int depth);
     std::shared_ptr<const CZM_PdfColorSpace> SpaceNamed(const std::string& name, int depth);

@@ -895,20 +895,55 @@ private:
         canvas->Draw(*content);
         CZM_DrawContext& context = canvas->Context();
         context.Flush();
+        const std::vector<std::uint8_t> drawn = Coverage(context);
         const double k = canvas->Scale();
         const Affine toPixels = Affine {k, 0, 0, k, -area.left * k, -area.top * k}.Then(ctm);
         filter.Apply({context.GetPixels(), canvas->Width(), canvas->Height(), context.GetStride()}, toPixels,
                      box, *region, viewportWidth_, viewportHeight_);
         context.MarkDirty();
+        const std::vector<std::uint8_t> filtered = Coverage(context);
+        if (std::all_of(filtered.begin(), filtered.end(), [](std::uint8_t a) { return a == 0; })) {
+            return;  // the filter leaves nothing to see
+        }
         auto picture = canvas->TakePicture();
         if (!picture) {
             parent.AddChild(std::move(content));
             return;
         }
-        KeepAsCutLines(*content);
-        content->AddChild(std::move(picture));
-        content->UpdateBoundsFromChildren();
-        parent.AddChild(std::move(content));
+        // The outlines are cut where the filter leaves the shape to be seen where it was (at
+        // least half as strong over it, as a blur or a shadow does); moved away or faded out, only
+        // the picture comes in.
+        double over = 0.0;
+        double kept = 0.0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            if (drawn[i] >= 128) {
+                over += 1.0;
+                kept += filtered[i] / 255.0;
+            }
+        }
+        if (over > 0.0 && kept >= over / 2.0) {
+            KeepAsCutLines(*content);
+            content->AddChild(std::move(picture));
+            content->UpdateBoundsFromChildren();
+            parent.AddChild(std::move(content));
+        } else {
+            parent.AddChild(std::move(picture));
+        }
+    }
+
+    /// The alpha of each pixel of the surface, row by row.
+    static std::vector<std::uint8_t> Coverage(CZM_DrawContext& context)
+    {
+        std::vector<std::uint8_t> alpha;
+        alpha.reserve(static_cast<std::size_t>(context.GetWidth()) * context.GetHeight());
+        const std::span<std::uint8_t> pixels = context.GetPixels();
+        for (int y = 0; y < context.GetHeight(); ++y) {
+            const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * context.GetStride();
+            for (int x = 0; x < context.GetWidth(); ++x) {
+                alpha.push_back(row[x * 4 + 3]);  // premultiplied B, G, R, A
+            }
+        }
+        return alpha;
     }
 
     /// Makes the outlines cut and not printed, the look being in a picture above them; pictures

@@ -532,112 +532,119 @@ std::optional<FilterRect> CZM_SvgFilter::Region(const std::optional<FilterRect>&
     return r;
 }
 
-void CZM_SvgFilter::Apply(const FilterCanvas& canvas, const Affine& toPixels,
-                          const std::optional<FilterRect>& box, const FilterRect& region,
-                          double viewportWidth, double viewportHeight) const
-{
-    const int w = canvas.width;
-    const int h = canvas.height;
-    auto word = [&](int x, int y) -> std::uint32_t* {
-        return reinterpret_cast<std::uint32_t*>(canvas.pixels.data()
-                                                + static_cast<std::size_t>(y) * canvas.stride)
-            + x;
-    };
-    Picture source(w, h, false);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t v = *word(x, y);
-            source.At(x, y) = {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f,
-                               (v >> 24) / 255.0f};
-        }
-    }
-    // Pixel centres back in user space, to test subregions.
-    const double det = toPixels.a * toPixels.d - toPixels.b * toPixels.c;
-    if (!(std::fabs(det) > 0.0))
-        return;
-    auto toUser = [&](double px, double py) {
-        const double dx = px - toPixels.e;
-        const double dy = py - toPixels.f;
-        return CZM_PointD {(toPixels.d * dx - toPixels.c * dy) / det,
-                           (-toPixels.b * dx + toPixels.a * dy) / det};
-    };
-    auto keepWithin = [&](Picture& picture, const FilterRect& rect) {
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const CZM_PointD u = toUser(x + 0.5, y + 0.5);
-                if (!(u.x >= rect.x && u.x <= rect.x + rect.width && u.y >= rect.y
-                      && u.y <= rect.y + rect.height))
-                    picture.At(x, y) = {0, 0, 0, 0};
-            }
-        }
-    };
-    const FilterRect b = box.value_or(FilterRect {});
-    const double scaleX = std::hypot(toPixels.a, toPixels.b);
-    const double scaleY = std::hypot(toPixels.c, toPixels.d);
-    // Lengths of the primitives in user units.
-    const double unitX = boxPrimitives_ ? b.width : 1.0;
-    const double unitY = boxPrimitives_ ? b.height : 1.0;
+namespace {
 
-    // Each named result is kept until the last step that reads it.
-    std::map<std::string, std::size_t, std::less<>> lastRead;
-    for (std::size_t i = 0; i < primitives_.size(); ++i) {
-        for (const std::string* name : {&primitives_[i].in, &primitives_[i].in2})
-            lastRead[*name] = i;
-        for (const std::string& name : primitives_[i].merged)
-            lastRead[name] = i;
+/// One run of a filter's primitives over the picture of its element.
+class FilterRun {
+public:
+    /// Where the run happens: the element's user space on the canvas, its box (zero without
+    /// one), the filter region, and the viewport that percentages of user space measure.
+    struct Frame {
+        Affine toPixels;
+        FilterRect box;
+        FilterRect region;
+        bool boxPrimitives = false;
+        double viewportWidth = 0;
+        double viewportHeight = 0;
+    };
+
+    FilterRun(Picture source, const Frame& frame, std::span<const Primitive> primitives)
+        : source_(std::move(source))
+        , frame_(frame)
+        , primitives_(primitives)
+    {
+        for (std::size_t i = 0; i < primitives_.size(); ++i) {
+            for (const std::string* name : {&primitives_[i].in, &primitives_[i].in2})
+                lastRead_[*name] = i;
+            for (const std::string& name : primitives_[i].merged)
+                lastRead_[name] = i;
+        }
     }
-    std::map<std::string, Picture, std::less<>> results;
-    std::optional<Picture> last;
-    auto input = [&](const std::string& name, bool linear) -> Picture {
+
+    /// The last primitive's result, in sRGB, within the filter region; transparent for none.
+    Picture Run()
+    {
+        for (std::size_t step = 0; step < primitives_.size(); ++step) {
+            const Primitive& p = primitives_[step];
+            Picture out = Step(p);
+            if (p.x || p.y || p.width || p.height)
+                KeepWithin(out, Subregion(p));
+            // Each named result is kept until the last step that reads it.
+            std::erase_if(results_, [&](const auto& kept) { return lastRead_[kept.first] <= step; });
+            if (const auto read = lastRead_.find(p.result);
+                !p.result.empty() && read != lastRead_.end() && read->second > step)
+                results_.insert_or_assign(p.result, out);
+            last_ = std::move(out);
+        }
+        Picture result = last_ ? InSpace(std::move(*last_), false) : Blank(false);
+        KeepWithin(result, frame_.region);
+        return result;
+    }
+
+private:
+    Picture Blank(bool linear) const { return Picture(source_.width, source_.height, linear); }
+
+    Picture Input(const std::string& name, bool linear) const
+    {
         if (name == "SourceGraphic")
-            return InSpace(source, linear);
+            return InSpace(source_, linear);
         if (name == "SourceAlpha") {
-            Picture alpha(w, h, linear);
+            Picture alpha = Blank(linear);
             for (std::size_t i = 0; i < alpha.px.size(); ++i)
-                alpha.px[i][3] = source.px[i][3];
+                alpha.px[i][3] = source_.px[i][3];
             return alpha;
         }
         if (name == "BackgroundImage" || name == "BackgroundAlpha")
-            return Picture(w, h, linear);  // nothing lies beneath a filtered element's own picture
-        if (const auto it = results.find(name); it != results.end())
+            return Blank(linear);  // nothing lies beneath a filtered element's own picture
+        if (const auto it = results_.find(name); it != results_.end())
             return InSpace(it->second, linear);
-        return last ? InSpace(*last, linear) : InSpace(source, linear);
-    };
-    auto blur = [&](Picture& picture, double dx, double dy) {
+        return InSpace(last_ ? *last_ : source_, linear);
+    }
+
+    /// Lengths of the primitives in user units: of the box when they are measured in it.
+    double UnitX() const { return frame_.boxPrimitives ? frame_.box.width : 1.0; }
+    double UnitY() const { return frame_.boxPrimitives ? frame_.box.height : 1.0; }
+
+    void Blur(Picture& picture, double dx, double dy) const
+    {
         if (dx < 0 || dy < 0)
-            return;
-        BlurAxis(picture, true, dx * unitX * scaleX);
-        BlurAxis(picture, false, dy * unitY * scaleY);
-    };
-    auto offset = [&](const Picture& picture, double dx, double dy) {
-        const double ux = dx * unitX;
-        const double uy = dy * unitY;
+            return;  // a negative deviation turns the blur off
+        const Affine& t = frame_.toPixels;
+        BlurAxis(picture, true, dx * UnitX() * std::hypot(t.a, t.b));
+        BlurAxis(picture, false, dy * UnitY() * std::hypot(t.c, t.d));
+    }
+
+    Picture Offset(const Picture& picture, double dx, double dy) const
+    {
+        const double ux = dx * UnitX();
+        const double uy = dy * UnitY();
         // A shift past the picture leaves nothing of it; so does one that is no number.
         auto pixels = [&](double v) {
-            const double reach = w + h + 1.0;
+            const double reach = picture.width + picture.height + 1.0;
             return static_cast<int>(std::lround(std::isfinite(v) ? std::clamp(v, -reach, reach) : reach));
         };
-        return Shifted(picture, pixels(toPixels.a * ux + toPixels.c * uy),
-                       pixels(toPixels.b * ux + toPixels.d * uy));
-    };
-    for (std::size_t step = 0; step < primitives_.size(); ++step) {
-        const Primitive& p = primitives_[step];
-        Picture out(w, h, p.linear);
+        const Affine& t = frame_.toPixels;
+        return Shifted(picture, pixels(t.a * ux + t.c * uy), pixels(t.b * ux + t.d * uy));
+    }
+
+    Picture Step(const Primitive& p) const
+    {
+        Picture out = Blank(p.linear);
         switch (p.kind) {
         case Kind::Blur:
-            out = input(p.in, p.linear);
-            blur(out, p.numbers[0], p.numbers[1]);
+            out = Input(p.in, p.linear);
+            Blur(out, p.numbers[0], p.numbers[1]);
             break;
         case Kind::Offset:
-            out = offset(input(p.in, p.linear), p.numbers[2], p.numbers[3]);
+            out = Offset(Input(p.in, p.linear), p.numbers[2], p.numbers[3]);
             break;
         case Kind::Flood:
             std::fill(out.px.begin(), out.px.end(), Premultiplied(p.flood, p.linear));
             break;
         case Kind::Composite:
         case Kind::Blend: {
-            const Picture a = input(p.in, p.linear);
-            const Picture below = input(p.in2, p.linear);
+            const Picture a = Input(p.in, p.linear);
+            const Picture below = Input(p.in2, p.linear);
             for (std::size_t i = 0; i < out.px.size(); ++i)
                 out.px[i] = p.kind == Kind::Blend ? Blend(p.mode, a.px[i], below.px[i])
                                                   : Composite(p, a.px[i], below.px[i]);
@@ -645,60 +652,114 @@ void CZM_SvgFilter::Apply(const FilterCanvas& canvas, const Affine& toPixels,
         }
         case Kind::Merge:
             for (const std::string& name : p.merged) {
-                const Picture layer = input(name, p.linear);
+                const Picture layer = Input(name, p.linear);
                 for (std::size_t i = 0; i < out.px.size(); ++i)
                     out.px[i] = Over(layer.px[i], out.px[i]);
             }
             break;
         case Kind::ColorMatrix:
-            out = input(p.in, p.linear);
+            out = Input(p.in, p.linear);
             if (const auto m = ColorMatrixOf(p))
                 ApplyColorMatrix(out, *m);
             break;
-        case Kind::DropShadow: {
-            const Picture shown = input(p.in, p.linear);
-            Picture shadow(w, h, p.linear);
-            for (std::size_t i = 0; i < shadow.px.size(); ++i)
-                shadow.px[i][3] = shown.px[i][3];
-            blur(shadow, p.numbers[0], p.numbers[1]);
-            shadow = offset(shadow, p.numbers[2], p.numbers[3]);
-            const std::array<float, 4> tint = Premultiplied(p.flood, p.linear);
-            for (std::size_t i = 0; i < out.px.size(); ++i) {
-                std::array<float, 4> s {};
-                for (int c = 0; c < 4; ++c)
-                    s[c] = tint[c] * shadow.px[i][3];
-                out.px[i] = Over(shown.px[i], s);
-            }
+        case Kind::DropShadow:
+            out = DropShadow(p);
             break;
         }
-        }
-        if (p.x || p.y || p.width || p.height) {
-            const Coordinate none {};
-            FilterRect sub = region;
-            if (p.x)
-                sub.x = Resolve(*p.x, boxPrimitives_, b.x, b.width, viewportWidth);
-            if (p.y)
-                sub.y = Resolve(*p.y, boxPrimitives_, b.y, b.height, viewportHeight);
-            if (p.width)
-                sub.width = Resolve(p.width.value_or(none), boxPrimitives_, 0, b.width, viewportWidth);
-            if (p.height)
-                sub.height = Resolve(p.height.value_or(none), boxPrimitives_, 0, b.height, viewportHeight);
-            keepWithin(out, sub);
-        }
-        std::erase_if(results, [&](const auto& kept) { return lastRead[kept.first] <= step; });
-        if (const auto read = lastRead.find(p.result);
-            !p.result.empty() && read != lastRead.end() && read->second > step)
-            results.insert_or_assign(p.result, out);
-        last = std::move(out);
+        return out;
     }
-    Picture result = last ? InSpace(std::move(*last), false) : Picture(w, h, false);
-    keepWithin(result, region);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const auto& p = result.At(x, y);
-            auto byte = [](float v) {
-                return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-            };
+
+    Picture DropShadow(const Primitive& p) const
+    {
+        const Picture shown = Input(p.in, p.linear);
+        Picture shadow = Blank(p.linear);
+        for (std::size_t i = 0; i < shadow.px.size(); ++i)
+            shadow.px[i][3] = shown.px[i][3];
+        Blur(shadow, p.numbers[0], p.numbers[1]);
+        shadow = Offset(shadow, p.numbers[2], p.numbers[3]);
+        const std::array<float, 4> tint = Premultiplied(p.flood, p.linear);
+        Picture out = Blank(p.linear);
+        for (std::size_t i = 0; i < out.px.size(); ++i) {
+            std::array<float, 4> cast {};
+            for (int c = 0; c < 4; ++c)
+                cast[c] = tint[c] * shadow.px[i][3];
+            out.px[i] = Over(shown.px[i], cast);
+        }
+        return out;
+    }
+
+    /// The primitive's subregion in user space: the filter region where it names none.
+    FilterRect Subregion(const Primitive& p) const
+    {
+        const FilterRect& b = frame_.box;
+        const bool inBox = frame_.boxPrimitives;
+        FilterRect sub = frame_.region;
+        if (p.x)
+            sub.x = Resolve(*p.x, inBox, b.x, b.width, frame_.viewportWidth);
+        if (p.y)
+            sub.y = Resolve(*p.y, inBox, b.y, b.height, frame_.viewportHeight);
+        if (p.width)
+            sub.width = Resolve(*p.width, inBox, 0, b.width, frame_.viewportWidth);
+        if (p.height)
+            sub.height = Resolve(*p.height, inBox, 0, b.height, frame_.viewportHeight);
+        return sub;
+    }
+
+    /// Clears what lies outside the rectangle of user space, pixel centre by pixel centre.
+    void KeepWithin(Picture& picture, const FilterRect& rect) const
+    {
+        const Affine& t = frame_.toPixels;
+        const double det = t.a * t.d - t.b * t.c;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const double dx = x + 0.5 - t.e;
+                const double dy = y + 0.5 - t.f;
+                const double ux = (t.d * dx - t.c * dy) / det;
+                const double uy = (-t.b * dx + t.a * dy) / det;
+                if (!(ux >= rect.x && ux <= rect.x + rect.width && uy >= rect.y
+                      && uy <= rect.y + rect.height))
+                    picture.At(x, y) = {0, 0, 0, 0};
+            }
+        }
+    }
+
+    Picture source_;
+    Frame frame_;
+    std::span<const Primitive> primitives_;
+    std::map<std::string, std::size_t, std::less<>> lastRead_;
+    std::map<std::string, Picture, std::less<>> results_;
+    std::optional<Picture> last_;
+};
+
+}  // namespace
+
+void CZM_SvgFilter::Apply(const FilterCanvas& canvas, const Affine& toPixels,
+                          const std::optional<FilterRect>& box, const FilterRect& region,
+                          double viewportWidth, double viewportHeight) const
+{
+    if (!(std::fabs(toPixels.a * toPixels.d - toPixels.b * toPixels.c) > 0.0))
+        return;  // a user space flattened to a line shows nothing to filter
+    auto word = [&](int x, int y) -> std::uint32_t* {
+        return reinterpret_cast<std::uint32_t*>(canvas.pixels.data()
+                                                + static_cast<std::size_t>(y) * canvas.stride)
+            + x;
+    };
+    Picture source(canvas.width, canvas.height, false);
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            const std::uint32_t v = *word(x, y);
+            source.At(x, y) = {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f,
+                               (v >> 24) / 255.0f};
+        }
+    }
+    const FilterRun::Frame frame {
+        toPixels, box.value_or(FilterRect {}), region, boxPrimitives_, viewportWidth, viewportHeight};
+    const Picture result = FilterRun(std::move(source), frame, primitives_).Run();
+    auto byte
+        = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            const auto& p = result.px[static_cast<std::size_t>(y) * result.width + x];
             *word(x, y) = byte(p[3]) << 24 | byte(p[0]) << 16 | byte(p[1]) << 8 | byte(p[2]);
         }
     }

@@ -61,11 +61,28 @@ void CollectLeaves(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
         CollectLeaves(*child, out);
 }
 
+std::vector<CZM_TalvoObject*> Leaves(CZM_TalvoObject& root)
+{
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(root, leaves);
+    return leaves;
+}
+
 CZM_CutDrawType CutTypeOf(const CZM_TalvoObject& object)
 {
     CZM_CutDrawType type = CZM_CutDrawType::Mixed;
     (void)object.GetCutDrawType(type);
     return type;
+}
+
+/// Each object a picture that is printed and never cut.
+void ExpectPrintedPicturesOnly(const std::vector<CZM_TalvoObject*>& objects)
+{
+    for (const CZM_TalvoObject* object : objects) {
+        EXPECT_EQ(object->GetKind(), CZM_ObjectKind::Image);
+        EXPECT_EQ(CutTypeOf(*object), CZM_CutDrawType::PrintCutPrint);
+        EXPECT_FALSE(object->CanBeCut());
+    }
 }
 
 /// A pixel of a painting and the colour expected there.
@@ -100,14 +117,9 @@ TEST(SvgMasks, MaskedArtworkComesInAsAPrintedPictureAsStrongAsItsMask)
     auto root = ReadFixture(importer, "masks.svg");
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     // Only the pictures come in: nothing of the masked shapes is cut.
-    std::vector<CZM_TalvoObject*> leaves;
-    CollectLeaves(*root, leaves);
+    const std::vector<CZM_TalvoObject*> leaves = Leaves(*root);
     ASSERT_EQ(leaves.size(), 3u);
-    for (CZM_TalvoObject* leaf : leaves) {
-        EXPECT_EQ(leaf->GetKind(), CZM_ObjectKind::Image);
-        EXPECT_EQ(CutTypeOf(*leaf), CZM_CutDrawType::PrintCutPrint);
-        EXPECT_FALSE(leaf->CanBeCut());
-    }
+    ExpectPrintedPicturesOnly(leaves);
     Painting painting(*root, 240, 160);
     ExpectColours(painting,
                   {
@@ -131,8 +143,7 @@ TEST(SvgMasks, AMaskThatHidesEverythingOrMasksItselfEndsAndShowsNothing)
                    "<rect width='50' height='50' fill='red' mask='url(#black)'/>"
                    "<rect x='50' width='50' height='50' fill='blue' mask='url(#self)'/>");
     ASSERT_NE(root, nullptr) << importer.GetLastError();
-    std::vector<CZM_TalvoObject*> leaves;
-    CollectLeaves(*root, leaves);
+    const std::vector<CZM_TalvoObject*> leaves = Leaves(*root);
     // The black mask hides its rectangle; the mask drawn within itself is read once, unmasked.
     ASSERT_EQ(leaves.size(), 1u);
     Painting painting(*root, 100, 100);
@@ -145,8 +156,7 @@ TEST(SvgFilters, AFilteredShapeIsCutAlongItsOutlineUnderAPrintedPictureOfTheEffe
     CZM_TalvoObjectImporterSvg importer;
     auto root = ReadFixture(importer, "filters.svg");
     ASSERT_NE(root, nullptr) << importer.GetLastError();
-    std::vector<CZM_TalvoObject*> leaves;
-    CollectLeaves(*root, leaves);
+    const std::vector<CZM_TalvoObject*> leaves = Leaves(*root);
     ASSERT_EQ(leaves.size(), 6u);
     for (std::size_t i = 0; i < leaves.size(); i += 2) {
         // The shape's outline is cut and not printed; the picture over it is printed, not cut.
@@ -179,8 +189,7 @@ TEST(SvgFilters, AFilterWithAPrimitiveThatIsNotBuiltLeavesTheShapeAsItIsAndAnEmp
                          "<rect width='40' height='40' fill='red' filter='url(#noise)'/>"
                          "<rect x='50' width='40' height='40' fill='blue' filter='url(#empty)'/>");
     ASSERT_NE(root, nullptr) << importer.GetLastError();
-    std::vector<CZM_TalvoObject*> leaves;
-    CollectLeaves(*root, leaves);
+    const std::vector<CZM_TalvoObject*> leaves = Leaves(*root);
     ASSERT_EQ(leaves.size(), 1u);
     EXPECT_EQ(leaves[0]->GetKind(), CZM_ObjectKind::Shape);
     EXPECT_EQ(CutTypeOf(*leaves[0]), CZM_CutDrawType::Cut);
@@ -226,16 +235,55 @@ TEST(SvgFilters, OutsizedNumbersAndChainsEndQuickly)
                          "<rect x='50' width='40' height='40' fill='blue' filter='url(#long)'/>");
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    std::vector<CZM_TalvoObject*> leaves;
-    CollectLeaves(*root, leaves);
-    // The first comes in cut under a picture its shift leaves empty; the chain too long to run
-    // leaves the second as drawn.
-    ASSERT_EQ(leaves.size(), 3u);
-    EXPECT_EQ(CutTypeOf(*leaves[0]), CZM_CutDrawType::PrintCutCut);
-    EXPECT_EQ(leaves[1]->GetKind(), CZM_ObjectKind::Image);
-    EXPECT_EQ(CutTypeOf(*leaves[2]), CZM_CutDrawType::Cut);
+    const std::vector<CZM_TalvoObject*> leaves = Leaves(*root);
+    // The first is shifted out of its picture, which leaves nothing to see; the chain too long
+    // to run leaves the second as drawn.
+    ASSERT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(CutTypeOf(*leaves[0]), CZM_CutDrawType::Cut);
     Painting painting(*root, 100, 100);
     ExpectColours(painting,
                   {{"where the first rectangle was", 20, 20, {255, 255, 255}, 0},
                    {"in the second", 70, 20, {0, 0, 255}, 0}});
+}
+
+TEST(SvgFilters, ADropShadowCastsItsFloodColourBehindTheShapeInBoxUnits)
+{
+    // The shadow is shifted a quarter of the box right and down, in the box's own units.
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = ReadText(importer,
+                         "<filter id='drop' primitiveUnits='objectBoundingBox' width='2' height='2'>"
+                         "<feDropShadow dx='0.25' dy='0.25' stdDeviation='0' flood-color='blue' "
+                         "flood-opacity='0.5'/></filter>"
+                         "<rect x='10' y='10' width='40' height='40' fill='red' filter='url(#drop)'/>");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    Painting painting(*root, 100, 100);
+    ExpectColours(painting,
+                  {{"in the shape", 20, 20, {255, 0, 0}, 2},
+                   {"where the shape lies over its shadow", 45, 45, {255, 0, 0}, 2},
+                   {"in the shadow past the shape", 55, 55, {128, 128, 255}, 4},
+                   {"past the shadow", 65, 65, {255, 255, 255}, 0}});
+}
+
+TEST(SvgFilters, AShapeTheFilterMovesAwayOrFadesOutIsNotCut)
+{
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = ReadText(importer,
+                         "<filter id='away' x='0' width='3'><feOffset dx='50'/></filter>"
+                         "<filter id='faint'><feColorMatrix type='matrix' "
+                         "values='1 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 0.2 0'/></filter>"
+                         "<filter id='gone'><feColorMatrix type='matrix' "
+                         "values='1 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 0 0'/></filter>"
+                         "<rect width='30' height='30' fill='red' filter='url(#away)'/>"
+                         "<rect y='50' width='30' height='30' fill='blue' filter='url(#faint)'/>"
+                         "<rect x='50' y='50' width='30' height='30' fill='green' filter='url(#gone)'/>");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    // Only the pictures of the moved and the faded square come in; the vanished one is gone.
+    const std::vector<CZM_TalvoObject*> leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 2u);
+    ExpectPrintedPicturesOnly(leaves);
+    Painting painting(*root, 100, 100);
+    ExpectColours(painting,
+                  {{"where the red square was", 15, 15, {255, 255, 255}, 0},
+                   {"where it was moved", 65, 15, {255, 0, 0}, 2},
+                   {"in the faint square", 15, 65, {204, 204, 255}, 4}});
 }
