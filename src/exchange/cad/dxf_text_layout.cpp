@@ -86,6 +86,18 @@ const CZM_TalvoFont& CZM_DxfTextLayout::FontFor(const std::string& name, bool bo
     return *font;
 }
 
+const CZM_TalvoFont& CZM_DxfTextLayout::GlyphFont(const CZM_TalvoFont& font, std::uint16_t code, bool bold,
+                                                  bool italic)
+{
+    const CZM_SystemFontFace* face = font.GetSystemFace();
+    if (face == nullptr || !face->HasCharacterSet() || face->HasCharacter(code)) {
+        return font;
+    }
+    const CZM_TalvoFont& plain = FontFor({}, bold, italic);
+    const CZM_SystemFontFace* plainFace = plain.GetSystemFace();
+    return plainFace != nullptr && plainFace->HasCharacter(code) ? plain : font;
+}
+
 const CZM_DxfTextLayout::FontMetrics& CZM_DxfTextLayout::MetricsOf(const CZM_TalvoFont& font)
 {
     const auto found = metrics_.find(&font);
@@ -139,7 +151,7 @@ std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(
                 const bool space = c == U' ' || c == U'\u00A0';
                 CZM_TalvoGlyphRequest request;
                 request.code = static_cast<std::uint16_t>(c == U'\u00A0' ? U' ' : c);
-                request.font = &font;
+                request.font = &GlyphFont(font, request.code, run.bold, run.italic);
                 request.size = em / kInch;
                 request.width = run.widthFactor;
                 request.tracking = run.widthFactor;

@@ -214,6 +214,18 @@ TEST_F(DxfTextImport, StylesNameFontsThatMapToInstalledOnes)
             codes += static_cast<char16_t>(texts[0]->GetGlyph(i)->GetCode());
         EXPECT_EQ(codes, u"Sign \u00B0");
     }
+    // A character the style's font has no glyph for comes from the plain font.
+    const auto diameter
+        = Import(Dxf(Text(Group(7, "Sign"), "%%c20"), 4, Table("STYLE", Style("Sign", "arial.ttf"))));
+    const auto texts = Texts(*diameter);
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(texts[0]->GetGlyphCount(), 3);
+    EXPECT_EQ(texts[0]->GetGlyph(0)->GetCode(), 0x2300);
+    const CZM_SystemFontFace* face = texts[0]->GetGlyph(0)->GetFont().GetSystemFace();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetFamily(), plainFamily);
+    ASSERT_NE(texts[0]->GetGlyph(1)->GetFont().GetSystemFace(), nullptr);
+    EXPECT_EQ(texts[0]->GetGlyph(1)->GetFont().GetSystemFace()->GetFamily(), "Liberation Sans");
 }
 
 TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
