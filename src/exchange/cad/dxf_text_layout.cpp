@@ -299,6 +299,7 @@ std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(
                 o.SetFillColor(colour);
                 o.SetFillType(CZM_FillType::Color);
                 o.SetStrokeType(CZM_StrokeType::None);
+                o.SetCutDrawType(CZM_CutDrawType::Cut);
             };
             paint(*object);
             for (const auto& child : object->Children()) {
