@@ -20,7 +20,6 @@
 #include <memory>
 #include <numbers>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -103,7 +102,7 @@ struct Insert {
     int rows = 1;
     CZM_PointD spacing;
     CZM_Matrix plane;
-    CZM_DxfColourSpec colour;
+    CZM_DxfColourChoice colour;
 
     /// Block frame to the frame of the container holding the insert, for one cell of its array:
     /// block base to the origin, scale, the cell's offset, turn, then to the insertion point, all
@@ -143,18 +142,18 @@ private:
 /// An area or a text before it is placed, with what its entity says about its colour.
 struct AreaItem {
     CZM_DxfArea area;
-    CZM_DxfColourSpec colour;
+    CZM_DxfColourChoice colour;
     std::optional<std::uint32_t> ownColour;  // a gradient's colour, which no layer changes
 };
 struct TextItem {
     CZM_DxfText text;
-    CZM_DxfColourSpec colour;
+    CZM_DxfColourChoice colour;
 };
 
 /// A line or curve, and what its entity says about its colour.
 struct LineItem {
     CZM_CadOutline outline;
-    CZM_DxfColourSpec colour;
+    CZM_DxfColourChoice colour;
 };
 
 struct Container {
@@ -183,17 +182,17 @@ bool KeepsGroups(std::string_view section, std::string_view type)
     return false;
 }
 
-CZM_DxfColourSpec ColourSpec(const CZM_DxfGroups& groups)
+CZM_DxfColourChoice ColourChoice(const CZM_DxfGroups& groups)
 {
-    CZM_DxfColourSpec spec;
-    spec.index = static_cast<int>(groups.Integer(62, CZM_DxfColourSpec::kByLayer));
+    CZM_DxfColourChoice choice;
+    choice.index = static_cast<int>(groups.Integer(62, CZM_DxfColourChoice::kByLayer));
     if (const std::string* rgb = groups.Find(420)) {
         if (const std::optional<long long> value = CZM_DxfGroups::ToInteger(*rgb)) {
-            spec.rgb = static_cast<std::uint32_t>(*value) & 0xFFFFFFu;
+            choice.rgb = static_cast<std::uint32_t>(*value) & 0xFFFFFFu;
         }
     }
-    spec.layer = groups.Text(8, "0");
-    return spec;
+    choice.layer = groups.Text(8, "0");
+    return choice;
 }
 
 class Sink : public DL_CreationAdapter {
@@ -209,7 +208,7 @@ public:
         , watch_(limit)
     { }
 
-    std::map<std::string, CZM_DxfColourSpec> layers;
+    std::map<std::string, CZM_DxfColourChoice> layers;
     CZM_DxfTextStyles styles;
 
     /// The library hands over every group it reads: the one place to stop a long parse, and where
@@ -443,9 +442,9 @@ private:
             auto [name, style] = ReadDxfTextStyle(groups);
             styles[name] = std::move(style);
         } else if (type == "LAYER") {
-            CZM_DxfColourSpec spec = ColourSpec(groups);
-            spec.index = std::abs(spec.index);  // a layer switched off keeps its colour
-            layers[groups.Text(2)] = std::move(spec);
+            CZM_DxfColourChoice choice = ColourChoice(groups);
+            choice.index = std::abs(choice.index);  // a layer switched off keeps its colour
+            layers[groups.Text(2)] = std::move(choice);
         } else if (type == "TEXT" || type == "ATTRIB" || type == "ATTDEF") {
             // A definition outside blocks shows its tag. Inside a block it shows through the
             // attributes of the references instead, but a constant one has none: it shows its
@@ -459,11 +458,11 @@ private:
                 ? std::nullopt
                 : ReadDxfLineText(groups, styles, content);
             if (text) {
-                current->texts.push_back({std::move(*text), ColourSpec(groups)});
+                current->texts.push_back({std::move(*text), ColourChoice(groups)});
             }
         } else if (type == "MTEXT") {
             if (std::optional<CZM_DxfText> text = ReadDxfMText(groups, styles)) {
-                current->texts.push_back({std::move(*text), ColourSpec(groups)});
+                current->texts.push_back({std::move(*text), ColourChoice(groups)});
             }
         } else if (type == "HATCH") {
             KeepHatch(groups);
@@ -471,17 +470,17 @@ private:
             KeepDimension(groups);
         } else if (type == "SOLID" || type == "TRACE") {
             if (std::optional<CZM_CadOutline> outline = ReadDxfSolid(groups)) {
-                KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*outline)}, ColourSpec(groups));
+                KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*outline)}, ColourChoice(groups));
             }
         } else if (type == "3DFACE") {
             for (CZM_CadOutline& edge : ReadDxfFaceEdges(groups)) {
-                Keep(std::move(edge), ColourSpec(groups));
+                Keep(std::move(edge), ColourChoice(groups));
             }
         } else if (type == "LEADER") {
             if (std::optional<CZM_DxfLeader> leader = ReadDxfLeader(groups, arrowSize_ * dimensionScale_)) {
-                Keep(std::move(leader->path), ColourSpec(groups));
+                Keep(std::move(leader->path), ColourChoice(groups));
                 if (leader->arrow) {
-                    KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*leader->arrow)}, ColourSpec(groups));
+                    KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*leader->arrow)}, ColourChoice(groups));
                 }
             }
         }
@@ -498,7 +497,7 @@ private:
             return;
         }
         AreaItem item;
-        item.colour = ColourSpec(groups);
+        item.colour = ColourChoice(groups);
         item.ownColour = hatch->gradientColour;
         if (hatch->solid) {
             item.area.outlines = std::move(hatch->loops);
@@ -519,13 +518,13 @@ private:
         insert.block = groups.Text(2);
         insert.at = {groups.Number(12, 0.0), groups.Number(22, 0.0)};
         insert.plane = groups.Plane();
-        insert.colour = ColourSpec(groups);
+        insert.colour = ColourChoice(groups);
         if (!insert.block.empty()) {
             current->inserts.push_back(std::move(insert));
         }
     }
 
-    void KeepArea(CZM_DxfArea::Paint paint, std::vector<CZM_CadOutline> outlines, CZM_DxfColourSpec colour)
+    void KeepArea(CZM_DxfArea::Paint paint, std::vector<CZM_CadOutline> outlines, CZM_DxfColourChoice colour)
     {
         if (!Sound(outlines)) {
             return;
@@ -550,19 +549,19 @@ private:
     }
 
     /// What the entity the library hands over says about its colour.
-    CZM_DxfColourSpec EntityColour()
+    CZM_DxfColourChoice EntityColour()
     {
         const DL_Attributes attributes = getAttributes();
-        CZM_DxfColourSpec spec;
-        spec.index = attributes.getColor();
+        CZM_DxfColourChoice choice;
+        choice.index = attributes.getColor();
         if (attributes.getColor24() >= 0) {
-            spec.rgb = static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
+            choice.rgb = static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
         }
-        spec.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
-        return spec;
+        choice.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
+        return choice;
     }
 
-    void Keep(CZM_CadOutline outline, CZM_DxfColourSpec colour)
+    void Keep(CZM_CadOutline outline, CZM_DxfColourChoice colour)
     {
         for (const CZM_CadNode& node : outline.nodes) {
             if (!Finite(node.point)) {
@@ -624,7 +623,7 @@ private:
     double arrowSize_ = 0.18;  // the drawing's dimension arrow size and scale
     double dimensionScale_ = 1.0;
     Pending pending_ = Pending::None;
-    CZM_DxfColourSpec pendingColour_;  // of the polyline or spline still arriving
+    CZM_DxfColourChoice pendingColour_;  // of the polyline or spline still arriving
     int polyFlags_ = 0;
     CZM_Matrix plane_;
     std::vector<CZM_DxfVertex> vertices_;
@@ -649,7 +648,7 @@ public:
     };
 
     Placer(const std::map<std::string, Container>& blocks,
-           const std::map<std::string, CZM_DxfColourSpec>& layers, CZM_DxfDrawing& out,
+           const std::map<std::string, CZM_DxfColourChoice>& layers, CZM_DxfDrawing& out,
            const CZM_WorkLimit* limit)
         : blocks_(blocks)
         , layers_(layers)
@@ -740,18 +739,18 @@ private:
         return nodes_ <= CZM_DxfReader::kMaxNodes;
     }
 
-    std::uint32_t Resolve(const CZM_DxfColourSpec& spec, int depth, const Inherited& inherited) const
+    std::uint32_t Resolve(const CZM_DxfColourChoice& choice, int depth, const Inherited& inherited) const
     {
-        if (spec.rgb) {
-            return DxfTrueColour(*spec.rgb);
+        if (choice.rgb) {
+            return DxfTrueColour(*choice.rgb);
         }
-        if (spec.index == CZM_DxfColourSpec::kByBlock) {
+        if (choice.index == CZM_DxfColourChoice::kByBlock) {
             return inherited.colour;
         }
-        if (spec.index >= 1 && spec.index <= 255) {
-            return DxfIndexedColour(spec.index);
+        if (choice.index >= 1 && choice.index <= 255) {
+            return DxfIndexedColour(choice.index);
         }
-        const std::string& layer = depth > 0 && spec.layer == "0" ? inherited.layer : spec.layer;
+        const std::string& layer = depth > 0 && choice.layer == "0" ? inherited.layer : choice.layer;
         const auto it = layers_.find(layer);
         if (it == layers_.end()) {
             return DxfIndexedColour(7);
@@ -763,7 +762,7 @@ private:
     }
 
     const std::map<std::string, Container>& blocks_;
-    const std::map<std::string, CZM_DxfColourSpec>& layers_;
+    const std::map<std::string, CZM_DxfColourChoice>& layers_;
     CZM_DxfDrawing& out_;
     std::size_t nodes_ = 0;
     std::size_t cells_ = 0;
