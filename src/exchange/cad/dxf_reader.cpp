@@ -168,7 +168,7 @@ struct Container {
 bool KeepsGroups(std::string_view section, std::string_view type)
 {
     if (section == "TABLES") {
-        return type == "STYLE" || type == "LAYER";
+        return type == "STYLE" || type == "LAYER" || type == "DIMSTYLE";
     }
     if (section != "ENTITIES" && section != "BLOCKS") {
         return false;
@@ -441,6 +441,12 @@ private:
         if (type == "STYLE") {
             auto [name, style] = ReadDxfTextStyle(groups);
             styles[name] = std::move(style);
+        } else if (type == "DIMSTYLE") {
+            // The arrow size and overall scale of the style's dimensions and leaders.
+            const double size = groups.Number(41, 0.0), scale = groups.Number(40, 1.0);
+            if (size > 0.0) {
+                arrowSizes_[groups.Text(2)] = size * (scale > 0.0 ? scale : 1.0);
+            }
         } else if (type == "LAYER") {
             CZM_DxfColourChoice choice = ColourChoice(groups);
             choice.index = std::abs(choice.index);  // a layer switched off keeps its colour
@@ -477,7 +483,9 @@ private:
                 Keep(std::move(edge), ColourChoice(groups));
             }
         } else if (type == "LEADER") {
-            if (std::optional<CZM_DxfLeader> leader = ReadDxfLeader(groups, arrowSize_ * dimensionScale_)) {
+            const auto style = arrowSizes_.find(groups.Text(3, "Standard"));
+            const double arrow = style != arrowSizes_.end() ? style->second : arrowSize_ * dimensionScale_;
+            if (std::optional<CZM_DxfLeader> leader = ReadDxfLeader(groups, arrow)) {
                 Keep(std::move(leader->path), ColourChoice(groups));
                 if (leader->arrow) {
                     KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*leader->arrow)}, ColourChoice(groups));
@@ -622,6 +630,7 @@ private:
     std::optional<CZM_DxfGroups> groups_;
     double arrowSize_ = 0.18;  // the drawing's dimension arrow size and scale
     double dimensionScale_ = 1.0;
+    std::map<std::string, double> arrowSizes_;  // by dimension style, scale included
     Pending pending_ = Pending::None;
     CZM_DxfColourChoice pendingColour_;  // of the polyline or spline still arriving
     int polyFlags_ = 0;

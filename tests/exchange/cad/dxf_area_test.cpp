@@ -262,6 +262,16 @@ TEST_F(DxfAreaImport, DimensionsDrawTheirBlockAndLeadersTheirArrow)
     const std::string leader = Group(0, "LEADER") + Group(8, "0") + Group(71, "1") + Group(72, "0")
         + Group(76, "2") + Point(10, 0, 20) + Point(10, 10, 30);
     const auto object = Import(Dxf(Frame() + dimension + leader, 4, {}, block));
+    // A leader of a dimension style takes that style's arrow size, times its scale.
+    const std::string styles = Group(0, "TABLE") + Group(2, "DIMSTYLE") + Group(0, "DIMSTYLE")
+        + Group(2, "ISO") + Group(70, "0") + Group(40, "2") + Group(41, "2.5") + Group(0, "ENDTAB");
+    const auto styled = Import(Dxf(Frame() + leader.substr(0, leader.find("71\n")) + Group(3, "ISO")
+                                       + leader.substr(leader.find("71\n")),
+                                   4, styles));
+    const auto styledFill = Filled(*styled);
+    ASSERT_EQ(styledFill.size(), 1u);
+    const CZM_Bounds& big = styledFill[0]->GetTightBox();
+    EXPECT_NEAR(std::hypot(big.right - big.left, big.bottom - big.top) / kMm, 5.0, 0.9);
     const CZM_Bounds& box = object->GetTightBox();
     EXPECT_LT(box.right / kMm, 31.0);  // the unused block's circle is not there
     const auto filled = Filled(*object);
