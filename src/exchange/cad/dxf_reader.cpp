@@ -20,6 +20,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -209,6 +210,8 @@ public:
     { }
 
     std::map<std::string, CZM_DxfColourChoice> layers;
+    std::set<std::string> layersOff;  // switched off: what stands on them is not shown
+    std::set<std::string> layersFrozen;  // frozen: nor are block references on them
     CZM_DxfTextStyles styles;
 
     /// The library hands over every group it reads: the one place to stop a long parse, and where
@@ -449,8 +452,15 @@ private:
             }
         } else if (type == "LAYER") {
             CZM_DxfColourChoice choice = ColourChoice(groups);
-            choice.index = std::abs(choice.index);  // a layer switched off keeps its colour
-            layers[groups.Text(2)] = std::move(choice);
+            const std::string name = groups.Text(2);
+            if (choice.index < 0) {
+                layersOff.insert(name);
+                choice.index = -choice.index;  // a layer switched off keeps its colour
+            }
+            if ((groups.Integer(70, 0) & 1) != 0) {
+                layersFrozen.insert(name);
+            }
+            layers[name] = std::move(choice);
         } else if (type == "TEXT" || type == "ATTRIB" || type == "ATTDEF") {
             // A definition outside blocks shows its tag. Inside a block it shows through the
             // attributes of the references instead, but a constant one has none: it shows its
@@ -656,11 +666,11 @@ public:
         std::string layer = "0";
     };
 
-    Placer(const std::map<std::string, Container>& blocks,
-           const std::map<std::string, CZM_DxfColourChoice>& layers, CZM_DxfDrawing& out,
-           const CZM_WorkLimit* limit)
-        : blocks_(blocks)
-        , layers_(layers)
+    Placer(const Sink& sink, CZM_DxfDrawing& out, const CZM_WorkLimit* limit)
+        : blocks_(sink.blocks)
+        , layers_(sink.layers)
+        , off_(sink.layersOff)
+        , frozen_(sink.layersFrozen)
         , out_(out)
         , watch_(limit)
     { }
@@ -673,6 +683,9 @@ public:
     bool Place(const Container& container, const CZM_Matrix& matrix, int depth, const Inherited& inherited)
     {
         for (const LineItem& line : container.lines) {
+            if (Hidden(line.colour, depth, inherited)) {
+                continue;
+            }
             if (!Count(line.outline.nodes.size())) {
                 return false;
             }
@@ -683,6 +696,9 @@ public:
             out_.outlineColours.push_back(Resolve(line.colour, depth, inherited));
         }
         for (const AreaItem& item : container.areas) {
+            if (Hidden(item.colour, depth, inherited)) {
+                continue;
+            }
             for (const CZM_CadOutline& outline : item.area.outlines) {
                 if (!Count(outline.nodes.size())) {
                     return false;
@@ -695,6 +711,9 @@ public:
             }
         }
         for (const TextItem& item : container.texts) {
+            if (Hidden(item.colour, depth, inherited)) {
+                continue;
+            }
             for (const auto& paragraph : item.text.paragraphs) {
                 for (const CZM_DxfTextRun& run : paragraph) {
                     characters_ += run.characters.size();
@@ -710,7 +729,7 @@ public:
         }
         for (const Insert& insert : container.inserts) {
             const auto it = blocks_.find(insert.block);
-            if (it == blocks_.end()) {
+            if (it == blocks_.end() || frozen_.contains(LayerOf(insert.colour, depth, inherited))) {
                 continue;
             }
             if (depth >= CZM_DxfReader::kMaxBlockDepth) {
@@ -719,8 +738,7 @@ public:
             // Entities of the block drawn by block take the reference's colour; those on layer 0
             // take its layer.
             const Inherited passed {Resolve(insert.colour, depth, inherited),
-                                    depth > 0 && insert.colour.layer == "0" ? inherited.layer
-                                                                            : insert.colour.layer};
+                                    LayerOf(insert.colour, depth, inherited)};
             for (int row = 0; row < insert.rows; ++row) {
                 for (int column = 0; column < insert.columns; ++column) {
                     if (++cells_ > CZM_DxfReader::kMaxNodes) {
@@ -748,6 +766,20 @@ private:
         return nodes_ <= CZM_DxfReader::kMaxNodes;
     }
 
+    /// The layer an entity stands on: its own, or for one on layer 0 in a block, its reference's.
+    static const std::string& LayerOf(const CZM_DxfColourChoice& choice, int depth,
+                                      const Inherited& inherited)
+    {
+        return depth > 0 && choice.layer == "0" ? inherited.layer : choice.layer;
+    }
+
+    /// True for an entity on a layer that is switched off or frozen.
+    bool Hidden(const CZM_DxfColourChoice& choice, int depth, const Inherited& inherited) const
+    {
+        const std::string& layer = LayerOf(choice, depth, inherited);
+        return off_.contains(layer) || frozen_.contains(layer);
+    }
+
     std::uint32_t Resolve(const CZM_DxfColourChoice& choice, int depth, const Inherited& inherited) const
     {
         if (choice.rgb) {
@@ -759,8 +791,7 @@ private:
         if (choice.index >= 1 && choice.index <= 255) {
             return DxfIndexedColour(choice.index);
         }
-        const std::string& layer = depth > 0 && choice.layer == "0" ? inherited.layer : choice.layer;
-        const auto it = layers_.find(layer);
+        const auto it = layers_.find(LayerOf(choice, depth, inherited));
         if (it == layers_.end()) {
             return DxfIndexedColour(7);
         }
@@ -772,6 +803,8 @@ private:
 
     const std::map<std::string, Container>& blocks_;
     const std::map<std::string, CZM_DxfColourChoice>& layers_;
+    const std::set<std::string>& off_;
+    const std::set<std::string>& frozen_;
     CZM_DxfDrawing& out_;
     std::size_t nodes_ = 0;
     std::size_t cells_ = 0;
@@ -905,7 +938,7 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
         error_ = "The DXF file is damaged and cannot be read.";
         return false;
     }
-    Placer placer(sink.blocks, sink.layers, drawing_, workLimit_);
+    Placer placer(sink, drawing_, workLimit_);
     if (!placer.Place(sink.model, CZM_Matrix(), 0, {})) {
         drawing_.outlines.clear();
         drawing_.outlineColours.clear();

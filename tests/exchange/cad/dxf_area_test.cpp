@@ -318,4 +318,37 @@ TEST_F(DxfAreaImport, LinesTakeTheirColoursAndJoinOnlyLinesOfTheirColour)
     EXPECT_EQ(strokes, expected);
 }
 
+TEST_F(DxfAreaImport, LayersSwitchedOffOrFrozenHideWhatStandsOnThem)
+{
+    // A layer switched off (negative colour) and a frozen one (flag 1). A block placed on the off
+    // layer still shows its line on a visible layer but not its line on layer 0, which takes the
+    // reference's layer; placed on the frozen layer, it shows nothing.
+    const auto layer = [](const std::string& name, const std::string& flags, const std::string& colour) {
+        return Group(0, "LAYER") + Group(2, name) + Group(70, flags) + Group(62, colour);
+    };
+    const std::string tables = Group(0, "TABLE") + Group(2, "LAYER") + layer("Shown", "0", "1")
+        + layer("Off", "0", "-3") + layer("Frozen", "1", "5") + Group(0, "ENDTAB");
+    const auto line = [](const std::string& layerName, double y) {
+        return Group(0, "LINE") + Group(8, layerName) + Point(10, 0, y) + Point(11, 10, y);
+    };
+    const std::string blocks = Group(0, "BLOCK") + Group(2, "PAIR") + Group(70, "0") + Point(10, 0, 0)
+        + line("Shown", 50) + line("0", 60) + Group(0, "ENDBLK");
+    const auto insert = [](const std::string& layerName, double y) {
+        return Group(0, "INSERT") + Group(8, layerName) + Group(2, "PAIR") + Point(10, 100, y);
+    };
+    const std::string entities = line("Shown", 0) + line("Off", 10) + line("Frozen", 20) + insert("Off", 0)
+        + insert("Frozen", 100) + Group(0, "TEXT") + Group(8, "Off") + Point(10, 0, 30) + Group(40, "2")
+        + Group(1, "HIDDEN");
+    const auto object = Import(Dxf(entities, 4, tables, blocks));
+    const auto shapes = Shapes(*object);
+    ASSERT_EQ(object->GetChildCount(), 2);  // no text
+    ASSERT_EQ(shapes.size(), 2u);  // the line on Shown, and the block's line on Shown
+    for (const CZM_TalvoObjectShape* shape : shapes) {
+        std::uint32_t colour = 0;
+        (void)shape->GetStrokeColor(colour);
+        EXPECT_EQ(colour, 0xFF0000FFu);
+    }
+    EXPECT_NEAR(object->GetTightBox().Width() / kMm, 110.0, 1e-6);
+}
+
 }  // namespace
