@@ -39,6 +39,11 @@ public:
     const CZM_TalvoFont& FontFor(const std::string& name, bool bold, bool italic);
 
 private:
+    struct Laid;
+    /// The glyphs of the text on their lines, wrapped where the text wraps, each line starting at
+    /// x = 0 on its baseline.
+    Laid LayOut(const CZM_DxfText& text);
+
     /// The font for one character: the run's, or the plain sans-serif font where the run's font
     /// has no glyph for it and that one has (Liberation Sans has no diameter sign).
     const CZM_TalvoFont& GlyphFont(const CZM_TalvoFont& font, std::uint16_t code, bool bold, bool italic);
