@@ -8,7 +8,7 @@
 #include <string>
 
 /// What an entity says about its colour: groups 62 (index), 420 (true colour) and 8 (layer).
-struct CZM_DxfColourSpec {
+struct CZM_DxfColourChoice {
     static constexpr int kByBlock = 0;
     static constexpr int kByLayer = 256;
 

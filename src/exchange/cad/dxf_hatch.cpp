@@ -402,6 +402,87 @@ PatternResult CutPattern(const PatternLine& line, const std::vector<std::vector<
     return PatternResult::Drawn;
 }
 
+/// The closed loops of the hatch's boundary paths, in its plane's own frame.
+std::vector<CZM_CadOutline> ReadBoundary(GroupCursor& cursor, std::size_t groups)
+{
+    std::vector<CZM_CadOutline> loops;
+    const std::size_t paths = Count(cursor.Integer(91, 0), groups);
+    for (std::size_t p = 0; p < paths && cursor.Seek(92); ++p) {
+        const long long flags = cursor.Integer(92, 0);
+        CZM_CadOutline loop;
+        if (flags & 2) {
+            ReadPolylinePath(cursor, groups, loop);
+        } else {
+            ReadEdgePath(cursor, groups, loop);
+        }
+        cursor.SkipTo({92, 75});
+        loop.closed = true;
+        if (loop.nodes.size() >= 3) {
+            loops.push_back(std::move(loop));
+        }
+    }
+    return loops;
+}
+
+/// Keeps the loops (and their polygons) that bound the area by the hatch style.
+void KeepBoundingLoops(std::vector<CZM_CadOutline>& loops, std::vector<std::vector<CZM_PointD>>& polygons,
+                       long long style)
+{
+    const std::vector<std::size_t> kept = BoundingLoops(polygons, style);
+    if (kept.size() == loops.size()) {
+        return;
+    }
+    std::vector<CZM_CadOutline> keptLoops;
+    std::vector<std::vector<CZM_PointD>> keptPolygons;
+    for (const std::size_t i : kept) {
+        keptLoops.push_back(std::move(loops[i]));
+        keptPolygons.push_back(std::move(polygons[i]));
+    }
+    loops = std::move(keptLoops);
+    polygons = std::move(keptPolygons);
+}
+
+std::vector<PatternLine> ReadPatternLines(GroupCursor& cursor, std::size_t groups)
+{
+    cursor.SkipTo({78, 450});
+    const std::size_t count = Count(cursor.Integer(78, 0), groups);
+    std::vector<PatternLine> lines;
+    for (std::size_t l = 0; l < count && cursor.Code() == 53; ++l) {
+        PatternLine line;
+        line.angle = cursor.Number(53) * kDegree;
+        line.base.x = cursor.Number(43);
+        line.base.y = cursor.Number(44);
+        line.offset.x = cursor.Number(45);
+        line.offset.y = cursor.Number(46);
+        const std::size_t dashes = Count(cursor.Integer(79, 0), groups);
+        while (line.dashes.size() < dashes && cursor.Code() == 49) {
+            line.dashes.push_back(cursor.Number(49));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+/// The dashes of every pattern line family inside the polygons; TooFine, with nothing drawn, when
+/// any family would make too many.
+PatternResult CutPatterns(const std::vector<PatternLine>& lines,
+                          const std::vector<std::vector<CZM_PointD>>& polygons, const CZM_WorkLimit* limit,
+                          std::vector<CZM_CadOutline>& out)
+{
+    std::size_t edges = 0;
+    for (const auto& polygon : polygons) {
+        edges += polygon.size();
+    }
+    for (const PatternLine& line : lines) {
+        const PatternResult result = CutPattern(line, polygons, edges, limit, out);
+        if (result != PatternResult::Drawn) {
+            out.clear();
+            return result;
+        }
+    }
+    return lines.empty() ? PatternResult::TooFine : PatternResult::Drawn;
+}
+
 }  // namespace
 
 std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups, const CZM_WorkLimit* limit,
@@ -409,92 +490,37 @@ std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups, const CZM_
 {
     stopped = false;
     CZM_DxfHatch hatch;
-    hatch.solid = groups.Integer(70, 0) != 0;
-    const std::size_t size = groups.Size();
     GroupCursor cursor(groups);
     if (!cursor.Seek(91)) {
         return std::nullopt;
     }
-    const std::size_t paths = Count(cursor.Integer(91, 0), size);
-    for (std::size_t p = 0; p < paths && cursor.Seek(92); ++p) {
-        const long long flags = cursor.Integer(92, 0);
-        CZM_CadOutline loop;
-        if (flags & 2) {
-            ReadPolylinePath(cursor, size, loop);
-        } else {
-            ReadEdgePath(cursor, size, loop);
-        }
-        cursor.SkipTo({92, 75});
-        loop.closed = true;
-        if (loop.nodes.size() >= 3) {
-            hatch.loops.push_back(std::move(loop));
-        }
-    }
+    hatch.loops = ReadBoundary(cursor, groups.Size());
     if (hatch.loops.empty()) {
         return std::nullopt;
     }
-    const long long style = cursor.Integer(75, 0);
     std::vector<std::vector<CZM_PointD>> polygons;
     for (const CZM_CadOutline& loop : hatch.loops) {
         polygons.push_back(Flattened(loop));
     }
-    const std::vector<std::size_t> kept = BoundingLoops(polygons, style);
-    if (kept.size() != hatch.loops.size()) {
-        std::vector<CZM_CadOutline> loops;
-        std::vector<std::vector<CZM_PointD>> keptPolygons;
-        for (const std::size_t i : kept) {
-            loops.push_back(std::move(hatch.loops[i]));
-            keptPolygons.push_back(std::move(polygons[i]));
-        }
-        hatch.loops = std::move(loops);
-        polygons = std::move(keptPolygons);
-    }
+    KeepBoundingLoops(hatch.loops, polygons, cursor.Integer(75, 0));
 
-    if (!hatch.solid) {
-        cursor.SkipTo({78, 450});
-        const std::size_t lineCount = Count(cursor.Integer(78, 0), size);
-        std::vector<PatternLine> lines;
-        for (std::size_t l = 0; l < lineCount && cursor.Code() == 53; ++l) {
-            PatternLine line;
-            line.angle = cursor.Number(53) * kDegree;
-            line.base.x = cursor.Number(43);
-            line.base.y = cursor.Number(44);
-            line.offset.x = cursor.Number(45);
-            line.offset.y = cursor.Number(46);
-            const std::size_t dashCount = Count(cursor.Integer(79, 0), size);
-            while (line.dashes.size() < dashCount && cursor.Code() == 49) {
-                line.dashes.push_back(cursor.Number(49));
-            }
-            lines.push_back(std::move(line));
-        }
-        std::size_t edges = 0;
-        for (const auto& polygon : polygons) {
-            edges += polygon.size();
-        }
-        for (const PatternLine& line : lines) {
-            const PatternResult result = CutPattern(line, polygons, edges, limit, hatch.patternLines);
-            if (result == PatternResult::Stopped) {
-                stopped = true;
-                return std::nullopt;
-            }
-            if (result == PatternResult::TooFine) {
-                hatch.patternLines.clear();
-                hatch.solid = true;  // too fine to draw line by line: it prints as a fill
-                break;
-            }
-        }
-        if (lines.empty()) {
-            hatch.solid = true;
-        }
-    }
-    // A gradient fill is a solid fill in its first colour.
-    if (groups.Integer(450, 0) != 0) {
-        hatch.solid = true;
-        hatch.patternLines.clear();
+    // A gradient fill is a solid fill in its first colour; a pattern with no lines, or too fine to
+    // draw line by line, prints as a fill too.
+    const bool gradient = groups.Integer(450, 0) != 0;
+    hatch.solid = gradient || groups.Integer(70, 0) != 0;
+    if (gradient) {
         if (const std::string* rgb = groups.Find(421)) {
             hatch.gradientColour = DxfTrueColour(
                 static_cast<std::uint32_t>(CZM_DxfGroups::ToInteger(*rgb).value_or(0)) & 0xFFFFFFu);
         }
+    } else if (!hatch.solid) {
+        const PatternResult result
+            = CutPatterns(ReadPatternLines(cursor, groups.Size()), polygons, limit, hatch.patternLines);
+        if (result == PatternResult::Stopped) {
+            stopped = true;
+            return std::nullopt;
+        }
+        hatch.solid = result == PatternResult::TooFine;
     }
     const CZM_Matrix plane = groups.Plane();
     for (CZM_CadOutline& loop : hatch.loops) {

@@ -103,7 +103,7 @@ struct Insert {
     int rows = 1;
     CZM_PointD spacing;
     CZM_Matrix plane;
-    CZM_DxfColourSpec colour;
+    CZM_DxfColourChoice colour;
 
     /// Block frame to the frame of the container holding the insert, for one cell of its array:
     /// block base to the origin, scale, the cell's offset, turn, then to the insertion point, all
@@ -143,18 +143,18 @@ private:
 /// An area or a text before it is placed, with what its entity says about its colour.
 struct AreaItem {
     CZM_DxfArea area;
-    CZM_DxfColourSpec colour;
+    CZM_DxfColourChoice colour;
     std::optional<std::uint32_t> ownColour;  // a gradient's colour, which no layer changes
 };
 struct TextItem {
     CZM_DxfText text;
-    CZM_DxfColourSpec colour;
+    CZM_DxfColourChoice colour;
 };
 
 /// A line or curve, and what its entity says about its colour.
 struct LineItem {
     CZM_CadOutline outline;
-    CZM_DxfColourSpec colour;
+    CZM_DxfColourChoice colour;
 };
 
 struct Container {
@@ -169,7 +169,7 @@ struct Container {
 bool KeepsGroups(std::string_view section, std::string_view type)
 {
     if (section == "TABLES") {
-        return type == "STYLE" || type == "LAYER";
+        return type == "STYLE" || type == "LAYER" || type == "DIMSTYLE";
     }
     if (section != "ENTITIES" && section != "BLOCKS") {
         return false;
@@ -183,17 +183,17 @@ bool KeepsGroups(std::string_view section, std::string_view type)
     return false;
 }
 
-CZM_DxfColourSpec ColourSpec(const CZM_DxfGroups& groups)
+CZM_DxfColourChoice ColourChoice(const CZM_DxfGroups& groups)
 {
-    CZM_DxfColourSpec spec;
-    spec.index = static_cast<int>(groups.Integer(62, CZM_DxfColourSpec::kByLayer));
+    CZM_DxfColourChoice choice;
+    choice.index = static_cast<int>(groups.Integer(62, CZM_DxfColourChoice::kByLayer));
     if (const std::string* rgb = groups.Find(420)) {
         if (const std::optional<long long> value = CZM_DxfGroups::ToInteger(*rgb)) {
-            spec.rgb = static_cast<std::uint32_t>(*value) & 0xFFFFFFu;
+            choice.rgb = static_cast<std::uint32_t>(*value) & 0xFFFFFFu;
         }
     }
-    spec.layer = groups.Text(8, "0");
-    return spec;
+    choice.layer = groups.Text(8, "0");
+    return choice;
 }
 
 class Sink : public DL_CreationAdapter {
@@ -209,7 +209,9 @@ public:
         , watch_(limit)
     { }
 
-    std::map<std::string, CZM_DxfColourSpec> layers;
+    std::map<std::string, CZM_DxfColourChoice> layers;
+    std::set<std::string> layersOff;  // switched off: what stands on them is not shown
+    std::set<std::string> layersFrozen;  // frozen: nor are block references on them
     CZM_DxfTextStyles styles;
 
     /// The library hands over every group it reads: the one place to stop a long parse, and where
@@ -442,10 +444,23 @@ private:
         if (type == "STYLE") {
             auto [name, style] = ReadDxfTextStyle(groups);
             styles[name] = std::move(style);
+        } else if (type == "DIMSTYLE") {
+            // The arrow size and overall scale of the style's dimensions and leaders.
+            const double size = groups.Number(41, 0.0), scale = groups.Number(40, 1.0);
+            if (size > 0.0) {
+                arrowSizes_[groups.Text(2)] = size * (scale > 0.0 ? scale : 1.0);
+            }
         } else if (type == "LAYER") {
-            CZM_DxfColourSpec spec = ColourSpec(groups);
-            spec.index = std::abs(spec.index);  // a layer switched off keeps its colour
-            layers[groups.Text(2)] = std::move(spec);
+            CZM_DxfColourChoice choice = ColourChoice(groups);
+            const std::string name = groups.Text(2);
+            if (choice.index < 0) {
+                layersOff.insert(name);
+                choice.index = -choice.index;  // a layer switched off keeps its colour
+            }
+            if ((groups.Integer(70, 0) & 1) != 0) {
+                layersFrozen.insert(name);
+            }
+            layers[name] = std::move(choice);
         } else if (type == "TEXT" || type == "ATTRIB" || type == "ATTDEF") {
             // A definition outside blocks shows its tag. Inside a block it shows through the
             // attributes of the references instead, but a constant one has none: it shows its
@@ -459,11 +474,11 @@ private:
                 ? std::nullopt
                 : ReadDxfLineText(groups, styles, content);
             if (text) {
-                current->texts.push_back({std::move(*text), ColourSpec(groups)});
+                current->texts.push_back({std::move(*text), ColourChoice(groups)});
             }
         } else if (type == "MTEXT") {
             if (std::optional<CZM_DxfText> text = ReadDxfMText(groups, styles)) {
-                current->texts.push_back({std::move(*text), ColourSpec(groups)});
+                current->texts.push_back({std::move(*text), ColourChoice(groups)});
             }
         } else if (type == "HATCH") {
             KeepHatch(groups);
@@ -471,17 +486,19 @@ private:
             KeepDimension(groups);
         } else if (type == "SOLID" || type == "TRACE") {
             if (std::optional<CZM_CadOutline> outline = ReadDxfSolid(groups)) {
-                KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*outline)}, ColourSpec(groups));
+                KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*outline)}, ColourChoice(groups));
             }
         } else if (type == "3DFACE") {
             for (CZM_CadOutline& edge : ReadDxfFaceEdges(groups)) {
-                Keep(std::move(edge), ColourSpec(groups));
+                Keep(std::move(edge), ColourChoice(groups));
             }
         } else if (type == "LEADER") {
-            if (std::optional<CZM_DxfLeader> leader = ReadDxfLeader(groups, arrowSize_ * dimensionScale_)) {
-                Keep(std::move(leader->path), ColourSpec(groups));
+            const auto style = arrowSizes_.find(groups.Text(3, "Standard"));
+            const double arrow = style != arrowSizes_.end() ? style->second : arrowSize_ * dimensionScale_;
+            if (std::optional<CZM_DxfLeader> leader = ReadDxfLeader(groups, arrow)) {
+                Keep(std::move(leader->path), ColourChoice(groups));
                 if (leader->arrow) {
-                    KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*leader->arrow)}, ColourSpec(groups));
+                    KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*leader->arrow)}, ColourChoice(groups));
                 }
             }
         }
@@ -498,7 +515,7 @@ private:
             return;
         }
         AreaItem item;
-        item.colour = ColourSpec(groups);
+        item.colour = ColourChoice(groups);
         item.ownColour = hatch->gradientColour;
         if (hatch->solid) {
             item.area.outlines = std::move(hatch->loops);
@@ -519,13 +536,13 @@ private:
         insert.block = groups.Text(2);
         insert.at = {groups.Number(12, 0.0), groups.Number(22, 0.0)};
         insert.plane = groups.Plane();
-        insert.colour = ColourSpec(groups);
+        insert.colour = ColourChoice(groups);
         if (!insert.block.empty()) {
             current->inserts.push_back(std::move(insert));
         }
     }
 
-    void KeepArea(CZM_DxfArea::Paint paint, std::vector<CZM_CadOutline> outlines, CZM_DxfColourSpec colour)
+    void KeepArea(CZM_DxfArea::Paint paint, std::vector<CZM_CadOutline> outlines, CZM_DxfColourChoice colour)
     {
         if (!Sound(outlines)) {
             return;
@@ -550,19 +567,19 @@ private:
     }
 
     /// What the entity the library hands over says about its colour.
-    CZM_DxfColourSpec EntityColour()
+    CZM_DxfColourChoice EntityColour()
     {
         const DL_Attributes attributes = getAttributes();
-        CZM_DxfColourSpec spec;
-        spec.index = attributes.getColor();
+        CZM_DxfColourChoice choice;
+        choice.index = attributes.getColor();
         if (attributes.getColor24() >= 0) {
-            spec.rgb = static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
+            choice.rgb = static_cast<std::uint32_t>(attributes.getColor24()) & 0xFFFFFFu;
         }
-        spec.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
-        return spec;
+        choice.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
+        return choice;
     }
 
-    void Keep(CZM_CadOutline outline, CZM_DxfColourSpec colour)
+    void Keep(CZM_CadOutline outline, CZM_DxfColourChoice colour)
     {
         for (const CZM_CadNode& node : outline.nodes) {
             if (!Finite(node.point)) {
@@ -623,8 +640,9 @@ private:
     std::optional<CZM_DxfGroups> groups_;
     double arrowSize_ = 0.18;  // the drawing's dimension arrow size and scale
     double dimensionScale_ = 1.0;
+    std::map<std::string, double> arrowSizes_;  // by dimension style, scale included
     Pending pending_ = Pending::None;
-    CZM_DxfColourSpec pendingColour_;  // of the polyline or spline still arriving
+    CZM_DxfColourChoice pendingColour_;  // of the polyline or spline still arriving
     int polyFlags_ = 0;
     CZM_Matrix plane_;
     std::vector<CZM_DxfVertex> vertices_;
@@ -648,11 +666,11 @@ public:
         std::string layer = "0";
     };
 
-    Placer(const std::map<std::string, Container>& blocks,
-           const std::map<std::string, CZM_DxfColourSpec>& layers, CZM_DxfDrawing& out,
-           const CZM_WorkLimit* limit)
-        : blocks_(blocks)
-        , layers_(layers)
+    Placer(const Sink& sink, CZM_DxfDrawing& out, const CZM_WorkLimit* limit)
+        : blocks_(sink.blocks)
+        , layers_(sink.layers)
+        , off_(sink.layersOff)
+        , frozen_(sink.layersFrozen)
         , out_(out)
         , watch_(limit)
     { }
@@ -665,6 +683,9 @@ public:
     bool Place(const Container& container, const CZM_Matrix& matrix, int depth, const Inherited& inherited)
     {
         for (const LineItem& line : container.lines) {
+            if (Hidden(line.colour, depth, inherited)) {
+                continue;
+            }
             if (!Count(line.outline.nodes.size())) {
                 return false;
             }
@@ -675,6 +696,9 @@ public:
             out_.outlineColours.push_back(Resolve(line.colour, depth, inherited));
         }
         for (const AreaItem& item : container.areas) {
+            if (Hidden(item.colour, depth, inherited)) {
+                continue;
+            }
             for (const CZM_CadOutline& outline : item.area.outlines) {
                 if (!Count(outline.nodes.size())) {
                     return false;
@@ -687,6 +711,9 @@ public:
             }
         }
         for (const TextItem& item : container.texts) {
+            if (Hidden(item.colour, depth, inherited)) {
+                continue;
+            }
             for (const auto& paragraph : item.text.paragraphs) {
                 for (const CZM_DxfTextRun& run : paragraph) {
                     characters_ += run.characters.size();
@@ -702,7 +729,7 @@ public:
         }
         for (const Insert& insert : container.inserts) {
             const auto it = blocks_.find(insert.block);
-            if (it == blocks_.end()) {
+            if (it == blocks_.end() || frozen_.contains(LayerOf(insert.colour, depth, inherited))) {
                 continue;
             }
             if (depth >= CZM_DxfReader::kMaxBlockDepth) {
@@ -711,8 +738,7 @@ public:
             // Entities of the block drawn by block take the reference's colour; those on layer 0
             // take its layer.
             const Inherited passed {Resolve(insert.colour, depth, inherited),
-                                    depth > 0 && insert.colour.layer == "0" ? inherited.layer
-                                                                            : insert.colour.layer};
+                                    LayerOf(insert.colour, depth, inherited)};
             for (int row = 0; row < insert.rows; ++row) {
                 for (int column = 0; column < insert.columns; ++column) {
                     if (++cells_ > CZM_DxfReader::kMaxNodes) {
@@ -740,19 +766,32 @@ private:
         return nodes_ <= CZM_DxfReader::kMaxNodes;
     }
 
-    std::uint32_t Resolve(const CZM_DxfColourSpec& spec, int depth, const Inherited& inherited) const
+    /// The layer an entity stands on: its own, or for one on layer 0 in a block, its reference's.
+    static const std::string& LayerOf(const CZM_DxfColourChoice& choice, int depth,
+                                      const Inherited& inherited)
     {
-        if (spec.rgb) {
-            return DxfTrueColour(*spec.rgb);
+        return depth > 0 && choice.layer == "0" ? inherited.layer : choice.layer;
+    }
+
+    /// True for an entity on a layer that is switched off or frozen.
+    bool Hidden(const CZM_DxfColourChoice& choice, int depth, const Inherited& inherited) const
+    {
+        const std::string& layer = LayerOf(choice, depth, inherited);
+        return off_.contains(layer) || frozen_.contains(layer);
+    }
+
+    std::uint32_t Resolve(const CZM_DxfColourChoice& choice, int depth, const Inherited& inherited) const
+    {
+        if (choice.rgb) {
+            return DxfTrueColour(*choice.rgb);
         }
-        if (spec.index == CZM_DxfColourSpec::kByBlock) {
+        if (choice.index == CZM_DxfColourChoice::kByBlock) {
             return inherited.colour;
         }
-        if (spec.index >= 1 && spec.index <= 255) {
-            return DxfIndexedColour(spec.index);
+        if (choice.index >= 1 && choice.index <= 255) {
+            return DxfIndexedColour(choice.index);
         }
-        const std::string& layer = depth > 0 && spec.layer == "0" ? inherited.layer : spec.layer;
-        const auto it = layers_.find(layer);
+        const auto it = layers_.find(LayerOf(choice, depth, inherited));
         if (it == layers_.end()) {
             return DxfIndexedColour(7);
         }
@@ -763,7 +802,9 @@ private:
     }
 
     const std::map<std::string, Container>& blocks_;
-    const std::map<std::string, CZM_DxfColourSpec>& layers_;
+    const std::map<std::string, CZM_DxfColourChoice>& layers_;
+    const std::set<std::string>& off_;
+    const std::set<std::string>& frozen_;
     CZM_DxfDrawing& out_;
     std::size_t nodes_ = 0;
     std::size_t cells_ = 0;
@@ -897,7 +938,7 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
         error_ = "The DXF file is damaged and cannot be read.";
         return false;
     }
-    Placer placer(sink.blocks, sink.layers, drawing_, workLimit_);
+    Placer placer(sink, drawing_, workLimit_);
     if (!placer.Place(sink.model, CZM_Matrix(), 0, {})) {
         drawing_.outlines.clear();
         drawing_.outlineColours.clear();

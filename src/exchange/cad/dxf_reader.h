@@ -6,8 +6,9 @@
 // frame it stands in; hatches, SOLID and TRACE entities and the arrows of leaders as filled
 // areas, pattern hatches as their printed lines; a dimension draws the block of lines, arrows and
 // text it names; 3DFACE entities and leaders draw their edges. Everything takes the colour its
-// entity gives, its layer's or that of the block reference placing it. Construction lines and
-// rays draw nothing.
+// entity gives, its layer's or that of the block reference placing it. What stands on a layer that
+// is switched off or frozen, and block references on a frozen layer, draw nothing, nor do
+// construction lines and rays.
 //
 // The parsing itself is the DXF library's; a binary drawing reaches it as the text it stands for.
 // Before it sees the text the reader checks that it is a complete DXF whose counts fit its size,

@@ -40,7 +40,138 @@ struct Line {
     double height = 0.0;  // the tallest capitals of the line
 };
 
+/// A run of the text with the font it is set in and its em, in drawing units.
+struct RunFont {
+    const CZM_DxfTextRun* run;
+    const CZM_TalvoFont* font;
+    double em;
+    double descent;
+};
+
+/// Moves the words after the line's last space (`breakAt` glyphs stay) down to a new line, which
+/// it answers; the spaces at the end of the line stay behind.
+Line BreakLine(Line& line, std::size_t breakAt)
+{
+    Line next;
+    std::move(line.glyphs.begin() + static_cast<std::ptrdiff_t>(breakAt), line.glyphs.end(),
+              std::back_inserter(next.glyphs));
+    line.glyphs.resize(breakAt);
+    while (!line.glyphs.empty() && line.glyphs.back().space) {
+        line.glyphs.pop_back();
+    }
+    for (Placed& placed : next.glyphs) {
+        placed.x = next.width;
+        next.width += placed.advance;
+    }
+    return next;
+}
+
+/// Where a one-line text's baseline starts in its frame, and the scaling of aligned and fitted
+/// text to its baseline.
+CZM_PointD LineOrigin(const CZM_DxfText& text, const Line& line, double descent, CZM_Matrix& fit)
+{
+    double x = 0.0;
+    switch (text.horizontal) {
+    case CZM_DxfText::Horizontal::Centre:
+    case CZM_DxfText::Horizontal::Middle:
+        x = -line.width / 2.0;
+        break;
+    case CZM_DxfText::Horizontal::Right:
+        x = -line.width;
+        break;
+    case CZM_DxfText::Horizontal::Aligned:
+        if (line.width > 0.0) {
+            fit = CZM_Matrix::Scaling(text.baselineLength / line.width, text.baselineLength / line.width);
+        }
+        break;
+    case CZM_DxfText::Horizontal::Fit:
+        if (line.width > 0.0) {
+            fit = CZM_Matrix::Scaling(text.baselineLength / line.width, 1.0);
+        }
+        break;
+    case CZM_DxfText::Horizontal::Left:
+        break;
+    }
+    if (text.horizontal == CZM_DxfText::Horizontal::Middle) {
+        return {x, -line.height / 2.0};
+    }
+    switch (text.vertical) {
+    case CZM_DxfText::Vertical::Bottom:
+        return {x, descent};
+    case CZM_DxfText::Vertical::Middle:
+        return {x, -line.height / 2.0};
+    case CZM_DxfText::Vertical::Top:
+        return {x, -line.height};
+    case CZM_DxfText::Vertical::Baseline:
+        break;
+    }
+    return {x, 0.0};
+}
+
+/// Where each line of an MTEXT block starts: lines go down from the first one's capitals, the
+/// block standing on its point by its attachment.
+std::vector<CZM_PointD> BlockOrigins(const CZM_DxfText& text, const std::vector<Line>& lines)
+{
+    std::vector<CZM_PointD> origins;
+    double y = 0.0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        y -= i == 0 ? lines[i].height : kLineSpacing * lines[i].height * text.lineSpacing;
+        origins.push_back({0.0, y});
+    }
+    const int column = (text.attachment - 1) % 3;
+    const int row = (text.attachment - 1) / 3;
+    const double depth = -y;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        origins[i].x = column == 1 ? -lines[i].width / 2.0 : column == 2 ? -lines[i].width : 0.0;
+        origins[i].y += row == 1 ? depth / 2.0 : row == 2 ? depth : 0.0;
+    }
+    return origins;
+}
+
+/// The text object of glyphs [start, end) of a line, its first glyph's baseline start at `at` in
+/// the text frame, placed on the mat by `frame`.
+std::unique_ptr<CZM_TalvoObjectGroupText> RunObject(std::vector<Placed>& glyphs, std::size_t start,
+                                                    std::size_t end, const RunFont& runFont, CZM_PointD at,
+                                                    const CZM_Matrix& frame, std::uint32_t colour)
+{
+    auto object = std::make_unique<CZM_TalvoObjectGroupText>();
+    (void)object->SetFont(*runFont.font, nullptr, true);
+    (void)object->SetFontSize(runFont.em / kInch, CZM_TextSetFlags::None, true);
+    {
+        CZM_TalvoObjectGroupText::GlyphBatch batch(*object);
+        for (std::size_t k = start; k < end; ++k) {
+            object->SetCaret(object->GetGlyphCount());
+            (void)object->InsertGlyph(std::move(glyphs[k].glyph), nullptr);
+        }
+    }
+    // The run is built with its baseline along y = 0, y down, one internal unit to one drawing
+    // unit; the text frame runs y up. A slant leans the run's capitals right.
+    CZM_Matrix slant;
+    slant.m[1][0] = std::tan(runFont.run->oblique * std::numbers::pi / 180.0);
+    const CZM_Matrix local
+        = DxfThen(DxfThen(CZM_Matrix::Scaling(1.0, -1.0), slant), CZM_Matrix::Translation(at.x, at.y));
+    object->Transform(DxfThen(local, frame), CZM_TransformFlags::Store);
+    const auto paint = [colour](CZM_TalvoObject& o) {
+        o.SetFillColor(colour);
+        o.SetFillType(CZM_FillType::Color);
+        o.SetStrokeType(CZM_StrokeType::None);
+        o.SetCutDrawType(CZM_CutDrawType::Cut);
+    };
+    paint(*object);
+    for (const auto& child : object->Children()) {
+        paint(*child);
+    }
+    object->UpdateBoundsFromChildren();
+    return object;
+}
+
 }  // namespace
+
+/// The laid-out lines of a text and the fonts of its runs.
+struct CZM_DxfTextLayout::Laid {
+    std::vector<RunFont> runs;
+    std::vector<Line> lines;
+};
 
 CZM_DxfTextLayout::CZM_DxfTextLayout() = default;
 CZM_DxfTextLayout::~CZM_DxfTextLayout() = default;
@@ -86,6 +217,18 @@ const CZM_TalvoFont& CZM_DxfTextLayout::FontFor(const std::string& name, bool bo
     return *font;
 }
 
+const CZM_TalvoFont& CZM_DxfTextLayout::GlyphFont(const CZM_TalvoFont& font, std::uint16_t code, bool bold,
+                                                  bool italic)
+{
+    const CZM_SystemFontFace* face = font.GetSystemFace();
+    if (face == nullptr || !face->HasCharacterSet() || face->HasCharacter(code)) {
+        return font;
+    }
+    const CZM_TalvoFont& plain = FontFor({}, bold, italic);
+    const CZM_SystemFontFace* plainFace = plain.GetSystemFace();
+    return plainFace != nullptr && plainFace->HasCharacter(code) ? plain : font;
+}
+
 const CZM_DxfTextLayout::FontMetrics& CZM_DxfTextLayout::MetricsOf(const CZM_TalvoFont& font)
 {
     const auto found = metrics_.find(&font);
@@ -110,28 +253,18 @@ const CZM_DxfTextLayout::FontMetrics& CZM_DxfTextLayout::MetricsOf(const CZM_Tal
     return metrics_.emplace(&font, metrics).first->second;
 }
 
-std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(const CZM_DxfText& text,
-                                                                                const CZM_Matrix& toMat)
+CZM_DxfTextLayout::Laid CZM_DxfTextLayout::LayOut(const CZM_DxfText& text)
 {
-    // The runs of all paragraphs, each with its font and em, in drawing units.
-    struct RunFont {
-        const CZM_TalvoFont* font;
-        double em;
-        double descent;
-    };
-    std::vector<const CZM_DxfTextRun*> runs;
-    std::vector<RunFont> runFonts;
-    std::vector<Line> lines;
+    Laid laid;
     const bool wraps = text.kind == CZM_DxfText::Kind::Block && text.wrapWidth > 0.0;
     for (const auto& paragraph : text.paragraphs) {
-        lines.emplace_back();
+        laid.lines.emplace_back();
         std::size_t breakAt = 0;  // 1 + the index of the last space of the line
         for (const CZM_DxfTextRun& run : paragraph) {
             const CZM_TalvoFont& font = FontFor(run.font, run.bold, run.italic);
             const FontMetrics& metrics = MetricsOf(font);
             const double em = run.height / metrics.capHeight;
-            runs.push_back(&run);
-            runFonts.push_back({&font, em, metrics.descent * em});
+            laid.runs.push_back({&run, &font, em, metrics.descent * em});
             for (const char32_t c : run.characters) {
                 if (c > 0xFFFF || c < 0x20) {
                     continue;  // the text model holds characters of the basic plane
@@ -139,7 +272,7 @@ std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(
                 const bool space = c == U' ' || c == U'\u00A0';
                 CZM_TalvoGlyphRequest request;
                 request.code = static_cast<std::uint16_t>(c == U'\u00A0' ? U' ' : c);
-                request.font = &font;
+                request.font = &GlyphFont(font, request.code, run.bold, run.italic);
                 request.size = em / kInch;
                 request.width = run.widthFactor;
                 request.tracking = run.widthFactor;
@@ -148,151 +281,61 @@ std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(
                     continue;
                 }
                 const double advance = glyph->GetAdvanceWidth() * kInch;
-                Line* line = &lines.back();
-                if (wraps && !space && line->width + advance > text.wrapWidth && breakAt > 0) {
-                    // The words after the last space go down to a new line; the spaces stay behind.
-                    Line next;
-                    std::move(line->glyphs.begin() + static_cast<std::ptrdiff_t>(breakAt), line->glyphs.end(),
-                              std::back_inserter(next.glyphs));
-                    line->glyphs.resize(breakAt);
-                    while (!line->glyphs.empty() && line->glyphs.back().space) {
-                        line->glyphs.pop_back();
-                    }
-                    lines.push_back(std::move(next));
-                    line = &lines.back();
+                if (wraps && !space && laid.lines.back().width + advance > text.wrapWidth && breakAt > 0) {
+                    laid.lines.push_back(BreakLine(laid.lines.back(), breakAt));
                     breakAt = 0;
-                    double x = 0.0;
-                    for (Placed& placed : line->glyphs) {
-                        placed.x = x;
-                        x += placed.advance;
-                    }
-                    line->width = x;
                 }
-                line->glyphs.push_back({std::move(glyph), runs.size() - 1, line->width, advance, space});
-                line->width += advance;
+                Line& line = laid.lines.back();
+                line.glyphs.push_back({std::move(glyph), laid.runs.size() - 1, line.width, advance, space});
+                line.width += advance;
                 if (space) {
-                    breakAt = line->glyphs.size();
+                    breakAt = line.glyphs.size();
                 }
             }
         }
     }
-    for (Line& line : lines) {
+    for (Line& line : laid.lines) {
         line.width = 0.0;
         for (const Placed& placed : line.glyphs) {
             line.width = placed.x + placed.advance;
-            line.height = std::max(line.height, runs[placed.run]->height);
+            line.height = std::max(line.height, laid.runs[placed.run].run->height);
         }
-        if (line.height == 0.0 && !runs.empty()) {
-            line.height = runs.front()->height;
+        if (line.height == 0.0 && !laid.runs.empty()) {
+            line.height = laid.runs.front().run->height;
         }
     }
+    return laid;
+}
 
-    // Where each line's baseline starts in the text frame, and how the whole is scaled.
+std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(const CZM_DxfText& text,
+                                                                                const CZM_Matrix& toMat)
+{
+    Laid laid = LayOut(text);
     std::vector<CZM_PointD> origins;
     CZM_Matrix fit;
     if (text.kind == CZM_DxfText::Kind::Line) {
-        const Line& line = lines.front();
-        const double height = line.height;
         double descent = 0.0;
-        for (const RunFont& f : runFonts) {
-            descent = std::max(descent, f.descent);
+        for (const RunFont& runFont : laid.runs) {
+            descent = std::max(descent, runFont.descent);
         }
-        double x = 0.0, y = 0.0;
-        switch (text.horizontal) {
-        case CZM_DxfText::Horizontal::Centre:
-        case CZM_DxfText::Horizontal::Middle:
-            x = -line.width / 2.0;
-            break;
-        case CZM_DxfText::Horizontal::Right:
-            x = -line.width;
-            break;
-        case CZM_DxfText::Horizontal::Aligned:
-            if (line.width > 0.0) {
-                fit = CZM_Matrix::Scaling(text.baselineLength / line.width, text.baselineLength / line.width);
-            }
-            break;
-        case CZM_DxfText::Horizontal::Fit:
-            if (line.width > 0.0) {
-                fit = CZM_Matrix::Scaling(text.baselineLength / line.width, 1.0);
-            }
-            break;
-        case CZM_DxfText::Horizontal::Left:
-            break;
-        }
-        if (text.horizontal == CZM_DxfText::Horizontal::Middle) {
-            y = -height / 2.0;
-        } else {
-            switch (text.vertical) {
-            case CZM_DxfText::Vertical::Bottom:
-                y = descent;
-                break;
-            case CZM_DxfText::Vertical::Middle:
-                y = -height / 2.0;
-                break;
-            case CZM_DxfText::Vertical::Top:
-                y = -height;
-                break;
-            case CZM_DxfText::Vertical::Baseline:
-                break;
-            }
-        }
-        origins.push_back({x, y});
+        origins.push_back(LineOrigin(text, laid.lines.front(), descent, fit));
     } else {
-        // Lines go down from the first one's capitals at the top of the block.
-        double y = 0.0;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            y -= i == 0 ? lines[i].height : kLineSpacing * lines[i].height * text.lineSpacing;
-            origins.push_back({0.0, y});
-        }
-        const int column = (text.attachment - 1) % 3;
-        const int row = (text.attachment - 1) / 3;
-        const double depth = -y;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            origins[i].x = column == 1 ? -lines[i].width / 2.0 : column == 2 ? -lines[i].width : 0.0;
-            origins[i].y += row == 1 ? depth / 2.0 : row == 2 ? depth : 0.0;
-        }
+        origins = BlockOrigins(text, laid.lines);
     }
-
+    // One text object for each run of each line.
     std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> out;
     const CZM_Matrix frame = DxfThen(fit, DxfThen(text.placement, toMat));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::vector<Placed>& glyphs = lines[i].glyphs;
+    for (std::size_t i = 0; i < laid.lines.size(); ++i) {
+        std::vector<Placed>& glyphs = laid.lines[i].glyphs;
         for (std::size_t start = 0; start < glyphs.size();) {
             std::size_t end = start;
             while (end < glyphs.size() && glyphs[end].run == glyphs[start].run) {
                 ++end;
             }
-            const CZM_DxfTextRun& run = *runs[glyphs[start].run];
-            const RunFont& runFont = runFonts[glyphs[start].run];
-            auto object = std::make_unique<CZM_TalvoObjectGroupText>();
-            (void)object->SetFont(*runFont.font, nullptr, true);
-            (void)object->SetFontSize(runFont.em / kInch, CZM_TextSetFlags::None, true);
-            {
-                CZM_TalvoObjectGroupText::GlyphBatch batch(*object);
-                for (std::size_t k = start; k < end; ++k) {
-                    object->SetCaret(object->GetGlyphCount());
-                    (void)object->InsertGlyph(std::move(glyphs[k].glyph), nullptr);
-                }
-            }
-            // The run is built with its baseline along y = 0, y down, one internal unit to one
-            // drawing unit; the text frame runs y up. A slant leans the run's capitals right.
+            const RunFont& runFont = laid.runs[glyphs[start].run];
             const CZM_PointD at {origins[i].x + glyphs[start].x, origins[i].y};
-            CZM_Matrix slant;
-            slant.m[1][0] = std::tan(run.oblique * std::numbers::pi / 180.0);
-            const CZM_Matrix local = DxfThen(DxfThen(CZM_Matrix::Scaling(1.0, -1.0), slant),
-                                             CZM_Matrix::Translation(at.x, at.y));
-            object->Transform(DxfThen(local, frame), CZM_TransformFlags::Store);
-            const std::uint32_t colour = run.colour.value_or(text.colour);
-            const auto paint = [colour](CZM_TalvoObject& o) {
-                o.SetFillColor(colour);
-                o.SetFillType(CZM_FillType::Color);
-                o.SetStrokeType(CZM_StrokeType::None);
-            };
-            paint(*object);
-            for (const auto& child : object->Children()) {
-                paint(*child);
-            }
-            object->UpdateBoundsFromChildren();
+            auto object = RunObject(glyphs, start, end, runFont, at, frame,
+                                    runFont.run->colour.value_or(text.colour));
             if (object->GetGlyphCount() > 0) {
                 out.push_back(std::move(object));
             }

@@ -8,11 +8,12 @@
 // else by its name without the extension as a family (with fontconfig's stand-ins: arial takes
 // Liberation Sans); a family named in the drawing (\f, or the style's extended data) is opened as
 // a family; the single-stroke SHX fonts (txt, simplex, romans and the rest) take the system's plain
-// sans-serif font.
+// sans-serif font, as do characters the chosen font has no glyph for.
 #pragma once
 
 #include "exchange/cad/dxf_text.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,15 @@ public:
     const CZM_TalvoFont& FontFor(const std::string& name, bool bold, bool italic);
 
 private:
+    struct Laid;
+    /// The glyphs of the text on their lines, wrapped where the text wraps, each line starting at
+    /// x = 0 on its baseline.
+    Laid LayOut(const CZM_DxfText& text);
+
+    /// The font for one character: the run's, or the plain sans-serif font where the run's font
+    /// has no glyph for it and that one has (Liberation Sans has no diameter sign).
+    const CZM_TalvoFont& GlyphFont(const CZM_TalvoFont& font, std::uint16_t code, bool bold, bool italic);
+
     struct FontMetrics {
         double capHeight = 0.7;  // of the em
         double descent = 0.2;  // of the em

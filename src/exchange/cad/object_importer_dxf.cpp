@@ -232,10 +232,22 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
         for (const CZM_CadOutline& outline : area.outlines)
             extend(outline);
     }
+    std::size_t step = 0;
+    const auto reached = [&] { return ++step % CZM_DxfReader::kStepsPerLimitCheck == 0 && limit.Reached(); };
+    // The words are laid out first, flipped about y = 0, since their glyphs reach past the points
+    // they stand on and the extent must hold them too.
+    CZM_DxfTextLayout layout;
+    std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> words;
     for (const CZM_DxfText& text : drawing.texts) {
-        const double y = text.placement.m[2][1] * f;
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
+        if (reached())
+            return FailAtWorkLimit(limit);
+        for (std::unique_ptr<CZM_TalvoObjectGroupText>& object :
+             layout.Build(text, CZM_Matrix::Scaling(f, -f))) {
+            const CZM_Bounds& box = object->GetTightBox();
+            top = std::min(top, -box.bottom);
+            bottom = std::max(bottom, -box.top);
+            words.push_back(std::move(object));
+        }
     }
     const double mirror = top + bottom;
     CZM_Matrix toMat;
@@ -257,8 +269,6 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
             return FailAtWorkLimit(limit);
     }
     auto root = std::make_unique<CZM_TalvoObjectGroupFolder>();
-    std::size_t step = 0;
-    const auto reached = [&] { return ++step % CZM_DxfReader::kStepsPerLimitCheck == 0 && limit.Reached(); };
     // Filled areas lie under the lines, and the words over both.
     for (const CZM_DxfArea& area : drawing.areas) {
         if (reached())
@@ -280,14 +290,13 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
             root->AddChild(std::move(shape));
         }
     }
-    CZM_DxfTextLayout layout;
-    for (const CZM_DxfText& text : drawing.texts) {
+    for (std::unique_ptr<CZM_TalvoObjectGroupText>& object : words) {
         if (reached())
             return FailAtWorkLimit(limit);
-        for (std::unique_ptr<CZM_TalvoObjectGroupText>& object : layout.Build(text, toMat)) {
-            if (WithinReach(object->GetTightBox()))
-                root->AddChild(std::move(object));
-        }
+        object->Transform(CZM_Matrix::Translation(0.0, mirror), CZM_TransformFlags::Store);
+        object->UpdateBoundsFromChildren();
+        if (WithinReach(object->GetTightBox()))
+            root->AddChild(std::move(object));
     }
     root->UpdateBoundsFromChildren();
 

@@ -262,6 +262,16 @@ TEST_F(DxfAreaImport, DimensionsDrawTheirBlockAndLeadersTheirArrow)
     const std::string leader = Group(0, "LEADER") + Group(8, "0") + Group(71, "1") + Group(72, "0")
         + Group(76, "2") + Point(10, 0, 20) + Point(10, 10, 30);
     const auto object = Import(Dxf(Frame() + dimension + leader, 4, {}, block));
+    // A leader of a dimension style takes that style's arrow size, times its scale.
+    const std::string styles = Group(0, "TABLE") + Group(2, "DIMSTYLE") + Group(0, "DIMSTYLE")
+        + Group(2, "ISO") + Group(70, "0") + Group(40, "2") + Group(41, "2.5") + Group(0, "ENDTAB");
+    const auto styled = Import(Dxf(Frame() + leader.substr(0, leader.find("71\n")) + Group(3, "ISO")
+                                       + leader.substr(leader.find("71\n")),
+                                   4, styles));
+    const auto styledFill = Filled(*styled);
+    ASSERT_EQ(styledFill.size(), 1u);
+    const CZM_Bounds& big = styledFill[0]->GetTightBox();
+    EXPECT_NEAR(std::hypot(big.right - big.left, big.bottom - big.top) / kMm, 5.0, 0.9);
     const CZM_Bounds& box = object->GetTightBox();
     EXPECT_LT(box.right / kMm, 31.0);  // the unused block's circle is not there
     const auto filled = Filled(*object);
@@ -306,6 +316,39 @@ TEST_F(DxfAreaImport, LinesTakeTheirColoursAndJoinOnlyLinesOfTheirColour)
     const std::multiset<std::pair<std::uint32_t, std::size_t>> expected {
         {0xFF0000FFu, 3}, {0xFF00FF00u, 2}, {0xFFFF0000u, 2}, {0xFF563412u, 2}};
     EXPECT_EQ(strokes, expected);
+}
+
+TEST_F(DxfAreaImport, LayersSwitchedOffOrFrozenHideWhatStandsOnThem)
+{
+    // A layer switched off (negative colour) and a frozen one (flag 1). A block placed on the off
+    // layer still shows its line on a visible layer but not its line on layer 0, which takes the
+    // reference's layer; placed on the frozen layer, it shows nothing.
+    const auto layer = [](const std::string& name, const std::string& flags, const std::string& colour) {
+        return Group(0, "LAYER") + Group(2, name) + Group(70, flags) + Group(62, colour);
+    };
+    const std::string tables = Group(0, "TABLE") + Group(2, "LAYER") + layer("Shown", "0", "1")
+        + layer("Off", "0", "-3") + layer("Frozen", "1", "5") + Group(0, "ENDTAB");
+    const auto line = [](const std::string& layerName, double y) {
+        return Group(0, "LINE") + Group(8, layerName) + Point(10, 0, y) + Point(11, 10, y);
+    };
+    const std::string blocks = Group(0, "BLOCK") + Group(2, "PAIR") + Group(70, "0") + Point(10, 0, 0)
+        + line("Shown", 50) + line("0", 60) + Group(0, "ENDBLK");
+    const auto insert = [](const std::string& layerName, double y) {
+        return Group(0, "INSERT") + Group(8, layerName) + Group(2, "PAIR") + Point(10, 100, y);
+    };
+    const std::string entities = line("Shown", 0) + line("Off", 10) + line("Frozen", 20) + insert("Off", 0)
+        + insert("Frozen", 100) + Group(0, "TEXT") + Group(8, "Off") + Point(10, 0, 30) + Group(40, "2")
+        + Group(1, "HIDDEN");
+    const auto object = Import(Dxf(entities, 4, tables, blocks));
+    const auto shapes = Shapes(*object);
+    ASSERT_EQ(object->GetChildCount(), 2);  // no text
+    ASSERT_EQ(shapes.size(), 2u);  // the line on Shown, and the block's line on Shown
+    for (const CZM_TalvoObjectShape* shape : shapes) {
+        std::uint32_t colour = 0;
+        (void)shape->GetStrokeColor(colour);
+        EXPECT_EQ(colour, 0xFF0000FFu);
+    }
+    EXPECT_NEAR(object->GetTightBox().Width() / kMm, 110.0, 1e-6);
 }
 
 }  // namespace

@@ -179,6 +179,28 @@ TEST_F(DxfTextImport, EachAlignmentPutsTheTextWhereTheDrawingAligns)
     EXPECT_NEAR(box.bottom, 20.0, 0.1);
 }
 
+TEST_F(DxfTextImport, TheDrawingsExtentHoldsItsWords)
+{
+    // Capitals 20 high standing at y = 20 reach y = 40. The mirror that turns the drawing upright
+    // keeps it within its own extent, glyphs included: alone they stay between 20 and 40; over a
+    // line at y = -5, the extent runs from -5 to 40 and they come to stand between -5 and 15.
+    struct Case {
+        std::string below;
+        double top;
+        double drawingBottom;
+    };
+    const std::string line
+        = Group(0, "LINE") + Group(10, "0") + Group(20, "-5") + Group(11, "50") + Group(21, "-5");
+    for (const Case& c : {Case {std::string(), 20.0, 40.0}, Case {line, -5.0, 40.0}}) {
+        const auto object = Import(Dxf(Text("", "HXH", 20.0) + c.below));
+        const CZM_Bounds box = TextBox(*object);
+        EXPECT_NEAR(box.top, c.top, 0.05);
+        EXPECT_NEAR(box.bottom, c.top + 20.0, 0.05);
+        EXPECT_NEAR(object->GetTightBox().top / kMm, c.top, 0.05);
+        EXPECT_NEAR(object->GetTightBox().bottom / kMm, c.drawingBottom, 0.05);
+    }
+}
+
 TEST_F(DxfTextImport, TurnWidthAndSlantFollowTheEntity)
 {
     const CZM_Bounds plain = TextBox(*Import(Dxf(Frame() + Text(""))));
@@ -214,6 +236,18 @@ TEST_F(DxfTextImport, StylesNameFontsThatMapToInstalledOnes)
             codes += static_cast<char16_t>(texts[0]->GetGlyph(i)->GetCode());
         EXPECT_EQ(codes, u"Sign \u00B0");
     }
+    // A character the style's font has no glyph for comes from the plain font.
+    const auto diameter
+        = Import(Dxf(Text(Group(7, "Sign"), "%%c20"), 4, Table("STYLE", Style("Sign", "arial.ttf"))));
+    const auto texts = Texts(*diameter);
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(texts[0]->GetGlyphCount(), 3);
+    EXPECT_EQ(texts[0]->GetGlyph(0)->GetCode(), 0x2300);
+    const CZM_SystemFontFace* face = texts[0]->GetGlyph(0)->GetFont().GetSystemFace();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetFamily(), plainFamily);
+    ASSERT_NE(texts[0]->GetGlyph(1)->GetFont().GetSystemFace(), nullptr);
+    EXPECT_EQ(texts[0]->GetGlyph(1)->GetFont().GetSystemFace()->GetFamily(), "Liberation Sans");
 }
 
 TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
