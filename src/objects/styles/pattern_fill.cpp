@@ -60,32 +60,42 @@ double NormalisedDegrees(double degrees)
     return degrees < 0.0 ? degrees + 360.0 : degrees;
 }
 
-/// Pixels of a length in inches at a resolution, truncated as the grid is laid.
-int ToPixels(double inches, double resolution)
+/// Pixels of a length in inches at a resolution, kept within what a surface can hold; damaged
+/// sizes count as nothing.
+double ToPixels(double inches, double resolution)
 {
     const double pixels = inches * resolution;
-    if (!std::isfinite(pixels))
-        return 0;
-    return static_cast<int>(std::clamp(pixels, -1.0e9, 1.0e9));
+    return std::isfinite(pixels) ? std::clamp(pixels, -1.0e9, 1.0e9) : 0.0;
 }
 
-/// The first column (or row) of the grid: the origin moved back by whole tiles until the grid
-/// starts at or before the area's edge.
-int GridStart(int origin, int tile)
+/// Whole pixels that cover a length, ignoring the rounding noise of an exact number.
+int CoveringPixels(double pixels)
 {
-    int start = origin % tile;
-    if (start < 0)
-        start += tile;
-    return start == 0 ? 0 : start - tile;
+    return static_cast<int>(std::ceil(pixels - 1.0e-6));
 }
 
-/// The tile and its mirrored copies, made when first needed.
+/// The first column (or row) of the grid: the origin moved back by whole cells until the grid
+/// starts at or before the area's edge.
+double GridStart(double origin, double cell)
+{
+    double start = std::fmod(origin, cell);
+    if (start < 0.0)
+        start += cell;
+    return start == 0.0 ? 0.0 : start - cell;
+}
+
+/// The tile picture resampled to the whole pixels nearest its cell, and its mirrored copies,
+/// made when first needed. Painting stretches it onto the cell's true size, so the grid keeps
+/// its period however the cell falls on the pixels.
 class TileSet {
 public:
     explicit TileSet(int width, int height)
         : width_(width)
         , height_(height)
     { }
+
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
 
     [[nodiscard]] bool Load(const CZM_Image& picture)
     {
@@ -121,11 +131,126 @@ public:
         return variants_[index].get();
     }
 
+    /// The piece of `columns` × `rows` tiles that repeats, each tile flipped as `flips` says for
+    /// its column and row; null when a surface cannot be made.
+    template <typename Flips> std::unique_ptr<CZM_DrawContext> Unit(int columns, int rows, Flips flips)
+    {
+        auto unit = std::make_unique<CZM_DrawContext>();
+        if (!unit->Create(width_ * columns, height_ * rows, CZM_SurfaceKind::Argb32))
+            return nullptr;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const auto [flipH, flipV] = flips(column, row);
+                const CZM_DrawContext* tile = Get(flipH, flipV);
+                if (!tile)
+                    return nullptr;
+                tile->PaintOnto(column * width_, row * height_, *unit);
+            }
+        }
+        unit->Flush();
+        return unit;
+    }
+
 private:
     int width_;
     int height_;
     std::array<std::unique_ptr<CZM_DrawContext>, 4> variants_;
 };
+
+/// A rectangle of the grid, in the grid's pixels.
+struct GridRect {
+    double x;
+    double y;
+    double width;
+    double height;
+};
+
+/// Paints `area` with copies of the unit repeating from (x, y), each `unitWidth` × `unitHeight`
+/// pixels, at the opacity. The area is cut out without smoothing, so that bands which meet share
+/// no pixel and leave none out.
+void PaintRepeated(CZM_DrawContext& context, const CZM_DrawContext& unit, double x, double y,
+                   double unitWidth, double unitHeight, const GridRect& area, double opacity)
+{
+    cairo_t* cr = context.GetCairo();
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cairo_get_target(unit.GetCairo()));
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_matrix_t matrix;  // from the grid to the unit's pixels
+    cairo_matrix_init_scale(&matrix, unit.GetWidth() / unitWidth, unit.GetHeight() / unitHeight);
+    cairo_matrix_translate(&matrix, -x, -y);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+    cairo_clip(cr);
+    cairo_set_source(cr, pattern);
+    cairo_paint_with_alpha(cr, opacity);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+/// How the tiles are laid: the first cell, in the grid's pixels, and how rows or columns move
+/// and mirror.
+struct Grid {
+    GridRect firstCell;
+    CZM_PatternOffset offsetType;
+    double shift;  // pixels every other row or column moves
+    bool mirrorH;
+    bool mirrorV;
+};
+
+/// Paints the grid of tiles over a width × height area.
+void PaintGrid(CZM_DrawContext& context, TileSet& tiles, const Grid& grid, int width, int height,
+               double opacity)
+{
+    const GridRect& first = grid.firstCell;
+    // The grid runs a cell past the area on every side, for the shifted rows and columns.
+    const GridRect area {first.x - first.width, first.y - first.height, width + 3.0 * first.width,
+                         height + 3.0 * first.height};
+    const int across = grid.mirrorH ? 2 : 1;
+    const int down = grid.mirrorV ? 2 : 1;
+    // The tile of a column and row within a repeating piece: flipped on odd ones when mirrored.
+    const auto flips = [&grid](bool oddColumn, bool oddRow) {
+        return std::pair {grid.mirrorH && oddColumn, grid.mirrorV && oddRow};
+    };
+
+    if (grid.offsetType == CZM_PatternOffset::None) {
+        // One piece of up to 2 × 2 tiles repeats over everything.
+        const auto unit = tiles.Unit(
+            across, down, [&](int column, int row) { return flips(column % 2 == 1, row % 2 == 1); });
+        if (unit)
+            PaintRepeated(context, *unit, first.x, first.y, across * first.width, down * first.height, area,
+                          opacity);
+        return;
+    }
+
+    // Bands of one row (or column) each; odd bands start by the shift and mirror as odd rows.
+    const bool byRow = grid.offsetType == CZM_PatternOffset::Row;
+    const auto even = byRow
+        ? tiles.Unit(across, 1, [&](int column, int) { return flips(column % 2 == 1, false); })
+        : tiles.Unit(1, down, [&](int, int row) { return flips(false, row % 2 == 1); });
+    const auto odd = byRow
+        ? tiles.Unit(across, 1, [&](int column, int) { return flips(column % 2 == 1, true); })
+        : tiles.Unit(1, down, [&](int, int row) { return flips(true, row % 2 == 1); });
+    if (!even || !odd)
+        return;
+    const double bandSize = byRow ? first.height : first.width;
+    const double bandStart = byRow ? first.y : first.x;
+    const double along = byRow ? first.width : first.height;
+    const int extent = byRow ? height : width;
+    for (int band = 0; bandStart + band * bandSize < extent; ++band) {
+        const double at = bandStart + band * bandSize;
+        const bool isOdd = band % 2 == 1;
+        const double start = (byRow ? first.x : first.y) + (isOdd ? grid.shift - along : 0.0);
+        const CZM_DrawContext& unit = isOdd ? *odd : *even;
+        if (byRow)
+            PaintRepeated(context, unit, start, at, across * first.width, first.height,
+                          {area.x, at, area.width, bandSize}, opacity);
+        else
+            PaintRepeated(context, unit, at, start, first.width, down * first.height,
+                          {at, area.y, bandSize, area.height}, opacity);
+    }
+}
 
 }  // namespace
 
@@ -502,22 +627,22 @@ bool CZM_TalvoPatternFill::RenderTiles(CZM_DrawContext& context, const CZM_Talvo
     areaHeight = std::max(areaHeight, 0.1);
 
     const CZM_PointD resolution = CZM_TalvoObject::GetRenderResolution();
-    // A tile is at least one pixel and at most the largest surface: sizes from damaged files
-    // can neither divide by zero nor overflow.
-    const int tileWidth = std::clamp(ToPixels(width_, resolution.x), 1, CZM_DrawContext::kMaxSide);
-    const int tileHeight = std::clamp(ToPixels(height_, resolution.y), 1, CZM_DrawContext::kMaxSide);
+    // A cell keeps its true size in pixels, fractions included, so the grid lands where the
+    // placement puts it at every resolution. It is at least one pixel and at most the largest
+    // surface: sizes from damaged files can neither divide by zero nor overflow.
+    const double maxSide = CZM_DrawContext::kMaxSide;
+    const double cellWidth = std::clamp(ToPixels(width_, resolution.x), 1.0, maxSide);
+    const double cellHeight = std::clamp(ToPixels(height_, resolution.y), 1.0, maxSide);
     const bool turned = NormalisedDegrees(rotation_) != 0.0 || NormalisedDegrees(skew_) != 0.0;
 
-    int width = ToPixels(areaWidth, resolution.x);
-    int height = ToPixels(areaHeight, resolution.y);
+    int width = CoveringPixels(ToPixels(areaWidth, resolution.x));
+    int height = CoveringPixels(ToPixels(areaHeight, resolution.y));
     int padX = 0;
     int padY = 0;
     if (turned) {
-        const int diagonal
-            = static_cast<int>(std::sqrt(static_cast<float>(width) * static_cast<float>(width)
-                                         + static_cast<float>(height) * static_cast<float>(height)));
-        padX = 2 * (((diagonal - width) / tileWidth + 1) * tileWidth);
-        padY = 2 * (((diagonal - height) / tileHeight + 1) * tileHeight);
+        const double diagonal = std::hypot(static_cast<double>(width), static_cast<double>(height));
+        padX = 2 * CoveringPixels((std::floor((diagonal - width) / cellWidth) + 1.0) * cellWidth);
+        padY = 2 * CoveringPixels((std::floor((diagonal - height) / cellHeight) + 1.0) * cellHeight);
         width += padX;
         height += padY;
     }
@@ -531,8 +656,8 @@ bool CZM_TalvoPatternFill::RenderTiles(CZM_DrawContext& context, const CZM_Talvo
     }
     changes_ = 0;
 
-    const int firstColumn = GridStart(ToPixels(originX_, resolution.x), tileWidth);
-    const int firstRow = GridStart(ToPixels(originY_, resolution.y), tileHeight);
+    const double firstColumn = GridStart(ToPixels(originX_, resolution.x), cellWidth);
+    const double firstRow = GridStart(ToPixels(originY_, resolution.y), cellHeight);
 
     CZM_Image picture;
     bool havePicture = false;
@@ -544,10 +669,9 @@ bool CZM_TalvoPatternFill::RenderTiles(CZM_DrawContext& context, const CZM_Talvo
         if (havePicture)
             picture.CopyFrom(thumbnail);
     }
-    TileSet tiles(tileWidth, tileHeight);
-    const long long tileCount
-        = (static_cast<long long>(width) / tileWidth + 2) * (static_cast<long long>(height) / tileHeight + 2);
-    if (!havePicture || tileCount > kMaxTiles || !tiles.Load(picture))
+    TileSet tiles(static_cast<int>(std::lround(cellWidth)), static_cast<int>(std::lround(cellHeight)));
+    const double tileCount = (width / cellWidth + 2.0) * (height / cellHeight + 2.0);
+    if (!havePicture || tileCount > static_cast<double>(kMaxTiles) || !tiles.Load(picture))
         return true;
 
     context.Save();
@@ -560,60 +684,12 @@ bool CZM_TalvoPatternFill::RenderTiles(CZM_DrawContext& context, const CZM_Talvo
         cairo_transform(context.GetCairo(), &shear);
         context.Translate(-width / 2.0, -height / 2.0);
     }
-    const auto paintTile = [&](int x, int y, bool flipH, bool flipV) {
-        const CZM_DrawContext* tile = tiles.Get(flipH, flipV);
-        if (!tile)
-            return;
-        context.Save();
-        context.Translate(x, y);
-        if (opacity != 1.0)
-            tile->PaintOntoWithAlpha(0, 0, context, opacity);
-        else
-            tile->PaintOnto(0, 0, context);
-        context.Restore();
-    };
-    // A shift of more than one tile is the same as its remainder.
-    const auto reduceShift = [](int shift, int tile) {
-        while (shift > tile)
-            shift -= tile;
-        return shift < -tile ? shift % tile : shift;
-    };
-
-    switch (offsetType_) {
-    case CZM_PatternOffset::Column: {
-        const int shift = reduceShift(ToPixels(offset_, resolution.x), tileHeight);
-        int column = 0;
-        for (int x = firstColumn; x < width; x += tileWidth, ++column) {
-            const bool odd = column % 2 == 1;
-            int row = 0;
-            for (int y = odd ? firstRow + shift - tileHeight : firstRow; y < height; y += tileHeight, ++row)
-                paintTile(x, y, mirrorH_ && odd, mirrorV_ && row % 2 == 1);
-        }
-        break;
-    }
-    case CZM_PatternOffset::Row: {
-        const int shift = reduceShift(ToPixels(offset_, resolution.y), tileWidth);
-        int row = 0;
-        for (int y = firstRow; y < height; y += tileHeight, ++row) {
-            const bool odd = row % 2 == 1;
-            int column = 0;
-            for (int x = odd ? firstColumn + shift - tileWidth : firstColumn; x < width;
-                 x += tileWidth, ++column)
-                paintTile(x, y, mirrorH_ && column % 2 == 1, mirrorV_ && odd);
-        }
-        break;
-    }
-    case CZM_PatternOffset::None:
-    default: {
-        int row = 0;
-        for (int y = firstRow; y < height; y += tileHeight, ++row) {
-            int column = 0;
-            for (int x = firstColumn; x < width; x += tileWidth, ++column)
-                paintTile(x, y, mirrorH_ && column % 2 == 1, mirrorV_ && row % 2 == 1);
-        }
-        break;
-    }
-    }
+    // Every other row (or column) moves by the offset; a move of more than a cell is its remainder.
+    const bool byRow = offsetType_ == CZM_PatternOffset::Row;
+    const double shift
+        = std::fmod(ToPixels(offset_, byRow ? resolution.x : resolution.y), byRow ? cellWidth : cellHeight);
+    const Grid grid {{firstColumn, firstRow, cellWidth, cellHeight}, offsetType_, shift, mirrorH_, mirrorV_};
+    PaintGrid(context, tiles, grid, width, height, opacity);
     context.Restore();
     context.MarkDirty();
     return true;

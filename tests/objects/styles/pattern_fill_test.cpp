@@ -145,6 +145,42 @@ TEST_F(PatternFillTest, TilesAreLaidByOriginOffsetAndMirror)
     }
 }
 
+TEST_F(PatternFillTest, TilesRepeatAtTheirTruePeriodAtEveryResolution)
+{
+    // A 7.3 point cell is 9.73 pixels at 96 per inch and 30.4 at 300: tiles of whole pixels
+    // would drift by a cell within a few dozen of them.
+    const auto halves = WritePicture(dir_, "halves.png", 40, 40, kRed, kBlue);
+    constexpr double kCell = 7.3 / 72.0;
+    auto owner = MakeRect(0.0, 0.0, 4.0, 4 * kCell);
+    for (const double dpi : {96.0, 300.0}) {
+        for (const CZM_PatternOffset offsetType : {CZM_PatternOffset::None, CZM_PatternOffset::Row}) {
+            CZM_TalvoObject::SetRenderResolution(dpi, dpi);
+            CZM_TalvoPatternFill fill;
+            ASSERT_TRUE(fill.ImportFile(CZM_FilePath(halves), nullptr));
+            fill.SetWidth(kCell);
+            fill.SetHeight(kCell);
+            fill.SetOffsetType(offsetType);
+            fill.SetOffset(kCell / 2.0);
+            CZM_DrawContext surface;
+            ASSERT_TRUE(fill.RenderTiles(surface, owner.get(), CZM_PatternRender::FullImage));
+            const double cell = kCell * dpi;
+            for (const int row : {0, 1}) {
+                // Odd rows of a row offset start half a cell on.
+                const double start = offsetType == CZM_PatternOffset::Row && row == 1 ? cell / 2.0 : 0.0;
+                const int y = static_cast<int>((row + 0.5) * cell);
+                for (const int tile : {0, 12, 37}) {
+                    const auto at
+                        = [&](double part) { return static_cast<int>(start + (tile + part) * cell); };
+                    EXPECT_EQ(PixelAt(surface, at(0.25), y), kRed)
+                        << dpi << " dpi, row " << row << ", tile " << tile;
+                    EXPECT_EQ(PixelAt(surface, at(0.75), y), kBlue)
+                        << dpi << " dpi, row " << row << ", tile " << tile;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(PatternFillTest, TurnedTilingsGrowTheAreaAndUnchangedOnesAreNotRepainted)
 {
     const auto halves = WritePicture(dir_, "halves.png", 20, 20, kRed, kBlue);
