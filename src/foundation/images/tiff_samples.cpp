@@ -1,6 +1,7 @@
 #include "foundation/images/tiff_samples.h"
 
 #include "foundation/images/icc_color_converter.h"
+#include "foundation/images/image_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,9 @@
 #include <tiffio.h>
 
 namespace {
+
+// The bound libtiff is given for its own allocations (media_importer_tiff.cpp).
+constexpr tmsize_t kMaxChunkBytes = 512 * 1024 * 1024;
 
 /// How a picture's samples are laid out and what they mean.
 struct SampleLayout {
@@ -104,8 +108,10 @@ std::optional<std::vector<std::uint8_t>> ReadScaledSamples(TIFF* tiff, const Sam
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &chunkHeight);
         chunkHeight = std::min(chunkHeight, height);
     }
+    // A forged strip or tile size must not make the buffer for it larger than libtiff itself allows.
     const tmsize_t chunkBytes = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
-    if (chunkWidth == 0 || chunkHeight == 0 || chunkBytes <= 0)
+    if (chunkWidth == 0 || chunkHeight == 0 || chunkBytes <= 0 || chunkBytes > kMaxChunkBytes
+        || !marlo::images::ImageByteCount(width, height, layout.samples))
         return std::nullopt;
 
     const bool separate = layout.planar == PLANARCONFIG_SEPARATE;
@@ -186,10 +192,10 @@ std::optional<std::vector<std::uint8_t>> ReadTiffSamplesAsRgba(TIFF* tiff, std::
     const std::optional<SampleLayout> layout = ReadLayout(tiff);
     if (!layout)
         return std::nullopt;
-    const std::optional<std::vector<std::uint8_t>> samples = ReadScaledSamples(tiff, *layout, width, height);
     std::optional<std::vector<std::uint8_t>> map;
     if (layout->photometric == PHOTOMETRIC_PALETTE && !(map = ReadColourMap(tiff)))
         return std::nullopt;
+    const std::optional<std::vector<std::uint8_t>> samples = ReadScaledSamples(tiff, *layout, width, height);
     if (!samples)
         return std::nullopt;
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
