@@ -122,8 +122,16 @@ std::string FramedAsTiff(std::string_view data, const CZM_PsFaxParameters& p)
 
 }  // namespace
 
-std::optional<std::string> DecodeFax(std::string_view data, const CZM_PsFaxParameters& parameters)
+std::optional<std::string> DecodeFax(std::string_view data, const CZM_PsFaxParameters& given)
 {
+    CZM_PsFaxParameters parameters = given;
+    if (parameters.rows <= 0 && parameters.columns > 0) {
+        // Rows not given: as many as the data could hold (a row takes at least a bit), within the
+        // picture limit; those the data does not reach come out white.
+        const auto most = static_cast<std::int64_t>(marlo::images::kMaxImagePixels) / parameters.columns;
+        parameters.rows
+            = static_cast<int>(std::min<std::int64_t>(8 * static_cast<std::int64_t>(data.size()) + 8, most));
+    }
     const auto bytes = marlo::images::ImageByteCount(parameters.columns, parameters.rows, 1);
     if (!bytes || data.empty())
         return std::nullopt;
