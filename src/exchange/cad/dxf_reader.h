@@ -68,8 +68,9 @@ public:
 
     /// Most nodes that placed blocks may produce; a file asking for more is refused.
     static constexpr std::size_t kMaxNodes = 20'000'000;
-    /// Most characters of text the drawing may hold, placed blocks included; each becomes a glyph.
-    static constexpr std::size_t kMaxCharacters = 500'000;
+    /// Most characters of text the drawing may hold, placed blocks included; each becomes a glyph
+    /// object of several kilobytes.
+    static constexpr std::size_t kMaxCharacters = 100'000;
     /// Deepest nesting of blocks placed inside blocks.
     static constexpr int kMaxBlockDepth = 16;
     /// Groups read, or blocks placed, between two looks at the work limit.

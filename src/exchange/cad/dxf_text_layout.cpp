@@ -1,5 +1,6 @@
 #include "exchange/cad/dxf_text_layout.h"
 
+#include "foundation/progress/work_limit.h"
 #include "objects/object.h"
 #include "objects/text/font.h"
 #include "objects/text/object_glyph.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
 constexpr double kLineSpacing = 5.0 / 3.0;  // MTEXT lines, in text heights
+constexpr std::size_t kGlyphsPerLimitCheck = 512;
 
 std::string Lower(std::string_view text)
 {
@@ -269,6 +271,10 @@ CZM_DxfTextLayout::Laid CZM_DxfTextLayout::LayOut(const CZM_DxfText& text)
                 if (c > 0xFFFF || c < 0x20) {
                     continue;  // the text model holds characters of the basic plane
                 }
+                if (++glyphs_ % kGlyphsPerLimitCheck == 0 && limit_ != nullptr && limit_->Reached()) {
+                    stopped_ = true;
+                    return {};
+                }
                 const bool space = c == U' ' || c == U'\u00A0';
                 CZM_TalvoGlyphRequest request;
                 request.code = static_cast<std::uint16_t>(c == U'\u00A0' ? U' ' : c);
@@ -311,6 +317,9 @@ std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(
                                                                                 const CZM_Matrix& toMat)
 {
     Laid laid = LayOut(text);
+    if (laid.lines.empty()) {
+        return {};
+    }
     std::vector<CZM_PointD> origins;
     CZM_Matrix fit;
     if (text.kind == CZM_DxfText::Kind::Line) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CZM_TalvoFont;
+class CZM_WorkLimit;
 class CZM_TalvoObjectGroupText;
 
 class CZM_DxfTextLayout {
@@ -29,6 +30,12 @@ public:
     ~CZM_DxfTextLayout();
     CZM_DxfTextLayout(const CZM_DxfTextLayout&) = delete;
     CZM_DxfTextLayout& operator=(const CZM_DxfTextLayout&) = delete;
+
+    /// The time allowance and Cancel of the import, looked at between glyphs; the caller keeps it
+    /// alive while texts are built.
+    void SetWorkLimit(const CZM_WorkLimit* limit) { limit_ = limit; }
+    /// True once a Build stopped, with nothing built, because the work limit was reached.
+    bool StoppedByWorkLimit() const { return stopped_; }
 
     /// The text objects of the text, in the colours of its runs, placed by `toMat` (the drawing
     /// frame, in drawing units, to the mat, in internal units).
@@ -56,4 +63,7 @@ private:
 
     std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<CZM_TalvoFont>> fonts_;
     std::map<const CZM_TalvoFont*, FontMetrics> metrics_;
+    const CZM_WorkLimit* limit_ = nullptr;
+    std::size_t glyphs_ = 0;
+    bool stopped_ = false;
 };

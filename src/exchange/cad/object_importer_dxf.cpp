@@ -237,9 +237,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     // The words are laid out first, flipped about y = 0, since their glyphs reach past the points
     // they stand on and the extent must hold them too.
     CZM_DxfTextLayout layout;
+    layout.SetWorkLimit(&limit);
     std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> words;
     for (const CZM_DxfText& text : drawing.texts) {
-        if (reached())
+        if (reached() || layout.StoppedByWorkLimit())
             return FailAtWorkLimit(limit);
         for (std::unique_ptr<CZM_TalvoObjectGroupText>& object :
              layout.Build(text, CZM_Matrix::Scaling(f, -f))) {
@@ -249,6 +250,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
             words.push_back(std::move(object));
         }
     }
+    if (layout.StoppedByWorkLimit())
+        return FailAtWorkLimit(limit);
     const double mirror = top + bottom;
     CZM_Matrix toMat;
     CZM_Matrix::Multiply(CZM_Matrix::Scaling(f, -f), CZM_Matrix::Translation(0.0, mirror), toMat);

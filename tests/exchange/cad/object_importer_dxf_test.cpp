@@ -261,8 +261,22 @@ TEST_F(DxfImport, ACancelledOrOverlongImportStopsWithItsReason)
         + Group(0, "ENDBLK") + Group(0, "ENDSEC") + Group(0, "SECTION") + Group(2, "ENTITIES")
         + Group(0, "INSERT") + Group(2, "TICK") + Group(10, "0") + Group(20, "0") + Group(70, "1000")
         + Group(71, "1000") + Group(44, "2") + Group(45, "2") + Group(0, "ENDSEC") + Group(0, "EOF");
+    // Few groups but much work: a long text's glyphs, and a pattern of thousands of lines.
+    std::string pieces;  // as writers cut long text, in pieces of 250 characters
+    for (int i = 0; i < 8; ++i)
+        pieces += Group(3, std::string(250, 'W'));
+    const std::string longWords
+        = Dxf(Group(0, "MTEXT") + Group(10, "0") + Group(20, "0") + Group(40, "2") + pieces + Group(1, "W"));
+    const std::string finePattern
+        = Dxf(Group(0, "HATCH") + Group(10, "0") + Group(20, "0") + Group(2, "LINES") + Group(70, "0")
+              + Group(71, "0") + Group(91, "1") + Group(92, "2") + Group(72, "0") + Group(73, "1")
+              + Group(93, "4") + Group(10, "0") + Group(20, "0") + Group(10, "100") + Group(20, "0")
+              + Group(10, "100") + Group(20, "100") + Group(10, "0") + Group(20, "100") + Group(97, "0")
+              + Group(75, "0") + Group(76, "1") + Group(52, "0") + Group(41, "1") + Group(77, "0")
+              + Group(78, "1") + Group(53, "0") + Group(43, "0") + Group(44, "0") + Group(45, "0")
+              + Group(46, "0.01") + Group(79, "0") + Group(98, "0"));
     const marlo::test::ReachedWorkLimits reached;
-    for (const std::string& text : {manyEntities, manyCopies}) {
+    for (const std::string& text : {manyEntities, manyCopies, longWords, finePattern}) {
         for (const auto& c : reached.Cases()) {
             importer.SetWorkLimit(&c.limit);
             EXPECT_EQ(Import(text), nullptr) << c.message;
