@@ -36,6 +36,9 @@ Point LeftNormal(Point direction)
 constexpr double kFlatness = 0.1;
 constexpr int kMaxCurveLines = 256;
 constexpr double kSamePoint = 1e-9;
+/// A pattern that would cut one line into more dashes than this leaves the line solid: no
+/// drawing needs them, and a file must not make the outline endless.
+constexpr double kMaxDashes = 20000;
 
 /// The subpath's points with curves followed by lines, repeated points dropped.
 std::vector<Point> Flattened(const CZM_PostscriptVM_SubPath& subpath)
@@ -200,6 +203,96 @@ Point Direction(Point from, Point to)
     return (to - from) * (1.0 / Length(to - from));
 }
 
+/// One dash of a dashed line: its points, and the way the line runs where it has only one.
+struct Dash {
+    std::vector<Point> points;
+    Point direction {1.0, 0.0};
+};
+
+/// The dashes of a line by the style's pattern, lengths alternately drawn and skipped from the
+/// pattern's offset on; a closed line is followed once round.
+std::vector<Dash> Dashes(std::vector<Point> line, bool closed, const CZM_PsLineStyle& style)
+{
+    const std::vector<double>& pattern = style.dashes;
+    double period = 0.0;
+    for (const double length : pattern)
+        period += std::max(length, 0.0);
+    if (closed)
+        line.push_back(line.front());
+    double total = 0.0;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+        total += Length(line[i + 1] - line[i]);
+    std::vector<Dash> dashes;
+    if (period <= 0.0 || total / period * static_cast<double>(pattern.size()) > kMaxDashes) {
+        dashes.push_back({std::move(line)});
+        return dashes;
+    }
+    std::size_t k = 0;  // the pattern's element under way, counted on from the first
+    double left = std::max(pattern[0], 0.0);
+    for (double skip = std::fmod(std::fmod(style.dashOffset, period) + period, period); skip > 0.0;) {
+        const double step = std::min(skip, left);
+        skip -= step;
+        left -= step;
+        if (left <= 0.0)
+            left = std::max(pattern[++k % pattern.size()], 0.0);
+    }
+    Dash current;
+    const auto on = [&k] { return k % 2 == 0; };
+    if (on())
+        current.points.push_back(line.front());
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const Point a = line[i];
+        const Point direction = Direction(a, line[i + 1]);
+        const double length = Length(line[i + 1] - a);
+        double done = 0.0;
+        while (true) {
+            const double step = std::min(left, length - done);
+            done += step;
+            left -= step;
+            const Point at = a + direction * done;
+            if (on()) {
+                current.direction = direction;
+                if (current.points.empty() || Length(at - current.points.back()) > kSamePoint)
+                    current.points.push_back(at);
+            }
+            if (left > 0.0)
+                break;  // the segment ends inside this element of the pattern
+            if (on())
+                dashes.push_back(std::move(current));
+            current = {};
+            left = std::max(pattern[++k % pattern.size()], 0.0);
+            if (on())
+                current.points.push_back(at);
+            if (done >= length)
+                break;
+        }
+    }
+    if (!current.points.empty())
+        dashes.push_back(std::move(current));
+    return dashes;
+}
+
+/// A line that is not closed: its bands, the joins between them and its caps.
+void StrokeOpen(Pieces& pieces, const Dash& line, const CZM_PsLineStyle& style)
+{
+    const std::vector<Point>& points = line.points;
+    if (points.size() == 1) {
+        // A line of no length is a dot under round caps and a square under square ones.
+        pieces.Cap(points[0], line.direction, style);
+        if (style.cap == 2)
+            pieces.Cap(points[0], line.direction * -1.0, style);
+        return;
+    }
+    const std::size_t count = points.size();
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        pieces.Band(points[i], points[i + 1]);
+    for (std::size_t i = 1; i + 1 < count; ++i)
+        pieces.Join(points[i], Direction(points[i - 1], points[i]), Direction(points[i], points[i + 1]),
+                    style);
+    pieces.Cap(points[0], Direction(points[1], points[0]), style);
+    pieces.Cap(points[count - 1], Direction(points[count - 2], points[count - 1]), style);
+}
+
 }  // namespace
 
 CZM_PostscriptVM_Path StrokeOutline(const CZM_PostscriptVM_Path& path, double width,
@@ -207,30 +300,28 @@ CZM_PostscriptVM_Path StrokeOutline(const CZM_PostscriptVM_Path& path, double wi
 {
     Pieces pieces(width / 2.0);
     for (const CZM_PostscriptVM_SubPath& subpath : path.SubPaths()) {
-        const std::vector<Point> points = Flattened(subpath);
+        std::vector<Point> points = Flattened(subpath);
         if (points.empty())
             continue;
-        if (points.size() == 1) {
-            // A line of no length is a dot under round caps and a square under square ones.
-            if (!subpath.closed) {
-                pieces.Cap(points[0], {1.0, 0.0}, style);
-                if (style.cap == 2)
-                    pieces.Cap(points[0], {-1.0, 0.0}, style);
-            }
+        if (!style.dashes.empty() && points.size() > 1) {
+            for (const Dash& dash : Dashes(std::move(points), subpath.closed, style))
+                StrokeOpen(pieces, dash, style);
             continue;
         }
+        if (!subpath.closed || points.size() == 1) {
+            if (!subpath.closed)
+                StrokeOpen(pieces, Dash {std::move(points)}, style);
+            continue;
+        }
+        // A closed line: a band along every side, the first side's end included, and a join at
+        // every corner.
         const std::size_t count = points.size();
-        const std::size_t segments = subpath.closed ? count : count - 1;
-        for (std::size_t i = 0; i < segments; ++i)
+        for (std::size_t i = 0; i < count; ++i)
             pieces.Band(points[i], points[(i + 1) % count]);
-        for (std::size_t i = subpath.closed ? 0 : 1; i < (subpath.closed ? count : count - 1); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             const Point previous = points[(i + count - 1) % count];
             const Point next = points[(i + 1) % count];
             pieces.Join(points[i], Direction(previous, points[i]), Direction(points[i], next), style);
-        }
-        if (!subpath.closed) {
-            pieces.Cap(points[0], Direction(points[1], points[0]), style);
-            pieces.Cap(points[count - 1], Direction(points[count - 2], points[count - 1]), style);
         }
     }
     return pieces.Take();

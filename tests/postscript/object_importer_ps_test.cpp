@@ -25,6 +25,7 @@
 #include <numbers>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -196,6 +197,21 @@ TEST(PostscriptImport, StrokepathGivesTheOutlineTheStrokeCovers)
         EXPECT_EQ(StrokeType(Child(*root, 0)), CZM_StrokeType::None) << c.path;
         EXPECT_NEAR(root->GetTightBox().Width(), c.width * kPoint, 0.2 * kPoint) << c.path;
         EXPECT_NEAR(root->GetTightBox().Height(), c.height * kPoint, 0.2 * kPoint) << c.path;
+    }
+}
+
+TEST(PostscriptImport, StrokepathCutsADashedLineIntoItsDashes)
+{
+    // 20 on, 10 off along 100 points; from 25 into the pattern the first dash is 5 long.
+    for (const auto& [dash, paths, width] :
+         {std::tuple {"[20 10] 0", 4, 100.0}, std::tuple {"[20 10] 25", 4, 95.0},
+          std::tuple {"[] 0", 1, 100.0}}) {
+        auto root = ImportText(std::string("%!PS-Adobe-3.0\n10 setlinewidth ") + dash
+                               + " setdash 0 0 moveto 100 0 lineto strokepath fill\n");
+        ASSERT_NE(root, nullptr) << dash;
+        ASSERT_EQ(root->GetChildCount(), 1) << dash;
+        EXPECT_EQ(Child(*root, 0).GetPathList().Paths().size(), static_cast<std::size_t>(paths)) << dash;
+        EXPECT_NEAR(root->GetTightBox().Width(), width * kPoint, 0.2 * kPoint) << dash;
     }
 }
 
