@@ -1,5 +1,4 @@
 #include "exchange/pdf/pdf_page_reader.h"
-#include "exchange/blend_picture.h"
 #include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
 
@@ -131,7 +130,7 @@ struct GraphicsState {
     const CZM_TalvoObject* clipOutline = nullptr;  // the innermost clip's outline, in target
     std::string fillPattern;  // the pattern's resource name while the fill space is Pattern
     double maskAlpha = 1.0;  // the soft mask's mean strength, which fades fills and strokes alike
-    std::optional<CZM_BlendMode> blend;  // how what is painted mixes with the page; none: over it
+    CZM_BlendMode blend = CZM_BlendMode::Normal;  // how what is painted mixes with the page
     TextState text;
 };
 
@@ -341,9 +340,6 @@ struct CZM_PdfPageReader::Impl {
     std::map<const PdfObject*, std::shared_ptr<const CZM_PdfFont>> fonts;  // read once each
     std::size_t operators = 0;
     std::size_t objects = 0;
-    /// Mixed objects each paint the page beneath them; past this many they paint over it.
-    static constexpr std::size_t kMaxBlended = 64;
-    std::size_t blended = 0;
     bool overflow = false;
     const CZM_WorkLimit* workLimit = nullptr;
     bool stoppedByLimit = false;  // the overflow came from the work limit
@@ -911,17 +907,12 @@ bool CZM_PdfPageReader::Impl::Add(std::unique_ptr<CZM_TalvoObject> object)
         overflow = true;
         return false;
     }
-    if (gs.blend && blended < kMaxBlended) {
-        // The model mixes nothing: the object keeps its outlines, cut as they are, under a
-        // printed picture of its area as the page mixes it.
-        ++blended;
+    if (gs.blend != CZM_BlendMode::Normal) {
+        // What is painted in a blend mode is a group of its own, which the painter mixes into
+        // what lies beneath it.
         auto layer = std::make_unique<CZM_TalvoObjectGroup>();
+        layer->SetBlendMode(gs.blend);
         layer->AddChild(std::move(object));
-        CZM_TalvoObject* backdrop = gs.target;
-        while (backdrop->GetParent() != nullptr)
-            backdrop = backdrop->GetParent();
-        if (auto picture = NewBlendPicture(*layer, *backdrop, *gs.blend, false))
-            layer->AddChild(std::move(picture));
         object = std::move(layer);
     }
     gs.target->AddChild(std::move(object));
@@ -1192,11 +1183,14 @@ void CZM_PdfPageReader::Impl::ApplyExtGState(const std::string& name)
     if (const PdfObject* mode = pdf.Key(state, "BM")) {
         // A name, or a list of names to take the first known of; Normal and Compatible paint over.
         const std::size_t count = pdf.IsArray(mode) ? pdf.ArraySize(mode) : 1;
-        gs.blend.reset();
+        gs.blend = CZM_BlendMode::Normal;
         for (std::size_t i = 0; i < count; ++i) {
             const std::string name = pdf.Name(pdf.IsArray(mode) ? pdf.Item(mode, i) : mode);
-            gs.blend = BlendModeNamed(name);
-            if (gs.blend || name == "Normal" || name == "Compatible")
+            if (const auto known = BlendModeNamed(name)) {
+                gs.blend = *known;
+                break;
+            }
+            if (name == "Compatible")
                 break;
         }
     }
@@ -1437,9 +1431,25 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
             target = gs.target->AddChild(std::move(group));
         }
     }
+    // A transparency group is painted as a whole: its members mix with each other (and, unless
+    // it is isolated, with what lies beneath it), and the result mixes into the page in the
+    // blend mode in force where it is painted, which its own content starts without.
+    const PdfObject* group = pdf.Key(&form, "Group");
+    const bool transparency = group != nullptr && pdf.Name(pdf.Key(group, "S")) == "Transparency";
+    const CZM_BlendMode outerBlend = gs.blend;
+    if (transparency) {
+        if (target == nullptr)
+            target = gs.target->AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+        auto& layer = static_cast<CZM_TalvoObjectGroup&>(*target);
+        layer.SetBlendMode(gs.blend);
+        layer.SetIsolated(pdf.Boolean(pdf.Key(group, "I")).value_or(false));
+        gs.blend = CZM_BlendMode::Normal;
+    }
     RunNested(form, ctm, false, target, clipOutline);
-    if (target != nullptr && clipOutline != nullptr && target->GetChildCount() == 1)
-        gs.target->RemoveChild(target);  // the form drew nothing: no empty clip is left behind
+    gs.blend = outerBlend;
+    const int empty = clipOutline != nullptr ? 1 : 0;
+    if (target != nullptr && target->GetChildCount() == empty)
+        gs.target->RemoveChild(target);  // the form drew nothing: no empty group is left behind
 }
 
 std::unique_ptr<CZM_TalvoObjectGroup> CZM_PdfPageReader::Impl::CellGroup(const PdfObject& stream,

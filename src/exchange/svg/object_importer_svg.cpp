@@ -1,6 +1,5 @@
 #include "exchange/svg/object_importer_svg.h"
 
-#include "exchange/blend_picture.h"
 #include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
 #include "exchange/picture_tile_fill.h"
@@ -639,25 +638,26 @@ private:
             }
         }
         // An element that mixes with what lies beneath is read into a group of its own, which
-        // then takes the printed look of the mix.
+        // holds the mode; a group element holds it itself.
+        const CZM_BlendMode blend = BlendModeNamed(style.blendMode).value_or(CZM_BlendMode::Normal);
+        const bool groupElement = e.name == "g" || e.name == "a" || e.name == "switch";
         std::unique_ptr<CZM_TalvoObjectGroup> blended;
-        const std::optional<CZM_BlendMode> blend = BlendModeNamed(style.blendMode);
-        if (blend && blendedCount_ < kMaxBlended) {
+        if (blend != CZM_BlendMode::Normal && !groupElement) {
             blended = std::make_unique<CZM_TalvoObjectGroup>();
+            blended->SetBlendMode(blend);
         }
         CZM_TalvoObject& target = blended ? *blended : *host;
         const bool opensMarks = marks && !marksOpen_;
         if (opensMarks) {
             marksOpen_ = true;
         }
-        if (e.name == "g" || e.name == "a" || e.name == "switch") {
+        if (groupElement) {
             auto group = std::make_unique<CZM_TalvoObjectGroup>();
             group->SetName(name);
             (void)group->SetOpacity(style.opacity);
+            group->SetBlendMode(blend);
+            group->SetIsolated(style.isolate);
             CZM_TalvoObject* added = target.AddChild(std::move(group));
-            if (style.isolate) {
-                isolated_.insert(added);
-            }
             WalkChildren(e, ctm, style, *added, cut, marks);
         } else if (e.name == "svg") {
             WalkNestedSvg(e, ctm, style, target, cut, marks);
@@ -673,31 +673,9 @@ private:
         if (opensMarks) {
             marksOpen_ = false;
         }
-        if (blended) {
-            AddBlended(std::move(blended), *blend, *host);
+        if (blended && blended->HasChildren()) {
+            host->AddChild(std::move(blended));
         }
-    }
-
-    /// Adds the group of an element that mixes with what lies beneath (`mix-blend-mode`). The
-    /// model mixes nothing, so the group keeps the element's outlines, cut as they are, and over
-    /// them a picture of its area as printed: what lies beneath (within the nearest isolated
-    /// group, else the whole drawing on paper) with the element mixed in. The picture is printed,
-    /// never cut.
-    void AddBlended(std::unique_ptr<CZM_TalvoObjectGroup> layer, CZM_BlendMode mode, CZM_TalvoObject& parent)
-    {
-        ++blendedCount_;
-        // The backdrop: the isolated group the element lies in, else the whole drawing so far.
-        CZM_TalvoObject* backdrop = &parent;
-        bool isolated = isolated_.contains(&parent);
-        for (CZM_TalvoObject* o = parent.GetParent(); o != nullptr && !isolated; o = o->GetParent()) {
-            backdrop = o;
-            isolated = isolated_.contains(o);
-        }
-        if (auto picture = NewBlendPicture(*layer, *backdrop, mode, isolated)) {
-            layer->AddChild(std::move(picture));
-            layer->UpdateBoundsFromChildren();
-        }
-        parent.AddChild(std::move(layer));  // without a picture, painted as it is
     }
 
     /// The element's transform (a style property winning over the attribute), about its
@@ -2072,9 +2050,6 @@ private:
     std::set<const CZM_SvgElement*> useStack_;
     std::size_t shapeCount_ = 0;
     /// Mixed elements each paint the drawing beneath them; past this many they paint over it.
-    static constexpr std::size_t kMaxBlended = 64;
-    std::size_t blendedCount_ = 0;
-    std::set<const CZM_TalvoObject*> isolated_;  // groups whose members mix only with each other
     std::size_t visits_ = 0;
     bool overflow_ = false;
     bool stoppedByLimit_ = false;

@@ -15,6 +15,7 @@
 #include "foundation/images/image.h"
 #include "geometry/math/matrix.h"
 #include "geometry/math/point.h"
+#include "objects/draw/blend_mode.h"
 #include "objects/object_codes.h"
 
 #include <cstdint>
@@ -160,8 +161,9 @@ public:
     /// paired with PaintLayer. Counts as a save.
     void BeginLayer();
     /// Composites the layer begun last onto what lies beneath it, once, at the opacity (0 to 1),
-    /// so that shapes overlapping inside the layer do not show through each other.
-    void PaintLayer(double opacity);
+    /// so that shapes overlapping inside the layer do not show through each other, its colours
+    /// mixed with those beneath by the mode.
+    void PaintLayer(double opacity, CZM_BlendMode mode = CZM_BlendMode::Normal);
     /// Fills the current path with the gradient at its current points, each stop's opacity times
     /// alpha. The source set before the call is in force after it.
     void FillWithGradient(const CZM_TalvoGradient& gradient, double alpha, bool keepPath = false);

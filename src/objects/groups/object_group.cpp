@@ -74,34 +74,41 @@ bool CZM_TalvoObjectGroup::SetOpacity(double opacity)
     return true;
 }
 
-void CZM_TalvoObjectGroup::PassOpacityToChildren()
+void CZM_TalvoObjectGroup::PassLayerToChildren()
 {
-    if (opacity_ >= 1.0)
-        return;
-    for (auto& child : children_)
-        FadeBy(*child, opacity_);
+    for (auto& child : children_) {
+        if (opacity_ < 1.0)
+            FadeBy(*child, opacity_);
+        auto* group = child->GetKind() == CZM_ObjectKind::Group
+            ? dynamic_cast<CZM_TalvoObjectGroup*>(child.get())
+            : nullptr;
+        if (group != nullptr && group->blend_ == CZM_BlendMode::Normal)
+            group->blend_ = blend_;
+    }
     opacity_ = 1.0;
+    blend_ = CZM_BlendMode::Normal;
+    isolated_ = false;
 }
 
 void CZM_TalvoObjectGroup::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
                                 std::uint32_t b)
 {
     using F = CZM_DrawFlags;
-    // Outline views and highlights draw every line opaque, and a group that paints nothing needs
-    // no layer.
-    const bool layered = opacity_ < 1.0 && Has(flags, F::Contents)
+    // Outline views and highlights draw every line opaque and unmixed, and a group that paints
+    // nothing needs no layer.
+    const bool layered = PaintsAsLayer() && Has(flags, F::Contents)
         && !HasAny(flags, F::OutlineMode | F::Highlight) && (visible_ || Has(flags, F::DrawHidden));
     if (!layered) {
         CZM_TalvoObject::Draw(context, flags, a, b);
         return;
     }
-    if (opacity_ <= 0.0 || !BeginOpacityLayer(context))
+    if (opacity_ <= 0.0 || !BeginLayer(context))
         return;
     CZM_TalvoObject::Draw(context, flags, a, b);
-    EndOpacityLayer(context);
+    EndLayer(context);
 }
 
-bool CZM_TalvoObjectGroup::BeginOpacityLayer(CZM_DrawContext& context) const
+bool CZM_TalvoObjectGroup::BeginLayer(CZM_DrawContext& context) const
 {
     // A layer is as large as the clip: it is cut down to what the members can paint, with room
     // for markers and hairlines, so that a small group does not composite a whole canvas.
@@ -118,10 +125,19 @@ bool CZM_TalvoObjectGroup::BeginOpacityLayer(CZM_DrawContext& context) const
     return true;
 }
 
-void CZM_TalvoObjectGroup::EndOpacityLayer(CZM_DrawContext& context) const
+void CZM_TalvoObjectGroup::EndLayer(CZM_DrawContext& context) const
 {
-    context.PaintLayer(opacity_);
+    context.PaintLayer(opacity_, blend_);
     context.Restore();
+}
+
+void CZM_TalvoObjectGroup::CopyLayerTo(CZM_TalvoObject& copy) const
+{
+    if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(&copy)) {
+        group->opacity_ = opacity_;
+        group->blend_ = blend_;
+        group->isolated_ = isolated_;
+    }
 }
 
 void CZM_TalvoObjectGroup::CollectIfCuttable(CZM_ObjectList& out)
@@ -202,8 +218,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::Clone(CZM_CloneFlags what
 {
     auto clone = NewInstance();
     CloneContainerInto(*clone, what, properties, true);
-    if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(clone.get()))
-        group->opacity_ = opacity_;
+    CopyLayerTo(*clone);
     return clone;
 }
 
@@ -213,7 +228,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::ConvertToShape(bool canva
     for (const auto& child : children_)
         group->AddChild(child->ConvertToShape(canvas));
     group->SetName(name_);
-    group->opacity_ = opacity_;
+    CopyLayerTo(*group);
     return group;
 }
 
@@ -223,7 +238,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::CloneGroupHierarchy(bool 
     for (const auto& child : children_)
         group->AddChild(child->CloneGroupHierarchy(canvas));
     group->SetName(name_);
-    group->opacity_ = opacity_;
+    CopyLayerTo(*group);
     return group;
 }
 
