@@ -270,6 +270,8 @@ void CZM_TalvoDrelmV4::WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& w
             AttributeWriter(writer, true).Text("blend_mode", BlendModeName(plain->GetBlendMode()));
         if (plain->IsIsolated())
             AttributeWriter(writer, true).Bool("isolated", true);
+        if (plain->IsKnockout())
+            AttributeWriter(writer, true).Bool("knockout", true);
     }
     writer.WriteText(" >\n");
     WriteTransform(group.GetMatrix(), writer);
@@ -597,6 +599,8 @@ bool CZM_TalvoDrelmV4::ReadGroup(CZM_TalvoObject& group, const CZM_XmlNode& elem
             plain->SetBlendMode(BlendModeNamed(*mode).value_or(CZM_BlendMode::Normal));
         if (const auto isolated = Attribute(element, "isolated"))
             plain->SetIsolated(isolated->GetBool());
+        if (const auto knockout = Attribute(element, "knockout"))
+            plain->SetKnockout(knockout->GetBool());
     }
     return ReadContainerChildren(group, element);
 }

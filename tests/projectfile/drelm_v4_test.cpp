@@ -551,16 +551,17 @@ TEST_F(DrelmV4Test, AGroupsOpacityIsSavedOnlyBelowOneAndReadBack)
             << i;
 }
 
-TEST_F(DrelmV4Test, AGroupsBlendModeAndIsolationAreSavedOnlyWhenSetAndReadBack)
+TEST_F(DrelmV4Test, AGroupsBlendModeIsolationAndKnockoutAreSavedOnlyWhenSetAndReadBack)
 {
     struct Look {
         CZM_BlendMode mode;
         bool isolated;
+        bool knockout;
     };
-    const Look looks[] = {{CZM_BlendMode::ColorDodge, false},
-                          {CZM_BlendMode::Normal, true},
-                          {CZM_BlendMode::Luminosity, true},
-                          {CZM_BlendMode::Normal, false}};
+    const Look looks[] = {{CZM_BlendMode::ColorDodge, false, false},
+                          {CZM_BlendMode::Normal, true, false},
+                          {CZM_BlendMode::Luminosity, true, true},
+                          {CZM_BlendMode::Normal, false, false}};
     CZM_TalvoDocument original;
     ASSERT_TRUE(original.AppendPage(original.CreatePage()));
     for (const Look& look : looks) {
@@ -568,6 +569,7 @@ TEST_F(DrelmV4Test, AGroupsBlendModeAndIsolationAreSavedOnlyWhenSetAndReadBack)
         group->AddChild(MakeRect(1.0, 1.0, 2.0, 2.0));
         group->SetBlendMode(look.mode);
         group->SetIsolated(look.isolated);
+        group->SetKnockout(look.knockout);
         original.GetPageAt(0)->GetRoot().AddChild(std::move(group));
     }
     const std::filesystem::path path = dir_ / "mixed.drelm";
@@ -576,6 +578,7 @@ TEST_F(DrelmV4Test, AGroupsBlendModeAndIsolationAreSavedOnlyWhenSetAndReadBack)
     EXPECT_NE(text.find(" blend_mode=\"color-dodge\""), std::string::npos);
     EXPECT_EQ(text.find("blend_mode=\"normal\""), std::string::npos) << "a plain group writes nothing";
     EXPECT_EQ(text.find("isolated=\"false\""), std::string::npos);
+    EXPECT_EQ(text.find("knockout=\"false\""), std::string::npos);
 
     CZM_TalvoDocument opened;
     ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
@@ -585,6 +588,7 @@ TEST_F(DrelmV4Test, AGroupsBlendModeAndIsolationAreSavedOnlyWhenSetAndReadBack)
         const auto& group = dynamic_cast<const CZM_TalvoObjectGroup&>(*root.GetChild(i));
         EXPECT_EQ(group.GetBlendMode(), looks[i].mode) << i;
         EXPECT_EQ(group.IsIsolated(), looks[i].isolated) << i;
+        EXPECT_EQ(group.IsKnockout(), looks[i].knockout) << i;
     }
 
     // A mode this version does not know paints over what lies beneath.

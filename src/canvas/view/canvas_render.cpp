@@ -637,6 +637,19 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         // it, over the mat and the objects beneath as they show; outline views show every line
         // opaque and unmixed.
         const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(object);
+        if (group != nullptr && group->IsKnockout() && !ThePreferences().outlinesOnly) {
+            // Its members are painted each over what lies beneath the group: the group paints
+            // them itself.
+            std::uint32_t flags = kCanvasFlags | static_cast<std::uint32_t>(CZM_DrawFlags::Contents)
+                | (static_cast<std::uint32_t>(mode) & kPassedModeBits);
+            if (low == kModeSelectedOnly) {
+                flags |= static_cast<std::uint32_t>(CZM_DrawFlags::SelectedOnly);
+            } else if (low == kModeUnselectedOnly) {
+                flags |= static_cast<std::uint32_t>(CZM_DrawFlags::UnselectedOnly);
+            }
+            object->Draw(context, Flags(flags), 0, object->GetLayerColor());
+            return;
+        }
         if (group != nullptr && group->PaintsAsLayer() && !ThePreferences().outlinesOnly) {
             if (group->GetOpacity() <= 0.0 || !group->BeginLayer(context)) {
                 return;

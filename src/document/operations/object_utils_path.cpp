@@ -111,6 +111,7 @@ bool CZM_TalvoObjectUtilsPath::ConvertObject(CZM_TalvoObject* object, CZM_Conver
                     (void)group->SetOpacity(source->GetOpacity());
                     group->SetBlendMode(source->GetBlendMode());
                     group->SetIsolated(source->IsIsolated());
+                    group->SetKnockout(source->IsKnockout());
                 }
             }
             MoveChildren(*object, *replacement);

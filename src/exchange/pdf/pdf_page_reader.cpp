@@ -1432,8 +1432,9 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
         }
     }
     // A transparency group is painted as a whole: its members mix with each other (and, unless
-    // it is isolated, with what lies beneath it), and the result mixes into the page in the
-    // blend mode in force where it is painted, which its own content starts without.
+    // it is isolated, with what lies beneath it), or in a knockout group each with what lies
+    // beneath only, and the result mixes into the page in the blend mode in force where it is
+    // painted, which its own content starts without.
     const PdfObject* group = pdf.Key(&form, "Group");
     const bool transparency = group != nullptr && pdf.Name(pdf.Key(group, "S")) == "Transparency";
     const CZM_BlendMode outerBlend = gs.blend;
@@ -1443,6 +1444,7 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
         auto& layer = static_cast<CZM_TalvoObjectGroup&>(*target);
         layer.SetBlendMode(gs.blend);
         layer.SetIsolated(pdf.Boolean(pdf.Key(group, "I")).value_or(false));
+        layer.SetKnockout(pdf.Boolean(pdf.Key(group, "K")).value_or(false));
         gs.blend = CZM_BlendMode::Normal;
     }
     RunNested(form, ctm, false, target, clipOutline);

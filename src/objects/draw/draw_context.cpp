@@ -673,6 +673,19 @@ void CZM_DrawContext::PaintLayer(double opacity, CZM_BlendMode mode)
     cairo_set_operator(cr, before);
 }
 
+void CZM_DrawContext::ClearUnderLayer()
+{
+    cairo_t* cr = context_.get();
+    cairo_pattern_t* layer = cairo_pop_group(cr);
+    --saveDepth_;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 1.0);
+    cairo_mask(cr, layer);
+    cairo_restore(cr);
+    cairo_pattern_destroy(layer);
+}
+
 void CZM_DrawContext::PaintOntoWithAlpha(double x, double y, CZM_DrawContext& target, double alpha) const
 {
     if (!surface_ || !target.context_)

@@ -164,6 +164,9 @@ public:
     /// so that shapes overlapping inside the layer do not show through each other, its colours
     /// mixed with those beneath by the mode.
     void PaintLayer(double opacity, CZM_BlendMode mode = CZM_BlendMode::Normal);
+    /// Ends the layer begun last and clears what lies beneath it as far as the layer covers it,
+    /// so that what is painted there next lies on nothing.
+    void ClearUnderLayer();
     /// Fills the current path with the gradient at its current points, each stop's opacity times
     /// alpha. The source set before the call is in force after it.
     void FillWithGradient(const CZM_TalvoGradient& gradient, double alpha, bool keepPath = false);

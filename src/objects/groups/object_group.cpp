@@ -88,6 +88,7 @@ void CZM_TalvoObjectGroup::PassLayerToChildren()
     opacity_ = 1.0;
     blend_ = CZM_BlendMode::Normal;
     isolated_ = false;
+    knockout_ = false;
 }
 
 void CZM_TalvoObjectGroup::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
@@ -97,15 +98,45 @@ void CZM_TalvoObjectGroup::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, s
     // Outline views and highlights draw every line opaque and unmixed, and a group that paints
     // nothing needs no layer.
     const bool layered = PaintsAsLayer() && Has(flags, F::Contents)
-        && !HasAny(flags, F::OutlineMode | F::Highlight) && (visible_ || Has(flags, F::DrawHidden));
+        && !HasAny(flags, F::OutlineMode | F::Highlight | F::Opaque)
+        && (visible_ || Has(flags, F::DrawHidden));
     if (!layered) {
         CZM_TalvoObject::Draw(context, flags, a, b);
         return;
     }
     if (opacity_ <= 0.0 || !BeginLayer(context))
         return;
-    CZM_TalvoObject::Draw(context, flags, a, b);
+    if (knockout_)
+        DrawKnockingOut(context, flags, a, b);
+    else
+        CZM_TalvoObject::Draw(context, flags, a, b);
     EndLayer(context);
+}
+
+void CZM_TalvoObjectGroup::DrawKnockingOut(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
+                                           std::uint32_t b)
+{
+    using F = CZM_DrawFlags;
+    // Each child first clears what the children before it left where its own shape lies (its
+    // fill and stroke painted opaque), then paints there.
+    constexpr std::uint32_t kBlack = 0xFF000000;
+    const F shapeFlags = Without(flags, F::Faded) | F::GivenFillColor | F::GivenStrokeColor | F::Opaque;
+    bool clipping = false;
+    for (const auto& child : children_) {
+        if (child->GetKind() == CZM_ObjectKind::ClipChild) {
+            if (clipping)
+                context.RestoreClip();
+            child->ClipToOutline(context);
+            clipping = true;
+            continue;
+        }
+        context.BeginLayer();
+        child->Draw(context, shapeFlags, kBlack, kBlack);
+        context.ClearUnderLayer();
+        child->Draw(context, flags, a, b);
+    }
+    if (clipping)
+        context.RestoreClip();
 }
 
 bool CZM_TalvoObjectGroup::BeginLayer(CZM_DrawContext& context) const
@@ -137,6 +168,7 @@ void CZM_TalvoObjectGroup::CopyLayerTo(CZM_TalvoObject& copy) const
         group->opacity_ = opacity_;
         group->blend_ = blend_;
         group->isolated_ = isolated_;
+        group->knockout_ = knockout_;
     }
 }
 

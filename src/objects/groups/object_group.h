@@ -26,9 +26,16 @@ public:
     /// beneath the group, and lays the result down as a whole.
     bool IsIsolated() const { return isolated_; }
     void SetIsolated(bool isolated) { isolated_ = isolated; }
+    /// A knockout group lays each child over what lies beneath the group, not over the children
+    /// before it: where a child paints, the earlier children do not show. It is isolated too.
+    bool IsKnockout() const { return knockout_; }
+    void SetKnockout(bool knockout) { knockout_ = knockout; }
     /// Whether the children are painted in a layer of their own: below full opacity, in a blend
-    /// mode, or isolated.
-    bool PaintsAsLayer() const { return opacity_ < 1.0 || blend_ != CZM_BlendMode::Normal || isolated_; }
+    /// mode, isolated or knocking out.
+    bool PaintsAsLayer() const
+    {
+        return opacity_ < 1.0 || blend_ != CZM_BlendMode::Normal || isolated_ || knockout_;
+    }
     /// What ungrouping leaves: multiplies the opacity into the children (into a plain group's
     /// opacity, into the fill and stroke alpha of anything else) and gives the blend mode to the
     /// child groups that paint normally; this group then paints as a plain one. The picture stays
@@ -85,10 +92,13 @@ public:
 
 private:
     void UniteExtent(const CZM_TalvoObject& child);
-    /// Gives the opacity, blend mode and isolation to a copy.
+    /// Gives the opacity, blend mode, isolation and knockout to a copy.
     void CopyLayerTo(CZM_TalvoObject& copy) const;
+    /// Paints the children each over what lies beneath the group, within its layer.
+    void DrawKnockingOut(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b);
 
     double opacity_ = 1.0;
     CZM_BlendMode blend_ = CZM_BlendMode::Normal;
     bool isolated_ = false;
+    bool knockout_ = false;
 };

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -215,31 +216,39 @@ void WritePdf(const marlo::test::TestPdf& pdf, const std::filesystem::path& path
     out << pdf.Build();
 }
 
-/// Writes the page to `source` and poppler's picture of it, at 96 dpi, into `picture`.
-bool PopplerPicture(const marlo::test::TestPdf& pdf, const std::filesystem::path& source,
-                    CZM_ImagePng& picture)
+enum class Renderer { Poppler, Ghostscript };
+
+/// Writes the page to `source` and the renderer's picture of it, at 96 dpi, into `picture`.
+bool ReferencePicture(const marlo::test::TestPdf& pdf, const std::filesystem::path& source,
+                      CZM_ImagePng& picture, Renderer renderer)
 {
     WritePdf(pdf, source);
     const std::string prefix = source.string() + "-reference";
-    if (marlo::test::RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", source.string(), prefix}) != 0
-        || !picture.LoadFile(prefix + ".png")) {
+    const std::vector<std::string> command = renderer == Renderer::Poppler
+        ? std::vector<std::string> {"pdftoppm", "-r", "96", "-png", "-singlefile", source.string(), prefix}
+        : std::vector<std::string> {"gs",           "-q",
+                                    "-dSAFER",      "-dBATCH",
+                                    "-dNOPAUSE",    "-sDEVICE=png16m",
+                                    "-r96",         "-sOutputFile=" + prefix + ".png",
+                                    source.string()};
+    if (marlo::test::RunProgram(command) != 0 || !picture.LoadFile(prefix + ".png")) {
         ADD_FAILURE() << "no reference picture";
         return false;
     }
     return true;
 }
 
-/// The share of the pixels that our painting of the page `read`, changed by `edit`, and poppler's
-/// picture of the page `drawn` paint apart; 1 when either cannot be made.
+/// The share of the pixels that our painting of the page `read`, changed by `edit`, and the
+/// renderer's picture of the page `drawn` paint apart; 1 when either cannot be made.
 double EditedDifferingShare(const marlo::test::TestPdf& read,
                             const std::function<void(CZM_TalvoObject&)>& edit,
-                            const marlo::test::TestPdf& drawn)
+                            const marlo::test::TestPdf& drawn, Renderer renderer = Renderer::Poppler)
 {
     marlo::test::TempDir dir;
     CZM_ImagePng expected;
     const auto source = dir / "read.pdf";
     WritePdf(read, source);
-    if (!PopplerPicture(drawn, dir / "drawn.pdf", expected))
+    if (!ReferencePicture(drawn, dir / "drawn.pdf", expected, renderer))
         return 1.0;
     CZM_TalvoObjectImporterPdf importer;
     auto root = importer.ImportPage(source, 0, CZM_ImportFlags::KeepPlacement);
@@ -382,4 +391,37 @@ TEST(PdfRenderCompare, TransparencyGroupsMixAsAWholeAndIsolatedOnesOnlyWithin)
                     + " 0 R >> >>",
                 "/MediaBox [0 0 200 100]");
     EXPECT_LT(PopplerDifferingShare(pdf), 0.01);
+}
+
+TEST(PdfRenderCompare, AKnockoutGroupLaysEachMemberOverTheBackdropAlone)
+{
+    // Poppler paints knockout groups as plain ones; Ghostscript knocks out, when it does not
+    // smooth edges.
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // Edges on whole pixels, which Ghostscript does not smooth here. Over yellow and blue bands, a red square
+    // and a faint green one overlapping it, in a knockout group: where the green lies the red does not show,
+    // and the bands show through the green instead. Beside it the same pair in a plain group, where the red
+    // shows through.
+    marlo::test::TestPdf pdf;
+    const std::string pair = "0.8 0.1 0.1 rg 0 0 48 60 re f /H gs 0.1 0.8 0.1 rg 15 9 51 39 re f";
+    const std::string resources = "/Resources << /ExtGState << /H << /ca 0.3 >> >> >>";
+    const int knockout
+        = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 21 21] "
+                        "/Group << /S /Transparency /K true >> "
+                            + resources,
+                        pair);
+    const int plain
+        = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 111 21] "
+                        "/Group << /S /Transparency >> "
+                            + resources,
+                        pair);
+    pdf.AddPage("1 0.8 0 rg 0 48 198 51 re f 0.1 0.2 0.8 rg 0 0 198 48 re f /K Do /P Do",
+                "<< /XObject << /K " + std::to_string(knockout) + " 0 R /P " + std::to_string(plain)
+                    + " 0 R >> >>",
+                "/MediaBox [0 0 198 99]");
+    EXPECT_LT(EditedDifferingShare(
+                  pdf, [](CZM_TalvoObject&) {}, pdf, Renderer::Ghostscript),
+              0.01);
 }
