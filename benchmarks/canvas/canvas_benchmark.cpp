@@ -1,13 +1,15 @@
 // Frames of the canvas with 10,000 objects on the page, at 1366 x 768: a scroll step, a drag step
-// of one selected object, and a full repaint. Zoom 1 shows part of the mat (objects outside the
-// view are culled); the fitted zoom shows every object. A zoom step at 1920 x 1080 over 10,000
-// and 100,000 filled and stroked circles, for comparison with PaintBareCairo.
+// of one selected object, and a full repaint, also with one object mixed into those beneath it.
+// Zoom 1 shows part of the mat (objects outside the view are culled); the fitted zoom shows every
+// object. A zoom step at 1920 x 1080 over 10,000 and 100,000 filled and stroked circles, for
+// comparison with PaintBareCairo.
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/strings/localization.h"
 #include "geometry/paths/path_list.h"
+#include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipping_fixtures.h"
 #include "support/offscreen_application.h"
@@ -106,6 +108,22 @@ void CanvasFullRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(CanvasFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// The full repaint with one more object, a 4-inch square over some 300 of the others, mixed
+/// into them in multiply mode.
+void CanvasFullRepaintWithAMixedObject(benchmark::State& state)
+{
+    Scene scene(state.range(0) != 0);
+    auto mixed = std::make_unique<CZM_TalvoObjectGroup>();
+    mixed->AddChild(Square(2.0, 2.0, 4.0));
+    mixed->SetBlendMode(CZM_BlendMode::Multiply);
+    (void)scene.workspace.GetCurrentPage()->AddLayer(std::move(mixed), CZM_LayerFlags::None, nullptr);
+    for (auto _ : state) {
+        scene.canvas.Redraw(1);
+        benchmark::DoNotOptimize(scene.canvas.GetComposedView().GetPixels().data());
+    }
+}
+BENCHMARK(CanvasFullRepaintWithAMixedObject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// A circle of radius r about (cx, cy), inches, filled and stroked as PaintBareCairo's are.
 std::unique_ptr<CZM_TalvoObjectShape> Circle(double cx, double cy, double r)

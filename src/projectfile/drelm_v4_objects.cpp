@@ -260,11 +260,19 @@ void CZM_TalvoDrelmV4::WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& w
 {
     writer.WriteElementStart("group", false);
     WriteObjectAttributes(group, writer);
-    // Written only below 1: files without translucent groups stay as they were, and readers that
-    // do not know the attribute paint the group opaque.
-    if (const auto* plain = dynamic_cast<const CZM_TalvoObjectGroup*>(&group);
-        plain && plain->GetOpacity() < 1.0)
-        AttributeWriter(writer, true).Real("opacity", plain->GetOpacity());
+    // Written only when they differ from a plain group's: files without translucent or mixed
+    // groups stay as they were, and readers that do not know the attributes paint the group
+    // opaque and over what lies beneath.
+    if (const auto* plain = dynamic_cast<const CZM_TalvoObjectGroup*>(&group)) {
+        if (plain->GetOpacity() < 1.0)
+            AttributeWriter(writer, true).Real("opacity", plain->GetOpacity());
+        if (plain->GetBlendMode() != CZM_BlendMode::Normal)
+            AttributeWriter(writer, true).Text("blend_mode", BlendModeName(plain->GetBlendMode()));
+        if (plain->IsIsolated())
+            AttributeWriter(writer, true).Bool("isolated", true);
+        if (plain->IsKnockout())
+            AttributeWriter(writer, true).Bool("knockout", true);
+    }
     writer.WriteText(" >\n");
     WriteTransform(group.GetMatrix(), writer);
     writer.WriteText("<objects>\n");
@@ -582,10 +590,17 @@ bool CZM_TalvoDrelmV4::ReadContainerChildren(CZM_TalvoObject& container, const C
 bool CZM_TalvoDrelmV4::ReadGroup(CZM_TalvoObject& group, const CZM_XmlNode& element)
 {
     (void)ReadObjectAttributes(group, element);
-    // An opacity outside 0 to 1 cannot be meant: the group is then read opaque.
+    // An opacity outside 0 to 1 cannot be meant: the group is then read opaque. A blend mode
+    // this version does not know paints over what lies beneath.
     if (auto* plain = dynamic_cast<CZM_TalvoObjectGroup*>(&group)) {
         if (const auto opacity = Attribute(element, "opacity"))
             (void)plain->SetOpacity(opacity->GetDouble(1.0));
+        if (const auto mode = TextAttribute(element, "blend_mode"))
+            plain->SetBlendMode(BlendModeNamed(*mode).value_or(CZM_BlendMode::Normal));
+        if (const auto isolated = Attribute(element, "isolated"))
+            plain->SetIsolated(isolated->GetBool());
+        if (const auto knockout = Attribute(element, "knockout"))
+            plain->SetKnockout(knockout->GetBool());
     }
     return ReadContainerChildren(group, element);
 }

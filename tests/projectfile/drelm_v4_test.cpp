@@ -551,6 +551,57 @@ TEST_F(DrelmV4Test, AGroupsOpacityIsSavedOnlyBelowOneAndReadBack)
             << i;
 }
 
+TEST_F(DrelmV4Test, AGroupsBlendModeIsolationAndKnockoutAreSavedOnlyWhenSetAndReadBack)
+{
+    struct Look {
+        CZM_BlendMode mode;
+        bool isolated;
+        bool knockout;
+    };
+    const Look looks[] = {{CZM_BlendMode::ColorDodge, false, false},
+                          {CZM_BlendMode::Normal, true, false},
+                          {CZM_BlendMode::Luminosity, true, true},
+                          {CZM_BlendMode::Normal, false, false}};
+    CZM_TalvoDocument original;
+    ASSERT_TRUE(original.AppendPage(original.CreatePage()));
+    for (const Look& look : looks) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(MakeRect(1.0, 1.0, 2.0, 2.0));
+        group->SetBlendMode(look.mode);
+        group->SetIsolated(look.isolated);
+        group->SetKnockout(look.knockout);
+        original.GetPageAt(0)->GetRoot().AddChild(std::move(group));
+    }
+    const std::filesystem::path path = dir_ / "mixed.drelm";
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Save(path, original, 0));
+    const std::string text = ReadFileBytes(path);
+    EXPECT_NE(text.find(" blend_mode=\"color-dodge\""), std::string::npos);
+    EXPECT_EQ(text.find("blend_mode=\"normal\""), std::string::npos) << "a plain group writes nothing";
+    EXPECT_EQ(text.find("isolated=\"false\""), std::string::npos);
+    EXPECT_EQ(text.find("knockout=\"false\""), std::string::npos);
+
+    CZM_TalvoDocument opened;
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, opened, 0));
+    const CZM_TalvoObject& root = opened.GetPageAt(0)->GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const auto& group = dynamic_cast<const CZM_TalvoObjectGroup&>(*root.GetChild(i));
+        EXPECT_EQ(group.GetBlendMode(), looks[i].mode) << i;
+        EXPECT_EQ(group.IsIsolated(), looks[i].isolated) << i;
+        EXPECT_EQ(group.IsKnockout(), looks[i].knockout) << i;
+    }
+
+    // A mode this version does not know paints over what lies beneath.
+    CZM_TalvoDocument later;
+    ASSERT_TRUE(LoadInner("<talvo4_data><pages><page id=\"1\"><selection></selection><objects>"
+                          "<group id=\"2\" blend_mode=\"glow\"><objects><shape id=\"3\" /></objects></group>"
+                          "</objects></page></pages></talvo4_data>",
+                          later));
+    EXPECT_EQ(
+        dynamic_cast<const CZM_TalvoObjectGroup&>(*later.GetPageAt(0)->GetRoot().GetChild(0)).GetBlendMode(),
+        CZM_BlendMode::Normal);
+}
+
 TEST_F(DrelmV4Test, AStretchedPenIsSavedOnlyWhenItIsNotEven)
 {
     CZM_TalvoDocument original;

@@ -633,11 +633,25 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
             return;
         }
-        // A translucent group is laid on the canvas once, as the object painter lays it; outline
-        // views show every line opaque.
+        // A translucent or mixed group is laid on the canvas once, as the object painter lays
+        // it, over the mat and the objects beneath as they show; outline views show every line
+        // opaque and unmixed.
         const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(object);
-        if (group != nullptr && group->GetOpacity() < 1.0 && !ThePreferences().outlinesOnly) {
-            if (group->GetOpacity() <= 0.0 || !group->BeginOpacityLayer(context)) {
+        if (group != nullptr && group->IsKnockout() && !ThePreferences().outlinesOnly) {
+            // Its members are painted each over what lies beneath the group: the group paints
+            // them itself.
+            std::uint32_t flags = kCanvasFlags | static_cast<std::uint32_t>(CZM_DrawFlags::Contents)
+                | (static_cast<std::uint32_t>(mode) & kPassedModeBits);
+            if (low == kModeSelectedOnly) {
+                flags |= static_cast<std::uint32_t>(CZM_DrawFlags::SelectedOnly);
+            } else if (low == kModeUnselectedOnly) {
+                flags |= static_cast<std::uint32_t>(CZM_DrawFlags::UnselectedOnly);
+            }
+            object->Draw(context, Flags(flags), 0, object->GetLayerColor());
+            return;
+        }
+        if (group != nullptr && group->PaintsAsLayer() && !ThePreferences().outlinesOnly) {
+            if (group->GetOpacity() <= 0.0 || !group->BeginLayer(context)) {
                 return;
             }
         } else {
@@ -663,7 +677,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
             context.RestoreClip();
         }
         if (group != nullptr) {
-            group->EndOpacityLayer(context);
+            group->EndLayer(context);
         }
         return;
     }

@@ -107,8 +107,12 @@ bool CZM_TalvoObjectUtilsPath::ConvertObject(CZM_TalvoObject* object, CZM_Conver
             replacement = NewContainer(object->GetKind() == CZM_ObjectKind::LayerFolder);
             object->CopyPropertiesTo(*replacement, kNameAndLayer);
             if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(replacement.get())) {
-                if (const auto* source = dynamic_cast<const CZM_TalvoObjectGroup*>(object))
+                if (const auto* source = dynamic_cast<const CZM_TalvoObjectGroup*>(object)) {
                     (void)group->SetOpacity(source->GetOpacity());
+                    group->SetBlendMode(source->GetBlendMode());
+                    group->SetIsolated(source->IsIsolated());
+                    group->SetKnockout(source->IsKnockout());
+                }
             }
             MoveChildren(*object, *replacement);
             break;
@@ -217,9 +221,9 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
             }
             continue;
         }
-        // Apart, the children can only keep the group's opacity each on its own.
+        // Apart, the children can only keep the group's opacity and mix each on its own.
         if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(object))
-            group->PassOpacityToChildren();
+            group->PassLayerToChildren();
         // Only its group on a path keeps a text following its path: out of it the text stands
         // where it was laid, as a saved page holds it.
         // Its matrix goes into the members first and the text is laid in its own frame, so that

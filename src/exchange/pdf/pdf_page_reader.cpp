@@ -1,5 +1,4 @@
 #include "exchange/pdf/pdf_page_reader.h"
-#include "exchange/blend_picture.h"
 #include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
 #include "exchange/mask_picture.h"
@@ -149,7 +148,7 @@ struct GraphicsState {
     /// The soft mask's mean strength, which fades fills and strokes alike where what they paint
     /// cannot be masked as a picture.
     double maskAlpha = 1.0;
-    std::optional<CZM_BlendMode> blend;  // how what is painted mixes with the page; none: over it
+    CZM_BlendMode blend = CZM_BlendMode::Normal;  // how what is painted mixes with the page
     TextState text;
 };
 
@@ -363,9 +362,6 @@ struct CZM_PdfPageReader::Impl {
     std::map<std::string, std::unique_ptr<CZM_TalvoObjectImage>> storedPictures;
     std::size_t operators = 0;
     std::size_t objects = 0;
-    /// Mixed objects each paint the page beneath them; past this many they paint over it.
-    static constexpr std::size_t kMaxBlended = 64;
-    std::size_t blended = 0;
     /// Objects painted under a soft mask each become a picture of what shows; past this many they
     /// fade by the mask's mean strength.
     static constexpr std::size_t kMaxMasked = 64;
@@ -984,17 +980,12 @@ bool CZM_PdfPageReader::Impl::Add(std::unique_ptr<CZM_TalvoObject> object)
         if (!object)
             return true;  // the mask hides all of it
     }
-    if (gs.blend && blended < kMaxBlended) {
-        // The model mixes nothing: the object keeps its outlines, cut as they are, under a
-        // printed picture of its area as the page mixes it.
-        ++blended;
+    if (gs.blend != CZM_BlendMode::Normal) {
+        // What is painted in a blend mode is a group of its own, which the painter mixes into
+        // what lies beneath it.
         auto layer = std::make_unique<CZM_TalvoObjectGroup>();
+        layer->SetBlendMode(gs.blend);
         layer->AddChild(std::move(object));
-        CZM_TalvoObject* backdrop = gs.target;
-        while (backdrop->GetParent() != nullptr)
-            backdrop = backdrop->GetParent();
-        if (auto picture = NewBlendPicture(*layer, *backdrop, *gs.blend, false))
-            layer->AddChild(std::move(picture));
         object = std::move(layer);
     }
     gs.target->AddChild(std::move(object));
@@ -1291,11 +1282,14 @@ void CZM_PdfPageReader::Impl::ApplyExtGState(const std::string& name)
     if (const PdfObject* mode = pdf.Key(state, "BM")) {
         // A name, or a list of names to take the first known of; Normal and Compatible paint over.
         const std::size_t count = pdf.IsArray(mode) ? pdf.ArraySize(mode) : 1;
-        gs.blend.reset();
+        gs.blend = CZM_BlendMode::Normal;
         for (std::size_t i = 0; i < count; ++i) {
             const std::string name = pdf.Name(pdf.IsArray(mode) ? pdf.Item(mode, i) : mode);
-            gs.blend = BlendModeNamed(name);
-            if (gs.blend || name == "Normal" || name == "Compatible")
+            if (const auto known = BlendModeNamed(name)) {
+                gs.blend = *known;
+                break;
+            }
+            if (name == "Compatible")
                 break;
         }
     }
@@ -1587,11 +1581,20 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
             ctm = product;
     }
     // A transparency group is painted as one object: the alpha, soft mask and blend mode in force
-    // apply to it as a whole, and within it start afresh.
+    // apply to it as a whole, and within it start afresh. Its members mix with each other (an
+    // isolated group over nothing), or in a knockout group each with what lies beneath only.
+    const PdfObject* groupEntry = pdf.Key(&form, "Group");
+    bool knockout = false;
     std::unique_ptr<CZM_TalvoObjectGroup> layer;
-    if (pdf.Name(pdf.Key(pdf.Key(&form, "Group"), "S")) == "Transparency"
-        && (gs.softMask || gs.fillAlpha < 1.0 || gs.strokeAlpha < 1.0 || gs.blend))
-        layer = std::make_unique<CZM_TalvoObjectGroup>();
+    if (pdf.Name(pdf.Key(groupEntry, "S")) == "Transparency") {
+        const bool isolated = pdf.Boolean(pdf.Key(groupEntry, "I")).value_or(false);
+        knockout = pdf.Boolean(pdf.Key(groupEntry, "K")).value_or(false);
+        if (gs.softMask || gs.fillAlpha < 1.0 || gs.strokeAlpha < 1.0 || gs.blend != CZM_BlendMode::Normal
+            || isolated || knockout) {
+            layer = std::make_unique<CZM_TalvoObjectGroup>();
+            layer->SetIsolated(isolated);
+        }
+    }
     CZM_TalvoObject& parent = layer ? *layer : *gs.target;
     // The form's box clips what it draws.
     CZM_TalvoObject* target = layer.get();
@@ -1616,10 +1619,13 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
         return;
     }
     (void)layer->SetOpacity(gs.fillAlpha * MaskFade());
+    // The members knock each other out within the group that holds them: the box's clip group
+    // where the box clips them.
+    static_cast<CZM_TalvoObjectGroup&>(*target).SetKnockout(knockout);
     const GraphicsState outside = gs;
     gs.softMask.reset();
     gs.maskAlpha = gs.fillAlpha = gs.strokeAlpha = 1.0;
-    gs.blend.reset();
+    gs.blend = CZM_BlendMode::Normal;
     RunNested(form, ctm, false, target, clipOutline);
     gs = outside;
     layer->UpdateBoundsFromChildren();

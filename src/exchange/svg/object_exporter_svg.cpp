@@ -64,10 +64,10 @@ double UnitsPerInch(CZM_ExportSizeUnit unit, double resolution)
     return resolution;
 }
 
-/// Writes the leaves' elements inside one `g` per translucent group above them, so that each
-/// such group is laid down at its opacity once, as on the canvas, and inside one clipped `g` per
-/// clip outline over them. Leaves arrive in page order; the members of one group follow each
-/// other, and share its element.
+/// Writes the leaves' elements inside one `g` per translucent, mixed or isolated group above
+/// them, so that each such group is laid down once, at its opacity and in its blend mode, as on
+/// the canvas, and inside one clipped `g` per clip outline over them. Leaves arrive in page order;
+/// the members of one group follow each other, and share its element.
 class GroupElements {
 public:
     using ClipMaker = std::function<std::unique_ptr<svgtk::CZM_SvgPath>(const CZM_TalvoObject&)>;
@@ -92,7 +92,7 @@ public:
                 }
             }
             const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(up);
-            if (group != nullptr && group->GetOpacity() < 1.0) {
+            if (group != nullptr && group->PaintsAsLayer()) {
                 chain.push_back({group, nullptr});
             }
         }
@@ -107,7 +107,10 @@ public:
             if (chain[i].clip != nullptr) {
                 element->SetClip("clip" + std::to_string(++clipCount_), makeClip_(*chain[i].clip));
             } else {
-                element->SetOpacity(static_cast<const CZM_TalvoObjectGroup*>(chain[i].group)->GetOpacity());
+                const auto* group = static_cast<const CZM_TalvoObjectGroup*>(chain[i].group);
+                element->SetOpacity(group->GetOpacity());
+                element->SetBlendMode(BlendModeName(group->GetBlendMode()));
+                element->SetIsolated(group->IsIsolated());
             }
             open_.push_back({chain[i], std::move(element)});
         }

@@ -1,6 +1,5 @@
 #include "exchange/svg/object_importer_svg.h"
 
-#include "exchange/blend_picture.h"
 #include "exchange/dash_style.h"
 #include "exchange/filled_subpaths.h"
 #include "exchange/mask_picture.h"
@@ -700,12 +699,14 @@ private:
             }
         }
         // An element that mixes with what lies beneath is read into a group of its own, which
-        // then takes the printed look of the mix; so is a masked or filtered one, which then
-        // becomes the picture of what prints. The filter acts first, then the mask, then the mix.
+        // holds the mode (a group element holds it itself); so is a masked or filtered one, which
+        // then becomes the picture of what prints. The filter acts first, then the mask, then the mix.
+        const CZM_BlendMode blend = BlendModeNamed(style.blendMode).value_or(CZM_BlendMode::Normal);
+        const bool groupElement = e.name == "g" || e.name == "a" || e.name == "switch";
         std::unique_ptr<CZM_TalvoObjectGroup> blended;
-        const std::optional<CZM_BlendMode> blend = BlendModeNamed(style.blendMode);
-        if (blend && blendedCount_ < kMaxBlended) {
+        if (blend != CZM_BlendMode::Normal && !groupElement) {
             blended = std::make_unique<CZM_TalvoObjectGroup>();
+            blended->SetBlendMode(blend);
         }
         const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
         std::optional<svg::CZM_SvgFilter> filter;
@@ -724,14 +725,13 @@ private:
         if (opensMarks) {
             marksOpen_ = true;
         }
-        if (e.name == "g" || e.name == "a" || e.name == "switch") {
+        if (groupElement) {
             auto group = std::make_unique<CZM_TalvoObjectGroup>();
             group->SetName(name);
             (void)group->SetOpacity(style.opacity);
+            group->SetBlendMode(blend);
+            group->SetIsolated(style.isolate);
             CZM_TalvoObject* added = target.AddChild(std::move(group));
-            if (style.isolate) {
-                isolated_.insert(added);
-            }
             WalkChildren(e, ctm, style, *added, cut, marks);
         } else if (e.name == "svg") {
             WalkNestedSvg(e, ctm, style, target, cut, marks);
@@ -753,8 +753,8 @@ private:
         if (masked) {
             AddMasked(std::move(masked), *mask, e, ctm, outer);
         }
-        if (blended) {
-            AddBlended(std::move(blended), *blend, *host);
+        if (blended && blended->HasChildren()) {
+            host->AddChild(std::move(blended));
         }
     }
 
@@ -967,28 +967,6 @@ private:
         object.SetFillType(CZM_FillType::None);
         object.SetStrokeType(CZM_StrokeType::None);
         object.SetCutDrawType(CZM_CutDrawType::PrintCutCut);
-    }
-
-    /// Adds the group of an element that mixes with what lies beneath (`mix-blend-mode`). The
-    /// model mixes nothing, so the group keeps the element's outlines, cut as they are, and over
-    /// them a picture of its area as printed: what lies beneath (within the nearest isolated
-    /// group, else the whole drawing on paper) with the element mixed in. The picture is printed,
-    /// never cut.
-    void AddBlended(std::unique_ptr<CZM_TalvoObjectGroup> layer, CZM_BlendMode mode, CZM_TalvoObject& parent)
-    {
-        ++blendedCount_;
-        // The backdrop: the isolated group the element lies in, else the whole drawing so far.
-        CZM_TalvoObject* backdrop = &parent;
-        bool isolated = isolated_.contains(&parent);
-        for (CZM_TalvoObject* o = parent.GetParent(); o != nullptr && !isolated; o = o->GetParent()) {
-            backdrop = o;
-            isolated = isolated_.contains(o);
-        }
-        if (auto picture = NewBlendPicture(*layer, *backdrop, mode, isolated)) {
-            layer->AddChild(std::move(picture));
-            layer->UpdateBoundsFromChildren();
-        }
-        parent.AddChild(std::move(layer));  // without a picture, painted as it is
     }
 
     /// The element's transform (a style property winning over the attribute), about its
@@ -2425,9 +2403,6 @@ private:
     double viewportHeight_ = 0;
     std::set<const CZM_SvgElement*> useStack_;
     std::size_t shapeCount_ = 0;
-    /// Mixed elements each paint the drawing beneath them; past this many they paint over it.
-    static constexpr std::size_t kMaxBlended = 64;
-    std::size_t blendedCount_ = 0;
     /// Masked and filtered elements each become a picture; past this many they come in as they
     /// are. A filter's picture keeps within this many pixels (each step of the filter holds one
     /// at 16 bytes a pixel), coarser than print resolution where its area is larger.
@@ -2435,7 +2410,6 @@ private:
     static constexpr double kMaxFilterPixels = 1024.0 * 1024.0;
     std::size_t printedCount_ = 0;
     std::set<const CZM_SvgElement*> effectsOpen_;  // masks whose content is being read
-    std::set<const CZM_TalvoObject*> isolated_;  // groups whose members mix only with each other
     std::size_t visits_ = 0;
     bool overflow_ = false;
     bool stoppedByLimit_ = false;

@@ -499,11 +499,6 @@ std::optional<CZM_SvgFilter> CZM_SvgFilter::Read(const CZM_SvgElement& filter, c
     return f;
 }
 
-bool CZM_SvgFilter::NeedsBox() const
-{
-    return boxRegion_ || boxPrimitives_;
-}
-
 namespace {
 
 /// A coordinate in user space: of the box (fractions or percentages) or of the viewport.

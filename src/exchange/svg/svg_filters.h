@@ -50,9 +50,6 @@ public:
     /// Whether the filter has no primitives, which leaves nothing of the element to see.
     bool ShowsNothing() const { return primitives_.empty(); }
 
-    /// Whether the region or the primitives are measured in the element's box.
-    bool NeedsBox() const;
-
     /// The filter region in user space, for an element of that box (nullopt: it has none) in a
     /// viewport of that size; nullopt when the region is empty: the element then shows nothing.
     std::optional<FilterRect> Region(const std::optional<FilterRect>& box, double viewportWidth,

@@ -126,6 +126,18 @@ void CZM_SvgGroup::Print(std::string& out, int depth) const
         AppendNumber(out, std::max(opacity_, 0.0));
         out += '"';
     }
+    const bool blended = !blendMode_.empty() && blendMode_ != "normal";
+    if (blended || isolated_) {
+        out += " style=\"";
+        if (blended) {
+            out += "mix-blend-mode:";
+            AppendEscaped(out, blendMode_);
+        }
+        if (isolated_) {
+            out += blended ? ";isolation:isolate" : "isolation:isolate";
+        }
+        out += '"';
+    }
     if (clipOutline_) {
         out += " clip-path=\"url(#";
         AppendEscaped(out, clipId_);

@@ -47,6 +47,11 @@ public:
     const std::vector<std::unique_ptr<CZM_SvgObj>>& Children() const { return children_; }
     /// The opacity the children are laid down at together, 0 to 1; 1 is not written.
     void SetOpacity(double opacity) { opacity_ = opacity; }
+    /// How the children, laid down together, mix with what lies beneath: a style-sheet blend
+    /// mode name ("multiply"); empty or "normal" is not written.
+    void SetBlendMode(std::string_view mode) { blendMode_ = mode; }
+    /// The children mix among themselves only, not with what lies beneath the group.
+    void SetIsolated(bool isolated) { isolated_ = isolated; }
     /// Clips the children to the area the outline fills by the odd-even rule. The clipPath of
     /// that id is written just before the group.
     void SetClip(std::string_view id, std::unique_ptr<CZM_SvgPath> outline);
@@ -54,6 +59,8 @@ public:
 private:
     std::vector<std::unique_ptr<CZM_SvgObj>> children_;
     double opacity_ = 1.0;
+    std::string blendMode_;
+    bool isolated_ = false;
     std::string clipId_;
     std::unique_ptr<CZM_SvgPath> clipOutline_;
 };

@@ -17,6 +17,47 @@
 
 namespace {
 
+/// Cairo's operator for each mode: the separable modes and the four that mix hue, saturation and
+/// luminosity map one to one.
+cairo_operator_t OperatorOf(CZM_BlendMode mode)
+{
+    switch (mode) {
+    case CZM_BlendMode::Normal:
+        return CAIRO_OPERATOR_OVER;
+    case CZM_BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case CZM_BlendMode::Screen:
+        return CAIRO_OPERATOR_SCREEN;
+    case CZM_BlendMode::Overlay:
+        return CAIRO_OPERATOR_OVERLAY;
+    case CZM_BlendMode::Darken:
+        return CAIRO_OPERATOR_DARKEN;
+    case CZM_BlendMode::Lighten:
+        return CAIRO_OPERATOR_LIGHTEN;
+    case CZM_BlendMode::ColorDodge:
+        return CAIRO_OPERATOR_COLOR_DODGE;
+    case CZM_BlendMode::ColorBurn:
+        return CAIRO_OPERATOR_COLOR_BURN;
+    case CZM_BlendMode::HardLight:
+        return CAIRO_OPERATOR_HARD_LIGHT;
+    case CZM_BlendMode::SoftLight:
+        return CAIRO_OPERATOR_SOFT_LIGHT;
+    case CZM_BlendMode::Difference:
+        return CAIRO_OPERATOR_DIFFERENCE;
+    case CZM_BlendMode::Exclusion:
+        return CAIRO_OPERATOR_EXCLUSION;
+    case CZM_BlendMode::Hue:
+        return CAIRO_OPERATOR_HSL_HUE;
+    case CZM_BlendMode::Saturation:
+        return CAIRO_OPERATOR_HSL_SATURATION;
+    case CZM_BlendMode::Color:
+        return CAIRO_OPERATOR_HSL_COLOR;
+    case CZM_BlendMode::Luminosity:
+        return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
 double Red(std::uint32_t packed)
 {
     return (packed & 0xFF) / 255.0;
@@ -621,20 +662,28 @@ void CZM_DrawContext::BeginLayer()
     ++saveDepth_;
 }
 
-void CZM_DrawContext::PaintLayer(double opacity)
+void CZM_DrawContext::PaintLayer(double opacity, CZM_BlendMode mode)
 {
     cairo_t* cr = context_.get();
     cairo_pop_group_to_source(cr);
     --saveDepth_;
+    const cairo_operator_t before = cairo_get_operator(cr);
+    cairo_set_operator(cr, OperatorOf(mode));
     cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0, 1.0));
+    cairo_set_operator(cr, before);
 }
 
-void CZM_DrawContext::PaintOntoWithAlpha(double x, double y, CZM_DrawContext& target, double alpha) const
+void CZM_DrawContext::ClearUnderLayer()
 {
-    if (!surface_ || !target.context_)
-        return;
-    cairo_set_source_surface(target.context_.get(), surface_.get(), x, y);
-    cairo_paint_with_alpha(target.context_.get(), alpha);
+    cairo_t* cr = context_.get();
+    cairo_pattern_t* layer = cairo_pop_group(cr);
+    --saveDepth_;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 1.0);
+    cairo_mask(cr, layer);
+    cairo_restore(cr);
+    cairo_pattern_destroy(layer);
 }
 
 void CZM_DrawContext::PaintRegionOnto(double dx, double dy, double sx, double sy, double w, double h,

@@ -15,6 +15,7 @@
 #include "foundation/images/image.h"
 #include "geometry/math/matrix.h"
 #include "geometry/math/point.h"
+#include "objects/draw/blend_mode.h"
 #include "objects/object_codes.h"
 
 #include <cstdint>
@@ -160,8 +161,12 @@ public:
     /// paired with PaintLayer. Counts as a save.
     void BeginLayer();
     /// Composites the layer begun last onto what lies beneath it, once, at the opacity (0 to 1),
-    /// so that shapes overlapping inside the layer do not show through each other.
-    void PaintLayer(double opacity);
+    /// so that shapes overlapping inside the layer do not show through each other, its colours
+    /// mixed with those beneath by the mode.
+    void PaintLayer(double opacity, CZM_BlendMode mode = CZM_BlendMode::Normal);
+    /// Ends the layer begun last and clears what lies beneath it as far as the layer covers it,
+    /// so that what is painted there next lies on nothing.
+    void ClearUnderLayer();
     /// Fills the current path with the gradient at its current points, each stop's opacity times
     /// alpha. The source set before the call is in force after it.
     void FillWithGradient(const CZM_TalvoGradient& gradient, double alpha, bool keepPath = false);
@@ -187,7 +192,6 @@ public:
 
     /// Paints this surface onto the target with its top-left at (x, y).
     void PaintOnto(double x, double y, CZM_DrawContext& target) const;
-    void PaintOntoWithAlpha(double x, double y, CZM_DrawContext& target, double alpha) const;
     /// Copies the w × h region at (sx, sy) of this surface to (dx, dy) of the target.
     void PaintRegionOnto(double dx, double dy, double sx, double sy, double w, double h,
                          CZM_DrawContext& target) const;

@@ -32,6 +32,7 @@ enum class CZM_DrawFlags : std::uint32_t {
     Output = 0x80000,  // print and export: score lines skipped, patterns at output quality
     SelectedOnly = 0x200000,
     UnselectedOnly = 0x400000,
+    Opaque = 0x2000000,  // fills and strokes at full opacity, groups without their own: the shape painted
 };
 template <> struct CZM_IsFlagSet<CZM_DrawFlags> : std::true_type { };
 

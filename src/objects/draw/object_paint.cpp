@@ -219,8 +219,9 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     context.Save();
     if (fillType_ == CZM_FillType::None)
         flags = Without(flags, F::Fill);
-    double fillAlpha = outlineMode ? 1.0 : fillAlpha_;
-    const double strokeAlpha = outlineMode ? 1.0 : strokeAlpha_;
+    const bool opaque = outlineMode || Has(flags, F::Opaque);
+    double fillAlpha = opaque ? 1.0 : fillAlpha_;
+    const double strokeAlpha = opaque ? 1.0 : strokeAlpha_;
     const double lineWidth = outlineMode ? 1.0 : strokeWidth_;
     std::uint32_t strokeColor = GetStrokeColor();
     if (Has(flags, F::GreyWhenUnstroked) && !HasAny(flags, F::OutlineMode | F::Highlight)

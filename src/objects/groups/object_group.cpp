@@ -74,34 +74,72 @@ bool CZM_TalvoObjectGroup::SetOpacity(double opacity)
     return true;
 }
 
-void CZM_TalvoObjectGroup::PassOpacityToChildren()
+void CZM_TalvoObjectGroup::PassLayerToChildren()
 {
-    if (opacity_ >= 1.0)
-        return;
-    for (auto& child : children_)
-        FadeBy(*child, opacity_);
+    for (auto& child : children_) {
+        if (opacity_ < 1.0)
+            FadeBy(*child, opacity_);
+        auto* group = child->GetKind() == CZM_ObjectKind::Group
+            ? dynamic_cast<CZM_TalvoObjectGroup*>(child.get())
+            : nullptr;
+        if (group != nullptr && group->blend_ == CZM_BlendMode::Normal)
+            group->blend_ = blend_;
+    }
     opacity_ = 1.0;
+    blend_ = CZM_BlendMode::Normal;
+    isolated_ = false;
+    knockout_ = false;
 }
 
 void CZM_TalvoObjectGroup::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
                                 std::uint32_t b)
 {
     using F = CZM_DrawFlags;
-    // Outline views and highlights draw every line opaque, and a group that paints nothing needs
-    // no layer.
-    const bool layered = opacity_ < 1.0 && Has(flags, F::Contents)
-        && !HasAny(flags, F::OutlineMode | F::Highlight) && (visible_ || Has(flags, F::DrawHidden));
+    // Outline views and highlights draw every line opaque and unmixed, and a group that paints
+    // nothing needs no layer.
+    const bool layered = PaintsAsLayer() && Has(flags, F::Contents)
+        && !HasAny(flags, F::OutlineMode | F::Highlight | F::Opaque)
+        && (visible_ || Has(flags, F::DrawHidden));
     if (!layered) {
         CZM_TalvoObject::Draw(context, flags, a, b);
         return;
     }
-    if (opacity_ <= 0.0 || !BeginOpacityLayer(context))
+    if (opacity_ <= 0.0 || !BeginLayer(context))
         return;
-    CZM_TalvoObject::Draw(context, flags, a, b);
-    EndOpacityLayer(context);
+    if (knockout_)
+        DrawKnockingOut(context, flags, a, b);
+    else
+        CZM_TalvoObject::Draw(context, flags, a, b);
+    EndLayer(context);
 }
 
-bool CZM_TalvoObjectGroup::BeginOpacityLayer(CZM_DrawContext& context) const
+void CZM_TalvoObjectGroup::DrawKnockingOut(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a,
+                                           std::uint32_t b)
+{
+    using F = CZM_DrawFlags;
+    // Each child first clears what the children before it left where its own shape lies (its
+    // fill and stroke painted opaque), then paints there.
+    constexpr std::uint32_t kBlack = 0xFF000000;
+    const F shapeFlags = Without(flags, F::Faded) | F::GivenFillColor | F::GivenStrokeColor | F::Opaque;
+    bool clipping = false;
+    for (const auto& child : children_) {
+        if (child->GetKind() == CZM_ObjectKind::ClipChild) {
+            if (clipping)
+                context.RestoreClip();
+            child->ClipToOutline(context);
+            clipping = true;
+            continue;
+        }
+        context.BeginLayer();
+        child->Draw(context, shapeFlags, kBlack, kBlack);
+        context.ClearUnderLayer();
+        child->Draw(context, flags, a, b);
+    }
+    if (clipping)
+        context.RestoreClip();
+}
+
+bool CZM_TalvoObjectGroup::BeginLayer(CZM_DrawContext& context) const
 {
     // A layer is as large as the clip: it is cut down to what the members can paint, with room
     // for markers and hairlines, so that a small group does not composite a whole canvas.
@@ -118,10 +156,20 @@ bool CZM_TalvoObjectGroup::BeginOpacityLayer(CZM_DrawContext& context) const
     return true;
 }
 
-void CZM_TalvoObjectGroup::EndOpacityLayer(CZM_DrawContext& context) const
+void CZM_TalvoObjectGroup::EndLayer(CZM_DrawContext& context) const
 {
-    context.PaintLayer(opacity_);
+    context.PaintLayer(opacity_, blend_);
     context.Restore();
+}
+
+void CZM_TalvoObjectGroup::CopyLayerTo(CZM_TalvoObject& copy) const
+{
+    if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(&copy)) {
+        group->opacity_ = opacity_;
+        group->blend_ = blend_;
+        group->isolated_ = isolated_;
+        group->knockout_ = knockout_;
+    }
 }
 
 void CZM_TalvoObjectGroup::CollectIfCuttable(CZM_ObjectList& out)
@@ -202,8 +250,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::Clone(CZM_CloneFlags what
 {
     auto clone = NewInstance();
     CloneContainerInto(*clone, what, properties, true);
-    if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(clone.get()))
-        group->opacity_ = opacity_;
+    CopyLayerTo(*clone);
     return clone;
 }
 
@@ -213,7 +260,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::ConvertToShape(bool canva
     for (const auto& child : children_)
         group->AddChild(child->ConvertToShape(canvas));
     group->SetName(name_);
-    group->opacity_ = opacity_;
+    CopyLayerTo(*group);
     return group;
 }
 
@@ -223,7 +270,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::CloneGroupHierarchy(bool 
     for (const auto& child : children_)
         group->AddChild(child->CloneGroupHierarchy(canvas));
     group->SetName(name_);
-    group->opacity_ = opacity_;
+    CopyLayerTo(*group);
     return group;
 }
 

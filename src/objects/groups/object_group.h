@@ -1,11 +1,13 @@
 // CZM_TalvoObjectGroup: the plain group a user makes with the group command, the root of an
 // imported design, and the holder of an operation's results; also the base of text groups,
 // groups on a path and canvas objects. Its own matrix is the transform applied to the group as a
-// whole; the children's outlines show it through Transform. Its opacity, too, is the group's as a
-// whole: the children are painted together and the result is laid on the page once, so where they
-// overlap one does not show through another.
+// whole; the children's outlines show it through Transform. Its opacity and blend mode, too, are the
+// group's as a whole: the children are painted together and the result is laid on the page once,
+// so where they overlap one does not show through another, and the result mixes with what lies
+// beneath by the mode.
 #pragma once
 
+#include "objects/draw/blend_mode.h"
 #include "objects/groups/object_group_base.h"
 
 class CZM_TalvoObjectGroup : public CZM_TalvoObjectGroup_Base {
@@ -16,18 +18,39 @@ public:
     double GetOpacity() const { return opacity_; }
     /// False, changing nothing, for a value outside 0 to 1 or not a number.
     [[nodiscard]] bool SetOpacity(double opacity);
-    /// Multiplies the opacity into the children (into a plain group's opacity, into the fill and
-    /// stroke alpha of anything else) and makes this group's 1: what ungrouping leaves. The
-    /// picture stays the same except where children overlap, which then show through each other.
-    void PassOpacityToChildren();
+    /// How the children, painted together, mix with what lies beneath: Normal to start with.
+    /// Cutting and outline views ignore it.
+    CZM_BlendMode GetBlendMode() const { return blend_; }
+    void SetBlendMode(CZM_BlendMode mode) { blend_ = mode; }
+    /// An isolated group mixes its children among themselves over nothing, not with what lies
+    /// beneath the group, and lays the result down as a whole.
+    bool IsIsolated() const { return isolated_; }
+    void SetIsolated(bool isolated) { isolated_ = isolated; }
+    /// A knockout group lays each child over what lies beneath the group, not over the children
+    /// before it: where a child paints, the earlier children do not show. It is isolated too.
+    bool IsKnockout() const { return knockout_; }
+    void SetKnockout(bool knockout) { knockout_ = knockout; }
+    /// Whether the children are painted in a layer of their own: below full opacity, in a blend
+    /// mode, isolated or knocking out.
+    bool PaintsAsLayer() const
+    {
+        return opacity_ < 1.0 || blend_ != CZM_BlendMode::Normal || isolated_ || knockout_;
+    }
+    /// What ungrouping leaves: multiplies the opacity into the children (into a plain group's
+    /// opacity, into the fill and stroke alpha of anything else) and gives the blend mode to the
+    /// child groups that paint normally; this group then paints as a plain one. The picture stays
+    /// the same except where children overlap, which then show through each other, and where a
+    /// child that is no group loses the mode, which belonged to the group.
+    void PassLayerToChildren();
 
-    /// The children in an offscreen layer laid down at the group's opacity, when it is below 1.
+    /// The children in an offscreen layer laid down at the group's opacity and in its blend mode,
+    /// when it paints as a layer.
     void Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b) override;
     /// For painters that walk the members themselves: sends what is painted next to a layer that
     /// holds what the members can paint; false, with nothing begun, when they paint nothing.
-    [[nodiscard]] bool BeginOpacityLayer(CZM_DrawContext& context) const;
-    /// Lays the layer begun last down at the group's opacity.
-    void EndOpacityLayer(CZM_DrawContext& context) const;
+    [[nodiscard]] bool BeginLayer(CZM_DrawContext& context) const;
+    /// Lays the layer begun last down at the group's opacity, in its blend mode.
+    void EndLayer(CZM_DrawContext& context) const;
 
     /// The older layout: the group's paths, then its children as shapes; scaled by its origin.
     void ReadLegacyBinary(CZM_BitReader& reader, std::uint32_t key) override;
@@ -69,6 +92,13 @@ public:
 
 private:
     void UniteExtent(const CZM_TalvoObject& child);
+    /// Gives the opacity, blend mode, isolation and knockout to a copy.
+    void CopyLayerTo(CZM_TalvoObject& copy) const;
+    /// Paints the children each over what lies beneath the group, within its layer.
+    void DrawKnockingOut(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b);
 
     double opacity_ = 1.0;
+    CZM_BlendMode blend_ = CZM_BlendMode::Normal;
+    bool isolated_ = false;
+    bool knockout_ = false;
 };

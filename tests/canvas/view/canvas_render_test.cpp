@@ -327,6 +327,41 @@ TEST(CanvasRender, ATranslucentGroupIsLaidOnTheMatOnce)
     EXPECT_EQ(f.PixelAt(overlap.x(), overlap.y()).red(), 255);
 }
 
+TEST(CanvasRender, AMixedGroupMixesWithTheMatAndTheObjectsBeneathAsTheyShow)
+{
+    // A white square in difference mode, half over a blue object and half over the bare cutting
+    // area, each faded as the canvas fades fills: it turns what it covers to its opposite, yellow
+    // over the object, black over the white mat.
+    CanvasFixture f;
+    ThePreferences().showGrid = false;
+    f.AddRect(1, 1, 3, 4, 0xFFFF0000);
+    auto mixed = std::make_unique<CZM_TalvoObjectGroup>();
+    mixed->AddChild(canvas_test::MakeRect(2, 2, 4, 3, 0xFFFFFFFF));
+    mixed->SetBlendMode(CZM_BlendMode::Difference);
+    (void)f.Page().AddLayer(std::move(mixed), CZM_LayerFlags::None, nullptr);
+    for (const bool outlines : {false, true}) {
+        ThePreferences().outlinesOnly = outlines;
+        f.canvas.Redraw(1);
+        const QPoint overObject = f.ViewPoint(2.5, 2.5);
+        const QPoint overMat = f.ViewPoint(3.5, 2.5);
+        if (!outlines) {
+            const double faded = CZM_TalvoObject::GetFadedAlpha();
+            const auto mixed
+                = [faded](double beneath) { return (1 - faded) * beneath + faded * (255 - beneath); };
+            const double lightBlue = (1 - faded) * 255;
+            const QColor object = f.PixelAt(overObject.x(), overObject.y());
+            EXPECT_NEAR(object.red(), mixed(lightBlue), 3);
+            EXPECT_NEAR(object.green(), mixed(lightBlue), 3);
+            EXPECT_NEAR(object.blue(), mixed(255), 3);
+            const QColor mat = f.PixelAt(overMat.x(), overMat.y());
+            EXPECT_NEAR(mat.red(), mixed(255), 3);
+            EXPECT_NEAR(mat.blue(), mixed(255), 3);
+        } else {
+            EXPECT_EQ(f.PixelAt(overMat.x(), overMat.y()), kWhite) << "outlines are shown unmixed";
+        }
+    }
+}
+
 namespace {
 
 /// A circle of radius r about (cx, cy), inches, translucent and stroked.
@@ -386,6 +421,20 @@ TEST(CanvasRender, ADrawingSplitIntoBandsOnThreadsGivesTheOneThreadPixels)
     group->AddChild(MakeCircle(4, 3, 2.5, 0xFFC02040, 3.0));
     ASSERT_TRUE(group->SetOpacity(0.5));
     (void)f.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+    // A group mixed into the circles and the mat beneath it, across the bands, and an isolated
+    // group whose member mixes only with the member before it.
+    auto mixed = std::make_unique<CZM_TalvoObjectGroup>();
+    mixed->AddChild(MakeCircle(3, 4, 3.0, 0xFF30C0F0, 1.5));
+    mixed->SetBlendMode(CZM_BlendMode::Difference);
+    (void)f.Page().AddLayer(std::move(mixed), CZM_LayerFlags::None, nullptr);
+    auto isolated = std::make_unique<CZM_TalvoObjectGroup>();
+    isolated->AddChild(canvas_test::MakeRect(5, 1, 7, 6, 0xFF2080F0));
+    auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+    inner->AddChild(MakeCircle(6, 3.5, 1.5, 0xFFF04080, 0.5));
+    inner->SetBlendMode(CZM_BlendMode::Hue);
+    isolated->AddChild(std::move(inner));
+    isolated->SetIsolated(true);
+    (void)f.Page().AddLayer(std::move(isolated), CZM_LayerFlags::None, nullptr);
 
     // Zooms and scrolls that put the bands' edges at every phase of the objects' edges.
     const std::pair<double, int> views[] = {{1.0, 0}, {1.37, 13}, {0.61, 0}, {2.9, 301}};

@@ -150,6 +150,8 @@ TEST_F(TextUngrouping, ConvertToPathKeepsImagesAndReplacesTextAndGroups)
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     group->SetName("outer");
     ASSERT_TRUE(group->SetOpacity(0.4));
+    group->SetBlendMode(CZM_BlendMode::Overlay);
+    group->SetKnockout(true);
     auto text = std::make_unique<CZM_TalvoObjectGroupText>();
     Type(*text, "A");
     group->AddChild(std::move(text));
@@ -169,8 +171,11 @@ TEST_F(TextUngrouping, ConvertToPathKeepsImagesAndReplacesTextAndGroups)
     EXPECT_EQ(converted->GetChild(0)->GetChild(0)->GetKind(), CZM_ObjectKind::Shape);
     EXPECT_NE(converted->GetChild(1), rect);  // the shape was rebuilt as plain paths
     EXPECT_EQ(converted->GetChild(1)->GetPathList().GetPathCount(), 1);
-    // What it looks like stays: the group's opacity and the stretched pen.
-    EXPECT_DOUBLE_EQ(dynamic_cast<CZM_TalvoObjectGroup&>(*converted).GetOpacity(), 0.4);
+    // What it looks like stays: the group's opacity, mix and knockout and the stretched pen.
+    const auto& look = dynamic_cast<CZM_TalvoObjectGroup&>(*converted);
+    EXPECT_DOUBLE_EQ(look.GetOpacity(), 0.4);
+    EXPECT_EQ(look.GetBlendMode(), CZM_BlendMode::Overlay);
+    EXPECT_TRUE(look.IsKnockout());
     EXPECT_NEAR(converted->GetChild(1)->GetStrokeFrame().m[0][0], 2.0, 1e-12);
 }
 

@@ -4,6 +4,7 @@
 #include "exchange/pdf/object_importer_pdf.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
+#include "objects/groups/object_group.h"
 #include "objects/styles/stroke_style.h"
 #include "pdf_test_file.h"
 #include "support/painted_difference.h"
@@ -16,7 +17,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -207,32 +210,62 @@ TEST(PdfRenderCompare, OpenFillsAndShadingsUnderUnequalScalesMatchPoppler)
 
 namespace {
 
-/// The share of the page's pixels that our painting of its first page and pdftoppm's picture of
-/// it paint apart; 1 when either cannot be made.
-double PopplerDifferingShare(const marlo::test::TestPdf& pdf)
+void WritePdf(const marlo::test::TestPdf& pdf, const std::filesystem::path& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << pdf.Build();
+}
+
+enum class Renderer { Poppler, Ghostscript };
+
+/// Writes the page to `source` and the renderer's picture of it, at 96 dpi, into `picture`.
+bool ReferencePicture(const marlo::test::TestPdf& pdf, const std::filesystem::path& source,
+                      CZM_ImagePng& picture, Renderer renderer)
+{
+    WritePdf(pdf, source);
+    const std::string prefix = source.string() + "-reference";
+    const std::vector<std::string> command = renderer == Renderer::Poppler
+        ? std::vector<std::string> {"pdftoppm", "-r", "96", "-png", "-singlefile", source.string(), prefix}
+        : std::vector<std::string> {"gs",           "-q",
+                                    "-dSAFER",      "-dBATCH",
+                                    "-dNOPAUSE",    "-sDEVICE=png16m",
+                                    "-r96",         "-sOutputFile=" + prefix + ".png",
+                                    source.string()};
+    if (marlo::test::RunProgram(command) != 0 || !picture.LoadFile(prefix + ".png")) {
+        ADD_FAILURE() << "no reference picture";
+        return false;
+    }
+    return true;
+}
+
+/// The share of the pixels that our painting of the page `read`, changed by `edit`, and the
+/// renderer's picture of the page `drawn` paint apart; 1 when either cannot be made.
+double EditedDifferingShare(const marlo::test::TestPdf& read,
+                            const std::function<void(CZM_TalvoObject&)>& edit,
+                            const marlo::test::TestPdf& drawn, Renderer renderer = Renderer::Poppler)
 {
     marlo::test::TempDir dir;
-    const auto source = dir / "page.pdf";
-    {
-        std::ofstream out(source, std::ios::binary);
-        out << pdf.Build();
-    }
-    const auto prefix = dir / "reference";
     CZM_ImagePng expected;
-    if (marlo::test::RunProgram(
-            {"pdftoppm", "-r", "96", "-png", "-singlefile", source.string(), prefix.string()})
-            != 0
-        || !expected.LoadFile(prefix.string() + ".png")) {
-        ADD_FAILURE() << "no reference picture";
+    const auto source = dir / "read.pdf";
+    WritePdf(read, source);
+    if (!ReferencePicture(drawn, dir / "drawn.pdf", expected, renderer))
         return 1.0;
-    }
     CZM_TalvoObjectImporterPdf importer;
     auto root = importer.ImportPage(source, 0, CZM_ImportFlags::KeepPlacement);
     if (root == nullptr) {
         ADD_FAILURE() << importer.GetLastError();
         return 1.0;
     }
+    edit(*root);
     return marlo::test::PaintedDifferingShare(*root, expected);
+}
+
+/// The share of the page's pixels that our painting of its first page and poppler's picture of
+/// it paint apart.
+double PopplerDifferingShare(const marlo::test::TestPdf& pdf)
+{
+    return EditedDifferingShare(
+        pdf, [](CZM_TalvoObject&) {}, pdf);
 }
 
 }  // namespace
@@ -319,4 +352,111 @@ TEST(PdfRenderCompare, SoftMasksPrintAsPopplerShowsThem)
             + std::to_string(disc) + " 0 R >> >> >> /XObject << /S " + std::to_string(squares) + " 0 R >> >>",
         "/MediaBox [0 0 200 150]");
     EXPECT_LT(PopplerDifferingShare(pdf), 0.01);
+}
+
+namespace {
+
+/// The first shape of the tree, depth first: no clip outline.
+CZM_TalvoObject* FirstShape(CZM_TalvoObject& object)
+{
+    if (object.GetKind() == CZM_ObjectKind::Shape)
+        return &object;
+    for (const auto& child : object.Children()) {
+        if (CZM_TalvoObject* found = FirstShape(*child))
+            return found;
+    }
+    return nullptr;
+}
+
+/// A blue bar, `shift` points right of its first place, under a yellow square multiplied into it.
+marlo::test::TestPdf MixedOverBar(int shift)
+{
+    marlo::test::TestPdf pdf;
+    pdf.AddPage("0.1 0.2 0.8 rg " + std::to_string(10 + shift)
+                    + " 10 40 80 re f /M gs 1 0.8 0.2 rg 40 20 80 60 re f",
+                "<< /ExtGState << /M << /BM /Multiply >> >> >>", "/MediaBox [0 0 200 100]");
+    return pdf;
+}
+
+}  // namespace
+
+TEST(PdfRenderCompare, AMixedObjectMixesWithTheObjectBeneathWhereverItIsMoved)
+{
+    if (!marlo::test::HasProgram("pdftoppm")) {
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    // The bar moved out from under the square in the drawing paints as the page with the bar
+    // drawn there: the square shows its own yellow where the bar was, and mixes where it is.
+    const auto moveTheBar = [](CZM_TalvoObject& root) {
+        CZM_TalvoObject* bar = FirstShape(root);
+        ASSERT_NE(bar, nullptr);
+        CZM_TalvoObject* moved[] = {bar};
+        CZM_TalvoObject::TranslateEach(moved, 100.0 / 72.0, 0.0);
+    };
+    EXPECT_LT(EditedDifferingShare(MixedOverBar(0), moveTheBar, MixedOverBar(100)), 0.01);
+}
+
+TEST(PdfRenderCompare, TransparencyGroupsMixAsAWholeAndIsolatedOnesOnlyWithin)
+{
+    if (!marlo::test::HasProgram("pdftoppm")) {
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    // Over yellow and blue bands: a white square multiplied within an isolated group, which
+    // mixes with nothing there and is laid down white; the same within a group that is not
+    // isolated, which leaves the bands as they are; and a group screened into the page as a
+    // whole, whose content starts painting normally: its black square leaves the bands, its red
+    // one lightens them.
+    marlo::test::TestPdf pdf;
+    const std::string multiplied = "/M gs 1 1 1 rg ";
+    const std::string resources = "/Resources << /ExtGState << /M << /BM /Multiply >> >> >>";
+    const int isolated = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 100] "
+                                       "/Group << /S /Transparency /I true >> "
+                                           + resources,
+                                       multiplied + "20 20 40 60 re f");
+    const int open = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 100] "
+                                   "/Group << /S /Transparency /I false >> "
+                                       + resources,
+                                   multiplied + "80 20 40 60 re f");
+    const int screened = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 200 100] "
+                                       "/Group << /S /Transparency >>",
+                                       "0 g 135 15 50 70 re f 0.8 0.1 0.1 rg 145 25 30 50 re f");
+    pdf.AddPage("1 0.8 0 rg 0 50 200 50 re f 0.1 0.2 0.8 rg 0 0 200 50 re f /I Do /O Do /S gs /X Do",
+                "<< /ExtGState << /S << /BM /Screen >> >> /XObject << /I " + std::to_string(isolated)
+                    + " 0 R /O " + std::to_string(open) + " 0 R /X " + std::to_string(screened)
+                    + " 0 R >> >>",
+                "/MediaBox [0 0 200 100]");
+    EXPECT_LT(PopplerDifferingShare(pdf), 0.01);
+}
+
+TEST(PdfRenderCompare, AKnockoutGroupLaysEachMemberOverTheBackdropAlone)
+{
+    // Poppler paints knockout groups as plain ones; Ghostscript knocks out, when it does not
+    // smooth edges.
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // Edges on whole pixels, which Ghostscript does not smooth here. Over yellow and blue bands, a red square
+    // and a faint green one overlapping it, in a knockout group: where the green lies the red does not show,
+    // and the bands show through the green instead. Beside it the same pair in a plain group, where the red
+    // shows through.
+    marlo::test::TestPdf pdf;
+    const std::string pair = "0.8 0.1 0.1 rg 0 0 48 60 re f /H gs 0.1 0.8 0.1 rg 15 9 51 39 re f";
+    const std::string resources = "/Resources << /ExtGState << /H << /ca 0.3 >> >> >>";
+    const int knockout
+        = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 21 21] "
+                        "/Group << /S /Transparency /K true >> "
+                            + resources,
+                        pair);
+    const int plain
+        = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 111 21] "
+                        "/Group << /S /Transparency >> "
+                            + resources,
+                        pair);
+    pdf.AddPage("1 0.8 0 rg 0 48 198 51 re f 0.1 0.2 0.8 rg 0 0 198 48 re f /K Do /P Do",
+                "<< /XObject << /K " + std::to_string(knockout) + " 0 R /P " + std::to_string(plain)
+                    + " 0 R >> >>",
+                "/MediaBox [0 0 198 99]");
+    EXPECT_LT(EditedDifferingShare(
+                  pdf, [](CZM_TalvoObject&) {}, pdf, Renderer::Ghostscript),
+              0.01);
 }

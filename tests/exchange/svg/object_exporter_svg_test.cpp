@@ -450,6 +450,42 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
     EXPECT_NEAR(leaves[3]->GetDashStyle()->GetOffset(), 11.0, 1e-9) << "-2 into a pattern 13 long";
 }
 
+namespace {
+
+/// One of our fixtures read, written out as SVG and read back: its leaves as first read and as
+/// read back, in page order, and the text written.
+struct ExportedFixture {
+    explicit ExportedFixture(const std::string& name)
+    {
+        CZM_TalvoObjectImporterSvg importer;
+        auto imported = importer.Import(marlo::test::SourcePath("tests/exchange/svg/fixtures/" + name),
+                                        CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        EXPECT_NE(imported, nullptr) << importer.GetLastError();
+        if (imported == nullptr)
+            return;
+        page.GetRoot().AddChild(std::move(imported));
+        Leaves(page.GetRoot(), leaves);
+        EXPECT_TRUE(
+            CZM_TalvoObjectExporterSvg().Export(&document, &page, dir / "out.svg", CZM_TalvoExportOptions()));
+        written = marlo::test::ReadFileBytes(dir / "out.svg");
+        CZM_TalvoObjectImporterSvg reader;
+        back = reader.Import(dir / "out.svg", CZM_ImportFlags::KeepPlacement);
+        EXPECT_NE(back, nullptr) << reader.GetLastError();
+        if (back != nullptr)
+            Leaves(*back, read);
+    }
+
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    marlo::test::TempDir dir;
+    std::vector<CZM_TalvoObject*> leaves;
+    std::string written;
+    std::unique_ptr<CZM_TalvoObject> back;
+    std::vector<CZM_TalvoObject*> read;
+};
+
+}  // namespace
+
 TEST(SvgExport, TranslucentGroupsGoOutAsGroupsAtTheirOpacity)
 {
     const auto opacityAbove = [](const CZM_TalvoObject& leaf) {
@@ -461,34 +497,40 @@ TEST(SvgExport, TranslucentGroupsGoOutAsGroupsAtTheirOpacity)
         }
         return product;
     };
-    CZM_TalvoObjectImporterSvg importer;
-    auto imported = importer.Import(marlo::test::SourcePath("tests/exchange/svg/fixtures/group_opacity.svg"),
-                                    CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
-    ASSERT_NE(imported, nullptr) << importer.GetLastError();
-    CZM_TalvoDocument document;
-    CZM_TalvoPage page {document};
-    page.GetRoot().AddChild(std::move(imported));
-    std::vector<CZM_TalvoObject*> leaves;
-    Leaves(page.GetRoot(), leaves);
-
-    marlo::test::TempDir dir;
-    ASSERT_TRUE(
-        CZM_TalvoObjectExporterSvg().Export(&document, &page, dir / "out.svg", CZM_TalvoExportOptions()));
-    EXPECT_NE(marlo::test::ReadFileBytes(dir / "out.svg").find("<g opacity=\"0.5\">"), std::string::npos);
-    CZM_TalvoObjectImporterSvg reader;
-    auto back = reader.Import(dir / "out.svg", CZM_ImportFlags::KeepPlacement);
-    ASSERT_NE(back, nullptr) << reader.GetLastError();
-    std::vector<CZM_TalvoObject*> read;
-    Leaves(*back, read);
-    ASSERT_EQ(read.size(), leaves.size());
-    for (std::size_t i = 0; i < leaves.size(); ++i) {
-        EXPECT_NEAR(opacityAbove(*read[i]), opacityAbove(*leaves[i]), 1e-9) << i;
+    const ExportedFixture f("group_opacity.svg");
+    EXPECT_NE(f.written.find("<g opacity=\"0.5\">"), std::string::npos);
+    ASSERT_EQ(f.read.size(), f.leaves.size());
+    for (std::size_t i = 0; i < f.leaves.size(); ++i) {
+        EXPECT_NEAR(opacityAbove(*f.read[i]), opacityAbove(*f.leaves[i]), 1e-9) << i;
         double want = 0.0;
         double got = 0.0;
-        leaves[i]->GetFillAlpha(want);
-        read[i]->GetFillAlpha(got);
+        f.leaves[i]->GetFillAlpha(want);
+        f.read[i]->GetFillAlpha(got);
         EXPECT_NEAR(got, want, 1e-9) << i;
     }
+}
+
+TEST(SvgExport, MixedAndIsolatedGroupsGoOutAsGroupsInTheirModeAndComeBackSo)
+{
+    // The modes and isolation above each leaf, innermost first.
+    const auto mixesAbove = [](const CZM_TalvoObject& leaf) {
+        std::string mixes;
+        for (const CZM_TalvoObject* up = leaf.GetParent(); up != nullptr; up = up->GetParent()) {
+            if (const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(up);
+                group != nullptr && (group->GetBlendMode() != CZM_BlendMode::Normal || group->IsIsolated())) {
+                mixes += std::string(BlendModeName(group->GetBlendMode()))
+                    + (group->IsIsolated() ? "+isolated " : " ");
+            }
+        }
+        return mixes;
+    };
+    const ExportedFixture f("blend_modes.svg");
+    EXPECT_NE(f.written.find("style=\"mix-blend-mode:screen\""), std::string::npos);
+    EXPECT_NE(f.written.find("style=\"isolation:isolate\""), std::string::npos);
+    ASSERT_EQ(f.read.size(), f.leaves.size());
+    for (std::size_t i = 0; i < f.leaves.size(); ++i)
+        EXPECT_EQ(mixesAbove(*f.read[i]), mixesAbove(*f.leaves[i])) << i;
+    EXPECT_EQ(mixesAbove(*f.leaves.back()), "multiply normal+isolated ");
 }
 
 TEST(SvgExport, StretchedPensGoOutUnderTheirFrame)

@@ -137,27 +137,47 @@ TEST(SvgImport, PaintOrderLaysTheStrokeWhereItIsPaintedAndCutsTheOutlineOnce)
     }
 }
 
-TEST(SvgImport, AMixedShapeKeepsItsOutlineUnderAPrintedPictureOfTheMix)
+TEST(SvgImport, AMixedElementComesInAsAGroupHoldingItsModeAndIsCutAsDrawn)
 {
-    CZM_TalvoObjectImporterSvg importer;
-    auto root = Read(importer,
-                     Svg("width='100' height='60'",
-                         "<rect width='100' height='60' fill='#ff0'/>"
-                         "<circle cx='50' cy='30' r='20' fill='#0ff' style='mix-blend-mode: multiply'/>"));
-    ASSERT_NE(root, nullptr) << importer.GetLastError();
-    ASSERT_EQ(root->GetChildCount(), 2);
-    CZM_TalvoObject& mixed = *root->GetChild(1);
-    ASSERT_EQ(mixed.GetChildCount(), 2);
-    CZM_CutDrawType circle = CZM_CutDrawType::Mixed;
-    CZM_CutDrawType picture = CZM_CutDrawType::Mixed;
-    (void)mixed.GetChild(0)->GetCutDrawType(circle);
-    (void)mixed.GetChild(1)->GetCutDrawType(picture);
-    // The circle is cut as drawn; the picture of the mix over it is only printed.
-    EXPECT_EQ(circle, CZM_CutDrawType::Cut);
-    EXPECT_NEAR(mixed.GetChild(0)->GetTightBox().Width() / root->GetChild(0)->GetTightBox().Width(), 0.4,
-                1e-9);
-    EXPECT_EQ(mixed.GetChild(1)->GetKind(), CZM_ObjectKind::Image);
-    EXPECT_EQ(picture, CZM_CutDrawType::PrintCutPrint);
+    // A shape is read into a group of its own that holds the mode; a group holds the mode and
+    // its isolation itself. Nothing else comes in: the painter mixes the group as the page lies.
+    struct Case {
+        const char* body;
+        CZM_BlendMode mode;
+        bool isolated;
+    };
+    const Case cases[] = {
+        {"<circle cx='50' cy='30' r='20' fill='#0ff' style='mix-blend-mode: multiply'/>",
+         CZM_BlendMode::Multiply, false},
+        {"<g style='mix-blend-mode: color-dodge'><circle cx='50' cy='30' r='20' fill='#0ff'/></g>",
+         CZM_BlendMode::ColorDodge, false},
+        {"<g style='isolation: isolate'><circle cx='50' cy='30' r='20' fill='#0ff'/></g>",
+         CZM_BlendMode::Normal, true},
+        {"<circle cx='50' cy='30' r='20' fill='#0ff' style='mix-blend-mode: glow'/>", CZM_BlendMode::Normal,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = Read(importer,
+                         Svg("width='100' height='60'",
+                             std::string("<rect width='100' height='60' fill='#ff0'/>") + c.body));
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        ASSERT_EQ(root->GetChildCount(), 2);
+        CZM_TalvoObject* mixed = root->GetChild(1);
+        if (mixed->GetKind() != CZM_ObjectKind::Group) {
+            EXPECT_EQ(c.mode, CZM_BlendMode::Normal);  // a mode nobody knows paints over
+            continue;
+        }
+        const auto& group = dynamic_cast<const CZM_TalvoObjectGroup&>(*mixed);
+        EXPECT_EQ(group.GetBlendMode(), c.mode);
+        EXPECT_EQ(group.IsIsolated(), c.isolated);
+        ASSERT_EQ(mixed->GetChildCount(), 1);
+        CZM_CutDrawType circle = CZM_CutDrawType::Mixed;
+        (void)mixed->GetChild(0)->GetCutDrawType(circle);
+        EXPECT_EQ(circle, CZM_CutDrawType::Cut);
+        EXPECT_EQ(mixed->GetChild(0)->GetKind(), CZM_ObjectKind::Shape);
+    }
 }
 
 TEST(SvgImport, ALineIsNeverFilledAndStaysOpen)

@@ -529,7 +529,43 @@ TEST(ObjectPaint, ATranslucentGroupIsLaidOnThePageOnce)
     EXPECT_EQ(outline->At(30, 30), kRedPixel);
 }
 
-TEST(ObjectPaint, AGroupsOpacityIsOneToZeroAndPassesIntoItsChildrenWhenUngrouped)
+TEST(ObjectPaint, AMixedGroupMixesWithWhatLiesBeneathAndInAnIsolatedGroupWithNothing)
+{
+    // A white square in difference mode half over a blue band, half over the white page: yellow
+    // over the band, black over the paper. Within an isolated group it mixes with nothing and is
+    // laid down white.
+    const auto paint = [](bool isolated) {
+        auto canvas = std::make_unique<Canvas>();
+        auto page = MakeGroup();
+        auto band = StyledRect(0, 0, 50, 100);
+        band->SetFillColor(0xFFFF0000);
+        band->SetStrokeType(CZM_StrokeType::None);
+        page->AddChild(std::move(band));
+        auto square = StyledRect(25, 25, 75, 75);
+        square->SetFillColor(0xFFFFFFFF);
+        square->SetStrokeType(CZM_StrokeType::None);
+        auto mixed = MakeGroup();
+        mixed->AddChild(std::move(square));
+        mixed->SetBlendMode(CZM_BlendMode::Difference);
+        auto holder = MakeGroup();
+        holder->AddChild(std::move(mixed));
+        holder->SetIsolated(isolated);
+        page->AddChild(std::move(holder));
+        page->Draw(canvas->context, F::Fill | F::Contents, 0, 0);
+        EXPECT_EQ(canvas->context.GetSaveDepth(), 0);
+        return canvas;
+    };
+    auto open = paint(false);
+    EXPECT_EQ(open->At(35, 50), (std::array {255, 255, 0, 255}));
+    EXPECT_EQ(open->At(65, 50), (std::array {0, 0, 0, 255}));
+    EXPECT_EQ(open->At(10, 50), kBluePixel);
+    auto isolated = paint(true);
+    EXPECT_TRUE(isolated->IsWhite(35, 50));
+    EXPECT_TRUE(isolated->IsWhite(65, 50));
+    EXPECT_EQ(isolated->At(10, 50), kBluePixel);
+}
+
+TEST(ObjectPaint, AGroupsOpacityAndModePassIntoItsChildrenWhenUngrouped)
 {
     auto group = MakeGroup();
     EXPECT_DOUBLE_EQ(group->GetOpacity(), 1.0);
@@ -543,13 +579,20 @@ TEST(ObjectPaint, AGroupsOpacityIsOneToZeroAndPassesIntoItsChildrenWhenUngrouped
     ASSERT_TRUE(inner->SetOpacity(0.6));
     inner->AddChild(StyledRect(0, 0, 10, 10));
     auto* nested = static_cast<CZM_TalvoObjectGroup*>(group->AddChild(std::move(inner)));
+    group->SetBlendMode(CZM_BlendMode::Screen);
+    group->SetIsolated(true);
 
     const auto copy
         = group->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke);
     EXPECT_DOUBLE_EQ(static_cast<CZM_TalvoObjectGroup&>(*copy).GetOpacity(), 0.5);
+    EXPECT_EQ(static_cast<CZM_TalvoObjectGroup&>(*copy).GetBlendMode(), CZM_BlendMode::Screen);
+    EXPECT_TRUE(static_cast<CZM_TalvoObjectGroup&>(*copy).IsIsolated());
 
-    group->PassOpacityToChildren();
+    group->PassLayerToChildren();
     EXPECT_DOUBLE_EQ(group->GetOpacity(), 1.0);
+    EXPECT_EQ(group->GetBlendMode(), CZM_BlendMode::Normal);
+    EXPECT_FALSE(group->IsIsolated());
+    EXPECT_EQ(nested->GetBlendMode(), CZM_BlendMode::Screen) << "a child group takes the mode";
     double fill = 0.0;
     double stroke = 0.0;
     shape->GetFillAlpha(fill);
