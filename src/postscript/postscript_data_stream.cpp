@@ -240,11 +240,11 @@ public:
         : Filter(std::move(source))
         , early_(earlyChange ? 1 : 0)
     {
-        Reset();
+        ResetTable();
     }
 
 private:
-    void Reset()
+    void ResetTable()
     {
         table_.resize(258);
         for (int i = 0; i < 256; ++i)
@@ -274,7 +274,7 @@ private:
                 return false;
             }
             if (code == 256) {
-                Reset();
+                ResetTable();
                 continue;
             }
             std::string entry;

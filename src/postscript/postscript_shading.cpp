@@ -310,6 +310,7 @@ void ReadMeshShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& s
     const std::vector<CZM_PointD> hull = ConvexHull(std::move(vertices.points));
     if (out.area.IsEmpty() && !hull.empty()) {
         std::vector<std::array<double, 2>> corners;
+        corners.reserve(hull.size());
         for (const CZM_PointD& p : hull)
             corners.push_back({p.x, p.y});
         out.area = Polygon(corners, toDevice);

@@ -121,7 +121,8 @@ std::optional<std::vector<std::uint8_t>> ReadScaledSamples(TIFF* tiff, const Sam
     const std::size_t rowStride = chunkWidth * inChunk * sampleBytes;
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(chunkBytes));
     std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * samples);
-    for (std::uint16_t plane = 0; plane < (separate ? layout.samples : 1); ++plane) {
+    const std::uint16_t planes = separate ? layout.samples : std::uint16_t {1};
+    for (std::uint16_t plane = 0; plane < planes; ++plane) {
         for (std::uint32_t top = 0; top < height; top += chunkHeight) {
             for (std::uint32_t left = 0; left < width; left += chunkWidth) {
                 const tmsize_t got = tiled
