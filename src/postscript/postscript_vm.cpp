@@ -243,7 +243,8 @@ bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
         if (!recover || refused_ || limited_) {
             return false;
         }
-        // A set-up that fails is passed over to its end; what follows may still draw.
+        // A set-up that fails is passed over to its end (its own, or that of a set-up it lies
+        // before); what follows may still draw.
         exitFlag = stopFlag = false;
         for (;;) {
             CZM_PsRef skipped = scanner_.Next(*this);
@@ -255,7 +256,8 @@ bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
             }
             const auto kind
                 = static_cast<const CZM_PostscriptVM_Object_CommentStructured&>(*skipped).CommentKind();
-            if (kind == CZM_PsCommentKind::EndSetup || kind == CZM_PsCommentKind::EndPageSetup) {
+            if (kind == end || kind == CZM_PsCommentKind::EndSetup
+                || kind == CZM_PsCommentKind::EndPageSetup) {
                 return true;
             }
             if (kind == CZM_PsCommentKind::Eof) {

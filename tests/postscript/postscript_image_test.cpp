@@ -379,12 +379,20 @@ TEST(PostscriptImage, FiltersDecodeWhatTheyRead)
         {"currentfile 1 (END) /SubFileDecode filter 20 string readstring\nabcENDdefEND 7",
          "(abcENDdef) false 7"},
         {"{(ab)} /ASCIIHexDecode filter read", "171 true"},
+
     };
     for (const StackCase& c : cases) {
         const auto run = RunPs(c.source);
         EXPECT_TRUE(run.ok) << c.source;
         EXPECT_EQ(run.stack, c.stack) << c.source;
     }
+    // flushfile reads a filter to its end, past what it decoded ahead; the scanner goes on after
+    // the data.
+    const auto run
+        = RunPs("/f currentfile /ASCIIHexDecode filter def {f 1 string readstring pop pop f flushfile} exec\n"
+                + std::string(40000, 'A') + ">\n7");
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.stack, "7");
 }
 
 /// An EPS file 120 x 90 points whose box a white ground fills, so that its import spans it.

@@ -241,6 +241,15 @@ TEST(PostscriptRun, PopOnAnEmptyStackEndsTheRunWithoutAnError)
     EXPECT_EQ(run.stack, "");
 }
 
+TEST(PostscriptRun, AFailingPrologIsPassedOverToItsOwnEndAndTheSetUpStillRuns)
+{
+    const auto run = RunPs("%%BeginProlog\n/a 1 def 1 (x) add /b 2 def\n%%EndProlog\n"
+                           "%%BeginSetup\n/c 3 def\n%%EndSetup\na c");
+    EXPECT_TRUE(run.ok);
+    // What the prolog defined before its error stands, and so does what the set-up defines.
+    EXPECT_TRUE(run.stack.ends_with("1 3")) << run.stack;
+}
+
 TEST(PostscriptRun, DeclinesFilesThatCarryAPdfReader)
 {
     CZM_PostscriptVM vm;

@@ -251,6 +251,25 @@ bool OpStatus(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// file flushfile: a filter is read to its end, so that the program goes on after its data;
+/// the current file itself is not moved.
+bool OpFlushFile(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef file;
+    if (!PopAny(vm, file)) {
+        return false;
+    }
+    if (CZM_PsDataStream* stream = StreamOf(file)) {
+        for (std::string_view ready = stream->Peek(); !ready.empty(); ready = stream->Peek()) {
+            if (!vm.Spend(ready.size())) {
+                return false;
+            }
+            stream->Skip(ready.size());
+        }
+    }
+    return true;
+}
+
 bool OpResetFile(CZM_PostscriptVM& vm)
 {
     CZM_PsRef file;
@@ -289,7 +308,7 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"readline", OpReadLine},
     {"bytesavailable", PushZeroAfter},
     {"flush", OpNothing},
-    {"flushfile", Drop<1>},
+    {"flushfile", OpFlushFile},
     {"resetfile", OpResetFile},
     {"run", Drop<1>},
     {"currentfile", OpCurrentFile},
