@@ -383,8 +383,7 @@ PatternResult CutPattern(const PatternLine& line, const std::vector<std::vector<
                         if (dash > 0.0) {
                             piece(std::max(t, from), std::min(t + length, to));
                         } else if (dash == 0.0 && t >= from && t <= to) {
-                            // A dot: a line of no length, which the round cap of the printed
-                            // lines shows as a dot.
+                            // A dot: a line of no length, which the importer prints as a dot.
                             CZM_CadOutline dot;
                             dot.MoveTo({origin.x + d.x * t, origin.y + d.y * t});
                             dot.LineTo(dot.nodes.back().point);

@@ -23,6 +23,8 @@ namespace {
 constexpr double kTurn = 2.0 * std::numbers::pi;
 constexpr double kArcPiece = std::numbers::pi / 16.0;  // pieces of ARC entities
 constexpr double kBulgePiece = std::numbers::pi / 2.0;  // pieces of bulge arcs
+// Internal units of the dash that prints a dot of a hatch pattern.
+constexpr double kDotLength = 0.25;
 // Internal units past which a box lies beyond any mat; the geometry engine's grid would overflow.
 constexpr double kMaxInternal = 1.2e6;
 
@@ -57,8 +59,19 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
 {
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
     for (const CZM_CadOutline& outline : area.outlines) {
-        if (outline.nodes.size() >= 2)
-            AddPath(shape->GetPathList(), outline, toMat);
+        if (outline.nodes.size() < 2)
+            continue;
+        const CZM_PointD start = toMat.Map(outline.nodes.front().point);
+        const CZM_PointD end = toMat.Map(outline.nodes.back().point);
+        if (outline.nodes.size() == 2 && std::hypot(end.x - start.x, end.y - start.y) < kDotLength) {
+            // A dot of a pattern: paths hold no line of no length, so it is the shortest dash,
+            // which the round cap prints as a dot.
+            shape->GetPathList().MoveTo(start.x, start.y, CZM_PathEnd::AsIs);
+            shape->GetPathList().LineTo(start.x + kDotLength, start.y);
+            shape->GetPathList().EndPath(CZM_PathEnd::AsIs);
+            continue;
+        }
+        AddPath(shape->GetPathList(), outline, toMat);
     }
     if (shape->GetPathList().GetPathCount() == 0)
         return nullptr;

@@ -203,8 +203,8 @@ TEST_F(DxfAreaImport, PatternHatchesArePrintedLinesInsideTheirBoundary)
         const double whole = 3 * 10.0 + 2 * 6.0;
         EXPECT_NEAR(length, dashed ? whole / 2.0 : whole, dashed ? 1.0 : 1e-6);
     }
-    // A dash of no length is a dot, a line of no length that the printed lines' round cap shows:
-    // one at x = 1, 3, 5, 7 and 9 on each of the five lines.
+    // A dash of no length is a dot, the shortest dash, which the printed lines' round cap shows
+    // as a dot: one at x = 1, 3, 5, 7 and 9 on each of the five lines.
     const auto dotted = Import(
         Dxf(Frame() + Hatch({square}, false, lines(Group(49, "-1") + Group(49, "0") + Group(49, "-1"), 3))));
     const CZM_TalvoObjectShape* dots = Shapes(*dotted).front();  // areas lie under the frame line
@@ -212,9 +212,11 @@ TEST_F(DxfAreaImport, PatternHatchesArePrintedLinesInsideTheirBoundary)
     for (const CZM_TalvoPath* path : dots->GetPathList().Paths()) {
         const std::vector<CZM_PointD> nodes = Nodes(*path);
         ASSERT_EQ(nodes.size(), 2u);
-        EXPECT_EQ(nodes[0].x, nodes[1].x);
+        EXPECT_NEAR(nodes[1].x - nodes[0].x, 0.25 / kMm, 1e-9);
         EXPECT_NEAR(std::fmod(nodes[0].x, 2.0), 1.0, 1e-9);
     }
+    EXPECT_NEAR(dots->GetTightBox().Width() / kMm, 8.0, 0.5);  // the dots reach from x = 1 to 9
+    EXPECT_NEAR(dotted->GetTightBox().Width() / kMm, 9.0, 0.5);  // from the frame at x = 0
     CZM_LineCap cap = CZM_LineCap::Butt;
     (void)dots->GetStrokeCap(cap);
     EXPECT_EQ(cap, CZM_LineCap::Round);
