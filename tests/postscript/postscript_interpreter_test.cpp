@@ -51,13 +51,17 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase {"1 -1 atan 2.5 round -2.5 round 7 cvr", "135.0 3.0 -2.0 7.0"},
         StackCase {"10 20 translate 0 0 transform 0 0 itransform", "10.0 20.0 -10.0 -20.0"},
         StackCase {"(abcde) (cd) search", "(e) (cd) (ab) true"},
-        // Conversions write over the string from its start and give the whole string back; one
-        // too short grows to the text. Radixes other than 8, 10 and 16 give decimal digits.
+        // Conversions write over the string from its start and give back the part that holds the
+        // text; one too short grows to the text. Radixes other than 8, 10 and 16 give decimal
+        // digits.
         StackCase {"255 16 0 string cvrs -1 16 0 string cvrs 8 8 2 string cvrs 5 2 0 string cvrs",
                    "(FF) (FFFFFFFF) (10) (5)"},
         StackCase {"2.5 10 0 string cvrs 2.5 0 string cvs true 0 string cvs 42 1 string cvs",
                    "(2.500000) (2.500000) (true) (42)"},
-        StackCase {"42 (xxxxx) cvs (abc) cvn 7 cvn type", "(42xxx) /abc /nametype"},
+        StackCase {"/s (xxxxx) def 42 s cvs s (abc) cvn 7 cvn type", "(42) (42xxx) /abc /nametype"},
+        StackCase {"/b 20 string def /Sans b cvs length dup b exch (-) putinterval 1 add b exch 0 exch "
+                   "getinterval cvn",
+                   "/Sans-"},
         // A stray operand above the matrix is passed over with what lies between.
         StackCase {"9 [2 0 0 2 5 5] 1 (x) setmatrix 1 1 transform", "9 7.0 7.0"},
         StackCase {"/a [1 2 3 4] def a 1 2 getinterval 0 99 put a", "[1 99 3 4]"},

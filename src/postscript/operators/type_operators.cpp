@@ -146,10 +146,16 @@ std::string FormatInteger(std::int32_t value, const char* format)
 }
 
 /// Writes the text over the string from its start (a shorter string grows to it) and pushes the
-/// string itself, whole.
+/// part of the string that holds the text, sharing its characters: programs take the length of
+/// what a conversion gives to build names and place text.
 void WriteInto(CZM_PostscriptVM& vm, const CZM_PsRef& target, const std::string& text)
 {
     target->SetText(text);
+    const CZM_PostscriptVM_Object_String* string = AsPsString(target);
+    if (string != nullptr && string->Size() > text.size()) {
+        vm.Push(string->Interval(0, static_cast<std::int64_t>(text.size())));
+        return;
+    }
     vm.Push(target);
 }
 
