@@ -121,7 +121,10 @@ bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dp
     context.Translate(-left, -top);
     context.Scale(s, s);
     context.SetScale(s);
-    root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    // As File > Export draws: pictures from their full pixels, not from the display copy.
+    root.Draw(context,
+              CZM_DrawFlags::Output | CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents,
+              0, 0);
     // Written as File > Export writes pictures, with the resolution recorded, so that other
     // programs open the picture at its true size.
     const std::unique_ptr<CZM_Image> picture = context.ToImage();

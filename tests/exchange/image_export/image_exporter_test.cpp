@@ -4,16 +4,19 @@
 #include "document/page.h"
 #include "exchange/image_export/image_export_formats.h"
 #include "exchange/image_export/shadow_blur.h"
+#include "exchange/object_importer_picture.h"
 #include "foundation/images/media_importer_bmp.h"
 #include "foundation/images/media_importer_jpg.h"
 #include "foundation/images/media_importer_png.h"
 #include "foundation/images/media_importer_tiff.h"
+#include "foundation/images/png_image.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -388,6 +391,107 @@ TEST(ImageExport, ACroppedPictureKeepsEdgeStrokesWholeInEveryFormat)
         EXPECT_LT(grey(17, 60), 64);
         EXPECT_GT(grey(30, 60), 192);
         EXPECT_LT(grey(117, 60), 64);
+    }
+}
+
+TEST(ImageExport, AnImportedPictureKeepsItsPixelsAtWholeScalesAndIsNotShiftedBetween)
+{
+    // A 72-dpi picture of one-pixel columns, black and white in turn, with one red pixel.
+    constexpr int kWidth = 8;
+    constexpr int kHeight = 4;
+    std::vector<std::uint8_t> source(kWidth * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* p = &source[(y * kWidth + x) * 3];
+            p[0] = p[1] = p[2] = x % 2 == 0 ? 0 : 255;
+        }
+    }
+    source[(1 * kWidth + 3) * 3 + 1] = source[(1 * kWidth + 3) * 3 + 2] = 0;
+    Fixture f;
+    const std::filesystem::path in = f.dir / "columns.png";
+    ASSERT_TRUE(SavePngFile(kWidth, kHeight, 24, source, in, {}, 72, 72));
+    std::unique_ptr<CZM_TalvoObject> picture
+        = CZM_TalvoObjectImporterPicture().Import(in, CZM_ImportFlags::None);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->SetPosition(1.25, 0.5));
+    f.page.GetRoot().AddChild(std::move(picture));
+
+    const auto readBack
+        = [](CZM_MediaImporter& reader, const std::filesystem::path& path, int& width, int& height) {
+              std::vector<std::uint8_t> rgb;
+              if (!reader.Open(path))
+                  return rgb;
+              reader.GetSize(width, height);
+              rgb.resize(static_cast<std::size_t>(width) * height * 3);
+              if (!reader.CopyPixels(rgb, nullptr, 24))
+                  rgb.clear();
+              return rgb;
+          };
+    struct Case {
+        CZM_PictureFormat format;
+        const char* name;
+        std::unique_ptr<CZM_MediaImporter> reader;
+        double dpi;
+    } cases[] = {
+        {CZM_PictureFormat::Png, "1x.png", std::make_unique<CZM_MediaImporterPng>(), 72.0},
+        {CZM_PictureFormat::Tiff, "1x.tif", std::make_unique<CZM_MediaImporterTiff>(), 72.0},
+        {CZM_PictureFormat::Bmp, "1x.bmp", std::make_unique<CZM_MediaImporterBmp>(), 72.0},
+        {CZM_PictureFormat::Png, "2x.png", std::make_unique<CZM_MediaImporterPng>(), 144.0},
+        {CZM_PictureFormat::Tiff, "2x.tif", std::make_unique<CZM_MediaImporterTiff>(), 144.0},
+        {CZM_PictureFormat::Bmp, "2x.bmp", std::make_unique<CZM_MediaImporterBmp>(), 144.0},
+        {CZM_PictureFormat::Png, "odd.png", std::make_unique<CZM_MediaImporterPng>(), 100.0},
+        {CZM_PictureFormat::Tiff, "odd.tif", std::make_unique<CZM_MediaImporterTiff>(), 100.0},
+        {CZM_PictureFormat::Bmp, "odd.bmp", std::make_unique<CZM_MediaImporterBmp>(), 100.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZM_TalvoImageExportOptions options = At(c.dpi);
+        options.crop = true;
+        CZM_TalvoImageExporter exporter;
+        ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+        ASSERT_TRUE(exporter.Save(f.dir / c.name, c.format));
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> rgb = readBack(*c.reader, f.dir / c.name, width, height);
+        ASSERT_FALSE(rgb.empty());
+        const double scale = c.dpi / 72.0;
+        // A pixel only partly covered at the right and bottom is kept.
+        EXPECT_EQ(width, static_cast<int>(std::ceil(kWidth * scale)));
+        EXPECT_EQ(height, static_cast<int>(std::ceil(kHeight * scale)));
+        if (scale == std::floor(scale)) {
+            // Each source pixel becomes a block of whole output pixels of its own colour.
+            const int n = static_cast<int>(scale);
+            int differing = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const std::uint8_t* out = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                    const std::uint8_t* in = &source[((y / n) * kWidth + x / n) * 3];
+                    differing += std::memcmp(out, in, 3) != 0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(differing, 0);
+            continue;
+        }
+        // Resampled: the picture's edge pixel keeps its colour, and the columns' dark weight sits
+        // where the source puts it, scaled, not half a pixel off.
+        const auto grey
+            = [&](int x, int y) { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 1]; };
+        EXPECT_LT(grey(0, 2), 8);
+        double weight = 0.0;
+        double moment = 0.0;
+        for (int x = 0; x < width; ++x) {
+            const double dark = 255.0 - grey(x, 2);
+            weight += dark;
+            moment += dark * (x + 0.5);
+        }
+        double sourceWeight = 0.0;
+        double sourceMoment = 0.0;
+        for (int x = 0; x < kWidth; ++x) {
+            const double dark = 255.0 - source[(2 * kWidth + x) * 3 + 1];
+            sourceWeight += dark;
+            sourceMoment += dark * (x + 0.5);
+        }
+        EXPECT_NEAR(moment / weight, sourceMoment / sourceWeight * scale, 0.15);
     }
 }
 
