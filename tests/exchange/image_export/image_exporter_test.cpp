@@ -71,6 +71,34 @@ std::uint32_t PixelAt(CZM_TalvoImageExporter& exporter, int x, int y)
     return pixel;
 }
 
+/// A picture of one-pixel columns, black and white in turn, with one red pixel, as RGB rows.
+constexpr int kColumnsWidth = 8;
+constexpr int kColumnsHeight = 4;
+
+/// Writes the columns picture at `dpi`, imports it as File > Import does and places its corner at
+/// (left, top) inches on the fixture's page; its RGB pixels.
+std::vector<std::uint8_t> ImportColumns(Fixture& f, int dpi, double left, double top)
+{
+    std::vector<std::uint8_t> rgb(kColumnsWidth * kColumnsHeight * 3);
+    for (int y = 0; y < kColumnsHeight; ++y) {
+        for (int x = 0; x < kColumnsWidth; ++x) {
+            std::uint8_t* p = &rgb[(y * kColumnsWidth + x) * 3];
+            p[0] = p[1] = p[2] = x % 2 == 0 ? 0 : 255;
+        }
+    }
+    rgb[(1 * kColumnsWidth + 3) * 3 + 1] = rgb[(1 * kColumnsWidth + 3) * 3 + 2] = 0;
+    const std::filesystem::path in = f.dir / "columns.png";
+    EXPECT_TRUE(SavePngFile(kColumnsWidth, kColumnsHeight, 24, rgb, in, {}, dpi, dpi));
+    std::unique_ptr<CZM_TalvoObject> picture
+        = CZM_TalvoObjectImporterPicture().Import(in, CZM_ImportFlags::None);
+    EXPECT_NE(picture, nullptr);
+    if (picture) {
+        EXPECT_TRUE(picture->SetPosition(left, top));
+        f.page.GetRoot().AddChild(std::move(picture));
+    }
+    return rgb;
+}
+
 }  // namespace
 
 TEST(ImageExport, BlurBoxesFollowSigma)
@@ -396,25 +424,8 @@ TEST(ImageExport, ACroppedPictureKeepsEdgeStrokesWholeInEveryFormat)
 
 TEST(ImageExport, AnImportedPictureKeepsItsPixelsAtWholeScalesAndIsNotShiftedBetween)
 {
-    // A 72-dpi picture of one-pixel columns, black and white in turn, with one red pixel.
-    constexpr int kWidth = 8;
-    constexpr int kHeight = 4;
-    std::vector<std::uint8_t> source(kWidth * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            std::uint8_t* p = &source[(y * kWidth + x) * 3];
-            p[0] = p[1] = p[2] = x % 2 == 0 ? 0 : 255;
-        }
-    }
-    source[(1 * kWidth + 3) * 3 + 1] = source[(1 * kWidth + 3) * 3 + 2] = 0;
     Fixture f;
-    const std::filesystem::path in = f.dir / "columns.png";
-    ASSERT_TRUE(SavePngFile(kWidth, kHeight, 24, source, in, {}, 72, 72));
-    std::unique_ptr<CZM_TalvoObject> picture
-        = CZM_TalvoObjectImporterPicture().Import(in, CZM_ImportFlags::None);
-    ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(picture->SetPosition(1.25, 0.5));
-    f.page.GetRoot().AddChild(std::move(picture));
+    const std::vector<std::uint8_t> source = ImportColumns(f, 72, 1.25, 0.5);
 
     const auto readBack
         = [](CZM_MediaImporter& reader, const std::filesystem::path& path, int& width, int& height) {
@@ -456,8 +467,8 @@ TEST(ImageExport, AnImportedPictureKeepsItsPixelsAtWholeScalesAndIsNotShiftedBet
         ASSERT_FALSE(rgb.empty());
         const double scale = c.dpi / 72.0;
         // A pixel only partly covered at the right and bottom is kept.
-        EXPECT_EQ(width, static_cast<int>(std::ceil(kWidth * scale)));
-        EXPECT_EQ(height, static_cast<int>(std::ceil(kHeight * scale)));
+        EXPECT_EQ(width, static_cast<int>(std::ceil(kColumnsWidth * scale)));
+        EXPECT_EQ(height, static_cast<int>(std::ceil(kColumnsHeight * scale)));
         if (scale == std::floor(scale)) {
             // Each source pixel becomes a block of whole output pixels of its own colour.
             const int n = static_cast<int>(scale);
@@ -465,7 +476,7 @@ TEST(ImageExport, AnImportedPictureKeepsItsPixelsAtWholeScalesAndIsNotShiftedBet
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < width; ++x) {
                     const std::uint8_t* out = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-                    const std::uint8_t* in = &source[((y / n) * kWidth + x / n) * 3];
+                    const std::uint8_t* in = &source[((y / n) * kColumnsWidth + x / n) * 3];
                     differing += std::memcmp(out, in, 3) != 0 ? 1 : 0;
                 }
             }
@@ -486,13 +497,71 @@ TEST(ImageExport, AnImportedPictureKeepsItsPixelsAtWholeScalesAndIsNotShiftedBet
         }
         double sourceWeight = 0.0;
         double sourceMoment = 0.0;
-        for (int x = 0; x < kWidth; ++x) {
-            const double dark = 255.0 - source[(2 * kWidth + x) * 3 + 1];
+        for (int x = 0; x < kColumnsWidth; ++x) {
+            const double dark = 255.0 - source[(2 * kColumnsWidth + x) * 3 + 1];
             sourceWeight += dark;
             sourceMoment += dark * (x + 0.5);
         }
         EXPECT_NEAR(moment / weight, sourceMoment / sourceWeight * scale, 0.15);
     }
+}
+
+TEST(ImageExport, APrintedPictureAtTwiceItsResolutionIsItsPixelsDoubledOnTheTurnedSheet)
+{
+    // As printing renders: the whole page in bands at the printer's resolution, a horizontal mat
+    // turned as the cutter takes the sheet in.
+    Fixture f(4.0, 3.0);
+    f.document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
+    const std::vector<std::uint8_t> source = ImportColumns(f, 150, 1.25, 0.5);
+    CZM_TalvoImageExportOptions options = At(300.0);
+    options.asFedToCutter = true;
+    CZM_TalvoImageExporter exporter;
+    ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+    const int width = exporter.GetWidth();
+    const int height = exporter.GetHeight();
+    std::vector<std::uint32_t> sheet(static_cast<std::size_t>(width) * height);
+    constexpr int kBandRows = 7;
+    for (int top = 0; top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
+        CZM_DrawContext band;
+        ASSERT_TRUE(band.Create(width, rows, CZM_SurfaceKind::Argb32));
+        ASSERT_TRUE(exporter.RenderBand({0, top, width, top + rows}, band));
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(&sheet[static_cast<std::size_t>(top + y) * width],
+                        band.GetPixels().data() + static_cast<std::size_t>(y) * band.GetStride(), width * 4);
+    }
+    // Where the picture's pixels fell: the box of everything not white.
+    int left = width;
+    int right = -1;
+    int upper = height;
+    int lower = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (sheet[static_cast<std::size_t>(y) * width + x] != 0xFFFFFFFF) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                upper = std::min(upper, y);
+                lower = std::max(lower, y);
+            }
+        }
+    }
+    // Turned a quarter turn clockwise: the picture's columns run down the sheet, its rows across
+    // from the right; each pixel a 2 x 2 block of its own colour.
+    ASSERT_EQ(right - left + 1, 2 * kColumnsHeight);
+    // The picture's last column is white.
+    ASSERT_EQ(lower - upper + 1, 2 * (kColumnsWidth - 1));
+    lower += 2;
+    ASSERT_LT(lower, height);
+    int differing = 0;
+    for (int y = upper; y <= lower; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const std::uint8_t* in
+                = &source[((kColumnsHeight - 1 - (x - left) / 2) * kColumnsWidth + (y - upper) / 2) * 3];
+            const std::uint32_t expected = 0xFF000000u | in[0] << 16 | in[1] << 8 | in[2];
+            differing += sheet[static_cast<std::size_t>(y) * width + x] != expected ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(ImageExport, AFailedWriteIsReportedAndKeepsTheOldFile)
