@@ -56,6 +56,25 @@ bool IsInvertible(const CZM_Matrix& m)
     return std::isfinite(det) && std::abs(det) > 1e-12;
 }
 
+constexpr double kPixelSlack = 1e-6;
+
+bool IsWhole(double value)
+{
+    return std::abs(value - std::round(value)) < kPixelSlack;
+}
+
+/// Whether a picture drawn through `m` (its pixels to the output's) puts each of its pixels on a
+/// block of whole output pixels: a whole-number scale, quarter turns and flips only, and a
+/// whole-pixel offset.
+bool LandsOnWholePixels(const cairo_matrix_t& m)
+{
+    const auto isZero = [](double value) { return std::abs(value) < kPixelSlack; };
+    const auto isWholeScale = [](double value) { return IsWhole(value) && std::abs(value) > 0.5; };
+    const bool upright = isZero(m.xy) && isZero(m.yx) && isWholeScale(m.xx) && isWholeScale(m.yy);
+    const bool turned = isZero(m.xx) && isZero(m.yy) && isWholeScale(m.xy) && isWholeScale(m.yx);
+    return (upright || turned) && IsWhole(m.x0) && IsWhole(m.y0);
+}
+
 bool IsPngData(std::span<const std::uint8_t> bytes)
 {
     static constexpr std::array<std::uint8_t, 8> kSignature {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -572,6 +591,20 @@ void CZM_TalvoObjectImage::PaintPixels(CZM_DrawContext& context, CZM_DrawFlags f
     cairo_transform(cr, &m);
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, cairo_get_target(source->GetCairo()), 0.0, 0.0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(cr, &toDevice);
+    if (LandsOnWholePixels(toDevice)) {
+        // Every source pixel covers whole output pixels: each takes its own colour, unblended.
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    } else {
+        // Resampled, the border pixels keep their colour up to the picture's edge instead of
+        // fading into what lies outside; the clip keeps them within it.
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0.0, 0.0, source->GetWidth(), source->GetHeight());
+        cairo_clip(cr);
+    }
     if (alpha != 1.0)
         cairo_paint_with_alpha(cr, alpha);
     else

@@ -3,8 +3,9 @@
 // imported (of a PDF, page P, counted from 1; the first by default); pictures (.png, .jpg, .tif,
 // .bmp, .gif) are placed as File > Import places them, as picture objects. Drawings
 // (.svg) are exported at their true size in inches. Pictures (.png) show the current page's artwork
-// cropped to its extent, stroke included, on white, at N pixels per inch (96 by default); the other
-// picture formats (.jpg, .bmp, .tif) are rendered as Export renders them, cropped to the artwork.
+// cropped to its extent, stroke included, on white, at N pixels per inch (96 by default), picture
+// objects from their full pixels as Export draws them; the other picture formats (.jpg, .bmp,
+// .tif) are rendered as Export renders them, cropped to the artwork.
 // An SVG drawing that gives its size is shown as its whole page instead, as other renderers show it.
 // Unitless SVG sizes are read as CSS pixels, 96 to the inch, so a picture can be set beside what
 // other SVG renderers make of the same file.
@@ -121,7 +122,10 @@ bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dp
     context.Translate(-left, -top);
     context.Scale(s, s);
     context.SetScale(s);
-    root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
+    // As File > Export draws: pictures from their full pixels, not from the display copy.
+    root.Draw(context,
+              CZM_DrawFlags::Output | CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents,
+              0, 0);
     // Written as File > Export writes pictures, with the resolution recorded, so that other
     // programs open the picture at its true size.
     const std::unique_ptr<CZM_Image> picture = context.ToImage();

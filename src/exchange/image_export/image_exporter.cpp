@@ -32,6 +32,12 @@ int Truncate(double value)
     return static_cast<int>(std::clamp(value, -2.0e9, 2.0e9));
 }
 
+/// Whole pixels enough to hold `pixels`; a rounding error short of a whole one adds none.
+int Cover(double pixels)
+{
+    return Truncate(std::ceil(pixels - 1e-6));
+}
+
 ZM_ImageRect Intersect(const ZM_ImageRect& a, const ZM_ImageRect& b)
 {
     ZM_ImageRect r {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -163,24 +169,24 @@ void CZM_TalvoImageExporter::MeasureImage()
     double width = 0.0;
     double height = 0.0;
     if (!turned_) {
-        width = Truncate((2.0 * bx + (right - left)) * dx);
-        height = Truncate((2.0 * by + (bottom - top)) * dy);
+        width = (2.0 * bx + (right - left)) * dx;
+        height = (2.0 * by + (bottom - top)) * dy;
         translateX_ = bx - left;
         translateY_ = by - top;
     } else {
-        width = Truncate((2.0 * bx + (bottom - top)) * dx);
-        height = Truncate((2.0 * by + (right - left)) * dy);
+        width = (2.0 * bx + (bottom - top)) * dx;
+        height = (2.0 * by + (right - left)) * dy;
         translateX_ = by - left;
         translateY_ = matHeight_ - bottom - bx;
     }
     if (options_.dropShadow) {
         const double sx = options_.shadowOffsetX;
         const double sy = options_.shadowOffsetY;
-        width = Truncate(width + dx * std::abs(sx));
-        height = Truncate(height + dy * std::abs(sy));
+        width += dx * std::abs(sx);
+        height += dy * std::abs(sy);
         // The blur spills to the right and downwards only.
-        width = Truncate(width + options_.shadowBlur + 2.0);
-        height = Truncate(height + options_.shadowBlur + 2.0);
+        width += options_.shadowBlur + 2.0;
+        height += options_.shadowBlur + 2.0;
         // A shadow thrown left or up moves the artwork away from that edge.
         if (!turned_) {
             if (sx < 0.0)
@@ -194,8 +200,9 @@ void CZM_TalvoImageExporter::MeasureImage()
                 translateX_ += std::abs(sy);
         }
     }
-    width_ = std::max(1, static_cast<int>(width));
-    height_ = std::max(1, static_cast<int>(height));
+    // A part-covered pixel at the right or bottom edge is kept: the artwork ends within it.
+    width_ = std::max(1, Cover(width));
+    height_ = std::max(1, Cover(height));
 }
 
 std::optional<CZM_Bounds> CZM_TalvoImageExporter::PaintedBounds() const

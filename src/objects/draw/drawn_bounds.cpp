@@ -32,8 +32,10 @@ double WidestStroke(const CZM_TalvoObject& object)
     double widest = 0.0;
     CZM_StrokeType type {};
     double width = 0.0;
-    if (!object.IsGroup() && object.GetStrokeType(type) == CZM_QueryAnswer::Same
-        && type != CZM_StrokeType::None && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
+    // A picture keeps the stroke settings it was made with but paints only its pixels.
+    const bool stroked = !object.IsGroup() && object.GetKind() != CZM_ObjectKind::Image;
+    if (stroked && object.GetStrokeType(type) == CZM_QueryAnswer::Same && type != CZM_StrokeType::None
+        && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
         const CZM_Matrix& frame = object.GetPaintedStrokeFrame();
         widest = CZM_Matrix::IsIdentity(frame) ? width : width * stroke_frame::LargestStretch(frame);
     }

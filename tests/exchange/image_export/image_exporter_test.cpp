@@ -4,16 +4,19 @@
 #include "document/page.h"
 #include "exchange/image_export/image_export_formats.h"
 #include "exchange/image_export/shadow_blur.h"
+#include "exchange/object_importer_picture.h"
 #include "foundation/images/media_importer_bmp.h"
 #include "foundation/images/media_importer_jpg.h"
 #include "foundation/images/media_importer_png.h"
 #include "foundation/images/media_importer_tiff.h"
+#include "foundation/images/png_image.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -66,6 +69,34 @@ std::uint32_t PixelAt(CZM_TalvoImageExporter& exporter, int x, int y)
     std::uint32_t pixel = 0;
     std::memcpy(&pixel, context.GetPixels().data() + y * context.GetStride() + x * 4, 4);
     return pixel;
+}
+
+/// A picture of one-pixel columns, black and white in turn, with one red pixel, as RGB rows.
+constexpr int kColumnsWidth = 8;
+constexpr int kColumnsHeight = 4;
+
+/// Writes the columns picture at `dpi`, imports it as File > Import does and places its corner at
+/// (left, top) inches on the fixture's page; its RGB pixels.
+std::vector<std::uint8_t> ImportColumns(Fixture& f, int dpi, double left, double top)
+{
+    std::vector<std::uint8_t> rgb(kColumnsWidth * kColumnsHeight * 3);
+    for (int y = 0; y < kColumnsHeight; ++y) {
+        for (int x = 0; x < kColumnsWidth; ++x) {
+            std::uint8_t* p = &rgb[(y * kColumnsWidth + x) * 3];
+            p[0] = p[1] = p[2] = x % 2 == 0 ? 0 : 255;
+        }
+    }
+    rgb[(1 * kColumnsWidth + 3) * 3 + 1] = rgb[(1 * kColumnsWidth + 3) * 3 + 2] = 0;
+    const std::filesystem::path in = f.dir / "columns.png";
+    EXPECT_TRUE(SavePngFile(kColumnsWidth, kColumnsHeight, 24, rgb, in, {}, dpi, dpi));
+    std::unique_ptr<CZM_TalvoObject> picture
+        = CZM_TalvoObjectImporterPicture().Import(in, CZM_ImportFlags::None);
+    EXPECT_NE(picture, nullptr);
+    if (picture) {
+        EXPECT_TRUE(picture->SetPosition(left, top));
+        f.page.GetRoot().AddChild(std::move(picture));
+    }
+    return rgb;
 }
 
 }  // namespace
@@ -389,6 +420,148 @@ TEST(ImageExport, ACroppedPictureKeepsEdgeStrokesWholeInEveryFormat)
         EXPECT_GT(grey(30, 60), 192);
         EXPECT_LT(grey(117, 60), 64);
     }
+}
+
+TEST(ImageExport, AnImportedPictureKeepsItsPixelsAtWholeScalesAndIsNotShiftedBetween)
+{
+    Fixture f;
+    const std::vector<std::uint8_t> source = ImportColumns(f, 72, 1.25, 0.5);
+
+    const auto readBack
+        = [](CZM_MediaImporter& reader, const std::filesystem::path& path, int& width, int& height) {
+              std::vector<std::uint8_t> rgb;
+              if (!reader.Open(path))
+                  return rgb;
+              reader.GetSize(width, height);
+              rgb.resize(static_cast<std::size_t>(width) * height * 3);
+              if (!reader.CopyPixels(rgb, nullptr, 24))
+                  rgb.clear();
+              return rgb;
+          };
+    struct Case {
+        CZM_PictureFormat format;
+        const char* name;
+        std::unique_ptr<CZM_MediaImporter> reader;
+        double dpi;
+    } cases[] = {
+        {CZM_PictureFormat::Png, "1x.png", std::make_unique<CZM_MediaImporterPng>(), 72.0},
+        {CZM_PictureFormat::Tiff, "1x.tif", std::make_unique<CZM_MediaImporterTiff>(), 72.0},
+        {CZM_PictureFormat::Bmp, "1x.bmp", std::make_unique<CZM_MediaImporterBmp>(), 72.0},
+        {CZM_PictureFormat::Png, "2x.png", std::make_unique<CZM_MediaImporterPng>(), 144.0},
+        {CZM_PictureFormat::Tiff, "2x.tif", std::make_unique<CZM_MediaImporterTiff>(), 144.0},
+        {CZM_PictureFormat::Bmp, "2x.bmp", std::make_unique<CZM_MediaImporterBmp>(), 144.0},
+        {CZM_PictureFormat::Png, "odd.png", std::make_unique<CZM_MediaImporterPng>(), 100.0},
+        {CZM_PictureFormat::Tiff, "odd.tif", std::make_unique<CZM_MediaImporterTiff>(), 100.0},
+        {CZM_PictureFormat::Bmp, "odd.bmp", std::make_unique<CZM_MediaImporterBmp>(), 100.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZM_TalvoImageExportOptions options = At(c.dpi);
+        options.crop = true;
+        CZM_TalvoImageExporter exporter;
+        ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+        ASSERT_TRUE(exporter.Save(f.dir / c.name, c.format));
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> rgb = readBack(*c.reader, f.dir / c.name, width, height);
+        ASSERT_FALSE(rgb.empty());
+        const double scale = c.dpi / 72.0;
+        // A pixel only partly covered at the right and bottom is kept.
+        EXPECT_EQ(width, static_cast<int>(std::ceil(kColumnsWidth * scale)));
+        EXPECT_EQ(height, static_cast<int>(std::ceil(kColumnsHeight * scale)));
+        if (scale == std::floor(scale)) {
+            // Each source pixel becomes a block of whole output pixels of its own colour.
+            const int n = static_cast<int>(scale);
+            int differing = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const std::uint8_t* out = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                    const std::uint8_t* in = &source[((y / n) * kColumnsWidth + x / n) * 3];
+                    differing += std::memcmp(out, in, 3) != 0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(differing, 0);
+            continue;
+        }
+        // Resampled: the picture's edge pixel keeps its colour, and the columns' dark weight sits
+        // where the source puts it, scaled, not half a pixel off.
+        const auto grey
+            = [&](int x, int y) { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 1]; };
+        EXPECT_LT(grey(0, 2), 8);
+        double weight = 0.0;
+        double moment = 0.0;
+        for (int x = 0; x < width; ++x) {
+            const double dark = 255.0 - grey(x, 2);
+            weight += dark;
+            moment += dark * (x + 0.5);
+        }
+        double sourceWeight = 0.0;
+        double sourceMoment = 0.0;
+        for (int x = 0; x < kColumnsWidth; ++x) {
+            const double dark = 255.0 - source[(2 * kColumnsWidth + x) * 3 + 1];
+            sourceWeight += dark;
+            sourceMoment += dark * (x + 0.5);
+        }
+        EXPECT_NEAR(moment / weight, sourceMoment / sourceWeight * scale, 0.15);
+    }
+}
+
+TEST(ImageExport, APrintedPictureAtTwiceItsResolutionIsItsPixelsDoubledOnTheTurnedSheet)
+{
+    // As printing renders: the whole page in bands at the printer's resolution, a horizontal mat
+    // turned as the cutter takes the sheet in.
+    Fixture f(4.0, 3.0);
+    f.document.SetMatOrientation(CZM_MatOrientation::Horizontal, false);
+    const std::vector<std::uint8_t> source = ImportColumns(f, 150, 1.25, 0.5);
+    CZM_TalvoImageExportOptions options = At(300.0);
+    options.asFedToCutter = true;
+    CZM_TalvoImageExporter exporter;
+    ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
+    const int width = exporter.GetWidth();
+    const int height = exporter.GetHeight();
+    std::vector<std::uint32_t> sheet(static_cast<std::size_t>(width) * height);
+    constexpr int kBandRows = 7;
+    for (int top = 0; top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
+        CZM_DrawContext band;
+        ASSERT_TRUE(band.Create(width, rows, CZM_SurfaceKind::Argb32));
+        ASSERT_TRUE(exporter.RenderBand({0, top, width, top + rows}, band));
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(&sheet[static_cast<std::size_t>(top + y) * width],
+                        band.GetPixels().data() + static_cast<std::size_t>(y) * band.GetStride(), width * 4);
+    }
+    // Where the picture's pixels fell: the box of everything not white.
+    int left = width;
+    int right = -1;
+    int upper = height;
+    int lower = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (sheet[static_cast<std::size_t>(y) * width + x] != 0xFFFFFFFF) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                upper = std::min(upper, y);
+                lower = std::max(lower, y);
+            }
+        }
+    }
+    // Turned a quarter turn clockwise: the picture's columns run down the sheet, its rows across
+    // from the right; each pixel a 2 x 2 block of its own colour.
+    ASSERT_EQ(right - left + 1, 2 * kColumnsHeight);
+    // The picture's last column is white.
+    ASSERT_EQ(lower - upper + 1, 2 * (kColumnsWidth - 1));
+    lower += 2;
+    ASSERT_LT(lower, height);
+    int differing = 0;
+    for (int y = upper; y <= lower; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const std::uint8_t* in
+                = &source[((kColumnsHeight - 1 - (x - left) / 2) * kColumnsWidth + (y - upper) / 2) * 3];
+            const std::uint32_t expected = 0xFF000000u | in[0] << 16 | in[1] << 8 | in[2];
+            differing += sheet[static_cast<std::size_t>(y) * width + x] != expected ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(ImageExport, AFailedWriteIsReportedAndKeepsTheOldFile)
