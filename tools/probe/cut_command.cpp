@@ -162,10 +162,17 @@ int RunCut(std::span<const std::string> arguments)
         return 1;
     }
     if (options->at) {
+        // The page's objects move whole, as a drag moves them: a text keeps its glyphs laid
+        // out, which moving each glyph on its own would not.
         CZM_Bounds artwork;
         if (CZM_TalvoObject::GetUnionBounds(objects, artwork)) {
-            CZM_TalvoObject::TranslateEach(objects, options->at->x - artwork.left,
+            std::vector<CZM_TalvoObject*> layers;
+            for (const auto& layer : page->GetRoot().Children())
+                layers.push_back(layer.get());
+            CZM_TalvoObject::TranslateEach(layers, options->at->x - artwork.left,
                                            options->at->y - artwork.top);
+            objects.clear();
+            page->CollectCuttable(objects);
         }
     }
 
