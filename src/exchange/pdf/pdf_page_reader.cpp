@@ -4,6 +4,7 @@
 #include "exchange/filled_subpaths.h"
 #include "exchange/mask_picture.h"
 
+#include "exchange/pdf/pdf_annotations.h"
 #include "exchange/pdf/pdf_color_space.h"
 #include "exchange/pdf/pdf_content_parser.h"
 #include "exchange/pdf/pdf_font.h"
@@ -439,6 +440,7 @@ struct CZM_PdfPageReader::Impl {
 
     // ---- XObjects and pictures
     void DoXObject(const std::string& name);
+    void DrawAnnotations(const PdfObject& page, const GraphicsState& pageState);
     void DoForm(const PdfObject& form);
     /// Reads a content stream (a form, a pattern cell, a mask group) with its own resources
     /// through `matrix`; the state it leaves ends with it. `fresh` starts from the initial state,
@@ -1538,6 +1540,28 @@ void CZM_PdfPageReader::Impl::DoXObject(const std::string& name)
     }
 }
 
+void CZM_PdfPageReader::Impl::DrawAnnotations(const PdfObject& page, const GraphicsState& pageState)
+{
+    const PdfObject* pageResources = resources;
+    for (const CZM_PdfAppearance& appearance : PrintedAppearances(pdf, page)) {
+        if (overflow || stoppedByLimit)
+            return;
+        // Each appearance starts from the page's own state, placed on its annotation's rectangle.
+        gs = pageState;
+        CZM_Matrix::Multiply(MakeMatrix(appearance.placement.data()), pageState.ctm, gs.ctm);
+        resources = pageResources;
+        try {
+            DoForm(*appearance.form);
+        } catch (const PoDoFo::PdfError&) {
+            // A damaged appearance is left out; the rest of the page still comes in.
+        } catch (const std::exception&) {
+            // So is one the library cannot hold in memory.
+        }
+    }
+    gs = pageState;
+    resources = pageResources;
+}
+
 void CZM_PdfPageReader::Impl::RunNested(const PdfObject& stream, const CZM_Matrix& matrix, bool fresh,
                                         CZM_TalvoObject* target, const CZM_TalvoObject* clipOutline)
 {
@@ -1966,7 +1990,9 @@ bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, cons
     } else {
         append(contents);
     }
+    const GraphicsState pageState = r.gs;
     r.Run(content);
+    r.DrawAnnotations(page, pageState);
     r.gs.target = &root;
     if (framed != nullptr && framed->GetChildCount() == 1)
         root.RemoveChild(framed);  // the page drew nothing

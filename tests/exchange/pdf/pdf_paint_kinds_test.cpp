@@ -7,7 +7,7 @@
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
-#include "pdf_test_file.h"
+#include "pdf_test_page.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,10 @@
 
 namespace {
 
-using marlo::test::Bytes;
 using marlo::test::TestPdf;
 
-constexpr double kPoint = CZM_TalvoObject::kUnitsPerInch / 72.0;
-
-std::unique_ptr<CZM_TalvoObject> Read(const TestPdf& pdf)
-{
-    CZM_TalvoObjectImporterPdf importer;
-    auto root
-        = importer.ImportPageFromMemory(Bytes(pdf.Build()), 0, CZM_ImportFlags::KeepPlacement, "test.pdf");
-    EXPECT_NE(root, nullptr) << importer.GetLastError();
-    return root;
-}
+using marlo::test::kPoint;
+constexpr auto Read = marlo::test::ReadInPlace;
 
 void CollectLeaves(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
 {
