@@ -355,6 +355,7 @@ struct CZM_PdfPageReader::Impl {
     CZM_Bounds frame;  // the page's visible box, internal units; what the page itself paints is cut to it
     bool inText = false;
     bool skippedText = false;  // text shown in a font that could not be read
+    bool skippedPictures = false;  // pictures in a coding that cannot be read (JBIG2, JPEG 2000)
     CZM_Matrix textMatrix;  // text space to user space, and the start of the current line
     CZM_Matrix lineMatrix;
     std::unique_ptr<CZM_TalvoObjectShape> textClip;  // glyphs that clip what follows ET
@@ -1723,8 +1724,11 @@ std::optional<CZM_PdfImageSpec> CZM_PdfPageReader::Impl::ImageSpec(const PdfObje
     if (!limit)
         return std::nullopt;
     auto data = pdf.StreamData(&image, *limit + 4096);
-    if (!data)
+    if (!data) {
+        for (const CZM_PdfFilterStep& step : pdf.FilterChain(&image))
+            skippedPictures = skippedPictures || step.name == "JBIG2Decode" || step.name == "JPXDecode";
         return std::nullopt;
+    }
     spec.data = std::move(*data);
     return spec;
 }
@@ -1796,6 +1800,12 @@ void CZM_PdfPageReader::Impl::DoInlineImage(const CZM_PdfContentParser::InlineIm
             step.colors = get("Colors", 1);
             step.bitsPerComponent = get("BitsPerComponent", 8);
             step.columns = get("Columns", 1);
+            auto flag = [&](std::string_view key) {
+                const CZM_PdfValue* v = p->Find(key);
+                return v != nullptr && v->kind == CZM_PdfValue::Kind::Bool && v->number != 0;
+            };
+            step.fax = {get("K", 0),       get("Columns", 1728),     get("Rows", 0),
+                        flag("EndOfLine"), flag("EncodedByteAlign"), flag("BlackIs1")};
         }
         chain.push_back(std::move(step));
     };
@@ -1997,5 +2007,6 @@ bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, cons
     if (framed != nullptr && framed->GetChildCount() == 1)
         root.RemoveChild(framed);  // the page drew nothing
     skippedText_ = r.skippedText;
+    skippedPictures_ = r.skippedPictures;
     return !r.overflow;
 }

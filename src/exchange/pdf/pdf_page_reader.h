@@ -52,6 +52,8 @@ public:
 
     /// True when the page held text in a font that could not be read, which is left out.
     bool SkippedText() const { return skippedText_; }
+    /// True when the page held pictures in JBIG2 or JPEG 2000 coding, which are left out.
+    bool SkippedPictures() const { return skippedPictures_; }
 
     /// The time allowance and Cancel of the import the page belongs to, looked at between the
     /// content's steps; the caller keeps it alive while the page is read. Without one the page has
@@ -64,4 +66,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool skippedText_ = false;
+    bool skippedPictures_ = false;
 };

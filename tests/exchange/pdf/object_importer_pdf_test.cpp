@@ -710,3 +710,20 @@ TEST(PdfImport, FilesLockedWithRc4AndNoOpeningPasswordComeIn)
         EXPECT_EQ(FillOf(leaves[0]) & 0xFFFFFF, 0xFF0000u) << name;
     }
 }
+
+TEST(PdfImport, APageOfPicturesInCodingsThatCannotBeReadSaysSo)
+{
+    for (const char* filter : {"JBIG2Decode", "JPXDecode"}) {
+        TestPdf pdf;
+        const int image = pdf.AddStream(std::string("/Type /XObject /Subtype /Image /Width 8 /Height 8 "
+                                                    "/ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /")
+                                            + filter,
+                                        std::string(16, '\x55'));
+        pdf.AddPage("q 100 0 0 100 0 0 cm /Im Do Q",
+                    "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
+        CZM_TalvoObjectImporterPdf importer;
+        EXPECT_EQ(Read(importer, pdf.Build()), nullptr) << filter;
+        EXPECT_NE(importer.GetLastError().find("JBIG2 or JPEG 2000"), std::string::npos)
+            << importer.GetLastError();
+    }
+}
