@@ -122,7 +122,8 @@ std::vector<CZM_PdfFilterStep> CZM_PdfObjects::FilterChain(const PdfObject* dict
         CZM_PdfFaxParameters& fax = step.fax;
         fax.k = count("K", 0);
         fax.columns = count("Columns", 1728);
-        fax.rows = count("Rows", 0);
+        // A picture's fax data that ends early is padded white to the picture's height.
+        fax.rows = count("Rows", NumberOr(Key(dictionary, "Height"), 0));
         fax.endOfLine = Boolean(Key(parms, "EndOfLine")).value_or(false);
         fax.byteAlign = Boolean(Key(parms, "EncodedByteAlign")).value_or(false);
         fax.blackIs1 = Boolean(Key(parms, "BlackIs1")).value_or(false);

@@ -1804,7 +1804,7 @@ void CZM_PdfPageReader::Impl::DoInlineImage(const CZM_PdfContentParser::InlineIm
                 const CZM_PdfValue* v = p->Find(key);
                 return v != nullptr && v->kind == CZM_PdfValue::Kind::Bool && v->number != 0;
             };
-            step.fax = {get("K", 0),       get("Columns", 1728),     get("Rows", 0),
+            step.fax = {get("K", 0),       get("Columns", 1728),     get("Rows", static_cast<int>(height)),
                         flag("EndOfLine"), flag("EncodedByteAlign"), flag("BlackIs1")};
         }
         chain.push_back(std::move(step));

@@ -94,35 +94,57 @@ TEST(PdfFaxDecoder, DamagedDataKeepsTheRowsBeforeTheDamage)
 
 TEST(PdfFaxDecoder, AFaxCodedScanComesInAsItsPicture)
 {
+    // The whole data, and data cut short with no row count: the picture's height is what the
+    // missing rows are padded to, in white.
     const auto coded = Fixture("k-1.bin");
-    marlo::test::TestPdf pdf;
-    const int image
-        = pdf.AddStream("/Type /XObject /Subtype /Image /Width 61 /Height 23 /ColorSpace /DeviceGray "
-                        "/BitsPerComponent 1 /Filter /CCITTFaxDecode "
-                        "/DecodeParms << /K -1 /Columns 61 /Rows 23 >>",
-                        std::string(coded.begin(), coded.end()));
-    pdf.AddPage("q 122 0 0 46 0 0 cm /Im Do Q", "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
-    const auto root = marlo::test::ReadInPlace(pdf);
-    ASSERT_NE(root, nullptr);
-    const CZM_TalvoObject* leaf = root.get();
-    while (leaf->IsGroup() && leaf->GetChildCount() > 0)
-        leaf = leaf->Children().back().get();
-    const auto* picture = dynamic_cast<const CZM_TalvoObjectImage*>(leaf);
-    ASSERT_NE(picture, nullptr);
-    CZM_Image pixels;
-    ASSERT_TRUE(picture->LoadStoredImage(pixels));
-    ASSERT_EQ(pixels.GetWidth() % kColumns, 0);
-    const int scale = pixels.GetWidth() / kColumns;
-    const auto rows = Fixture("picture.raw");
-    int differ = 0;
-    for (int y = 0; y < kRows; ++y) {
-        for (int x = 0; x < kColumns; ++x) {
-            const std::size_t at
-                = (static_cast<std::size_t>(y * scale) * static_cast<std::size_t>(pixels.GetWidth())
-                   + static_cast<std::size_t>(x * scale))
-                * static_cast<std::size_t>(pixels.GetBytesPerPixel());
-            differ += (pixels.GetPixels()[at] < 128) != Black(rows, x, y, false);
+    struct Case {
+        std::string data;
+        const char* rows;
+        int exactRows;
+    };
+    const Case cases[] = {
+        {std::string(coded.begin(), coded.end()), "/Rows 23", kRows},
+        {std::string(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(coded.size() / 2)) + '\0', "",
+         4},
+    };
+    const auto picture = Fixture("picture.raw");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exactRows);
+        marlo::test::TestPdf pdf;
+        const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width 61 /Height 23 /ColorSpace "
+                                        "/DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode "
+                                        "/DecodeParms << /K -1 /Columns 61 "
+                                            + std::string(c.rows) + " >>",
+                                        c.data);
+        pdf.AddPage("q 122 0 0 46 0 0 cm /Im Do Q",
+                    "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
+        const auto root = marlo::test::ReadInPlace(pdf);
+        ASSERT_NE(root, nullptr);
+        const CZM_TalvoObject* leaf = root.get();
+        while (leaf->IsGroup() && leaf->GetChildCount() > 0)
+            leaf = leaf->Children().back().get();
+        const auto* stored = dynamic_cast<const CZM_TalvoObjectImage*>(leaf);
+        ASSERT_NE(stored, nullptr);
+        CZM_Image pixels;
+        ASSERT_TRUE(stored->LoadStoredImage(pixels));
+        ASSERT_EQ(pixels.GetWidth() % kColumns, 0);
+        const int scale = pixels.GetWidth() / kColumns;
+        int differ = 0;
+        int blackPastDamage = 0;
+        for (int y = 0; y < kRows; ++y) {
+            for (int x = 0; x < kColumns; ++x) {
+                const std::size_t at
+                    = (static_cast<std::size_t>(y * scale) * static_cast<std::size_t>(pixels.GetWidth())
+                       + static_cast<std::size_t>(x * scale))
+                    * static_cast<std::size_t>(pixels.GetBytesPerPixel());
+                const bool black = pixels.GetPixels()[at] < 128;
+                if (y < c.exactRows)
+                    differ += black != Black(picture, x, y, false);
+                else if (y > kRows - 4)
+                    blackPastDamage += black ? 1 : 0;
+            }
         }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(blackPastDamage, 0);
     }
-    EXPECT_EQ(differ, 0);
 }
