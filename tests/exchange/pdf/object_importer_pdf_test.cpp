@@ -1,5 +1,6 @@
 #include "exchange/pdf/object_importer_pdf.h"
 #include "foundation/images/image.h"
+#include "foundation/images/jpeg_image.h"
 
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
@@ -725,5 +726,55 @@ TEST(PdfImport, APageOfPicturesInCodingsThatCannotBeReadSaysSo)
         EXPECT_EQ(Read(importer, pdf.Build()), nullptr) << filter;
         EXPECT_NE(importer.GetLastError().find("JBIG2 or JPEG 2000"), std::string::npos)
             << importer.GetLastError();
+    }
+}
+
+TEST(PdfImport, JpegPicturesTakeTheirDecodeArray)
+{
+    // 16 x 8 pixels, red on the left and white on the right; a decode array of [1 0] for each
+    // component turns it into cyan and black, as a negative scan is stored.
+    std::vector<std::uint8_t> rgb(16 * 8 * 3, 0xFF);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            rgb[static_cast<std::size_t>((y * 16 + x) * 3 + 1)]
+                = rgb[static_cast<std::size_t>((y * 16 + x) * 3 + 2)] = 0;
+    const std::vector<std::uint8_t> jpeg = EncodeJpegData(16, 8, 24, rgb, 95);
+    ASSERT_FALSE(jpeg.empty());
+    struct Case {
+        const char* decode;
+        std::array<int, 3> left, right;
+    };
+    const Case cases[]
+        = {{"", {255, 0, 0}, {255, 255, 255}}, {"/Decode [1 0 1 0 1 0]", {0, 255, 255}, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decode);
+        TestPdf pdf;
+        const int image
+            = pdf.AddStream(std::string("/Type /XObject /Subtype /Image /Width 16 /Height 8 /ColorSpace "
+                                        "/DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode ")
+                                + c.decode,
+                            std::string(jpeg.begin(), jpeg.end()));
+        pdf.AddPage("q 16 0 0 8 0 0 cm /Im Do Q",
+                    "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
+        CZM_TalvoObjectImporterPdf importer;
+        auto root = Read(importer, pdf.Build());
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u);
+        auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
+        ASSERT_NE(picture, nullptr);
+        CZM_Image pixels;
+        ASSERT_TRUE(picture->LoadStoredImage(pixels));
+        const int bpp = pixels.GetBytesPerPixel();
+        const int row = pixels.GetHeight() / 2 * pixels.GetWidth();
+        for (int channel = 0; channel < 3; ++channel) {
+            const auto at = [&](int x) {
+                return static_cast<int>(
+                    pixels.GetPixels()[static_cast<std::size_t>((row + x) * bpp + channel)]);
+            };
+            EXPECT_NEAR(at(pixels.GetWidth() / 8), c.left[static_cast<std::size_t>(channel)], 12) << channel;
+            EXPECT_NEAR(at(pixels.GetWidth() * 7 / 8), c.right[static_cast<std::size_t>(channel)], 12)
+                << channel;
+        }
     }
 }
