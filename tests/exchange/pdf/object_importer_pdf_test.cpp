@@ -6,7 +6,7 @@
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
-#include "pdf_test_file.h"
+#include "pdf_test_page.h"
 #include "support/leaf_paint.h"
 #include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
@@ -352,14 +352,11 @@ TEST(PdfImport, PicturesBecomeImageObjectsOverTheirSquare)
     CZM_TalvoObjectImporterPdf importer;
     auto root = Read(importer, pdf.Build());
     ASSERT_NE(root, nullptr) << importer.GetLastError();
-    auto leaves = Leaves(*root);
-    ASSERT_EQ(leaves.size(), 1u);
-    auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
+    CZM_Image pixels;
+    const auto* picture = marlo::test::OnlyPicture(*root, pixels);
     ASSERT_NE(picture, nullptr);
     ExpectBox(*picture, 10 * kPoint, 30 * kPoint, 110 * kPoint, 80 * kPoint);
     // Shown at under two pixels per inch, the picture is enlarged square by square to stay sharp.
-    CZM_Image pixels;
-    ASSERT_TRUE(picture->LoadStoredImage(pixels));
     ASSERT_GE(pixels.GetWidth(), 96 * 100 / 72);  // 100 points at 96 pixels per inch
     EXPECT_EQ(pixels.GetWidth(), 2 * pixels.GetHeight());
     const int bpp = pixels.GetBytesPerPixel();
@@ -759,12 +756,8 @@ TEST(PdfImport, JpegPicturesTakeTheirDecodeArray)
         CZM_TalvoObjectImporterPdf importer;
         auto root = Read(importer, pdf.Build());
         ASSERT_NE(root, nullptr) << importer.GetLastError();
-        auto leaves = Leaves(*root);
-        ASSERT_EQ(leaves.size(), 1u);
-        auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
-        ASSERT_NE(picture, nullptr);
         CZM_Image pixels;
-        ASSERT_TRUE(picture->LoadStoredImage(pixels));
+        ASSERT_NE(marlo::test::OnlyPicture(*root, pixels), nullptr);
         const int bpp = pixels.GetBytesPerPixel();
         const int row = pixels.GetHeight() / 2 * pixels.GetWidth();
         for (int channel = 0; channel < 3; ++channel) {

@@ -2,8 +2,6 @@
 // by Ghostscript in each kind of coding (fixtures/fax/encode.ps), decoded back pixel for pixel. With
 // BlackIs1 the encoder took the set bits for black, so the decoded bits equal the picture's bits.
 #include "exchange/pdf/pdf_fax_decoder.h"
-#include "foundation/images/image.h"
-#include "objects/object_image.h"
 #include "pdf_test_page.h"
 #include "support/temp_dir.h"
 
@@ -120,13 +118,8 @@ TEST(PdfFaxDecoder, AFaxCodedScanComesInAsItsPicture)
                     "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
         const auto root = marlo::test::ReadInPlace(pdf);
         ASSERT_NE(root, nullptr);
-        const CZM_TalvoObject* leaf = root.get();
-        while (leaf->IsGroup() && leaf->GetChildCount() > 0)
-            leaf = leaf->Children().back().get();
-        const auto* stored = dynamic_cast<const CZM_TalvoObjectImage*>(leaf);
-        ASSERT_NE(stored, nullptr);
         CZM_Image pixels;
-        ASSERT_TRUE(stored->LoadStoredImage(pixels));
+        ASSERT_NE(marlo::test::OnlyPicture(*root, pixels), nullptr);
         ASSERT_EQ(pixels.GetWidth() % kColumns, 0);
         const int scale = pixels.GetWidth() / kColumns;
         int differ = 0;

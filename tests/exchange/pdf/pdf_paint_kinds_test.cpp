@@ -365,12 +365,8 @@ TEST(PdfPaintKinds, ColourKeyedSamplesAreNotPainted)
                 "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
     auto root = Read(pdf);
     ASSERT_NE(root, nullptr);
-    auto leaves = Leaves(*root);
-    ASSERT_EQ(leaves.size(), 1u);
-    auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
-    ASSERT_NE(picture, nullptr);
     CZM_Image pixels;
-    ASSERT_TRUE(picture->LoadStoredImage(pixels));
+    ASSERT_NE(marlo::test::OnlyPicture(*root, pixels), nullptr);
     const int bpp = pixels.GetBytesPerPixel();
     ASSERT_EQ(bpp, 4);
     EXPECT_EQ(pixels.GetPixels()[3], 0);
