@@ -1545,8 +1545,8 @@ void CZM_PdfPageReader::Impl::DrawAnnotations(const PdfObject& page, const Graph
 {
     const PdfObject* pageResources = resources;
     for (const CZM_PdfAppearance& appearance : PrintedAppearances(pdf, page)) {
-        if (overflow || stoppedByLimit)
-            return;
+        if (overflow)
+            break;
         // Each appearance starts from the page's own state, placed on its annotation's rectangle.
         gs = pageState;
         CZM_Matrix::Multiply(MakeMatrix(appearance.placement.data()), pageState.ctm, gs.ctm);

@@ -5,6 +5,7 @@
 // image objects; axial and radial shadings, painted by "sh" or as fill patterns, become gradient
 // fills. Text comes in as the outlines of its glyphs, filled, stroked or clipping as its
 // rendering mode says; text in a font that cannot be read is left out and the rest still comes in.
+// Over the content come the appearances of the annotations a printout shows.
 //
 // Coordinates: the caller's base matrix maps PDF user space (points, y up) to internal units
 // (1/96 inch, y down); the reader concatenates each cm and form matrix onto it.
