@@ -570,6 +570,7 @@ std::shared_ptr<CZM_PsDataStream> MakeDecodeFilter(std::string_view name,
         fax.rows = integer("Rows", 0);
         fax.blackIs1 = integer("BlackIs1", 0) != 0;
         fax.encodedByteAlign = integer("EncodedByteAlign", 0) != 0;
+        fax.endOfLine = integer("EndOfLine", 0) != 0;
         return std::make_shared<FaxFilter>(std::move(source), fax);
     }
     if (name == "ReusableStreamDecode" && sourceEnds)

@@ -280,18 +280,28 @@ std::string FaxEncoded(const std::vector<std::uint8_t>& rows, int width, int hei
 
 TEST(PostscriptImage, FaxDataComesInAsItsPixels)
 {
-    // 16 x 2: a row black on its left half, then one black on its right; black decodes to 0.
-    // The filter may be told the rows or not.
-    const std::string fax = FaxEncoded({0xFF, 0x00, 0x00, 0xFF}, 16, 2);
-    for (const char* parameters : {"<< /K -1 /Columns 16 /Rows 2 >>", "<< /K -1 /Columns 16 >>"}) {
-        SCOPED_TRACE(parameters);
+    // 16 x 2: a row black on its left half, then one black on its right; black decodes to 0. As
+    // two-dimensional data (the filter told the rows or not), and as one-dimensional data without
+    // end-of-line codes, the usual form of Group 3 data in files: white 0, black 8, white 8;
+    // white 8, black 8.
+    struct Case {
+        std::string data;
+        const char* parameters;
+    };
+    const Case cases[] = {
+        {Hex(FaxEncoded({0xFF, 0x00, 0x00, 0xFF}, 16, 2)), "/K -1 /Columns 16 /Rows 2"},
+        {Hex(FaxEncoded({0xFF, 0x00, 0x00, 0xFF}, 16, 2)), "/K -1 /Columns 16"},
+        {"35167314", "/K 0 /Columns 16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters);
         PictureRecorder recorder;
-        const auto run
-            = RunPs("/DeviceGray setcolorspace << /ImageType 1 /Width 16 /Height 2 "
-                    "/BitsPerComponent 1 /Decode [0 1] /ImageMatrix [16 0 0 2 0 0] /DataSource "
-                    "currentfile /ASCIIHexDecode filter "
-                        + std::string(parameters) + " /CCITTFaxDecode filter >> image\n" + Hex(fax) + ">\n7",
-                    &recorder);
+        const auto run = RunPs(
+            "/DeviceGray setcolorspace << /ImageType 1 /Width 16 /Height 2 /BitsPerComponent 1 "
+            "/Decode [0 1] /ImageMatrix [16 0 0 2 0 0] /DataSource currentfile /ASCIIHexDecode "
+            "filter << "
+                + std::string(c.parameters) + " >> /CCITTFaxDecode filter >> image\n" + c.data + ">\n7",
+            &recorder);
         EXPECT_TRUE(run.ok);
         EXPECT_EQ(run.stack, "7");
         ASSERT_EQ(recorder.pictures.size(), 1u);

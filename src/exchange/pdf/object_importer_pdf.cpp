@@ -324,6 +324,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
     bool complete = true;
     bool stopped = false;
+    bool skippedPictures = false;
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     try {
@@ -341,6 +342,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
         complete = reader.Read(pageObject, PageMatrix(box, Rotation(pdf, pageObject)),
                                {box.left, box.top, box.right, box.bottom}, *root);
         skippedText_ = reader.SkippedText();
+        skippedPictures = reader.SkippedPictures();
         stopped = reader.StoppedByWorkLimit();
     } catch (const PoDoFo::PdfError&) {
         return Fail("The PDF page is damaged and cannot be read.");
@@ -355,9 +357,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
     HoistIdleFrame(*root);
     RemoveEmptyGroups(*root);
     if (!root->HasChildren()) {
-        return Fail(skippedText_ ? "The PDF page holds only text in fonts that cannot be read. Convert the "
-                                   "text to outlines and import it again."
-                                 : "The PDF page holds no shapes that can be imported.");
+        if (skippedText_)
+            return Fail("The PDF page holds only text in fonts that cannot be read. Convert the text to "
+                        "outlines and import it again.");
+        if (skippedPictures)
+            return Fail(
+                "The PDF page holds only pictures in JBIG2 or JPEG 2000 coding, which cannot be read. "
+                "Save the page with its pictures in another coding and import it again.");
+        return Fail("The PDF page holds no shapes that can be imported.");
     }
     root->UpdateBoundsFromChildren();
     if (!Has(flags, CZM_ImportFlags::KeepPlacement)) {

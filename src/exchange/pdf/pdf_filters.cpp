@@ -283,6 +283,8 @@ std::optional<CZM_PdfDecodedStream> DecodePdfStream(std::span<const std::uint8_t
             next = Ascii85Decode(result.bytes, limit);
         } else if (Is(step.name, "RunLengthDecode", "RL")) {
             next = RunLengthDecode(result.bytes, limit);
+        } else if (Is(step.name, "CCITTFaxDecode", "CCF")) {
+            next = DecodeFax(result.bytes, step.fax, limit);
         } else if (Is(step.name, "DCTDecode", "DCT") && i + 1 == chain.size()) {
             result.jpeg = true;
             return result;

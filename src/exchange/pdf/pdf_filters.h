@@ -1,8 +1,10 @@
 // Decoding the bytes of PDF streams: Flate (with PNG and TIFF predictors), LZW, ASCII hex,
-// ASCII base-85 and run-length. Our own decoders, so that every stream has a size limit: a small
+// ASCII base-85, run-length and fax coding. Our own decoders, so that every stream has a size limit: a small
 // file that inflates to gigabytes stops at the limit instead of filling the memory. JPEG data
 // (DCT) is handed back as it is, for the picture reader.
 #pragma once
+
+#include "exchange/pdf/pdf_fax_decoder.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +20,7 @@ struct CZM_PdfFilterStep {
     int bitsPerComponent = 8;
     int columns = 1;
     bool earlyChange = true;  // LZW
+    CZM_PdfFaxParameters fax;
 };
 
 struct CZM_PdfDecodedStream {

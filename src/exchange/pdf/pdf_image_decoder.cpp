@@ -70,6 +70,21 @@ std::optional<std::vector<std::uint8_t>> DecodeColor(const CZM_PdfImageSpec& spe
         const auto jpeg = DecodeJpegData(spec.data.bytes);
         if (!jpeg || jpeg->width != spec.width || jpeg->height != spec.height)
             return std::nullopt;
+        // Grey and RGB data are the picture's samples: its decode array and colour space apply to
+        // them as to any other. CMYK data come converted by the JPEG reader.
+        if (!spec.stencil && spec.space != nullptr && (jpeg->components == 1 || jpeg->components == 3)
+            && spec.space->Components() == jpeg->components) {
+            CZM_PdfImageSpec samples = spec;
+            samples.bitsPerComponent = 8;
+            samples.data.jpeg = false;
+            samples.data.bytes = jpeg->rgb;
+            if (jpeg->components == 1) {
+                for (std::size_t i = 0; i < samples.data.bytes.size() / 3; ++i)
+                    samples.data.bytes[i] = jpeg->rgb[3 * i];
+                samples.data.bytes.resize(samples.data.bytes.size() / 3);
+            }
+            return DecodeColor(samples, channels);
+        }
         channels = 3;
         return jpeg->rgb;
     }

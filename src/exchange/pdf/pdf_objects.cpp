@@ -2,6 +2,7 @@
 
 #include <podofo/podofo.h>
 
+#include <algorithm>
 #include <memory>
 
 using PoDoFo::PdfName;
@@ -114,6 +115,18 @@ std::vector<CZM_PdfFilterStep> CZM_PdfObjects::FilterChain(const PdfObject* dict
         step.bitsPerComponent = static_cast<int>(NumberOr(Key(parms, "BitsPerComponent"), 8));
         step.columns = static_cast<int>(NumberOr(Key(parms, "Columns"), 1));
         step.earlyChange = NumberOr(Key(parms, "EarlyChange"), 1) != 0;
+        // Sizes past any picture are held at a bound the decoder declines.
+        auto count = [&](const char* key, double fallback) {
+            return static_cast<int>(std::clamp(NumberOr(Key(parms, key), fallback), -1e9, 1e9));
+        };
+        CZM_PdfFaxParameters& fax = step.fax;
+        fax.k = count("K", 0);
+        fax.columns = count("Columns", 1728);
+        // A picture's fax data that ends early is padded white to the picture's height.
+        fax.rows = count("Rows", NumberOr(Key(dictionary, "Height"), 0));
+        fax.endOfLine = Boolean(Key(parms, "EndOfLine")).value_or(false);
+        fax.byteAlign = Boolean(Key(parms, "EncodedByteAlign")).value_or(false);
+        fax.blackIs1 = Boolean(Key(parms, "BlackIs1")).value_or(false);
         chain.push_back(std::move(step));
     };
     if (IsArray(filter)) {

@@ -3,6 +3,7 @@
 #include "exchange/filled_subpaths.h"
 #include "exchange/mask_picture.h"
 
+#include "exchange/pdf/pdf_annotations.h"
 #include "exchange/pdf/pdf_color_space.h"
 #include "exchange/pdf/pdf_content_parser.h"
 #include "exchange/pdf/pdf_font.h"
@@ -353,6 +354,7 @@ struct CZM_PdfPageReader::Impl {
     CZM_Bounds frame;  // the page's visible box, internal units; what the page itself paints is cut to it
     bool inText = false;
     bool skippedText = false;  // text shown in a font that could not be read
+    bool skippedPictures = false;  // pictures in a coding that cannot be read (JBIG2, JPEG 2000)
     CZM_Matrix textMatrix;  // text space to user space, and the start of the current line
     CZM_Matrix lineMatrix;
     std::unique_ptr<CZM_TalvoObjectShape> textClip;  // glyphs that clip what follows ET
@@ -435,6 +437,7 @@ struct CZM_PdfPageReader::Impl {
 
     // ---- XObjects and pictures
     void DoXObject(const std::string& name);
+    void DrawAnnotations(const PdfObject& page, const GraphicsState& pageState);
     void DoForm(const PdfObject& form);
     /// Reads a content stream (a form, a pattern cell, a mask group) with its own resources
     /// through `matrix`; the state it leaves ends with it. `fresh` starts from the initial state,
@@ -1532,6 +1535,28 @@ void CZM_PdfPageReader::Impl::DoXObject(const std::string& name)
     }
 }
 
+void CZM_PdfPageReader::Impl::DrawAnnotations(const PdfObject& page, const GraphicsState& pageState)
+{
+    const PdfObject* pageResources = resources;
+    for (const CZM_PdfAppearance& appearance : PrintedAppearances(pdf, page)) {
+        if (overflow)
+            break;
+        // Each appearance starts from the page's own state, placed on its annotation's rectangle.
+        gs = pageState;
+        CZM_Matrix::Multiply(MakeMatrix(appearance.placement.data()), pageState.ctm, gs.ctm);
+        resources = pageResources;
+        try {
+            DoForm(*appearance.form);
+        } catch (const PoDoFo::PdfError&) {
+            // A damaged appearance is left out; the rest of the page still comes in.
+        } catch (const std::exception&) {
+            // So is one the library cannot hold in memory.
+        }
+    }
+    gs = pageState;
+    resources = pageResources;
+}
+
 void CZM_PdfPageReader::Impl::RunNested(const PdfObject& stream, const CZM_Matrix& matrix, bool fresh,
                                         CZM_TalvoObject* target, const CZM_TalvoObject* clipOutline)
 {
@@ -1705,8 +1730,11 @@ std::optional<CZM_PdfImageSpec> CZM_PdfPageReader::Impl::ImageSpec(const PdfObje
     if (!limit)
         return std::nullopt;
     auto data = pdf.StreamData(&image, *limit + 4096);
-    if (!data)
+    if (!data) {
+        for (const CZM_PdfFilterStep& step : pdf.FilterChain(&image))
+            skippedPictures = skippedPictures || step.name == "JBIG2Decode" || step.name == "JPXDecode";
         return std::nullopt;
+    }
     spec.data = std::move(*data);
     return spec;
 }
@@ -1778,6 +1806,12 @@ void CZM_PdfPageReader::Impl::DoInlineImage(const CZM_PdfContentParser::InlineIm
             step.colors = get("Colors", 1);
             step.bitsPerComponent = get("BitsPerComponent", 8);
             step.columns = get("Columns", 1);
+            auto flag = [&](std::string_view key) {
+                const CZM_PdfValue* v = p->Find(key);
+                return v != nullptr && v->kind == CZM_PdfValue::Kind::Bool && v->number != 0;
+            };
+            step.fax = {get("K", 0),       get("Columns", 1728),     get("Rows", static_cast<int>(height)),
+                        flag("EndOfLine"), flag("EncodedByteAlign"), flag("BlackIs1")};
         }
         chain.push_back(std::move(step));
     };
@@ -1972,10 +2006,13 @@ bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, cons
     } else {
         append(contents);
     }
+    const GraphicsState pageState = r.gs;
     r.Run(content);
+    r.DrawAnnotations(page, pageState);
     r.gs.target = &root;
     if (framed != nullptr && framed->GetChildCount() == 1)
         root.RemoveChild(framed);  // the page drew nothing
     skippedText_ = r.skippedText;
+    skippedPictures_ = r.skippedPictures;
     return !r.overflow;
 }

@@ -5,6 +5,7 @@
 // image objects; axial and radial shadings, painted by "sh" or as fill patterns, become gradient
 // fills. Text comes in as the outlines of its glyphs, filled, stroked or clipping as its
 // rendering mode says; text in a font that cannot be read is left out and the rest still comes in.
+// Over the content come the appearances of the annotations a printout shows.
 //
 // Coordinates: the caller's base matrix maps PDF user space (points, y up) to internal units
 // (1/96 inch, y down); the reader concatenates each cm and form matrix onto it.
@@ -52,6 +53,8 @@ public:
 
     /// True when the page held text in a font that could not be read, which is left out.
     bool SkippedText() const { return skippedText_; }
+    /// True when the page held pictures in JBIG2 or JPEG 2000 coding, which are left out.
+    bool SkippedPictures() const { return skippedPictures_; }
 
     /// The time allowance and Cancel of the import the page belongs to, looked at between the
     /// content's steps; the caller keeps it alive while the page is read. Without one the page has
@@ -64,4 +67,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool skippedText_ = false;
+    bool skippedPictures_ = false;
 };

@@ -1,11 +1,12 @@
 #include "exchange/pdf/object_importer_pdf.h"
 #include "foundation/images/image.h"
+#include "foundation/images/jpeg_image.h"
 
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
-#include "pdf_test_file.h"
+#include "pdf_test_page.h"
 #include "support/leaf_paint.h"
 #include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
@@ -351,14 +352,11 @@ TEST(PdfImport, PicturesBecomeImageObjectsOverTheirSquare)
     CZM_TalvoObjectImporterPdf importer;
     auto root = Read(importer, pdf.Build());
     ASSERT_NE(root, nullptr) << importer.GetLastError();
-    auto leaves = Leaves(*root);
-    ASSERT_EQ(leaves.size(), 1u);
-    auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
+    CZM_Image pixels;
+    const auto* picture = marlo::test::OnlyPicture(*root, pixels);
     ASSERT_NE(picture, nullptr);
     ExpectBox(*picture, 10 * kPoint, 30 * kPoint, 110 * kPoint, 80 * kPoint);
     // Shown at under two pixels per inch, the picture is enlarged square by square to stay sharp.
-    CZM_Image pixels;
-    ASSERT_TRUE(picture->LoadStoredImage(pixels));
     ASSERT_GE(pixels.GetWidth(), 96 * 100 / 72);  // 100 points at 96 pixels per inch
     EXPECT_EQ(pixels.GetWidth(), 2 * pixels.GetHeight());
     const int bpp = pixels.GetBytesPerPixel();
@@ -708,5 +706,68 @@ TEST(PdfImport, FilesLockedWithRc4AndNoOpeningPasswordComeIn)
         ASSERT_EQ(leaves.size(), 1u) << name;
         EXPECT_NEAR(leaves[0]->GetTightBox().Width(), 2 * kUnits, 0.01 * kUnits) << name;
         EXPECT_EQ(FillOf(leaves[0]) & 0xFFFFFF, 0xFF0000u) << name;
+    }
+}
+
+TEST(PdfImport, APageOfPicturesInCodingsThatCannotBeReadSaysSo)
+{
+    for (const char* filter : {"JBIG2Decode", "JPXDecode"}) {
+        TestPdf pdf;
+        const int image = pdf.AddStream(std::string("/Type /XObject /Subtype /Image /Width 8 /Height 8 "
+                                                    "/ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /")
+                                            + filter,
+                                        std::string(16, '\x55'));
+        pdf.AddPage("q 100 0 0 100 0 0 cm /Im Do Q",
+                    "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
+        CZM_TalvoObjectImporterPdf importer;
+        EXPECT_EQ(Read(importer, pdf.Build()), nullptr) << filter;
+        EXPECT_NE(importer.GetLastError().find("JBIG2 or JPEG 2000"), std::string::npos)
+            << importer.GetLastError();
+    }
+}
+
+TEST(PdfImport, JpegPicturesTakeTheirDecodeArray)
+{
+    // 16 x 8 pixels, red on the left and white on the right; a decode array of [1 0] for each
+    // component turns it into cyan and black, as a negative scan is stored.
+    std::vector<std::uint8_t> rgb(16 * 8 * 3, 0xFF);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            rgb[static_cast<std::size_t>((y * 16 + x) * 3 + 1)]
+                = rgb[static_cast<std::size_t>((y * 16 + x) * 3 + 2)] = 0;
+    const std::vector<std::uint8_t> jpeg = EncodeJpegData(16, 8, 24, rgb, 95);
+    ASSERT_FALSE(jpeg.empty());
+    struct Case {
+        const char* decode;
+        std::array<int, 3> left, right;
+    };
+    const Case cases[]
+        = {{"", {255, 0, 0}, {255, 255, 255}}, {"/Decode [1 0 1 0 1 0]", {0, 255, 255}, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decode);
+        TestPdf pdf;
+        const int image
+            = pdf.AddStream(std::string("/Type /XObject /Subtype /Image /Width 16 /Height 8 /ColorSpace "
+                                        "/DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode ")
+                                + c.decode,
+                            std::string(jpeg.begin(), jpeg.end()));
+        pdf.AddPage("q 16 0 0 8 0 0 cm /Im Do Q",
+                    "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
+        CZM_TalvoObjectImporterPdf importer;
+        auto root = Read(importer, pdf.Build());
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        CZM_Image pixels;
+        ASSERT_NE(marlo::test::OnlyPicture(*root, pixels), nullptr);
+        const int bpp = pixels.GetBytesPerPixel();
+        const int row = pixels.GetHeight() / 2 * pixels.GetWidth();
+        for (int channel = 0; channel < 3; ++channel) {
+            const auto at = [&](int x) {
+                return static_cast<int>(
+                    pixels.GetPixels()[static_cast<std::size_t>((row + x) * bpp + channel)]);
+            };
+            EXPECT_NEAR(at(pixels.GetWidth() / 8), c.left[static_cast<std::size_t>(channel)], 12) << channel;
+            EXPECT_NEAR(at(pixels.GetWidth() * 7 / 8), c.right[static_cast<std::size_t>(channel)], 12)
+                << channel;
+        }
     }
 }

@@ -7,7 +7,7 @@
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
-#include "pdf_test_file.h"
+#include "pdf_test_page.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,10 @@
 
 namespace {
 
-using marlo::test::Bytes;
 using marlo::test::TestPdf;
 
-constexpr double kPoint = CZM_TalvoObject::kUnitsPerInch / 72.0;
-
-std::unique_ptr<CZM_TalvoObject> Read(const TestPdf& pdf)
-{
-    CZM_TalvoObjectImporterPdf importer;
-    auto root
-        = importer.ImportPageFromMemory(Bytes(pdf.Build()), 0, CZM_ImportFlags::KeepPlacement, "test.pdf");
-    EXPECT_NE(root, nullptr) << importer.GetLastError();
-    return root;
-}
+using marlo::test::kPoint;
+constexpr auto Read = marlo::test::ReadInPlace;
 
 void CollectLeaves(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
 {
@@ -374,12 +365,8 @@ TEST(PdfPaintKinds, ColourKeyedSamplesAreNotPainted)
                 "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
     auto root = Read(pdf);
     ASSERT_NE(root, nullptr);
-    auto leaves = Leaves(*root);
-    ASSERT_EQ(leaves.size(), 1u);
-    auto* picture = dynamic_cast<CZM_TalvoObjectImage*>(leaves[0]);
-    ASSERT_NE(picture, nullptr);
     CZM_Image pixels;
-    ASSERT_TRUE(picture->LoadStoredImage(pixels));
+    ASSERT_NE(marlo::test::OnlyPicture(*root, pixels), nullptr);
     const int bpp = pixels.GetBytesPerPixel();
     ASSERT_EQ(bpp, 4);
     EXPECT_EQ(pixels.GetPixels()[3], 0);
