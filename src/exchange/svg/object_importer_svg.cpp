@@ -584,6 +584,7 @@ private:
                                                            "color-interpolation-filters",
                                                            "flood-color",
                                                            "flood-opacity",
+                                                           "lighting-color",
                                                            "stroke-dasharray",
                                                            "stroke-dashoffset",
                                                            "paint-order"};
@@ -710,11 +711,16 @@ private:
         const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
         std::optional<svg::CZM_SvgFilter> filter;
         if (const CZM_SvgElement* filterElement = EffectElement(style.filter, "filter")) {
-            filter = svg::CZM_SvgFilter::Read(*filterElement, [&](const CZM_SvgElement& primitive) {
+            const std::vector<const CZM_SvgElement*> chain = svg::HrefChain(
+                document_, style.filter, [](const CZM_SvgElement& f) { return f.name == "filter"; });
+            filter = svg::CZM_SvgFilter::Read(chain, [&](const CZM_SvgElement& primitive) {
                 CZM_SvgComputedStyle primitiveStyle = StyleWhereItStands(*filterElement).Inherit();
                 StyleOf(primitive, primitiveStyle);
                 return primitiveStyle;
             });
+        } else if (!style.filterFunctions.empty() && printedCount_ < kMaxPrinted) {
+            filter
+                = svg::CZM_SvgFilter::FromFunctions(style.filterFunctions, style.color, !style.filtersInSrgb);
         }
         auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
         auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
@@ -898,8 +904,9 @@ private:
         const std::vector<std::uint8_t> drawn = Coverage(context);
         const double k = canvas->Scale();
         const Affine toPixels = Affine {k, 0, 0, k, -area.left * k, -area.top * k}.Then(ctm);
-        filter.Apply({context.GetPixels(), canvas->Width(), canvas->Height(), context.GetStride()}, toPixels,
-                     box, *region, viewportWidth_, viewportHeight_);
+        filter.Apply({context.GetPixels(), canvas->Width(), canvas->Height(), context.GetStride(),
+                      canvas->Resolution() / 96.0},
+                     toPixels, box, *region, viewportWidth_, viewportHeight_);
         context.MarkDirty();
         const std::vector<std::uint8_t> filtered = Coverage(context);
         if (std::all_of(filtered.begin(), filtered.end(), [](std::uint8_t a) { return a == 0; })) {
