@@ -514,7 +514,20 @@ public:
             host = AddClipGroup(style.clipPath, svgRoot, top, *host);
         }
         if (host != nullptr) {
-            WalkChildren(svgRoot, top, style, *host, CZM_CutDrawType::Cut, false);
+            // A mask or filter on the drawing as a whole acts in the user space of its view box,
+            // as on a group: the filter first, then the mask.
+            const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
+            std::optional<svg::CZM_SvgFilter> filter = FilterOf(style);
+            auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+            auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+            CZM_TalvoObject& target = filtered ? *filtered : masked ? *masked : *host;
+            WalkChildren(svgRoot, top, style, target, CZM_CutDrawType::Cut, false);
+            if (filtered) {
+                AddFiltered(std::move(filtered), *filter, svgRoot, top, masked ? *masked : *host);
+            }
+            if (masked) {
+                AddMasked(std::move(masked), *mask, svgRoot, top, *host);
+            }
         } else {
             (void)StopAtLimit();
         }
@@ -709,19 +722,7 @@ private:
             blended = std::make_unique<CZM_TalvoObjectGroup>();
         }
         const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
-        std::optional<svg::CZM_SvgFilter> filter;
-        if (const CZM_SvgElement* filterElement = EffectElement(style.filter, "filter")) {
-            const std::vector<const CZM_SvgElement*> chain = svg::HrefChain(
-                document_, style.filter, [](const CZM_SvgElement& f) { return f.name == "filter"; });
-            filter = svg::CZM_SvgFilter::Read(chain, [&](const CZM_SvgElement& primitive) {
-                CZM_SvgComputedStyle primitiveStyle = StyleWhereItStands(*filterElement).Inherit();
-                StyleOf(primitive, primitiveStyle);
-                return primitiveStyle;
-            });
-        } else if (!style.filterFunctions.empty() && printedCount_ < kMaxPrinted) {
-            filter
-                = svg::CZM_SvgFilter::FromFunctions(style.filterFunctions, style.color, !style.filtersInSrgb);
-        }
+        std::optional<svg::CZM_SvgFilter> filter = FilterOf(style);
         auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
         auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
         CZM_TalvoObject& outer = blended ? *blended : *host;
@@ -762,6 +763,26 @@ private:
         if (blended) {
             AddBlended(std::move(blended), *blend, *host);
         }
+    }
+
+    /// The filter an element's style names (a `filter` element or a list of filter functions),
+    /// while pictures may still be made; nullopt for none and for one that is not run.
+    std::optional<svg::CZM_SvgFilter> FilterOf(const CZM_SvgComputedStyle& style)
+    {
+        if (const CZM_SvgElement* filterElement = EffectElement(style.filter, "filter")) {
+            const std::vector<const CZM_SvgElement*> chain = svg::HrefChain(
+                document_, style.filter, [](const CZM_SvgElement& f) { return f.name == "filter"; });
+            return svg::CZM_SvgFilter::Read(chain, [&](const CZM_SvgElement& primitive) {
+                CZM_SvgComputedStyle primitiveStyle = StyleWhereItStands(*filterElement).Inherit();
+                StyleOf(primitive, primitiveStyle);
+                return primitiveStyle;
+            });
+        }
+        if (!style.filterFunctions.empty() && printedCount_ < kMaxPrinted) {
+            return svg::CZM_SvgFilter::FromFunctions(style.filterFunctions, style.color,
+                                                     !style.filtersInSrgb);
+        }
+        return std::nullopt;
     }
 
     /// The mask or filter element an element refers to, while pictures may still be made; null

@@ -812,15 +812,17 @@ public:
         int width = 0, height = 0, wrapX = 0, wrapY = 0;
     };
 
-    /// The sum of the octaves of noise for a channel at a point already scaled by the base
+    /// The sums of the octaves of noise of each channel at a point already scaled by the base
     /// frequency; `fractal` sums the noise as it is, else its size.
-    double Sum(int channel, double x, double y, int octaves, bool fractal, std::optional<Stitch> stitch) const
+    std::array<double, 4> Sum(double x, double y, int octaves, bool fractal,
+                              std::optional<Stitch> stitch) const
     {
-        double sum = 0;
+        std::array<double, 4> sum {};
         double ratio = 1;
         for (int octave = 0; octave < octaves; ++octave) {
-            const double n = Noise(channel, x, y, stitch ? &*stitch : nullptr);
-            sum += (fractal ? n : std::fabs(n)) / ratio;
+            const std::array<double, 4> n = Noise(x, y, stitch ? &*stitch : nullptr);
+            for (int c = 0; c < 4; ++c)
+                sum[c] += (fractal ? n[c] : std::fabs(n[c])) / ratio;
             x *= 2;
             y *= 2;
             ratio *= 2;
@@ -856,7 +858,8 @@ private:
         return result <= 0 ? result + kM : result;
     }
 
-    double Noise(int channel, double x, double y, const Stitch* stitch) const
+    /// The noise of the four channels, red to alpha.
+    std::array<double, 4> Noise(double x, double y, const Stitch* stitch) const
     {
         auto curve = [](double t) { return t * t * (3. - 2. * t); };
         auto lerp = [](double t, double a, double b) { return a + t * (b - a); };
@@ -886,20 +889,20 @@ private:
         by1 &= kMask;
         const int i = lattice_[bx0];
         const int j = lattice_[bx1];
-        const auto& g = gradient_[channel];
+        const int b00 = lattice_[i + by0];
+        const int b10 = lattice_[j + by0];
+        const int b01 = lattice_[i + by1];
+        const int b11 = lattice_[j + by1];
         const double sx = curve(rx0);
         const double sy = curve(ry0);
-        const double* q = g[lattice_[i + by0]];
-        double u = rx0 * q[0] + ry0 * q[1];
-        q = g[lattice_[j + by0]];
-        double v = rx1 * q[0] + ry0 * q[1];
-        const double a = lerp(sx, u, v);
-        q = g[lattice_[i + by1]];
-        u = rx0 * q[0] + ry1 * q[1];
-        q = g[lattice_[j + by1]];
-        v = rx1 * q[0] + ry1 * q[1];
-        const double b = lerp(sx, u, v);
-        return lerp(sy, a, b);
+        std::array<double, 4> out {};
+        for (int channel = 0; channel < 4; ++channel) {
+            const auto& g = gradient_[channel];
+            const double a = lerp(sx, rx0 * g[b00][0] + ry0 * g[b00][1], rx1 * g[b10][0] + ry0 * g[b10][1]);
+            const double b = lerp(sx, rx0 * g[b01][0] + ry1 * g[b01][1], rx1 * g[b11][0] + ry1 * g[b11][1]);
+            out[channel] = lerp(sy, a, b);
+        }
+        return out;
     }
 
     int lattice_[2 * kSize + 2] = {};
@@ -1503,11 +1506,10 @@ private:
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
                 const CZM_PointD u = ToUser(x, y);
+                const std::array<double, 4> sum = noise->Sum(u.x * fx, u.y * fy, octaves, fractal, stitch);
                 std::array<float, 4> v {};
-                for (int c = 0; c < 4; ++c) {
-                    const double sum = noise->Sum(c, u.x * fx, u.y * fy, octaves, fractal, stitch);
-                    v[c] = static_cast<float>(std::clamp(fractal ? (sum + 1) / 2 : sum, 0.0, 1.0));
-                }
+                for (int c = 0; c < 4; ++c)
+                    v[c] = static_cast<float>(std::clamp(fractal ? (sum[c] + 1) / 2 : sum[c], 0.0, 1.0));
                 for (int c = 0; c < 3; ++c)
                     v[c] *= v[3];
                 out.At(x, y) = v;

@@ -445,3 +445,26 @@ TEST(SvgFilters, FilterFunctionsAndTemplatesFilterAsTheirElementsWould)
           {"moved by its own, in its own region", 50, 70, {0, 0, 255}, 2}}},
     });
 }
+
+TEST(SvgFilters, AFilterOrMaskOnTheDrawingAsAWholeActsInItsViewBox)
+{
+    // The view box doubles the drawing: the offset of 10 moves it 20 pixels; the mask keeps its
+    // left half.
+    const std::string text
+        = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 50 50' "
+          "filter='url(#f)' mask='url(#m)'><filter id='f' x='-1' y='-1' width='3' height='3'><feOffset "
+          "dx='10' dy='10'/></filter>"
+          "<mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' width='50' height='50'>"
+          "<rect width='25' height='50' fill='white'/></mask>"
+          "<rect x='5' y='5' width='30' height='10' fill='red'/></svg>";
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = importer.ImportFromMemory({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                                          CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96,
+                                          "test.svg");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    Painting painting(*root, 100, 100);
+    ExpectColours(painting,
+                  {{"where the rectangle was", 15, 15, {255, 255, 255}, 0},
+                   {"where it was moved, within the mask", 40, 35, {255, 0, 0}, 2},
+                   {"moved past the mask's half", 60, 35, {255, 255, 255}, 0}});
+}
