@@ -270,6 +270,10 @@ bool ReadPrimitive(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, P
         if (p.numbers[1] < 0 || (!diffuse && !(p.numbers[2] >= 1 && p.numbers[2] <= 128)))
             return false;
         return ReadLight(e, p.light);
+    } else if (e.name == "feImage") {
+        p.kind = Kind::Image;
+        p.href = text("href", "");
+        p.aspect = text("preserveAspectRatio", "");
     } else if (e.name == "feDisplacementMap") {
         p.kind = Kind::DisplacementMap;
         p.numbers[0] = NumberOr(e, "scale", 0.0);
@@ -278,11 +282,6 @@ bool ReadPrimitive(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, P
         return false;
     }
     return true;
-}
-
-bool KnownInput(const std::string& name)
-{
-    return name != "FillPaint" && name != "StrokePaint";
 }
 
 // ---- Colour spaces
@@ -945,11 +944,7 @@ std::optional<CZM_SvgFilter> CZM_SvgFilter::Read(std::span<const CZM_SvgElement*
         if (!child->name.starts_with("fe"))
             continue;
         Primitive p;
-        if (!ReadPrimitive(*child, styleOf(*child), p) || !KnownInput(p.in) || !KnownInput(p.in2))
-            return std::nullopt;
-        if (!std::all_of(p.merged.begin(), p.merged.end(), KnownInput))
-            return std::nullopt;
-        if (f.primitives_.size() == kMaxPrimitives)
+        if (!ReadPrimitive(*child, styleOf(*child), p) || f.primitives_.size() == kMaxPrimitives)
             return std::nullopt;
         f.primitives_.push_back(std::move(p));
     }
@@ -1232,6 +1227,27 @@ std::optional<FilterRect> CZM_SvgFilter::Region(const std::optional<FilterRect>&
 
 namespace {
 
+std::uint32_t* Word(const FilterCanvas& canvas, int x, int y)
+{
+    return reinterpret_cast<std::uint32_t*>(canvas.pixels.data()
+                                            + static_cast<std::size_t>(y) * canvas.stride)
+        + x;
+}
+
+/// The canvas's picture, in sRGB.
+Picture FromCanvas(const FilterCanvas& canvas)
+{
+    Picture picture(canvas.width, canvas.height, false);
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            const std::uint32_t v = *Word(canvas, x, y);
+            picture.At(x, y) = {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f,
+                                (v >> 24) / 255.0f};
+        }
+    }
+    return picture;
+}
+
 /// One run of a filter's primitives over the picture of its element.
 class FilterRun {
 public:
@@ -1245,12 +1261,16 @@ public:
         double viewportWidth = 0;
         double viewportHeight = 0;
         double pixelsPerPx = 1;  // canvas pixels to a CSS pixel, which lighting is measured in
+        int stride = 0;  // of the canvas, for the pictures of images
+        FilterPaints paints;
     };
 
-    FilterRun(Picture source, const Frame& frame, std::span<const Primitive> primitives)
+    FilterRun(Picture source, const Frame& frame, std::span<const Primitive> primitives,
+              const CZM_SvgFilter::PaintImage& paintImage)
         : source_(std::move(source))
         , frame_(frame)
         , primitives_(primitives)
+        , paintImage_(paintImage)
     {
         source_.area = frame_.region;
         for (std::size_t i = 0; i < primitives_.size(); ++i) {
@@ -1330,6 +1350,12 @@ private:
             for (std::size_t i = 0; i < alpha.px.size(); ++i)
                 alpha.px[i][3] = source_.px[i][3];
             return alpha;
+        }
+        if (name == "FillPaint" || name == "StrokePaint") {
+            Picture paint = Blank(linear);
+            std::fill(paint.px.begin(), paint.px.end(),
+                      Premultiplied(name == "FillPaint" ? frame_.paints.fill : frame_.paints.stroke, linear));
+            return paint;
         }
         if (name == "BackgroundImage" || name == "BackgroundAlpha")
             return Blank(linear);  // nothing lies beneath a filtered element's own picture
@@ -1425,8 +1451,22 @@ private:
         case Kind::DisplacementMap:
             out = Displaced(p);
             break;
+        case Kind::Image:
+            out = Image(p);
+            break;
         }
         return out;
+    }
+
+    /// The picture an feImage paints over its subregion.
+    Picture Image(const Primitive& p) const
+    {
+        if (!paintImage_)
+            return Blank(p.linear);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(frame_.stride) * source_.height, 0);
+        const FilterCanvas canvas {pixels, source_.width, source_.height, frame_.stride, frame_.pixelsPerPx};
+        paintImage_(p, Subregion(p), canvas);
+        return InSpace(FromCanvas(canvas), p.linear);
     }
 
     Picture Morphology(const Primitive& p) const
@@ -1689,6 +1729,7 @@ private:
     Picture source_;
     Frame frame_;
     std::span<const Primitive> primitives_;
+    const CZM_SvgFilter::PaintImage& paintImage_;
     std::map<std::string, std::size_t, std::less<>> lastRead_;
     std::map<std::string, Picture, std::less<>> results_;
     std::optional<Picture> last_;
@@ -1698,33 +1739,22 @@ private:
 
 void CZM_SvgFilter::Apply(const FilterCanvas& canvas, const Affine& toPixels,
                           const std::optional<FilterRect>& box, const FilterRect& region,
-                          double viewportWidth, double viewportHeight) const
+                          double viewportWidth, double viewportHeight, const FilterPaints& paints,
+                          const PaintImage& paintImage) const
 {
     if (!(std::fabs(toPixels.a * toPixels.d - toPixels.b * toPixels.c) > 0.0))
         return;  // a user space flattened to a line shows nothing to filter
-    auto word = [&](int x, int y) -> std::uint32_t* {
-        return reinterpret_cast<std::uint32_t*>(canvas.pixels.data()
-                                                + static_cast<std::size_t>(y) * canvas.stride)
-            + x;
-    };
-    Picture source(canvas.width, canvas.height, false);
-    for (int y = 0; y < canvas.height; ++y) {
-        for (int x = 0; x < canvas.width; ++x) {
-            const std::uint32_t v = *word(x, y);
-            source.At(x, y) = {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f,
-                               (v >> 24) / 255.0f};
-        }
-    }
+    Picture source = FromCanvas(canvas);
     const FilterRun::Frame frame {
-        toPixels,       box.value_or(FilterRect {}), region, boxPrimitives_, viewportWidth,
-        viewportHeight, canvas.pixelsPerPx};
-    const Picture result = FilterRun(std::move(source), frame, primitives_).Run();
+        toPixels,       box.value_or(FilterRect {}), region,        boxPrimitives_, viewportWidth,
+        viewportHeight, canvas.pixelsPerPx,          canvas.stride, paints};
+    const Picture result = FilterRun(std::move(source), frame, primitives_, paintImage).Run();
     auto byte
         = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     for (int y = 0; y < canvas.height; ++y) {
         for (int x = 0; x < canvas.width; ++x) {
             const auto& p = result.px[static_cast<std::size_t>(y) * result.width + x];
-            *word(x, y) = byte(p[3]) << 24 | byte(p[0]) << 16 | byte(p[1]) << 8 | byte(p[2]);
+            *Word(canvas, x, y) = byte(p[3]) << 24 | byte(p[0]) << 16 | byte(p[1]) << 8 | byte(p[2]);
         }
     }
 }

@@ -36,6 +36,13 @@ struct FilterCanvas {
     double pixelsPerPx = 1.0;  // canvas pixels to a CSS pixel of the page
 };
 
+/// The filtered element's fill and stroke, as the FillPaint and StrokePaint inputs paint them
+/// over the whole region.
+struct FilterPaints {
+    CZM_SvgColor fill {0x000000, 0.0};
+    CZM_SvgColor stroke {0x000000, 0.0};
+};
+
 class CZM_SvgFilter {
 public:
     /// Longer chains are not run: each step holds a picture of the region.
@@ -46,9 +53,8 @@ public:
     using StyleOf = std::function<CZM_SvgComputedStyle(const CZM_SvgElement&)>;
 
     /// The filter of a `filter` element and the filters it takes what it leaves out from (its
-    /// `href` chain, nearest first); nullopt when it holds a primitive or names an input that is
-    /// not built here (images, the fill and stroke paints) or one in error, or more than
-    /// kMaxPrimitives: the element is then drawn unfiltered.
+    /// `href` chain, nearest first); nullopt when it holds a primitive that is not built here or
+    /// one in error, or more than kMaxPrimitives: the element is then drawn unfiltered.
     static std::optional<CZM_SvgFilter> Read(std::span<const CZM_SvgElement* const> chain,
                                              const StyleOf& styleOf);
 
@@ -68,11 +74,17 @@ public:
     std::optional<FilterRect> Region(const std::optional<FilterRect>& box, double viewportWidth,
                                      double viewportHeight) const;
 
+    struct Primitive;
+    /// Paints the picture of an feImage primitive, over its subregion of user space, onto a
+    /// transparent canvas the size of the filter's.
+    using PaintImage = std::function<void(const Primitive&, const FilterRect&, const FilterCanvas&)>;
+
     /// Runs the primitives over the canvas, which holds the element as it is drawn and then
     /// holds the filter's result within `region`. `toPixels` maps the element's user space onto
-    /// the canvas.
+    /// the canvas; images come from `paintImage` (without one they are transparent).
     void Apply(const FilterCanvas& canvas, const Affine& toPixels, const std::optional<FilterRect>& box,
-               const FilterRect& region, double viewportWidth, double viewportHeight) const;
+               const FilterRect& region, double viewportWidth, double viewportHeight,
+               const FilterPaints& paints = {}, const PaintImage& paintImage = {}) const;
 
     /// A coordinate as written: a number, or a percentage (of the box or of the viewport).
     struct Coordinate {
@@ -96,6 +108,7 @@ public:
         DiffuseLighting,
         SpecularLighting,
         DisplacementMap,
+        Image,
     };
     /// One channel's transfer function of feComponentTransfer.
     struct Transfer {
@@ -131,6 +144,8 @@ public:
         Light light;
         CZM_SvgColor flood {0x000000, 1.0};
         CZM_SvgColor lighting {0xFFFFFF, 1.0};
+        std::string href;  // feImage's picture or element
+        std::string aspect;  // feImage's preserveAspectRatio, empty where it gives none
         std::optional<Coordinate> x, y, width, height;  // the subregion as written
     };
 

@@ -180,13 +180,13 @@ TEST(SvgFilters, AFilteredShapeIsCutAlongItsOutlineUnderAPrintedPictureOfTheEffe
                   });
 }
 
-TEST(SvgFilters, AFilterWithAPrimitiveThatIsNotBuiltLeavesTheShapeAsItIsAndAnEmptyOneHidesIt)
+TEST(SvgFilters, AFilterInErrorLeavesTheShapeAsItIsAndAnEmptyOneHidesIt)
 {
     CZM_TalvoObjectImporterSvg importer;
     auto root = ReadText(importer,
-                         "<filter id='noise'><feImage href='#other'/></filter>"
+                         "<filter id='paint'><feConvolveMatrix order='3' kernelMatrix='1 2'/></filter>"
                          "<filter id='empty'/>"
-                         "<rect width='40' height='40' fill='red' filter='url(#noise)'/>"
+                         "<rect width='40' height='40' fill='red' filter='url(#paint)'/>"
                          "<rect x='50' width='40' height='40' fill='blue' filter='url(#empty)'/>");
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     const std::vector<CZM_TalvoObject*> leaves = Leaves(*root);
@@ -344,6 +344,16 @@ TEST(SvgFilters, PrimitivesThatReshapeTheirInputGiveTheColoursOtherViewersShow)
          {{"in the first copy", 25, 25, {255, 0, 0}, 2},
           {"far along", 85, 65, {255, 0, 0}, 2},
           {"between copies", 35, 35, {255, 255, 255}, 0}}},
+        {"the fill and stroke paints fill the region",
+         "<filter id='f' x='-0.25' y='-0.25' width='1.5' height='1.5'><feMerge><feMergeNode in='FillPaint'/>"
+         "<feMergeNode in='SourceGraphic'/></feMerge></filter><filter id='s'><feOffset "
+         "in='StrokePaint'/></filter>"
+         "<rect x='10' y='10' width='40' height='40' fill='orange' stroke='blue' stroke-width='2' "
+         "filter='url(#f)'/><rect x='60' y='60' width='30' height='30' fill='red' stroke='green' "
+         "filter='url(#s)'/>",
+         {{"the fill past the shape", 5, 30, {255, 165, 0}, 3},
+          {"the shape over it", 30, 30, {255, 165, 0}, 3},
+          {"the stroke's colour over all", 75, 75, {0, 128, 0}, 3}}},
         {"a displacement map moves the input by its channels",
          "<filter id='f' filterUnits='userSpaceOnUse' x='0' y='0' width='100' height='100' "
          "color-interpolation-filters='sRGB'><feFlood flood-color='#ff8000' result='map'/>"
@@ -467,4 +477,36 @@ TEST(SvgFilters, AFilterOrMaskOnTheDrawingAsAWholeActsInItsViewBox)
                   {{"where the rectangle was", 15, 15, {255, 255, 255}, 0},
                    {"where it was moved, within the mask", 40, 35, {255, 0, 0}, 2},
                    {"moved past the mask's half", 60, 35, {255, 255, 255}, 0}});
+}
+
+TEST(SvgFilters, AnImagePrimitivePaintsAPictureOrAnElementOfTheDrawing)
+{
+    // A picture four pixels wide, two red then two blue, stretched over the subregion.
+    const std::string picture
+        = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAQAAAABAQMAAADD8p2OAAAABlBMVEX/"
+          "AAAAAP9sof2OAAAACklEQVQI12MwAAAAMgAxw0aAuAAAAABJRU5ErkJggg==";
+    ExpectFiltered({
+        {"a picture and an element",
+         "<defs><circle id='dot' cx='75' cy='25' r='10' fill='green'/></defs>"
+         "<filter id='p' filterUnits='userSpaceOnUse' x='0' y='0' width='50' height='50'><feImage href='"
+             + picture
+             + "' x='10' y='10' width='20' height='20' preserveAspectRatio='none'/></filter>"
+               "<filter id='e' filterUnits='userSpaceOnUse' x='50' y='0' width='50' height='50'>"
+               "<feImage href='#dot'/></filter>"
+               "<rect width='5' height='5' filter='url(#p)'/><rect x='60' y='40' width='5' height='5' "
+               "filter='url(#e)'/>",
+         {{"the picture's left half", 15, 20, {255, 0, 0}, 8},
+          {"its right half", 25, 20, {0, 0, 255}, 8},
+          {"past it", 35, 20, {255, 255, 255}, 0},
+          {"the element shown", 75, 25, {0, 128, 0}, 2},
+          {"past the element", 75, 45, {255, 255, 255}, 0}}},
+        {"an image of the element it filters shows nothing, and ends",
+         "<filter id='self' x='-1' y='-1' width='3' height='3'><feImage href='#me'/>"
+         "<feOffset dx='30'/></filter>"
+         "<rect id='me' x='10' y='10' width='20' height='20' fill='red' filter='url(#self)'/>"
+         "<rect x='70' y='70' width='10' height='10'/>",
+         {{"where it was", 20, 20, {255, 255, 255}, 0},
+          {"where it would be moved", 50, 20, {255, 255, 255}, 0},
+          {"the shape beside it", 75, 75, {0, 0, 0}, 0}}},
+    });
 }
