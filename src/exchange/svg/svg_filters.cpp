@@ -806,38 +806,25 @@ public:
         }
     }
 
-    /// Where stitched tiles wrap, in lattice cells.
-    struct Stitch {
-        int width = 0, height = 0, wrapX = 0, wrapY = 0;
-    };
-
     /// The sums of the octaves of noise of each channel at a point already scaled by the base
     /// frequency; `fractal` sums the noise as it is, else its size.
-    std::array<double, 4> Sum(double x, double y, int octaves, bool fractal,
-                              std::optional<Stitch> stitch) const
+    std::array<double, 4> Sum(double x, double y, int octaves, bool fractal) const
     {
         std::array<double, 4> sum {};
         double ratio = 1;
         for (int octave = 0; octave < octaves; ++octave) {
-            const std::array<double, 4> n = Noise(x, y, stitch ? &*stitch : nullptr);
+            const std::array<double, 4> n = Noise(x, y);
             for (int c = 0; c < 4; ++c)
                 sum[c] += (fractal ? n[c] : std::fabs(n[c])) / ratio;
             x *= 2;
             y *= 2;
             ratio *= 2;
-            if (stitch) {
-                stitch->width *= 2;
-                stitch->wrapX = 2 * stitch->wrapX - kPerlin;
-                stitch->height *= 2;
-                stitch->wrapY = 2 * stitch->wrapY - kPerlin;
-            }
         }
         return sum;
     }
 
-    static constexpr int kPerlin = 0x1000;
-
 private:
+    static constexpr int kPerlin = 0x1000;
     static constexpr int kSize = 0x100;
     static constexpr int kMask = 0xFF;
     static constexpr long kM = 2147483647;
@@ -858,34 +845,20 @@ private:
     }
 
     /// The noise of the four channels, red to alpha.
-    std::array<double, 4> Noise(double x, double y, const Stitch* stitch) const
+    std::array<double, 4> Noise(double x, double y) const
     {
         auto curve = [](double t) { return t * t * (3. - 2. * t); };
         auto lerp = [](double t, double a, double b) { return a + t * (b - a); };
         double t = x + kPerlin;
-        int bx0 = static_cast<int>(t);
-        int bx1 = bx0 + 1;
+        const int bx0 = static_cast<int>(t) & kMask;
+        const int bx1 = (bx0 + 1) & kMask;
         const double rx0 = t - static_cast<int>(t);
         const double rx1 = rx0 - 1.0;
         t = y + kPerlin;
-        int by0 = static_cast<int>(t);
-        int by1 = by0 + 1;
+        const int by0 = static_cast<int>(t) & kMask;
+        const int by1 = (by0 + 1) & kMask;
         const double ry0 = t - static_cast<int>(t);
         const double ry1 = ry0 - 1.0;
-        if (stitch) {
-            if (bx0 >= stitch->wrapX)
-                bx0 -= stitch->width;
-            if (bx1 >= stitch->wrapX)
-                bx1 -= stitch->width;
-            if (by0 >= stitch->wrapY)
-                by0 -= stitch->height;
-            if (by1 >= stitch->wrapY)
-                by1 -= stitch->height;
-        }
-        bx0 &= kMask;
-        bx1 &= kMask;
-        by0 &= kMask;
-        by1 &= kMask;
         const int i = lattice_[bx0];
         const int j = lattice_[bx1];
         const int b00 = lattice_[i + by0];
@@ -1521,9 +1494,10 @@ private:
         double fx = p.numbers[0];
         double fy = p.numbers[1];
         const int octaves = static_cast<int>(std::clamp(p.numbers[2], 0.0, static_cast<double>(kMaxOctaves)));
-        std::optional<Turbulence::Stitch> stitch;
+        // Stitched tiles take frequencies that fit a whole number of cells in the tile and are
+        // measured from its corner, as viewers draw them.
+        CZM_PointD origin {0, 0};
         if (p.flag && tile.width > 0 && tile.height > 0) {
-            // Frequencies that fit a whole number of cells in the tile, so its edges meet.
             auto fit = [](double f, double extent) {
                 if (f == 0.0)
                     return f;
@@ -1533,12 +1507,7 @@ private:
             };
             fx = fit(fx, tile.width);
             fy = fit(fy, tile.height);
-            Turbulence::Stitch s;
-            s.width = static_cast<int>(tile.width * fx + 0.5);
-            s.wrapX = static_cast<int>(tile.x * fx + Turbulence::kPerlin + s.width);
-            s.height = static_cast<int>(tile.height * fy + 0.5);
-            s.wrapY = static_cast<int>(tile.y * fy + Turbulence::kPerlin + s.height);
-            stitch = s;
+            origin = {tile.x, tile.y};
         }
         const auto noise = std::make_unique<Turbulence>(p.numbers[3]);
         const bool fractal = p.mode == "fractalNoise";
@@ -1546,7 +1515,8 @@ private:
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
                 const CZM_PointD u = ToUser(x, y);
-                const std::array<double, 4> sum = noise->Sum(u.x * fx, u.y * fy, octaves, fractal, stitch);
+                const std::array<double, 4> sum
+                    = noise->Sum((u.x - origin.x) * fx, (u.y - origin.y) * fy, octaves, fractal);
                 std::array<float, 4> v {};
                 for (int c = 0; c < 4; ++c)
                     v[c] = static_cast<float>(std::clamp(fractal ? (sum[c] + 1) / 2 : sum[c], 0.0, 1.0));
