@@ -385,6 +385,13 @@ TEST(SvgFilters, NoiseAndLightGiveTheColoursOtherViewersShow)
           {"fractal", 80, 10, {33, 47, 50}, 6},
           {"turbulence", 20, 70, {99, 78, 5}, 6},
           {"turbulence", 85, 60, {118, 73, 18}, 6}}},
+        {"stitched turbulence, measured from its tile's corner",
+         "<filter id='t' filterUnits='userSpaceOnUse' x='50' y='0' width='50' height='100' "
+         "color-interpolation-filters='sRGB'><feTurbulence baseFrequency='0.07 0.03' stitchTiles='stitch'/>"
+             + opaque + "</filter><rect width='100' height='100' filter='url(#t)'/>",
+         {{"near the top", 60, 20, {6, 117, 34}, 8},
+          {"in the middle", 75, 50, {52, 30, 73}, 8},
+          {"near the bottom", 90, 80, {34, 0, 7}, 10}}},
         {"diffuse and specular light on a flat surface from straight above",
          "<filter id='d' color-interpolation-filters='sRGB'><feDiffuseLighting diffuseConstant='0.5' "
          "lighting-color='#ff8000'><feDistantLight elevation='90'/></feDiffuseLighting></filter>"
