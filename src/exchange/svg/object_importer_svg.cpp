@@ -847,11 +847,12 @@ private:
     /// while pictures may still be made; nullopt for none and for one that is not run.
     std::optional<svg::CZM_SvgFilter> FilterOf(const CZM_SvgComputedStyle& style)
     {
-        if (const CZM_SvgElement* filterElement = EffectElement(style.filter, "filter")) {
+        if (EffectElement(style.filter, "filter") != nullptr) {
             const std::vector<const CZM_SvgElement*> chain = svg::HrefChain(
                 document_, style.filter, [](const CZM_SvgElement& f) { return f.name == "filter"; });
+            // A primitive's style starts from the filter it stands in, which may be a template.
             return svg::CZM_SvgFilter::Read(chain, [&](const CZM_SvgElement& primitive) {
-                CZM_SvgComputedStyle primitiveStyle = StyleWhereItStands(*filterElement).Inherit();
+                CZM_SvgComputedStyle primitiveStyle = StyleWhereItStands(*primitive.parent).Inherit();
                 StyleOf(primitive, primitiveStyle);
                 return primitiveStyle;
             });

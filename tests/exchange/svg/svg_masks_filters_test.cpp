@@ -452,12 +452,14 @@ TEST(SvgFilters, FilterFunctionsAndTemplatesFilterAsTheirElementsWould)
          swatch(0, 0, "red", "blur(2px") + swatch(50, 0, "red", "sparkle(3)"),
          {{"the first", 10, 10, {255, 0, 0}, 0}, {"the second", 60, 10, {255, 0, 0}, 0}}},
         {"a filter takes its region and primitives from the filter it names",
-         "<filter id='base' x='0' y='0' width='2' height='2'><feOffset dx='20' dy='20'/></filter>"
+         "<filter id='base' x='0' y='0' width='2' height='2' color-interpolation-filters='sRGB'>"
+         "<feOffset dx='20' dy='20'/><feComponentTransfer><feFuncG type='linear' intercept='0.5'/>"
+         "</feComponentTransfer></filter>"
          "<filter id='f' href='#base'/><filter id='g' href='#base' x='-1' y='-1' width='3' height='3'>"
          "<feOffset dx='-15'/></filter>"
          "<rect x='10' y='10' width='20' height='20' fill='red' filter='url(#f)'/>"
          "<rect x='60' y='60' width='20' height='20' fill='blue' filter='url(#g)'/>",
-         {{"moved by the template's offset", 40, 40, {255, 0, 0}, 2},
+         {{"moved by the template's offset, mixed as the template says", 40, 40, {255, 128, 0}, 3},
           {"no longer where it was", 15, 15, {255, 255, 255}, 0},
           {"moved by its own, in its own region", 50, 70, {0, 0, 255}, 2}}},
     });
