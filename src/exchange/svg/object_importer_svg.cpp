@@ -33,10 +33,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <locale>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <tuple>
 #include <unordered_map>
 
@@ -513,7 +516,20 @@ public:
             host = AddClipGroup(style.clipPath, svgRoot, top, *host);
         }
         if (host != nullptr) {
-            WalkChildren(svgRoot, top, style, *host, CZM_CutDrawType::Cut, false);
+            // A mask or filter on the drawing as a whole acts in the user space of its view box,
+            // as on a group: the filter first, then the mask.
+            const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
+            std::optional<svg::CZM_SvgFilter> filter = FilterOf(style);
+            auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+            auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+            CZM_TalvoObject& target = filtered ? *filtered : masked ? *masked : *host;
+            WalkChildren(svgRoot, top, style, target, CZM_CutDrawType::Cut, false);
+            if (filtered) {
+                AddFiltered(std::move(filtered), *filter, svgRoot, style, top, masked ? *masked : *host);
+            }
+            if (masked) {
+                AddMasked(std::move(masked), *mask, svgRoot, top, *host);
+            }
         } else {
             (void)StopAtLimit();
         }
@@ -583,6 +599,7 @@ private:
                                                            "color-interpolation-filters",
                                                            "flood-color",
                                                            "flood-opacity",
+                                                           "lighting-color",
                                                            "stroke-dasharray",
                                                            "stroke-dashoffset",
                                                            "paint-order"};
@@ -709,14 +726,7 @@ private:
             blended->SetBlendMode(blend);
         }
         const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
-        std::optional<svg::CZM_SvgFilter> filter;
-        if (const CZM_SvgElement* filterElement = EffectElement(style.filter, "filter")) {
-            filter = svg::CZM_SvgFilter::Read(*filterElement, [&](const CZM_SvgElement& primitive) {
-                CZM_SvgComputedStyle primitiveStyle = StyleWhereItStands(*filterElement).Inherit();
-                StyleOf(primitive, primitiveStyle);
-                return primitiveStyle;
-            });
-        }
+        std::optional<svg::CZM_SvgFilter> filter = FilterOf(style);
         auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
         auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
         CZM_TalvoObject& outer = blended ? *blended : *host;
@@ -748,7 +758,7 @@ private:
             marksOpen_ = false;
         }
         if (filtered) {
-            AddFiltered(std::move(filtered), *filter, e, ctm, masked ? *masked : outer);
+            AddFiltered(std::move(filtered), *filter, e, style, ctm, masked ? *masked : outer);
         }
         if (masked) {
             AddMasked(std::move(masked), *mask, e, ctm, outer);
@@ -756,6 +766,102 @@ private:
         if (blended && blended->HasChildren()) {
             host->AddChild(std::move(blended));
         }
+    }
+
+    /// The element's fill and stroke as a filter's inputs: their colours (a gradient's or
+    /// pattern's fallback colour), transparent for none.
+    static svg::FilterPaints PaintsOf(const CZM_SvgComputedStyle& style)
+    {
+        auto colour = [&](const CZM_SvgPaint& paint, double opacity) {
+            std::optional<CZM_SvgColor> c;
+            if (paint.kind == CZM_SvgPaint::Kind::Color) {
+                c = paint.color;
+            } else if (paint.kind == CZM_SvgPaint::Kind::CurrentColor
+                       || (paint.kind == CZM_SvgPaint::Kind::Url && paint.fallbackIsCurrentColor)) {
+                c = style.color;
+            } else if (paint.kind == CZM_SvgPaint::Kind::Url) {
+                c = paint.fallback;
+            }
+            return c ? CZM_SvgColor {c->rgb, c->alpha * opacity} : CZM_SvgColor {0x000000, 0.0};
+        };
+        return {colour(style.fill, style.fillOpacity), colour(style.stroke, style.strokeOpacity)};
+    }
+
+    /// Paints an feImage onto a canvas of the filter's (over `area` of the page): an element of
+    /// the drawing in the filtered element's user space, or a picture fitted to the subregion.
+    /// An image of the element it filters, at any depth, paints nothing.
+    void PaintFilterImage(const svg::CZM_SvgFilter::Primitive& image, const svg::FilterRect& subregion,
+                          const Affine& ctm, const CZM_Bounds& area, const svg::FilterCanvas& into)
+    {
+        CZM_TalvoObjectGroup content;
+        if (image.href.starts_with('#')) {
+            const auto it = document_.ids.find(std::string_view(image.href).substr(1));
+            if (it == document_.ids.end() || effectsOpen_.contains(it->second)) {
+                return;
+            }
+            const CZM_SvgElement& shown = *it->second;
+            effectsOpen_.insert(&shown);
+            const CZM_SvgComputedStyle where
+                = shown.parent ? StyleWhereItStands(*shown.parent) : CZM_SvgComputedStyle {};
+            Walk(shown, ctm, where, content, CZM_CutDrawType::Cut, false);
+            effectsOpen_.erase(&shown);
+        } else if (!image.href.empty()) {
+            auto number = [](double v) {
+                std::ostringstream out;
+                out.imbue(std::locale::classic());
+                out << std::setprecision(17) << v;
+                return out.str();
+            };
+            CZM_SvgElement picture;
+            picture.name = "image";
+            picture.attributes = {{"href", image.href},
+                                  {"x", number(subregion.x)},
+                                  {"y", number(subregion.y)},
+                                  {"width", number(subregion.width)},
+                                  {"height", number(subregion.height)}};
+            if (!image.aspect.empty()) {
+                picture.attributes.emplace_back("preserveAspectRatio", image.aspect);
+            }
+            Walk(picture, ctm, CZM_SvgComputedStyle {}, content, CZM_CutDrawType::Cut, false);
+        }
+        if (!content.HasChildren()) {
+            return;
+        }
+        content.UpdateBoundsFromChildren();
+        auto canvas = CZM_PrintedCanvas::Over(area, kMaxFilterPixels);
+        if (!canvas || canvas->Width() != into.width || canvas->Height() != into.height) {
+            return;
+        }
+        canvas->Draw(content);
+        CZM_DrawContext& context = canvas->Context();
+        context.Flush();
+        const std::span<std::uint8_t> drawn = context.GetPixels();
+        const std::size_t row = static_cast<std::size_t>(into.width) * 4;
+        for (int y = 0; y < into.height; ++y) {
+            std::copy_n(drawn.data() + static_cast<std::size_t>(y) * context.GetStride(), row,
+                        into.pixels.data() + static_cast<std::size_t>(y) * into.stride);
+        }
+    }
+
+    /// The filter an element's style names (a `filter` element or a list of filter functions),
+    /// while pictures may still be made; nullopt for none and for one that is not run.
+    std::optional<svg::CZM_SvgFilter> FilterOf(const CZM_SvgComputedStyle& style)
+    {
+        if (EffectElement(style.filter, "filter") != nullptr) {
+            const std::vector<const CZM_SvgElement*> chain = svg::HrefChain(
+                document_, style.filter, [](const CZM_SvgElement& f) { return f.name == "filter"; });
+            // A primitive's style starts from the filter it stands in, which may be a template.
+            return svg::CZM_SvgFilter::Read(chain, [&](const CZM_SvgElement& primitive) {
+                CZM_SvgComputedStyle primitiveStyle = StyleWhereItStands(*primitive.parent).Inherit();
+                StyleOf(primitive, primitiveStyle);
+                return primitiveStyle;
+            });
+        }
+        if (!style.filterFunctions.empty() && printedCount_ < kMaxPrinted) {
+            return svg::CZM_SvgFilter::FromFunctions(style.filterFunctions, style.color,
+                                                     !style.filtersInSrgb);
+        }
+        return std::nullopt;
     }
 
     /// The mask or filter element an element refers to, while pictures may still be made; null
@@ -877,7 +983,8 @@ private:
     /// of colour leaves the shape the user sees where it was. Without a picture (past the caps)
     /// the element comes in as it is.
     void AddFiltered(std::unique_ptr<CZM_TalvoObjectGroup> content, const svg::CZM_SvgFilter& filter,
-                     const CZM_SvgElement& e, const Affine& ctm, CZM_TalvoObject& parent)
+                     const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, const Affine& ctm,
+                     CZM_TalvoObject& parent)
     {
         ++printedCount_;
         const std::optional<svg::FilterRect> box = UserBox(e, *content, ctm);
@@ -898,8 +1005,12 @@ private:
         const std::vector<std::uint8_t> drawn = Coverage(context);
         const double k = canvas->Scale();
         const Affine toPixels = Affine {k, 0, 0, k, -area.left * k, -area.top * k}.Then(ctm);
-        filter.Apply({context.GetPixels(), canvas->Width(), canvas->Height(), context.GetStride()}, toPixels,
-                     box, *region, viewportWidth_, viewportHeight_);
+        auto paintImage
+            = [&](const svg::CZM_SvgFilter::Primitive& image, const svg::FilterRect& subregion,
+                  const svg::FilterCanvas& into) { PaintFilterImage(image, subregion, ctm, area, into); };
+        filter.Apply({context.GetPixels(), canvas->Width(), canvas->Height(), context.GetStride(),
+                      canvas->Resolution() / 96.0},
+                     toPixels, box, *region, viewportWidth_, viewportHeight_, PaintsOf(style), paintImage);
         context.MarkDirty();
         const std::vector<std::uint8_t> filtered = Coverage(context);
         if (std::all_of(filtered.begin(), filtered.end(), [](std::uint8_t a) { return a == 0; })) {

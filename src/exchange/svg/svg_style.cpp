@@ -265,10 +265,14 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
         const auto paint = svg::ParsePaint(value);
         clipPath = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
     } else if (name == "mask" || name == "filter") {
-        // One url: filter function lists and several mask layers are not read.
+        // One url, or a list of filter functions: several mask layers are not read.
         const auto paint = svg::ParsePaint(value);
         (name == "mask" ? mask : filter)
             = paint && paint->kind == CZM_SvgPaint::Kind::Url ? paint->url : std::string();
+        if (name == "filter") {
+            filterFunctions = filter.empty() && value.find('(') != std::string_view::npos ? std::string(value)
+                                                                                          : std::string();
+        }
     } else if (name == "mask-type") {
         maskAlpha = value == "alpha";
     } else if (name == "color-interpolation-filters") {
@@ -280,6 +284,12 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
             floodColor = *flood;
         } else if (value == "currentColor") {
             floodColor = color;
+        }
+    } else if (name == "lighting-color") {
+        if (const auto light = svg::ParseColor(value)) {
+            lightingColor = *light;
+        } else if (value == "currentColor") {
+            lightingColor = color;
         }
     } else if (name == "flood-opacity") {
         if (const auto v = ParseOpacity(value)) {
@@ -395,6 +405,8 @@ CZM_SvgComputedStyle CZM_SvgComputedStyle::Inherit() const
     child.clipPath.clear();
     child.mask.clear();
     child.filter.clear();
+    child.filterFunctions.clear();
+    child.lightingColor = {0xFFFFFF, 1.0};
     child.maskAlpha = false;
     child.floodColor = {0x000000, 1.0};
     child.floodOpacity = 1.0;

@@ -60,6 +60,9 @@ struct CZM_SvgComputedStyle {
     bool maskAlpha = false;  // a mask's own `mask-type`: coverage rather than brightness
     CZM_SvgColor floodColor {0x000000, 1.0};  // a filter primitive's `flood-color`, black at first
     double floodOpacity = 1.0;
+    CZM_SvgColor lightingColor {0xFFFFFF, 1.0};  // a lighting primitive's `lighting-color`
+    /// The filter functions of `filter` (`blur(2px) sepia(1)`), as written; empty for none.
+    std::string filterFunctions;
     std::optional<std::string> transform;  // a transform given as a style property, which wins
     std::string transformOrigin;  // as written, empty for the origin
     /// How the element's picture mixes with what lies beneath (`mix-blend-mode`), as written:

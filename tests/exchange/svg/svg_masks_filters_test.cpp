@@ -180,13 +180,13 @@ TEST(SvgFilters, AFilteredShapeIsCutAlongItsOutlineUnderAPrintedPictureOfTheEffe
                   });
 }
 
-TEST(SvgFilters, AFilterWithAPrimitiveThatIsNotBuiltLeavesTheShapeAsItIsAndAnEmptyOneHidesIt)
+TEST(SvgFilters, AFilterInErrorLeavesTheShapeAsItIsAndAnEmptyOneHidesIt)
 {
     CZM_TalvoObjectImporterSvg importer;
     auto root = ReadText(importer,
-                         "<filter id='noise'><feTurbulence baseFrequency='0.1'/></filter>"
+                         "<filter id='paint'><feConvolveMatrix order='3' kernelMatrix='1 2'/></filter>"
                          "<filter id='empty'/>"
-                         "<rect width='40' height='40' fill='red' filter='url(#noise)'/>"
+                         "<rect width='40' height='40' fill='red' filter='url(#paint)'/>"
                          "<rect x='50' width='40' height='40' fill='blue' filter='url(#empty)'/>");
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     const std::vector<CZM_TalvoObject*> leaves = Leaves(*root);
@@ -224,15 +224,15 @@ TEST(SvgFilters, OutsizedNumbersAndChainsEndQuickly)
         chain += "<feOffset dx='1'/>";
     CZM_TalvoObjectImporterSvg importer;
     const auto start = std::chrono::steady_clock::now();
-    auto root
-        = ReadText(importer,
-                   "<filter id='wide'><feGaussianBlur stdDeviation='1e9'/><feOffset dx='1e9' dy='-1e9'/>"
-                   "<feGaussianBlur stdDeviation='1e-9'/></filter>"
-                   "<filter id='long'>"
-                       + chain
-                       + "</filter>"
-                         "<rect width='40' height='40' fill='red' filter='url(#wide)'/>"
-                         "<rect x='50' width='40' height='40' fill='blue' filter='url(#long)'/>");
+    auto root = ReadText(importer,
+                         "<filter id='wide'><feGaussianBlur stdDeviation='1e9'/><feMorphology radius='1e9'/>"
+                         "<feOffset dx='1e9' dy='-1e9'/>"
+                         "<feGaussianBlur stdDeviation='1e-9'/></filter>"
+                         "<filter id='long'>"
+                             + chain
+                             + "</filter>"
+                               "<rect width='40' height='40' fill='red' filter='url(#wide)'/>"
+                               "<rect x='50' width='40' height='40' fill='blue' filter='url(#long)'/>");
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     const std::vector<CZM_TalvoObject*> leaves = Leaves(*root);
@@ -286,4 +286,236 @@ TEST(SvgFilters, AShapeTheFilterMovesAwayOrFadesOutIsNotCut)
                   {{"where the red square was", 15, 15, {255, 255, 255}, 0},
                    {"where it was moved", 65, 15, {255, 0, 0}, 2},
                    {"in the faint square", 15, 65, {204, 204, 255}, 4}});
+}
+
+/// A filtered drawing and the colours expected in it, painted on white.
+struct FilteredCase {
+    const char* what;
+    std::string body;
+    std::vector<Case> pixels;
+};
+
+void ExpectFiltered(const std::vector<FilteredCase>& cases)
+{
+    for (const FilteredCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZM_TalvoObjectImporterSvg importer;
+        auto root = ReadText(importer, c.body);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        Painting painting(*root, 100, 100);
+        for (const Case& pixel : c.pixels) {
+            SCOPED_TRACE(pixel.where);
+            ExpectColour(painting, pixel.x, pixel.y, pixel.colour, pixel.tolerance);
+        }
+    }
+}
+
+TEST(SvgFilters, PrimitivesThatReshapeTheirInputGiveTheColoursOtherViewersShow)
+{
+    // Colours are mixed as written (sRGB) where a case works them out by hand.
+    ExpectFiltered({
+        {"a transfer per channel: table, discrete, linear",
+         "<filter id='f' color-interpolation-filters='sRGB'><feComponentTransfer>"
+         "<feFuncR type='table' tableValues='1 0'/><feFuncG type='discrete' tableValues='0 0.5 1'/>"
+         "<feFuncB type='linear' slope='0.5' intercept='0.25'/></feComponentTransfer></filter>"
+         "<rect x='10' y='10' width='80' height='80' fill='#3080c0' filter='url(#f)'/>",
+         {{"inside", 50, 50, {207, 128, 160}, 3}}},
+        {"dilate and erode",
+         "<filter id='grow' x='-1' y='-1' width='3' height='3'><feMorphology operator='dilate' radius='6'/>"
+         "</filter><filter id='shrink'><feMorphology operator='erode' radius='6 6'/></filter>"
+         "<rect x='20' y='20' width='20' height='20' fill='red' filter='url(#grow)'/>"
+         "<rect x='55' y='55' width='40' height='40' fill='blue' filter='url(#shrink)'/>",
+         {{"grown into", 16, 30, {255, 0, 0}, 2},
+          {"past the growth", 10, 30, {255, 255, 255}, 0},
+          {"eaten from the edge", 58, 75, {255, 255, 255}, 0},
+          {"kept inside", 75, 75, {0, 0, 255}, 2}}},
+        {"a convolution finds edges and with preserveAlpha inverts",
+         "<filter id='edges'><feConvolveMatrix order='3' kernelMatrix='-1 -1 -1 -1 8 -1 -1 -1 -1'/></filter>"
+         "<filter id='invert'><feConvolveMatrix order='3' kernelMatrix='0 0 0 0 -1 0 0 0 0' divisor='1' "
+         "bias='1' preserveAlpha='true'/></filter>"
+         "<rect x='5' y='5' width='40' height='40' fill='red' filter='url(#edges)'/>"
+         "<rect x='55' y='55' width='40' height='40' fill='red' filter='url(#invert)'/>",
+         {{"inside the edged square", 25, 25, {255, 255, 255}, 0},
+          {"inside the inverted one", 75, 75, {0, 255, 255}, 3}}},
+        {"a tile repeats its input's subregion",
+         "<filter id='f' filterUnits='userSpaceOnUse' x='0' y='0' width='100' height='100'>"
+         "<feOffset x='0' y='0' width='20' height='20'/><feTile/></filter>"
+         "<rect width='10' height='10' fill='red' filter='url(#f)'/>",
+         {{"in the first copy", 25, 25, {255, 0, 0}, 2},
+          {"far along", 85, 65, {255, 0, 0}, 2},
+          {"between copies", 35, 35, {255, 255, 255}, 0}}},
+        {"the fill and stroke paints fill the region",
+         "<filter id='f' x='-0.25' y='-0.25' width='1.5' height='1.5'><feMerge><feMergeNode in='FillPaint'/>"
+         "<feMergeNode in='SourceGraphic'/></feMerge></filter><filter id='s'><feOffset "
+         "in='StrokePaint'/></filter>"
+         "<rect x='10' y='10' width='40' height='40' fill='orange' stroke='blue' stroke-width='2' "
+         "filter='url(#f)'/><rect x='60' y='60' width='30' height='30' fill='red' stroke='green' "
+         "filter='url(#s)'/>",
+         {{"the fill past the shape", 5, 30, {255, 165, 0}, 3},
+          {"the shape over it", 30, 30, {255, 165, 0}, 3},
+          {"the stroke's colour over all", 75, 75, {0, 128, 0}, 3}}},
+        {"a displacement map moves the input by its channels",
+         "<filter id='f' filterUnits='userSpaceOnUse' x='0' y='0' width='100' height='100' "
+         "color-interpolation-filters='sRGB'><feFlood flood-color='#ff8000' result='map'/>"
+         "<feDisplacementMap in='SourceGraphic' in2='map' scale='20' xChannelSelector='R' "
+         "yChannelSelector='G'/></filter>"
+         "<rect x='40' y='40' width='20' height='20' fill='red' filter='url(#f)'/>",
+         {{"moved half the scale left", 34, 50, {255, 0, 0}, 2},
+          {"where it was", 55, 50, {255, 255, 255}, 0}}},
+    });
+}
+
+TEST(SvgFilters, NoiseAndLightGiveTheColoursOtherViewersShow)
+{
+    // The noise's colours at these pixels are as an independent renderer gives them.
+    const std::string opaque = "<feColorMatrix values='1 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 0 1'/>";
+    ExpectFiltered({
+        {"fractal noise and turbulence from their seeds",
+         "<filter id='n' filterUnits='userSpaceOnUse' x='0' y='0' width='100' height='100' "
+         "color-interpolation-filters='sRGB'><feTurbulence type='fractalNoise' baseFrequency='0.02' "
+         "numOctaves='2' seed='3'/>"
+             + opaque
+             + "</filter><filter id='t' filterUnits='userSpaceOnUse' x='0' y='0' width='100' height='100' "
+               "color-interpolation-filters='sRGB'><feTurbulence baseFrequency='0.03' seed='1.7'/>"
+             + opaque
+             + "</filter><rect width='100' height='50' filter='url(#n)'/>"
+               "<rect y='50' width='100' height='50' filter='url(#t)'/>",
+         {{"fractal", 20, 20, {7, 114, 25}, 6},
+          {"fractal", 50, 40, {20, 59, 40}, 6},
+          {"fractal", 80, 10, {33, 47, 50}, 6},
+          {"turbulence", 20, 70, {99, 78, 5}, 6},
+          {"turbulence", 85, 60, {118, 73, 18}, 6}}},
+        {"stitched turbulence, measured from its tile's corner",
+         "<filter id='t' filterUnits='userSpaceOnUse' x='50' y='0' width='50' height='100' "
+         "color-interpolation-filters='sRGB'><feTurbulence baseFrequency='0.07 0.03' stitchTiles='stitch'/>"
+             + opaque + "</filter><rect width='100' height='100' filter='url(#t)'/>",
+         {{"near the top", 60, 20, {6, 117, 34}, 8},
+          {"in the middle", 75, 50, {52, 30, 73}, 8},
+          {"near the bottom", 90, 80, {34, 0, 7}, 10}}},
+        {"diffuse and specular light on a flat surface from straight above",
+         "<filter id='d' color-interpolation-filters='sRGB'><feDiffuseLighting diffuseConstant='0.5' "
+         "lighting-color='#ff8000'><feDistantLight elevation='90'/></feDiffuseLighting></filter>"
+         "<filter id='s' color-interpolation-filters='sRGB'><feSpecularLighting specularExponent='10' "
+         "lighting-color='blue'><feDistantLight elevation='90'/></feSpecularLighting></filter>"
+         "<rect x='5' y='5' width='40' height='40' fill='red' filter='url(#d)'/>"
+         "<rect x='55' y='55' width='40' height='40' fill='red' filter='url(#s)'/>",
+         {{"diffuse", 25, 25, {128, 64, 0}, 2}, {"specular", 75, 75, {0, 0, 255}, 2}}},
+        {"a spot light lights its cone",
+         "<filter id='f' filterUnits='userSpaceOnUse' x='0' y='0' width='100' height='100'>"
+         "<feDiffuseLighting><feSpotLight x='50' y='50' z='100' pointsAtX='50' pointsAtY='50' "
+         "limitingConeAngle='10'/></feDiffuseLighting></filter>"
+         "<rect width='100' height='100' fill='red' filter='url(#f)'/>",
+         {{"in the cone", 50, 50, {255, 255, 255}, 2}, {"past it", 10, 10, {0, 0, 0}, 0}}},
+    });
+}
+
+TEST(SvgFilters, NonSeparableBlendsTradeHueSaturationAndLuminosity)
+{
+    auto blend = [](const char* mode, const char* below, int x) {
+        return std::string("<filter id='") + mode
+            + "' x='0' y='0' width='1' height='1' color-interpolation-filters='sRGB'><feFlood flood-color='"
+            + below + "' result='b'/><feBlend in='SourceGraphic' in2='b' mode='" + mode
+            + "'/></filter><rect x='" + std::to_string(x) + "' width='25' height='100' fill='"
+            + (std::string(mode) == "color" ? "blue" : "red") + "' filter='url(#" + mode + ")'/>";
+    };
+    ExpectFiltered({{"each mode over its backdrop",
+                     blend("hue", "#408040", 0) + blend("saturation", "grey", 25) + blend("color", "grey", 50)
+                         + blend("luminosity", "#408040", 75),
+                     {{"hue: red at the backdrop's saturation and luminosity", 12, 50, {146, 82, 82}, 3},
+                      {"saturation: grey stays grey", 37, 50, {128, 128, 128}, 3},
+                      {"color: blue at grey's luminosity", 62, 50, {112, 112, 255}, 3},
+                      {"luminosity: the green backdrop at red's", 87, 50, {39, 103, 39}, 3}}}});
+}
+
+TEST(SvgFilters, FilterFunctionsAndTemplatesFilterAsTheirElementsWould)
+{
+    auto swatch = [](int x, int y, const char* fill, const char* functions) {
+        return "<rect x='" + std::to_string(x) + "' y='" + std::to_string(y)
+            + "' width='20' height='20' fill='" + fill
+            + "' style='color-interpolation-filters: sRGB; filter: " + functions + "'/>";
+    };
+    ExpectFiltered({
+        {"one function or several in a row",
+         swatch(0, 0, "#3080c0", "grayscale(100%)") + swatch(25, 0, "#3080c0", "invert(1)")
+             + swatch(50, 0, "red", "opacity(0.5)") + swatch(75, 0, "#3080c0", "brightness(.5)")
+             + swatch(0, 30, "#3080c0", "contrast(200%)")
+             + swatch(25, 30, "red", "hue-rotate(0.5turn) invert(1)")
+             + swatch(50, 30, "red", "drop-shadow(10px 10px blue)"),
+         {{"grey", 10, 10, {116, 116, 116}, 3},
+          {"inverted", 35, 10, {207, 127, 63}, 3},
+          {"half seen", 60, 10, {255, 128, 128}, 3},
+          {"darker", 85, 10, {24, 64, 96}, 3},
+          {"more contrast", 10, 40, {0, 128, 255}, 3},
+          {"turned half round, then inverted", 35, 40, {255, 146, 146}, 3},
+          {"the shadow", 75, 55, {0, 0, 255}, 3}}},
+        {"a function list that is not one leaves the element as it is",
+         swatch(0, 0, "red", "blur(2px") + swatch(50, 0, "red", "sparkle(3)"),
+         {{"the first", 10, 10, {255, 0, 0}, 0}, {"the second", 60, 10, {255, 0, 0}, 0}}},
+        {"a filter takes its region and primitives from the filter it names",
+         "<filter id='base' x='0' y='0' width='2' height='2' color-interpolation-filters='sRGB'>"
+         "<feOffset dx='20' dy='20'/><feComponentTransfer><feFuncG type='linear' intercept='0.5'/>"
+         "</feComponentTransfer></filter>"
+         "<filter id='f' href='#base'/><filter id='g' href='#base' x='-1' y='-1' width='3' height='3'>"
+         "<feOffset dx='-15'/></filter>"
+         "<rect x='10' y='10' width='20' height='20' fill='red' filter='url(#f)'/>"
+         "<rect x='60' y='60' width='20' height='20' fill='blue' filter='url(#g)'/>",
+         {{"moved by the template's offset, mixed as the template says", 40, 40, {255, 128, 0}, 3},
+          {"no longer where it was", 15, 15, {255, 255, 255}, 0},
+          {"moved by its own, in its own region", 50, 70, {0, 0, 255}, 2}}},
+    });
+}
+
+TEST(SvgFilters, AFilterOrMaskOnTheDrawingAsAWholeActsInItsViewBox)
+{
+    // The view box doubles the drawing: the offset of 10 moves it 20 pixels; the mask keeps its
+    // left half.
+    const std::string text
+        = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 50 50' "
+          "filter='url(#f)' mask='url(#m)'><filter id='f' x='-1' y='-1' width='3' height='3'><feOffset "
+          "dx='10' dy='10'/></filter>"
+          "<mask id='m' maskUnits='userSpaceOnUse' x='0' y='0' width='50' height='50'>"
+          "<rect width='25' height='50' fill='white'/></mask>"
+          "<rect x='5' y='5' width='30' height='10' fill='red'/></svg>";
+    CZM_TalvoObjectImporterSvg importer;
+    auto root = importer.ImportFromMemory({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                                          CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96,
+                                          "test.svg");
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    Painting painting(*root, 100, 100);
+    ExpectColours(painting,
+                  {{"where the rectangle was", 15, 15, {255, 255, 255}, 0},
+                   {"where it was moved, within the mask", 40, 35, {255, 0, 0}, 2},
+                   {"moved past the mask's half", 60, 35, {255, 255, 255}, 0}});
+}
+
+TEST(SvgFilters, AnImagePrimitivePaintsAPictureOrAnElementOfTheDrawing)
+{
+    // A picture four pixels wide, two red then two blue, stretched over the subregion.
+    const std::string picture
+        = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAQAAAABAQMAAADD8p2OAAAABlBMVEX/"
+          "AAAAAP9sof2OAAAACklEQVQI12MwAAAAMgAxw0aAuAAAAABJRU5ErkJggg==";
+    ExpectFiltered({
+        {"a picture and an element",
+         "<defs><circle id='dot' cx='75' cy='25' r='10' fill='green'/></defs>"
+         "<filter id='p' filterUnits='userSpaceOnUse' x='0' y='0' width='50' height='50'><feImage href='"
+             + picture
+             + "' x='10' y='10' width='20' height='20' preserveAspectRatio='none'/></filter>"
+               "<filter id='e' filterUnits='userSpaceOnUse' x='50' y='0' width='50' height='50'>"
+               "<feImage href='#dot'/></filter>"
+               "<rect width='5' height='5' filter='url(#p)'/><rect x='60' y='40' width='5' height='5' "
+               "filter='url(#e)'/>",
+         {{"the picture's left half", 15, 20, {255, 0, 0}, 8},
+          {"its right half", 25, 20, {0, 0, 255}, 8},
+          {"past it", 35, 20, {255, 255, 255}, 0},
+          {"the element shown", 75, 25, {0, 128, 0}, 2},
+          {"past the element", 75, 45, {255, 255, 255}, 0}}},
+        {"an image of the element it filters shows nothing, and ends",
+         "<filter id='self' x='-1' y='-1' width='3' height='3'><feImage href='#me'/>"
+         "<feOffset dx='30'/></filter>"
+         "<rect id='me' x='10' y='10' width='20' height='20' fill='red' filter='url(#self)'/>"
+         "<rect x='70' y='70' width='10' height='10'/>",
+         {{"where it was", 20, 20, {255, 255, 255}, 0},
+          {"where it would be moved", 50, 20, {255, 255, 255}, 0},
+          {"the shape beside it", 75, 75, {0, 0, 0}, 0}}},
+    });
 }
