@@ -395,6 +395,46 @@ TEST(PostscriptImage, FiltersDecodeWhatTheyRead)
     EXPECT_EQ(run.stack, "7");
 }
 
+TEST(PostscriptImage, PredictedRowsAreRestored)
+{
+    // Rows 10 20 30 / 15 25 40 of one colour, stored after each predictor (PNG rows start with
+    // their filter's type), then compressed.
+    struct Case {
+        const char* name;
+        const char* parameters;
+        std::string stored;
+        const char* samples;
+    };
+    const Case cases[] = {
+        {"PNG sub", "/Predictor 10 /Columns 3", "01 0A0A0A 01 0F0A0F", "10 20 30 15 25 40"},
+        {"PNG up", "/Predictor 12 /Columns 3", "02 0A141E 02 05050A", "10 20 30 15 25 40"},
+        {"PNG average", "/Predictor 13 /Columns 3", "03 0A0F14 03 0A080D", "10 20 30 15 25 40"},
+        {"PNG Paeth after sub: each row has its own type", "/Predictor 15 /Columns 3", "01 0A0A0A 04 05050A",
+         "10 20 30 15 25 40"},
+        {"a short last row goes as far as it reaches", "/Predictor 12 /Columns 3", "02 0A141E 02 0505",
+         "10 20 30 15 25"},
+        {"differences of 8-bit samples", "/Predictor 2 /Columns 3", "0A0A0A 0F0A0F", "10 20 30 15 25 40"},
+        {"differences per colour", "/Predictor 2 /Colors 3 /Columns 2", "0A141E 010203", "10 20 30 11 22 33"},
+        {"differences of 4-bit samples wrap", "/Predictor 2 /BitsPerComponent 4 /Columns 4", "12FD", "19 47"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string stored;
+        for (std::size_t i = 0; i + 1 < c.stored.size(); ++i) {
+            if (c.stored[i] != ' ')
+                stored += static_cast<char>(std::stoi(c.stored.substr(i++, 2), nullptr, 16));
+        }
+        const auto run = RunPs("<" + Hex(Deflate(stored)) + "> << " + c.parameters
+                               + " >> /FlateDecode filter 20 string readstring pop {} forall");
+        EXPECT_TRUE(run.ok);
+        EXPECT_EQ(run.stack, c.samples);
+    }
+    // LZW takes the same parameters: the bytes of "-----A---B" read as differences.
+    const auto run = RunPs("<800B6050220C0C8501> << /Predictor 2 /Columns 10 >> /LZWDecode filter 20 string "
+                           "readstring pop {} forall");
+    EXPECT_EQ(run.stack, "45 90 135 180 225 34 79 124 169 235");
+}
+
 /// An EPS file 120 x 90 points whose box a white ground fills, so that its import spans it.
 std::string Eps(std::string_view body)
 {
