@@ -183,6 +183,38 @@ std::vector<PixelCase> PixelCases()
          2,
          1,
          {0x808080FF, 0xFFFFFF00}},
+        {"ImageType 3, InterleaveType 1: a mask sample before each pixel's colours paints only at 0",
+         "/DeviceRGB setcolorspace << /ImageType 3 /InterleaveType 1 /DataDict << /ImageType 1 /Width 4 "
+         "/Height 1 /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [4 0 0 1 0 0] "
+         "/DataSource <00FF0000 FF00FF00 800000FF 01FFFF00> >> /MaskDict << /ImageType 1 /Width 4 /Height 1 "
+         "/BitsPerComponent 8 /Decode [0 1] /ImageMatrix [4 0 0 1 0 0] >> >> image",
+         4,
+         1,
+         {0xFF0000FF, 0x00FF0000, 0x0000FF00, 0xFFFF0000}},
+        {"InterleaveType 1 of 4-bit samples",
+         "/DeviceGray setcolorspace << /ImageType 3 /InterleaveType 1 /DataDict << /ImageType 1 /Width 2 "
+         "/Height 1 /BitsPerComponent 4 /Decode [0 1] /ImageMatrix [2 0 0 1 0 0] /DataSource <0F18> >> "
+         "/MaskDict << /ImageType 1 /Width 2 /Height 1 /BitsPerComponent 4 /Decode [0 1] "
+         "/ImageMatrix [2 0 0 1 0 0] >> >> image",
+         2,
+         1,
+         {0xFFFFFFFF, 0x88888800}},
+        {"InterleaveType 2: two mask rows, finer than the picture, before its one row",
+         "/DeviceRGB setcolorspace << /ImageType 3 /InterleaveType 2 /DataDict << /ImageType 1 /Width 2 "
+         "/Height 1 /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [2 0 0 1 0 0] "
+         "/DataSource <60 90 FF0000 0000FF> >> /MaskDict << /ImageType 1 /Width 4 /Height 2 "
+         "/BitsPerComponent 1 /Decode [0 1] /ImageMatrix [4 0 0 2 0 0] >> >> image",
+         4,
+         2,
+         {0xFF0000FF, 0xFF000000, 0x0000FF00, 0x0000FFFF, 0xFF000000, 0xFF0000FF, 0x0000FFFF, 0x0000FF00}},
+        {"InterleaveType 2: one mask row before the two picture rows it covers",
+         "/DeviceRGB setcolorspace << /ImageType 3 /InterleaveType 2 /DataDict << /ImageType 1 /Width 2 "
+         "/Height 2 /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [2 0 0 2 0 0] "
+         "/DataSource <40 FF0000 00FF00 0000FF 000000> >> /MaskDict << /ImageType 1 /Width 2 /Height 1 "
+         "/BitsPerComponent 1 /Decode [0 1] /ImageMatrix [2 0 0 1 0 0] >> >> image",
+         2,
+         2,
+         {0xFF0000FF, 0x00FF0000, 0x0000FFFF, 0x00000000}},
         {"a mask paints in the colour it was called with, whatever its data procedure sets",
          "1 0 0 setrgbcolor 1 1 false [1 0 0 1 0 0] {0 0 1 setrgbcolor <00>} imagemask",
          1,
