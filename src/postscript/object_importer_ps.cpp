@@ -8,6 +8,8 @@
 #include "postscript/postscript_vm.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,62 @@ bool IsPdfFirst(std::span<const std::uint8_t> bytes)
                                 std::min<std::size_t>(bytes.size(), 1024));
     const std::size_t pdf = head.find("%PDF-");
     return pdf != std::string_view::npos && head.substr(0, pdf).find("%!PS-Adobe") == std::string_view::npos;
+}
+
+/// The four numbers after `key` on the line that starts with it, in `text`; none when the line is
+/// missing, says "(atend)" or does not give an upright box of some size.
+std::optional<std::array<double, 4>> BoxAfter(std::string_view text, std::string_view key)
+{
+    std::size_t at = 0;
+    while ((at = text.find(key, at)) != std::string_view::npos) {
+        const bool lineStart = at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r';
+        at += key.size();
+        if (!lineStart) {
+            continue;
+        }
+        std::array<double, 4> box {};
+        const char* p = text.data() + at;
+        const char* end = text.data() + text.size();
+        bool read = true;
+        for (double& v : box) {
+            while (p < end && (*p == ' ' || *p == '\t')) {
+                ++p;
+            }
+            const auto [next, error] = std::from_chars(p, end, v);
+            if (error != std::errc {} || !std::isfinite(v)) {
+                read = false;
+                break;
+            }
+            p = next;
+        }
+        if (read && box[2] > box[0] && box[3] > box[1]) {
+            return box;
+        }
+    }
+    return std::nullopt;
+}
+
+/// The bounding box the file's comments state, in points (left, bottom, right, top): the
+/// high-resolution one where given. A box deferred to the end is read from the file's last part.
+std::optional<std::array<double, 4>> StatedBoundingBox(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kHeadBytes = 64 * 1024;
+    constexpr std::size_t kTailBytes = 64 * 1024;
+    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string_view head = all.substr(0, kHeadBytes);
+    if (const std::size_t end = head.find("%%EndComments"); end != std::string_view::npos) {
+        head = head.substr(0, end);
+    }
+    const std::string_view tail = all.substr(all.size() - std::min(all.size(), kTailBytes));
+    for (const std::string_view key : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
+        if (auto box = BoxAfter(head, key)) {
+            return box;
+        }
+        if (auto box = BoxAfter(tail, key)) {
+            return box;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -54,6 +112,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
                                             std::string_view name)
 {
     error_.clear();
+    page_.reset();
     resolution_ = 72.0;
     if (IsPdfFirst(bytes)) {
         CZM_TalvoObjectImporterPdf pdf;
@@ -118,6 +177,13 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         const CZM_Bounds box = root->GetTightBox();
         ShiftLeaves(*root, -box.left, -box.top);
         root->UpdateBoundsFromChildren();
+    } else if (const auto box = StatedBoundingBox(bytes)) {
+        // The drawing keeps its place on its stated page, whose top-left corner is the origin.
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch / 72.0;
+        const auto [left, bottom, right, top] = *box;
+        ShiftLeaves(*root, -left * k, top * k);
+        root->UpdateBoundsFromChildren();
+        page_ = CZM_Bounds {0.0, 0.0, (right - left) * k, (top - bottom) * k};
     }
     root->SetName(name);
     root->SetLibraryName(name);

@@ -11,6 +11,9 @@
 #pragma once
 
 #include "exchange/object_importer.h"
+#include "geometry/math/bounds.h"
+
+#include <optional>
 
 class CZM_TalvoStrokeStyleList;
 
@@ -26,7 +29,11 @@ public:
 
     /// The list dashed strokes take their dash styles from; without one, the program's list.
     void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) override { strokeStyles_ = list; }
+    /// The bounding box the last file stated, when it kept its placement: the page the drawing
+    /// stands on, its top-left corner at the origin.
+    const std::optional<CZM_Bounds>& GetPage() const override { return page_; }
 
 private:
     CZM_TalvoStrokeStyleList* strokeStyles_ = nullptr;
+    std::optional<CZM_Bounds> page_;
 };

@@ -485,6 +485,117 @@ private:
     CZM_PsFaxParameters parameters_;
 };
 
+/// How the rows that a Flate or LZW filter gives were predicted before they were compressed.
+struct Prediction {
+    int predictor = 1;  // 2: each sample from the one to its left; 10 to 15: a PNG filter per row
+    int colors = 1;
+    int bitsPerComponent = 8;
+    int columns = 1;
+};
+
+/// Undoes a prediction over its source, one row at a time; a short last row is given as far as it
+/// goes.
+class PredictorFilter final : public Filter {
+public:
+    PredictorFilter(std::shared_ptr<CZM_PsDataStream> source, const Prediction& p)
+        : Filter(std::move(source))
+        , png_(p.predictor >= 10)
+        , colors_(std::clamp(p.colors, 1, 32))
+        , bits_(std::clamp(p.bitsPerComponent, 1, 16))
+        , rowBytes_((static_cast<std::size_t>(std::clamp(p.columns, 1, 1 << 20))
+                         * static_cast<std::size_t>(colors_) * static_cast<std::size_t>(bits_)
+                     + 7)
+                    / 8)
+        , pixelBytes_(static_cast<std::size_t>(std::max(1, colors_ * bits_ / 8)))
+        , previous_(rowBytes_, '\0')
+    { }
+
+private:
+    bool Produce(std::string& out) override
+    {
+        int type = 0;
+        if (png_) {
+            type = NextByte();
+            if (type < 0)
+                return false;
+        }
+        std::string row;
+        source_->ReadInto(rowBytes_, row);
+        if (row.empty())
+            return false;
+        const std::size_t got = row.size();
+        row.resize(rowBytes_, '\0');
+        if (png_)
+            UndoPng(type, row);
+        else
+            UndoDifferences(row);
+        previous_ = row;
+        out.append(row, 0, got);
+        return got == rowBytes_;
+    }
+
+    void UndoPng(int type, std::string& row) const
+    {
+        const auto at
+            = [](const std::string& bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+        for (std::size_t i = 0; i < rowBytes_; ++i) {
+            const int left = i >= pixelBytes_ ? at(row, i - pixelBytes_) : 0;
+            const int up = at(previous_, i);
+            const int upLeft = i >= pixelBytes_ ? at(previous_, i - pixelBytes_) : 0;
+            int add = 0;
+            if (type == 1) {
+                add = left;
+            } else if (type == 2) {
+                add = up;
+            } else if (type == 3) {
+                add = (left + up) / 2;
+            } else if (type == 4) {
+                const int guess = left + up - upLeft;
+                const int toLeft = std::abs(guess - left);
+                const int toUp = std::abs(guess - up);
+                const int toUpLeft = std::abs(guess - upLeft);
+                add = toLeft <= toUp && toLeft <= toUpLeft ? left : toUp <= toUpLeft ? up : upLeft;
+            }
+            row[i] = static_cast<char>(at(row, i) + add);
+        }
+    }
+
+    /// Each sample is stored as its difference from the sample of its colour one pixel to the left,
+    /// modulo its depth.
+    void UndoDifferences(std::string& row) const
+    {
+        const std::size_t samples = rowBytes_ * 8 / static_cast<std::size_t>(bits_);
+        const std::size_t stride = static_cast<std::size_t>(colors_);
+        const std::uint32_t mask = (1u << bits_) - 1u;
+        for (std::size_t i = stride; i < samples; ++i)
+            Put(row, i, (Get(row, i) + Get(row, i - stride)) & mask);
+    }
+    std::uint32_t Get(const std::string& row, std::size_t sample) const
+    {
+        std::uint32_t v = 0;
+        const std::size_t first = sample * static_cast<std::size_t>(bits_);
+        for (std::size_t b = first; b < first + static_cast<std::size_t>(bits_); ++b)
+            v = v << 1 | ((static_cast<std::uint8_t>(row[b / 8]) >> (7 - b % 8)) & 1u);
+        return v;
+    }
+    void Put(std::string& row, std::size_t sample, std::uint32_t v) const
+    {
+        const std::size_t first = sample * static_cast<std::size_t>(bits_);
+        for (std::size_t b = first + static_cast<std::size_t>(bits_); b-- > first; v >>= 1) {
+            const auto bit = static_cast<std::uint8_t>(1u << (7 - b % 8));
+            auto& byte = reinterpret_cast<std::uint8_t&>(row[b / 8]);
+            byte = static_cast<std::uint8_t>((v & 1u) != 0 ? byte | bit : byte & ~bit);
+        }
+    }
+
+    bool png_;
+    int colors_;
+    int bits_;
+    std::size_t rowBytes_;
+    std::size_t pixelBytes_;
+    std::string previous_;
+};
+
 /// The whole of its source, read when it is made, to be read again after each `resetfile`.
 class ReusableStream final : public CZM_PsDataStream {
 public:
@@ -551,19 +662,28 @@ std::shared_ptr<CZM_PsDataStream> MakeDecodeFilter(std::string_view name,
         return std::make_shared<Ascii85Filter>(std::move(source));
     if (name == "RunLengthDecode" || name == "RL")
         return std::make_shared<RunLengthFilter>(std::move(source));
-    if (name == "LZWDecode" || name == "LZW") {
-        const CZM_PsRef* early = entry("EarlyChange");
-        return std::make_shared<LzwFilter>(std::move(source), early == nullptr || (*early)->GetInt() != 0);
-    }
+    const auto integer = [&](std::string_view key, int fallback) {
+        const CZM_PsRef* value = entry(key);
+        if (value == nullptr)
+            return fallback;
+        return (*value)->Is(CZM_PsKind::Real) ? static_cast<int>((*value)->GetReal()) : (*value)->GetInt();
+    };
+    // Flate and LZW data may hold rows predicted before they were compressed.
+    const auto unpredicted
+        = [&](std::shared_ptr<CZM_PsDataStream> rows) -> std::shared_ptr<CZM_PsDataStream> {
+        const Prediction p {integer("Predictor", 1), integer("Colors", 1), integer("BitsPerComponent", 8),
+                            integer("Columns", 1)};
+        if (p.predictor == 2 || (p.predictor >= 10 && p.predictor <= 15))
+            return std::make_shared<PredictorFilter>(std::move(rows), p);
+        return rows;
+    };
+    if (name == "LZWDecode" || name == "LZW")
+        return unpredicted(std::make_shared<LzwFilter>(std::move(source), integer("EarlyChange", 1) != 0));
     if (name == "FlateDecode" || name == "Fl")
-        return std::make_shared<FlateFilter>(std::move(source));
+        return unpredicted(std::make_shared<FlateFilter>(std::move(source)));
     if (name == "DCTDecode" || name == "DCT")
         return std::make_shared<DctFilter>(std::move(source));
     if ((name == "CCITTFaxDecode" || name == "CCF") && sourceEnds) {
-        const auto integer = [&](std::string_view key, int fallback) {
-            const CZM_PsRef* value = entry(key);
-            return value != nullptr ? (*value)->GetInt() : fallback;
-        };
         CZM_PsFaxParameters fax;
         fax.k = integer("K", 0);
         fax.columns = integer("Columns", 1728);

@@ -170,6 +170,59 @@ TEST(PostscriptImport, AFilledTriangleComesInUprightAtTrueSize)
     EXPECT_EQ(anchors[2], (std::pair {96.0, 0.0}));
 }
 
+TEST(PostscriptImport, KeptPlacementStandsOnTheStatedBoundingBox)
+{
+    // A 200 x 100 pt page is 133 1/3 units high: its top must come in at 0, not at a whole unit.
+    struct Case {
+        const char* name;
+        const char* comments;
+        const char* body;
+        CZM_Bounds shape;
+    };
+    const Case cases[] = {
+        {"a shape filling the page",
+         "%%BoundingBox: 0 0 200 100\n",
+         "0 0 200 100 rectfill",
+         {0.0, 0.0, 200 * kPoint, 100 * kPoint}},
+        {"a picture filling the page",
+         "%%BoundingBox: 0 0 200 100\n",
+         "gsave 200 100 scale 1 1 8 [1 0 0 1 0 0] <80> image grestore",
+         {0.0, 0.0, 200 * kPoint, 100 * kPoint}},
+        {"a page away from the origin, high resolution box first",
+         "%%BoundingBox: 10 20 211 121\n%%HiResBoundingBox: 10.5 20.25 210.5 120.25\n",
+         "20.5 30.25 100 50 rectfill",
+         {10 * kPoint, 40 * kPoint, 110 * kPoint, 90 * kPoint}},
+        {"a box stated at the end",
+         "%%BoundingBox: (atend)\n",
+         "0 0 200 100 rectfill\n%%Trailer\n%%BoundingBox: 0 0 200 100\n",
+         {0.0, 0.0, 200 * kPoint, 100 * kPoint}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("%!PS-Adobe-3.0 EPSF-3.0\n") + c.comments + "%%EndComments\n"
+            + c.body + "\n%%EOF\n";
+        CZM_TalvoObjectImporterPs importer;
+        auto root = importer.ImportFromMemory(AsBytes(file), CZM_ImportFlags::KeepPlacement, "test.eps");
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        const CZM_Bounds& box = root->GetTightBox();
+        EXPECT_NEAR(box.left, c.shape.left, 1e-9);
+        EXPECT_NEAR(box.top, c.shape.top, 1e-9);
+        EXPECT_NEAR(box.right, c.shape.right, 1e-9);
+        EXPECT_NEAR(box.bottom, c.shape.bottom, 1e-9);
+        ASSERT_TRUE(importer.GetPage().has_value());
+        EXPECT_NEAR(importer.GetPage()->left, 0.0, 1e-9);
+        EXPECT_NEAR(importer.GetPage()->top, 0.0, 1e-9);
+        EXPECT_NEAR(importer.GetPage()->bottom, 100 * kPoint, 1e-9);
+    }
+    // Without a stated box the drawing stays where its points put it, and there is no page.
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.ImportFromMemory(AsBytes("%!PS\n0 0 200 100 rectfill\n"),
+                                          CZM_ImportFlags::KeepPlacement, "test.ps");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NEAR(root->GetTightBox().top, -100 * kPoint, 1e-9);
+    EXPECT_FALSE(importer.GetPage().has_value());
+}
+
 TEST(PostscriptImport, StrokepathGivesTheOutlineTheStrokeCovers)
 {
     struct Case {

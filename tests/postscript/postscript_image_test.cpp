@@ -183,6 +183,38 @@ std::vector<PixelCase> PixelCases()
          2,
          1,
          {0x808080FF, 0xFFFFFF00}},
+        {"ImageType 3, InterleaveType 1: a mask sample before each pixel's colours paints only at 0",
+         "/DeviceRGB setcolorspace << /ImageType 3 /InterleaveType 1 /DataDict << /ImageType 1 /Width 4 "
+         "/Height 1 /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [4 0 0 1 0 0] "
+         "/DataSource <00FF0000 FF00FF00 800000FF 01FFFF00> >> /MaskDict << /ImageType 1 /Width 4 /Height 1 "
+         "/BitsPerComponent 8 /Decode [0 1] /ImageMatrix [4 0 0 1 0 0] >> >> image",
+         4,
+         1,
+         {0xFF0000FF, 0x00FF0000, 0x0000FF00, 0xFFFF0000}},
+        {"InterleaveType 1 of 4-bit samples",
+         "/DeviceGray setcolorspace << /ImageType 3 /InterleaveType 1 /DataDict << /ImageType 1 /Width 2 "
+         "/Height 1 /BitsPerComponent 4 /Decode [0 1] /ImageMatrix [2 0 0 1 0 0] /DataSource <0F18> >> "
+         "/MaskDict << /ImageType 1 /Width 2 /Height 1 /BitsPerComponent 4 /Decode [0 1] "
+         "/ImageMatrix [2 0 0 1 0 0] >> >> image",
+         2,
+         1,
+         {0xFFFFFFFF, 0x88888800}},
+        {"InterleaveType 2: two mask rows, finer than the picture, before its one row",
+         "/DeviceRGB setcolorspace << /ImageType 3 /InterleaveType 2 /DataDict << /ImageType 1 /Width 2 "
+         "/Height 1 /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [2 0 0 1 0 0] "
+         "/DataSource <60 90 FF0000 0000FF> >> /MaskDict << /ImageType 1 /Width 4 /Height 2 "
+         "/BitsPerComponent 1 /Decode [0 1] /ImageMatrix [4 0 0 2 0 0] >> >> image",
+         4,
+         2,
+         {0xFF0000FF, 0xFF000000, 0x0000FF00, 0x0000FFFF, 0xFF000000, 0xFF0000FF, 0x0000FFFF, 0x0000FF00}},
+        {"InterleaveType 2: one mask row before the two picture rows it covers",
+         "/DeviceRGB setcolorspace << /ImageType 3 /InterleaveType 2 /DataDict << /ImageType 1 /Width 2 "
+         "/Height 2 /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [2 0 0 2 0 0] "
+         "/DataSource <40 FF0000 00FF00 0000FF 000000> >> /MaskDict << /ImageType 1 /Width 2 /Height 1 "
+         "/BitsPerComponent 1 /Decode [0 1] /ImageMatrix [2 0 0 1 0 0] >> >> image",
+         2,
+         2,
+         {0xFF0000FF, 0x00FF0000, 0x0000FFFF, 0x00000000}},
         {"a mask paints in the colour it was called with, whatever its data procedure sets",
          "1 0 0 setrgbcolor 1 1 false [1 0 0 1 0 0] {0 0 1 setrgbcolor <00>} imagemask",
          1,
@@ -403,6 +435,46 @@ TEST(PostscriptImage, FiltersDecodeWhatTheyRead)
                 + std::string(40000, 'A') + ">\n7");
     EXPECT_TRUE(run.ok);
     EXPECT_EQ(run.stack, "7");
+}
+
+TEST(PostscriptImage, PredictedRowsAreRestored)
+{
+    // Rows 10 20 30 / 15 25 40 of one colour, stored after each predictor (PNG rows start with
+    // their filter's type), then compressed.
+    struct Case {
+        const char* name;
+        const char* parameters;
+        std::string stored;
+        const char* samples;
+    };
+    const Case cases[] = {
+        {"PNG sub", "/Predictor 10 /Columns 3", "01 0A0A0A 01 0F0A0F", "10 20 30 15 25 40"},
+        {"PNG up", "/Predictor 12 /Columns 3", "02 0A141E 02 05050A", "10 20 30 15 25 40"},
+        {"PNG average", "/Predictor 13 /Columns 3", "03 0A0F14 03 0A080D", "10 20 30 15 25 40"},
+        {"PNG Paeth after sub: each row has its own type", "/Predictor 15 /Columns 3", "01 0A0A0A 04 05050A",
+         "10 20 30 15 25 40"},
+        {"a short last row goes as far as it reaches", "/Predictor 12 /Columns 3", "02 0A141E 02 0505",
+         "10 20 30 15 25"},
+        {"differences of 8-bit samples", "/Predictor 2 /Columns 3", "0A0A0A 0F0A0F", "10 20 30 15 25 40"},
+        {"differences per colour", "/Predictor 2 /Colors 3 /Columns 2", "0A141E 010203", "10 20 30 11 22 33"},
+        {"differences of 4-bit samples wrap", "/Predictor 2 /BitsPerComponent 4 /Columns 4", "12FD", "19 47"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string stored;
+        for (std::size_t i = 0; i + 1 < c.stored.size(); ++i) {
+            if (c.stored[i] != ' ')
+                stored += static_cast<char>(std::stoi(c.stored.substr(i++, 2), nullptr, 16));
+        }
+        const auto run = RunPs("<" + Hex(Deflate(stored)) + "> << " + c.parameters
+                               + " >> /FlateDecode filter 20 string readstring pop {} forall");
+        EXPECT_TRUE(run.ok);
+        EXPECT_EQ(run.stack, c.samples);
+    }
+    // LZW takes the same parameters: the bytes of "-----A---B" read as differences.
+    const auto run = RunPs("<800B6050220C0C8501> << /Predictor 2 /Columns 10 >> /LZWDecode filter 20 string "
+                           "readstring pop {} forall");
+    EXPECT_EQ(run.stack, "45 90 135 180 225 34 79 124 169 235");
 }
 
 /// An EPS file 120 x 90 points whose box a white ground fills, so that its import spans it.

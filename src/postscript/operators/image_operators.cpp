@@ -89,9 +89,10 @@ CZM_PsRef CurrentSpace(CZM_PostscriptVM& vm)
     return array && array->Size() > 0 ? CZM_PsRef(array) : MakePsName("DeviceGray");
 }
 
-/// The dictionary form of `image` and `imagemask`.
+/// The dictionary form of `image` and `imagemask`; with `ownSource` false, one without a
+/// DataSource, whose samples come in another dictionary's data.
 bool FromDictionary(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& dict, bool mask,
-                    ImageSpec& spec)
+                    ImageSpec& spec, bool ownSource = true)
 {
     auto number = [&](std::string_view key, double fallback) {
         const CZM_PsRef* value = dict.Lookup(key);
@@ -110,12 +111,12 @@ bool FromDictionary(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& di
     }
     const CZM_PsRef* matrix = dict.Lookup("ImageMatrix");
     const CZM_PsRef* source = dict.Lookup("DataSource");
-    if (matrix == nullptr || source == nullptr)
+    if (matrix == nullptr || (source == nullptr && ownSource))
         return vm.Fail(CZM_PsError::UndefinedResult);
     if (!ReadMatrix(vm, *matrix, spec.imageMatrix))
         return false;
     const CZM_PsRef* multiple = dict.Lookup("MultipleDataSources");
-    const auto* sources = AsPsArray(*source);
+    const auto* sources = ownSource ? AsPsArray(*source) : nullptr;
     if (multiple != nullptr && (*multiple)->GetInt() != 0 && sources != nullptr
         && !(*source)->IsProcedure()) {
         for (std::size_t i = 0; i < sources->Size(); ++i)
@@ -123,7 +124,7 @@ bool FromDictionary(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& di
         if (spec.sources.size() < static_cast<std::size_t>(spec.components))
             return vm.Fail(CZM_PsError::RangeCheck);
         spec.sources.resize(static_cast<std::size_t>(spec.components));
-    } else {
+    } else if (ownSource) {
         spec.sources.push_back(*source);
     }
     SetDefaultDecode(spec);
@@ -561,40 +562,184 @@ bool Paint(CZM_PostscriptVM& vm, ImageSpec& spec)
     return ReadPicture(vm, spec, picture) && PaintPicture(vm, spec, picture);
 }
 
-/// ImageType 3: a picture with a stencil mask of its own, each read from its own source
-/// (InterleaveType 3), the mask first; the picture shows where the mask would paint.
+/// Clears the picture's pixels where the stencil does not paint. A mask finer than the picture
+/// keeps its own resolution: the picture is first repeated onto the mask's finer grid, and its
+/// image matrix follows. Otherwise each pixel takes the mask sample it lies on.
+void ApplyStencil(ImageSpec& spec, CZM_Image& picture, const CZM_Image& stencil)
+{
+    if (!picture.HasData() || !stencil.HasData())
+        return;
+    const int w = std::max(picture.GetWidth(), stencil.GetWidth());
+    const int h = std::max(picture.GetHeight(), stencil.GetHeight());
+    if ((w != picture.GetWidth() || h != picture.GetHeight()) && marlo::images::ImageByteCount(w, h, 4)) {
+        CZM_Image finer;
+        if (finer.Create(w, h, 32)) {
+            const std::span<const std::uint8_t> from = picture.GetPixels();
+            const std::span<std::uint8_t> to = finer.GetPixels();
+            for (int y = 0; y < h; ++y) {
+                const auto py
+                    = static_cast<std::size_t>(static_cast<std::int64_t>(y) * picture.GetHeight() / h);
+                for (int x = 0; x < w; ++x) {
+                    const auto px
+                        = static_cast<std::size_t>(static_cast<std::int64_t>(x) * picture.GetWidth() / w);
+                    std::copy_n(&from[(py * static_cast<std::size_t>(picture.GetWidth()) + px) * 4], 4,
+                                &to[(static_cast<std::size_t>(y) * w + x) * 4]);
+                }
+            }
+            spec.imageMatrix.Multiply(CZM_PostscriptVM_Matrix(static_cast<double>(w) / picture.GetWidth(), 0,
+                                                              0, static_cast<double>(h) / picture.GetHeight(),
+                                                              0, 0));
+            finer.SetHasAlpha(true);
+            picture = std::move(finer);
+        }
+    }
+    const std::span<std::uint8_t> pixels = picture.GetPixels();
+    const std::span<const std::uint8_t> cover = stencil.GetPixels();
+    const int pw = picture.GetWidth();
+    const int ph = picture.GetHeight();
+    for (int y = 0; y < ph; ++y) {
+        const auto my = static_cast<std::size_t>(static_cast<std::int64_t>(y) * stencil.GetHeight() / ph);
+        for (int x = 0; x < pw; ++x) {
+            const auto mx = static_cast<std::size_t>(static_cast<std::int64_t>(x) * stencil.GetWidth() / pw);
+            if (cover[(my * static_cast<std::size_t>(stencil.GetWidth()) + mx) * 4 + 3] == 0)
+                pixels[(static_cast<std::size_t>(y) * pw + x) * 4 + 3] = 0;
+        }
+    }
+}
+
+/// Writes a sample of `bits` bits at the bit offset of a plane long enough to hold it.
+void PutSample(std::string& plane, std::size_t bit, int bits, int value)
+{
+    for (int b = bits - 1; b >= 0; --b, ++bit) {
+        const auto flag = static_cast<std::uint8_t>(0x80u >> (bit % 8));
+        auto& byte = reinterpret_cast<std::uint8_t&>(plane[bit / 8]);
+        byte = static_cast<std::uint8_t>(((value >> b) & 1) != 0 ? byte | flag : byte & ~flag);
+    }
+}
+
+/// Reads a masked picture whose mask comes in the picture's own data: a mask sample before each
+/// pixel's colours (InterleaveType 1), or mask rows before the rows of the picture they cover
+/// (InterleaveType 2). The mask is read as 1-bit samples; under InterleaveType 1 a sample of
+/// several bits paints only at the end of its range that its decode array maps to 0.
+bool ReadInterleaved(CZM_PostscriptVM& vm, int interleave, ImageSpec& maskSpec, ImageSpec& spec,
+                     CZM_Image& stencil, CZM_Image& picture)
+{
+    if (spec.width <= 0 || spec.height <= 0 || maskSpec.width <= 0 || maskSpec.height <= 0
+        || !IsSampleDepth(spec.bits) || spec.components < 1 || spec.sources.size() != 1)
+        return vm.Fail(CZM_PsError::RangeCheck);
+    const auto w = static_cast<std::size_t>(spec.width);
+    const auto h = static_cast<std::size_t>(spec.height);
+    const auto mw = static_cast<std::size_t>(maskSpec.width);
+    const auto mh = static_cast<std::size_t>(maskSpec.height);
+    const auto n = static_cast<std::size_t>(spec.components);
+    const auto bits = static_cast<std::size_t>(spec.bits);
+    const std::size_t dataRow = (w * n * bits + 7) / 8;
+    const std::size_t maskRow = (mw + 7) / 8;
+    std::size_t rowBytes = 0;  // of the data as it comes
+    std::size_t rows = 0;
+    if (interleave == 1) {
+        if (mw != w || mh != h)
+            return vm.Fail(CZM_PsError::RangeCheck);
+        rowBytes = (w * (n + 1) * bits + 7) / 8;
+        rows = h;
+    } else {
+        // One row of the shorter of the two is followed, or preceded, by a whole number of rows
+        // of the taller.
+        if (mh % h != 0 && h % mh != 0)
+            return vm.Fail(CZM_PsError::RangeCheck);
+        rowBytes = mh >= h ? (mh / h) * maskRow + dataRow : maskRow + (h / mh) * dataRow;
+        rows = std::min(mh, h);
+    }
+    spec.ctm = maskSpec.ctm = vm.GState().ctm;
+    spec.ink = maskSpec.ink = vm.GState().currentColor;
+    maskSpec.bits = 1;
+    const bool fits = marlo::images::ImageByteCount(spec.width, spec.height, 4).has_value()
+        && marlo::images::ImageByteCount(maskSpec.width, maskSpec.height, 4).has_value();
+    const double total = static_cast<double>(rowBytes) * static_cast<double>(rows);
+    const std::size_t need = total < 0x1p62 ? static_cast<std::size_t>(total) : SIZE_MAX;
+    std::vector<SampleSource> sources;
+    sources.emplace_back(vm, spec.sources.front());
+    std::vector<std::string> planes;
+    if (!ReadPlanes(vm, sources, {need}, fits, planes))
+        return false;
+    if (!fits)
+        return true;
+    const std::string& data = planes.front();
+    // Bytes the data did not reach stay unset and are cut off below, as with any short data.
+    std::string maskPlane(maskRow * mh, '\0');
+    std::string colourPlane(dataRow * h, '\0');
+    std::size_t maskGot = 0;
+    std::size_t colourGot = 0;
+    if (interleave == 1) {
+        const int painting = maskSpec.decode.size() >= 2 && maskSpec.decode[0] > maskSpec.decode[1] ? 1 : 0;
+        const int full = (1 << spec.bits) - 1;
+        for (std::size_t y = 0; y < h; ++y) {
+            for (std::size_t x = 0; x < w; ++x) {
+                const std::size_t at = y * rowBytes * 8 + x * (n + 1) * bits;
+                const int m = SampleAt(data, at, spec.bits);
+                const int last = SampleAt(data, at + n * bits, spec.bits);
+                if (m < 0 || last < 0)
+                    break;
+                const bool paints = m == (painting == 0 ? 0 : full);
+                PutSample(maskPlane, y * maskRow * 8 + x, 1, paints ? painting : 1 - painting);
+                for (std::size_t c = 0; c < n; ++c)
+                    PutSample(colourPlane, y * dataRow * 8 + (x * n + c) * bits, spec.bits,
+                              SampleAt(data, at + (c + 1) * bits, spec.bits));
+                maskGot = (y * maskRow * 8 + x + 8) / 8;
+                colourGot = (y * dataRow * 8 + (x + 1) * n * bits + 7) / 8;
+            }
+        }
+    } else {
+        const std::size_t maskRows = mh >= h ? mh / h : 1;
+        const std::size_t dataRows = mh >= h ? 1 : h / mh;
+        std::size_t at = 0;
+        const auto take = [&](std::string& plane, std::size_t& got, std::size_t length) {
+            const std::size_t piece = std::min(length, data.size() - std::min(at, data.size()));
+            plane.replace(got, piece, data, std::min(at, data.size()), piece);
+            got += piece;
+            at += length;
+        };
+        for (std::size_t block = 0; block < rows; ++block) {
+            take(maskPlane, maskGot, maskRows * maskRow);
+            take(colourPlane, colourGot, dataRows * dataRow);
+        }
+    }
+    maskPlane.resize(maskGot);
+    colourPlane.resize(colourGot);
+    if (!BuildPicture(vm, maskSpec, {maskPlane}, maskRow, stencil))
+        stencil.FreePixels();
+    if (!BuildPicture(vm, spec, {colourPlane}, dataRow, picture))
+        picture.FreePixels();
+    return true;
+}
+
+/// ImageType 3: a picture with a stencil mask of its own, the mask read first from its own source
+/// (InterleaveType 3), or from the picture's data with it; the picture shows where the mask would
+/// paint.
 bool MaskedImage(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& dict)
 {
     const CZM_PsRef* data = dict.Lookup("DataDict");
     const CZM_PsRef* mask = dict.Lookup("MaskDict");
     if (data == nullptr || mask == nullptr || AsPsDict(*data) == nullptr || AsPsDict(*mask) == nullptr)
         return TypeError(vm);
-    const CZM_PsRef* interleave = dict.Lookup("InterleaveType");
-    if (interleave == nullptr || (*interleave)->GetInt() != 3)
+    const CZM_PsRef* interleaveEntry = dict.Lookup("InterleaveType");
+    const int interleave = interleaveEntry != nullptr ? static_cast<int>((*interleaveEntry)->GetInt()) : 0;
+    if (interleave < 1 || interleave > 3)
         return vm.Fail(CZM_PsError::RangeCheck);
     ImageSpec maskSpec;
     ImageSpec spec;
     CZM_Image stencil;
     CZM_Image picture;
-    if (!FromDictionary(vm, *AsPsDict(*mask), true, maskSpec) || !ReadPicture(vm, maskSpec, stencil)
-        || !FromDictionary(vm, *AsPsDict(*data), false, spec) || !ReadPicture(vm, spec, picture))
+    if (interleave == 3) {
+        if (!FromDictionary(vm, *AsPsDict(*mask), true, maskSpec) || !ReadPicture(vm, maskSpec, stencil)
+            || !FromDictionary(vm, *AsPsDict(*data), false, spec) || !ReadPicture(vm, spec, picture))
+            return false;
+    } else if (!FromDictionary(vm, *AsPsDict(*mask), true, maskSpec, false)
+               || !FromDictionary(vm, *AsPsDict(*data), false, spec)
+               || !ReadInterleaved(vm, interleave, maskSpec, spec, stencil, picture)) {
         return false;
-    if (picture.HasData() && stencil.HasData()) {
-        // The mask may have a resolution of its own: each pixel takes the mask sample it lies on.
-        const std::span<std::uint8_t> pixels = picture.GetPixels();
-        const std::span<const std::uint8_t> cover = stencil.GetPixels();
-        const int w = picture.GetWidth();
-        const int h = picture.GetHeight();
-        for (int y = 0; y < h; ++y) {
-            const auto my = static_cast<std::size_t>(static_cast<std::int64_t>(y) * stencil.GetHeight() / h);
-            for (int x = 0; x < w; ++x) {
-                const auto mx
-                    = static_cast<std::size_t>(static_cast<std::int64_t>(x) * stencil.GetWidth() / w);
-                if (cover[(my * static_cast<std::size_t>(stencil.GetWidth()) + mx) * 4 + 3] == 0)
-                    pixels[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = 0;
-            }
-        }
     }
+    ApplyStencil(spec, picture, stencil);
     return PaintPicture(vm, spec, picture);
 }
 
