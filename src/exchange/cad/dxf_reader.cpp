@@ -4,6 +4,7 @@
 #include "exchange/cad/dxf_colour.h"
 #include "exchange/cad/dxf_entities.h"
 #include "exchange/cad/dxf_fit_spline.h"
+#include "exchange/cad/dxf_groups.h"
 #include "exchange/cad/dxf_hatch.h"
 #include "exchange/cad/dxf_nurbs.h"
 #include "exchange/cad/object_importer_dxf.h"
@@ -14,6 +15,7 @@
 #include <dxflib/dl_dxf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -94,6 +96,37 @@ bool Finite(CZM_PointD p)
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
+/// What an entity says about its pen: groups 370 (weight, hundredths of a millimetre), 6 (line
+/// type by name) and 48 (the line type's scale).
+struct PenChoice {
+    static constexpr int kByLayer = -1;
+    static constexpr int kByBlock = -2;
+    static constexpr int kDefault = -3;
+
+    int weight = kByLayer;
+    std::string lineType = "BYLAYER";
+    double scale = 1.0;
+};
+
+/// The name as DXF compares names, without regard to case.
+std::string NameKey(std::string_view name)
+{
+    std::string key(Trim(name));
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return key;
+}
+
+PenChoice ReadPenChoice(const CZM_DxfGroups& groups)
+{
+    PenChoice pen;
+    pen.weight = static_cast<int>(groups.Integer(370, PenChoice::kByLayer));
+    pen.lineType = groups.Text(6, "BYLAYER");
+    const double scale = groups.Number(48, 1.0);
+    pen.scale = scale > 0.0 ? scale : 1.0;
+    return pen;
+}
+
 struct Insert {
     std::string block;
     CZM_PointD scale {1.0, 1.0};
@@ -104,6 +137,7 @@ struct Insert {
     CZM_PointD spacing;
     CZM_Matrix plane;
     CZM_DxfColourChoice colour;
+    PenChoice pen;
 
     /// Block frame to the frame of the container holding the insert, for one cell of its array:
     /// block base to the origin, scale, the cell's offset, turn, then to the insertion point, all
@@ -151,10 +185,11 @@ struct TextItem {
     CZM_DxfColourChoice colour;
 };
 
-/// A line or curve, and what its entity says about its colour.
+/// A line or curve, and what its entity says about its colour and pen.
 struct LineItem {
     CZM_CadOutline outline;
     CZM_DxfColourChoice colour;
+    PenChoice pen;
 };
 
 struct Container {
@@ -169,7 +204,7 @@ struct Container {
 bool KeepsGroups(std::string_view section, std::string_view type)
 {
     if (section == "TABLES") {
-        return type == "STYLE" || type == "LAYER" || type == "DIMSTYLE";
+        return type == "STYLE" || type == "LAYER" || type == "DIMSTYLE" || type == "LTYPE";
     }
     if (section != "ENTITIES" && section != "BLOCKS") {
         return false;
@@ -212,6 +247,11 @@ public:
     std::map<std::string, CZM_DxfColourChoice> layers;
     std::set<std::string> layersOff;  // switched off: what stands on them is not shown
     std::set<std::string> layersFrozen;  // frozen: nor are block references on them
+    std::map<std::string, PenChoice> layerPens;
+    /// The patterns of the line types, by name as NameKey gives it: dashes positive, gaps
+    /// negative, dots 0, in drawing units before any scale.
+    std::map<std::string, std::vector<double>> lineTypes;
+    double lineTypeScale = 1.0;  // the drawing's own, $LTSCALE
     CZM_DxfTextStyles styles;
 
     /// The library hands over every group it reads: the one place to stop a long parse, and where
@@ -255,6 +295,8 @@ public:
             arrowSize_ = value;
         } else if (key == "$DIMSCALE" && std::isfinite(value) && value > 0.0) {
             dimensionScale_ = value;
+        } else if (key == "$LTSCALE" && std::isfinite(value) && value > 0.0) {
+            lineTypeScale = value;
         }
     }
 
@@ -288,7 +330,7 @@ public:
         CZM_CadOutline outline;
         outline.MoveTo({d.x1, d.y1});
         outline.LineTo({d.x2, d.y2});
-        Keep(std::move(outline), EntityColour());
+        Keep(std::move(outline), EntityColour(), EntityPen());
     }
 
     void addArc(const DL_ArcData& d) override
@@ -298,7 +340,7 @@ public:
         if (CZM_TalvoObjectImporterDxf::AddArc(outline, {d.cx, d.cy}, d.radius, d.angle1 * kPi / 180.0,
                                                d.angle2 * kPi / 180.0, true)) {
             outline.Transform(PlaneMatrix(getExtrusion()));
-            Keep(std::move(outline), EntityColour());
+            Keep(std::move(outline), EntityColour(), EntityPen());
         }
     }
 
@@ -312,7 +354,7 @@ public:
         AppendEllipticalArc(outline, {d.cx, d.cy}, d.radius, d.radius, 0.0, 0.0, 2.0 * kPi, kQuarter);
         outline.closed = true;
         outline.Transform(PlaneMatrix(getExtrusion()));
-        Keep(std::move(outline), EntityColour());
+        Keep(std::move(outline), EntityColour(), EntityPen());
     }
 
     void addEllipse(const DL_EllipseData& d) override
@@ -336,7 +378,7 @@ public:
         AppendEllipticalArc(outline, {d.cx, d.cy}, rx, rx * d.ratio * (below ? -1.0 : 1.0),
                             std::atan2(d.my, d.mx), d.angle1, sweep, kQuarter);
         outline.closed = std::abs(sweep - 2.0 * kPi) < 1e-9;
-        Keep(std::move(outline), EntityColour());
+        Keep(std::move(outline), EntityColour(), EntityPen());
     }
 
     void addPolyline(const DL_PolylineData& d) override
@@ -344,6 +386,7 @@ public:
         Flush();
         pending_ = Pending::Polyline;
         pendingColour_ = EntityColour();
+        pendingPen_ = EntityPen();
         polyFlags_ = d.flags;
         vertices_.clear();
         // 3-D polylines lie in world coordinates; meshes draw nothing here.
@@ -364,6 +407,7 @@ public:
         Flush();
         pending_ = Pending::Spline;
         pendingColour_ = EntityColour();
+        pendingPen_ = EntityPen();
         degree_ = d.degree;
         splineFlags_ = d.flags;
         controls_.clear();
@@ -412,6 +456,7 @@ public:
         insert.spacing = {d.colSp, d.rowSp};
         insert.plane = PlaneMatrix(getExtrusion());
         insert.colour = EntityColour();
+        insert.pen = EntityPen();
         if (Finite(insert.scale) && Finite(insert.at) && Finite(insert.spacing)
             && std::isfinite(insert.angle)) {
             current->inserts.push_back(std::move(insert));
@@ -461,6 +506,21 @@ private:
                 layersFrozen.insert(name);
             }
             layers[name] = std::move(choice);
+            PenChoice pen = ReadPenChoice(groups);
+            if (pen.weight == PenChoice::kByLayer || pen.weight == PenChoice::kByBlock) {
+                pen.weight = PenChoice::kDefault;
+            }
+            layerPens[name] = std::move(pen);
+        } else if (type == "LTYPE") {
+            // The elements' lengths; the shapes and text that complex line types place in their
+            // gaps are not drawn, their gaps stay.
+            std::vector<double> pattern;
+            for (const CZM_DxfGroup& group : groups.All()) {
+                if (group.code == 49) {
+                    pattern.push_back(CZM_DxfGroups::ToNumber(group.value).value_or(0.0));
+                }
+            }
+            lineTypes[NameKey(groups.Text(2))] = std::move(pattern);
         } else if (type == "TEXT" || type == "ATTRIB" || type == "ATTDEF") {
             // A definition outside blocks shows its tag. Inside a block it shows through the
             // attributes of the references instead, but a constant one has none: it shows its
@@ -490,13 +550,13 @@ private:
             }
         } else if (type == "3DFACE") {
             for (CZM_CadOutline& edge : ReadDxfFaceEdges(groups)) {
-                Keep(std::move(edge), ColourChoice(groups));
+                Keep(std::move(edge), ColourChoice(groups), ReadPenChoice(groups));
             }
         } else if (type == "LEADER") {
             const auto style = arrowSizes_.find(groups.Text(3, "Standard"));
             const double arrow = style != arrowSizes_.end() ? style->second : arrowSize_ * dimensionScale_;
             if (std::optional<CZM_DxfLeader> leader = ReadDxfLeader(groups, arrow)) {
-                Keep(std::move(leader->path), ColourChoice(groups));
+                Keep(std::move(leader->path), ColourChoice(groups), ReadPenChoice(groups));
                 if (leader->arrow) {
                     KeepArea(CZM_DxfArea::Paint::Fill, {std::move(*leader->arrow)}, ColourChoice(groups));
                 }
@@ -537,6 +597,7 @@ private:
         insert.at = {groups.Number(12, 0.0), groups.Number(22, 0.0)};
         insert.plane = groups.Plane();
         insert.colour = ColourChoice(groups);
+        insert.pen = ReadPenChoice(groups);
         if (!insert.block.empty()) {
             current->inserts.push_back(std::move(insert));
         }
@@ -579,7 +640,19 @@ private:
         return choice;
     }
 
-    void Keep(CZM_CadOutline outline, CZM_DxfColourChoice colour)
+    /// What the entity the library hands over says about its pen.
+    PenChoice EntityPen()
+    {
+        const DL_Attributes attributes = getAttributes();
+        PenChoice pen;
+        pen.weight = attributes.getWidth();
+        pen.lineType = attributes.getLinetype().empty() ? "BYLAYER" : attributes.getLinetype();
+        const double scale = attributes.getLinetypeScale();
+        pen.scale = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+        return pen;
+    }
+
+    void Keep(CZM_CadOutline outline, CZM_DxfColourChoice colour, PenChoice pen)
     {
         for (const CZM_CadNode& node : outline.nodes) {
             if (!Finite(node.point)) {
@@ -587,7 +660,7 @@ private:
             }
         }
         if (outline.nodes.size() >= 2) {
-            current->lines.push_back({std::move(outline), std::move(colour)});
+            current->lines.push_back({std::move(outline), std::move(colour), std::move(pen)});
         }
     }
 
@@ -603,7 +676,7 @@ private:
         }
         CZM_TalvoObjectImporterDxf::EndPolyline(outline, vertices_, (polyFlags_ & 1) != 0);
         outline.Transform(plane_);
-        Keep(std::move(outline), std::move(pendingColour_));
+        Keep(std::move(outline), std::move(pendingColour_), std::move(pendingPen_));
     }
 
     void FlushSpline()
@@ -621,7 +694,7 @@ private:
                 outline.CurveTo(segment.control1, segment.control2, segment.end);
             }
             outline.closed = (splineFlags_ & 1) != 0;
-            Keep(std::move(outline), std::move(pendingColour_));
+            Keep(std::move(outline), std::move(pendingColour_), std::move(pendingPen_));
             return;
         }
         CZM_CadOutline outline;
@@ -630,7 +703,7 @@ private:
             outline.Empty() ? outline.MoveTo(point) : outline.LineTo(point);
         }
         outline.closed = (splineFlags_ & 1) != 0;
-        Keep(std::move(outline), std::move(pendingColour_));
+        Keep(std::move(outline), std::move(pendingColour_), std::move(pendingPen_));
     }
 
     const CZM_WorkLimit* limit_;
@@ -643,6 +716,7 @@ private:
     std::map<std::string, double> arrowSizes_;  // by dimension style, scale included
     Pending pending_ = Pending::None;
     CZM_DxfColourChoice pendingColour_;  // of the polyline or spline still arriving
+    PenChoice pendingPen_;
     int polyFlags_ = 0;
     CZM_Matrix plane_;
     std::vector<CZM_DxfVertex> vertices_;
@@ -664,6 +738,9 @@ public:
     struct Inherited {
         std::uint32_t colour = DxfIndexedColour(7);
         std::string layer = "0";
+        int weight = PenChoice::kDefault;
+        std::string lineType = "CONTINUOUS";  // as NameKey gives it
+        double lineTypeScale = 1.0;
     };
 
     Placer(const Sink& sink, CZM_DxfDrawing& out, const CZM_WorkLimit* limit)
@@ -671,6 +748,9 @@ public:
         , layers_(sink.layers)
         , off_(sink.layersOff)
         , frozen_(sink.layersFrozen)
+        , layerPens_(sink.layerPens)
+        , lineTypes_(sink.lineTypes)
+        , lineTypeScale_(sink.lineTypeScale)
         , out_(out)
         , watch_(limit)
     { }
@@ -693,7 +773,7 @@ public:
             if (depth > 0) {
                 out_.outlines.back().Transform(matrix);
             }
-            out_.outlineColours.push_back(Resolve(line.colour, depth, inherited));
+            out_.outlineLooks.push_back(Look(line, matrix, depth, inherited));
         }
         for (const AreaItem& item : container.areas) {
             if (Hidden(item.colour, depth, inherited)) {
@@ -735,10 +815,13 @@ public:
             if (depth >= CZM_DxfReader::kMaxBlockDepth) {
                 return false;
             }
-            // Entities of the block drawn by block take the reference's colour; those on layer 0
-            // take its layer.
-            const Inherited passed {Resolve(insert.colour, depth, inherited),
-                                    LayerOf(insert.colour, depth, inherited)};
+            // Entities of the block drawn by block take the reference's colour, weight and line
+            // type; those on layer 0 take its layer.
+            Inherited passed {Resolve(insert.colour, depth, inherited),
+                              LayerOf(insert.colour, depth, inherited),
+                              Weight(insert.pen, insert.colour, depth, inherited)};
+            passed.lineTypeScale = insert.pen.scale;
+            passed.lineType = LineType(insert.pen, insert.colour, depth, inherited, passed.lineTypeScale);
             for (int row = 0; row < insert.rows; ++row) {
                 for (int column = 0; column < insert.columns; ++column) {
                     if (++cells_ > CZM_DxfReader::kMaxNodes) {
@@ -801,10 +884,74 @@ private:
         return DxfIndexedColour(it->second.index);
     }
 
+    /// The entity's weight in hundredths of a millimetre, or PenChoice::kDefault.
+    int Weight(const PenChoice& pen, const CZM_DxfColourChoice& choice, int depth,
+               const Inherited& inherited) const
+    {
+        if (pen.weight == PenChoice::kByBlock) {
+            return inherited.weight;
+        }
+        if (pen.weight == PenChoice::kByLayer) {
+            const auto it = layerPens_.find(LayerOf(choice, depth, inherited));
+            return it == layerPens_.end() ? PenChoice::kDefault : it->second.weight;
+        }
+        return pen.weight >= 0 ? pen.weight : PenChoice::kDefault;
+    }
+
+    /// The name of the entity's line type, as NameKey gives it; `scale` takes a reference's scale
+    /// where the type comes from it.
+    std::string LineType(const PenChoice& pen, const CZM_DxfColourChoice& choice, int depth,
+                         const Inherited& inherited, double& scale) const
+    {
+        std::string name = NameKey(pen.lineType);
+        if (name == "BYBLOCK") {
+            scale *= inherited.lineTypeScale;
+            return inherited.lineType;
+        }
+        if (name.empty() || name == "BYLAYER") {
+            const auto it = layerPens_.find(LayerOf(choice, depth, inherited));
+            name = it == layerPens_.end() ? "CONTINUOUS" : NameKey(it->second.lineType);
+        }
+        return name == "BYLAYER" || name == "BYBLOCK" ? "CONTINUOUS" : name;
+    }
+
+    /// How the line is drawn, its pattern scaled by the drawing, the entity and the blocks that
+    /// place it.
+    CZM_DxfLineLook Look(const LineItem& line, const CZM_Matrix& matrix, int depth,
+                         const Inherited& inherited) const
+    {
+        CZM_DxfLineLook look;
+        look.colour = Resolve(line.colour, depth, inherited);
+        const int weight = Weight(line.pen, line.colour, depth, inherited);
+        look.weight = weight > 0 ? weight / 100.0 : 0.0;
+        double scale = lineTypeScale_ * line.pen.scale;
+        const auto type = lineTypes_.find(LineType(line.pen, line.colour, depth, inherited, scale));
+        if (type == lineTypes_.end()) {
+            return look;
+        }
+        if (depth > 0) {
+            scale *= std::sqrt(std::fabs(matrix.m[0][0] * matrix.m[1][1] - matrix.m[0][1] * matrix.m[1][0]));
+        }
+        double period = 0.0;
+        for (const double length : type->second) {
+            period += std::fabs(length) * scale;
+        }
+        if (!std::isfinite(period) || period <= 0.0) {
+            return look;
+        }
+        for (const double length : type->second) {
+            look.pattern.push_back(length * scale);
+        }
+        return look;
+    }
+
     const std::map<std::string, Container>& blocks_;
     const std::map<std::string, CZM_DxfColourChoice>& layers_;
     const std::set<std::string>& off_;
     const std::set<std::string>& frozen_;
+    const std::map<std::string, PenChoice>& layerPens_;
+    const std::map<std::string, std::vector<double>>& lineTypes_;
+    double lineTypeScale_;
     CZM_DxfDrawing& out_;
     std::size_t nodes_ = 0;
     std::size_t cells_ = 0;
@@ -941,7 +1088,7 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
     Placer placer(sink, drawing_, workLimit_);
     if (!placer.Place(sink.model, CZM_Matrix(), 0, {})) {
         drawing_.outlines.clear();
-        drawing_.outlineColours.clear();
+        drawing_.outlineLooks.clear();
         drawing_.areas.clear();
         drawing_.texts.clear();
         stoppedByLimit_ = placer.StoppedByWorkLimit();

@@ -6,9 +6,10 @@
 // frame it stands in; hatches, SOLID and TRACE entities and the arrows of leaders as filled
 // areas, pattern hatches as their printed lines; a dimension draws the block of lines, arrows and
 // text it names; 3DFACE entities and leaders draw their edges. Everything takes the colour its
-// entity gives, its layer's or that of the block reference placing it. What stands on a layer that
-// is switched off or frozen, and block references on a frozen layer, draw nothing, nor do
-// construction lines and rays.
+// entity gives, its layer's or that of the block reference placing it, and lines and curves
+// their weight and line type from the same. What stands on a layer that is switched off or
+// frozen, and block references on a frozen layer, draw nothing, nor do construction lines and
+// rays.
 //
 // The parsing itself is the DXF library's; a binary drawing reaches it as the text it stands for.
 // Before it sees the text the reader checks that it is a complete DXF whose counts fit its size,
@@ -18,6 +19,7 @@
 #include "exchange/cad/cad_outline.h"
 #include "exchange/cad/dxf_text.h"
 
+#include <compare>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -35,12 +37,23 @@ struct CZM_DxfArea {
     std::uint32_t colour = 0xFF000000u;  // packed
 };
 
+/// How a line is drawn: its colour, its pen's weight and its line type's pattern.
+struct CZM_DxfLineLook {
+    std::uint32_t colour = 0xFF000000u;  // packed
+    double weight = 0.0;  // millimetres; 0 for the default, thin pen
+    /// The line type's pattern in drawing units, scaled: dashes positive, gaps negative, dots 0;
+    /// empty for a solid line.
+    std::vector<double> pattern;
+
+    auto operator<=>(const CZM_DxfLineLook&) const = default;
+};
+
 /// The drawing as read, in drawing units, and the $INSUNITS code, when the header has one.
 struct CZM_DxfDrawing {
     int unitCode = 4;  // millimetres when the header names none
     bool hasUnitCode = false;
     std::vector<CZM_CadOutline> outlines;  // lines cut as drawn
-    std::vector<std::uint32_t> outlineColours;  // packed, one per outline (black where missing)
+    std::vector<CZM_DxfLineLook> outlineLooks;  // one per outline (black and solid where missing)
     std::vector<CZM_DxfArea> areas;
     std::vector<CZM_DxfText> texts;
 };

@@ -5,10 +5,12 @@
 #include "exchange/cad/dxf_binary_reader.h"
 #include "exchange/cad/dxf_reader.h"
 #include "exchange/cad/dxf_text_layout.h"
+#include "exchange/dash_style.h"
 #include "geometry/editing/bulge_arc.h"
 #include "geometry/paths/path_list.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
+#include "objects/styles/stroke_style.h"
 #include "objects/text/object_group_text.h"
 
 #include <algorithm>
@@ -92,6 +94,39 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
         shape->GetPathList().ClassifyContainment();
     shape->RecomputePathBounds();
     return shape;
+}
+
+/// The dash and gap lengths (internal units, in turn, starting with a dash) and the offset into
+/// them at which a line type's pattern (drawing units; dashes positive, gaps negative, dots 0)
+/// starts, scaled by `f`. Neighbours of one kind merge, and a dot is the shortest printed dash. A
+/// pattern without both dashes and gaps gives no lengths: the line is solid.
+std::pair<std::vector<double>, double> DashLengths(const std::vector<double>& pattern, double f)
+{
+    std::vector<double> signedLengths;
+    for (const double length : pattern)
+        signedLengths.push_back(length < 0.0 ? length * f : std::max(length * f, kDotLength));
+    // The cycle is read from the first dash that follows a gap.
+    const std::size_t n = signedLengths.size();
+    std::size_t start = n;
+    for (std::size_t i = 0; i < n && start == n; ++i) {
+        if (signedLengths[i] > 0.0 && signedLengths[(i + n - 1) % n] < 0.0)
+            start = i;
+    }
+    if (start == n)
+        return {};
+    double skipped = 0.0, period = 0.0;
+    std::vector<double> lengths;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double length = signedLengths[(start + k) % n];
+        if (k < n - start)
+            skipped += std::fabs(length);
+        period += std::fabs(length);
+        if (k > 0 && (length > 0.0) == (signedLengths[(start + k - 1) % n] > 0.0))
+            lengths.back() += std::fabs(length);
+        else
+            lengths.push_back(std::fabs(length));
+    }
+    return {std::move(lengths), std::fmod(skipped, period)};
 }
 
 /// The angle brought into [0, 2π).
@@ -268,19 +303,20 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     const double mirror = top + bottom;
     CZM_Matrix toMat;
     CZM_Matrix::Multiply(CZM_Matrix::Scaling(f, -f), CZM_Matrix::Translation(0.0, mirror), toMat);
-    // Touching ends of lines of one colour are joined before any shape is made: lines drawn apart
-    // cut as one path. The colours keep the order in which they first appear.
-    std::vector<std::pair<std::uint32_t, std::vector<CZM_CadOutline>>> byColour;
-    std::map<std::uint32_t, std::size_t> colourIndex;
+    // Touching ends of lines drawn alike (one colour, weight and line type) are joined before any
+    // shape is made: lines drawn apart cut as one path. The looks keep the order in which they
+    // first appear.
+    std::vector<std::pair<CZM_DxfLineLook, std::vector<CZM_CadOutline>>> byLook;
+    std::map<CZM_DxfLineLook, std::size_t> lookIndex;
     for (std::size_t i = 0; i < drawing.outlines.size(); ++i) {
-        const std::uint32_t colour
-            = i < drawing.outlineColours.size() ? drawing.outlineColours[i] : 0xFF000000u;
-        const auto [it, added] = colourIndex.emplace(colour, byColour.size());
+        const CZM_DxfLineLook look
+            = i < drawing.outlineLooks.size() ? drawing.outlineLooks[i] : CZM_DxfLineLook {};
+        const auto [it, added] = lookIndex.emplace(look, byLook.size());
         if (added)
-            byColour.emplace_back(colour, std::vector<CZM_CadOutline> {});
-        byColour[it->second].second.push_back(drawing.outlines[i]);
+            byLook.emplace_back(look, std::vector<CZM_CadOutline> {});
+        byLook[it->second].second.push_back(drawing.outlines[i]);
     }
-    for (auto& [colour, outlines] : byColour) {
+    for (auto& [look, outlines] : byLook) {
         if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
             return FailAtWorkLimit(limit);
     }
@@ -292,7 +328,9 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
         if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat))
             root->AddChild(std::move(shape));
     }
-    for (const auto& [colour, outlines] : byColour) {
+    CZM_TalvoStrokeStyleList* styles = strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0);
+    for (const auto& [look, outlines] : byLook) {
+        auto [dashes, dashOffset] = DashLengths(look.pattern, f);
         for (const CZM_CadOutline& outline : outlines) {
             if (reached())
                 return FailAtWorkLimit(limit);
@@ -300,7 +338,11 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
                 continue;  // a lone point cuts nothing
             auto shape = std::make_unique<CZM_TalvoObjectShape>();
             shape->SetFillType(CZM_FillType::None);
-            shape->SetStrokeColor(colour);
+            shape->SetStrokeColor(look.colour);
+            // The default pen keeps the program's thin line, a quarter of a millimetre.
+            if (look.weight > 0.0)
+                (void)shape->SetStrokeWidth(look.weight * CZM_TalvoObject::kUnitsPerInch / 25.4);
+            ApplyDashLengths(dashes, dashOffset, styles, *shape);
             AddPath(shape->GetPathList(), outline, toMat);
             shape->RecomputePathBounds();
             root->AddChild(std::move(shape));

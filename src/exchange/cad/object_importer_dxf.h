@@ -1,8 +1,8 @@
 // CZM_TalvoObjectImporterDxf: imports a text or binary DXF drawing as cuttable outlines: each
-// line or curve one shape (no fill, stroked in its colour), each filled area one shape filled in its
-// colour, a hatch pattern one shape of printed lines, and the words as text objects over them,
+// line or curve one shape (no fill, stroked in its colour, weight and line type), each filled area one shape
+// filled in its colour, a hatch pattern one shape of printed lines, and the words as text objects over them,
 // in a layer folder named after the file, measured by the drawing's $INSUNITS (millimetres when it
-// names none), with touching open ends of one colour joined and the drawing's upward y axis turned into the
+// names none), with touching open ends drawn alike joined and the drawing's upward y axis turned into the
 // mat's downward one, mirrored within its own bounds. A drawing of one shape comes back as that
 // shape.
 #pragma once
@@ -26,6 +26,9 @@ public:
     /// A file that begins like a DXF: the binary sentinel, or a group code 0 and SECTION, or a
     /// comment.
     [[nodiscard]] bool Validate(const std::filesystem::path& path) override;
+    /// The list that the dash styles of line types are found in or added to (the caller's);
+    /// without one they become styles of the program's list.
+    void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) override { strokeStyles_ = list; }
 
     /// Internal units per drawing unit for a $INSUNITS code; 1 for codes without a length
     /// (unitless and the rest), whose coordinates are kept as they are.
@@ -54,4 +57,7 @@ public:
     /// Ends a polyline of the vertices: a closed one is marked closed, and when its last vertex
     /// has a bulge the closing segment is that arc rather than the straight line back.
     static void EndPolyline(CZM_CadOutline& outline, std::span<const CZM_DxfVertex> vertices, bool closed);
+
+private:
+    CZM_TalvoStrokeStyleList* strokeStyles_ = nullptr;
 };

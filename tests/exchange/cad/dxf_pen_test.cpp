@@ -1,0 +1,164 @@
+// DXF pens: the line types and line weights of lines and curves, against the dash styles and
+// stroke widths a user finds on the imported shapes.
+#include "cad_test_support.h"
+#include "dxf_import_fixture.h"
+#include "exchange/cad/object_importer_dxf.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "objects/object_shape.h"
+#include "objects/styles/stroke_style.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using marlo::test::Dxf;
+using marlo::test::Group;
+
+constexpr double kMm = marlo::test::DxfDrawingImport::kMm;
+constexpr double kDot = 0.25;  // internal units of a printed dot
+
+std::string Point(int code, double x, double y)
+{
+    return Group(code, std::to_string(x)) + Group(code + 10, std::to_string(y));
+}
+
+std::string Line(const std::string& attributes, double x1, double y1, double x2, double y2)
+{
+    return Group(0, "LINE") + attributes + Point(10, x1, y1) + Point(11, x2, y2);
+}
+
+/// A line type entry of the pattern's elements.
+std::string LineType(const std::string& name, const std::vector<double>& elements)
+{
+    std::string entry = Group(0, "LTYPE") + Group(2, name) + Group(70, "0") + Group(72, "65")
+        + Group(73, std::to_string(elements.size()));
+    double total = 0.0;
+    for (const double element : elements)
+        total += std::fabs(element);
+    entry += Group(40, std::to_string(total));
+    for (const double element : elements)
+        entry += Group(49, std::to_string(element)) + Group(74, "0");
+    return entry;
+}
+
+std::string Layer(const std::string& name, const std::string& more)
+{
+    return Group(0, "LAYER") + Group(2, name) + Group(70, "0") + Group(62, "7") + more;
+}
+
+/// The drawing with the header variable added after its units.
+std::string WithHeader(std::string drawing, const std::string& variable, const std::string& value)
+{
+    drawing.insert(drawing.find("0\nENDSEC\n"), Group(9, variable) + Group(40, value));
+    return drawing;
+}
+
+/// The shapes of the object by their width in whole millimetres, each drawn line a length of its own.
+std::map<int, const CZM_TalvoObjectShape*> ByLength(const CZM_TalvoObject& object)
+{
+    std::map<int, const CZM_TalvoObjectShape*> shapes;
+    for (const CZM_TalvoObject* leaf : marlo::test::Leaves(object)) {
+        if (const auto* shape = dynamic_cast<const CZM_TalvoObjectShape*>(leaf))
+            shapes[static_cast<int>(std::lround(shape->GetTightBox().Width() / kMm))] = shape;
+    }
+    return shapes;
+}
+
+class DxfPenImport : public marlo::test::DxfDrawingImport {
+protected:
+    DxfPenImport() { importer.SetStrokeStyleList(&styles); }
+
+    CZM_TalvoStrokeStyleList styles {0};
+};
+
+TEST_F(DxfPenImport, LineTypesDashTheirLinesAtTheirScale)
+{
+    // The drawing's $LTSCALE of 2 applies to every pattern; an entity's own scale (48), a block
+    // reference's scale and its line type (for lines drawn by block) apply on top.
+    const std::string tables = Group(0, "TABLE") + Group(2, "LTYPE") + LineType("CONTINUOUS", {})
+        + LineType("DASHED", {0.5, -0.25}) + LineType("GapFirst", {-0.25, 1.0, 0.0, -0.25})
+        + LineType("DOT", {0.0, -0.5}) + Group(0, "ENDTAB") + Group(0, "TABLE") + Group(2, "LAYER")
+        + Layer("Hidden", Group(6, "dashed")) + Group(0, "ENDTAB");
+    const std::string blocks = Group(0, "BLOCK") + Group(2, "B") + Group(70, "0") + Point(10, 0, 0)
+        + Line(Group(8, "0") + Group(6, "BYBLOCK"), 0, 0, 20, 0) + Group(0, "ENDBLK");
+    const std::string entities = Line(Group(8, "0") + Group(6, "DASHED") + Group(48, "1.5"), 0, 0, 10, 0)
+        + Line(Group(8, "Hidden"), 0, 10, 20, 10) + Line(Group(8, "0") + Group(6, "GAPFIRST"), 0, 20, 30, 20)
+        + Group(0, "INSERT") + Group(8, "0") + Group(6, "DASHED") + Group(48, "0.5") + Group(2, "B")
+        + Point(10, 0, 30) + Group(41, "2") + Group(42, "2")
+        + Line(Group(8, "0") + Group(6, "CONTINUOUS"), 0, 40, 50, 40)
+        + Line(Group(8, "0") + Group(6, "UNKNOWN"), 0, 50, 60, 50)
+        + Line(Group(8, "0") + Group(6, "DOT"), 0, 60, 70, 60);
+    const auto object = Import(WithHeader(Dxf(entities, 4, tables, blocks), "$LTSCALE", "2"));
+    ASSERT_TRUE(object);
+    const auto shapes = ByLength(*object);
+    ASSERT_EQ(shapes.size(), 7u);
+
+    struct Case {
+        int length;
+        std::vector<double> dash;  // internal units; empty for a solid line
+        double offset;
+    };
+    const Case cases[] = {
+        {10, {1.5 * kMm, 0.75 * kMm}, 0.0},  // its own scale
+        {20, {1.0 * kMm, 0.5 * kMm}, 0.0},  // by layer, named in other case
+        // Read from its first dash: the dot joins it, the two gaps merge, and the pattern's start
+        // lies where the leading gap begins.
+        {30, {2.0 * kMm + kDot, 1.0 * kMm}, 2.5 * kMm + kDot},
+        {40, {1.0 * kMm, 0.5 * kMm}, 0.0},  // by block: 2 · 0.5 · the block's scale of 2
+        {50, {}, 0.0},
+        {60, {}, 0.0},
+        {70, {kDot, 1.0 * kMm}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const CZM_TalvoObjectShape* shape = shapes.at(c.length);
+        const CZM_TalvoStrokeStyle* style = shape->GetDashStyle();
+        if (c.dash.empty()) {
+            EXPECT_TRUE(style == nullptr || style->GetDash().empty());
+            continue;
+        }
+        ASSERT_NE(style, nullptr);
+        const std::vector<double> dash = style->GetDash();
+        ASSERT_EQ(dash.size(), c.dash.size());
+        for (std::size_t i = 0; i < dash.size(); ++i)
+            EXPECT_NEAR(dash[i], c.dash[i], 1e-6);
+        EXPECT_NEAR(style->GetOffset(), c.offset, 1e-6);
+    }
+}
+
+TEST_F(DxfPenImport, LineWeightsArePrintedWidthsAndKeepLinesApart)
+{
+    // Weights in hundredths of a millimetre: the entity's own, its layer's, its block
+    // reference's; the default and 0 keep the program's thin line. Touching lines join only
+    // when their weights agree.
+    const std::string tables = Group(0, "TABLE") + Group(2, "LAYER") + Layer("Heavy", Group(370, "100"))
+        + Layer("Plain", "") + Group(0, "ENDTAB");
+    const std::string blocks = Group(0, "BLOCK") + Group(2, "B") + Group(70, "0") + Point(10, 0, 0)
+        + Line(Group(8, "0") + Group(370, "-2"), 0, 0, 30, 0) + Group(0, "ENDBLK");
+    const std::string entities = Line(Group(8, "0") + Group(370, "50"), 0, 0, 10, 0)
+        + Line(Group(8, "0") + Group(370, "50"), 10, 0, 10, 10) + Line(Group(8, "Heavy"), 10, 0, 30, 0)
+        + Group(0, "INSERT") + Group(8, "0") + Group(370, "35") + Group(2, "B") + Point(10, 0, 20)
+        + Line(Group(8, "Plain") + Group(370, "-3"), 0, 30, 40, 30)
+        + Line(Group(8, "Plain") + Group(370, "0"), 0, 40, 50, 40) + Line(Group(8, "Plain"), 0, 50, 60, 50);
+    const auto object = Import(Dxf(entities, 4, tables, blocks));
+    ASSERT_TRUE(object);
+    const auto shapes = ByLength(*object);
+    const std::map<int, double> expected {{10, 0.5 * kMm}, {20, 1.0 * kMm}, {30, 0.35 * kMm},
+                                          {40, 1.0},       {50, 1.0},       {60, 1.0}};
+    ASSERT_EQ(shapes.size(), expected.size());
+    for (const auto& [length, width] : expected) {
+        SCOPED_TRACE(length);
+        double actual = 0.0;
+        (void)shapes.at(length)->GetStrokeWidth(actual);
+        EXPECT_NEAR(actual, width, 1e-6);
+    }
+    EXPECT_EQ(shapes.at(10)->GetPathList().Paths().front()->Nodes().size(), 3u);  // the two of 50 joined
+}
+
+}  // namespace
