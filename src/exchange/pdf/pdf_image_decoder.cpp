@@ -67,26 +67,25 @@ std::optional<std::vector<std::uint8_t>> Samples(const CZM_PdfImageSpec& spec, i
 std::optional<std::vector<std::uint8_t>> DecodeColor(const CZM_PdfImageSpec& spec, int& channels)
 {
     if (spec.data.jpeg) {
-        const auto jpeg = DecodeJpegData(spec.data.bytes);
+        // The JPEG's samples are the picture's: its decode array and colour space apply to them as
+        // to any other. CMYK ones come as stored, without the inversion Adobe's marker tells of,
+        // since PDF writers state that in the decode array.
+        auto jpeg = DecodeJpegSamples(spec.data.bytes);
         if (!jpeg || jpeg->width != spec.width || jpeg->height != spec.height)
             return std::nullopt;
-        // Grey and RGB data are the picture's samples: its decode array and colour space apply to
-        // them as to any other. CMYK data come converted by the JPEG reader.
-        if (!spec.stencil && spec.space != nullptr && (jpeg->components == 1 || jpeg->components == 3)
-            && spec.space->Components() == jpeg->components) {
+        if (!spec.stencil && spec.space != nullptr && spec.space->Components() == jpeg->components) {
             CZM_PdfImageSpec samples = spec;
             samples.bitsPerComponent = 8;
             samples.data.jpeg = false;
-            samples.data.bytes = jpeg->rgb;
-            if (jpeg->components == 1) {
-                for (std::size_t i = 0; i < samples.data.bytes.size() / 3; ++i)
-                    samples.data.bytes[i] = jpeg->rgb[3 * i];
-                samples.data.bytes.resize(samples.data.bytes.size() / 3);
-            }
+            samples.data.bytes = std::move(jpeg->samples);
             return DecodeColor(samples, channels);
         }
+        // Otherwise the picture is seen as the file alone shows it.
+        auto rgb = DecodeJpegData(spec.data.bytes);
+        if (!rgb)
+            return std::nullopt;
         channels = 3;
-        return jpeg->rgb;
+        return std::move(rgb->rgb);
     }
     if (spec.stencil || spec.space == nullptr) {
         channels = 1;

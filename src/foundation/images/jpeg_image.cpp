@@ -56,12 +56,14 @@ void SetUpErrors(ErrorManager& manager, jpeg_error_mgr*& slot)
 struct DecodeState {
     jpeg_decompress_struct info {};
     ErrorManager errors;
+    bool keepSamples = false;  // rows as the colour space holds them, not turned into RGB
+    bool invertedInks = false;
     ZM_JpegDecoded result;
     std::vector<std::uint8_t> row;
     CZM_IccColorConverter converter;
 };
 
-void ConvertRow(DecodeState& state, bool invertInk, std::uint8_t* out)
+void ConvertRow(DecodeState& state, std::uint8_t* out)
 {
     const std::uint8_t* in = state.row.data();
     const int width = state.result.width;
@@ -71,8 +73,7 @@ void ConvertRow(DecodeState& state, bool invertInk, std::uint8_t* out)
             std::memset(out, in[x], 3);
         break;
     default:
-        // Adobe writers store CMYK inverted and say so with their marker.
-        if (invertInk) {
+        if (state.invertedInks) {
             for (std::size_t i = 0; i < state.row.size(); ++i)
                 state.row[i] = static_cast<std::uint8_t>(255 - state.row[i]);
         }
@@ -167,21 +168,24 @@ bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
         || (space == JCS_RGB && result.components == 3) || (space == JCS_CMYK && result.components == 4);
     if (!known)
         ERREXIT(&state.info, JERR_CONVERSION_NOTIMPL);
-    if (space == JCS_CMYK)
+    // Adobe writers store CMYK inverted and say so with their marker.
+    state.invertedInks = space == JCS_CMYK && state.info.saw_Adobe_marker;
+    if (space == JCS_CMYK && !state.keepSamples)
         PrepareCmyk(state);
 
-    const std::size_t rowBytes = static_cast<std::size_t>(result.width) * 3;
+    const std::size_t rowBytes
+        = static_cast<std::size_t>(result.width) * (state.keepSamples ? result.components : 3);
     result.rgb.resize(rowBytes * result.height);
     state.row.resize(static_cast<std::size_t>(result.width) * result.components);
-    const bool invertInk = space == JCS_CMYK && state.info.saw_Adobe_marker;
+    const bool inPlace = state.keepSamples || result.components == 3;
     while (state.info.output_scanline < state.info.output_height) {
         std::uint8_t* out = result.rgb.data() + state.info.output_scanline * rowBytes;
-        // RGB rows are already in the picture's layout: the library writes them in place.
-        JSAMPROW row = result.components == 3 ? out : state.row.data();
+        // Rows already in the result's layout are written there by the library.
+        JSAMPROW row = inPlace ? out : state.row.data();
         if (jpeg_read_scanlines(&state.info, &row, 1) != 1)
             ERREXIT(&state.info, JERR_INPUT_EOF);
-        if (result.components != 3)
-            ConvertRow(state, invertInk, out);
+        if (!inPlace)
+            ConvertRow(state, out);
     }
     jpeg_finish_decompress(&state.info);
     jpeg_destroy_decompress(&state.info);
@@ -275,6 +279,19 @@ std::optional<ZM_JpegDecoded> DecodeJpegData(std::span<const std::uint8_t> data,
         return std::nullopt;
     }
     return std::move(state->result);
+}
+
+std::optional<ZM_JpegSamples> DecodeJpegSamples(std::span<const std::uint8_t> data)
+{
+    if (data.empty())
+        return std::nullopt;
+    auto state = std::make_unique<DecodeState>();
+    state->keepSamples = true;
+    if (!RunDecode(*state, data))
+        return std::nullopt;
+    const ZM_JpegDecoded& decoded = state->result;
+    return ZM_JpegSamples {decoded.width, decoded.height, decoded.components, state->invertedInks,
+                           std::move(state->result.rgb)};
 }
 
 void ApplyJpegOrientation(ZM_JpegDecoded& decoded)

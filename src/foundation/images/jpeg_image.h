@@ -33,6 +33,20 @@ void ApplyJpegOrientation(ZM_JpegDecoded& decoded);
 /// than the program's image limit; the library's message code then goes to errorCode when given.
 std::optional<ZM_JpegDecoded> DecodeJpegData(std::span<const std::uint8_t> data, int* errorCode = nullptr);
 
+/// The samples of a JPEG as its colour space holds them, before any turn into RGB: grey, RGB or
+/// CMYK (YCCK data come as CMYK), one byte each, rows from the top. CMYK samples stay as the file
+/// stores them: those of Adobe writers hold their inks inverted, which invertedInks says.
+struct ZM_JpegSamples {
+    int width = 0;
+    int height = 0;
+    int components = 0;  // 1 grey, 3 RGB, 4 CMYK
+    bool invertedInks = false;
+    std::vector<std::uint8_t> samples;
+};
+
+/// Decodes a whole JPEG held in memory to its samples; nothing where DecodeJpegData gives nothing.
+std::optional<ZM_JpegSamples> DecodeJpegSamples(std::span<const std::uint8_t> data);
+
 /// True when the data start with a complete JPEG image header that libjpeg reads without error.
 [[nodiscard]] bool ReadJpegHeader(std::span<const std::uint8_t> data);
 

@@ -726,6 +726,38 @@ TEST(PdfImport, APageOfPicturesInCodingsThatCannotBeReadSaysSo)
     }
 }
 
+namespace {
+
+// Imports a page of one 16 x 8 JPEG picture in the colour space and with the entries given, and
+// checks the colours at the middles of its left and right halves.
+void ExpectJpegHalves(const std::string& jpeg, const std::string& entries, std::array<int, 3> left,
+                      std::array<int, 3> right, int tolerance)
+{
+    TestPdf pdf;
+    const int image = pdf.AddStream(
+        "/Type /XObject /Subtype /Image /Width 16 /Height 8 /BitsPerComponent 8 /Filter /DCTDecode "
+            + entries,
+        jpeg);
+    pdf.AddPage("q 16 0 0 8 0 0 cm /Im Do Q", "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = Read(importer, pdf.Build());
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    CZM_Image pixels;
+    ASSERT_NE(marlo::test::OnlyPicture(*root, pixels), nullptr);
+    const int bpp = pixels.GetBytesPerPixel();
+    const int row = pixels.GetHeight() / 2 * pixels.GetWidth();
+    for (int channel = 0; channel < 3; ++channel) {
+        const auto at = [&](int x) {
+            return static_cast<int>(pixels.GetPixels()[static_cast<std::size_t>((row + x) * bpp + channel)]);
+        };
+        EXPECT_NEAR(at(pixels.GetWidth() / 4), left[static_cast<std::size_t>(channel)], tolerance) << channel;
+        EXPECT_NEAR(at(pixels.GetWidth() * 3 / 4), right[static_cast<std::size_t>(channel)], tolerance)
+            << channel;
+    }
+}
+
+}  // namespace
+
 TEST(PdfImport, JpegPicturesTakeTheirDecodeArray)
 {
     // 16 x 8 pixels, red on the left and white on the right; a decode array of [1 0] for each
@@ -737,37 +769,40 @@ TEST(PdfImport, JpegPicturesTakeTheirDecodeArray)
                 = rgb[static_cast<std::size_t>((y * 16 + x) * 3 + 2)] = 0;
     const std::vector<std::uint8_t> jpeg = EncodeJpegData(16, 8, 24, rgb, 95);
     ASSERT_FALSE(jpeg.empty());
+    const std::string file(jpeg.begin(), jpeg.end());
+    {
+        SCOPED_TRACE("no decode array");
+        ExpectJpegHalves(file, "/ColorSpace /DeviceRGB", {255, 0, 0}, {255, 255, 255}, 12);
+    }
+    {
+        SCOPED_TRACE("inverting decode array");
+        ExpectJpegHalves(file, "/ColorSpace /DeviceRGB /Decode [1 0 1 0 1 0]", {0, 255, 255}, {0, 0, 0}, 12);
+    }
+}
+
+TEST(PdfImport, CmykJpegPicturesTakeTheirSamplesAsStoredThroughTheDecodeArray)
+{
+    // 16 x 8 pixels: full cyan ink on the left, none on the right. Adobe's writers store 255 - ink
+    // and such PDF files carry a decode array of [1 0] per ink; without one the stored samples are
+    // the inks, dark as other readers show them. Full ink of every colour lets through red at 32.
     struct Case {
+        const char* file;
         const char* decode;
         std::array<int, 3> left, right;
     };
-    const Case cases[]
-        = {{"", {255, 0, 0}, {255, 255, 255}}, {"/Decode [1 0 1 0 1 0]", {0, 255, 255}, {0, 0, 0}}};
+    const std::array<int, 3> cyan {0, 174, 239}, white {255, 255, 255}, allInks {32, 0, 0}, none {0, 0, 0};
+    const Case cases[] = {
+        {"cmyk_plain.jpg", "", cyan, white},
+        {"cmyk_adobe.jpg", "", allInks, none},
+        {"cmyk_adobe.jpg", "/Decode [1 0 1 0 1 0 1 0]", cyan, white},
+        {"cmyk_ycck.jpg", "", allInks, none},
+        {"cmyk_ycck.jpg", "/Decode [1 0 1 0 1 0 1 0]", cyan, white},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.decode);
-        TestPdf pdf;
-        const int image
-            = pdf.AddStream(std::string("/Type /XObject /Subtype /Image /Width 16 /Height 8 /ColorSpace "
-                                        "/DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode ")
-                                + c.decode,
-                            std::string(jpeg.begin(), jpeg.end()));
-        pdf.AddPage("q 16 0 0 8 0 0 cm /Im Do Q",
-                    "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>");
-        CZM_TalvoObjectImporterPdf importer;
-        auto root = Read(importer, pdf.Build());
-        ASSERT_NE(root, nullptr) << importer.GetLastError();
-        CZM_Image pixels;
-        ASSERT_NE(marlo::test::OnlyPicture(*root, pixels), nullptr);
-        const int bpp = pixels.GetBytesPerPixel();
-        const int row = pixels.GetHeight() / 2 * pixels.GetWidth();
-        for (int channel = 0; channel < 3; ++channel) {
-            const auto at = [&](int x) {
-                return static_cast<int>(
-                    pixels.GetPixels()[static_cast<std::size_t>((row + x) * bpp + channel)]);
-            };
-            EXPECT_NEAR(at(pixels.GetWidth() / 8), c.left[static_cast<std::size_t>(channel)], 12) << channel;
-            EXPECT_NEAR(at(pixels.GetWidth() * 7 / 8), c.right[static_cast<std::size_t>(channel)], 12)
-                << channel;
-        }
+        SCOPED_TRACE(std::string(c.file) + " " + c.decode);
+        const std::string jpeg = marlo::test::ReadFileBytes(
+            marlo::test::SourcePath(std::string("tests/exchange/pdf/fixtures/") + c.file));
+        ASSERT_FALSE(jpeg.empty());
+        ExpectJpegHalves(jpeg, std::string("/ColorSpace /DeviceCMYK ") + c.decode, c.left, c.right, 6);
     }
 }

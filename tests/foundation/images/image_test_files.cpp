@@ -165,6 +165,8 @@ std::vector<std::uint8_t> MakeJpeg(const JpegFixture& f)
     info.in_color_space = f.components == 1 ? JCS_GRAYSCALE : f.components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, f.quality, TRUE);
+    if (f.components == 4 && f.adobeMarker && f.ycck)
+        jpeg_set_colorspace(&info, JCS_YCCK);
     if (f.components == 4)
         info.write_Adobe_marker = f.adobeMarker ? TRUE : FALSE;
     if (f.density) {

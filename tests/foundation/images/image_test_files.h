@@ -50,6 +50,7 @@ struct JpegFixture {
     std::vector<std::uint8_t> samples;
     int quality = 95;
     bool adobeMarker = false;  // CMYK only; the samples are then stored inverted, as such writers do
+    bool ycck = false;  // with adobeMarker: CMYK coded as YCCK
     std::optional<std::array<int, 3>> density;  // unit, x, y
     bool jfif = true;  // write the JFIF header
     std::vector<std::vector<std::uint8_t>> app2Markers;  // written as they are

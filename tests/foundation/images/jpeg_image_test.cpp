@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <string_view>
 
 namespace {
 
@@ -67,14 +68,54 @@ TEST(JpegImageTest, CmykWithoutProfileMultipliesWhatInksLeaveAdobeFilesInverted)
         CZM_IccColorConverter::ConvertCmykWithoutProfile(inks[i].data(), rgb.data());
         EXPECT_EQ(rgb, colours[i]) << i;
     }
-    for (bool adobe : {false, true}) {
+    for (const char* kind : {"plain", "adobe", "ycck"}) {
         JpegFixture file {32, 8, 4, Blocks(inks), 100};
-        file.adobeMarker = adobe;
+        file.adobeMarker = std::string_view(kind) != "plain";
+        file.ycck = std::string_view(kind) == "ycck";
         CZM_ImageJpg image;
-        ASSERT_TRUE(image.DecodeMemory(MakeJpeg(file))) << adobe;
+        ASSERT_TRUE(image.DecodeMemory(MakeJpeg(file))) << kind;
         for (std::size_t i = 0; i < colours.size(); ++i)
-            ExpectNear(image, static_cast<int>(i) * 8 + 4, 4, colours[i], adobe ? "adobe" : "plain");
+            ExpectNear(image, static_cast<int>(i) * 8 + 4, 4, colours[i], kind);
     }
+}
+
+TEST(JpegImageTest, SamplesComeAsTheFileStoresThem)
+{
+    // Adobe files store 255 - ink, YCCK ones too once their transform is undone; the samples keep
+    // that, and say so.
+    const std::vector<Bytes> inks = {{0, 0, 0, 0}, {255, 0, 0, 0}, {100, 50, 0, 200}};
+    struct Case {
+        const char* what;
+        JpegFixture file;
+        bool adobe = false;
+        bool ycck = false;
+    };
+    const Case cases[] = {
+        {"grey", {8, 8, 1, Bytes(64, 90), 100}},
+        {"rgb", {8, 8, 3, Blocks({{200, 30, 60}}), 100}},
+        {"cmyk", {24, 8, 4, Blocks(inks), 100}},
+        {"adobe cmyk", {24, 8, 4, Blocks(inks), 100}, true},
+        {"ycck", {24, 8, 4, Blocks(inks), 100}, true, true},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        c.file.adobeMarker = c.adobe;
+        c.file.ycck = c.ycck;
+        const std::optional<ZM_JpegSamples> decoded = DecodeJpegSamples(MakeJpeg(c.file));
+        ASSERT_TRUE(decoded.has_value());
+        const int components = c.file.components;
+        EXPECT_EQ(decoded->components, components);
+        EXPECT_EQ(decoded->invertedInks, c.adobe);
+        ASSERT_EQ(decoded->samples.size(), c.file.samples.size());
+        for (int x = 4; x < c.file.width; x += 8) {
+            for (int k = 0; k < components; ++k) {
+                const std::size_t at = static_cast<std::size_t>((4 * c.file.width + x) * components + k);
+                const int stored = c.adobe ? 255 - c.file.samples[at] : c.file.samples[at];
+                EXPECT_NEAR(decoded->samples[at], stored, 3) << "pixel " << x << " sample " << k;
+            }
+        }
+    }
+    EXPECT_FALSE(DecodeJpegSamples(Bytes {0xFF, 0xD8, 0xFF}).has_value());
 }
 
 TEST(JpegImageTest, IccProfileChunksReassembleInSequenceOrder)
