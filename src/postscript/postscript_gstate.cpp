@@ -213,15 +213,37 @@ void CZM_PostscriptVM_GState::ClosePath()
         return;
     }
     // A subpath that already came back to its start gets no zero-length closing segment.
-    double lastX = 0.0;
-    double lastY = 0.0;
-    if (!path.LastPoint(lastX, lastY) || lastX != subpathStartX || lastY != subpathStartY) {
-        path.AddLine(subpathStartX, subpathStartY);
-    }
-    path.CloseSubPath();
+    path.CloseSubPathBackTo(subpathStartX, subpathStartY);
     currentX = startUserX;
     currentY = startUserY;
     pointMatrix = startMatrix;
+}
+
+void CZM_PostscriptVM_GState::ReversePath()
+{
+    if (path.IsEmpty()) {
+        return;
+    }
+    path.Reverse();
+    const CZM_PostscriptVM_SubPath& last = path.SubPaths().back();
+    subpathStartX = last.points.front().x;
+    subpathStartY = last.points.front().y;
+    CZM_PostscriptVM_Matrix inverse = ctm;
+    if (!inverse.Invert()) {
+        return;
+    }
+    startUserX = subpathStartX;
+    startUserY = subpathStartY;
+    inverse.TransformPoint(startUserX, startUserY);
+    startMatrix = pointMatrix = ctm;
+    if (last.closed) {
+        currentX = startUserX;
+        currentY = startUserY;
+    } else {
+        currentX = last.points.back().x;
+        currentY = last.points.back().y;
+        inverse.TransformPoint(currentX, currentY);
+    }
 }
 
 void CZM_PostscriptVM_GState::UserCurrentPoint(double& x, double& y) const

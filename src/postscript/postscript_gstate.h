@@ -110,6 +110,9 @@ public:
     /// (x2, y2); the two tangent points come back. False without a current point.
     bool ArcTo(double x1, double y1, double x2, double y2, double r, double tangents[4]);
     bool HasCurrentPoint() const { return path.HasCurrentSubPath(); }
+    /// reversepath: every subpath runs the other way; the current point and the start that
+    /// closepath returns to move with the last subpath's ends.
+    void ReversePath();
 
     // ---- Colour (forFill selects the Illustrator fill colour)
     CZM_PsRgb& Color(bool forFill) { return forFill ? aiFillColor : currentColor; }

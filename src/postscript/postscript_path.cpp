@@ -1,6 +1,8 @@
 #include "postscript/postscript_path.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -79,6 +81,89 @@ void CZM_PostscriptVM_Path::CloseSubPath()
         return;
     }
     Edit().back().closed = true;
+}
+
+void CZM_PostscriptVM_Path::CloseSubPathBackTo(double x, double y)
+{
+    if (subpaths_->empty() || subpaths_->back().closed) {
+        return;
+    }
+    auto& subpath = Edit().back();
+    const CZM_PostscriptVM_PathPoint& last = subpath.points.back();
+    if (last.x != x || last.y != y) {
+        subpath.points.push_back({x, y, false});
+        subpath.closedWithLine = true;
+        ++pointCount_;
+    }
+    subpath.closed = true;
+}
+
+void CZM_PostscriptVM_Path::Flatten(double tolerance, int maxSegments)
+{
+    const auto& current = *subpaths_;
+    if (std::none_of(current.begin(), current.end(), [](const CZM_PostscriptVM_SubPath& subpath) {
+            return std::any_of(subpath.points.begin(), subpath.points.end(),
+                               [](const CZM_PostscriptVM_PathPoint& p) { return p.control; });
+        })) {
+        return;
+    }
+    std::size_t count = 0;
+    for (auto& subpath : Edit()) {
+        std::vector<CZM_PostscriptVM_PathPoint> lines;
+        lines.reserve(subpath.points.size());
+        const auto& points = subpath.points;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!points[i].control || i == 0 || i + 2 >= points.size()) {
+                lines.push_back({points[i].x, points[i].y, false});
+                continue;
+            }
+            const CZM_PostscriptVM_PathPoint& p0 = points[i - 1];
+            const CZM_PostscriptVM_PathPoint& p1 = points[i];
+            const CZM_PostscriptVM_PathPoint& p2 = points[i + 1];
+            const CZM_PostscriptVM_PathPoint& p3 = points[i + 2];
+            // n equal steps of the parameter keep a cubic within 3/4 of its largest second
+            // difference over n squared of its chords.
+            const double bend = std::max(std::hypot(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y),
+                                         std::hypot(p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y));
+            const double wanted = std::ceil(std::sqrt(0.75 * bend / tolerance));
+            const int steps = std::isfinite(wanted)
+                ? std::clamp(static_cast<int>(std::min(wanted, 1e6)), 1, maxSegments)
+                : 1;
+            for (int k = 1; k < steps; ++k) {
+                const double t = static_cast<double>(k) / steps;
+                const double u = 1.0 - t;
+                const double a = u * u * u;
+                const double b = 3 * u * u * t;
+                const double c = 3 * u * t * t;
+                const double d = t * t * t;
+                lines.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x,
+                                 a * p0.y + b * p1.y + c * p2.y + d * p3.y, false});
+            }
+            lines.push_back({p3.x, p3.y, false});
+            i += 2;
+        }
+        subpath.points = std::move(lines);
+        count += subpath.points.size();
+    }
+    pointCount_ = count;
+}
+
+void CZM_PostscriptVM_Path::Reverse()
+{
+    for (auto& subpath : Edit()) {
+        auto& points = subpath.points;
+        if (subpath.closedWithLine) {
+            points.pop_back();
+        }
+        std::reverse(points.begin(), points.end());
+        if (subpath.closed) {
+            const CZM_PostscriptVM_PathPoint start = points.front();
+            subpath.closedWithLine = points.back().x != start.x || points.back().y != start.y;
+            if (subpath.closedWithLine) {
+                points.push_back(start);
+            }
+        }
+    }
 }
 
 void CZM_PostscriptVM_Path::AppendSubPath(const CZM_PostscriptVM_SubPath& subpath)

@@ -21,6 +21,8 @@ struct CZM_PostscriptVM_PathPoint {
 struct CZM_PostscriptVM_SubPath {
     std::vector<CZM_PostscriptVM_PathPoint> points;
     bool closed = false;
+    /// The last point is the line closepath drew back to the start, not a segment of its own.
+    bool closedWithLine = false;
 };
 
 class CZM_PostscriptVM_Path {
@@ -39,12 +41,23 @@ public:
     void AddLine(double x, double y);
     void AddCurve(double x1, double y1, double x2, double y2, double x3, double y3);
     void CloseSubPath();
+    /// Closes the current subpath, first drawing a line back to its start (x, y) when it is not
+    /// there already.
+    void CloseSubPathBackTo(double x, double y);
     /// Adds a whole subpath of another path as it stands.
     void AppendSubPath(const CZM_PostscriptVM_SubPath& subpath);
     bool HasCurrentSubPath() const { return !subpaths_->empty(); }
     bool CurrentSubPathClosed() const { return !subpaths_->empty() && subpaths_->back().closed; }
     /// The last point of the current subpath; false when there is none.
     bool LastPoint(double& x, double& y) const;
+
+    /// Replaces every curve by lines that stay within `tolerance` (device units) of it, at most
+    /// `maxSegments` per curve.
+    void Flatten(double tolerance, int maxSegments);
+    /// Reverses the segments of each subpath, keeping the order of the subpaths. An open subpath
+    /// starts where it ended; a closed one starts at its last point before the closing line and
+    /// stays closed.
+    void Reverse();
 
     /// Illustrator compound paths: 1 after "*u", 0 after "*U"; the importer counts it up per paint.
     std::int32_t GetCompoundCounter() const { return compoundCounter_; }

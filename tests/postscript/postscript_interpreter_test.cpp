@@ -57,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase {"255 16 0 string cvrs -1 16 0 string cvrs 8 8 2 string cvrs 5 2 0 string cvrs",
                    "(FF) (FFFFFFFF) (10) (5)"},
         StackCase {"2.5 10 0 string cvrs 2.5 0 string cvs true 0 string cvs 42 1 string cvs",
-                   "(2.500000) (2.500000) (true) (42)"},
+                   "(2.5) (2.5) (true) (42)"},
+        // A real becomes the shortest text that reads back as the same single-precision number.
+        StackCase {"1.0 9 string cvs 0.1 0.2 add 9 string cvs 0.00001 9 string cvs 100000.0 9 string cvs",
+                   "(1.0) (0.3) (1.0e-05) (100000.0)"},
+        StackCase {"1e6 9 string cvs -0.0001 9 string cvs 1.23456789 9 string cvs 1e30 9 string cvs",
+                   "(1.0e+06) (-0.0001) (1.2345679) (1.0e+30)"},
         StackCase {"/s (xxxxx) def 42 s cvs s (abc) cvn 7 cvn type", "(42) (42xxx) /abc /nametype"},
         StackCase {"/b 20 string def /Sans b cvs length dup b exch (-) putinterval 1 add b exch 0 exch "
                    "getinterval cvn",
@@ -94,6 +99,50 @@ INSTANTIATE_TEST_SUITE_P(
                    "9"},
         StackCase {"0.5 setgray currentrgbcolor 0 1 1 sethsbcolor currentrgbcolor",
                    "0.5 0.5 0.5 1.0 0.0 0.0"}));
+
+// Each procedure of pathforall names its element: (M) moveto, (L) lineto, (C) curveto, (Z) closepath.
+#define PS_ELEMENTS " {(M)} {(L)} {(C)} {(Z)} pathforall"
+#define PS_SQUARE_AND_CURVE                                                                                  \
+    "newpath 0 0 moveto 10 0 lineto 10 10 lineto closepath 20 20 moveto 30 20 40 30 50 50 curveto "
+
+INSTANTIATE_TEST_SUITE_P(
+    PathQueries, LeavesOnStack,
+    testing::Values(
+        // The line closepath draws back to the start is the closepath element; a line the program
+        // drew there itself is a lineto of its own.
+        StackCase {
+            PS_SQUARE_AND_CURVE PS_ELEMENTS,
+            "0.0 0.0 (M) 10.0 0.0 (L) 10.0 10.0 (L) (Z) 20.0 20.0 (M) 30.0 20.0 40.0 30.0 50.0 50.0 (C)"},
+        StackCase {"newpath 0 0 moveto 10 0 lineto 0 0 lineto closepath" PS_ELEMENTS,
+                   "0.0 0.0 (M) 10.0 0.0 (L) 0.0 0.0 (L) (Z)"},
+        // Points come back in the user space of the call, not that of their making.
+        StackCase {"newpath 1 2 moveto 3 4 lineto 2 2 scale" PS_ELEMENTS, "0.5 1.0 (M) 1.5 2.0 (L)"},
+        // Each subpath runs backwards in its place; a closed one starts at its last point.
+        StackCase {
+            PS_SQUARE_AND_CURVE "reversepath" PS_ELEMENTS,
+            "10.0 10.0 (M) 10.0 0.0 (L) 0.0 0.0 (L) (Z) 50.0 50.0 (M) 40.0 30.0 30.0 20.0 20.0 20.0 (C)"},
+        StackCase {"newpath 0 0 moveto 10 0 lineto 10 10 lineto 0 0 lineto closepath reversepath" PS_ELEMENTS,
+                   "0.0 0.0 (M) 10.0 10.0 (L) 10.0 0.0 (L) 0.0 0.0 (L) (Z)"},
+        // The current point, and the start closepath goes back to, are the reversed path's.
+        StackCase {"newpath 0 0 moveto 10 0 lineto 10 10 lineto reversepath currentpoint closepath "
+                   "currentpoint",
+                   "0.0 0.0 10.0 10.0"},
+        StackCase {"newpath 0 0 moveto 10 0 lineto 10 10 lineto closepath reversepath 5 5 lineto" PS_ELEMENTS,
+                   "10.0 10.0 (M) 10.0 0.0 (L) 0.0 0.0 (L) (Z) 10.0 10.0 (M) 5.0 5.0 (L)"},
+        // A flattened curve is lines only, more of them at a finer flatness; lines stay as they are.
+        StackCase {"newpath 0 0 moveto 0 100 100 100 100 0 curveto 0 100 lineto flattenpath 0 0 "
+                   "{pop pop} {pop pop exch 1 add exch} {6 {pop} repeat 1 add} {} pathforall "
+                   "newpath 0 0 moveto 0 100 100 100 100 0 curveto 0.2 setflat flattenpath 0 "
+                   "{pop pop} {pop pop 1 add} {} {} pathforall",
+                   "12 0 24"},
+        StackCase {"0.1 setflat currentflat 1000 setflat currentflat 5 setflat currentflat", "0.2 100.0 5.0"},
+        // exit ends the walk; the path may change under it without changing the walk.
+        StackCase {"newpath 0 0 moveto 1 1 lineto 2 2 lineto 3 3 lineto 0 {pop pop newpath} "
+                   "{pop pop 1 add dup 2 eq {exit} if} {} {} pathforall 9",
+                   "2 9"}));
+
+#undef PS_ELEMENTS
+#undef PS_SQUARE_AND_CURVE
 
 INSTANTIATE_TEST_SUITE_P(
     Control, LeavesOnStack,
@@ -140,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase {"1 add", CZM_PsError::StackUnderflow}, ErrorCase {"1 moveto", CZM_PsError::StackUnderflow},
         ErrorCase {"1 (s) add", CZM_PsError::TypeCheck}, ErrorCase {"1 quit 2", CZM_PsError::Quit},
         ErrorCase {"exit", CZM_PsError::Exit}, ErrorCase {"1 (x) setmatrix", CZM_PsError::TypeCheck},
-        ErrorCase {"[1 2] setmatrix", CZM_PsError::RangeCheck}));
+        ErrorCase {"[1 2] setmatrix", CZM_PsError::RangeCheck},
+        ErrorCase {"0 0 moveto {} {} {} 1 pathforall", CZM_PsError::TypeCheck},
+        ErrorCase {"0 0 moveto [0 0 0 0 0 0] setmatrix {} {} {} {} pathforall",
+                   CZM_PsError::UndefinedResult}));
 
 // Operators whose work grows with their operands count that work, so a loop that repeats them
 // ends at the step limit as a loop of cheap operators does.

@@ -238,9 +238,15 @@ bool OpCurrentDash(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// Flatness outside 0.2 to 100 device units is taken as the nearer bound.
 bool OpSetFlat(CZM_PostscriptVM& vm)
 {
-    return PopNumber(vm, vm.GState().flatness);
+    double flatness = 1.0;
+    if (!PopNumber(vm, flatness)) {
+        return false;
+    }
+    vm.GState().flatness = std::isnan(flatness) ? 1.0 : std::clamp(flatness, 0.2, 100.0);
+    return true;
 }
 
 bool OpCurrentFlat(CZM_PostscriptVM& vm)

@@ -156,6 +156,92 @@ bool OpNothing(CZM_PostscriptVM&)
     return true;
 }
 
+/// The most lines one curve becomes: the points a path may grow by stay a bounded multiple of
+/// those already charged.
+constexpr int kMaxCurveSegments = 256;
+
+bool OpFlattenPath(CZM_PostscriptVM& vm)
+{
+    CZM_PostscriptVM_GState& state = vm.GState();
+    const std::size_t before = state.path.PointCount();
+    state.path.Flatten(state.flatness, kMaxCurveSegments);
+    const std::size_t after = state.path.PointCount();
+    return after <= before || ChargePoints(vm, after - before);
+}
+
+bool OpReversePath(CZM_PostscriptVM& vm)
+{
+    if (!vm.Spend(vm.GState().path.PointCount())) {
+        return false;
+    }
+    vm.GState().ReversePath();
+    return true;
+}
+
+/// Calls the procedure for each element of the path as it is at the call, with the element's
+/// points taken back to user space through the matrix of that moment. A line that closepath drew
+/// back to the start is the closepath element itself. `exit` ends the walk.
+bool OpPathForAll(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef procedures[4];  // moveto, lineto, curveto, closepath
+    for (int i = 3; i >= 0; --i) {
+        if (!PopProcedure(vm, procedures[i])) {
+            return false;
+        }
+    }
+    const CZM_PostscriptVM_Path path
+        = vm.GState().path;  // shares the points; the procedures may change the path
+    CZM_PostscriptVM_Matrix inverse = vm.GState().ctm;
+    if (path.IsEmpty()) {
+        return true;
+    }
+    if (!inverse.Invert()) {
+        return vm.Fail(CZM_PsError::UndefinedResult);
+    }
+    if (!vm.Spend(path.PointCount())) {
+        return false;
+    }
+    auto pushPoint = [&](const CZM_PostscriptVM_PathPoint& p) {
+        double x = p.x;
+        double y = p.y;
+        inverse.TransformPoint(x, y);
+        PushReal(vm, x);
+        PushReal(vm, y);
+    };
+    auto call = [&](const CZM_PsRef& procedure) { return vm.ExecuteValue(procedure); };
+    for (const CZM_PostscriptVM_SubPath& subpath : path.SubPaths()) {
+        const auto& points = subpath.points;
+        const std::size_t end = subpath.closedWithLine ? points.size() - 1 : points.size();
+        bool ran = true;
+        for (std::size_t i = 0; ran && i < end; ++i) {
+            if (i == 0) {
+                pushPoint(points[0]);
+                ran = call(procedures[0]);
+            } else if (points[i].control && i + 2 < points.size()) {
+                pushPoint(points[i]);
+                pushPoint(points[i + 1]);
+                pushPoint(points[i + 2]);
+                i += 2;
+                ran = call(procedures[2]);
+            } else {
+                pushPoint(points[i]);
+                ran = call(procedures[1]);
+            }
+        }
+        if (ran && subpath.closed) {
+            ran = call(procedures[3]);
+        }
+        if (!ran) {
+            if (vm.exitFlag) {
+                vm.exitFlag = false;
+                return true;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 /// clip and eoclip set the path as a clip inside the current one, by their own rule; the path
 /// itself stays.
 bool Clip(CZM_PostscriptVM& vm, bool evenOdd)
@@ -631,16 +717,16 @@ constexpr CZM_PsOperatorEntry kPathOperators[] = {
     {"closepath", OpClosePath},
     {"currentpoint", OpCurrentPoint},
     {"curveto", OpCurveTo},
-    {"flattenpath", OpNothing},
+    {"flattenpath", OpFlattenPath},
     {"lineto", OpLineTo},
     {"moveto", OpMoveTo},
-    {"reversepath", OpNothing},
+    {"reversepath", OpReversePath},
     {"rcurveto", OpRCurveTo},
     {"rmoveto", OpRMoveTo},
     {"rlineto", OpRLineTo},
     {"clippath", OpClipPath},
     {"pathbbox", OpPathBBox},
-    {"pathforall", Drop<4>},
+    {"pathforall", OpPathForAll},
     {"initclip", OpInitClip},
     {"clip", OpClip},
     {"eoclip", OpEoClip},

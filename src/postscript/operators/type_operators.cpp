@@ -5,18 +5,38 @@
 #include "postscript/operators/operator_registry.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 using namespace ps_operands;
 
 namespace {
 
-/// A real with six decimals, as printf's "%f" gives it.
+/// A real in the fewest significant digits (six at least) that read back as the same number,
+/// exponent form for the very small and large, always with a decimal point in the digits:
+/// 2.5, 1.0, 0.3, 1.0e-05. Reals are single precision, so a value a float holds is read back
+/// as a float.
 std::string FormatReal(double value)
 {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
+    char buffer[64];
+    const bool single = std::fabs(value) <= std::numeric_limits<float>::max();
+    std::to_chars_result written {};
+    for (int digits = 6; digits <= 17; ++digits) {
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+        double back = 0.0;
+        (void)std::from_chars(buffer, written.ptr, back);
+        if (!std::isfinite(value)
+            || (single ? static_cast<float>(back) == static_cast<float>(value) : back == value)) {
+            break;
+        }
+    }
+    std::string text(buffer, written.ptr);
+    if (std::isfinite(value) && text.find('.') == std::string::npos) {
+        const std::size_t exponent = text.find('e');
+        text.insert(exponent == std::string::npos ? text.size() : exponent, ".0");
+    }
+    return text;
 }
 
 bool OpType(CZM_PostscriptVM& vm)
