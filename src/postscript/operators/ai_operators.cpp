@@ -24,7 +24,7 @@ template <int N> bool ReadIntegers(CZM_PostscriptVM& vm)
     return Consume(vm, N);
 }
 
-/// path flag `XG`: the file a raster was linked from, which the raster's own data stands for.
+/// name flag `XG`: the file a raster was placed from; the raster's own data stands for it.
 bool Consume2(CZM_PostscriptVM& vm)
 {
     return Consume(vm, 2);
