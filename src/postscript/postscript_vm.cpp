@@ -202,7 +202,8 @@ bool CZM_PostscriptVM::HandleComment(const CZM_PsRef& object)
         }
         return true;
     case CZM_PsCommentKind::AiBeginRaster:
-        return SkipSection(CZM_PsCommentKind::AiEndRaster);
+        // The raster runs; a section it cannot read is passed over to its end.
+        return RunSection(CZM_PsCommentKind::AiEndRaster, true);
     case CZM_PsCommentKind::AiBeginNonPrinting:
         return SkipSection(CZM_PsCommentKind::AiEndNonPrinting);
     case CZM_PsCommentKind::AiBeginPalette:

@@ -365,6 +365,43 @@ TEST(PostscriptImage, TheMatricesPlaceThePicture)
     EXPECT_NEAR(y, 20.0, 1e-9);
 }
 
+TEST(PostscriptImage, IllustratorRasterSectionsArePictures)
+{
+    // A 4 x 2 RGB raster in hexadecimal comment lines, its bounds placed 10 points a pixel at
+    // (10, 10); then a bitmap that paints its 1 bits in the fill colour.
+    const std::string body
+        = "%AI5_BeginRaster\n() 1 XG\n"
+          "[ 10 0 0 10 10 10 ] 0 0 4 2 4 2 8 3 0 0 1 0 XI\n"
+          "%%BeginData: 30\nXI\n"
+          "%FF000000FF000000FFFFFF00\n%00FFFF000000FF00FF808080\n"
+          "%%EndData\nXH\n%AI5_EndRaster\n"
+          "0 0 1 0 k\n"
+          "[ 1 0 0 1 0 0 ] 0 0 8 1 8 1 1 1 0 0 1 1 XI\n%%BeginData: 4\n%A5\n%%EndData\nXH\n7";
+    const std::string file = "%!PS-Adobe-3.0\n%AI5_FileFormat 3.0\n%%EndComments\n" + body + "\n%%EOF\n";
+    PictureRecorder recorder;
+    CZM_PostscriptVM vm;
+    vm.SetPainter(&recorder);
+    EXPECT_TRUE(vm.RunStream(marlo::test::AsBytes(file)));
+    EXPECT_EQ(marlo::test::DescribeStack(vm.Operands()), "7");
+    ASSERT_EQ(recorder.pictures.size(), 2u);
+    const auto& raster = recorder.pictures[0];
+    ASSERT_EQ(raster.width, 4);
+    ASSERT_EQ(raster.height, 2);
+    EXPECT_EQ(raster.At(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(raster.At(3, 0), 0xFFFF00FFu);
+    EXPECT_EQ(raster.At(3, 1), 0x808080FFu);
+    // The first row lies at the top of the bounds.
+    double x = 0.0;
+    double y = 0.0;
+    raster.placement.TransformPoint(x, y);
+    EXPECT_NEAR(x, 10.0, 1e-9);
+    EXPECT_NEAR(y, 30.0, 1e-9);
+    const auto& bitmap = recorder.pictures[1];
+    ASSERT_EQ(bitmap.width, 8);
+    EXPECT_EQ(bitmap.At(0, 0), 0xFFFF00FFu);
+    EXPECT_EQ(bitmap.At(1, 0) & 0xFF, 0u);
+}
+
 TEST(PostscriptImage, AGlyphsMaskIsItsFilledOutline)
 {
     // A 3 x 3 ring: one outline round it, one round its hole, each a loop of four corners.

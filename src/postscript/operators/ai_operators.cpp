@@ -5,7 +5,15 @@
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
 
+#include "postscript/postscript_gstate.h"
+#include "postscript/postscript_scanner.h"
+#include "postscript/postscript_vm.h"
+
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 using namespace ps_operands;
 
@@ -14,6 +22,12 @@ namespace {
 template <int N> bool ReadIntegers(CZM_PostscriptVM& vm)
 {
     return Consume(vm, N);
+}
+
+/// name flag `XG`: the file a raster was placed from; the raster's own data stands for it.
+bool Consume2(CZM_PostscriptVM& vm)
+{
+    return Consume(vm, 2);
 }
 
 bool OpLayerName(CZM_PostscriptVM& vm)
@@ -30,16 +44,148 @@ bool OpNothing(CZM_PostscriptVM&)
     return true;
 }
 
-bool OpImage(CZM_PostscriptVM& vm)
+/// The samples of a raster section, which follow the operator's line: hexadecimal on comment lines
+/// ("%" then digits) or `count` binary bytes after its "%%BeginData" line. Reads from the file up to
+/// the last byte it takes, so that the comment lines after it are passed over as comments.
+std::string ReadRasterData(CZM_PostscriptVM_Scanner& scanner, std::size_t count, bool binary)
 {
-    if (!Consume(vm, 12)) {
-        return false;
+    const std::size_t position = std::min(scanner.Position(), scanner.Data().size());
+    const std::string_view text = scanner.Data().substr(position);
+    std::string samples;
+    // The rest of the operator's line, unless the scanner took its line end with the name.
+    const bool lineStart
+        = position > 0 && (scanner.Data()[position - 1] == '\n' || scanner.Data()[position - 1] == '\r');
+    std::size_t at = lineStart ? 0 : text.find_first_of("\r\n");
+    std::size_t taken = 0;
+    int high = -1;  // a digit waiting for its pair
+    while (at != std::string_view::npos && at < text.size() && samples.size() < count) {
+        at = text.find_first_not_of("\r\n", at);
+        if (at == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        if (line.starts_with("%%BeginData")) {
+            if (binary) {
+                const std::size_t from = std::min(text.find_first_not_of("\r\n", end), text.size());
+                samples = text.substr(from, std::min(count, text.size() - from));
+                taken = from + samples.size();
+                break;
+            }
+        } else if (line.starts_with("%%") || line == "XI") {
+            // the section's own comments and the operator name some writers repeat
+        } else if (line.starts_with("%") && !binary) {
+            for (const char c : line.substr(1)) {
+                const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                    : std::isxdigit(static_cast<unsigned char>(c))            ? (std::tolower(c) - 'a' + 10)
+                                                                              : -1;
+                if (digit < 0)
+                    continue;
+                if (high < 0) {
+                    high = digit;
+                } else {
+                    samples += static_cast<char>(high << 4 | digit);
+                    high = -1;
+                }
+            }
+            taken = end;
+        } else {
+            break;
+        }
+        at = end;
     }
+    (void)scanner.ReadBytes(taken);
+    samples.resize(std::min(samples.size(), count));
+    return samples;
+}
+
+/// Drops the alpha channels that follow each pixel's colours in 8-bit samples.
+std::string WithoutAlpha(const std::string& samples, std::size_t colours, std::size_t alphas)
+{
+    std::string out;
+    for (std::size_t i = 0; i + colours <= samples.size(); i += colours + alphas)
+        out.append(samples, i, colours);
+    return out;
+}
+
+/// [a b c d tx ty] llx lly urx ury width height bits type alphas reserved ascii mask `XI`: a raster
+/// of `type` 1 (grey, or a 1-bit bitmap), 3 (RGB) or 4 (CMYK) whose width x height pixels, first
+/// row at the top, fill the bounds, which the matrix places on the page. A bitmap `mask` paints
+/// its 1 bits in the fill colour and leaves the rest clear. It is painted as `image`,
+/// `colorimage` or `imagemask` paints.
+bool OpRaster(CZM_PostscriptVM& vm)
+{
+    double v[12];
+    if (!PopReals(vm, v, 12))
+        return false;
     CZM_PsRef matrix;
-    if (!PopAny(vm, matrix)) {
+    if (!PopAny(vm, matrix))
         return false;
+    const auto* placement = AsPsArray(matrix);
+    if (placement == nullptr)
+        return TypeError(vm);
+    const double llx = v[0];
+    const double lly = v[1];
+    const double urx = v[2];
+    const double ury = v[3];
+    const auto width = static_cast<std::int64_t>(v[4]);
+    const auto height = static_cast<std::int64_t>(v[5]);
+    const int bits = static_cast<int>(v[6]);
+    const int type = static_cast<int>(v[7]);
+    const int alphas = std::max(0, static_cast<int>(v[8]));
+    const bool ascii = v[10] != 0.0;
+    const bool mask = v[11] != 0.0 && bits == 1;
+    const int colours = type == 4 ? 4 : type == 3 ? 3 : 1;
+    if (width <= 0 || height <= 0 || width > (1 << 20) || height > (1 << 20) || !(urx > llx) || !(ury > lly)
+        || placement->Size() < 6 || (bits != 1 && bits != 8) || (alphas > 0 && bits != 8))
+        return vm.Fail(CZM_PsError::RangeCheck);
+    const auto rowBytes = (static_cast<std::size_t>(width) * static_cast<std::size_t>(colours + alphas)
+                               * static_cast<std::size_t>(bits)
+                           + 7)
+        / 8;
+    std::string samples = ReadRasterData(vm.Scanner(), rowBytes * static_cast<std::size_t>(height), !ascii);
+    if (alphas > 0)
+        samples = WithoutAlpha(samples, static_cast<std::size_t>(colours), static_cast<std::size_t>(alphas));
+    // The bounds, first row at the top, onto the samples.
+    const double sx = static_cast<double>(width) / (urx - llx);
+    const double sy = static_cast<double>(height) / (ury - lly);
+    auto sampleMatrix
+        = std::make_shared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {
+            MakePsReal(sx), MakePsReal(0.0), MakePsReal(0.0), MakePsReal(-sy), MakePsReal(-llx * sx),
+            MakePsReal(ury * sy)});
+    CZM_PostscriptVM_GState& state = vm.GState();
+    const CZM_PostscriptVM_Matrix ctm = state.ctm;
+    const CZM_PsRgb ink = state.currentColor;
+    CZM_PostscriptVM_Matrix placed;
+    placed.FromArray(*placement);
+    placed.Multiply(ctm);
+    state.ctm = placed;
+    vm.Push(MakePsInt(static_cast<std::int32_t>(width)));
+    vm.Push(MakePsInt(static_cast<std::int32_t>(height)));
+    std::string_view paint = "image";
+    if (mask) {
+        state.currentColor = state.aiFillColor;
+        vm.Push(MakePsBool(true));
+        paint = "imagemask";
+    } else {
+        vm.Push(MakePsInt(bits));
     }
-    return matrix->Is(CZM_PsKind::Array) ? true : TypeError(vm);
+    vm.Push(sampleMatrix);
+    vm.Push(MakePsString(samples));
+    if (!mask && colours > 1) {
+        vm.Push(MakePsBool(false));
+        vm.Push(MakePsInt(colours));
+        paint = "colorimage";
+    }
+    bool painted = false;
+    for (const CZM_PsOperatorEntry& entry : ImageOperators()) {
+        if (entry.name == paint)
+            painted = entry.fn(vm);
+    }
+    // The operator's state may have been left as the painting found it.
+    CZM_PostscriptVM_GState& after = vm.GState();
+    after.ctm = ctm;
+    after.currentColor = ink;
+    return painted;
 }
 
 bool OpCurveTo(CZM_PostscriptVM& vm)
@@ -214,7 +360,9 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"Ln", OpLayerName},
     {"XR", ReadIntegers<1>},
     {"D", ReadIntegers<1>},
-    {"XI", OpImage},
+    {"XI", OpRaster},
+    {"XG", Consume2},
+    {"XH", OpNothing},
     {"c", OpCurveTo},
     {"C", OpCurveTo},
     {"l", OpLineTo},
