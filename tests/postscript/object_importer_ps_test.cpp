@@ -518,6 +518,24 @@ TEST(PostscriptImport, DashesStartWhereSetdashPutsThemAsGhostscriptPaintsThem)
     EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
 }
 
+TEST(PostscriptImport, ProgramsThatWalkTheirPathsDrawAsGhostscriptPaintsThem)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // Marks set along a flattened circle by pathforall, an arrowhead at a curve's end turned along
+    // its last segment, and a ring whose inner circle is reversed to leave the hole open.
+    const auto source = marlo::test::SourcePath("tests/postscript/fixtures/path_queries.eps");
+    const auto expected = marlo::test::GhostscriptPicture(source);
+    ASSERT_TRUE(expected.has_value());
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.Import(source, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    // 21 marks, the frame, the circle, the curve, its arrowhead and the ring.
+    EXPECT_EQ(root->GetChildCount(), 26);
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
+}
+
 TEST(PostscriptImport, RectanglesArePaintedWithoutTouchingThePathUnderWay)
 {
     // One rectangle, two from an array in one shape, a stroked one under a matrix that only

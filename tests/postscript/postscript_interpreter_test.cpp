@@ -52,10 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase {"10 20 translate 0 0 transform 0 0 itransform", "10.0 20.0 -10.0 -20.0"},
         StackCase {"(abcde) (cd) search", "(e) (cd) (ab) true"},
         // Conversions write over the string from its start and give back the part that holds the
-        // text; one too short grows to the text. Radixes other than 8, 10 and 16 give decimal
-        // digits.
+        // text; one too short grows to the text. A radix other than 10 writes the digits of the
+        // integer value as an unsigned 32-bit number.
         StackCase {"255 16 0 string cvrs -1 16 0 string cvrs 8 8 2 string cvrs 5 2 0 string cvrs",
-                   "(FF) (FFFFFFFF) (10) (5)"},
+                   "(FF) (FFFFFFFF) (10) (101)"},
+        StackCase {"35 36 9 string cvrs 255.9 16 9 string cvrs -2 2 40 string cvrs",
+                   "(Z) (FF) (11111111111111111111111111111110)"},
         StackCase {"2.5 10 0 string cvrs 2.5 0 string cvs true 0 string cvs 42 1 string cvs",
                    "(2.5) (2.5) (true) (42)"},
         // A real becomes the shortest text that reads back as the same single-precision number.
@@ -190,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase {"1 (s) add", CZM_PsError::TypeCheck}, ErrorCase {"1 quit 2", CZM_PsError::Quit},
         ErrorCase {"exit", CZM_PsError::Exit}, ErrorCase {"1 (x) setmatrix", CZM_PsError::TypeCheck},
         ErrorCase {"[1 2] setmatrix", CZM_PsError::RangeCheck},
+        ErrorCase {"5 1 9 string cvrs", CZM_PsError::RangeCheck},
+        ErrorCase {"5 37 9 string cvrs", CZM_PsError::RangeCheck},
         ErrorCase {"0 0 moveto {} {} {} 1 pathforall", CZM_PsError::TypeCheck},
         ErrorCase {"0 0 moveto [0 0 0 0 0 0] setmatrix {} {} {} {} pathforall",
                    CZM_PsError::UndefinedResult}));

@@ -4,6 +4,7 @@
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -179,8 +180,8 @@ void WriteInto(CZM_PostscriptVM& vm, const CZM_PsRef& target, const std::string&
     vm.Push(target);
 }
 
-/// Radix 16 and 8 give the digits of the value as an unsigned 32-bit number, radix 10 a real with
-/// six decimals; any other radix gives decimal digits.
+/// Radix 10 writes the number as cvs does; any other radix from 2 to 36 the digits (upper-case
+/// letters past 9) of its integer value as an unsigned 32-bit number.
 bool OpCvrs(CZM_PostscriptVM& vm)
 {
     CZM_PsRef target;
@@ -195,21 +196,25 @@ bool OpCvrs(CZM_PostscriptVM& vm)
     if (!PopNumber(vm, radix) || !PopNumber(vm, number)) {
         return false;
     }
+    if (!radix->Is(CZM_PsKind::Integer)) {
+        return TypeError(vm);
+    }
+    const std::int32_t base = radix->GetInt();
+    if (base < 2 || base > 36) {
+        return vm.Fail(CZM_PsError::RangeCheck);
+    }
     std::string text;
-    switch (radix->GetInt()) {
-    case 16:
-        text = FormatInteger(number->GetInt(), "%X");
-        break;
-    case 8:
-        text = FormatInteger(number->GetInt(), "%o");
-        break;
-    case 10:
+    if (base == 10) {
         text = number->Is(CZM_PsKind::Integer) ? FormatInteger(number->GetInt(), "%d")
                                                : FormatReal(number->GetReal());
-        break;
-    default:
-        text = FormatInteger(number->GetInt(), "%d");
-        break;
+    } else {
+        char buffer[40];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer,
+                                           static_cast<std::uint32_t>(number->GetInt()), base);
+        text.assign(buffer, written.ptr);
+        for (char& c : text) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
     }
     WriteInto(vm, target, text);
     return true;
