@@ -63,17 +63,17 @@ bool PaintCellPicture(CZM_TalvoObject& cell, int w, int h, std::uint32_t backgro
     // The cell fills the picture exactly, each way at its own scale: a whole number of pixels
     // seldom has the cell's own proportions, and a cell fitted in whole would leave a sliver of
     // the background along one edge, which shows as a faint seam between the tiles.
-    const double width = cell.GetWidth() * CZM_TalvoObject::kUnitsPerInch;
-    const double height = cell.GetHeight() * CZM_TalvoObject::kUnitsPerInch;
+    // The frame is the clip box's own: the group's box is only what shows of its artwork.
+    const CZM_Bounds frame = cell.HasChildren() ? cell.Children().front()->GetTightBox() : CZM_Bounds {};
+    const double width = frame.Width();
+    const double height = frame.Height();
     if (cell.GetChildCount() > 1 && width > 0.0 && height > 0.0) {
         const double sx = w / width;
         const double sy = h / height;
-        const CZM_PointD position = cell.GetPosition();
         context.Save();
         context.Scale(sx, sy);
         context.SetScale(std::min(sx, sy));
-        context.Translate(-position.x * CZM_TalvoObject::kUnitsPerInch,
-                          -position.y * CZM_TalvoObject::kUnitsPerInch);
+        context.Translate(-frame.left, -frame.top);
         context.SetLineWidth(1.0 / std::min(sx, sy));
         cell.Draw(context,
                   CZM_DrawFlags::Stroke | CZM_DrawFlags::Fill | CZM_DrawFlags::Contents

@@ -829,8 +829,17 @@ protected:
     /// Copies the outline in use's boxes into this object.
     void TakeBoxesFromOutline();
     class ChildBoxUnion;
+    /// True for a group that holds a clip outline: its box is the part of its children that
+    /// the clips let show, not the union of its children's boxes.
+    bool HidesByClips() const
+    {
+        return clipChild_ && kind_ != CZM_ObjectKind::Root && kind_ != CZM_ObjectKind::LayerFolder;
+    }
     /// The boxes become the union of the non-empty children's cached boxes (zero when none).
     void UniteChildBoxes();
+    /// A group with clips: its boxes grow by what its last clip outline lets show of the child;
+    /// false when that is nothing, or the boxes held it already.
+    bool GrowByClipped(const CZM_TalvoObject& child);
     /// This object's boxes grew: each ancestor grows by its child's, as long as they change.
     void GrowAncestorBoxes();
     /// Maps the own list (and the shadow's) from the originals through `m`.
@@ -947,6 +956,10 @@ protected:
     std::unique_ptr<CZM_TalvoPierceSettings> pierceSettings_;
     CZM_TalvoObject* pathLink_ = nullptr;
     CZM_TalvoObject* clipChild_ = nullptr;
+    // A group with clips: clipChild_ is the last clip outline among the children, so it clips
+    // what is appended; and whether the clips hide all the group holds (its box is then all of it).
+    bool clipsTail_ = false;
+    bool clipsHideAll_ = false;
     double shadowSize_;  // inches
     CZM_Bounds outsideExtents_;  // left = min x, right = max x, top = min y, bottom = max y
     int id_;

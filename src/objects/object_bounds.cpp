@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -69,38 +70,115 @@ void CZM_TalvoObject::GetBoundsRaw(double& left, double& right, double& top, dou
 }
 
 /// The union of the boxes of a container's non-empty children, gathered one child at a time.
+/// In a group a clip outline hides what lies outside it of the siblings after it, up to the next
+/// clip outline, and draws nothing itself: the group's box is what shows, each clipped child's
+/// box cut to its clip's. A group whose clips hide everything keeps the box of all it holds, so
+/// that it still has a place on the page.
 class CZM_TalvoObject::ChildBoxUnion {
 public:
+    /// A plain union of the boxes added, in any order.
+    ChildBoxUnion() = default;
+    /// For the container's children in their order.
+    explicit ChildBoxUnion(const CZM_TalvoObject& container)
+        : clips_(container.kind_ != CZM_ObjectKind::Root && container.kind_ != CZM_ObjectKind::LayerFolder)
+    { }
+
     void Add(const CZM_TalvoObject& child)
     {
+        if (clips_ && child.kind_ == CZM_ObjectKind::ClipChild) {
+            clipping_ = true;
+            clip_ = child.hullBox_.IsAllZero() ? std::nullopt
+                                               : std::optional(Boxes {child.hullBox_, child.tightBox_});
+            whole_.Add({child.hullBox_, child.tightBox_});
+            return;
+        }
         if (child.hullBox_.IsAllZero())
             return;
-        if (!any_) {
-            hull_ = child.hullBox_;
-            tight_ = child.tightBox_;
-            any_ = true;
-        } else {
-            hull_.Unite(child.hullBox_);
-            tight_.Unite(child.tightBox_);
+        const Boxes box {child.hullBox_, child.tightBox_};
+        whole_.Add(box);
+        if (!clipping_) {
+            shown_.Add(box);
+        } else if (clip_) {
+            const std::optional<CZM_Bounds> tight = Intersection(box.tight, clip_->tight);
+            if (tight)
+                shown_.Add({Intersection(box.hull, clip_->hull).value_or(*tight), *tight});
         }
     }
     /// The container's boxes become the union; zero when no child had a box.
     void StoreIn(CZM_TalvoObject& container) const
     {
-        container.hullBox_ = hull_;
-        container.tightBox_ = tight_;
+        const Union& boxes = shown_.any || !clipping_ ? shown_ : whole_;
+        container.hullBox_ = boxes.hull;
+        container.tightBox_ = boxes.tight;
+        container.clipsHideAll_ = clipping_ && !shown_.any;
         container.TouchTree();
     }
 
+    static std::optional<CZM_Bounds> Intersection(const CZM_Bounds& a, const CZM_Bounds& b)
+    {
+        const CZM_Bounds both {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                               std::min(a.bottom, b.bottom)};
+        if (both.left > both.right || both.top > both.bottom)
+            return std::nullopt;
+        return both;
+    }
+
 private:
-    CZM_Bounds hull_;
-    CZM_Bounds tight_;
-    bool any_ = false;
+    struct Boxes {
+        CZM_Bounds hull;
+        CZM_Bounds tight;
+    };
+    struct Union {
+        CZM_Bounds hull;
+        CZM_Bounds tight;
+        bool any = false;
+        void Add(const Boxes& box)
+        {
+            if (box.hull.IsAllZero())
+                return;
+            if (!any) {
+                hull = box.hull;
+                tight = box.tight;
+                any = true;
+            } else {
+                hull.Unite(box.hull);
+                tight.Unite(box.tight);
+            }
+        }
+    };
+    bool clips_ = false;
+    bool clipping_ = false;  // a clip outline came before the children now added
+    std::optional<Boxes> clip_;  // none: the clip outline is empty and hides everything
+    Union shown_;
+    Union whole_;
 };
+
+bool CZM_TalvoObject::GrowByClipped(const CZM_TalvoObject& child)
+{
+    if (child.hullBox_.IsAllZero() || !clipChild_ || clipChild_->hullBox_.IsAllZero())
+        return false;
+    const std::optional<CZM_Bounds> tight
+        = ChildBoxUnion::Intersection(child.tightBox_, clipChild_->tightBox_);
+    if (!tight)
+        return false;
+    const CZM_Bounds hull
+        = ChildBoxUnion::Intersection(child.hullBox_, clipChild_->hullBox_).value_or(*tight);
+    const CZM_Bounds oldHull = hullBox_;
+    const CZM_Bounds oldTight = tightBox_;
+    if (hullBox_.IsAllZero()) {
+        hullBox_ = hull;
+        tightBox_ = *tight;
+    } else {
+        hullBox_.Unite(hull);
+        tightBox_.Unite(*tight);
+    }
+    TouchTree();
+    return hullBox_ != oldHull || tightBox_ != oldTight;
+}
 
 void CZM_TalvoObject::UniteChildBoxes()
 {
-    ChildBoxUnion boxes;
+    ChildBoxUnion boxes(*this);
     for (const auto& child : children_)
         boxes.Add(*child);
     boxes.StoreIn(*this);
@@ -118,7 +196,7 @@ void CZM_TalvoObject::UpdateBoundsFromChildren()
         return;
     // Each child joins the union right after its own update, while its boxes are at hand: a
     // container of many children is read once, not twice.
-    ChildBoxUnion boxes;
+    ChildBoxUnion boxes(*this);
     for (auto& child : children_) {
         child->UpdateBoundsFromChildren();
         boxes.Add(*child);
@@ -431,7 +509,9 @@ void CZM_TalvoObject::AncestorBoxUpdate::Apply()
     std::sort(ancestors_.begin(), ancestors_.end(),
               [](const Ancestor& a, const Ancestor& b) { return a.depth > b.depth; });
     for (const Ancestor& entry : ancestors_) {
-        if (!entry.holdsAncestor && entry.changedChildren == entry.object->children_.size())
+        // The changed children come in any order, so a group with clips unites its own.
+        if (!entry.holdsAncestor && entry.changedChildren == entry.object->children_.size()
+            && !entry.object->HidesByClips())
             entry.changedBoxes.StoreIn(*entry.object);
         else
             entry.object->UniteChildBoxes();

@@ -289,6 +289,7 @@ void CZM_TalvoObject::Clear()
     selected_ = false;
     matrix_.SetIdentity();
     clipChild_ = nullptr;
+    clipsTail_ = false;
 }
 
 void CZM_TalvoObject::ClearPaths()

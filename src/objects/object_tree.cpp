@@ -12,6 +12,12 @@ bool IsFolderOrRoot(CZM_ObjectKind kind)
     return kind == CZM_ObjectKind::LayerFolder || kind == CZM_ObjectKind::Root;
 }
 
+bool Contains(const CZM_Bounds& outer, const CZM_Bounds& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right
+        && outer.bottom >= inner.bottom;
+}
+
 }  // namespace
 
 void CZM_TalvoObject::SetParent(CZM_TalvoObject* parent)
@@ -143,21 +149,37 @@ CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> c
     if (!child)
         return nullptr;
     CZM_TalvoObject* added = child.get();
-    if (added->kind_ == CZM_ObjectKind::ClipChild)
+    const auto count = static_cast<int>(children_.size());
+    const int position = std::clamp(index, 0, count);
+    const bool appended = position == count;
+    if (added->kind_ == CZM_ObjectKind::ClipChild) {
+        clipsTail_ = appended || !clipChild_;
         clipChild_ = added;
+    }
     if (!IsFolderOrRoot(kind_))
         added->SetLayerColor(layerColor_);
     added->SetParent(this);
     added->SetPage(page_);
 
-    const auto count = static_cast<int>(children_.size());
-    const int position = std::clamp(index, 0, count);
     children_.insert(children_.begin() + position, std::move(child));
 
     const bool emptyContainer = added->IsContainerKind() && !added->HasChildren();
     if (added->boundsStale_ || boundsStale_) {
         // A stale box cannot grow this one: it is united with the others instead.
         MarkStale(this);
+    } else if (HidesByClips() && appended && clipsTail_ && !clipsHideAll_ && added != clipChild_) {
+        // Appended under the last clip: the group grows by what the clip lets show of it.
+        if (GrowByClipped(*added))
+            GrowAncestorBoxes();
+    } else if (HidesByClips()) {
+        // What a clip hides depends on the children's order: the group unites its own boxes,
+        // which shrink when the child is a clip outline.
+        const CZM_Bounds old = tightBox_;
+        UniteChildBoxes();
+        if (old.IsAllZero() || Contains(tightBox_, old))
+            GrowAncestorBoxes();
+        else
+            PropagateBoundsUp();
     } else if (!emptyContainer) {
         if (hullBox_.IsAllZero() || children_.size() == 1) {
             hullBox_ = added->hullBox_;
@@ -184,7 +206,15 @@ void CZM_TalvoObject::GrowAncestorBoxes()
             return;
         const CZM_Bounds hull = object->hullBox_;
         const CZM_Bounds tight = object->tightBox_;
-        if (object->hullBox_.IsAllZero() || object->children_.size() == 1) {
+        if (object->HidesByClips()) {
+            // A clip may hide what the child grew by; under the last clip the group grows by
+            // what it lets show.
+            if (object->clipsTail_ && !object->clipsHideAll_ && object->children_.back().get() == child
+                && child != object->clipChild_)
+                (void)object->GrowByClipped(*child);
+            else
+                object->UniteChildBoxes();
+        } else if (object->hullBox_.IsAllZero() || object->children_.size() == 1) {
             object->hullBox_ = child->hullBox_;
             object->tightBox_ = child->tightBox_;
         } else {
@@ -216,8 +246,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::TakeChildAt(std::size_t index,
     std::unique_ptr<CZM_TalvoObject> child = std::move(children_[index]);
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     TouchTree();
-    if (child.get() == clipChild_)
+    if (child.get() == clipChild_) {
         clipChild_ = nullptr;
+        clipsTail_ = false;
+    }
     // The child leaves with its ancestors' transform stored in its own matrix, so it neither
     // moves now nor jumps back when it is next refreshed.
     child->Transform(ancestors, CZM_TransformFlags::StoreNoPropagate);
@@ -256,8 +288,10 @@ bool CZM_TalvoObject::DeleteChild(CZM_TalvoObject* child)
     const int at = IndexOfChild(child);
     if (at < 0)
         return false;
-    if (child == clipChild_)
+    if (child == clipChild_) {
         clipChild_ = nullptr;
+        clipsTail_ = false;
+    }
     children_[static_cast<std::size_t>(at)]->SetParent(nullptr);
     children_.erase(children_.begin() + at);
     SetModified();
@@ -276,6 +310,7 @@ void CZM_TalvoObject::DeleteAllChildren()
         child->SetParent(nullptr);
     children_.clear();
     clipChild_ = nullptr;
+    clipsTail_ = false;
     SetModified();
     ChildLeft();
 }
@@ -320,6 +355,14 @@ void CZM_TalvoObject::MoveInParent(std::size_t from, std::size_t to)
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
     TouchTree();
     ++ChangeCounter();
+    // In a group with clips the order decides what shows.
+    if (parent_->HidesByClips()) {
+        parent_->clipsTail_ = false;
+        if (!MarkStaleIfDeferred(parent_)) {
+            parent_->UniteChildBoxes();
+            parent_->PropagateBoundsUp();
+        }
+    }
 }
 
 void CZM_TalvoObject::BringToFront()

@@ -1,12 +1,30 @@
 #include "object_fixtures.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_clip_shape.h"
 
 #include <gtest/gtest.h>
 
 using marlo::test::MakeGroup;
 using marlo::test::MakePolygon;
 using marlo::test::MakeRect;
+
+namespace {
+
+/// A clip outline of the rectangle (internal units).
+std::unique_ptr<CZM_TalvoObjectClipShape> MakeClip(double left, double top, double right, double bottom)
+{
+    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+    CZM_TalvoPathList& paths = clip->GetPathList();
+    paths.MoveTo(left, top, CZM_PathEnd::AsIs);
+    paths.LineTo(right, top);
+    paths.LineTo(right, bottom);
+    paths.LineTo(left, bottom);
+    paths.EndPath(CZM_PathEnd::Close);
+    return clip;
+}
+
+}  // namespace
 
 TEST(ObjectBounds, ContainersUniteNonEmptyChildren)
 {
@@ -123,4 +141,48 @@ TEST(ObjectBounds, UnionBoundsSkipEmptyBoxes)
     EXPECT_FALSE(CZM_TalvoObject::GetUnionBounds({}, box));
     EXPECT_FALSE(a->GetAuxiliaryBounds(box));
     EXPECT_TRUE(box.IsAllZero());
+}
+
+TEST(ObjectBounds, AClipGroupsBoxIsWhatItsClipsLetShow)
+{
+    // Built as the importers build them: the clip outline first, then what it clips.
+    auto group = MakeGroup();
+    group->AddChild(MakeClip(10, 10, 200, 110));
+    CZM_TalvoObject* art = group->AddChild(MakeRect(0, 0, 210, 120));
+    group->AddChild(MakeRect(50, 50, 60, 60));
+    EXPECT_EQ(group->GetTightBox(), (CZM_Bounds {10, 10, 200, 110}));
+
+    // Ancestors take the shown box, and follow a clipped child that moves.
+    auto outer = MakeGroup();
+    CZM_TalvoObject* clipped = outer->AddChild(std::move(group));
+    EXPECT_EQ(outer->GetTightBox(), (CZM_Bounds {10, 10, 200, 110}));
+    CZM_TalvoObject* const moved[] = {art};
+    CZM_TalvoObject::TranslateEach(moved, 0.5, 0.0);  // 48 units
+    EXPECT_EQ(clipped->GetTightBox(), (CZM_Bounds {48, 10, 200, 110}));
+    EXPECT_EQ(outer->GetTightBox(), (CZM_Bounds {48, 10, 200, 110}));
+
+    // Children before the first clip are drawn whole; a second clip outline takes over from the first.
+    auto runs = MakeGroup();
+    runs->AddChild(MakeRect(300, 0, 310, 10));
+    runs->AddChild(MakeClip(0, 0, 20, 20));
+    runs->AddChild(MakeRect(-100, -100, 100, 100));
+    runs->AddChild(MakeClip(0, 200, 40, 240));
+    runs->AddChild(MakeRect(10, 150, 30, 300));
+    EXPECT_EQ(runs->GetTightBox(), (CZM_Bounds {0, 0, 310, 240}));
+    runs->UpdateBoundsFromChildren();
+    EXPECT_EQ(runs->GetTightBox(), (CZM_Bounds {0, 0, 310, 240})) << "united afresh";
+
+    // A clip that hides everything leaves the group the box of all it holds, so it keeps a place.
+    auto hidden = MakeGroup();
+    CZM_TalvoObject* far = hidden->AddChild(MakeClip(500, 500, 600, 600));
+    hidden->AddChild(MakeRect(0, 0, 10, 10));
+    EXPECT_EQ(hidden->GetTightBox(), (CZM_Bounds {0, 0, 600, 600}));
+    // The order decides what a clip covers: brought to the front, it clips nothing.
+    far->BringToFront();
+    EXPECT_EQ(hidden->GetTightBox(), (CZM_Bounds {0, 0, 10, 10}));
+    // A clip wider than the artwork adds nothing of its own.
+    auto loose = MakeGroup();
+    loose->AddChild(MakeClip(0, 0, 1000, 1000));
+    loose->AddChild(MakeRect(5, 5, 10, 10));
+    EXPECT_EQ(loose->GetTightBox(), (CZM_Bounds {5, 5, 10, 10}));
 }

@@ -143,6 +143,44 @@ TEST_F(Imports, AnIllustratorFileThePostScriptReaderRefusesComesInAsItsFirstPdfP
     EXPECT_EQ(ObjectCount(), 1);
 }
 
+TEST_F(Imports, AClippedDrawingIsPlacedAndFramedByWhatItsClipShows)
+{
+    RegisterPostScriptFormats(CZM_FormatRegistry::Get());
+    // 190 x 100 points show of artwork 210 x 120 points; the same rectangle alone is the yardstick.
+    const struct {
+        const char* name;
+        std::string_view text;
+    } files[] = {
+        {"shown.svg",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="300pt" height="300pt" viewBox="0 0 300 300">
+ <rect x="10" y="10" width="190" height="100" fill="red"/></svg>)"},
+        {"clipped.svg",
+         R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300pt" height="300pt" viewBox="0 0 300 300">
+ <clipPath id="c"><rect x="10" y="10" width="190" height="100"/></clipPath>
+ <g clip-path="url(#c)"><rect x="0" y="0" width="210" height="120" fill="red"/>
+ <circle cx="105" cy="60" r="20" fill="blue"/></g></svg>)svg"},
+        {"clipped.eps",
+         "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 300 300\ngsave\n"
+         "10 190 moveto 200 190 lineto 200 290 lineto 10 290 lineto closepath clip newpath\n"
+         "1 0 0 setrgbcolor 0 180 210 120 rectfill\n"
+         "0 0 1 setrgbcolor 105 240 20 0 360 arc fill\ngrestore\n%%EOF\n"},
+    };
+    std::optional<CZM_PointD> shownAt;
+    for (const auto& file : files) {
+        ASSERT_TRUE(import.ImportByType(Write(file.name, file.text))) << file.name;
+        const CZM_TalvoObject& placed = ObjectAt(ObjectCount() - 1);
+        EXPECT_NEAR(placed.GetWidth(), 190.0 / 72.0, 0.01) << file.name;
+        EXPECT_NEAR(placed.GetHeight(), 100.0 / 72.0, 0.01) << file.name;
+        const CZM_CornerRect frame = Page().GetSelection().GetBounds();  // internal units
+        EXPECT_NEAR((frame.x2 - frame.x1) / CZM_TalvoObject::kUnitsPerInch, 190.0 / 72.0, 0.01) << file.name;
+        const CZM_PointD at = placed.GetPosition();
+        if (!shownAt)
+            shownAt = at;
+        EXPECT_NEAR(at.x, shownAt->x, 0.01) << file.name;
+        EXPECT_NEAR(at.y, shownAt->y, 0.01) << file.name;
+    }
+}
+
 TEST_F(Imports, AnImportThatReadsLongShowsItsProgressAndStopsAtCancel)
 {
     RegisterPostScriptFormats(CZM_FormatRegistry::Get());

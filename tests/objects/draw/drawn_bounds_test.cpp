@@ -115,9 +115,8 @@ TEST(DrawnBounds, ANestedClipGroupCountsOnlyWhatShowsAndTheRootDoesNotClip)
     root.AddChild(std::make_unique<ClipRect>(300, 300, 310, 310));
     root.AddChild(FilledRect(0, 0, 5, 5));
 
-    EXPECT_EQ(root.GetTightBox(), (CZM_Bounds {0, 0, 1000, 1000}))
-        << "the tight box unites the whole content";
     EXPECT_EQ(DrawnBounds(root), (CZM_Bounds {0, 0, 310, 310}));
+    EXPECT_EQ(root.GetTightBox(), (CZM_Bounds {0, 0, 210, 210})) << "the nested clip group counts what shows";
 
     CZM_TalvoObjectRoot empty;
     EXPECT_EQ(DrawnBounds(empty), std::nullopt);
