@@ -7,8 +7,11 @@
 #include "foundation/progress/work_limit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -482,6 +485,96 @@ PatternResult CutPatterns(const std::vector<PatternLine>& lines,
     return lines.empty() ? PatternResult::TooFine : PatternResult::Drawn;
 }
 
+/// The packed colour `share` of the way from the colour to black (tint below a half) or to white.
+std::uint32_t Tinted(std::uint32_t colour, double tint)
+{
+    tint = std::clamp(tint, 0.0, 1.0);
+    std::uint32_t out = colour & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double c = static_cast<double>((colour >> shift) & 0xFFu);
+        const double v = tint < 0.5 ? c * tint * 2.0 : c + (255.0 - c) * (tint - 0.5) * 2.0;
+        out |= static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))) << shift;
+    }
+    return out;
+}
+
+std::optional<CZM_DxfGradient> ReadGradient(const CZM_DxfGroups& groups,
+                                            const std::vector<CZM_CadOutline>& loops)
+{
+    std::vector<std::uint32_t> colours;
+    for (const CZM_DxfGroup& group : groups.All()) {
+        if (group.code == 421) {
+            colours.push_back(DxfTrueColour(
+                static_cast<std::uint32_t>(CZM_DxfGroups::ToInteger(group.value).value_or(0)) & 0xFFFFFFu));
+        }
+    }
+    if (colours.empty()) {
+        return std::nullopt;
+    }
+    const std::uint32_t first = colours[0];
+    const std::uint32_t second = groups.Integer(452, 0) != 0 || colours.size() < 2
+        ? Tinted(first, groups.Number(462, 1.0))
+        : colours[1];
+    // The ramp's frame: its direction at the hatch's angle, and the area's extent along it and
+    // across it.
+    const double angle = groups.Number(460, 0.0);
+    const CZM_PointD along {std::cos(angle), std::sin(angle)};
+    const CZM_PointD across {-along.y, along.x};
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo, low = lo, high = -lo;
+    for (const CZM_CadOutline& loop : loops) {
+        for (const CZM_CadNode& node : loop.nodes) {
+            const double u = node.point.x * along.x + node.point.y * along.y;
+            const double v = node.point.x * across.x + node.point.y * across.y;
+            lo = std::min(lo, u);
+            hi = std::max(hi, u);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    if (!(hi > lo) && !(high > low)) {
+        return std::nullopt;
+    }
+    const auto at = [&](double u, double v) {
+        return CZM_PointD {u * along.x + v * across.x, u * along.y + v * across.y};
+    };
+    // Not centred: the middle moves towards the upper left.
+    const double shift = std::clamp(groups.Number(461, 0.0), 0.0, 1.0) / 4.0;
+    const double midU = (lo + hi) / 2.0 - shift * (hi - lo), midV = (low + high) / 2.0 + shift * (high - low);
+
+    std::string name = groups.Text(470, "LINEAR");
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const bool inverted = name.starts_with("INV");
+    if (inverted) {
+        name.erase(0, 3);
+    }
+    const std::uint32_t outer = inverted ? second : first, inner = inverted ? first : second;
+    CZM_DxfGradient gradient;
+    if (name == "SPHERICAL" || name == "HEMISPHERICAL") {
+        gradient.radial = true;
+        gradient.from = at(midU, name == "SPHERICAL" ? midV : low);
+        gradient.radius = std::hypot(hi - lo, high - low) / (name == "SPHERICAL" ? 2.0 : 1.0);
+        gradient.stops = {{0.0f, inner}, {1.0f, outer}};
+    } else if (name == "CYLINDER") {
+        gradient.from = at(lo, midV);
+        gradient.to = at(hi, midV);
+        const auto middle = static_cast<float>(std::clamp((midU - lo) / (hi - lo), 0.0, 1.0));
+        gradient.stops = {{0.0f, outer}, {middle, inner}, {1.0f, outer}};
+    } else if (name == "CURVED") {
+        gradient.from = at(midU, low);
+        gradient.to = at(midU, high);
+        gradient.stops = {{0.0f, inner}, {1.0f, outer}};
+    } else {
+        gradient.from = at(lo, midV);
+        gradient.to = at(hi, midV);
+        gradient.stops = {{0.0f, first}, {1.0f, second}};
+    }
+    if (!gradient.radial && !(hi > lo) && name != "CURVED") {
+        return std::nullopt;
+    }
+    return gradient;
+}
+
 }  // namespace
 
 std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups, const CZM_WorkLimit* limit,
@@ -503,8 +596,8 @@ std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups, const CZM_
     }
     KeepBoundingLoops(hatch.loops, polygons, cursor.Integer(75, 0));
 
-    // A gradient fill is a solid fill in its first colour; a pattern with no lines, or too fine to
-    // draw line by line, prints as a fill too.
+    // A gradient fill is a solid fill whose plain colour is its first; a pattern with no lines, or too fine
+    // to draw line by line, prints as a fill too.
     const bool gradient = groups.Integer(450, 0) != 0;
     hatch.solid = gradient || groups.Integer(70, 0) != 0;
     if (gradient) {
@@ -527,6 +620,9 @@ std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups, const CZM_
     }
     for (CZM_CadOutline& line : hatch.patternLines) {
         line.Transform(plane);
+    }
+    if (gradient) {
+        hatch.gradient = ReadGradient(groups, hatch.loops);
     }
     return hatch;
 }

@@ -577,6 +577,7 @@ private:
         AreaItem item;
         item.colour = ColourChoice(groups);
         item.ownColour = hatch->gradientColour;
+        item.area.gradient = std::move(hatch->gradient);
         if (hatch->solid) {
             item.area.outlines = std::move(hatch->loops);
         } else {
@@ -788,6 +789,12 @@ public:
             area.colour = item.ownColour.value_or(Resolve(item.colour, depth, inherited));
             for (CZM_CadOutline& outline : area.outlines) {
                 outline.Transform(matrix);
+            }
+            if (area.gradient) {
+                area.gradient->from = matrix.Map(area.gradient->from);
+                area.gradient->to = matrix.Map(area.gradient->to);
+                area.gradient->radius *= std::sqrt(
+                    std::fabs(matrix.m[0][0] * matrix.m[1][1] - matrix.m[0][1] * matrix.m[1][0]));
             }
         }
         for (const TextItem& item : container.texts) {

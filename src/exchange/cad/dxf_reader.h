@@ -17,11 +17,13 @@
 #pragma once
 
 #include "exchange/cad/cad_outline.h"
+#include "exchange/cad/dxf_hatch.h"
 #include "exchange/cad/dxf_text.h"
 
 #include <compare>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ struct CZM_DxfArea {
     Paint paint = Paint::Fill;
     std::vector<CZM_CadOutline> outlines;
     std::uint32_t colour = 0xFF000000u;  // packed
+    std::optional<CZM_DxfGradient> gradient;  // of a filled area
 };
 
 /// How a line is drawn: its colour, its pen's weight and its line type's pattern.

@@ -10,6 +10,7 @@
 #include "geometry/paths/path_list.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
+#include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_group_text.h"
 
@@ -81,6 +82,24 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
         shape->SetFillType(CZM_FillType::Color);
         shape->SetFillColor(area.colour);
         shape->SetStrokeType(CZM_StrokeType::None);
+        if (area.gradient) {
+            // The plain colour stays the first colour, for views that show no gradients.
+            const CZM_DxfGradient& g = *area.gradient;
+            CZM_TalvoGradient ramp;
+            ramp.ClearStops();
+            for (const auto& [offset, colour] : g.stops)
+                (void)ramp.SetStop(offset, colour, 1.0f);
+            const CZM_PointD from = toMat.Map(g.from), to = toMat.Map(g.to);
+            if (g.radial) {
+                ramp.SetType(CZM_GradientType::Radial);
+                ramp.SetRadialPoints(from.x, from.y, 0.0, from.x, from.y,
+                                     g.radius * std::fabs(toMat.m[0][0]));
+            } else {
+                ramp.SetLinearPoints(from.x, from.y, to.x, to.y);
+            }
+            if (shape->SetFillGradient(&ramp, nullptr))
+                shape->SetFillType(CZM_FillType::Gradient);
+        }
     } else {
         shape->SetFillType(CZM_FillType::None);
         shape->SetStrokeColor(area.colour);

@@ -6,6 +6,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
+#include "objects/styles/gradient.h"
 #include "objects/text/object_group_text.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,63 @@ TEST_F(DxfAreaImport, EdgeBoundariesFollowTheirArcsEllipsesAndSplines)
     EXPECT_NEAR(filled[1]->GetTightBox().right / kMm, 60.0, 0.05);
     // The cubic of the spline rises three quarters of the way to its controls.
     EXPECT_NEAR(filled[2]->GetTightBox().top / kMm, 40.0 - 27.5, 0.05);
+}
+
+TEST_F(DxfAreaImport, GradientHatchesFillWithTheirRamp)
+{
+    // A plate of 20 by 10 from red to blue; the mat's y is 40 - the drawing's.
+    const std::string plate = PolylinePath({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}});
+    const auto gradient = [](const std::string& name, const std::string& shift, bool oneColour) {
+        return Group(450, "1") + Group(451, "0") + Group(460, "0") + Group(461, shift)
+            + Group(452, oneColour ? "1" : "0") + Group(462, "0") + Group(453, "2") + Group(463, "0")
+            + Group(421, std::to_string(0xFF0000)) + Group(463, "1") + Group(421, std::to_string(0x0000FF))
+            + Group(470, name);
+    };
+    constexpr std::uint32_t kRed = 0xFF0000FFu, kBlue = 0xFFFF0000u, kBlack = 0xFF000000u;
+    struct Case {
+        std::string name;
+        std::string shift;
+        bool oneColour;
+        CZM_GradientType type;
+        CZM_PointD a, b;  // drawing units: the ramp's ends, or a radial one's centre and a point
+                          // on its outer circle straight to the right of it
+        std::vector<std::pair<float, std::uint32_t>> stops;
+    };
+    const double r = std::hypot(20.0, 10.0) / 2.0;
+    constexpr auto kLinear = CZM_GradientType::Linear, kRadial = CZM_GradientType::Radial;
+    const Case cases[] = {
+        {"LINEAR", "0", false, kLinear, {0, 5}, {20, 5}, {{0.0f, kRed}, {1.0f, kBlue}}},
+        {"LINEAR", "0", true, kLinear, {0, 5}, {20, 5}, {{0.0f, kRed}, {1.0f, kBlack}}},
+        {"CYLINDER", "0", false, kLinear, {0, 5}, {20, 5}, {{0.0f, kRed}, {0.5f, kBlue}, {1.0f, kRed}}},
+        {"INVSPHERICAL", "0", false, kRadial, {10, 5}, {10 + r, 5}, {{0.0f, kRed}, {1.0f, kBlue}}},
+        // Not centred: a quarter of the plate towards the upper left.
+        {"SPHERICAL", "1", false, kRadial, {5, 7.5}, {5 + r, 7.5}, {{0.0f, kBlue}, {1.0f, kRed}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.shift + (c.oneColour ? " one colour" : ""));
+        const auto object = Import(Dxf(Frame()
+                                       + Hatch({plate}, true,
+                                               Group(75, "0") + Group(76, "1") + Group(98, "0")
+                                                   + gradient(c.name, c.shift, c.oneColour))));
+        const CZM_TalvoGradient* ramp = nullptr;
+        for (const CZM_TalvoObjectShape* shape : Shapes(*object)) {
+            if (shape->GetFillGradient() != nullptr)
+                ramp = shape->GetFillGradient();
+        }
+        ASSERT_NE(ramp, nullptr);
+        EXPECT_EQ(ramp->GetType(), c.type);
+        const auto& points = ramp->GetPlacedPoints();
+        const CZM_PointD b = c.type == CZM_GradientType::Radial ? points.d : points.b;
+        EXPECT_NEAR(points.a.x / kMm, c.a.x, 1e-6);
+        EXPECT_NEAR(40.0 - points.a.y / kMm, c.a.y, 1e-6);
+        EXPECT_NEAR(std::hypot(b.x - points.a.x, b.y - points.a.y) / kMm,
+                    std::hypot(c.b.x - c.a.x, c.b.y - c.a.y), 1e-6);
+        ASSERT_EQ(ramp->GetStops().size(), c.stops.size());
+        for (std::size_t i = 0; i < c.stops.size(); ++i) {
+            EXPECT_FLOAT_EQ(ramp->GetStops()[i].offset, c.stops[i].first);
+            EXPECT_EQ(ramp->GetStops()[i].color & 0xFFFFFFu, c.stops[i].second & 0xFFFFFFu);
+        }
+    }
 }
 
 TEST_F(DxfAreaImport, PatternHatchesArePrintedLinesInsideTheirBoundary)
