@@ -424,7 +424,7 @@ bool CZM_TalvoImageExporter::Save(const std::filesystem::path& path, CZM_Picture
     bool written = false;
     switch (format) {
     case CZM_PictureFormat::Png:
-        written = SavePngFile(width_, height_, depth, pixels, path, {}, dpiX, dpiY);
+        written = SavePngFile(width_, height_, depth, pixels, path, {}, dpiX, dpiY, CZM_PngCompression::Runs);
         break;
     case CZM_PictureFormat::Bmp:
         written = SaveBmpFile(width_, height_, depth, pixels, path, {}, dpiX, dpiY);
