@@ -395,6 +395,7 @@ bool CZM_TalvoImageExporter::Save(const std::filesystem::path& path, CZM_Picture
 {
     if (!Render())
         return false;
+    pictures_.reset();
     std::unique_ptr<CZM_Image> image = context_.ToImage();
     if (!image)
         return Fail(CZM_ImageExportError::NoSurface);
