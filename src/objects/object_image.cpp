@@ -17,9 +17,11 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 namespace {
 
@@ -34,6 +36,31 @@ std::string LowerExtension(const CZM_FilePath& path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
+}
+
+// The stored copy of a picture that came as pixels; pictures are mostly photographs, where run
+// matching is as small as the hardest compression and many times faster.
+std::vector<std::uint8_t> EncodeStoredPng(const CZM_Image& image)
+{
+    return EncodePngData(image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels(), {},
+                         0, 0, CZM_PngCompression::Runs);
+}
+
+// Full-resolution pictures kept for output while a CZM_OutputPictureScope lives, by stored file
+// (a new picture always gets new file names) and whether drawn as a silhouette.
+struct OutputPictures {
+    std::mutex mutex;
+    int scopes = 0;
+    std::size_t bytes = 0;
+    std::unordered_map<std::string, std::shared_ptr<CZM_DrawContext>> surfaces;
+};
+
+constexpr std::size_t kKeptOutputBytes = std::size_t {512} << 20;
+
+OutputPictures& Kept()
+{
+    static OutputPictures kept;
+    return kept;
 }
 
 cairo_matrix_t ToCairo(const CZM_Matrix& m)
@@ -262,7 +289,7 @@ bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& ou
         if (IsPngData(*bytes))
             return StorePng(*bytes, false);
     }
-    const std::vector<std::uint8_t> png = out.EncodePng();
+    const std::vector<std::uint8_t> png = EncodeStoredPng(out);
     return StorePng(png, false);
 }
 
@@ -372,7 +399,7 @@ bool CZM_TalvoObjectImage::SetImage(const CZM_Image& image, CZM_SetImageFlags fl
     };
     std::shared_ptr<CZM_DrawContext> fullSurface;
     if (Has(flags, CZM_SetImageFlags::Store)) {
-        const std::vector<std::uint8_t> png = image.EncodePng();
+        const std::vector<std::uint8_t> png = EncodeStoredPng(image);
         if (!StorePng(png, true))
             return fail();
     }
@@ -549,6 +576,58 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImage::Clone(CZM_CloneFlags what
 
 // ---- Painting
 
+CZM_OutputPictureScope::CZM_OutputPictureScope()
+{
+    OutputPictures& kept = Kept();
+    const std::lock_guard lock(kept.mutex);
+    ++kept.scopes;
+}
+
+CZM_OutputPictureScope::~CZM_OutputPictureScope()
+{
+    OutputPictures& kept = Kept();
+    const std::lock_guard lock(kept.mutex);
+    if (--kept.scopes == 0) {
+        kept.surfaces.clear();
+        kept.bytes = 0;
+    }
+}
+
+std::shared_ptr<CZM_DrawContext> CZM_TalvoObjectImage::OutputSurface(bool silhouette)
+{
+    OutputPictures& kept = Kept();
+    const std::string key = storedPath_.GetFsPath().string() + (silhouette ? "|silhouette" : "");
+    {
+        const std::lock_guard lock(kept.mutex);
+        if (const auto found = kept.surfaces.find(key); found != kept.surfaces.end())
+            return found->second;
+    }
+    CZM_Image full;
+    if (!LoadImageFile(storedPath_, full, false))
+        return nullptr;
+    if (silhouette) {
+        std::span<std::uint8_t> pixels = full.GetPixels();
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+            pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+    }
+    auto surface = std::make_shared<CZM_DrawContext>();
+    if (!surface->Create(full.GetWidth(), full.GetHeight(), CZM_SurfaceKind::Argb32)
+        || !surface->DrawImage(full, 0, 0, false))
+        return nullptr;
+    surface->MarkDirty();
+    const std::lock_guard lock(kept.mutex);
+    if (kept.scopes > 0) {
+        const std::size_t bytes = static_cast<std::size_t>(surface->GetStride()) * surface->GetHeight();
+        if (kept.bytes + bytes > kKeptOutputBytes) {
+            kept.surfaces.clear();
+            kept.bytes = 0;
+        }
+        kept.surfaces.emplace(key, surface);
+        kept.bytes += bytes;
+    }
+    return surface;
+}
+
 void CZM_TalvoObjectImage::PaintPixels(CZM_DrawContext& context, CZM_DrawFlags flags, bool silhouette)
 {
     cairo_t* cr = context.GetCairo();
@@ -559,36 +638,38 @@ void CZM_TalvoObjectImage::PaintPixels(CZM_DrawContext& context, CZM_DrawFlags f
         alpha = 1.0;
     alpha = std::clamp(alpha, 0.0, 1.0);
 
+    context.Save();
+    const cairo_matrix_t m = ToCairo(imageMatrix_);
+    cairo_transform(cr, &m);
+    // A picture outside what may be painted (a band of the page, say) is not read at all.
+    double clipLeft = 0.0;
+    double clipTop = 0.0;
+    double clipRight = 0.0;
+    double clipBottom = 0.0;
+    cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    if (clipRight <= 0.0 || clipBottom <= 0.0 || clipLeft >= pixelWidth_ || clipTop >= pixelHeight_) {
+        context.Restore();
+        return;
+    }
     std::shared_ptr<CZM_DrawContext> source;
     double sx = 1.0;
     double sy = 1.0;
     if (HasAny(flags, CZM_DrawFlags::Output)) {
-        CZM_Image full;
-        if (!LoadImageFile(storedPath_, full, false))
-            return;
-        if (silhouette) {
-            std::span<std::uint8_t> pixels = full.GetPixels();
-            for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
-                pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+        source = OutputSurface(silhouette);
+        if (source) {
+            sx = pixelWidth_ / source->GetWidth();
+            sy = pixelHeight_ / source->GetHeight();
         }
-        source = std::make_shared<CZM_DrawContext>();
-        if (!source->Create(full.GetWidth(), full.GetHeight(), CZM_SurfaceKind::Argb32)
-            || !source->DrawImage(full, 0, 0, false))
-            return;
-        source->MarkDirty();
-        sx = pixelWidth_ / full.GetWidth();
-        sy = pixelHeight_ / full.GetHeight();
     } else {
         UpdateSurface();
         source = surface_;
-        if (!source || !source->IsValid())
-            return;
         sx = pixelWidth_ / std::max(1, displayWidth_);
         sy = pixelHeight_ / std::max(1, displayHeight_);
     }
-    context.Save();
-    const cairo_matrix_t m = ToCairo(imageMatrix_);
-    cairo_transform(cr, &m);
+    if (!source || !source->IsValid()) {
+        context.Restore();
+        return;
+    }
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, cairo_get_target(source->GetCairo()), 0.0, 0.0);
     cairo_pattern_t* pattern = cairo_get_source(cr);

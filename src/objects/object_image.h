@@ -33,6 +33,17 @@ enum class CZM_SetImageFlags : std::uint32_t {
 };
 template <> struct CZM_IsFlagSet<CZM_SetImageFlags> : std::true_type { };
 
+/// While one lives, pictures drawn for output keep their full-resolution pixels once read, so that
+/// a page drawn in bands (printing) or drawn again reads each stored picture once. The pixels are
+/// let go when the last scope ends, and early when those kept would pass a few hundred megabytes.
+class CZM_OutputPictureScope {
+public:
+    CZM_OutputPictureScope();
+    ~CZM_OutputPictureScope();
+    CZM_OutputPictureScope(const CZM_OutputPictureScope&) = delete;
+    CZM_OutputPictureScope& operator=(const CZM_OutputPictureScope&) = delete;
+};
+
 class CZM_TalvoObjectImage : public CZM_TalvoObject {
 public:
     /// Largest side, in inches, that the display copy keeps at full resolution.
@@ -174,6 +185,9 @@ private:
     [[nodiscard]] bool WriteDisplayCopy(CZM_Image& picture);
     /// Paints the surface (or the full picture) through the image matrix at the fill alpha.
     void PaintPixels(CZM_DrawContext& context, CZM_DrawFlags flags, bool silhouette);
+    /// The stored picture at full resolution ready for painting (white where `silhouette`), kept
+    /// while an output scope lives; null when it cannot be read.
+    std::shared_ptr<CZM_DrawContext> OutputSurface(bool silhouette);
 
     CZM_FilePath sourcePath_;
     CZM_FilePath displayPath_;

@@ -132,7 +132,7 @@ bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dp
     const int resolution = static_cast<int>(dpi);
     if (!picture
         || !SavePngFile(picture->GetWidth(), picture->GetHeight(), 32, picture->GetPixels(), out, {},
-                        resolution, resolution)) {
+                        resolution, resolution, CZM_PngCompression::Runs)) {
         std::fprintf(stderr, "probe convert: cannot write %s\n", out.c_str());
         return false;
     }

@@ -395,6 +395,7 @@ bool CZM_TalvoImageExporter::Save(const std::filesystem::path& path, CZM_Picture
 {
     if (!Render())
         return false;
+    pictures_.reset();
     std::unique_ptr<CZM_Image> image = context_.ToImage();
     if (!image)
         return Fail(CZM_ImageExportError::NoSurface);
@@ -424,7 +425,7 @@ bool CZM_TalvoImageExporter::Save(const std::filesystem::path& path, CZM_Picture
     bool written = false;
     switch (format) {
     case CZM_PictureFormat::Png:
-        written = SavePngFile(width_, height_, depth, pixels, path, {}, dpiX, dpiY);
+        written = SavePngFile(width_, height_, depth, pixels, path, {}, dpiX, dpiY, CZM_PngCompression::Runs);
         break;
     case CZM_PictureFormat::Bmp:
         written = SaveBmpFile(width_, height_, depth, pixels, path, {}, dpiX, dpiY);

@@ -18,6 +18,7 @@
 #include "foundation/images/image.h"
 #include "geometry/math/bounds.h"
 #include "objects/draw/draw_context.h"
+#include "objects/object_image.h"
 
 #include <filesystem>
 #include <memory>
@@ -109,6 +110,9 @@ private:
     std::unique_ptr<CZM_TalvoCutLayout> layout_;
     std::vector<CZM_TalvoObject*> objects_;
     CZM_DrawContext context_;
+    // Each picture on the page is read once however many bands are drawn; let go once a file's
+    // picture is rendered, before it is encoded.
+    std::optional<CZM_OutputPictureScope> pictures_ {std::in_place};
     std::vector<std::uint8_t> blurScratch_;
     bool turned_ = false;  // a horizontal page turned as the cutter takes it in
     double matHeight_ = 0.0;  // inches, as the document stores it

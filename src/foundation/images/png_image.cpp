@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -264,6 +265,8 @@ bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, in
 
     png_set_write_fn(png, &out, AppendToBlock, FlushNothing);
     png_set_compression_level(png, compression == CZM_PngCompression::Fast ? 1 : 9);
+    if (compression == CZM_PngCompression::Runs)
+        png_set_compression_strategy(png, Z_RLE);
     int colorType = bitsPerPixel == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     if (!palette.empty()) {
         std::array<png_color, 256> entries {};

@@ -68,14 +68,16 @@ private:
 };
 
 /// How hard the encoder compresses: Smallest for files that are kept and shared, Fast for working
-/// copies that are made again from their picture.
-enum class CZM_PngCompression { Smallest, Fast };
+/// copies that are made again from their picture. Runs, for large pictures written while the user
+/// waits, matches only repeats of the preceding bytes: on photographs it is many times faster than
+/// Smallest and no larger, on flat artwork a little larger.
+enum class CZM_PngCompression { Smallest, Runs, Fast };
 
-/// Encodes a PNG in memory, compression level 9 (1 when Fast), 8 bits per sample, not interlaced: 32-bit
-/// pictures as RGBA, 24-bit as RGB, 8-bit as RGB grey, or, with a palette (4 bytes per entry: B, G, R,
-/// unused; at most 256 entries), 8-bit index pictures as a palette PNG. A resolution in dots per inch above
-/// 0 is recorded in a pHYs chunk (pixels per metre), so that other programs open the picture at its
-/// size; without one the file has no pHYs. Empty on failure.
+/// Encodes a PNG in memory, compression level 9 (1 when Fast, run-length matching when Runs), 8 bits per
+/// sample, not interlaced: 32-bit pictures as RGBA, 24-bit as RGB, 8-bit as RGB grey, or, with a palette (4
+/// bytes per entry: B, G, R, unused; at most 256 entries), 8-bit index pictures as a palette PNG. A
+/// resolution in dots per inch above 0 is recorded in a pHYs chunk (pixels per metre), so that other programs
+/// open the picture at its size; without one the file has no pHYs. Empty on failure.
 std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
                                         std::span<const std::uint8_t> pixels,
                                         std::span<const std::uint8_t> palette = {}, int xResolution = 0,

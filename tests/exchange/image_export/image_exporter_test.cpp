@@ -11,6 +11,7 @@
 #include "foundation/images/media_importer_tiff.h"
 #include "foundation/images/png_image.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "support/temp_dir.h"
 
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -97,6 +99,31 @@ std::vector<std::uint8_t> ImportColumns(Fixture& f, int dpi, double left, double
         f.page.GetRoot().AddChild(std::move(picture));
     }
     return rgb;
+}
+
+/// Renders `banded` in bands of 7 rows, calling `afterFirstBand` once the first is drawn; the
+/// number of rows that differ from the `whole` picture rendered before, or -1 when a band fails.
+int RowsDifferingInBands(
+    CZM_TalvoImageExporter& whole, CZM_TalvoImageExporter& banded,
+    const std::function<void()>& afterFirstBand = [] {})
+{
+    const int width = banded.GetWidth();
+    int mismatches = 0;
+    for (int top = 0; top < banded.GetHeight(); top += 7) {
+        const int bottom = std::min(banded.GetHeight(), top + 7);
+        CZM_DrawContext band;
+        if (!band.Create(width, bottom - top, CZM_SurfaceKind::Argb32)
+            || !banded.RenderBand({0, top, width, bottom}, band))
+            return -1;
+        if (top == 0)
+            afterFirstBand();
+        for (int y = top; y < bottom; ++y) {
+            const auto* a = band.GetPixels().data() + (y - top) * band.GetStride();
+            const auto* b = whole.GetContext().GetPixels().data() + y * whole.GetContext().GetStride();
+            mismatches += std::memcmp(a, b, static_cast<std::size_t>(width) * 4) != 0;
+        }
+    }
+    return mismatches;
 }
 
 }  // namespace
@@ -267,21 +294,29 @@ TEST(ImageExport, BandsGiveTheSamePixelsAsTheWholePicture)
         ASSERT_TRUE(whole.Render());
         CZM_TalvoImageExporter banded;
         ASSERT_TRUE(banded.SetSource(&f.document, &f.page, options));
-        const int width = banded.GetWidth();
-        int mismatches = 0;
-        for (int top = 0; top < banded.GetHeight(); top += 7) {
-            const int bottom = std::min(banded.GetHeight(), top + 7);
-            CZM_DrawContext band;
-            ASSERT_TRUE(band.Create(width, bottom - top, CZM_SurfaceKind::Argb32));
-            ASSERT_TRUE(banded.RenderBand({0, top, width, bottom}, band));
-            for (int y = top; y < bottom; ++y) {
-                const auto* a = band.GetPixels().data() + (y - top) * band.GetStride();
-                const auto* b = whole.GetContext().GetPixels().data() + y * whole.GetContext().GetStride();
-                mismatches += std::memcmp(a, b, static_cast<std::size_t>(width) * 4) != 0;
-            }
-        }
-        EXPECT_EQ(mismatches, 0) << (perObject ? "shadow per object" : "one shadow");
+        EXPECT_EQ(RowsDifferingInBands(whole, banded), 0) << (perObject ? "shadow per object" : "one shadow");
     }
+}
+
+TEST(ImageExport, BandsReadAPictureOnceAndShowItInEveryBand)
+{
+    // Printing draws the page band after band; the picture is read for the first band and not
+    // again, so with its file gone after that every band still shows it, pixel for pixel.
+    Fixture f(4.0, 3.0);
+    ImportColumns(f, 10, 0.5, 0.5);
+    auto* image = dynamic_cast<CZM_TalvoObjectImage*>(f.page.GetRoot().GetChild(0));
+    ASSERT_NE(image, nullptr);
+    CZM_TalvoImageExportOptions options = At(100.0);
+    options.crop = true;
+    CZM_TalvoImageExporter whole;
+    ASSERT_TRUE(whole.SetSource(&f.document, &f.page, options));
+    ASSERT_TRUE(whole.Render());
+
+    CZM_TalvoImageExporter banded;
+    ASSERT_TRUE(banded.SetSource(&f.document, &f.page, options));
+    ASSERT_GT(banded.GetHeight(), 4 * 7);
+    const std::filesystem::path stored = image->GetStoredPath().GetFsPath();
+    EXPECT_EQ(RowsDifferingInBands(whole, banded, [&] { EXPECT_TRUE(std::filesystem::remove(stored)); }), 0);
 }
 
 TEST(ImageExport, CutOnlyOutlinesAreLeftOutAndPrintOnlyObjectsKept)
@@ -343,6 +378,12 @@ TEST(ImageExport, FilesCarryTheirFormatDepthAndResolution)
     // PNG colour type: 2 (RGB) on a painted background, 6 (RGBA) on a transparent one.
     EXPECT_EQ(marlo::test::ReadFileBytes(f.dir / "a.png")[25], 2);
     EXPECT_EQ(marlo::test::ReadFileBytes(f.dir / "b.png")[25], 6);
+    // The pixels are not packed with the slowest search (level 3 in the stream's header): on a
+    // page-sized photograph it takes tens of seconds and saves under a percent.
+    const std::string packed = marlo::test::ReadFileBytes(f.dir / "a.png");
+    const std::size_t data = packed.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_NE(static_cast<unsigned char>(packed[data + 5]) >> 6, 3);
     // PNG and BMP record the resolution too, so other programs open the picture at its size.
     CZM_MediaImporterPng png;
     ASSERT_TRUE(png.Open(f.dir / "b.png"));
