@@ -374,11 +374,11 @@ std::size_t JpegEnd(std::string_view bytes)
     return std::string_view::npos;
 }
 
+/// JPEG data, as samples the way the file stores them: grey, RGB or CMYK (YCCK data as CMYK), which
+/// the picture's colour space and decode array then take as any other samples. CMYK data of
+/// Adobe's writers stay inverted as stored: their programs say so in the decode array.
 class DctFilter final : public Filter {
     using Filter::Filter;
-
-public:
-    bool DeliversRgb() const override { return rgb_; }
 
 private:
     bool Produce(std::string& out) override
@@ -399,20 +399,11 @@ private:
             jpeg.resize(end);
         LookAhead();
         const auto decoded
-            = DecodeJpegData({reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()});
-        if (!decoded)
-            return false;
-        if (decoded->components == 1) {
-            out.reserve(decoded->rgb.size() / 3);
-            for (std::size_t i = 0; i < decoded->rgb.size(); i += 3)
-                out.push_back(static_cast<char>(decoded->rgb[i]));
-        } else {
-            rgb_ = decoded->components == 4;
-            out.assign(decoded->rgb.begin(), decoded->rgb.end());
-        }
+            = DecodeJpegSamples({reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()});
+        if (decoded)
+            out.assign(decoded->samples.begin(), decoded->samples.end());
         return false;
     }
-    bool rgb_ = false;
 };
 
 /// The data up to an end string seen a number of times, or up to a count of bytes.

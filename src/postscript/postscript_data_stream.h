@@ -28,8 +28,6 @@ public:
     virtual void Skip(std::size_t count) = 0;
     /// Appends up to `count` bytes to `out`; fewer only at the end of the data.
     void ReadInto(std::size_t count, std::string& out);
-    /// JPEG data of four inks, which comes out as RGB samples rather than as its inks.
-    virtual bool DeliversRgb() const { return false; }
     /// True once a procedure the data comes from has failed (the context's error is set).
     virtual bool Failed() const { return false; }
     /// `resetfile`: a reusable stream starts again from its first byte; others are not moved.

@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -639,6 +640,70 @@ TEST(PostscriptImageImport, AFileOfOneSmallPictureComesIn)
                                     CZM_ImportFlags::None, "picture.eps");
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     EXPECT_EQ(CountOf<CZM_TalvoObjectImage>(*root), 1);
+}
+
+TEST(PostscriptImageImport, JpegSamplesTakeTheColourSpaceAndDecodeArrayAsStored)
+{
+    // 16 x 8 JPEG pictures with a dark or inked left half and a blank right half. Their samples are
+    // taken as the file stores them, through the picture's decode array: Adobe's CMYK writers store
+    // 255 - ink, and their programs give [1 0] per ink; without that the stored samples are the
+    // inks, dark as other interpreters show them.
+    const auto fixture
+        = [](const std::string& name) { return marlo::test::ReadFileBytes(marlo::test::SourcePath(name)); };
+    const std::string grey = fixture("tests/postscript/fixtures/grey_halves.jpg");
+    const std::string rgb = fixture("tests/postscript/fixtures/rgb_halves.jpg");
+    const std::string plain = fixture("tests/exchange/pdf/fixtures/cmyk_plain.jpg");
+    const std::string adobe = fixture("tests/exchange/pdf/fixtures/cmyk_adobe.jpg");
+    const std::string ycck = fixture("tests/exchange/pdf/fixtures/cmyk_ycck.jpg");
+    struct Case {
+        const char* name;
+        std::string jpeg;
+        const char* space;
+        const char* decode;
+        std::array<int, 3> left, right;
+    };
+    const std::array<int, 3> black {0, 0, 0}, white {255, 255, 255}, red {255, 0, 0}, cyan {0, 255, 255};
+    const Case cases[] = {
+        {"grey", grey, "DeviceGray", "", black, white},
+        {"grey inverted", grey, "DeviceGray", "/Decode [1 0]", white, black},
+        {"RGB", rgb, "DeviceRGB", "", red, white},
+        {"RGB inverted", rgb, "DeviceRGB", "/Decode [1 0 1 0 1 0]", cyan, black},
+        {"CMYK", plain, "DeviceCMYK", "", cyan, white},
+        {"Adobe CMYK", adobe, "DeviceCMYK", "", black, black},
+        {"Adobe CMYK, plain decode", adobe, "DeviceCMYK", "/Decode [0 1 0 1 0 1 0 1]", black, black},
+        {"Adobe CMYK inverted", adobe, "DeviceCMYK", "/Decode [1 0 1 0 1 0 1 0]", cyan, white},
+        {"YCCK", ycck, "DeviceCMYK", "", black, black},
+        {"YCCK inverted", ycck, "DeviceCMYK", "/Decode [1 0 1 0 1 0 1 0]", cyan, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.jpeg.empty());
+        auto root = ImportEps("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 16 8\n%%EndComments\n16 8 scale /"
+                              + std::string(c.space) + " setcolorspace << /ImageType 1 /Width 16 /Height 8 "
+                              + "/BitsPerComponent 8 " + c.decode + " /ImageMatrix [16 0 0 -8 0 8] "
+                              + "/DataSource currentfile /ASCIIHexDecode filter /DCTDecode filter >> image\n"
+                              + Hex(c.jpeg) + ">\n%%EOF\n");
+        ASSERT_NE(root, nullptr);
+        std::vector<CZM_TalvoObject*> all;
+        Collect(*root, all);
+        CZM_Image pixels;
+        const auto picture = std::find_if(all.begin(), all.end(), [&](CZM_TalvoObject* o) {
+            const auto* image = dynamic_cast<CZM_TalvoObjectImage*>(o);
+            return image != nullptr && image->LoadStoredImage(pixels);
+        });
+        ASSERT_NE(picture, all.end());
+        const int bpp = pixels.GetBytesPerPixel();
+        const int row = pixels.GetHeight() / 2 * pixels.GetWidth();
+        for (int channel = 0; channel < 3; ++channel) {
+            const auto at = [&](int x) {
+                return static_cast<int>(
+                    pixels.GetPixels()[static_cast<std::size_t>((row + x) * bpp + channel)]);
+            };
+            EXPECT_NEAR(at(pixels.GetWidth() / 4), c.left[static_cast<std::size_t>(channel)], 8) << channel;
+            EXPECT_NEAR(at(pixels.GetWidth() * 3 / 4), c.right[static_cast<std::size_t>(channel)], 8)
+                << channel;
+        }
+    }
 }
 
 TEST(PostscriptImageImport, APictureUnderAClipLiesInTheClipsGroup)

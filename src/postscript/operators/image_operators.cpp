@@ -189,15 +189,12 @@ public:
         return !bytes.empty();
     }
     bool Failed() const { return stream_ != nullptr && stream_->Failed(); }
-    /// Starts a filter's decoding, so that DeliversRgb can tell; at the end, lets a filter see
-    /// its end mark right after the picture's data.
+    /// At the end of the picture's data, lets a filter see its end mark right after it.
     void LookAhead()
     {
         if (stream_ != nullptr && !called_)
             (void)stream_->Peek();
     }
-    /// JPEG data of four inks, which comes as RGB.
-    bool DeliversRgb() const { return stream_ != nullptr && stream_->DeliversRgb(); }
 
 private:
     CZM_PostscriptVM& vm_;
@@ -508,14 +505,6 @@ bool ReadPicture(CZM_PostscriptVM& vm, ImageSpec& spec, CZM_Image& picture)
     std::vector<SampleSource> sources;
     for (const CZM_PsRef& source : spec.sources)
         sources.emplace_back(vm, source);
-    sources.front().LookAhead();
-    if (spec.sources.size() == 1 && sources.front().DeliversRgb()) {
-        // JPEG data of four inks decodes to RGB samples.
-        spec.components = 3;
-        spec.bits = 8;
-        spec.space = MakePsName("DeviceRGB");
-        SetDefaultDecode(spec);
-    }
     const bool interleaved = sources.size() == 1;
     const auto samplesPerRow = static_cast<std::size_t>(spec.width) * (interleaved ? spec.components : 1);
     const std::size_t rowBytes = (samplesPerRow * static_cast<std::size_t>(spec.bits) + 7) / 8;
