@@ -133,6 +133,9 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
     {
         CZM_PostscriptVM vm;
         vm.SetPainter(&builder);
+        if (const auto box = StatedBoundingBox(bytes)) {
+            vm.SetPageBox(*box);  // an EPS file's page is its box
+        }
         vm.SetWorkLimit(&limit);
         builder.SetWorkLimit(&limit);
         complete = vm.RunStream(bytes);

@@ -139,6 +139,11 @@ public:
     /// the run. Without one, a run has CZM_WorkLimit's default allowance from its start.
     void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
     CZM_PostscriptVM_Painter* GetPainter() const { return painter_; }
+    /// The page in default user space (left, bottom, right, top, in points): what a paint that
+    /// covers the whole page covers. A Letter page, as a device told no size of its own starts
+    /// with, unless the file states its box.
+    void SetPageBox(const std::array<double, 4>& box) { pageBox_ = box; }
+    const std::array<double, 4>& PageBox() const { return pageBox_; }
     /// The painter for a paint of the current state, told the clip it paints under; null
     /// without a painter.
     CZM_PostscriptVM_Painter* PainterUnderClip();
@@ -249,6 +254,7 @@ private:
     bool WithinWorkLimit();
 
     CZM_PostscriptVM_Painter* painter_ = nullptr;
+    std::array<double, 4> pageBox_ {0.0, 0.0, 612.0, 792.0};
     const CZM_WorkLimit* workLimit_ = nullptr;
     std::optional<CZM_WorkLimit> ownLimit_;  // the default allowance of a run given no limit
     std::uint64_t nextLimitCheck_ = 0;

@@ -96,6 +96,18 @@ TEST(PostscriptShading, ShfillFillsTheClipOutlineWhichIsCutOrElseItsBoxWhichIsPr
     EXPECT_EQ(radial->GetStops().back().opacity, 0.0f);
 }
 
+TEST(PostscriptShading, AShfillWithNeitherClipNorBoxCoversTheDrawingsPage)
+{
+    // An EPS file's page is its stated box (200 by 200 points here), not a Letter page.
+    auto root = ImportEps(RedToBlue(2, "/Extend [true true]") + " shfill");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    const CZM_TalvoObject& page = *root->Children()[0];
+    EXPECT_EQ(CutDrawType(page), CZM_CutDrawType::PrintCutPrint);
+    EXPECT_NEAR(page.GetTightBox().Width(), 200 * kUnitsPerPoint, 1e-6);
+    EXPECT_NEAR(page.GetTightBox().Height(), 200 * kUnitsPerPoint, 1e-6);
+}
+
 TEST(PostscriptShading, AShadingPatternFillsTheOutlineAndPaintsItsBackgroundPastTheRamp)
 {
     auto root = ImportEps("<< /PatternType 2 /Shading " + RedToBlue(2, "/Background [0 1 0]")

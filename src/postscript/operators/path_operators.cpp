@@ -555,15 +555,15 @@ std::vector<double> NumbersOf(const CZM_PostscriptVM_Object_Dict& dict, std::str
     return numbers;
 }
 
-/// The page a shading without a clip or an area of its own covers: a Letter page in default
-/// user space, as a device that is told no size of its own starts with.
-CZM_PostscriptVM_Path PagePath()
+/// The page a shading without a clip or an area of its own covers, in default user space.
+CZM_PostscriptVM_Path PagePath(const CZM_PostscriptVM& vm)
 {
+    const auto [left, bottom, right, top] = vm.PageBox();
     CZM_PostscriptVM_Path page;
-    page.StartSubPath(0, 0);
-    page.AddLine(612, 0);
-    page.AddLine(612, 792);
-    page.AddLine(0, 792);
+    page.StartSubPath(left, bottom);
+    page.AddLine(right, bottom);
+    page.AddLine(right, top);
+    page.AddLine(left, top);
     page.CloseSubPath();
     return page;
 }
@@ -597,7 +597,7 @@ bool OpShFill(CZM_PostscriptVM& vm)
     painter->SetRgbColor(color.r, color.g, color.b);
     const CZM_PostscriptVM_Path area = clipOutline ? state.clip->path
         : !read.area.IsEmpty()                     ? read.area
-                                                   : PagePath();
+                                                   : PagePath(vm);
     painter->PaintShadedPath(area, read.gradient ? &*read.gradient : nullptr, clipOutline);
     return true;
 }
