@@ -10,7 +10,6 @@
 #include "postscript/postscript_vm.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -57,7 +56,7 @@ std::string ReadRasterData(CZM_PostscriptVM_Scanner& scanner, std::size_t count,
         = position > 0 && (scanner.Data()[position - 1] == '\n' || scanner.Data()[position - 1] == '\r');
     std::size_t at = lineStart ? 0 : text.find_first_of("\r\n");
     std::size_t taken = 0;
-    int high = -1;  // a digit waiting for its pair
+    CZM_PsHexPairs pairs;  // a digit may wait for its pair on the next line
     while (at != std::string_view::npos && at < text.size() && samples.size() < count) {
         at = text.find_first_not_of("\r\n", at);
         if (at == std::string_view::npos)
@@ -75,17 +74,9 @@ std::string ReadRasterData(CZM_PostscriptVM_Scanner& scanner, std::size_t count,
             // the section's own comments and the operator name some writers repeat
         } else if (line.starts_with("%") && !binary) {
             for (const char c : line.substr(1)) {
-                const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                    : std::isxdigit(static_cast<unsigned char>(c))            ? (std::tolower(c) - 'a' + 10)
-                                                                              : -1;
-                if (digit < 0)
-                    continue;
-                if (high < 0) {
-                    high = digit;
-                } else {
-                    samples += static_cast<char>(high << 4 | digit);
-                    high = -1;
-                }
+                char byte = 0;
+                if (pairs.Take(c, byte))
+                    samples += byte;
             }
             taken = end;
         } else {
