@@ -1,5 +1,6 @@
 #include "postscript/postscript_data_stream.h"
 
+#include "exchange/pdf/predictor_rows.h"
 #include "foundation/images/jpeg_image.h"
 #include "postscript/postscript_dict.h"
 #include "postscript/postscript_fax_decode.h"
@@ -516,67 +517,16 @@ private:
             return false;
         const std::size_t got = row.size();
         row.resize(rowBytes_, '\0');
+        const auto bytes = std::span(reinterpret_cast<std::uint8_t*>(row.data()), row.size());
         if (png_)
-            UndoPng(type, row);
+            UndoPngRow(type, bytes,
+                       std::span(reinterpret_cast<const std::uint8_t*>(previous_.data()), rowBytes_),
+                       pixelBytes_);
         else
-            UndoDifferences(row);
+            UndoDifferenceRow(bytes, colors_, bits_);
         previous_ = row;
         out.append(row, 0, got);
         return got == rowBytes_;
-    }
-
-    void UndoPng(int type, std::string& row) const
-    {
-        const auto at
-            = [](const std::string& bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
-        for (std::size_t i = 0; i < rowBytes_; ++i) {
-            const int left = i >= pixelBytes_ ? at(row, i - pixelBytes_) : 0;
-            const int up = at(previous_, i);
-            const int upLeft = i >= pixelBytes_ ? at(previous_, i - pixelBytes_) : 0;
-            int add = 0;
-            if (type == 1) {
-                add = left;
-            } else if (type == 2) {
-                add = up;
-            } else if (type == 3) {
-                add = (left + up) / 2;
-            } else if (type == 4) {
-                const int guess = left + up - upLeft;
-                const int toLeft = std::abs(guess - left);
-                const int toUp = std::abs(guess - up);
-                const int toUpLeft = std::abs(guess - upLeft);
-                add = toLeft <= toUp && toLeft <= toUpLeft ? left : toUp <= toUpLeft ? up : upLeft;
-            }
-            row[i] = static_cast<char>(at(row, i) + add);
-        }
-    }
-
-    /// Each sample is stored as its difference from the sample of its colour one pixel to the left,
-    /// modulo its depth.
-    void UndoDifferences(std::string& row) const
-    {
-        const std::size_t samples = rowBytes_ * 8 / static_cast<std::size_t>(bits_);
-        const std::size_t stride = static_cast<std::size_t>(colors_);
-        const std::uint32_t mask = (1u << bits_) - 1u;
-        for (std::size_t i = stride; i < samples; ++i)
-            Put(row, i, (Get(row, i) + Get(row, i - stride)) & mask);
-    }
-    std::uint32_t Get(const std::string& row, std::size_t sample) const
-    {
-        std::uint32_t v = 0;
-        const std::size_t first = sample * static_cast<std::size_t>(bits_);
-        for (std::size_t b = first; b < first + static_cast<std::size_t>(bits_); ++b)
-            v = v << 1 | ((static_cast<std::uint8_t>(row[b / 8]) >> (7 - b % 8)) & 1u);
-        return v;
-    }
-    void Put(std::string& row, std::size_t sample, std::uint32_t v) const
-    {
-        const std::size_t first = sample * static_cast<std::size_t>(bits_);
-        for (std::size_t b = first + static_cast<std::size_t>(bits_); b-- > first; v >>= 1) {
-            const auto bit = static_cast<std::uint8_t>(1u << (7 - b % 8));
-            auto& byte = reinterpret_cast<std::uint8_t&>(row[b / 8]);
-            byte = static_cast<std::uint8_t>((v & 1u) != 0 ? byte | bit : byte & ~bit);
-        }
     }
 
     bool png_;

@@ -1,4 +1,5 @@
 #include "exchange/pdf/pdf_filters.h"
+#include "exchange/pdf/predictor_rows.h"
 
 #include <zlib.h>
 
@@ -209,10 +210,8 @@ std::optional<Bytes> Unpredict(Bytes data, const CZM_PdfFilterStep& step)
     if (step.predictor == 2) {
         if (bpc != 8)
             return data;  // other depths are rare enough to come in unpredicted
-        for (std::size_t row = 0; row + rowBytes <= data.size(); row += rowBytes) {
-            for (std::size_t i = pixelBytes; i < rowBytes; ++i)
-                data[row + i] = static_cast<std::uint8_t>(data[row + i] + data[row + i - pixelBytes]);
-        }
+        for (std::size_t row = 0; row + rowBytes <= data.size(); row += rowBytes)
+            UndoDifferenceRow(std::span(data).subspan(row, rowBytes), colors, bpc);
         return data;
     }
     Bytes out;
@@ -224,34 +223,7 @@ std::optional<Bytes> Unpredict(Bytes data, const CZM_PdfFilterStep& step)
         const std::size_t n = std::min(rowBytes, data.size() - at - 1);
         std::fill(current.begin(), current.end(), 0);
         std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at + 1), n, current.begin());
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-            const int left = i >= pixelBytes ? current[i - pixelBytes] : 0;
-            const int up = previous[i];
-            const int upLeft = i >= pixelBytes ? previous[i - pixelBytes] : 0;
-            int add = 0;
-            switch (type) {
-            case 1:
-                add = left;
-                break;
-            case 2:
-                add = up;
-                break;
-            case 3:
-                add = (left + up) / 2;
-                break;
-            case 4: {
-                const int p = left + up - upLeft;
-                const int pa = std::abs(p - left);
-                const int pb = std::abs(p - up);
-                const int pc = std::abs(p - upLeft);
-                add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-                break;
-            }
-            default:
-                break;
-            }
-            current[i] = static_cast<std::uint8_t>(current[i] + add);
-        }
+        UndoPngRow(type, current, previous, pixelBytes);
         out.insert(out.end(), current.begin(), current.begin() + static_cast<std::ptrdiff_t>(n));
         std::swap(previous, current);
     }
