@@ -84,12 +84,8 @@ CZM_Bounds BoxOfPoints(std::span<const CZM_PointD> points)
 {
     if (points.empty())
         return {0.0, 0.0, -1.0, -1.0};
-    CZM_Bounds box {points[0].x, points[0].y, points[0].x, points[0].y};
-    for (const CZM_PointD& p : points) {
-        box.left = std::min(box.left, p.x);
-        box.top = std::min(box.top, p.y);
-        box.right = std::max(box.right, p.x);
-        box.bottom = std::max(box.bottom, p.y);
-    }
+    CZM_Bounds box = CZM_Bounds::At(points[0]);
+    for (const CZM_PointD& p : points.subspan(1))
+        box.Grow(p);
     return box;
 }

@@ -5,6 +5,7 @@
 #include "exchange/cad/dxf_nurbs.h"
 #include "exchange/cad/object_importer_dxf.h"
 #include "foundation/progress/work_limit.h"
+#include "geometry/math/bounds.h"
 
 #include <algorithm>
 #include <cctype>
@@ -239,17 +240,12 @@ std::vector<CZM_PointD> Flattened(const CZM_CadOutline& loop)
     return points;
 }
 
-struct Box {
-    double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
-};
-
-Box BoxOf(const std::vector<CZM_PointD>& points)
+/// The box of a polygon of at least one point: `top` holds its least y, whichever way y runs.
+CZM_Bounds BoxOf(const std::vector<CZM_PointD>& points)
 {
-    Box box {points.front().x, points.front().x, points.front().y, points.front().y};
-    for (const CZM_PointD p : points) {
-        box.left = std::min(box.left, p.x), box.right = std::max(box.right, p.x);
-        box.bottom = std::min(box.bottom, p.y), box.top = std::max(box.top, p.y);
-    }
+    CZM_Bounds box = CZM_Bounds::At(points.front());
+    for (const CZM_PointD p : points)
+        box.Grow(p);
     return box;
 }
 
@@ -277,7 +273,7 @@ std::vector<std::size_t> BoundingLoops(const std::vector<std::vector<CZM_PointD>
         return kept;
     }
     const std::size_t deepest = style == 1 ? 1 : 0;
-    std::vector<Box> boxes;
+    std::vector<CZM_Bounds> boxes;
     double nodes = 0.0;
     for (const auto& polygon : polygons) {
         boxes.push_back(BoxOf(polygon));
@@ -289,9 +285,9 @@ std::vector<std::size_t> BoundingLoops(const std::vector<std::vector<CZM_PointD>
         if (nest) {
             const CZM_PointD probe = polygons[i].front();
             for (std::size_t j = 0; j < polygons.size(); ++j) {
-                const Box& b = boxes[j];
-                if (j != i && probe.x >= b.left && probe.x <= b.right && probe.y >= b.bottom
-                    && probe.y <= b.top && Inside(polygons[j], probe)) {
+                const CZM_Bounds& b = boxes[j];
+                if (j != i && probe.x >= b.left && probe.x <= b.right && probe.y >= b.top
+                    && probe.y <= b.bottom && Inside(polygons[j], probe)) {
                     ++depth;
                 }
             }
