@@ -91,15 +91,6 @@ double NumberOr(const CZM_SvgElement& e, std::string_view name, double fallback)
     return number && std::isfinite(*number) ? *number : fallback;
 }
 
-bool IsBlendMode(std::string_view mode)
-{
-    static constexpr std::string_view kModes[]
-        = {"normal",      "multiply",   "screen",     "overlay",    "darken",     "lighten",
-           "color-dodge", "color-burn", "hard-light", "soft-light", "difference", "exclusion",
-           "hue",         "saturation", "color",      "luminosity"};
-    return std::find(std::begin(kModes), std::end(kModes), mode) != std::end(kModes);
-}
-
 CZM_SvgFilter::Transfer ReadTransfer(const CZM_SvgElement& e)
 {
     CZM_SvgFilter::Transfer t;
@@ -236,9 +227,12 @@ bool ReadPrimitive(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, P
         }
     } else if (e.name == "feBlend") {
         p.kind = Kind::Blend;
-        p.mode = text("mode", "normal");
-        if (!IsBlendMode(p.mode))
+        // A mode as style sheets write it, and no other spelling.
+        const std::string mode = text("mode", "normal");
+        const std::optional<CZM_BlendMode> named = BlendModeNamed(mode);
+        if (!named || BlendModeName(*named) != mode)
             return false;
+        p.blend = *named;
     } else if (e.name == "feMorphology") {
         p.kind = Kind::Morphology;
         p.mode = text("operator", "erode");
@@ -464,38 +458,41 @@ std::array<float, 4> Composite(const Primitive& p, const std::array<float, 4>& a
 }
 
 /// The separable mix of straight colours: `s` the primitive's `in`, `b` what lies beneath.
-float Mix(std::string_view mode, float s, float b)
+float Mix(CZM_BlendMode mode, float s, float b)
 {
-    if (mode == "multiply")
-        return s * b;
-    if (mode == "screen")
-        return s + b - s * b;
-    if (mode == "darken")
-        return std::min(s, b);
-    if (mode == "lighten")
-        return std::max(s, b);
-    if (mode == "difference")
-        return std::fabs(s - b);
-    if (mode == "exclusion")
-        return s + b - 2 * s * b;
     auto hardLight = [](float top, float below) {
         return top <= 0.5f ? below * 2 * top : below + (2 * top - 1) - below * (2 * top - 1);
     };
-    if (mode == "hard-light")
+    switch (mode) {
+    case CZM_BlendMode::Multiply:
+        return s * b;
+    case CZM_BlendMode::Screen:
+        return s + b - s * b;
+    case CZM_BlendMode::Darken:
+        return std::min(s, b);
+    case CZM_BlendMode::Lighten:
+        return std::max(s, b);
+    case CZM_BlendMode::Difference:
+        return std::fabs(s - b);
+    case CZM_BlendMode::Exclusion:
+        return s + b - 2 * s * b;
+    case CZM_BlendMode::HardLight:
         return hardLight(s, b);
-    if (mode == "overlay")
+    case CZM_BlendMode::Overlay:
         return hardLight(b, s);
-    if (mode == "color-dodge")
+    case CZM_BlendMode::ColorDodge:
         return b <= 0 ? 0 : s >= 1 ? 1 : std::min(1.0f, b / (1 - s));
-    if (mode == "color-burn")
+    case CZM_BlendMode::ColorBurn:
         return b >= 1 ? 1 : s <= 0 ? 0 : 1 - std::min(1.0f, (1 - b) / s);
-    if (mode == "soft-light") {
+    case CZM_BlendMode::SoftLight: {
         if (s <= 0.5f)
             return b - (1 - 2 * s) * b * (1 - b);
         const float d = b <= 0.25f ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
         return b + (2 * s - 1) * (d - b);
     }
-    return s;  // normal
+    default:
+        return s;  // normal
+    }
 }
 
 using Rgb = std::array<float, 3>;
@@ -542,21 +539,23 @@ Rgb WithSat(const Rgb& c, float sat)
 }
 
 /// The non-separable mixes of straight colours, which trade hue, saturation and luminosity.
-std::optional<Rgb> MixWhole(std::string_view mode, const Rgb& s, const Rgb& b)
+std::optional<Rgb> MixWhole(CZM_BlendMode mode, const Rgb& s, const Rgb& b)
 {
-    if (mode == "hue")
+    switch (mode) {
+    case CZM_BlendMode::Hue:
         return WithLum(WithSat(s, Sat(b)), Lum(b));
-    if (mode == "saturation")
+    case CZM_BlendMode::Saturation:
         return WithLum(WithSat(b, Sat(s)), Lum(b));
-    if (mode == "color")
+    case CZM_BlendMode::Color:
         return WithLum(s, Lum(b));
-    if (mode == "luminosity")
+    case CZM_BlendMode::Luminosity:
         return WithLum(b, Lum(s));
-    return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
-std::array<float, 4> Blend(std::string_view mode, const std::array<float, 4>& s,
-                           const std::array<float, 4>& b)
+std::array<float, 4> Blend(CZM_BlendMode mode, const std::array<float, 4>& s, const std::array<float, 4>& b)
 {
     std::array<float, 4> out {};
     const float as = s[3];
@@ -1377,7 +1376,7 @@ private:
             const Picture a = Input(p.in, p.linear);
             const Picture below = Input(p.in2, p.linear);
             for (std::size_t i = 0; i < out.px.size(); ++i)
-                out.px[i] = p.kind == Kind::Blend ? Blend(p.mode, a.px[i], below.px[i])
+                out.px[i] = p.kind == Kind::Blend ? Blend(p.blend, a.px[i], below.px[i])
                                                   : Composite(p, a.px[i], below.px[i]);
             break;
         }

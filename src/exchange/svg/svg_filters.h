@@ -7,6 +7,7 @@
 
 #include "exchange/svg/svg_color.h"
 #include "exchange/svg/svg_transform.h"
+#include "objects/draw/blend_mode.h"
 
 #include <array>
 #include <cstdint>
@@ -131,9 +132,10 @@ public:
         // base frequencies, octaves and seed; a lighting's surface scale, constant and exponent;
         // the displacement's scale; the convolution's divisor, bias, target x and y
         double numbers[4] = {};
-        // the composite operator, the blend mode, the matrix type, the morphology operator, the
-        // turbulence type, the convolution's edge mode, the displacement's two channels
+        // the composite operator, the matrix type, the morphology operator, the turbulence type,
+        // the convolution's edge mode, the displacement's two channels
         std::string mode;
+        CZM_BlendMode blend = CZM_BlendMode::Normal;  // feBlend's mode
         std::vector<double> values;  // the colour matrix's values, the convolution's kernel
         int order[2] = {3, 3};  // the convolution's columns and rows
         bool flag = false;  // the convolution's preserveAlpha, the turbulence's stitchTiles
