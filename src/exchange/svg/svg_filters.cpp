@@ -107,6 +107,24 @@ CZM_SvgFilter::Transfer ReadTransfer(const CZM_SvgElement& e)
 }
 
 /// The light source among the primitive's children; false for none.
+/// How feComposite lays its first input over its second.
+enum class CompositeOperator { Over, In, Out, Atop, Xor, Lighter, Arithmetic };
+
+std::optional<CompositeOperator> CompositeOperatorNamed(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, CompositeOperator> kOperators[] = {
+        {"over", CompositeOperator::Over},       {"in", CompositeOperator::In},
+        {"out", CompositeOperator::Out},         {"atop", CompositeOperator::Atop},
+        {"xor", CompositeOperator::Xor},         {"arithmetic", CompositeOperator::Arithmetic},
+        {"lighter", CompositeOperator::Lighter},
+    };
+    for (const auto& [known, op] : kOperators) {
+        if (name == known)
+            return op;
+    }
+    return std::nullopt;
+}
+
 bool ReadLight(const CZM_SvgElement& e, CZM_SvgFilter::Light& light)
 {
     using Type = CZM_SvgFilter::Light::Type;
@@ -202,9 +220,7 @@ bool ReadPrimitive(const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, P
         p.mode = text("operator", "over");
         for (int i = 0; i < 4; ++i)
             p.numbers[i] = NumberOr(e, std::string("k") + static_cast<char>('1' + i), 0.0);
-        static constexpr std::string_view kOperators[]
-            = {"over", "in", "out", "atop", "xor", "arithmetic", "lighter"};
-        if (std::find(std::begin(kOperators), std::end(kOperators), p.mode) == std::end(kOperators))
+        if (!CompositeOperatorNamed(p.mode))
             p.mode = "over";
     } else if (e.name == "feMerge") {
         p.kind = Kind::Merge;
@@ -428,29 +444,37 @@ std::array<float, 4> Over(const std::array<float, 4>& top, const std::array<floa
     return out;
 }
 
-std::array<float, 4> Composite(const Primitive& p, const std::array<float, 4>& a,
+std::array<float, 4> Composite(CompositeOperator op, const double (&k)[4], const std::array<float, 4>& a,
                                const std::array<float, 4>& b)
 {
     std::array<float, 4> out {};
     const float aa = a[3];
     const float ab = b[3];
     for (int c = 0; c < 4; ++c) {
-        if (p.mode == "in")
+        switch (op) {
+        case CompositeOperator::In:
             out[c] = a[c] * ab;
-        else if (p.mode == "out")
+            break;
+        case CompositeOperator::Out:
             out[c] = a[c] * (1 - ab);
-        else if (p.mode == "atop")
+            break;
+        case CompositeOperator::Atop:
             out[c] = a[c] * ab + b[c] * (1 - aa);
-        else if (p.mode == "xor")
+            break;
+        case CompositeOperator::Xor:
             out[c] = a[c] * (1 - ab) + b[c] * (1 - aa);
-        else if (p.mode == "lighter")
+            break;
+        case CompositeOperator::Lighter:
             out[c] = std::min(1.0f, a[c] + b[c]);
-        else if (p.mode == "arithmetic")
-            out[c] = std::clamp(static_cast<float>(p.numbers[0] * a[c] * b[c] + p.numbers[1] * a[c]
-                                                   + p.numbers[2] * b[c] + p.numbers[3]),
+            break;
+        case CompositeOperator::Arithmetic:
+            out[c] = std::clamp(static_cast<float>(k[0] * a[c] * b[c] + k[1] * a[c] + k[2] * b[c] + k[3]),
                                 0.0f, 1.0f);
-        else
+            break;
+        case CompositeOperator::Over:
             out[c] = a[c] + b[c] * (1 - aa);
+            break;
+        }
     }
     for (int c = 0; c < 3; ++c)
         out[c] = std::min(out[c], out[3]);  // premultiplied colour never exceeds its alpha
@@ -1375,9 +1399,10 @@ private:
         case Kind::Blend: {
             const Picture a = Input(p.in, p.linear);
             const Picture below = Input(p.in2, p.linear);
+            const CompositeOperator op = CompositeOperatorNamed(p.mode).value_or(CompositeOperator::Over);
             for (std::size_t i = 0; i < out.px.size(); ++i)
                 out.px[i] = p.kind == Kind::Blend ? Blend(p.blend, a.px[i], below.px[i])
-                                                  : Composite(p, a.px[i], below.px[i]);
+                                                  : Composite(op, p.numbers, a.px[i], below.px[i]);
             break;
         }
         case Kind::Merge:
