@@ -106,8 +106,7 @@ std::array<double, 4> MeanOfPixels(CZM_DrawContext& context)
 
 namespace {
 
-/// Pictures of tiles at this many pixels per inch, and no larger than this a side.
-constexpr double kTileResolution = 150.0;
+/// Pictures of tiles are no larger than this a side.
 constexpr int kMaxTileSide = 1024;
 
 }  // namespace
@@ -146,5 +145,5 @@ std::optional<CZM_TalvoPatternFill> NewCellTileFill(CZM_TalvoObject& cell, doubl
     CZM_Image picture;
     if (!context.CopyToImage(picture))
         return std::nullopt;
-    return NewPictureTileFill(picture, static_cast<int>(kTileResolution), widthInches, heightInches);
+    return NewPictureTileFill(picture, kTileResolution, widthInches, heightInches);
 }

@@ -37,8 +37,12 @@ std::unique_ptr<CZM_TalvoObjectShape> NewPolygonClip(std::span<const CZM_PointD>
 /// backdrop the colours stay dark where the surface is clear).
 std::array<double, 4> MeanOfPixels(CZM_DrawContext& context);
 
-/// The pixels a side of a cell's tile picture `inches` long takes (NewCellTileFill paints the cell
-/// into that many): 150 per inch, at least 1 and at most 1024.
+/// Pictures of pattern tiles are painted at this many pixels per inch: three to an internal unit,
+/// so that tiles of whole units have whole pixels and fine cells print clean at 300 dots per inch.
+inline constexpr int kTileResolution = 288;
+
+/// The pixels a side of a tile picture `inches` long takes (NewCellTileFill paints the cell into
+/// that many): kTileResolution per inch, at least 1 and at most 1024.
 int CellTileSide(double inches);
 
 /// One cell of a tiling (as PaintCellPicture takes it) as the model's pattern fill of a

@@ -122,10 +122,14 @@ bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dp
     context.Translate(-left, -top);
     context.Scale(s, s);
     context.SetScale(s);
-    // As File > Export draws: pictures from their full pixels, not from the display copy.
+    // As File > Export draws: pictures from their full pixels, not from the display copy, and
+    // pattern tiles painted at the picture's own resolution.
+    const CZM_PointD renderResolution = CZM_TalvoObject::GetRenderResolution();
+    CZM_TalvoObject::SetRenderResolution(dpi, dpi);
     root.Draw(context,
               CZM_DrawFlags::Output | CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents,
               0, 0);
+    CZM_TalvoObject::SetRenderResolution(renderResolution.x, renderResolution.y);
     // Written as File > Export writes pictures, with the resolution recorded, so that other
     // programs open the picture at its true size.
     const std::unique_ptr<CZM_Image> picture = context.ToImage();

@@ -1534,16 +1534,10 @@ private:
         useStack_.insert(&pattern);
         WalkChildren(content, inner, StyleWhereItStands(content), tile, CZM_CutDrawType::Cut, false);
         useStack_.erase(&pattern);
-        // Pictures of tiles at this many pixels per inch (two to an internal unit, so that tiles of
-        // whole units have whole pixels), and no larger than this a side.
-        constexpr double kTileResolution = 2.0 * CZM_TalvoObject::kUnitsPerInch;
-        constexpr int kMaxTileSide = 1024;
         const double widthInches = width / CZM_TalvoObject::kUnitsPerInch;
         const double heightInches = height / CZM_TalvoObject::kUnitsPerInch;
-        const int pw
-            = std::clamp(static_cast<int>(std::lround(widthInches * kTileResolution)), 1, kMaxTileSide);
-        const int ph
-            = std::clamp(static_cast<int>(std::lround(heightInches * kTileResolution)), 1, kMaxTileSide);
+        const int pw = CellTileSide(widthInches);
+        const int ph = CellTileSide(heightInches);
         CZM_DrawContext context;
         if (!context.Create(pw, ph, CZM_SurfaceKind::Argb32)) {
             return std::nullopt;
@@ -1559,7 +1553,7 @@ private:
         if (!context.CopyToImage(picture)) {
             return std::nullopt;
         }
-        return NewPictureTileFill(picture, static_cast<int>(kTileResolution), widthInches, heightInches);
+        return NewPictureTileFill(picture, kTileResolution, widthInches, heightInches);
     }
 
     /// The vertices of a path, line, polyline or polygon, in its user units.

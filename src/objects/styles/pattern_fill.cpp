@@ -84,14 +84,17 @@ double GridStart(double origin, double cell)
     return start == 0.0 ? 0.0 : start - cell;
 }
 
-/// The tile picture resampled to the whole pixels nearest its cell, and its mirrored copies,
-/// made when first needed. Painting stretches it onto the cell's true size, so the grid keeps
-/// its period however the cell falls on the pixels.
+/// The tile picture and its mirrored copies, made when first needed. A picture larger than its
+/// cell is first reduced to the whole pixels nearest the cell, which averages what stretching
+/// would skip; a smaller one keeps its own pixels, so that it is resampled only once. Painting
+/// stretches the tile onto the cell's true size, so the grid keeps its period however the cell
+/// falls on the pixels.
 class TileSet {
 public:
-    explicit TileSet(int width, int height)
-        : width_(width)
-        , height_(height)
+    /// A tile for a cell of about `cellWidth` × `cellHeight` whole pixels.
+    explicit TileSet(int cellWidth, int cellHeight)
+        : width_(cellWidth)
+        , height_(cellHeight)
     { }
 
     int GetWidth() const { return width_; }
@@ -101,8 +104,12 @@ public:
     {
         CZM_Image tile;
         tile.CopyFrom(picture);
-        if (!tile.Resize(width_, height_, false))
-            return false;
+        if (tile.GetWidth() > width_ || tile.GetHeight() > height_) {
+            if (!tile.Resize(width_, height_, false))
+                return false;
+        }
+        width_ = tile.GetWidth();
+        height_ = tile.GetHeight();
         auto plain = std::make_unique<CZM_DrawContext>();
         if (!plain->Create(width_, height_, CZM_SurfaceKind::Argb32) || !plain->DrawImage(tile, 0, 0, false))
             return false;

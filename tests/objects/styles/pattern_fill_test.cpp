@@ -181,6 +181,31 @@ TEST_F(PatternFillTest, TilesRepeatAtTheirTruePeriodAtEveryResolution)
     }
 }
 
+TEST_F(PatternFillTest, APictureSmallerThanItsCellIsStretchedOnceAndKeepsItsEdges)
+{
+    // 30 pixels of tile on a cell of 31.25 at 300 per inch: stretched once, each edge of the
+    // picture blurs into about one pixel of mixed colour; resampled twice, into one and a half.
+    const auto halves = WritePicture(dir_, "small.png", 30, 30, kRed, kBlue);
+    constexpr double kCell = 10.0 / CZM_TalvoObject::kUnitsPerInch;
+    CZM_TalvoObject::SetRenderResolution(300.0, 300.0);
+    auto owner = MakeRect(0.0, 0.0, 8 * kCell, kCell);
+    CZM_TalvoPatternFill fill;
+    ASSERT_TRUE(fill.ImportFile(CZM_FilePath(halves), nullptr));
+    fill.SetWidth(kCell);
+    fill.SetHeight(kCell);
+    CZM_DrawContext surface;
+    ASSERT_TRUE(fill.RenderTiles(surface, owner.get(), CZM_PatternRender::FullImage));
+    int mixed = 0;
+    const int across = static_cast<int>(8 * kCell * 300.0);
+    for (int x = 0; x < across; ++x) {
+        const std::uint32_t pixel = PixelAt(surface, x, 15);
+        mixed += pixel != kRed && pixel != kBlue ? 1 : 0;
+    }
+    // Eight tiles, each with its middle edge and the edge where it meets the next (24 when
+    // the picture was first resampled to the cell's whole pixels).
+    EXPECT_LE(mixed, 20);
+}
+
 TEST_F(PatternFillTest, TurnedTilingsGrowTheAreaAndUnchangedOnesAreNotRepainted)
 {
     const auto halves = WritePicture(dir_, "halves.png", 20, 20, kRed, kBlue);
