@@ -88,22 +88,19 @@ const StackCase kAnswers[] = {
      "newpath [<9522 0008 0000 0000 0028 0014 0000 0000 0028 0014> <00 01 03>] uappend pathbbox",
      "0.0 0.0 10.0 5.0"},
     {"32-bit numbers low byte first",
-     "newpath [<9580 0800 00000000 00000000 0A000000 05000000 00000000 00000000 0A000000 05000000> <00 01 "
-     "03>] "
-     "uappend pathbbox",
+     "newpath [<9580 0800 00000000 00000000 0A000000 05000000 00000000 00000000 0A000000 05000000>\n"
+     "<00 01 03>] uappend pathbbox",
      "0.0 0.0 10.0 5.0"},
     {"reals high byte first and low byte first",
-     "newpath [<9530 0008 00000000 00000000 41200000 40A00000 00000000 00000000 41200000 40A00000> <00 01 "
-     "03>] "
-     "uappend pathbbox "
-     "newpath [<95B0 0800 00000000 00000000 00002041 0000A040 00000000 00000000 00002041 0000A040> <00 01 "
-     "03>] "
-     "uappend pathbbox",
+     "newpath [<9530 0008 00000000 00000000 41200000 40A00000 00000000 00000000 41200000 40A00000>\n"
+     "<00 01 03>] uappend pathbbox\n"
+     "newpath [<95B0 0800 00000000 00000000 00002041 0000A040 00000000 00000000 00002041 0000A040>\n"
+     "<00 01 03>] uappend pathbbox",
      "0.0 0.0 10.0 5.0 0.0 0.0 10.0 5.0"},
-    {"ustrokepath makes the path the stroke's outline and keeps the matrix",
-     "4 setlinewidth {0 0 100 100 setbbox 10 10 moveto 90 10 lineto} ustrokepath pathbbox "
-     "0 0 transform",
-     "10.0 8.0 90.0 12.0 0.0 0.0"},
+    {"ustrokepath makes the path the outline of a line the matrix widens, and keeps the matrix",
+     "4 setlinewidth {0 0 100 100 setbbox 10 10 moveto 90 10 lineto} [2 0 0 2 0 0] ustrokepath "
+     "pathbbox 1 1 transform",
+     "10.0 6.0 90.0 14.0 1.0 1.0"},
 };
 
 class UserPathAnswers : public testing::TestWithParam<StackCase> { };
