@@ -125,8 +125,11 @@ bool IsEncoded(const CZM_PostscriptVM_Object_Array& array)
 
 bool ReadEncoded(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Array& array, CZM_PsUserPath& path)
 {
-    std::vector<double> operands;
+    // Both parts are walked in full, whatever their lengths: they count before they are read.
     const CZM_PsRef& data = array.At(0);
+    if (!vm.Spend(static_cast<std::uint64_t>(data->GetLength()) + array.At(1)->GetLength()))
+        return false;
+    std::vector<double> operands;
     if (const auto* numbers = AsPsArray(data)) {
         for (std::size_t i = 0; i < numbers->Size(); ++i) {
             if (!numbers->At(i)->IsNumber())
@@ -137,8 +140,6 @@ bool ReadEncoded(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Array& arra
         return TypeError(vm);
     }
     const std::string codes = StringBytes(*array.At(1));
-    if (!vm.Spend(operands.size() + codes.size()))
-        return false;
     std::size_t next = 0;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         std::size_t repeat = 1;
@@ -153,6 +154,10 @@ bool ReadEncoded(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Array& arra
             return vm.Fail(CZM_PsError::RangeCheck);
         const auto op = static_cast<CZM_PsUserPathOp>(code);
         const auto arity = static_cast<std::size_t>(Info(op).operands);
+        // The operands bound the repeats of an operator that takes some; a closepath or ucache
+        // again at once changes nothing, so it is kept once.
+        if (arity == 0)
+            repeat = std::min<std::size_t>(repeat, 1);
         for (std::size_t r = 0; r < repeat; ++r) {
             if (operands.size() - next < arity)
                 return vm.Fail(CZM_PsError::RangeCheck);
