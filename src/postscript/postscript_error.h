@@ -17,4 +17,5 @@ enum class CZM_PsError : std::int32_t {
     UndefinedResult = 12,  // integer division by zero
     SyntaxError = 13,  // a token the scanner cannot read
     Refused = 14,  // a kind of file the importer declines to run
+    NoCurrentPoint = 15,  // a relative or joining path segment with no current point
 };

@@ -10,6 +10,7 @@
 #include "exchange/pdf/outline_font.h"
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
+#include "postscript/operators/string_bytes.h"
 #include "postscript/postscript_dict.h"
 
 #include <algorithm>
@@ -294,64 +295,6 @@ CZM_Point<double> Measure(const FontView& view, std::string_view text)
             width += view.AdvanceOf(static_cast<std::uint8_t>(c), glyph);
     }
     return view.MapVector(width, 0.0);
-}
-
-/// The characters a string token stands for: strings keep their backslash sequences as written.
-std::string Unescaped(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char c = text[++i];
-        if (c >= '0' && c <= '7') {
-            int value = 0;
-            int digits = 0;
-            for (; digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++digits, ++i)
-                value = value * 8 + (text[i] - '0');
-            --i;
-            out += static_cast<char>(value & 0xFF);
-            continue;
-        }
-        switch (c) {
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'b':
-            out += '\b';
-            break;
-        case 'f':
-            out += '\f';
-            break;
-        case '\n':
-            break;  // a line continued
-        default:
-            out += c;  // \\, \( and \), and a backslash before anything else
-            break;
-        }
-    }
-    return out;
-}
-
-/// The bytes a string stands for: a hexadecimal string's bytes as they stand, another string's
-/// backslash sequences read.
-std::string StringBytes(const CZM_PostscriptVM_Object& string)
-{
-    const auto* hexadecimal = string.Is(CZM_PsKind::String)
-        ? static_cast<const CZM_PostscriptVM_Object_String*>(&string)
-        : nullptr;
-    if (hexadecimal != nullptr && hexadecimal->IsHexadecimal())
-        return std::string(hexadecimal->View());
-    return Unescaped(string.ToText());
 }
 
 /// A Type 42 font's TrueType tables, joined from its /sfnts strings: a string of odd length ends

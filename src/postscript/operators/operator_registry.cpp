@@ -13,7 +13,7 @@ constexpr Family kFamilies[] = {
     StackOperators,   RelationalOperators, MathOperators,          DictOperators, ArrayOperators,
     ControlOperators, TypeOperators,       GraphicsStateOperators, PathOperators, ColorOperators,
     MatrixOperators,  PaintOperators,      ResourceOperators,      FontOperators, FileOperators,
-    ImageOperators,   StrokeOperators,
+    ImageOperators,   StrokeOperators,     UserPathOperators,
 };
 
 }  // namespace

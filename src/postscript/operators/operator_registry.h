@@ -32,6 +32,7 @@ std::span<const CZM_PsOperatorEntry> FontOperators();
 std::span<const CZM_PsOperatorEntry> FileOperators();
 std::span<const CZM_PsOperatorEntry> ImageOperators();
 std::span<const CZM_PsOperatorEntry> StrokeOperators();
+std::span<const CZM_PsOperatorEntry> UserPathOperators();
 
 /// Fills "systemdict": every operator and "languagelevel" (the integer 3).
 void PopulateSystemDict(CZM_PostscriptVM_Object_Dict& dict);

@@ -695,19 +695,6 @@ bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter)
         });
 }
 
-bool OpInFill(CZM_PostscriptVM& vm)
-{
-    CZM_PsRef top;
-    if (!PopAny(vm, top)) {
-        return false;
-    }
-    if (top->IsNumber() && !Consume(vm, 1)) {
-        return false;
-    }
-    PushBool(vm, false);
-    return true;
-}
-
 constexpr CZM_PsOperatorEntry kPathOperators[] = {
     {"newpath", OpNewPath},
     {"arc", OpArc},
@@ -733,12 +720,11 @@ constexpr CZM_PsOperatorEntry kPathOperators[] = {
 };
 
 constexpr CZM_PsOperatorEntry kPaintOperators[] = {
-    {"rectclip", OpRectClip}, {"rectfill", OpRectFill},  {"rectstroke", OpRectStroke},
-    {"stroke", OpStroke},     {"fill", OpFill},          {"ufill", Drop<1>},
-    {"ueofill", Drop<1>},     {"shfill", OpShFill},      {"ineofill", OpInFill},
-    {"infill", OpInFill},     {"eofill", OpEoFill},      {"erasepage", OpNothing},
-    {"showpage", OpShowPage}, {"copypage", OpNothing},   {"banddevice", Drop<4>},
-    {"framedevice", Drop<4>}, {"nulldevice", OpNothing}, {"renderbands", Drop<1>},
+    {"rectclip", OpRectClip},  {"rectfill", OpRectFill}, {"rectstroke", OpRectStroke},
+    {"stroke", OpStroke},      {"fill", OpFill},         {"shfill", OpShFill},
+    {"eofill", OpEoFill},      {"erasepage", OpNothing}, {"showpage", OpShowPage},
+    {"copypage", OpNothing},   {"banddevice", Drop<4>},  {"framedevice", Drop<4>},
+    {"nulldevice", OpNothing}, {"renderbands", Drop<1>},
 };
 
 }  // namespace
