@@ -107,7 +107,16 @@ std::optional<double> Number(std::u32string_view text)
 bool SameFormat(const CZM_DxfTextRun& a, const CZM_DxfTextRun& b)
 {
     return a.font == b.font && a.bold == b.bold && a.italic == b.italic && a.height == b.height
-        && a.widthFactor == b.widthFactor && a.oblique == b.oblique && a.colour == b.colour;
+        && a.widthFactor == b.widthFactor && a.oblique == b.oblique && a.colour == b.colour
+        && a.underline == b.underline && a.overline == b.overline && a.strikeThrough == b.strikeThrough;
+}
+
+/// The flag of the line a code's letter draws: L under, O over, K through the glyphs.
+bool& LineOf(CZM_DxfTextRun& run, char32_t letter)
+{
+    return letter == U'L' || letter == U'l' ? run.underline
+        : letter == U'O' || letter == U'o'  ? run.overline
+                                            : run.strikeThrough;
 }
 
 /// Builds the paragraphs of MTEXT content one character or code at a time.
@@ -302,6 +311,15 @@ private:
         case U'S':
             Stack(Argument());
             break;
+        case U'L':
+        case U'l':
+        case U'O':
+        case U'o':
+        case U'K':
+        case U'k':
+            // The capital letter starts the line, the small one ends it.
+            LineOf(state, code) = code == U'L' || code == U'O' || code == U'K';
+            break;
         case U'A':
         case U'T':
         case U'p':
@@ -311,7 +329,7 @@ private:
             i_ = std::min(text_.size(), i_ + 6);  // a double-byte code page character
             break;
         default:
-            break;  // underline, overline, strike-through and the rest: nothing to show
+            break;  // the rest changes nothing a cutter or printer shows
         }
     }
 
@@ -352,6 +370,30 @@ CZM_DxfTextRun BaseRun(const CZM_DxfTextStyle& style, double height)
     run.widthFactor = style.widthFactor > 0.0 ? style.widthFactor : 1.0;
     run.oblique = style.oblique;
     return run;
+}
+
+/// MTEXT's background fill (group 90: 1 a colour of its own, 2 the drawing's background, which
+/// is the white of the page) in the colour of groups 421 or 63, its box grown past the column by
+/// the fill scale (45) less one, in text heights.
+void ReadBackground(const CZM_DxfGroups& groups, double height, CZM_DxfText& text)
+{
+    const long long flags = groups.Integer(90, 0);
+    if ((flags & 3) == 0) {
+        return;
+    }
+    text.background = DxfTrueColour(0xFFFFFFu);
+    if ((flags & 3) == 1) {
+        const std::optional<long long> rgb
+            = groups.Find(421) ? CZM_DxfGroups::ToInteger(*groups.Find(421)) : std::nullopt;
+        const long long index = groups.Integer(63, 0);
+        if (rgb) {
+            text.background = DxfTrueColour(static_cast<std::uint32_t>(*rgb) & 0xFFFFFFu);
+        } else if (index >= 1 && index <= 255) {
+            text.background = DxfIndexedColour(static_cast<int>(index));
+        }
+    }
+    const double scale = groups.Number(45, 1.5);
+    text.backgroundMargin = scale >= 1.0 && scale <= 5.0 ? height * (scale - 1.0) : 0.0;
 }
 
 }  // namespace
@@ -499,5 +541,6 @@ std::optional<CZM_DxfText> ReadDxfMText(const CZM_DxfGroups& groups, const CZM_D
     }
     text.placement = DxfThen(CZM_Matrix::Rotation(rotation),
                              CZM_Matrix::Translation(groups.Number(10), groups.Number(20)));
+    ReadBackground(groups, height, text);
     return text;
 }

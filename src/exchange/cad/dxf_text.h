@@ -2,9 +2,8 @@
 // (paragraphs, wrapped to a width), read from their groups into runs of characters that share a
 // font, height, width and colour, with the frame they stand in. The control codes of one-line
 // text (%%d, %%p, %%c, %%nnn, \U+XXXX) and the inline formatting of MTEXT (\P, \~, \f, \H, \W,
-// \C, \S and the braces) are worked out here; formatting that changes nothing a cutter or printer
-// shows (underline, tracking, tabs, paragraph indents) is dropped. The importer lays the runs out
-// with the fonts they name.
+// \C, \S, \L, \O, \K and the braces) are worked out here, as is MTEXT's background. The importer
+// lays the runs out with the fonts they name.
 #pragma once
 
 #include "exchange/cad/dxf_groups.h"
@@ -42,6 +41,9 @@ struct CZM_DxfTextRun {
     double widthFactor = 1.0;
     double oblique = 0.0;  // degrees, positive leaning right
     std::optional<std::uint32_t> colour;  // packed; unset: the text's own colour
+    bool underline = false;  // lines drawn under, over and through the run's glyphs
+    bool overline = false;
+    bool strikeThrough = false;
 };
 
 struct CZM_DxfText {
@@ -64,6 +66,10 @@ struct CZM_DxfText {
     double wrapWidth = 0.0;  // 0: lines are not wrapped
     int attachment = 1;  // 1 to 9: top left, top centre, ... bottom right
     double lineSpacing = 1.0;  // factor of the standard spacing of 5/3 of the height
+    /// The filled box behind the block: its column, grown on every side by `backgroundMargin`
+    /// (drawing units), in this colour (packed); unset: no background.
+    std::optional<std::uint32_t> background;
+    double backgroundMargin = 0.0;
 
     std::uint32_t colour = 0xFF000000u;  // packed, set when the text is placed
 };

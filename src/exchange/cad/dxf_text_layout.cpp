@@ -167,6 +167,72 @@ std::unique_ptr<CZM_TalvoObjectGroupText> RunObject(std::vector<Placed>& glyphs,
     return object;
 }
 
+/// Adds the lines under, over and through the runs of one laid line whose baseline starts at
+/// `origin` of the text frame, mapped into the drawing by `frame`. A line runs from the first to the
+/// last glyph of the run that is no space, a fifth of the run's height below its baseline, above its
+/// capitals, or through their middle.
+void AddRunLines(const std::vector<Placed>& glyphs, const std::vector<RunFont>& runs, CZM_PointD origin,
+                 const CZM_Matrix& frame, std::uint32_t textColour, CZM_DxfTextMarks& marks)
+{
+    for (std::size_t start = 0; start < glyphs.size();) {
+        std::size_t end = start;
+        while (end < glyphs.size() && glyphs[end].run == glyphs[start].run) {
+            ++end;
+        }
+        const CZM_DxfTextRun& run = *runs[glyphs[start].run].run;
+        std::size_t first = start, last = end;
+        while (first < last && glyphs[first].space) {
+            ++first;
+        }
+        while (last > first && glyphs[last - 1].space) {
+            --last;
+        }
+        if (first < last) {
+            const double left = origin.x + glyphs[first].x;
+            const double right = origin.x + glyphs[last - 1].x + glyphs[last - 1].advance;
+            const double h = run.height;
+            for (const auto& [drawn, y] :
+                 {std::pair {run.underline, -h / 5.0}, std::pair {run.overline, h * 1.2},
+                  std::pair {run.strikeThrough, h / 2.0}}) {
+                if (!drawn) {
+                    continue;
+                }
+                CZM_CadOutline outline;
+                outline.MoveTo(frame.Map({left, origin.y + y}));
+                outline.LineTo(frame.Map({right, origin.y + y}));
+                marks.lines.push_back({std::move(outline), run.colour.value_or(textColour)});
+            }
+        }
+        start = end;
+    }
+}
+
+/// The box behind an MTEXT block: the column the lines stand in (the wrapping width, or the widest
+/// line), from the first line's capitals to the last baseline, grown by the margin and placed by the
+/// attachment as the lines are.
+CZM_CadOutline BackgroundBox(const CZM_DxfText& text, const std::vector<Line>& lines,
+                             const std::vector<CZM_PointD>& origins, const CZM_Matrix& frame)
+{
+    double width = text.wrapWidth;
+    if (width <= 0.0) {
+        for (const Line& line : lines) {
+            width = std::max(width, line.width);
+        }
+    }
+    const int column = (text.attachment - 1) % 3;
+    const double left = column == 1 ? -width / 2.0 : column == 2 ? -width : 0.0;
+    const double top = origins.front().y + lines.front().height;
+    const double bottom = origins.back().y;
+    const double m = text.backgroundMargin;
+    CZM_CadOutline box;
+    box.MoveTo(frame.Map({left - m, top + m}));
+    box.LineTo(frame.Map({left + width + m, top + m}));
+    box.LineTo(frame.Map({left + width + m, bottom - m}));
+    box.LineTo(frame.Map({left - m, bottom - m}));
+    box.closed = true;
+    return box;
+}
+
 }  // namespace
 
 /// The laid-out lines of a text and the fonts of its runs.
@@ -313,8 +379,8 @@ CZM_DxfTextLayout::Laid CZM_DxfTextLayout::LayOut(const CZM_DxfText& text)
     return laid;
 }
 
-std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(const CZM_DxfText& text,
-                                                                                const CZM_Matrix& toMat)
+std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>>
+CZM_DxfTextLayout::Build(const CZM_DxfText& text, const CZM_Matrix& toMat, CZM_DxfTextMarks& marks)
 {
     Laid laid = LayOut(text);
     if (laid.lines.empty()) {
@@ -333,9 +399,14 @@ std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(
     }
     // One text object for each run of each line.
     std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> out;
-    const CZM_Matrix frame = DxfThen(fit, DxfThen(text.placement, toMat));
+    const CZM_Matrix inDrawing = DxfThen(fit, text.placement);
+    const CZM_Matrix frame = DxfThen(inDrawing, toMat);
+    if (text.background) {
+        marks.backgrounds.push_back({BackgroundBox(text, laid.lines, origins, inDrawing), *text.background});
+    }
     for (std::size_t i = 0; i < laid.lines.size(); ++i) {
         std::vector<Placed>& glyphs = laid.lines[i].glyphs;
+        AddRunLines(glyphs, laid.runs, origins[i], inDrawing, text.colour, marks);
         for (std::size_t start = 0; start < glyphs.size();) {
             std::size_t end = start;
             while (end < glyphs.size() && glyphs[end].run == glyphs[start].run) {

@@ -115,6 +115,21 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
     return shape;
 }
 
+/// The shape of a line or curve, stroked in the look's colour and weight (dashes are the caller's).
+std::unique_ptr<CZM_TalvoObjectShape> LineShape(const CZM_CadOutline& outline, const CZM_DxfLineLook& look,
+                                                const CZM_Matrix& toMat)
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    shape->SetFillType(CZM_FillType::None);
+    shape->SetStrokeColor(look.colour);
+    // The default pen keeps the program's thin line, a quarter of a millimetre.
+    if (look.weight > 0.0)
+        (void)shape->SetStrokeWidth(look.weight * CZM_TalvoObject::kUnitsPerInch / 25.4);
+    AddPath(shape->GetPathList(), outline, toMat);
+    shape->RecomputePathBounds();
+    return shape;
+}
+
 /// The dash and gap lengths (internal units, in turn, starting with a dash) and the offset into
 /// them at which a line type's pattern (drawing units; dashes positive, gaps negative, dots 0)
 /// starts, scaled by `f`. Neighbours of one kind merge, and a dot is the shortest printed dash. A
@@ -306,11 +321,12 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     CZM_DxfTextLayout layout;
     layout.SetWorkLimit(&limit);
     std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> words;
+    CZM_DxfTextMarks marks;
     for (const CZM_DxfText& text : drawing.texts) {
         if (reached() || layout.StoppedByWorkLimit())
             return FailAtWorkLimit(limit);
         for (std::unique_ptr<CZM_TalvoObjectGroupText>& object :
-             layout.Build(text, CZM_Matrix::Scaling(f, -f))) {
+             layout.Build(text, CZM_Matrix::Scaling(f, -f), marks)) {
             const CZM_Bounds& box = object->GetTightBox();
             top = std::min(top, -box.bottom);
             bottom = std::max(bottom, -box.top);
@@ -319,6 +335,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     }
     if (layout.StoppedByWorkLimit())
         return FailAtWorkLimit(limit);
+    for (const auto* kind : {&marks.lines, &marks.backgrounds}) {
+        for (const CZM_DxfTextMarks::Mark& mark : *kind)
+            extend(mark.outline);
+    }
     const double mirror = top + bottom;
     CZM_Matrix toMat;
     CZM_Matrix::Multiply(CZM_Matrix::Scaling(f, -f), CZM_Matrix::Translation(0.0, mirror), toMat);
@@ -335,6 +355,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
             byLook.emplace_back(look, std::vector<CZM_CadOutline> {});
         byLook[it->second].second.push_back(drawing.outlines[i]);
     }
+
     for (auto& [look, outlines] : byLook) {
         if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
             return FailAtWorkLimit(limit);
@@ -355,18 +376,24 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
                 return FailAtWorkLimit(limit);
             if (outline.nodes.size() < 2)
                 continue;  // a lone point cuts nothing
-            auto shape = std::make_unique<CZM_TalvoObjectShape>();
-            shape->SetFillType(CZM_FillType::None);
-            shape->SetStrokeColor(look.colour);
-            // The default pen keeps the program's thin line, a quarter of a millimetre.
-            if (look.weight > 0.0)
-                (void)shape->SetStrokeWidth(look.weight * CZM_TalvoObject::kUnitsPerInch / 25.4);
+            auto shape = LineShape(outline, look, toMat);
             ApplyDashLengths(dashes, dashOffset, styles, *shape);
-            AddPath(shape->GetPathList(), outline, toMat);
-            shape->RecomputePathBounds();
             root->AddChild(std::move(shape));
         }
     }
+    // The backgrounds of MTEXT blocks hide what lies under their words; they are printed, not cut.
+    for (CZM_DxfTextMarks::Mark& mark : marks.backgrounds) {
+        CZM_DxfArea area;
+        area.outlines.push_back(std::move(mark.outline));
+        area.colour = mark.colour;
+        if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat)) {
+            shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+            root->AddChild(std::move(shape));
+        }
+    }
+    // The lines of underlined, overlined and struck-through text: thin lines of the run's colour.
+    for (const CZM_DxfTextMarks::Mark& mark : marks.lines)
+        root->AddChild(LineShape(mark.outline, CZM_DxfLineLook {mark.colour}, toMat));
     for (std::unique_ptr<CZM_TalvoObjectGroupText>& object : words) {
         if (reached())
             return FailAtWorkLimit(limit);

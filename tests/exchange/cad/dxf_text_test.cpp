@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace {
@@ -120,7 +121,7 @@ TEST(DxfText, MTextFormattingMakesParagraphsAndRuns)
     for (const CZM_DxfTextRun& run : runs)
         all += run.characters;
     EXPECT_EQ(all, U"red big\u00A0serif1/2\\{x}line");
-    ASSERT_EQ(runs.size(), 6u);
+    ASSERT_EQ(runs.size(), 7u);
     EXPECT_EQ(runs[0].characters, U"red");
     EXPECT_TRUE(runs[0].colour.has_value());
     EXPECT_FALSE(runs[1].colour.has_value());  // the brace ended the colour
@@ -132,6 +133,80 @@ TEST(DxfText, MTextFormattingMakesParagraphsAndRuns)
     EXPECT_EQ(runs[4].font, "DejaVu Serif");
     EXPECT_TRUE(runs[4].bold);
     EXPECT_EQ(runs[5].font, "txt");  // past the closing brace
+    EXPECT_FALSE(runs[5].underline);
+    EXPECT_EQ(runs[6].characters, U"line");
+    EXPECT_TRUE(runs[6].underline);
+}
+
+TEST_F(DxfTextImport, MTextLinesAndBackgroundAreDrawnWithItsWords)
+{
+    // Capitals 4 high from y = 20 down to the baseline at 16 (mat: 20 to 24), in a column 80 wide
+    // from x = 10, on a green background whose fill scale of 1.5 grows it by half a height.
+    const std::string mtext = Group(0, "MTEXT") + Group(10, "10") + Group(20, "20") + Group(40, "4")
+        + Group(41, "80") + Group(71, "1") + Group(90, "1") + Group(63, "3") + Group(45, "1.5")
+        + Group(1, "{\\C1;\\LUN DER \\l}\\OOVER\\o \\KSTRIKE\\k");
+    const auto object = Import(Dxf(Frame() + mtext));
+    ASSERT_TRUE(object);
+    std::map<std::string, CZM_Bounds> words;
+    for (const CZM_TalvoObjectGroupText* text : Texts(*object))
+        words[text->GetTextPrefix(20)] = text->GetTightBox();
+    ASSERT_TRUE(words.contains("UN_DER_") && words.contains("OVER") && words.contains("STRIKE"));
+
+    struct Line {
+        std::string word;
+        double y;  // mm on the mat
+        std::uint32_t colour;
+    };
+    const Line lines[]
+        = {{"UN_DER_", 24.8, 0xFF0000FFu}, {"OVER", 19.2, 0xFF000000u}, {"STRIKE", 22.0, 0xFF000000u}};
+    std::vector<const CZM_TalvoObject*> strokes, fills;
+    std::size_t backgroundAt = 0, firstWordAt = 0, firstStrokeAt = 0;
+    for (std::size_t i = 0; i < object->Children().size(); ++i) {
+        const CZM_TalvoObject& child = *object->Children()[i];
+        CZM_FillType fill = CZM_FillType::None;
+        (void)child.GetFillType(fill);
+        if (dynamic_cast<const CZM_TalvoObjectGroupText*>(&child)) {
+            firstWordAt = firstWordAt ? firstWordAt : i;
+        } else if (fill == CZM_FillType::None && child.GetTightBox().Height() < 0.5 * kMm) {
+            strokes.push_back(&child);
+            firstStrokeAt = firstStrokeAt ? firstStrokeAt : i;
+        } else if (fill != CZM_FillType::None) {
+            fills.push_back(&child);
+            backgroundAt = i;
+        }
+    }
+    ASSERT_EQ(strokes.size(), 3u);
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.word);
+        const auto stroke = std::find_if(strokes.begin(), strokes.end(), [&](const CZM_TalvoObject* s) {
+            return std::abs(s->GetTightBox().top / kMm - line.y) < 0.3;
+        });
+        ASSERT_NE(stroke, strokes.end());
+        std::uint32_t colour = 0;
+        (void)(*stroke)->GetStrokeColor(colour);
+        EXPECT_EQ(colour, line.colour);
+        // From the word's first glyph to its last, its trailing space left out.
+        EXPECT_NEAR((*stroke)->GetTightBox().left, words[line.word].left, 0.8 * kMm);
+        EXPECT_NEAR((*stroke)->GetTightBox().right, words[line.word].right, 0.8 * kMm);
+    }
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(FillOf(*fills[0]), 0xFF00FF00u);
+    CZM_CutDrawType cut = CZM_CutDrawType::Cut;
+    (void)fills[0]->GetCutDrawType(cut);
+    EXPECT_EQ(cut, CZM_CutDrawType::PrintCutPrint);
+    const CZM_Bounds& box = fills[0]->GetTightBox();
+    EXPECT_NEAR(box.left / kMm, 8.0, 0.05);
+    EXPECT_NEAR(box.right / kMm, 92.0, 0.05);
+    EXPECT_NEAR(box.top / kMm, 18.0, 0.05);
+    EXPECT_NEAR(box.bottom / kMm, 26.0, 0.05);
+    EXPECT_LT(backgroundAt, firstWordAt);  // under the words and their lines
+    EXPECT_LT(backgroundAt, firstStrokeAt);
+
+    // A background in the drawing's own colour is the white of the page.
+    const auto plain = Import(Dxf(Frame() + Group(0, "MTEXT") + Group(10, "10") + Group(20, "20")
+                                  + Group(40, "4") + Group(90, "3") + Group(63, "1") + Group(1, "HX")));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(FillOf(*plain->Children()[1]), 0xFFFFFFFFu);
 }
 
 TEST_F(DxfTextImport, EachAlignmentPutsTheTextWhereTheDrawingAligns)
