@@ -360,7 +360,9 @@ const CZM_DxfTextStyle& StyleOf(const CZM_DxfGroups& groups, const CZM_DxfTextSt
     return kStandard;
 }
 
-CZM_DxfTextRun BaseRun(const CZM_DxfTextStyle& style, double height)
+}  // namespace
+
+CZM_DxfTextRun DxfStyleRun(const CZM_DxfTextStyle& style, double height)
 {
     CZM_DxfTextRun run;
     run.font = style.family.empty() ? style.font : style.family;
@@ -371,6 +373,8 @@ CZM_DxfTextRun BaseRun(const CZM_DxfTextStyle& style, double height)
     run.oblique = style.oblique;
     return run;
 }
+
+namespace {
 
 /// MTEXT's background fill (group 90: 1 a colour of its own, 2 the drawing's background, which
 /// is the white of the page) in the colour of groups 421 or 63, its box grown past the column by
@@ -451,7 +455,7 @@ std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZ
     if (!(height < kMaxHeight)) {
         return std::nullopt;
     }
-    CZM_DxfTextRun run = BaseRun(style, height);
+    CZM_DxfTextRun run = DxfStyleRun(style, height);
     run.widthFactor = groups.Number(41, run.widthFactor);
     run.oblique = groups.Number(51, run.oblique);
     if (!(run.widthFactor > 0.0) || !(std::abs(run.oblique) < 85.0)) {
@@ -520,7 +524,7 @@ std::optional<CZM_DxfText> ReadDxfMText(const CZM_DxfGroups& groups, const CZM_D
 
     CZM_DxfText text;
     text.kind = CZM_DxfText::Kind::Block;
-    text.paragraphs = ParseDxfMText(content, BaseRun(style, height));
+    text.paragraphs = ParseDxfMText(content, DxfStyleRun(style, height));
     bool any = false;
     for (const auto& paragraph : text.paragraphs) {
         any = any || !paragraph.empty();

@@ -9,6 +9,7 @@
 #include "exchange/cad/dxf_groups.h"
 #include "geometry/math/matrix.h"
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -44,6 +45,8 @@ struct CZM_DxfTextRun {
     bool underline = false;  // lines drawn under, over and through the run's glyphs
     bool overline = false;
     bool strikeThrough = false;
+
+    auto operator<=>(const CZM_DxfTextRun&) const = default;
 };
 
 struct CZM_DxfText {
@@ -72,7 +75,11 @@ struct CZM_DxfText {
     double backgroundMargin = 0.0;
 
     std::uint32_t colour = 0xFF000000u;  // packed, set when the text is placed
+    bool printedOnly = false;  // the text of a line type, printed with its line but not cut
 };
+
+/// A run of the style's font, slant and width at the height (drawing units), with no characters.
+CZM_DxfTextRun DxfStyleRun(const CZM_DxfTextStyle& style, double height);
 
 /// What a one-line text shows: its value (group 1), or an attribute definition's tag (group 2).
 enum class CZM_DxfLineContent { None, Value, Tag };

@@ -134,7 +134,8 @@ std::vector<CZM_PointD> BlockOrigins(const CZM_DxfText& text, const std::vector<
 /// the text frame, placed on the mat by `frame`.
 std::unique_ptr<CZM_TalvoObjectGroupText> RunObject(std::vector<Placed>& glyphs, std::size_t start,
                                                     std::size_t end, const RunFont& runFont, CZM_PointD at,
-                                                    const CZM_Matrix& frame, std::uint32_t colour)
+                                                    const CZM_Matrix& frame, std::uint32_t colour,
+                                                    CZM_CutDrawType cut)
 {
     auto object = std::make_unique<CZM_TalvoObjectGroupText>();
     (void)object->SetFont(*runFont.font, nullptr, true);
@@ -153,11 +154,11 @@ std::unique_ptr<CZM_TalvoObjectGroupText> RunObject(std::vector<Placed>& glyphs,
     const CZM_Matrix local
         = DxfThen(DxfThen(CZM_Matrix::Scaling(1.0, -1.0), slant), CZM_Matrix::Translation(at.x, at.y));
     object->Transform(DxfThen(local, frame), CZM_TransformFlags::Store);
-    const auto paint = [colour](CZM_TalvoObject& o) {
+    const auto paint = [colour, cut](CZM_TalvoObject& o) {
         o.SetFillColor(colour);
         o.SetFillType(CZM_FillType::Color);
         o.SetStrokeType(CZM_StrokeType::None);
-        o.SetCutDrawType(CZM_CutDrawType::Cut);
+        o.SetCutDrawType(cut);
     };
     paint(*object);
     for (const auto& child : object->Children()) {
@@ -414,8 +415,9 @@ CZM_DxfTextLayout::Build(const CZM_DxfText& text, const CZM_Matrix& toMat, CZM_D
             }
             const RunFont& runFont = laid.runs[glyphs[start].run];
             const CZM_PointD at {origins[i].x + glyphs[start].x, origins[i].y};
-            auto object = RunObject(glyphs, start, end, runFont, at, frame,
-                                    runFont.run->colour.value_or(text.colour));
+            auto object
+                = RunObject(glyphs, start, end, runFont, at, frame, runFont.run->colour.value_or(text.colour),
+                            text.printedOnly ? CZM_CutDrawType::PrintCutPrint : CZM_CutDrawType::Cut);
             if (object->GetGlyphCount() > 0) {
                 out.push_back(std::move(object));
             }

@@ -3,6 +3,7 @@
 #include "document/operations/object_utils_break_apart.h"
 #include "exchange/cad/cad_outline_join.h"
 #include "exchange/cad/dxf_binary_reader.h"
+#include "exchange/cad/dxf_line_type_text.h"
 #include "exchange/cad/dxf_reader.h"
 #include "exchange/cad/dxf_text_layout.h"
 #include "exchange/dash_style.h"
@@ -20,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -161,6 +163,43 @@ std::pair<std::vector<double>, double> DashLengths(const std::vector<double>& pa
             lengths.push_back(std::fabs(length));
     }
     return {std::move(lengths), std::fmod(skipped, period)};
+}
+
+using LinesByLook = std::vector<std::pair<CZM_DxfLineLook, std::vector<CZM_CadOutline>>>;
+
+/// The drawing's lines by their look, in the order the looks first appear, with the touching ends
+/// of lines drawn alike (one colour, weight and line type) joined: lines drawn apart cut as one
+/// path. Nullopt at the work limit.
+std::optional<LinesByLook> JoinedByLook(const CZM_DxfDrawing& drawing, double f, const CZM_WorkLimit& limit)
+{
+    LinesByLook byLook;
+    std::map<CZM_DxfLineLook, std::size_t> lookIndex;
+    for (std::size_t i = 0; i < drawing.outlines.size(); ++i) {
+        const CZM_DxfLineLook look
+            = i < drawing.outlineLooks.size() ? drawing.outlineLooks[i] : CZM_DxfLineLook {};
+        const auto [it, added] = lookIndex.emplace(look, byLook.size());
+        if (added)
+            byLook.emplace_back(look, std::vector<CZM_CadOutline> {});
+        byLook[it->second].second.push_back(drawing.outlines[i]);
+    }
+    for (auto& [look, outlines] : byLook) {
+        if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
+            return std::nullopt;
+    }
+    return byLook;
+}
+
+/// The characters of the drawing's texts.
+std::size_t CharacterCount(const CZM_DxfDrawing& drawing)
+{
+    std::size_t count = 0;
+    for (const CZM_DxfText& text : drawing.texts) {
+        for (const auto& paragraph : text.paragraphs) {
+            for (const CZM_DxfTextRun& run : paragraph)
+                count += run.characters.size();
+        }
+    }
+    return count;
 }
 
 /// The angle brought into [0, 2π).
@@ -316,21 +355,37 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     }
     std::size_t step = 0;
     const auto reached = [&] { return ++step % CZM_DxfReader::kStepsPerLimitCheck == 0 && limit.Reached(); };
+    std::optional<LinesByLook> byLook = JoinedByLook(drawing, f, limit);
+    if (!byLook)
+        return FailAtWorkLimit(limit);
+    // The texts of line types stand along the joined lines, in step with their dash styles, within
+    // what is left of the characters a drawing may hold.
+    std::vector<CZM_DxfText> lineTypeTexts;
+    std::size_t budget
+        = CZM_DxfReader::kMaxCharacters - std::min(CharacterCount(drawing), CZM_DxfReader::kMaxCharacters);
+    for (const auto& [look, outlines] : *byLook) {
+        for (std::size_t i = 0; i < outlines.size() && !look.texts.empty(); ++i) {
+            for (CZM_DxfText& text : PlaceDxfLineTypeTexts(outlines[i], look, kDotLength / f, budget))
+                lineTypeTexts.push_back(std::move(text));
+        }
+    }
     // The words are laid out first, flipped about y = 0, since their glyphs reach past the points
     // they stand on and the extent must hold them too.
     CZM_DxfTextLayout layout;
     layout.SetWorkLimit(&limit);
     std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> words;
     CZM_DxfTextMarks marks;
-    for (const CZM_DxfText& text : drawing.texts) {
-        if (reached() || layout.StoppedByWorkLimit())
-            return FailAtWorkLimit(limit);
-        for (std::unique_ptr<CZM_TalvoObjectGroupText>& object :
-             layout.Build(text, CZM_Matrix::Scaling(f, -f), marks)) {
-            const CZM_Bounds& box = object->GetTightBox();
-            top = std::min(top, -box.bottom);
-            bottom = std::max(bottom, -box.top);
-            words.push_back(std::move(object));
+    for (const std::vector<CZM_DxfText>* texts : {&drawing.texts, &std::as_const(lineTypeTexts)}) {
+        for (const CZM_DxfText& text : *texts) {
+            if (reached() || layout.StoppedByWorkLimit())
+                return FailAtWorkLimit(limit);
+            for (std::unique_ptr<CZM_TalvoObjectGroupText>& object :
+                 layout.Build(text, CZM_Matrix::Scaling(f, -f), marks)) {
+                const CZM_Bounds& box = object->GetTightBox();
+                top = std::min(top, -box.bottom);
+                bottom = std::max(bottom, -box.top);
+                words.push_back(std::move(object));
+            }
         }
     }
     if (layout.StoppedByWorkLimit())
@@ -342,24 +397,6 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     const double mirror = top + bottom;
     CZM_Matrix toMat;
     CZM_Matrix::Multiply(CZM_Matrix::Scaling(f, -f), CZM_Matrix::Translation(0.0, mirror), toMat);
-    // Touching ends of lines drawn alike (one colour, weight and line type) are joined before any
-    // shape is made: lines drawn apart cut as one path. The looks keep the order in which they
-    // first appear.
-    std::vector<std::pair<CZM_DxfLineLook, std::vector<CZM_CadOutline>>> byLook;
-    std::map<CZM_DxfLineLook, std::size_t> lookIndex;
-    for (std::size_t i = 0; i < drawing.outlines.size(); ++i) {
-        const CZM_DxfLineLook look
-            = i < drawing.outlineLooks.size() ? drawing.outlineLooks[i] : CZM_DxfLineLook {};
-        const auto [it, added] = lookIndex.emplace(look, byLook.size());
-        if (added)
-            byLook.emplace_back(look, std::vector<CZM_CadOutline> {});
-        byLook[it->second].second.push_back(drawing.outlines[i]);
-    }
-
-    for (auto& [look, outlines] : byLook) {
-        if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
-            return FailAtWorkLimit(limit);
-    }
     auto root = std::make_unique<CZM_TalvoObjectGroupFolder>();
     // Filled areas lie under the lines, and the words over both.
     for (const CZM_DxfArea& area : drawing.areas) {
@@ -369,7 +406,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
             root->AddChild(std::move(shape));
     }
     CZM_TalvoStrokeStyleList* styles = strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0);
-    for (const auto& [look, outlines] : byLook) {
+    for (const auto& [look, outlines] : *byLook) {
         auto [dashes, dashOffset] = DashLengths(look.pattern, f);
         for (const CZM_CadOutline& outline : outlines) {
             if (reached())

@@ -7,9 +7,11 @@
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
+#include "objects/text/object_group_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -129,6 +131,72 @@ TEST_F(DxfPenImport, LineTypesDashTheirLinesAtTheirScale)
         for (std::size_t i = 0; i < dash.size(); ++i)
             EXPECT_NEAR(dash[i], c.dash[i], 1e-6);
         EXPECT_NEAR(style->GetOffset(), c.offset, 1e-6);
+    }
+}
+
+TEST_F(DxfPenImport, ComplexLineTypesPrintTheirTextAlongTheLine)
+{
+    // Dash 5, then a gap of 2 at whose end the text "GAS" stands, 1 high, moved 1 back along the
+    // line and 0.5 to its right, a gap of 2.5, and a gap of 3 for a shape (from a shape file) that
+    // stays empty: the text's origin is 6 + 12.5 k along the line. One type turns it with the line,
+    // the other stands it at 0 degrees.
+    const auto text = [](const std::string& flags) {
+        return Group(74, flags) + Group(75, "0") + Group(340, "A1") + Group(46, "1.0") + Group(50, "0")
+            + Group(44, "-1") + Group(45, "-0.5") + Group(9, "GAS");
+    };
+    const auto type = [&](const std::string& name, const std::string& flags) {
+        return Group(0, "LTYPE") + Group(2, name) + Group(70, "0") + Group(72, "65") + Group(73, "4")
+            + Group(40, "12.5") + Group(49, "5") + Group(74, "0") + Group(49, "-2") + text(flags)
+            + Group(49, "-2.5") + Group(74, "0") + Group(49, "-3") + Group(74, "4") + Group(75, "132")
+            + Group(340, "A1") + Group(46, "1") + Group(50, "0") + Group(44, "0") + Group(45, "0");
+    };
+    const std::string tables = Group(0, "TABLE") + Group(2, "LTYPE") + type("GAS", "2") + type("FLAT", "3")
+        + Group(0, "ENDTAB") + Group(0, "TABLE") + Group(2, "STYLE") + Group(0, "STYLE") + Group(5, "A1")
+        + Group(2, "Lettering") + Group(70, "0") + Group(40, "0") + Group(41, "1") + Group(3, "arial.ttf")
+        + Group(0, "ENDTAB");
+    const std::string entities = Line(Group(8, "0") + Group(62, "1") + Group(6, "GAS"), 0, 0, 40, 0)
+        + Line(Group(8, "0") + Group(6, "GAS"), 100, 0, 100, 40)
+        + Line(Group(8, "0") + Group(6, "FLAT"), 150, 0, 150, 40);
+    const auto object = Import(Dxf(entities, 4, tables));
+    ASSERT_TRUE(object);
+    struct Found {
+        std::vector<CZM_Bounds> boxes;
+        std::uint32_t colour = 0;
+    };
+    std::map<int, Found> byLine;  // by the x of the line, in whole millimetres
+    for (const auto& child : object->Children()) {
+        const auto* word = dynamic_cast<const CZM_TalvoObjectGroupText*>(child.get());
+        if (word == nullptr)
+            continue;
+        EXPECT_EQ(word->GetTextPrefix(10), "GAS");
+        CZM_CutDrawType cut = CZM_CutDrawType::Cut;
+        (void)word->GetCutDrawType(cut);
+        EXPECT_EQ(cut, CZM_CutDrawType::PrintCutPrint);
+        const CZM_Bounds box = word->GetTightBox();
+        Found& found = byLine[box.left / kMm > 90 ? (box.left / kMm > 140 ? 150 : 100) : 0];
+        found.boxes.push_back({box.left / kMm, box.top / kMm, box.right / kMm, box.bottom / kMm});
+        (void)word->GetFillColor(found.colour);
+    }
+    ASSERT_EQ(byLine[0].boxes.size(), 3u);  // at 6, 18.5 and 31; the next would pass the end
+    EXPECT_EQ(byLine[0].colour, 0xFF0000FFu);  // the line's red
+    std::sort(byLine[0].boxes.begin(), byLine[0].boxes.end(),
+              [](const CZM_Bounds& a, const CZM_Bounds& b) { return a.left < b.left; });
+    for (std::size_t k = 0; k < 3; ++k) {
+        const CZM_Bounds& box = byLine[0].boxes[k];
+        EXPECT_NEAR(box.left, 6.0 + 12.5 * k, 0.2);
+        // The words reach down to y = -0.5, and the extent with them: the mat's y is 39.5 - y.
+        EXPECT_NEAR(box.bottom, 40.0, 0.05);
+        EXPECT_NEAR(box.bottom - box.top, 1.0, 0.05);
+    }
+    // Turned with the upward line, the words read upward; at an angle of their own they lie flat.
+    ASSERT_EQ(byLine[100].boxes.size(), 3u);
+    ASSERT_EQ(byLine[150].boxes.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const CZM_Bounds& upward = byLine[100].boxes[k];
+        const CZM_Bounds& flat = byLine[150].boxes[k];
+        EXPECT_GT(upward.bottom - upward.top, 2.0 * (upward.right - upward.left));
+        EXPECT_NEAR(upward.right, 100.5, 0.05);  // 0.5 to the line's right
+        EXPECT_GT(flat.right - flat.left, 2.0 * (flat.bottom - flat.top));
     }
 }
 
