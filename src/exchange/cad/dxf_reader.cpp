@@ -179,6 +179,7 @@ struct AreaItem {
     CZM_DxfArea area;
     CZM_DxfColourChoice colour;
     std::optional<std::uint32_t> ownColour;  // a gradient's colour, which no layer changes
+    PenChoice pen;  // of printed lines
 };
 struct TextItem {
     CZM_DxfText text;
@@ -625,6 +626,7 @@ private:
         }
         AreaItem item;
         item.colour = ColourChoice(groups);
+        item.pen = ReadPenChoice(groups);
         item.ownColour = hatch->gradientColour;
         item.area.gradient = std::move(hatch->gradient);
         if (hatch->solid) {
@@ -838,6 +840,11 @@ public:
             }
             CZM_DxfArea& area = out_.areas.emplace_back(item.area);
             area.colour = item.ownColour.value_or(Resolve(item.colour, depth, inherited));
+            if (area.paint == CZM_DxfArea::Paint::PrintedLines) {
+                // A hatch's lines are printed at its weight; their dashes are its pattern's.
+                const int weight = Weight(item.pen, item.colour, depth, inherited);
+                area.weight = weight > 0 ? weight / 100.0 : 0.0;
+            }
             for (CZM_CadOutline& outline : area.outlines) {
                 outline.Transform(matrix);
             }

@@ -38,6 +38,7 @@ struct CZM_DxfArea {
     std::vector<CZM_CadOutline> outlines;
     std::uint32_t colour = 0xFF000000u;  // packed
     std::optional<CZM_DxfGradient> gradient;  // of a filled area
+    double weight = 0.0;  // of printed lines, millimetres; 0 for the default, thin pen
 };
 
 /// A text that a line type's pattern places along its lines, scaled as the pattern is.

@@ -59,6 +59,14 @@ void AddPath(CZM_TalvoPathList& paths, const CZM_CadOutline& outline, const CZM_
     paths.EndPath(outline.closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
 }
 
+/// Strokes the shape at a pen's weight in millimetres; the default pen (0) keeps the program's thin
+/// line, a quarter of a millimetre.
+void SetWeight(CZM_TalvoObjectShape& shape, double millimetres)
+{
+    if (millimetres > 0.0)
+        (void)shape.SetStrokeWidth(millimetres * CZM_TalvoObject::kUnitsPerInch / 25.4);
+}
+
 /// The shape of a filled area (cut along its edges) or of printed lines (never cut).
 std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const CZM_Matrix& toMat)
 {
@@ -105,6 +113,7 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
     } else {
         shape->SetFillType(CZM_FillType::None);
         shape->SetStrokeColor(area.colour);
+        SetWeight(*shape, area.weight);
         shape->SetStrokeCap(CZM_LineCap::Round);  // the pattern's dots are lines of no length
         shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
     }
@@ -124,9 +133,7 @@ std::unique_ptr<CZM_TalvoObjectShape> LineShape(const CZM_CadOutline& outline, c
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
     shape->SetFillType(CZM_FillType::None);
     shape->SetStrokeColor(look.colour);
-    // The default pen keeps the program's thin line, a quarter of a millimetre.
-    if (look.weight > 0.0)
-        (void)shape->SetStrokeWidth(look.weight * CZM_TalvoObject::kUnitsPerInch / 25.4);
+    SetWeight(*shape, look.weight);
     AddPath(shape->GetPathList(), outline, toMat);
     shape->RecomputePathBounds();
     return shape;

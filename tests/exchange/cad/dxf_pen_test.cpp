@@ -200,6 +200,53 @@ TEST_F(DxfPenImport, ComplexLineTypesPrintTheirTextAlongTheLine)
     }
 }
 
+TEST_F(DxfPenImport, FacesLeadersAndHatchPatternsTakeTheirPens)
+{
+    // Each entity names the dashed line type and a weight of half a millimetre. A hatch's lines
+    // take the weight; their dashes are the pattern's own.
+    const std::string pen = Group(8, "0") + Group(6, "DASHED") + Group(370, "50");
+    const std::string square = Group(92, "2") + Group(72, "0") + Group(73, "1") + Group(93, "4")
+        + Point(10, 0, 0) + Point(10, 10, 0) + Point(10, 10, 10) + Point(10, 0, 10) + Group(97, "0");
+    struct Case {
+        const char* name;
+        std::string entity;
+        bool dashed;
+    };
+    const Case cases[] = {
+        {"face",
+         Group(0, "3DFACE") + pen + Point(10, 0, 0) + Point(11, 10, 0) + Point(12, 10, 10) + Point(13, 0, 10),
+         true},
+        {"leader",
+         Group(0, "LEADER") + pen + Group(71, "0") + Group(72, "0") + Group(76, "2") + Point(10, 0, 0)
+             + Point(10, 10, 10),
+         true},
+        {"hatch",
+         Group(0, "HATCH") + pen + Point(10, 0, 0) + Group(2, "LINES") + Group(70, "0") + Group(71, "0")
+             + Group(91, "1") + square + Group(75, "0") + Group(76, "1") + Group(52, "0") + Group(41, "1")
+             + Group(77, "0") + Group(78, "1") + Group(53, "0") + Group(43, "0") + Group(44, "0.5")
+             + Group(45, "0") + Group(46, "2") + Group(79, "0") + Group(98, "0"),
+         false},
+    };
+    const std::string tables
+        = Group(0, "TABLE") + Group(2, "LTYPE") + LineType("DASHED", {2.0, -1.0}) + Group(0, "ENDTAB");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto object = Import(Dxf(c.entity, 4, tables));
+        ASSERT_TRUE(object);
+        const auto leaves = marlo::test::Leaves(*object);
+        ASSERT_FALSE(leaves.empty());
+        for (const CZM_TalvoObject* leaf : leaves) {
+            double width = 0.0;
+            (void)leaf->GetStrokeWidth(width);
+            EXPECT_NEAR(width, 0.5 * kMm, 1e-6);
+            const auto* shape = dynamic_cast<const CZM_TalvoObjectShape*>(leaf);
+            ASSERT_NE(shape, nullptr);
+            const CZM_TalvoStrokeStyle* style = shape->GetDashStyle();
+            EXPECT_EQ(style != nullptr && !style->GetDash().empty(), c.dashed);
+        }
+    }
+}
+
 TEST_F(DxfPenImport, LineWeightsArePrintedWidthsAndKeepLinesApart)
 {
     // Weights in hundredths of a millimetre: the entity's own, its layer's, its block
