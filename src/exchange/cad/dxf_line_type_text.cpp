@@ -82,7 +82,7 @@ std::vector<CZM_DxfText> PlaceDxfLineTypeTexts(const CZM_CadOutline& outline, co
                 ? text.rotation
                 : std::atan2(direction.y, direction.x) * 180.0 / std::numbers::pi + text.rotation;
             CZM_DxfText& placed = out.emplace_back();
-            placed.paragraphs.push_back({text.run});
+            placed.paragraphs.push_back({{text.run}});
             placed.placement
                 = DxfThen(CZM_Matrix::Rotation(turn), CZM_Matrix::Translation(origin.x, origin.y));
             placed.colour = look.colour;

@@ -859,8 +859,8 @@ public:
             if (Hidden(item.colour, depth, inherited)) {
                 continue;
             }
-            for (const auto& paragraph : item.text.paragraphs) {
-                for (const CZM_DxfTextRun& run : paragraph) {
+            for (const CZM_DxfParagraph& paragraph : item.text.paragraphs) {
+                for (const CZM_DxfTextRun& run : paragraph.runs) {
                     characters_ += run.characters.size();
                 }
             }

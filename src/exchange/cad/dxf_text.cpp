@@ -3,6 +3,7 @@
 #include "exchange/cad/dxf_colour.h"
 #include "exchange/svg/svg_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -107,8 +108,9 @@ std::optional<double> Number(std::u32string_view text)
 bool SameFormat(const CZM_DxfTextRun& a, const CZM_DxfTextRun& b)
 {
     return a.font == b.font && a.bold == b.bold && a.italic == b.italic && a.height == b.height
-        && a.widthFactor == b.widthFactor && a.oblique == b.oblique && a.colour == b.colour
-        && a.underline == b.underline && a.overline == b.overline && a.strikeThrough == b.strikeThrough;
+        && a.widthFactor == b.widthFactor && a.oblique == b.oblique && a.tracking == b.tracking
+        && a.colour == b.colour && a.underline == b.underline && a.overline == b.overline
+        && a.strikeThrough == b.strikeThrough;
 }
 
 /// The flag of the line a code's letter draws: L under, O over, K through the glyphs.
@@ -125,12 +127,15 @@ public:
     MTextParser(std::u32string_view text, const CZM_DxfTextRun& base)
         : text_(text)
         , states_ {base}
+        , unit_(base.height)
     {
         states_.back().characters.clear();
-        paragraphs_.emplace_back();
+        // Tabs stop every four heights where the paragraph sets no stops of its own.
+        format_.tabSpacing = 4.0 * unit_;
+        paragraphs_.push_back(format_);
     }
 
-    std::vector<std::vector<CZM_DxfTextRun>> Parse()
+    std::vector<CZM_DxfParagraph> Parse()
     {
         while (i_ < text_.size()) {
             const char32_t c = text_[i_];
@@ -148,20 +153,20 @@ public:
                 // A caret and a letter stand for a control character: ^I a tab, ^J a new line.
                 const char32_t next = text_[i_ + 1];
                 if (next == U'J') {
-                    paragraphs_.emplace_back();
+                    NewParagraph();
                 } else if (next == U'I' || next == U' ') {
-                    Emit(next == U' ' ? U'^' : U' ');
+                    Emit(next == U' ' ? U'^' : U'\t');
                 }
                 i_ += 2;
             } else if (c == U'\n') {
-                paragraphs_.emplace_back();
+                NewParagraph();
                 ++i_;
             } else if (std::u32string special; SpecialCode(text_, i_, special)) {
                 for (const char32_t s : special) {
                     Emit(s);
                 }
             } else {
-                Emit(c == U'\t' ? U' ' : c);
+                Emit(c);
                 ++i_;
             }
         }
@@ -169,12 +174,15 @@ public:
     }
 
 private:
+    /// A paragraph begins in the indents and stops of the one before.
+    void NewParagraph() { paragraphs_.push_back(format_); }
+
     void Emit(char32_t c)
     {
-        if (c < 0x20) {
+        if (c < 0x20 && c != U'\t') {
             return;
         }
-        std::vector<CZM_DxfTextRun>& runs = paragraphs_.back();
+        std::vector<CZM_DxfTextRun>& runs = paragraphs_.back().runs;
         if (runs.empty() || !SameFormat(runs.back(), states_.back())) {
             runs.push_back(states_.back());
         }
@@ -264,7 +272,7 @@ private:
         case U'P':
         case U'X':
         case U'N':
-            paragraphs_.emplace_back();
+            NewParagraph();
             break;
         case U'~':
             Emit(U'\u00A0');
@@ -320,10 +328,14 @@ private:
             // The capital letter starts the line, the small one ends it.
             LineOf(state, code) = code == U'L' || code == U'O' || code == U'K';
             break;
-        case U'A':
         case U'T':
+            state.tracking = Scaled(Argument(), state.tracking).value_or(state.tracking);
+            break;
         case U'p':
-            (void)Argument();  // alignment, tracking and paragraph settings
+            ParagraphFormat(Argument());
+            break;
+        case U'A':
+            (void)Argument();  // the vertical alignment of the characters in their line
             break;
         case U'M':
             i_ = std::min(text_.size(), i_ + 6);  // a double-byte code page character
@@ -333,10 +345,65 @@ private:
         }
     }
 
+    /// \p settings, in heights: i the first line's indent, l the left and r the right indent, t
+    /// the tab stops (all the numbers that follow; a stop that centres or right-aligns, marked c
+    /// or r, stops as a left one), x and q (the alignment) changing nothing here. They hold for
+    /// this paragraph and the ones after.
+    void ParagraphFormat(std::u32string_view argument)
+    {
+        std::size_t k = 0;
+        const auto number = [&]() -> std::optional<double> {
+            const std::size_t start = k;
+            while (k < argument.size()
+                   && ((argument[k] >= U'0' && argument[k] <= U'9') || argument[k] == U'.'
+                       || argument[k] == U'-' || argument[k] == U'+')) {
+                ++k;
+            }
+            const std::optional<double> value = Number(argument.substr(start, k - start));
+            while (k < argument.size() && argument[k] == U',') {
+                ++k;
+            }
+            return value && std::abs(*value) < 1000.0 ? std::optional(*value * unit_) : std::nullopt;
+        };
+        while (k < argument.size()) {
+            const char32_t item = argument[k++];
+            if (item == U'i') {
+                format_.firstIndent = number().value_or(0.0);
+            } else if (item == U'l') {
+                format_.leftIndent = number().value_or(0.0);
+            } else if (item == U'r') {
+                format_.rightIndent = number().value_or(0.0);
+            } else if (item == U'q' && k < argument.size()) {
+                ++k;
+            } else if (item == U't') {
+                format_.tabStops.clear();
+                while (k < argument.size()) {
+                    if (argument[k] == U'c' || argument[k] == U'r') {
+                        ++k;
+                    }
+                    const std::optional<double> stop = number();
+                    if (stop && *stop > 0.0) {
+                        format_.tabStops.push_back(*stop);
+                    } else if (!stop && k < argument.size()) {
+                        ++k;
+                    }
+                }
+                std::sort(format_.tabStops.begin(), format_.tabStops.end());
+            }
+        }
+        CZM_DxfParagraph& paragraph = paragraphs_.back();
+        paragraph.firstIndent = format_.firstIndent;
+        paragraph.leftIndent = format_.leftIndent;
+        paragraph.rightIndent = format_.rightIndent;
+        paragraph.tabStops = format_.tabStops;
+    }
+
     std::u32string_view text_;
     std::size_t i_ = 0;
     std::vector<CZM_DxfTextRun> states_;
-    std::vector<std::vector<CZM_DxfTextRun>> paragraphs_;
+    double unit_;  // the height that indents and tab stops are counted in
+    CZM_DxfParagraph format_;  // the indents and stops of new paragraphs, with no runs
+    std::vector<CZM_DxfParagraph> paragraphs_;
 };
 
 const CZM_DxfTextStyle& StyleOf(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles)
@@ -436,7 +503,7 @@ std::u32string DecodeDxfText(std::string_view text)
     return out;
 }
 
-std::vector<std::vector<CZM_DxfTextRun>> ParseDxfMText(std::string_view content, const CZM_DxfTextRun& base)
+std::vector<CZM_DxfParagraph> ParseDxfMText(std::string_view content, const CZM_DxfTextRun& base)
 {
     const std::u32string characters = svg::DecodeUtf8(content);
     return MTextParser(characters, base).Parse();
@@ -501,7 +568,7 @@ std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZ
     text.placement = DxfThen(
         DxfThen(DxfThen(mirror, CZM_Matrix::Rotation(rotation)), CZM_Matrix::Translation(origin.x, origin.y)),
         groups.Plane());
-    text.paragraphs.push_back({std::move(run)});
+    text.paragraphs.push_back({{std::move(run)}});
     return text;
 }
 
@@ -526,8 +593,8 @@ std::optional<CZM_DxfText> ReadDxfMText(const CZM_DxfGroups& groups, const CZM_D
     text.kind = CZM_DxfText::Kind::Block;
     text.paragraphs = ParseDxfMText(content, DxfStyleRun(style, height));
     bool any = false;
-    for (const auto& paragraph : text.paragraphs) {
-        any = any || !paragraph.empty();
+    for (const CZM_DxfParagraph& paragraph : text.paragraphs) {
+        any = any || !paragraph.runs.empty();
     }
     if (!any) {
         return std::nullopt;

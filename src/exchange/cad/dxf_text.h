@@ -2,8 +2,8 @@
 // (paragraphs, wrapped to a width), read from their groups into runs of characters that share a
 // font, height, width and colour, with the frame they stand in. The control codes of one-line
 // text (%%d, %%p, %%c, %%nnn, \U+XXXX) and the inline formatting of MTEXT (\P, \~, \f, \H, \W,
-// \C, \S, \L, \O, \K and the braces) are worked out here, as is MTEXT's background. The importer
-// lays the runs out with the fonts they name.
+// \C, \S, \L, \O, \K, \T, \p, tabs and the braces) are worked out here, as is MTEXT's background. The
+// importer lays the runs out with the fonts they name.
 #pragma once
 
 #include "exchange/cad/dxf_groups.h"
@@ -41,6 +41,7 @@ struct CZM_DxfTextRun {
     double height = 1.0;  // height of capitals, drawing units
     double widthFactor = 1.0;
     double oblique = 0.0;  // degrees, positive leaning right
+    double tracking = 1.0;  // factor of the advance from one character to the next
     std::optional<std::uint32_t> colour;  // packed; unset: the text's own colour
     bool underline = false;  // lines drawn under, over and through the run's glyphs
     bool overline = false;
@@ -49,13 +50,24 @@ struct CZM_DxfTextRun {
     auto operator<=>(const CZM_DxfTextRun&) const = default;
 };
 
+/// A paragraph of text: its runs and, for MTEXT, how its lines are indented and where its tabs
+/// stop, in drawing units.
+struct CZM_DxfParagraph {
+    std::vector<CZM_DxfTextRun> runs;
+    double firstIndent = 0.0;  // of the first line, from the left indent
+    double leftIndent = 0.0;  // of the other lines
+    double rightIndent = 0.0;
+    std::vector<double> tabStops;  // from the left edge, ascending
+    double tabSpacing = 0.0;  // of the stops past the last of those; 0: none
+};
+
 struct CZM_DxfText {
     enum class Kind { Line, Block };
     enum class Horizontal { Left = 0, Centre = 1, Right = 2, Aligned = 3, Middle = 4, Fit = 5 };
     enum class Vertical { Baseline = 0, Bottom = 1, Middle = 2, Top = 3 };
 
     Kind kind = Kind::Line;
-    std::vector<std::vector<CZM_DxfTextRun>> paragraphs;  // one for a Line
+    std::vector<CZM_DxfParagraph> paragraphs;  // one for a Line
     /// The text frame (origin at the point the text is aligned to, x along the baseline, y up, in
     /// drawing units) to the drawing, mirror flags included.
     CZM_Matrix placement;
@@ -97,5 +109,5 @@ std::optional<CZM_DxfText> ReadDxfMText(const CZM_DxfGroups& groups, const CZM_D
 std::u32string DecodeDxfText(std::string_view text);
 
 /// The paragraphs of MTEXT content with its inline formatting worked out, runs starting from
-/// `base`.
-std::vector<std::vector<CZM_DxfTextRun>> ParseDxfMText(std::string_view content, const CZM_DxfTextRun& base);
+/// `base`, whose height is the one indents and tab stops are given in.
+std::vector<CZM_DxfParagraph> ParseDxfMText(std::string_view content, const CZM_DxfTextRun& base);

@@ -201,8 +201,8 @@ std::size_t CharacterCount(const CZM_DxfDrawing& drawing)
 {
     std::size_t count = 0;
     for (const CZM_DxfText& text : drawing.texts) {
-        for (const auto& paragraph : text.paragraphs) {
-            for (const CZM_DxfTextRun& run : paragraph)
+        for (const CZM_DxfParagraph& paragraph : text.paragraphs) {
+            for (const CZM_DxfTextRun& run : paragraph.runs)
                 count += run.characters.size();
         }
     }

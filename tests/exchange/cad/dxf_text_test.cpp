@@ -114,9 +114,9 @@ TEST(DxfText, MTextFormattingMakesParagraphsAndRuns)
     const auto paragraphs = ParseDxfMText(
         "One\\P{\\C1;red} \\H3x;big\\H2;\\~{\\fDejaVu Serif|b1|i0;serif}\\S1/2;\\\\\\{x\\}\\Lline\\l", base);
     ASSERT_EQ(paragraphs.size(), 2u);
-    ASSERT_EQ(paragraphs[0].size(), 1u);
-    EXPECT_EQ(paragraphs[0][0].characters, U"One");
-    const auto& runs = paragraphs[1];
+    ASSERT_EQ(paragraphs[0].runs.size(), 1u);
+    EXPECT_EQ(paragraphs[0].runs[0].characters, U"One");
+    const auto& runs = paragraphs[1].runs;
     std::u32string all;
     for (const CZM_DxfTextRun& run : runs)
         all += run.characters;
@@ -136,6 +136,20 @@ TEST(DxfText, MTextFormattingMakesParagraphsAndRuns)
     EXPECT_FALSE(runs[5].underline);
     EXPECT_EQ(runs[6].characters, U"line");
     EXPECT_TRUE(runs[6].underline);
+
+    // Indents and tab stops count in the base height and hold for the paragraphs after; a tab
+    // stays a tab for the layout, and tracking spreads the characters after it.
+    const auto formatted = ParseDxfMText("\\pxi-1,l2,t3,c5,8;A\tB^IC\\T2;D\\PE", base);
+    ASSERT_EQ(formatted.size(), 2u);
+    for (const CZM_DxfParagraph& paragraph : formatted) {
+        EXPECT_DOUBLE_EQ(paragraph.firstIndent, -2.0);
+        EXPECT_DOUBLE_EQ(paragraph.leftIndent, 4.0);
+        EXPECT_EQ(paragraph.tabStops, (std::vector<double> {6.0, 10.0, 16.0}));
+        EXPECT_DOUBLE_EQ(paragraph.tabSpacing, 8.0);
+    }
+    ASSERT_EQ(formatted[0].runs.size(), 2u);
+    EXPECT_EQ(formatted[0].runs[0].characters, U"A\tB\tC");
+    EXPECT_DOUBLE_EQ(formatted[0].runs[1].tracking, 2.0);
 }
 
 TEST_F(DxfTextImport, MTextLinesAndBackgroundAreDrawnWithItsWords)
@@ -358,6 +372,34 @@ TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
     std::sort(baselines.begin(), baselines.end());
     for (std::size_t i = 1; i < baselines.size(); ++i)
         EXPECT_NEAR(baselines[i] - baselines[i - 1], 5.0, 0.1);
+}
+
+TEST_F(DxfTextImport, MTextTabsIndentsAndTrackingPlaceItsWords)
+{
+    // Height 2 from x = 10: the first line is indented (2 + 1) heights; tabs stop every 8 units.
+    // AB ends near 10 + 9.7, so CD stands at the stop at 16 and EF at 24. The next paragraph keeps
+    // the left indent of 2 heights with no first-line indent of its own; the last two are HXH
+    // spread to twice its spacing, and HXH as set.
+    const std::string mtext = Group(0, "MTEXT") + Group(10, "10") + Group(20, "20") + Group(40, "2")
+        + Group(71, "1") + Group(1, "\\pi1,l2;AB\tCD^IEF\\P\\pi0;GH\\P{\\T2;HXH}\\PHXH");
+    const auto object = Import(Dxf(Frame() + mtext));
+    ASSERT_TRUE(object);
+    std::map<std::string, std::vector<CZM_Bounds>> words;
+    for (const CZM_TalvoObjectGroupText* text : Texts(*object)) {
+        const CZM_Bounds& b = text->GetTightBox();
+        words[text->GetTextPrefix(10)].push_back({b.left / kMm, b.top / kMm, b.right / kMm, b.bottom / kMm});
+    }
+    for (const auto& [word, left] :
+         std::map<std::string, double> {{"AB", 16.0}, {"CD", 26.0}, {"EF", 34.0}, {"GH", 14.0}}) {
+        SCOPED_TRACE(word);
+        ASSERT_EQ(words[word].size(), 1u);
+        EXPECT_NEAR(words[word][0].left, left, 0.4);
+    }
+    EXPECT_NEAR(words["AB"][0].bottom, words["EF"][0].bottom, 1e-6);  // on one line
+    ASSERT_EQ(words["HXH"].size(), 2u);
+    const double spread = words["HXH"][0].right - words["HXH"][0].left;
+    const double plain = words["HXH"][1].right - words["HXH"][1].left;
+    EXPECT_GT(spread, 1.6 * plain);
 }
 
 TEST_F(DxfTextImport, AttributesShowTheirValuesInTheirBlocksColours)
