@@ -85,6 +85,7 @@ struct CZM_DxfText {
     /// (drawing units), in this colour (packed); unset: no background.
     std::optional<std::uint32_t> background;
     double backgroundMargin = 0.0;
+    double backgroundAlpha = 1.0;  // 0 lets what lies under show through, 1 hides it
 
     std::uint32_t colour = 0xFF000000u;  // packed, set when the text is placed
     bool printedOnly = false;  // the text of a line type, printed with its line but not cut

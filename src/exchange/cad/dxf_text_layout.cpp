@@ -430,7 +430,8 @@ CZM_DxfTextLayout::Build(const CZM_DxfText& text, const CZM_Matrix& toMat, CZM_D
     const CZM_Matrix inDrawing = DxfThen(fit, text.placement);
     const CZM_Matrix frame = DxfThen(inDrawing, toMat);
     if (text.background) {
-        marks.backgrounds.push_back({BackgroundBox(text, laid.lines, origins, inDrawing), *text.background});
+        marks.backgrounds.push_back(
+            {BackgroundBox(text, laid.lines, origins, inDrawing), *text.background, text.backgroundAlpha});
     }
     for (std::size_t i = 0; i < laid.lines.size(); ++i) {
         std::vector<Placed>& glyphs = laid.lines[i].glyphs;

@@ -32,6 +32,7 @@ struct CZM_DxfTextMarks {
     struct Mark {
         CZM_CadOutline outline;
         std::uint32_t colour = 0xFF000000u;
+        double alpha = 1.0;
     };
     std::vector<Mark> lines;
     std::vector<Mark> backgrounds;

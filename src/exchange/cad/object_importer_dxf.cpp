@@ -432,6 +432,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
         area.colour = mark.colour;
         if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat)) {
             shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+            if (mark.alpha < 1.0)
+                (void)shape->SetFillAlpha(mark.alpha);
             root->AddChild(std::move(shape));
         }
     }

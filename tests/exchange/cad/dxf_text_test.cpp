@@ -216,11 +216,16 @@ TEST_F(DxfTextImport, MTextLinesAndBackgroundAreDrawnWithItsWords)
     EXPECT_LT(backgroundAt, firstWordAt);  // under the words and their lines
     EXPECT_LT(backgroundAt, firstStrokeAt);
 
-    // A background in the drawing's own colour is the white of the page.
-    const auto plain = Import(Dxf(Frame() + Group(0, "MTEXT") + Group(10, "10") + Group(20, "20")
-                                  + Group(40, "4") + Group(90, "3") + Group(63, "1") + Group(1, "HX")));
+    // A background in the drawing's own colour is the white of the page; one given a transparency
+    // lets a quarter of what lies under it show.
+    const auto plain
+        = Import(Dxf(Frame() + Group(0, "MTEXT") + Group(10, "10") + Group(20, "20") + Group(40, "4")
+                     + Group(90, "3") + Group(63, "1") + Group(441, "33554623") + Group(1, "HX")));
     ASSERT_TRUE(plain);
     EXPECT_EQ(FillOf(*plain->Children()[1]), 0xFFFFFFFFu);
+    double alpha = 1.0;
+    (void)plain->Children()[1]->GetFillAlpha(alpha);
+    EXPECT_NEAR(alpha, 0.75, 0.01);
 }
 
 TEST_F(DxfTextImport, EachAlignmentPutsTheTextWhereTheDrawingAligns)
