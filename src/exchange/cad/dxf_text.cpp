@@ -497,15 +497,41 @@ std::pair<std::string, CZM_DxfTextStyle> ReadDxfTextStyle(const CZM_DxfGroups& g
 
 std::u32string DecodeDxfText(std::string_view text)
 {
-    const std::u32string characters = svg::DecodeUtf8(text);
     std::u32string out;
-    out.reserve(characters.size());
-    for (std::size_t i = 0; i < characters.size();) {
-        if (!SpecialCode(characters, i, out)) {
-            out += characters[i++];
-        }
+    for (const CZM_DxfTextRun& run : DecodeDxfLineRuns(text, {})) {
+        out += run.characters;
     }
     return out;
+}
+
+std::vector<CZM_DxfTextRun> DecodeDxfLineRuns(std::string_view text, const CZM_DxfTextRun& base)
+{
+    const std::u32string characters = svg::DecodeUtf8(text);
+    std::vector<CZM_DxfTextRun> runs {base};
+    runs.back().characters.clear();
+    for (std::size_t i = 0; i < characters.size();) {
+        const char32_t code = i + 2 < characters.size() && characters[i] == U'%' && characters[i + 1] == U'%'
+            ? characters[i + 2]
+            : 0;
+        if (code == U'u' || code == U'U' || code == U'o' || code == U'O' || code == U'k' || code == U'K') {
+            CZM_DxfTextRun next = runs.back();
+            next.characters.clear();
+            bool& line = LineOf(next, code == U'u' || code == U'U' ? U'L' : code);
+            line = !line;
+            if (runs.back().characters.empty()) {
+                runs.back() = std::move(next);
+            } else {
+                runs.push_back(std::move(next));
+            }
+            i += 3;
+        } else if (!SpecialCode(characters, i, runs.back().characters)) {
+            runs.back().characters += characters[i++];
+        }
+    }
+    if (runs.back().characters.empty()) {
+        runs.pop_back();
+    }
+    return runs;
 }
 
 std::vector<CZM_DxfParagraph> ParseDxfMText(std::string_view content, const CZM_DxfTextRun& base)
@@ -534,8 +560,9 @@ std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZ
         run.widthFactor = std::max(run.widthFactor, 0.01);
         run.oblique = 0.0;
     }
-    run.characters = DecodeDxfText(groups.Text(content == CZM_DxfLineContent::Tag ? 2 : 1));
-    if (run.characters.empty()) {
+    std::vector<CZM_DxfTextRun> runs
+        = DecodeDxfLineRuns(groups.Text(content == CZM_DxfLineContent::Tag ? 2 : 1), run);
+    if (runs.empty()) {
         return std::nullopt;
     }
 
@@ -573,7 +600,7 @@ std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZ
     text.placement = DxfThen(
         DxfThen(DxfThen(mirror, CZM_Matrix::Rotation(rotation)), CZM_Matrix::Translation(origin.x, origin.y)),
         groups.Plane());
-    text.paragraphs.push_back({{std::move(run)}});
+    text.paragraphs.push_back({std::move(runs)});
     return text;
 }
 

@@ -1,7 +1,7 @@
 // The words of DXF drawings: TEXT, ATTRIB and ATTDEF entities (one line) and MTEXT entities
 // (paragraphs, wrapped to a width), read from their groups into runs of characters that share a
 // font, height, width and colour, with the frame they stand in. The control codes of one-line
-// text (%%d, %%p, %%c, %%nnn, \U+XXXX) and the inline formatting of MTEXT (\P, \~, \f, \H, \W,
+// text (%%d, %%p, %%c, %%nnn, \U+XXXX, %%u, %%o, %%k) and the inline formatting of MTEXT (\P, \~, \f, \H, \W,
 // \C, \S, \L, \O, \K, \T, \p, tabs and the braces) are worked out here, as is MTEXT's background. The
 // importer lays the runs out with the fonts they name.
 #pragma once
@@ -105,9 +105,14 @@ std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZ
 std::optional<CZM_DxfText> ReadDxfMText(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles);
 
 /// The characters of one-line text with its control codes worked out: %%d °, %%p ±, %%c ⌀,
-/// %%% %, %%nnn the character of that code, \U+XXXX the character of that code point; %%u and
-/// %%o (underline, overline) are dropped. Bytes that are no UTF-8 are read as Latin-1.
+/// %%% %, %%nnn the character of that code, \U+XXXX the character of that code point; %%u, %%o
+/// and %%k (underline, overline, strike-through) show nothing. Bytes that are no UTF-8 are read as
+/// Latin-1.
 std::u32string DecodeDxfText(std::string_view text);
+
+/// One-line text as DecodeDxfText reads it, in runs like `base`: %%u, %%o and %%k turn the
+/// underline, overline and strike-through of the characters after them on or off.
+std::vector<CZM_DxfTextRun> DecodeDxfLineRuns(std::string_view text, const CZM_DxfTextRun& base);
 
 /// The paragraphs of MTEXT content with its inline formatting worked out, runs starting from
 /// `base`, whose height is the one indents and tab stops are given in.

@@ -152,7 +152,7 @@ TEST(DxfText, MTextFormattingMakesParagraphsAndRuns)
     EXPECT_DOUBLE_EQ(formatted[0].runs[1].tracking, 2.0);
 }
 
-TEST_F(DxfTextImport, MTextLinesAndBackgroundAreDrawnWithItsWords)
+TEST_F(DxfTextImport, TextLinesAndMTextBackgroundsAreDrawnWithTheirWords)
 {
     // Capitals 4 high from y = 20 down to the baseline at 16 (mat: 20 to 24), in a column 80 wide
     // from x = 10, on a green background whose fill scale of 1.5 grows it by half a height.
@@ -226,6 +226,21 @@ TEST_F(DxfTextImport, MTextLinesAndBackgroundAreDrawnWithItsWords)
     double alpha = 1.0;
     (void)plain->Children()[1]->GetFillAlpha(alpha);
     EXPECT_NEAR(alpha, 0.75, 0.01);
+
+    // One-line text turns its underline on and off with %%u.
+    const auto line = Import(Dxf(Frame() + Text("", "%%uHXH%%u HXH")));
+    ASSERT_TRUE(line);
+    std::vector<CZM_Bounds> underlines;
+    for (const CZM_TalvoObject* leaf : marlo::test::Leaves(*line)) {
+        CZM_FillType fill = CZM_FillType::Color;
+        (void)leaf->GetFillType(fill);
+        if (fill == CZM_FillType::None && leaf->GetTightBox().Height() < 0.5 * kMm)
+            underlines.push_back(leaf->GetTightBox());
+    }
+    ASSERT_EQ(underlines.size(), 1u);
+    EXPECT_NEAR(underlines[0].top / kMm, 21.0, 0.05);  // a fifth of the height under the baseline
+    EXPECT_NEAR(underlines[0].left / kMm, 10.0, 0.8);
+    EXPECT_LT(underlines[0].right / kMm, TextBox(*line).right - 3.0);  // the first word alone
 }
 
 TEST_F(DxfTextImport, EachAlignmentPutsTheTextWhereTheDrawingAligns)
