@@ -1,9 +1,9 @@
 // The words of DXF drawings: TEXT, ATTRIB and ATTDEF entities (one line) and MTEXT entities
 // (paragraphs, wrapped to a width), read from their groups into runs of characters that share a
-// font, height, width and colour, with the frame they stand in. The control codes of one-line
-// text (%%d, %%p, %%c, %%nnn, \U+XXXX, %%u, %%o, %%k) and the inline formatting of MTEXT (\P, \~, \f, \H, \W,
-// \C, \S, \L, \O, \K, \T, \p, tabs and the braces) are worked out here, as is MTEXT's background. The
-// importer lays the runs out with the fonts they name.
+// font, height, width and colour, with the frame they stand in. The control codes of one-line text
+// (%%d, %%p, %%c, %%nnn, \U+XXXX, %%u, %%o, %%k) and the inline formatting of MTEXT (\P, \~, \f,
+// \H, \W, \C, \S, \L, \O, \K, \T, \p, tabs and the braces) are worked out here, as is MTEXT's
+// background. The importer lays the runs out with the fonts they name.
 #pragma once
 
 #include "exchange/cad/dxf_groups.h"

@@ -1,9 +1,10 @@
-// CZM_DxfTextLayout: DXF text as the program's own text objects. Each run of characters of one
-// line becomes a text object in its font, the run's width factor held by its glyphs and its slant
-// by the object's transform, scaled so that capitals stand as high as the drawing's text height, laid out as
-// the drawing lays it out (one-line alignment, MTEXT attachment, wrapping and line spacing) and placed on the
-// mat by the text's frame. The lines a run is underlined, overlined or struck through with, and the
-// background of an MTEXT block, come back as outlines in drawing units for the importer to draw.
+// CZM_DxfTextLayout: DXF text as the program's own text objects. Each run of characters of one line
+// becomes a text object in its font, the run's width factor held by its glyphs and its slant by the
+// object's transform, scaled so that capitals stand as high as the drawing's text height, laid out
+// as the drawing lays it out (one-line alignment, MTEXT attachment, wrapping, line spacing, indents
+// and tab stops) and placed on the mat by the text's frame. The lines a run is underlined,
+// overlined or struck through with, and the background of an MTEXT block, come back as outlines in
+// drawing units for the importer to draw.
 //
 // Fonts: a TrueType file the drawing names is found among the installed fonts by its file name,
 // else by its name without the extension as a family (with fontconfig's stand-ins: arial takes
