@@ -209,6 +209,21 @@ std::size_t CharacterCount(const CZM_DxfDrawing& drawing)
     return count;
 }
 
+/// The texts of line types along the joined lines, in step with their dash styles, within what
+/// the drawing's own `characters` leave of the most a drawing may hold.
+std::vector<CZM_DxfText> LineTypeTexts(const LinesByLook& byLook, std::size_t characters, double f)
+{
+    std::vector<CZM_DxfText> texts;
+    std::size_t budget = CZM_DxfReader::kMaxCharacters - std::min(characters, CZM_DxfReader::kMaxCharacters);
+    for (const auto& [look, outlines] : byLook) {
+        for (std::size_t i = 0; i < outlines.size() && !look.texts.empty(); ++i) {
+            for (CZM_DxfText& text : PlaceDxfLineTypeTexts(outlines[i], look, kDotLength / f, budget))
+                texts.push_back(std::move(text));
+        }
+    }
+    return texts;
+}
+
 /// The angle brought into [0, 2π).
 double Normalised(double angle)
 {
@@ -365,24 +380,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     std::optional<LinesByLook> byLook = JoinedByLook(drawing, f, limit);
     if (!byLook)
         return FailAtWorkLimit(limit);
-    // The texts of line types stand along the joined lines, in step with their dash styles, within
-    // what is left of the characters a drawing may hold.
-    std::vector<CZM_DxfText> lineTypeTexts;
-    std::size_t budget
-        = CZM_DxfReader::kMaxCharacters - std::min(CharacterCount(drawing), CZM_DxfReader::kMaxCharacters);
-    for (const auto& [look, outlines] : *byLook) {
-        for (std::size_t i = 0; i < outlines.size() && !look.texts.empty(); ++i) {
-            for (CZM_DxfText& text : PlaceDxfLineTypeTexts(outlines[i], look, kDotLength / f, budget))
-                lineTypeTexts.push_back(std::move(text));
-        }
-    }
+    const std::vector<CZM_DxfText> lineTypeTexts = LineTypeTexts(*byLook, CharacterCount(drawing), f);
     // The words are laid out first, flipped about y = 0, since their glyphs reach past the points
     // they stand on and the extent must hold them too.
     CZM_DxfTextLayout layout;
     layout.SetWorkLimit(&limit);
     std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> words;
     CZM_DxfTextMarks marks;
-    for (const std::vector<CZM_DxfText>* texts : {&drawing.texts, &std::as_const(lineTypeTexts)}) {
+    for (const std::vector<CZM_DxfText>* texts : {&drawing.texts, &lineTypeTexts}) {
         for (const CZM_DxfText& text : *texts) {
             if (reached() || layout.StoppedByWorkLimit())
                 return FailAtWorkLimit(limit);
