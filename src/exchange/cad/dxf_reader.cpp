@@ -203,8 +203,9 @@ struct LineTypeEntry {
 };
 
 /// The line type of LTYPE groups: each element is its length (49) and flags (74: 1 absolute turn,
-/// 2 text, 4 shape), then for a text or shape its scale (46), turn (50), offsets (44, 45), style
-/// (340) and text (9).
+/// 2 text, 4 shape), then for a text or shape its scale (46), turn (50, radians; a value past a
+/// whole turn can only be degrees, as some writers store it), offsets (44, 45), style (340) and
+/// text (9).
 LineTypeEntry ReadLineType(const CZM_DxfGroups& groups)
 {
     LineTypeEntry type;
@@ -234,7 +235,7 @@ LineTypeEntry ReadLineType(const CZM_DxfGroups& groups)
         } else if (group.code == 46) {
             text->first.run.height = number;
         } else if (group.code == 50) {
-            text->first.rotation = number;
+            text->first.rotation = std::abs(number) > 2.0 * kPi + 1e-6 ? number : number * 180.0 / kPi;
         } else if (group.code == 44) {
             text->first.along = number;
         } else if (group.code == 45) {

@@ -140,23 +140,24 @@ TEST_F(DxfPenImport, ComplexLineTypesPrintTheirTextAlongTheLine)
     // line and 0.5 to its right, a gap of 2.5, and a gap of 3 for a shape (from a shape file) that
     // stays empty: the text's origin is 6 + 12.5 k along the line. One type turns it with the line,
     // the other stands it at 0 degrees.
-    const auto text = [](const std::string& flags) {
-        return Group(74, flags) + Group(75, "0") + Group(340, "A1") + Group(46, "1.0") + Group(50, "0")
+    const auto text = [](const std::string& flags, const std::string& turn) {
+        return Group(74, flags) + Group(75, "0") + Group(340, "A1") + Group(46, "1.0") + Group(50, turn)
             + Group(44, "-1") + Group(45, "-0.5") + Group(9, "GAS");
     };
-    const auto type = [&](const std::string& name, const std::string& flags) {
+    const auto type = [&](const std::string& name, const std::string& flags, const std::string& turn) {
         return Group(0, "LTYPE") + Group(2, name) + Group(70, "0") + Group(72, "65") + Group(73, "4")
-            + Group(40, "12.5") + Group(49, "5") + Group(74, "0") + Group(49, "-2") + text(flags)
+            + Group(40, "12.5") + Group(49, "5") + Group(74, "0") + Group(49, "-2") + text(flags, turn)
             + Group(49, "-2.5") + Group(74, "0") + Group(49, "-3") + Group(74, "4") + Group(75, "132")
             + Group(340, "A1") + Group(46, "1") + Group(50, "0") + Group(44, "0") + Group(45, "0");
     };
-    const std::string tables = Group(0, "TABLE") + Group(2, "LTYPE") + type("GAS", "2") + type("FLAT", "3")
-        + Group(0, "ENDTAB") + Group(0, "TABLE") + Group(2, "STYLE") + Group(0, "STYLE") + Group(5, "A1")
-        + Group(2, "Lettering") + Group(70, "0") + Group(40, "0") + Group(41, "1") + Group(3, "arial.ttf")
-        + Group(0, "ENDTAB");
+    const std::string tables = Group(0, "TABLE") + Group(2, "LTYPE") + type("GAS", "2", "0")
+        + type("FLAT", "3", "0") + type("UP", "3", "1.5707963") + Group(0, "ENDTAB") + Group(0, "TABLE")
+        + Group(2, "STYLE") + Group(0, "STYLE") + Group(5, "A1") + Group(2, "Lettering") + Group(70, "0")
+        + Group(40, "0") + Group(41, "1") + Group(3, "arial.ttf") + Group(0, "ENDTAB");
     const std::string entities = Line(Group(8, "0") + Group(62, "1") + Group(6, "GAS"), 0, 0, 40, 0)
         + Line(Group(8, "0") + Group(6, "GAS"), 100, 0, 100, 40)
-        + Line(Group(8, "0") + Group(6, "FLAT"), 150, 0, 150, 40);
+        + Line(Group(8, "0") + Group(6, "FLAT"), 150, 0, 150, 40)
+        + Line(Group(8, "0") + Group(6, "UP"), 200, 0, 240, 0);
     const auto object = Import(Dxf(entities, 4, tables));
     ASSERT_TRUE(object);
     struct Found {
@@ -173,7 +174,8 @@ TEST_F(DxfPenImport, ComplexLineTypesPrintTheirTextAlongTheLine)
         (void)word->GetCutDrawType(cut);
         EXPECT_EQ(cut, CZM_CutDrawType::PrintCutPrint);
         const CZM_Bounds box = word->GetTightBox();
-        Found& found = byLine[box.left / kMm > 90 ? (box.left / kMm > 140 ? 150 : 100) : 0];
+        const double left = box.left / kMm;
+        Found& found = byLine[left > 190 ? 200 : left > 140 ? 150 : left > 90 ? 100 : 0];
         found.boxes.push_back({box.left / kMm, box.top / kMm, box.right / kMm, box.bottom / kMm});
         (void)word->GetFillColor(found.colour);
     }
@@ -188,12 +190,16 @@ TEST_F(DxfPenImport, ComplexLineTypesPrintTheirTextAlongTheLine)
         EXPECT_NEAR(box.bottom, 40.0, 0.05);
         EXPECT_NEAR(box.bottom - box.top, 1.0, 0.05);
     }
-    // Turned with the upward line, the words read upward; at an angle of their own they lie flat.
+    // Turned with the upward line, the words read upward; at an angle of their own they lie flat,
+    // or stand upright at a quarter turn (in radians) along a flat line.
     ASSERT_EQ(byLine[100].boxes.size(), 3u);
     ASSERT_EQ(byLine[150].boxes.size(), 3u);
+    ASSERT_EQ(byLine[200].boxes.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
         const CZM_Bounds& upward = byLine[100].boxes[k];
         const CZM_Bounds& flat = byLine[150].boxes[k];
+        const CZM_Bounds& upright = byLine[200].boxes[k];
+        EXPECT_GT(upright.bottom - upright.top, 2.0 * (upright.right - upright.left));
         EXPECT_GT(upward.bottom - upward.top, 2.0 * (upward.right - upward.left));
         EXPECT_NEAR(upward.right, 100.5, 0.05);  // 0.5 to the line's right
         EXPECT_GT(flat.right - flat.left, 2.0 * (flat.bottom - flat.top));
