@@ -444,12 +444,15 @@ CZM_DxfTextRun DxfStyleRun(const CZM_DxfTextStyle& style, double height)
 namespace {
 
 /// MTEXT's background fill (group 90: 1 a colour of its own, 2 the drawing's background, which
-/// is the white of the page) in the colour of groups 421 or 63, its box grown past the column by
-/// the fill scale (45) less one, in text heights; a transparency (441) given by value, 0x02 in its
+/// is the white of the page, 16 a frame around it) in the colour of groups 421 or 63, its box grown past the
+/// column by the fill scale (45) less one, in text heights; a transparency (441) given by value, 0x02 in its
 /// high byte, holds the opacity in its low byte.
 void ReadBackground(const CZM_DxfGroups& groups, double height, CZM_DxfText& text)
 {
     const long long flags = groups.Integer(90, 0);
+    text.frame = (flags & 16) != 0;
+    const double scale = groups.Number(45, 1.5);
+    text.backgroundMargin = scale >= 1.0 && scale <= 5.0 ? height * (scale - 1.0) : 0.0;
     if ((flags & 3) == 0) {
         return;
     }
@@ -468,8 +471,6 @@ void ReadBackground(const CZM_DxfGroups& groups, double height, CZM_DxfText& tex
     if ((transparency >> 24) == 2) {
         text.backgroundAlpha = static_cast<double>(transparency & 0xFF) / 255.0;
     }
-    const double scale = groups.Number(45, 1.5);
-    text.backgroundMargin = scale >= 1.0 && scale <= 5.0 ? height * (scale - 1.0) : 0.0;
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ struct CZM_DxfText {
     std::optional<std::uint32_t> background;
     double backgroundMargin = 0.0;
     double backgroundAlpha = 1.0;  // 0 lets what lies under show through, 1 hides it
+    bool frame = false;  // a line in the text's colour around the background's box
 
     std::uint32_t colour = 0xFF000000u;  // packed, set when the text is placed
     bool printedOnly = false;  // the text of a line type, printed with its line but not cut

@@ -429,9 +429,14 @@ CZM_DxfTextLayout::Build(const CZM_DxfText& text, const CZM_Matrix& toMat, CZM_D
     std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> out;
     const CZM_Matrix inDrawing = DxfThen(fit, text.placement);
     const CZM_Matrix frame = DxfThen(inDrawing, toMat);
-    if (text.background) {
-        marks.backgrounds.push_back(
-            {BackgroundBox(text, laid.lines, origins, inDrawing), *text.background, text.backgroundAlpha});
+    if (text.background || text.frame) {
+        CZM_CadOutline box = BackgroundBox(text, laid.lines, origins, inDrawing);
+        if (text.frame) {
+            marks.lines.push_back({box, text.colour});
+        }
+        if (text.background) {
+            marks.backgrounds.push_back({std::move(box), *text.background, text.backgroundAlpha});
+        }
     }
     for (std::size_t i = 0; i < laid.lines.size(); ++i) {
         std::vector<Placed>& glyphs = laid.lines[i].glyphs;

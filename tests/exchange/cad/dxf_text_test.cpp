@@ -217,15 +217,23 @@ TEST_F(DxfTextImport, TextLinesAndMTextBackgroundsAreDrawnWithTheirWords)
     EXPECT_LT(backgroundAt, firstStrokeAt);
 
     // A background in the drawing's own colour is the white of the page; one given a transparency
-    // lets a quarter of what lies under it show.
+    // lets a quarter of what lies under it show. A framed one has a line around its box.
     const auto plain
         = Import(Dxf(Frame() + Group(0, "MTEXT") + Group(10, "10") + Group(20, "20") + Group(40, "4")
-                     + Group(90, "3") + Group(63, "1") + Group(441, "33554623") + Group(1, "HX")));
+                     + Group(90, "19") + Group(63, "1") + Group(441, "33554623") + Group(1, "HX")));
     ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->GetChildCount(), 4);  // the drawing's frame, the box, its frame, the text
     EXPECT_EQ(FillOf(*plain->Children()[1]), 0xFFFFFFFFu);
     double alpha = 1.0;
     (void)plain->Children()[1]->GetFillAlpha(alpha);
     EXPECT_NEAR(alpha, 0.75, 0.01);
+    CZM_FillType frameFill = CZM_FillType::Color;
+    (void)plain->Children()[2]->GetFillType(frameFill);
+    EXPECT_EQ(frameFill, CZM_FillType::None);
+    const CZM_Bounds& boxBounds = plain->Children()[1]->GetTightBox();
+    const CZM_Bounds& frameBounds = plain->Children()[2]->GetTightBox();
+    EXPECT_NEAR(frameBounds.left, boxBounds.left, 1e-6);
+    EXPECT_NEAR(frameBounds.bottom, boxBounds.bottom, 1e-6);
 
     // One-line text turns its underline on and off with %%u.
     const auto line = Import(Dxf(Frame() + Text("", "%%uHXH%%u HXH")));
