@@ -1009,7 +1009,12 @@ private:
             look.pattern.push_back(length * scale);
         }
         for (const auto& [text, styleHandle] : type->second.texts) {
-            look.texts.push_back(ScaledText(text, styleHandle, scale));
+            CZM_DxfLineTypeText scaled = ScaledText(text, styleHandle, scale);
+            // Text past any mat, or placed nowhere, is not drawn.
+            if (scaled.run.height > 0.0 && scaled.run.height < 1e6 && std::isfinite(scaled.along)
+                && std::isfinite(scaled.across) && std::isfinite(scaled.rotation)) {
+                look.texts.push_back(std::move(scaled));
+            }
         }
         return look;
     }

@@ -12,6 +12,7 @@ namespace {
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kDefaultHeight = 2.5;  // drawing units, when neither the text nor its style gives one
 constexpr double kMaxHeight = 1e6;  // drawing units: beyond, no mat could hold one letter
+constexpr std::size_t kMaxTabStops = 64;  // of a paragraph; a stop past these is not kept
 
 /// The hexadecimal number of `count` digits at `at`, or nullopt.
 std::optional<char32_t> Hex(std::u32string_view text, std::size_t at, std::size_t count)
@@ -382,7 +383,7 @@ private:
                         ++k;
                     }
                     const std::optional<double> stop = number();
-                    if (stop && *stop > 0.0) {
+                    if (stop && *stop > 0.0 && format_.tabStops.size() < kMaxTabStops) {
                         format_.tabStops.push_back(*stop);
                     } else if (!stop && k < argument.size()) {
                         ++k;
