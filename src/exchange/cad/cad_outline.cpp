@@ -31,3 +31,25 @@ void AppendEllipticalArc(CZM_CadOutline& outline, CZM_PointD centre, double rx, 
         a = b;
     }
 }
+
+std::vector<CZM_PointD> FlattenedOutline(const CZM_CadOutline& outline, int chordsPerCubic)
+{
+    std::vector<CZM_PointD> points;
+    const std::vector<CZM_CadNode>& nodes = outline.nodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].control && i + 2 < nodes.size() && i > 0) {
+            const CZM_PointD p0 = nodes[i - 1].point, c1 = nodes[i].point, c2 = nodes[i + 1].point,
+                             p3 = nodes[i + 2].point;
+            for (int k = 1; k <= chordsPerCubic; ++k) {
+                const double t = static_cast<double>(k) / chordsPerCubic, u = 1.0 - t;
+                points.push_back(
+                    {u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p3.x,
+                     u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p3.y});
+            }
+            i += 2;
+        } else if (!nodes[i].control) {
+            points.push_back(nodes[i].point);
+        }
+    }
+    return points;
+}

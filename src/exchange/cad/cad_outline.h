@@ -40,3 +40,7 @@ struct CZM_CadOutline {
 /// outline is empty, else continues from its last point.
 void AppendEllipticalArc(CZM_CadOutline& outline, CZM_PointD centre, double rx, double ry, double rotation,
                          double start, double sweep, double maxStep);
+
+/// The outline's points with each cubic in `chordsPerCubic` even chords (a closed outline is not
+/// closed again).
+std::vector<CZM_PointD> FlattenedOutline(const CZM_CadOutline& outline, int chordsPerCubic);

@@ -218,28 +218,6 @@ void ReadEdgePath(GroupCursor& cursor, std::size_t groups, CZM_CadOutline& loop)
     }
 }
 
-/// The loop as a polygon, cubics in chords.
-std::vector<CZM_PointD> Flattened(const CZM_CadOutline& loop)
-{
-    std::vector<CZM_PointD> points;
-    for (std::size_t i = 0; i < loop.nodes.size(); ++i) {
-        if (loop.nodes[i].control && i + 2 < loop.nodes.size() && i > 0) {
-            const CZM_PointD p0 = loop.nodes[i - 1].point, c1 = loop.nodes[i].point,
-                             c2 = loop.nodes[i + 1].point, p3 = loop.nodes[i + 2].point;
-            for (int k = 1; k <= kChordsPerCubic; ++k) {
-                const double t = static_cast<double>(k) / kChordsPerCubic, u = 1.0 - t;
-                points.push_back(
-                    {u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p3.x,
-                     u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p3.y});
-            }
-            i += 2;
-        } else if (!loop.nodes[i].control) {
-            points.push_back(loop.nodes[i].point);
-        }
-    }
-    return points;
-}
-
 /// The box of a polygon of at least one point: `top` holds its least y, whichever way y runs.
 CZM_Bounds BoxOf(const std::vector<CZM_PointD>& points)
 {
@@ -588,7 +566,7 @@ std::optional<CZM_DxfHatch> ReadDxfHatch(const CZM_DxfGroups& groups, const CZM_
     }
     std::vector<std::vector<CZM_PointD>> polygons;
     for (const CZM_CadOutline& loop : hatch.loops) {
-        polygons.push_back(Flattened(loop));
+        polygons.push_back(FlattenedOutline(loop, kChordsPerCubic));
     }
     KeepBoundingLoops(hatch.loops, polygons, cursor.Integer(75, 0));
 

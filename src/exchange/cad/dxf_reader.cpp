@@ -179,6 +179,7 @@ struct AreaItem {
     CZM_DxfArea area;
     CZM_DxfColourChoice colour;
     std::optional<std::uint32_t> ownColour;  // a gradient's colour, which no layer changes
+    PenChoice pen;  // of printed lines
 };
 struct TextItem {
     CZM_DxfText text;
@@ -191,6 +192,63 @@ struct LineItem {
     CZM_DxfColourChoice colour;
     PenChoice pen;
 };
+
+/// A line type as its table entry gives it, before any scale: the pattern (dashes positive, gaps
+/// negative, dots 0, drawing units) and the texts its elements place, each with the handle of its
+/// text style. The shapes some elements place come from SHX shape files, which are not read: their
+/// gaps stay empty.
+struct LineTypeEntry {
+    std::vector<double> pattern;
+    std::vector<std::pair<CZM_DxfLineTypeText, std::string>> texts;
+};
+
+/// The line type of LTYPE groups: each element is its length (49) and flags (74: 1 absolute turn,
+/// 2 text, 4 shape), then for a text or shape its scale (46), turn (50, radians; a value past a
+/// whole turn can only be degrees, as some writers store it), offsets (44, 45), style (340) and
+/// text (9).
+LineTypeEntry ReadLineType(const CZM_DxfGroups& groups)
+{
+    LineTypeEntry type;
+    std::optional<std::pair<CZM_DxfLineTypeText, std::string>> text;
+    int flags = 0;
+    const auto finish = [&] {
+        if (text && (flags & 2) != 0 && !text->first.run.characters.empty() && text->first.run.height > 0.0) {
+            type.texts.push_back(std::move(*text));
+        }
+        text.reset();
+    };
+    for (const CZM_DxfGroup& group : groups.All()) {
+        const double number = CZM_DxfGroups::ToNumber(group.value).value_or(0.0);
+        if (group.code == 49) {
+            finish();
+            type.pattern.push_back(number);
+        } else if (type.pattern.empty()) {
+            continue;
+        } else if (group.code == 74) {
+            flags = static_cast<int>(CZM_DxfGroups::ToInteger(group.value).value_or(0));
+            text.emplace();
+            text->first.element = type.pattern.size() - 1;
+            text->first.absolute = (flags & 1) != 0;
+            text->first.run.height = 1.0;
+        } else if (!text) {
+            continue;
+        } else if (group.code == 46) {
+            text->first.run.height = number;
+        } else if (group.code == 50) {
+            text->first.rotation = std::abs(number) > 2.0 * kPi + 1e-6 ? number : number * 180.0 / kPi;
+        } else if (group.code == 44) {
+            text->first.along = number;
+        } else if (group.code == 45) {
+            text->first.across = number;
+        } else if (group.code == 340) {
+            text->second = group.value;
+        } else if (group.code == 9) {
+            text->first.run.characters = DecodeDxfText(group.value);
+        }
+    }
+    finish();
+    return type;
+}
 
 struct Container {
     CZM_PointD base;
@@ -248,9 +306,9 @@ public:
     std::set<std::string> layersOff;  // switched off: what stands on them is not shown
     std::set<std::string> layersFrozen;  // frozen: nor are block references on them
     std::map<std::string, PenChoice> layerPens;
-    /// The patterns of the line types, by name as NameKey gives it: dashes positive, gaps
-    /// negative, dots 0, in drawing units before any scale.
-    std::map<std::string, std::vector<double>> lineTypes;
+    /// The line types by name as NameKey gives it.
+    std::map<std::string, LineTypeEntry> lineTypes;
+    std::map<std::string, std::string> styleNames;  // by their handles
     double lineTypeScale = 1.0;  // the drawing's own, $LTSCALE
     CZM_DxfTextStyles styles;
 
@@ -488,6 +546,7 @@ private:
         const std::string& type = groups.Type();
         if (type == "STYLE") {
             auto [name, style] = ReadDxfTextStyle(groups);
+            styleNames[groups.Text(5)] = name;
             styles[name] = std::move(style);
         } else if (type == "DIMSTYLE") {
             // The arrow size and overall scale of the style's dimensions and leaders.
@@ -512,15 +571,7 @@ private:
             }
             layerPens[name] = std::move(pen);
         } else if (type == "LTYPE") {
-            // The elements' lengths; the shapes and text that complex line types place in their
-            // gaps are not drawn, their gaps stay.
-            std::vector<double> pattern;
-            for (const CZM_DxfGroup& group : groups.All()) {
-                if (group.code == 49) {
-                    pattern.push_back(CZM_DxfGroups::ToNumber(group.value).value_or(0.0));
-                }
-            }
-            lineTypes[NameKey(groups.Text(2))] = std::move(pattern);
+            lineTypes[NameKey(groups.Text(2))] = ReadLineType(groups);
         } else if (type == "TEXT" || type == "ATTRIB" || type == "ATTDEF") {
             // A definition outside blocks shows its tag. Inside a block it shows through the
             // attributes of the references instead, but a constant one has none: it shows its
@@ -576,6 +627,7 @@ private:
         }
         AreaItem item;
         item.colour = ColourChoice(groups);
+        item.pen = ReadPenChoice(groups);
         item.ownColour = hatch->gradientColour;
         item.area.gradient = std::move(hatch->gradient);
         if (hatch->solid) {
@@ -751,6 +803,8 @@ public:
         , frozen_(sink.layersFrozen)
         , layerPens_(sink.layerPens)
         , lineTypes_(sink.lineTypes)
+        , styleNames_(sink.styleNames)
+        , styles_(sink.styles)
         , lineTypeScale_(sink.lineTypeScale)
         , out_(out)
         , watch_(limit)
@@ -787,6 +841,11 @@ public:
             }
             CZM_DxfArea& area = out_.areas.emplace_back(item.area);
             area.colour = item.ownColour.value_or(Resolve(item.colour, depth, inherited));
+            if (area.paint == CZM_DxfArea::Paint::PrintedLines) {
+                // A hatch's lines are printed at its weight; their dashes are its pattern's.
+                const int weight = Weight(item.pen, item.colour, depth, inherited);
+                area.weight = weight > 0 ? weight / 100.0 : 0.0;
+            }
             for (CZM_CadOutline& outline : area.outlines) {
                 outline.Transform(matrix);
             }
@@ -801,8 +860,8 @@ public:
             if (Hidden(item.colour, depth, inherited)) {
                 continue;
             }
-            for (const auto& paragraph : item.text.paragraphs) {
-                for (const CZM_DxfTextRun& run : paragraph) {
+            for (const CZM_DxfParagraph& paragraph : item.text.paragraphs) {
+                for (const CZM_DxfTextRun& run : paragraph.runs) {
                     characters_ += run.characters.size();
                 }
             }
@@ -940,16 +999,41 @@ private:
             scale *= std::sqrt(std::fabs(matrix.m[0][0] * matrix.m[1][1] - matrix.m[0][1] * matrix.m[1][0]));
         }
         double period = 0.0;
-        for (const double length : type->second) {
+        for (const double length : type->second.pattern) {
             period += std::fabs(length) * scale;
         }
         if (!std::isfinite(period) || period <= 0.0) {
             return look;
         }
-        for (const double length : type->second) {
+        for (const double length : type->second.pattern) {
             look.pattern.push_back(length * scale);
         }
+        for (const auto& [text, styleHandle] : type->second.texts) {
+            CZM_DxfLineTypeText scaled = ScaledText(text, styleHandle, scale);
+            // Text past any mat, or placed nowhere, is not drawn.
+            if (scaled.run.height > 0.0 && scaled.run.height < 1e6 && std::isfinite(scaled.along)
+                && std::isfinite(scaled.across) && std::isfinite(scaled.rotation)) {
+                look.texts.push_back(std::move(scaled));
+            }
+        }
         return look;
+    }
+
+    /// A line type's text at the scale of its line, in the font of its style. Its height is the
+    /// style's fixed height times the text's scale, or that scale alone.
+    CZM_DxfLineTypeText ScaledText(const CZM_DxfLineTypeText& text, const std::string& styleHandle,
+                                   double scale) const
+    {
+        static const CZM_DxfTextStyle kStandard;
+        const auto name = styleNames_.find(styleHandle);
+        const auto style = name == styleNames_.end() ? styles_.end() : styles_.find(name->second);
+        const CZM_DxfTextStyle& font = style == styles_.end() ? kStandard : style->second;
+        CZM_DxfLineTypeText scaled = text;
+        scaled.run = DxfStyleRun(font, text.run.height * (font.height > 0.0 ? font.height : 1.0) * scale);
+        scaled.run.characters = text.run.characters;
+        scaled.along *= scale;
+        scaled.across *= scale;
+        return scaled;
     }
 
     const std::map<std::string, Container>& blocks_;
@@ -957,7 +1041,9 @@ private:
     const std::set<std::string>& off_;
     const std::set<std::string>& frozen_;
     const std::map<std::string, PenChoice>& layerPens_;
-    const std::map<std::string, std::vector<double>>& lineTypes_;
+    const std::map<std::string, LineTypeEntry>& lineTypes_;
+    const std::map<std::string, std::string>& styleNames_;
+    const CZM_DxfTextStyles& styles_;
     double lineTypeScale_;
     CZM_DxfDrawing& out_;
     std::size_t nodes_ = 0;

@@ -7,9 +7,9 @@
 // areas, pattern hatches as their printed lines; a dimension draws the block of lines, arrows and
 // text it names; 3DFACE entities and leaders draw their edges. Everything takes the colour its
 // entity gives, its layer's or that of the block reference placing it, and lines and curves
-// their weight and line type from the same. What stands on a layer that is switched off or
-// frozen, and block references on a frozen layer, draw nothing, nor do construction lines and
-// rays.
+// their weight and line type from the same, with the text a complex line type places along them. What stands
+// on a layer that is switched off or frozen, and block references on a frozen layer, draw nothing, nor do
+// construction lines and rays.
 //
 // The parsing itself is the DXF library's; a binary drawing reaches it as the text it stands for.
 // Before it sees the text the reader checks that it is a complete DXF whose counts fit its size,
@@ -38,6 +38,19 @@ struct CZM_DxfArea {
     std::vector<CZM_CadOutline> outlines;
     std::uint32_t colour = 0xFF000000u;  // packed
     std::optional<CZM_DxfGradient> gradient;  // of a filled area
+    double weight = 0.0;  // of printed lines, millimetres; 0 for the default, thin pen
+};
+
+/// A text that a line type's pattern places along its lines, scaled as the pattern is.
+struct CZM_DxfLineTypeText {
+    std::size_t element = 0;  // the element of the pattern at whose end it stands
+    double along = 0.0;  // drawing units from there along the line
+    double across = 0.0;  // and to its left
+    double rotation = 0.0;  // degrees from the line's direction, or from the x axis when absolute
+    bool absolute = false;
+    CZM_DxfTextRun run;  // its characters, in its style's font at its height
+
+    auto operator<=>(const CZM_DxfLineTypeText&) const = default;
 };
 
 /// How a line is drawn: its colour, its pen's weight and its line type's pattern.
@@ -47,6 +60,7 @@ struct CZM_DxfLineLook {
     /// The line type's pattern in drawing units, scaled: dashes positive, gaps negative, dots 0;
     /// empty for a solid line.
     std::vector<double> pattern;
+    std::vector<CZM_DxfLineTypeText> texts;  // placed along the line in each repeat of the pattern
 
     auto operator<=>(const CZM_DxfLineLook&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "exchange/cad/dxf_colour.h"
 #include "exchange/svg/svg_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,7 @@ namespace {
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kDefaultHeight = 2.5;  // drawing units, when neither the text nor its style gives one
 constexpr double kMaxHeight = 1e6;  // drawing units: beyond, no mat could hold one letter
+constexpr std::size_t kMaxTabStops = 64;  // of a paragraph; a stop past these is not kept
 
 /// The hexadecimal number of `count` digits at `at`, or nullopt.
 std::optional<char32_t> Hex(std::u32string_view text, std::size_t at, std::size_t count)
@@ -107,7 +109,17 @@ std::optional<double> Number(std::u32string_view text)
 bool SameFormat(const CZM_DxfTextRun& a, const CZM_DxfTextRun& b)
 {
     return a.font == b.font && a.bold == b.bold && a.italic == b.italic && a.height == b.height
-        && a.widthFactor == b.widthFactor && a.oblique == b.oblique && a.colour == b.colour;
+        && a.widthFactor == b.widthFactor && a.oblique == b.oblique && a.tracking == b.tracking
+        && a.colour == b.colour && a.underline == b.underline && a.overline == b.overline
+        && a.strikeThrough == b.strikeThrough;
+}
+
+/// The flag of the line a code's letter draws: L under, O over, K through the glyphs.
+bool& LineOf(CZM_DxfTextRun& run, char32_t letter)
+{
+    return letter == U'L' || letter == U'l' ? run.underline
+        : letter == U'O' || letter == U'o'  ? run.overline
+                                            : run.strikeThrough;
 }
 
 /// Builds the paragraphs of MTEXT content one character or code at a time.
@@ -116,12 +128,15 @@ public:
     MTextParser(std::u32string_view text, const CZM_DxfTextRun& base)
         : text_(text)
         , states_ {base}
+        , unit_(base.height)
     {
         states_.back().characters.clear();
-        paragraphs_.emplace_back();
+        // Tabs stop every four heights where the paragraph sets no stops of its own.
+        format_.tabSpacing = 4.0 * unit_;
+        paragraphs_.push_back(format_);
     }
 
-    std::vector<std::vector<CZM_DxfTextRun>> Parse()
+    std::vector<CZM_DxfParagraph> Parse()
     {
         while (i_ < text_.size()) {
             const char32_t c = text_[i_];
@@ -139,20 +154,20 @@ public:
                 // A caret and a letter stand for a control character: ^I a tab, ^J a new line.
                 const char32_t next = text_[i_ + 1];
                 if (next == U'J') {
-                    paragraphs_.emplace_back();
+                    NewParagraph();
                 } else if (next == U'I' || next == U' ') {
-                    Emit(next == U' ' ? U'^' : U' ');
+                    Emit(next == U' ' ? U'^' : U'\t');
                 }
                 i_ += 2;
             } else if (c == U'\n') {
-                paragraphs_.emplace_back();
+                NewParagraph();
                 ++i_;
             } else if (std::u32string special; SpecialCode(text_, i_, special)) {
                 for (const char32_t s : special) {
                     Emit(s);
                 }
             } else {
-                Emit(c == U'\t' ? U' ' : c);
+                Emit(c);
                 ++i_;
             }
         }
@@ -160,12 +175,15 @@ public:
     }
 
 private:
+    /// A paragraph begins in the indents and stops of the one before.
+    void NewParagraph() { paragraphs_.push_back(format_); }
+
     void Emit(char32_t c)
     {
-        if (c < 0x20) {
+        if (c < 0x20 && c != U'\t') {
             return;
         }
-        std::vector<CZM_DxfTextRun>& runs = paragraphs_.back();
+        std::vector<CZM_DxfTextRun>& runs = paragraphs_.back().runs;
         if (runs.empty() || !SameFormat(runs.back(), states_.back())) {
             runs.push_back(states_.back());
         }
@@ -255,7 +273,7 @@ private:
         case U'P':
         case U'X':
         case U'N':
-            paragraphs_.emplace_back();
+            NewParagraph();
             break;
         case U'~':
             Emit(U'\u00A0');
@@ -302,23 +320,91 @@ private:
         case U'S':
             Stack(Argument());
             break;
-        case U'A':
+        case U'L':
+        case U'l':
+        case U'O':
+        case U'o':
+        case U'K':
+        case U'k':
+            // The capital letter starts the line, the small one ends it.
+            LineOf(state, code) = code == U'L' || code == U'O' || code == U'K';
+            break;
         case U'T':
+            state.tracking = Scaled(Argument(), state.tracking).value_or(state.tracking);
+            break;
         case U'p':
-            (void)Argument();  // alignment, tracking and paragraph settings
+            ParagraphFormat(Argument());
+            break;
+        case U'A':
+            (void)Argument();  // the vertical alignment of the characters in their line
             break;
         case U'M':
             i_ = std::min(text_.size(), i_ + 6);  // a double-byte code page character
             break;
         default:
-            break;  // underline, overline, strike-through and the rest: nothing to show
+            break;  // the rest changes nothing a cutter or printer shows
         }
+    }
+
+    /// \p settings, in heights: i the first line's indent, l the left and r the right indent, t
+    /// the tab stops (all the numbers that follow; a stop that centres or right-aligns, marked c
+    /// or r, stops as a left one), x and q (the alignment) changing nothing here. They hold for
+    /// this paragraph and the ones after.
+    void ParagraphFormat(std::u32string_view argument)
+    {
+        std::size_t k = 0;
+        const auto number = [&]() -> std::optional<double> {
+            const std::size_t start = k;
+            while (k < argument.size()
+                   && ((argument[k] >= U'0' && argument[k] <= U'9') || argument[k] == U'.'
+                       || argument[k] == U'-' || argument[k] == U'+')) {
+                ++k;
+            }
+            const std::optional<double> value = Number(argument.substr(start, k - start));
+            while (k < argument.size() && argument[k] == U',') {
+                ++k;
+            }
+            return value && std::abs(*value) < 1000.0 ? std::optional(*value * unit_) : std::nullopt;
+        };
+        while (k < argument.size()) {
+            const char32_t item = argument[k++];
+            if (item == U'i') {
+                format_.firstIndent = number().value_or(0.0);
+            } else if (item == U'l') {
+                format_.leftIndent = number().value_or(0.0);
+            } else if (item == U'r') {
+                format_.rightIndent = number().value_or(0.0);
+            } else if (item == U'q' && k < argument.size()) {
+                ++k;
+            } else if (item == U't') {
+                format_.tabStops.clear();
+                while (k < argument.size()) {
+                    if (argument[k] == U'c' || argument[k] == U'r') {
+                        ++k;
+                    }
+                    const std::optional<double> stop = number();
+                    if (stop && *stop > 0.0 && format_.tabStops.size() < kMaxTabStops) {
+                        format_.tabStops.push_back(*stop);
+                    } else if (!stop && k < argument.size()) {
+                        ++k;
+                    }
+                }
+                std::sort(format_.tabStops.begin(), format_.tabStops.end());
+            }
+        }
+        CZM_DxfParagraph& paragraph = paragraphs_.back();
+        paragraph.firstIndent = format_.firstIndent;
+        paragraph.leftIndent = format_.leftIndent;
+        paragraph.rightIndent = format_.rightIndent;
+        paragraph.tabStops = format_.tabStops;
     }
 
     std::u32string_view text_;
     std::size_t i_ = 0;
     std::vector<CZM_DxfTextRun> states_;
-    std::vector<std::vector<CZM_DxfTextRun>> paragraphs_;
+    double unit_;  // the height that indents and tab stops are counted in
+    CZM_DxfParagraph format_;  // the indents and stops of new paragraphs, with no runs
+    std::vector<CZM_DxfParagraph> paragraphs_;
 };
 
 const CZM_DxfTextStyle& StyleOf(const CZM_DxfGroups& groups, const CZM_DxfTextStyles& styles)
@@ -342,7 +428,9 @@ const CZM_DxfTextStyle& StyleOf(const CZM_DxfGroups& groups, const CZM_DxfTextSt
     return kStandard;
 }
 
-CZM_DxfTextRun BaseRun(const CZM_DxfTextStyle& style, double height)
+}  // namespace
+
+CZM_DxfTextRun DxfStyleRun(const CZM_DxfTextStyle& style, double height)
 {
     CZM_DxfTextRun run;
     run.font = style.family.empty() ? style.font : style.family;
@@ -352,6 +440,38 @@ CZM_DxfTextRun BaseRun(const CZM_DxfTextStyle& style, double height)
     run.widthFactor = style.widthFactor > 0.0 ? style.widthFactor : 1.0;
     run.oblique = style.oblique;
     return run;
+}
+
+namespace {
+
+/// MTEXT's background fill (group 90: 1 a colour of its own, 2 the drawing's background, which
+/// is the white of the page, 16 a frame around it) in the colour of groups 421 or 63, its box grown past the
+/// column by the fill scale (45) less one, in text heights; a transparency (441) given by value, 0x02 in its
+/// high byte, holds the opacity in its low byte.
+void ReadBackground(const CZM_DxfGroups& groups, double height, CZM_DxfText& text)
+{
+    const long long flags = groups.Integer(90, 0);
+    text.frame = (flags & 16) != 0;
+    const double scale = groups.Number(45, 1.5);
+    text.backgroundMargin = scale >= 1.0 && scale <= 5.0 ? height * (scale - 1.0) : 0.0;
+    if ((flags & 3) == 0) {
+        return;
+    }
+    text.background = DxfTrueColour(0xFFFFFFu);
+    if ((flags & 3) == 1) {
+        const std::optional<long long> rgb
+            = groups.Find(421) ? CZM_DxfGroups::ToInteger(*groups.Find(421)) : std::nullopt;
+        const long long index = groups.Integer(63, 0);
+        if (rgb) {
+            text.background = DxfTrueColour(static_cast<std::uint32_t>(*rgb) & 0xFFFFFFu);
+        } else if (index >= 1 && index <= 255) {
+            text.background = DxfIndexedColour(static_cast<int>(index));
+        }
+    }
+    const long long transparency = groups.Integer(441, 0);
+    if ((transparency >> 24) == 2) {
+        text.backgroundAlpha = static_cast<double>(transparency & 0xFF) / 255.0;
+    }
 }
 
 }  // namespace
@@ -379,18 +499,44 @@ std::pair<std::string, CZM_DxfTextStyle> ReadDxfTextStyle(const CZM_DxfGroups& g
 
 std::u32string DecodeDxfText(std::string_view text)
 {
-    const std::u32string characters = svg::DecodeUtf8(text);
     std::u32string out;
-    out.reserve(characters.size());
-    for (std::size_t i = 0; i < characters.size();) {
-        if (!SpecialCode(characters, i, out)) {
-            out += characters[i++];
-        }
+    for (const CZM_DxfTextRun& run : DecodeDxfLineRuns(text, {})) {
+        out += run.characters;
     }
     return out;
 }
 
-std::vector<std::vector<CZM_DxfTextRun>> ParseDxfMText(std::string_view content, const CZM_DxfTextRun& base)
+std::vector<CZM_DxfTextRun> DecodeDxfLineRuns(std::string_view text, const CZM_DxfTextRun& base)
+{
+    const std::u32string characters = svg::DecodeUtf8(text);
+    std::vector<CZM_DxfTextRun> runs {base};
+    runs.back().characters.clear();
+    for (std::size_t i = 0; i < characters.size();) {
+        const char32_t code = i + 2 < characters.size() && characters[i] == U'%' && characters[i + 1] == U'%'
+            ? characters[i + 2]
+            : 0;
+        if (code == U'u' || code == U'U' || code == U'o' || code == U'O' || code == U'k' || code == U'K') {
+            CZM_DxfTextRun next = runs.back();
+            next.characters.clear();
+            bool& line = LineOf(next, code == U'u' || code == U'U' ? U'L' : code);
+            line = !line;
+            if (runs.back().characters.empty()) {
+                runs.back() = std::move(next);
+            } else {
+                runs.push_back(std::move(next));
+            }
+            i += 3;
+        } else if (!SpecialCode(characters, i, runs.back().characters)) {
+            runs.back().characters += characters[i++];
+        }
+    }
+    if (runs.back().characters.empty()) {
+        runs.pop_back();
+    }
+    return runs;
+}
+
+std::vector<CZM_DxfParagraph> ParseDxfMText(std::string_view content, const CZM_DxfTextRun& base)
 {
     const std::u32string characters = svg::DecodeUtf8(content);
     return MTextParser(characters, base).Parse();
@@ -409,15 +555,16 @@ std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZ
     if (!(height < kMaxHeight)) {
         return std::nullopt;
     }
-    CZM_DxfTextRun run = BaseRun(style, height);
+    CZM_DxfTextRun run = DxfStyleRun(style, height);
     run.widthFactor = groups.Number(41, run.widthFactor);
     run.oblique = groups.Number(51, run.oblique);
     if (!(run.widthFactor > 0.0) || !(std::abs(run.oblique) < 85.0)) {
         run.widthFactor = std::max(run.widthFactor, 0.01);
         run.oblique = 0.0;
     }
-    run.characters = DecodeDxfText(groups.Text(content == CZM_DxfLineContent::Tag ? 2 : 1));
-    if (run.characters.empty()) {
+    std::vector<CZM_DxfTextRun> runs
+        = DecodeDxfLineRuns(groups.Text(content == CZM_DxfLineContent::Tag ? 2 : 1), run);
+    if (runs.empty()) {
         return std::nullopt;
     }
 
@@ -455,7 +602,7 @@ std::optional<CZM_DxfText> ReadDxfLineText(const CZM_DxfGroups& groups, const CZ
     text.placement = DxfThen(
         DxfThen(DxfThen(mirror, CZM_Matrix::Rotation(rotation)), CZM_Matrix::Translation(origin.x, origin.y)),
         groups.Plane());
-    text.paragraphs.push_back({std::move(run)});
+    text.paragraphs.push_back({std::move(runs)});
     return text;
 }
 
@@ -478,10 +625,10 @@ std::optional<CZM_DxfText> ReadDxfMText(const CZM_DxfGroups& groups, const CZM_D
 
     CZM_DxfText text;
     text.kind = CZM_DxfText::Kind::Block;
-    text.paragraphs = ParseDxfMText(content, BaseRun(style, height));
+    text.paragraphs = ParseDxfMText(content, DxfStyleRun(style, height));
     bool any = false;
-    for (const auto& paragraph : text.paragraphs) {
-        any = any || !paragraph.empty();
+    for (const CZM_DxfParagraph& paragraph : text.paragraphs) {
+        any = any || !paragraph.runs.empty();
     }
     if (!any) {
         return std::nullopt;
@@ -499,5 +646,6 @@ std::optional<CZM_DxfText> ReadDxfMText(const CZM_DxfGroups& groups, const CZM_D
     }
     text.placement = DxfThen(CZM_Matrix::Rotation(rotation),
                              CZM_Matrix::Translation(groups.Number(10), groups.Number(20)));
+    ReadBackground(groups, height, text);
     return text;
 }

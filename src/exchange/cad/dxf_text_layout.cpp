@@ -27,17 +27,19 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-/// One glyph laid on a line: its run and where it starts, in drawing units along the baseline.
+/// One glyph laid on a line, or the room a tab leaves (no glyph): its run and where it starts, in
+/// drawing units along the baseline from the line's start.
 struct Placed {
     std::unique_ptr<CZM_TalvoObjectGlyph> glyph;
     std::size_t run = 0;
     double x = 0.0;
     double advance = 0.0;
-    bool space = false;
+    bool space = false;  // a space or a tab, where the line may break
 };
 
 struct Line {
     std::vector<Placed> glyphs;
+    double indent = 0.0;  // where the line starts, from the left edge of the block
     double width = 0.0;
     double height = 0.0;  // the tallest capitals of the line
 };
@@ -50,11 +52,12 @@ struct RunFont {
     double descent;
 };
 
-/// Moves the words after the line's last space (`breakAt` glyphs stay) down to a new line, which
-/// it answers; the spaces at the end of the line stay behind.
-Line BreakLine(Line& line, std::size_t breakAt)
+/// Moves the words after the line's last space (`breakAt` glyphs stay) down to a new line starting
+/// at `indent`, which it answers; the spaces at the end of the line stay behind.
+Line BreakLine(Line& line, std::size_t breakAt, double indent)
 {
     Line next;
+    next.indent = indent;
     std::move(line.glyphs.begin() + static_cast<std::ptrdiff_t>(breakAt), line.glyphs.end(),
               std::back_inserter(next.glyphs));
     line.glyphs.resize(breakAt);
@@ -66,6 +69,19 @@ Line BreakLine(Line& line, std::size_t breakAt)
         next.width += placed.advance;
     }
     return next;
+}
+
+/// Where a tab at `x` (from the left edge of the block) takes the line: to the paragraph's next
+/// stop past it, else to the next multiple of its tab spacing.
+double TabStop(const CZM_DxfParagraph& paragraph, double x)
+{
+    for (const double stop : paragraph.tabStops) {
+        if (stop > x + 1e-9) {
+            return stop;
+        }
+    }
+    const double spacing = paragraph.tabSpacing;
+    return spacing > 0.0 ? (std::floor(x / spacing + 1e-9) + 1.0) * spacing : x;
 }
 
 /// Where a one-line text's baseline starts in its frame, and the scaling of aligned and fitted
@@ -124,7 +140,7 @@ std::vector<CZM_PointD> BlockOrigins(const CZM_DxfText& text, const std::vector<
     const int row = (text.attachment - 1) / 3;
     const double depth = -y;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        origins[i].x = column == 1 ? -lines[i].width / 2.0 : column == 2 ? -lines[i].width : 0.0;
+        origins[i].x = column == 1 ? -lines[i].width / 2.0 : column == 2 ? -lines[i].width : lines[i].indent;
         origins[i].y += row == 1 ? depth / 2.0 : row == 2 ? depth : 0.0;
     }
     return origins;
@@ -134,7 +150,8 @@ std::vector<CZM_PointD> BlockOrigins(const CZM_DxfText& text, const std::vector<
 /// the text frame, placed on the mat by `frame`.
 std::unique_ptr<CZM_TalvoObjectGroupText> RunObject(std::vector<Placed>& glyphs, std::size_t start,
                                                     std::size_t end, const RunFont& runFont, CZM_PointD at,
-                                                    const CZM_Matrix& frame, std::uint32_t colour)
+                                                    const CZM_Matrix& frame, std::uint32_t colour,
+                                                    CZM_CutDrawType cut)
 {
     auto object = std::make_unique<CZM_TalvoObjectGroupText>();
     (void)object->SetFont(*runFont.font, nullptr, true);
@@ -153,11 +170,11 @@ std::unique_ptr<CZM_TalvoObjectGroupText> RunObject(std::vector<Placed>& glyphs,
     const CZM_Matrix local
         = DxfThen(DxfThen(CZM_Matrix::Scaling(1.0, -1.0), slant), CZM_Matrix::Translation(at.x, at.y));
     object->Transform(DxfThen(local, frame), CZM_TransformFlags::Store);
-    const auto paint = [colour](CZM_TalvoObject& o) {
+    const auto paint = [colour, cut](CZM_TalvoObject& o) {
         o.SetFillColor(colour);
         o.SetFillType(CZM_FillType::Color);
         o.SetStrokeType(CZM_StrokeType::None);
-        o.SetCutDrawType(CZM_CutDrawType::Cut);
+        o.SetCutDrawType(cut);
     };
     paint(*object);
     for (const auto& child : object->Children()) {
@@ -165,6 +182,72 @@ std::unique_ptr<CZM_TalvoObjectGroupText> RunObject(std::vector<Placed>& glyphs,
     }
     object->UpdateBoundsFromChildren();
     return object;
+}
+
+/// Adds the lines under, over and through the runs of one laid line whose baseline starts at
+/// `origin` of the text frame, mapped into the drawing by `frame`. A line runs from the first to the
+/// last glyph of the run that is no space, a fifth of the run's height below its baseline, above its
+/// capitals, or through their middle.
+void AddRunLines(const std::vector<Placed>& glyphs, const std::vector<RunFont>& runs, CZM_PointD origin,
+                 const CZM_Matrix& frame, std::uint32_t textColour, CZM_DxfTextMarks& marks)
+{
+    for (std::size_t start = 0; start < glyphs.size();) {
+        std::size_t end = start;
+        while (end < glyphs.size() && glyphs[end].run == glyphs[start].run) {
+            ++end;
+        }
+        const CZM_DxfTextRun& run = *runs[glyphs[start].run].run;
+        std::size_t first = start, last = end;
+        while (first < last && glyphs[first].space) {
+            ++first;
+        }
+        while (last > first && glyphs[last - 1].space) {
+            --last;
+        }
+        if (first < last) {
+            const double left = origin.x + glyphs[first].x;
+            const double right = origin.x + glyphs[last - 1].x + glyphs[last - 1].advance;
+            const double h = run.height;
+            for (const auto& [drawn, y] :
+                 {std::pair {run.underline, -h / 5.0}, std::pair {run.overline, h * 1.2},
+                  std::pair {run.strikeThrough, h / 2.0}}) {
+                if (!drawn) {
+                    continue;
+                }
+                CZM_CadOutline outline;
+                outline.MoveTo(frame.Map({left, origin.y + y}));
+                outline.LineTo(frame.Map({right, origin.y + y}));
+                marks.lines.push_back({std::move(outline), run.colour.value_or(textColour)});
+            }
+        }
+        start = end;
+    }
+}
+
+/// The box behind an MTEXT block: the column the lines stand in (the wrapping width, or the widest
+/// line), from the first line's capitals to the last baseline, grown by the margin and placed by the
+/// attachment as the lines are.
+CZM_CadOutline BackgroundBox(const CZM_DxfText& text, const std::vector<Line>& lines,
+                             const std::vector<CZM_PointD>& origins, const CZM_Matrix& frame)
+{
+    double width = text.wrapWidth;
+    if (width <= 0.0) {
+        for (const Line& line : lines) {
+            width = std::max(width, line.indent + line.width);
+        }
+    }
+    const int column = (text.attachment - 1) % 3;
+    const double left = column == 1 ? -width / 2.0 : column == 2 ? -width : 0.0;
+    const double top = origins.front().y + lines.front().height;
+    const double bottom = origins.back().y;
+    const double m = text.backgroundMargin;
+    CZM_CadOutline box;
+    box.MoveTo(frame.Map({left - m, top + m}));
+    box.LineTo(frame.Map({left + width + m, top + m}));
+    box.LineTo(frame.Map({left + width + m, bottom - m}));
+    box.LineTo(frame.Map({left - m, bottom - m}));
+    box.closed = true;
+    return box;
 }
 
 }  // namespace
@@ -259,15 +342,24 @@ CZM_DxfTextLayout::Laid CZM_DxfTextLayout::LayOut(const CZM_DxfText& text)
 {
     Laid laid;
     const bool wraps = text.kind == CZM_DxfText::Kind::Block && text.wrapWidth > 0.0;
-    for (const auto& paragraph : text.paragraphs) {
-        laid.lines.emplace_back();
+    for (const CZM_DxfParagraph& paragraph : text.paragraphs) {
+        laid.lines.emplace_back().indent = paragraph.leftIndent + paragraph.firstIndent;
         std::size_t breakAt = 0;  // 1 + the index of the last space of the line
-        for (const CZM_DxfTextRun& run : paragraph) {
+        for (const CZM_DxfTextRun& run : paragraph.runs) {
             const CZM_TalvoFont& font = FontFor(run.font, run.bold, run.italic);
             const FontMetrics& metrics = MetricsOf(font);
             const double em = run.height / metrics.capHeight;
             laid.runs.push_back({&run, &font, em, metrics.descent * em});
             for (const char32_t c : run.characters) {
+                if (c == U'\t' && text.kind == CZM_DxfText::Kind::Block) {
+                    Line& line = laid.lines.back();
+                    const double advance
+                        = TabStop(paragraph, line.indent + line.width) - line.indent - line.width;
+                    line.glyphs.push_back({nullptr, laid.runs.size() - 1, line.width, advance, true});
+                    line.width += advance;
+                    breakAt = line.glyphs.size();
+                    continue;
+                }
                 if (c > 0xFFFF || c < 0x20) {
                     continue;  // the text model holds characters of the basic plane
                 }
@@ -281,14 +373,16 @@ CZM_DxfTextLayout::Laid CZM_DxfTextLayout::LayOut(const CZM_DxfText& text)
                 request.font = &GlyphFont(font, request.code, run.bold, run.italic);
                 request.size = em / kInch;
                 request.width = run.widthFactor;
-                request.tracking = run.widthFactor;
+                request.tracking = run.widthFactor * run.tracking;
                 auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
                 if (!glyph->BuildFromFont(request)) {
                     continue;
                 }
                 const double advance = glyph->GetAdvanceWidth() * kInch;
-                if (wraps && !space && laid.lines.back().width + advance > text.wrapWidth && breakAt > 0) {
-                    laid.lines.push_back(BreakLine(laid.lines.back(), breakAt));
+                const Line& current = laid.lines.back();
+                if (wraps && !space && breakAt > 0
+                    && current.indent + current.width + advance > text.wrapWidth - paragraph.rightIndent) {
+                    laid.lines.push_back(BreakLine(laid.lines.back(), breakAt, paragraph.leftIndent));
                     breakAt = 0;
                 }
                 Line& line = laid.lines.back();
@@ -313,8 +407,8 @@ CZM_DxfTextLayout::Laid CZM_DxfTextLayout::LayOut(const CZM_DxfText& text)
     return laid;
 }
 
-std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(const CZM_DxfText& text,
-                                                                                const CZM_Matrix& toMat)
+std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>>
+CZM_DxfTextLayout::Build(const CZM_DxfText& text, const CZM_Matrix& toMat, CZM_DxfTextMarks& marks)
 {
     Laid laid = LayOut(text);
     if (laid.lines.empty()) {
@@ -333,18 +427,35 @@ std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> CZM_DxfTextLayout::Build(
     }
     // One text object for each run of each line.
     std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> out;
-    const CZM_Matrix frame = DxfThen(fit, DxfThen(text.placement, toMat));
+    const CZM_Matrix inDrawing = DxfThen(fit, text.placement);
+    const CZM_Matrix frame = DxfThen(inDrawing, toMat);
+    if (text.background || text.frame) {
+        CZM_CadOutline box = BackgroundBox(text, laid.lines, origins, inDrawing);
+        if (text.frame) {
+            marks.lines.push_back({box, text.colour});
+        }
+        if (text.background) {
+            marks.backgrounds.push_back({std::move(box), *text.background, text.backgroundAlpha});
+        }
+    }
     for (std::size_t i = 0; i < laid.lines.size(); ++i) {
         std::vector<Placed>& glyphs = laid.lines[i].glyphs;
+        AddRunLines(glyphs, laid.runs, origins[i], inDrawing, text.colour, marks);
+        // A tab ends a text object: the glyphs after it stand at its stop.
         for (std::size_t start = 0; start < glyphs.size();) {
+            if (!glyphs[start].glyph) {
+                ++start;
+                continue;
+            }
             std::size_t end = start;
-            while (end < glyphs.size() && glyphs[end].run == glyphs[start].run) {
+            while (end < glyphs.size() && glyphs[end].run == glyphs[start].run && glyphs[end].glyph) {
                 ++end;
             }
             const RunFont& runFont = laid.runs[glyphs[start].run];
             const CZM_PointD at {origins[i].x + glyphs[start].x, origins[i].y};
-            auto object = RunObject(glyphs, start, end, runFont, at, frame,
-                                    runFont.run->colour.value_or(text.colour));
+            auto object
+                = RunObject(glyphs, start, end, runFont, at, frame, runFont.run->colour.value_or(text.colour),
+                            text.printedOnly ? CZM_CutDrawType::PrintCutPrint : CZM_CutDrawType::Cut);
             if (object->GetGlyphCount() > 0) {
                 out.push_back(std::move(object));
             }

@@ -1,8 +1,10 @@
-// CZM_DxfTextLayout: DXF text as the program's own text objects. Each run of characters of one
-// line becomes a text object in its font, the run's width factor held by its glyphs and its slant
-// by the object's transform, scaled so that capitals stand as high as the drawing's text height, laid out as
-// the drawing lays it out (one-line alignment, MTEXT attachment, wrapping and line spacing) and placed on the
-// mat by the text's frame.
+// CZM_DxfTextLayout: DXF text as the program's own text objects. Each run of characters of one line
+// becomes a text object in its font, the run's width factor held by its glyphs and its slant by the
+// object's transform, scaled so that capitals stand as high as the drawing's text height, laid out
+// as the drawing lays it out (one-line alignment, MTEXT attachment, wrapping, line spacing, indents
+// and tab stops) and placed on the mat by the text's frame. The lines a run is underlined,
+// overlined or struck through with, and the background of an MTEXT block, come back as outlines in
+// drawing units for the importer to draw.
 //
 // Fonts: a TrueType file the drawing names is found among the installed fonts by its file name,
 // else by its name without the extension as a family (with fontconfig's stand-ins: arial takes
@@ -11,6 +13,7 @@
 // sans-serif font, as do characters the chosen font has no glyph for.
 #pragma once
 
+#include "exchange/cad/cad_outline.h"
 #include "exchange/cad/dxf_text.h"
 
 #include <cstdint>
@@ -23,6 +26,18 @@
 class CZM_TalvoFont;
 class CZM_WorkLimit;
 class CZM_TalvoObjectGroupText;
+
+/// What texts draw besides their glyphs, in drawing units: the lines under, over and through
+/// their runs, and the filled boxes behind MTEXT blocks, each with its colour (packed).
+struct CZM_DxfTextMarks {
+    struct Mark {
+        CZM_CadOutline outline;
+        std::uint32_t colour = 0xFF000000u;
+        double alpha = 1.0;
+    };
+    std::vector<Mark> lines;
+    std::vector<Mark> backgrounds;
+};
 
 class CZM_DxfTextLayout {
 public:
@@ -38,9 +53,10 @@ public:
     bool StoppedByWorkLimit() const { return stopped_; }
 
     /// The text objects of the text, in the colours of its runs, placed by `toMat` (the drawing
-    /// frame, in drawing units, to the mat, in internal units).
-    std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> Build(const CZM_DxfText& text,
-                                                                 const CZM_Matrix& toMat);
+    /// frame, in drawing units, to the mat, in internal units); its lines and background are added
+    /// to `marks`.
+    std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>>
+    Build(const CZM_DxfText& text, const CZM_Matrix& toMat, CZM_DxfTextMarks& marks);
 
     /// The installed font that stands for a font the drawing names (a file or a family).
     const CZM_TalvoFont& FontFor(const std::string& name, bool bold, bool italic);

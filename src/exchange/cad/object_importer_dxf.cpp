@@ -3,6 +3,7 @@
 #include "document/operations/object_utils_break_apart.h"
 #include "exchange/cad/cad_outline_join.h"
 #include "exchange/cad/dxf_binary_reader.h"
+#include "exchange/cad/dxf_line_type_text.h"
 #include "exchange/cad/dxf_reader.h"
 #include "exchange/cad/dxf_text_layout.h"
 #include "exchange/dash_style.h"
@@ -20,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -55,6 +57,14 @@ void AddPath(CZM_TalvoPathList& paths, const CZM_CadOutline& outline, const CZM_
         }
     }
     paths.EndPath(outline.closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+}
+
+/// Strokes the shape at a pen's weight in millimetres; the default pen (0) keeps the program's thin
+/// line, a quarter of a millimetre.
+void SetWeight(CZM_TalvoObjectShape& shape, double millimetres)
+{
+    if (millimetres > 0.0)
+        (void)shape.SetStrokeWidth(millimetres * CZM_TalvoObject::kUnitsPerInch / 25.4);
 }
 
 /// The shape of a filled area (cut along its edges) or of printed lines (never cut).
@@ -103,6 +113,7 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
     } else {
         shape->SetFillType(CZM_FillType::None);
         shape->SetStrokeColor(area.colour);
+        SetWeight(*shape, area.weight);
         shape->SetStrokeCap(CZM_LineCap::Round);  // the pattern's dots are lines of no length
         shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
     }
@@ -111,6 +122,19 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
         return nullptr;
     if (area.paint == CZM_DxfArea::Paint::Fill)
         shape->GetPathList().ClassifyContainment();
+    shape->RecomputePathBounds();
+    return shape;
+}
+
+/// The shape of a line or curve, stroked in the look's colour and weight (dashes are the caller's).
+std::unique_ptr<CZM_TalvoObjectShape> LineShape(const CZM_CadOutline& outline, const CZM_DxfLineLook& look,
+                                                const CZM_Matrix& toMat)
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    shape->SetFillType(CZM_FillType::None);
+    shape->SetStrokeColor(look.colour);
+    SetWeight(*shape, look.weight);
+    AddPath(shape->GetPathList(), outline, toMat);
     shape->RecomputePathBounds();
     return shape;
 }
@@ -146,6 +170,58 @@ std::pair<std::vector<double>, double> DashLengths(const std::vector<double>& pa
             lengths.push_back(std::fabs(length));
     }
     return {std::move(lengths), std::fmod(skipped, period)};
+}
+
+using LinesByLook = std::vector<std::pair<CZM_DxfLineLook, std::vector<CZM_CadOutline>>>;
+
+/// The drawing's lines by their look, in the order the looks first appear, with the touching ends
+/// of lines drawn alike (one colour, weight and line type) joined: lines drawn apart cut as one
+/// path. Nullopt at the work limit.
+std::optional<LinesByLook> JoinedByLook(const CZM_DxfDrawing& drawing, double f, const CZM_WorkLimit& limit)
+{
+    LinesByLook byLook;
+    std::map<CZM_DxfLineLook, std::size_t> lookIndex;
+    for (std::size_t i = 0; i < drawing.outlines.size(); ++i) {
+        const CZM_DxfLineLook look
+            = i < drawing.outlineLooks.size() ? drawing.outlineLooks[i] : CZM_DxfLineLook {};
+        const auto [it, added] = lookIndex.emplace(look, byLook.size());
+        if (added)
+            byLook.emplace_back(look, std::vector<CZM_CadOutline> {});
+        byLook[it->second].second.push_back(drawing.outlines[i]);
+    }
+    for (auto& [look, outlines] : byLook) {
+        if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
+            return std::nullopt;
+    }
+    return byLook;
+}
+
+/// The characters of the drawing's texts.
+std::size_t CharacterCount(const CZM_DxfDrawing& drawing)
+{
+    std::size_t count = 0;
+    for (const CZM_DxfText& text : drawing.texts) {
+        for (const CZM_DxfParagraph& paragraph : text.paragraphs) {
+            for (const CZM_DxfTextRun& run : paragraph.runs)
+                count += run.characters.size();
+        }
+    }
+    return count;
+}
+
+/// The texts of line types along the joined lines, in step with their dash styles, within what
+/// the drawing's own `characters` leave of the most a drawing may hold.
+std::vector<CZM_DxfText> LineTypeTexts(const LinesByLook& byLook, std::size_t characters, double f)
+{
+    std::vector<CZM_DxfText> texts;
+    std::size_t budget = CZM_DxfReader::kMaxCharacters - std::min(characters, CZM_DxfReader::kMaxCharacters);
+    for (const auto& [look, outlines] : byLook) {
+        for (std::size_t i = 0; i < outlines.size() && !look.texts.empty(); ++i) {
+            for (CZM_DxfText& text : PlaceDxfLineTypeTexts(outlines[i], look, kDotLength / f, budget))
+                texts.push_back(std::move(text));
+        }
+    }
+    return texts;
 }
 
 /// The angle brought into [0, 2π).
@@ -301,44 +377,38 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     }
     std::size_t step = 0;
     const auto reached = [&] { return ++step % CZM_DxfReader::kStepsPerLimitCheck == 0 && limit.Reached(); };
+    std::optional<LinesByLook> byLook = JoinedByLook(drawing, f, limit);
+    if (!byLook)
+        return FailAtWorkLimit(limit);
+    const std::vector<CZM_DxfText> lineTypeTexts = LineTypeTexts(*byLook, CharacterCount(drawing), f);
     // The words are laid out first, flipped about y = 0, since their glyphs reach past the points
     // they stand on and the extent must hold them too.
     CZM_DxfTextLayout layout;
     layout.SetWorkLimit(&limit);
     std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> words;
-    for (const CZM_DxfText& text : drawing.texts) {
-        if (reached() || layout.StoppedByWorkLimit())
-            return FailAtWorkLimit(limit);
-        for (std::unique_ptr<CZM_TalvoObjectGroupText>& object :
-             layout.Build(text, CZM_Matrix::Scaling(f, -f))) {
-            const CZM_Bounds& box = object->GetTightBox();
-            top = std::min(top, -box.bottom);
-            bottom = std::max(bottom, -box.top);
-            words.push_back(std::move(object));
+    CZM_DxfTextMarks marks;
+    for (const std::vector<CZM_DxfText>* texts : {&drawing.texts, &lineTypeTexts}) {
+        for (const CZM_DxfText& text : *texts) {
+            if (reached() || layout.StoppedByWorkLimit())
+                return FailAtWorkLimit(limit);
+            for (std::unique_ptr<CZM_TalvoObjectGroupText>& object :
+                 layout.Build(text, CZM_Matrix::Scaling(f, -f), marks)) {
+                const CZM_Bounds& box = object->GetTightBox();
+                top = std::min(top, -box.bottom);
+                bottom = std::max(bottom, -box.top);
+                words.push_back(std::move(object));
+            }
         }
     }
     if (layout.StoppedByWorkLimit())
         return FailAtWorkLimit(limit);
+    for (const auto* kind : {&marks.lines, &marks.backgrounds}) {
+        for (const CZM_DxfTextMarks::Mark& mark : *kind)
+            extend(mark.outline);
+    }
     const double mirror = top + bottom;
     CZM_Matrix toMat;
     CZM_Matrix::Multiply(CZM_Matrix::Scaling(f, -f), CZM_Matrix::Translation(0.0, mirror), toMat);
-    // Touching ends of lines drawn alike (one colour, weight and line type) are joined before any
-    // shape is made: lines drawn apart cut as one path. The looks keep the order in which they
-    // first appear.
-    std::vector<std::pair<CZM_DxfLineLook, std::vector<CZM_CadOutline>>> byLook;
-    std::map<CZM_DxfLineLook, std::size_t> lookIndex;
-    for (std::size_t i = 0; i < drawing.outlines.size(); ++i) {
-        const CZM_DxfLineLook look
-            = i < drawing.outlineLooks.size() ? drawing.outlineLooks[i] : CZM_DxfLineLook {};
-        const auto [it, added] = lookIndex.emplace(look, byLook.size());
-        if (added)
-            byLook.emplace_back(look, std::vector<CZM_CadOutline> {});
-        byLook[it->second].second.push_back(drawing.outlines[i]);
-    }
-    for (auto& [look, outlines] : byLook) {
-        if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
-            return FailAtWorkLimit(limit);
-    }
     auto root = std::make_unique<CZM_TalvoObjectGroupFolder>();
     // Filled areas lie under the lines, and the words over both.
     for (const CZM_DxfArea& area : drawing.areas) {
@@ -348,25 +418,33 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
             root->AddChild(std::move(shape));
     }
     CZM_TalvoStrokeStyleList* styles = strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0);
-    for (const auto& [look, outlines] : byLook) {
+    for (const auto& [look, outlines] : *byLook) {
         auto [dashes, dashOffset] = DashLengths(look.pattern, f);
         for (const CZM_CadOutline& outline : outlines) {
             if (reached())
                 return FailAtWorkLimit(limit);
             if (outline.nodes.size() < 2)
                 continue;  // a lone point cuts nothing
-            auto shape = std::make_unique<CZM_TalvoObjectShape>();
-            shape->SetFillType(CZM_FillType::None);
-            shape->SetStrokeColor(look.colour);
-            // The default pen keeps the program's thin line, a quarter of a millimetre.
-            if (look.weight > 0.0)
-                (void)shape->SetStrokeWidth(look.weight * CZM_TalvoObject::kUnitsPerInch / 25.4);
+            auto shape = LineShape(outline, look, toMat);
             ApplyDashLengths(dashes, dashOffset, styles, *shape);
-            AddPath(shape->GetPathList(), outline, toMat);
-            shape->RecomputePathBounds();
             root->AddChild(std::move(shape));
         }
     }
+    // The backgrounds of MTEXT blocks hide what lies under their words; they are printed, not cut.
+    for (CZM_DxfTextMarks::Mark& mark : marks.backgrounds) {
+        CZM_DxfArea area;
+        area.outlines.push_back(std::move(mark.outline));
+        area.colour = mark.colour;
+        if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat)) {
+            shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+            if (mark.alpha < 1.0)
+                (void)shape->SetFillAlpha(mark.alpha);
+            root->AddChild(std::move(shape));
+        }
+    }
+    // The lines of underlined, overlined and struck-through text: thin lines of the run's colour.
+    for (const CZM_DxfTextMarks::Mark& mark : marks.lines)
+        root->AddChild(LineShape(mark.outline, CZM_DxfLineLook {mark.colour}, toMat));
     for (std::unique_ptr<CZM_TalvoObjectGroupText>& object : words) {
         if (reached())
             return FailAtWorkLimit(limit);

@@ -1,10 +1,11 @@
-// CZM_TalvoObjectImporterDxf: imports a text or binary DXF drawing as cuttable outlines: each
-// line or curve one shape (no fill, stroked in its colour, weight and line type), each filled area one shape
-// filled in its colour, a hatch pattern one shape of printed lines, and the words as text objects over them,
-// in a layer folder named after the file, measured by the drawing's $INSUNITS (millimetres when it
-// names none), with touching open ends drawn alike joined and the drawing's upward y axis turned into the
-// mat's downward one, mirrored within its own bounds. A drawing of one shape comes back as that
-// shape.
+// CZM_TalvoObjectImporterDxf: imports a text or binary DXF drawing as cuttable outlines: each line
+// or curve one shape (no fill, stroked in its colour, weight and line type), each filled area one
+// shape filled in its colour, a hatch pattern one shape of printed lines, the boxes behind MTEXT
+// blocks printed fills, and the words as text objects over them (the text of line types printed
+// along their lines, not cut), their underlines and overlines as lines, in a layer folder named
+// after the file, measured by the drawing's $INSUNITS (millimetres when it names none), with
+// touching open ends drawn alike joined and the drawing's upward y axis turned into the mat's
+// downward one, mirrored within its own bounds. A drawing of one shape comes back as that shape.
 #pragma once
 
 #include "exchange/cad/cad_outline.h"

@@ -7,9 +7,11 @@
 #include "geometry/paths/path_list.h"
 #include "objects/object_shape.h"
 #include "objects/styles/stroke_style.h"
+#include "objects/text/object_group_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -129,6 +131,125 @@ TEST_F(DxfPenImport, LineTypesDashTheirLinesAtTheirScale)
         for (std::size_t i = 0; i < dash.size(); ++i)
             EXPECT_NEAR(dash[i], c.dash[i], 1e-6);
         EXPECT_NEAR(style->GetOffset(), c.offset, 1e-6);
+    }
+}
+
+TEST_F(DxfPenImport, ComplexLineTypesPrintTheirTextAlongTheLine)
+{
+    // Dash 5, then a gap of 2 at whose end the text "GAS" stands, 1 high, moved 1 back along the
+    // line and 0.5 to its right, a gap of 2.5, and a gap of 3 for a shape (from a shape file) that
+    // stays empty: the text's origin is 6 + 12.5 k along the line. One type turns it with the line,
+    // the other stands it at 0 degrees.
+    const auto text = [](const std::string& flags, const std::string& turn) {
+        return Group(74, flags) + Group(75, "0") + Group(340, "A1") + Group(46, "1.0") + Group(50, turn)
+            + Group(44, "-1") + Group(45, "-0.5") + Group(9, "GAS");
+    };
+    const auto type = [&](const std::string& name, const std::string& flags, const std::string& turn) {
+        return Group(0, "LTYPE") + Group(2, name) + Group(70, "0") + Group(72, "65") + Group(73, "4")
+            + Group(40, "12.5") + Group(49, "5") + Group(74, "0") + Group(49, "-2") + text(flags, turn)
+            + Group(49, "-2.5") + Group(74, "0") + Group(49, "-3") + Group(74, "4") + Group(75, "132")
+            + Group(340, "A1") + Group(46, "1") + Group(50, "0") + Group(44, "0") + Group(45, "0");
+    };
+    const std::string tables = Group(0, "TABLE") + Group(2, "LTYPE") + type("GAS", "2", "0")
+        + type("FLAT", "3", "0") + type("UP", "3", "1.5707963") + Group(0, "ENDTAB") + Group(0, "TABLE")
+        + Group(2, "STYLE") + Group(0, "STYLE") + Group(5, "A1") + Group(2, "Lettering") + Group(70, "0")
+        + Group(40, "0") + Group(41, "1") + Group(3, "arial.ttf") + Group(0, "ENDTAB");
+    const std::string entities = Line(Group(8, "0") + Group(62, "1") + Group(6, "GAS"), 0, 0, 40, 0)
+        + Line(Group(8, "0") + Group(6, "GAS"), 100, 0, 100, 40)
+        + Line(Group(8, "0") + Group(6, "FLAT"), 150, 0, 150, 40)
+        + Line(Group(8, "0") + Group(6, "UP"), 200, 0, 240, 0);
+    const auto object = Import(Dxf(entities, 4, tables));
+    ASSERT_TRUE(object);
+    struct Found {
+        std::vector<CZM_Bounds> boxes;
+        std::uint32_t colour = 0;
+    };
+    std::map<int, Found> byLine;  // by the x of the line, in whole millimetres
+    for (const auto& child : object->Children()) {
+        const auto* word = dynamic_cast<const CZM_TalvoObjectGroupText*>(child.get());
+        if (word == nullptr)
+            continue;
+        EXPECT_EQ(word->GetTextPrefix(10), "GAS");
+        CZM_CutDrawType cut = CZM_CutDrawType::Cut;
+        (void)word->GetCutDrawType(cut);
+        EXPECT_EQ(cut, CZM_CutDrawType::PrintCutPrint);
+        const CZM_Bounds box = word->GetTightBox();
+        const double left = box.left / kMm;
+        Found& found = byLine[left > 190 ? 200 : left > 140 ? 150 : left > 90 ? 100 : 0];
+        found.boxes.push_back({box.left / kMm, box.top / kMm, box.right / kMm, box.bottom / kMm});
+        (void)word->GetFillColor(found.colour);
+    }
+    ASSERT_EQ(byLine[0].boxes.size(), 3u);  // at 6, 18.5 and 31; the next would pass the end
+    EXPECT_EQ(byLine[0].colour, 0xFF0000FFu);  // the line's red
+    std::sort(byLine[0].boxes.begin(), byLine[0].boxes.end(),
+              [](const CZM_Bounds& a, const CZM_Bounds& b) { return a.left < b.left; });
+    for (std::size_t k = 0; k < 3; ++k) {
+        const CZM_Bounds& box = byLine[0].boxes[k];
+        EXPECT_NEAR(box.left, 6.0 + 12.5 * k, 0.2);
+        // The words reach down to y = -0.5, and the extent with them: the mat's y is 39.5 - y.
+        EXPECT_NEAR(box.bottom, 40.0, 0.05);
+        EXPECT_NEAR(box.bottom - box.top, 1.0, 0.05);
+    }
+    // Turned with the upward line, the words read upward; at an angle of their own they lie flat,
+    // or stand upright at a quarter turn (in radians) along a flat line.
+    ASSERT_EQ(byLine[100].boxes.size(), 3u);
+    ASSERT_EQ(byLine[150].boxes.size(), 3u);
+    ASSERT_EQ(byLine[200].boxes.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const CZM_Bounds& upward = byLine[100].boxes[k];
+        const CZM_Bounds& flat = byLine[150].boxes[k];
+        const CZM_Bounds& upright = byLine[200].boxes[k];
+        EXPECT_GT(upright.bottom - upright.top, 2.0 * (upright.right - upright.left));
+        EXPECT_GT(upward.bottom - upward.top, 2.0 * (upward.right - upward.left));
+        EXPECT_NEAR(upward.right, 100.5, 0.05);  // 0.5 to the line's right
+        EXPECT_GT(flat.right - flat.left, 2.0 * (flat.bottom - flat.top));
+    }
+}
+
+TEST_F(DxfPenImport, FacesLeadersAndHatchPatternsTakeTheirPens)
+{
+    // Each entity names the dashed line type and a weight of half a millimetre. A hatch's lines
+    // take the weight; their dashes are the pattern's own.
+    const std::string pen = Group(8, "0") + Group(6, "DASHED") + Group(370, "50");
+    const std::string square = Group(92, "2") + Group(72, "0") + Group(73, "1") + Group(93, "4")
+        + Point(10, 0, 0) + Point(10, 10, 0) + Point(10, 10, 10) + Point(10, 0, 10) + Group(97, "0");
+    struct Case {
+        const char* name;
+        std::string entity;
+        bool dashed;
+    };
+    const Case cases[] = {
+        {"face",
+         Group(0, "3DFACE") + pen + Point(10, 0, 0) + Point(11, 10, 0) + Point(12, 10, 10) + Point(13, 0, 10),
+         true},
+        {"leader",
+         Group(0, "LEADER") + pen + Group(71, "0") + Group(72, "0") + Group(76, "2") + Point(10, 0, 0)
+             + Point(10, 10, 10),
+         true},
+        {"hatch",
+         Group(0, "HATCH") + pen + Point(10, 0, 0) + Group(2, "LINES") + Group(70, "0") + Group(71, "0")
+             + Group(91, "1") + square + Group(75, "0") + Group(76, "1") + Group(52, "0") + Group(41, "1")
+             + Group(77, "0") + Group(78, "1") + Group(53, "0") + Group(43, "0") + Group(44, "0.5")
+             + Group(45, "0") + Group(46, "2") + Group(79, "0") + Group(98, "0"),
+         false},
+    };
+    const std::string tables
+        = Group(0, "TABLE") + Group(2, "LTYPE") + LineType("DASHED", {2.0, -1.0}) + Group(0, "ENDTAB");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto object = Import(Dxf(c.entity, 4, tables));
+        ASSERT_TRUE(object);
+        const auto leaves = marlo::test::Leaves(*object);
+        ASSERT_FALSE(leaves.empty());
+        for (const CZM_TalvoObject* leaf : leaves) {
+            double width = 0.0;
+            (void)leaf->GetStrokeWidth(width);
+            EXPECT_NEAR(width, 0.5 * kMm, 1e-6);
+            const auto* shape = dynamic_cast<const CZM_TalvoObjectShape*>(leaf);
+            ASSERT_NE(shape, nullptr);
+            const CZM_TalvoStrokeStyle* style = shape->GetDashStyle();
+            EXPECT_EQ(style != nullptr && !style->GetDash().empty(), c.dashed);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace {
@@ -113,14 +114,14 @@ TEST(DxfText, MTextFormattingMakesParagraphsAndRuns)
     const auto paragraphs = ParseDxfMText(
         "One\\P{\\C1;red} \\H3x;big\\H2;\\~{\\fDejaVu Serif|b1|i0;serif}\\S1/2;\\\\\\{x\\}\\Lline\\l", base);
     ASSERT_EQ(paragraphs.size(), 2u);
-    ASSERT_EQ(paragraphs[0].size(), 1u);
-    EXPECT_EQ(paragraphs[0][0].characters, U"One");
-    const auto& runs = paragraphs[1];
+    ASSERT_EQ(paragraphs[0].runs.size(), 1u);
+    EXPECT_EQ(paragraphs[0].runs[0].characters, U"One");
+    const auto& runs = paragraphs[1].runs;
     std::u32string all;
     for (const CZM_DxfTextRun& run : runs)
         all += run.characters;
     EXPECT_EQ(all, U"red big\u00A0serif1/2\\{x}line");
-    ASSERT_EQ(runs.size(), 6u);
+    ASSERT_EQ(runs.size(), 7u);
     EXPECT_EQ(runs[0].characters, U"red");
     EXPECT_TRUE(runs[0].colour.has_value());
     EXPECT_FALSE(runs[1].colour.has_value());  // the brace ended the colour
@@ -132,6 +133,122 @@ TEST(DxfText, MTextFormattingMakesParagraphsAndRuns)
     EXPECT_EQ(runs[4].font, "DejaVu Serif");
     EXPECT_TRUE(runs[4].bold);
     EXPECT_EQ(runs[5].font, "txt");  // past the closing brace
+    EXPECT_FALSE(runs[5].underline);
+    EXPECT_EQ(runs[6].characters, U"line");
+    EXPECT_TRUE(runs[6].underline);
+
+    // Indents and tab stops count in the base height and hold for the paragraphs after; a tab
+    // stays a tab for the layout, and tracking spreads the characters after it.
+    const auto formatted = ParseDxfMText("\\pxi-1,l2,t3,c5,8;A\tB^IC\\T2;D\\PE", base);
+    ASSERT_EQ(formatted.size(), 2u);
+    for (const CZM_DxfParagraph& paragraph : formatted) {
+        EXPECT_DOUBLE_EQ(paragraph.firstIndent, -2.0);
+        EXPECT_DOUBLE_EQ(paragraph.leftIndent, 4.0);
+        EXPECT_EQ(paragraph.tabStops, (std::vector<double> {6.0, 10.0, 16.0}));
+        EXPECT_DOUBLE_EQ(paragraph.tabSpacing, 8.0);
+    }
+    ASSERT_EQ(formatted[0].runs.size(), 2u);
+    EXPECT_EQ(formatted[0].runs[0].characters, U"A\tB\tC");
+    EXPECT_DOUBLE_EQ(formatted[0].runs[1].tracking, 2.0);
+}
+
+TEST_F(DxfTextImport, TextLinesAndMTextBackgroundsAreDrawnWithTheirWords)
+{
+    // Capitals 4 high from y = 20 down to the baseline at 16 (mat: 20 to 24), in a column 80 wide
+    // from x = 10, on a green background whose fill scale of 1.5 grows it by half a height.
+    const std::string mtext = Group(0, "MTEXT") + Group(10, "10") + Group(20, "20") + Group(40, "4")
+        + Group(41, "80") + Group(71, "1") + Group(90, "1") + Group(63, "3") + Group(45, "1.5")
+        + Group(1, "{\\C1;\\LUN DER \\l}\\OOVER\\o \\KSTRIKE\\k");
+    const auto object = Import(Dxf(Frame() + mtext));
+    ASSERT_TRUE(object);
+    std::map<std::string, CZM_Bounds> words;
+    for (const CZM_TalvoObjectGroupText* text : Texts(*object))
+        words[text->GetTextPrefix(20)] = text->GetTightBox();
+    ASSERT_TRUE(words.contains("UN_DER_") && words.contains("OVER") && words.contains("STRIKE"));
+
+    struct Line {
+        std::string word;
+        double y;  // mm on the mat
+        std::uint32_t colour;
+    };
+    const Line lines[]
+        = {{"UN_DER_", 24.8, 0xFF0000FFu}, {"OVER", 19.2, 0xFF000000u}, {"STRIKE", 22.0, 0xFF000000u}};
+    std::vector<const CZM_TalvoObject*> strokes, fills;
+    std::size_t backgroundAt = 0, firstWordAt = 0, firstStrokeAt = 0;
+    for (std::size_t i = 0; i < object->Children().size(); ++i) {
+        const CZM_TalvoObject& child = *object->Children()[i];
+        CZM_FillType fill = CZM_FillType::None;
+        (void)child.GetFillType(fill);
+        if (dynamic_cast<const CZM_TalvoObjectGroupText*>(&child)) {
+            firstWordAt = firstWordAt ? firstWordAt : i;
+        } else if (fill == CZM_FillType::None && child.GetTightBox().Height() < 0.5 * kMm) {
+            strokes.push_back(&child);
+            firstStrokeAt = firstStrokeAt ? firstStrokeAt : i;
+        } else if (fill != CZM_FillType::None) {
+            fills.push_back(&child);
+            backgroundAt = i;
+        }
+    }
+    ASSERT_EQ(strokes.size(), 3u);
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.word);
+        const auto stroke = std::find_if(strokes.begin(), strokes.end(), [&](const CZM_TalvoObject* s) {
+            return std::abs(s->GetTightBox().top / kMm - line.y) < 0.3;
+        });
+        ASSERT_NE(stroke, strokes.end());
+        std::uint32_t colour = 0;
+        (void)(*stroke)->GetStrokeColor(colour);
+        EXPECT_EQ(colour, line.colour);
+        // From the word's first glyph to its last, its trailing space left out.
+        EXPECT_NEAR((*stroke)->GetTightBox().left, words[line.word].left, 0.8 * kMm);
+        EXPECT_NEAR((*stroke)->GetTightBox().right, words[line.word].right, 0.8 * kMm);
+    }
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(FillOf(*fills[0]), 0xFF00FF00u);
+    CZM_CutDrawType cut = CZM_CutDrawType::Cut;
+    (void)fills[0]->GetCutDrawType(cut);
+    EXPECT_EQ(cut, CZM_CutDrawType::PrintCutPrint);
+    const CZM_Bounds& box = fills[0]->GetTightBox();
+    EXPECT_NEAR(box.left / kMm, 8.0, 0.05);
+    EXPECT_NEAR(box.right / kMm, 92.0, 0.05);
+    EXPECT_NEAR(box.top / kMm, 18.0, 0.05);
+    EXPECT_NEAR(box.bottom / kMm, 26.0, 0.05);
+    EXPECT_LT(backgroundAt, firstWordAt);  // under the words and their lines
+    EXPECT_LT(backgroundAt, firstStrokeAt);
+
+    // A background in the drawing's own colour is the white of the page; one given a transparency
+    // lets a quarter of what lies under it show. A framed one has a line around its box.
+    const auto plain
+        = Import(Dxf(Frame() + Group(0, "MTEXT") + Group(10, "10") + Group(20, "20") + Group(40, "4")
+                     + Group(90, "19") + Group(63, "1") + Group(441, "33554623") + Group(1, "HX")));
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->GetChildCount(), 4);  // the drawing's frame, the box, its frame, the text
+    EXPECT_EQ(FillOf(*plain->Children()[1]), 0xFFFFFFFFu);
+    double alpha = 1.0;
+    (void)plain->Children()[1]->GetFillAlpha(alpha);
+    EXPECT_NEAR(alpha, 0.75, 0.01);
+    CZM_FillType frameFill = CZM_FillType::Color;
+    (void)plain->Children()[2]->GetFillType(frameFill);
+    EXPECT_EQ(frameFill, CZM_FillType::None);
+    const CZM_Bounds& boxBounds = plain->Children()[1]->GetTightBox();
+    const CZM_Bounds& frameBounds = plain->Children()[2]->GetTightBox();
+    EXPECT_NEAR(frameBounds.left, boxBounds.left, 1e-6);
+    EXPECT_NEAR(frameBounds.bottom, boxBounds.bottom, 1e-6);
+
+    // One-line text turns its underline on and off with %%u.
+    const auto line = Import(Dxf(Frame() + Text("", "%%uHXH%%u HXH")));
+    ASSERT_TRUE(line);
+    std::vector<CZM_Bounds> underlines;
+    for (const CZM_TalvoObject* leaf : marlo::test::Leaves(*line)) {
+        CZM_FillType fill = CZM_FillType::Color;
+        (void)leaf->GetFillType(fill);
+        if (fill == CZM_FillType::None && leaf->GetTightBox().Height() < 0.5 * kMm)
+            underlines.push_back(leaf->GetTightBox());
+    }
+    ASSERT_EQ(underlines.size(), 1u);
+    EXPECT_NEAR(underlines[0].top / kMm, 21.0, 0.05);  // a fifth of the height under the baseline
+    EXPECT_NEAR(underlines[0].left / kMm, 10.0, 0.8);
+    EXPECT_LT(underlines[0].right / kMm, TextBox(*line).right - 3.0);  // the first word alone
 }
 
 TEST_F(DxfTextImport, EachAlignmentPutsTheTextWhereTheDrawingAligns)
@@ -283,6 +400,34 @@ TEST_F(DxfTextImport, MTextWrapsAtItsWidthAndStandsByItsAttachment)
     std::sort(baselines.begin(), baselines.end());
     for (std::size_t i = 1; i < baselines.size(); ++i)
         EXPECT_NEAR(baselines[i] - baselines[i - 1], 5.0, 0.1);
+}
+
+TEST_F(DxfTextImport, MTextTabsIndentsAndTrackingPlaceItsWords)
+{
+    // Height 2 from x = 10: the first line is indented (2 + 1) heights; tabs stop every 8 units.
+    // AB ends near 10 + 9.7, so CD stands at the stop at 16 and EF at 24. The next paragraph keeps
+    // the left indent of 2 heights with no first-line indent of its own; the last two are HXH
+    // spread to twice its spacing, and HXH as set.
+    const std::string mtext = Group(0, "MTEXT") + Group(10, "10") + Group(20, "20") + Group(40, "2")
+        + Group(71, "1") + Group(1, "\\pi1,l2;AB\tCD^IEF\\P\\pi0;GH\\P{\\T2;HXH}\\PHXH");
+    const auto object = Import(Dxf(Frame() + mtext));
+    ASSERT_TRUE(object);
+    std::map<std::string, std::vector<CZM_Bounds>> words;
+    for (const CZM_TalvoObjectGroupText* text : Texts(*object)) {
+        const CZM_Bounds& b = text->GetTightBox();
+        words[text->GetTextPrefix(10)].push_back({b.left / kMm, b.top / kMm, b.right / kMm, b.bottom / kMm});
+    }
+    for (const auto& [word, left] :
+         std::map<std::string, double> {{"AB", 16.0}, {"CD", 26.0}, {"EF", 34.0}, {"GH", 14.0}}) {
+        SCOPED_TRACE(word);
+        ASSERT_EQ(words[word].size(), 1u);
+        EXPECT_NEAR(words[word][0].left, left, 0.4);
+    }
+    EXPECT_NEAR(words["AB"][0].bottom, words["EF"][0].bottom, 1e-6);  // on one line
+    ASSERT_EQ(words["HXH"].size(), 2u);
+    const double spread = words["HXH"][0].right - words["HXH"][0].left;
+    const double plain = words["HXH"][1].right - words["HXH"][1].left;
+    EXPECT_GT(spread, 1.6 * plain);
 }
 
 TEST_F(DxfTextImport, AttributesShowTheirValuesInTheirBlocksColours)
