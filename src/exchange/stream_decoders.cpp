@@ -99,18 +99,25 @@ public:
     { }
 
 private:
+    /// The digits of a group read so far.
+    struct Group {
+        std::uint64_t value = 0;  // five digits reach past 32 bits
+        int count = 0;
+    };
+
     CZM_DecodeStatus Run(CZM_ByteSource& source, std::size_t goal, std::string& out) override
     {
+        Group group = group_;  // a local the compiler can keep in registers while bytes are written
         bool marked = false;
         const CZM_DecodeStatus status = TakeEach(source, goal, out, [&](std::uint8_t c) {
             if (c >= '!' && c <= 'u') {
-                value_ = value_ * 85 + (c - '!');
-                if (++count_ < 5)
+                group.value = group.value * 85 + (c - '!');
+                if (++group.count < 5)
                     return Taken::Going;
-                if (strict_ && value_ > 0xFFFFFFFFu)
+                if (strict_ && group.value > 0xFFFFFFFFu)
                     return Taken::Damage;
-                Put(4, out);
-            } else if (c == 'z' && count_ == 0) {
+                Put(group, 4, out);
+            } else if (c == 'z' && group.count == 0) {
                 out.append(4, '\0');
             } else if (c == '~') {
                 marked = true;
@@ -122,31 +129,27 @@ private:
         });
         if (marked)
             (void)NextByte(source);  // the ">" of "~>"
-        if (status == CZM_DecodeStatus::End)
-            Finish(out);
+        if (status == CZM_DecodeStatus::End && group.count >= 2) {
+            // A last partial group of n digits gives n - 1 bytes, its missing digits read as "u".
+            const int bytes = group.count - 1;
+            for (; group.count < 5; ++group.count)
+                group.value = group.value * 85 + 84;
+            Put(group, bytes, out);
+        }
+        group_ = group;
         return status;
     }
-    /// A last partial group of n digits gives n - 1 bytes, its missing digits read as "u".
-    void Finish(std::string& out)
-    {
-        if (count_ < 2)
-            return;
-        const int bytes = count_ - 1;
-        for (; count_ < 5; ++count_)
-            value_ = value_ * 85 + 84;
-        Put(bytes, out);
-    }
     /// The first `bytes` bytes of the group's 32 bits; starts the next group.
-    void Put(int bytes, std::string& out)
+    static void Put(Group& group, int bytes, std::string& out)
     {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<char>(value_ >> (24 - 8 * i) & 0xFF));
-        value_ = 0;
-        count_ = 0;
+        const std::uint64_t v = group.value;
+        const std::array<char, 4> four {static_cast<char>(v >> 24 & 0xFF), static_cast<char>(v >> 16 & 0xFF),
+                                        static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)};
+        out.append(four.data(), static_cast<std::size_t>(bytes));
+        group = {};
     }
     bool strict_;
-    std::uint64_t value_ = 0;  // five digits reach past 32 bits
-    int count_ = 0;
+    Group group_;
 };
 
 /// Runs: a length byte below 128 copies the next length + 1 bytes, one above repeats the next
