@@ -51,8 +51,6 @@ std::optional<Bytes> Unpredict(Bytes data, const CZM_PdfFilterStep& step)
     const std::size_t pixelBytes = static_cast<std::size_t>(std::max(1, colors * bpc / 8));
     const std::size_t rowBytes = static_cast<std::size_t>((columns * colors * bpc + 7) / 8);
     if (step.predictor == 2) {
-        if (bpc != 8)
-            return data;  // other depths are rare enough to come in unpredicted
         for (std::size_t row = 0; row + rowBytes <= data.size(); row += rowBytes)
             UndoDifferenceRow(std::span(data).subspan(row, rowBytes), colors, bpc);
         return data;
