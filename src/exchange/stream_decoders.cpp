@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -34,58 +35,80 @@ int NextByte(CZM_ByteSource& source)
     return static_cast<std::uint8_t>(ready[0]);
 }
 
-int HexDigit(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0'
-        : c >= 'a' && c <= 'f'  ? c - 'a' + 10
-        : c >= 'A' && c <= 'F'  ? c - 'A' + 10
-                                : -1;
-}
+/// The value of each byte as a hexadecimal digit, -1 for others.
+constexpr std::array<int, 256> kHexDigits = [] {
+    std::array<int, 256> digits {};
+    digits.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        digits[static_cast<std::size_t>('0' + i)] = i;
+    for (int i = 0; i < 6; ++i) {
+        digits[static_cast<std::size_t>('a' + i)] = 10 + i;
+        digits[static_cast<std::size_t>('A' + i)] = 10 + i;
+    }
+    return digits;
+}();
 
 /// What a text coding makes of one byte of its text.
 enum class Taken { Going, Mark, Damage };
 
 /// Hands the source's bytes one at a time to `take`, passing over each, until `out` holds `goal`
-/// bytes (More), the source ends or `take` meets the end mark (End), or it meets damage.
+/// bytes (More), the source ends or `take` meets the end mark (End), or it meets damage. `take`
+/// writes what a byte gives, four bytes at the most, at the cursor it is given and moves it on;
+/// the bytes are handed over in runs that cannot pass the goal by more than room that is made
+/// for, so that neither room nor goal is looked at once a byte.
 template <class Take>
 CZM_DecodeStatus TakeEach(CZM_ByteSource& source, std::size_t goal, std::string& out, Take take)
 {
-    while (out.size() < goal) {
+    const std::size_t start = out.size();
+    out.resize(goal + 3);
+    char* at = out.data() + start;
+    const char* const end = out.data() + goal;
+    CZM_DecodeStatus status = CZM_DecodeStatus::More;
+    while (at < end) {
         const std::string_view ready = source.Peek();
-        if (ready.empty())
-            return CZM_DecodeStatus::End;
+        if (ready.empty()) {
+            status = CZM_DecodeStatus::End;
+            break;
+        }
+        const auto room = static_cast<std::size_t>(end - at);
+        const std::size_t run = std::min(ready.size(), std::max<std::size_t>(1, room / 4));
         std::size_t used = 0;
         Taken taken = Taken::Going;
-        while (taken == Taken::Going && used < ready.size() && out.size() < goal)
-            taken = take(static_cast<std::uint8_t>(ready[used++]));
+        while (taken == Taken::Going && used < run)
+            taken = take(static_cast<std::uint8_t>(ready[used++]), at);
         source.Skip(used);
-        if (taken != Taken::Going)
-            return taken == Taken::Mark ? CZM_DecodeStatus::End : CZM_DecodeStatus::Damaged;
+        if (taken != Taken::Going) {
+            status = taken == Taken::Mark ? CZM_DecodeStatus::End : CZM_DecodeStatus::Damaged;
+            break;
+        }
     }
-    return CZM_DecodeStatus::More;
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return status;
 }
 
 /// Pairs of hexadecimal digits up to ">"; other bytes are passed over.
 class AsciiHexDecoder final : public Decoder {
     CZM_DecodeStatus Run(CZM_ByteSource& source, std::size_t goal, std::string& out) override
     {
-        const CZM_DecodeStatus status = TakeEach(source, goal, out, [&](std::uint8_t c) {
+        int high = high_;  // a local the compiler can keep in a register while bytes are written
+        const CZM_DecodeStatus status = TakeEach(source, goal, out, [&](std::uint8_t c, char*& at) {
             if (c == '>')
                 return Taken::Mark;
-            const int digit = HexDigit(static_cast<char>(c));
+            const int digit = kHexDigits[c];
             if (digit < 0)
                 return Taken::Going;
-            if (high_ < 0) {
-                high_ = digit;
+            if (high < 0) {
+                high = digit;
             } else {
-                out.push_back(static_cast<char>(high_ << 4 | digit));
-                high_ = -1;
+                *at++ = static_cast<char>(high << 4 | digit);
+                high = -1;
             }
             return Taken::Going;
         });
         // A last odd digit is the high half of a byte.
-        if (status == CZM_DecodeStatus::End && high_ >= 0)
-            out.push_back(static_cast<char>(high_ << 4));
+        if (status == CZM_DecodeStatus::End && high >= 0)
+            out.push_back(static_cast<char>(high << 4));
+        high_ = high;
         return status;
     }
     int high_ = -1;
@@ -109,16 +132,17 @@ private:
     {
         Group group = group_;  // a local the compiler can keep in registers while bytes are written
         bool marked = false;
-        const CZM_DecodeStatus status = TakeEach(source, goal, out, [&](std::uint8_t c) {
+        const CZM_DecodeStatus status = TakeEach(source, goal, out, [&](std::uint8_t c, char*& at) {
             if (c >= '!' && c <= 'u') {
                 group.value = group.value * 85 + (c - '!');
                 if (++group.count < 5)
                     return Taken::Going;
                 if (strict_ && group.value > 0xFFFFFFFFu)
                     return Taken::Damage;
-                Put(group, 4, out);
+                at = std::copy_n(Bytes(group).begin(), 4, at);
+                group = {};
             } else if (c == 'z' && group.count == 0) {
-                out.append(4, '\0');
+                at = std::fill_n(at, 4, '\0');
             } else if (c == '~') {
                 marked = true;
                 return Taken::Mark;
@@ -131,22 +155,21 @@ private:
             (void)NextByte(source);  // the ">" of "~>"
         if (status == CZM_DecodeStatus::End && group.count >= 2) {
             // A last partial group of n digits gives n - 1 bytes, its missing digits read as "u".
-            const int bytes = group.count - 1;
+            const auto bytes = static_cast<std::size_t>(group.count - 1);
             for (; group.count < 5; ++group.count)
                 group.value = group.value * 85 + 84;
-            Put(group, bytes, out);
+            out.append(Bytes(group).data(), bytes);
+            group = {};
         }
         group_ = group;
         return status;
     }
-    /// The first `bytes` bytes of the group's 32 bits; starts the next group.
-    static void Put(Group& group, int bytes, std::string& out)
+    /// The group's 32 bits, most significant first.
+    static std::array<char, 4> Bytes(const Group& group)
     {
         const std::uint64_t v = group.value;
-        const std::array<char, 4> four {static_cast<char>(v >> 24 & 0xFF), static_cast<char>(v >> 16 & 0xFF),
-                                        static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)};
-        out.append(four.data(), static_cast<std::size_t>(bytes));
-        group = {};
+        return {static_cast<char>(v >> 24 & 0xFF), static_cast<char>(v >> 16 & 0xFF),
+                static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)};
     }
     bool strict_;
     Group group_;

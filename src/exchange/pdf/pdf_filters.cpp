@@ -31,7 +31,8 @@ std::optional<Bytes> Decode(CZM_StreamCoding coding, std::span<const std::uint8_
         const CZM_DecodeStatus status = decoder->Decode(source, kPiece, piece);
         if (out.size() + piece.size() > limit)
             return std::nullopt;
-        out.insert(out.end(), piece.begin(), piece.end());
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(piece.data());
+        out.insert(out.end(), bytes, bytes + piece.size());
         if (status == CZM_DecodeStatus::More)
             continue;
         if (status == CZM_DecodeStatus::Damaged && (coding != CZM_StreamCoding::Flate || out.empty()))
