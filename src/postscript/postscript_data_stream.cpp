@@ -1,18 +1,15 @@
 #include "postscript/postscript_data_stream.h"
 
 #include "exchange/pdf/predictor_rows.h"
+#include "exchange/stream_decoders.h"
 #include "foundation/images/jpeg_image.h"
 #include "postscript/postscript_dict.h"
 #include "postscript/postscript_fax_decode.h"
 #include "postscript/postscript_scanner.h"
 #include "postscript/postscript_vm.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <vector>
 
 void CZM_PsDataStream::ReadInto(std::size_t count, std::string& out)
 {
@@ -144,204 +141,27 @@ protected:
     std::shared_ptr<CZM_PsDataStream> source_;
 };
 
-class AsciiHexFilter final : public Filter {
-    using Filter::Filter;
-    bool Produce(std::string& out) override
-    {
-        char byte = 0;
-        while (out.size() < kChunk) {
-            const int c = NextByte();
-            if (c < 0 || c == '>') {
-                if (pairs_.Flush(byte))
-                    out.push_back(byte);
-                return false;
-            }
-            if (pairs_.Take(static_cast<char>(c), byte))
-                out.push_back(byte);  // white space and stray bytes are passed over
-        }
-        return true;
-    }
-    CZM_PsHexPairs pairs_;
-};
-
-class Ascii85Filter final : public Filter {
-    using Filter::Filter;
-    bool Produce(std::string& out) override
-    {
-        while (out.size() < kChunk) {
-            const int c = NextByte();
-            if (c < 0 || c == '~') {
-                if (c == '~')
-                    (void)NextByte();  // the ">" of "~>"
-                Flush(out);
-                return false;
-            }
-            if (c == 'z' && count_ == 0) {
-                out.append(4, '\0');
-            } else if (c >= '!' && c <= 'u') {
-                group_[count_++] = static_cast<std::uint32_t>(c - '!');
-                if (count_ == 5)
-                    Flush(out);
-            }
-        }
-        return true;
-    }
-    /// The group read so far; a partial group of n digits gives n - 1 bytes.
-    void Flush(std::string& out)
-    {
-        if (count_ < 2) {
-            count_ = 0;
-            return;
-        }
-        const int bytes = count_ - 1;
-        for (int i = count_; i < 5; ++i)
-            group_[i] = 84;
-        std::uint64_t value = 0;
-        for (const std::uint32_t digit : group_)
-            value = value * 85 + digit;
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<char>(value >> (24 - 8 * i) & 0xFF));
-        count_ = 0;
-    }
-    std::array<std::uint32_t, 5> group_ {};
-    int count_ = 0;
-};
-
-class RunLengthFilter final : public Filter {
-    using Filter::Filter;
-    bool Produce(std::string& out) override
-    {
-        while (out.size() < kChunk) {
-            const int length = NextByte();
-            if (length < 0 || length == 128) {
-                LookAhead();
-                return false;
-            }
-            if (length < 128) {
-                for (int i = 0; i <= length; ++i) {
-                    const int c = NextByte();
-                    if (c < 0)
-                        return false;
-                    out.push_back(static_cast<char>(c));
-                }
-            } else {
-                const int c = NextByte();
-                if (c < 0)
-                    return false;
-                out.append(static_cast<std::size_t>(257 - length), static_cast<char>(c));
-            }
-        }
-        return true;
-    }
-};
-
-class LzwFilter final : public Filter {
+/// A filter of one of the codings PDF streams share with PostScript.
+class DecodingFilter final : public Filter {
 public:
-    LzwFilter(std::shared_ptr<CZM_PsDataStream> source, bool earlyChange)
+    DecodingFilter(std::shared_ptr<CZM_PsDataStream> source, CZM_StreamCoding coding, bool earlyChange)
         : Filter(std::move(source))
-        , early_(earlyChange ? 1 : 0)
-    {
-        ResetTable();
-    }
-
-private:
-    void ResetTable()
-    {
-        table_.resize(258);
-        for (int i = 0; i < 256; ++i)
-            table_[static_cast<std::size_t>(i)] = std::string(1, static_cast<char>(i));
-        width_ = 9;
-        previous_.clear();
-    }
-    /// The next code of the current width, or -1 at the end of the source.
-    int NextCode()
-    {
-        while (bits_ < width_) {
-            const int c = NextByte();
-            if (c < 0)
-                return -1;
-            accumulator_ = (accumulator_ << 8 | static_cast<std::uint32_t>(c)) & 0xFFFFFFu;
-            bits_ += 8;
-        }
-        bits_ -= width_;
-        return static_cast<int>(accumulator_ >> bits_ & ((1u << width_) - 1));
-    }
-    bool Produce(std::string& out) override
-    {
-        while (out.size() < kChunk) {
-            const int code = NextCode();
-            if (code < 0 || code == 257) {
-                LookAhead();
-                return false;
-            }
-            if (code == 256) {
-                ResetTable();
-                continue;
-            }
-            std::string entry;
-            if (static_cast<std::size_t>(code) < table_.size()) {
-                entry = table_[static_cast<std::size_t>(code)];
-            } else if (static_cast<std::size_t>(code) == table_.size() && !previous_.empty()) {
-                entry = previous_ + previous_[0];
-            } else {
-                return false;  // damaged data
-            }
-            out += entry;
-            if (!previous_.empty() && table_.size() < 4096)
-                table_.push_back(previous_ + entry[0]);
-            previous_ = std::move(entry);
-            const std::size_t next = table_.size() + static_cast<std::size_t>(early_);
-            width_ = next >= 2048 ? 12 : next >= 1024 ? 11 : next >= 512 ? 10 : 9;
-        }
-        return true;
-    }
-    std::vector<std::string> table_;
-    std::string previous_;
-    std::uint32_t accumulator_ = 0;
-    int bits_ = 0;
-    int width_ = 9;
-    int early_;
-};
-
-class FlateFilter final : public Filter {
-public:
-    explicit FlateFilter(std::shared_ptr<CZM_PsDataStream> source)
-        : Filter(std::move(source))
-    {
-        ready_ = inflateInit(&z_) == Z_OK;
-    }
-    ~FlateFilter() override
-    {
-        if (ready_)
-            inflateEnd(&z_);
-    }
-    FlateFilter(const FlateFilter&) = delete;
-    FlateFilter& operator=(const FlateFilter&) = delete;
+        , decoder_(MakeStreamDecoder(coding, {.lzwEarlyChange = earlyChange}))
+        // Compressed data often sit inside a text coding, whose end mark follows theirs.
+        , lookAhead_(coding == CZM_StreamCoding::RunLength || coding == CZM_StreamCoding::Lzw
+                     || coding == CZM_StreamCoding::Flate)
+    { }
 
 private:
     bool Produce(std::string& out) override
     {
-        if (!ready_)
-            return false;
-        const std::string_view in = source_->Peek();
-        if (in.empty())
-            return false;
-        out.resize(kChunk);
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-        z_.avail_in = static_cast<uInt>(std::min<std::size_t>(in.size(), 1u << 30));
-        z_.next_out = reinterpret_cast<Bytef*>(out.data());
-        z_.avail_out = static_cast<uInt>(out.size());
-        const int result = inflate(&z_, Z_NO_FLUSH);
-        source_->Skip(static_cast<std::size_t>(z_.next_in - reinterpret_cast<const Bytef*>(in.data())));
-        out.resize(out.size() - z_.avail_out);
-        if (result == Z_STREAM_END) {
+        const CZM_DecodeStatus status = decoder_->Decode(*source_, kChunk, out);
+        if (status == CZM_DecodeStatus::End && lookAhead_)
             LookAhead();
-            return false;
-        }
-        return result == Z_OK || result == Z_BUF_ERROR;
+        return status == CZM_DecodeStatus::More;
     }
-    z_stream z_ {};
-    bool ready_ = false;
+    std::unique_ptr<CZM_StreamDecoder> decoder_;
+    bool lookAhead_;
 };
 
 /// Where the JPEG data at the start of `bytes` ends, past its end-of-image mark; npos while it
@@ -597,12 +417,6 @@ std::shared_ptr<CZM_PsDataStream> MakeDecodeFilter(std::string_view name,
 {
     const auto* dict = parameters ? AsPsDict(parameters) : nullptr;
     auto entry = [&](std::string_view key) { return dict != nullptr ? dict->Lookup(key) : nullptr; };
-    if (name == "ASCIIHexDecode" || name == "AHx")
-        return std::make_shared<AsciiHexFilter>(std::move(source));
-    if (name == "ASCII85Decode" || name == "A85")
-        return std::make_shared<Ascii85Filter>(std::move(source));
-    if (name == "RunLengthDecode" || name == "RL")
-        return std::make_shared<RunLengthFilter>(std::move(source));
     const auto integer = [&](std::string_view key, int fallback) {
         const CZM_PsRef* value = entry(key);
         if (value == nullptr)
@@ -618,10 +432,13 @@ std::shared_ptr<CZM_PsDataStream> MakeDecodeFilter(std::string_view name,
             return std::make_shared<PredictorFilter>(std::move(rows), p);
         return rows;
     };
-    if (name == "LZWDecode" || name == "LZW")
-        return unpredicted(std::make_shared<LzwFilter>(std::move(source), integer("EarlyChange", 1) != 0));
-    if (name == "FlateDecode" || name == "Fl")
-        return unpredicted(std::make_shared<FlateFilter>(std::move(source)));
+    if (const auto coding = FindStreamCoding(name)) {
+        const bool earlyChange = *coding != CZM_StreamCoding::Lzw || integer("EarlyChange", 1) != 0;
+        auto decoded = std::make_shared<DecodingFilter>(std::move(source), *coding, earlyChange);
+        if (*coding == CZM_StreamCoding::Lzw || *coding == CZM_StreamCoding::Flate)
+            return unpredicted(std::move(decoded));
+        return decoded;
+    }
     if (name == "DCTDecode" || name == "DCT")
         return std::make_shared<DctFilter>(std::move(source));
     if ((name == "CCITTFaxDecode" || name == "CCF") && sourceEnds) {

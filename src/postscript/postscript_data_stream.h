@@ -8,6 +8,7 @@
 // bounded by what the reader asks for, so data that inflates without end costs only what is read.
 #pragma once
 
+#include "exchange/stream_decoders.h"
 #include "postscript/postscript_object.h"
 
 #include <cstddef>
@@ -18,14 +19,8 @@
 class CZM_PostscriptVM;
 class CZM_PostscriptVM_Scanner;
 
-class CZM_PsDataStream {
+class CZM_PsDataStream : public CZM_ByteSource {
 public:
-    virtual ~CZM_PsDataStream() = default;
-
-    /// The bytes ready to be read, empty only at the end of the data; valid until the next call.
-    virtual std::string_view Peek() = 0;
-    /// Passes over `count` bytes of what Peek gave.
-    virtual void Skip(std::size_t count) = 0;
     /// Appends up to `count` bytes to `out`; fewer only at the end of the data.
     void ReadInto(std::size_t count, std::string& out);
     /// True once a procedure the data comes from has failed (the context's error is set).

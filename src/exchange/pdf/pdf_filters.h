@@ -1,5 +1,6 @@
 // Decoding the bytes of PDF streams: Flate (with PNG and TIFF predictors), LZW, ASCII hex,
-// ASCII base-85, run-length and fax coding. Our own decoders, so that every stream has a size limit: a small
+// ASCII base-85, run-length and fax coding, the first five through the stream decoders that
+// PostScript filters use too. Our own decoders, so that every stream has a size limit: a small
 // file that inflates to gigabytes stops at the limit instead of filling the memory. JPEG data
 // (DCT) is handed back as it is, for the picture reader.
 #pragma once

@@ -59,9 +59,25 @@ void PutSample(std::span<std::uint8_t> row, std::size_t index, std::size_t bits,
 
 void UndoDifferenceRow(std::span<std::uint8_t> row, int colors, int bits)
 {
+    const auto stride = static_cast<std::size_t>(colors);
+    // Whole-byte samples, as most pictures hold, are added a byte or a pair of bytes at a time.
+    if (bits == 8) {
+        for (std::size_t i = stride; i < row.size(); ++i)
+            row[i] = static_cast<std::uint8_t>(row[i] + row[i - stride]);
+        return;
+    }
+    if (bits == 16) {
+        const std::size_t left = 2 * stride;
+        const auto sample = [&](std::size_t at) { return static_cast<unsigned>(row[at] << 8 | row[at + 1]); };
+        for (std::size_t i = left; i + 1 < row.size(); i += 2) {
+            const unsigned sum = sample(i) + sample(i - left);
+            row[i] = static_cast<std::uint8_t>(sum >> 8);
+            row[i + 1] = static_cast<std::uint8_t>(sum);
+        }
+        return;
+    }
     const auto depth = static_cast<std::size_t>(bits);
     const std::size_t samples = row.size() * 8 / depth;
-    const auto stride = static_cast<std::size_t>(colors);
     const std::uint32_t mask = (1u << bits) - 1u;
     for (std::size_t i = stride; i < samples; ++i)
         PutSample(row, i, depth, (Sample(row, i, depth) + Sample(row, i - stride, depth)) & mask);
