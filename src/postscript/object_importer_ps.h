@@ -24,7 +24,8 @@ public:
     [[nodiscard]] std::unique_ptr<CZM_TalvoObject> ImportFromMemory(std::span<const std::uint8_t> bytes,
                                                                     CZM_ImportFlags flags,
                                                                     std::string_view name) override;
-    /// A file holding a "%!PS-Adobe" header, or a PDF header (an Illustrator file saved as PDF).
+    /// A file holding a "%!PS-Adobe" header or opening with a comment, or a PDF header (an
+    /// Illustrator file saved as PDF).
     [[nodiscard]] bool Validate(const std::filesystem::path& path) override;
 
     /// The list dashed strokes take their dash styles from; without one, the program's list.

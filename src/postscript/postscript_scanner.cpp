@@ -156,8 +156,10 @@ bool CZM_PostscriptVM_Scanner::FindHeader()
 {
     std::size_t found = data_.find("%!PS-Adobe");
     if (found == std::string_view::npos) {
-        // A program that follows no document conventions still opens with "%!".
-        if (!data_.starts_with("%!")) {
+        // A program that follows no document conventions still opens with "%!", or at least
+        // with a comment, as hand-written library programs do; text that opens otherwise is no
+        // program.
+        if (!data_.starts_with("%")) {
             return false;
         }
         found = 0;

@@ -24,7 +24,7 @@ public:
 
     void Attach(std::string_view data);
     /// Moves past the first "%!PS-Adobe" of the data and the rest of its line, or else past a first
-    /// line that opens with "%!"; false without either.
+    /// line that opens with a comment ("%!" or any other); false without either.
     [[nodiscard]] bool FindHeader();
 
     /// The next token, owned by the caller, or null at the end of the data or on a syntax error
