@@ -296,64 +296,6 @@ CZM_Point<double> Measure(const FontView& view, std::string_view text)
     return view.MapVector(width, 0.0);
 }
 
-/// The characters a string token stands for: strings keep their backslash sequences as written.
-std::string Unescaped(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char c = text[++i];
-        if (c >= '0' && c <= '7') {
-            int value = 0;
-            int digits = 0;
-            for (; digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++digits, ++i)
-                value = value * 8 + (text[i] - '0');
-            --i;
-            out += static_cast<char>(value & 0xFF);
-            continue;
-        }
-        switch (c) {
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'b':
-            out += '\b';
-            break;
-        case 'f':
-            out += '\f';
-            break;
-        case '\n':
-            break;  // a line continued
-        default:
-            out += c;  // \\, \( and \), and a backslash before anything else
-            break;
-        }
-    }
-    return out;
-}
-
-/// The bytes a string stands for: a hexadecimal string's bytes as they stand, another string's
-/// backslash sequences read.
-std::string StringBytes(const CZM_PostscriptVM_Object& string)
-{
-    const auto* hexadecimal = string.Is(CZM_PsKind::String)
-        ? static_cast<const CZM_PostscriptVM_Object_String*>(&string)
-        : nullptr;
-    if (hexadecimal != nullptr && hexadecimal->IsHexadecimal())
-        return std::string(hexadecimal->View());
-    return Unescaped(string.ToText());
-}
-
 /// A Type 42 font's TrueType tables, joined from its /sfnts strings: a string of odd length ends
 /// in one byte of padding, which is left out.
 std::vector<std::uint8_t> TrueTypeOfType42(const CZM_PostscriptVM_Object_Dict& font)
@@ -364,7 +306,7 @@ std::vector<std::uint8_t> TrueTypeOfType42(const CZM_PostscriptVM_Object_Dict& f
     for (std::size_t i = 0; strings != nullptr && i < strings->Size(); ++i) {
         if (!strings->At(i)->Is(CZM_PsKind::String))
             return {};
-        const std::string bytes = StringBytes(*strings->At(i));
+        const std::string bytes = strings->At(i)->ToText();
         std::vector<std::uint8_t> part(bytes.begin(), bytes.end());
         if (part.size() % 2 != 0)
             part.pop_back();
@@ -583,7 +525,7 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
 {
     if (!string->Is(CZM_PsKind::String))
         return TypeError(vm);
-    const std::string text = StringBytes(*string);
+    const std::string text = string->ToText();
     if (const auto* font = AsPsDict(vm.GState().font); font != nullptr && GlyphProcedure(*font).first) {
         if (!vm.GState().HasCurrentPoint())
             return true;
@@ -715,12 +657,12 @@ bool OpStringWidth(CZM_PostscriptVM& vm)
     if (const auto* font = AsPsDict(vm.GState().font); font != nullptr && GlyphProcedure(*font).first) {
         if (!string->Is(CZM_PsKind::String))
             return TypeError(vm);
-        const auto advance = ShowType3(vm, StringBytes(*string), {}, false, true);
+        const auto advance = ShowType3(vm, string->ToText(), {}, false, true);
         if (!advance)
             return false;
         width = *advance;
     } else if (const std::optional<FontView> view = CurrentFontView(vm)) {
-        width = Measure(*view, StringBytes(*string));
+        width = Measure(*view, string->ToText());
     }
     PushReal(vm, width.x);
     PushReal(vm, width.y);
