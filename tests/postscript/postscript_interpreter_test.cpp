@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "end end 9",
                    "9"},
         StackCase {"0.5 setgray currentrgbcolor 0 1 1 sethsbcolor currentrgbcolor",
+                   "0.5 0.5 0.5 1.0 0.0 0.0"},
+        // Hue, saturation and brightness past their range stand for its ends.
+        StackCase {"0.5 -0.2 0.5 sethsbcolor currentrgbcolor 1.3 2 1.5 sethsbcolor currentrgbcolor",
                    "0.5 0.5 0.5 1.0 0.0 0.0"}));
 
 // Each procedure of pathforall names its element: (M) moveto, (L) lineto, (C) curveto, (Z) closepath.
