@@ -194,6 +194,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
     // A page (not an encapsulated drawing) whose size the file sets or states is cut to that
     // page, as a printer cuts it; without one, nothing says where its edge lies.
     std::optional<std::array<double, 4>> page;
+    bool drawing = encapsulated;  // a drawing, not a page: an EPS file or an Illustrator document
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     {
@@ -211,7 +212,8 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         stopped = vm.StoppedByWorkLimit();
         code = vm.GetError();
         // Illustrator documents keep artwork beside their artboard on purpose.
-        if (!encapsulated && !vm.IsIllustrator() && (medium || vm.PageSizeSet()))
+        drawing = encapsulated || vm.IsIllustrator();
+        if (!drawing && (medium || vm.PageSizeSet()))
             page = vm.PageBox();
     }
     if (stopped) {
@@ -252,9 +254,10 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         const CZM_Bounds box = root->GetTightBox();
         ShiftLeaves(*root, -box.left, -box.top);
         root->UpdateBoundsFromChildren();
-    } else if (const auto box = page ? page : statedBox) {
-        // The drawing keeps its place on its page, or else its stated box, whose top-left corner
-        // is the origin.
+    } else if (const auto box = page ? page : drawing ? statedBox : std::nullopt) {
+        // The drawing keeps its place on its page, or else a drawing's stated box, whose top-left
+        // corner is the origin. The box a page states is only a note of where its marks lie,
+        // often short of some.
         constexpr double k = CZM_TalvoObject::kUnitsPerInch / 72.0;
         const auto [left, bottom, right, top] = *box;
         ShiftLeaves(*root, -left * k, top * k);

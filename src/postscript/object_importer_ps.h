@@ -30,8 +30,9 @@ public:
 
     /// The list dashed strokes take their dash styles from; without one, the program's list.
     void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) override { strokeStyles_ = list; }
-    /// The bounding box the last file stated, when it kept its placement: the page the drawing
-    /// stands on, its top-left corner at the origin.
+    /// The page the last file kept its placement on, its top-left corner at the origin: the page
+    /// size a PostScript page sets or states, or else the bounding box an EPS drawing or an
+    /// Illustrator document states; none for a page of no known size.
     const std::optional<CZM_Bounds>& GetPage() const override { return page_; }
 
 private:

@@ -215,9 +215,11 @@ TEST(PostscriptImport, KeptPlacementStandsOnTheStatedBoundingBox)
         EXPECT_NEAR(importer.GetPage()->bottom, 100 * kPoint, 1e-9);
     }
     // Without a stated box the drawing stays where its points put it, and there is no page; the
-    // box of a drawing the file embeds is that drawing's, not the file's.
+    // box of a drawing the file embeds is that drawing's, not the file's, and the box a page of no
+    // known size states is a note that may miss some of its marks.
     for (const char* file :
          {"%!PS\n0 0 200 100 rectfill\n",
+          "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 100 50\n%%EndComments\n0 0 200 100 rectfill\n",
           "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n0 0 200 100 rectfill\n%%BeginDocument: pic.eps\n"
           "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 50 50 60 60\n%%EndComments\n%%EndDocument\n"
           "showpage\n%%Trailer\n%%EOF\n"}) {
