@@ -27,15 +27,17 @@ bool IsPdfFirst(std::span<const std::uint8_t> bytes)
     return pdf != std::string_view::npos && head.substr(0, pdf).find("%!PS-Adobe") == std::string_view::npos;
 }
 
-/// The file's header comments: from its first line to "%%EndComments" or the first line that is
-/// no comment. Comments further on may belong to a document the file embeds (a picture placed
+/// The file's header comments: from its header line (as the interpreter finds it: the first
+/// "%!PS-Adobe", else the comment the file opens with) to "%%EndComments" or the first line that
+/// is no comment. Comments further on may belong to a document the file embeds (a picture placed
 /// with its own box) and say nothing of the file's page.
 std::string_view HeaderComments(std::string_view all)
 {
     all = all.substr(0, 64 * 1024);
-    std::size_t at = all.find("%!");
-    if (at == std::string_view::npos)
+    std::size_t at = all.find("%!PS-Adobe");
+    if (at == std::string_view::npos && !all.starts_with("%"))
         return {};
+    at = at == std::string_view::npos ? 0 : at;
     for (std::size_t line = at; line < all.size();) {
         const std::size_t next = all.find_first_of("\r\n", line);
         const std::string_view text
