@@ -27,60 +27,121 @@ bool IsPdfFirst(std::span<const std::uint8_t> bytes)
     return pdf != std::string_view::npos && head.substr(0, pdf).find("%!PS-Adobe") == std::string_view::npos;
 }
 
-/// The four numbers after `key` on the line that starts with it, in `text`; none when the line is
-/// missing, says "(atend)" or does not give an upright box of some size.
+/// The file's header comments: from its header line (as the interpreter finds it: the first
+/// "%!PS-Adobe", else the comment the file opens with) to "%%EndComments" or the first line that
+/// is no comment. Comments further on may belong to a document the file embeds (a picture placed
+/// with its own box) and say nothing of the file's page.
+std::string_view HeaderComments(std::string_view all)
+{
+    all = all.substr(0, 64 * 1024);
+    std::size_t at = all.find("%!PS-Adobe");
+    if (at == std::string_view::npos && !all.starts_with("%"))
+        return {};
+    at = at == std::string_view::npos ? 0 : at;
+    for (std::size_t line = at; line < all.size();) {
+        const std::size_t next = all.find_first_of("\r\n", line);
+        const std::string_view text
+            = all.substr(line, next == std::string_view::npos ? all.npos : next - line);
+        if (!text.empty() && (text[0] != '%' || text.starts_with("%%EndComments")))
+            return all.substr(at, line - at);
+        if (next == std::string_view::npos)
+            break;
+        line = next + 1;
+    }
+    return all.substr(at);
+}
+
+/// The comments after the file's last "%%Trailer" line, where a header that says "(atend)"
+/// leaves its values; empty without one.
+std::string_view TrailerComments(std::string_view all)
+{
+    const std::string_view tail = all.substr(all.size() - std::min<std::size_t>(all.size(), 64 * 1024));
+    for (std::size_t at = tail.rfind("%%Trailer"); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : tail.rfind("%%Trailer", at - 1)) {
+        if (at == 0 || tail[at - 1] == '\n' || tail[at - 1] == '\r')
+            return tail.substr(at);
+    }
+    return {};
+}
+
+/// The rest of the first line of `text` that starts with `key`, blanks before it skipped; none
+/// without such a line.
+std::optional<std::string_view> ValueAfter(std::string_view text, std::string_view key)
+{
+    for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+        if (at != 0 && text[at - 1] != '\n' && text[at - 1] != '\r')
+            continue;
+        std::string_view value = text.substr(at + key.size());
+        value = value.substr(0, value.find_first_of("\r\n"));
+        value.remove_prefix(std::min(value.size(), value.find_first_not_of(" \t")));
+        return value;
+    }
+    return std::nullopt;
+}
+
+/// The numbers that open `text`, as many as `values` holds; false when fewer are there.
+bool ReadNumbers(std::string_view text, std::span<double> values)
+{
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    for (double& v : values) {
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        const auto [next, error] = std::from_chars(p, end, v);
+        if (error != std::errc {} || !std::isfinite(v))
+            return false;
+        p = next;
+    }
+    return true;
+}
+
+/// An upright box of some size after `key` in `text` (left, bottom, right, top); none when the
+/// line is missing or gives no such box.
 std::optional<std::array<double, 4>> BoxAfter(std::string_view text, std::string_view key)
 {
-    std::size_t at = 0;
-    while ((at = text.find(key, at)) != std::string_view::npos) {
-        const bool lineStart = at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r';
-        at += key.size();
-        if (!lineStart) {
-            continue;
-        }
-        std::array<double, 4> box {};
-        const char* p = text.data() + at;
-        const char* end = text.data() + text.size();
-        bool read = true;
-        for (double& v : box) {
-            while (p < end && (*p == ' ' || *p == '\t')) {
-                ++p;
-            }
-            const auto [next, error] = std::from_chars(p, end, v);
-            if (error != std::errc {} || !std::isfinite(v)) {
-                read = false;
-                break;
-            }
-            p = next;
-        }
-        if (read && box[2] > box[0] && box[3] > box[1]) {
+    std::array<double, 4> box {};
+    const std::optional<std::string_view> value = ValueAfter(text, key);
+    if (!value || !ReadNumbers(*value, box) || box[2] <= box[0] || box[3] <= box[1])
+        return std::nullopt;
+    return box;
+}
+
+/// The bounding box the file's header states, in points (left, bottom, right, top): the
+/// high-resolution one where given. A box the header defers to the end is read from the trailer.
+std::optional<std::array<double, 4>> StatedBoundingBox(std::string_view all)
+{
+    const std::string_view head = HeaderComments(all);
+    for (const std::string_view key : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
+        if (auto box = BoxAfter(head, key))
             return box;
+        const std::optional<std::string_view> value = ValueAfter(head, key);
+        if (value && value->starts_with("(atend)")) {
+            if (auto box = BoxAfter(TrailerComments(all), key))
+                return box;
         }
     }
     return std::nullopt;
 }
 
-/// The bounding box the file's comments state, in points (left, bottom, right, top): the
-/// high-resolution one where given. A box deferred to the end is read from the file's last part.
-std::optional<std::array<double, 4>> StatedBoundingBox(std::span<const std::uint8_t> bytes)
+/// An encapsulated drawing, not a page: its first line says so ("%!PS-Adobe-3.0 EPSF-3.0").
+bool IsEncapsulated(std::string_view all)
 {
-    constexpr std::size_t kHeadBytes = 64 * 1024;
-    constexpr std::size_t kTailBytes = 64 * 1024;
-    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::string_view head = all.substr(0, kHeadBytes);
-    if (const std::size_t end = head.find("%%EndComments"); end != std::string_view::npos) {
-        head = head.substr(0, end);
-    }
-    const std::string_view tail = all.substr(all.size() - std::min(all.size(), kTailBytes));
-    for (const std::string_view key : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
-        if (auto box = BoxAfter(head, key)) {
-            return box;
-        }
-        if (auto box = BoxAfter(tail, key)) {
-            return box;
-        }
-    }
-    return std::nullopt;
+    const std::string_view head = HeaderComments(all);
+    return head.substr(0, head.find_first_of("\r\n")).find("EPSF") != std::string_view::npos;
+}
+
+/// The size of the first medium the header names ("%%DocumentMedia: A4 595 842 0 () ()"), in
+/// points; none when it names none of some size.
+std::optional<std::array<double, 2>> StatedMedium(std::string_view all)
+{
+    std::optional<std::string_view> value = ValueAfter(HeaderComments(all), "%%DocumentMedia:");
+    std::array<double, 2> size {};
+    if (!value)
+        return std::nullopt;
+    value->remove_prefix(std::min(value->size(), value->find_first_of(" \t")));  // the medium's name
+    if (!ReadNumbers(*value, size) || size[0] <= 0.0 || size[1] <= 0.0)
+        return std::nullopt;
+    return size;
 }
 
 }  // namespace
@@ -128,14 +189,23 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
     bool refused = false;
     bool stopped = false;
     CZM_PsError code = CZM_PsError::None;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const bool encapsulated = IsEncapsulated(text);
+    const std::optional<std::array<double, 4>> statedBox = StatedBoundingBox(text);
+    const std::optional<std::array<double, 2>> medium = encapsulated ? std::nullopt : StatedMedium(text);
+    // A page (not an encapsulated drawing) whose size the file sets or states is cut to that
+    // page, as a printer cuts it; without one, nothing says where its edge lies.
+    std::optional<std::array<double, 4>> page;
+    bool drawing = encapsulated;  // a drawing, not a page: an EPS file or an Illustrator document
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     {
         CZM_PostscriptVM vm;
         vm.SetPainter(&builder);
-        if (const auto box = StatedBoundingBox(bytes)) {
-            vm.SetPageBox(*box);  // an EPS file's page is its box
-        }
+        if (medium)
+            vm.SetPageBox({0.0, 0.0, (*medium)[0], (*medium)[1]});
+        else if (statedBox)
+            vm.SetPageBox(*statedBox);  // an EPS file's page is its box
         vm.SetWorkLimit(&limit);
         builder.SetWorkLimit(&limit);
         complete = vm.RunStream(bytes);
@@ -143,6 +213,10 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         refused = vm.Refused();
         stopped = vm.StoppedByWorkLimit();
         code = vm.GetError();
+        // Illustrator documents keep artwork beside their artboard on purpose.
+        drawing = encapsulated || vm.IsIllustrator();
+        if (!drawing && (medium || vm.PageSizeSet()))
+            page = vm.PageBox();
     }
     if (stopped) {
         // What a cancelled or overlong run painted is no faithful picture of the file.
@@ -171,6 +245,8 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         return Fail("The file holds no shapes that can be imported.");
     }
     auto root = std::make_unique<CZM_TalvoObjectGroup>();
+    if (page)
+        builder.ClipToPage(*page);
     builder.Finish(*root);
     if (limit.Reached()) {
         return FailAtWorkLimit(limit);  // the outlines of nonzero fills were cut short
@@ -180,8 +256,10 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         const CZM_Bounds box = root->GetTightBox();
         ShiftLeaves(*root, -box.left, -box.top);
         root->UpdateBoundsFromChildren();
-    } else if (const auto box = StatedBoundingBox(bytes)) {
-        // The drawing keeps its place on its stated page, whose top-left corner is the origin.
+    } else if (const auto box = page ? page : drawing ? statedBox : std::nullopt) {
+        // The drawing keeps its place on its page, or else a drawing's stated box, whose top-left
+        // corner is the origin. The box a page states is only a note of where its marks lie,
+        // often short of some.
         constexpr double k = CZM_TalvoObject::kUnitsPerInch / 72.0;
         const auto [left, bottom, right, top] = *box;
         ShiftLeaves(*root, -left * k, top * k);
@@ -199,6 +277,6 @@ bool CZM_TalvoObjectImporterPs::Validate(const std::filesystem::path& path)
     std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    return head.starts_with("%!") || head.find("%!PS-Adobe") != std::string::npos
+    return head.starts_with("%") || head.find("%!PS-Adobe") != std::string::npos
         || head.find("%PDF-") != std::string::npos;
 }

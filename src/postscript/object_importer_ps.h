@@ -24,13 +24,15 @@ public:
     [[nodiscard]] std::unique_ptr<CZM_TalvoObject> ImportFromMemory(std::span<const std::uint8_t> bytes,
                                                                     CZM_ImportFlags flags,
                                                                     std::string_view name) override;
-    /// A file holding a "%!PS-Adobe" header, or a PDF header (an Illustrator file saved as PDF).
+    /// A file holding a "%!PS-Adobe" header or opening with a comment, or a PDF header (an
+    /// Illustrator file saved as PDF).
     [[nodiscard]] bool Validate(const std::filesystem::path& path) override;
 
     /// The list dashed strokes take their dash styles from; without one, the program's list.
     void SetStrokeStyleList(CZM_TalvoStrokeStyleList* list) override { strokeStyles_ = list; }
-    /// The bounding box the last file stated, when it kept its placement: the page the drawing
-    /// stands on, its top-left corner at the origin.
+    /// The page the last file kept its placement on, its top-left corner at the origin: the page
+    /// size a PostScript page sets or states, or else the bounding box an EPS drawing or an
+    /// Illustrator document states; none for a page of no known size.
     const std::optional<CZM_Bounds>& GetPage() const override { return page_; }
 
 private:

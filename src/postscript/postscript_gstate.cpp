@@ -54,6 +54,11 @@ CZM_PsCmyk RgbToCmyk(const CZM_PsRgb& rgb)
 
 CZM_PsRgb HsbToRgb(double h, double s, double b)
 {
+    // Values past the range stand for its ends, as for every other colour operand.
+    const auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+    h = unit(h);
+    s = unit(s);
+    b = unit(b);
     if (s == 0.0) {
         return {b, b, b};
     }

@@ -252,15 +252,11 @@ public:
     /// Stores the low eight bits; false outside the string.
     bool PutCharCode(std::int64_t index, std::int32_t value);
     std::shared_ptr<CZM_PostscriptVM_Object_String> Interval(std::int64_t start, std::int64_t count) const;
-    /// Set by the scanner on a string written in hexadecimal digits.
-    void MarkHexadecimal() { hexadecimal_ = true; }
-    bool IsHexadecimal() const { return hexadecimal_; }
 
 private:
     std::shared_ptr<std::string> buffer_;
     std::size_t offset_ = 0;
     std::size_t length_ = 0;
-    bool hexadecimal_ = false;
 };
 
 /// Where a file object's bytes come from. Only the file being run can be read, directly or

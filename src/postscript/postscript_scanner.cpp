@@ -156,8 +156,10 @@ bool CZM_PostscriptVM_Scanner::FindHeader()
 {
     std::size_t found = data_.find("%!PS-Adobe");
     if (found == std::string_view::npos) {
-        // A program that follows no document conventions still opens with "%!".
-        if (!data_.starts_with("%!")) {
+        // A program that follows no document conventions still opens with "%!", or at least
+        // with a comment, as hand-written library programs do; text that opens otherwise is no
+        // program.
+        if (!data_.starts_with("%")) {
             return false;
         }
         found = 0;
@@ -306,23 +308,69 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadName(CZM_PostscriptVM& vm)
 
 CZM_PsRef CZM_PostscriptVM_Scanner::ReadString()
 {
-    // Backslash escapes are passed over in pairs, so "\\)" closes the string; the text keeps
-    // them as written.
-    const std::size_t start = pos_;
+    // The string holds the characters its text stands for: backslash sequences read, balanced
+    // parentheses kept, and a line end written in it (CR, LF or both) one newline.
+    std::string text;
     int depth = 1;
     while (pos_ < data_.size()) {
         const char c = data_[pos_++];
         if (c == '\\') {
-            if (pos_ < data_.size()) {
+            if (pos_ < data_.size())
+                ReadEscape(text);
+        } else if (c == '\r') {
+            if (pos_ < data_.size() && data_[pos_] == '\n')
                 ++pos_;
-            }
+            text += '\n';
         } else if (c == '(') {
             ++depth;
+            text += c;
         } else if (c == ')' && --depth == 0) {
-            return MakePsString(data_.substr(start, pos_ - 1 - start));
+            return MakePsString(text);
+        } else {
+            text += c;
         }
     }
     return Fail(CZM_PsError::SyntaxError);
+}
+
+void CZM_PostscriptVM_Scanner::ReadEscape(std::string& text)
+{
+    const char c = data_[pos_++];
+    if (c >= '0' && c <= '7') {
+        // Up to three octal digits; the high bits of a larger number are dropped.
+        int value = c - '0';
+        for (int digits = 1; digits < 3 && pos_ < data_.size() && data_[pos_] >= '0' && data_[pos_] <= '7';
+             ++digits)
+            value = value * 8 + (data_[pos_++] - '0');
+        text += static_cast<char>(value & 0xFF);
+        return;
+    }
+    switch (c) {
+    case 'n':
+        text += '\n';
+        break;
+    case 'r':
+        text += '\r';
+        break;
+    case 't':
+        text += '\t';
+        break;
+    case 'b':
+        text += '\b';
+        break;
+    case 'f':
+        text += '\f';
+        break;
+    case '\r':
+        if (pos_ < data_.size() && data_[pos_] == '\n')
+            ++pos_;
+        break;  // a line continued
+    case '\n':
+        break;
+    default:
+        text += c;  // \\, \( and \), and a backslash before anything else stands for what follows
+        break;
+    }
 }
 
 CZM_PsRef CZM_PostscriptVM_Scanner::ReadHexString()
@@ -337,9 +385,7 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadHexString()
             if (pairs.Flush(byte)) {
                 bytes.push_back(byte);
             }
-            auto string = std::make_shared<CZM_PostscriptVM_Object_String>(bytes);
-            string->MarkHexadecimal();
-            return string;
+            return MakePsString(bytes);
         }
         if (pairs.Take(c, byte)) {
             bytes.push_back(byte);

@@ -59,6 +59,28 @@ bool HasOpenSubPath(const CZM_PostscriptVM_Path& path)
     });
 }
 
+/// True when every point of every subpath, controls included, lies on one line through the
+/// subpath's first point: a fill of such a path covers no area.
+bool EnclosesNoArea(const CZM_PostscriptVM_Path& path)
+{
+    return std::all_of(path.SubPaths().begin(), path.SubPaths().end(), [](const CZM_PostscriptVM_SubPath& s) {
+        if (s.points.size() < 2)
+            return true;
+        const CZM_PostscriptVM_PathPoint& a = s.points.front();
+        const auto far
+            = std::max_element(s.points.begin(), s.points.end(), [&a](const auto& p, const auto& q) {
+                  return std::hypot(p.x - a.x, p.y - a.y) < std::hypot(q.x - a.x, q.y - a.y);
+              });
+        const double dx = far->x - a.x;
+        const double dy = far->y - a.y;
+        const double length = std::hypot(dx, dy);
+        // Off the line by less than a millionth of its length is on it.
+        return std::all_of(s.points.begin(), s.points.end(), [&](const CZM_PostscriptVM_PathPoint& p) {
+            return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) <= 1e-6 * length * length;
+        });
+    });
+}
+
 }  // namespace
 
 CZM_PostscriptShapeBuilder::CZM_PostscriptShapeBuilder(CZM_TalvoStrokeStyleList* strokeStyles)
@@ -78,6 +100,20 @@ void CZM_PostscriptShapeBuilder::PaintPathList(const CZM_PostscriptVM_Path& path
 
 void CZM_PostscriptShapeBuilder::PaintPathList2(const CZM_PostscriptVM_Path& path)
 {
+    if (EnclosesNoArea(path)) {
+        // A fill of no area still marks the pixels its outline passes through: it prints as the
+        // thinnest solid line, and the blade follows it once.
+        nextEvenOdd_ = false;
+        const CZM_PsLineStyle style = std::exchange(lineStyle_, CZM_PsLineStyle {});
+        Paint(path, false, 0.0);
+        lineStyle_ = style;
+        return;
+    }
+    Fill(path);
+}
+
+void CZM_PostscriptShapeBuilder::Fill(const CZM_PostscriptVM_Path& path)
+{
     const bool evenOdd = std::exchange(nextEvenOdd_, false);
     Paint(path, true, 0.0);
     if (!evenOdd && last_ != nullptr)
@@ -89,7 +125,7 @@ void CZM_PostscriptShapeBuilder::PaintShadedPath(const CZM_PostscriptVM_Path& pa
 {
     if (gradient != nullptr)
         color_ = AverageStopColor(*gradient);
-    PaintPathList2(path);
+    Fill(path);
     if (last_ == nullptr || pageDone_)
         return;
     if (gradient != nullptr) {
@@ -383,22 +419,38 @@ const CZM_PsClip* CZM_PostscriptShapeBuilder::ClipOf(const CZM_TalvoObjectShape*
 std::vector<const CZM_PsClip*>
 CZM_PostscriptShapeBuilder::ClipsCutting(const CZM_TalvoObjectShape& shape) const
 {
-    std::vector<const CZM_PsClip*> clips;
-    const CZM_PsClip* clip = ClipOf(&shape);
-    if (clip == nullptr)
-        return clips;
     // The outline decides: a rectangle that holds it whole clips at most the outer half of its
     // line, and leaving the shape plain keeps it cut as drawn.
     const CZM_Bounds& box = shape.GetPathList().GetTightBounds();
-    for (; clip != nullptr; clip = clip->outer.get()) {
+    const auto holds = [&box](const CZM_Bounds& frame) {
+        return box.left >= frame.left && box.right <= frame.right && box.top >= frame.top
+            && box.bottom <= frame.bottom;
+    };
+    std::vector<const CZM_PsClip*> clips;
+    for (const CZM_PsClip* clip = ClipOf(&shape); clip != nullptr; clip = clip->outer.get()) {
         const std::optional<CZM_Bounds> frame = UprightRectangle(clip->path);
-        const bool holds = frame && box.left >= frame->left && box.right <= frame->right
-            && box.top >= frame->top && box.bottom <= frame->bottom;
-        if (!holds)
+        if (!frame || !holds(*frame))
             clips.push_back(clip);
     }
+    if (pageClip_ && !holds(pageFrame_))
+        clips.push_back(pageClip_.get());
     std::reverse(clips.begin(), clips.end());
     return clips;
+}
+
+void CZM_PostscriptShapeBuilder::ClipToPage(const std::array<double, 4>& page)
+{
+    const auto [left, bottom, right, top] = page;
+    auto clip = std::make_shared<CZM_PsClip>();
+    clip->path.StartSubPath(left, bottom);
+    clip->path.AddLine(right, bottom);
+    clip->path.AddLine(right, top);
+    clip->path.AddLine(left, top);
+    clip->path.CloseSubPath();
+    clip->evenOdd = true;  // a rectangle fills alike by either rule
+    pageClip_ = std::move(clip);
+    pageFrame_ = CZM_Bounds {left * kUnitsPerPoint, -top * kUnitsPerPoint, right * kUnitsPerPoint,
+                             -bottom * kUnitsPerPoint};
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_PostscriptShapeBuilder::NewClipGroup(const CZM_PsClip& clip,

@@ -5,6 +5,7 @@
 // with the path operations, in the same units.
 #pragma once
 
+#include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
 #include "objects/styles/pattern_fill.h"
 #include "postscript/postscript_picture.h"
@@ -48,6 +49,8 @@ public:
     /// A fill by the nonzero rule whose outline the model's even-odd fill would leave with holes
     /// (a star drawn as one path, overlapping contours) becomes, once finished, the outline of the
     /// area it fills, which is also the line cut.
+    /// A fill that covers no area (a line filled, a rectangle of no height) prints as the
+    /// thinnest line, as a stroke.
     void PaintPathList2(const CZM_PostscriptVM_Path& path) override;
     void SetNextFillEvenOdd() override { nextEvenOdd_ = true; }
     /// The filled outline is what the blade cuts; the pattern is only printed. Upright, it is
@@ -103,6 +106,11 @@ public:
     /// it alive. Without one, finishing has CZM_WorkLimit's default allowance.
     void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
 
+    /// What the page does not hold is cut to it, as a printer cuts it: a shape the page holds
+    /// whole stays plain, the others come in under the page's outline as under a clip. The page
+    /// is in points (left, bottom, right, top); set it before Finish.
+    void ClipToPage(const std::array<double, 4>& page);
+
     bool Overflowed() const { return overflowed_; }
     bool Empty() const { return shapes_.empty() && run_.Count() == 0; }
     /// Hands the finished shapes to the group, in painting order.
@@ -148,6 +156,8 @@ private:
     std::unique_ptr<CZM_TalvoObject> NewClipGroup(const CZM_PsClip& clip, const CZM_WorkLimit& limit);
     /// The clip the shape was painted under; null for none.
     const CZM_PsClip* ClipOf(const CZM_TalvoObjectShape* shape) const;
+    /// A fill of some area, by the rule SetNextFillEvenOdd chose.
+    void Fill(const CZM_PostscriptVM_Path& path);
     void Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth);
     void AppendOutline(CZM_TalvoObjectShape& shape, const CZM_PostscriptVM_Path& path, bool fill);
     void Style(CZM_TalvoObjectShape& shape, bool fill, double lineWidth) const;
@@ -165,6 +175,8 @@ private:
     std::int64_t lastGeneration_ = -1;
     std::shared_ptr<const CZM_PsClip> clip_;  // the clip of the next paint
     std::shared_ptr<const CZM_PsClip> lastClip_;  // and of the latest one
+    std::shared_ptr<const CZM_PsClip> pageClip_;  // the page's outline, outside every other clip
+    CZM_Bounds pageFrame_;  // and its box in internal units
     /// The clips the shapes were painted under; shapes painted with none are not listed.
     std::map<const CZM_TalvoObjectShape*, std::shared_ptr<const CZM_PsClip>> clipOf_;
     bool lastFill_ = false;

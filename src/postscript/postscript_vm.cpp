@@ -2,6 +2,7 @@
 
 #include "postscript/operators/operator_registry.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -42,6 +43,14 @@ std::shared_ptr<CZM_OutlineFont> CZM_PostscriptVM::EmbeddedFont(const std::strin
     return it != embeddedFonts_.end() ? it->second : nullptr;
 }
 
+void CZM_PostscriptVM::SetPageSize(double width, double height)
+{
+    if (pageShown_ || !(width > 0.0 && height > 0.0) || !std::isfinite(width) || !std::isfinite(height))
+        return;
+    pageBox_ = {0.0, 0.0, width, height};
+    pageSizeSet_ = true;
+}
+
 bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
 {
     error_ = CZM_PsError::None;
@@ -54,6 +63,8 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
     refused_ = false;
     started_ = false;
     illustrator_ = false;
+    pageSizeSet_ = false;
+    pageShown_ = false;
     stoppedByLimit_ = false;
     exitFlag = stopFlag = false;
     if (workLimit_ == nullptr) {

@@ -144,13 +144,20 @@ public:
     /// with, unless the file states its box.
     void SetPageBox(const std::array<double, 4>& box) { pageBox_ = box; }
     const std::array<double, 4>& PageBox() const { return pageBox_; }
+    /// The page size setpagedevice asks for (points): until the first page is shown, the page
+    /// becomes that size at the origin. Sizes of no area are ignored.
+    void SetPageSize(double width, double height);
+    /// True when the last run set the size of its first page.
+    bool PageSizeSet() const { return pageSizeSet_; }
+    /// The first page is done: later page sizes belong to pages that are not taken.
+    void NotePageShown() { pageShown_ = true; }
     /// The painter for a paint of the current state, told the clip it paints under; null
     /// without a painter.
     CZM_PostscriptVM_Painter* PainterUnderClip();
 
     /// Runs the bytes: true when the run reached its end ("%%Trailer", "%%EOF") or stopped with no
-    /// error code set; false without a header ("%!PS-Adobe", or "%!" first; nothing run), at an error, or
-    /// when the input ended before the file said it was done.
+    /// error code set; false without a header ("%!PS-Adobe", or a comment first; nothing run), at an error,
+    /// or when the input ended before the file said it was done.
     [[nodiscard]] bool RunStream(std::span<const std::uint8_t> bytes);
     /// True when the header was found and the run started.
     bool Started() const { return started_; }
@@ -255,6 +262,8 @@ private:
 
     CZM_PostscriptVM_Painter* painter_ = nullptr;
     std::array<double, 4> pageBox_ {0.0, 0.0, 612.0, 792.0};
+    bool pageSizeSet_ = false;
+    bool pageShown_ = false;
     const CZM_WorkLimit* workLimit_ = nullptr;
     std::optional<CZM_WorkLimit> ownLimit_;  // the default allowance of a run given no limit
     std::uint64_t nextLimitCheck_ = 0;

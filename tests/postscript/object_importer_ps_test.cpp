@@ -214,13 +214,22 @@ TEST(PostscriptImport, KeptPlacementStandsOnTheStatedBoundingBox)
         EXPECT_NEAR(importer.GetPage()->top, 0.0, 1e-9);
         EXPECT_NEAR(importer.GetPage()->bottom, 100 * kPoint, 1e-9);
     }
-    // Without a stated box the drawing stays where its points put it, and there is no page.
-    CZM_TalvoObjectImporterPs importer;
-    auto root = importer.ImportFromMemory(AsBytes("%!PS\n0 0 200 100 rectfill\n"),
-                                          CZM_ImportFlags::KeepPlacement, "test.ps");
-    ASSERT_NE(root, nullptr);
-    EXPECT_NEAR(root->GetTightBox().top, -100 * kPoint, 1e-9);
-    EXPECT_FALSE(importer.GetPage().has_value());
+    // Without a stated box the drawing stays where its points put it, and there is no page; the
+    // box of a drawing the file embeds is that drawing's, not the file's, and the box a page of no
+    // known size states is a note that may miss some of its marks.
+    for (const char* file :
+         {"%!PS\n0 0 200 100 rectfill\n",
+          "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 100 50\n%%EndComments\n0 0 200 100 rectfill\n",
+          "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n0 0 200 100 rectfill\n%%BeginDocument: pic.eps\n"
+          "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 50 50 60 60\n%%EndComments\n%%EndDocument\n"
+          "showpage\n%%Trailer\n%%EOF\n"}) {
+        SCOPED_TRACE(file);
+        CZM_TalvoObjectImporterPs importer;
+        auto root = importer.ImportFromMemory(AsBytes(file), CZM_ImportFlags::KeepPlacement, "test.ps");
+        ASSERT_NE(root, nullptr);
+        EXPECT_NEAR(root->GetTightBox().top, -100 * kPoint, 1e-9);
+        EXPECT_FALSE(importer.GetPage().has_value());
+    }
 }
 
 TEST(PostscriptImport, StrokepathGivesTheOutlineTheStrokeCovers)
@@ -451,6 +460,31 @@ TEST(PostscriptImport, ColoursOfEverySpaceAreApplied)
     }
 }
 
+TEST(PostscriptImport, FillsOfNoAreaAreTheThinnestLines)
+{
+    // A line filled, a fan of lines filled by either rule and a rectangle of no height print as
+    // the thinnest line whatever the line width, and the blade follows each line once; a fill of
+    // some area stays a fill.
+    auto root = ImportText("%!PS\n1 0 0 setrgbcolor 5 setlinewidth 10 10 moveto 110 10 lineto fill "
+                           "10 20 moveto 60 20 lineto 10 20 moveto 60 70 lineto eofill "
+                           "10 80 100 0 rectfill 0 0 moveto 10 0 lineto 10 10 lineto fill\n");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 4);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        CZM_TalvoObject& line = Child(*root, i);
+        EXPECT_EQ(FillType(line), CZM_FillType::None);
+        EXPECT_EQ(StrokeType(line), CZM_StrokeType::Color);
+        EXPECT_EQ(StrokeColor(line), Rgb(255, 0, 0));
+        double width = 0.0;
+        (void)line.GetStrokeWidth(width);
+        EXPECT_DOUBLE_EQ(width, 1.0);
+    }
+    EXPECT_FALSE(FirstPath(Child(*root, 0)).IsClosed());
+    EXPECT_EQ(Child(*root, 1).GetPathList().GetPathCount(), 2);
+    EXPECT_EQ(FillType(Child(*root, 3)), CZM_FillType::Color);
+}
+
 TEST(PostscriptImport, LinesOfNoLengthAreDotsUnderRoundCaps)
 {
     auto round = ImportText(Ai("10 setlinewidth 1 setlinecap 30 50 moveto 30 50 lineto stroke "
@@ -631,7 +665,7 @@ TEST(PostscriptImport, KeepsWhatWasPaintedBeforeADamagedEnd)
 
 TEST(PostscriptImport, AProgramWithoutDocumentConventionsIsPostScript)
 {
-    for (const char* header : {"%!", "%!PS"}) {
+    for (const char* header : {"%!", "%!PS", "% A library program that opens with a comment"}) {
         auto root = ImportText(std::string(header) + "\n0 0 moveto 10 0 lineto 10 10 lineto fill showpage\n");
         ASSERT_NE(root, nullptr) << header;
         EXPECT_EQ(root->GetChildCount(), 1) << header;

@@ -27,8 +27,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StackCase {"1 2.5 -3 16#1F 1e3 abc", "1 2.5 -3 31 1000.0 abc"},
                     StackCase {"99999999999 16#FFFFFFFF", "2147483647 -1"}, StackCase {"[/abc]", "[/abc]"},
                     StackCase {"(a(b)c)", "(a(b)c)"},
-                    // An escaped backslash before ")" does not hide the closing parenthesis.
-                    StackCase {R"((x\\) 1)", R"((x\\) 1)"}, StackCase {R"((a\)b))", R"((a\)b))"},
+                    // A string holds what its backslash sequences stand for; an escaped
+                    // backslash before ")" does not hide the closing parenthesis.
+                    StackCase {R"((x\\) 1)", R"((x\) 1)"}, StackCase {R"((a\)b))", "(a)b)"},
+                    StackCase {R"((a\nb) dup length exch 1 get)", "3 10"},
+                    StackCase {R"((\101\60\0610) length)", "4"}, StackCase {R"((\101\60\0610))", "(A010)"},
+                    StackCase {"(a\\\nb\\\r\nc\\q) (x\r\ny) length", "(abcq) 3"},
                     StackCase {"<48 65> <414> dup length", "(He) (A@) 2"},
                     // ASCII85 data ends at its own end, not at the end of the file.
                     StackCase {"<~87cURD]i~> 1", "(87cURD]i) 1"}, StackCase {"{1 {2} 3}", "{1 {2} 3}"},
@@ -100,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "end end 9",
                    "9"},
         StackCase {"0.5 setgray currentrgbcolor 0 1 1 sethsbcolor currentrgbcolor",
+                   "0.5 0.5 0.5 1.0 0.0 0.0"},
+        // Hue, saturation and brightness past their range stand for its ends.
+        StackCase {"0.5 -0.2 0.5 sethsbcolor currentrgbcolor 1.3 2 1.5 sethsbcolor currentrgbcolor",
                    "0.5 0.5 0.5 1.0 0.0 0.0"}));
 
 // Each procedure of pathforall names its element: (M) moveto, (L) lineto, (C) curveto, (Z) closepath.

@@ -94,8 +94,17 @@ bool OpenInput(const std::filesystem::path& in, int pdfPage, CZM_TalvoDocument& 
     return true;
 }
 
+/// PostScript pages stand on their bottom-left corner, where the language's device space starts:
+/// a page whose height is no whole number of pixels loses its fraction at the top, as other
+/// renderers of PostScript draw it.
+bool StandsOnItsBottom(const std::filesystem::path& in)
+{
+    const std::string extension = LowerExtension(in);
+    return extension == ".ps" || extension == ".eps" || extension == ".epsf" || extension == ".ai";
+}
+
 bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dpi,
-              const std::optional<CZM_Bounds>& pageBox)
+              const std::optional<CZM_Bounds>& pageBox, bool fromBottom)
 {
     const double s = dpi / CZM_TalvoObject::kUnitsPerInch;
     // A drawing's page where the file gives one, as other renderers show it; otherwise what
@@ -109,6 +118,7 @@ bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dp
     const double bottom = std::ceil(box.bottom * s - kSlack);
     const double width = std::max(1.0, right - left);
     const double height = std::max(1.0, bottom - top);
+    const double shiftTop = pageBox && fromBottom ? box.bottom * s - height : top;
     if (width * height > 400e6) {
         std::fprintf(stderr, "probe convert: a %.0f x %.0f picture is too large\n", width, height);
         return false;
@@ -119,7 +129,7 @@ bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dp
         return false;
     }
     context.PaintColor(0xFFFFFFFF);
-    context.Translate(-left, -top);
+    context.Translate(-left, -shiftTop);
     context.Scale(s, s);
     context.SetScale(s);
     // As File > Export draws: pictures from their full pixels, not from the display copy, and
@@ -179,7 +189,10 @@ int RunConvert(std::span<const std::string> arguments)
     CZM_TalvoPage* page = document.GetCurrentPage();
     const std::string outExtension = LowerExtension(files[1]);
     if (outExtension == ".png") {
-        return page != nullptr && WritePng(page->GetRoot(), files[1], dpi, pageBox) ? 0 : 1;
+        return page != nullptr
+                && WritePng(page->GetRoot(), files[1], dpi, pageBox, StandsOnItsBottom(files[0]))
+            ? 0
+            : 1;
     }
     if (outExtension == ".svg") {
         CZM_TalvoExportOptions options;

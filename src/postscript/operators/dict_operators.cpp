@@ -221,6 +221,26 @@ bool PopDictOnly(CZM_PostscriptVM& vm)
     return dict->Is(CZM_PsKind::Dict) ? true : TypeError(vm);
 }
 
+/// setpagedevice takes the page size it is given; the device's other settings mean nothing to a
+/// drawing.
+bool OpSetPageDevice(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef dict;
+    if (!PopAny(vm, dict)) {
+        return false;
+    }
+    const auto* settings = AsPsDict(dict);
+    if (settings == nullptr) {
+        return TypeError(vm);
+    }
+    const CZM_PsRef* size = settings->Lookup("PageSize");
+    const auto* array = size != nullptr ? AsPsArray(*size) : nullptr;
+    if (array != nullptr && array->Size() == 2 && array->At(0)->IsNumber() && array->At(1)->IsNumber()) {
+        vm.SetPageSize(array->At(0)->GetReal(), array->At(1)->GetReal());
+    }
+    return true;
+}
+
 bool OpCurrentPageDevice(CZM_PostscriptVM& vm)
 {
     vm.Push(vm.GetDictStack().PageDeviceDict());
@@ -267,7 +287,7 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"setuserparams", PopDictOnly},
     {"SharedFontDirectory", OpGlobalFontDirectory},
     {"GlobalFontDirectory", OpGlobalFontDirectory},
-    {"setpagedevice", PopDictOnly},
+    {"setpagedevice", OpSetPageDevice},
     {"currentpagedevice", OpCurrentPageDevice},
     {"currentsystemparams", OpCurrentSystemParams},
     {"undef", OpUndef},

@@ -307,7 +307,7 @@ std::vector<std::uint8_t> TrueTypeOfType42(const CZM_PostscriptVM_Object_Dict& f
     for (std::size_t i = 0; strings != nullptr && i < strings->Size(); ++i) {
         if (!strings->At(i)->Is(CZM_PsKind::String))
             return {};
-        const std::string bytes = StringBytes(*strings->At(i));
+        const std::string bytes = strings->At(i)->ToText();
         std::vector<std::uint8_t> part(bytes.begin(), bytes.end());
         if (part.size() % 2 != 0)
             part.pop_back();
@@ -526,7 +526,7 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
 {
     if (!string->Is(CZM_PsKind::String))
         return TypeError(vm);
-    const std::string text = StringBytes(*string);
+    const std::string text = string->ToText();
     if (const auto* font = AsPsDict(vm.GState().font); font != nullptr && GlyphProcedure(*font).first) {
         if (!vm.GState().HasCurrentPoint())
             return true;
@@ -658,12 +658,12 @@ bool OpStringWidth(CZM_PostscriptVM& vm)
     if (const auto* font = AsPsDict(vm.GState().font); font != nullptr && GlyphProcedure(*font).first) {
         if (!string->Is(CZM_PsKind::String))
             return TypeError(vm);
-        const auto advance = ShowType3(vm, StringBytes(*string), {}, false, true);
+        const auto advance = ShowType3(vm, string->ToText(), {}, false, true);
         if (!advance)
             return false;
         width = *advance;
     } else if (const std::optional<FontView> view = CurrentFontView(vm)) {
-        width = Measure(*view, StringBytes(*string));
+        width = Measure(*view, string->ToText());
     }
     PushReal(vm, width.x);
     PushReal(vm, width.y);

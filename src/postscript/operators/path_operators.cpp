@@ -267,15 +267,16 @@ bool OpInitClip(CZM_PostscriptVM& vm)
     return true;
 }
 
+CZM_PostscriptVM_Path PagePath(const CZM_PostscriptVM& vm);
+
+/// clippath gives the clip's outline, or the page's where nothing clips.
 bool OpClipPath(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
     state.NewPath();
-    if (state.clip) {
-        const std::int32_t counter = state.path.GetCompoundCounter();
-        state.path = state.clip->path;
-        state.path.SetCompoundCounter(counter);
-    }
+    const std::int32_t counter = state.path.GetCompoundCounter();
+    state.path = state.clip ? state.clip->path : PagePath(vm);
+    state.path.SetCompoundCounter(counter);
     return true;
 }
 
@@ -539,6 +540,7 @@ bool OpShowPage(CZM_PostscriptVM& vm)
 {
     if (CZM_PostscriptVM_Painter* painter = vm.GetPainter())
         painter->ShowPage();
+    vm.NotePageShown();
     return true;
 }
 
