@@ -449,18 +449,24 @@ struct CZM_PdfPageReader::Impl {
     /// alpha of the cell, each 0..1. Nothing when the cell cannot be read or painted.
     std::optional<std::array<double, 4>> MeanOfCell(const PdfObject& stream, const CZM_Bounds& cell,
                                                     std::uint32_t background);
+    /// Which axes of a cell's space run against the page's: a cell placed mirrored is painted
+    /// mirrored, so that its picture lies on the page as the cell does.
+    struct CellMirror {
+        bool x;
+        bool y;
+    };
     /// The stream read into a group clipped to `cell`, as PaintCellPicture takes it (w × h the
     /// pixels it will be painted into); null when the cell's box cannot be placed.
     std::unique_ptr<CZM_TalvoObjectGroup> CellGroup(const PdfObject& stream, const CZM_Bounds& cell, int w,
-                                                    int h);
+                                                    int h, CellMirror mirror = {});
     /// Fills the shape with the tiling pattern as the model's pattern fill: one cell's picture,
-    /// on white, tiled at the pattern's size and place. False for a pattern turned, skewed or
-    /// mirrored on the page (the shape keeps the plain colour the cell averages to).
+    /// on white, tiled at the pattern's size and place, mirrored as the pattern is. False for a
+    /// pattern turned or skewed on the page (the shape keeps the plain colour the cell averages to).
     bool SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern);
     /// The cell's picture stored as a pattern fill description of the tile's size in inches.
     std::optional<CZM_TalvoPatternFill> MakeTilingFill(const PdfObject& pattern, const CZM_Bounds& cell,
                                                        double widthInches, double heightInches,
-                                                       bool uncoloured);
+                                                       bool uncoloured, CellMirror mirror);
     std::optional<CZM_PdfImageSpec> ImageSpec(const PdfObject& image);
     void DoImage(const PdfObject& image);
     void DoInlineImage(const CZM_PdfContentParser::InlineImage& inlineImage);
@@ -892,10 +898,11 @@ std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObjec
 
 std::optional<CZM_TalvoPatternFill>
 CZM_PdfPageReader::Impl::MakeTilingFill(const PdfObject& pattern, const CZM_Bounds& cell, double widthInches,
-                                        double heightInches, bool uncoloured)
+                                        double heightInches, bool uncoloured, CellMirror mirror)
 {
     // The cell is read at about the size of its picture, so that hairlines keep their width.
-    const auto group = CellGroup(pattern, cell, CellTileSide(widthInches), CellTileSide(heightInches));
+    const auto group
+        = CellGroup(pattern, cell, CellTileSide(widthInches), CellTileSide(heightInches), mirror);
     if (!group)
         return std::nullopt;
     return NewCellTileFill(*group, widthInches, heightInches,
@@ -907,9 +914,12 @@ bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const P
     const auto own = StreamMatrix(pdf, pattern);
     CZM_Matrix placed;
     CZM_Matrix::Multiply(own.value_or(CZM_Matrix {}), patternBase, placed);
-    const double sx = placed.m[0][0];
-    const double sy = -placed.m[1][1];  // pattern space runs up, the page's internal units down
-    const double tolerance = 1e-9 * (std::fabs(sx) + std::fabs(sy));
+    // Pattern space runs up, the page's internal units down: an upright cell has sy > 0. Writers
+    // that draw the page y-down (a flip in the pattern's matrix) give sy < 0.
+    const CellMirror mirror {placed.m[0][0]<0, placed.m[1][1]> 0};
+    const double sx = std::fabs(placed.m[0][0]);
+    const double sy = std::fabs(placed.m[1][1]);
+    const double tolerance = 1e-9 * (sx + sy);
     if (!IsFiniteMatrix(placed) || !(sx > 0 && sy > 0) || std::fabs(placed.m[0][1]) > tolerance
         || std::fabs(placed.m[1][0]) > tolerance)
         return false;
@@ -933,11 +943,13 @@ bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const P
     auto [known, added] = tilingFills.try_emplace(key);
     if (added)
         known->second = MakeTilingFill(pattern, {left, bottom, left + xStep, bottom + yStep}, widthInches,
-                                       heightInches, uncoloured);
+                                       heightInches, uncoloured, mirror);
     if (!known->second)
         return false;
-    // The grid runs through the top-left corner of the cell at the pattern's origin.
-    ApplyPictureTileFill(shape, *known->second, placed.Map({left, bottom + yStep}));
+    // The grid runs through the corner of the cell at the pattern's origin that lies top-left on
+    // the page.
+    ApplyPictureTileFill(shape, *known->second,
+                         placed.Map({mirror.x ? left + xStep : left, mirror.y ? bottom : bottom + yStep}));
     return true;
 }
 
@@ -1658,16 +1670,17 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
 }
 
 std::unique_ptr<CZM_TalvoObjectGroup> CZM_PdfPageReader::Impl::CellGroup(const PdfObject& stream,
-                                                                         const CZM_Bounds& cell, int w, int h)
+                                                                         const CZM_Bounds& cell, int w, int h,
+                                                                         CellMirror mirror)
 {
-    // Cell space (y up) onto the w × h pixels, upright.
+    // Cell space (y up) onto the w × h pixels, upright unless mirrored.
     const double kx = w / (cell.right - cell.left);
     const double ky = h / (cell.bottom - cell.top);
     CZM_Matrix toCell;
-    toCell.m[0][0] = kx;
-    toCell.m[1][1] = -ky;
-    toCell.m[2][0] = -kx * cell.left;
-    toCell.m[2][1] = ky * cell.bottom;
+    toCell.m[0][0] = mirror.x ? -kx : kx;
+    toCell.m[1][1] = mirror.y ? ky : -ky;
+    toCell.m[2][0] = mirror.x ? kx * cell.right : -kx * cell.left;
+    toCell.m[2][1] = mirror.y ? -ky * cell.top : ky * cell.bottom;
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     auto clip = BoxClip({cell.left, cell.bottom, cell.right, cell.top}, toCell);
     if (!clip)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -273,6 +274,59 @@ TEST(PdfPaintKinds, TilingPatternsBecomePatternFillsOverTheColourTheirCellAverag
             EXPECT_EQ(pixel(0.25, 0.75)[0], 0);
             EXPECT_EQ(pixel(0.75, 0.25)[0], 255) << "paper elsewhere";
         }
+    }
+}
+
+TEST(PdfPaintKinds, TilingPatternsMirroredOnThePageTileTheirCellMirrored)
+{
+    // Writers that draw the page y-down give their patterns a matrix that turns the cell over. The
+    // cell is red in its top-right quarter; turned over top to bottom or side to side (then moved
+    // 5 points from the page's corner), that quarter lies at the bottom right or the top left.
+    struct Case {
+        const char* what;
+        const char* matrix;
+        double redX, redY;  // where in the tile picture the red quarter lies, 0..1 from its top left
+        double gridX, gridY;  // where a corner of the grid lies on the page, in points, y up
+    };
+    for (const Case& c : {
+             Case {"top to bottom", "[1 0 0 -1 0 95]", 0.75, 0.75, 0, 95},
+             Case {"side to side", "[-1 0 0 1 95 0]", 0.25, 0.25, 95, 10},
+         }) {
+        SCOPED_TRACE(c.what);
+        TestPdf pdf;
+        const int cell
+            = pdf.AddStream(std::string("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] "
+                                        "/XStep 10 /YStep 10 /Resources << >> /Matrix ")
+                                + c.matrix,
+                            "1 0 0 rg 5 5 5 5 re f");
+        pdf.AddPage("/Pattern cs /P scn 20 20 40 30 re f",
+                    "<< /Pattern << /P " + std::to_string(cell) + " 0 R >> >>");
+        auto root = Read(pdf);
+        ASSERT_NE(root, nullptr);
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u);
+        const CZM_TalvoPatternFill* fill = nullptr;
+        ASSERT_EQ(leaves[0]->GetPatternFill(fill), CZM_QueryAnswer::Same) << "a pattern, not its mean colour";
+        EXPECT_NEAR(fill->GetWidth(), 10.0 / 72, 1e-9);
+        // The shape's top-left corner lies at 20, 50 points; the grid's lines run every 10 points
+        // through the corner.
+        const auto offGrid = [](double points) {
+            const double past = std::fmod(std::fmod(points, 10.0) + 10.0, 10.0);
+            return std::min(past, 10.0 - past);
+        };
+        EXPECT_NEAR(offGrid(-fill->GetOriginX() * 72 + 20 - c.gridX), 0.0, 1e-6);
+        EXPECT_NEAR(offGrid(fill->GetOriginY() * 72 - 50 + c.gridY), 0.0, 1e-6);
+        CZM_Image tile;
+        ASSERT_TRUE(fill->LoadStoredImage(tile));
+        const auto red = [&](double fx, double fy) {
+            const int x = static_cast<int>(fx * tile.GetWidth());
+            const int y = static_cast<int>(fy * tile.GetHeight());
+            const auto p = tile.GetPixels().subspan(
+                static_cast<std::size_t>((y * tile.GetWidth() + x) * tile.GetBytesPerPixel()), 3);
+            return p[0] == 255 && p[1] == 0 && p[2] == 0;
+        };
+        EXPECT_TRUE(red(c.redX, c.redY));
+        EXPECT_FALSE(red(1 - c.redX, 1 - c.redY)) << "paper across from it";
     }
 }
 
