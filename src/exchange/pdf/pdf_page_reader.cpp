@@ -460,7 +460,7 @@ struct CZM_PdfPageReader::Impl {
     std::unique_ptr<CZM_TalvoObjectGroup> CellGroup(const PdfObject& stream, const CZM_Bounds& cell, int w,
                                                     int h, CellMirror mirror = {});
     /// Fills the shape with the tiling pattern as the model's pattern fill: one cell's picture,
-    /// on white, tiled at the pattern's size and place, mirrored as the pattern is. False for a
+    /// clear in its gaps, tiled at the pattern's size and place, mirrored as the pattern is. False for a
     /// pattern turned or skewed on the page (the shape keeps the plain colour the cell averages to).
     bool SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern);
     /// The cell's picture stored as a pattern fill description of the tile's size in inches.

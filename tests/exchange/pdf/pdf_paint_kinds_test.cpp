@@ -57,9 +57,10 @@ std::uint32_t FillOf(const CZM_TalvoObject& object)
     return color;
 }
 
-/// The green of the 200 by 100 point page, painted on white, at each of the points across at
-/// `up` points from its foot.
-std::vector<int> GreenAcross(CZM_TalvoObject& root, std::initializer_list<double> across, double up)
+/// The colours (0xRRGGBB) of the 200 by 100 point page, painted on white, at each of the points
+/// across at `up` points from its foot.
+std::vector<std::uint32_t> PaintedAcross(CZM_TalvoObject& root, std::initializer_list<double> across,
+                                         double up)
 {
     CZM_DrawContext context;
     EXPECT_TRUE(context.Create(static_cast<int>(200 * kPoint), static_cast<int>(100 * kPoint),
@@ -67,12 +68,22 @@ std::vector<int> GreenAcross(CZM_TalvoObject& root, std::initializer_list<double
     context.PaintColor(0xFFFFFFFF);
     root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
     context.Flush();
-    std::vector<int> out;
+    std::vector<std::uint32_t> out;
     const auto py = static_cast<std::size_t>((100 - up) * kPoint);
     for (const double x : across) {
         const auto px = static_cast<std::size_t>(x * kPoint);
-        out.push_back(context.GetPixels()[py * context.GetStride() + px * 4 + 1]);
+        const std::uint8_t* p = context.GetPixels().data() + py * context.GetStride() + px * 4;  // B, G, R, A
+        out.push_back(std::uint32_t {p[2]} << 16 | std::uint32_t {p[1]} << 8 | p[0]);
     }
+    return out;
+}
+
+/// The green of the page, as PaintedAcross paints it, at each of the points.
+std::vector<int> GreenAcross(CZM_TalvoObject& root, std::initializer_list<double> across, double up)
+{
+    std::vector<int> out;
+    for (const std::uint32_t color : PaintedAcross(root, across, up))
+        out.push_back(static_cast<int>(color >> 8 & 0xFF));
     return out;
 }
 
@@ -264,7 +275,7 @@ TEST(PdfPaintKinds, TilingPatternsBecomePatternFillsOverTheColourTheirCellAverag
             const int x = static_cast<int>(fx * tile.GetWidth());
             const int y = static_cast<int>(fy * tile.GetHeight());
             return tile.GetPixels().subspan(
-                static_cast<std::size_t>((y * tile.GetWidth() + x) * tile.GetBytesPerPixel()), 3);
+                static_cast<std::size_t>((y * tile.GetWidth() + x) * tile.GetBytesPerPixel()), 4);
         };
         if (i == 0) {
             EXPECT_EQ(pixel(0.25, 0.5)[0], 255) << "red on the left";
@@ -272,9 +283,36 @@ TEST(PdfPaintKinds, TilingPatternsBecomePatternFillsOverTheColourTheirCellAverag
         } else {
             EXPECT_EQ(pixel(0.25, 0.75)[1], 255) << "green in the bottom-left quarter";
             EXPECT_EQ(pixel(0.25, 0.75)[0], 0);
-            EXPECT_EQ(pixel(0.75, 0.25)[0], 255) << "paper elsewhere";
+            EXPECT_EQ(pixel(0.75, 0.25)[3], 0) << "clear elsewhere";
         }
     }
+}
+
+TEST(PdfPaintKinds, WhatLiesUnderATilingPatternShowsThroughTheGapsOfItsCells)
+{
+    // A blue page under two patterns whose cells paint their left half only: one in green of its
+    // own, one uncoloured and painted green.
+    TestPdf pdf;
+    const int coloured
+        = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                        "/YStep 10 /Resources << >>",
+                        "0 1 0 rg 0 0 5 10 re f");
+    const int uncoloured
+        = pdf.AddStream("/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                        "/YStep 10 /Resources << >>",
+                        "0 0 5 10 re f");
+    pdf.AddPage(
+        "0 0 1 rg 0 0 200 100 re f /Pattern cs /P1 scn 0 0 100 100 re f /Q cs 0 1 0 /P2 scn 100 0 100 "
+        "100 re f",
+        "<< /Pattern << /P1 " + std::to_string(coloured) + " 0 R /P2 " + std::to_string(uncoloured)
+            + " 0 R >> /ColorSpace << /Q [/Pattern /DeviceRGB] >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    const std::vector<std::uint32_t> painted = PaintedAcross(*root, {22.5, 27.5, 122.5, 127.5}, 55);
+    EXPECT_EQ(painted[0], 0x00FF00u) << "the coloured cell's paint";
+    EXPECT_EQ(painted[1], 0x0000FFu) << "blue through its gap";
+    EXPECT_EQ(painted[2], 0x00FF00u) << "the uncoloured cell's ink";
+    EXPECT_EQ(painted[3], 0x0000FFu) << "blue through its gap";
 }
 
 TEST(PdfPaintKinds, TilingPatternsMirroredOnThePageTileTheirCellMirrored)
