@@ -145,6 +145,7 @@ struct GraphicsState {
     CZM_TalvoObject* target = nullptr;  // where painted objects go: the page or a clip group
     const CZM_TalvoObject* clipOutline = nullptr;  // the innermost clip's outline, in target
     std::string fillPattern;  // the pattern's resource name while the fill space is Pattern
+    std::string strokePattern;  // the same for strokes
     std::shared_ptr<SoftMask> softMask;  // none: nothing is masked
     /// The soft mask's mean strength, which fades fills and strokes alike where what they paint
     /// cannot be masked as a picture.
@@ -395,7 +396,13 @@ struct CZM_PdfPageReader::Impl {
     /// Adds a painted shape; one filled with a mesh that covers less than it goes in a clip group
     /// of the mesh's area.
     bool AddPainted(std::unique_ptr<CZM_TalvoObjectShape> shape);
-    std::optional<std::uint32_t> TilingColor(const PdfObject& pattern);
+    /// The colour one cell of the tiling gives on white paper, an uncoloured cell painted in
+    /// `ink` (0xRRGGBB).
+    std::optional<std::uint32_t> TilingColor(const PdfObject& pattern, std::uint32_t ink);
+    /// The plain colour (0xAABBGGRR) a line stroked with the named pattern takes, as the model
+    /// strokes in one colour: a ramp's mean stop colour, a tiling's mean over its cell, the flat
+    /// colour of another shading.
+    std::optional<std::uint32_t> PatternStrokeColor(const std::string& name);
     void DoShading(const std::string& name);
     void SetDashes(CZM_TalvoObjectShape& shape) const;
     bool Add(std::unique_ptr<CZM_TalvoObject> object);
@@ -823,7 +830,7 @@ void CZM_PdfPageReader::Impl::FillWithPattern(CZM_TalvoObjectShape& shape)
         return;
     const int type = static_cast<int>(pdf.NumberOr(pdf.Key(pattern, "PatternType"), 0));
     if (type == 1) {
-        if (const auto rgb = TilingColor(*pattern)) {
+        if (const auto rgb = TilingColor(*pattern, gs.fillRgb)) {
             shape.SetFillColor(ToObjectColor(*rgb));
             (void)SetTilingFill(shape, *pattern);
         }
@@ -868,7 +875,7 @@ bool CZM_PdfPageReader::Impl::AddPainted(std::unique_ptr<CZM_TalvoObjectShape> s
 
 /// The colour one cell of a tiling pattern gives on white paper. An uncoloured pattern paints its
 /// cell in the colour chosen with it, so the cell's coverage fades that colour towards white.
-std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObject& pattern)
+std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObject& pattern, std::uint32_t ink)
 {
     const PdfObject* box = pdf.Key(&pattern, "BBox");
     if (pdf.ArraySize(box) != 4)
@@ -884,7 +891,6 @@ std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObjec
     if (!(xStep > 0.0 && yStep > 0.0 && std::isfinite(xStep) && std::isfinite(yStep)))
         return std::nullopt;
     const bool uncoloured = pdf.NumberOr(pdf.Key(&pattern, "PaintType"), 1) == 2;
-    const std::uint32_t ink = gs.fillRgb;
     const auto mean = MeanOfCell(pattern, {left, bottom, left + xStep, bottom + yStep}, 0xFFFFFFFF);
     if (!mean)
         return std::nullopt;
@@ -894,6 +900,25 @@ std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObjec
         return static_cast<std::uint32_t>(std::clamp(std::lround(value * 255.0), 0L, 255L));
     };
     return channel(0, ink >> 16 & 0xFF) << 16 | channel(1, ink >> 8 & 0xFF) << 8 | channel(2, ink & 0xFF);
+}
+
+std::optional<std::uint32_t> CZM_PdfPageReader::Impl::PatternStrokeColor(const std::string& name)
+{
+    const PdfObject* pattern = pdf.Key(pdf.Key(resources, "Pattern"), name.c_str());
+    if (pattern == nullptr)
+        return std::nullopt;
+    const int type = static_cast<int>(pdf.NumberOr(pdf.Key(pattern, "PatternType"), 0));
+    if (type == 1) {
+        const auto rgb = TilingColor(*pattern, gs.strokeRgb);
+        return rgb ? std::optional(ToObjectColor(*rgb)) : std::nullopt;
+    }
+    if (type != 2)
+        return std::nullopt;
+    const PdfObject* shading = pdf.Key(pattern, "Shading");
+    if (const auto gradient = ReadPdfShading(pdf, shading, patternBase, resolvers))
+        return AverageStopColor(*gradient);
+    const auto& flat = FlatShading(shading);
+    return flat ? std::optional(flat->color) : std::nullopt;
 }
 
 std::optional<CZM_TalvoPatternFill>
@@ -971,7 +996,10 @@ void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill,
         // printers draw for it. Other widths keep their size, however thin.
         const double width
             = gs.lineWidth > 0 ? std::max(gs.lineWidth * MatrixScale(gs.ctm), kThinnestLine) : kHairline;
-        shape.SetStrokeColor(ToObjectColor(gs.strokeRgb));
+        const auto patterned = gs.strokeSpace->GetFamily() == Family::Pattern && !gs.strokePattern.empty()
+            ? PatternStrokeColor(gs.strokePattern)
+            : std::nullopt;
+        shape.SetStrokeColor(patterned.value_or(ToObjectColor(gs.strokeRgb)));
         shape.SetStrokeType(CZM_StrokeType::Color);
         (void)shape.SetStrokeWidth(width);
         (void)shape.SetStrokeAlpha(gs.strokeAlpha * MaskFade());
@@ -1472,9 +1500,8 @@ std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceFromObjec
 void CZM_PdfPageReader::Impl::SetColor(bool fill, const std::vector<CZM_PdfValue>& operands)
 {
     const CZM_PdfColorSpace& space = fill ? *gs.fillSpace : *gs.strokeSpace;
-    if (fill)
-        gs.fillPattern
-            = space.GetFamily() == Family::Pattern && LastName(operands) ? *LastName(operands) : "";
+    (fill ? gs.fillPattern : gs.strokePattern)
+        = space.GetFamily() == Family::Pattern && LastName(operands) ? *LastName(operands) : "";
     std::vector<double> components;
     for (const CZM_PdfValue& operand : operands) {
         if (operand.IsNumber())

@@ -315,6 +315,33 @@ TEST(PdfPaintKinds, WhatLiesUnderATilingPatternShowsThroughTheGapsOfItsCells)
     EXPECT_EQ(painted[3], 0x0000FFu) << "blue through its gap";
 }
 
+TEST(PdfPaintKinds, LinesStrokedWithAPatternTakeItsMeanColour)
+{
+    // A ramp from red to blue, and a cell half red on white paper.
+    TestPdf pdf;
+    const int cell = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                                   "/YStep 10 /Resources << >>",
+                                   "1 0 0 rg 0 0 5 10 re f");
+    pdf.AddPage(
+        "4 w /Pattern CS /R SCN 10 20 m 190 20 l S /T SCN 10 60 m 190 60 l S",
+        "<< /Pattern << /R << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords "
+        "[10 0 190 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> "
+        "/T "
+            + std::to_string(cell) + " 0 R >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 2u);
+    const std::uint32_t wanted[] = {0x800080, 0xFF8080};  // 0xRRGGBB
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::uint32_t color = 0;
+        (void)leaves[i]->GetStrokeColor(color);
+        EXPECT_NEAR(Red(color), static_cast<int>(wanted[i] >> 16), 4) << i;
+        EXPECT_NEAR(Green(color), static_cast<int>(wanted[i] >> 8 & 0xFF), 4) << i;
+        EXPECT_NEAR(Blue(color), static_cast<int>(wanted[i] & 0xFF), 4) << i;
+    }
+}
+
 TEST(PdfPaintKinds, TilingPatternsMirroredOnThePageTileTheirCellMirrored)
 {
     // Writers that draw the page y-down give their patterns a matrix that turns the cell over. The
