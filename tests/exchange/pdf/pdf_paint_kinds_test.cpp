@@ -317,7 +317,8 @@ TEST(PdfPaintKinds, WhatLiesUnderATilingPatternShowsThroughTheGapsOfItsCells)
 
 TEST(PdfPaintKinds, LinesStrokedWithAPatternTakeItsMeanColour)
 {
-    // A ramp from red to blue, and a cell half red on white paper.
+    // A ramp from red to blue gives purple; a cell half red on white paper, pink.
+    const std::uint32_t wanted[] = {0x800080, 0xFF8080};  // 0xRRGGBB
     TestPdf pdf;
     const int cell = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
                                    "/YStep 10 /Resources << >>",
@@ -330,16 +331,17 @@ TEST(PdfPaintKinds, LinesStrokedWithAPatternTakeItsMeanColour)
             + std::to_string(cell) + " 0 R >> >>");
     auto root = Read(pdf);
     ASSERT_NE(root, nullptr);
-    auto leaves = Leaves(*root);
-    ASSERT_EQ(leaves.size(), 2u);
-    const std::uint32_t wanted[] = {0x800080, 0xFF8080};  // 0xRRGGBB
-    for (std::size_t i = 0; i < 2; ++i) {
+    std::size_t line = 0;
+    for (CZM_TalvoObject* leaf : Leaves(*root)) {
+        ASSERT_LT(line, std::size(wanted));
         std::uint32_t color = 0;
-        (void)leaves[i]->GetStrokeColor(color);
-        EXPECT_NEAR(Red(color), static_cast<int>(wanted[i] >> 16), 4) << i;
-        EXPECT_NEAR(Green(color), static_cast<int>(wanted[i] >> 8 & 0xFF), 4) << i;
-        EXPECT_NEAR(Blue(color), static_cast<int>(wanted[i] & 0xFF), 4) << i;
+        (void)leaf->GetStrokeColor(color);
+        EXPECT_NEAR(Red(color), static_cast<int>(wanted[line] >> 16), 4) << line;
+        EXPECT_NEAR(Green(color), static_cast<int>(wanted[line] >> 8 & 0xFF), 4) << line;
+        EXPECT_NEAR(Blue(color), static_cast<int>(wanted[line] & 0xFF), 4) << line;
+        ++line;
     }
+    EXPECT_EQ(line, std::size(wanted));
 }
 
 TEST(PdfPaintKinds, TilingPatternsMirroredOnThePageTileTheirCellMirrored)
