@@ -87,6 +87,17 @@ std::vector<int> GreenAcross(CZM_TalvoObject& root, std::initializer_list<double
     return out;
 }
 
+/// A graphics state whose soft mask (`mask`: its entries but the group) is a transparency group
+/// of the 100 by 100 point box painting `content`.
+std::string MaskState(TestPdf& pdf, const std::string& mask, const std::string& content,
+                      const std::string& resources)
+{
+    const int group = pdf.AddStream(
+        "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> " + resources,
+        content);
+    return "<< /SMask << " + mask + " /G " + std::to_string(group) + " 0 R >> >>";
+}
+
 }  // namespace
 
 TEST(PdfPaintKinds, CalculatorAndSampledFunctionsColourRampsAndInks)
@@ -420,13 +431,9 @@ TEST(PdfPaintKinds, SoftMasksShowWhatTheyLetThroughAsAPrintedPictureAndNoneEndsT
          }) {
         SCOPED_TRACE(c.what);
         TestPdf pdf;
-        const int group = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S "
-                                        "/Transparency >> "
-                                            + c.groupResources,
-                                        c.group);
         pdf.AddPage("/M gs 1 0 0 rg 10 10 20 20 re f /Off gs 40 10 20 20 re f",
-                    "<< /ExtGState << /M << /SMask << " + c.mask + " /G " + std::to_string(group)
-                        + " 0 R >> >> /Off << /SMask /None >> >> >>");
+                    "<< /ExtGState << /M " + MaskState(pdf, c.mask, c.group, c.groupResources)
+                        + " /Off << /SMask /None >> >> >>");
         auto root = Read(pdf);
         ASSERT_NE(root, nullptr);
         auto leaves = Leaves(*root);
@@ -440,6 +447,40 @@ TEST(PdfPaintKinds, SoftMasksShowWhatTheyLetThroughAsAPrintedPictureAndNoneEndsT
         const std::vector<int> green = GreenAcross(*root, {15, 25}, 20);
         EXPECT_NEAR(green[0], 255 * (1 - c.left), 12);
         EXPECT_NEAR(green[1], 255 * (1 - c.right), 12);
+    }
+}
+
+TEST(PdfPaintKinds, PastThePicturesAMaskAllowsWhatItCoversFadesByItsMeanStrength)
+{
+    // Eighty small squares under one mask: the first come in as pictures, the last as shapes
+    // faded by the mask's mean strength over its box.
+    struct Case {
+        const char* what;
+        std::string mask;
+        std::string group;
+        std::string groupResources;
+        double strength;
+    };
+    for (const Case& c : {
+             Case {"an alpha mask half covered all over", "/S /Alpha", "/A gs 0 0 100 100 re f",
+                   "/Resources << /ExtGState << /A << /ca 0.5 >> >> >>", 0.5},
+             Case {"a luminosity mask white over four fifths of its box", "/S /Luminosity",
+                   "1 g 0 0 80 100 re f", "", 0.8},
+         }) {
+        SCOPED_TRACE(c.what);
+        TestPdf pdf;
+        std::string content = "/M gs 1 0 0 rg";
+        for (int i = 0; i < 80; ++i)
+            content += " " + std::to_string(i) + " 10 0.5 0.5 re f";
+        pdf.AddPage(content,
+                    "<< /ExtGState << /M " + MaskState(pdf, c.mask, c.group, c.groupResources) + " >> >>");
+        auto root = Read(pdf);
+        ASSERT_NE(root, nullptr);
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 80u);
+        double alpha = 0.0;
+        ASSERT_EQ(leaves.back()->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
+        EXPECT_NEAR(alpha, c.strength, 0.02);
     }
 }
 
