@@ -57,7 +57,9 @@ bool PaintCellPicture(CZM_TalvoObject& cell, int w, int h, std::uint32_t backgro
 {
     if (!context.Create(w, h, CZM_SurfaceKind::Argb32))
         return false;
-    context.FillRect({0, 0, w, h}, background);
+    // A new surface is clear: a clear or see-through background is laid over it as it is.
+    if (const double alpha = (background >> 24 & 0xFF) / 255.0; alpha > 0.0)
+        context.FillRectAlpha({0, 0, w, h}, background, alpha);
     if (cell.GetChildCount() > 1)
         cell.UpdateBoundsFromChildren();
     // The cell fills the picture exactly, each way at its own scale: a whole number of pixels
@@ -123,10 +125,10 @@ std::optional<CZM_TalvoPatternFill> NewCellTileFill(CZM_TalvoObject& cell, doubl
     const int w = CellTileSide(widthInches);
     const int h = CellTileSide(heightInches);
     CZM_DrawContext context;
-    if (!PaintCellPicture(cell, w, h, 0xFFFFFFFF, context))
+    if (!PaintCellPicture(cell, w, h, 0x00000000, context))
         return std::nullopt;
     if (ink) {
-        // The cell's darkness is where the ink goes.
+        // The cell's coverage is where the ink goes.
         const std::uint8_t bgr[3]
             = {static_cast<std::uint8_t>(*ink & 0xFF), static_cast<std::uint8_t>(*ink >> 8 & 0xFF),
                static_cast<std::uint8_t>(*ink >> 16 & 0xFF)};
@@ -134,16 +136,15 @@ std::optional<CZM_TalvoPatternFill> NewCellTileFill(CZM_TalvoObject& cell, doubl
         for (int y = 0; y < context.GetPixelHeight(); ++y) {
             std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * context.GetStride();
             for (int x = 0; x < context.GetPixelWidth(); ++x) {
-                std::uint8_t* p = row + 4 * x;  // B, G, R, A
-                const int coverage = 255 - p[1];
+                std::uint8_t* p = row + 4 * x;  // B, G, R, A, premultiplied
                 for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<std::uint8_t>(255 - coverage * (255 - bgr[c]) / 255);
+                    p[c] = static_cast<std::uint8_t>(bgr[c] * p[3] / 255);
             }
         }
         context.MarkDirty();
     }
-    CZM_Image picture;
-    if (!context.CopyToImage(picture))
+    const auto picture = context.ToImage();
+    if (!picture)
         return std::nullopt;
-    return NewPictureTileFill(picture, kTileResolution, widthInches, heightInches);
+    return NewPictureTileFill(*picture, kTileResolution, widthInches, heightInches);
 }

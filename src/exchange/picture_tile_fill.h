@@ -46,9 +46,9 @@ inline constexpr int kTileResolution = 288;
 int CellTileSide(double inches);
 
 /// One cell of a tiling (as PaintCellPicture takes it) as the model's pattern fill of a
-/// `widthInches` × `heightInches` tile, painted on white: pattern pictures are opaque, the
-/// cell's gaps show the paper. An uncoloured cell, whose painting procedure gives no colours of
-/// its own, is painted in black and takes `ink` (0xRRGGBB) where it is dark. Nullopt when the
-/// picture cannot be made or stored.
+/// `widthInches` × `heightInches` tile, clear where the cell paints nothing, so that what lies
+/// beneath the pattern shows through its gaps. An uncoloured cell, whose painting procedure gives
+/// no colours of its own, takes `ink` (0xRRGGBB) wherever it paints. Nullopt when the picture
+/// cannot be made or stored.
 std::optional<CZM_TalvoPatternFill> NewCellTileFill(CZM_TalvoObject& cell, double widthInches,
                                                     double heightInches, std::optional<std::uint32_t> ink);

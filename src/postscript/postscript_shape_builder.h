@@ -54,7 +54,7 @@ public:
     void PaintPathList2(const CZM_PostscriptVM_Path& path) override;
     void SetNextFillEvenOdd() override { nextEvenOdd_ = true; }
     /// The filled outline is what the blade cuts; the pattern is only printed. Upright, it is
-    /// the program's pattern fill: one cell's picture on white, repeated from the pattern's
+    /// the program's pattern fill: one cell's picture, clear in its gaps, repeated from the pattern's
     /// origin. Turned, skewed or mirrored, the cells' pieces are cut to the outline and laid
     /// under it as printed shapes (a group, one shape per piece of the cell), and the outline
     /// keeps no fill of its own; where they would be too many, the outline takes the colour the

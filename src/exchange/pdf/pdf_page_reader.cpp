@@ -145,6 +145,7 @@ struct GraphicsState {
     CZM_TalvoObject* target = nullptr;  // where painted objects go: the page or a clip group
     const CZM_TalvoObject* clipOutline = nullptr;  // the innermost clip's outline, in target
     std::string fillPattern;  // the pattern's resource name while the fill space is Pattern
+    std::string strokePattern;  // the same for strokes
     std::shared_ptr<SoftMask> softMask;  // none: nothing is masked
     /// The soft mask's mean strength, which fades fills and strokes alike where what they paint
     /// cannot be masked as a picture.
@@ -395,7 +396,13 @@ struct CZM_PdfPageReader::Impl {
     /// Adds a painted shape; one filled with a mesh that covers less than it goes in a clip group
     /// of the mesh's area.
     bool AddPainted(std::unique_ptr<CZM_TalvoObjectShape> shape);
-    std::optional<std::uint32_t> TilingColor(const PdfObject& pattern);
+    /// The colour one cell of the tiling gives on white paper, an uncoloured cell painted in
+    /// `ink` (0xRRGGBB).
+    std::optional<std::uint32_t> TilingColor(const PdfObject& pattern, std::uint32_t ink);
+    /// The plain colour (0xAABBGGRR) a line stroked with the named pattern takes, as the model
+    /// strokes in one colour: a ramp's mean stop colour, a tiling's mean over its cell, the flat
+    /// colour of another shading.
+    std::optional<std::uint32_t> PatternStrokeColor(const std::string& name);
     void DoShading(const std::string& name);
     void SetDashes(CZM_TalvoObjectShape& shape) const;
     bool Add(std::unique_ptr<CZM_TalvoObject> object);
@@ -449,18 +456,24 @@ struct CZM_PdfPageReader::Impl {
     /// alpha of the cell, each 0..1. Nothing when the cell cannot be read or painted.
     std::optional<std::array<double, 4>> MeanOfCell(const PdfObject& stream, const CZM_Bounds& cell,
                                                     std::uint32_t background);
+    /// Which axes of a cell's space run against the page's: a cell placed mirrored is painted
+    /// mirrored, so that its picture lies on the page as the cell does.
+    struct CellMirror {
+        bool x;
+        bool y;
+    };
     /// The stream read into a group clipped to `cell`, as PaintCellPicture takes it (w × h the
     /// pixels it will be painted into); null when the cell's box cannot be placed.
     std::unique_ptr<CZM_TalvoObjectGroup> CellGroup(const PdfObject& stream, const CZM_Bounds& cell, int w,
-                                                    int h);
+                                                    int h, CellMirror mirror = {});
     /// Fills the shape with the tiling pattern as the model's pattern fill: one cell's picture,
-    /// on white, tiled at the pattern's size and place. False for a pattern turned, skewed or
-    /// mirrored on the page (the shape keeps the plain colour the cell averages to).
+    /// clear in its gaps, tiled at the pattern's size and place, mirrored as the pattern is. False for a
+    /// pattern turned or skewed on the page (the shape keeps the plain colour the cell averages to).
     bool SetTilingFill(CZM_TalvoObjectShape& shape, const PdfObject& pattern);
     /// The cell's picture stored as a pattern fill description of the tile's size in inches.
     std::optional<CZM_TalvoPatternFill> MakeTilingFill(const PdfObject& pattern, const CZM_Bounds& cell,
                                                        double widthInches, double heightInches,
-                                                       bool uncoloured);
+                                                       bool uncoloured, CellMirror mirror);
     std::optional<CZM_PdfImageSpec> ImageSpec(const PdfObject& image);
     void DoImage(const PdfObject& image);
     void DoInlineImage(const CZM_PdfContentParser::InlineImage& inlineImage);
@@ -817,7 +830,7 @@ void CZM_PdfPageReader::Impl::FillWithPattern(CZM_TalvoObjectShape& shape)
         return;
     const int type = static_cast<int>(pdf.NumberOr(pdf.Key(pattern, "PatternType"), 0));
     if (type == 1) {
-        if (const auto rgb = TilingColor(*pattern)) {
+        if (const auto rgb = TilingColor(*pattern, gs.fillRgb)) {
             shape.SetFillColor(ToObjectColor(*rgb));
             (void)SetTilingFill(shape, *pattern);
         }
@@ -862,7 +875,7 @@ bool CZM_PdfPageReader::Impl::AddPainted(std::unique_ptr<CZM_TalvoObjectShape> s
 
 /// The colour one cell of a tiling pattern gives on white paper. An uncoloured pattern paints its
 /// cell in the colour chosen with it, so the cell's coverage fades that colour towards white.
-std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObject& pattern)
+std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObject& pattern, std::uint32_t ink)
 {
     const PdfObject* box = pdf.Key(&pattern, "BBox");
     if (pdf.ArraySize(box) != 4)
@@ -878,7 +891,6 @@ std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObjec
     if (!(xStep > 0.0 && yStep > 0.0 && std::isfinite(xStep) && std::isfinite(yStep)))
         return std::nullopt;
     const bool uncoloured = pdf.NumberOr(pdf.Key(&pattern, "PaintType"), 1) == 2;
-    const std::uint32_t ink = gs.fillRgb;
     const auto mean = MeanOfCell(pattern, {left, bottom, left + xStep, bottom + yStep}, 0xFFFFFFFF);
     if (!mean)
         return std::nullopt;
@@ -890,12 +902,32 @@ std::optional<std::uint32_t> CZM_PdfPageReader::Impl::TilingColor(const PdfObjec
     return channel(0, ink >> 16 & 0xFF) << 16 | channel(1, ink >> 8 & 0xFF) << 8 | channel(2, ink & 0xFF);
 }
 
+std::optional<std::uint32_t> CZM_PdfPageReader::Impl::PatternStrokeColor(const std::string& name)
+{
+    const PdfObject* pattern = pdf.Key(pdf.Key(resources, "Pattern"), name.c_str());
+    if (pattern == nullptr)
+        return std::nullopt;
+    const int type = static_cast<int>(pdf.NumberOr(pdf.Key(pattern, "PatternType"), 0));
+    if (type == 1) {
+        const auto rgb = TilingColor(*pattern, gs.strokeRgb);
+        return rgb ? std::optional(ToObjectColor(*rgb)) : std::nullopt;
+    }
+    if (type != 2)
+        return std::nullopt;
+    const PdfObject* shading = pdf.Key(pattern, "Shading");
+    if (const auto gradient = ReadPdfShading(pdf, shading, patternBase, resolvers))
+        return AverageStopColor(*gradient);
+    const auto& flat = FlatShading(shading);
+    return flat ? std::optional(flat->color) : std::nullopt;
+}
+
 std::optional<CZM_TalvoPatternFill>
 CZM_PdfPageReader::Impl::MakeTilingFill(const PdfObject& pattern, const CZM_Bounds& cell, double widthInches,
-                                        double heightInches, bool uncoloured)
+                                        double heightInches, bool uncoloured, CellMirror mirror)
 {
     // The cell is read at about the size of its picture, so that hairlines keep their width.
-    const auto group = CellGroup(pattern, cell, CellTileSide(widthInches), CellTileSide(heightInches));
+    const auto group
+        = CellGroup(pattern, cell, CellTileSide(widthInches), CellTileSide(heightInches), mirror);
     if (!group)
         return std::nullopt;
     return NewCellTileFill(*group, widthInches, heightInches,
@@ -907,9 +939,12 @@ bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const P
     const auto own = StreamMatrix(pdf, pattern);
     CZM_Matrix placed;
     CZM_Matrix::Multiply(own.value_or(CZM_Matrix {}), patternBase, placed);
-    const double sx = placed.m[0][0];
-    const double sy = -placed.m[1][1];  // pattern space runs up, the page's internal units down
-    const double tolerance = 1e-9 * (std::fabs(sx) + std::fabs(sy));
+    // Pattern space runs up, the page's internal units down: an upright cell has sy > 0. Writers
+    // that draw the page y-down (a flip in the pattern's matrix) give sy < 0.
+    const CellMirror mirror {placed.m[0][0]<0, placed.m[1][1]> 0};
+    const double sx = std::fabs(placed.m[0][0]);
+    const double sy = std::fabs(placed.m[1][1]);
+    const double tolerance = 1e-9 * (sx + sy);
     if (!IsFiniteMatrix(placed) || !(sx > 0 && sy > 0) || std::fabs(placed.m[0][1]) > tolerance
         || std::fabs(placed.m[1][0]) > tolerance)
         return false;
@@ -933,11 +968,13 @@ bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const P
     auto [known, added] = tilingFills.try_emplace(key);
     if (added)
         known->second = MakeTilingFill(pattern, {left, bottom, left + xStep, bottom + yStep}, widthInches,
-                                       heightInches, uncoloured);
+                                       heightInches, uncoloured, mirror);
     if (!known->second)
         return false;
-    // The grid runs through the top-left corner of the cell at the pattern's origin.
-    ApplyPictureTileFill(shape, *known->second, placed.Map({left, bottom + yStep}));
+    // The grid runs through the corner of the cell at the pattern's origin that lies top-left on
+    // the page.
+    ApplyPictureTileFill(shape, *known->second,
+                         placed.Map({mirror.x ? left + xStep : left, mirror.y ? bottom : bottom + yStep}));
     return true;
 }
 
@@ -959,7 +996,10 @@ void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill,
         // printers draw for it. Other widths keep their size, however thin.
         const double width
             = gs.lineWidth > 0 ? std::max(gs.lineWidth * MatrixScale(gs.ctm), kThinnestLine) : kHairline;
-        shape.SetStrokeColor(ToObjectColor(gs.strokeRgb));
+        const auto patterned = gs.strokeSpace->GetFamily() == Family::Pattern && !gs.strokePattern.empty()
+            ? PatternStrokeColor(gs.strokePattern)
+            : std::nullopt;
+        shape.SetStrokeColor(patterned.value_or(ToObjectColor(gs.strokeRgb)));
         shape.SetStrokeType(CZM_StrokeType::Color);
         (void)shape.SetStrokeWidth(width);
         (void)shape.SetStrokeAlpha(gs.strokeAlpha * MaskFade());
@@ -1460,9 +1500,8 @@ std::shared_ptr<const CZM_PdfColorSpace> CZM_PdfPageReader::Impl::SpaceFromObjec
 void CZM_PdfPageReader::Impl::SetColor(bool fill, const std::vector<CZM_PdfValue>& operands)
 {
     const CZM_PdfColorSpace& space = fill ? *gs.fillSpace : *gs.strokeSpace;
-    if (fill)
-        gs.fillPattern
-            = space.GetFamily() == Family::Pattern && LastName(operands) ? *LastName(operands) : "";
+    (fill ? gs.fillPattern : gs.strokePattern)
+        = space.GetFamily() == Family::Pattern && LastName(operands) ? *LastName(operands) : "";
     std::vector<double> components;
     for (const CZM_PdfValue& operand : operands) {
         if (operand.IsNumber())
@@ -1658,16 +1697,17 @@ void CZM_PdfPageReader::Impl::DoForm(const PdfObject& form)
 }
 
 std::unique_ptr<CZM_TalvoObjectGroup> CZM_PdfPageReader::Impl::CellGroup(const PdfObject& stream,
-                                                                         const CZM_Bounds& cell, int w, int h)
+                                                                         const CZM_Bounds& cell, int w, int h,
+                                                                         CellMirror mirror)
 {
-    // Cell space (y up) onto the w × h pixels, upright.
+    // Cell space (y up) onto the w × h pixels, upright unless mirrored.
     const double kx = w / (cell.right - cell.left);
     const double ky = h / (cell.bottom - cell.top);
     CZM_Matrix toCell;
-    toCell.m[0][0] = kx;
-    toCell.m[1][1] = -ky;
-    toCell.m[2][0] = -kx * cell.left;
-    toCell.m[2][1] = ky * cell.bottom;
+    toCell.m[0][0] = mirror.x ? -kx : kx;
+    toCell.m[1][1] = mirror.y ? ky : -ky;
+    toCell.m[2][0] = mirror.x ? kx * cell.right : -kx * cell.left;
+    toCell.m[2][1] = mirror.y ? -ky * cell.top : ky * cell.bottom;
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     auto clip = BoxClip({cell.left, cell.bottom, cell.right, cell.top}, toCell);
     if (!clip)

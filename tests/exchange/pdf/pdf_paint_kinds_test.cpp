@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -56,9 +57,10 @@ std::uint32_t FillOf(const CZM_TalvoObject& object)
     return color;
 }
 
-/// The green of the 200 by 100 point page, painted on white, at each of the points across at
-/// `up` points from its foot.
-std::vector<int> GreenAcross(CZM_TalvoObject& root, std::initializer_list<double> across, double up)
+/// The colours (0xRRGGBB) of the 200 by 100 point page, painted on white, at each of the points
+/// across at `up` points from its foot.
+std::vector<std::uint32_t> PaintedAcross(CZM_TalvoObject& root, std::initializer_list<double> across,
+                                         double up)
 {
     CZM_DrawContext context;
     EXPECT_TRUE(context.Create(static_cast<int>(200 * kPoint), static_cast<int>(100 * kPoint),
@@ -66,13 +68,34 @@ std::vector<int> GreenAcross(CZM_TalvoObject& root, std::initializer_list<double
     context.PaintColor(0xFFFFFFFF);
     root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
     context.Flush();
-    std::vector<int> out;
+    std::vector<std::uint32_t> out;
     const auto py = static_cast<std::size_t>((100 - up) * kPoint);
     for (const double x : across) {
         const auto px = static_cast<std::size_t>(x * kPoint);
-        out.push_back(context.GetPixels()[py * context.GetStride() + px * 4 + 1]);
+        const std::uint8_t* p = context.GetPixels().data() + py * context.GetStride() + px * 4;  // B, G, R, A
+        out.push_back(std::uint32_t {p[2]} << 16 | std::uint32_t {p[1]} << 8 | p[0]);
     }
     return out;
+}
+
+/// The green of the page, as PaintedAcross paints it, at each of the points.
+std::vector<int> GreenAcross(CZM_TalvoObject& root, std::initializer_list<double> across, double up)
+{
+    std::vector<int> out;
+    for (const std::uint32_t color : PaintedAcross(root, across, up))
+        out.push_back(static_cast<int>(color >> 8 & 0xFF));
+    return out;
+}
+
+/// A graphics state whose soft mask (`mask`: its entries but the group) is a transparency group
+/// of the 100 by 100 point box painting `content`.
+std::string MaskState(TestPdf& pdf, const std::string& mask, const std::string& content,
+                      const std::string& resources)
+{
+    const int group = pdf.AddStream(
+        "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> " + resources,
+        content);
+    return "<< /SMask << " + mask + " /G " + std::to_string(group) + " 0 R >> >>";
 }
 
 }  // namespace
@@ -263,7 +286,7 @@ TEST(PdfPaintKinds, TilingPatternsBecomePatternFillsOverTheColourTheirCellAverag
             const int x = static_cast<int>(fx * tile.GetWidth());
             const int y = static_cast<int>(fy * tile.GetHeight());
             return tile.GetPixels().subspan(
-                static_cast<std::size_t>((y * tile.GetWidth() + x) * tile.GetBytesPerPixel()), 3);
+                static_cast<std::size_t>((y * tile.GetWidth() + x) * tile.GetBytesPerPixel()), 4);
         };
         if (i == 0) {
             EXPECT_EQ(pixel(0.25, 0.5)[0], 255) << "red on the left";
@@ -271,8 +294,117 @@ TEST(PdfPaintKinds, TilingPatternsBecomePatternFillsOverTheColourTheirCellAverag
         } else {
             EXPECT_EQ(pixel(0.25, 0.75)[1], 255) << "green in the bottom-left quarter";
             EXPECT_EQ(pixel(0.25, 0.75)[0], 0);
-            EXPECT_EQ(pixel(0.75, 0.25)[0], 255) << "paper elsewhere";
+            EXPECT_EQ(pixel(0.75, 0.25)[3], 0) << "clear elsewhere";
         }
+    }
+}
+
+TEST(PdfPaintKinds, WhatLiesUnderATilingPatternShowsThroughTheGapsOfItsCells)
+{
+    // A blue page under two patterns whose cells paint their left half only: one in green of its
+    // own, one uncoloured and painted green.
+    TestPdf pdf;
+    const int coloured
+        = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                        "/YStep 10 /Resources << >>",
+                        "0 1 0 rg 0 0 5 10 re f");
+    const int uncoloured
+        = pdf.AddStream("/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                        "/YStep 10 /Resources << >>",
+                        "0 0 5 10 re f");
+    pdf.AddPage(
+        "0 0 1 rg 0 0 200 100 re f /Pattern cs /P1 scn 0 0 100 100 re f /Q cs 0 1 0 /P2 scn 100 0 100 "
+        "100 re f",
+        "<< /Pattern << /P1 " + std::to_string(coloured) + " 0 R /P2 " + std::to_string(uncoloured)
+            + " 0 R >> /ColorSpace << /Q [/Pattern /DeviceRGB] >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    const std::vector<std::uint32_t> painted = PaintedAcross(*root, {22.5, 27.5, 122.5, 127.5}, 55);
+    EXPECT_EQ(painted[0], 0x00FF00u) << "the coloured cell's paint";
+    EXPECT_EQ(painted[1], 0x0000FFu) << "blue through its gap";
+    EXPECT_EQ(painted[2], 0x00FF00u) << "the uncoloured cell's ink";
+    EXPECT_EQ(painted[3], 0x0000FFu) << "blue through its gap";
+}
+
+TEST(PdfPaintKinds, LinesStrokedWithAPatternTakeItsMeanColour)
+{
+    // A ramp from red to blue gives purple; a cell half red on white paper, pink.
+    const std::uint32_t wanted[] = {0x800080, 0xFF8080};  // 0xRRGGBB
+    TestPdf pdf;
+    const int cell = pdf.AddStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                                   "/YStep 10 /Resources << >>",
+                                   "1 0 0 rg 0 0 5 10 re f");
+    pdf.AddPage(
+        "4 w /Pattern CS /R SCN 10 20 m 190 20 l S /T SCN 10 60 m 190 60 l S",
+        "<< /Pattern << /R << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords "
+        "[10 0 190 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> "
+        "/T "
+            + std::to_string(cell) + " 0 R >> >>");
+    auto root = Read(pdf);
+    ASSERT_NE(root, nullptr);
+    std::size_t line = 0;
+    for (CZM_TalvoObject* leaf : Leaves(*root)) {
+        ASSERT_LT(line, std::size(wanted));
+        std::uint32_t color = 0;
+        (void)leaf->GetStrokeColor(color);
+        EXPECT_NEAR(Red(color), static_cast<int>(wanted[line] >> 16), 4) << line;
+        EXPECT_NEAR(Green(color), static_cast<int>(wanted[line] >> 8 & 0xFF), 4) << line;
+        EXPECT_NEAR(Blue(color), static_cast<int>(wanted[line] & 0xFF), 4) << line;
+        ++line;
+    }
+    EXPECT_EQ(line, std::size(wanted));
+}
+
+TEST(PdfPaintKinds, TilingPatternsMirroredOnThePageTileTheirCellMirrored)
+{
+    // Writers that draw the page y-down give their patterns a matrix that turns the cell over. The
+    // cell is red in its top-right quarter; turned over top to bottom or side to side (then moved
+    // 5 points from the page's corner), that quarter lies at the bottom right or the top left.
+    struct Case {
+        const char* what;
+        const char* matrix;
+        double redX, redY;  // where in the tile picture the red quarter lies, 0..1 from its top left
+        double gridX, gridY;  // where a corner of the grid lies on the page, in points, y up
+    };
+    for (const Case& c : {
+             Case {"top to bottom", "[1 0 0 -1 0 95]", 0.75, 0.75, 0, 95},
+             Case {"side to side", "[-1 0 0 1 95 0]", 0.25, 0.25, 95, 10},
+         }) {
+        SCOPED_TRACE(c.what);
+        TestPdf pdf;
+        const int cell
+            = pdf.AddStream(std::string("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] "
+                                        "/XStep 10 /YStep 10 /Resources << >> /Matrix ")
+                                + c.matrix,
+                            "1 0 0 rg 5 5 5 5 re f");
+        pdf.AddPage("/Pattern cs /P scn 20 20 40 30 re f",
+                    "<< /Pattern << /P " + std::to_string(cell) + " 0 R >> >>");
+        auto root = Read(pdf);
+        ASSERT_NE(root, nullptr);
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 1u);
+        const CZM_TalvoPatternFill* fill = nullptr;
+        ASSERT_EQ(leaves[0]->GetPatternFill(fill), CZM_QueryAnswer::Same) << "a pattern, not its mean colour";
+        EXPECT_NEAR(fill->GetWidth(), 10.0 / 72, 1e-9);
+        // The shape's top-left corner lies at 20, 50 points; the grid's lines run every 10 points
+        // through the corner.
+        const auto offGrid = [](double points) {
+            const double past = std::fmod(std::fmod(points, 10.0) + 10.0, 10.0);
+            return std::min(past, 10.0 - past);
+        };
+        EXPECT_NEAR(offGrid(-fill->GetOriginX() * 72 + 20 - c.gridX), 0.0, 1e-6);
+        EXPECT_NEAR(offGrid(fill->GetOriginY() * 72 - 50 + c.gridY), 0.0, 1e-6);
+        CZM_Image tile;
+        ASSERT_TRUE(fill->LoadStoredImage(tile));
+        const auto red = [&](double fx, double fy) {
+            const int x = static_cast<int>(fx * tile.GetWidth());
+            const int y = static_cast<int>(fy * tile.GetHeight());
+            const auto p = tile.GetPixels().subspan(
+                static_cast<std::size_t>((y * tile.GetWidth() + x) * tile.GetBytesPerPixel()), 3);
+            return p[0] == 255 && p[1] == 0 && p[2] == 0;
+        };
+        EXPECT_TRUE(red(c.redX, c.redY));
+        EXPECT_FALSE(red(1 - c.redX, 1 - c.redY)) << "paper across from it";
     }
 }
 
@@ -299,13 +431,9 @@ TEST(PdfPaintKinds, SoftMasksShowWhatTheyLetThroughAsAPrintedPictureAndNoneEndsT
          }) {
         SCOPED_TRACE(c.what);
         TestPdf pdf;
-        const int group = pdf.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S "
-                                        "/Transparency >> "
-                                            + c.groupResources,
-                                        c.group);
         pdf.AddPage("/M gs 1 0 0 rg 10 10 20 20 re f /Off gs 40 10 20 20 re f",
-                    "<< /ExtGState << /M << /SMask << " + c.mask + " /G " + std::to_string(group)
-                        + " 0 R >> >> /Off << /SMask /None >> >> >>");
+                    "<< /ExtGState << /M " + MaskState(pdf, c.mask, c.group, c.groupResources)
+                        + " /Off << /SMask /None >> >> >>");
         auto root = Read(pdf);
         ASSERT_NE(root, nullptr);
         auto leaves = Leaves(*root);
@@ -319,6 +447,40 @@ TEST(PdfPaintKinds, SoftMasksShowWhatTheyLetThroughAsAPrintedPictureAndNoneEndsT
         const std::vector<int> green = GreenAcross(*root, {15, 25}, 20);
         EXPECT_NEAR(green[0], 255 * (1 - c.left), 12);
         EXPECT_NEAR(green[1], 255 * (1 - c.right), 12);
+    }
+}
+
+TEST(PdfPaintKinds, PastThePicturesAMaskAllowsWhatItCoversFadesByItsMeanStrength)
+{
+    // Eighty small squares under one mask: the first come in as pictures, the last as shapes
+    // faded by the mask's mean strength over its box.
+    struct Case {
+        const char* what;
+        std::string mask;
+        std::string group;
+        std::string groupResources;
+        double strength;
+    };
+    for (const Case& c : {
+             Case {"an alpha mask half covered all over", "/S /Alpha", "/A gs 0 0 100 100 re f",
+                   "/Resources << /ExtGState << /A << /ca 0.5 >> >> >>", 0.5},
+             Case {"a luminosity mask white over four fifths of its box", "/S /Luminosity",
+                   "1 g 0 0 80 100 re f", "", 0.8},
+         }) {
+        SCOPED_TRACE(c.what);
+        TestPdf pdf;
+        std::string content = "/M gs 1 0 0 rg";
+        for (int i = 0; i < 80; ++i)
+            content += " " + std::to_string(i) + " 10 0.5 0.5 re f";
+        pdf.AddPage(content,
+                    "<< /ExtGState << /M " + MaskState(pdf, c.mask, c.group, c.groupResources) + " >> >>");
+        auto root = Read(pdf);
+        ASSERT_NE(root, nullptr);
+        auto leaves = Leaves(*root);
+        ASSERT_EQ(leaves.size(), 80u);
+        double alpha = 0.0;
+        ASSERT_EQ(leaves.back()->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
+        EXPECT_NEAR(alpha, c.strength, 0.02);
     }
 }
 
