@@ -10,7 +10,6 @@
 #include "exchange/pdf/outline_font.h"
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
-#include "postscript/operators/string_bytes.h"
 #include "postscript/postscript_dict.h"
 
 #include <algorithm>
