@@ -225,9 +225,8 @@ private:
     std::size_t length_ = 0;
 };
 
-/// A string: bytes in a buffer shared by every interval cut from it. Hexadecimal-string tokens
-/// hold the bytes their digits stand for, marked as such, so that what shows or measures the
-/// string reads them as they stand (a literal string keeps its backslash escapes as written).
+/// A string: bytes in a buffer shared by every interval cut from it. A string token holds the bytes
+/// it stands for, however it was written, so every reader takes them as they stand.
 class CZM_PostscriptVM_Object_String : public CZM_PostscriptVM_Object {
 public:
     /// `count` zero bytes.
@@ -252,15 +251,11 @@ public:
     /// Stores the low eight bits; false outside the string.
     bool PutCharCode(std::int64_t index, std::int32_t value);
     std::shared_ptr<CZM_PostscriptVM_Object_String> Interval(std::int64_t start, std::int64_t count) const;
-    /// Set by the scanner on a string written in hexadecimal digits.
-    void MarkHexadecimal() { hexadecimal_ = true; }
-    bool IsHexadecimal() const { return hexadecimal_; }
 
 private:
     std::shared_ptr<std::string> buffer_;
     std::size_t offset_ = 0;
     std::size_t length_ = 0;
-    bool hexadecimal_ = false;
 };
 
 /// Where a file object's bytes come from. Only the file being run can be read, directly or

@@ -306,23 +306,65 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadName(CZM_PostscriptVM& vm)
 
 CZM_PsRef CZM_PostscriptVM_Scanner::ReadString()
 {
-    // Backslash escapes are passed over in pairs, so "\\)" closes the string; the text keeps
-    // them as written.
-    const std::size_t start = pos_;
+    // The string holds the bytes its text stands for: escapes are read here, once, and an end of
+    // line written inside it (CR, LF or CR LF) is one LF. Parentheses balance unless escaped.
+    std::string bytes;
     int depth = 1;
     while (pos_ < data_.size()) {
         const char c = data_[pos_++];
-        if (c == '\\') {
-            if (pos_ < data_.size()) {
+        switch (c) {
+        case '\\':
+            ReadEscape(bytes);
+            continue;
+        case '\r':
+            if (pos_ < data_.size() && data_[pos_] == '\n') {
                 ++pos_;
             }
-        } else if (c == '(') {
+            bytes.push_back('\n');
+            continue;
+        case '(':
             ++depth;
-        } else if (c == ')' && --depth == 0) {
-            return MakePsString(data_.substr(start, pos_ - 1 - start));
+            break;
+        case ')':
+            if (--depth == 0) {
+                return MakePsString(bytes);
+            }
+            break;
+        default:
+            break;
         }
+        bytes.push_back(c);
     }
     return Fail(CZM_PsError::SyntaxError);
+}
+
+void CZM_PostscriptVM_Scanner::ReadEscape(std::string& bytes)
+{
+    static constexpr std::string_view kLetters = "nrtbf";
+    static constexpr std::string_view kControls = "\n\r\t\b\f";
+    if (pos_ >= data_.size()) {
+        return;
+    }
+    const char c = data_[pos_++];
+    if (c >= '0' && c <= '7') {
+        // One to three octal digits; a value past 255 keeps its low eight bits.
+        int value = c - '0';
+        for (int digits = 1; digits < 3 && pos_ < data_.size() && data_[pos_] >= '0' && data_[pos_] <= '7';
+             ++digits) {
+            value = value * 8 + (data_[pos_++] - '0');
+        }
+        bytes.push_back(static_cast<char>(value & 0xFF));
+    } else if (const std::size_t named = kLetters.find(c); named != std::string_view::npos) {
+        bytes.push_back(kControls[named]);
+    } else if (IsLineEnd(c)) {
+        // A backslash before an end of line (CR, LF or CR LF) continues the string on the next line.
+        if (c == '\r' && pos_ < data_.size() && data_[pos_] == '\n') {
+            ++pos_;
+        }
+    } else {
+        // "\\", "\(" and "\)" stand for the character; before any other the backslash is dropped.
+        bytes.push_back(c);
+    }
 }
 
 CZM_PsRef CZM_PostscriptVM_Scanner::ReadHexString()
@@ -337,9 +379,7 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadHexString()
             if (pairs.Flush(byte)) {
                 bytes.push_back(byte);
             }
-            auto string = std::make_shared<CZM_PostscriptVM_Object_String>(bytes);
-            string->MarkHexadecimal();
-            return string;
+            return MakePsString(bytes);
         }
         if (pairs.Take(c, byte)) {
             bytes.push_back(byte);

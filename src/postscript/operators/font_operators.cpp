@@ -10,7 +10,6 @@
 #include "exchange/pdf/outline_font.h"
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
-#include "postscript/operators/string_bytes.h"
 #include "postscript/postscript_dict.h"
 
 #include <algorithm>
@@ -305,18 +304,18 @@ std::vector<std::uint8_t> TrueTypeOfType42(const CZM_PostscriptVM_Object_Dict& f
     const CZM_PsRef* sfnts = font.Lookup("sfnts");
     const auto* strings = sfnts != nullptr ? AsPsArray(*sfnts) : nullptr;
     for (std::size_t i = 0; strings != nullptr && i < strings->Size(); ++i) {
-        if (!strings->At(i)->Is(CZM_PsKind::String))
+        const auto* string = AsPsString(strings->At(i));
+        if (string == nullptr)
             return {};
-        const std::string bytes = StringBytes(*strings->At(i));
-        std::vector<std::uint8_t> part(bytes.begin(), bytes.end());
+        std::string_view part = string->View();
         if (part.size() % 2 != 0)
-            part.pop_back();
+            part.remove_suffix(1);
         program.insert(program.end(), part.begin(), part.end());
     }
     return program;
 }
 
-/// The length of a Type 42 font's /sfnts strings as written, an upper bound of its tables' size.
+/// The length of a Type 42 font's /sfnts strings: its tables' size, with their padding bytes.
 std::size_t TablesLength(const CZM_PostscriptVM_Object_Dict& font)
 {
     const CZM_PsRef* sfnts = font.Lookup("sfnts");
@@ -526,7 +525,7 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
 {
     if (!string->Is(CZM_PsKind::String))
         return TypeError(vm);
-    const std::string text = StringBytes(*string);
+    const std::string text = string->ToText();
     if (const auto* font = AsPsDict(vm.GState().font); font != nullptr && GlyphProcedure(*font).first) {
         if (!vm.GState().HasCurrentPoint())
             return true;
@@ -658,12 +657,12 @@ bool OpStringWidth(CZM_PostscriptVM& vm)
     if (const auto* font = AsPsDict(vm.GState().font); font != nullptr && GlyphProcedure(*font).first) {
         if (!string->Is(CZM_PsKind::String))
             return TypeError(vm);
-        const auto advance = ShowType3(vm, StringBytes(*string), {}, false, true);
+        const auto advance = ShowType3(vm, string->ToText(), {}, false, true);
         if (!advance)
             return false;
         width = *advance;
     } else if (const std::optional<FontView> view = CurrentFontView(vm)) {
-        width = Measure(*view, StringBytes(*string));
+        width = Measure(*view, string->ToText());
     }
     PushReal(vm, width.x);
     PushReal(vm, width.y);

@@ -2,7 +2,6 @@
 
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
-#include "postscript/operators/string_bytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -136,10 +135,10 @@ bool ReadEncoded(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Array& arra
                 return TypeError(vm);
             operands.push_back(numbers->At(i)->GetReal());
         }
-    } else if (!data->Is(CZM_PsKind::String) || !DecodeNumberString(StringBytes(*data), operands)) {
+    } else if (!data->Is(CZM_PsKind::String) || !DecodeNumberString(data->ToText(), operands)) {
         return TypeError(vm);
     }
-    const std::string codes = StringBytes(*array.At(1));
+    const std::string codes = array.At(1)->ToText();
     std::size_t next = 0;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         std::size_t repeat = 1;
