@@ -225,9 +225,8 @@ private:
     std::size_t length_ = 0;
 };
 
-/// A string: bytes in a buffer shared by every interval cut from it. Hexadecimal-string tokens
-/// hold the bytes their digits stand for, marked as such, so that what shows or measures the
-/// string reads them as they stand (a literal string keeps its backslash escapes as written).
+/// A string: bytes in a buffer shared by every interval cut from it. A string token holds the bytes
+/// it stands for, however it was written, so every reader takes them as they stand.
 class CZM_PostscriptVM_Object_String : public CZM_PostscriptVM_Object {
 public:
     /// `count` zero bytes.

@@ -308,68 +308,64 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadName(CZM_PostscriptVM& vm)
 
 CZM_PsRef CZM_PostscriptVM_Scanner::ReadString()
 {
-    // The string holds the characters its text stands for: backslash sequences read, balanced
-    // parentheses kept, and a line end written in it (CR, LF or both) one newline.
-    std::string text;
+    // The string holds the bytes its text stands for: escapes are read here, once, and an end of
+    // line written inside it (CR, LF or CR LF) is one LF. Parentheses balance unless escaped.
+    std::string bytes;
     int depth = 1;
     while (pos_ < data_.size()) {
         const char c = data_[pos_++];
-        if (c == '\\') {
-            if (pos_ < data_.size())
-                ReadEscape(text);
-        } else if (c == '\r') {
-            if (pos_ < data_.size() && data_[pos_] == '\n')
+        switch (c) {
+        case '\\':
+            ReadEscape(bytes);
+            continue;
+        case '\r':
+            if (pos_ < data_.size() && data_[pos_] == '\n') {
                 ++pos_;
-            text += '\n';
-        } else if (c == '(') {
+            }
+            bytes.push_back('\n');
+            continue;
+        case '(':
             ++depth;
-            text += c;
-        } else if (c == ')' && --depth == 0) {
-            return MakePsString(text);
-        } else {
-            text += c;
+            break;
+        case ')':
+            if (--depth == 0) {
+                return MakePsString(bytes);
+            }
+            break;
+        default:
+            break;
         }
+        bytes.push_back(c);
     }
     return Fail(CZM_PsError::SyntaxError);
 }
 
-void CZM_PostscriptVM_Scanner::ReadEscape(std::string& text)
+void CZM_PostscriptVM_Scanner::ReadEscape(std::string& bytes)
 {
-    const char c = data_[pos_++];
-    if (c >= '0' && c <= '7') {
-        // Up to three octal digits; the high bits of a larger number are dropped.
-        int value = c - '0';
-        for (int digits = 1; digits < 3 && pos_ < data_.size() && data_[pos_] >= '0' && data_[pos_] <= '7';
-             ++digits)
-            value = value * 8 + (data_[pos_++] - '0');
-        text += static_cast<char>(value & 0xFF);
+    static constexpr std::string_view kLetters = "nrtbf";
+    static constexpr std::string_view kControls = "\n\r\t\b\f";
+    if (pos_ >= data_.size()) {
         return;
     }
-    switch (c) {
-    case 'n':
-        text += '\n';
-        break;
-    case 'r':
-        text += '\r';
-        break;
-    case 't':
-        text += '\t';
-        break;
-    case 'b':
-        text += '\b';
-        break;
-    case 'f':
-        text += '\f';
-        break;
-    case '\r':
-        if (pos_ < data_.size() && data_[pos_] == '\n')
+    const char c = data_[pos_++];
+    if (c >= '0' && c <= '7') {
+        // One to three octal digits; a value past 255 keeps its low eight bits.
+        int value = c - '0';
+        for (int digits = 1; digits < 3 && pos_ < data_.size() && data_[pos_] >= '0' && data_[pos_] <= '7';
+             ++digits) {
+            value = value * 8 + (data_[pos_++] - '0');
+        }
+        bytes.push_back(static_cast<char>(value & 0xFF));
+    } else if (const std::size_t named = kLetters.find(c); named != std::string_view::npos) {
+        bytes.push_back(kControls[named]);
+    } else if (IsLineEnd(c)) {
+        // A backslash before an end of line (CR, LF or CR LF) continues the string on the next line.
+        if (c == '\r' && pos_ < data_.size() && data_[pos_] == '\n') {
             ++pos_;
-        break;  // a line continued
-    case '\n':
-        break;
-    default:
-        text += c;  // \\, \( and \), and a backslash before anything else stands for what follows
-        break;
+        }
+    } else {
+        // "\\", "\(" and "\)" stand for the character; before any other the backslash is dropped.
+        bytes.push_back(c);
     }
 }
 

@@ -1,8 +1,8 @@
 // CZM_PostscriptVM_Scanner: turns the bytes of a PostScript, EPS or Illustrator file into objects,
-// one token per call: numbers, names, strings (as the characters their backslash sequences
-// stand for), hexadecimal strings (as the bytes their digits stand for), ASCII85 strings (kept
-// as written, not decoded), procedures, the mark tokens, and the structuring comments ("%%" and
-// "%AI<n>_") that the run loop acts on. Plain comments are passed over.
+// one token per call: numbers, names, strings (literal and hexadecimal alike, as the bytes their
+// escapes or digits stand for), ASCII85 strings (kept as written, not decoded), procedures, the mark
+// tokens, and the structuring comments ("%%" and "%AI<n>_") that the run loop acts on. Plain
+// comments are passed over.
 //
 // The scanner reads a block of memory that its caller keeps alive while it is attached. Nothing
 // the bytes hold can make it read outside them or nest without bound.
@@ -55,8 +55,8 @@ private:
     CZM_PsRef ReadToken(CZM_PostscriptVM& vm);
     CZM_PsRef ReadProcedure(CZM_PostscriptVM& vm);
     CZM_PsRef ReadString();
-    /// Reads the sequence after a backslash in a string into `text`; a character follows.
-    void ReadEscape(std::string& text);
+    /// Reads the escape after a backslash in a string, adding the byte it stands for (if any).
+    void ReadEscape(std::string& bytes);
     CZM_PsRef ReadHexString();
     CZM_PsRef ReadAscii85String();
     CZM_PsRef ReadName(CZM_PostscriptVM& vm);

@@ -559,15 +559,20 @@ TEST(PostscriptImport, ProgramsThatWalkTheirPathsDrawAsGhostscriptPaintsThem)
     }
     // Marks set along a flattened circle by pathforall, an arrowhead at a curve's end turned along
     // its last segment, and a ring whose inner circle is reversed to leave the hole open.
-    const auto source = marlo::test::SourcePath("tests/postscript/fixtures/path_queries.eps");
-    const auto expected = marlo::test::GhostscriptPicture(source);
-    ASSERT_TRUE(expected.has_value());
-    CZM_TalvoObjectImporterPs importer;
-    auto root = importer.Import(source, CZM_ImportFlags::None);
-    ASSERT_NE(root, nullptr) << importer.GetLastError();
     // 21 marks, the frame, the circle, the curve, its arrowhead and the ring.
-    EXPECT_EQ(root->GetChildCount(), 26);
-    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
+    marlo::test::ExpectGhostscriptsPicture(
+        marlo::test::SourcePath("tests/postscript/fixtures/path_queries.eps"), 26);
+}
+
+TEST(PostscriptImport, StringsWrittenWithEscapesDrawAsGhostscriptPaintsThem)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // Picture samples, program text, a name and shown text, each from a string of escapes.
+    // They make the picture, the two triangles and the text.
+    marlo::test::ExpectGhostscriptsPicture(
+        marlo::test::SourcePath("tests/postscript/fixtures/string_escapes.eps"), 4);
 }
 
 TEST(PostscriptImport, RectanglesArePaintedWithoutTouchingThePathUnderWay)

@@ -262,6 +262,36 @@ TEST(PostscriptImage, SamplesBecomePixelsInTheirColourSpace)
     }
 }
 
+TEST(PostscriptImage, ALiteralStringGivesTheSamplesItsEscapesStandFor)
+{
+    // Each picture is painted twice: its data written as a literal string, then in hexadecimal.
+    struct Case {
+        const char* literal;
+        const char* hexadecimal;
+    };
+    const Case cases[] = {
+        {"4 2 8 [4 0 0 2 0 0] (\\377\\000\\200\\100\\7\\1770\\777) image",
+         "4 2 8 [4 0 0 2 0 0] <FF008040077F30FF> image"},
+        // From a procedure, with the named escapes and an end of line written in the string.
+        {"4 2 8 [4 0 0 2 0 0] {(\\(\\)\\\\\\n\\r\\t\r\n\\b)} image",
+         "4 2 8 [4 0 0 2 0 0] {<28295C0A0D090A08>} image"},
+        {"2 1 8 [2 0 0 1 0 0] (\\377\\0\\12\\(\\)\\\\) false 3 colorimage",
+         "2 1 8 [2 0 0 1 0 0] <FF000A28295C> false 3 colorimage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.literal);
+        PictureRecorder literal;
+        PictureRecorder hexadecimal;
+        EXPECT_TRUE(RunPs(c.literal, &literal).ok);
+        EXPECT_TRUE(RunPs(c.hexadecimal, &hexadecimal).ok);
+        ASSERT_EQ(literal.pictures.size(), 1u);
+        ASSERT_EQ(hexadecimal.pictures.size(), 1u);
+        EXPECT_EQ(literal.pictures[0].width, hexadecimal.pictures[0].width);
+        EXPECT_EQ(literal.pictures[0].height, hexadecimal.pictures[0].height);
+        EXPECT_EQ(literal.pictures[0].rgba, hexadecimal.pictures[0].rgba);
+    }
+}
+
 TEST(PostscriptImage, JpegDataComesInAsItsPixels)
 {
     // An 8 x 8 JPEG of a red left half and a blue right half, as hexadecimal after the operator.

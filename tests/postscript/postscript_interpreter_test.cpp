@@ -43,6 +43,30 @@ INSTANTIATE_TEST_SUITE_P(
                     StackCase {"(12 /ab) token () token", "(/ab) 12 true false"},
                     StackCase {"currentfile token\n{3}", "{3} true"}));
 
+// A literal string holds the bytes its escapes stand for, and every operator reads those.
+INSTANTIATE_TEST_SUITE_P(
+    StringEscapes, LeavesOnStack,
+    testing::Values(
+        StackCase {R"((\001) 0 get (\\) 0 get (a\)b) length (a\(b) length)", "1 92 3 3"},
+        // An escaped backslash before ")" does not hide the closing parenthesis.
+        StackCase {R"((x\\) length 1)", "2 1"}, StackCase {R"((\n\r\t\b\f) {} forall)", "10 13 9 8 12"},
+        // One to three octal digits; a value past 255 keeps its low eight bits.
+        StackCase {R"((\7\101\1012\777) {} forall)", "7 65 65 50 255"},
+        // A backslash before an end of line continues the line; before another character it is
+        // dropped. An end of line written in the string is one line feed.
+        StackCase {"(ab\\\ncd) (ab\\\r\ncd) (ab\\\rcd) (\\q\\%)", "(abcd) (abcd) (abcd) (q%)"},
+        StackCase {"(a\r\nb\rc\nd) {} forall", "97 10 98 10 99 10 100"},
+        StackCase {R"((\101) (A) eq <41> (\101) eq (\)) (\051) eq)", "true true true"},
+        // Names and dictionary keys made from a string take its bytes.
+        StackCase {R"((a\)b) cvn /d 1 dict def d (x\171) 5 put d /xy get)", "/a)b 5"},
+        StackCase {R"((a\101b) (A) search (\101BC) (AB) anchorsearch)", "(b) (A) (a) true (C) (AB) true"},
+        StackCase {R"((\(x\) 7) token (\(1 2 add\) length) cvx exec)", "( 7) (x) true 7"},
+        // Strings read from the file, built and copied mix with literal ones byte for byte.
+        StackCase {"currentfile 2 string readstring\n\\xpop (\\\\x) eq", "true"},
+        StackCase {
+            R"(/s 3 string def s 0 (\101\102) putinterval s 2 <43> putinterval s (\060\061) 2 string copy)",
+            "(ABC) (01)"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, LeavesOnStack,
     testing::Values(
@@ -184,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, StopsWith,
     testing::Values(
         ErrorCase {"1 }", CZM_PsError::SyntaxError}, ErrorCase {"(unclosed", CZM_PsError::SyntaxError},
+        ErrorCase {R"((closed by an escape\))", CZM_PsError::SyntaxError},
         ErrorCase {"1 ]", CZM_PsError::TypeCheck}, ErrorCase {"/a {a} def a", CZM_PsError::LimitCheck},
         ErrorCase {"/a {a 1} def a", CZM_PsError::LimitCheck}, ErrorCase {"{} loop", CZM_PsError::LimitCheck},
         ErrorCase {"{1} loop", CZM_PsError::LimitCheck},

@@ -3,9 +3,13 @@
 
 #include "foundation/images/png_image.h"
 #include "objects/object.h"
+#include "postscript/object_importer_ps.h"
 #include "postscript/postscript_dict.h"
 #include "postscript/postscript_vm.h"
+#include "support/painted_difference.h"
 #include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstdint>
@@ -127,6 +131,19 @@ inline std::optional<CZM_ImagePng> GhostscriptPicture(const std::filesystem::pat
         || !picture.LoadFile(reference))
         return std::nullopt;
     return picture;
+}
+
+/// Imports the EPS file and paints it beside Ghostscript's picture of its box at 96 dpi: the
+/// number of objects that came in, and the share of pixels painted apart.
+inline void ExpectGhostscriptsPicture(const std::filesystem::path& source, int children)
+{
+    const auto expected = GhostscriptPicture(source);
+    ASSERT_TRUE(expected.has_value());
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.Import(source, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    EXPECT_EQ(root->GetChildCount(), children);
+    EXPECT_LT(PaintedDifferingShare(*root, *expected), 0.01);
 }
 
 }  // namespace marlo::test

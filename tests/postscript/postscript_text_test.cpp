@@ -15,6 +15,8 @@
 
 namespace {
 
+using marlo::test::ExpectGhostscriptsPicture;
+
 /// A drawing as figure editors write one, on a sheet that fills its box: a prolog that copies a font and
 /// gives it the Latin-1 names of its upper half, text set in y-down units, one line centred on its width.
 constexpr const char* kFigure = R"(%!PS-Adobe-3.0 EPSF-3.0
@@ -41,19 +43,6 @@ constexpr const char* kFigure = R"(%!PS-Adobe-3.0 EPSF-3.0
 showpage
 %%EOF
 )";
-
-/// Imports the EPS file and paints it beside Ghostscript's picture of its box at 96 dpi: the
-/// number of objects that came in, and the share of pixels painted apart.
-void ExpectGhostscriptsPicture(const std::filesystem::path& source, int children)
-{
-    const auto expected = marlo::test::GhostscriptPicture(source);
-    ASSERT_TRUE(expected.has_value());
-    CZM_TalvoObjectImporterPs importer;
-    auto root = importer.Import(source, CZM_ImportFlags::None);
-    ASSERT_NE(root, nullptr) << importer.GetLastError();
-    EXPECT_EQ(root->GetChildCount(), children);
-    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
-}
 
 }  // namespace
 
@@ -197,6 +186,14 @@ TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
         {"/Helvetica 10 selectfont <6969> stringwidth pop (ii) stringwidth pop sub abs 0.001 lt", "true"},
         {"/Helvetica 10 selectfont 5 5 moveto <5C6E69> show currentpoint pop "
          "5 5 moveto (\\\\ni) show currentpoint pop sub abs 0.001 lt",
+         "true"},
+        // Octal escapes show the glyphs they stand for; a backslash a program stored in a string is
+        // a backslash, starting no escape.
+        {"/Helvetica 10 selectfont 5 5 moveto (\\151\\151) show currentpoint pop "
+         "5 5 moveto (ii) show currentpoint pop sub abs 0.001 lt",
+         "true"},
+        {"/Helvetica 10 selectfont /s 2 string def s 0 92 put s 1 110 put s stringwidth pop "
+         "<5C6E> stringwidth pop sub abs 0.001 lt",
          "true"},
     };
     for (const Case& c : cases) {

@@ -304,18 +304,18 @@ std::vector<std::uint8_t> TrueTypeOfType42(const CZM_PostscriptVM_Object_Dict& f
     const CZM_PsRef* sfnts = font.Lookup("sfnts");
     const auto* strings = sfnts != nullptr ? AsPsArray(*sfnts) : nullptr;
     for (std::size_t i = 0; strings != nullptr && i < strings->Size(); ++i) {
-        if (!strings->At(i)->Is(CZM_PsKind::String))
+        const auto* string = AsPsString(strings->At(i));
+        if (string == nullptr)
             return {};
-        const std::string bytes = strings->At(i)->ToText();
-        std::vector<std::uint8_t> part(bytes.begin(), bytes.end());
+        std::string_view part = string->View();
         if (part.size() % 2 != 0)
-            part.pop_back();
+            part.remove_suffix(1);
         program.insert(program.end(), part.begin(), part.end());
     }
     return program;
 }
 
-/// The length of a Type 42 font's /sfnts strings as written, an upper bound of its tables' size.
+/// The length of a Type 42 font's /sfnts strings: its tables' size, with their padding bytes.
 std::size_t TablesLength(const CZM_PostscriptVM_Object_Dict& font)
 {
     const CZM_PsRef* sfnts = font.Lookup("sfnts");
