@@ -1,6 +1,7 @@
 // Pictures the importers make of what the model cannot hold as outlines (a mix, a mask, a
-// filter): a canvas over an area of the page at print resolution on which objects are drawn as
-// they print, and the picture object made of it, which is printed and never cut.
+// filter, a smooth shading): a canvas over an area of the page at print resolution on which
+// objects are drawn as they print, and the picture object made of it or of pixels painted
+// otherwise, which is printed and never cut.
 #pragma once
 
 #include "geometry/math/bounds.h"

@@ -107,6 +107,10 @@ public:
     /// (Gouraud shading): neighbours meeting on an edge leave no pixel between them.
     void Triangle(const Vertex& a, const Vertex& b, const Vertex& c)
     {
+        // A mesh seen through a small clip leaves most of its triangles outside the picture.
+        if (std::max({a.at.x, b.at.x, c.at.x}) < 0.0 || std::min({a.at.x, b.at.x, c.at.x}) > width_
+            || std::max({a.at.y, b.at.y, c.at.y}) < 0.0 || std::min({a.at.y, b.at.y, c.at.y}) > height_)
+            return;
         const double det = (b.at.x - a.at.x) * (c.at.y - a.at.y) - (c.at.x - a.at.x) * (b.at.y - a.at.y);
         if (!(std::fabs(det) > 1e-12) || !std::isfinite(det))
             return;
@@ -374,7 +378,9 @@ void CZM_ShadingPicture::PaintMesh(const CZM_Matrix& toPixels, Raster& raster) c
             placed[i] = toPixels.Map(patch.points[i]);
         const CZM_Bounds box = BoxOf(placed);
         const double size = std::max(box.right - box.left, box.bottom - box.top);
-        const int n = std::isfinite(size)
+        const bool outside
+            = box.right < 0.0 || box.left > raster.Width() || box.bottom < 0.0 || box.top > raster.Height();
+        const int n = std::isfinite(size) && !outside
             ? std::clamp(static_cast<int>(std::ceil(size / kPatchCellPixels)), 1, kMaxPatchCells)
             : 0;
         cells.push_back(n);
