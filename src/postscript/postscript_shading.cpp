@@ -350,7 +350,7 @@ CZM_PsShading ReadPsShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_
             return out;
         if (const std::vector<double> box = Numbers(shading, "BBox"); box.size() == 4)
             picture.SetBox({box[0], box[1], box[2], box[3]});
-        if (const auto background = Background(vm, shading, space); background && withBackground)
+        if (const auto background = withBackground ? Background(vm, shading, space) : std::nullopt)
             picture.SetBackground(PackedToRgb(*background));
         if (const auto mean = picture.MeanColor())
             out.color = CZM_PsRgb {(*mean >> 16 & 0xFF) / 255.0, (*mean >> 8 & 0xFF) / 255.0,

@@ -393,10 +393,9 @@ struct CZM_PdfPageReader::Impl {
     bool AddOpenStroke(std::unique_ptr<CZM_TalvoObjectShape> stroke);
     void StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke);
     bool SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
-    bool PaintShading(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
     void FillWithPattern(CZM_TalvoObjectShape& shape);
-    /// Adds a painted shape; one filled with a mesh that covers less than it goes in a clip group
-    /// of the mesh's area.
+    /// Adds a painted shape; one filled with a shading the model has no fill for goes in a group
+    /// with a picture of the shading clipped to it.
     bool AddPainted(std::unique_ptr<CZM_TalvoObjectShape> shape);
     std::unique_ptr<CZM_TalvoObject> PrintedShading(const CZM_ShadingPicture& shading,
                                                     const CZM_Matrix& toPage,
@@ -814,14 +813,6 @@ bool CZM_PdfPageReader::Impl::SetGradientFill(CZM_TalvoObjectShape& shape, const
     (void)shape.SetFillGradient(&*gradient, nullptr);
     shape.SetFillType(CZM_FillType::Gradient);
     return true;
-}
-
-bool CZM_PdfPageReader::Impl::PaintShading(CZM_TalvoObjectShape& shape, const PdfObject* shading,
-                                           const CZM_Matrix& matrix)
-{
-    if (SetGradientFill(shape, shading, matrix))
-        return true;
-    return false;
 }
 
 /// A shading pattern becomes the model's gradient placed in pattern space, or a picture of a
@@ -1533,7 +1524,7 @@ void CZM_PdfPageReader::Impl::DoShading(const std::string& name)
     CZM_TalvoPathList& paths = shape->GetPathList();
     if (gs.clipOutline != nullptr) {
         (void)paths.AppendCopies(&gs.clipOutline->GetPathList(), CZM_PathCopy::Plain);
-        if (!PaintShading(*shape, shading, gs.ctm)) {
+        if (!SetGradientFill(*shape, shading, gs.ctm)) {
             shape->SetFillColor(ToObjectColor(0x808080));
             shape->SetFillType(CZM_FillType::Color);
         }
