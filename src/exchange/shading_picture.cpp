@@ -1,5 +1,6 @@
 #include "exchange/shading_picture.h"
 
+#include "exchange/printed_picture.h"
 #include "foundation/images/image.h"
 
 #include <algorithm>
@@ -25,12 +26,11 @@ std::uint8_t Byte(double v)
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
 }
 
-CZM_Bounds BoxOf(std::span<const CZM_PointD> points)
+/// The whole number nearest below or at v, held between low and high (low for no number), so that
+/// coordinates far off the picture never overflow an int.
+int Clamped(double v, int low, int high)
 {
-    CZM_Bounds box = CZM_Bounds::At(points[0]);
-    for (const CZM_PointD& p : points.subspan(1))
-        box.Grow(p);
-    return box;
+    return v >= low ? static_cast<int>(std::min(v, static_cast<double>(high))) : low;
 }
 
 /// The cubic Bernstein weights at t.
@@ -128,8 +128,8 @@ public:
         }
         const double top = std::min({a.at.y, b.at.y, c.at.y});
         const double bottom = std::max({a.at.y, b.at.y, c.at.y});
-        const int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-        const int lastRow = std::min(height_ - 1, static_cast<int>(std::floor(bottom - 0.5)));
+        const int firstRow = Clamped(std::ceil(top - 0.5), 0, height_);
+        const int lastRow = Clamped(std::floor(bottom - 0.5), -1, height_ - 1);
         const Vertex* corners[3] = {&a, &b, &c};
         for (int y = firstRow; y <= lastRow; ++y) {
             const double cy = y + 0.5;
@@ -144,8 +144,8 @@ public:
                 left = std::min({left, x, p.y == q.y ? q.x : x});
                 right = std::max({right, x, p.y == q.y ? q.x : x});
             }
-            const int firstColumn = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
-            const int lastColumn = std::min(width_ - 1, static_cast<int>(std::floor(right - 0.5)));
+            const int firstColumn = Clamped(std::ceil(left - 0.5), 0, width_);
+            const int lastColumn = Clamped(std::floor(right - 0.5), -1, width_ - 1);
             for (int x = firstColumn; x <= lastColumn; ++x) {
                 float color[3];
                 for (int k = 0; k < 3; ++k)
@@ -282,11 +282,11 @@ std::optional<CZM_Bounds> CZM_ShadingPicture::Extent(const CZM_Matrix& toPage) c
     }
     if (points.empty())
         return std::nullopt;
-    CZM_Bounds own = BoxOf(points);
+    CZM_Bounds own = BoxOfPoints(points);
     if (box_) {
         const auto& b = *box_;
         const CZM_Bounds box
-            = BoxOf(std::array<CZM_PointD, 2> {CZM_PointD {b[0], b[1]}, CZM_PointD {b[2], b[3]}});
+            = BoxOfPoints(std::array<CZM_PointD, 2> {CZM_PointD {b[0], b[1]}, CZM_PointD {b[2], b[3]}});
         own = {std::max(own.left, box.left), std::max(own.top, box.top), std::min(own.right, box.right),
                std::min(own.bottom, box.bottom)};
         if (!(own.right >= own.left && own.bottom >= own.top))
@@ -295,7 +295,7 @@ std::optional<CZM_Bounds> CZM_ShadingPicture::Extent(const CZM_Matrix& toPage) c
     const std::array<CZM_PointD, 4> corners
         = {toPage.Map({own.left, own.top}), toPage.Map({own.right, own.top}),
            toPage.Map({own.right, own.bottom}), toPage.Map({own.left, own.bottom})};
-    const CZM_Bounds placed = BoxOf(corners);
+    const CZM_Bounds placed = BoxOfPoints(corners);
     if (!(std::isfinite(placed.left) && std::isfinite(placed.right) && std::isfinite(placed.top)
           && std::isfinite(placed.bottom)))
         return std::nullopt;
@@ -344,11 +344,11 @@ void CZM_ShadingPicture::PaintFunction(const CZM_Matrix& toPixels, Raster& raste
     const double y1 = std::max(domain_[2], domain_[3]);
     const std::array<CZM_PointD, 4> corners = {domainToPixels.Map({x0, y0}), domainToPixels.Map({x1, y0}),
                                                domainToPixels.Map({x1, y1}), domainToPixels.Map({x0, y1})};
-    const CZM_Bounds box = BoxOf(corners);
-    const int firstRow = std::max(0, static_cast<int>(std::floor(box.top)));
-    const int lastRow = std::min(raster.Height() - 1, static_cast<int>(std::ceil(box.bottom)));
-    const int firstColumn = std::max(0, static_cast<int>(std::floor(box.left)));
-    const int lastColumn = std::min(raster.Width() - 1, static_cast<int>(std::ceil(box.right)));
+    const CZM_Bounds box = BoxOfPoints(corners);
+    const int firstRow = Clamped(std::floor(box.top), 0, raster.Height());
+    const int lastRow = Clamped(std::ceil(box.bottom), -1, raster.Height() - 1);
+    const int firstColumn = Clamped(std::floor(box.left), 0, raster.Width());
+    const int lastColumn = Clamped(std::ceil(box.right), -1, raster.Width() - 1);
     for (int y = firstRow; y <= lastRow; ++y) {
         for (int x = firstColumn; x <= lastColumn; ++x) {
             const CZM_PointD d = toDomain.Map({x + 0.5, y + 0.5});
@@ -376,12 +376,12 @@ void CZM_ShadingPicture::PaintMesh(const CZM_Matrix& toPixels, Raster& raster) c
         std::array<CZM_PointD, 16> placed {};
         for (std::size_t i = 0; i < 16; ++i)
             placed[i] = toPixels.Map(patch.points[i]);
-        const CZM_Bounds box = BoxOf(placed);
+        const CZM_Bounds box = BoxOfPoints(placed);
         const double size = std::max(box.right - box.left, box.bottom - box.top);
         const bool outside
             = box.right < 0.0 || box.left > raster.Width() || box.bottom < 0.0 || box.top > raster.Height();
         const int n = std::isfinite(size) && !outside
-            ? std::clamp(static_cast<int>(std::ceil(size / kPatchCellPixels)), 1, kMaxPatchCells)
+            ? Clamped(std::ceil(size / kPatchCellPixels), 1, kMaxPatchCells)
             : 0;
         cells.push_back(n);
         total += static_cast<double>(n) * n;

@@ -3,9 +3,11 @@
 // their pictures take bounded.
 #include "exchange/shading_mesh.h"
 #include "exchange/shading_picture.h"
+#include "foundation/images/image.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <span>
 
@@ -115,4 +117,23 @@ TEST(ShadingMesh, APicturesPixelsAreBounded)
         EXPECT_LE(std::max(grid->width, grid->height), CZM_ShadingGrid::kMaxSide);
     }
     EXPECT_FALSE(CZM_ShadingGrid::Over({5, 5, 5, 10}, 96.0, false).has_value());
+}
+
+TEST(ShadingMesh, ATriangleReachingFarPastThePictureFillsWhatItCovers)
+{
+    // Corners 1e30 units off a picture a tenth of an inch square: it is painted whole.
+    CZM_MeshShading mesh;
+    mesh.triangles.push_back({{CZM_PointD {-1e30, -1e30}, CZM_PointD {1e30, -1e30}, CZM_PointD {0, 1e30}},
+                              {CZM_MeshColor {1, 0, 0}, CZM_MeshColor {1, 0, 0}, CZM_MeshColor {1, 0, 0}}});
+    const CZM_ShadingPicture picture = CZM_ShadingPicture::OfMesh(std::move(mesh));
+    const auto grid = CZM_ShadingGrid::Over({0, 0, 9.6, 9.6}, 96.0, false);
+    ASSERT_TRUE(grid.has_value());
+    CZM_Image pixels;
+    ASSERT_TRUE(picture.Paint(CZM_Matrix {}, *grid, false, pixels));
+    const auto bytes = pixels.GetPixels();
+    ASSERT_FALSE(bytes.empty());
+    for (std::size_t i = 0; i < bytes.size(); i += 4)
+        ASSERT_EQ((std::array {bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]}),
+                  (std::array<std::uint8_t, 4> {255, 0, 0, 255}))
+            << i / 4;
 }
