@@ -78,9 +78,9 @@ public:
     }
     bool TakeColor(CZM_MeshColor& color)
     {
-        if (color_ >= vertices_.colors.size())
+        if (color_ >= vertices_.ColorCount())
             return false;
-        const std::optional<CZM_MeshColor> made = colorOf_(vertices_.colors[color_++]);
+        const std::optional<CZM_MeshColor> made = colorOf_(vertices_.Color(color_++));
         if (!made)
             return false;
         color = *made;
@@ -211,21 +211,23 @@ CZM_MeshVertices ReadMeshVertices(const CZM_MeshPacking& packing, std::span<cons
     const int flagBits = packing.flagBits;
     const std::vector<double>& decode = packing.decode;
     const std::size_t components = packing.components;
-    if (type < 4 || type > 7 || coordinateBits < 1 || coordinateBits > 32 || componentBits < 1
-        || componentBits > 16 || (type != 5 && flagBits != 2 && flagBits != 4 && flagBits != 8)
+    if (type < 4 || type > 7 || components == 0 || coordinateBits < 1 || coordinateBits > 32
+        || componentBits < 1 || componentBits > 16
+        || (type != 5 && flagBits != 2 && flagBits != 4 && flagBits != 8)
         || decode.size() < 4 + 2 * components)
         return out;
     BitReader reader(data);
     const double top = std::ldexp(1.0, componentBits) - 1.0;
+    out.componentsPerColor = components;
     auto readColor = [&]() {
-        std::vector<double> values(components);
         for (std::size_t c = 0; c < components; ++c) {
             std::uint32_t raw = 0;
-            if (!reader.Read(componentBits, raw))
+            if (!reader.Read(componentBits, raw)) {
+                out.components.resize(out.components.size() - c);  // no part of a colour
                 return false;
-            values[c] = decode[4 + 2 * c] + raw / top * (decode[5 + 2 * c] - decode[4 + 2 * c]);
+            }
+            out.components.push_back(decode[4 + 2 * c] + raw / top * (decode[5 + 2 * c] - decode[4 + 2 * c]));
         }
-        out.colors.push_back(std::move(values));
         return true;
     };
     const double coordinateTop = std::ldexp(1.0, coordinateBits) - 1.0;

@@ -27,11 +27,22 @@ struct CZM_MeshPacking {
 
 /// What the packed data holds, in the order given: the flag of every vertex (free-form meshes) or
 /// patch (none for a lattice), every point (patch control points too, but those a patch shares
-/// with the one before) and the components of every colour.
+/// with the one before) and the components of every colour, one colour after another. A mesh
+/// may hold millions of vertices: their components lie in one block.
 struct CZM_MeshVertices {
     std::vector<std::uint8_t> flags;
     std::vector<CZM_PointD> points;
-    std::vector<std::vector<double>> colors;
+    std::vector<double> components;
+    std::size_t componentsPerColor = 1;
+
+    std::size_t ColorCount() const
+    {
+        return componentsPerColor > 0 ? components.size() / componentsPerColor : 0;
+    }
+    std::span<const double> Color(std::size_t i) const
+    {
+        return std::span(components).subspan(i * componentsPerColor, componentsPerColor);
+    }
 };
 
 /// Reads the vertices up to the end of the data or the first that is cut short; nothing is read

@@ -246,9 +246,10 @@ CZM_MeshVertices ReadArrayMesh(int type, std::size_t components, const std::vect
         out.points.push_back({numbers[at], numbers[at + 1]});
         at += 2;
     };
+    out.componentsPerColor = components;
     auto color = [&]() {
-        out.colors.emplace_back(numbers.begin() + static_cast<std::ptrdiff_t>(at),
-                                numbers.begin() + static_cast<std::ptrdiff_t>(at + components));
+        out.components.insert(out.components.end(), numbers.begin() + static_cast<std::ptrdiff_t>(at),
+                              numbers.begin() + static_cast<std::ptrdiff_t>(at + components));
         at += components;
     };
     while (at < numbers.size()) {
@@ -274,7 +275,7 @@ CZM_ShadingPicture ReadMeshShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_
                                    int type, const CZM_PsRef& space, const CZM_PdfFunction* function)
 {
     const std::size_t components
-        = function != nullptr ? 1 : static_cast<std::size_t>(PsComponentCount(space));
+        = function != nullptr ? 1 : static_cast<std::size_t>(std::max(PsComponentCount(space), 0));
     const CZM_PsRef* source = shading.Lookup("DataSource");
     CZM_MeshVertices vertices;
     const std::vector<double> decode = Numbers(shading, "Decode");

@@ -26,7 +26,7 @@ CZM_MeshVertices Vertices(std::vector<std::uint8_t> flags, int points, int color
     for (int i = 0; i < points; ++i)
         vertices.points.push_back({static_cast<double>(i), static_cast<double>(i * i)});
     for (int i = 0; i < colors; ++i)
-        vertices.colors.push_back({static_cast<double>(i)});
+        vertices.components.push_back(static_cast<double>(i));
     return vertices;
 }
 
@@ -94,7 +94,7 @@ TEST(ShadingMesh, ACoonsPatchOfStraightEdgesIsTheFlatTensorPatch)
                                std::pair {1, 3}, std::pair {2, 3}, std::pair {3, 3}, std::pair {3, 2},
                                std::pair {3, 1}, std::pair {3, 0}, std::pair {2, 0}, std::pair {1, 0}})
         vertices.points.push_back({static_cast<double>(x), static_cast<double>(y)});
-    vertices.colors.assign(4, {0.0});
+    vertices.components.assign(4, 0.0);
     const CZM_MeshShading mesh = AssembleMesh(6, 0, vertices, Numbered);
     ASSERT_EQ(mesh.patches.size(), 1u);
     for (const int i : {1, 2}) {
