@@ -16,8 +16,14 @@ public:
         if (bits < 1 || bits > 32 || bit_ + static_cast<std::size_t>(bits) > bytes_.size() * 8)
             return false;
         std::uint64_t v = 0;
-        for (int i = 0; i < bits; ++i, ++bit_)
-            v = v << 1 | (bytes_[bit_ / 8] >> (7 - bit_ % 8) & 1);
+        if (bit_ % 8 == 0 && bits % 8 == 0) {
+            // Whole bytes, as most meshes pack their fields: a mesh may hold millions.
+            for (int i = 0; i < bits / 8; ++i, bit_ += 8)
+                v = v << 8 | bytes_[bit_ / 8];
+        } else {
+            for (int i = 0; i < bits; ++i, ++bit_)
+                v = v << 1 | (bytes_[bit_ / 8] >> (7 - bit_ % 8) & 1);
+        }
         out = static_cast<std::uint32_t>(v);
         return true;
     }

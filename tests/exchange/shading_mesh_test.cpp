@@ -137,3 +137,55 @@ TEST(ShadingMesh, ATriangleReachingFarPastThePictureFillsWhatItCovers)
                   (std::array<std::uint8_t, 4> {255, 0, 0, 255}))
             << i / 4;
 }
+
+TEST(ShadingMesh, FieldsOfAnyWidthAreReadAsTheirDecodeArraysSay)
+{
+    // Two free-form vertices, flag, x, y and one component each, and the same as a lattice
+    // (no flags, vertices not padded to a byte): at 8-bit and at odd widths.
+    struct Case {
+        int type, flagBits, coordinateBits, componentBits;
+    };
+    for (const Case c : {Case {4, 8, 8, 8}, Case {4, 2, 12, 4}, Case {5, 0, 8, 8}, Case {5, 0, 12, 4},
+                         Case {4, 8, 32, 16}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.type << " " << c.flagBits << " " << c.coordinateBits << " " << c.componentBits);
+        std::vector<std::uint8_t> bytes;
+        int used = 0;  // bits of the last byte
+        auto put = [&](std::uint64_t value, int bits) {
+            for (int i = bits - 1; i >= 0; --i) {
+                if (used % 8 == 0)
+                    bytes.push_back(0);
+                bytes.back() |= static_cast<std::uint8_t>((value >> i & 1) << (7 - used % 8));
+                used = (used + 1) % 8;
+            }
+        };
+        const std::uint64_t top = (std::uint64_t {1} << c.coordinateBits) - 1;
+        const std::uint64_t full = (std::uint64_t {1} << c.componentBits) - 1;
+        for (const auto& [x, y, k] :
+             {std::array<std::uint64_t, 3> {0, top, full}, std::array<std::uint64_t, 3> {top, 0, 0}}) {
+            if (c.type == 4)
+                put(0, c.flagBits);
+            put(x, c.coordinateBits);
+            put(y, c.coordinateBits);
+            put(k, c.componentBits);
+            if (c.type == 4)
+                used = 0;  // the next vertex starts on a byte
+        }
+        CZM_MeshPacking packing;
+        packing.type = c.type;
+        packing.flagBits = c.flagBits;
+        packing.coordinateBits = c.coordinateBits;
+        packing.componentBits = c.componentBits;
+        packing.decode = {10, 20, -5, 5, 0, 2};
+        const CZM_MeshVertices vertices = ReadMeshVertices(packing, bytes);
+        ASSERT_EQ(vertices.points.size(), 2u);
+        ASSERT_EQ(vertices.ColorCount(), 2u);
+        EXPECT_EQ(vertices.flags.size(), c.type == 4 ? 2u : 0u);
+        EXPECT_DOUBLE_EQ(vertices.points[0].x, 10);
+        EXPECT_DOUBLE_EQ(vertices.points[0].y, 5);
+        EXPECT_DOUBLE_EQ(vertices.Color(0)[0], 2);
+        EXPECT_DOUBLE_EQ(vertices.points[1].x, 20);
+        EXPECT_DOUBLE_EQ(vertices.points[1].y, -5);
+        EXPECT_DOUBLE_EQ(vertices.Color(1)[0], 0);
+    }
+}
