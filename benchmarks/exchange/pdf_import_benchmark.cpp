@@ -1,13 +1,18 @@
 // Importing a PDF page of n filled and stroked paths, as a user's largest clip art is: it must grow
 // linearly with n. Each path is a closed curve of some 25 segments, so 10,000 paths make a page
 // stream of about 4 MB. And a page of n small pictures, as pages typeset in bitmap fonts draw each
-// letter, each one stored as files of its own: that too must grow linearly with n.
+// letter, each one stored as files of its own: that too must grow linearly with n. And a page
+// painted by one free-form mesh of n triangles, as plotting programs write their smooth colour
+// maps, which comes in as one picture of what the triangles paint.
 #include "exchange/pdf/object_importer_pdf.h"
 #include "support/import_each_iteration.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,7 +47,39 @@ std::string PicturesContent(int pictures)
     return content;
 }
 
-std::string MakeFile(const std::string& content)
+/// A free-form mesh (8-bit flags, 16-bit coordinates, 8-bit colours) of about n triangles,
+/// two to a square of a grid over the page, each starting afresh.
+std::string MeshStream(int triangles)
+{
+    const int side = static_cast<int>(std::ceil(std::sqrt(triangles / 2.0)));
+    std::string data;
+    auto vertex = [&](int i, int j) {
+        const int x = i * 65535 / side;
+        const int y = j * 65535 / side;
+        data += {'\0',
+                 static_cast<char>(x >> 8),
+                 static_cast<char>(x),
+                 static_cast<char>(y >> 8),
+                 static_cast<char>(y),
+                 static_cast<char>(i * 255 / side),
+                 static_cast<char>(j * 255 / side),
+                 static_cast<char>((i + j) % 256)};
+    };
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            for (const auto& [a, b] : {std::pair {i, j}, std::pair {i + 1, j}, std::pair {i, j + 1},
+                                       std::pair {i + 1, j}, std::pair {i + 1, j + 1}, std::pair {i, j + 1}})
+                vertex(a, b);
+        }
+    }
+    return "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag "
+           "8 "
+           "/Decode [0 720 0 720 0 1 0 1 0 1] /Length "
+        + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+/// A page of the content; with a mesh, the content's shading /M is that stream.
+std::string MakeFile(const std::string& content, const std::string& mesh = "")
 {
     std::string file = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
@@ -52,15 +89,20 @@ std::string MakeFile(const std::string& content)
     };
     add("<< /Type /Catalog /Pages 2 0 R >>");
     add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 720 720] /Contents 4 0 R >>");
+    add(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 720 720] /Contents 4 0 R")
+        + (mesh.empty() ? "" : " /Resources << /Shading << /M 5 0 R >> >>") + " >>");
     add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    if (!mesh.empty())
+        add(mesh);
     const std::size_t xref = file.size();
-    file += "xref\n0 5\n0000000000 65535 f \n";
+    const std::string count = std::to_string(offsets.size() + 1);
+    file += "xref\n0 " + count + "\n0000000000 65535 f \n";
     for (const std::size_t offset : offsets) {
         const std::string number = std::to_string(offset);
         file += std::string(10 - number.size(), '0') + number + " 00000 n \n";
     }
-    return file + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return file + "trailer\n<< /Size " + count + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref)
+        + "\n%%EOF\n";
 }
 
 void ImportPage(benchmark::State& state, const std::string& file)
@@ -84,5 +126,11 @@ void BM_PdfImportPictures(benchmark::State& state)
     ImportPage(state, MakeFile(PicturesContent(static_cast<int>(state.range(0)))));
 }
 BENCHMARK(BM_PdfImportPictures)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_PdfImportMesh(benchmark::State& state)
+{
+    ImportPage(state, MakeFile("/M sh", MeshStream(static_cast<int>(state.range(0)))));
+}
+BENCHMARK(BM_PdfImportMesh)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -80,6 +80,26 @@ std::unique_ptr<CZM_TalvoObject> CZM_PrintedCanvas::TakePicture()
     return image;
 }
 
+std::unique_ptr<CZM_TalvoObject> NewPrintedPicture(const CZM_Image& pixels, const CZM_Matrix& toPage,
+                                                   double opacity)
+{
+    CZM_Image picture;
+    picture.CopyFrom(pixels);
+    picture.SetHasAlpha(true);
+    if (opacity < 1.0) {
+        const auto strength = static_cast<int>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255.0));
+        const std::span<std::uint8_t> bytes = picture.GetPixels();
+        for (std::size_t i = 3; i < bytes.size(); i += 4)
+            bytes[i] = static_cast<std::uint8_t>((bytes[i] * strength + 127) / 255);
+    }
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    if (!image->SetImage(picture, CZM_SetImageFlags::Store))
+        return nullptr;
+    image->SetMatrices(toPage);
+    image->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+    return image;
+}
+
 CZM_Bounds BoxOfPoints(std::span<const CZM_PointD> points)
 {
     if (points.empty())

@@ -1,15 +1,19 @@
 // Pictures the importers make of what the model cannot hold as outlines (a mix, a mask, a
-// filter): a canvas over an area of the page at print resolution on which objects are drawn as
-// they print, and the picture object made of it, which is printed and never cut.
+// filter, a smooth shading): a canvas over an area of the page at print resolution on which
+// objects are drawn as they print, and the picture object made of it or of pixels painted
+// otherwise, which is printed and never cut.
 #pragma once
 
 #include "geometry/math/bounds.h"
+#include "geometry/math/matrix.h"
 #include "geometry/math/point.h"
 #include "objects/draw/draw_context.h"
 #include "objects/object.h"
 
 #include <memory>
 #include <span>
+
+class CZM_Image;
 
 /// An ARGB canvas (premultiplied, transparent at first) over an area of the page, in pixels of
 /// `kResolution` per inch, no side over `kMaxSide`.
@@ -51,6 +55,11 @@ private:
     double scale_;
     CZM_DrawContext context_;
 };
+
+/// A picture object of the pixels (32-bit RGBA), laid on the page by `toPage` (pixel space to
+/// internal units), at `opacity`, printed and never cut; null when it cannot be stored.
+std::unique_ptr<CZM_TalvoObject> NewPrintedPicture(const CZM_Image& pixels, const CZM_Matrix& toPage,
+                                                   double opacity);
 
 /// The upright box of the points (a turned rectangle's corners), for a picture's area; empty
 /// (right below left) for none.

@@ -4,6 +4,7 @@
 #include "exchange/shading_mesh.h"
 #include "exchange/shading_ramp.h"
 #include "foundation/color/color.h"
+#include "foundation/images/image.h"
 #include "postscript/operators/color_conversion.h"
 #include "postscript/postscript_dict.h"
 #include "postscript/postscript_vm.h"
@@ -28,8 +29,6 @@ constexpr int kMaxFunctionDepth = 8;
 constexpr std::size_t kMaxNumbers = 4096;
 /// Numbers a mesh given as an array holds at most.
 constexpr std::size_t kMaxMeshNumbers = std::size_t {1} << 22;
-/// The grid on which a function-based shading is sampled for its mean colour.
-constexpr int kFunctionGrid = 8;
 
 /// The numbers of an array entry; empty when it is missing, no array, or holds anything else.
 std::vector<double> Numbers(const CZM_PostscriptVM_Object_Dict& dict, std::string_view key,
@@ -192,57 +191,47 @@ CZM_PostscriptVM_Path Box(const std::vector<double>& box, const CZM_PostscriptVM
     return Polygon(corners, m);
 }
 
-/// Sums colours for their mean; colours that could not be told are left out.
-class RgbMean {
-public:
-    void Add(const std::optional<CZM_PsRgb>& rgb)
-    {
-        if (!rgb)
-            return;
-        sum_.r += rgb->r;
-        sum_.g += rgb->g;
-        sum_.b += rgb->b;
-        ++count_;
-    }
-    std::optional<CZM_PsRgb> Mean() const
-    {
-        if (count_ == 0)
-            return std::nullopt;
-        const double n = static_cast<double>(count_);
-        return CZM_PsRgb {sum_.r / n, sum_.g / n, sum_.b / n};
-    }
+/// A colour of the shading's space, as 0xRRGGBB.
+std::optional<std::uint32_t> RgbIn(CZM_PostscriptVM& vm, const CZM_PsRef& space,
+                                   std::span<const double> components)
+{
+    const auto rgb = PsColorIn(vm, space, std::vector<double>(components.begin(), components.end()));
+    if (!rgb)
+        return std::nullopt;
+    return PackedToRgb(Packed(*rgb));
+}
 
-private:
-    CZM_PsRgb sum_ {0.0, 0.0, 0.0};
-    std::size_t count_ = 0;
-};
-
-/// The mean colour of a function-based shading over a grid of its domain, whose area it paints.
-void ReadFunctionShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& shading,
-                         const CZM_PsRef& space, const CZM_PdfFunction& function,
-                         const CZM_PostscriptVM_Matrix& toDevice, CZM_PsShading& out)
+/// A function-based shading, its colour found per point of its domain.
+CZM_ShadingPicture ReadFunctionShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& shading,
+                                       const CZM_PsRef& space,
+                                       std::shared_ptr<const CZM_PdfFunction> function)
 {
     std::vector<double> domain = Numbers(shading, "Domain");
     if (domain.size() != 4)
         domain = {0.0, 1.0, 0.0, 1.0};
-    RgbMean mean;
-    for (int i = 0; i < kFunctionGrid; ++i) {
-        for (int j = 0; j < kFunctionGrid; ++j) {
-            // Cell centres, so that the edges weigh no more than the middle.
-            const double at[2] = {domain[0] + (i + 0.5) / kFunctionGrid * (domain[1] - domain[0]),
-                                  domain[2] + (j + 0.5) / kFunctionGrid * (domain[3] - domain[2])};
-            const auto components = function.Evaluate(at);
-            mean.Add(components ? PsColorIn(vm, space, *components) : std::nullopt);
-        }
-    }
-    out.color = mean.Mean();
-    const std::vector<double> matrix = Numbers(shading, "Matrix");
-    CZM_PostscriptVM_Matrix placed;
-    if (matrix.size() == 6)
-        placed = {matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]};
-    placed.Multiply(toDevice);
-    if (out.area.IsEmpty())
-        out.area = Box({domain[0], domain[2], domain[1], domain[3]}, placed);
+    CZM_Matrix placed;
+    if (const std::vector<double> m = Numbers(shading, "Matrix"); m.size() == 6)
+        placed = ToMatrix({m[0], m[1], m[2], m[3], m[4], m[5]});
+    return CZM_ShadingPicture::OfFunction(
+        {domain[0], domain[1], domain[2], domain[3]}, placed,
+        [&vm, space, function = std::move(function)](double x, double y) -> std::optional<std::uint32_t> {
+            const double at[2] = {x, y};
+            const auto components = function->Evaluate(at);
+            return components ? RgbIn(vm, space, *components) : std::nullopt;
+        });
+}
+
+/// The shading's Background colour (0xAABBGGRR); nothing without one.
+std::optional<std::uint32_t> Background(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& shading,
+                                        const CZM_PsRef& space)
+{
+    const std::vector<double> background = Numbers(shading, "Background");
+    if (background.empty() || static_cast<int>(background.size()) != PsComponentCount(space))
+        return std::nullopt;
+    const auto rgb = PsColorIn(vm, space, background);
+    if (!rgb)
+        return std::nullopt;
+    return Packed(*rgb);
 }
 
 /// The vertices of a mesh whose data source is an array of numbers, each vertex given in full:
@@ -257,9 +246,10 @@ CZM_MeshVertices ReadArrayMesh(int type, std::size_t components, const std::vect
         out.points.push_back({numbers[at], numbers[at + 1]});
         at += 2;
     };
+    out.componentsPerColor = components;
     auto color = [&]() {
-        out.colors.emplace_back(numbers.begin() + static_cast<std::ptrdiff_t>(at),
-                                numbers.begin() + static_cast<std::ptrdiff_t>(at + components));
+        out.components.insert(out.components.end(), numbers.begin() + static_cast<std::ptrdiff_t>(at),
+                              numbers.begin() + static_cast<std::ptrdiff_t>(at + components));
         at += components;
     };
     while (at < numbers.size()) {
@@ -269,6 +259,8 @@ CZM_MeshVertices ReadArrayMesh(int type, std::size_t components, const std::vect
         const std::size_t colors = type <= 5 ? 1 : shared ? 2 : 4;
         if (!take(flag + 2 * points + components * colors))
             break;
+        if (type != 5)
+            out.flags.push_back(static_cast<std::uint8_t>(std::clamp(numbers[at], 0.0, 255.0)));
         at += flag;
         for (std::size_t i = 0; i < points; ++i)
             point();
@@ -278,16 +270,17 @@ CZM_MeshVertices ReadArrayMesh(int type, std::size_t components, const std::vect
     return out;
 }
 
-/// The mean of a mesh's vertex colours, over the hull of its points.
-void ReadMeshShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& shading, int type,
-                     const CZM_PsRef& space, const CZM_PdfFunction* function,
-                     const CZM_PostscriptVM_Matrix& toDevice, CZM_PsShading& out)
+/// A mesh shading's triangles or patches, their colours given or made by its function.
+CZM_ShadingPicture ReadMeshShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& shading,
+                                   int type, const CZM_PsRef& space, const CZM_PdfFunction* function)
 {
     const std::size_t components
-        = function != nullptr ? 1 : static_cast<std::size_t>(PsComponentCount(space));
+        = function != nullptr ? 1 : static_cast<std::size_t>(std::max(PsComponentCount(space), 0));
     const CZM_PsRef* source = shading.Lookup("DataSource");
     CZM_MeshVertices vertices;
-    if (source != nullptr && AsPsArray(*source) != nullptr) {
+    const std::vector<double> decode = Numbers(shading, "Decode");
+    const bool numbers = source != nullptr && AsPsArray(*source) != nullptr;
+    if (numbers) {
         vertices = ReadArrayMesh(type, components, Numbers(shading, "DataSource", kMaxMeshNumbers));
     } else {
         CZM_MeshPacking packing;
@@ -295,26 +288,43 @@ void ReadMeshShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_Dict& s
         packing.coordinateBits = static_cast<int>(NumberOr(shading, "BitsPerCoordinate", 0));
         packing.componentBits = static_cast<int>(NumberOr(shading, "BitsPerComponent", 0));
         packing.flagBits = type == 5 ? 0 : static_cast<int>(NumberOr(shading, "BitsPerFlag", 0));
-        packing.decode = Numbers(shading, "Decode");
+        packing.decode = decode;
         packing.components = components;
         vertices = ReadMeshVertices(packing, SourceBytes(source != nullptr ? *source : nullptr));
     }
-    RgbMean mean;
-    for (const std::vector<double>& values : vertices.colors) {
-        const auto components = function != nullptr ? function->Evaluate(values[0]) : std::optional(values);
-        mean.Add(components ? PsColorIn(vm, space, *components) : std::nullopt);
+    CZM_MeshShading mesh
+        = AssembleMesh(type, static_cast<int>(NumberOr(shading, "VerticesPerRow", 0)), vertices,
+                       [&](std::span<const double> values) -> std::optional<CZM_MeshColor> {
+                           if (function != nullptr)
+                               return CZM_MeshColor {static_cast<float>(values[0]), 0.0f, 0.0f};
+                           const auto rgb = RgbIn(vm, space, values);
+                           if (!rgb)
+                               return std::nullopt;
+                           return CZM_MeshColor {(*rgb >> 16 & 0xFF) / 255.0f, (*rgb >> 8 & 0xFF) / 255.0f,
+                                                 (*rgb & 0xFF) / 255.0f};
+                       });
+    if (function == nullptr)
+        return CZM_ShadingPicture::OfMesh(std::move(mesh));
+    // The parameter runs over the range the data gives it; numbers in an array are as they stand,
+    // over the function's domain.
+    double t0 = 0.0;
+    double t1 = 1.0;
+    if (!numbers && decode.size() >= 6) {
+        t0 = decode[4];
+        t1 = decode[5];
+    } else if (const auto* dict = AsPsDict(*shading.Lookup("Function")); dict != nullptr) {
+        if (const std::vector<double> domain = Numbers(*dict, "Domain"); domain.size() >= 2) {
+            t0 = domain[0];
+            t1 = domain[1];
+        }
     }
-    out.color = mean.Mean();
-    if (!out.color)
-        return;
-    const std::vector<CZM_PointD> hull = ConvexHull(std::move(vertices.points));
-    if (out.area.IsEmpty() && !hull.empty()) {
-        std::vector<std::array<double, 2>> corners;
-        corners.reserve(hull.size());
-        for (const CZM_PointD& p : hull)
-            corners.push_back({p.x, p.y});
-        out.area = Polygon(corners, toDevice);
-    }
+    return CZM_ShadingPicture::OfMesh(
+        std::move(mesh),
+        [&](double t) -> std::optional<std::uint32_t> {
+            const auto components = function->Evaluate(t);
+            return components ? RgbIn(vm, space, *components) : std::nullopt;
+        },
+        t0, t1);
 }
 
 }  // namespace
@@ -332,17 +342,25 @@ CZM_PsShading ReadPsShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_
         return out;
     const CZM_PsRef space = *spaceEntry;
     // A mesh may give its colours directly; the other kinds need their function.
-    const auto function = functionEntry != nullptr ? FunctionReader().Read(*functionEntry) : nullptr;
-    if (type >= 4 && type <= 7 && (functionEntry == nullptr || function)) {
-        ReadMeshShading(vm, shading, type, space, function.get(), toDevice, out);
+    const std::shared_ptr<const CZM_PdfFunction> function
+        = functionEntry != nullptr ? FunctionReader().Read(*functionEntry) : nullptr;
+    if ((type >= 4 && type <= 7 && (functionEntry == nullptr || function)) || (type == 1 && function)) {
+        CZM_ShadingPicture picture = type == 1 ? ReadFunctionShading(vm, shading, space, function)
+                                               : ReadMeshShading(vm, shading, type, space, function.get());
+        if (!picture.Paints())
+            return out;
+        if (const std::vector<double> box = Numbers(shading, "BBox"); box.size() == 4)
+            picture.SetBox({box[0], box[1], box[2], box[3]});
+        if (const auto background = withBackground ? Background(vm, shading, space) : std::nullopt)
+            picture.SetBackground(PackedToRgb(*background));
+        if (const auto mean = picture.MeanColor())
+            out.color = CZM_PsRgb {(*mean >> 16 & 0xFF) / 255.0, (*mean >> 8 & 0xFF) / 255.0,
+                                   (*mean & 0xFF) / 255.0};
+        out.picture = std::move(picture);
         return out;
     }
     if (!function)
         return out;
-    if (type == 1) {
-        ReadFunctionShading(vm, shading, space, *function, toDevice, out);
-        return out;
-    }
     if (type != 2 && type != 3)
         return out;
     CZM_ShadingRamp ramp;
@@ -360,13 +378,8 @@ CZM_PsShading ReadPsShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_
         }
     }
     ramp.straight = IsStraight(*functionEntry);
-    if (withBackground) {
-        const std::vector<double> background = Numbers(shading, "Background");
-        if (!background.empty() && static_cast<int>(background.size()) == PsComponentCount(space)) {
-            if (const auto rgb = PsColorIn(vm, space, background))
-                ramp.background = Packed(*rgb);
-        }
-    }
+    if (withBackground)
+        ramp.background = Background(vm, shading, space);
     ramp.colorAt = [&](double t) -> std::optional<std::uint32_t> {
         const auto components = function->Evaluate(t);
         const auto rgb = components ? PsColorIn(vm, space, *components) : std::nullopt;
@@ -376,4 +389,38 @@ CZM_PsShading ReadPsShading(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Object_
     };
     out.gradient = MakeShadingGradient(ramp, ToMatrix(toDevice));
     return out;
+}
+
+void PaintPsShadingPicture(CZM_PostscriptVM_Painter& painter, const CZM_ShadingPicture& picture,
+                           const CZM_PostscriptVM_Matrix& toDevice, const std::optional<CZM_Bounds>& within,
+                           bool withBackground)
+{
+    const CZM_Matrix placed = ToMatrix(toDevice);
+    std::optional<CZM_Bounds> area
+        = withBackground && picture.HasBackground() ? within : picture.Extent(placed);
+    if (area && within)
+        area = CZM_Bounds {std::max(area->left, within->left), std::max(area->top, within->top),
+                           std::min(area->right, within->right), std::min(area->bottom, within->bottom)};
+    if (!area)
+        return;
+    const auto grid = CZM_ShadingGrid::Over(*area, 72.0, true);
+    CZM_Image pixels;
+    if (!grid || !picture.Paint(placed, *grid, withBackground, pixels))
+        return;
+    const CZM_Matrix& m = grid->toPage;
+    painter.PaintPicture(pixels, {m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.m[2][0], m.m[2][1]}, false);
+}
+
+std::optional<CZM_Bounds> PsPathBox(const CZM_PostscriptVM_Path& path)
+{
+    std::optional<CZM_Bounds> box;
+    for (const CZM_PostscriptVM_SubPath& subpath : path.SubPaths()) {
+        for (const CZM_PostscriptVM_PathPoint& p : subpath.points) {
+            if (!box)
+                box = CZM_Bounds::At({p.x, p.y});
+            else
+                box->Grow({p.x, p.y});
+        }
+    }
+    return box;
 }

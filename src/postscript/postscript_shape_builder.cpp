@@ -120,6 +120,13 @@ void CZM_PostscriptShapeBuilder::Fill(const CZM_PostscriptVM_Path& path)
         nonzero_.insert(last_);
 }
 
+void CZM_PostscriptShapeBuilder::PaintCutOutline(const CZM_PostscriptVM_Path& path)
+{
+    PaintPathList2(path);
+    if (last_ != nullptr && !pageDone_)
+        last_->SetFillType(CZM_FillType::None);
+}
+
 void CZM_PostscriptShapeBuilder::PaintShadedPath(const CZM_PostscriptVM_Path& path,
                                                  const CZM_TalvoGradient* gradient, bool cut)
 {

@@ -64,6 +64,7 @@ public:
     /// The outline filled with the gradient (placed from device space into internal units), its
     /// plain colour the gradient's mean for views that show none; an area that is no outline of
     /// the drawing (`cut` false) is printed but not cut.
+    void PaintCutOutline(const CZM_PostscriptVM_Path& path) override;
     void PaintShadedPath(const CZM_PostscriptVM_Path& path, const CZM_TalvoGradient* gradient,
                          bool cut) override;
     /// A picture comes in as a picture object where the file placed it, printed and never cut;

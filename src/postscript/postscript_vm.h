@@ -92,6 +92,9 @@ public:
         (void)cut;
         PaintPathList2(path);
     }
+    /// Fills the path to be cut, its paint left to a picture that follows: the path comes in as
+    /// an outline with no fill of its own. By default it is filled in the colour set before it.
+    virtual void PaintCutOutline(const CZM_PostscriptVM_Path& path) { PaintPathList2(path); }
     /// Paints a picture (32-bit RGBA, rows in the order the data gave them) placed on the device by
     /// `placement`, which maps pixel space (a unit a pixel, the first row from y 0 to 1) onto it;
     /// `smooth` when the file asks for the picture to be interpolated. By default nothing is painted.

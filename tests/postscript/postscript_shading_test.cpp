@@ -5,8 +5,10 @@
 
 #include "foundation/images/png_image.h"
 #include "objects/object.h"
+#include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "postscript_test_support.h"
+#include "support/mesh_shading_fixture.h"
 #include "support/painted_difference.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -124,46 +127,44 @@ TEST(PostscriptShading, AShadingPatternFillsTheOutlineAndPaintsItsBackgroundPast
     }
 }
 
-TEST(PostscriptShading, FunctionBasedAndMeshShadingsComeInAsTheirMeanColourOverTheirOwnArea)
+TEST(PostscriptShading, MeshAndFunctionShadingsComeInAsPicturesOfWhatTheyPaint)
 {
-    struct Case {
-        const char* name;
-        const char* shading;
-        double width;  // points
-        double height;
-        std::uint32_t mean;  // 0xBBGGRR
-    };
-    const Case cases[] = {
-        {"a two-by-two table of red and blue corners over its domain",
-         "<< /ShadingType 1 /ColorSpace /DeviceRGB /Matrix [100 0 0 50 10 10] "
-         "/Function << /FunctionType 0 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] "
-         "/Size [2 2] /BitsPerSample 8 /DataSource <ff00000000ff0000ffff0000> >> >>",
-         100, 50, 0x800080},
-        {"a triangle of red, green and blue corners given as numbers",
-         "<< /ShadingType 4 /ColorSpace /DeviceRGB "
-         "/DataSource [0 10 10 1 0 0  0 130 10 0 1 0  0 70 90 0 0 1] >>",
-         120, 80, 0x555555},
-        {"a lattice of grey levels packed in bytes, coloured through a function",
-         "<< /ShadingType 5 /ColorSpace /DeviceRGB /VerticesPerRow 2 /BitsPerCoordinate 8 "
-         "/BitsPerComponent 8 /Decode [0 255 0 255 0 1] "
-         "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> "
-         "/DataSource <0a0a00 5a0a00 0a3cff 5a3cff> >>",
-         80, 50, 0x800080},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto root = ImportEps(std::string(c.shading) + " shfill");
-        ASSERT_NE(root, nullptr);
-        ASSERT_EQ(root->GetChildCount(), 1);
-        const CZM_TalvoObject& shape = *root->Children()[0];
-        EXPECT_EQ(FillType(shape), CZM_FillType::Color);
-        EXPECT_EQ(CutDrawType(shape), CZM_CutDrawType::PrintCutPrint);
-        EXPECT_NEAR(shape.GetTightBox().Width(), c.width * kUnitsPerPoint, 1e-6);
-        EXPECT_NEAR(shape.GetTightBox().Height(), c.height * kUnitsPerPoint, 1e-6);
-        const std::uint32_t mean = FillColor(shape) & 0xFFFFFF;
-        for (int shift = 0; shift <= 16; shift += 8)
-            EXPECT_NEAR(static_cast<int>(mean >> shift & 0xFF), static_cast<int>(c.mean >> shift & 0xFF), 2);
+    // The shadings of each kind, given as numbers and packed in strings, as the PDF fixture of
+    // the same name lays them out; each comes in as a picture, printed and not cut, and the
+    // diamond filled with a shading pattern as its outline, cut and unfilled, over its picture.
+    const auto source = marlo::test::SourcePath("tests/postscript/fixtures/mesh_shadings.eps");
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.Import(source, CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    int pictures = 0;
+    int outlines = 0;
+    std::vector<const CZM_TalvoObject*> open {root.get()};
+    while (!open.empty()) {
+        const CZM_TalvoObject* object = open.back();
+        open.pop_back();
+        for (const auto& child : object->Children())
+            open.push_back(child.get());
+        if (object->IsGroup() || object->GetParent()->GetClipChild() == object)
+            continue;
+        if (dynamic_cast<const CZM_TalvoObjectImage*>(object) != nullptr) {
+            ++pictures;
+            EXPECT_EQ(CutDrawType(*object), CZM_CutDrawType::PrintCutPrint);
+        } else {
+            ++outlines;
+            EXPECT_EQ(CutDrawType(*object), CZM_CutDrawType::Cut);
+            EXPECT_EQ(FillType(*object), CZM_FillType::None);
+            EXPECT_NEAR(object->GetTightBox().Width(), 76 * kUnitsPerPoint, 1e-6);
+        }
     }
+    EXPECT_EQ(pictures, 6);
+    EXPECT_EQ(outlines, 1);
+    marlo::test::PaintedPage(*root, 300, 200).ExpectColors(marlo::test::kMeshShadingPoints, 8);
+    if (!marlo::test::HasProgram("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const auto expected = marlo::test::GhostscriptPicture(source);
+    ASSERT_TRUE(expected.has_value());
+    // Within a few levels everywhere but along their edges, where Ghostscript smooths.
+    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected, 32), 0.03);
 }
 
 TEST(PostscriptShading, FunctionsNestedBeyondAnyRealShadingAreNotRead)

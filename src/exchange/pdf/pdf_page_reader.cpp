@@ -12,6 +12,7 @@
 #include "exchange/pdf/pdf_objects.h"
 #include "exchange/pdf/pdf_shading.h"
 #include "exchange/picture_tile_fill.h"
+#include "exchange/printed_picture.h"
 #include "exchange/shading_ramp.h"
 #include "foundation/images/image_limits.h"
 #include "foundation/progress/work_limit.h"
@@ -306,7 +307,7 @@ struct CZM_PdfPageReader::Impl {
         resolvers.functionOf = [this](const PdfObject* function) { return FunctionOf(function); };
     }
 
-    /// Each function and flat shading is read once, however often the page uses it: a sampled
+    /// Each function and shading picture is read once, however often the page uses it: a sampled
     /// function may hold millions of values.
     std::shared_ptr<const CZM_PdfFunction> FunctionOf(const PdfObject* object)
     {
@@ -316,12 +317,12 @@ struct CZM_PdfPageReader::Impl {
             it->second = CZM_PdfFunction::Read(pdf, object);
         return it->second;
     }
-    const std::optional<CZM_PdfFlatShading>& FlatShading(const PdfObject* shading)
+    const std::optional<CZM_ShadingPicture>& ShadingPicture(const PdfObject* shading)
     {
         shading = pdf.Resolve(shading);
-        auto [it, added] = flatShadings.try_emplace(shading);
+        auto [it, added] = shadingPictures.try_emplace(shading);
         if (added)
-            it->second = ReadPdfFlatShading(pdf, shading, resolvers);
+            it->second = ReadPdfShadingPicture(pdf, shading, resolvers);
         return it->second;
     }
 
@@ -329,7 +330,7 @@ struct CZM_PdfPageReader::Impl {
     CZM_TalvoStrokeStyleList* strokeStyles;
     CZM_PdfResolvers resolvers;
     std::map<const PdfObject*, std::shared_ptr<const CZM_PdfFunction>> functions;
-    std::map<const PdfObject*, std::optional<CZM_PdfFlatShading>> flatShadings;
+    std::map<const PdfObject*, std::optional<CZM_ShadingPicture>> shadingPictures;
     GraphicsState gs;
     std::vector<GraphicsState> saved;
     int unsavedPushes = 0;  // q past the depth limit, matched by Q without a pop
@@ -351,7 +352,9 @@ struct CZM_PdfPageReader::Impl {
     CZM_PointD current {0, 0};
     int pendingClip = 0;  // W or W* seen: the next painting operator also clips
 
-    std::vector<CZM_PointD> fillArea;  // the last styled fill's own area, internal units; empty: all of it
+    // The shading the last styled fill paints as a picture, and how it is placed on the page.
+    const CZM_ShadingPicture* fillShading = nullptr;
+    CZM_Matrix fillShadingPlace;
     CZM_Bounds frame;  // the page's visible box, internal units; what the page itself paints is cut to it
     bool inText = false;
     bool skippedText = false;  // text shown in a font that could not be read
@@ -391,18 +394,21 @@ struct CZM_PdfPageReader::Impl {
     bool AddOpenStroke(std::unique_ptr<CZM_TalvoObjectShape> stroke);
     void StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke);
     bool SetGradientFill(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
-    bool PaintShading(CZM_TalvoObjectShape& shape, const PdfObject* shading, const CZM_Matrix& matrix);
     void FillWithPattern(CZM_TalvoObjectShape& shape);
-    /// Adds a painted shape; one filled with a mesh that covers less than it goes in a clip group
-    /// of the mesh's area.
+    /// Adds a painted shape; one filled with a shading the model has no fill for goes in a group
+    /// with a picture of the shading clipped to it.
     bool AddPainted(std::unique_ptr<CZM_TalvoObjectShape> shape);
     /// The colour one cell of the tiling gives on white paper, an uncoloured cell painted in
     /// `ink` (0xRRGGBB).
     std::optional<std::uint32_t> TilingColor(const PdfObject& pattern, std::uint32_t ink);
     /// The plain colour (0xAABBGGRR) a line stroked with the named pattern takes, as the model
-    /// strokes in one colour: a ramp's mean stop colour, a tiling's mean over its cell, the flat
-    /// colour of another shading.
+    /// strokes in one colour: a ramp's mean stop colour, a tiling's mean over its cell, the mean
+    /// colour of a mesh or function-based shading.
     std::optional<std::uint32_t> PatternStrokeColor(const std::string& name);
+    std::unique_ptr<CZM_TalvoObject> PrintedShading(const CZM_ShadingPicture& shading,
+                                                    const CZM_Matrix& toPage,
+                                                    const std::optional<CZM_Bounds>& within,
+                                                    bool withBackground);
     void DoShading(const std::string& name);
     void SetDashes(CZM_TalvoObjectShape& shape) const;
     bool Add(std::unique_ptr<CZM_TalvoObject> object);
@@ -503,6 +509,20 @@ std::optional<CZM_Matrix> StreamMatrix(const CZM_PdfObjects& pdf, const PdfObjec
         v[i] = *number;
     }
     return MakeMatrix(v);
+}
+
+/// A clip of the area the outlines fill, their subpaths closed.
+std::unique_ptr<CZM_TalvoObjectClipShape> NewClipOutline(const CZM_TalvoPathList& paths)
+{
+    auto outline = std::make_unique<CZM_TalvoObjectClipShape>();
+    (void)outline->GetPathList().AppendCopies(&paths, CZM_PathCopy::Plain);
+    CloseFilledSubpaths(outline->GetPathList());
+    outline->SetFillType(CZM_FillType::None);
+    outline->SetStrokeType(CZM_StrokeType::None);
+    outline->GetPathList().ClassifyContainment();
+    outline->GetPathList().RecomputeBounds();
+    outline->SetBoundsFromPathList(outline->GetPathList());
+    return outline;
 }
 
 /// The clip outline of a rectangle of user space (left, bottom, right, top) mapped by the matrix.
@@ -808,21 +828,8 @@ bool CZM_PdfPageReader::Impl::SetGradientFill(CZM_TalvoObjectShape& shape, const
     return true;
 }
 
-bool CZM_PdfPageReader::Impl::PaintShading(CZM_TalvoObjectShape& shape, const PdfObject* shading,
-                                           const CZM_Matrix& matrix)
-{
-    if (SetGradientFill(shape, shading, matrix))
-        return true;
-    const auto& flat = FlatShading(shading);
-    if (!flat)
-        return false;
-    shape.SetFillColor(flat->color);
-    shape.SetFillType(CZM_FillType::Color);
-    return true;
-}
-
-/// A shading pattern becomes the model's gradient (or the plain colour of a shading it has no
-/// gradient of), placed in pattern space; a tiling pattern the colour its cell averages to.
+/// A shading pattern becomes the model's gradient placed in pattern space, or a picture of a
+/// shading it has no gradient of (see AddPainted); a tiling pattern a fill of its cell.
 void CZM_PdfPageReader::Impl::FillWithPattern(CZM_TalvoObjectShape& shape)
 {
     const PdfObject* pattern = pdf.Key(pdf.Key(resources, "Pattern"), gs.fillPattern.c_str());
@@ -849,26 +856,54 @@ void CZM_PdfPageReader::Impl::FillWithPattern(CZM_TalvoObjectShape& shape)
     const PdfObject* shading = pdf.Key(pattern, "Shading");
     if (SetGradientFill(shape, shading, placed))
         return;
-    const auto& flat = FlatShading(shading);
-    if (!flat)
+    const auto& painted = ShadingPicture(shading);
+    if (!painted)
         return;
-    shape.SetFillColor(flat->color);
-    for (const CZM_PointD& p : flat->area)
-        fillArea.push_back(placed.Map(p));
+    shape.SetFillColor(ToObjectColor(painted->MeanColor().value_or(0x808080)));
+    fillShading = &*painted;
+    fillShadingPlace = placed;
 }
 
+/// The picture of the shading placed on the page by `toPage`, over what of it shows inside
+/// `within` (internal units), printed and not cut; null when none of it shows.
+std::unique_ptr<CZM_TalvoObject>
+CZM_PdfPageReader::Impl::PrintedShading(const CZM_ShadingPicture& shading, const CZM_Matrix& toPage,
+                                        const std::optional<CZM_Bounds>& within, bool withBackground)
+{
+    std::optional<CZM_Bounds> area
+        = withBackground && shading.HasBackground() ? within : shading.Extent(toPage);
+    if (area && within)
+        area = CZM_Bounds {std::max(area->left, within->left), std::max(area->top, within->top),
+                           std::min(area->right, within->right), std::min(area->bottom, within->bottom)};
+    if (!area
+        || !(std::fabs(area->left) < kMaxInternal && std::fabs(area->right) < kMaxInternal
+             && std::fabs(area->top) < kMaxInternal && std::fabs(area->bottom) < kMaxInternal))
+        return nullptr;
+    const auto grid = CZM_ShadingGrid::Over(*area, CZM_TalvoObject::kUnitsPerInch, false);
+    CZM_Image picture;
+    if (!grid || !shading.Paint(toPage, *grid, withBackground, picture))
+        return nullptr;
+    return NewPrintedPicture(picture, grid->toPage, gs.fillAlpha * MaskFade());
+}
+
+/// A fill with a shading pattern the model has no fill for comes in as the outline, which is cut,
+/// over the shading's picture clipped to it, which is printed.
 bool CZM_PdfPageReader::Impl::AddPainted(std::unique_ptr<CZM_TalvoObjectShape> shape)
 {
-    const std::vector<CZM_PointD> area = std::exchange(fillArea, {});
-    if (area.empty())
+    const CZM_ShadingPicture* shading = std::exchange(fillShading, nullptr);
+    if (shading == nullptr)
         return Add(std::move(shape));
-    for (const CZM_PointD& corner : area) {
-        if (!(std::fabs(corner.x) < kMaxInternal && std::fabs(corner.y) < kMaxInternal))
-            return Add(std::move(shape));
-    }
-    auto clip = NewPolygonClip(area);
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.RecomputeBounds();
+    auto picture = PrintedShading(*shading, fillShadingPlace, paths.GetHullBounds(), true);
+    if (!picture)
+        return Add(std::move(shape));
+    auto shown = std::make_unique<CZM_TalvoObjectGroup>();
+    shown->AddChild(NewClipOutline(paths));
+    shown->AddChild(std::move(picture));
+    shape->SetFillType(CZM_FillType::None);
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
-    group->AddChild(std::move(clip));
+    group->AddChild(std::move(shown));
     group->AddChild(std::move(shape));
     return Add(std::move(group));
 }
@@ -917,8 +952,9 @@ std::optional<std::uint32_t> CZM_PdfPageReader::Impl::PatternStrokeColor(const s
     const PdfObject* shading = pdf.Key(pattern, "Shading");
     if (const auto gradient = ReadPdfShading(pdf, shading, patternBase, resolvers))
         return AverageStopColor(*gradient);
-    const auto& flat = FlatShading(shading);
-    return flat ? std::optional(flat->color) : std::nullopt;
+    const auto& picture = ShadingPicture(shading);
+    const auto mean = picture ? picture->MeanColor() : std::nullopt;
+    return mean ? std::optional(ToObjectColor(*mean)) : std::nullopt;
 }
 
 std::optional<CZM_TalvoPatternFill>
@@ -980,7 +1016,7 @@ bool CZM_PdfPageReader::Impl::SetTilingFill(CZM_TalvoObjectShape& shape, const P
 
 void CZM_PdfPageReader::Impl::StyleShape(CZM_TalvoObjectShape& shape, bool fill, bool stroke)
 {
-    fillArea.clear();
+    fillShading = nullptr;
     if (fill) {
         shape.SetFillColor(ToObjectColor(gs.fillRgb));
         shape.SetFillType(CZM_FillType::Color);
@@ -1069,15 +1105,8 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
         return;  // the geometry engine's grid would overflow; nothing on a mat lies there
     paths.ClassifyContainment();
     if (clip != 0) {
-        auto outline = std::make_unique<CZM_TalvoObjectClipShape>();
+        auto outline = NewClipOutline(paths);
         const CZM_TalvoObject* clipOutline = outline.get();
-        (void)outline->GetPathList().AppendCopies(&paths, CZM_PathCopy::Plain);
-        CloseFilledSubpaths(outline->GetPathList());  // the area its subpaths fill
-        outline->SetFillType(CZM_FillType::None);
-        outline->SetStrokeType(CZM_StrokeType::None);
-        outline->GetPathList().ClassifyContainment();
-        outline->GetPathList().RecomputeBounds();
-        outline->SetBoundsFromPathList(outline->GetPathList());
         if (fill || stroke) {
             StyleShape(*shape, fill, stroke && !openStroke);
             shape->SetBoundsFromPathList(paths);
@@ -1517,29 +1546,25 @@ void CZM_PdfPageReader::Impl::SetColor(bool fill, const std::vector<CZM_PdfValue
 
 /// "sh" paints a ramp over the whole current clip, whose outline is the shape that comes in (without
 /// a clip it covers the page, which gives no outline to cut). A mesh or function-based shading
-/// paints an area of its own, inside the clip: the group the shape goes to.
+/// comes in as a picture of what it paints inside the clip, which the group it goes to clips.
 void CZM_PdfPageReader::Impl::DoShading(const std::string& name)
 {
     const PdfObject* shading = pdf.Key(pdf.Key(resources, "Shading"), name.c_str());
+    if (const auto& painted = ShadingPicture(shading)) {
+        std::optional<CZM_Bounds> within;
+        if (gs.clipOutline != nullptr)
+            within = gs.clipOutline->GetPathList().GetHullBounds();
+        else if (forms.empty() && !frame.IsAllZero())
+            within = frame;
+        if (auto picture = PrintedShading(*painted, gs.ctm, within, false))
+            (void)Add(std::move(picture));
+        return;
+    }
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
     CZM_TalvoPathList& paths = shape->GetPathList();
-    const auto& flat = FlatShading(shading);
-    if (flat && !flat->area.empty()) {
-        for (std::size_t i = 0; i < flat->area.size(); ++i) {
-            const CZM_PointD p = gs.ctm.Map(flat->area[i]);
-            if (!(std::fabs(p.x) < kMaxInternal && std::fabs(p.y) < kMaxInternal))
-                return;
-            if (i == 0)
-                paths.MoveTo(p.x, p.y, CZM_PathEnd::AsIs);
-            else
-                paths.LineTo(p.x, p.y);
-        }
-        paths.EndPath(CZM_PathEnd::Close);
-        shape->SetFillColor(flat->color);
-        shape->SetFillType(CZM_FillType::Color);
-    } else if (gs.clipOutline != nullptr) {
+    if (gs.clipOutline != nullptr) {
         (void)paths.AppendCopies(&gs.clipOutline->GetPathList(), CZM_PathCopy::Plain);
-        if (!PaintShading(*shape, shading, gs.ctm)) {
+        if (!SetGradientFill(*shape, shading, gs.ctm)) {
             shape->SetFillColor(ToObjectColor(0x808080));
             shape->SetFillType(CZM_FillType::Color);
         }

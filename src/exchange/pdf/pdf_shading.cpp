@@ -16,11 +16,6 @@ using PoDoFo::PdfObject;
 
 namespace {
 
-std::uint32_t ToObjectColor(std::uint32_t rgb)
-{
-    return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-}
-
 std::vector<double> Numbers(const CZM_PdfObjects& pdf, const PdfObject* array)
 {
     std::vector<double> out;
@@ -49,60 +44,39 @@ bool IsStraightRamp(const CZM_PdfObjects& pdf, const PdfObject* function)
 
 /// Mesh vertices are read from no more than this many bytes of data (64 MB).
 constexpr std::size_t kMaxMeshBytes = std::size_t {64} << 20;
-/// The grid on which a function-based shading is sampled.
-constexpr int kFunctionGrid = 8;
 
-/// Sums colours as RGB channels.
-struct ColorMean {
-    double sum[3] = {};
-    std::size_t count = 0;
-    void Add(std::uint32_t rgb)
-    {
-        sum[0] += rgb >> 16 & 0xFF;
-        sum[1] += rgb >> 8 & 0xFF;
-        sum[2] += rgb & 0xFF;
-        ++count;
-    }
-    std::optional<std::uint32_t> Rgb() const
-    {
-        if (count == 0)
-            return std::nullopt;
-        auto channel = [&](int i) { return static_cast<std::uint32_t>(std::lround(sum[i] / count)); };
-        return channel(0) << 16 | channel(1) << 8 | channel(2);
-    }
-};
-
-std::optional<std::uint32_t> FunctionShadingColor(const CZM_PdfObjects& pdf, const PdfObject* shading,
-                                                  const CZM_PdfColorSpace& space,
+std::optional<CZM_ShadingPicture> FunctionShading(const CZM_PdfObjects& pdf, const PdfObject* shading,
+                                                  std::shared_ptr<const CZM_PdfColorSpace> space,
                                                   const CZM_PdfResolvers& resolve)
 {
-    const auto function = resolve.functionOf(pdf.Key(shading, "Function"));
+    std::shared_ptr<const CZM_PdfFunction> function = resolve.functionOf(pdf.Key(shading, "Function"));
     if (!function)
         return std::nullopt;
     std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));
     if (domain.size() != 4)
         domain = {0.0, 1.0, 0.0, 1.0};
-    ColorMean mean;
-    for (int i = 0; i < kFunctionGrid; ++i) {
-        for (int j = 0; j < kFunctionGrid; ++j) {
-            // Cell centres, so that the edges weigh no more than the middle.
-            const double x = domain[0] + (i + 0.5) / kFunctionGrid * (domain[1] - domain[0]);
-            const double y = domain[2] + (j + 0.5) / kFunctionGrid * (domain[3] - domain[2]);
-            const double at[2] = {x, y};
-            if (const auto color = function->Evaluate(at))
-                mean.Add(space.ToRgb(*color));
-        }
-    }
-    return mean.Rgb();
+    std::vector<double> m = Numbers(pdf, pdf.Key(shading, "Matrix"));
+    if (m.size() != 6)
+        m = {1, 0, 0, 1, 0, 0};
+    const CZM_Matrix matrix {{{m[0], m[1], 0.0}, {m[2], m[3], 0.0}, {m[4], m[5], 1.0}}};
+    return CZM_ShadingPicture::OfFunction({domain[0], domain[1], domain[2], domain[3]}, matrix,
+                                          [function = std::move(function), space = std::move(space)](
+                                              double x, double y) -> std::optional<std::uint32_t> {
+                                              const double at[2] = {x, y};
+                                              const auto color = function->Evaluate(at);
+                                              if (!color)
+                                                  return std::nullopt;
+                                              return space->ToRgb(*color);
+                                          });
 }
 
-/// Mean of the vertex colours of a free-form or lattice triangle mesh (4, 5) or of the corner
-/// colours of a Coons or tensor patch mesh (6, 7).
-std::optional<std::uint32_t> MeshShadingColor(const CZM_PdfObjects& pdf, const PdfObject* shading, int type,
-                                              const CZM_PdfColorSpace& space, const CZM_PdfResolvers& resolve,
-                                              std::vector<CZM_PointD>& points)
+/// A free-form or lattice triangle mesh (4, 5) or a Coons or tensor patch mesh (6, 7), its
+/// vertex colours given or made by its function from a parameter.
+std::optional<CZM_ShadingPicture> MeshShading(const CZM_PdfObjects& pdf, const PdfObject* shading, int type,
+                                              std::shared_ptr<const CZM_PdfColorSpace> space,
+                                              const CZM_PdfResolvers& resolve)
 {
-    const auto function = pdf.Key(shading, "Function") != nullptr
+    std::shared_ptr<const CZM_PdfFunction> function = pdf.Key(shading, "Function") != nullptr
         ? resolve.functionOf(pdf.Key(shading, "Function"))
         : nullptr;
     if (pdf.Key(shading, "Function") != nullptr && !function)
@@ -113,60 +87,60 @@ std::optional<std::uint32_t> MeshShadingColor(const CZM_PdfObjects& pdf, const P
     packing.componentBits = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "BitsPerComponent"), 0));
     packing.flagBits = type == 5 ? 0 : static_cast<int>(pdf.NumberOr(pdf.Key(shading, "BitsPerFlag"), 0));
     packing.decode = Numbers(pdf, pdf.Key(shading, "Decode"));
-    packing.components = function ? 1 : static_cast<std::size_t>(std::max(space.Components(), 1));
+    packing.components = function ? 1 : static_cast<std::size_t>(std::max(space->Components(), 1));
     const auto data = pdf.StreamData(shading, kMaxMeshBytes);
     if (!data || data->jpeg)
         return std::nullopt;
-    CZM_MeshVertices vertices = ReadMeshVertices(packing, data->bytes);
-    ColorMean mean;
-    for (const std::vector<double>& values : vertices.colors) {
-        // Through the function when the mesh gives parameters.
-        const auto color = function ? function->Evaluate(values[0]) : std::optional(values);
-        if (!color)
-            break;
-        mean.Add(space.ToRgb(*color));
-    }
-    points = std::move(vertices.points);
-    return mean.Rgb();
+    const CZM_MeshVertices vertices = ReadMeshVertices(packing, data->bytes);
+    const int perRow = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "VerticesPerRow"), 0));
+    CZM_MeshShading mesh = AssembleMesh(
+        type, perRow, vertices, [&](std::span<const double> values) -> std::optional<CZM_MeshColor> {
+            if (function)
+                return CZM_MeshColor {static_cast<float>(values[0]), 0.0f, 0.0f};
+            const std::uint32_t rgb = space->ToRgb(values);
+            return CZM_MeshColor {(rgb >> 16 & 0xFF) / 255.0f, (rgb >> 8 & 0xFF) / 255.0f,
+                                  (rgb & 0xFF) / 255.0f};
+        });
+    if (!function)
+        return CZM_ShadingPicture::OfMesh(std::move(mesh));
+    // The parameter's range is that of the first colour component the data holds.
+    const double t0 = packing.decode.size() >= 6 ? packing.decode[4] : 0.0;
+    const double t1 = packing.decode.size() >= 6 ? packing.decode[5] : 1.0;
+    return CZM_ShadingPicture::OfMesh(
+        std::move(mesh),
+        [&](double t) -> std::optional<std::uint32_t> {
+            const auto color = function->Evaluate(t);
+            if (!color)
+                return std::nullopt;
+            return space->ToRgb(*color);
+        },
+        t0, t1);
 }
 
 }  // namespace
 
-std::optional<CZM_PdfFlatShading> ReadPdfFlatShading(const CZM_PdfObjects& pdf, const PdfObject* shading,
-                                                     const CZM_PdfResolvers& resolve)
+std::optional<CZM_ShadingPicture> ReadPdfShadingPicture(const CZM_PdfObjects& pdf, const PdfObject* shading,
+                                                        const CZM_PdfResolvers& resolve)
 {
     shading = pdf.Resolve(shading);
     const int type = static_cast<int>(pdf.NumberOr(pdf.Key(shading, "ShadingType"), 0));
-    const auto space = resolve.spaceOf(pdf.Key(shading, "ColorSpace"));
+    std::shared_ptr<const CZM_PdfColorSpace> space = resolve.spaceOf(pdf.Key(shading, "ColorSpace"));
     if (!space || space->GetFamily() == CZM_PdfColorSpace::Family::Pattern)
         return std::nullopt;
-    CZM_PdfFlatShading flat;
-    std::optional<std::uint32_t> rgb;
-    if (type == 1) {
-        rgb = FunctionShadingColor(pdf, shading, *space, resolve);
-        // The domain, through the shading's matrix, is what it paints.
-        std::vector<double> domain = Numbers(pdf, pdf.Key(shading, "Domain"));
-        if (domain.size() != 4)
-            domain = {0.0, 1.0, 0.0, 1.0};
-        std::vector<double> m = Numbers(pdf, pdf.Key(shading, "Matrix"));
-        if (m.size() != 6)
-            m = {1, 0, 0, 1, 0, 0};
-        std::vector<CZM_PointD> corners;
-        for (const auto& [x, y] : {std::pair {domain[0], domain[2]}, std::pair {domain[1], domain[2]},
-                                   std::pair {domain[1], domain[3]}, std::pair {domain[0], domain[3]}})
-            corners.push_back({m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]});
-        flat.area = ConvexHull(std::move(corners));
-    } else if (type >= 4 && type <= 7) {
-        // A mesh paints its triangles or patches; their hull stands for them (patches lie inside
-        // the hull of their control points).
-        std::vector<CZM_PointD> points;
-        rgb = MeshShadingColor(pdf, shading, type, *space, resolve, points);
-        flat.area = ConvexHull(std::move(points));
-    }
-    if (!rgb)
+    std::optional<CZM_ShadingPicture> picture;
+    if (type == 1)
+        picture = FunctionShading(pdf, shading, space, resolve);
+    else if (type >= 4 && type <= 7)
+        picture = MeshShading(pdf, shading, type, space, resolve);
+    if (!picture || !picture->Paints())
         return std::nullopt;
-    flat.color = ToObjectColor(*rgb);
-    return flat;
+    if (const std::vector<double> box = Numbers(pdf, pdf.Key(shading, "BBox")); box.size() == 4)
+        picture->SetBox({box[0], box[1], box[2], box[3]});
+    const std::vector<double> background = Numbers(pdf, pdf.Key(shading, "Background"));
+    if (!background.empty()
+        && background.size() == static_cast<std::size_t>(std::max(space->Components(), 1)))
+        picture->SetBackground(space->ToRgb(background));
+    return picture;
 }
 
 std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const PdfObject* shading,

@@ -1,10 +1,11 @@
 // Reading PDF shadings into the model's gradients: axial (type 2) and radial (type 3) shadings
-// whose colours come from any PDF function. The other kinds have no gradient of the model's kind:
-// function-based shadings and the triangle meshes and patches (types 1 and 4 to 7) come in as the
-// plain colour they average to.
+// whose colours come from any PDF function; and the kinds the model has no fill for,
+// function-based shadings and the triangle meshes and patches (types 1 and 4 to 7), read to be
+// painted as printed pictures.
 #pragma once
 
 #include "exchange/pdf/pdf_color_space.h"
+#include "exchange/shading_picture.h"
 #include "geometry/math/matrix.h"
 #include "objects/styles/gradient.h"
 
@@ -33,16 +34,9 @@ struct CZM_PdfResolvers {
 std::optional<CZM_TalvoGradient> ReadPdfShading(const CZM_PdfObjects& pdf, const PoDoFo::PdfObject* shading,
                                                 const CZM_Matrix& matrix, const CZM_PdfResolvers& resolve);
 
-/// A shading of the other kinds as the model holds it: one plain colour over the area it paints.
-struct CZM_PdfFlatShading {
-    std::uint32_t color = 0;  // 0xAABBGGRR
-    /// The area painted, a convex polygon in shading space: a mesh's hull, a function-based
-    /// shading's domain through its matrix. Empty when the shading has no area of its own.
-    std::vector<CZM_PointD> area;
-};
-
-/// A function-based shading gives the mean of its colours over a grid across its domain, a mesh
-/// or patch shading the mean of its vertex colours. Nothing for a shading that cannot be read.
-std::optional<CZM_PdfFlatShading> ReadPdfFlatShading(const CZM_PdfObjects& pdf,
-                                                     const PoDoFo::PdfObject* shading,
-                                                     const CZM_PdfResolvers& resolve);
+/// A function-based shading (type 1) or a mesh or patch shading (types 4 to 7), with its box and
+/// background, to be painted as a picture; nothing for another kind, a shading that cannot be read
+/// or one that paints nothing.
+std::optional<CZM_ShadingPicture> ReadPdfShadingPicture(const CZM_PdfObjects& pdf,
+                                                        const PoDoFo::PdfObject* shading,
+                                                        const CZM_PdfResolvers& resolve);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -393,7 +395,7 @@ bool OpStroke(CZM_PostscriptVM& vm)
     return true;
 }
 
-bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter);
+bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter, bool evenOdd);
 
 bool Fill(CZM_PostscriptVM& vm, bool evenOdd)
 {
@@ -406,7 +408,7 @@ bool Fill(CZM_PostscriptVM& vm, bool evenOdd)
         if (evenOdd)
             painter->SetNextFillEvenOdd();
         if (state.pattern) {
-            if (!FillWithPattern(vm, *painter))
+            if (!FillWithPattern(vm, *painter, evenOdd))
                 return false;
         } else {
             painter->PaintPathList2(state.path);
@@ -570,11 +572,27 @@ CZM_PostscriptVM_Path PagePath(const CZM_PostscriptVM& vm)
     return page;
 }
 
+/// The box on the device that the clips (innermost first) leave, or else the page's.
+std::optional<CZM_Bounds> ClipBox(CZM_PostscriptVM& vm, std::shared_ptr<const CZM_PsClip> clip)
+{
+    if (!clip)
+        return PsPathBox(PagePath(vm));
+    std::optional<CZM_Bounds> box;
+    for (; clip; clip = clip->outer) {
+        const std::optional<CZM_Bounds> own = PsPathBox(clip->path);
+        if (!own)
+            continue;
+        box = !box ? *own
+                   : CZM_Bounds {std::max(box->left, own->left), std::max(box->top, own->top),
+                                 std::min(box->right, own->right), std::min(box->bottom, own->bottom)};
+    }
+    return box;
+}
+
 /// shfill paints the shading over the current clip: the clip's outline, which the file drew, comes
-/// in filled with a ramp and cut, and only the clips around it cut into it. A shading that paints
-/// an area of its own in one colour (a mesh, a function-based shading) comes in as that area
-/// inside the clip, and a shading with no clip as its own area or else the page: these are
-/// printed but not cut.
+/// in filled with a ramp and cut, and only the clips around it cut into it. A ramp with no clip
+/// fills its own box or else the page, printed but not cut. A mesh or function-based shading
+/// comes in as a printed picture of what it paints inside the clip (or the page).
 bool OpShFill(CZM_PostscriptVM& vm)
 {
     CZM_PsRef shading;
@@ -586,9 +604,15 @@ bool OpShFill(CZM_PostscriptVM& vm)
     if (painter == nullptr || dict == nullptr) {
         return true;
     }
-    const CZM_PsShading read = ReadPsShading(vm, *dict, vm.GState().ctm, false);
+    const CZM_PostscriptVM_Matrix toDevice = vm.GState().ctm;
+    const CZM_PsShading read = ReadPsShading(vm, *dict, toDevice, false);
     // A tint transform may have saved and restored states: the state is found again.
     const CZM_PostscriptVM_GState& state = vm.GState();
+    if (read.picture) {
+        painter->SetClip(state.clip);
+        PaintPsShadingPicture(*painter, *read.picture, toDevice, ClipBox(vm, state.clip), false);
+        return true;
+    }
     const bool ownArea = !read.gradient && !read.area.IsEmpty();
     const bool clipOutline = state.clip != nullptr && !ownArea;
     if (clipOutline)
@@ -647,7 +671,7 @@ std::vector<double> ExactNumbersOf(const CZM_PostscriptVM_Object_Dict& dict, std
 /// Fills the current path with the current pattern: a tiling pattern tile by tile through the
 /// painter, a shading pattern with its gradient (or the colour it averages to). A pattern missing
 /// its parts fills in the colour set before it. False when the pattern's procedure failed.
-bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter)
+bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter, bool evenOdd)
 {
     const CZM_PostscriptVM_GState& state = vm.GState();
     const CZM_PsRef pattern = state.pattern;
@@ -665,6 +689,18 @@ bool FillWithPattern(CZM_PostscriptVM& vm, CZM_PostscriptVM_Painter& painter)
         const CZM_PostscriptVM_Matrix patternSpace {placement[0], placement[1], placement[2],
                                                     placement[3], placement[4], placement[5]};
         const CZM_PsShading read = ReadPsShading(vm, *shadingDict, patternSpace, true);
+        if (read.picture) {
+            // The outline is cut; the shading's picture shows inside it, printed.
+            const std::shared_ptr<const CZM_PsClip> outer = vm.GState().clip;
+            if (read.color)
+                painter.SetRgbColor(read.color->r, read.color->g, read.color->b);
+            painter.PaintCutOutline(path);
+            auto inside = std::make_shared<CZM_PsClip>(CZM_PsClip {path, evenOdd, outer});
+            painter.SetClip(inside);
+            PaintPsShadingPicture(painter, *read.picture, patternSpace, ClipBox(vm, inside), true);
+            painter.SetClip(outer);
+            return true;
+        }
         if (read.color)
             painter.SetRgbColor(read.color->r, read.color->g, read.color->b);
         painter.PaintShadedPath(path, read.gradient ? &*read.gradient : nullptr, true);

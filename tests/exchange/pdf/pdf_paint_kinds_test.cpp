@@ -8,6 +8,8 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
 #include "pdf_test_page.h"
+#include "support/mesh_shading_fixture.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -172,70 +174,36 @@ TEST(PdfPaintKinds, FunctionsNestedBeyondAnyRealRampAreNotRead)
     EXPECT_EQ(Green(FillOf(*leaves[0])), 128);
 }
 
-TEST(PdfPaintKinds, MeshAndFunctionShadingsComeInAsTheirMeanColourOverTheirOwnArea)
+TEST(PdfPaintKinds, MeshAndFunctionShadingsComeInAsPrintedPicturesOfWhatTheyPaint)
 {
-    // A free-form triangle (8-bit flags, coordinates and colours) of red, red and blue over
-    // (0, 0), (100, 0), (0, 100); a Coons patch over the square from (60, 0) to (110, 50) whose
-    // corners are red, green, blue and white; a function-based shading of red over its domain, put
-    // by its matrix on the square from (120, 0) to (170, 50). None is clipped: each paints only its
-    // own area.
-    std::string triangle;
-    for (const auto& [x, y, r, b] :
-         {std::array {0, 0, 255, 0}, std::array {255, 0, 255, 0}, std::array {0, 255, 0, 255}}) {
-        triangle += {'\0', static_cast<char>(x), static_cast<char>(y), static_cast<char>(r),
-                     '\0', static_cast<char>(b)};
+    const auto source = marlo::test::SourcePath("tests/exchange/pdf/fixtures/mesh_shadings.pdf");
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = importer.ImportPage(source, 0, CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    // Five shadings painted by "sh" and the diamond's fill: a picture each, printed and not cut.
+    // The diamond's outline is cut and has no fill of its own; its picture shows inside it.
+    int pictures = 0;
+    std::vector<const CZM_TalvoObject*> outlines;
+    for (CZM_TalvoObject* leaf : Leaves(*root)) {
+        if (dynamic_cast<CZM_TalvoObjectImage*>(leaf) != nullptr) {
+            ++pictures;
+            CZM_CutDrawType cut {};
+            (void)leaf->GetCutDrawType(cut);
+            EXPECT_EQ(cut, CZM_CutDrawType::PrintCutPrint);
+        } else if (leaf->GetParent()->GetClipChild() != leaf) {
+            outlines.push_back(leaf);
+        }
     }
-    std::string patch(1, '\0');  // flag 0, then twelve boundary points and four corner colours
-    for (const auto& [x, y] :
-         {std::pair {60, 0}, std::pair {77, 0}, std::pair {93, 0}, std::pair {110, 0}, std::pair {110, 17},
-          std::pair {110, 33}, std::pair {110, 50}, std::pair {93, 50}, std::pair {77, 50},
-          std::pair {60, 50}, std::pair {60, 33}, std::pair {60, 17}}) {
-        patch += {static_cast<char>(x), static_cast<char>(y)};
-    }
-    for (const auto& c : {std::array {255, 0, 0}, std::array {0, 255, 0}, std::array {0, 0, 255},
-                          std::array {255, 255, 255}}) {
-        for (const int v : c)
-            patch += static_cast<char>(v);
-    }
-    TestPdf pdf;
-    const int mesh
-        = pdf.AddStream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
-                        "/BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
-                        triangle);
-    const int coons
-        = pdf.AddStream("/ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
-                        "/BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1]",
-                        patch);
-    const int ramp = pdf.AddStream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]", "{ pop 0 0 }");
-    pdf.AddPage("/M sh /C sh /F sh",
-                "<< /Shading << /M " + std::to_string(mesh) + " 0 R /C " + std::to_string(coons)
-                    + " 0 R /F << /ShadingType 1 /ColorSpace /DeviceRGB /Matrix [50 0 0 50 120 0] "
-                      "/Function "
-                    + std::to_string(ramp) + " 0 R >> >> >>");
-    auto root = Read(pdf);
-    ASSERT_NE(root, nullptr);
-    auto leaves = Leaves(*root);
-    ASSERT_EQ(leaves.size(), 3u);
-    struct Want {
-        int r, g, b;
-        double left, right, top;  // points; y up, so the top is 100 minus the highest y
-    };
-    const Want wanted[] = {{170, 0, 85, 0, 100, 0}, {128, 128, 128, 60, 110, 50}, {128, 0, 0, 120, 170, 50}};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::uint32_t c = FillOf(*leaves[i]);
-        EXPECT_NEAR(Red(c), wanted[i].r, 1) << i;
-        EXPECT_NEAR(Green(c), wanted[i].g, 1) << i;
-        EXPECT_NEAR(Blue(c), wanted[i].b, 1) << i;
-        CZM_FillType type {};
-        (void)leaves[i]->GetFillType(type);
-        EXPECT_EQ(type, CZM_FillType::Color) << i;
-        const CZM_Bounds& box = leaves[i]->GetTightBox();
-        EXPECT_NEAR(box.left, wanted[i].left * kPoint, 1e-6) << i;
-        EXPECT_NEAR(box.right, wanted[i].right * kPoint, 1e-6) << i;
-        EXPECT_NEAR(box.top, wanted[i].top * kPoint, 1e-6) << i;
-        EXPECT_NEAR(box.bottom, 100 * kPoint, 1e-6) << i;
-    }
-    EXPECT_LE(leaves[0]->GetOutlineInUse().GetPath(0)->GetNodeCount(), 4) << "a triangle";
+    EXPECT_EQ(pictures, 6);
+    ASSERT_EQ(outlines.size(), 1u);
+    CZM_CutDrawType cut {};
+    (void)outlines[0]->GetCutDrawType(cut);
+    EXPECT_EQ(cut, CZM_CutDrawType::Cut);
+    CZM_FillType fill {};
+    (void)outlines[0]->GetFillType(fill);
+    EXPECT_EQ(fill, CZM_FillType::None);
+    EXPECT_NEAR(outlines[0]->GetTightBox().Width(), 76 * kPoint, 1e-6);
+    marlo::test::PaintedPage(*root, 300, 200).ExpectColors(marlo::test::kMeshShadingPoints, 8);
 }
 
 TEST(PdfPaintKinds, TilingPatternsBecomePatternFillsOverTheColourTheirCellAveragesTo)
@@ -535,9 +503,10 @@ TEST(PdfPaintKinds, ColourKeyedSamplesAreNotPainted)
     EXPECT_EQ(pixels.GetPixels()[static_cast<std::size_t>((pixels.GetWidth() - 1) * bpp + 3)], 255);
 }
 
-TEST(PdfPaintKinds, AShapeFilledWithAMeshIsClippedToTheMesh)
+TEST(PdfPaintKinds, AShapeFilledWithAMeshShowsItOnlyWhereTheMeshPaints)
 {
-    // The page-wide rectangle filled with a mesh pattern paints only the mesh's triangle.
+    // The page-wide rectangle filled with a mesh pattern of one red triangle and no background:
+    // the rectangle is cut, and the picture inside it is clear past the triangle.
     std::string triangle;
     for (const auto& [x, y] : {std::pair {0, 0}, std::pair {255, 0}, std::pair {0, 255}})
         triangle += {'\0', static_cast<char>(x), static_cast<char>(y), '\xFF', '\0', '\0'};
@@ -550,13 +519,14 @@ TEST(PdfPaintKinds, AShapeFilledWithAMeshIsClippedToTheMesh)
                 "<< /Pattern << /P << /PatternType 2 /Shading " + std::to_string(mesh) + " 0 R >> >> >>");
     auto root = Read(pdf);
     ASSERT_NE(root, nullptr);
-    ASSERT_EQ(root->GetChildCount(), 1);
-    const CZM_TalvoObject* group = root->GetChild(0);
-    ASSERT_NE(group->GetClipChild(), nullptr);
-    EXPECT_NEAR(group->GetClipChild()->GetTightBox().right, 100 * kPoint, 1e-6);
-    auto leaves = Leaves(*root->GetChild(0));
-    ASSERT_EQ(leaves.size(), 2u);
-    EXPECT_EQ(FillOf(*leaves[1]) & 0xFFFFFF, 0x0000FFu) << "red, its mean";
+    auto leaves = Leaves(*root);
+    ASSERT_EQ(leaves.size(), 3u);  // the picture's clip, the picture and the outline
+    const CZM_TalvoObject& outline = *leaves[2];
+    EXPECT_NEAR(outline.GetTightBox().Width(), 200 * kPoint, 1e-6);
+    EXPECT_EQ(FillOf(outline) & 0xFFFFFF, 0x0000FFu) << "red, its mean, for views of outlines";
+    marlo::test::PaintedPage page(*root, 200, 100);
+    EXPECT_EQ(page.At(20, 20), 0xFF0000u);
+    EXPECT_EQ(page.At(150, 80), 0xFFFFFFu);
 }
 
 TEST(PdfPaintKinds, ShapesFilledWithOnePatternShareItsPicture)

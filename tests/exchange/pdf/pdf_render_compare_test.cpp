@@ -460,3 +460,34 @@ TEST(PdfRenderCompare, AKnockoutGroupLaysEachMemberOverTheBackdropAlone)
                   pdf, [](CZM_TalvoObject&) {}, pdf, Renderer::Ghostscript),
               0.01);
 }
+
+TEST(PdfRenderCompare, MeshAndFunctionShadingsMatchPopplerAndGhostscript)
+{
+    // A function-based shading, a free-form and a lattice mesh, Coons and tensor patches and a
+    // shading pattern of a patch over a background: within a few levels everywhere but along
+    // their edges, where the renderers smooth and we do not. Their mean colours differ from
+    // these pictures over most of the page.
+    const auto source = marlo::test::SourcePath("tests/exchange/pdf/fixtures/mesh_shadings.pdf");
+    CZM_TalvoObjectImporterPdf importer;
+    auto root = importer.ImportPage(source, 0, CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    for (const bool poppler : {true, false}) {
+        const std::string program = poppler ? "pdftoppm" : "gs";
+        if (!marlo::test::HasProgram(program))
+            GTEST_SKIP() << program << " is not installed";
+        marlo::test::TempDir dir;
+        const std::string prefix = (dir / "reference").string();
+        const std::vector<std::string> command = poppler
+            ? std::vector<std::string> {"pdftoppm",      "-r",  "96", "-png", "-singlefile",
+                                        source.string(), prefix}
+            : std::vector<std::string> {"gs",           "-q",
+                                        "-dSAFER",      "-dBATCH",
+                                        "-dNOPAUSE",    "-sDEVICE=png16m",
+                                        "-r96",         "-sOutputFile=" + prefix + ".png",
+                                        source.string()};
+        ASSERT_EQ(marlo::test::RunProgram(command), 0);
+        CZM_ImagePng expected;
+        ASSERT_TRUE(expected.LoadFile(prefix + ".png"));
+        EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected, 32), 0.03) << program;
+    }
+}
