@@ -84,11 +84,11 @@ double GridStart(double origin, double cell)
     return start == 0.0 ? 0.0 : start - cell;
 }
 
-/// The tile picture and its mirrored copies, made when first needed. A picture larger than its
-/// cell is first reduced to the whole pixels nearest the cell, which averages what stretching
-/// would skip; a smaller one keeps its own pixels, so that it is resampled only once. Painting
-/// stretches the tile onto the cell's true size, so the grid keeps its period however the cell
-/// falls on the pixels.
+/// The tile picture and its mirrored copies, made when first needed. A picture more than twice
+/// its cell's size is first reduced to twice the whole pixels nearest the cell, which averages
+/// what painting would skip; a smaller one keeps its own pixels, so that it is resampled only
+/// once. Painting shrinks or stretches the tile onto the cell's true size, so the grid keeps its
+/// period however the cell falls on the pixels, and a cell of a few pixels keeps its detail.
 class TileSet {
 public:
     /// A tile for a cell of about `cellWidth` × `cellHeight` whole pixels.
@@ -100,12 +100,15 @@ public:
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
 
+    /// A picture is kept at no more than this many pixels to a pixel of its cell.
+    static constexpr int kOversample = 2;
+
     [[nodiscard]] bool Load(const CZM_Image& picture)
     {
         CZM_Image tile;
         tile.CopyFrom(picture);
-        if (tile.GetWidth() > width_ || tile.GetHeight() > height_) {
-            if (!tile.Resize(width_, height_, false))
+        if (tile.GetWidth() > kOversample * width_ || tile.GetHeight() > kOversample * height_) {
+            if (!tile.Resize(kOversample * width_, kOversample * height_, false))
                 return false;
         }
         width_ = tile.GetWidth();

@@ -206,6 +206,29 @@ TEST_F(PatternFillTest, APictureSmallerThanItsCellIsStretchedOnceAndKeepsItsEdge
     EXPECT_LE(mixed, 20);
 }
 
+TEST_F(PatternFillTest, APictureFarLargerThanASmallCellKeepsItsDetail)
+{
+    // 120 pixels of tile on a cell of 4.4: twenty cells hold forty edges between the colours, so
+    // some forty of the 88 pixels mix them at best. Reduced to the cell's 4 whole pixels and
+    // stretched again, 68 did; kept at twice the cell and reduced onto the true cell once, 44.
+    const auto halves = WritePicture(dir_, "large.png", 120, 120, kRed, kBlue);
+    constexpr double kCell = 4.4 / CZM_TalvoObject::kUnitsPerInch;
+    auto owner = MakeRect(0.0, 0.0, 20 * kCell, kCell);
+    CZM_TalvoPatternFill fill;
+    ASSERT_TRUE(fill.ImportFile(CZM_FilePath(halves), nullptr));
+    fill.SetWidth(kCell);
+    fill.SetHeight(kCell);
+    CZM_DrawContext surface;
+    ASSERT_TRUE(fill.RenderTiles(surface, owner.get(), CZM_PatternRender::FullImage));
+    int mixed = 0;
+    const int across = static_cast<int>(20 * kCell * CZM_TalvoObject::kUnitsPerInch);
+    for (int x = 0; x < across; ++x) {
+        const std::uint32_t pixel = PixelAt(surface, x, 2);
+        mixed += pixel != kRed && pixel != kBlue ? 1 : 0;
+    }
+    EXPECT_LE(mixed, 52) << "of " << across;
+}
+
 TEST_F(PatternFillTest, TurnedTilingsGrowTheAreaAndUnchangedOnesAreNotRepainted)
 {
     const auto halves = WritePicture(dir_, "halves.png", 20, 20, kRed, kBlue);
