@@ -2092,7 +2092,7 @@ private:
         content.styles.push_back(style);
         const bool preserve = [&] {
             for (const CZM_SvgElement* up = &e; up != nullptr; up = up->parent) {
-                if (const std::string* space = up->Find("space")) {
+                if (const std::string* space = up->Find("xml:space")) {
                     return *space == "preserve";
                 }
             }

@@ -1121,6 +1121,32 @@ TEST(SvgImport, TextComesInAsTextObjectsOnItsBaseline)
     EXPECT_NEAR(end.bottom, 90.0, 1.0);
 }
 
+TEST(SvgImport, OnlyTheXmlSpaceAttributeKeepsTheSpacesOfAText)
+{
+    // A drawing program's unprefixed "space" attribute is no xml:space: its text collapses, and
+    // the word stays where x puts it.
+    for (const auto& [attribute, glyphs] :
+         {std::pair {"xml:space=\"preserve\"", 9}, {"space=\"preserve\"", 4}}) {
+        const std::string file = Svg("width=\"400\" height=\"100\"",
+                                     std::string("<text x=\"20\" y=\"50\" font-size=\"30\" ") + attribute
+                                         + ">\n    <tspan>WORD</tspan>\n  </text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        int count = 0;
+        for (const auto& child : root->Children()) {
+            if (auto* text = CZM_TalvoObjectGroupText::FromObject(child.get())) {
+                count += text->GetGlyphCount();
+            }
+        }
+        EXPECT_EQ(count, glyphs) << attribute;
+        if (glyphs == 4) {
+            EXPECT_NEAR(root->GetChild(0)->GetTightBox().left, 20.0, 4.0) << attribute;
+        }
+    }
+}
+
 TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
 {
     // A family not installed under its own name takes the stand-in fontconfig binds to it, and a
