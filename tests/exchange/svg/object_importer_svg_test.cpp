@@ -1147,6 +1147,23 @@ TEST(SvgImport, OnlyTheXmlSpaceAttributeKeepsTheSpacesOfAText)
     }
 }
 
+TEST(SvgImport, ATextOfNoSizeIsTwelvePixelsHighAndTheMediumKeywordSixteen)
+{
+    // Drawing programs leave the size out of their texts where it is 12 pixels.
+    const std::string file = Svg("width=\"400\" height=\"100\"",
+                                 "<text x=\"20\" y=\"50\">Plain</text>"
+                                 "<text x=\"20\" y=\"90\" font-size=\"medium\">Medium</text>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_EQ(root->GetChildCount(), 2);
+    for (const auto& [index, pixels] : {std::pair {0, 12.0}, {1, 16.0}}) {
+        auto* text = CZM_TalvoObjectGroupText::FromObject(root->GetChild(index));
+        ASSERT_NE(text, nullptr);
+        EXPECT_NEAR(text->GetGlyph(0)->GetSize(), pixels / 96.0, 1e-9) << index;
+    }
+}
+
 TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
 {
     // A family not installed under its own name takes the stand-in fontconfig binds to it, and a
