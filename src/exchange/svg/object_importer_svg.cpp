@@ -1503,15 +1503,24 @@ private:
         // The tile's content: in the viewBox fitted to the tile, else in user units (or in units of
         // the shape's box) from the tile's corner.
         Affine inner = toPage.Then(Translate(x, y));
+        bool contentInBox = false;
         if (const auto viewBox = ParseViewBox(attribute("viewBox"))) {
             inner = inner.Then(FitViewBox(*viewBox, w, h, attribute("preserveAspectRatio")));
         } else if (!isUser("patternContentUnits") && attribute("patternContentUnits") != nullptr) {
             inner = inner.Then(Affine {box.Width(), 0, 0, box.Height(), 0, 0});
+            contentInBox = true;
         }
         const CZM_PointD corner = toPage.Map({x, y});
-        // The tile's picture depends on the pattern and its scale on the page, not on where it
-        // lies: shapes that share a pattern share one picture.
-        const TileKey key {chain.front(), toPage.a, toPage.d, w, h, box.Width(), box.Height()};
+        // The tile's picture depends on the pattern, its size and its scale on the page, not on
+        // where it lies, nor on the shape's box unless its content is drawn in units of that box:
+        // shapes that share a pattern share one picture.
+        const TileKey key {chain.front(),
+                           toPage.a,
+                           toPage.d,
+                           w,
+                           h,
+                           contentInBox ? box.Width() : 0.0,
+                           contentInBox ? box.Height() : 0.0};
         auto [known, added] = tiles_.try_emplace(key);
         if (added) {
             known->second = PaintTile(*chain.front(), *content, inner, corner, w * toPage.a, h * toPage.d);

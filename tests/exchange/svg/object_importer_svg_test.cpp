@@ -7,6 +7,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
@@ -788,6 +789,34 @@ std::string TwoColourPng()
 }
 
 }  // namespace
+
+TEST(SvgImport, ShapesOfEverySizeShareAPatternsPictureUnlessItIsDrawnInTheirBox)
+{
+    // A tile painted once serves every shape it fills, so a drawing of many patterned shapes stays
+    // quick; a tile whose content is drawn in units of each shape's box differs for each size.
+    for (const auto& [units, shared] : {std::pair {"userSpaceOnUse", true}, {"objectBoundingBox", false}}) {
+        const std::string file = Svg(
+            "width=\"200\" height=\"100\"",
+            std::string("<defs><pattern id=\"p\" patternUnits=\"userSpaceOnUse\" width=\"10\" height=\"10\" "
+                        "patternContentUnits=\"")
+                + units
+                + "\"><rect width=\"0.5\" height=\"0.5\" fill=\"red\"/></pattern></defs>"
+                  "<rect x=\"10\" y=\"10\" width=\"30\" height=\"30\" fill=\"url(#p)\"/>"
+                  "<rect x=\"60\" y=\"10\" width=\"80\" height=\"50\" fill=\"url(#p)\"/>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        ASSERT_EQ(leaves.size(), 2u) << units;
+        const CZM_TalvoPatternFill* small = nullptr;
+        const CZM_TalvoPatternFill* large = nullptr;
+        ASSERT_EQ(leaves[0]->GetPatternFill(small), CZM_QueryAnswer::Same) << units;
+        ASSERT_EQ(leaves[1]->GetPatternFill(large), CZM_QueryAnswer::Same) << units;
+        EXPECT_EQ(small->GetStoredPath().IsSamePath(large->GetStoredPath()), shared) << units;
+    }
+}
 
 TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
 {
