@@ -1437,9 +1437,10 @@ private:
         return style;
     }
 
-    /// A pattern fill in the model's own form: one tile's picture, painted on white, repeated
-    /// from the tile's corner. False for a pattern this reader cannot place (under a turn or a
-    /// skew, or of no size), which leaves the file's fallback colour.
+    /// A pattern fill in the model's own form: one tile's picture, clear where the tile paints
+    /// nothing so that what lies beneath shows through, repeated from the tile's corner. False for a pattern
+    /// this reader cannot place (under a turn or a skew, or of no size), which leaves the file's fallback
+    /// colour.
     bool AddPattern(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
                     CZM_TalvoObjectShape& shape)
     {
@@ -1533,7 +1534,7 @@ private:
         return true;
     }
 
-    /// One tile of a pattern painted on white, the tile being `width` × `height` internal units
+    /// One tile of a pattern painted on a clear picture, the tile being `width` × `height` internal units
     /// with its corner at `corner`; nullopt when its picture cannot be made or stored.
     std::optional<CZM_TalvoPatternFill> PaintTile(const CZM_SvgElement& pattern,
                                                   const CZM_SvgElement& content, const Affine& inner,
@@ -1557,18 +1558,17 @@ private:
         if (!context.Create(pw, ph, CZM_SurfaceKind::Argb32)) {
             return std::nullopt;
         }
-        context.PaintColor(0xFFFFFFFF);  // pattern pictures are opaque: the tile's gaps show white
         const double sx = pw / width;
         const double sy = ph / height;
         context.Scale(sx, sy);
         context.Translate(-corner.x, -corner.y);
         context.SetScale(std::min(sx, sy));
         tile.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
-        CZM_Image picture;
-        if (!context.CopyToImage(picture)) {
+        const std::unique_ptr<CZM_Image> picture = context.ToImage();
+        if (!picture) {
             return std::nullopt;
         }
-        return NewPictureTileFill(picture, static_cast<int>(kTileResolution), widthInches, heightInches);
+        return NewPictureTileFill(*picture, static_cast<int>(kTileResolution), widthInches, heightInches);
     }
 
     /// The vertices of a path, line, polyline or polygon, in its user units.
