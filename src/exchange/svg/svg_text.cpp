@@ -64,8 +64,11 @@ const CZM_TalvoFont& CZM_SvgFonts::For(const CZM_SvgComputedStyle& style)
     };
     // The families as listed, each with the stand-ins fontconfig binds to it (Arial's metric twin);
     // then the generic families as fontconfig matches them, and at last the font fontconfig draws
-    // the first family with, as other renderers on the system show them.
-    const std::vector<std::string> families = Families(style.fontFamily);
+    // the first family with, as other renderers on the system show them. A text that names no
+    // family is set in the serif face viewers default to.
+    const std::vector<std::string> families = style.fontFamily.empty()
+        ? std::vector<std::string> {"Times New Roman", "serif"}
+        : Families(style.fontFamily);
     for (const std::string& family : families) {
         if (opens(family)) {
             return *font;

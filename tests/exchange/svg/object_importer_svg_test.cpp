@@ -1197,7 +1197,8 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
 {
     // A family not installed under its own name takes the stand-in fontconfig binds to it, and a
     // generic family the font fontconfig matches to it; a list falls through to the first that
-    // answers. A list that nothing answers takes the font fontconfig draws its first family with.
+    // answers. A list that nothing answers takes the font fontconfig draws its first family with,
+    // and a text with no family at all the serif face other viewers draw it in, Times New Roman's.
     const auto matched = [](const std::string& family) {
         std::string out;
         marlo::test::RunProgram({"/usr/bin/fc-match", "-f", "%{family[0]}", family}, &out);
@@ -1214,12 +1215,15 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
         {"'No Such Font', monospace", matched("monospace")},
         {"'No Such Font', serif, 'Liberation Sans'", "Liberation Sans"},
         {"'No Such Font', Fantasie", matched("No Such Font")},
+        {"", "Liberation Serif"},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.family.empty()) << c.familyList;
         const std::string file
             = Svg("width=\"200\" height=\"50\"",
-                  "<text x=\"10\" y=\"40\" style=\"font-family: " + c.familyList + "\">Ab</text>");
+                  "<text x=\"10\" y=\"40\""
+                      + (c.familyList.empty() ? "" : " style=\"font-family: " + c.familyList + "\"")
+                      + ">Ab</text>");
         CZM_TalvoObjectImporterSvg importer;
         const auto root
             = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
