@@ -1237,6 +1237,31 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
     }
 }
 
+TEST(SvgImport, ATextWhoseFontDrawsNoneOfItsLettersComesInInTheDefaultFont)
+{
+    // The font configuration may answer a family with a font of symbols that hold none of the
+    // text's letters (Impact and fantasy take a dingbat font on many systems); the words still come
+    // in, readable, rather than vanish.
+    for (const char* family : {"Impact", "fantasy", "D050000L"}) {
+        const std::string file = Svg("width=\"300\" height=\"50\"",
+                                     std::string("<text x=\"10\" y=\"40\" font-size=\"20\" font-family=\"")
+                                         + family + "\">Work Ahead</text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << family << ": " << importer.GetLastError();
+        ASSERT_FALSE(root->Children().empty()) << family;
+        const auto* text = CZM_TalvoObjectGroupText::FromObject(root->Children().front().get());
+        ASSERT_NE(text, nullptr) << family;
+        EXPECT_EQ(text->GetTextPrefix(4), "Work") << family;
+        // Letters of 20 pixels stand on the baseline at 40, their capitals some 14 pixels high.
+        const CZM_Bounds box = text->GetTightBox();
+        EXPECT_NEAR(box.bottom, 40.0, 1.0) << family;
+        EXPECT_NEAR(box.top, 40.0 - 14.0, 3.0) << family;
+        EXPECT_GT(box.Width(), 100.0) << family;
+    }
+}
+
 TEST(SvgImport, AnEmbeddedPicturesBackgroundColourStaysPainted)
 {
     // An RGB picture, half red and half blue, whose background-colour chunk names its red: in a
