@@ -1806,11 +1806,23 @@ private:
             return;
         }
         userSpace.RecomputeBounds();
-        const auto gradient = svg::BuildGradient(document_, id, userSpace.GetTightBounds(), viewportWidth_,
-                                                 viewportHeight_, ctm);
-        if (gradient) {
-            (void)shape.SetFillGradient(&*gradient, nullptr);
-            shape.SetFillType(CZM_FillType::Gradient);
+        FillWithGradient(id, userSpace.GetTightBounds(), ctm, shape);
+    }
+
+    /// Fills the object, and each letter of a text, with the gradient of this id, placed by the
+    /// box `userBox` of the element that it paints, in that element's user space.
+    void FillWithGradient(std::string_view id, const CZM_Bounds& userBox, const Affine& ctm,
+                          CZM_TalvoObject& object) const
+    {
+        const auto gradient
+            = svg::BuildGradient(document_, id, userBox, viewportWidth_, viewportHeight_, ctm);
+        if (!gradient) {
+            return;
+        }
+        (void)object.SetFillGradient(&*gradient, nullptr);
+        object.SetFillType(CZM_FillType::Gradient);
+        for (const auto& child : object.Children()) {
+            child->SetFillType(CZM_FillType::Gradient);
         }
     }
 
@@ -2271,6 +2283,23 @@ private:
             }
             i = end;
         }
+        const auto chunkShift = [&](const PlacedRun& placed) {
+            const auto [start, end] = chunks[placed.chunk];
+            const auto anchor = anchors[placed.chunk];
+            return anchor == CZM_SvgComputedStyle::Anchor::Middle ? (end - start) / 2.0
+                : anchor == CZM_SvgComputedStyle::Anchor::End     ? end - start
+                                                                  : 0.0;
+        };
+        // The box of the text's words on their baselines, in its user space: a gradient in units
+        // of the box spans the whole text, not each word or letter.
+        std::optional<CZM_Bounds> userBox;
+        for (const PlacedRun& placed : runs) {
+            if (placed.path == 0) {
+                CZM_Bounds box = placed.run.text->GetTightBox();
+                box.Translate(placed.x - chunkShift(placed), placed.y);
+                userBox ? userBox->Unite(box) : (void)userBox.emplace(box);
+            }
+        }
         for (PlacedRun& placed : runs) {
             auto& text = placed.run.text;
             if (placed.path != 0) {
@@ -2293,16 +2322,15 @@ private:
                                         -half * std::cos(angle), -half * std::sin(angle)});
                 text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
             } else {
-                const auto [start, end] = chunks[placed.chunk];
-                const double shift = anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::Middle
-                    ? (end - start) / 2.0
-                    : anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::End ? end - start
-                                                                                 : 0.0;
-                const Affine place = ctm.Then(Translate(placed.x - shift, placed.y));
+                const Affine place = ctm.Then(Translate(placed.x - chunkShift(placed), placed.y));
                 text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
             }
             const CZM_SvgComputedStyle& runStyle = content.styles[placed.style];
             Paint(runStyle, ctm, *text);
+            if (userBox && placed.path == 0 && runStyle.fill.kind == CZM_SvgPaint::Kind::Url
+                && Resolve(runStyle.fill, runStyle)) {
+                FillWithGradient(runStyle.fill.url, *userBox, ctm, *text);
+            }
             text->SetCutDrawType(cut);
             text->UpdateBoundsFromChildren();
             if (!name.empty()) {
