@@ -1438,9 +1438,9 @@ private:
     }
 
     /// A pattern fill in the model's own form: one tile's picture, clear where the tile paints
-    /// nothing so that what lies beneath shows through, repeated from the tile's corner. False for a pattern
-    /// this reader cannot place (under a turn or a skew, or of no size), which leaves the file's fallback
-    /// colour.
+    /// nothing so that what lies beneath shows through, repeated from the tile's corner. False for
+    /// a pattern this reader cannot place (under a turn or a skew, or of no size), which leaves the
+    /// file's fallback colour.
     bool AddPattern(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
                     CZM_TalvoObjectShape& shape)
     {
@@ -1534,8 +1534,9 @@ private:
         return true;
     }
 
-    /// One tile of a pattern painted on a clear picture, the tile being `width` × `height` internal units
-    /// with its corner at `corner`; nullopt when its picture cannot be made or stored.
+    /// One tile of a pattern painted on a clear picture, the tile being `width` × `height`
+    /// internal units with its corner at `corner`; nullopt when its picture cannot be made or
+    /// stored.
     std::optional<CZM_TalvoPatternFill> PaintTile(const CZM_SvgElement& pattern,
                                                   const CZM_SvgElement& content, const Affine& inner,
                                                   CZM_PointD corner, double width, double height)

@@ -38,7 +38,7 @@ struct CZM_SvgComputedStyle {
     bool visible = true;
     CZM_SvgColor color;  // for currentColor
     std::string fontFamily;  // the list as written, empty for the reader's default
-    double fontSize = 12.0;  // user units; 12 where a drawing leaves it out, as drawing programs take it
+    double fontSize = 12.0;  // user units; 12 where a drawing leaves it out, as drawing programs do
     bool bold = false;
     bool italic = false;
     std::string markerStart, markerMid, markerEnd;  // ids of marker urls, empty for none

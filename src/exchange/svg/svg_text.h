@@ -1,9 +1,9 @@
 // The words of SVG text elements as the program's own text objects. A text element's characters
 // fall into runs that share one style and follow each other on one line; each run becomes a text
 // object in the named font (the first of the family list that is installed, else the program's
-// default font, which also takes words the named font has no letters for), at the file's size, weight, slant,
-// letter and word spacing. The run is built with its baseline start at the origin, one internal unit to one
-// user unit, for the caller to place.
+// default font, which also takes words the named font has no letters for), at the file's size,
+// weight, slant, letter and word spacing. The run is built with its baseline start at the origin,
+// one internal unit to one user unit, for the caller to place.
 #pragma once
 
 #include "exchange/svg/svg_style.h"
