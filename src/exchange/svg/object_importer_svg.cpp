@@ -617,6 +617,9 @@ private:
             style.ApplyDeclarations(*inline_);
         }
         style.ApplyDeclarations(rules, CZM_SvgComputedStyle::Importance::Important);
+        if (e.parent == nullptr) {
+            style.rootFontSize = style.fontSize;
+        }
     }
 
     void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,

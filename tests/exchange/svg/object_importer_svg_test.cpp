@@ -1176,20 +1176,27 @@ TEST(SvgImport, OnlyTheXmlSpaceAttributeKeepsTheSpacesOfAText)
     }
 }
 
-TEST(SvgImport, ATextOfNoSizeIsTwelvePixelsHighAndTheMediumKeywordSixteen)
+TEST(SvgImport, ATextOfNoSizeIsTwelvePixelsHighAndRootUnitsFollowTheDrawingsOwnSize)
 {
-    // Drawing programs leave the size out of their texts where it is 12 pixels.
-    const std::string file = Svg("width=\"400\" height=\"100\"",
-                                 "<text x=\"20\" y=\"50\">Plain</text>"
-                                 "<text x=\"20\" y=\"90\" font-size=\"medium\">Medium</text>");
-    CZM_TalvoObjectImporterSvg importer;
-    const auto root = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
-    ASSERT_NE(root, nullptr) << importer.GetLastError();
-    ASSERT_EQ(root->GetChildCount(), 2);
-    for (const auto& [index, pixels] : {std::pair {0, 12.0}, {1, 16.0}}) {
-        auto* text = CZM_TalvoObjectGroupText::FromObject(root->GetChild(index));
-        ASSERT_NE(text, nullptr);
-        EXPECT_NEAR(text->GetGlyph(0)->GetSize(), pixels / 96.0, 1e-9) << index;
+    // Drawing programs leave the size out of their texts where it is 12 pixels; the medium keyword
+    // is 16, and rem units measure the drawing's own svg element, 12 pixels unless it says.
+    struct Case {
+        std::string_view root;
+        std::string_view size;
+        double pixels;
+    };
+    for (const Case& c :
+         {Case {"", "", 12.0}, Case {"", "font-size=\"medium\"", 16.0}, Case {"", "font-size=\"2rem\"", 24.0},
+          Case {"font-size=\"20\"", "font-size=\"1.5rem\"", 30.0}, Case {"font-size=\"20\"", "", 20.0}}) {
+        const std::string file = Svg("width=\"400\" height=\"100\" " + std::string(c.root),
+                                     "<text x=\"20\" y=\"50\" " + std::string(c.size) + ">Plain</text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        auto* text = CZM_TalvoObjectGroupText::FromObject(root->GetChild(0));
+        ASSERT_NE(text, nullptr) << c.root << c.size;
+        EXPECT_NEAR(text->GetGlyph(0)->GetSize(), c.pixels / 96.0, 1e-9) << c.root << " " << c.size;
     }
 }
 
