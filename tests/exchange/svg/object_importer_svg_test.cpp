@@ -214,6 +214,16 @@ TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
          15, 85, 65},
         // An open line ends where it ends.
         {"<path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-width='10'/>", 10, 45, 90, 55},
+        // A corner sharper than the miter limit allows (4.6 to 4) is bevelled across the ends of
+        // its two bands, as is a bevel join; within its limit it comes to a point.
+        {"<path d='M30 95 L50 5 L70 95' fill='none' stroke='url(#g)' stroke-width='6'/>", 27.07, 4.35, 72.93,
+         95.65},
+        {"<path d='M30 95 L50 5 L70 95' fill='none' stroke='url(#g)' stroke-width='6' "
+         "stroke-linejoin='bevel'/>",
+         27.07, 4.35, 72.93, 95.65},
+        {"<path d='M30 95 L50 5 L70 95' fill='none' stroke='url(#g)' stroke-width='6' "
+         "stroke-miterlimit='5'/>",
+         27.07, -8.83, 72.93, 95.65},
     };
     constexpr double kPixel = kUnits / 96.0;
     for (const auto& c : cases) {
