@@ -617,6 +617,9 @@ private:
             style.ApplyDeclarations(*inline_);
         }
         style.ApplyDeclarations(rules, CZM_SvgComputedStyle::Importance::Important);
+        if (e.parent == nullptr) {
+            style.rootFontSize = style.fontSize;
+        }
     }
 
     void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
@@ -1437,9 +1440,10 @@ private:
         return style;
     }
 
-    /// A pattern fill in the model's own form: one tile's picture, clear where it paints nothing,
-    /// repeated from the tile's corner. False for a pattern this reader cannot place (under a turn
-    /// or a skew, or of no size), which leaves the file's fallback colour.
+    /// A pattern fill in the model's own form: one tile's picture, clear where the tile paints
+    /// nothing so that what lies beneath shows through, repeated from the tile's corner. False for
+    /// a pattern this reader cannot place (under a turn or a skew, or of no size), which leaves the
+    /// file's fallback colour.
     bool AddPattern(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
                     CZM_TalvoObjectShape& shape)
     {
@@ -1503,15 +1507,24 @@ private:
         // The tile's content: in the viewBox fitted to the tile, else in user units (or in units of
         // the shape's box) from the tile's corner.
         Affine inner = toPage.Then(Translate(x, y));
+        bool contentInBox = false;
         if (const auto viewBox = ParseViewBox(attribute("viewBox"))) {
             inner = inner.Then(FitViewBox(*viewBox, w, h, attribute("preserveAspectRatio")));
         } else if (!isUser("patternContentUnits") && attribute("patternContentUnits") != nullptr) {
             inner = inner.Then(Affine {box.Width(), 0, 0, box.Height(), 0, 0});
+            contentInBox = true;
         }
         const CZM_PointD corner = toPage.Map({x, y});
-        // The tile's picture depends on the pattern and its scale on the page, not on where it
-        // lies: shapes that share a pattern share one picture.
-        const TileKey key {chain.front(), toPage.a, toPage.d, w, h, box.Width(), box.Height()};
+        // The tile's picture depends on the pattern, its size and its scale on the page, not on
+        // where it lies, nor on the shape's box unless its content is drawn in units of that box:
+        // shapes that share a pattern share one picture.
+        const TileKey key {chain.front(),
+                           toPage.a,
+                           toPage.d,
+                           w,
+                           h,
+                           contentInBox ? box.Width() : 0.0,
+                           contentInBox ? box.Height() : 0.0};
         auto [known, added] = tiles_.try_emplace(key);
         if (added) {
             known->second = PaintTile(*chain.front(), *content, inner, corner, w * toPage.a, h * toPage.d);
@@ -1524,8 +1537,9 @@ private:
         return true;
     }
 
-    /// One tile of a pattern painted over nothing, the tile being `width` × `height` internal units
-    /// with its corner at `corner`; nullopt when its picture cannot be made or stored.
+    /// One tile of a pattern painted on a clear picture, the tile being `width` × `height`
+    /// internal units with its corner at `corner`; nullopt when its picture cannot be made or
+    /// stored.
     std::optional<CZM_TalvoPatternFill> PaintTile(const CZM_SvgElement& pattern,
                                                   const CZM_SvgElement& content, const Affine& inner,
                                                   CZM_PointD corner, double width, double height)
@@ -1792,11 +1806,23 @@ private:
             return;
         }
         userSpace.RecomputeBounds();
-        const auto gradient = svg::BuildGradient(document_, id, userSpace.GetTightBounds(), viewportWidth_,
-                                                 viewportHeight_, ctm);
-        if (gradient) {
-            (void)shape.SetFillGradient(&*gradient, nullptr);
-            shape.SetFillType(CZM_FillType::Gradient);
+        FillWithGradient(id, userSpace.GetTightBounds(), ctm, shape);
+    }
+
+    /// Fills the object, and each letter of a text, with the gradient of this id, placed by the
+    /// box `userBox` of the element that it paints, in that element's user space.
+    void FillWithGradient(std::string_view id, const CZM_Bounds& userBox, const Affine& ctm,
+                          CZM_TalvoObject& object) const
+    {
+        const auto gradient
+            = svg::BuildGradient(document_, id, userBox, viewportWidth_, viewportHeight_, ctm);
+        if (!gradient) {
+            return;
+        }
+        (void)object.SetFillGradient(&*gradient, nullptr);
+        object.SetFillType(CZM_FillType::Gradient);
+        for (const auto& child : object.Children()) {
+            child->SetFillType(CZM_FillType::Gradient);
         }
     }
 
@@ -2087,7 +2113,7 @@ private:
         content.styles.push_back(style);
         const bool preserve = [&] {
             for (const CZM_SvgElement* up = &e; up != nullptr; up = up->parent) {
-                if (const std::string* space = up->Find("space")) {
+                if (const std::string* space = up->Find("xml:space")) {
                     return *space == "preserve";
                 }
             }
@@ -2257,6 +2283,23 @@ private:
             }
             i = end;
         }
+        const auto chunkShift = [&](const PlacedRun& placed) {
+            const auto [start, end] = chunks[placed.chunk];
+            const auto anchor = anchors[placed.chunk];
+            return anchor == CZM_SvgComputedStyle::Anchor::Middle ? (end - start) / 2.0
+                : anchor == CZM_SvgComputedStyle::Anchor::End     ? end - start
+                                                                  : 0.0;
+        };
+        // The box of the text's words on their baselines, in its user space: a gradient in units
+        // of the box spans the whole text, not each word or letter.
+        std::optional<CZM_Bounds> userBox;
+        for (const PlacedRun& placed : runs) {
+            if (placed.path == 0) {
+                CZM_Bounds box = placed.run.text->GetTightBox();
+                box.Translate(placed.x - chunkShift(placed), placed.y);
+                userBox ? userBox->Unite(box) : (void)userBox.emplace(box);
+            }
+        }
         for (PlacedRun& placed : runs) {
             auto& text = placed.run.text;
             if (placed.path != 0) {
@@ -2279,16 +2322,15 @@ private:
                                         -half * std::cos(angle), -half * std::sin(angle)});
                 text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
             } else {
-                const auto [start, end] = chunks[placed.chunk];
-                const double shift = anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::Middle
-                    ? (end - start) / 2.0
-                    : anchors[placed.chunk] == CZM_SvgComputedStyle::Anchor::End ? end - start
-                                                                                 : 0.0;
-                const Affine place = ctm.Then(Translate(placed.x - shift, placed.y));
+                const Affine place = ctm.Then(Translate(placed.x - chunkShift(placed), placed.y));
                 text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
             }
             const CZM_SvgComputedStyle& runStyle = content.styles[placed.style];
             Paint(runStyle, ctm, *text);
+            if (userBox && placed.path == 0 && runStyle.fill.kind == CZM_SvgPaint::Kind::Url
+                && Resolve(runStyle.fill, runStyle)) {
+                FillWithGradient(runStyle.fill.url, *userBox, ctm, *text);
+            }
             text->SetCutDrawType(cut);
             text->UpdateBoundsFromChildren();
             if (!name.empty()) {

@@ -15,7 +15,9 @@ constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
-/// "uri|local" to "local" for the namespaces the reader knows; others stay qualified.
+/// "uri|local" to "local" for the SVG and XLink namespaces, and to "xml:local" for the XML one,
+/// whose attributes (xml:space) must not be taken for the unprefixed ones of the same local name
+/// that drawing programs write; others stay qualified.
 std::string LocalName(std::string_view name, bool attribute)
 {
     const auto bar = name.rfind(kSeparator);
@@ -24,8 +26,11 @@ std::string LocalName(std::string_view name, bool attribute)
     }
     const std::string_view uri = name.substr(0, bar);
     const std::string_view local = name.substr(bar + 1);
-    if (uri == kSvgNamespace || uri == kXlinkNamespace || (attribute && uri == kXmlNamespace)) {
+    if (uri == kSvgNamespace || uri == kXlinkNamespace) {
         return std::string(local);
+    }
+    if (attribute && uri == kXmlNamespace) {
+        return "xml:" + std::string(local);
     }
     return std::string(name);
 }

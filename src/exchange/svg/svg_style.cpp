@@ -87,8 +87,9 @@ std::optional<CZM_SvgLength> ParseLengthOrPercent(std::string_view value)
     return length;
 }
 
-/// A font size in user units: a length, a percentage or em of the inherited size, or a keyword.
-std::optional<double> ParseFontSize(std::string_view value, double inherited)
+/// A font size in user units: a length, a percentage or em of the inherited size, rem of the
+/// drawing's own, or a keyword.
+std::optional<double> ParseFontSize(std::string_view value, double inherited, double root)
 {
     struct Keyword {
         std::string_view name;
@@ -104,10 +105,11 @@ std::optional<double> ParseFontSize(std::string_view value, double inherited)
     if (value == "larger" || value == "smaller") {
         return inherited * (value == "larger" ? 1.2 : 1.0 / 1.2);
     }
+    // "rem" before "em", which it ends with.
     for (const auto& [suffix, factor] : {std::pair<std::string_view, double> {"%", inherited / 100.0},
+                                         {"rem", root},
                                          {"em", inherited},
-                                         {"ex", inherited / 2.0},
-                                         {"rem", 16.0}}) {
+                                         {"ex", inherited / 2.0}}) {
         if (value.ends_with(suffix)) {
             const auto number = svg::ParseNumber(value.substr(0, value.size() - suffix.size()));
             if (!number || *number < 0.0) {
@@ -304,7 +306,7 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
     } else if (name == "font-family") {
         fontFamily = std::string(value);
     } else if (name == "font-size") {
-        if (const auto size = ParseFontSize(value, fontSize)) {
+        if (const auto size = ParseFontSize(value, fontSize, rootFontSize)) {
             fontSize = *size;
         }
     } else if (name == "font-weight") {

@@ -38,7 +38,8 @@ struct CZM_SvgComputedStyle {
     bool visible = true;
     CZM_SvgColor color;  // for currentColor
     std::string fontFamily;  // the list as written, empty for the reader's default
-    double fontSize = 16.0;  // user units
+    double fontSize = 12.0;  // user units; 12 where a drawing leaves it out, as drawing programs do
+    double rootFontSize = 12.0;  // the font size of the drawing's own svg element, for rem units
     bool bold = false;
     bool italic = false;
     std::string markerStart, markerMid, markerEnd;  // ids of marker urls, empty for none

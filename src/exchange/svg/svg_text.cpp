@@ -64,8 +64,11 @@ const CZM_TalvoFont& CZM_SvgFonts::For(const CZM_SvgComputedStyle& style)
     };
     // The families as listed, each with the stand-ins fontconfig binds to it (Arial's metric twin);
     // then the generic families as fontconfig matches them, and at last the font fontconfig draws
-    // the first family with, as other renderers on the system show them.
-    const std::vector<std::string> families = Families(style.fontFamily);
+    // the first family with, as other renderers on the system show them. A text that names no
+    // family is set in the serif face viewers default to.
+    const std::vector<std::string> families = style.fontFamily.empty()
+        ? std::vector<std::string> {"Times New Roman", "serif"}
+        : Families(style.fontFamily);
     for (const std::string& family : families) {
         if (opens(family)) {
             return *font;
@@ -85,6 +88,18 @@ const CZM_TalvoFont& CZM_SvgFonts::For(const CZM_SvgComputedStyle& style)
         return *font;
     }
     font->SetDefault();
+    return *font;
+}
+
+const CZM_TalvoFont& CZM_SvgFonts::Default(const CZM_SvgComputedStyle& style)
+{
+    auto& font = defaults_[{style.bold, style.italic}];
+    if (!font) {
+        font = std::make_unique<CZM_TalvoFont>();
+        font->SetBold(style.bold);
+        font->SetItalic(style.italic);
+        font->SetDefault();
+    }
     return *font;
 }
 
@@ -120,6 +135,52 @@ std::u32string DecodeUtf8(std::string_view text)
     return out;
 }
 
+namespace {
+
+/// The run's characters as glyphs of the font, appended to the text; the user units they advance,
+/// and how many of them other than spaces have outlines.
+struct CZM_SvgGlyphs {
+    double advance = 0.0;
+    int drawn = 0;
+};
+
+CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view characters,
+                        const CZM_SvgComputedStyle& style, const CZM_TalvoFont& font, double size)
+{
+    CZM_SvgGlyphs out;
+    CZM_TalvoObjectGroupText::GlyphBatch batch(text);
+    for (const char32_t code : characters) {
+        if (code > 0xFFFF || code < 0x20) {
+            continue;  // the text model holds characters of the basic plane
+        }
+        CZM_TalvoGlyphRequest request;
+        request.code = static_cast<std::uint16_t>(code);
+        request.font = &font;
+        request.size = size;
+        auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+        if (!glyph->BuildFromFont(request)) {
+            continue;
+        }
+        // Letter and word spacing lengthen the advance, as the model's tracking does.
+        const double spacing = style.letterSpacing + (code == U' ' ? style.wordSpacing : 0.0);
+        const double natural = glyph->GetAdvanceWidth() * CZM_TalvoObject::kUnitsPerInch;
+        if (spacing != 0.0 && natural > 0.0 && natural + spacing > 0.0) {
+            request.tracking = (natural + spacing) / natural;
+            glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+            if (!glyph->BuildFromFont(request)) {
+                continue;
+            }
+        }
+        out.advance += glyph->GetAdvanceWidth() * CZM_TalvoObject::kUnitsPerInch;
+        out.drawn += code != U' ' && glyph->GetPathList().GetPathCount() > 0 ? 1 : 0;
+        text.SetCaret(text.GetGlyphCount());
+        (void)text.InsertGlyph(std::move(glyph), nullptr);
+    }
+    return out;
+}
+
+}  // namespace
+
 CZM_SvgTextRun BuildTextRun(std::u32string_view characters, const CZM_SvgComputedStyle& style,
                             CZM_SvgFonts& fonts)
 {
@@ -127,48 +188,28 @@ CZM_SvgTextRun BuildTextRun(std::u32string_view characters, const CZM_SvgCompute
     if (!(style.fontSize > 0.0) || characters.empty()) {
         return run;
     }
-    const CZM_TalvoFont& font = fonts.For(style);
     // One internal unit to one user unit: the em is the font size in user units.
     const double size = style.fontSize / CZM_TalvoObject::kUnitsPerInch;
-    auto text = std::make_unique<CZM_TalvoObjectGroupText>();
-    (void)text->SetFont(font, nullptr, true);
-    (void)text->SetFontSize(size, CZM_TextSetFlags::None, true);
-    double advance = 0.0;
-    {
-        CZM_TalvoObjectGroupText::GlyphBatch batch(*text);
-        for (const char32_t code : characters) {
-            if (code > 0xFFFF || code < 0x20) {
-                continue;  // the text model holds characters of the basic plane
-            }
-            CZM_TalvoGlyphRequest request;
-            request.code = static_cast<std::uint16_t>(code);
-            request.font = &font;
-            request.size = size;
-            auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
-            if (!glyph->BuildFromFont(request)) {
-                continue;
-            }
-            // Letter and word spacing lengthen the advance, as the model's tracking does.
-            const double spacing = style.letterSpacing + (code == U' ' ? style.wordSpacing : 0.0);
-            const double natural = glyph->GetAdvanceWidth() * CZM_TalvoObject::kUnitsPerInch;
-            if (spacing != 0.0 && natural > 0.0 && natural + spacing > 0.0) {
-                request.tracking = (natural + spacing) / natural;
-                glyph = std::make_unique<CZM_TalvoObjectGlyph>();
-                if (!glyph->BuildFromFont(request)) {
-                    continue;
-                }
-            }
-            advance += glyph->GetAdvanceWidth() * CZM_TalvoObject::kUnitsPerInch;
-            text->SetCaret(text->GetGlyphCount());
-            (void)text->InsertGlyph(std::move(glyph), nullptr);
-        }
+    std::unique_ptr<CZM_TalvoObjectGroupText> text;
+    const auto build = [&](const CZM_TalvoFont& font) {
+        text = std::make_unique<CZM_TalvoObjectGroupText>();
+        (void)text->SetFont(font, nullptr, true);
+        (void)text->SetFontSize(size, CZM_TextSetFlags::None, true);
+        return AddGlyphs(*text, characters, style, font, size);
+    };
+    CZM_SvgGlyphs glyphs = build(fonts.For(style));
+    // The font the system answers a family with may be one of symbols that holds none of these
+    // letters (a dingbat font for Impact or fantasy): the words come in readable, in the program's
+    // default font, rather than as nothing.
+    if (glyphs.drawn == 0 && characters.find_first_not_of(U' ') != std::u32string_view::npos) {
+        glyphs = build(fonts.Default(style));
     }
     if (text->GetGlyphCount() == 0) {
         return run;
     }
     text->UpdateBoundsFromChildren();
     run.text = std::move(text);
-    run.advance = advance;
+    run.advance = glyphs.advance;
     return run;
 }
 

@@ -1,8 +1,9 @@
 // The words of SVG text elements as the program's own text objects. A text element's characters
 // fall into runs that share one style and follow each other on one line; each run becomes a text
 // object in the named font (the first of the family list that is installed, else the program's
-// default font), at the file's size, weight, slant, letter and word spacing. The run is built with its
-// baseline start at the origin, one internal unit to one user unit, for the caller to place.
+// default font, which also takes words the named font has no letters for), at the file's size,
+// weight, slant, letter and word spacing. The run is built with its baseline start at the origin,
+// one internal unit to one user unit, for the caller to place.
 #pragma once
 
 #include "exchange/svg/svg_style.h"
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 class CZM_TalvoFont;
 class CZM_TalvoObjectGroupText;
@@ -25,9 +27,13 @@ public:
     ~CZM_SvgFonts();
     /// The first family of the style's list that is installed, else the program's default font.
     const CZM_TalvoFont& For(const CZM_SvgComputedStyle& style);
+    /// The program's default font in the style's weight and slant, for words the style's own
+    /// font cannot draw.
+    const CZM_TalvoFont& Default(const CZM_SvgComputedStyle& style);
 
 private:
     std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<CZM_TalvoFont>> fonts_;
+    std::map<std::pair<bool, bool>, std::unique_ptr<CZM_TalvoFont>> defaults_;
 };
 
 struct CZM_SvgTextRun {

@@ -7,6 +7,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
+#include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
@@ -213,6 +214,16 @@ TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
          15, 85, 65},
         // An open line ends where it ends.
         {"<path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-width='10'/>", 10, 45, 90, 55},
+        // A corner sharper than the miter limit allows (4.6 to 4) is bevelled across the ends of
+        // its two bands, as is a bevel join; within its limit it comes to a point.
+        {"<path d='M30 95 L50 5 L70 95' fill='none' stroke='url(#g)' stroke-width='6'/>", 27.07, 4.35, 72.93,
+         95.65},
+        {"<path d='M30 95 L50 5 L70 95' fill='none' stroke='url(#g)' stroke-width='6' "
+         "stroke-linejoin='bevel'/>",
+         27.07, 4.35, 72.93, 95.65},
+        {"<path d='M30 95 L50 5 L70 95' fill='none' stroke='url(#g)' stroke-width='6' "
+         "stroke-miterlimit='5'/>",
+         27.07, -8.83, 72.93, 95.65},
     };
     constexpr double kPixel = kUnits / 96.0;
     for (const auto& c : cases) {
@@ -789,6 +800,34 @@ std::string TwoColourPng()
 
 }  // namespace
 
+TEST(SvgImport, ShapesOfEverySizeShareAPatternsPictureUnlessItIsDrawnInTheirBox)
+{
+    // A tile painted once serves every shape it fills, so a drawing of many patterned shapes stays
+    // quick; a tile whose content is drawn in units of each shape's box differs for each size.
+    for (const auto& [units, shared] : {std::pair {"userSpaceOnUse", true}, {"objectBoundingBox", false}}) {
+        const std::string file = Svg(
+            "width=\"200\" height=\"100\"",
+            std::string("<defs><pattern id=\"p\" patternUnits=\"userSpaceOnUse\" width=\"10\" height=\"10\" "
+                        "patternContentUnits=\"")
+                + units
+                + "\"><rect width=\"0.5\" height=\"0.5\" fill=\"red\"/></pattern></defs>"
+                  "<rect x=\"10\" y=\"10\" width=\"30\" height=\"30\" fill=\"url(#p)\"/>"
+                  "<rect x=\"60\" y=\"10\" width=\"80\" height=\"50\" fill=\"url(#p)\"/>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        ASSERT_EQ(leaves.size(), 2u) << units;
+        const CZM_TalvoPatternFill* small = nullptr;
+        const CZM_TalvoPatternFill* large = nullptr;
+        ASSERT_EQ(leaves[0]->GetPatternFill(small), CZM_QueryAnswer::Same) << units;
+        ASSERT_EQ(leaves[1]->GetPatternFill(large), CZM_QueryAnswer::Same) << units;
+        EXPECT_EQ(small->GetStoredPath().IsSamePath(large->GetStoredPath()), shared) << units;
+    }
+}
+
 TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
 {
     struct Case {
@@ -1121,11 +1160,62 @@ TEST(SvgImport, TextComesInAsTextObjectsOnItsBaseline)
     EXPECT_NEAR(end.bottom, 90.0, 1.0);
 }
 
+TEST(SvgImport, OnlyTheXmlSpaceAttributeKeepsTheSpacesOfAText)
+{
+    // A drawing program's unprefixed "space" attribute is no xml:space: its text collapses, and
+    // the word stays where x puts it.
+    for (const auto& [attribute, glyphs] :
+         {std::pair {"xml:space=\"preserve\"", 9}, {"space=\"preserve\"", 4}}) {
+        const std::string file = Svg("width=\"400\" height=\"100\"",
+                                     std::string("<text x=\"20\" y=\"50\" font-size=\"30\" ") + attribute
+                                         + ">\n    <tspan>WORD</tspan>\n  </text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        int count = 0;
+        for (const auto& child : root->Children()) {
+            if (auto* text = CZM_TalvoObjectGroupText::FromObject(child.get())) {
+                count += text->GetGlyphCount();
+            }
+        }
+        EXPECT_EQ(count, glyphs) << attribute;
+        if (glyphs == 4) {
+            EXPECT_NEAR(root->GetChild(0)->GetTightBox().left, 20.0, 4.0) << attribute;
+        }
+    }
+}
+
+TEST(SvgImport, ATextOfNoSizeIsTwelvePixelsHighAndRootUnitsFollowTheDrawingsOwnSize)
+{
+    // Drawing programs leave the size out of their texts where it is 12 pixels; the medium keyword
+    // is 16, and rem units measure the drawing's own svg element, 12 pixels unless it says.
+    struct Case {
+        std::string_view root;
+        std::string_view size;
+        double pixels;
+    };
+    for (const Case& c :
+         {Case {"", "", 12.0}, Case {"", "font-size=\"medium\"", 16.0}, Case {"", "font-size=\"2rem\"", 24.0},
+          Case {"font-size=\"20\"", "font-size=\"1.5rem\"", 30.0}, Case {"font-size=\"20\"", "", 20.0}}) {
+        const std::string file = Svg("width=\"400\" height=\"100\" " + std::string(c.root),
+                                     "<text x=\"20\" y=\"50\" " + std::string(c.size) + ">Plain</text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        auto* text = CZM_TalvoObjectGroupText::FromObject(root->GetChild(0));
+        ASSERT_NE(text, nullptr) << c.root << c.size;
+        EXPECT_NEAR(text->GetGlyph(0)->GetSize(), c.pixels / 96.0, 1e-9) << c.root << " " << c.size;
+    }
+}
+
 TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
 {
     // A family not installed under its own name takes the stand-in fontconfig binds to it, and a
     // generic family the font fontconfig matches to it; a list falls through to the first that
-    // answers. A list that nothing answers takes the font fontconfig draws its first family with.
+    // answers. A list that nothing answers takes the font fontconfig draws its first family with,
+    // and a text with no family at all the serif face other viewers draw it in, Times New Roman's.
     const auto matched = [](const std::string& family) {
         std::string out;
         marlo::test::RunProgram({"/usr/bin/fc-match", "-f", "%{family[0]}", family}, &out);
@@ -1142,12 +1232,15 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
         {"'No Such Font', monospace", matched("monospace")},
         {"'No Such Font', serif, 'Liberation Sans'", "Liberation Sans"},
         {"'No Such Font', Fantasie", matched("No Such Font")},
+        {"", "Liberation Serif"},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.family.empty()) << c.familyList;
         const std::string file
             = Svg("width=\"200\" height=\"50\"",
-                  "<text x=\"10\" y=\"40\" style=\"font-family: " + c.familyList + "\">Ab</text>");
+                  "<text x=\"10\" y=\"40\""
+                      + (c.familyList.empty() ? "" : " style=\"font-family: " + c.familyList + "\"")
+                      + ">Ab</text>");
         CZM_TalvoObjectImporterSvg importer;
         const auto root
             = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
@@ -1158,6 +1251,31 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
         const CZM_SystemFontFace* face = text->GetGlyph(0)->GetFont().GetSystemFace();
         ASSERT_NE(face, nullptr) << c.familyList;
         EXPECT_EQ(face->GetFamily(), c.family) << c.familyList;
+    }
+}
+
+TEST(SvgImport, ATextWhoseFontDrawsNoneOfItsLettersComesInInTheDefaultFont)
+{
+    // The font configuration may answer a family with a font of symbols that hold none of the
+    // text's letters (Impact and fantasy take a dingbat font on many systems); the words still come
+    // in, readable, rather than vanish.
+    for (const char* family : {"Impact", "fantasy", "D050000L"}) {
+        const std::string file = Svg("width=\"300\" height=\"50\"",
+                                     std::string("<text x=\"10\" y=\"40\" font-size=\"20\" font-family=\"")
+                                         + family + "\">Work Ahead</text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << family << ": " << importer.GetLastError();
+        ASSERT_FALSE(root->Children().empty()) << family;
+        const auto* text = CZM_TalvoObjectGroupText::FromObject(root->Children().front().get());
+        ASSERT_NE(text, nullptr) << family;
+        EXPECT_EQ(text->GetTextPrefix(4), "Work") << family;
+        // Letters of 20 pixels stand on the baseline at 40, their capitals some 14 pixels high.
+        const CZM_Bounds box = text->GetTightBox();
+        EXPECT_NEAR(box.bottom, 40.0, 1.0) << family;
+        EXPECT_NEAR(box.top, 40.0 - 14.0, 3.0) << family;
+        EXPECT_GT(box.Width(), 100.0) << family;
     }
 }
 

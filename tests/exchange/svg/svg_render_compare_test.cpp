@@ -62,8 +62,9 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // viewports and the strength of sheet rules, strokes painted under their fills (on text too), strokes
     // painted with gradients, and shapes and groups mixed into what lies beneath them, within an
     // isolated group too, dashes that start part-way into their pattern, masked and filtered
-    // shapes, outlines left open that are filled and stroked, lines of no length under round
-    // and square caps, and patterns whose gaps show what lies beneath them.
+    // shapes, outlines left open that are filled and stroked, and lines of no length under round
+    // and square caps, patterns whose gaps show what lies beneath them, and texts filled with
+    // gradients.
     for (const char* name : {"fill_rules.svg",
                              "clip_rules.svg",
                              "shapes.svg",
@@ -92,7 +93,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "filters.svg",
                              "open_stroked_fills.svg",
                              "dots.svg",
-                             "pattern_gaps.svg"}) {
+                             "pattern_gaps.svg",
+                             "text_gradients.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
 }
