@@ -47,6 +47,24 @@ void BM_PostScriptImport(benchmark::State& state)
 }
 BENCHMARK(BM_PostScriptImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+/// A page that sets its size, with one square in forty reaching past its right edge: each of
+/// those comes in cut to the page, in a clip group of its own among all the others.
+void BM_PostScriptPageCutToItsEdge(benchmark::State& state)
+{
+    const int squares = static_cast<int>(state.range(0));
+    std::string file = "%!PS-Adobe-3.0\n<< /PageSize [612 792] >> setpagedevice\n";
+    for (int i = 0; i < squares; ++i) {
+        const int x = i % 40 == 0 ? 608 : i % 100 * 6;
+        const int y = i / 100 % 130 * 6;
+        file += std::to_string(x) + " " + std::to_string(y) + " 5 5 rectfill\n";
+    }
+    file += "showpage\n";
+    const ZM_ImportExpectation expect {.needRoot = true, .refusal = "the page did not import"};
+    (void)ImportEachIteration<CZM_TalvoObjectImporterPs>(state, file, CZM_ImportFlags::None, "bench.ps",
+                                                         expect);
+}
+BENCHMARK(BM_PostScriptPageCutToItsEdge)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 /// The interpreter alone, painting into nothing: the share of the import that is not building shapes.
 void BM_PostScriptRun(benchmark::State& state)
 {

@@ -487,31 +487,41 @@ void CZM_PostscriptShapeBuilder::Finish(CZM_TalvoObject& group)
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     // The clip groups open at the shape before, outermost first; a null group hides what its
-    // clip holds (a clip that covers nothing).
+    // clip holds (a clip that covers nothing). Each is filled before it joins the group it lies
+    // in, so that its box is what shows of it when it joins: among many siblings, a group that
+    // joined holding only its clip would have them all united again by its first shown child.
     struct Open {
         const CZM_PsClip* clip;
-        CZM_TalvoObject* group;
+        std::unique_ptr<CZM_TalvoObject> group;
     };
     std::vector<Open> open;
+    const auto hostOf
+        = [&open, &group]() -> CZM_TalvoObject* { return open.empty() ? &group : open.back().group.get(); };
+    const auto closeTo = [&open, &hostOf](std::size_t depth) {
+        while (open.size() > depth) {
+            std::unique_ptr<CZM_TalvoObject> closed = std::move(open.back().group);
+            open.pop_back();
+            if (CZM_TalvoObject* host = hostOf(); closed && host != nullptr)
+                host->AddChild(std::move(closed));
+        }
+    };
     std::vector<CZM_TalvoObject*> made;  // in the order made: each after the group it lies in
     for (auto& shape : TakeShapes()) {
         const std::vector<const CZM_PsClip*> clips = ClipsCutting(*shape);
         std::size_t shared = 0;
         while (shared < open.size() && shared < clips.size() && open[shared].clip == clips[shared])
             ++shared;
-        open.resize(shared);
+        closeTo(shared);
         for (std::size_t i = shared; i < clips.size(); ++i) {
-            CZM_TalvoObject* host = open.empty() ? &group : open.back().group;
-            CZM_TalvoObject* added = nullptr;
-            if (host != nullptr) {
-                if (auto clipGroup = NewClipGroup(*clips[i], limit)) {
-                    added = host->AddChild(std::move(clipGroup));
-                    made.push_back(added);
-                }
+            std::unique_ptr<CZM_TalvoObject> clipGroup;
+            if (hostOf() != nullptr) {
+                clipGroup = NewClipGroup(*clips[i], limit);
+                if (clipGroup)
+                    made.push_back(clipGroup.get());
             }
-            open.push_back({clips[i], added});
+            open.push_back({clips[i], std::move(clipGroup)});
         }
-        CZM_TalvoObject* host = open.empty() ? &group : open.back().group;
+        CZM_TalvoObject* host = hostOf();
         auto underlay = underlays_.extract(shape.get());
         if (host == nullptr)
             continue;
@@ -522,6 +532,7 @@ void CZM_PostscriptShapeBuilder::Finish(CZM_TalvoObject& group)
         else
             host->AddChild(std::move(shape));
     }
+    closeTo(0);
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         (*it)->UpdateBoundsFromChildren();
     underlays_.clear();

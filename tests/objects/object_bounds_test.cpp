@@ -186,3 +186,35 @@ TEST(ObjectBounds, AClipGroupsBoxIsWhatItsClipsLetShow)
     loose->AddChild(MakeRect(5, 5, 10, 10));
     EXPECT_EQ(loose->GetTightBox(), (CZM_Bounds {5, 5, 10, 10}));
 }
+
+TEST(ObjectBounds, AClipGroupFilledAmongSiblingsLeavesItsAncestorsTheBoxOfWhatShows)
+{
+    // A clip group is added holding only its clip, whose box stands in until something shows,
+    // and is filled afterwards: the ancestors lose the stand-in's edges, whether or not it held
+    // one of theirs, and keep their siblings' without uniting them again.
+    struct Case {
+        const char* what;
+        CZM_Bounds clip;
+        CZM_Bounds shown;  // the child added under the clip, within it
+        CZM_Bounds expected;  // the outer group's box afterwards
+    };
+    const Case cases[] = {
+        {"stand-in inside the siblings", {20, 20, 60, 60}, {30, 30, 40, 40}, {0, 0, 100, 100}},
+        {"stand-in past the siblings", {-50, 20, 60, 300}, {30, 30, 40, 40}, {0, 0, 100, 100}},
+        {"shown part past the siblings", {-50, 20, 60, 300}, {-40, 30, 40, 250}, {-40, 0, 100, 250}},
+    };
+    for (const Case& c : cases) {
+        auto outer = MakeGroup();
+        outer->AddChild(MakeRect(0, 0, 10, 10));
+        outer->AddChild(MakeRect(90, 90, 100, 100));
+        auto clipped = MakeGroup();
+        clipped->AddChild(MakeClip(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom));
+        CZM_TalvoObject* group = outer->AddChild(std::move(clipped));
+        group->AddChild(MakeRect(c.shown.left, c.shown.top, c.shown.right, c.shown.bottom));
+        EXPECT_EQ(group->GetTightBox(), c.shown) << c.what;
+        EXPECT_EQ(outer->GetTightBox(), c.expected) << c.what;
+        EXPECT_EQ(outer->GetHullBox(), c.expected) << c.what;
+        outer->UpdateBoundsFromChildren();
+        EXPECT_EQ(outer->GetTightBox(), c.expected) << c.what << ", united afresh";
+    }
+}

@@ -512,8 +512,13 @@ public:
         StyleOf(svgRoot, style);
         const Affine top = toInternal.Then(viewport);
         CZM_TalvoObject* host = &TranslucentHost(style.opacity, root);
+        CZM_TalvoObject* const clipHost = host;
+        std::unique_ptr<CZM_TalvoObject> clipGroup;
         if (!style.clipPath.empty()) {
-            host = AddClipGroup(style.clipPath, svgRoot, top, *host);
+            if (auto made = NewClipGroup(style.clipPath, svgRoot, top)) {
+                clipGroup = std::move(*made);
+                host = clipGroup.get();
+            }
         }
         if (host != nullptr) {
             // A mask or filter on the drawing as a whole acts in the user space of its view box,
@@ -529,6 +534,9 @@ public:
             }
             if (masked) {
                 AddMasked(std::move(masked), *mask, svgRoot, top, *host);
+            }
+            if (clipGroup) {
+                clipHost->AddChild(std::move(clipGroup));
             }
         } else {
             (void)StopAtLimit();
@@ -711,11 +719,16 @@ private:
             }
         }
         CZM_TalvoObject* host = (marks && !marksOpen_) ? marks_ : &parent;
+        CZM_TalvoObject* const clipHost = host;
+        std::unique_ptr<CZM_TalvoObject> clipGroup;
         if (!style.clipPath.empty()) {
-            host = AddClipGroup(style.clipPath, e, ctm, *host);
-            if (host == nullptr) {
-                (void)StopAtLimit();
-                return;
+            if (auto made = NewClipGroup(style.clipPath, e, ctm)) {
+                if (!*made) {
+                    (void)StopAtLimit();
+                    return;
+                }
+                clipGroup = std::move(*made);
+                host = clipGroup.get();
             }
         }
         // An element that mixes with what lies beneath is read into a group of its own, which
@@ -768,6 +781,9 @@ private:
         }
         if (blended && blended->HasChildren()) {
             host->AddChild(std::move(blended));
+        }
+        if (clipGroup) {
+            clipHost->AddChild(std::move(clipGroup));
         }
     }
 
@@ -1140,15 +1156,17 @@ private:
         return ParseTransform(plain);
     }
 
-    /// A group whose first child clips what follows it, for an element with a clip path; the
-    /// host itself when the reference names no clip path this reader can use; null when the clip
-    /// path covers nothing, so that the element draws nothing.
-    CZM_TalvoObject* AddClipGroup(std::string_view id, const CZM_SvgElement& clipped, const Affine& ctm,
-                                  CZM_TalvoObject& host) const
+    /// A group whose first child clips what follows it, for an element with a clip path, to be
+    /// filled before it joins the group it lies in (so that its box is what shows of it when it
+    /// joins, and its siblings need not be united again); nothing when the reference names no
+    /// clip path this reader can use; a null group when the clip path covers nothing, so that the
+    /// element draws nothing.
+    std::optional<std::unique_ptr<CZM_TalvoObject>>
+    NewClipGroup(std::string_view id, const CZM_SvgElement& clipped, const Affine& ctm) const
     {
         const auto it = document_.ids.find(id);
         if (it == document_.ids.end() || it->second->name != "clipPath") {
-            return &host;
+            return std::nullopt;
         }
         const CZM_SvgElement& clipPath = *it->second;
         Affine frame = ctm;
@@ -1228,7 +1246,7 @@ private:
         clip->GetPathList().ClassifyContainment();
         clip->GetPathList().RecomputeBounds();
         clip->SetBoundsFromPathList(clip->GetPathList());
-        CZM_TalvoObject* group = host.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+        std::unique_ptr<CZM_TalvoObject> group = std::make_unique<CZM_TalvoObjectGroup>();
         group->AddChild(std::move(clip));
         return group;
     }
