@@ -3,7 +3,9 @@
 // stream of about 4 MB. And a page of n small pictures, as pages typeset in bitmap fonts draw each
 // letter, each one stored as files of its own: that too must grow linearly with n. And a page
 // painted by one free-form mesh of n triangles, as plotting programs write their smooth colour
-// maps, which comes in as one picture of what the triangles paint.
+// maps, which comes in as one picture of what the triangles paint. And a page of n small squares
+// drawn inside one saved graphics state, as many writers wrap every page: the group it makes
+// gives its objects up to the page as a whole.
 #include "exchange/pdf/object_importer_pdf.h"
 #include "support/import_each_iteration.h"
 
@@ -45,6 +47,17 @@ std::string PicturesContent(int pictures)
             + " cm BI /IM true /W 8 /H 8 /BPC 1 ID " + letter + " EI Q\n";
     }
     return content;
+}
+
+/// n small filled squares in rows, inside one saved graphics state that turns the page upside down.
+std::string FramedSquaresContent(int squares)
+{
+    std::string content = "1 0 0 -1 0 720 cm q\n";
+    for (int i = 0; i < squares; ++i) {
+        content += std::to_string(i % 7 / 7.0).substr(0, 4) + " 0.3 0.6 rg " + std::to_string(i % 180 * 4)
+            + " " + std::to_string(i / 180 % 180 * 4) + " 3 3 re f\n";
+    }
+    return content + "Q\n";
 }
 
 /// A free-form mesh (8-bit flags, 16-bit coordinates, 8-bit colours) of about n triangles,
@@ -120,6 +133,12 @@ void BM_PdfImport(benchmark::State& state)
     ImportPage(state, MakeFile(PathsContent(static_cast<int>(state.range(0)))));
 }
 BENCHMARK(BM_PdfImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_PdfImportInOneState(benchmark::State& state)
+{
+    ImportPage(state, MakeFile(FramedSquaresContent(static_cast<int>(state.range(0)))));
+}
+BENCHMARK(BM_PdfImportInOneState)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_PdfImportPictures(benchmark::State& state)
 {

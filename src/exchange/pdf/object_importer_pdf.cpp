@@ -180,8 +180,8 @@ void HoistIdleFrame(CZM_TalvoObject& root)
     if (!frame->IsGroup() || frame->GetClipChild() != nullptr)
         return;
     std::unique_ptr<CZM_TalvoObject> holder = root.RemoveChild(frame);
-    while (holder->GetChildCount() > 0)
-        root.AddChild(holder->RemoveChild(holder->GetChild(0)));
+    for (auto& child : holder->RemoveAllChildren())
+        root.AddChild(std::move(child));
 }
 
 }  // namespace
