@@ -139,15 +139,15 @@ TEST(PostscriptPattern, TurnedCellsArePrintedUnderTheOutlineThatIsCut)
 
 TEST(PostscriptPattern, AHatchOverAColouredFillIsPrintedOverIt)
 {
-    // A bar filled in teal, chequered by an uncoloured pattern and stroked, as charts hatch theirs.
+    // A bar filled in teal, chequered in navy by an uncoloured pattern and stroked, as charts
+    // hatch theirs: the navy set by setrgbcolor makes the pattern's colour an RGB one.
     const std::string file
         = Eps("10 10 90 90",
-              "newpath 10 10 moveto 90 10 lineto 90 90 lineto 10 90 lineto closepath "
+              "0 0 0.5 setrgbcolor newpath 10 10 moveto 90 10 lineto 90 90 lineto 10 90 lineto closepath "
               "gsave 0 0.75 0.75 setrgbcolor fill grestore "
               "<< /PatternType 1 /PaintType 2 /TilingType 2 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
               "/PaintProc { pop 0 0 10 10 rectfill } >> matrix makepattern "
-              "/hatch exch def gsave [/Pattern /DeviceGray] setcolorspace 0 hatch setcolor fill grestore "
-              "1 setlinewidth stroke");
+              "/hatch exch def gsave 0 0 0.5 hatch setpattern fill grestore 1 setlinewidth stroke");
     auto root = ImportFile(file);
     ASSERT_NE(root, nullptr);
     // The teal bar is the outline cut, stroked; the hatch over it is printed only.
@@ -167,6 +167,30 @@ TEST(PostscriptPattern, AHatchOverAColouredFillIsPrintedOverIt)
     // The teal shows between the squares: lost, three quarters of the picture would differ; the
     // squares' edges fall a pixel apart here and there.
     EXPECT_LT(ShareApartFromGhostscript(*root, file), 0.04);
+}
+
+TEST(PostscriptPattern, AnUncolouredPatternTakesItsColourInTheSpaceOfTheColourSetLast)
+{
+    const std::string pattern = "<< /PatternType 1 /PaintType 2 /TilingType 2 /BBox [0 0 1 1] /XStep 1 "
+                                "/YStep 1 /PaintProc { pop } >> matrix makepattern ";
+    struct Case {
+        const char* before;
+        const char* components;
+        const char* stack;
+    };
+    const Case cases[] = {
+        {"0.5 setgray", "0.25", "/DeviceGray"},
+        {"0 0 1 setrgbcolor", "0 0 0.5", "/DeviceRGB"},
+        {"0 0.5 0.5 sethsbcolor", "0 0 0.5", "/DeviceRGB"},
+        {"0 0 0 1 setcmykcolor", "0 0 0 0.5", "/DeviceCMYK"},
+    };
+    for (const Case& c : cases) {
+        const std::string body = std::string(c.before) + " " + c.components + " " + pattern
+            + "setpattern count 0 eq { currentcolorspace 1 get } if";
+        const marlo::test::PsRun run = marlo::test::RunPs(body);
+        EXPECT_TRUE(run.ok) << body;
+        EXPECT_EQ(run.stack, c.stack) << body;
+    }
 }
 
 TEST(PostscriptPattern, TurnedCellsThatReachIntoTheirNeighboursLeaveNoSeams)
