@@ -181,6 +181,24 @@ std::uint32_t PackRgb(const CZM_PsRgb& c)
 bool CZM_PostscriptShapeBuilder::PaintTiledPath(const CZM_PostscriptVM_Path& path, const CZM_PsTiling& tiling,
                                                 const CZM_PsCellPainting& paintCell)
 {
+    CZM_FillType fillType = CZM_FillType::None;
+    const bool overFill = last_ != nullptr && lastFill_ && path.Generation() == lastGeneration_
+        && path.PointCount() == lastPointCount_ && clip_ == lastClip_
+        && last_->GetFillType(fillType) == CZM_QueryAnswer::Same && fillType != CZM_FillType::None;
+    if (!overFill)
+        return PaintPattern(path, tiling, paintCell);
+    CZM_TalvoObjectShape* const under = last_;
+    last_ = nullptr;
+    const bool ran = PaintPattern(path, tiling, paintCell);
+    if (last_ != nullptr && last_ != under)
+        last_->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
+    last_ = under;
+    return ran;
+}
+
+bool CZM_PostscriptShapeBuilder::PaintPattern(const CZM_PostscriptVM_Path& path, const CZM_PsTiling& tiling,
+                                              const CZM_PsCellPainting& paintCell)
+{
     PaintPathList2(path);
     if (last_ == nullptr || pageDone_)
         return true;

@@ -58,7 +58,9 @@ public:
     /// origin. Turned, skewed or mirrored, the cells' pieces are cut to the outline and laid
     /// under it as printed shapes (a group, one shape per piece of the cell), and the outline
     /// keeps no fill of its own; where they would be too many, the outline takes the colour the
-    /// cell averages to.
+    /// cell averages to. A pattern over a fill of the same outline (a hatch over a coloured
+    /// bar) is a printed layer of its own over that fill, which shows through its gaps; the
+    /// filled shape is the one cut, and the one a stroke after them strokes.
     [[nodiscard]] bool PaintTiledPath(const CZM_PostscriptVM_Path& path, const CZM_PsTiling& tiling,
                                       const CZM_PsCellPainting& paintCell) override;
     /// The outline filled with the gradient (placed from device space into internal units), its
@@ -134,6 +136,9 @@ private:
     /// Printed cells over one shape's area, at most this many shapes in all.
     static constexpr std::size_t kMaxLaidCells = 20'000;
 
+    /// PaintTiledPath into a shape of its own or the latest one, as PaintPathList2 gives it.
+    [[nodiscard]] bool PaintPattern(const CZM_PostscriptVM_Path& path, const CZM_PsTiling& tiling,
+                                    const CZM_PsCellPainting& paintCell);
     std::optional<Tile> MakeTile(const CZM_PsTiling& tiling, const CZM_PsCellPainting& paintCell, bool& ran);
     /// The cell painted through `placement` by a builder of its own, as a group whose first
     /// child is the clip box of the cell (for PaintCellPicture); null when it failed (`ran`

@@ -42,6 +42,17 @@ std::unique_ptr<CZM_TalvoObject> ImportFile(const std::string& file)
     return root;
 }
 
+/// The share of pixels our painting of the imported file puts apart from Ghostscript's picture
+/// of it (1 when Ghostscript fails on it).
+double ShareApartFromGhostscript(CZM_TalvoObject& root, const std::string& file)
+{
+    const marlo::test::TempDir dir;
+    const auto source = dir / "drawing.eps";
+    std::ofstream(source) << file;
+    const auto expected = marlo::test::GhostscriptPicture(source);
+    return expected ? marlo::test::PaintedDifferingShare(root, *expected) : 1.0;
+}
+
 /// A cell of red and blue checks, 24 points a side, as a pattern dictionary.
 constexpr std::string_view kChecks
     = "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 24 24] /XStep 24 /YStep 24 "
@@ -123,12 +134,63 @@ TEST(PostscriptPattern, TurnedCellsArePrintedUnderTheOutlineThatIsCut)
     if (!marlo::test::HasProgram("gs")) {
         GTEST_SKIP() << "Ghostscript is not installed";
     }
-    const marlo::test::TempDir dir;
-    const auto source = dir / "turned.eps";
-    std::ofstream(source) << file;
-    const auto expected = marlo::test::GhostscriptPicture(source);
-    ASSERT_TRUE(expected.has_value());
-    EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
+    EXPECT_LT(ShareApartFromGhostscript(*root, file), 0.01);
+}
+
+TEST(PostscriptPattern, AHatchOverAColouredFillIsPrintedOverIt)
+{
+    // A bar filled in teal, chequered in navy by an uncoloured pattern and stroked, as charts
+    // hatch theirs: the navy set by setrgbcolor makes the pattern's colour an RGB one.
+    const std::string file
+        = Eps("10 10 90 90",
+              "0 0 0.5 setrgbcolor newpath 10 10 moveto 90 10 lineto 90 90 lineto 10 90 lineto closepath "
+              "gsave 0 0.75 0.75 setrgbcolor fill grestore "
+              "<< /PatternType 1 /PaintType 2 /TilingType 2 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+              "/PaintProc { pop 0 0 10 10 rectfill } >> matrix makepattern "
+              "/hatch exch def gsave 0 0 0.5 hatch setpattern fill grestore 1 setlinewidth stroke");
+    auto root = ImportFile(file);
+    ASSERT_NE(root, nullptr);
+    // The teal bar is the outline cut, stroked; the hatch over it is printed only.
+    ASSERT_EQ(root->GetChildCount(), 2);
+    const CZM_TalvoObject& bar = *root->Children()[0];
+    const CZM_TalvoObject& hatch = *root->Children()[1];
+    EXPECT_EQ(FillType(bar), CZM_FillType::Color);
+    EXPECT_EQ(CutDrawType(bar), CZM_CutDrawType::Cut);
+    CZM_StrokeType stroke = CZM_StrokeType::None;
+    ASSERT_EQ(bar.GetStrokeType(stroke), CZM_QueryAnswer::Same);
+    EXPECT_EQ(stroke, CZM_StrokeType::Color);
+    EXPECT_EQ(FillType(hatch), CZM_FillType::Pattern);
+    EXPECT_EQ(CutDrawType(hatch), CZM_CutDrawType::PrintCutPrint);
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // The teal shows between the squares: lost, three quarters of the picture would differ; the
+    // squares' edges fall a pixel apart here and there.
+    EXPECT_LT(ShareApartFromGhostscript(*root, file), 0.04);
+}
+
+TEST(PostscriptPattern, AnUncolouredPatternTakesItsColourInTheSpaceOfTheColourSetLast)
+{
+    const std::string pattern = "<< /PatternType 1 /PaintType 2 /TilingType 2 /BBox [0 0 1 1] /XStep 1 "
+                                "/YStep 1 /PaintProc { pop } >> matrix makepattern ";
+    struct Case {
+        const char* before;
+        const char* components;
+        const char* stack;
+    };
+    const Case cases[] = {
+        {"0.5 setgray", "0.25", "/DeviceGray"},
+        {"0 0 1 setrgbcolor", "0 0 0.5", "/DeviceRGB"},
+        {"0 0.5 0.5 sethsbcolor", "0 0 0.5", "/DeviceRGB"},
+        {"0 0 0 1 setcmykcolor", "0 0 0 0.5", "/DeviceCMYK"},
+    };
+    for (const Case& c : cases) {
+        const std::string body = std::string(c.before) + " " + c.components + " " + pattern
+            + "setpattern count 0 eq { currentcolorspace 1 get } if";
+        const marlo::test::PsRun run = marlo::test::RunPs(body);
+        EXPECT_TRUE(run.ok) << body;
+        EXPECT_EQ(run.stack, c.stack) << body;
+    }
 }
 
 TEST(PostscriptPattern, TurnedCellsThatReachIntoTheirNeighboursLeaveNoSeams)

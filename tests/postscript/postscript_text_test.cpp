@@ -181,6 +181,15 @@ TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
          "setfont (il) stringwidth exch 100 mul round exch 5 5 moveto (ii) show currentpoint pop "
          "(x) stringwidth pop /Helvetica 10 selectfont (x) stringwidth pop sub abs 0.001 lt",
          "1500.0 0.0 25.0 true"},
+        // A glyph shown by name moves the current point as the character of that name does, one
+        // the font lacks by its .notdef; a font's Metrics apply to it too.
+        {"/Helvetica 10 selectfont 5 5 moveto /i glyphshow /i glyphshow currentpoint exch 100 mul round exch "
+         "0 0 moveto /nosuchglyph glyphshow currentpoint exch 10 mul round exch",
+         "944.0 5.0 28.0 0.0"},
+        {"/Helvetica findfont dup length 1 add dict begin { 1 index /FID ne { def } { pop pop } ifelse } "
+         "forall /Metrics << /i 1000 >> def currentdict end /HM exch definefont 10 scalefont setfont "
+         "0 0 moveto /i glyphshow currentpoint",
+         "10.0 0.0"},
         // A string written in hexadecimal shows and measures the characters its digits stand for,
         // escapes among them too: 5C is a backslash, not the start of one.
         {"/Helvetica 10 selectfont <6969> stringwidth pop (ii) stringwidth pop sub abs 0.001 lt", "true"},
@@ -201,4 +210,55 @@ TEST(PostscriptText, FontOperatorsGiveFontsAndWidths)
         EXPECT_TRUE(run.ok) << c.body;
         EXPECT_EQ(run.stack, c.stack) << c.body;
     }
+}
+
+TEST(PostscriptText, GlyphsShownByNameMatchGhostscript)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // Type 3 fonts by glyph procedure and by character code, and an installed font with names
+    // its encoding lacks and one it has no glyph for: the sheet, a shape for each glyph shown
+    // but the empty .notdef, and the frame painted after them.
+    ExpectGhostscriptsPicture(marlo::test::SourcePath("tests/postscript/fixtures/glyph_names.eps"), 12);
+}
+
+TEST(PostscriptText, CarriedFontsShowTheirGlyphsByName)
+{
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // The Type 1 and the Type 42 font of the carried-fonts drawing, their lines shown glyph by
+    // glyph: the sheet and a shape for each glyph.
+    std::ifstream in(marlo::test::SourcePath("tests/postscript/fixtures/carried_fonts.eps"),
+                     std::ios::binary);
+    std::string drawing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [line, names] : {std::pair<std::string, std::string> {"(ABAB) show", "/B /A /B /A"},
+                                      {"(BABA) show", "/A /B /A /B"}}) {
+        const std::size_t at = drawing.find(line);
+        ASSERT_NE(at, std::string::npos);
+        drawing.replace(at, line.size(), names + " 4 { glyphshow } repeat");
+    }
+    const marlo::test::TempDir dir;
+    const auto source = dir / "by_name.eps";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << drawing;
+    }
+    ExpectGhostscriptsPicture(source, 9);
+}
+
+TEST(PostscriptText, GlyphShowTakesANameOrACidFontsNumber)
+{
+    const marlo::test::PsRun name = marlo::test::RunPs("/Helvetica 10 selectfont 0 0 moveto (i) glyphshow");
+    EXPECT_FALSE(name.ok);
+    EXPECT_EQ(name.error, CZM_PsError::TypeCheck);
+    const marlo::test::PsRun number = marlo::test::RunPs("/Helvetica 10 selectfont 0 0 moveto 5 glyphshow");
+    EXPECT_FALSE(number.ok);
+    EXPECT_EQ(number.error, CZM_PsError::TypeCheck);
+    // A CIDFont's glyphs are not read: its glyph is passed over and the run goes on.
+    const marlo::test::PsRun cid = marlo::test::RunPs(
+        "<< /CIDFontType 0 /FontMatrix [1 0 0 1 0 0] >> setfont 0 0 moveto 5 glyphshow 1");
+    EXPECT_TRUE(cid.ok);
+    EXPECT_EQ(cid.stack, "1");
 }

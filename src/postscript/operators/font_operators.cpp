@@ -135,10 +135,31 @@ bool IsType42(const CZM_PostscriptVM_Object_Dict& font)
     return type != nullptr && (*type)->Is(CZM_PsKind::Integer) && (*type)->GetInt() == 42;
 }
 
-/// What drawing with the current font needs: its glyphs, its encoding and its matrix.
+/// One glyph to show: a character of a string, by its code and the name the font's encoding
+/// gives it (empty past the encoding's end), or a glyph chosen by name, of no code.
+struct ShownGlyph {
+    std::string name;
+    int code = -1;
+};
+
+/// The glyphs of a string's characters in the font's encoding.
+std::vector<ShownGlyph> CharactersOf(const CZM_PostscriptVM_Object_Dict& font, std::string_view text)
+{
+    const CZM_PsRef* entry = font.Lookup("Encoding");
+    const auto* encoding = entry != nullptr ? AsPsArray(*entry) : nullptr;
+    std::vector<ShownGlyph> glyphs;
+    glyphs.reserve(text.size());
+    for (const char c : text) {
+        const auto code = static_cast<std::uint8_t>(c);
+        const bool named = encoding != nullptr && code < encoding->Size() && encoding->At(code)->IsText();
+        glyphs.push_back({named ? encoding->At(code)->ToText() : std::string(), code});
+    }
+    return glyphs;
+}
+
+/// What drawing with the current font needs: its glyphs and its matrix.
 struct FontView {
     std::shared_ptr<CZM_OutlineFont> outlines;
-    const CZM_PostscriptVM_Object_Array* encoding = nullptr;
     const CZM_PostscriptVM_Object_Dict* glyphIndices = nullptr;  // a Type 42 font's CharStrings
     /// Advances by glyph name that replace the program's (a prolog's widths, rounded to its
     /// printer's pixels, say): a width, [side-bearing width] or [x y side-bearings, x y widths].
@@ -152,10 +173,10 @@ struct FontView {
         return {em.x * unitsPerEm, em.y * unitsPerEm};
     }
     /// A glyph's advance in glyph space.
-    double AdvanceOf(std::uint8_t code, unsigned glyph) const
+    double AdvanceOf(const ShownGlyph& shown, unsigned glyph) const
     {
         if (metrics != nullptr) {
-            if (const CZM_PsRef* given = metrics->Lookup(NameOf(code))) {
+            if (const CZM_PsRef* given = metrics->Lookup(shown.name)) {
                 if ((*given)->IsNumber())
                     return (*given)->GetReal();
                 const auto* array = AsPsArray(*given);
@@ -166,14 +187,6 @@ struct FontView {
         }
         return outlines->AdvanceOf(glyph) * unitsPerEm;
     }
-    /// The glyph name the encoding gives the code; empty past its end.
-    std::string NameOf(std::uint8_t code) const
-    {
-        return encoding != nullptr && code < encoding->Size() && encoding->At(code)->IsText()
-            ? encoding->At(code)->ToText()
-            : std::string();
-    }
-
     /// Glyph space to user space.
     CZM_Point<double> Map(double x, double y) const
     {
@@ -183,9 +196,10 @@ struct FontView {
     {
         return {matrix[0] * x + matrix[2] * y, matrix[1] * x + matrix[3] * y};
     }
-    unsigned GlyphOf(std::uint8_t code) const
+    /// The font's glyph for the one shown, 0 (its .notdef) where it has none.
+    unsigned GlyphOf(const ShownGlyph& shown) const
     {
-        const std::string name = NameOf(code);
+        const std::string& name = shown.name;
         if (name == ".notdef")
             return 0;
         if (glyphIndices != nullptr) {
@@ -199,8 +213,8 @@ struct FontView {
             if (const auto unicode = GlyphNameToUnicode(name))
                 glyph = outlines->GlyphOfUnicode(*unicode);
         }
-        if (glyph == 0 && name.empty())
-            glyph = outlines->GlyphOfBuiltInCode(code);
+        if (glyph == 0 && name.empty() && shown.code >= 0)
+            glyph = outlines->GlyphOfBuiltInCode(static_cast<unsigned>(shown.code));
         return glyph;
     }
 };
@@ -224,8 +238,6 @@ std::optional<FontView> CurrentFontView(CZM_PostscriptVM& vm)
         view.outlines = InstalledFont((*base)->ToText());
     if (!view.outlines)
         return std::nullopt;
-    if (const CZM_PsRef* encoding = font->Lookup("Encoding"))
-        view.encoding = AsPsArray(*encoding);
     if (const CZM_PsRef* metrics = font->Lookup("Metrics"))
         view.metrics = AsPsDict(*metrics);
     if (const CZM_PsRef* matrix = font->Lookup("FontMatrix")) {
@@ -285,13 +297,13 @@ struct Spacing {
     bool displacementIsY = false;  // yshow
 };
 
-/// The width of the string in user space.
-CZM_Point<double> Measure(const FontView& view, std::string_view text)
+/// The width of the glyphs in user space.
+CZM_Point<double> Measure(const FontView& view, std::span<const ShownGlyph> glyphs)
 {
     double width = 0.0;
-    for (const char c : text) {
-        if (const unsigned glyph = view.GlyphOf(static_cast<std::uint8_t>(c)))
-            width += view.AdvanceOf(static_cast<std::uint8_t>(c), glyph);
+    for (const ShownGlyph& shown : glyphs) {
+        if (const unsigned glyph = view.GlyphOf(shown))
+            width += view.AdvanceOf(shown, glyph);
     }
     return view.MapVector(width, 0.0);
 }
@@ -449,9 +461,10 @@ std::optional<CZM_Point<double>> RunGlyphProcedure(CZM_PostscriptVM& vm, const C
     return CZM_Point<double> {dx, dy};
 }
 
-/// The user-space advance of a character after its own width: the spacing's displacements
-/// replace that width, its added spaces follow it.
-CZM_Point<double> Advance(const Spacing& spacing, std::size_t i, std::uint8_t code, CZM_Point<double> width)
+/// The user-space advance of the i-th glyph shown after its own width: the spacing's
+/// displacements replace that width, its added spaces follow it.
+CZM_Point<double> Advance(const Spacing& spacing, std::size_t i, const ShownGlyph& shown,
+                          CZM_Point<double> width)
 {
     if (spacing.displacements != nullptr) {
         const std::size_t at = i * static_cast<std::size_t>(spacing.perCharacter);
@@ -463,14 +476,45 @@ CZM_Point<double> Advance(const Spacing& spacing, std::size_t i, std::uint8_t co
             : spacing.displacementIsY     ? CZM_Point<double> {0.0, first}
                                           : CZM_Point<double> {first, 0.0};
     }
-    return {width.x + spacing.ax + (code == spacing.widthCode ? spacing.cx : 0.0),
-            width.y + spacing.ay + (code == spacing.widthCode ? spacing.cy : 0.0)};
+    const bool widened = shown.code >= 0 && shown.code == spacing.widthCode;
+    return {width.x + spacing.ax + (widened ? spacing.cx : 0.0),
+            width.y + spacing.ay + (widened ? spacing.cy : 0.0)};
 }
 
-/// A Type 3 font's share of ShowString: each glyph is its procedure's drawing. Shown, the
+/// The first code the font's encoding gives the name; none when it gives it none.
+std::optional<std::int32_t> CodeOfName(const CZM_PostscriptVM_Object_Dict& font, std::string_view name)
+{
+    const CZM_PsRef* entry = font.Lookup("Encoding");
+    const auto* encoding = entry != nullptr ? AsPsArray(*entry) : nullptr;
+    for (std::size_t code = 0; encoding != nullptr && code < encoding->Size() && code < 256; ++code) {
+        if (encoding->At(code)->IsText() && encoding->At(code)->ToText() == name)
+            return static_cast<std::int32_t>(code);
+    }
+    return std::nullopt;
+}
+
+/// What a Type 3 font's procedure is given for a glyph: its name for BuildGlyph; for BuildChar
+/// its code, or for a glyph chosen by name the code the encoding gives that name, or else the
+/// one it gives .notdef (none when it gives neither).
+std::optional<CZM_PsRef> GlyphOperand(const CZM_PostscriptVM_Object_Dict& font, const ShownGlyph& shown,
+                                      bool byName)
+{
+    if (byName)
+        return MakePsName(shown.name.empty() ? std::string(".notdef") : shown.name);
+    if (shown.code >= 0)
+        return MakePsInt(shown.code);
+    std::optional<std::int32_t> code = CodeOfName(font, shown.name);
+    if (!code)
+        code = CodeOfName(font, ".notdef");
+    if (!code)
+        return std::nullopt;
+    return MakePsInt(*code);
+}
+
+/// A Type 3 font's share of ShowGlyphs: each glyph is its procedure's drawing. Shown, the
 /// glyphs' fills are one shape in the current colour; as `charpath`, they join the path;
-/// measured (`advanceOnly`), nothing is drawn. Gives the advance of the whole string.
-std::optional<CZM_Point<double>> ShowType3(CZM_PostscriptVM& vm, const std::string& text,
+/// measured (`advanceOnly`), nothing is drawn. Gives the advance of all the glyphs.
+std::optional<CZM_Point<double>> ShowType3(CZM_PostscriptVM& vm, std::span<const ShownGlyph> glyphs,
                                            const Spacing& spacing, bool paint, bool advanceOnly)
 {
     const CZM_PsRef font = vm.GState().font;
@@ -481,8 +525,6 @@ std::optional<CZM_Point<double>> ShowType3(CZM_PostscriptVM& vm, const std::stri
         if (const auto* array = AsPsArray(*matrix); array != nullptr && array->Size() >= 6)
             fontMatrix.FromArray(*array);
     }
-    const CZM_PsRef* encodingEntry = dict.Lookup("Encoding");
-    const auto* encoding = encodingEntry != nullptr ? AsPsArray(*encodingEntry) : nullptr;
     double x = 0.0;
     double y = 0.0;
     if (!advanceOnly)
@@ -491,18 +533,15 @@ std::optional<CZM_Point<double>> ShowType3(CZM_PostscriptVM& vm, const std::stri
     const double startY = y;
     GlyphCollector collector(paint && !advanceOnly ? vm.PainterUnderClip() : nullptr,
                              vm.GState().currentColor);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto code = static_cast<std::uint8_t>(text[i]);
-        CZM_PsRef glyph = MakePsInt(code);
-        if (byName) {
-            glyph
-                = encoding != nullptr && code < encoding->Size() ? encoding->At(code) : MakePsName(".notdef");
-        }
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        std::optional<CZM_PsRef> glyph = GlyphOperand(dict, glyphs[i], byName);
+        if (!glyph)
+            continue;  // a name the font cannot reach is no mark
         const auto width
-            = RunGlyphProcedure(vm, font, procedure, std::move(glyph), fontMatrix, x, y, collector);
+            = RunGlyphProcedure(vm, font, procedure, std::move(*glyph), fontMatrix, x, y, collector);
         if (!width)
             return std::nullopt;
-        const CZM_Point<double> advance = Advance(spacing, i, code, *width);
+        const CZM_Point<double> advance = Advance(spacing, i, glyphs[i], *width);
         x += advance.x;
         y += advance.y;
     }
@@ -519,20 +558,18 @@ std::optional<CZM_Point<double>> ShowType3(CZM_PostscriptVM& vm, const std::stri
     return CZM_Point<double> {x - startX, y - startY};
 }
 
-/// Draws (`paint`) or adds to the path the string's glyphs from the current point, and moves the
-/// current point past them.
-bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& spacing, bool paint)
+/// Draws (`paint`) or adds to the path the glyphs from the current point, and moves the current
+/// point past them. A character the font lacks is passed over; a glyph chosen by a name the font
+/// lacks is its .notdef.
+bool ShowGlyphs(CZM_PostscriptVM& vm, std::span<const ShownGlyph> glyphs, const Spacing& spacing, bool paint)
 {
-    if (!string->Is(CZM_PsKind::String))
-        return TypeError(vm);
-    const std::string text = string->ToText();
     if (const auto* font = AsPsDict(vm.GState().font); font != nullptr && GlyphProcedure(*font).first) {
         if (!vm.GState().HasCurrentPoint())
             return true;
         double x = 0.0;
         double y = 0.0;
         vm.GState().UserCurrentPoint(x, y);
-        const auto advance = ShowType3(vm, text, spacing, paint, false);
+        const auto advance = ShowType3(vm, glyphs, spacing, paint, false);
         if (!advance)
             return false;
         vm.GState().MoveTo(x + advance->x, y + advance->y);
@@ -548,15 +585,14 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
     const CZM_PostscriptVM_Path kept = state.path;
     if (paint)
         state.path.Clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto code = static_cast<std::uint8_t>(text[i]);
-        const unsigned glyph = view->GlyphOf(code);
-        if (glyph == 0)
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const unsigned glyph = view->GlyphOf(glyphs[i]);
+        if (glyph == 0 && glyphs[i].code >= 0)
             continue;  // a character the font lacks, or the zeros a conversion leaves, is no mark
         if (!AddGlyph(vm, *view, glyph, x, y))
             return false;
         const CZM_Point<double> advance
-            = Advance(spacing, i, code, view->MapVector(view->AdvanceOf(code, glyph), 0.0));
+            = Advance(spacing, i, glyphs[i], view->MapVector(view->AdvanceOf(glyphs[i], glyph), 0.0));
         x += advance.x;
         y += advance.y;
     }
@@ -570,6 +606,17 @@ bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& sp
     }
     state.MoveTo(x, y);
     return true;
+}
+
+/// The string's characters, shown as ShowGlyphs shows them.
+bool ShowString(CZM_PostscriptVM& vm, const CZM_PsRef& string, const Spacing& spacing, bool paint)
+{
+    if (!string->Is(CZM_PsKind::String))
+        return TypeError(vm);
+    const auto* font = AsPsDict(vm.GState().font);
+    if (font == nullptr)
+        return true;
+    return ShowGlyphs(vm, CharactersOf(*font, string->ToText()), spacing, paint);
 }
 
 bool OpShow(CZM_PostscriptVM& vm)
@@ -641,6 +688,23 @@ template <int PerCharacter, bool AlongY> bool OpDisplacedShow(CZM_PostscriptVM& 
     return ShowString(vm, string, spacing, true);
 }
 
+/// name glyphshow: the font's glyph of that name, shown as `show` shows a character. An integer
+/// chooses a glyph of a CIDFont, whose glyphs are not read: it is passed over.
+bool OpGlyphShow(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef glyph;
+    if (!PopAny(vm, glyph))
+        return false;
+    if (glyph->Is(CZM_PsKind::Integer)) {
+        const auto* font = AsPsDict(vm.GState().font);
+        return font != nullptr && font->Lookup("CIDFontType") != nullptr ? true : TypeError(vm);
+    }
+    if (!glyph->Is(CZM_PsKind::Name))
+        return TypeError(vm);
+    const ShownGlyph shown[] = {{glyph->ToText()}};
+    return ShowGlyphs(vm, shown, {}, true);
+}
+
 bool OpCharPath(CZM_PostscriptVM& vm)
 {
     CZM_PsRef stroke;
@@ -657,12 +721,12 @@ bool OpStringWidth(CZM_PostscriptVM& vm)
     if (const auto* font = AsPsDict(vm.GState().font); font != nullptr && GlyphProcedure(*font).first) {
         if (!string->Is(CZM_PsKind::String))
             return TypeError(vm);
-        const auto advance = ShowType3(vm, string->ToText(), {}, false, true);
+        const auto advance = ShowType3(vm, CharactersOf(*font, string->ToText()), {}, false, true);
         if (!advance)
             return false;
         width = *advance;
     } else if (const std::optional<FontView> view = CurrentFontView(vm)) {
-        width = Measure(*view, string->ToText());
+        width = Measure(*view, CharactersOf(*AsPsDict(vm.GState().font), string->ToText()));
     }
     PushReal(vm, width.x);
     PushReal(vm, width.y);
@@ -897,6 +961,7 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"selectfont", OpSelectFont},
     {"currentfont", OpCurrentFont},
     {"show", OpShow},
+    {"glyphshow", OpGlyphShow},
     {"ashow", OpAShow},
     {"widthshow", OpWidthShow},
     {"awidthshow", OpAWidthShow},

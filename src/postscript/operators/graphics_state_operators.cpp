@@ -360,6 +360,7 @@ bool OpSetOverprint(CZM_PostscriptVM& vm)
 }
 
 // ---- Colour
+// Each colour operator of a device family sets the current space to that family too.
 
 bool OpSetGray(CZM_PostscriptVM& vm)
 {
@@ -368,6 +369,7 @@ bool OpSetGray(CZM_PostscriptVM& vm)
         return false;
     }
     vm.GState().SetGray(v, false);
+    vm.GState().SetColorSpace("DeviceGray");
     return true;
 }
 
@@ -385,6 +387,7 @@ bool OpSetRgbColor(CZM_PostscriptVM& vm)
         return false;
     }
     vm.GState().SetRgb(v[0], v[1], v[2], false);
+    vm.GState().SetColorSpace("DeviceRGB");
     return true;
 }
 
@@ -404,6 +407,7 @@ bool OpSetHsbColor(CZM_PostscriptVM& vm)
         return false;
     }
     vm.GState().SetColor(HsbToRgb(v[0], v[1], v[2]), false);
+    vm.GState().SetColorSpace("DeviceRGB");
     return true;
 }
 
@@ -426,6 +430,7 @@ bool OpSetCmykColor(CZM_PostscriptVM& vm)
         return false;
     }
     vm.GState().SetCmyk(v[0], v[1], v[2], v[3], false);
+    vm.GState().SetColorSpace("DeviceCMYK");
     return true;
 }
 
