@@ -262,9 +262,10 @@ TEST(PostscriptImage, SamplesBecomePixelsInTheirColourSpace)
     }
 }
 
-TEST(PostscriptImage, ALiteralStringGivesTheSamplesItsEscapesStandFor)
+TEST(PostscriptImage, LiteralAndBase85StringsGiveTheSamplesTheyStandFor)
 {
-    // Each picture is painted twice: its data written as a literal string, then in hexadecimal.
+    // Each picture is painted twice: its data written as a literal or base-85 string, then in
+    // hexadecimal.
     struct Case {
         const char* literal;
         const char* hexadecimal;
@@ -277,6 +278,9 @@ TEST(PostscriptImage, ALiteralStringGivesTheSamplesItsEscapesStandFor)
          "4 2 8 [4 0 0 2 0 0] {<28295C0A0D090A08>} image"},
         {"2 1 8 [2 0 0 1 0 0] (\\377\\0\\12\\(\\)\\\\) false 3 colorimage",
          "2 1 8 [2 0 0 1 0 0] <FF000A28295C> false 3 colorimage"},
+        {"4 2 8 [4 0 0 2 0 0] <~rr@R7#Ce\nH-~> image", "4 2 8 [4 0 0 2 0 0] <FF008040077F30FF> image"},
+        // Four zeros written as "z", and a last group of three bytes, given by a procedure.
+        {"7 1 8 [7 0 0 1 0 0] {<~zs+!?~>} image", "7 1 8 [7 0 0 1 0 0] {<00000000FF8040>} image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.literal);
