@@ -75,6 +75,18 @@ INSTANTIATE_TEST_SUITE_P(Ascii85Strings, LeavesOnStack,
                                          StackCase {"<~z~> {} forall <~s8W-!~> 3 get", "0 0 0 0 255"},
                                          StackCase {"<~~> length <~ ~> length (Hi) <~88/~> eq", "0 0 true"}));
 
+// The pieces search, anchorsearch, getinterval and token give are intervals of the string they
+// read: a put into a piece shows in the string, and the pieces' lengths add up to its length.
+INSTANTIATE_TEST_SUITE_P(
+    SharedStrings, LeavesOnStack,
+    testing::Values(StackCase {"/s (abcde) def s (cd) search pop 0 88 put 0 89 put 0 90 put s", "(XbYdZ)"},
+                    StackCase {"/s (abcde) def s (ab) anchorsearch pop 0 88 put 0 89 put s", "(XbYde)"},
+                    StackCase {"(abcde) (cd) search pop length exch length add exch length add", "5"},
+                    StackCase {"/s (abcde) def s 1 3 getinterval 1 2 getinterval 0 88 put s", "(abXde)"},
+                    StackCase {"/s (12 ab) def s token pop pop 0 88 put s", "(12 Xb)"},
+                    StackCase {"/s (abc) def s (x) search exch 0 88 put s", "false (Xbc)"},
+                    StackCase {"(abc) () search () (abc) anchorsearch", "(abc) () () true () false"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, LeavesOnStack,
     testing::Values(
@@ -222,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase {"<~88{~>", CZM_PsError::SyntaxError}, ErrorCase {"<~87cUR8~>", CZM_PsError::SyntaxError},
         ErrorCase {"<~88z88~>", CZM_PsError::SyntaxError}, ErrorCase {"<~s8W-\"~>", CZM_PsError::SyntaxError},
         ErrorCase {"<~88~8~>", CZM_PsError::SyntaxError}, ErrorCase {"<~88/", CZM_PsError::SyntaxError},
-        ErrorCase {"1 ]", CZM_PsError::TypeCheck}, ErrorCase {"/a {a} def a", CZM_PsError::LimitCheck},
+        ErrorCase {"/abc (b) search", CZM_PsError::TypeCheck},
+        ErrorCase {"(abc) 1 anchorsearch", CZM_PsError::TypeCheck}, ErrorCase {"1 ]", CZM_PsError::TypeCheck},
+        ErrorCase {"/a {a} def a", CZM_PsError::LimitCheck},
         ErrorCase {"/a {a 1} def a", CZM_PsError::LimitCheck}, ErrorCase {"{} loop", CZM_PsError::LimitCheck},
         ErrorCase {"{1} loop", CZM_PsError::LimitCheck},
         ErrorCase {"{ {} loop } stopped", CZM_PsError::LimitCheck},
