@@ -493,7 +493,22 @@ TEST(PostscriptImage, FiltersDecodeWhatTheyRead)
         {"currentfile 1 (END) /SubFileDecode filter 20 string readstring\nabcENDdefEND 7",
          "(abcENDdef) false 7"},
         {"{(ab)} /ASCIIHexDecode filter read", "171 true"},
-
+        // A count of bytes, and an end string, over a string, a procedure (the string split
+        // between two of its results) and another filter, and under one.
+        {"(abcdefgh) 5 () /SubFileDecode filter 9 string readstring", "(abcde) false"},
+        {"/n 0 def {/n n 1 add def [(abE) (NDcd) ()] n 1 sub get} 0 (END) /SubFileDecode filter "
+         "9 string readstring",
+         "(ab) false"},
+        {"(6162454E4463) /ASCIIHexDecode filter 0 (EN) /SubFileDecode filter 9 string readstring",
+         "(ab) false"},
+        {"(616263 END 64) 0 (END) /SubFileDecode filter /ASCIIHexDecode filter 9 string readstring",
+         "(abc) false"},
+        // fileposition counts the bytes read from a filter, the current file's place in the file.
+        {"/f (abcdefgh) 8 () /SubFileDecode filter def f 3 string readstring pop pop f fileposition "
+         "f 9 string readstring pop pop f fileposition",
+         "3 8"},
+        {"/f (41424344) /ASCIIHexDecode filter def f read pop pop f fileposition", "1"},
+        {"currentfile fileposition currentfile fileposition exch sub", "25"},
     };
     for (const StackCase& c : cases) {
         const auto run = RunPs(c.source);
