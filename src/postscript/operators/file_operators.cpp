@@ -291,11 +291,8 @@ bool OpResetFile(CZM_PostscriptVM& vm)
 bool OpFilePosition(CZM_PostscriptVM& vm)
 {
     CZM_PsRef file;
-    if (!PopAny(vm, file)) {
+    if (!PopOfKind(vm, CZM_PsKind::File, file)) {
         return false;
-    }
-    if (!file->Is(CZM_PsKind::File)) {
-        return TypeError(vm);
     }
     std::size_t position = 0;
     if (IsCurrentFile(file)) {
