@@ -3,6 +3,7 @@
 #include "objects/styles/stroke_style.h"
 
 #include "exchange/pdf/object_importer_pdf.h"
+#include "foundation/system/paper_size.h"
 #include "objects/groups/object_group.h"
 #include "postscript/postscript_shape_builder.h"
 #include "postscript/postscript_vm.h"
@@ -206,6 +207,11 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
             vm.SetPageBox({0.0, 0.0, (*medium)[0], (*medium)[1]});
         else if (statedBox)
             vm.SetPageBox(*statedBox);  // an EPS file's page is its box
+        else {
+            // A page that states no size is the system's default paper, as a printer here takes it.
+            const CZM_PaperSize paper = SystemDefaultPaper();
+            vm.SetPageBox({0.0, 0.0, paper.width, paper.height});
+        }
         vm.SetWorkLimit(&limit);
         builder.SetWorkLimit(&limit);
         complete = vm.RunStream(bytes);

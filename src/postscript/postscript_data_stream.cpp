@@ -39,6 +39,7 @@ public:
         return scanner_.Data().substr(std::min(scanner_.Position(), scanner_.Data().size()));
     }
     void Skip(std::size_t count) override { (void)scanner_.ReadBytes(count); }
+    std::size_t Position() const override { return scanner_.Position(); }
 
 private:
     CZM_PostscriptVM_Scanner& scanner_;
@@ -56,7 +57,12 @@ public:
         }
         return std::string_view(buffer_).substr(std::min(pos_, buffer_.size()));
     }
-    void Skip(std::size_t count) final { pos_ += count; }
+    void Skip(std::size_t count) final
+    {
+        pos_ += count;
+        read_ += count;
+    }
+    std::size_t Position() const final { return read_; }
 
 protected:
     /// Appends the next bytes to `out`; false at the end of the data (what it appended still
@@ -66,6 +72,7 @@ protected:
 private:
     std::string buffer_;
     std::size_t pos_ = 0;
+    std::size_t read_ = 0;  // bytes passed over since the stream was made
     bool ended_ = false;
 };
 
@@ -373,6 +380,7 @@ public:
     }
     void Skip(std::size_t count) override { pos_ += count; }
     void Reset() override { pos_ = 0; }
+    std::size_t Position() const override { return std::min(pos_, bytes_.size()); }
 
 private:
     std::string bytes_;

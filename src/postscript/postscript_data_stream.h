@@ -27,6 +27,9 @@ public:
     virtual bool Failed() const { return false; }
     /// `resetfile`: a reusable stream starts again from its first byte; others are not moved.
     virtual void Reset() { }
+    /// `fileposition`: how many bytes have been read from the stream (from the file's start for
+    /// the current file).
+    virtual std::size_t Position() const = 0;
 };
 
 /// The file being run, from the scanner's position on; reading moves the scanner.

@@ -1,5 +1,6 @@
 #include "postscript/postscript_scanner.h"
 
+#include "exchange/stream_decoders.h"
 #include "postscript/postscript_vm.h"
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace {
+
+/// Decoded bytes of a base-85 string are gathered in pieces of this size.
+constexpr std::size_t kAscii85Piece = 4096;
 
 bool IsWhite(char c)
 {
@@ -399,9 +403,27 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadAscii85String()
         pos_ = data_.size();
         return Fail(CZM_PsError::SyntaxError);
     }
-    CZM_PsRef text = MakePsString(data_.substr(pos_, end - pos_));
+    const std::string_view text = data_.substr(pos_, end - pos_);
     pos_ = end + 2;
-    return text;
+    // Only white space may stand between the digits; a group of one digit gives no byte and
+    // breaks the coding as a stray character does.
+    const auto digits = std::count_if(text.begin(), text.end(), [](char c) { return c >= '!' && c <= 'u'; });
+    const bool white = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return (c >= '!' && c <= 'u') || c == 'z' || IsWhite(c); });
+    if (!white || digits % 5 == 1) {
+        return Fail(CZM_PsError::SyntaxError);
+    }
+    CZM_SpanSource source({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    std::string bytes;
+    const auto decoder = MakeStreamDecoder(CZM_StreamCoding::Ascii85, {.ascii85Strict = true});
+    CZM_DecodeStatus status = CZM_DecodeStatus::More;
+    while (status == CZM_DecodeStatus::More) {
+        status = decoder->Decode(source, kAscii85Piece, bytes);
+    }
+    if (status == CZM_DecodeStatus::Damaged) {
+        return Fail(CZM_PsError::SyntaxError);  // a "z" inside a group or a group past 32 bits
+    }
+    return MakePsString(bytes);
 }
 
 CZM_PsRef CZM_PostscriptVM_Scanner::ReadProcedure(CZM_PostscriptVM& vm)

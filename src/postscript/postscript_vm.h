@@ -143,8 +143,8 @@ public:
     void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
     CZM_PostscriptVM_Painter* GetPainter() const { return painter_; }
     /// The page in default user space (left, bottom, right, top, in points): what a paint that
-    /// covers the whole page covers. A Letter page, as a device told no size of its own starts
-    /// with, unless the file states its box.
+    /// covers the whole page covers. A Letter page unless the caller gives another (the importer
+    /// gives a file's stated box, or else the system's default paper).
     void SetPageBox(const std::array<double, 4>& box) { pageBox_ = box; }
     const std::array<double, 4>& PageBox() const { return pageBox_; }
     /// The page size setpagedevice asks for (points): until the first page is shown, the page

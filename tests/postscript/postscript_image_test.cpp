@@ -262,9 +262,10 @@ TEST(PostscriptImage, SamplesBecomePixelsInTheirColourSpace)
     }
 }
 
-TEST(PostscriptImage, ALiteralStringGivesTheSamplesItsEscapesStandFor)
+TEST(PostscriptImage, LiteralAndBase85StringsGiveTheSamplesTheyStandFor)
 {
-    // Each picture is painted twice: its data written as a literal string, then in hexadecimal.
+    // Each picture is painted twice: its data written as a literal or base-85 string, then in
+    // hexadecimal.
     struct Case {
         const char* literal;
         const char* hexadecimal;
@@ -277,6 +278,9 @@ TEST(PostscriptImage, ALiteralStringGivesTheSamplesItsEscapesStandFor)
          "4 2 8 [4 0 0 2 0 0] {<28295C0A0D090A08>} image"},
         {"2 1 8 [2 0 0 1 0 0] (\\377\\0\\12\\(\\)\\\\) false 3 colorimage",
          "2 1 8 [2 0 0 1 0 0] <FF000A28295C> false 3 colorimage"},
+        {"4 2 8 [4 0 0 2 0 0] <~rr@R7#Ce\nH-~> image", "4 2 8 [4 0 0 2 0 0] <FF008040077F30FF> image"},
+        // Four zeros written as "z", and a last group of three bytes, given by a procedure.
+        {"7 1 8 [7 0 0 1 0 0] {<~zs+!?~>} image", "7 1 8 [7 0 0 1 0 0] {<00000000FF8040>} image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.literal);
@@ -489,7 +493,22 @@ TEST(PostscriptImage, FiltersDecodeWhatTheyRead)
         {"currentfile 1 (END) /SubFileDecode filter 20 string readstring\nabcENDdefEND 7",
          "(abcENDdef) false 7"},
         {"{(ab)} /ASCIIHexDecode filter read", "171 true"},
-
+        // A count of bytes, and an end string, over a string, a procedure (the string split
+        // between two of its results) and another filter, and under one.
+        {"(abcdefgh) 5 () /SubFileDecode filter 9 string readstring", "(abcde) false"},
+        {"/n 0 def {/n n 1 add def [(abE) (NDcd) ()] n 1 sub get} 0 (END) /SubFileDecode filter "
+         "9 string readstring",
+         "(ab) false"},
+        {"(6162454E4463) /ASCIIHexDecode filter 0 (EN) /SubFileDecode filter 9 string readstring",
+         "(ab) false"},
+        {"(616263 END 64) 0 (END) /SubFileDecode filter /ASCIIHexDecode filter 9 string readstring",
+         "(abc) false"},
+        // fileposition counts the bytes read from a filter, the current file's place in the file.
+        {"/f (abcdefgh) 8 () /SubFileDecode filter def f 3 string readstring pop pop f fileposition "
+         "f 9 string readstring pop pop f fileposition",
+         "3 8"},
+        {"/f (41424344) /ASCIIHexDecode filter def f read pop pop f fileposition", "1"},
+        {"currentfile fileposition currentfile fileposition exch sub", "25"},
     };
     for (const StackCase& c : cases) {
         const auto run = RunPs(c.source);

@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StackCase {R"((\101\60\0610) length)", "4"}, StackCase {R"((\101\60\0610))", "(A010)"},
                     StackCase {"(a\\\nb\\\r\nc\\q) (x\r\ny) length", "(abcq) 3"},
                     StackCase {"<48 65> <414> dup length", "(He) (A@) 2"},
-                    // ASCII85 data ends at its own end, not at the end of the file.
-                    StackCase {"<~87cURD]i~> 1", "(87cURD]i) 1"}, StackCase {"{1 {2} 3}", "{1 {2} 3}"},
+                    StackCase {"{1 {2} 3}", "{1 {2} 3}"},
                     StackCase {"{//moveto //DeviceRGB}", "{--moveto-- DeviceRGB}"},
                     StackCase {"1 % a comment\n2", "1 2"},
                     StackCase {"currentfile 20 string readline\nhello world\npop", "(hello world)"},
@@ -66,6 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase {
             R"(/s 3 string def s 0 (\101\102) putinterval s 2 <43> putinterval s (\060\061) 2 string copy)",
             "(ABC) (01)"}));
+
+// A base-85 string holds the bytes its digits stand for: "z" is four zeros, white space is passed
+// over, a last group of n digits gives n - 1 bytes, and the string ends at "~>".
+INSTANTIATE_TEST_SUITE_P(Ascii85Strings, LeavesOnStack,
+                         testing::Values(StackCase {"<~87cURDZ~> <~88/~> 1", "(Hello) (Hi) 1"},
+                                         StackCase {"<~87cU RD\n\tZ~> length <~z@:B~> dup length exch 4 get",
+                                                    "5 6 97"},
+                                         StackCase {"<~z~> {} forall <~s8W-!~> 3 get", "0 0 0 0 255"},
+                                         StackCase {"<~~> length <~ ~> length (Hi) <~88/~> eq", "0 0 true"}));
+
+// The pieces search, anchorsearch, getinterval and token give are intervals of the string they
+// read: a put into a piece shows in the string, and the pieces' lengths add up to its length.
+INSTANTIATE_TEST_SUITE_P(
+    SharedStrings, LeavesOnStack,
+    testing::Values(StackCase {"/s (abcde) def s (cd) search pop 0 88 put 0 89 put 0 90 put s", "(XbYdZ)"},
+                    StackCase {"/s (abcde) def s (ab) anchorsearch pop 0 88 put 0 89 put s", "(XbYde)"},
+                    StackCase {"(abcde) (cd) search pop length exch length add exch length add", "5"},
+                    StackCase {"/s (abcde) def s 1 3 getinterval 1 2 getinterval 0 88 put s", "(abXde)"},
+                    StackCase {"/s (12 ab) def s token pop pop 0 88 put s", "(12 Xb)"},
+                    StackCase {"/s (abc) def s (x) search exch 0 88 put s", "false (Xbc)"},
+                    StackCase {"(abc) () search () (abc) anchorsearch", "(abc) () () true () false"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, LeavesOnStack,
@@ -209,7 +229,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ErrorCase {"1 }", CZM_PsError::SyntaxError}, ErrorCase {"(unclosed", CZM_PsError::SyntaxError},
         ErrorCase {R"((closed by an escape\))", CZM_PsError::SyntaxError},
-        ErrorCase {"1 ]", CZM_PsError::TypeCheck}, ErrorCase {"/a {a} def a", CZM_PsError::LimitCheck},
+        // A base-85 string with a stray character, a lone last digit, a "z" inside a group, a
+        // group past 32 bits, or no end.
+        ErrorCase {"<~88{~>", CZM_PsError::SyntaxError}, ErrorCase {"<~87cUR8~>", CZM_PsError::SyntaxError},
+        ErrorCase {"<~88z88~>", CZM_PsError::SyntaxError}, ErrorCase {"<~s8W-\"~>", CZM_PsError::SyntaxError},
+        ErrorCase {"<~88~8~>", CZM_PsError::SyntaxError}, ErrorCase {"<~88/", CZM_PsError::SyntaxError},
+        ErrorCase {"/abc (b) search", CZM_PsError::TypeCheck},
+        ErrorCase {"(abc) 1 anchorsearch", CZM_PsError::TypeCheck}, ErrorCase {"1 ]", CZM_PsError::TypeCheck},
+        ErrorCase {"/a {a} def a", CZM_PsError::LimitCheck},
         ErrorCase {"/a {a 1} def a", CZM_PsError::LimitCheck}, ErrorCase {"{} loop", CZM_PsError::LimitCheck},
         ErrorCase {"{1} loop", CZM_PsError::LimitCheck},
         ErrorCase {"{ {} loop } stopped", CZM_PsError::LimitCheck},

@@ -4,6 +4,7 @@
 
 #include "objects/object.h"
 #include "postscript_test_support.h"
+#include "support/scoped_variable.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,32 @@ TEST(PostscriptPage, ClippathWithoutAClipIsThePage)
     const CZM_Bounds& box = root->GetTightBox();
     EXPECT_NEAR(box.Width(), 300 * kPoint, 1e-9);
     EXPECT_NEAR(box.Height(), 200 * kPoint, 1e-9);
+}
+
+TEST(PostscriptPage, APageThatStatesNoSizeIsTheSystemsDefaultPaper)
+{
+    // Painting the whole page, and drawing to the edges currentpagedevice gives, show its size.
+    struct Case {
+        const char* papersize;
+        double width;
+        double height;
+    };
+    const Case cases[] = {{"a4", 595, 842}, {"letter", 612, 792}, {"legal", 612, 1008}};
+    for (const char* body :
+         {"clippath fill", "currentpagedevice /PageSize get aload pop 0 0 moveto lineto stroke",
+          "initclip clippath pathbbox 4 2 roll moveto lineto stroke"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(body) + " on " + c.papersize);
+            const marlo::test::ScopedVariable papersize("PAPERSIZE", c.papersize);
+            CZM_TalvoObjectImporterPs importer;
+            auto root = importer.ImportFromMemory(AsBytes("%!PS\n" + std::string(body) + "\nshowpage\n"),
+                                                  CZM_ImportFlags::None, "page.ps");
+            ASSERT_NE(root, nullptr) << importer.GetLastError();
+            const CZM_Bounds& box = root->GetTightBox();
+            EXPECT_NEAR(box.Width(), c.width * kPoint, 1e-6);
+            EXPECT_NEAR(box.Height(), c.height * kPoint, 1e-6);
+        }
+    }
 }
 
 }  // namespace

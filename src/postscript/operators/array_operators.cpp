@@ -312,27 +312,37 @@ bool OpString(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// string seek -> post match pre true, or string false (anchorsearch gives no pre): the pieces are
+/// intervals of the string searched, sharing its characters.
 bool Search(CZM_PostscriptVM& vm, bool anchored)
 {
     CZM_PsRef ss[2];
     if (!PopMany(vm, ss, 2)) {
         return false;
     }
-    const std::string text = ss[0]->ToText();
-    const std::string seek = ss[1]->ToText();
+    const auto* string = AsPsString(ss[0]);
+    const auto* sought = AsPsString(ss[1]);
+    if (string == nullptr || sought == nullptr) {
+        return TypeError(vm);
+    }
+    const std::string_view text = string->View();
+    const std::string_view seek = sought->View();
     if (!vm.Spend(text.size() + seek.size())) {
         return false;
     }
-    const std::size_t at = anchored ? (text.starts_with(seek) ? 0 : std::string::npos) : text.find(seek);
-    if (at == std::string::npos) {
+    const std::size_t at = anchored ? (text.starts_with(seek) ? 0 : std::string_view::npos) : text.find(seek);
+    if (at == std::string_view::npos) {
         vm.Push(std::move(ss[0]));
         PushBool(vm, false);
         return true;
     }
-    vm.Push(MakePsString(std::string_view(text).substr(at + seek.size())));
-    vm.Push(MakePsString(seek));
+    const auto start = static_cast<std::int64_t>(at);
+    const auto length = static_cast<std::int64_t>(seek.size());
+    const auto end = start + length;
+    vm.Push(string->Interval(end, static_cast<std::int64_t>(text.size()) - end));
+    vm.Push(string->Interval(start, length));
     if (!anchored) {
-        vm.Push(MakePsString(std::string_view(text).substr(0, at)));
+        vm.Push(string->Interval(0, start));
     }
     PushBool(vm, true);
     return true;

@@ -241,9 +241,18 @@ bool OpSetPageDevice(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// The page device's dictionary, its /PageSize the page's width and height in points.
 bool OpCurrentPageDevice(CZM_PostscriptVM& vm)
 {
-    vm.Push(vm.GetDictStack().PageDeviceDict());
+    const std::array<double, 4>& page = vm.PageBox();
+    auto size = vm.MakeArray(CZM_PostscriptVM_Object_Array::Storage {MakePsReal(page[2] - page[0]),
+                                                                     MakePsReal(page[3] - page[1])});
+    if (!size) {
+        return false;
+    }
+    const CZM_PsDictRef& device = vm.GetDictStack().PageDeviceDict();
+    device->PutText("PageSize", std::move(size));
+    vm.Push(device);
     return true;
 }
 

@@ -8,6 +8,10 @@
 #include "postscript/postscript_data_stream.h"
 #include "postscript/postscript_dict.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 using namespace ps_operands;
 
 namespace {
@@ -282,6 +286,26 @@ bool OpResetFile(CZM_PostscriptVM& vm)
     return true;
 }
 
+/// file -> position: the bytes read from a filter so far, or the current file's place; 0 for a
+/// file connected to nothing.
+bool OpFilePosition(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef file;
+    if (!PopOfKind(vm, CZM_PsKind::File, file)) {
+        return false;
+    }
+    std::size_t position = 0;
+    if (IsCurrentFile(file)) {
+        position = vm.Scanner().Position();
+    } else if (const CZM_PsDataStream* stream = StreamOf(file)) {
+        position = stream->Position();
+    }
+    PushInt(
+        vm,
+        static_cast<std::int32_t>(std::min<std::size_t>(position, std::numeric_limits<std::int32_t>::max())));
+    return true;
+}
+
 bool PushZeroAfter(CZM_PostscriptVM& vm)
 {
     if (!Consume(vm, 1)) {
@@ -319,7 +343,7 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"pstack", OpNothing},
     {"echo", Drop<1>},
     {"filter", OpFilter},
-    {"fileposition", PushZeroAfter},
+    {"fileposition", OpFilePosition},
     {"status", OpStatus},
 };
 

@@ -44,11 +44,8 @@ bool OpSave(CZM_PostscriptVM& vm)
 bool OpRestore(CZM_PostscriptVM& vm)
 {
     CZM_PsRef save;
-    if (!PopAny(vm, save)) {
+    if (!PopOfKind(vm, CZM_PsKind::Save, save)) {
         return false;
-    }
-    if (!save->Is(CZM_PsKind::Save)) {
-        return TypeError(vm);
     }
     (void)vm.SaveJournal().RestoreTo(static_cast<const CZM_PostscriptVM_Object_Save&>(*save).Level());
     (void)vm.GStates().Pop();

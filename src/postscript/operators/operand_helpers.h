@@ -100,6 +100,15 @@ inline bool PopProcedure(CZM_PostscriptVM& vm, CZM_PsRef& out)
     return out->IsProcedure() ? true : TypeError(vm);
 }
 
+/// An operand of the kind given (TypeCheck for another).
+inline bool PopOfKind(CZM_PostscriptVM& vm, CZM_PsKind kind, CZM_PsRef& out)
+{
+    if (!PopAny(vm, out)) {
+        return false;
+    }
+    return out->Is(kind) ? true : TypeError(vm);
+}
+
 inline bool PopBoolean(CZM_PostscriptVM& vm, bool& out)
 {
     CZM_PsRef object;
