@@ -56,9 +56,9 @@ std::optional<CZM_PointD> Unit(CZM_PointD v)
     return CZM_PointD {v.x / length, v.y / length};
 }
 
-/// A stroke as it is painted: an even pen of half the width, drawn in a frame. The frame maps
-/// the pen's space onto the page; joins and caps take their shape in the pen's space, where the
-/// pen is round.
+/// A stroke as it is painted: a round pen of the stroke's width, drawn in its frame. The frame
+/// maps the pen's space onto the page; joins and caps take their shape in the pen's space, where
+/// the pen is round, and the miter limit is weighed there too.
 class PaintedStroke {
 public:
     PaintedStroke(double width, const CZM_Matrix& frame, CZM_LineCap cap, CZM_LineJoin join, double miter,
