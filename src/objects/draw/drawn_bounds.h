@@ -1,6 +1,7 @@
 // The box of what drawing an object can cover: its tight box as painted, each stroked shape
-// widened by half its stroke, and content that a clip child clips cut to that clip's box. A clip
-// group's tight box unites its content unclipped; pictures cropped to the artwork use this one.
+// widened by its pen and holding the tips of its mitred joins and the corners of its square caps,
+// and content that a clip child clips cut to that clip's box. A clip group's tight box unites its
+// content unclipped; pictures cropped to the artwork use this one.
 #pragma once
 
 #include "geometry/math/bounds.h"

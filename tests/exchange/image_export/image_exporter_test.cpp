@@ -126,6 +126,42 @@ int RowsDifferingInBands(
     return mismatches;
 }
 
+/// A picture format, a file name of it and the reader that reads it back.
+struct PictureFile {
+    CZM_PictureFormat format;
+    const char* name;
+    std::unique_ptr<CZM_MediaImporter> reader;
+};
+
+/// A picture as read back from its file: its size and RGB pixels, row by row.
+struct ReadBack {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    std::uint8_t Green(int x, int y) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 1]; }
+};
+
+/// Exports the fixture's page with the options to the file and reads it back; empty, the fault
+/// reported, when either fails.
+ReadBack ExportAndReadBack(Fixture& f, const CZM_TalvoImageExportOptions& options, const PictureFile& file)
+{
+    ReadBack picture;
+    CZM_TalvoImageExporter exporter;
+    if (!exporter.SetSource(&f.document, &f.page, options) || !exporter.Save(f.dir / file.name, file.format)
+        || !file.reader->Open(f.dir / file.name)) {
+        ADD_FAILURE() << "exporting or reading " << file.name;
+        return picture;
+    }
+    file.reader->GetSize(picture.width, picture.height);
+    picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+    if (!file.reader->CopyPixels(picture.rgb, nullptr, 24)) {
+        ADD_FAILURE() << "reading the pixels of " << file.name;
+        return {};
+    }
+    return picture;
+}
+
 }  // namespace
 
 TEST(ImageExport, BlurBoxesFollowSigma)
@@ -428,38 +464,76 @@ TEST(ImageExport, ACroppedPictureKeepsEdgeStrokesWholeInEveryFormat)
     square.SetStrokeType(CZM_StrokeType::Color);
     square.SetStrokeColor(0x000000);
     ASSERT_TRUE(square.SetStrokeWidth(0.2 * kUnits));
-    struct Case {
-        CZM_PictureFormat format;
-        const char* name;
-        std::unique_ptr<CZM_MediaImporter> reader;
-    } cases[] = {
+    const PictureFile files[] = {
         {CZM_PictureFormat::Png, "s.png", std::make_unique<CZM_MediaImporterPng>()},
         {CZM_PictureFormat::Jpeg, "s.jpg", std::make_unique<CZM_MediaImporterJpg>()},
         {CZM_PictureFormat::Tiff, "s.tif", std::make_unique<CZM_MediaImporterTiff>()},
         {CZM_PictureFormat::Bmp, "s.bmp", std::make_unique<CZM_MediaImporterBmp>()},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const PictureFile& file : files) {
+        SCOPED_TRACE(file.name);
         CZM_TalvoImageExportOptions options = At(100.0);
         options.crop = true;
-        CZM_TalvoImageExporter exporter;
-        ASSERT_TRUE(exporter.SetSource(&f.document, &f.page, options));
-        ASSERT_TRUE(exporter.Save(f.dir / c.name, c.format));
-        ASSERT_TRUE(c.reader->Open(f.dir / c.name));
-        int width = 0;
-        int height = 0;
-        c.reader->GetSize(width, height);
-        EXPECT_EQ(width, 120);
-        EXPECT_EQ(height, 120);
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-        ASSERT_TRUE(c.reader->CopyPixels(rgb, nullptr, 24));
-        const auto grey
-            = [&](int x, int y) { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 1]; };
+        const ReadBack picture = ExportAndReadBack(f, options, file);
+        ASSERT_EQ(picture.width, 120);
+        ASSERT_EQ(picture.height, 120);
         // Across the middle row: the stroke's outer and inner halves, then the blank inside.
-        EXPECT_LT(grey(2, 60), 64);
-        EXPECT_LT(grey(17, 60), 64);
-        EXPECT_GT(grey(30, 60), 192);
-        EXPECT_LT(grey(117, 60), 64);
+        EXPECT_LT(picture.Green(2, 60), 64);
+        EXPECT_LT(picture.Green(17, 60), 64);
+        EXPECT_GT(picture.Green(30, 60), 192);
+        EXPECT_LT(picture.Green(117, 60), 64);
+    }
+}
+
+TEST(ImageExport, ACroppedPictureKeepsAMitredTipAndRoundEndsWhole)
+{
+    // A peak stroked 12 wide with a mitred top, whose tip reaches 7.5 above the corner, and round
+    // ends; one pixel a unit and a one-pixel border: the outer rows and columns stay clear, the
+    // ones inside them carry the tip and the ends.
+    Fixture f;
+    auto peak = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = peak->GetPathList();
+    paths.MoveTo(20, 80, CZM_PathEnd::AsIs);
+    paths.LineTo(100, 20);
+    paths.LineTo(180, 80);
+    paths.EndPath(CZM_PathEnd::AsIs);
+    peak->RestoreBoundsFromPaths();
+    peak->SetFillType(CZM_FillType::None);
+    peak->SetStrokeType(CZM_StrokeType::Color);
+    peak->SetStrokeColor(0x000000);
+    ASSERT_TRUE(peak->SetStrokeWidth(12.0));
+    peak->SetStrokeJoin(CZM_LineJoin::Miter);
+    ASSERT_TRUE(peak->SetStrokeMiter(10.0));
+    peak->SetStrokeCap(CZM_LineCap::Round);
+    f.page.GetRoot().AddChild(std::move(peak));
+    const PictureFile files[] = {
+        {CZM_PictureFormat::Png, "peak.png", std::make_unique<CZM_MediaImporterPng>()},
+        {CZM_PictureFormat::Bmp, "peak.bmp", std::make_unique<CZM_MediaImporterBmp>()},
+    };
+    for (const PictureFile& file : files) {
+        SCOPED_TRACE(file.name);
+        CZM_TalvoImageExportOptions options = At(kUnits);
+        options.crop = true;
+        options.borderX = options.borderY = 1.0 / kUnits;
+        const ReadBack picture = ExportAndReadBack(f, options, file);
+        ASSERT_EQ(picture.width, 2 + 172);
+        ASSERT_EQ(picture.height, 2 + 74);
+        const auto inked = [&](int x0, int y0, int dx, int dy, int count) {
+            int ink = 0;
+            for (int i = 0; i < count; ++i)
+                ink += picture.Green(x0 + i * dx, y0 + i * dy) < 250;
+            return ink;
+        };
+        const int w = picture.width;
+        const int h = picture.height;
+        EXPECT_EQ(inked(0, 0, 1, 0, w), 0) << "first row";
+        EXPECT_EQ(inked(0, h - 1, 1, 0, w), 0) << "last row";
+        EXPECT_EQ(inked(0, 0, 0, 1, h), 0) << "first column";
+        EXPECT_EQ(inked(w - 1, 0, 0, 1, h), 0) << "last column";
+        EXPECT_GT(inked(0, 1, 1, 0, w), 0) << "the tip";
+        EXPECT_GT(inked(0, h - 2, 1, 0, w), 0) << "the ends' bottoms";
+        EXPECT_GT(inked(1, 0, 0, 1, h), 0) << "the left end";
+        EXPECT_GT(inked(w - 2, 0, 0, 1, h), 0) << "the right end";
     }
 }
 
