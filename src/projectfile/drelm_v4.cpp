@@ -457,9 +457,8 @@ void CZM_TalvoDrelmV4::PlacePages(CZM_TalvoDocument& document,
             document.AppendPage(std::move(page));
             current = document.GetPageCount() - 1;
         } else if (CZM_TalvoPage* target = document.GetCurrentPage()) {
-            CZM_TalvoObjectRoot& from = page->GetRoot();
-            while (from.HasChildren())
-                target->GetRoot().AddChild(from.GetChild(0)->RemoveFromParent());
+            for (auto& object : page->GetRoot().RemoveAllChildren())
+                target->GetRoot().AddChild(std::move(object));
             current = document.GetCurrentPageIndex();
         }
     }

@@ -333,11 +333,7 @@ int CZM_TalvoObjectUtilsKnife::CutContainer(CZM_TalvoObject& container, bool tes
     // A plain group with cut members becomes a layer folder holding the same members.
     auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
     container.CopyPropertiesTo(*folder, CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes);
-    while (container.HasChildren()) {
-        std::unique_ptr<CZM_TalvoObject> child = container.RemoveChild(container.Children().front().get());
-        if (child == nullptr) {
-            break;
-        }
+    for (auto& child : container.RemoveAllChildren()) {
         folder->AddChild(std::move(child));
     }
     const std::unique_ptr<CZM_TalvoObject> replaced = parent->ReplaceChild(&container, std::move(folder));
