@@ -148,10 +148,13 @@ TEST(ObjectShadow, ShadowFollowsSizeCornerAndStyleAndIsCutInPlaceOfTheOutline)
     square->SetStyle(CZM_ObjectStyle::Shadow);
     ASSERT_NE(square->GetShadowObject(), nullptr);
 
-    CZM_TalvoPathListReference cut;
-    square->CollectOutputPaths(cut);
-    ASSERT_EQ(cut.GetPathCount(), 1);
-    EXPECT_NEAR(cut.GetTightBounds().left, -48.0, 0.2);
+    {
+        // A reference list holds the shadow's paths, which go with the shadow: it is let go first.
+        CZM_TalvoPathListReference cut;
+        square->CollectOutputPaths(cut);
+        ASSERT_EQ(cut.GetPathCount(), 1);
+        EXPECT_NEAR(cut.GetTightBounds().left, -48.0, 0.2);
+    }
 
     (void)square->SetShadowSize(0.25);
     EXPECT_NEAR(square->GetTightBox().left, -24.0, 0.2);
@@ -167,6 +170,7 @@ TEST(ObjectShadow, ShadowFollowsSizeCornerAndStyleAndIsCutInPlaceOfTheOutline)
     square->SetStyle(CZM_ObjectStyle::Normal);
     EXPECT_EQ(square->GetShadowObject(), nullptr);
     EXPECT_NEAR(square->GetTightBox().left, 0.0, 1e-9);
+    CZM_TalvoPathListReference cut;
     square->CollectOutputPaths(cut);
     EXPECT_NEAR(cut.GetTightBounds().right, 576.0, 1e-6);
 }
