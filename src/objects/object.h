@@ -842,10 +842,6 @@ protected:
     bool GrowByClipped(const CZM_TalvoObject& child);
     /// This object's boxes grew: each ancestor grows by its child's, as long as they change.
     void GrowAncestorBoxes();
-    /// This object's boxes changed from `oldHull` and `oldTight` other than by growing: each
-    /// ancestor whose edges the old boxes kept away from grows by the new ones, any other unites
-    /// its children again, as long as they change.
-    void SettleAncestorBoxes(CZM_Bounds oldHull, CZM_Bounds oldTight);
     /// Maps the own list (and the shadow's) from the originals through `m`.
     void MapOutlineFromOriginals(const CZM_Matrix& m);
     void ResetMatrices();

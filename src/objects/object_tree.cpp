@@ -174,13 +174,12 @@ CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> c
     } else if (HidesByClips()) {
         // What a clip hides depends on the children's order: the group unites its own boxes,
         // which shrink when the child is a clip outline.
-        const CZM_Bounds oldHull = hullBox_;
         const CZM_Bounds old = tightBox_;
         UniteChildBoxes();
         if (old.IsAllZero() || Contains(tightBox_, old))
             GrowAncestorBoxes();
         else
-            SettleAncestorBoxes(oldHull, old);
+            PropagateBoundsUp();
     } else if (!emptyContainer) {
         if (hullBox_.IsAllZero() || children_.size() == 1) {
             hullBox_ = added->hullBox_;
@@ -224,37 +223,6 @@ void CZM_TalvoObject::GrowAncestorBoxes()
         }
         if (object->hullBox_ == hull && object->tightBox_ == tight)
             return;
-    }
-}
-
-void CZM_TalvoObject::SettleAncestorBoxes(CZM_Bounds oldHull, CZM_Bounds oldTight)
-{
-    // A plain union takes each edge from a child that reaches it: a child whose old boxes kept
-    // off every edge gave the ancestor none, so its new boxes can only widen the union. Only an
-    // ancestor whose edge the child held, or whose clips cut its children, unites them all
-    // again, so a group filling up among many siblings costs nothing for their number.
-    const auto within = [](const CZM_Bounds& inner, const CZM_Bounds& outer) {
-        return inner.left > outer.left && inner.top > outer.top && inner.right < outer.right
-            && inner.bottom < outer.bottom;
-    };
-    for (CZM_TalvoObject *child = this, *object = parent_; object; child = object, object = object->parent_) {
-        if (MarkStaleIfDeferred(object))
-            return;
-        const CZM_Bounds hull = object->hullBox_;
-        const CZM_Bounds tight = object->tightBox_;
-        const bool offEdges = !object->HidesByClips() && !oldHull.IsAllZero() && within(oldHull, hull)
-            && within(oldTight, tight);
-        if (offEdges && !child->hullBox_.IsAllZero()) {
-            object->hullBox_.Unite(child->hullBox_);
-            object->tightBox_.Unite(child->tightBox_);
-            object->TouchTree();
-        } else if (!offEdges) {
-            object->UniteChildBoxes();
-        }
-        if (object->hullBox_ == hull && object->tightBox_ == tight)
-            return;
-        oldHull = hull;
-        oldTight = tight;
     }
 }
 
