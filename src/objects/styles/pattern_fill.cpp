@@ -97,9 +97,6 @@ public:
         , height_(cellHeight)
     { }
 
-    int GetWidth() const { return width_; }
-    int GetHeight() const { return height_; }
-
     /// A picture is kept at no more than this many pixels to a pixel of its cell.
     static constexpr int kOversample = 2;
 
