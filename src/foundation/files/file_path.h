@@ -171,6 +171,9 @@ public:
     static bool GetApplicationSupportFolder(FolderDomain domain, CZM_FilePath& out);
     bool SetToSpecialFolderFile(std::string_view name, SpecialFolder folder,
                                 FolderDomain domain = FolderDomain::User);
+    /// The user's configuration folder: XDG_CONFIG_HOME when it holds an absolute path, else
+    /// HOME/.config.
+    static std::filesystem::path GetUserConfigFolder();
     /// The installed data folder, which stands for the application bundle.
     bool SetToApplicationBundle();
     /// The folder holding the running program, without trailing slash.

@@ -42,7 +42,7 @@ fs::path XdgBase(const char* variable, const char* fallback)
 /// A folder of the user-dirs.dirs file (XDG_DESKTOP_DIR="$HOME/Desktop"), or HOME/fallback.
 fs::path XdgUserFolder(std::string_view key, const char* fallback)
 {
-    std::ifstream file(XdgBase("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+    std::ifstream file(CZM_FilePath::GetUserConfigFolder() / "user-dirs.dirs");
     std::string line;
     while (std::getline(file, line)) {
         if (line.rfind(key, 0) != 0 || line.size() <= key.size() + 2 || line[key.size()] != '=') {
@@ -189,6 +189,11 @@ fs::path ApplicationSupportFolder(FolderDomain domain)
 }
 
 }  // namespace
+
+fs::path CZM_FilePath::GetUserConfigFolder()
+{
+    return XdgBase("XDG_CONFIG_HOME", ".config");
+}
 
 bool CZM_FilePath::SetToTempFile(std::string_view name, bool inSubfolder)
 {

@@ -1,5 +1,6 @@
 #include "foundation/preferences/preference_store.h"
 
+#include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 
 #include <QByteArray>
@@ -69,15 +70,6 @@ std::optional<std::int32_t> ParseInt32(std::string_view text)
     return static_cast<std::int32_t>(*real);
 }
 
-std::filesystem::path ConfigHome()
-{
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        return xdg;
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && home[0] ? home : "/") / ".config";
-}
-
 }  // namespace
 
 CZM_PreferenceStore::CZM_PreferenceStore() = default;
@@ -89,7 +81,7 @@ CZM_PreferenceStore::~CZM_PreferenceStore()
 
 std::filesystem::path CZM_PreferenceStore::DomainFolder()
 {
-    return ConfigHome() / "marlo";
+    return CZM_FilePath::GetUserConfigFolder() / "marlo";
 }
 
 std::filesystem::path CZM_PreferenceStore::DomainFile(std::string_view identifier)

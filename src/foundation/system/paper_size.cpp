@@ -1,5 +1,7 @@
 #include "foundation/system/paper_size.h"
 
+#include "foundation/files/file_path.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -52,19 +54,6 @@ std::string Environment(const char* name)
     return value != nullptr ? std::string(value) : std::string();
 }
 
-/// The user's papersize file: in XDG_CONFIG_HOME when that is an absolute path, else in
-/// HOME/.config; nothing without either.
-std::optional<std::filesystem::path> UserPaperFile()
-{
-    const std::string config = Environment("XDG_CONFIG_HOME");
-    if (!config.empty() && config.front() == '/')
-        return std::filesystem::path(config) / "papersize";
-    const std::string home = Environment("HOME");
-    if (!home.empty())
-        return std::filesystem::path(home) / ".config" / "papersize";
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<CZM_PaperSize> FindPaperSize(std::string_view name)
@@ -85,9 +74,7 @@ CZM_PaperSize SystemDefaultPaper()
     const std::string conf = Environment("PAPERCONF");
     if (!conf.empty())
         return FindPaperSize(NameInFile(conf)).value_or(CZM_PaperSize {});
-    if (const auto user = UserPaperFile()) {
-        if (const auto named = FindPaperSize(NameInFile(*user)))
-            return *named;
-    }
+    if (const auto named = FindPaperSize(NameInFile(CZM_FilePath::GetUserConfigFolder() / "papersize")))
+        return *named;
     return FindPaperSize(NameInFile("/etc/papersize")).value_or(CZM_PaperSize {});
 }
