@@ -27,6 +27,9 @@ public:
         else
             unsetenv(name_.c_str());
     }
+    ScopedVariable(const char* name, const std::string& value)
+        : ScopedVariable(name, value.c_str())
+    { }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
 

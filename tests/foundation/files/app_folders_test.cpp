@@ -1,6 +1,6 @@
 #include "foundation/files/app_folders.h"
 
-#include "foundation/files/scoped_env.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +9,14 @@
 
 namespace fs = std::filesystem;
 using Folder = CZM_AppFolders::Folder;
-using marlo::test::ScopedEnv;
+using marlo::test::ScopedVariable;
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
 
 TEST(AppFoldersTest, FindsAndCreatesSetsById)
 {
     TempDir dir;
-    ScopedEnv tmp("TMPDIR", dir.path());
+    ScopedVariable tmp("TMPDIR", dir.path());
     EXPECT_EQ(CZM_AppFolders::Get(0), nullptr);
     EXPECT_EQ(CZM_AppFolders::GetCurrent(), nullptr);
 
@@ -41,8 +41,8 @@ TEST(AppFoldersTest, FindsAndCreatesSetsById)
 TEST(AppFoldersTest, CreatesPrivateWorkingFoldersThatOutliveTheTemporaryOnes)
 {
     TempDir dir;
-    ScopedEnv tmp("TMPDIR", (dir / "tmp").native());
-    ScopedEnv data("XDG_DATA_HOME", (dir / "data").native());
+    ScopedVariable tmp("TMPDIR", (dir / "tmp").native());
+    ScopedVariable data("XDG_DATA_HOME", (dir / "data").native());
     fs::create_directory(dir / "tmp");
     ASSERT_TRUE(CZM_FilePath::SetTempSubfolder("Marlo"));
 
@@ -87,7 +87,7 @@ TEST(AppFoldersTest, CreatesPrivateWorkingFoldersThatOutliveTheTemporaryOnes)
 TEST(AppFoldersTest, StopsWhenTheUserFolderCannotBeMade)
 {
     TempDir dir;
-    ScopedEnv tmp("TMPDIR", dir.path());
+    ScopedVariable tmp("TMPDIR", dir.path());
     ASSERT_TRUE(WriteFileBytes(dir / "blocked", "a file where a folder should be"));
     CZM_AppFolders folders;
     folders.FillFromUserFolder(CZM_FilePath(dir / "blocked" / "Marlo"));

@@ -1,6 +1,6 @@
 #include "foundation/files/file_path.h"
 
-#include "foundation/files/scoped_env.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 using marlo::test::ReadFileBytes;
-using marlo::test::ScopedEnv;
+using marlo::test::ScopedVariable;
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
 
@@ -266,7 +266,7 @@ TEST(FilePathTest, MissingItemsAreNeitherFoldersNorPresent)
 TEST(FilePathTest, TemporaryFoldersArePrivateAndOnePerRunningCopy)
 {
     TempDir dir;
-    ScopedEnv tmp("TMPDIR", dir.path());
+    ScopedVariable tmp("TMPDIR", dir.path());
     ASSERT_TRUE(CZM_FilePath::SetTempSubfolder("Marlo"));
     const std::string first = CZM_FilePath::GetTempSubfolder();
     ASSERT_TRUE(CZM_FilePath::SetTempSubfolder("Marlo"));
@@ -335,7 +335,7 @@ struct RunningCopy {
 TEST(FilePathTest, TemporaryFoldersOfKilledCopiesGoAtTheNextStartAndThoseOfRunningCopiesStay)
 {
     TempDir dir;
-    ScopedEnv tmp("TMPDIR", dir.path());
+    ScopedVariable tmp("TMPDIR", dir.path());
     RunningCopy killed;
     RunningCopy running;
     ASSERT_FALSE(killed.folder.empty());
@@ -354,9 +354,9 @@ TEST(FilePathTest, TemporaryFoldersOfKilledCopiesGoAtTheNextStartAndThoseOfRunni
 TEST(FilePathTest, SpecialFoldersFollowTheXdgSettings)
 {
     TempDir dir;
-    ScopedEnv home("HOME", dir.path());
-    ScopedEnv data("XDG_DATA_HOME", dir / "data");
-    ScopedEnv config("XDG_CONFIG_HOME", dir / "config");
+    ScopedVariable home("HOME", dir.path());
+    ScopedVariable data("XDG_DATA_HOME", dir / "data");
+    ScopedVariable config("XDG_CONFIG_HOME", dir / "config");
     std::filesystem::create_directory(dir / "config");
     ASSERT_TRUE(WriteFileBytes(dir / "config" / "user-dirs.dirs",
                                "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"));
@@ -377,7 +377,7 @@ TEST(FilePathTest, SpecialFoldersFollowTheXdgSettings)
     EXPECT_TRUE(programFolder.IsFolder());
     EXPECT_NE(programFolder.GetText().back(), '/');
 
-    ScopedEnv installed("MARLO_DATA_DIR", dir.path());
+    ScopedVariable installed("MARLO_DATA_DIR", dir.path());
     EXPECT_TRUE(path.SetToBundleResource("config"));
     EXPECT_EQ(path.GetText(), (dir / "config").native());
     EXPECT_FALSE(path.SetToBundleResource("missing"));

@@ -1,8 +1,8 @@
 #include "foundation/files/file_create_options.h"
 #include "foundation/files/file_path.h"
 
-#include "foundation/files/scoped_env.h"
 #include "foundation/files/small_disk.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 using marlo::test::ReadFileBytes;
-using marlo::test::ScopedEnv;
+using marlo::test::ScopedVariable;
 using marlo::test::SmallDisk;
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
@@ -285,8 +285,8 @@ TEST(FileSystemOperationsTest, AliasesAreSymbolicLinks)
 TEST(FileSystemOperationsTest, MovesItemsToTheTrash)
 {
     TempDir dir;
-    ScopedEnv home("HOME", dir.path());
-    ScopedEnv data("XDG_DATA_HOME", dir / "data");
+    ScopedVariable home("HOME", dir.path());
+    ScopedVariable data("XDG_DATA_HOME", dir / "data");
     ASSERT_TRUE(WriteFileBytes(dir / "old \"design\".svg", "x"));
     CZM_FilePath item(dir / "old \"design\".svg");
     ASSERT_TRUE(item.MoveToTrash());
