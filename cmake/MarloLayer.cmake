@@ -81,10 +81,15 @@ function(marlo_finish_benchmarks)
   get_property(sources GLOBAL PROPERTY MARLO_BENCH_SOURCES)
   get_property(libs GLOBAL PROPERTY MARLO_BENCH_LIBS)
   if(sources)
-    add_executable(benchmarks ${sources})
-    target_link_libraries(benchmarks PRIVATE ${libs} marlo_test_support benchmark::benchmark_main)
+    # Our own main: it lets go what benchmarks keep between runs before the program's statics end.
+    add_executable(benchmarks ${sources} ${CMAKE_SOURCE_DIR}/benchmarks/support/benchmark_main.cpp)
+    target_link_libraries(benchmarks PRIVATE ${libs} marlo_test_support benchmark::benchmark)
     # Helpers that benchmarks of several layers share live in benchmarks/support/.
     target_include_directories(benchmarks PRIVATE ${CMAKE_SOURCE_DIR}/benchmarks)
     target_compile_definitions(benchmarks PRIVATE MARLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # The benchmarks that build main windows, once through at the small size: a run that crashes,
+    # in a benchmark or as the program ends, fails the tests. Speed is not looked at.
+    add_test(NAME benchmarks.main_window_runs_end_cleanly
+             COMMAND benchmarks "--benchmark_filter=^(BM_OpenMainWindow|BM_OneObject[A-Za-z]+/1000/)")
   endif()
 endfunction()

@@ -12,6 +12,7 @@
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
 #include "support/offscreen_application.h"
+#include "support/run_end.h"
 #include "support/square_shape.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
@@ -119,11 +120,15 @@ private:
 
 /// The window of the page size asked for, kept while the next benchmark asks for the same size:
 /// building a page of 100,000 takes a while. Run one size at a time (a filter of `/1000/` or
-/// `/100000/`) to build each page once.
+/// `/100000/`) to build each page once. The last window goes when the run ends.
 FullPage& PageOf(int count)
 {
     static std::unique_ptr<FullPage> page;
     static int pageCount = -1;
+    [[maybe_unused]] static const bool released = [] {
+        marlo::bench::AtRunEnd([] { page.reset(); });
+        return true;
+    }();
     if (!page || pageCount != count) {
         page.reset();
         page = std::make_unique<FullPage>(count);

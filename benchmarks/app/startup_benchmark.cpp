@@ -2,6 +2,7 @@
 // document, shown and laid out, as far as the first paint.
 #include "app/workspace/workspace_dialog.h"
 #include "foundation/strings/localization.h"
+#include "support/offscreen_application.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -12,19 +13,9 @@
 
 namespace {
 
-QApplication& Application()
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "benchmarks";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
-
 void BM_OpenMainWindow(benchmark::State& state)
 {
-    Application();
+    marlo::test::EnsureOffscreenApplication();
     const std::filesystem::path resources = std::filesystem::path(MARLO_SOURCE_DIR) / "resources";
     if (!OpenDefaultLocalization(resources)) {
         state.SkipWithError("no string tables");
