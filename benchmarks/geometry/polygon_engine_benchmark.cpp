@@ -128,6 +128,24 @@ void BM_FitLongStraightEdge(benchmark::State& state)
 }
 BENCHMARK(BM_FitLongStraightEdge)->Unit(benchmark::kMillisecond);
 
+void BM_FitVastGentleArc(benchmark::State& state)
+{
+    // Sixty thousand points of an arc of radius 1e7 units: one cubic would follow all of them, so
+    // every run grows to its longest.
+    EnginePath path;
+    const double r = 1e7;
+    for (int i = 0; i < 60000; ++i) {
+        const double a = i / r;
+        path.AddPolylinePoint(r * std::sin(a), r - r * std::cos(a), -1, 0.0, i == 0);
+    }
+    for (auto _ : state) {
+        EnginePath copy = path;
+        copy.FitCurvesToPolyline(0.04);
+        benchmark::DoNotOptimize(copy.Commands().data());
+    }
+}
+BENCHMARK(BM_FitVastGentleArc)->Unit(benchmark::kMillisecond);
+
 void BM_RefitLargeSpiral(benchmark::State& state)
 {
     // What an erase leaves of a spiral of the given number of turns, up to 12 inches across: a

@@ -12,9 +12,6 @@ namespace {
 /// The limit is asked after attempts over this many points in all: a long, nearly straight run
 /// costs one pass over all its points per added point.
 constexpr std::size_t kPointsPerLimitCheck = 1U << 20;
-/// A run grows point by point at most this often: each step refits the whole run, and only a curve
-/// far larger than any cut (or a straight run, which is taken whole) follows one cubic further.
-constexpr std::size_t kMaxRunSteps = 1024;
 
 double Dot(CZM_PointD a, CZM_PointD b)
 {

@@ -54,7 +54,8 @@ TEST(BluetoothTransport, APortThatTakesNothingFailsAfterItsAttempts)
     std::size_t written = 0;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(device.Write(job, written));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    // The limit set, not the default one, ended it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, CZM_Device::kDefaultStallLimit / 2);
     EXPECT_GT(written, 0u);
     EXPECT_LT(written, job.size());
     device.SetStallLimit(100ms);

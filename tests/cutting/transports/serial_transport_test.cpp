@@ -128,7 +128,8 @@ TEST_F(SerialTransport, CancelAndStallEndAStoppedWrite)
     std::future<bool> writing = std::async(std::launch::async, [&] { return serial.Write(job, written); });
     std::this_thread::sleep_for(200ms);
     cancel = true;
-    ASSERT_EQ(writing.wait_for(1s), std::future_status::ready);
+    // The cancel ends it, long before the default stall limit would.
+    ASSERT_EQ(writing.wait_for(CZM_Device::kDefaultStallLimit / 2), std::future_status::ready);
     EXPECT_FALSE(writing.get());
     EXPECT_LT(written, job.size());
 
@@ -136,7 +137,8 @@ TEST_F(SerialTransport, CancelAndStallEndAStoppedWrite)
     serial.SetStallLimit(300ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(serial.Write(job, written));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, CZM_Device::kDefaultStallLimit / 2)
+        << "the limit set, not the default one, ended it";
     serial.SetStallLimit(200ms);  // the close must not wait for the stopped line either
     EXPECT_TRUE(serial.Close());
 }

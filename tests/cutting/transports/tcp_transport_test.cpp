@@ -80,8 +80,9 @@ TEST(TcpTransport, APeerThatTakesNothingFailsTheWriteAfterTheRefusals)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(socket.Write(bytes, written));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, CZM_TCPSocket::kRefusalPause * CZM_TCPSocket::kWriteRefusals);
-    EXPECT_LT(took, 10s);
+    const auto refusals = CZM_TCPSocket::kRefusalPause * CZM_TCPSocket::kWriteRefusals;
+    EXPECT_GE(took, refusals);
+    EXPECT_LT(took, 10 * refusals) << "the refusals, not a hang, ended it";
     EXPECT_GT(written, 0u);
     EXPECT_LT(written, bytes.size());
 }

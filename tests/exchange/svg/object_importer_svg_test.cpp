@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -1007,11 +1006,11 @@ TEST(SvgImport, ANonzeroStarIsCutAlongItsOutlineOnly)
     }
 }
 
-TEST(SvgImport, AFarCurveInAnOutlineToRetraceComesInQuicklyOrStopsAtTheLimit)
+TEST(SvgImport, AFarCurveInAnOutlineToRetraceComesInOrStopsAtTheLimit)
 {
     // A heart whose first point lies far outside its 32-unit box: its curves cross, so by the
     // nonzero rule its outline is traced anew, along a curve kilometres long. Refitting that trace
-    // once ran for ever.
+    // once ran for ever; now it comes in within an import's own allowance.
     const auto heart = [](std::string_view far) {
         return Svg("width=\"20\" height=\"20\" viewBox=\"0 0 32 30\"",
                    "<path d=\"M" + std::string(far)
@@ -1019,16 +1018,11 @@ TEST(SvgImport, AFarCurveInAnOutlineToRetraceComesInQuicklyOrStopsAtTheLimit)
     };
     CZM_TalvoObjectImporterSvg importer;
     for (const char* far : {"1e6", "1e5", "3e4"}) {
-        const CZM_WorkLimit second {std::chrono::seconds(1)};
-        importer.SetWorkLimit(&second);
-        const auto start = std::chrono::steady_clock::now();
+        const CZM_WorkLimit allowance;
+        importer.SetWorkLimit(&allowance);
         const auto root = Read(importer, heart(far));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << far;
-        if (root == nullptr) {
-            EXPECT_NE(importer.GetLastError().find("takes far longer"), std::string::npos) << far;
-        } else {
-            EXPECT_GT(FirstLeaf(root.get())->GetPathList().GetTightBounds().Width(), 100 * kUnits) << far;
-        }
+        ASSERT_NE(root, nullptr) << far << ": " << importer.GetLastError();
+        EXPECT_GT(FirstLeaf(root.get())->GetPathList().GetTightBounds().Width(), 100 * kUnits) << far;
     }
     // The retrace stops at Cancel and at the time limit, though the file has too few elements for
     // the walk to ask.

@@ -64,7 +64,8 @@ TEST(HttpRequestTest, AStalledServerFailsWithinTheTimeLimit)
     request.SetTimeLimit(300ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(request.Send(true));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    // The limit set, not the default one, ended it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, CZM_HttpRequest::kDefaultTimeLimit / 2);
 }
 
 TEST(HttpRequestTest, UnreachableOrForeignUrlsFail)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -212,10 +213,11 @@ TEST(EnginePathTest, LongStraightEdgeFitsAsOneCubic)
     EXPECT_NEAR(cubic.endDerivative.y, 384.0, 1e-6);
 }
 
-TEST(EnginePathTest, AVastGentleArcFitsInBoundedTimeAndStopsAtTheLimit)
+TEST(EnginePathTest, AVastGentleArcFitsInRunsOfBoundedLengthAndStopsAtTheLimit)
 {
     // Sixty thousand points of an arc too wide to curve visibly, yet not straight: one cubic
-    // follows all of them, and growing that run point by point once took minutes.
+    // follows all of them, and growing that run point by point, each step refitting it whole,
+    // once took minutes. Runs of bounded length bound that work.
     const auto arc = [] {
         EnginePath path;
         const double r = 1e7;
@@ -226,11 +228,21 @@ TEST(EnginePathTest, AVastGentleArcFitsInBoundedTimeAndStopsAtTheLimit)
         return path;
     };
     EnginePath path = arc();
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(path.FitCurvesToPolyline(0.04));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     ASSERT_GT(path.Commands().size(), 1u);
     EXPECT_EQ(path.Commands().back().end, path.Polyline().back().point);
+    // Each command ends on a point of the polyline, past the previous command's end.
+    std::size_t at = 0;
+    std::size_t longest = 0;
+    for (const EnginePathCommand& command : path.Commands().subspan(1)) {
+        const std::size_t from = at;
+        while (at + 1 < path.Polyline().size() && path.Polyline()[at].point != command.end)
+            ++at;
+        ASSERT_EQ(path.Polyline()[at].point, command.end);
+        longest = std::max(longest, at - from);
+    }
+    EXPECT_EQ(at, path.Polyline().size() - 1);
+    EXPECT_LE(longest, EnginePath::kMaxRunSteps + 1);
 
     EnginePath stopped = arc();
     const CZM_WorkLimit outOfTime {std::chrono::milliseconds(0)};
