@@ -1,7 +1,8 @@
 // probe convert IN OUT [--dpi N] [--page P]: opens or imports IN and saves or exports OUT, each
 // chosen by its extension. Projects are opened and saved through their codecs; drawings are
 // imported (of a PDF, page P, counted from 1; the first by default); pictures (.png, .jpg, .tif,
-// .bmp, .gif) are placed as File > Import places them, as picture objects. Drawings
+// .bmp, .gif) are placed as File > Import places them: a PNG as its picture and traced outline,
+// the others as picture objects. Drawings
 // (.svg) are exported at their true size in inches. Pictures (.png) show the current page's artwork
 // cropped to its extent, stroke included, on white, at N pixels per inch (96 by default), picture
 // objects from their full pixels as Export draws them; the other picture formats (.jpg, .bmp,

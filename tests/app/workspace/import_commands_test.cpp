@@ -14,6 +14,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -62,6 +64,32 @@ protected:
         image.setDotsPerMeterY(3780);
         const std::filesystem::path path = temp / name;
         EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+        return path;
+    }
+
+    /// A 1200 x 900 pixel transparent picture, opaque black from pixel (300, 150) to (900, 750),
+    /// at `dpi`; with 0 the file states no resolution at all.
+    std::filesystem::path WriteSquarePicture(int dpi)
+    {
+        QImage image(1200, 900, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.fillRect(300, 150, 600, 600, Qt::black);
+        painter.end();
+        image.setDotsPerMeterX(static_cast<int>(std::lround(std::max(dpi, 1) / 0.0254)));
+        image.setDotsPerMeterY(image.dotsPerMeterX());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+        if (dpi == 0) {
+            // Qt always states one: its chunk (length, type, 9 bytes, check sum) goes.
+            const qsizetype at = bytes.indexOf("pHYs");
+            EXPECT_GT(at, 4);
+            bytes.remove(at - 4, 4 + 4 + 9 + 4);
+        }
+        const std::filesystem::path path = temp / ("square" + std::to_string(dpi) + ".png");
+        EXPECT_TRUE(WriteFileBytes(
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
         return path;
     }
 
@@ -238,13 +266,33 @@ TEST_F(Imports, ImportingAPngPlacesThePictureWithItsCutOutline)
     EXPECT_EQ(std::string_view(outline.GetName()), "Cut");
     EXPECT_TRUE(outline.CanBeCut());
     EXPECT_FALSE(picture.CanBeCut());
-    // 192 x 96 pixels at 96 dpi; the black square of 96 pixels is the outline, in its place.
-    EXPECT_NEAR(picture.GetWidth(), 2.0, 1e-6);
-    EXPECT_NEAR(outline.GetWidth(), 1.0, 0.05);
-    EXPECT_NEAR(outline.GetLeft() - picture.GetLeft(), 0.5, 0.05);
     CZM_FillType fill = CZM_FillType::Color;
     (void)outline.GetFillType(fill);
     EXPECT_EQ(fill, CZM_FillType::None);
+}
+
+TEST_F(Imports, APngsCutOutlineLiesOnItsPrintedSquareAtEveryResolutionAndAfterAResize)
+{
+    // The square is what is cut, at each resolution; a picture that states none counts as 72 dpi.
+    for (const int dpi : {72, 96, 150, 300, 0}) {
+        const std::filesystem::path path = WriteSquarePicture(dpi);
+        ASSERT_TRUE(import.ImportByType(path)) << dpi;
+        CZM_TalvoObject& group = ObjectAt(ObjectCount() - 1);
+        ASSERT_EQ(group.GetChildCount(), 2) << dpi;
+        const double inch = dpi == 0 ? 72.0 : dpi;
+        for (const double stretch : {1.0, 0.5}) {
+            const CZM_TalvoObject& picture = *group.GetChild(0);
+            const CZM_TalvoObject& outline = *group.GetChild(1);
+            const double sx = picture.GetWidth() / 1200.0 * inch;  // 1 until resized
+            EXPECT_NEAR(picture.GetWidth(), 1200.0 / inch * stretch, 1e-6) << dpi;
+            EXPECT_NEAR(outline.GetLeft() - picture.GetLeft(), 300.0 / inch * sx, 0.01)
+                << dpi << " " << stretch;
+            EXPECT_NEAR(outline.GetWidth(), 600.0 / inch * sx, 0.01) << dpi << " " << stretch;
+            EXPECT_NEAR(outline.GetTop() - picture.GetTop(), 150.0 / inch, 0.01) << dpi << " " << stretch;
+            EXPECT_NEAR(outline.GetHeight(), 600.0 / inch, 0.01) << dpi << " " << stretch;
+            ASSERT_TRUE(group.SetSize(group.GetWidth() * 0.5, group.GetHeight()));
+        }
+    }
 }
 
 TEST_F(Imports, ImportImagePlacesTheChosenPictureUntracedAsOneStep)
