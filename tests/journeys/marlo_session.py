@@ -282,9 +282,9 @@ class Session:
         self._xdotool("key", "--delay", "40", *keys)
         time.sleep(0.15)  # the keys are queued; let the program take them before the next step
 
-    def type(self, text):
+    def type(self, text, delay_ms=40):
         self.note(f"typing {text!r}")
-        self._xdotool("type", "--delay", "40", text)
+        self._xdotool("type", "--delay", str(delay_ms), text)
         time.sleep(0.15)
 
     def click(self, x, y, button=1, repeat=1):

@@ -190,8 +190,13 @@ bool CZM_DocumentSession::CanRedo() const
 
 void CZM_DocumentSession::SetDocumentModified()
 {
-    if (DocumentRecord* record = RecordOf(GetDocument()))
-        record->changedOutsideUndo = true;
+    DocumentRecord* record = RecordOf(GetDocument());
+    if (!record)
+        return;
+    record->changedOutsideUndo = true;
+    // No step holds the change, so the autosave is told of it here.
+    if (const CZM_TalvoPage* page = GetCurrentPage())
+        record->undo->NoteChangeOutsideUndo(page->GetId());
 }
 
 void CZM_DocumentSession::ForgetUndoHistory()
@@ -723,12 +728,12 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     return true;
 }
 
-void CZM_DocumentSession::AutosaveIdleDocuments()
+void CZM_DocumentSession::AutosaveDueDocuments()
 {
     const auto now = std::chrono::steady_clock::now();
     for (const auto& [number, record] : records_)
         if (record->undo)
-            (void)record->undo->AutosaveWhenIdle(now);
+            (void)record->undo->AutosaveWhenDue(now);
 }
 
 // ---- Recent files and title

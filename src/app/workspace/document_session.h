@@ -184,9 +184,10 @@ public:
     /// reads (it moves into this run's autosave; the others stay for the next start), declining
     /// discards every set. True when work was restored.
     bool OnRecoveryAnswer(bool recover, const std::vector<CZM_FilePath>& sets);
-    /// Autosaves every open document whose changes have waited a few quiet seconds; the window
-    /// calls it from a timer, so a crash loses only the work of the last moments.
-    void AutosaveIdleDocuments();
+    /// Autosaves every open document whose changes are due (a short pause, or the oldest change
+    /// a couple of seconds old); the window calls it from a timer, so a crash loses only the
+    /// work of the last moments, however steadily the user works.
+    void AutosaveDueDocuments();
 
     /// Asks to save unsaved work, then runs the action. True when the prompt was shown.
     bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,

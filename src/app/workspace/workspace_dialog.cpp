@@ -107,7 +107,7 @@ namespace {
 
 constexpr int kDocumentSet = 0;
 // How often the window looks for work that has waited long enough to be autosaved.
-constexpr int kAutosaveCheckMilliseconds = 1000;
+constexpr int kAutosaveCheckMilliseconds = 250;  // well within the autosave's quiet spell
 constexpr std::uint32_t kCanvasPlace = FourCharCode("uPgv");
 constexpr std::uint32_t kPageBarPlace = FourCharCode("uPgb");
 // The status bar's fields: the pointer position and the hint.
@@ -423,7 +423,7 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
         (void)session_->OfferCrashRecovery();
     }
     autosaveTimer_ = std::make_unique<QTimer>();
-    QObject::connect(autosaveTimer_.get(), &QTimer::timeout, [this] { session_->AutosaveIdleDocuments(); });
+    QObject::connect(autosaveTimer_.get(), &QTimer::timeout, [this] { session_->AutosaveDueDocuments(); });
     autosaveTimer_->start(kAutosaveCheckMilliseconds);
 }
 

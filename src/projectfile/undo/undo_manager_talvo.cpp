@@ -161,35 +161,46 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
             autosave_.MarkPageChanged(id);
     const int added = addedSinceAutosave_++;
     NoteChangeForAutosave();
-    // The first change writes the set at once. Later ones wait for the count or a quiet spell:
-    // each write holds the whole page, so undoing to an empty stack and editing again must not
-    // rewrite it every time.
+    // The first change writes the set at once, and a run of many steps every sixteenth; the
+    // others wait for the timer, which writes them within kAutosaveLongest.
     if (!autosaveStarted_ || (added >= kAutosaveEvery && !typing))
-        Autosave();
+        Autosave(std::chrono::steady_clock::now());
     return true;
 }
 
-void CZM_UndoManager_Talvo::Autosave()
+void CZM_UndoManager_Talvo::Autosave(std::chrono::steady_clock::time_point now)
 {
-    // A page file that could not be written stays due, so the idle save tries it again.
+    // A page file that could not be written stays due and is tried again a little later.
     autosaveDue_ = !autosave_.Write(document_, CZM_AutosaveFlags::CurrentPage);
+    retryAt_ = autosaveDue_ ? now + kAutosaveRetry : now;
+    firstChange_ = now;
     addedSinceAutosave_ = 0;
     autosaveStarted_ = true;
 }
 
 void CZM_UndoManager_Talvo::NoteChangeForAutosave()
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (!autosaveDue_)
+        firstChange_ = now;
     autosaveDue_ = true;
-    lastChange_ = std::chrono::steady_clock::now();
+    lastChange_ = now;
 }
 
-bool CZM_UndoManager_Talvo::AutosaveWhenIdle(std::chrono::steady_clock::time_point now)
+void CZM_UndoManager_Talvo::NoteChangeOutsideUndo(int pageId)
 {
-    if (!autosaveDue_ || now - lastChange_ < kAutosaveIdle)
+    autosave_.MarkPageChanged(pageId);
+    NoteChangeForAutosave();
+}
+
+bool CZM_UndoManager_Talvo::AutosaveWhenDue(std::chrono::steady_clock::time_point now)
+{
+    // Typing never pauses for long, so the bound on the oldest change matters as much as the
+    // pause after the latest.
+    if (!autosaveDue_ || now < retryAt_
+        || (now - lastChange_ < kAutosaveQuiet && now - firstChange_ < kAutosaveLongest))
         return false;
-    Autosave();
-    // Tried again only after the next change or the next quiet spell, never in a tight loop.
-    lastChange_ = now;
+    Autosave(now);
     return !autosaveDue_;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using marlo::test::DescribePage;
@@ -158,9 +159,33 @@ TEST(Autosave, OnlyTheFirstStepWritesAtOnceNotEachEditAfterUndoingEverything)
         ASSERT_EQ(run.manager.GetActionCount(), 1);
         EXPECT_TRUE(run.manager.IsAutosaveDue()) << "round " << round;
     }
-    const auto later = std::chrono::steady_clock::now() + CZM_UndoManager_Talvo::kAutosaveIdle;
-    EXPECT_TRUE(run.manager.AutosaveWhenIdle(later));
+    const auto later = std::chrono::steady_clock::now() + CZM_UndoManager_Talvo::kAutosaveQuiet;
+    EXPECT_TRUE(run.manager.AutosaveWhenDue(later));
     EXPECT_FALSE(run.manager.IsAutosaveDue());
+}
+
+TEST(Autosave, ChangesThatKeepComingAreWrittenWithinTheLongestWait)
+{
+    // Typing never pauses long enough for a quiet spell: the oldest change bounds the wait.
+    using std::chrono::milliseconds;
+    TempDir dir;
+    ProgramRun run {CZM_FilePath(dir / "ru")};
+    (void)run.document.AppendPage(run.document.CreatePage());
+    run.AddShape(0.1);  // the first step is written at once
+    const fs::path pageFile
+        = run.manager.GetAutosave().PageFilePath(run.document.GetCurrentPage()->GetId()).GetFsPath();
+    const std::string written = ReadFileBytes(pageFile);
+    run.AddShape(0.2);
+    const auto first = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(milliseconds(1300));
+    const auto beforeLast = std::chrono::steady_clock::now();
+    run.AddShape(0.3);
+    ASSERT_LT(first + CZM_UndoManager_Talvo::kAutosaveLongest - beforeLast,
+              CZM_UndoManager_Talvo::kAutosaveQuiet);
+    EXPECT_FALSE(run.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + milliseconds(100)));
+    EXPECT_TRUE(run.manager.AutosaveWhenDue(first + CZM_UndoManager_Talvo::kAutosaveLongest));
+    EXPECT_FALSE(run.manager.IsAutosaveDue());
+    EXPECT_NE(ReadFileBytes(pageFile), written);
 }
 
 TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
@@ -180,8 +205,8 @@ TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
         for (int i = 0; i < 5; ++i)
             run.AddShape(0.5 + 0.4 * i);
         const auto now = std::chrono::steady_clock::now();
-        if (!run.manager.IsAutosaveDue() || run.manager.AutosaveWhenIdle(now)
-            || !run.manager.AutosaveWhenIdle(now + CZM_UndoManager_Talvo::kAutosaveIdle)
+        if (!run.manager.IsAutosaveDue() || run.manager.AutosaveWhenDue(now)
+            || !run.manager.AutosaveWhenDue(now + CZM_UndoManager_Talvo::kAutosaveQuiet)
             || run.manager.IsAutosaveDue())
             Die();
         (void)WriteFileBytes(dir / "edited", Pages(run.document));
