@@ -821,7 +821,7 @@ public:
             if (Hidden(line.colour, depth, inherited)) {
                 continue;
             }
-            if (!Count(line.outline.nodes.size())) {
+            if (!Count(line.outline.nodes.size() + CZM_DxfReader::kNodesPerOutline)) {
                 return false;
             }
             out_.outlines.push_back(line.outline);
@@ -835,7 +835,7 @@ public:
                 continue;
             }
             for (const CZM_CadOutline& outline : item.area.outlines) {
-                if (!Count(outline.nodes.size())) {
+                if (!Count(outline.nodes.size() + CZM_DxfReader::kNodesPerOutline)) {
                     return false;
                 }
             }
@@ -890,7 +890,7 @@ public:
             passed.lineType = LineType(insert.pen, insert.colour, depth, inherited, passed.lineTypeScale);
             for (int row = 0; row < insert.rows; ++row) {
                 for (int column = 0; column < insert.columns; ++column) {
-                    if (++cells_ > CZM_DxfReader::kMaxNodes) {
+                    if (++cells_ > CZM_DxfReader::kMaxPlacements) {
                         return false;
                     }
                     if (watch_.Reached()) {

@@ -96,8 +96,12 @@ public:
     /// Empty when the bytes look like a complete text DXF whose counts fit; else why not.
     static std::string CheckText(std::span<const std::uint8_t> bytes);
 
-    /// Most nodes that placed blocks may produce; a file asking for more is refused.
+    /// Most nodes that placed blocks may produce; a file asking for more is refused. Each placed
+    /// outline counts kNodesPerOutline more, for what it costs beyond its nodes.
     static constexpr std::size_t kMaxNodes = 20'000'000;
+    static constexpr std::size_t kNodesPerOutline = 8;
+    /// Most block placements a drawing may make, counted as they are made, however deep.
+    static constexpr std::size_t kMaxPlacements = 1'000'000;
     /// Most characters of text the drawing may hold, placed blocks included; each becomes a glyph
     /// object of several kilobytes.
     static constexpr std::size_t kMaxCharacters = 100'000;

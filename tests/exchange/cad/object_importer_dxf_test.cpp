@@ -3,6 +3,7 @@
 
 #include "cad_test_support.h"
 #include "exchange/cad/cad_outline_join.h"
+#include "exchange/cad/dxf_reader.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "support/reached_work_limits.h"
@@ -247,6 +248,38 @@ TEST_F(DxfImport, BlocksThatPlaceThemselvesFail)
         + Group(20, "0") + Group(0, "ENDSEC") + Group(0, "EOF");
     EXPECT_EQ(Import(text), nullptr);
     EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST_F(DxfImport, PlacementsAreCountedAsTheyAreMadeWhateverTheBlocksAreCalled)
+{
+    // Twelve blocks, each placing the one before ten times: within the nesting limit, but 10^11
+    // placements. One damaged BLOCK line leaves its inserts to the drawing itself, which then
+    // places the block below ten times: still 10^9 placements, refused after a million.
+    std::string blocks = Group(0, "BLOCK") + Group(2, "B0") + Group(70, "0") + Group(10, "0") + Group(20, "0")
+        + Line(0, 0, 1, 0) + Group(0, "ENDBLK");
+    for (int level = 1; level < 12; ++level) {
+        blocks += Group(0, level == 10 ? "BLO\xffK" : "BLOCK") + Group(2, "B" + std::to_string(level))
+            + Group(70, "0") + Group(10, "0") + Group(20, "0");
+        for (int copy = 0; copy < 10; ++copy)
+            blocks += Group(0, "INSERT") + Group(2, "B" + std::to_string(level - 1))
+                + Group(10, std::to_string(copy)) + Group(20, "0");
+        blocks += Group(0, "ENDBLK");
+    }
+    const std::string text = Group(0, "SECTION") + Group(2, "BLOCKS") + blocks + Group(0, "ENDSEC")
+        + Group(0, "SECTION") + Group(2, "ENTITIES") + Group(0, "INSERT") + Group(2, "B11") + Group(10, "0")
+        + Group(20, "0") + Group(0, "ENDSEC") + Group(0, "EOF");
+    // An array of one placement more than the bound, of a block that draws nothing, is refused too.
+    const std::string array = Group(0, "SECTION") + Group(2, "BLOCKS") + Group(0, "BLOCK") + Group(2, "EMPTY")
+        + Group(70, "0") + Group(10, "0") + Group(20, "0") + Group(0, "ENDBLK") + Group(0, "ENDSEC")
+        + Group(0, "SECTION") + Group(2, "ENTITIES") + Group(0, "INSERT") + Group(2, "EMPTY") + Group(10, "0")
+        + Group(20, "0") + Group(70, "1001") + Group(71, "1000") + Group(0, "ENDSEC") + Group(0, "EOF");
+    static_assert(1001 * 1000 > CZM_DxfReader::kMaxPlacements);
+    for (const std::string& drawing : {text, array}) {
+        EXPECT_EQ(Import(drawing), nullptr);
+        EXPECT_NE(importer.GetLastError().find("places its blocks beyond any real drawing"),
+                  std::string::npos)
+            << importer.GetLastError();
+    }
 }
 
 TEST_F(DxfImport, ACancelledOrOverlongImportStopsWithItsReason)
