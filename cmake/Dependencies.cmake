@@ -5,7 +5,7 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets UiTools PrintSupport Svg Bluetooth)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets UiTools PrintSupport Svg Bluetooth Test)
 # The web view has a library of its own: only the windows that show pages pay for the web engine.
 find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
 

@@ -9,6 +9,7 @@
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/message_box.h"
+#include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
 #include <QColorDialog>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <string>
 
+#include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/panels.h"
 
@@ -161,10 +163,22 @@ CZM_TalvoObject* CZM_TalvoControlLayersUI::SelectObject(CZM_TalvoObject* object)
 
 // ---- Mouse ---------------------------------------------------------------------------------------
 
+void CZM_TalvoControlLayersUI::ChangeRowFlags(StringId title, const std::function<bool()>& change)
+{
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+    }
+    bool selectionCleared = false;
+    {
+        // A flag set on a folder goes down to everything in it: the step keeps the whole page.
+        CZM_UndoBracket undo(workspace_, CZM_String(title), CZM_UndoMode::WholePage);
+        selectionCleared = change();
+    }
+    AfterFlagChange(selectionCleared);
+}
+
 void CZM_TalvoControlLayersUI::AfterFlagChange(bool selectionCleared)
 {
-    // Hiding, locking and colouring make no undo step; the document still has to be saved.
-    workspace_.SetDocumentModified();
     if (selectionCleared) {
         workspace_.OnSelectionChanged(&workspace_.GetCurrentPage()->GetSelection(), 0);
     }
@@ -182,8 +196,10 @@ void CZM_TalvoControlLayersUI::PickLayerColor(CZM_TalvoObject& object)
         return;
     }
     CZM_TalvoObject* layer = object.GetTopLevelAncestor();
-    (layer != nullptr ? *layer : object).SetLayerColor(*color);
-    AfterFlagChange(false);
+    ChangeRowFlags(strings::UndoLayerColour, [&] {
+        (layer != nullptr ? *layer : object).SetLayerColor(*color);
+        return false;
+    });
 }
 
 bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
@@ -208,21 +224,25 @@ bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers
         return false;
     }
     if (x >= kEyeLeft && x <= kEyeRight) {
-        object->SetVisible(!object->IsVisible());
-        const bool hidden = !object->IsVisible();
-        if (hidden) {
-            selection.Clear();
-        }
-        AfterFlagChange(hidden);
+        const bool hide = object->IsVisible();
+        ChangeRowFlags(hide ? strings::UndoHide : strings::UndoShow, [&] {
+            object->SetVisible(!hide);
+            if (hide) {
+                selection.Clear();
+            }
+            return hide;
+        });
         return true;
     }
     if (x > kEyeRight && x <= kLockRight) {
-        object->SetLocked(!object->IsLocked());
-        const bool locked = object->IsLocked();
-        if (locked) {
-            selection.Clear();
-        }
-        AfterFlagChange(locked);
+        const bool lock = !object->IsLocked();
+        ChangeRowFlags(lock ? strings::UndoLock : strings::UndoUnlock, [&] {
+            object->SetLocked(lock);
+            if (lock) {
+                selection.Clear();
+            }
+            return lock;
+        });
         return true;
     }
     if (x >= kSwatchLeft && x <= kSwatchRight) {

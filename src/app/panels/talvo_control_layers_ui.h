@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/panels/talvo_thumbnail_cache.h"
+#include "foundation/strings/string_id.h"
 #include "ui/resources/icon.h"
 
 #include <cstdint>
@@ -124,6 +125,9 @@ private:
     void RebuildIfStale();
     int RowAtY(int y) const;
     /// After a change that makes no undo step.
+    /// Runs a change of a row's visibility, lock or colour as one undo step named by `title`;
+    /// the change answers whether it cleared the selection.
+    void ChangeRowFlags(StringId title, const std::function<bool()>& change);
     void AfterFlagChange(bool selectionCleared);
     void PickLayerColor(CZM_TalvoObject& object);
     /// The row's ground (light blue when selected), its rules and the raised left column with

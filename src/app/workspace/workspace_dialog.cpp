@@ -521,6 +521,11 @@ CZM_TalvoLayersUI* CZM_TalvoWorkspaceDialog::GetLayersControl() const
 
 void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
 {
+    // The document's zoom is the one every field shows and the one saved; a zoom it refuses
+    // (outside its limits) leaves the view where it is.
+    if (CZM_TalvoDocument* document = GetDocument(); document != nullptr && !document->SetZoom(zoom)) {
+        zoom = document->GetZoom();
+    }
     if (canvas_) {
         canvas_->ZoomAtPoint(zoom, x, y);
     }

@@ -484,8 +484,12 @@ TEST(MainMenuTest, EveryEditingItemChangesTheDocumentAsItsNameSays)
             row.check(f);
         }
         EXPECT_NE(State(f), before) << "nothing changed";
-        // Undo takes every step back: the page is as it was.
+        // Every change a user can see is an undo step, and undo takes every step back: the page is
+        // as it was. Choosing (Separate Ends only lets go of the selection) and a new project
+        // change no page; turning the objects with the mat starts the history again.
         const int added = f.window.GetUndoManager()->GetPosition() - steps;
+        const std::set<std::string> noStep = {"new ", "sall", "mDsl", "mNsj", "mMoH"};
+        EXPECT_EQ(added >= 1, noStep.count(row.command) == 0) << added << " undo steps";
         for (int step = 0; step < added; ++step) {
             EXPECT_EQ(Choose(f, FourCharCodeFromText("undV")), "");
         }
