@@ -1248,6 +1248,70 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
     }
 }
 
+TEST(SvgImport, TheFontShorthandTellsWeightsFromSizes)
+{
+    // A number without a unit is a weight, the size has one; what the shorthand leaves out is
+    // normal again, whatever the parent said. A shorthand without a size changes nothing.
+    struct Case {
+        std::string_view style;
+        double pixels;
+        bool bold, italic;
+    };
+    for (const Case& c :
+         {Case {"font: 700 14px 'DejaVu Sans'", 14.0, true, false},
+          Case {"font: italic bold 20px serif", 20.0, true, true},
+          Case {"font: 400 2em sans-serif", 40.0, false, false},
+          Case {"font: 18px serif", 18.0, false, false}, Case {"font: bold serif", 20.0, true, true}}) {
+        const std::string file = Svg("width=\"400\" height=\"100\"",
+                                     "<g font-size=\"20\" font-weight=\"bold\" font-style=\"italic\"><text "
+                                     "x=\"20\" y=\"50\" style=\""
+                                         + std::string(c.style) + "\">Word</text></g>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        ASSERT_FALSE(leaves.empty()) << c.style;
+        const auto* glyph = dynamic_cast<const CZM_TalvoObjectGlyph*>(leaves.front());
+        ASSERT_NE(glyph, nullptr) << c.style;
+        EXPECT_NEAR(glyph->GetSize(), c.pixels / 96.0, 1e-9) << c.style;
+        EXPECT_EQ(glyph->GetFont().IsBold(), c.bold) << c.style;
+        EXPECT_EQ(glyph->GetFont().IsItalic(), c.italic) << c.style;
+    }
+}
+
+TEST(SvgImport, KerningDrawsAWordsLettersTogetherAsTheFontSays)
+{
+    // "AVA" is narrower than its letters' advances put side by side, by the font's own kerning of
+    // "AV" and "VA"; letter spacing still adds to each advance.
+    const auto advance = [](std::string_view word, std::string_view spacing) {
+        const std::string file = Svg("width=\"400\" height=\"100\"",
+                                     "<text x=\"0\" y=\"50\" font-family=\"Liberation Sans\" "
+                                     "font-size=\"100\" letter-spacing=\""
+                                         + std::string(spacing) + "\">" + std::string(word) + "</text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        auto* text = root ? CZM_TalvoObjectGroupText::FromObject(root->GetChild(0)) : nullptr;
+        double total = 0.0;
+        for (int i = 0; text != nullptr && i < text->GetGlyphCount(); ++i) {
+            total += text->GetGlyph(i)->GetAdvanceWidth() * kUnits;
+        }
+        return total;
+    };
+    CZM_TalvoFont font;
+    font.SetSystemFont("LiberationSans");
+    const CZM_SystemFontFace* face = font.GetSystemFace();
+    ASSERT_NE(face, nullptr);
+    const double perUnit = 100.0 / face->GetUnitsPerEm();
+    const double kerned = (face->GetKerning('A', 'V') + face->GetKerning('V', 'A')) * perUnit;
+    ASSERT_LT(kerned, -5.0);
+    const double apart = advance("A", "0") * 2 + advance("V", "0");
+    EXPECT_NEAR(advance("AVA", "0"), apart + kerned, 1e-6);
+    EXPECT_NEAR(advance("AVA", "3"), apart + kerned + 9.0, 1e-6);
+}
+
 TEST(SvgImport, ATextWhoseFontDrawsNoneOfItsLettersComesInInTheDefaultFont)
 {
     // The font configuration may answer a family with a font of symbols that hold none of the

@@ -63,8 +63,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // painted with gradients, and shapes and groups mixed into what lies beneath them, within an
     // isolated group too, dashes that start part-way into their pattern, masked and filtered
     // shapes, outlines left open that are filled and stroked, and lines of no length under round
-    // and square caps, patterns whose gaps show what lies beneath them, and texts filled with
-    // gradients.
+    // and square caps, patterns whose gaps show what lies beneath them, texts filled with
+    // gradients, and words whose letters their fonts kern.
     for (const char* name : {"fill_rules.svg",
                              "clip_rules.svg",
                              "shapes.svg",
@@ -94,7 +94,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "open_stroked_fills.svg",
                              "dots.svg",
                              "pattern_gaps.svg",
-                             "text_gradients.svg"}) {
+                             "text_gradients.svg",
+                             "kerning.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
 }
