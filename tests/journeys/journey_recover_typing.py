@@ -31,7 +31,7 @@ def main():
         s.type(TYPED, delay_ms=LETTER_MS)
         s.kill_program()
 
-        s.start_program()
+        main_window = s.start_program()
         s.focus(r"^Marlo$", "the offer to recover the work")
         s.key("Return")  # Yes
         s.wait_closed(r"^Marlo$", "the offer to recover the work")
