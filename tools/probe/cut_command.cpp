@@ -225,7 +225,12 @@ int RunCut(std::span<const std::string> arguments)
             std::fprintf(stderr, "probe cut: %s\n", CZM_String(text).GetText());
     }
     if (host.Failed()) {
-        std::fprintf(stderr, "probe cut: the cut failed; %s may be incomplete\n", options->output.c_str());
+        std::error_code error;
+        if (std::filesystem::exists(options->output, error))
+            std::fprintf(stderr, "probe cut: the cut failed; %s may be incomplete\n",
+                         options->output.c_str());
+        else
+            std::fprintf(stderr, "probe cut: the cut failed; nothing was saved\n");
         return 1;
     }
     return 0;

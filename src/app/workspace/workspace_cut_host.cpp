@@ -278,6 +278,15 @@ CZM_ColorJobResult CZM_WorkspaceCutHost::RunColorJobDialog(const CZM_TalvoCutSub
     return dialog.Run(Parent());
 }
 
+CZM_OversizeAnswer CZM_WorkspaceCutHost::AskToTileOversizedDesign()
+{
+    const std::int32_t answer = Ask(Parent(), MessageBoxFlag::OkCancel | MessageBoxFlag::CautionIcon,
+                                    strings::CutTitle, strings::CutErrorTooBig, {}, [](CZM_MessageBox& box) {
+                                        box.SetDefaultText(UiText(strings::CutUseTiling));
+                                    });
+    return answer == DialogResult::Ok ? CZM_OversizeAnswer::UseTiles : CZM_OversizeAnswer::Cancel;
+}
+
 CZM_ProgressOutcome CZM_WorkspaceCutHost::RunProgress(CZM_TalvoCutWorker& worker)
 {
     // The progress window's own thread starts the job's worker and waits for it, so the main

@@ -239,43 +239,42 @@ protected:
     int managerRuns = 0;
 };
 
-TEST_F(CutCommandTest, WithNoCutterCutOpensTheManagerAndGoesOnToCutOnTheCutterAdded)
+TEST_F(CutCommandTest, WithNoCutterCutOpensTheManagerAndEndsThereAndTheNextCutCutsOnTheCutterAdded)
 {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
-    BoxAnswerer boxes;
-    bool settingsShown = false;
-    CZM_DialogDriver::WhenModalOpens([this, &pty, &settingsShown](CZM_DialogDriver& manager) {
+    bool otherWindow = false;
+    CZM_DialogDriver::WhenModalOpens([this, &otherWindow](CZM_DialogDriver& manager) {
         manager.Choose(kCompanies, 1);
         manager.Choose(kModels, model);
         manager.Click(kAdd);
-        // The same command goes on into the cut settings once the manager closes.
-        WhenModalAfterManager([this, &pty, &settingsShown](CZM_DialogDriver& d) {
-            settingsShown = d.Window()->objectName().startsWith("IDD_CUT_GENERIC_VINYL2");
-            flow.GetDevice()->SetSleeper([](int) {});
-            ChooseSerial(d);
-            d.Type(kPort, pty.path());
-            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
-        });
+        WhenModalAfterManager(
+            [&otherWindow](CZM_DialogDriver& d) {
+                otherWindow = true;
+                d.CloseBox();
+            },
+            300);
         manager.Click(CommonCommand::Ok);
     });
     ASSERT_TRUE(table.Dispatch(kCut));
-    EXPECT_FALSE(flow.IsBusy());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 350)
+        QApplication::processEvents();
     EXPECT_EQ(managerRuns, 1);
     ASSERT_EQ(CurrentCutter(), cutter);
-    EXPECT_TRUE(settingsShown) << "one Cut: the manager, then the cut settings";
+    EXPECT_FALSE(otherWindow) << "the user is back on the page; nothing is cut they did not ask for";
+    EXPECT_EQ(pty.Receive(1 << 20, 300), "");
 
+    BoxAnswerer boxes;
+    CutTo(pty.path());
+    EXPECT_EQ(managerRuns, 1) << "a chosen cutter is cut on, not asked for again";
     const std::string bytes = pty.Receive(1 << 20, 500);
     EXPECT_NE(bytes.find("IN;"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("PD"), std::string::npos) << bytes;
     EXPECT_EQ(CutExtents(bytes), Inches(1, 2)) << "the one-by-two-inch rectangle, at its true size";
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(UiText(strings::CutDataSent)), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(cutter->GetSettings()->GetPortRecord(ConnectionKind::Serial).path, pty.path());
-
-    CutTo(pty.path());
-    EXPECT_EQ(managerRuns, 1) << "a chosen cutter is cut on, not asked for again";
-    EXPECT_NE(pty.Receive(1 << 20, 500).find("PD"), std::string::npos);
 
     CZM_TalvoCutter_Ostral restarted;
     ASSERT_TRUE(restarted.SelectModelByName("Ostral-Generic HPGL"));

@@ -283,13 +283,14 @@ TEST_F(Imports, APngsCutOutlineLiesOnItsPrintedSquareAtEveryResolutionAndAfterAR
         for (const double stretch : {1.0, 0.5}) {
             const CZM_TalvoObject& picture = *group.GetChild(0);
             const CZM_TalvoObject& outline = *group.GetChild(1);
-            const double sx = picture.GetWidth() / 1200.0 * inch;  // 1 until resized
+            // Inches per pixel as the picture is printed now: 1 / dpi until resized.
+            const double sx = picture.GetWidth() / 1200.0;
+            const double sy = picture.GetHeight() / 900.0;
             EXPECT_NEAR(picture.GetWidth(), 1200.0 / inch * stretch, 1e-6) << dpi;
-            EXPECT_NEAR(outline.GetLeft() - picture.GetLeft(), 300.0 / inch * sx, 0.01)
-                << dpi << " " << stretch;
-            EXPECT_NEAR(outline.GetWidth(), 600.0 / inch * sx, 0.01) << dpi << " " << stretch;
-            EXPECT_NEAR(outline.GetTop() - picture.GetTop(), 150.0 / inch, 0.01) << dpi << " " << stretch;
-            EXPECT_NEAR(outline.GetHeight(), 600.0 / inch, 0.01) << dpi << " " << stretch;
+            EXPECT_NEAR(outline.GetLeft() - picture.GetLeft(), 300.0 * sx, 0.01) << dpi << " " << stretch;
+            EXPECT_NEAR(outline.GetWidth(), 600.0 * sx, 0.01) << dpi << " " << stretch;
+            EXPECT_NEAR(outline.GetTop() - picture.GetTop(), 150.0 * sy, 0.01) << dpi << " " << stretch;
+            EXPECT_NEAR(outline.GetHeight(), 600.0 * sy, 0.01) << dpi << " " << stretch;
             ASSERT_TRUE(group.SetSize(group.GetWidth() * 0.5, group.GetHeight()));
         }
     }

@@ -97,6 +97,7 @@ public:
     {
         return CZM_ColorJobResult::Stop;
     }
+    CZM_OversizeAnswer AskToTileOversizedDesign() override { return CZM_OversizeAnswer::Cancel; }
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker&) override { return CZM_ProgressOutcome::Cancelled; }
     void ShowMessage(StringId, StringId) override { }
     void ShowCutterNotFound() override { }
