@@ -29,6 +29,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -218,8 +219,10 @@ int RunConvert(std::span<const std::string> arguments)
     }
     CZM_TalvoDrelmWriter writer;
     if (!writer.Save(files[1], document, static_cast<std::uint32_t>(CZM_DrelmSaveFlags::ThumbnailPreview))) {
-        std::fprintf(stderr, "probe convert: cannot save %s: %s\n", files[1].c_str(),
-                     DescribeError(writer.Error()));
+        // A failed write says why: the disk is full, the folder is read-only, ...
+        const int why = writer.Error() == CZM_DrelmError::CannotWrite ? writer.SystemError() : 0;
+        std::fprintf(stderr, "probe convert: cannot save %s: %s%s%s\n", files[1].c_str(),
+                     DescribeError(writer.Error()), why != 0 ? ": " : "", why != 0 ? std::strerror(why) : "");
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "foundation/images/image_test_files.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -222,6 +223,25 @@ TEST(JpegImageTest, TruncatedAndForeignDataFail)
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(image.DecodeMemory(whole));
     EXPECT_EQ(image.GetLastLibraryError(), 0);
+}
+
+TEST(JpegImageTest, APictureClaimingTooManyPixelsIsRefusedWithItsSize)
+{
+    Bytes claimed = MakeJpeg({16, 16, 3, Bytes(16 * 16 * 3, 77)});
+    // The frame header: marker, length, precision, then height and width.
+    const std::uint8_t marker[] = {0xFF, 0xC0};
+    const auto frame = std::search(claimed.begin(), claimed.end(), std::begin(marker), std::end(marker));
+    ASSERT_NE(frame, claimed.end());
+    for (const std::size_t at : {5, 7}) {
+        frame[at] = 0xFF;
+        frame[at + 1] = 0xDC;  // 65500
+    }
+    CZM_ImageJpg image;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(image.DecodeMemory(claimed));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("65500 by 65500 pixels"), std::string::npos) << said;
+    EXPECT_NE(image.GetLastLibraryError(), 0);
 }
 
 }  // namespace
