@@ -11,11 +11,17 @@
 #include "document/text/text_object_hooks.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+
+#include <cstdint>
+#include <vector>
 
 namespace marlo::test {
 
@@ -79,6 +85,39 @@ struct EditingWindow : WindowFixture {
     {
         QWidget* focus = QApplication::focusWidget();
         QTest::keySequence(focus != nullptr ? focus : window.GetWindowRef(), keys);
+    }
+    /// Chooses the menu bar's item with the command as a click does, once the menus caught up
+    /// with the document; false when it is missing, hidden or disabled.
+    bool Choose(std::uint32_t command)
+    {
+        window.UpdateMenus();
+        QAction* item = MenuItem(command);
+        if (item == nullptr || !item->isVisible() || !item->isEnabled()) {
+            return false;
+        }
+        item->trigger();
+        return true;
+    }
+    /// The menu bar's item with the command, or null.
+    QAction* MenuItem(std::uint32_t command)
+    {
+        auto* bar = window.GetWindowRef()->findChild<QMenuBar*>();
+        std::vector<QMenu*> menus;
+        for (QAction* title : bar != nullptr ? bar->actions() : QList<QAction*> {}) {
+            if (title->menu() != nullptr) {
+                menus.push_back(title->menu());
+            }
+        }
+        for (std::size_t i = 0; i < menus.size(); ++i) {
+            for (QAction* item : menus[i]->actions()) {
+                if (item->menu() != nullptr) {
+                    menus.push_back(item->menu());
+                } else if (!item->isSeparator() && item->data().toUInt() == command) {
+                    return item;
+                }
+            }
+        }
+        return nullptr;
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
