@@ -98,27 +98,7 @@ struct EditingWindow : WindowFixture {
         item->trigger();
         return true;
     }
-    /// The menu bar's item with the command, or null.
-    QAction* MenuItem(std::uint32_t command)
-    {
-        auto* bar = window.GetWindowRef()->findChild<QMenuBar*>();
-        std::vector<QMenu*> menus;
-        for (QAction* title : bar != nullptr ? bar->actions() : QList<QAction*> {}) {
-            if (title->menu() != nullptr) {
-                menus.push_back(title->menu());
-            }
-        }
-        for (std::size_t i = 0; i < menus.size(); ++i) {
-            for (QAction* item : menus[i]->actions()) {
-                if (item->menu() != nullptr) {
-                    menus.push_back(item->menu());
-                } else if (!item->isSeparator() && item->data().toUInt() == command) {
-                    return item;
-                }
-            }
-        }
-        return nullptr;
-    }
+    QAction* MenuItem(std::uint32_t command) { return MenuBarItem(*window.GetWindowRef(), command); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* focus = QApplication::focusWidget();
