@@ -302,7 +302,12 @@ void CZM_TalvoControlLayersUI::OnMouseUp(int /*x*/, int /*y*/, std::uint32_t mod
         return;
     }
     if (state == 2) {
-        MoveRow(dropRow_, dropLevel_);
+        if (dropIntoRow_ >= 0) {
+            MoveIntoRow(dropIntoRow_);
+        } else {
+            MoveRow(dropRow_, dropLevel_);
+        }
+        dropIntoRow_ = -1;
     } else if (state == 1 && pressed_ != nullptr) {
         CZM_TalvoSelection& selection = page->GetSelection();
         if (selection.Contains(pressed_)) {
@@ -384,7 +389,13 @@ void CZM_TalvoControlLayersUI::ComputeDropTarget(int x, int y)
 {
     const int count = GetRowCount();
     const int top = GetScrollTop();
-    int gap = (y >= 0 ? y / kRowHeight : 0) + (y >= 0 && y % kRowHeight > kRowHeight / 2 ? 1 : 0) + top;
+    const int within = y >= 0 ? y % kRowHeight : 0;
+    const int pointed = (y >= 0 ? y / kRowHeight : -1) + top;
+    dropIntoRow_ = -1;
+    if (within > kRowHeight / 4 && within < kRowHeight * 3 / 4 && IsContainer(GetRowAt(pointed))) {
+        dropIntoRow_ = pointed;
+    }
+    int gap = (y >= 0 ? y / kRowHeight : 0) + (within > kRowHeight / 2 ? 1 : 0) + top;
     gap = std::clamp(gap, 0, count);
     dropRow_ = gap;
     dropRowOnScreen_ = gap - top;
@@ -486,8 +497,30 @@ bool CZM_TalvoControlLayersUI::MoveRow(int gap, int level)
         canvas->ReleaseCurrentTools();
         MarkRowsStale();
     }
+    return MoveSelectionTo(ResolveDropTarget(gap, level));
+}
+
+bool CZM_TalvoControlLayersUI::MoveIntoRow(int row)
+{
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+        MarkRowsStale();
+    }
+    CZM_TalvoObject* container = GetRowAt(row);
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    CZM_LayersDropTarget drop {nullptr, nullptr, 1};
+    if (page != nullptr && IsContainer(container)) {
+        drop = page->GetSelection().CoversObject(container)
+            ? CZM_LayersDropTarget {nullptr, nullptr, 2}
+            : CZM_LayersDropTarget {container, LastChild(*container), 0};
+    }
+    dropStatus_ = drop.status;
+    return MoveSelectionTo(drop);
+}
+
+bool CZM_TalvoControlLayersUI::MoveSelectionTo(const CZM_LayersDropTarget& drop)
+{
     CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    const CZM_LayersDropTarget drop = ResolveDropTarget(gap, level);
     // Refused before anything changes: a page nested deeper could never be opened again.
     if (page != nullptr && drop.target != nullptr && !page->CanMoveSelectionWithinNesting(*drop.target)) {
         (void)MessageBoxById(workspace_.GetMainDialog().GetWindowRef(), strings::AlertTitleError,

@@ -11,11 +11,17 @@
 #include "document/text/text_object_hooks.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+
+#include <cstdint>
+#include <vector>
 
 namespace marlo::test {
 
@@ -80,6 +86,19 @@ struct EditingWindow : WindowFixture {
         QWidget* focus = QApplication::focusWidget();
         QTest::keySequence(focus != nullptr ? focus : window.GetWindowRef(), keys);
     }
+    /// Chooses the menu bar's item with the command as a click does, once the menus caught up
+    /// with the document; false when it is missing, hidden or disabled.
+    bool Choose(std::uint32_t command)
+    {
+        window.UpdateMenus();
+        QAction* item = MenuItem(command);
+        if (item == nullptr || !item->isVisible() || !item->isEnabled()) {
+            return false;
+        }
+        item->trigger();
+        return true;
+    }
+    QAction* MenuItem(std::uint32_t command) { return MenuBarItem(*window.GetWindowRef(), command); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* focus = QApplication::focusWidget();

@@ -112,23 +112,7 @@ std::string State(WindowFixture& f)
 /// The menu bar's item that carries the command, or null.
 QAction* ItemOf(WindowFixture& f, std::uint32_t command)
 {
-    auto* bar = f.window.GetWindowRef()->findChild<QMenuBar*>();
-    std::vector<QMenu*> menus;
-    for (QAction* title : bar != nullptr ? bar->actions() : QList<QAction*> {}) {
-        if (title->menu() != nullptr) {
-            menus.push_back(title->menu());
-        }
-    }
-    for (std::size_t i = 0; i < menus.size(); ++i) {
-        for (QAction* item : menus[i]->actions()) {
-            if (item->menu() != nullptr) {
-                menus.push_back(item->menu());
-            } else if (!item->isSeparator() && item->data().toUInt() == command) {
-                return item;
-            }
-        }
-    }
-    return nullptr;
+    return marlo::test::MenuBarItem(*f.window.GetWindowRef(), command);
 }
 
 /// The documents a row starts from.

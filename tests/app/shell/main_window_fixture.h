@@ -5,9 +5,14 @@
 #include "foundation/preferences/preferences.h"
 #include "support/temp_dir.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace marlo::test {
 
@@ -24,5 +29,27 @@ struct WindowFixture {
     TempDir temp;
     CZM_TalvoWorkspaceDialog window {{SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
 };
+
+/// The item of the window's menu bar, in any submenu, that carries the command; null without one.
+inline QAction* MenuBarItem(QWidget& window, std::uint32_t command)
+{
+    auto* bar = window.findChild<QMenuBar*>();
+    std::vector<QMenu*> menus;
+    for (QAction* title : bar != nullptr ? bar->actions() : QList<QAction*> {}) {
+        if (title->menu() != nullptr) {
+            menus.push_back(title->menu());
+        }
+    }
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        for (QAction* item : menus[i]->actions()) {
+            if (item->menu() != nullptr) {
+                menus.push_back(item->menu());
+            } else if (!item->isSeparator() && item->data().toUInt() == command) {
+                return item;
+            }
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace marlo::test
