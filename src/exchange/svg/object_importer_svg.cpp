@@ -12,12 +12,15 @@
 #include "exchange/svg/svg_gradient.h"
 #include "exchange/svg/svg_numbers.h"
 #include "exchange/svg/svg_path_data.h"
+#include "exchange/svg/svg_picture_source.h"
 #include "exchange/svg/svg_style.h"
 #include "exchange/svg/svg_style_sheet.h"
 #include "exchange/svg/svg_text.h"
 #include "exchange/svg/svg_transform.h"
 #include "foundation/binary/base64.h"
+#include "foundation/images/gif_decoder.h"
 #include "foundation/images/image.h"
+#include "foundation/images/webp_decoder.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
@@ -65,8 +68,6 @@ constexpr std::uint64_t kDrawnBytesPerUnit = 8;
 constexpr std::size_t kVisitsPerLimitCheck = 1024;
 /// Outlines past this many internal units from the origin (about 1,000 feet) are dropped.
 constexpr double kMaxInternal = 1.2e6;
-/// An embedded picture's base64 text beyond this size is left out rather than decoded.
-constexpr std::size_t kMaxPictureText = 64u << 20;
 
 /// A length in inches-independent user units of the element's frame: plain numbers, px and
 /// absolute units (read at `dpi` user units per inch); percentages of `reference`.
@@ -465,23 +466,50 @@ private:
     std::set<const CZM_SvgElement*> open_;  // the targets of the uses being expanded
 };
 
+/// What one import may build, shared by the drawing and the pictures drawn inside it.
+struct BuildBudget {
+    std::size_t shapes = 0;
+    std::size_t visits = 0;
+    std::size_t printed = 0;  // masked and filtered elements made pictures of
+    bool overflow = false;  // past what a real drawing holds, or stopped at the work limit
+    bool stoppedByLimit = false;
+};
+
+/// Where an import reads its pictures from, and how deep in pictures of pictures it is.
+struct PictureContext {
+    svg::CZM_SvgPictureSource source;
+    int depth = 0;
+};
+
+/// What a picture reference gives: a picture or a drawing; neither for one that does not read.
+struct LoadedPicture {
+    std::unique_ptr<CZM_TalvoObjectImage> image;
+    std::unique_ptr<CZM_SvgDocument> drawing;
+};
+
+/// Pictures drawn inside pictures, at most this deep.
+constexpr int kMaxPictureDepth = 8;
+
 /// Walks the element tree and builds the objects.
 class Builder {
 public:
-    /// The limit bounds the job's time and takes its Cancel; the caller keeps it alive.
+    /// The limit bounds the job's time and takes its Cancel; the caller keeps it alive, and the
+    /// budget and picture context (shared with the builders of the pictures it draws).
     Builder(const CZM_SvgDocument& document, double dpi, CZM_TalvoStrokeStyleList* strokeStyles,
-            const CZM_WorkLimit& limit)
+            const CZM_WorkLimit& limit, BuildBudget& budget, PictureContext pictures)
         : document_(document)
         , workLimit_(limit)
         , dpi_(dpi)
         , strokeStyles_(strokeStyles)
+        , budget_(budget)
+        , pictureContext_(std::move(pictures))
     {
         CollectStyleSheets(*document.root);
         sheet_.ParseRules();
     }
 
     /// True when the last Build stopped at the work limit.
-    bool StoppedByWorkLimit() const { return stoppedByLimit_; }
+    bool StoppedByWorkLimit() const { return budget_.stoppedByLimit; }
 
     /// False when the file expands (through use references) past any real drawing, or when the
     /// work limit stopped the walk.
@@ -508,9 +536,70 @@ public:
         if (width > 0.0 && height > 0.0 && std::isfinite(width * unit) && std::isfinite(height * unit)) {
             page_ = CZM_Bounds {0.0, 0.0, width * unit, height * unit};
         }
+        WalkDrawing(toInternal.Then(viewport), root);
+        return !budget_.overflow;
+    }
+
+    /// Draws the document as a picture inside another drawing: its view box (`box`, user units of
+    /// the picture) placed by `top` into the objects' space. False as Build is.
+    [[nodiscard]] bool BuildPicture(CZM_TalvoObject& into, CZM_TalvoObjectGroup* marks, const Affine& top,
+                                    const ViewBox& box)
+    {
+        if (ExpandedSize(document_).TooLarge()) {
+            budget_.overflow = true;
+            return false;
+        }
+        marks_ = marks;
+        viewportWidth_ = box.width;
+        viewportHeight_ = box.height;
+        WalkDrawing(top, into);
+        return !budget_.overflow;
+    }
+
+    /// The intrinsic size of a drawing shown as a picture, in its user units: its width and
+    /// height where it states them, else its view box's; nothing without either.
+    std::optional<std::pair<double, double>> IntrinsicSize() const
+    {
+        const CZM_SvgElement& svgRoot = *document_.root;
+        const auto box = ParseViewBox(svgRoot.Find("viewBox"));
+        const auto side
+            = [&](std::string_view name, std::optional<double> fallback) -> std::optional<double> {
+            const std::string* text = svgRoot.Find(name);
+            if (text != nullptr && !svg::Trim(*text).ends_with('%')) {
+                if (const auto v = ParseLength(text, dpi_, 0.0); v && *v > 0.0) {
+                    return v;
+                }
+            }
+            return fallback;
+        };
+        const auto width = side("width", box ? std::optional(box->width) : std::nullopt);
+        const auto height = side("height", box ? std::optional(box->height) : std::nullopt);
+        if (!width || !height) {
+            return std::nullopt;
+        }
+        return std::pair {*width, *height};
+    }
+
+    /// The drawing's view box, or its intrinsic size from the origin where it has none.
+    std::optional<ViewBox> PictureViewBox() const
+    {
+        if (const auto box = ParseViewBox(document_.root->Find("viewBox"))) {
+            return box;
+        }
+        const auto size = IntrinsicSize();
+        return size ? std::optional(ViewBox {0, 0, size->first, size->second}) : std::nullopt;
+    }
+
+    /// The file's page in internal units, where it gives a size.
+    const std::optional<CZM_Bounds>& Page() const { return page_; }
+
+private:
+    /// The drawing's own svg element and what it holds, its user space placed by `top`.
+    void WalkDrawing(const Affine& top, CZM_TalvoObject& root)
+    {
+        const CZM_SvgElement& svgRoot = *document_.root;
         CZM_SvgComputedStyle style;
         StyleOf(svgRoot, style);
-        const Affine top = toInternal.Then(viewport);
         CZM_TalvoObject* host = &TranslucentHost(style.opacity, root);
         CZM_TalvoObject* const clipHost = host;
         std::unique_ptr<CZM_TalvoObject> clipGroup;
@@ -520,41 +609,36 @@ public:
                 host = clipGroup.get();
             }
         }
-        if (host != nullptr) {
-            // A mask or filter on the drawing as a whole acts in the user space of its view box,
-            // as on a group: the filter first, then the mask.
-            const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
-            std::optional<svg::CZM_SvgFilter> filter = FilterOf(style);
-            auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
-            auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
-            CZM_TalvoObject& target = filtered ? *filtered : masked ? *masked : *host;
-            WalkChildren(svgRoot, top, style, target, CZM_CutDrawType::Cut, false);
-            if (filtered) {
-                AddFiltered(std::move(filtered), *filter, svgRoot, style, top, masked ? *masked : *host);
-            }
-            if (masked) {
-                AddMasked(std::move(masked), *mask, svgRoot, top, *host);
-            }
-            if (clipGroup) {
-                clipHost->AddChild(std::move(clipGroup));
-            }
-        } else {
+        if (host == nullptr) {
             (void)StopAtLimit();
+            return;
         }
-        return !overflow_;
+        // A mask or filter on the drawing as a whole acts in the user space of its view box,
+        // as on a group: the filter first, then the mask.
+        const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
+        std::optional<svg::CZM_SvgFilter> filter = FilterOf(style);
+        auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+        auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+        CZM_TalvoObject& target = filtered ? *filtered : masked ? *masked : *host;
+        WalkChildren(svgRoot, top, style, target, CZM_CutDrawType::Cut, false);
+        if (filtered) {
+            AddFiltered(std::move(filtered), *filter, svgRoot, style, top, masked ? *masked : *host);
+        }
+        if (masked) {
+            AddMasked(std::move(masked), *mask, svgRoot, top, *host);
+        }
+        if (clipGroup) {
+            clipHost->AddChild(std::move(clipGroup));
+        }
     }
 
-    /// The file's page in internal units, where it gives a size.
-    const std::optional<CZM_Bounds>& Page() const { return page_; }
-
-private:
     /// Whether the work limit is reached, which ends the walk: Build then fails.
     bool StopAtLimit()
     {
         if (workLimit_.Reached()) {
-            stoppedByLimit_ = overflow_ = true;
+            budget_.stoppedByLimit = budget_.overflow = true;
         }
-        return stoppedByLimit_;
+        return budget_.stoppedByLimit;
     }
 
     void CollectStyleSheets(const CZM_SvgElement& e)
@@ -688,11 +772,11 @@ private:
     void Walk(const CZM_SvgElement& e, Affine ctm, const CZM_SvgComputedStyle& inherited,
               CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
-        if (shapeCount_ >= kMaxShapes || ++visits_ > kMaxVisits) {
-            overflow_ = true;
+        if (budget_.shapes >= kMaxShapes || ++budget_.visits > kMaxVisits) {
+            budget_.overflow = true;
             return;
         }
-        if (visits_ % kVisitsPerLimitCheck == 0 && StopAtLimit()) {
+        if (budget_.visits % kVisitsPerLimitCheck == 0 && StopAtLimit()) {
             return;
         }
         CZM_SvgComputedStyle style = inherited.Inherit();
@@ -876,7 +960,7 @@ private:
                 return primitiveStyle;
             });
         }
-        if (!style.filterFunctions.empty() && printedCount_ < kMaxPrinted) {
+        if (!style.filterFunctions.empty() && budget_.printed < kMaxPrinted) {
             return svg::CZM_SvgFilter::FromFunctions(style.filterFunctions, style.color,
                                                      !style.filtersInSrgb);
         }
@@ -888,7 +972,7 @@ private:
     /// masks its own content).
     const CZM_SvgElement* EffectElement(std::string_view id, std::string_view kind) const
     {
-        if (id.empty() || printedCount_ >= kMaxPrinted) {
+        if (id.empty() || budget_.printed >= kMaxPrinted) {
             return nullptr;
         }
         const auto it = document_.ids.find(id);
@@ -946,7 +1030,7 @@ private:
     void AddMasked(std::unique_ptr<CZM_TalvoObjectGroup> content, const CZM_SvgElement& mask,
                    const CZM_SvgElement& e, const Affine& ctm, CZM_TalvoObject& parent)
     {
-        ++printedCount_;
+        ++budget_.printed;
         auto units = [&](std::string_view name, bool boxFallback) {
             const std::string* v = mask.Find(name);
             return v ? svg::Trim(*v) == "objectBoundingBox" : boxFallback;
@@ -1005,7 +1089,7 @@ private:
                      const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, const Affine& ctm,
                      CZM_TalvoObject& parent)
     {
-        ++printedCount_;
+        ++budget_.printed;
         const std::optional<svg::FilterRect> box = UserBox(e, *content, ctm);
         const std::optional<svg::FilterRect> region = filter.Region(box, viewportWidth_, viewportHeight_);
         if (!region || filter.ShowsNothing()) {
@@ -1331,6 +1415,8 @@ private:
             inner = inner.Then(FitViewBox(*box, w, h, e.Find("preserveAspectRatio")));
         }
         CZM_TalvoObject& host = TranslucentHost(style.opacity, parent);
+        // Percentages inside measure the new viewport: its view box, else its own size.
+        const ViewportScope scope(*this, box ? box->width : w, box ? box->height : h);
         if (!ClipsToViewport(e)) {
             WalkChildren(e, inner, style, host, cut, marks);
             return;
@@ -1339,6 +1425,28 @@ private:
         WalkChildren(e, inner, style, viewport, cut, marks);
         ClipToViewport(viewport, ctm, x, y, w, h);
     }
+
+    /// The viewport that percentages refer to while one lives; the one before it again afterwards.
+    class ViewportScope {
+    public:
+        ViewportScope(Builder& builder, double width, double height)
+            : builder_(builder)
+            , width_(std::exchange(builder.viewportWidth_, width))
+            , height_(std::exchange(builder.viewportHeight_, height))
+        { }
+        ~ViewportScope()
+        {
+            builder_.viewportWidth_ = width_;
+            builder_.viewportHeight_ = height_;
+        }
+        ViewportScope(const ViewportScope&) = delete;
+        ViewportScope& operator=(const ViewportScope&) = delete;
+
+    private:
+        Builder& builder_;
+        double width_;
+        double height_;
+    };
 
     /// The parent itself, or for content painted at an opacity below 1 as a whole, a new group of
     /// the parent's that carries it.
@@ -1390,7 +1498,10 @@ private:
             StyleOf(referenced, symbolStyle);
             // The symbol's content is all the use draws: one layer carries both opacities.
             (void)used.SetOpacity(style.opacity * symbolStyle.opacity);
-            WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
+            {
+                const ViewportScope scope(*this, box ? box->width : w, box ? box->height : h);
+                WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
+            }
             if (ClipsToViewport(referenced) && w > 0 && h > 0) {
                 ClipToViewport(*added, placed, 0, 0, w, h);
             }
@@ -1844,107 +1955,145 @@ private:
         }
     }
 
-    /// A picture embedded as a PNG or JPEG data address; linked pictures are outside the file
-    /// and are never fetched. Placed in its box by preserveAspectRatio; "slice" clips to the box.
+    /// A picture, embedded as a data address or in a file beside the drawing (see the picture
+    /// source): PNG, JPEG, GIF or WebP pixels, or an SVG drawing, which comes in as its own objects
+    /// in its viewport. A side the element leaves out is the picture's own, or keeps the picture's
+    /// proportions to the side it gives. Placed in its box by preserveAspectRatio; what reaches
+    /// past the box (a "slice", a drawing's overflow) is clipped to it.
     void AddImage(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                   CZM_TalvoObject& parent, const std::string& name)
     {
         const std::string* href = e.Find("href");
-        if (!style.visible || href == nullptr)
+        if (!style.visible || href == nullptr) {
             return;
-        std::unique_ptr<CZM_TalvoObjectImage> image = Picture(*href);
-        if (!image)
+        }
+        LoadedPicture& picture = LoadPicture(*href);
+        std::unique_ptr<Builder> drawing = picture.drawing ? PictureBuilder(picture) : nullptr;
+        std::optional<std::pair<double, double>> intrinsic;
+        if (picture.image) {
+            intrinsic = std::pair {picture.image->GetPixelWidth(), picture.image->GetPixelHeight()};
+        } else if (drawing) {
+            intrinsic = drawing->IntrinsicSize();
+        } else {
             return;
-        image->SetName(name);
-        const double pw = image->GetPixelWidth();
-        const double ph = image->GetPixelHeight();
+        }
         const double x = LengthOr(e, "x", 0, dpi_, viewportWidth_);
         const double y = LengthOr(e, "y", 0, dpi_, viewportHeight_);
-        const double w = LengthOr(e, "width", pw, dpi_, viewportWidth_);
-        const double h = LengthOr(e, "height", ph, dpi_, viewportHeight_);
-        if (!(w > 0.0) || !(h > 0.0) || !std::isfinite(w) || !std::isfinite(h))
-            return;
-        // preserveAspectRatio: "none" stretches; otherwise the picture is scaled to meet (fit
-        // inside) or slice (cover) its box and aligned in it.
-        std::string_view aspect = "xMidYMid meet";
-        if (const std::string* given = e.Find("preserveAspectRatio"))
-            aspect = svg::Trim(*given);
-        double sx = w / pw;
-        double sy = h / ph;
-        double tx = x;
-        double ty = y;
-        const bool slice = aspect.find("slice") != std::string_view::npos;
-        if (!aspect.starts_with("none")) {
-            const double scale = slice ? std::max(sx, sy) : std::min(sx, sy);
-            const auto offset = [&aspect](std::string_view min, std::string_view mid, double room) {
-                return aspect.find(min) != std::string_view::npos ? 0.0
-                    : aspect.find(mid) != std::string_view::npos  ? room / 2.0
-                                                                  : room;
-            };
-            tx += offset("xMin", "xMid", w - pw * scale);
-            ty += offset("YMin", "YMid", h - ph * scale);
-            sx = sy = scale;
+        std::optional<double> w = ParseLength(e.Find("width"), dpi_, viewportWidth_);
+        std::optional<double> h = ParseLength(e.Find("height"), dpi_, viewportHeight_);
+        if (intrinsic && intrinsic->first > 0.0 && intrinsic->second > 0.0) {
+            const double ratio = intrinsic->first / intrinsic->second;
+            w = w ? w : h ? std::optional(*h * ratio) : std::optional(intrinsic->first);
+            h = h ? h : std::optional(*w / ratio);
         }
-        const Affine place = ctm.Then(Affine {sx, 0, 0, sy, tx, ty});
+        if (!w || !h || !(*w > 0.0) || !(*h > 0.0) || !std::isfinite(*w) || !std::isfinite(*h)) {
+            return;
+        }
+        const std::optional<ViewBox> box = picture.image
+            ? std::optional(ViewBox {0, 0, picture.image->GetPixelWidth(), picture.image->GetPixelHeight()})
+            : drawing->PictureViewBox().value_or(ViewBox {0, 0, *w, *h});
+        const std::string* aspect = e.Find("preserveAspectRatio");
+        const Affine place = ctm.Then(Translate(x, y)).Then(FitViewBox(*box, *w, *h, aspect));
+        if (drawing) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            AddDrawingPicture(*drawing, place, *box, style.opacity, name, *group);
+            ClipToViewport(*group, ctm, x, y, *w, *h);
+            parent.AddChild(std::move(group));
+            return;
+        }
+        auto image = std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(
+            picture.image
+                ->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke)
+                .release()));
+        image->SetName(name);
         image->SetMatrices(svg::ToMatrix(place));
         (void)image->SetFillAlpha(style.opacity);
-        ++shapeCount_;
-        // The covering picture shows only inside its box.
-        CZM_TalvoObject& host
-            = slice && !aspect.starts_with("none") ? AddRectClip(ctm, x, y, w, h, parent) : parent;
+        ++budget_.shapes;
+        // A covering picture shows only inside its box.
+        const std::string_view mode = aspect != nullptr ? svg::Trim(*aspect) : std::string_view();
+        const bool slice = mode.find("slice") != std::string_view::npos && !mode.starts_with("none");
+        CZM_TalvoObject& host = slice ? AddRectClip(ctm, x, y, *w, *h, parent) : parent;
         host.AddChild(std::move(image));
     }
 
-    /// The picture a data address holds, stored once however many elements show it (a `use`
-    /// repeated over the drawing): each call answers a copy sharing the stored files. Null for
-    /// anything but an embedded PNG or JPEG picture that reads.
-    std::unique_ptr<CZM_TalvoObjectImage> Picture(const std::string& href)
+    /// The builder of a drawing shown as a picture; null past the depth pictures nest to. A
+    /// drawing shown as a picture is drawn as a picture is, on its own: its pictures come from data
+    /// addresses only, never from files, so a drawing that shows itself shows itself once.
+    std::unique_ptr<Builder> PictureBuilder(const LoadedPicture& picture) const
     {
-        const auto copy = [](const CZM_TalvoObjectImage& image) {
-            return std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(
-                image.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke)
-                    .release()));
-        };
-        const auto known = pictures_.find(&href);
-        if (known != pictures_.end())
-            return known->second ? copy(*known->second) : nullptr;
-        std::unique_ptr<CZM_TalvoObjectImage>& stored = pictures_[&href];
-        stored = ReadPicture(href);
-        return stored ? copy(*stored) : nullptr;
+        if (pictureContext_.depth >= kMaxPictureDepth) {
+            return nullptr;
+        }
+        return std::make_unique<Builder>(
+            *picture.drawing, dpi_, strokeStyles_, workLimit_, budget_,
+            PictureContext {svg::CZM_SvgPictureSource(), pictureContext_.depth + 1});
     }
 
-    std::unique_ptr<CZM_TalvoObjectImage> ReadPicture(const std::string& href) const
+    /// Draws a picture's drawing into the group, its view box placed by `place`, at the picture
+    /// element's opacity.
+    void AddDrawingPicture(Builder& drawing, const Affine& place, const ViewBox& box, double opacity,
+                           const std::string& name, CZM_TalvoObjectGroup& group) const
     {
-        const std::string_view uri = svg::Trim(href);
-        const std::size_t comma = uri.find(',');
-        if (!uri.starts_with("data:") || comma == std::string_view::npos)
-            return nullptr;
-        // The picture's own first bytes say what it is: writers leave the media type out, or name
-        // the other of the two.
-        const std::string_view header = uri.substr(5, comma - 5);
-        const bool named = header.starts_with("image/jpeg") || header.starts_with("image/jpg")
-            || header.starts_with("image/png") || header.starts_with(";");
-        const std::string_view payload = uri.substr(comma + 1);
-        if (!named || !header.ends_with(";base64") || payload.size() > kMaxPictureText)
-            return nullptr;
-        std::vector<std::uint8_t> bytes = Base64DecodeToBuffer(payload);
-        constexpr std::uint8_t kPngStart[] = {0x89, 'P', 'N', 'G'};
-        constexpr std::uint8_t kJpegStart[] = {0xFF, 0xD8, 0xFF};
-        const auto startsWith = [&bytes](std::span<const std::uint8_t> start) {
-            return bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin());
-        };
-        const bool jpeg = startsWith(kJpegStart);
-        if (!jpeg && !startsWith(kPngStart))
-            return nullptr;
-        if (!jpeg)
-            bytes = WithoutBackgroundChunk(std::move(bytes));
+        group.SetName(name);
+        (void)group.SetOpacity(opacity);
+        (void)drawing.BuildPicture(group, marks_, place, box);  // past the budget, the import fails
+    }
+
+    /// The picture a reference names, read once however many elements show it (a `use` repeated
+    /// over the drawing): the elements' pictures are copies sharing the stored files.
+    LoadedPicture& LoadPicture(const std::string& href)
+    {
+        auto [known, added] = pictures_.try_emplace(&href);
+        LoadedPicture& picture = known->second;
+        if (!added) {
+            return picture;
+        }
+        std::optional<std::vector<std::uint8_t>> bytes = pictureContext_.source.Read(href);
+        if (!bytes) {
+            return picture;
+        }
+        const svg::PictureKind kind = svg::PictureKindOf(*bytes);
+        if (kind == svg::PictureKind::Svg) {
+            std::string inflated;
+            std::string error;
+            const auto text = svg::InflateIfCompressed(*bytes, inflated, error);
+            auto document = text ? svg::ParseSvgDocument(*text, error) : std::nullopt;
+            if (document && document->root) {
+                picture.drawing = std::make_unique<CZM_SvgDocument>(std::move(*document));
+            }
+        } else if (kind != svg::PictureKind::None) {
+            picture.image = ReadPicture(std::move(*bytes), kind);
+        }
+        return picture;
+    }
+
+    /// A picture object of the pixels; null for a damaged picture or one past the size limit
+    /// (the rest of the drawing still comes in). PNG and JPEG files are stored as they are,
+    /// others as PNG.
+    static std::unique_ptr<CZM_TalvoObjectImage> ReadPicture(std::vector<std::uint8_t> bytes,
+                                                             svg::PictureKind kind)
+    {
         auto image = std::make_unique<CZM_TalvoObjectImage>();
+        if (kind == svg::PictureKind::Gif || kind == svg::PictureKind::Webp) {
+            CZM_Image pixels;
+            CZM_GifDecoder gif;
+            const bool decoded = kind == svg::PictureKind::Gif ? gif.DecodeMemory(bytes, pixels, 32)
+                                                               : DecodeWebp(bytes, pixels);
+            if (!decoded || !image->SetImage(pixels, CZM_SetImageFlags::Store)) {
+                return nullptr;
+            }
+            return image;
+        }
+        const bool jpeg = kind == svg::PictureKind::Jpeg;
+        if (!jpeg) {
+            bytes = WithoutBackgroundChunk(std::move(bytes));
+        }
         image->TakeNewFileNames();
         CZM_Image picture;
         if (bytes.empty() || !(jpeg ? image->StoreJpeg(bytes, false) : image->StorePng(bytes, false))
             || !image->LoadImageFile(image->GetStoredPath(), picture, false)
             || !image->SaveThumbnail(picture)) {
-            return nullptr;  // a damaged picture is left out; the rest of the drawing still comes in
+            return nullptr;
         }
         image->SetPixelSize(picture.GetWidth(), picture.GetHeight());
         image->SetResolution(std::max(1, picture.GetXResolution()), std::max(1, picture.GetYResolution()));
@@ -2155,8 +2304,8 @@ private:
                         continue;
                     }
                     content.afterSpace = code == U' ';
-                    if (shapeCount_ + content.characters.size() >= kMaxShapes) {
-                        overflow_ = true;  // past any real drawing's words
+                    if (budget_.shapes + content.characters.size() >= kMaxShapes) {
+                        budget_.overflow = true;  // past any real drawing's words
                         return;
                     }
                     content.characters.push_back({code, styleIndex, content.path});
@@ -2354,7 +2503,7 @@ private:
             if (!name.empty()) {
                 text->SetName(name);
             }
-            shapeCount_ += static_cast<std::size_t>(text->GetGlyphCount());
+            budget_.shapes += static_cast<std::size_t>(text->GetGlyphCount());
             if (StrokedUnderFill(runStyle, *text)) {
                 parent.AddChild(SplitStroke(*text));
             }
@@ -2384,7 +2533,7 @@ private:
         if (!Outline(e, sink) || shape->GetPathList().GetPathCount() == 0) {
             return;
         }
-        ++shapeCount_;
+        ++budget_.shapes;
         const bool pattern = style.fill.kind == CZM_SvgPaint::Kind::Url && IsPattern(style.fill.url);
         // The stroke of a filled outline left open runs only where the file draws it.
         std::unique_ptr<CZM_TalvoObjectShape> openStroke;
@@ -2452,7 +2601,7 @@ private:
         open->GetPathList().ClassifyContainment();
         open->SetBoundsFromPathList(open->GetPathList());
         shape.SetStrokeType(CZM_StrokeType::None);
-        ++shapeCount_;
+        ++budget_.shapes;
         return open;
     }
 
@@ -2481,7 +2630,7 @@ private:
         area->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
         area->SetBoundsFromPathList(area->GetPathList());
         shape.SetStrokeType(CZM_StrokeType::None);
-        ++shapeCount_;
+        ++budget_.shapes;
         return area;
     }
 
@@ -2561,24 +2710,21 @@ private:
     svg::CZM_SvgFonts fonts_;
     using TileKey = std::tuple<const CZM_SvgElement*, double, double, double, double, double, double>;
     std::map<TileKey, std::optional<CZM_TalvoPatternFill>> tiles_;
-    std::map<const std::string*, std::unique_ptr<CZM_TalvoObjectImage>> pictures_;  // by data address
+    std::map<const std::string*, LoadedPicture> pictures_;  // by reference (the attribute's own text)
+    BuildBudget& budget_;
+    PictureContext pictureContext_;
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;
     double viewportWidth_ = 0;
     double viewportHeight_ = 0;
     std::set<const CZM_SvgElement*> useStack_;
-    std::size_t shapeCount_ = 0;
     /// Masked and filtered elements each become a picture; past this many they come in as they
     /// are. A filter's picture keeps within this many pixels (each step of the filter holds one
     /// at 16 bytes a pixel), coarser than print resolution where its area is larger.
     static constexpr std::size_t kMaxPrinted = 64;
     static constexpr double kMaxFilterPixels = 1024.0 * 1024.0;
-    std::size_t printedCount_ = 0;
     std::set<const CZM_SvgElement*> effectsOpen_;  // masks whose content is being read
-    std::size_t visits_ = 0;
-    bool overflow_ = false;
-    bool stoppedByLimit_ = false;
     std::optional<CZM_Bounds> page_;
 };
 
@@ -2633,7 +2779,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Import(const std::f
     const std::unique_ptr<CZM_SvgDocument> document = Parse(bytes, flags);
     // The element tree holds all the objects need: the file's bytes go before the objects come.
     std::vector<std::uint8_t>().swap(bytes);
-    return document ? Build(*document, flags, path.filename().string()) : nullptr;
+    file_ = path;
+    auto root = document ? Build(*document, flags, path.filename().string()) : nullptr;
+    file_.clear();
+    return root;
 }
 
 std::unique_ptr<CZM_TalvoObject>
@@ -2676,8 +2825,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
+    // Pictures are read from the drawing's own folder and below.
+    BuildBudget budget;
+    PictureContext pictures;
+    if (!file_.empty()) {
+        pictures.source = svg::CZM_SvgPictureSource(file_.parent_path());
+    }
     Builder builder(document, resolution_, strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0),
-                    limit);
+                    limit, budget, std::move(pictures));
     if (!builder.Build(*root, *marks)) {
         if (builder.StoppedByWorkLimit()) {
             return FailAtWorkLimit(limit);

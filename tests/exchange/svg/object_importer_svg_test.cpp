@@ -6,6 +6,7 @@
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
+#include "objects/object_shape.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
@@ -889,6 +890,155 @@ TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
     EXPECT_EQ(first->GetStoredPath().GetFsPath(), second->GetStoredPath().GetFsPath());
     EXPECT_NEAR(first->GetLeft(), 0.0, 1e-9);
     EXPECT_NEAR(second->GetLeft(), 2.0, 1e-9);
+}
+
+TEST(SvgImport, LinkedPicturesComeOnlyFromTheDrawingsOwnFolderOrBelow)
+{
+    // Beside the drawing: a picture, one in a folder below, and links to each. Each allowed
+    // reference shows the picture at its own x (in inches); a URL, an absolute path, a way out
+    // through "..", a link out of the folder, a query and a missing file show nothing.
+    const marlo::test::TempDir dir;
+    const std::vector<std::uint8_t> decoded = Base64DecodeToBuffer(TwoColourPng());
+    const std::string png(decoded.begin(), decoded.end());
+    const auto folder = dir.path() / "drawing";
+    std::filesystem::create_directories(folder / "inside");
+    for (const auto& file : {dir.path() / "outside.png", folder / "ok.png", folder / "inside" / "ok.png"}) {
+        ASSERT_TRUE(marlo::test::WriteFileBytes(file, png));
+    }
+    std::filesystem::create_symlink("../outside.png", folder / "escape.png");
+    std::filesystem::create_symlink("ok.png", folder / "alias.png");
+    std::filesystem::create_directory_symlink(dir.path(), folder / "up");
+    const std::string outside = (dir.path() / "outside.png").string();
+    const std::pair<std::string, int> references[] = {
+        {"ok.png", 0},
+        {"inside/ok.png", 1},
+        {"inside/../ok.png", 2},
+        {"alias.png", 3},
+        {"%6Fk.png#part", 4},
+        {"../outside.png", -1},
+        {outside, -1},
+        {"file://" + outside, -1},
+        {"escape.png", -1},
+        {"up/outside.png", -1},
+        {"inside/../../outside.png", -1},
+        {"http://localhost/ok.png", -1},
+        {"//localhost/ok.png", -1},
+        {"ok.png?size=2", -1},
+        {"missing.png", -1},
+    };
+    std::string body;
+    for (std::size_t i = 0; i < std::size(references); ++i) {
+        const int x = references[i].second >= 0 ? references[i].second : 10 + static_cast<int>(i);
+        body += "<image x=\"" + std::to_string(x) + "in\" width=\"0.5in\" height=\"0.25in\" xlink:href=\""
+            + references[i].first + "\"/>";
+    }
+    ASSERT_TRUE(
+        marlo::test::WriteFileBytes(folder / "drawing.svg", Svg("width=\"30in\" height=\"1in\"", body)));
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = importer.Import(folder / "drawing.svg", CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    std::vector<double> places;
+    for (CZM_TalvoObject* leaf : leaves) {
+        ASSERT_NE(dynamic_cast<CZM_TalvoObjectImage*>(leaf), nullptr);
+        places.push_back(leaf->GetLeft());
+    }
+    EXPECT_EQ(places, (std::vector<double> {0, 1, 2, 3, 4}));
+}
+
+TEST(SvgImport, PicturesOfEveryKindTakeTheirOwnSizeWhereTheElementGivesNone)
+{
+    // The same 40 x 30 picture as a PNG, a GIF and a WebP beside the drawing, and embedded; a
+    // side left out is the picture's own, or keeps its proportions to the side given.
+    struct Case {
+        std::string file;
+        std::string size;
+        double width, height;  // user units
+    };
+    const Case cases[] = {
+        {"blocks.png", "", 40, 30},
+        {"bands.gif", "", 40, 30},
+        {"blocks.webp", "", 40, 30},
+        {"blocks.webp", "width=\"80\"", 80, 60},
+        {"blocks.png", "height=\"15\"", 20, 15},
+        {"blocks.png", "width=\"10\" height=\"30\" preserveAspectRatio=\"none\"", 10, 30},
+        {"data:image/webp;base64,"
+             + Base64Encode(std::string_view(marlo::test::ReadFileBytes(
+                 marlo::test::SourcePath("tests/exchange/svg/fixtures/pictures/art/blocks.webp")))),
+         "", 40, 30},
+    };
+    const auto art = marlo::test::SourcePath("tests/exchange/svg/fixtures/pictures/art");
+    for (const Case& c : cases) {
+        const marlo::test::TempDir dir;
+        const std::string body = "<image x=\"5\" y=\"5\" " + c.size + " href=\"" + c.file + "\"/>";
+        ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "drawing.svg",
+                                                Svg("width=\"200\" height=\"100\"", body)));
+        for (const char* name : {"blocks.png", "bands.gif", "blocks.webp"}) {
+            std::filesystem::copy_file(art / name, dir.path() / name);
+        }
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = importer.Import(dir.path() / "drawing.svg",
+                                          CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << c.file << ": " << importer.GetLastError();
+        auto* image = dynamic_cast<CZM_TalvoObjectImage*>(FirstLeaf(root.get()));
+        ASSERT_NE(image, nullptr) << c.file;
+        EXPECT_NEAR(image->GetWidth() * 96.0, c.width, 1e-6) << c.file << " " << c.size;
+        EXPECT_NEAR(image->GetHeight() * 96.0, c.height, 1e-6) << c.file << " " << c.size;
+        // The picture's pixels as the file holds them: the top-left block red, a clear corner.
+        CZM_Image stored;
+        ASSERT_TRUE(image->LoadStoredImage(stored)) << c.file;
+        ASSERT_EQ(stored.GetWidth(), 40) << c.file;
+        if (c.file.find("gif") == std::string::npos) {
+            std::uint32_t colour = 0;
+            ASSERT_TRUE(stored.GetPixel(2, 2, colour));
+            EXPECT_EQ(colour & 0xFFFFFF, 0x281EC8u) << c.file;
+            EXPECT_EQ(stored.GetPixels()[(29 * 40 + 39) * 4 + 3], 0) << c.file << ": the clear corner";
+        }
+    }
+}
+
+TEST(SvgImport, ADrawingShownAsAPictureComesInAsItsOwnShapesOnce)
+{
+    // A drawing that shows itself, and one that shows another that shows the first: each is drawn
+    // as a picture on its own, without the files it names, so each shows once and the import ends.
+    const marlo::test::TempDir dir;
+    const std::string self = Svg("width=\"100\" height=\"100\"",
+                                 "<rect width=\"10\" height=\"10\" fill=\"red\"/>"
+                                 "<image x=\"50\" width=\"50\" height=\"50\" href=\"self.svg\"/>");
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "self.svg", self));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "a.svg",
+                                            Svg("width=\"100\" height=\"100\"",
+                                                "<rect width=\"10\" height=\"10\"/><image width=\"100\" "
+                                                "height=\"100\" href=\"b.svg\"/>")));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "b.svg",
+                                            Svg("width=\"100\" height=\"100\"",
+                                                "<circle cx=\"50\" cy=\"50\" r=\"5\"/><image width=\"100\" "
+                                                "height=\"100\" href=\"a.svg\"/>")));
+    for (const auto& [file, shapes] : {std::pair {"self.svg", 2u}, std::pair {"a.svg", 2u}}) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = importer.Import(dir.path() / file, CZM_ImportFlags::KeepPlacement);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        EXPECT_EQ(leaves.size(), shapes) << file;
+        for (CZM_TalvoObject* leaf : leaves) {
+            EXPECT_NE(dynamic_cast<CZM_TalvoObjectShape*>(leaf), nullptr) << file;
+        }
+    }
+    // A picture inside a picture, each embedded, nests no deeper than a real drawing does.
+    std::string nested = "<rect width=\"1\" height=\"1\"/>";
+    for (int level = 0; level < 12; ++level) {
+        nested = "<rect width=\"1\" height=\"1\"/><image width=\"10\" height=\"10\" "
+                 "href=\"data:image/svg+xml;base64,"
+            + Base64Encode(std::string_view(Svg("width=\"10\" height=\"10\"", nested))) + "\"/>";
+    }
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, Svg("width=\"10\" height=\"10\"", nested));
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    EXPECT_EQ(leaves.size(), 9u) << "the drawing and eight pictures deep";
 }
 
 TEST(SvgImport, OpacityOfAContainerStaysOnItsGroup)

@@ -64,7 +64,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // isolated group too, dashes that start part-way into their pattern, masked and filtered
     // shapes, outlines left open that are filled and stroked, and lines of no length under round
     // and square caps, patterns whose gaps show what lies beneath them, texts filled with
-    // gradients, and words whose letters their fonts kern.
+    // gradients, words whose letters their fonts kern, and pictures of every kind beside the
+    // drawing and in it, drawings among them, fitted to their boxes in every way.
     for (const char* name : {"fill_rules.svg",
                              "clip_rules.svg",
                              "shapes.svg",
@@ -95,7 +96,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "dots.svg",
                              "pattern_gaps.svg",
                              "text_gradients.svg",
-                             "kerning.svg"}) {
+                             "kerning.svg",
+                             "pictures/pictures.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
 }
