@@ -111,6 +111,26 @@ struct ViewBox {
     double x, y, width, height;
 };
 
+/// An angle in radians: a number of degrees, or one with its unit (deg, grad, rad, turn).
+std::optional<double> ParseAngle(std::string_view text)
+{
+    struct Unit {
+        std::string_view suffix;
+        double radians;
+    };
+    double factor = std::numbers::pi / 180.0;
+    for (const Unit& unit : {Unit {"deg", std::numbers::pi / 180.0}, Unit {"grad", std::numbers::pi / 200.0},
+                             Unit {"rad", 1.0}, Unit {"turn", 2.0 * std::numbers::pi}}) {
+        if (text.ends_with(unit.suffix)) {
+            text.remove_suffix(unit.suffix.size());
+            factor = unit.radians;
+            break;
+        }
+    }
+    const auto number = svg::ParseNumber(text);
+    return number ? std::optional(*number * factor) : std::nullopt;
+}
+
 std::optional<ViewBox> ParseViewBox(const std::string* text)
 {
     if (text == nullptr) {
@@ -231,7 +251,7 @@ public:
     /// Ends the last subpath. One that returns to its start without a closing command, as some
     /// drawing programs write their ellipses and circles, is closed: it is a closed outline, and
     /// its fill is drawn. A move that nothing draws from is no subpath: it paints nothing.
-    void Finish()
+    void Finish() override
     {
         if (!open_) {
             return;
@@ -337,6 +357,13 @@ public:
         first.in = last.in;
         last.out = first.out;
     }
+    /// An arc is one segment, however many cubics draw it: its pieces meet at no vertex.
+    void BeginArc() override
+    {
+        inArc_ = true;
+        arcBegun_ = false;
+    }
+    void EndArc() override { inArc_ = false; }
     const std::vector<Vertex>& Vertices() const { return vertices_; }
 
 private:
@@ -345,26 +372,37 @@ private:
         if (vertices_.empty()) {
             MoveTo(current_);
         }
+        current_ = p;
+        if (inArc_ && arcBegun_) {
+            vertices_.back().at = p;
+            vertices_.back().in = arrive;
+            return;
+        }
+        arcBegun_ = inArc_;
         vertices_.back().out = leave;
         vertices_.push_back({p, arrive, {0, 0}});
-        current_ = p;
     }
 
     std::vector<Vertex> vertices_;
     std::size_t start_ = 0;
     CZM_PointD current_ {0, 0};
+    bool inArc_ = false;
+    bool arcBegun_ = false;  // the arc's first piece has made its end vertex
 };
 
-/// The SVG user units an ellipse or rounded rectangle needs, as path calls.
-void AppendEllipse(ShapeSink& sink, double cx, double cy, double rx, double ry)
+/// An ellipse or rounded rectangle as the path SVG makes of it (in its user units): an ellipse as
+/// four quarter arcs from its right end, downwards first, so that markers find its vertices.
+void AppendEllipse(CZM_SvgPathSink& sink, double cx, double cy, double rx, double ry)
 {
-    sink.MoveTo({cx + rx, cy});
-    AppendSvgArc(sink, {cx + rx, cy}, rx, ry, 0, false, true, {cx - rx, cy});
-    AppendSvgArc(sink, {cx - rx, cy}, rx, ry, 0, false, true, {cx + rx, cy});
+    const CZM_PointD points[] = {{cx + rx, cy}, {cx, cy + ry}, {cx - rx, cy}, {cx, cy - ry}, {cx + rx, cy}};
+    sink.MoveTo(points[0]);
+    for (std::size_t i = 1; i < std::size(points); ++i) {
+        AppendSvgArc(sink, points[i - 1], rx, ry, 0, false, true, points[i]);
+    }
     sink.Close();
 }
 
-void AppendRect(ShapeSink& sink, double x, double y, double w, double h, double rx, double ry)
+void AppendRect(CZM_SvgPathSink& sink, double x, double y, double w, double h, double rx, double ry)
 {
     if (rx <= 0.0 || ry <= 0.0) {
         sink.MoveTo({x, y});
@@ -1700,46 +1738,27 @@ private:
         return NewPictureTileFill(*picture, kTileResolution, widthInches, heightInches);
     }
 
-    /// The vertices of a path, line, polyline or polygon, in its user units.
-    static std::vector<VertexSink::Vertex> Vertices(const CZM_SvgElement& e)
+    /// The vertices of a shape's outline as SVG defines it, in its user units: a rectangle's
+    /// corners (and its rounded corners' ends), an ellipse's four ends, a path's, line's, polyline's
+    /// and polygon's points.
+    std::vector<VertexSink::Vertex> Vertices(const CZM_SvgElement& e) const
     {
         VertexSink sink;
-        if (e.name == "path") {
-            if (const std::string* d = e.Find("d")) {
-                ParseSvgPathData(*d, sink);
-            }
-        } else if (e.name == "polyline" || e.name == "polygon") {
-            const std::string* points = e.Find("points");
-            const auto list = points ? ParseSvgPointList(*points) : std::vector<CZM_PointD> {};
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                i == 0 ? sink.MoveTo(list[i]) : sink.LineTo(list[i]);
-            }
-            if (e.name == "polygon" && !list.empty()) {
-                sink.Close();
-            }
-        }
+        (void)Outline(e, sink);
         return sink.Vertices();
     }
 
-    /// The markers of a path, line, polyline or polygon as shapes of their own, in a group after
-    /// it: each marker's content placed at its vertex, turned along the path where it asks to be,
-    /// and scaled by the pen's width unless its units are user units.
+    /// The markers of a shape as shapes of their own, in a group after it: each marker's content
+    /// placed at its vertex, turned along the outline where it asks to be, scaled by the pen's
+    /// width unless its units are user units, and clipped to the marker's viewport unless its
+    /// overflow shows.
     void AddMarkers(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                     CZM_TalvoObject& parent, CZM_CutDrawType cut)
     {
         if (style.markerStart.empty() && style.markerMid.empty() && style.markerEnd.empty()) {
             return;
         }
-        std::vector<VertexSink::Vertex> vertices;
-        if (e.name == "line") {
-            const CZM_PointD a {LengthOr(e, "x1", 0, dpi_, viewportWidth_),
-                                LengthOr(e, "y1", 0, dpi_, viewportHeight_)};
-            const CZM_PointD b {LengthOr(e, "x2", 0, dpi_, viewportWidth_),
-                                LengthOr(e, "y2", 0, dpi_, viewportHeight_)};
-            vertices = {{a, {0, 0}, b - a}, {b, b - a, {0, 0}}};
-        } else {
-            vertices = Vertices(e);
-        }
+        const std::vector<VertexSink::Vertex> vertices = Vertices(e);
         if (vertices.empty()) {
             return;
         }
@@ -1779,11 +1798,7 @@ private:
                     angle += std::numbers::pi;
                 }
             } else {
-                std::string_view degrees = how;
-                if (degrees.ends_with("deg")) {
-                    degrees.remove_suffix(3);
-                }
-                angle = svg::ParseNumber(degrees).value_or(0.0) * std::numbers::pi / 180.0;
+                angle = ParseAngle(how).value_or(0.0);
             }
             const std::string* units = marker.Find("markerUnits");
             const double scale = units && svg::Trim(*units) == "userSpaceOnUse" ? 1.0 : strokeWidth;
@@ -1792,26 +1807,39 @@ private:
             if (!(w > 0.0) || !(h > 0.0) || !(scale > 0.0)) {
                 continue;
             }
-            Affine place = ctm.Then(Translate(v.at.x, v.at.y))
-                               .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle),
-                                             std::cos(angle), 0, 0})
-                               .Then(Affine {scale, 0, 0, scale, 0, 0});
-            double refX = LengthOr(marker, "refX", 0, dpi_, viewportWidth_);
-            double refY = LengthOr(marker, "refY", 0, dpi_, viewportHeight_);
-            if (const auto box = ParseViewBox(marker.Find("viewBox"))) {
-                const Affine fit = FitViewBox(*box, w, h, marker.Find("preserveAspectRatio"));
-                const CZM_PointD ref = fit.Map({refX, refY});
-                place = place.Then(Translate(-ref.x, -ref.y)).Then(fit);
-            } else {
-                place = place.Then(Translate(-refX, -refY));
+            // The marker's viewport, markerWidth × markerHeight in the pen's units (or user units),
+            // stands with its reference point on the vertex.
+            const Affine frame = ctm.Then(Translate(v.at.x, v.at.y))
+                                     .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle),
+                                                   std::cos(angle), 0, 0})
+                                     .Then(Affine {scale, 0, 0, scale, 0, 0});
+            CZM_PointD ref {LengthOr(marker, "refX", 0, dpi_, viewportWidth_),
+                            LengthOr(marker, "refY", 0, dpi_, viewportHeight_)};
+            Affine fit;
+            const auto box = ParseViewBox(marker.Find("viewBox"));
+            if (box) {
+                fit = FitViewBox(*box, w, h, marker.Find("preserveAspectRatio"));
+                ref = fit.Map(ref);
             }
+            const Affine place = frame.Then(Translate(-ref.x, -ref.y)).Then(fit);
             if (group == nullptr) {
                 group = parent.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
             }
-            // The marker's content takes the styles of where the marker stands, not of the path.
+            // The marker's content takes the styles of where the marker stands, not of the path,
+            // and its percentages measure its own viewport.
+            auto shown = std::make_unique<CZM_TalvoObjectGroup>();
             useStack_.insert(&marker);
-            WalkChildren(marker, place, StyleWhereItStands(marker), *group, cut, false);
+            {
+                const ViewportScope scope(*this, box ? box->width : w, box ? box->height : h);
+                WalkChildren(marker, place, StyleWhereItStands(marker), *shown, cut, false);
+            }
             useStack_.erase(&marker);
+            if (ClipsToViewport(marker)) {
+                ClipToViewport(*shown, frame, -ref.x, -ref.y, w, h);
+            }
+            if (shown->HasChildren()) {
+                group->AddChild(std::move(shown));
+            }
         }
     }
 
@@ -1823,7 +1851,7 @@ private:
     }
 
     /// Builds the outline of a basic shape or path into the sink; false for what is no outline.
-    bool Outline(const CZM_SvgElement& e, ShapeSink& sink) const
+    bool Outline(const CZM_SvgElement& e, CZM_SvgPathSink& sink) const
     {
         const double vw = viewportWidth_;
         const double vh = viewportHeight_;

@@ -21,6 +21,8 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -59,6 +61,20 @@ void CollectLeaves(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
         CollectLeaves(*child, out);
     }
 }
+
+/// A file read at 96 units per inch where it places its objects, with its leaves depth first.
+struct Read96 {
+    explicit Read96(std::string_view text)
+        : root(Read(importer, text, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96))
+    {
+        if (root) {
+            CollectLeaves(*root, leaves);
+        }
+    }
+    CZM_TalvoObjectImporterSvg importer;
+    std::unique_ptr<CZM_TalvoObject> root;
+    std::vector<CZM_TalvoObject*> leaves;
+};
 
 std::string Gzip(std::string_view text)
 {
@@ -1041,6 +1057,127 @@ TEST(SvgImport, ADrawingShownAsAPictureComesInAsItsOwnShapesOnce)
     EXPECT_EQ(leaves.size(), 9u) << "the drawing and eight pictures deep";
 }
 
+namespace {
+
+/// The centres (user units) of the leaves narrower than `size`: the dots a marker puts at vertices.
+std::vector<CZM_PointD> DotCentres(CZM_TalvoObject& root, double size)
+{
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(root, leaves);
+    std::vector<CZM_PointD> centres;
+    for (CZM_TalvoObject* leaf : leaves) {
+        const CZM_Bounds box = leaf->GetTightBox();
+        if (box.Width() < size && box.Height() < size) {
+            centres.push_back(
+                {(box.left + box.right) / 2.0 * 96.0 / kUnits, (box.top + box.bottom) / 2.0 * 96.0 / kUnits});
+        }
+    }
+    return centres;
+}
+
+}  // namespace
+
+TEST(SvgImport, MarkersTurnByAnglesInEveryUnitAndAlongTheLine)
+{
+    // A dot ten units along the marker's x axis from its vertex shows where the marker points; the
+    // line runs at 30 degrees, which auto follows, at the end as at the start reversed.
+    struct Case {
+        std::string_view orient;
+        double degrees;
+    };
+    for (const Case& c : {Case {"45deg", 45}, Case {"0.8rad", 0.8 * 180 / std::numbers::pi},
+                          Case {"100grad", 90}, Case {"0.375turn", 135}, Case {"-30", -30}, Case {"bogus", 0},
+                          Case {"auto", 30}, Case {"auto-start-reverse", 30}}) {
+        const double a = 30 * std::numbers::pi / 180;
+        const std::string file = Svg(
+            "width=\"200\" height=\"200\"",
+            "<marker id=\"m\" markerUnits=\"userSpaceOnUse\" markerWidth=\"1\" markerHeight=\"1\" "
+            "overflow=\"visible\" "
+            "orient=\""
+                + std::string(c.orient)
+                + "\"><circle cx=\"10\" r=\"0.5\"/></marker><line x1=\"50\" y1=\"50\" x2=\""
+                + std::to_string(50 + 20 * std::cos(a)) + "\" y2=\"" + std::to_string(50 + 20 * std::sin(a))
+                + "\" stroke=\"black\" marker-end=\"url(#m)\"/>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        const std::vector<CZM_PointD> dots = DotCentres(*root, 2.0 * kUnits / 96.0);
+        ASSERT_EQ(dots.size(), 1u) << c.orient;
+        const double r = c.degrees * std::numbers::pi / 180;
+        EXPECT_NEAR(dots[0].x, 50 + 20 * std::cos(a) + 10 * std::cos(r), 1e-3) << c.orient;
+        EXPECT_NEAR(dots[0].y, 50 + 20 * std::sin(a) + 10 * std::sin(r), 1e-3) << c.orient;
+    }
+}
+
+TEST(SvgImport, MarkersStandOnTheVerticesOfEveryShape)
+{
+    // Rectangles, rounded ones, circles and ellipses have the vertices of the paths SVG makes of
+    // them; an arc is one segment however many curves draw it.
+    struct Case {
+        std::string_view shape;
+        std::string_view markers;
+        std::vector<CZM_PointD> dots;
+    };
+    const Case cases[] = {
+        {"<rect x=\"10\" y=\"20\" width=\"60\" height=\"40\"",
+         "marker-start=\"url(#m)\" marker-mid=\"url(#m)\" marker-end=\"url(#m)\"",
+         {{10, 20}, {70, 20}, {70, 60}, {10, 60}, {10, 20}}},
+        {"<rect x=\"10\" y=\"20\" width=\"60\" height=\"40\" rx=\"10\"",
+         "marker-mid=\"url(#m)\"",
+         {{60, 20}, {70, 30}, {70, 50}, {60, 60}, {20, 60}, {10, 50}, {10, 30}}},
+        {"<circle cx=\"50\" cy=\"50\" r=\"20\"", "marker-mid=\"url(#m)\"", {{50, 70}, {30, 50}, {50, 30}}},
+        {"<ellipse cx=\"50\" cy=\"50\" rx=\"30\" ry=\"20\"", "marker-start=\"url(#m)\"", {{80, 50}}},
+        {"<path d=\"M10 50 A20 20 0 0 1 50 50 A20 20 0 1 1 90 50\"", "marker-mid=\"url(#m)\"", {{50, 50}}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Svg(
+            "width=\"200\" height=\"200\"",
+            "<marker id=\"m\" markerUnits=\"userSpaceOnUse\" markerWidth=\"2\" "
+            "markerHeight=\"2\" refX=\"1\" refY=\"1\"><circle cx=\"1\" cy=\"1\" r=\"1\"/></marker>"
+                + std::string(c.shape) + " fill=\"none\" stroke=\"black\" " + std::string(c.markers) + "/>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        const std::vector<CZM_PointD> dots = DotCentres(*root, 3.0 * kUnits / 96.0);
+        ASSERT_EQ(dots.size(), c.dots.size()) << c.shape;
+        for (std::size_t i = 0; i < dots.size(); ++i) {
+            EXPECT_NEAR(dots[i].x, c.dots[i].x, 1e-3) << c.shape << " " << i;
+            EXPECT_NEAR(dots[i].y, c.dots[i].y, 1e-3) << c.shape << " " << i;
+        }
+    }
+}
+
+TEST(SvgImport, AMarkerShowsOnlyItsViewportUnlessItsOverflowShowsAndNeverDrawsItself)
+{
+    // A disc of radius 10 in a 12 x 12 viewport is clipped to that square unless its overflow is
+    // visible; a marker whose content asks for the marker again draws that content once.
+    for (const auto& [overflow, width] : {std::pair {"", 12.0}, std::pair {"overflow=\"visible\"", 20.0},
+                                          std::pair {"style=\"overflow: auto\"", 20.0}}) {
+        const std::string file
+            = Svg("width=\"200\" height=\"200\"",
+                  "<marker id=\"m\" markerUnits=\"userSpaceOnUse\" markerWidth=\"12\" markerHeight=\"12\" "
+                  "refX=\"6\" "
+                  "refY=\"6\" "
+                      + std::string(overflow)
+                      + "><circle cx=\"6\" cy=\"6\" r=\"10\" marker-start=\"url(#m)\"/></marker>"
+                        "<path d=\"M20 50 H100\" stroke=\"black\" marker-end=\"url(#m)\"/>");
+        const Read96 read(file);
+        ASSERT_NE(read.root, nullptr) << read.importer.GetLastError();
+        const std::vector<CZM_TalvoObject*>& leaves = read.leaves;
+        ASSERT_EQ(leaves.size(), width < 20 ? 3u : 2u) << overflow << ": the line, the disc and its clip";
+        CZM_Bounds shown = leaves[1]->GetTightBox();
+        for (std::size_t i = 2; i < leaves.size(); ++i) {
+            const CZM_Bounds box = leaves[i]->GetTightBox();
+            shown = {std::max(shown.left, box.left), std::max(shown.top, box.top),
+                     std::min(shown.right, box.right), std::min(shown.bottom, box.bottom)};
+        }
+        EXPECT_NEAR(shown.Width() * 96.0 / kUnits, width, 1e-6) << overflow;
+        EXPECT_NEAR((shown.left + shown.right) / 2.0 * 96.0 / kUnits, 100.0, 1e-6) << overflow;
+    }
+}
+
 TEST(SvgImport, OpacityOfAContainerStaysOnItsGroup)
 {
     // Each body holds one square whose own alphas must stay 1 and a container of opacity 0.4
@@ -1422,14 +1559,9 @@ TEST(SvgImport, TheFontShorthandTellsWeightsFromSizes)
                                      "<g font-size=\"20\" font-weight=\"bold\" font-style=\"italic\"><text "
                                      "x=\"20\" y=\"50\" style=\""
                                          + std::string(c.style) + "\">Word</text></g>");
-        CZM_TalvoObjectImporterSvg importer;
-        const auto root
-            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
-        ASSERT_NE(root, nullptr) << importer.GetLastError();
-        std::vector<CZM_TalvoObject*> leaves;
-        CollectLeaves(*root, leaves);
-        ASSERT_FALSE(leaves.empty()) << c.style;
-        const auto* glyph = dynamic_cast<const CZM_TalvoObjectGlyph*>(leaves.front());
+        const Read96 read(file);
+        ASSERT_FALSE(read.leaves.empty()) << c.style << ": " << read.importer.GetLastError();
+        const auto* glyph = dynamic_cast<const CZM_TalvoObjectGlyph*>(read.leaves.front());
         ASSERT_NE(glyph, nullptr) << c.style;
         EXPECT_NEAR(glyph->GetSize(), c.pixels / 96.0, 1e-9) << c.style;
         EXPECT_EQ(glyph->GetFont().IsBold(), c.bold) << c.style;

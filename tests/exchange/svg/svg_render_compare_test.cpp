@@ -64,8 +64,9 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // isolated group too, dashes that start part-way into their pattern, masked and filtered
     // shapes, outlines left open that are filled and stroked, and lines of no length under round
     // and square caps, patterns whose gaps show what lies beneath them, texts filled with
-    // gradients, words whose letters their fonts kern, and pictures of every kind beside the
-    // drawing and in it, drawings among them, fitted to their boxes in every way.
+    // gradients, words whose letters their fonts kern, pictures of every kind beside the
+    // drawing and in it, drawings among them, fitted to their boxes in every way, and markers
+    // turned by angles and along closed outlines and arcs, clipped to their viewports.
     for (const char* name : {"fill_rules.svg",
                              "clip_rules.svg",
                              "shapes.svg",
@@ -97,7 +98,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "pattern_gaps.svg",
                              "text_gradients.svg",
                              "kerning.svg",
-                             "pictures/pictures.svg"}) {
+                             "pictures/pictures.svg",
+                             "marker_kinds.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
 }
