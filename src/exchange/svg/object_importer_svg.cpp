@@ -525,6 +525,13 @@ struct LoadedPicture {
     std::unique_ptr<CZM_SvgDocument> drawing;
 };
 
+/// The fill and stroke of an element that draws a marker or uses other content, for the paints
+/// `context-fill` and `context-stroke` of that content.
+struct ContextPaint {
+    CZM_SvgPaint fill;
+    CZM_SvgPaint stroke;
+};
+
 /// Pictures drawn inside pictures, at most this deep.
 constexpr int kMaxPictureDepth = 8;
 
@@ -750,7 +757,37 @@ private:
         if (e.parent == nullptr) {
             style.rootFontSize = style.fontSize;
         }
+        TakeContextPaint(style.fill);
+        TakeContextPaint(style.stroke);
     }
+
+    /// A marker's content and what a use draws may paint with the fill or stroke of the element
+    /// that draws them; elsewhere those paint nothing.
+    void TakeContextPaint(CZM_SvgPaint& paint) const
+    {
+        if (paint.kind == CZM_SvgPaint::Kind::ContextFill
+            || paint.kind == CZM_SvgPaint::Kind::ContextStroke) {
+            const bool fill = paint.kind == CZM_SvgPaint::Kind::ContextFill;
+            paint = context_ ? (fill ? context_->fill : context_->stroke) : CZM_SvgPaint {};
+        }
+    }
+
+    /// The paints of the element drawing a marker or a use while one lives; those before it again
+    /// afterwards.
+    class ContextScope {
+    public:
+        ContextScope(Builder& builder, const CZM_SvgComputedStyle& style)
+            : builder_(builder)
+            , before_(std::exchange(builder.context_, ContextPaint {style.fill, style.stroke}))
+        { }
+        ~ContextScope() { builder_.context_ = std::move(before_); }
+        ContextScope(const ContextScope&) = delete;
+        ContextScope& operator=(const ContextScope&) = delete;
+
+    private:
+        Builder& builder_;
+        std::optional<ContextPaint> before_;
+    };
 
     void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                       CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
@@ -1519,6 +1556,7 @@ private:
         const Affine placed = ctm.Then(
             Translate(LengthOr(e, "x", 0, dpi_, viewportWidth_), LengthOr(e, "y", 0, dpi_, viewportHeight_)));
         useStack_.insert(&referenced);
+        const ContextScope context(*this, style);
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         (void)group->SetOpacity(style.opacity);
         CZM_TalvoObjectGroup& used = *group;
@@ -1831,6 +1869,7 @@ private:
             useStack_.insert(&marker);
             {
                 const ViewportScope scope(*this, box ? box->width : w, box ? box->height : h);
+                const ContextScope context(*this, style);
                 WalkChildren(marker, place, StyleWhereItStands(marker), *shown, cut, false);
             }
             useStack_.erase(&marker);
@@ -1913,6 +1952,8 @@ private:
     {
         switch (paint.kind) {
         case CZM_SvgPaint::Kind::None:
+        case CZM_SvgPaint::Kind::ContextFill:  // taken from the context as the style is computed
+        case CZM_SvgPaint::Kind::ContextStroke:
             return std::nullopt;
         case CZM_SvgPaint::Kind::Color:
             return paint.color;
@@ -2741,6 +2782,7 @@ private:
     std::map<const std::string*, LoadedPicture> pictures_;  // by reference (the attribute's own text)
     BuildBudget& budget_;
     PictureContext pictureContext_;
+    std::optional<ContextPaint> context_;  // of the element whose marker or use is being drawn
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;

@@ -66,7 +66,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // and square caps, patterns whose gaps show what lies beneath them, texts filled with
     // gradients, words whose letters their fonts kern, pictures of every kind beside the
     // drawing and in it, drawings among them, fitted to their boxes in every way, and markers
-    // turned by angles and along closed outlines and arcs, clipped to their viewports.
+    // turned by angles and along closed outlines and arcs, clipped to their viewports, and
+    // markers and used content painted with the fill and stroke of what draws them.
     for (const char* name : {"fill_rules.svg",
                              "clip_rules.svg",
                              "shapes.svg",
@@ -99,7 +100,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "text_gradients.svg",
                              "kerning.svg",
                              "pictures/pictures.svg",
-                             "marker_kinds.svg"}) {
+                             "marker_kinds.svg",
+                             "context_paint.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
 }
