@@ -1321,13 +1321,52 @@ private:
     /// clip path this reader can use; a null group when the clip path covers nothing, so that the
     /// element draws nothing.
     std::optional<std::unique_ptr<CZM_TalvoObject>>
-    NewClipGroup(std::string_view id, const CZM_SvgElement& clipped, const Affine& ctm) const
+    NewClipGroup(std::string_view id, const CZM_SvgElement& clipped, const Affine& ctm)
     {
-        const auto it = document_.ids.find(id);
-        if (it == document_.ids.end() || it->second->name != "clipPath") {
+        std::unique_ptr<CZM_TalvoPathList> region = ClipRegion(id, clipped, ctm);
+        if (!region) {
             return std::nullopt;
         }
+        if (workLimit_.Reached() || region->GetPathCount() == 0) {
+            return nullptr;  // past the limit the caller stops the walk; an empty clip hides all
+        }
+        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+        (void)clip->GetPathList().AppendCopies(region.get(), CZM_PathCopy::Plain);
+        clip->SetFillType(CZM_FillType::None);
+        clip->SetStrokeType(CZM_StrokeType::None);
+        clip->GetPathList().ClassifyContainment();
+        clip->GetPathList().RecomputeBounds();
+        clip->SetBoundsFromPathList(clip->GetPathList());
+        std::unique_ptr<CZM_TalvoObject> group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(std::move(clip));
+        return group;
+    }
+
+    /// The region (filled by the odd-even rule, in page units) that the clip path of this id
+    /// lets show of the element: the union of its children's areas, each by its clip rule and
+    /// within its own clip path, within the clip path's own clip path. Nothing for a reference to
+    /// no clip path, or to one whose region is being worked out (a clip path that clips itself,
+    /// at any depth): such a reference clips nothing, as if it were not there.
+    std::unique_ptr<CZM_TalvoPathList> ClipRegion(std::string_view id, const CZM_SvgElement& clipped,
+                                                  const Affine& ctm)
+    {
+        const auto it = document_.ids.find(id);
+        if (it == document_.ids.end() || it->second->name != "clipPath" || clipsOpen_.contains(it->second)) {
+            return nullptr;
+        }
         const CZM_SvgElement& clipPath = *it->second;
+        clipsOpen_.insert(&clipPath);
+        std::unique_ptr<CZM_TalvoPathList> region = ClipPathRegion(clipPath, clipped, ctm);
+        clipsOpen_.erase(&clipPath);
+        return region;
+    }
+
+    std::unique_ptr<CZM_TalvoPathList> ClipPathRegion(const CZM_SvgElement& clipPath,
+                                                      const CZM_SvgElement& clipped, const Affine& ctm)
+    {
+        auto region = std::make_unique<CZM_TalvoPathList>();
+        // The clip rule, and the rest of the style, as the tree gives it where the clip path stands.
+        const CZM_SvgComputedStyle clipStyle = StyleWhereItStands(clipPath);
         Affine frame = ctm;
         if (const std::string* units = clipPath.Find("clipPathUnits");
             units && svg::Trim(*units) == "objectBoundingBox") {
@@ -1335,17 +1374,13 @@ private:
             CZM_TalvoPathList outline;
             CollectOutlines(clipped, Affine {}, outline, 0);
             if (outline.GetPathCount() == 0) {
-                return nullptr;  // an element with no box has nothing a box-relative clip shows
+                return region;  // an element with no box has nothing a box-relative clip shows
             }
             outline.RecomputeBounds();
             const CZM_Bounds& box = outline.GetTightBounds();
             frame = frame.Then(Affine {box.Width(), 0, 0, box.Height(), box.left, box.top});
         }
-        if (const std::string* transform = clipPath.Find("transform")) {
-            frame = frame.Then(ParseTransform(*transform).value_or(Affine {}));
-        }
-        CZM_SvgComputedStyle clipStyle;
-        StyleOf(clipPath, clipStyle);
+        frame = frame.Then(OwnTransform(clipPath, clipStyle));
         // Each child covers the area it fills by its own clip rule; the clip is their union.
         std::vector<std::unique_ptr<CZM_TalvoPathList>> outlines;
         std::vector<svg::CZM_SvgFilledOutline> parts;
@@ -1353,10 +1388,8 @@ private:
             const CZM_SvgElement* shape = child.get();
             CZM_SvgComputedStyle childStyle = clipStyle.Inherit();
             StyleOf(*shape, childStyle);
-            Affine t = frame;
-            if (const std::string* transform = shape->Find("transform")) {
-                t = t.Then(ParseTransform(*transform).value_or(Affine {}));
-            }
+            Affine t = frame.Then(OwnTransform(*shape, childStyle));
+            const std::string ownClip = childStyle.clipPath;
             if (shape->name == "use") {
                 const std::string* href = shape->Find("href");
                 const auto target = href && href->starts_with('#')
@@ -1368,11 +1401,9 @@ private:
                 t = t.Then(Translate(LengthOr(*shape, "x", 0, dpi_, viewportWidth_),
                                      LengthOr(*shape, "y", 0, dpi_, viewportHeight_)));
                 shape = target->second;
-                if (const std::string* transform = shape->Find("transform")) {
-                    t = t.Then(ParseTransform(*transform).value_or(Affine {}));
-                }
                 CZM_SvgComputedStyle usedStyle = childStyle.Inherit();
                 StyleOf(*shape, usedStyle);
+                t = t.Then(OwnTransform(*shape, usedStyle));
                 childStyle.display = childStyle.display && usedStyle.display;
                 childStyle.visible = usedStyle.visible;
                 childStyle.clipEvenOdd = usedStyle.clipEvenOdd;
@@ -1381,33 +1412,71 @@ private:
                 continue;  // a hidden child clips nothing in
             }
             auto outline = std::make_unique<CZM_TalvoPathList>();
-            ShapeSink sink(*outline, t);
-            if (!Outline(*shape, sink) || outline->GetPathCount() == 0) {
+            if (shape->name == "text") {
+                TextOutline(*shape, t, childStyle, *outline);
+            } else {
+                ShapeSink sink(*outline, t);
+                if (!Outline(*shape, sink)) {
+                    continue;
+                }
+                CloseFilledSubpaths(*outline);  // a clip is the area its outlines fill
+            }
+            if (outline->GetPathCount() == 0) {
                 continue;
             }
-            CloseFilledSubpaths(*outline);  // a clip is the area its outlines fill
+            // A child's own clip path limits what it adds.
+            if (!ownClip.empty()) {
+                const std::unique_ptr<CZM_TalvoPathList> within = ClipRegion(ownClip, *shape, t);
+                if (within) {
+                    const svg::CZM_SvgFilledOutline own {outline.get(), childStyle.clipEvenOdd};
+                    (void)svg::FillAsOddEven({&own, 1}, *outline, workLimit_);
+                    (void)svg::IntersectOddEven(*outline, *within, *outline, workLimit_);
+                    childStyle.clipEvenOdd = true;
+                }
+            }
             parts.push_back({outline.get(), childStyle.clipEvenOdd});
             outlines.push_back(std::move(outline));
         }
         if (parts.empty()) {
-            return nullptr;  // a clip path that covers nothing hides what it clips
+            return region;  // a clip path that covers nothing hides what it clips
         }
-        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
-        (void)svg::FillAsOddEven(parts, clip->GetPathList(), workLimit_);
-        if (workLimit_.Reached()) {
-            return nullptr;  // the caller stops the walk
+        (void)svg::FillAsOddEven(parts, *region, workLimit_);
+        // The clip path's own clip path limits it in turn.
+        if (!clipStyle.clipPath.empty()) {
+            if (const std::unique_ptr<CZM_TalvoPathList> within
+                = ClipRegion(clipStyle.clipPath, clipped, ctm)) {
+                (void)svg::IntersectOddEven(*region, *within, *region, workLimit_);
+            }
         }
-        if (clip->GetPathList().GetPathCount() == 0) {
-            return nullptr;
+        return region;
+    }
+
+    /// The outlines of a text's glyphs placed by `t`, for a clip path that holds words.
+    void TextOutline(const CZM_SvgElement& text, const Affine& t, const CZM_SvgComputedStyle& style,
+                     CZM_TalvoPathList& out)
+    {
+        CZM_TalvoObjectGroup words;
+        AddText(text, t, style, words, CZM_CutDrawType::Cut, std::string());
+        std::vector<CZM_TalvoObject*> leaves;
+        const auto collect = [&leaves](auto& self, CZM_TalvoObject& object) -> void {
+            if (!object.HasChildren()) {
+                leaves.push_back(&object);
+            }
+            for (const auto& child : object.Children()) {
+                self(self, *child);
+            }
+        };
+        collect(collect, words);
+        for (CZM_TalvoObject* leaf : leaves) {
+            std::vector<CZM_TalvoPath*> paths;
+            leaf->CollectOutputPaths(paths);
+            for (const CZM_TalvoPath* path : paths) {
+                if (auto copy = CZM_TalvoPath::Copy(*path, CZM_PathCopy::Plain)) {
+                    out.AddPath(std::move(copy));
+                }
+            }
         }
-        clip->SetFillType(CZM_FillType::None);
-        clip->SetStrokeType(CZM_StrokeType::None);
-        clip->GetPathList().ClassifyContainment();
-        clip->GetPathList().RecomputeBounds();
-        clip->SetBoundsFromPathList(clip->GetPathList());
-        std::unique_ptr<CZM_TalvoObject> group = std::make_unique<CZM_TalvoObjectGroup>();
-        group->AddChild(std::move(clip));
-        return group;
+        CloseFilledSubpaths(out);
     }
 
     static std::unique_ptr<CZM_TalvoObjectClipShape> RectClip(const Affine& ctm, double x, double y, double w,
@@ -2795,6 +2864,7 @@ private:
     static constexpr std::size_t kMaxPrinted = 64;
     static constexpr double kMaxFilterPixels = 1024.0 * 1024.0;
     std::set<const CZM_SvgElement*> effectsOpen_;  // masks whose content is being read
+    std::set<const CZM_SvgElement*> clipsOpen_;  // clip paths whose regions are being worked out
     std::optional<CZM_Bounds> page_;
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/images/png_image.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/styles/gradient.h"
@@ -1175,6 +1176,60 @@ TEST(SvgImport, AMarkerShowsOnlyItsViewportUnlessItsOverflowShowsAndNeverDrawsIt
         }
         EXPECT_NEAR(shown.Width() * 96.0 / kUnits, width, 1e-6) << overflow;
         EXPECT_NEAR((shown.left + shown.right) / 2.0 * 96.0 / kUnits, 100.0, 1e-6) << overflow;
+    }
+}
+
+TEST(SvgImport, AClipPathIsClippedByItsOwnClipPathAndEachChildByItsOwn)
+{
+    // The region a clip lets show, as its clip outline's box (user units) and rings: a disc within
+    // a band, a square within a triangle beside a disc, a clip rule set where the clip path
+    // stands, and clip paths that clip themselves, where the reference that closes the loop is
+    // passed over.
+    struct Case {
+        std::string_view defs;
+        CZM_Bounds box;
+        int rings;  // closed outlines of the region: a ring with a hole has two
+    };
+    const Case cases[] = {
+        {"<clipPath id=\"band\"><rect y=\"40\" width=\"200\" height=\"40\"/></clipPath>"
+         "<clipPath id=\"c\" clip-path=\"url(#band)\"><circle cx=\"60\" cy=\"60\" r=\"45\"/></clipPath>",
+         {15, 40, 105, 80},
+         1},
+        {"<clipPath id=\"half\"><polygon points=\"10,10 100,10 10,100\"/></clipPath>"
+         "<clipPath id=\"c\"><rect x=\"10\" y=\"10\" width=\"90\" height=\"90\" clip-path=\"url(#half)\"/>"
+         "<circle cx=\"150\" cy=\"55\" r=\"20\"/></clipPath>",
+         {10, 10, 170, 100},
+         2},
+        {"<g clip-rule=\"evenodd\"><clipPath id=\"c\"><path d=\"M10 10h80v80h-80z M30 30h40v40h-40z\"/>"
+         "</clipPath></g>",
+         {10, 10, 90, 90},
+         2},
+        {"<clipPath id=\"c\" clip-path=\"url(#c)\"><rect x=\"10\" y=\"20\" width=\"30\" "
+         "height=\"40\"/></clipPath>",
+         {10, 20, 40, 60},
+         1},
+        {"<clipPath id=\"c\" clip-path=\"url(#d)\"><rect x=\"10\" y=\"20\" width=\"30\" "
+         "height=\"40\"/></clipPath>"
+         "<clipPath id=\"d\" clip-path=\"url(#c)\"><rect x=\"20\" y=\"20\" width=\"30\" "
+         "height=\"40\"/></clipPath>",
+         {20, 20, 40, 60},
+         1},
+    };
+    for (const Case& c : cases) {
+        const Read96 read(Svg("width=\"200\" height=\"200\"",
+                              "<defs>" + std::string(c.defs)
+                                  + "</defs><rect width=\"200\" height=\"200\" clip-path=\"url(#c)\"/>"));
+        ASSERT_NE(read.root, nullptr) << read.importer.GetLastError();
+        ASSERT_EQ(read.leaves.size(), 2u) << c.defs;
+        const auto* clip = dynamic_cast<CZM_TalvoObjectClipShape*>(read.leaves[0]);
+        ASSERT_NE(clip, nullptr) << c.defs;
+        const CZM_Bounds box = clip->GetTightBox();
+        const double k = 96.0 / kUnits;
+        EXPECT_NEAR(box.left * k, c.box.left, 0.05) << c.defs;
+        EXPECT_NEAR(box.top * k, c.box.top, 0.05) << c.defs;
+        EXPECT_NEAR(box.right * k, c.box.right, 0.05) << c.defs;
+        EXPECT_NEAR(box.bottom * k, c.box.bottom, 0.05) << c.defs;
+        EXPECT_EQ(clip->GetPathList().GetPathCount(), c.rings) << c.defs;
     }
 }
 

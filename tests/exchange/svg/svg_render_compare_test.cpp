@@ -67,7 +67,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // gradients, words whose letters their fonts kern, pictures of every kind beside the
     // drawing and in it, drawings among them, fitted to their boxes in every way, and markers
     // turned by angles and along closed outlines and arcs, clipped to their viewports, and
-    // markers and used content painted with the fill and stroke of what draws them.
+    // markers and used content painted with the fill and stroke of what draws them, and clip
+    // paths turned, cut from words and taking their clip rule from where they stand.
     for (const char* name : {"fill_rules.svg",
                              "clip_rules.svg",
                              "shapes.svg",
@@ -101,7 +102,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "kerning.svg",
                              "pictures/pictures.svg",
                              "marker_kinds.svg",
-                             "context_paint.svg"}) {
+                             "context_paint.svg",
+                             "clip_kinds.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
 }
