@@ -12,12 +12,15 @@
 #include "exchange/svg/svg_gradient.h"
 #include "exchange/svg/svg_numbers.h"
 #include "exchange/svg/svg_path_data.h"
+#include "exchange/svg/svg_picture_source.h"
 #include "exchange/svg/svg_style.h"
 #include "exchange/svg/svg_style_sheet.h"
 #include "exchange/svg/svg_text.h"
 #include "exchange/svg/svg_transform.h"
 #include "foundation/binary/base64.h"
+#include "foundation/images/gif_decoder.h"
 #include "foundation/images/image.h"
+#include "foundation/images/webp_decoder.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
@@ -65,8 +68,6 @@ constexpr std::uint64_t kDrawnBytesPerUnit = 8;
 constexpr std::size_t kVisitsPerLimitCheck = 1024;
 /// Outlines past this many internal units from the origin (about 1,000 feet) are dropped.
 constexpr double kMaxInternal = 1.2e6;
-/// An embedded picture's base64 text beyond this size is left out rather than decoded.
-constexpr std::size_t kMaxPictureText = 64u << 20;
 
 /// A length in inches-independent user units of the element's frame: plain numbers, px and
 /// absolute units (read at `dpi` user units per inch); percentages of `reference`.
@@ -109,6 +110,26 @@ double LengthOr(const CZM_SvgElement& e, std::string_view name, double fallback,
 struct ViewBox {
     double x, y, width, height;
 };
+
+/// An angle in radians: a number of degrees, or one with its unit (deg, grad, rad, turn).
+std::optional<double> ParseAngle(std::string_view text)
+{
+    struct Unit {
+        std::string_view suffix;
+        double radians;
+    };
+    double factor = std::numbers::pi / 180.0;
+    for (const Unit& unit : {Unit {"deg", std::numbers::pi / 180.0}, Unit {"grad", std::numbers::pi / 200.0},
+                             Unit {"rad", 1.0}, Unit {"turn", 2.0 * std::numbers::pi}}) {
+        if (text.ends_with(unit.suffix)) {
+            text.remove_suffix(unit.suffix.size());
+            factor = unit.radians;
+            break;
+        }
+    }
+    const auto number = svg::ParseNumber(text);
+    return number ? std::optional(*number * factor) : std::nullopt;
+}
 
 std::optional<ViewBox> ParseViewBox(const std::string* text)
 {
@@ -230,7 +251,7 @@ public:
     /// Ends the last subpath. One that returns to its start without a closing command, as some
     /// drawing programs write their ellipses and circles, is closed: it is a closed outline, and
     /// its fill is drawn. A move that nothing draws from is no subpath: it paints nothing.
-    void Finish()
+    void Finish() override
     {
         if (!open_) {
             return;
@@ -336,6 +357,13 @@ public:
         first.in = last.in;
         last.out = first.out;
     }
+    /// An arc is one segment, however many cubics draw it: its pieces meet at no vertex.
+    void BeginArc() override
+    {
+        inArc_ = true;
+        arcBegun_ = false;
+    }
+    void EndArc() override { inArc_ = false; }
     const std::vector<Vertex>& Vertices() const { return vertices_; }
 
 private:
@@ -344,26 +372,37 @@ private:
         if (vertices_.empty()) {
             MoveTo(current_);
         }
+        current_ = p;
+        if (inArc_ && arcBegun_) {
+            vertices_.back().at = p;
+            vertices_.back().in = arrive;
+            return;
+        }
+        arcBegun_ = inArc_;
         vertices_.back().out = leave;
         vertices_.push_back({p, arrive, {0, 0}});
-        current_ = p;
     }
 
     std::vector<Vertex> vertices_;
     std::size_t start_ = 0;
     CZM_PointD current_ {0, 0};
+    bool inArc_ = false;
+    bool arcBegun_ = false;  // the arc's first piece has made its end vertex
 };
 
-/// The SVG user units an ellipse or rounded rectangle needs, as path calls.
-void AppendEllipse(ShapeSink& sink, double cx, double cy, double rx, double ry)
+/// An ellipse or rounded rectangle as the path SVG makes of it (in its user units): an ellipse as
+/// four quarter arcs from its right end, downwards first, so that markers find its vertices.
+void AppendEllipse(CZM_SvgPathSink& sink, double cx, double cy, double rx, double ry)
 {
-    sink.MoveTo({cx + rx, cy});
-    AppendSvgArc(sink, {cx + rx, cy}, rx, ry, 0, false, true, {cx - rx, cy});
-    AppendSvgArc(sink, {cx - rx, cy}, rx, ry, 0, false, true, {cx + rx, cy});
+    const CZM_PointD points[] = {{cx + rx, cy}, {cx, cy + ry}, {cx - rx, cy}, {cx, cy - ry}, {cx + rx, cy}};
+    sink.MoveTo(points[0]);
+    for (std::size_t i = 1; i < std::size(points); ++i) {
+        AppendSvgArc(sink, points[i - 1], rx, ry, 0, false, true, points[i]);
+    }
     sink.Close();
 }
 
-void AppendRect(ShapeSink& sink, double x, double y, double w, double h, double rx, double ry)
+void AppendRect(CZM_SvgPathSink& sink, double x, double y, double w, double h, double rx, double ry)
 {
     if (rx <= 0.0 || ry <= 0.0) {
         sink.MoveTo({x, y});
@@ -465,23 +504,57 @@ private:
     std::set<const CZM_SvgElement*> open_;  // the targets of the uses being expanded
 };
 
+/// What one import may build, shared by the drawing and the pictures drawn inside it.
+struct BuildBudget {
+    std::size_t shapes = 0;
+    std::size_t visits = 0;
+    std::size_t printed = 0;  // masked and filtered elements made pictures of
+    bool overflow = false;  // past what a real drawing holds, or stopped at the work limit
+    bool stoppedByLimit = false;
+};
+
+/// Where an import reads its pictures from, and how deep in pictures of pictures it is.
+struct PictureContext {
+    svg::CZM_SvgPictureSource source;
+    int depth = 0;
+};
+
+/// What a picture reference gives: a picture or a drawing; neither for one that does not read.
+struct LoadedPicture {
+    std::unique_ptr<CZM_TalvoObjectImage> image;
+    std::unique_ptr<CZM_SvgDocument> drawing;
+};
+
+/// The fill and stroke of an element that draws a marker or uses other content, for the paints
+/// `context-fill` and `context-stroke` of that content.
+struct ContextPaint {
+    CZM_SvgPaint fill;
+    CZM_SvgPaint stroke;
+};
+
+/// Pictures drawn inside pictures, at most this deep.
+constexpr int kMaxPictureDepth = 8;
+
 /// Walks the element tree and builds the objects.
 class Builder {
 public:
-    /// The limit bounds the job's time and takes its Cancel; the caller keeps it alive.
+    /// The limit bounds the job's time and takes its Cancel; the caller keeps it alive, and the
+    /// budget and picture context (shared with the builders of the pictures it draws).
     Builder(const CZM_SvgDocument& document, double dpi, CZM_TalvoStrokeStyleList* strokeStyles,
-            const CZM_WorkLimit& limit)
+            const CZM_WorkLimit& limit, BuildBudget& budget, PictureContext pictures)
         : document_(document)
         , workLimit_(limit)
         , dpi_(dpi)
         , strokeStyles_(strokeStyles)
+        , budget_(budget)
+        , pictureContext_(std::move(pictures))
     {
         CollectStyleSheets(*document.root);
         sheet_.ParseRules();
     }
 
     /// True when the last Build stopped at the work limit.
-    bool StoppedByWorkLimit() const { return stoppedByLimit_; }
+    bool StoppedByWorkLimit() const { return budget_.stoppedByLimit; }
 
     /// False when the file expands (through use references) past any real drawing, or when the
     /// work limit stopped the walk.
@@ -508,9 +581,70 @@ public:
         if (width > 0.0 && height > 0.0 && std::isfinite(width * unit) && std::isfinite(height * unit)) {
             page_ = CZM_Bounds {0.0, 0.0, width * unit, height * unit};
         }
+        WalkDrawing(toInternal.Then(viewport), root);
+        return !budget_.overflow;
+    }
+
+    /// Draws the document as a picture inside another drawing: its view box (`box`, user units of
+    /// the picture) placed by `top` into the objects' space. False as Build is.
+    [[nodiscard]] bool BuildPicture(CZM_TalvoObject& into, CZM_TalvoObjectGroup* marks, const Affine& top,
+                                    const ViewBox& box)
+    {
+        if (ExpandedSize(document_).TooLarge()) {
+            budget_.overflow = true;
+            return false;
+        }
+        marks_ = marks;
+        viewportWidth_ = box.width;
+        viewportHeight_ = box.height;
+        WalkDrawing(top, into);
+        return !budget_.overflow;
+    }
+
+    /// The intrinsic size of a drawing shown as a picture, in its user units: its width and
+    /// height where it states them, else its view box's; nothing without either.
+    std::optional<std::pair<double, double>> IntrinsicSize() const
+    {
+        const CZM_SvgElement& svgRoot = *document_.root;
+        const auto box = ParseViewBox(svgRoot.Find("viewBox"));
+        const auto side
+            = [&](std::string_view name, std::optional<double> fallback) -> std::optional<double> {
+            const std::string* text = svgRoot.Find(name);
+            if (text != nullptr && !svg::Trim(*text).ends_with('%')) {
+                if (const auto v = ParseLength(text, dpi_, 0.0); v && *v > 0.0) {
+                    return v;
+                }
+            }
+            return fallback;
+        };
+        const auto width = side("width", box ? std::optional(box->width) : std::nullopt);
+        const auto height = side("height", box ? std::optional(box->height) : std::nullopt);
+        if (!width || !height) {
+            return std::nullopt;
+        }
+        return std::pair {*width, *height};
+    }
+
+    /// The drawing's view box, or its intrinsic size from the origin where it has none.
+    std::optional<ViewBox> PictureViewBox() const
+    {
+        if (const auto box = ParseViewBox(document_.root->Find("viewBox"))) {
+            return box;
+        }
+        const auto size = IntrinsicSize();
+        return size ? std::optional(ViewBox {0, 0, size->first, size->second}) : std::nullopt;
+    }
+
+    /// The file's page in internal units, where it gives a size.
+    const std::optional<CZM_Bounds>& Page() const { return page_; }
+
+private:
+    /// The drawing's own svg element and what it holds, its user space placed by `top`.
+    void WalkDrawing(const Affine& top, CZM_TalvoObject& root)
+    {
+        const CZM_SvgElement& svgRoot = *document_.root;
         CZM_SvgComputedStyle style;
         StyleOf(svgRoot, style);
-        const Affine top = toInternal.Then(viewport);
         CZM_TalvoObject* host = &TranslucentHost(style.opacity, root);
         CZM_TalvoObject* const clipHost = host;
         std::unique_ptr<CZM_TalvoObject> clipGroup;
@@ -520,41 +654,36 @@ public:
                 host = clipGroup.get();
             }
         }
-        if (host != nullptr) {
-            // A mask or filter on the drawing as a whole acts in the user space of its view box,
-            // as on a group: the filter first, then the mask.
-            const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
-            std::optional<svg::CZM_SvgFilter> filter = FilterOf(style);
-            auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
-            auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
-            CZM_TalvoObject& target = filtered ? *filtered : masked ? *masked : *host;
-            WalkChildren(svgRoot, top, style, target, CZM_CutDrawType::Cut, false);
-            if (filtered) {
-                AddFiltered(std::move(filtered), *filter, svgRoot, style, top, masked ? *masked : *host);
-            }
-            if (masked) {
-                AddMasked(std::move(masked), *mask, svgRoot, top, *host);
-            }
-            if (clipGroup) {
-                clipHost->AddChild(std::move(clipGroup));
-            }
-        } else {
+        if (host == nullptr) {
             (void)StopAtLimit();
+            return;
         }
-        return !overflow_;
+        // A mask or filter on the drawing as a whole acts in the user space of its view box,
+        // as on a group: the filter first, then the mask.
+        const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
+        std::optional<svg::CZM_SvgFilter> filter = FilterOf(style);
+        auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+        auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+        CZM_TalvoObject& target = filtered ? *filtered : masked ? *masked : *host;
+        WalkChildren(svgRoot, top, style, target, CZM_CutDrawType::Cut, false);
+        if (filtered) {
+            AddFiltered(std::move(filtered), *filter, svgRoot, style, top, masked ? *masked : *host);
+        }
+        if (masked) {
+            AddMasked(std::move(masked), *mask, svgRoot, top, *host);
+        }
+        if (clipGroup) {
+            clipHost->AddChild(std::move(clipGroup));
+        }
     }
 
-    /// The file's page in internal units, where it gives a size.
-    const std::optional<CZM_Bounds>& Page() const { return page_; }
-
-private:
     /// Whether the work limit is reached, which ends the walk: Build then fails.
     bool StopAtLimit()
     {
         if (workLimit_.Reached()) {
-            stoppedByLimit_ = overflow_ = true;
+            budget_.stoppedByLimit = budget_.overflow = true;
         }
-        return stoppedByLimit_;
+        return budget_.stoppedByLimit;
     }
 
     void CollectStyleSheets(const CZM_SvgElement& e)
@@ -628,7 +757,37 @@ private:
         if (e.parent == nullptr) {
             style.rootFontSize = style.fontSize;
         }
+        TakeContextPaint(style.fill);
+        TakeContextPaint(style.stroke);
     }
+
+    /// A marker's content and what a use draws may paint with the fill or stroke of the element
+    /// that draws them; elsewhere those paint nothing.
+    void TakeContextPaint(CZM_SvgPaint& paint) const
+    {
+        if (paint.kind == CZM_SvgPaint::Kind::ContextFill
+            || paint.kind == CZM_SvgPaint::Kind::ContextStroke) {
+            const bool fill = paint.kind == CZM_SvgPaint::Kind::ContextFill;
+            paint = context_ ? (fill ? context_->fill : context_->stroke) : CZM_SvgPaint {};
+        }
+    }
+
+    /// The paints of the element drawing a marker or a use while one lives; those before it again
+    /// afterwards.
+    class ContextScope {
+    public:
+        ContextScope(Builder& builder, const CZM_SvgComputedStyle& style)
+            : builder_(builder)
+            , before_(std::exchange(builder.context_, ContextPaint {style.fill, style.stroke}))
+        { }
+        ~ContextScope() { builder_.context_ = std::move(before_); }
+        ContextScope(const ContextScope&) = delete;
+        ContextScope& operator=(const ContextScope&) = delete;
+
+    private:
+        Builder& builder_;
+        std::optional<ContextPaint> before_;
+    };
 
     void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                       CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
@@ -688,11 +847,11 @@ private:
     void Walk(const CZM_SvgElement& e, Affine ctm, const CZM_SvgComputedStyle& inherited,
               CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
-        if (shapeCount_ >= kMaxShapes || ++visits_ > kMaxVisits) {
-            overflow_ = true;
+        if (budget_.shapes >= kMaxShapes || ++budget_.visits > kMaxVisits) {
+            budget_.overflow = true;
             return;
         }
-        if (visits_ % kVisitsPerLimitCheck == 0 && StopAtLimit()) {
+        if (budget_.visits % kVisitsPerLimitCheck == 0 && StopAtLimit()) {
             return;
         }
         CZM_SvgComputedStyle style = inherited.Inherit();
@@ -876,7 +1035,7 @@ private:
                 return primitiveStyle;
             });
         }
-        if (!style.filterFunctions.empty() && printedCount_ < kMaxPrinted) {
+        if (!style.filterFunctions.empty() && budget_.printed < kMaxPrinted) {
             return svg::CZM_SvgFilter::FromFunctions(style.filterFunctions, style.color,
                                                      !style.filtersInSrgb);
         }
@@ -888,7 +1047,7 @@ private:
     /// masks its own content).
     const CZM_SvgElement* EffectElement(std::string_view id, std::string_view kind) const
     {
-        if (id.empty() || printedCount_ >= kMaxPrinted) {
+        if (id.empty() || budget_.printed >= kMaxPrinted) {
             return nullptr;
         }
         const auto it = document_.ids.find(id);
@@ -946,7 +1105,7 @@ private:
     void AddMasked(std::unique_ptr<CZM_TalvoObjectGroup> content, const CZM_SvgElement& mask,
                    const CZM_SvgElement& e, const Affine& ctm, CZM_TalvoObject& parent)
     {
-        ++printedCount_;
+        ++budget_.printed;
         auto units = [&](std::string_view name, bool boxFallback) {
             const std::string* v = mask.Find(name);
             return v ? svg::Trim(*v) == "objectBoundingBox" : boxFallback;
@@ -1005,7 +1164,7 @@ private:
                      const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, const Affine& ctm,
                      CZM_TalvoObject& parent)
     {
-        ++printedCount_;
+        ++budget_.printed;
         const std::optional<svg::FilterRect> box = UserBox(e, *content, ctm);
         const std::optional<svg::FilterRect> region = filter.Region(box, viewportWidth_, viewportHeight_);
         if (!region || filter.ShowsNothing()) {
@@ -1162,13 +1321,52 @@ private:
     /// clip path this reader can use; a null group when the clip path covers nothing, so that the
     /// element draws nothing.
     std::optional<std::unique_ptr<CZM_TalvoObject>>
-    NewClipGroup(std::string_view id, const CZM_SvgElement& clipped, const Affine& ctm) const
+    NewClipGroup(std::string_view id, const CZM_SvgElement& clipped, const Affine& ctm)
     {
-        const auto it = document_.ids.find(id);
-        if (it == document_.ids.end() || it->second->name != "clipPath") {
+        std::unique_ptr<CZM_TalvoPathList> region = ClipRegion(id, clipped, ctm);
+        if (!region) {
             return std::nullopt;
         }
+        if (workLimit_.Reached() || region->GetPathCount() == 0) {
+            return nullptr;  // past the limit the caller stops the walk; an empty clip hides all
+        }
+        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+        (void)clip->GetPathList().AppendCopies(region.get(), CZM_PathCopy::Plain);
+        clip->SetFillType(CZM_FillType::None);
+        clip->SetStrokeType(CZM_StrokeType::None);
+        clip->GetPathList().ClassifyContainment();
+        clip->GetPathList().RecomputeBounds();
+        clip->SetBoundsFromPathList(clip->GetPathList());
+        std::unique_ptr<CZM_TalvoObject> group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(std::move(clip));
+        return group;
+    }
+
+    /// The region (filled by the odd-even rule, in page units) that the clip path of this id
+    /// lets show of the element: the union of its children's areas, each by its clip rule and
+    /// within its own clip path, within the clip path's own clip path. Nothing for a reference to
+    /// no clip path, or to one whose region is being worked out (a clip path that clips itself,
+    /// at any depth): such a reference clips nothing, as if it were not there.
+    std::unique_ptr<CZM_TalvoPathList> ClipRegion(std::string_view id, const CZM_SvgElement& clipped,
+                                                  const Affine& ctm)
+    {
+        const auto it = document_.ids.find(id);
+        if (it == document_.ids.end() || it->second->name != "clipPath" || clipsOpen_.contains(it->second)) {
+            return nullptr;
+        }
         const CZM_SvgElement& clipPath = *it->second;
+        clipsOpen_.insert(&clipPath);
+        std::unique_ptr<CZM_TalvoPathList> region = ClipPathRegion(clipPath, clipped, ctm);
+        clipsOpen_.erase(&clipPath);
+        return region;
+    }
+
+    std::unique_ptr<CZM_TalvoPathList> ClipPathRegion(const CZM_SvgElement& clipPath,
+                                                      const CZM_SvgElement& clipped, const Affine& ctm)
+    {
+        auto region = std::make_unique<CZM_TalvoPathList>();
+        // The clip rule, and the rest of the style, as the tree gives it where the clip path stands.
+        const CZM_SvgComputedStyle clipStyle = StyleWhereItStands(clipPath);
         Affine frame = ctm;
         if (const std::string* units = clipPath.Find("clipPathUnits");
             units && svg::Trim(*units) == "objectBoundingBox") {
@@ -1176,17 +1374,13 @@ private:
             CZM_TalvoPathList outline;
             CollectOutlines(clipped, Affine {}, outline, 0);
             if (outline.GetPathCount() == 0) {
-                return nullptr;  // an element with no box has nothing a box-relative clip shows
+                return region;  // an element with no box has nothing a box-relative clip shows
             }
             outline.RecomputeBounds();
             const CZM_Bounds& box = outline.GetTightBounds();
             frame = frame.Then(Affine {box.Width(), 0, 0, box.Height(), box.left, box.top});
         }
-        if (const std::string* transform = clipPath.Find("transform")) {
-            frame = frame.Then(ParseTransform(*transform).value_or(Affine {}));
-        }
-        CZM_SvgComputedStyle clipStyle;
-        StyleOf(clipPath, clipStyle);
+        frame = frame.Then(OwnTransform(clipPath, clipStyle));
         // Each child covers the area it fills by its own clip rule; the clip is their union.
         std::vector<std::unique_ptr<CZM_TalvoPathList>> outlines;
         std::vector<svg::CZM_SvgFilledOutline> parts;
@@ -1194,10 +1388,8 @@ private:
             const CZM_SvgElement* shape = child.get();
             CZM_SvgComputedStyle childStyle = clipStyle.Inherit();
             StyleOf(*shape, childStyle);
-            Affine t = frame;
-            if (const std::string* transform = shape->Find("transform")) {
-                t = t.Then(ParseTransform(*transform).value_or(Affine {}));
-            }
+            Affine t = frame.Then(OwnTransform(*shape, childStyle));
+            const std::string ownClip = childStyle.clipPath;
             if (shape->name == "use") {
                 const std::string* href = shape->Find("href");
                 const auto target = href && href->starts_with('#')
@@ -1209,11 +1401,9 @@ private:
                 t = t.Then(Translate(LengthOr(*shape, "x", 0, dpi_, viewportWidth_),
                                      LengthOr(*shape, "y", 0, dpi_, viewportHeight_)));
                 shape = target->second;
-                if (const std::string* transform = shape->Find("transform")) {
-                    t = t.Then(ParseTransform(*transform).value_or(Affine {}));
-                }
                 CZM_SvgComputedStyle usedStyle = childStyle.Inherit();
                 StyleOf(*shape, usedStyle);
+                t = t.Then(OwnTransform(*shape, usedStyle));
                 childStyle.display = childStyle.display && usedStyle.display;
                 childStyle.visible = usedStyle.visible;
                 childStyle.clipEvenOdd = usedStyle.clipEvenOdd;
@@ -1222,33 +1412,71 @@ private:
                 continue;  // a hidden child clips nothing in
             }
             auto outline = std::make_unique<CZM_TalvoPathList>();
-            ShapeSink sink(*outline, t);
-            if (!Outline(*shape, sink) || outline->GetPathCount() == 0) {
+            if (shape->name == "text") {
+                TextOutline(*shape, t, childStyle, *outline);
+            } else {
+                ShapeSink sink(*outline, t);
+                if (!Outline(*shape, sink)) {
+                    continue;
+                }
+                CloseFilledSubpaths(*outline);  // a clip is the area its outlines fill
+            }
+            if (outline->GetPathCount() == 0) {
                 continue;
             }
-            CloseFilledSubpaths(*outline);  // a clip is the area its outlines fill
+            // A child's own clip path limits what it adds.
+            if (!ownClip.empty()) {
+                const std::unique_ptr<CZM_TalvoPathList> within = ClipRegion(ownClip, *shape, t);
+                if (within) {
+                    const svg::CZM_SvgFilledOutline own {outline.get(), childStyle.clipEvenOdd};
+                    (void)svg::FillAsOddEven({&own, 1}, *outline, workLimit_);
+                    (void)svg::IntersectOddEven(*outline, *within, *outline, workLimit_);
+                    childStyle.clipEvenOdd = true;
+                }
+            }
             parts.push_back({outline.get(), childStyle.clipEvenOdd});
             outlines.push_back(std::move(outline));
         }
         if (parts.empty()) {
-            return nullptr;  // a clip path that covers nothing hides what it clips
+            return region;  // a clip path that covers nothing hides what it clips
         }
-        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
-        (void)svg::FillAsOddEven(parts, clip->GetPathList(), workLimit_);
-        if (workLimit_.Reached()) {
-            return nullptr;  // the caller stops the walk
+        (void)svg::FillAsOddEven(parts, *region, workLimit_);
+        // The clip path's own clip path limits it in turn.
+        if (!clipStyle.clipPath.empty()) {
+            if (const std::unique_ptr<CZM_TalvoPathList> within
+                = ClipRegion(clipStyle.clipPath, clipped, ctm)) {
+                (void)svg::IntersectOddEven(*region, *within, *region, workLimit_);
+            }
         }
-        if (clip->GetPathList().GetPathCount() == 0) {
-            return nullptr;
+        return region;
+    }
+
+    /// The outlines of a text's glyphs placed by `t`, for a clip path that holds words.
+    void TextOutline(const CZM_SvgElement& text, const Affine& t, const CZM_SvgComputedStyle& style,
+                     CZM_TalvoPathList& out)
+    {
+        CZM_TalvoObjectGroup words;
+        AddText(text, t, style, words, CZM_CutDrawType::Cut, std::string());
+        std::vector<CZM_TalvoObject*> leaves;
+        const auto collect = [&leaves](auto& self, CZM_TalvoObject& object) -> void {
+            if (!object.HasChildren()) {
+                leaves.push_back(&object);
+            }
+            for (const auto& child : object.Children()) {
+                self(self, *child);
+            }
+        };
+        collect(collect, words);
+        for (CZM_TalvoObject* leaf : leaves) {
+            std::vector<CZM_TalvoPath*> paths;
+            leaf->CollectOutputPaths(paths);
+            for (const CZM_TalvoPath* path : paths) {
+                if (auto copy = CZM_TalvoPath::Copy(*path, CZM_PathCopy::Plain)) {
+                    out.AddPath(std::move(copy));
+                }
+            }
         }
-        clip->SetFillType(CZM_FillType::None);
-        clip->SetStrokeType(CZM_StrokeType::None);
-        clip->GetPathList().ClassifyContainment();
-        clip->GetPathList().RecomputeBounds();
-        clip->SetBoundsFromPathList(clip->GetPathList());
-        std::unique_ptr<CZM_TalvoObject> group = std::make_unique<CZM_TalvoObjectGroup>();
-        group->AddChild(std::move(clip));
-        return group;
+        CloseFilledSubpaths(out);
     }
 
     static std::unique_ptr<CZM_TalvoObjectClipShape> RectClip(const Affine& ctm, double x, double y, double w,
@@ -1331,6 +1559,8 @@ private:
             inner = inner.Then(FitViewBox(*box, w, h, e.Find("preserveAspectRatio")));
         }
         CZM_TalvoObject& host = TranslucentHost(style.opacity, parent);
+        // Percentages inside measure the new viewport: its view box, else its own size.
+        const ViewportScope scope(*this, box ? box->width : w, box ? box->height : h);
         if (!ClipsToViewport(e)) {
             WalkChildren(e, inner, style, host, cut, marks);
             return;
@@ -1339,6 +1569,28 @@ private:
         WalkChildren(e, inner, style, viewport, cut, marks);
         ClipToViewport(viewport, ctm, x, y, w, h);
     }
+
+    /// The viewport that percentages refer to while one lives; the one before it again afterwards.
+    class ViewportScope {
+    public:
+        ViewportScope(Builder& builder, double width, double height)
+            : builder_(builder)
+            , width_(std::exchange(builder.viewportWidth_, width))
+            , height_(std::exchange(builder.viewportHeight_, height))
+        { }
+        ~ViewportScope()
+        {
+            builder_.viewportWidth_ = width_;
+            builder_.viewportHeight_ = height_;
+        }
+        ViewportScope(const ViewportScope&) = delete;
+        ViewportScope& operator=(const ViewportScope&) = delete;
+
+    private:
+        Builder& builder_;
+        double width_;
+        double height_;
+    };
 
     /// The parent itself, or for content painted at an opacity below 1 as a whole, a new group of
     /// the parent's that carries it.
@@ -1373,6 +1625,7 @@ private:
         const Affine placed = ctm.Then(
             Translate(LengthOr(e, "x", 0, dpi_, viewportWidth_), LengthOr(e, "y", 0, dpi_, viewportHeight_)));
         useStack_.insert(&referenced);
+        const ContextScope context(*this, style);
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         (void)group->SetOpacity(style.opacity);
         CZM_TalvoObjectGroup& used = *group;
@@ -1390,7 +1643,10 @@ private:
             StyleOf(referenced, symbolStyle);
             // The symbol's content is all the use draws: one layer carries both opacities.
             (void)used.SetOpacity(style.opacity * symbolStyle.opacity);
-            WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
+            {
+                const ViewportScope scope(*this, box ? box->width : w, box ? box->height : h);
+                WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
+            }
             if (ClipsToViewport(referenced) && w > 0 && h > 0) {
                 ClipToViewport(*added, placed, 0, 0, w, h);
             }
@@ -1589,46 +1845,27 @@ private:
         return NewPictureTileFill(*picture, kTileResolution, widthInches, heightInches);
     }
 
-    /// The vertices of a path, line, polyline or polygon, in its user units.
-    static std::vector<VertexSink::Vertex> Vertices(const CZM_SvgElement& e)
+    /// The vertices of a shape's outline as SVG defines it, in its user units: a rectangle's
+    /// corners (and its rounded corners' ends), an ellipse's four ends, a path's, line's, polyline's
+    /// and polygon's points.
+    std::vector<VertexSink::Vertex> Vertices(const CZM_SvgElement& e) const
     {
         VertexSink sink;
-        if (e.name == "path") {
-            if (const std::string* d = e.Find("d")) {
-                ParseSvgPathData(*d, sink);
-            }
-        } else if (e.name == "polyline" || e.name == "polygon") {
-            const std::string* points = e.Find("points");
-            const auto list = points ? ParseSvgPointList(*points) : std::vector<CZM_PointD> {};
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                i == 0 ? sink.MoveTo(list[i]) : sink.LineTo(list[i]);
-            }
-            if (e.name == "polygon" && !list.empty()) {
-                sink.Close();
-            }
-        }
+        (void)Outline(e, sink);
         return sink.Vertices();
     }
 
-    /// The markers of a path, line, polyline or polygon as shapes of their own, in a group after
-    /// it: each marker's content placed at its vertex, turned along the path where it asks to be,
-    /// and scaled by the pen's width unless its units are user units.
+    /// The markers of a shape as shapes of their own, in a group after it: each marker's content
+    /// placed at its vertex, turned along the outline where it asks to be, scaled by the pen's
+    /// width unless its units are user units, and clipped to the marker's viewport unless its
+    /// overflow shows.
     void AddMarkers(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                     CZM_TalvoObject& parent, CZM_CutDrawType cut)
     {
         if (style.markerStart.empty() && style.markerMid.empty() && style.markerEnd.empty()) {
             return;
         }
-        std::vector<VertexSink::Vertex> vertices;
-        if (e.name == "line") {
-            const CZM_PointD a {LengthOr(e, "x1", 0, dpi_, viewportWidth_),
-                                LengthOr(e, "y1", 0, dpi_, viewportHeight_)};
-            const CZM_PointD b {LengthOr(e, "x2", 0, dpi_, viewportWidth_),
-                                LengthOr(e, "y2", 0, dpi_, viewportHeight_)};
-            vertices = {{a, {0, 0}, b - a}, {b, b - a, {0, 0}}};
-        } else {
-            vertices = Vertices(e);
-        }
+        const std::vector<VertexSink::Vertex> vertices = Vertices(e);
         if (vertices.empty()) {
             return;
         }
@@ -1668,11 +1905,7 @@ private:
                     angle += std::numbers::pi;
                 }
             } else {
-                std::string_view degrees = how;
-                if (degrees.ends_with("deg")) {
-                    degrees.remove_suffix(3);
-                }
-                angle = svg::ParseNumber(degrees).value_or(0.0) * std::numbers::pi / 180.0;
+                angle = ParseAngle(how).value_or(0.0);
             }
             const std::string* units = marker.Find("markerUnits");
             const double scale = units && svg::Trim(*units) == "userSpaceOnUse" ? 1.0 : strokeWidth;
@@ -1681,26 +1914,40 @@ private:
             if (!(w > 0.0) || !(h > 0.0) || !(scale > 0.0)) {
                 continue;
             }
-            Affine place = ctm.Then(Translate(v.at.x, v.at.y))
-                               .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle),
-                                             std::cos(angle), 0, 0})
-                               .Then(Affine {scale, 0, 0, scale, 0, 0});
-            double refX = LengthOr(marker, "refX", 0, dpi_, viewportWidth_);
-            double refY = LengthOr(marker, "refY", 0, dpi_, viewportHeight_);
-            if (const auto box = ParseViewBox(marker.Find("viewBox"))) {
-                const Affine fit = FitViewBox(*box, w, h, marker.Find("preserveAspectRatio"));
-                const CZM_PointD ref = fit.Map({refX, refY});
-                place = place.Then(Translate(-ref.x, -ref.y)).Then(fit);
-            } else {
-                place = place.Then(Translate(-refX, -refY));
+            // The marker's viewport, markerWidth × markerHeight in the pen's units (or user units),
+            // stands with its reference point on the vertex.
+            const Affine frame = ctm.Then(Translate(v.at.x, v.at.y))
+                                     .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle),
+                                                   std::cos(angle), 0, 0})
+                                     .Then(Affine {scale, 0, 0, scale, 0, 0});
+            CZM_PointD ref {LengthOr(marker, "refX", 0, dpi_, viewportWidth_),
+                            LengthOr(marker, "refY", 0, dpi_, viewportHeight_)};
+            Affine fit;
+            const auto box = ParseViewBox(marker.Find("viewBox"));
+            if (box) {
+                fit = FitViewBox(*box, w, h, marker.Find("preserveAspectRatio"));
+                ref = fit.Map(ref);
             }
+            const Affine place = frame.Then(Translate(-ref.x, -ref.y)).Then(fit);
             if (group == nullptr) {
                 group = parent.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
             }
-            // The marker's content takes the styles of where the marker stands, not of the path.
+            // The marker's content takes the styles of where the marker stands, not of the path,
+            // and its percentages measure its own viewport.
+            auto shown = std::make_unique<CZM_TalvoObjectGroup>();
             useStack_.insert(&marker);
-            WalkChildren(marker, place, StyleWhereItStands(marker), *group, cut, false);
+            {
+                const ViewportScope scope(*this, box ? box->width : w, box ? box->height : h);
+                const ContextScope context(*this, style);
+                WalkChildren(marker, place, StyleWhereItStands(marker), *shown, cut, false);
+            }
             useStack_.erase(&marker);
+            if (ClipsToViewport(marker)) {
+                ClipToViewport(*shown, frame, -ref.x, -ref.y, w, h);
+            }
+            if (shown->HasChildren()) {
+                group->AddChild(std::move(shown));
+            }
         }
     }
 
@@ -1712,7 +1959,7 @@ private:
     }
 
     /// Builds the outline of a basic shape or path into the sink; false for what is no outline.
-    bool Outline(const CZM_SvgElement& e, ShapeSink& sink) const
+    bool Outline(const CZM_SvgElement& e, CZM_SvgPathSink& sink) const
     {
         const double vw = viewportWidth_;
         const double vh = viewportHeight_;
@@ -1774,6 +2021,8 @@ private:
     {
         switch (paint.kind) {
         case CZM_SvgPaint::Kind::None:
+        case CZM_SvgPaint::Kind::ContextFill:  // taken from the context as the style is computed
+        case CZM_SvgPaint::Kind::ContextStroke:
             return std::nullopt;
         case CZM_SvgPaint::Kind::Color:
             return paint.color;
@@ -1844,107 +2093,145 @@ private:
         }
     }
 
-    /// A picture embedded as a PNG or JPEG data address; linked pictures are outside the file
-    /// and are never fetched. Placed in its box by preserveAspectRatio; "slice" clips to the box.
+    /// A picture, embedded as a data address or in a file beside the drawing (see the picture
+    /// source): PNG, JPEG, GIF or WebP pixels, or an SVG drawing, which comes in as its own objects
+    /// in its viewport. A side the element leaves out is the picture's own, or keeps the picture's
+    /// proportions to the side it gives. Placed in its box by preserveAspectRatio; what reaches
+    /// past the box (a "slice", a drawing's overflow) is clipped to it.
     void AddImage(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                   CZM_TalvoObject& parent, const std::string& name)
     {
         const std::string* href = e.Find("href");
-        if (!style.visible || href == nullptr)
+        if (!style.visible || href == nullptr) {
             return;
-        std::unique_ptr<CZM_TalvoObjectImage> image = Picture(*href);
-        if (!image)
+        }
+        LoadedPicture& picture = LoadPicture(*href);
+        std::unique_ptr<Builder> drawing = picture.drawing ? PictureBuilder(picture) : nullptr;
+        std::optional<std::pair<double, double>> intrinsic;
+        if (picture.image) {
+            intrinsic = std::pair {picture.image->GetPixelWidth(), picture.image->GetPixelHeight()};
+        } else if (drawing) {
+            intrinsic = drawing->IntrinsicSize();
+        } else {
             return;
-        image->SetName(name);
-        const double pw = image->GetPixelWidth();
-        const double ph = image->GetPixelHeight();
+        }
         const double x = LengthOr(e, "x", 0, dpi_, viewportWidth_);
         const double y = LengthOr(e, "y", 0, dpi_, viewportHeight_);
-        const double w = LengthOr(e, "width", pw, dpi_, viewportWidth_);
-        const double h = LengthOr(e, "height", ph, dpi_, viewportHeight_);
-        if (!(w > 0.0) || !(h > 0.0) || !std::isfinite(w) || !std::isfinite(h))
-            return;
-        // preserveAspectRatio: "none" stretches; otherwise the picture is scaled to meet (fit
-        // inside) or slice (cover) its box and aligned in it.
-        std::string_view aspect = "xMidYMid meet";
-        if (const std::string* given = e.Find("preserveAspectRatio"))
-            aspect = svg::Trim(*given);
-        double sx = w / pw;
-        double sy = h / ph;
-        double tx = x;
-        double ty = y;
-        const bool slice = aspect.find("slice") != std::string_view::npos;
-        if (!aspect.starts_with("none")) {
-            const double scale = slice ? std::max(sx, sy) : std::min(sx, sy);
-            const auto offset = [&aspect](std::string_view min, std::string_view mid, double room) {
-                return aspect.find(min) != std::string_view::npos ? 0.0
-                    : aspect.find(mid) != std::string_view::npos  ? room / 2.0
-                                                                  : room;
-            };
-            tx += offset("xMin", "xMid", w - pw * scale);
-            ty += offset("YMin", "YMid", h - ph * scale);
-            sx = sy = scale;
+        std::optional<double> w = ParseLength(e.Find("width"), dpi_, viewportWidth_);
+        std::optional<double> h = ParseLength(e.Find("height"), dpi_, viewportHeight_);
+        if (intrinsic && intrinsic->first > 0.0 && intrinsic->second > 0.0) {
+            const double ratio = intrinsic->first / intrinsic->second;
+            w = w ? w : h ? std::optional(*h * ratio) : std::optional(intrinsic->first);
+            h = h ? h : std::optional(*w / ratio);
         }
-        const Affine place = ctm.Then(Affine {sx, 0, 0, sy, tx, ty});
+        if (!w || !h || !(*w > 0.0) || !(*h > 0.0) || !std::isfinite(*w) || !std::isfinite(*h)) {
+            return;
+        }
+        const std::optional<ViewBox> box = picture.image
+            ? std::optional(ViewBox {0, 0, picture.image->GetPixelWidth(), picture.image->GetPixelHeight()})
+            : drawing->PictureViewBox().value_or(ViewBox {0, 0, *w, *h});
+        const std::string* aspect = e.Find("preserveAspectRatio");
+        const Affine place = ctm.Then(Translate(x, y)).Then(FitViewBox(*box, *w, *h, aspect));
+        if (drawing) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            AddDrawingPicture(*drawing, place, *box, style.opacity, name, *group);
+            ClipToViewport(*group, ctm, x, y, *w, *h);
+            parent.AddChild(std::move(group));
+            return;
+        }
+        auto image = std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(
+            picture.image
+                ->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke)
+                .release()));
+        image->SetName(name);
         image->SetMatrices(svg::ToMatrix(place));
         (void)image->SetFillAlpha(style.opacity);
-        ++shapeCount_;
-        // The covering picture shows only inside its box.
-        CZM_TalvoObject& host
-            = slice && !aspect.starts_with("none") ? AddRectClip(ctm, x, y, w, h, parent) : parent;
+        ++budget_.shapes;
+        // A covering picture shows only inside its box.
+        const std::string_view mode = aspect != nullptr ? svg::Trim(*aspect) : std::string_view();
+        const bool slice = mode.find("slice") != std::string_view::npos && !mode.starts_with("none");
+        CZM_TalvoObject& host = slice ? AddRectClip(ctm, x, y, *w, *h, parent) : parent;
         host.AddChild(std::move(image));
     }
 
-    /// The picture a data address holds, stored once however many elements show it (a `use`
-    /// repeated over the drawing): each call answers a copy sharing the stored files. Null for
-    /// anything but an embedded PNG or JPEG picture that reads.
-    std::unique_ptr<CZM_TalvoObjectImage> Picture(const std::string& href)
+    /// The builder of a drawing shown as a picture; null past the depth pictures nest to. A
+    /// drawing shown as a picture is drawn as a picture is, on its own: its pictures come from data
+    /// addresses only, never from files, so a drawing that shows itself shows itself once.
+    std::unique_ptr<Builder> PictureBuilder(const LoadedPicture& picture) const
     {
-        const auto copy = [](const CZM_TalvoObjectImage& image) {
-            return std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(
-                image.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke)
-                    .release()));
-        };
-        const auto known = pictures_.find(&href);
-        if (known != pictures_.end())
-            return known->second ? copy(*known->second) : nullptr;
-        std::unique_ptr<CZM_TalvoObjectImage>& stored = pictures_[&href];
-        stored = ReadPicture(href);
-        return stored ? copy(*stored) : nullptr;
+        if (pictureContext_.depth >= kMaxPictureDepth) {
+            return nullptr;
+        }
+        return std::make_unique<Builder>(
+            *picture.drawing, dpi_, strokeStyles_, workLimit_, budget_,
+            PictureContext {svg::CZM_SvgPictureSource(), pictureContext_.depth + 1});
     }
 
-    std::unique_ptr<CZM_TalvoObjectImage> ReadPicture(const std::string& href) const
+    /// Draws a picture's drawing into the group, its view box placed by `place`, at the picture
+    /// element's opacity.
+    void AddDrawingPicture(Builder& drawing, const Affine& place, const ViewBox& box, double opacity,
+                           const std::string& name, CZM_TalvoObjectGroup& group) const
     {
-        const std::string_view uri = svg::Trim(href);
-        const std::size_t comma = uri.find(',');
-        if (!uri.starts_with("data:") || comma == std::string_view::npos)
-            return nullptr;
-        // The picture's own first bytes say what it is: writers leave the media type out, or name
-        // the other of the two.
-        const std::string_view header = uri.substr(5, comma - 5);
-        const bool named = header.starts_with("image/jpeg") || header.starts_with("image/jpg")
-            || header.starts_with("image/png") || header.starts_with(";");
-        const std::string_view payload = uri.substr(comma + 1);
-        if (!named || !header.ends_with(";base64") || payload.size() > kMaxPictureText)
-            return nullptr;
-        std::vector<std::uint8_t> bytes = Base64DecodeToBuffer(payload);
-        constexpr std::uint8_t kPngStart[] = {0x89, 'P', 'N', 'G'};
-        constexpr std::uint8_t kJpegStart[] = {0xFF, 0xD8, 0xFF};
-        const auto startsWith = [&bytes](std::span<const std::uint8_t> start) {
-            return bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin());
-        };
-        const bool jpeg = startsWith(kJpegStart);
-        if (!jpeg && !startsWith(kPngStart))
-            return nullptr;
-        if (!jpeg)
-            bytes = WithoutBackgroundChunk(std::move(bytes));
+        group.SetName(name);
+        (void)group.SetOpacity(opacity);
+        (void)drawing.BuildPicture(group, marks_, place, box);  // past the budget, the import fails
+    }
+
+    /// The picture a reference names, read once however many elements show it (a `use` repeated
+    /// over the drawing): the elements' pictures are copies sharing the stored files.
+    LoadedPicture& LoadPicture(const std::string& href)
+    {
+        auto [known, added] = pictures_.try_emplace(&href);
+        LoadedPicture& picture = known->second;
+        if (!added) {
+            return picture;
+        }
+        std::optional<std::vector<std::uint8_t>> bytes = pictureContext_.source.Read(href);
+        if (!bytes) {
+            return picture;
+        }
+        const svg::PictureKind kind = svg::PictureKindOf(*bytes);
+        if (kind == svg::PictureKind::Svg) {
+            std::string inflated;
+            std::string error;
+            const auto text = svg::InflateIfCompressed(*bytes, inflated, error);
+            auto document = text ? svg::ParseSvgDocument(*text, error) : std::nullopt;
+            if (document && document->root) {
+                picture.drawing = std::make_unique<CZM_SvgDocument>(std::move(*document));
+            }
+        } else if (kind != svg::PictureKind::None) {
+            picture.image = ReadPicture(std::move(*bytes), kind);
+        }
+        return picture;
+    }
+
+    /// A picture object of the pixels; null for a damaged picture or one past the size limit
+    /// (the rest of the drawing still comes in). PNG and JPEG files are stored as they are,
+    /// others as PNG.
+    static std::unique_ptr<CZM_TalvoObjectImage> ReadPicture(std::vector<std::uint8_t> bytes,
+                                                             svg::PictureKind kind)
+    {
         auto image = std::make_unique<CZM_TalvoObjectImage>();
+        if (kind == svg::PictureKind::Gif || kind == svg::PictureKind::Webp) {
+            CZM_Image pixels;
+            CZM_GifDecoder gif;
+            const bool decoded = kind == svg::PictureKind::Gif ? gif.DecodeMemory(bytes, pixels, 32)
+                                                               : DecodeWebp(bytes, pixels);
+            if (!decoded || !image->SetImage(pixels, CZM_SetImageFlags::Store)) {
+                return nullptr;
+            }
+            return image;
+        }
+        const bool jpeg = kind == svg::PictureKind::Jpeg;
+        if (!jpeg) {
+            bytes = WithoutBackgroundChunk(std::move(bytes));
+        }
         image->TakeNewFileNames();
         CZM_Image picture;
         if (bytes.empty() || !(jpeg ? image->StoreJpeg(bytes, false) : image->StorePng(bytes, false))
             || !image->LoadImageFile(image->GetStoredPath(), picture, false)
             || !image->SaveThumbnail(picture)) {
-            return nullptr;  // a damaged picture is left out; the rest of the drawing still comes in
+            return nullptr;
         }
         image->SetPixelSize(picture.GetWidth(), picture.GetHeight());
         image->SetResolution(std::max(1, picture.GetXResolution()), std::max(1, picture.GetYResolution()));
@@ -2155,8 +2442,8 @@ private:
                         continue;
                     }
                     content.afterSpace = code == U' ';
-                    if (shapeCount_ + content.characters.size() >= kMaxShapes) {
-                        overflow_ = true;  // past any real drawing's words
+                    if (budget_.shapes + content.characters.size() >= kMaxShapes) {
+                        budget_.overflow = true;  // past any real drawing's words
                         return;
                     }
                     content.characters.push_back({code, styleIndex, content.path});
@@ -2354,7 +2641,7 @@ private:
             if (!name.empty()) {
                 text->SetName(name);
             }
-            shapeCount_ += static_cast<std::size_t>(text->GetGlyphCount());
+            budget_.shapes += static_cast<std::size_t>(text->GetGlyphCount());
             if (StrokedUnderFill(runStyle, *text)) {
                 parent.AddChild(SplitStroke(*text));
             }
@@ -2384,7 +2671,7 @@ private:
         if (!Outline(e, sink) || shape->GetPathList().GetPathCount() == 0) {
             return;
         }
-        ++shapeCount_;
+        ++budget_.shapes;
         const bool pattern = style.fill.kind == CZM_SvgPaint::Kind::Url && IsPattern(style.fill.url);
         // The stroke of a filled outline left open runs only where the file draws it.
         std::unique_ptr<CZM_TalvoObjectShape> openStroke;
@@ -2452,7 +2739,7 @@ private:
         open->GetPathList().ClassifyContainment();
         open->SetBoundsFromPathList(open->GetPathList());
         shape.SetStrokeType(CZM_StrokeType::None);
-        ++shapeCount_;
+        ++budget_.shapes;
         return open;
     }
 
@@ -2481,7 +2768,7 @@ private:
         area->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
         area->SetBoundsFromPathList(area->GetPathList());
         shape.SetStrokeType(CZM_StrokeType::None);
-        ++shapeCount_;
+        ++budget_.shapes;
         return area;
     }
 
@@ -2561,24 +2848,23 @@ private:
     svg::CZM_SvgFonts fonts_;
     using TileKey = std::tuple<const CZM_SvgElement*, double, double, double, double, double, double>;
     std::map<TileKey, std::optional<CZM_TalvoPatternFill>> tiles_;
-    std::map<const std::string*, std::unique_ptr<CZM_TalvoObjectImage>> pictures_;  // by data address
+    std::map<const std::string*, LoadedPicture> pictures_;  // by reference (the attribute's own text)
+    BuildBudget& budget_;
+    PictureContext pictureContext_;
+    std::optional<ContextPaint> context_;  // of the element whose marker or use is being drawn
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;
     double viewportWidth_ = 0;
     double viewportHeight_ = 0;
     std::set<const CZM_SvgElement*> useStack_;
-    std::size_t shapeCount_ = 0;
     /// Masked and filtered elements each become a picture; past this many they come in as they
     /// are. A filter's picture keeps within this many pixels (each step of the filter holds one
     /// at 16 bytes a pixel), coarser than print resolution where its area is larger.
     static constexpr std::size_t kMaxPrinted = 64;
     static constexpr double kMaxFilterPixels = 1024.0 * 1024.0;
-    std::size_t printedCount_ = 0;
     std::set<const CZM_SvgElement*> effectsOpen_;  // masks whose content is being read
-    std::size_t visits_ = 0;
-    bool overflow_ = false;
-    bool stoppedByLimit_ = false;
+    std::set<const CZM_SvgElement*> clipsOpen_;  // clip paths whose regions are being worked out
     std::optional<CZM_Bounds> page_;
 };
 
@@ -2633,7 +2919,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Import(const std::f
     const std::unique_ptr<CZM_SvgDocument> document = Parse(bytes, flags);
     // The element tree holds all the objects need: the file's bytes go before the objects come.
     std::vector<std::uint8_t>().swap(bytes);
-    return document ? Build(*document, flags, path.filename().string()) : nullptr;
+    file_ = path;
+    auto root = document ? Build(*document, flags, path.filename().string()) : nullptr;
+    file_.clear();
+    return root;
 }
 
 std::unique_ptr<CZM_TalvoObject>
@@ -2676,8 +2965,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
+    // Pictures are read from the drawing's own folder and below.
+    BuildBudget budget;
+    PictureContext pictures;
+    if (!file_.empty()) {
+        pictures.source = svg::CZM_SvgPictureSource(file_.parent_path());
+    }
     Builder builder(document, resolution_, strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0),
-                    limit);
+                    limit, budget, std::move(pictures));
     if (!builder.Build(*root, *marks)) {
         if (builder.StoppedByWorkLimit()) {
             return FailAtWorkLimit(limit);
