@@ -19,9 +19,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MARLO_WEB_HOME})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
-# Arial and Helvetica resolve to Liberation Sans, and the icons are read through Qt's SVG
-# picture plug-in, which is loaded, not linked.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libqt6svg6")
+# Arial and Helvetica resolve to Liberation Sans; the window's own text is in the desktop's
+# sans-serif, which without DejaVu fontconfig finds only in a fixed-width face; the icons are read
+# through Qt's SVG picture plug-in, which is loaded, not linked.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, libqt6svg6")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "design-and-cut application for vinyl and craft cutters")
 # Lines of at most 80 characters; CPack indents them and marks the empty line as Debian's
 # control file wants.
