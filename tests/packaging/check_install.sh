@@ -5,8 +5,8 @@
 # and the AppStream metainfo pass the desktop's own checks; `cpack -G DEB` makes a package that
 # lintian passes without errors. Then, in a private mount namespace where the source and build
 # folders are empty, the installed program answers --help, --version and a wrong option without
-# a display, the thumbnailer writes a project's picture as the file manager asks for it, and the
-# program opens a project, imports a drawing and saves under Xvfb (journey_installed.py).
+# a display, opens a project, imports a drawing and saves under Xvfb (journey_installed.py), and
+# the thumbnailer writes the saved project's picture as the file manager asks for it.
 # What fails is said on stderr; OUT keeps the journey's screenshots and lintian's report.
 set -euo pipefail
 
