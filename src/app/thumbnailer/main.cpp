@@ -7,7 +7,6 @@
 #include "foundation/images/image.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -36,7 +35,6 @@ bool ReadSize(std::string_view text, int& size)
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
     int size = kDefaultSize;
     std::vector<std::filesystem::path> files;
     const std::span<char*> arguments(argv, static_cast<std::size_t>(argc));
