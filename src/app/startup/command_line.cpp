@@ -8,6 +8,7 @@
 #include <array>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -57,12 +58,28 @@ std::string HelpText(const QCommandLineParser& parser, std::string program)
     return parser.helpText().toStdString();
 }
 
-fs::path Absolute(const QString& argument)
+fs::path Absolute(const fs::path& path)
 {
-    const fs::path path(argument.toStdString());
     std::error_code error;
     fs::path absolute = fs::absolute(path, error);
     return error ? path : absolute.lexically_normal();
+}
+
+/// The files as the arguments spelled them. A file name is bytes, which need not be valid in the
+/// locale's encoding, and the parser's text of such a name would open nothing; so each parsed
+/// file takes the bytes of the next argument, in order, that reads as the same text.
+std::vector<fs::path> FileArguments(const QStringList& files, std::span<char* const> arguments)
+{
+    std::vector<fs::path> paths;
+    std::size_t next = 1;
+    for (const QString& file : files) {
+        while (next < arguments.size() && QString::fromLocal8Bit(arguments[next]) != file) {
+            ++next;
+        }
+        paths.push_back(
+            Absolute(next < arguments.size() ? fs::path(arguments[next++]) : fs::path(file.toStdString())));
+    }
+    return paths;
 }
 
 }  // namespace
@@ -109,8 +126,6 @@ CZM_CommandLine ParseCommandLine(std::span<char* const> arguments, std::string_v
         result.text = "Marlo " + std::string(version) + "\n";
         return result;
     }
-    for (const QString& file : parser.positionalArguments()) {
-        result.files.push_back(Absolute(file));
-    }
+    result.files = FileArguments(parser.positionalArguments(), arguments);
     return result;
 }

@@ -37,6 +37,9 @@ TEST(CommandLineTest, FilesComeInTheirOrderMadeAbsolute)
         // Qt's own options and their values are no files.
         {{"-platform", "offscreen", "-style", "fusion", "-reverse", "a.png"}, {here / "a.png"}},
         {{"--platform=offscreen", "b.png"}, {here / "b.png"}},
+        // A name in another encoding than the locale's keeps its bytes.
+        {{"caf\xe9.svg", "-style", "caf\xe9.svg", "caf\xe9.svg"},
+         {here / "caf\xe9.svg", here / "caf\xe9.svg"}},
     };
     for (const Case& c : cases) {
         const CZM_CommandLine command = Parse(c.words);
