@@ -19,6 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MARLO_WEB_HOME})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# The package shares no library. CPack still writes postinst and postrm scripts that run
+# ldconfig, because the web view module lies below /usr/lib (in /usr/lib/marlo, which ldconfig
+# does not index); lintian warns of those calls, which do no harm.
 # Arial and Helvetica resolve to Liberation Sans; the window's own text is in the desktop's
 # sans-serif, which without DejaVu fontconfig finds only in a fixed-width face; the icons are read
 # through Qt's SVG picture plug-in, which is loaded, not linked.
