@@ -339,6 +339,14 @@ class Session:
         self.key("Return")
         self.wait_file(path, f"the saved {Path(path).name}")
 
+    def save_in_place(self, path):
+        """File > Save of a project that has its file: written where it was, without a chooser."""
+        saved = Path(path).stat().st_mtime_ns
+        self.focus(r" - Marlo$", "the main window")
+        self.key("ctrl+s")
+        self.wait_file(path, "the project saved in place", lambda path: path.stat().st_mtime_ns != saved)
+        check(not self.find_windows(r"^Save As$"), "Save asked for a name")
+
     def add_page(self):
         """Page > New Page with the page window's defaults."""
         self.menu("a", "n")
