@@ -242,7 +242,7 @@ void CZM_TalvoLayersUI::UpdateMenu()
 {
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();
     const bool hasPage = page != nullptr;
-    const bool hasSelection = hasPage && page->GetSelection().CountLeafObjects() > 0;
+    const bool hasSelection = hasPage && page->GetSelection().HasLeafObjects();
     const CZM_TalvoDocument* document = workspace_.GetDocument();
     const bool severalPages = document != nullptr && document->GetPageCount() > 1;
     for (const std::uint32_t code :

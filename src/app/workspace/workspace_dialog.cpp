@@ -643,7 +643,7 @@ void CZM_TalvoWorkspaceDialog::UpdateMenus()
     // Every edit and every save passes here.
     ShowModifiedMark();
     menuBar_.ShowOffered([this](std::uint32_t command) { return IsOffered(command); });
-    menuBar_.ApplyStates(commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+    menuBar_.ApplyStates(commands_, menuState_.Rules());
     UpdateQuickBarEditButtons();
     // Undo and Redo name the step they take back or again: "Undo (Paste)".
     if (CZM_Menu* edit = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Edit); edit && session_) {
@@ -670,8 +670,7 @@ void CZM_TalvoWorkspaceDialog::UpdateQuickBarEditButtons()
 void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)
 {
     if (QMenu* items = menu.GetMenu()) {
-        CZM_WorkspaceMenuBar::ApplyStatesTo(
-            *items, commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+        CZM_WorkspaceMenuBar::ApplyStatesTo(*items, commands_, menuState_.Rules());
     }
 }
 

@@ -289,6 +289,20 @@ int CZM_TalvoSelection::CountLeafObjects(CZM_TalvoObject** last) const
     return count;
 }
 
+int CZM_TalvoSelection::CountLeafObjectsUpTo(int limit) const
+{
+    int count = 0;
+    for (const CZM_TalvoObject* object : objects_) {
+        if (count >= limit)
+            break;
+        if (object->GetKind() == CZM_ObjectKind::LayerFolder)
+            count += CZM_TalvoObjectGroupFolder::CountObjectsInFolders(*object, nullptr, limit - count);
+        else
+            ++count;
+    }
+    return std::min(count, limit);
+}
+
 CZM_TalvoObject* CZM_TalvoSelection::GetSingleText() const
 {
     CZM_TalvoObject* single = nullptr;
