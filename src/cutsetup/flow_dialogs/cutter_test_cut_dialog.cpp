@@ -5,6 +5,7 @@
 #include "cutsetup/presets/cut_settings_material_controls4.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/devices/device.h"
+#include "cutting/layout/test_cut.h"
 #include "ui/base/four_char_code.h"
 
 #include "string_ids/cut_dialog.h"
@@ -12,6 +13,7 @@
 CZM_TalvoCutterTestCutDialog::CZM_TalvoCutterTestCutDialog(CZM_TalvoDocument* document,
                                                            CZM_TalvoCutter& cutter, CZM_TalvoDevice* runner)
     : cutter_(cutter)
+    , document_(document)
     , settings_(cutter.GetSettings())
     , runner_(runner)
     , material_(std::make_unique<CZM_TalvoCutSettingsMaterialControls4>(*this, document, cutter))
@@ -51,9 +53,9 @@ bool CZM_TalvoCutterTestCutDialog::OnCommand(std::uint32_t command)
     }
     switch (command) {
     case kTestCut:
-        if (material_->SaveToSettings() && runner_ != nullptr) {
+        if (material_->SaveToSettings() && runner_ != nullptr && document_ != nullptr) {
             ++testCuts_;
-            const bool sent = runner_->CutTestPattern(&cutter_);
+            const bool sent = SendTestCut(*runner_, cutter_, *document_);
             ReportCutterTestOutcome(GetWindowRef(), strings::TestCutTitle, strings::TestCutSent, sent,
                                     runner_->GetError());
         }

@@ -41,6 +41,7 @@ public:
 
 private:
     CZM_TalvoCutter& cutter_;
+    const CZM_TalvoDocument* document_;  // whose mat the test is placed on; not owned
     CZM_TalvoCutterSettings* settings_;  // the cutter's at opening, not owned
     CZM_TalvoDevice* runner_;
     std::unique_ptr<CZM_TalvoCutterSettings::SAVE_STATE> snapshot_;
