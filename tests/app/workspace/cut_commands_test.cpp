@@ -346,6 +346,30 @@ TEST_F(CutCommandTest, TestCutOpensTheTestCutWindowWhoseButtonCutsTheTestShapeWi
     EXPECT_NE(boxes.texts[0].find(UiText(strings::TestCutSent)), std::string::npos) << boxes.texts[0];
 }
 
+TEST_F(CutCommandTest, TheTestCutWindowShowsThePortItUsesAndAPlainFileThereIsNoDevice)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    TempDir dir;
+    const std::filesystem::path notes = dir.path() / "notes.txt";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(notes, "not a cutter"));
+    CZM_TalvoCutterSettings& settings = *cutter->GetSettings();
+    settings.lastConnection = ConnectionKind::Serial;
+    settings.GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, notes, "");
+    BoxAnswerer boxes;
+    std::string port;
+    CZM_DialogDriver::WhenModalOpens([&port](CZM_DialogDriver& d) {
+        port = d.Text(FourCharCode("sPrt"));
+        d.Click(CZM_TalvoCutterTestCutDialog::kTestCut);
+        d.Click(CommonCommand::Cancel);
+    });
+    ASSERT_TRUE(table.Dispatch(FourCharCode("mMTt")));
+    EXPECT_NE(port.find(notes.string()), std::string::npos) << port;
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(notes.string() + " is not a port"), std::string::npos) << boxes.texts[0];
+}
+
 TEST_F(CutCommandTest, CutUsesTheCheckedCutterNotTheFirst)
 {
     auto second = std::make_unique<CZM_TalvoCutter_Ostral>();
