@@ -28,6 +28,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -161,8 +162,10 @@ std::unique_ptr<CZM_UndoAction_Talvo> CZM_DocumentSession::NewUndoAction(const C
 void CZM_DocumentSession::AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action)
 {
     CZM_UndoManager_Talvo* undo = GetUndoManager();
-    if (undo && action)
-        (void)undo->AddAction(std::move(action));
+    // A step the stack could not keep (its files could not be written) still changed the
+    // document: the unsaved mark and the save prompt must know.
+    if (undo && action && !undo->AddAction(std::move(action)))
+        SetDocumentModified();
     UpdateUndoRedoTitles();
 }
 
@@ -731,9 +734,32 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
 void CZM_DocumentSession::AutosaveDueDocuments()
 {
     const auto now = std::chrono::steady_clock::now();
-    for (const auto& [number, record] : records_)
-        if (record->undo)
-            (void)record->undo->AutosaveWhenDue(now);
+    const CZM_UndoManager_Talvo* troubled = nullptr;
+    for (const auto& [number, record] : records_) {
+        if (!record->undo)
+            continue;
+        (void)record->undo->AutosaveWhenDue(now);
+        if (!troubled && record->undo->GetRecoveryTrouble() != CZM_RecoveryTrouble::None)
+            troubled = record->undo.get();
+    }
+    TellRecoveryTrouble(troubled);
+}
+
+void CZM_DocumentSession::TellRecoveryTrouble(const CZM_UndoManager_Talvo* troubled)
+{
+    // Once for each spell of trouble: a write that succeeds again ends it.
+    const CZM_RecoveryTrouble trouble = troubled ? troubled->GetRecoveryTrouble() : CZM_RecoveryTrouble::None;
+    if (trouble == toldTrouble_)
+        return;
+    toldTrouble_ = trouble;
+    if (trouble == CZM_RecoveryTrouble::None)
+        return;
+    const std::string why = std::strerror(troubled->GetRecoveryError());
+    if (trouble == CZM_RecoveryTrouble::FolderRefused)
+        window_.ShowNote(strings::RecoveryOffTitle, strings::RecoveryFolderRefused,
+                         {troubled->GetRootFolder().GetFsPath().string(), why});
+    else
+        window_.ShowNote(strings::RecoveryOffTitle, strings::RecoveryWriteFailed, {why});
 }
 
 // ---- Recent files and title

@@ -36,6 +36,8 @@ class CZM_TalvoDrelmReader;
 class CZM_TalvoWorkspaceDocuments;
 struct CZM_FileDialogOptions;
 class CZM_ViewHost;
+class CZM_UndoManager_Talvo;
+enum class CZM_RecoveryTrouble : int;
 
 /// How the user answered the save-changes prompt.
 enum class CZM_SaveChangesAnswer : std::uint32_t {
@@ -240,6 +242,8 @@ private:
     static bool ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
                             CZM_TalvoDrelmReader& reader, CZM_TalvoDocument& scratch);
     void ClearUndo(CZM_TalvoDocument& document);
+    /// Tells the user once that work is not being saved for recovery, and why.
+    void TellRecoveryTrouble(const CZM_UndoManager_Talvo* troubled);
     void ReleaseCanvasTools();
     void AfterDocumentChanged();
     void MarkSaved(CZM_TalvoDocument& document);
@@ -259,6 +263,7 @@ private:
     CZM_String redoTitle_;
     CZM_CanvasActions* canvas_ = nullptr;
     bool showingUndoneStep_ = false;
+    CZM_RecoveryTrouble toldTrouble_ {};  // the trouble the user was last told of
     CZM_PointD newObjectPosition_ {0.0, 0.0};
     CZM_PlacementBox placementBox_;
 };
