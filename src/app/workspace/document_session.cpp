@@ -6,6 +6,7 @@
 #include "app/workspace/save_error_message.h"
 #include "document/page.h"
 #include "document/workspace_documents.h"
+#include "foundation/files/project_lock.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"
 #include "legacy/drelm_older.h"
@@ -103,6 +104,11 @@ struct CZM_DocumentSession::DocumentRecord {
     /// changes the document again. The pointer is only compared, never followed.
     bool matchesFile = false;
     const CZM_UndoAction* savedTop = nullptr;
+    /// The project file as it was when opened or last saved here, and the lock beside it.
+    std::filesystem::path stampedFile;
+    std::optional<CZM_FileStamp> fileStamp;
+    std::filesystem::path lockedFile;  // the lock was taken (or found held) for this file
+    std::unique_ptr<CZM_ProjectLock> lock;
 };
 
 CZM_DocumentSession::CZM_DocumentSession(CZM_TalvoWorkspaceDocuments& documents, CZM_ViewHost& view,
@@ -402,6 +408,21 @@ bool CZM_DocumentSession::CmdSave()
         return false;
     const CZM_FilePath path = document->GetFilePath();
     if (!path.IsEmpty() && path.Exists() && IsCurrentProjectFile(path)) {
+        // Another copy, another program or a sync tool wrote the file since: never replace
+        // their work without asking.
+        if (ProjectChangedOnDisk(*document)) {
+            switch (window_.AskToReplaceChangedFile(path.GetFileName())) {
+            case CZM_ChangedFileAnswer::Replace:
+                break;
+            case CZM_ChangedFileAnswer::SaveAs:
+                (void)SaveProjectAsDialog(path.GetFileName());
+                return true;
+            case CZM_ChangedFileAnswer::Cancel:
+                promptResult_ = CZM_SaveChangesAnswer::Cancel;
+                pendingAction_ = CZM_DocumentAction::None;
+                return false;
+            }
+        }
         if (!SaveProjectTo(path)) {
             promptResult_ = CZM_SaveChangesAnswer::DontSave;
             pendingAction_ = CZM_DocumentAction::None;
@@ -467,6 +488,7 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
     }
     MarkSaved(*document);
     document->SetFilePath(CZM_FilePath(path));
+    TakeProjectFile(*document, path);
     // The recovery files name the project from now on, so work lost after this save comes back
     // under its name.
     if (CZM_UndoManager_Talvo* undo = GetUndoManager())
@@ -586,6 +608,7 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
             UpdateWindowTitle();
         } else {
             (void)AddRecentFile(document->GetFilePath());
+            TakeProjectFile(*document, document->GetFilePath().GetFsPath());
         }
         ClearUndo(*document);
         if (!Has(flags, CZM_OpenFlags::Untitled))
@@ -605,6 +628,45 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
     document->UpdateCutArea();
     AfterDocumentChanged();
     return true;
+}
+
+// ---- The project file on disk
+
+void CZM_DocumentSession::TakeProjectFile(CZM_TalvoDocument& document, const std::filesystem::path& path)
+{
+    DocumentRecord* record = RecordOf(&document);
+    record->stampedFile = path;
+    record->fileStamp = CZM_FileStamp::Of(path);
+    // Saving again where the project was opened: the lock is held, or the user was told who
+    // holds it.
+    if (record->lockedFile == path)
+        return;
+    record->lockedFile = path;
+    record->lock.reset();
+    std::optional<CZM_ProjectLockOwner> heldBy;
+    record->lock = CZM_ProjectLock::Take(path, heldBy);
+    if (heldBy)
+        window_.ShowNote(strings::ProjectOpenElsewhereTitle, strings::ProjectOpenElsewhereMessage,
+                         {path.filename().string(), std::to_string(heldBy->processId), heldBy->host});
+}
+
+void CZM_DocumentSession::ForgetProjectFile(CZM_TalvoDocument& document)
+{
+    DocumentRecord* record = RecordOf(&document);
+    record->fileStamp.reset();
+    record->lockedFile.clear();
+    record->lock.reset();
+}
+
+bool CZM_DocumentSession::ProjectChangedOnDisk(const CZM_TalvoDocument& document) const
+{
+    const DocumentRecord* record = RecordOf(&document);
+    // A document recovered after a crash never saw its file: nothing to compare.
+    const std::filesystem::path& path = document.GetFilePath().GetFsPath();
+    if (!record->fileStamp || path != record->stampedFile)
+        return false;
+    const std::optional<CZM_FileStamp> now = CZM_FileStamp::Of(path);
+    return now && *now != *record->fileStamp;
 }
 
 // ---- New and reset
@@ -657,6 +719,7 @@ bool CZM_DocumentSession::NewDocument()
     (void)document->AppendPage(document->CreatePage());
     CountDocumentFonts(*document);
     document->ClearFilePath();
+    ForgetProjectFile(*document);
     UpdateWindowTitle();
     ClearUndo(*document);
     AfterDocumentChanged();
@@ -676,6 +739,7 @@ bool CZM_DocumentSession::ResetDocumentView(bool emptyDocument)
     }
     CountDocumentFonts(*document);
     document->ClearFilePath();
+    ForgetProjectFile(*document);
     UpdateWindowTitle();
     ClearUndo(*document);
     view_.SelectToolById(CZM_ToolKind::Arrow);
