@@ -26,6 +26,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CZM_WorkLimit;
@@ -96,9 +97,12 @@ public:
     /// Empty when the bytes look like a complete text DXF whose counts fit; else why not.
     static std::string CheckText(std::span<const std::uint8_t> bytes);
 
-    /// Most nodes that placed blocks may produce; a file asking for more is refused. Each placed
-    /// outline counts kNodesPerOutline more, for what it costs beyond its nodes.
-    static constexpr std::size_t kMaxNodes = 20'000'000;
+    /// Most nodes a drawing may hold, its own and those its blocks place; a file asking for more
+    /// is refused with kTooManyPoints. Each placed outline counts kNodesPerOutline more, for what
+    /// it costs beyond its nodes. A node costs some hundred bytes by the time it is a shape.
+    static constexpr std::size_t kMaxNodes = 5'000'000;
+    static constexpr std::string_view kTooManyPoints
+        = "The DXF drawing holds more than 5 million points, more than a drawing may have.";
     static constexpr std::size_t kNodesPerOutline = 8;
     /// Most block placements a drawing may make, counted as they are made, however deep.
     static constexpr std::size_t kMaxPlacements = 1'000'000;
