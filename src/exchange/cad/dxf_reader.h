@@ -51,7 +51,7 @@ struct CZM_DxfLineTypeText {
     bool absolute = false;
     CZM_DxfTextRun run;  // its characters, in its style's font at its height
 
-    auto operator<=>(const CZM_DxfLineTypeText&) const = default;
+    auto operator<=>(const CZM_DxfLineTypeText&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 /// How a line is drawn: its colour, its pen's weight and its line type's pattern.
@@ -63,7 +63,7 @@ struct CZM_DxfLineLook {
     std::vector<double> pattern;
     std::vector<CZM_DxfLineTypeText> texts;  // placed along the line in each repeat of the pattern
 
-    auto operator<=>(const CZM_DxfLineLook&) const = default;
+    auto operator<=>(const CZM_DxfLineLook&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 /// The drawing as read, in drawing units, and the $INSUNITS code, when the header has one.

@@ -146,6 +146,7 @@ std::unique_ptr<CZM_TalvoObjectShape> LineShape(const CZM_CadOutline& outline, c
 std::pair<std::vector<double>, double> DashLengths(const std::vector<double>& pattern, double f)
 {
     std::vector<double> signedLengths;
+    signedLengths.reserve(pattern.size());
     for (const double length : pattern)
         signedLengths.push_back(length < 0.0 ? length * f : std::max(length * f, kDotLength));
     // The cycle is read from the first dash that follows a gap.
