@@ -15,6 +15,7 @@
 #include <dxflib/dl_dxf.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -157,6 +158,8 @@ struct Insert {
 
 /// Thrown out of the library's parse when the work limit is reached.
 struct WorkLimitReached { };
+/// Thrown when the entities read hold more than kMaxNodes points.
+struct TooManyPoints { };
 
 /// Counts steps and answers, every so many of them, whether the work limit is reached.
 class LimitWatch {
@@ -446,7 +449,10 @@ public:
         pendingColour_ = EntityColour();
         pendingPen_ = EntityPen();
         polyFlags_ = d.flags;
-        vertices_.clear();
+        polyline_ = {};
+        vertexCount_ = 0;
+        // The count a polyline states is checked against the file's size before it is read.
+        polyline_.nodes.reserve(std::min<std::size_t>(d.number, CZM_DxfReader::kMaxNodes));
         // 3-D polylines lie in world coordinates; meshes draw nothing here.
         plane_ = (d.flags & 8) ? CZM_Matrix() : PlaneMatrix(getExtrusion());
         if (d.flags & (16 | 64)) {
@@ -455,9 +461,23 @@ public:
     }
     void addVertex(const DL_VertexData& d) override
     {
-        if (pending_ == Pending::Polyline) {
-            vertices_.push_back({{d.x, d.y}, d.bulge});
+        if (pending_ != Pending::Polyline) {
+            return;
         }
+        // The outline grows vertex by vertex; only the ends are kept for closing it.
+        const CZM_DxfVertex vertex {{d.x, d.y}, d.bulge};
+        if (polyline_.nodes.size() > CZM_DxfReader::kMaxNodes) {
+            throw TooManyPoints {};
+        }
+        if (vertexCount_++ == 0) {
+            const std::size_t room = polyline_.nodes.capacity();
+            CZM_TalvoObjectImporterDxf::BeginPolyline(polyline_, vertex);
+            polyline_.nodes.reserve(room);
+            polylineEnds_[0] = vertex;
+        } else {
+            CZM_TalvoObjectImporterDxf::AddPolylineSegment(polyline_, polylineEnds_[1], vertex.point);
+        }
+        polylineEnds_[1] = vertex;
     }
 
     void addSpline(const DL_SplineData& d) override
@@ -712,6 +732,10 @@ private:
                 return;
             }
         }
+        nodes_ += outline.nodes.size();
+        if (nodes_ > CZM_DxfReader::kMaxNodes) {
+            throw TooManyPoints {};
+        }
         if (outline.nodes.size() >= 2) {
             current->lines.push_back({std::move(outline), std::move(colour), std::move(pen)});
         }
@@ -719,15 +743,14 @@ private:
 
     void FlushPolyline()
     {
-        if (vertices_.empty()) {
+        if (vertexCount_ == 0) {
             return;
         }
-        CZM_CadOutline outline;
-        CZM_TalvoObjectImporterDxf::BeginPolyline(outline, vertices_.front());
-        for (std::size_t i = 1; i < vertices_.size(); ++i) {
-            CZM_TalvoObjectImporterDxf::AddPolylineSegment(outline, vertices_[i - 1], vertices_[i].point);
-        }
-        CZM_TalvoObjectImporterDxf::EndPolyline(outline, vertices_, (polyFlags_ & 1) != 0);
+        CZM_CadOutline outline = std::exchange(polyline_, {});
+        CZM_TalvoObjectImporterDxf::EndPolyline(
+            outline, std::span(polylineEnds_).first(std::min<std::size_t>(vertexCount_, 2)),
+            (polyFlags_ & 1) != 0);
+        vertexCount_ = 0;
         outline.Transform(plane_);
         Keep(std::move(outline), std::move(pendingColour_), std::move(pendingPen_));
     }
@@ -772,7 +795,10 @@ private:
     PenChoice pendingPen_;
     int polyFlags_ = 0;
     CZM_Matrix plane_;
-    std::vector<CZM_DxfVertex> vertices_;
+    std::size_t nodes_ = 0;  // of every outline kept
+    CZM_CadOutline polyline_;  // the polyline being read
+    std::array<CZM_DxfVertex, 2> polylineEnds_ {};  // its first and its latest vertex
+    std::size_t vertexCount_ = 0;
     unsigned degree_ = 0;
     int splineFlags_ = 0;
     std::vector<CZM_PointD> controls_;
@@ -796,8 +822,9 @@ public:
         double lineTypeScale = 1.0;
     };
 
-    Placer(const Sink& sink, CZM_DxfDrawing& out, const CZM_WorkLimit* limit)
-        : blocks_(sink.blocks)
+    Placer(Sink& sink, CZM_DxfDrawing& out, const CZM_WorkLimit* limit)
+        : model_(sink.model)
+        , blocks_(sink.blocks)
         , layers_(sink.layers)
         , off_(sink.layersOff)
         , frozen_(sink.layersFrozen)
@@ -817,14 +844,20 @@ public:
 
     bool Place(const Container& container, const CZM_Matrix& matrix, int depth, const Inherited& inherited)
     {
-        for (const LineItem& line : container.lines) {
+        for (std::size_t i = 0; i < container.lines.size(); ++i) {
+            const LineItem& line = container.lines[i];
             if (Hidden(line.colour, depth, inherited)) {
                 continue;
             }
             if (!Count(line.outline.nodes.size() + CZM_DxfReader::kNodesPerOutline)) {
                 return false;
             }
-            out_.outlines.push_back(line.outline);
+            // The drawing's own lines are placed once and move; a block's are copied each time.
+            if (&container == &model_) {
+                out_.outlines.push_back(std::move(model_.lines[i].outline));
+            } else {
+                out_.outlines.push_back(line.outline);
+            }
             if (depth > 0) {
                 out_.outlines.back().Transform(matrix);
             }
@@ -1036,6 +1069,7 @@ private:
         return scaled;
     }
 
+    Container& model_;  // the drawing's own entities, emptied as they are placed
     const std::map<std::string, Container>& blocks_;
     const std::map<std::string, CZM_DxfColourChoice>& layers_;
     const std::set<std::string>& off_;
@@ -1113,6 +1147,9 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
             if (count && (*count < 0 || *count > limit)) {
                 return "The DXF file is damaged: it counts more items than it holds.";
             }
+            if (count && static_cast<std::size_t>(*count) > kMaxNodes) {
+                return std::string(kTooManyPoints);
+            }
         }
     }
     if (!sawSection) {
@@ -1170,6 +1207,10 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
             (void)dxf.in(path.string(), &sink);
         }
         sink.Flush();
+    } catch (const TooManyPoints&) {
+        drawing_ = {};
+        error_ = kTooManyPoints;
+        return false;
     } catch (const WorkLimitReached&) {
         drawing_ = {};
         stoppedByLimit_ = true;
