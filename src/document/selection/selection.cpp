@@ -463,7 +463,9 @@ void CZM_TalvoSelection::AddAppearanceSimpleUndoItemsFor(CZM_TalvoUndoRecorder& 
                                                          int value)
 {
     undo.RecordObjectAppearanceSimple(object, value);
-    if (object.IsGroup())
+    // A text passes its settings down to its letters as a group does to its members: every
+    // object below one that holds others has an item of its own.
+    if (object.HasChildren())
         for (const auto& child : object.Children())
             AddAppearanceSimpleUndoItemsFor(undo, *child, value);
 }
