@@ -23,6 +23,15 @@ struct Affine {
                 b * inner.c + d * inner.d, a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
     }
     double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+    /// The transform that undoes this one; nothing for one that flattens the plane.
+    std::optional<Affine> Inverse() const
+    {
+        const double det = a * d - b * c;
+        if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) {
+            return std::nullopt;
+        }
+        return Affine {d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+    }
 };
 
 inline Affine Translate(double x, double y)
