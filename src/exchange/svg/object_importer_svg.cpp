@@ -1269,29 +1269,16 @@ private:
         if (!t) {
             return Affine {};
         }
-        if (style.transformOrigin.empty()) {
-            return *t;
-        }
-        // "x y" as lengths, percentages of the viewport or keywords; one value centres the other.
-        double origin[2] = {viewportWidth_ / 2.0, viewportHeight_ / 2.0};
-        std::string_view rest = style.transformOrigin;
-        for (int axis = 0; axis < 2 && !rest.empty(); ++axis) {
-            rest = svg::Trim(rest);
-            const std::size_t space = rest.find_first_of(" ,");
-            const std::string word(rest.substr(0, space));
-            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-            const double extent = axis == 0 ? viewportWidth_ : viewportHeight_;
-            if (word == "left" || word == "top" || word == "right" || word == "bottom" || word == "center") {
-                const int at = (word == "top" || word == "bottom") ? 1 : (word == "center" ? axis : 0);
-                origin[at] = word == "right" ? viewportWidth_
-                    : word == "bottom"       ? viewportHeight_
-                    : word == "center"       ? (at == 0 ? viewportWidth_ : viewportHeight_) / 2.0
-                                             : 0.0;
-            } else if (const auto v = ParseLength(&word, dpi_, extent)) {
-                origin[axis] = *v;
-            }
-        }
-        return Translate(origin[0], origin[1]).Then(*t).Then(Translate(-origin[0], -origin[1]));
+        return AboutOrigin(*t, style.transformOrigin);
+    }
+
+    /// A transform about the origin the text names, in the viewport, its lengths read at the
+    /// import's resolution.
+    Affine AboutOrigin(const Affine& t, std::string_view origin) const
+    {
+        return svg::AboutOrigin(
+            t, origin, viewportWidth_, viewportHeight_,
+            [this](const std::string& text, double extent) { return ParseLength(&text, dpi_, extent); });
     }
 
     /// A transform given in CSS: the SVG functions with their units (deg, px) written out.
@@ -1768,7 +1755,11 @@ private:
         const double h = place("height", boxUnits ? box.Height() : viewportHeight_, 0.0);
         Affine toPage = ctm;
         if (const std::string* transform = attribute("patternTransform")) {
-            toPage = toPage.Then(ParseTransform(*transform).value_or(Affine {}));
+            // About the pattern's own transform origin, as a transform is.
+            CZM_SvgComputedStyle patternStyle;
+            StyleOf(*chain.front(), patternStyle);
+            toPage = toPage.Then(
+                AboutOrigin(ParseTransform(*transform).value_or(Affine {}), patternStyle.transformOrigin));
         }
         // The tile's content: in the viewBox fitted to the tile, else in user units (or in units of
         // the shape's box) from the tile's corner.

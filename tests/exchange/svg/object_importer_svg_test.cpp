@@ -25,6 +25,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -511,6 +512,42 @@ TEST(SvgImport, GradientsMoveWithTheirShapeToTheOrigin)
     EXPECT_NEAR(box.left, 0.0, 1e-9);
     EXPECT_NEAR(gradient->GetCurrentPoints().a.x, box.left, 1e-6);
     EXPECT_NEAR(gradient->GetCurrentPoints().b.x, box.right, 1e-6);
+}
+
+TEST(SvgImport, GradientAndPatternTransformsTurnAboutTheirOrigins)
+{
+    // Halved about the middle of the box, a ramp across a 100-unit square runs from 25 to 75;
+    // about the corner, from 0 to 50. Doubled about (10, 10), a pattern's grid moves back by ten
+    // units; about the origin it stays.
+    for (const auto& [origin, start, end] :
+         {std::tuple {"", 0.0, 50.0}, std::tuple {" transform-origin=\"center\"", 25.0, 75.0},
+          std::tuple {" transform-origin=\"50% 50%\"", 25.0, 75.0}}) {
+        const Read96 read(
+            Svg("width=\"200\" height=\"200\"",
+                std::string("<linearGradient id=\"g\" gradientTransform=\"scale(0.5)\"") + origin
+                    + "><stop offset=\"0\"/><stop offset=\"1\" stop-color=\"#fff\"/></linearGradient>"
+                      "<rect width=\"100\" height=\"100\" fill=\"url(#g)\"/>"));
+        ASSERT_EQ(read.leaves.size(), 1u) << read.importer.GetLastError();
+        const CZM_TalvoGradient* gradient = read.leaves[0]->GetFillGradient();
+        ASSERT_NE(gradient, nullptr) << origin;
+        EXPECT_NEAR(gradient->GetCurrentPoints().a.x, start, 1e-6) << origin;
+        EXPECT_NEAR(gradient->GetCurrentPoints().b.x, end, 1e-6) << origin;
+    }
+    for (const auto& [origin, shift] :
+         {std::pair {"", 0.0}, std::pair {" transform-origin=\"10 10\"", -10.0}}) {
+        const Read96 read(
+            Svg("width=\"200\" height=\"200\"",
+                std::string("<pattern id=\"p\" width=\"40\" height=\"40\" patternUnits=\"userSpaceOnUse\" "
+                            "patternTransform=\"scale(2)\"")
+                    + origin
+                    + "><rect width=\"10\" height=\"10\"/></pattern>"
+                      "<rect width=\"100\" height=\"100\" fill=\"url(#p)\"/>"));
+        ASSERT_EQ(read.leaves.size(), 1u) << read.importer.GetLastError();
+        const CZM_TalvoPatternFill* tile = nullptr;
+        ASSERT_EQ(read.leaves[0]->GetPatternFill(tile), CZM_QueryAnswer::Same) << origin;
+        EXPECT_NEAR(tile->GetOriginX() * 96.0, shift, 1e-6) << origin;
+        EXPECT_NEAR(tile->GetOriginY() * 96.0, shift, 1e-6) << origin;
+    }
 }
 
 TEST(SvgImport, CutModeSuffixesAndRegistrationMarks)
