@@ -520,6 +520,7 @@ struct BuildBudget {
     std::size_t shapes = 0;
     std::size_t visits = 0;
     std::size_t printed = 0;  // masked and filtered elements made pictures of
+    std::size_t pictureBytes = 0;  // the bytes of the pictures read, each time one is read
     bool overflow = false;  // past what a real drawing holds, or stopped at the work limit
     bool stoppedByLimit = false;
 };
@@ -545,6 +546,9 @@ struct ContextPaint {
 
 /// Pictures drawn inside pictures, at most this deep.
 constexpr int kMaxPictureDepth = 8;
+/// The pictures of one import, counted each time one is read (a drawing shown as a picture many
+/// times reads the pictures inside it again), come to no more than this many bytes.
+constexpr std::size_t kMaxPictureBytesRead = 256u << 20;
 
 /// Walks the element tree and builds the objects.
 class Builder {
@@ -1836,6 +1840,9 @@ private:
         useStack_.insert(&pattern);
         WalkChildren(content, inner, StyleWhereItStands(content), tile, CZM_CutDrawType::Cut, false);
         useStack_.erase(&pattern);
+        if (!(columns * rows * std::max(1, tile.GetPathCount(true)) <= kMaxTurnedOutlines)) {
+            return false;  // a tile of many outlines painted in many cells would take too long
+        }
         const int pw = CellTileSide(widthInches);
         const int ph = CellTileSide(heightInches);
         CZM_DrawContext context;
@@ -2315,9 +2322,10 @@ private:
             return picture;
         }
         std::optional<std::vector<std::uint8_t>> bytes = pictureContext_.source.Read(href);
-        if (!bytes) {
-            return picture;
+        if (!bytes || bytes->size() > kMaxPictureBytesRead - budget_.pictureBytes) {
+            return picture;  // past what the pictures of a real drawing come to, no more are read
         }
+        budget_.pictureBytes += bytes->size();
         const svg::PictureKind kind = svg::PictureKindOf(*bytes);
         if (kind == svg::PictureKind::Svg) {
             std::string inflated;
@@ -3091,6 +3099,7 @@ private:
     /// A turned pattern is painted cell by cell over the object it fills, up to this many cells;
     /// past them the object keeps the file's fallback colour.
     static constexpr double kMaxTurnedCells = 4096.0;
+    static constexpr double kMaxTurnedOutlines = 1'000'000.0;  // cells times the tile's outlines
     std::set<const CZM_SvgElement*> effectsOpen_;  // masks whose content is being read
     std::set<const CZM_SvgElement*> clipsOpen_;  // clip paths whose regions are being worked out
     std::optional<CZM_Bounds> page_;
