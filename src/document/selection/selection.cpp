@@ -303,6 +303,17 @@ int CZM_TalvoSelection::CountLeafObjectsUpTo(int limit) const
     return std::min(count, limit);
 }
 
+bool CZM_TalvoSelection::HoldsSeveralPaths() const
+{
+    int paths = 0;
+    for (const CZM_TalvoObject* object : objects_) {
+        paths += object->GetPathCount(true);
+        if (paths > 1)
+            return true;
+    }
+    return false;
+}
+
 CZM_TalvoObject* CZM_TalvoSelection::GetSingleText() const
 {
     CZM_TalvoObject* single = nullptr;

@@ -186,6 +186,7 @@ class RecordingCanvas final : public CZM_CanvasActions {
 public:
     void ReleaseCurrentTools() override { ++releases; }
     CZM_ToolKind GetChosenToolKind() const override { return chosenTool; }
+    bool IsChosenToolCurrent() const override { return chosenToolCurrent; }
     void SelectAll() override { ++selectAlls; }
     void DeselectAll() override { ++deselectAlls; }
     void DeleteThroughTool() override { ++deletes; }
@@ -198,6 +199,7 @@ public:
 
     CZM_PointD newObjectPosition {0.0, 0.0};
     CZM_ToolKind chosenTool = CZM_ToolKind::Arrow;
+    bool chosenToolCurrent = false;
     int releases = 0;
     int selectAlls = 0;
     int deselectAlls = 0;
