@@ -103,7 +103,7 @@ private:
 };
 
 void AddLibraryContent(CZM_FormatRegistry& registry, std::string label, std::string extension,
-                       std::string message)
+                       const std::string& message)
 {
     using Placement = CZM_ImportPlacement;
     registry.AddImporter({std::move(label),
