@@ -156,8 +156,9 @@ bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
     const CZM_FormatRegistry& registry = CZM_FormatRegistry::Get();
     if (const CZM_ImportFormat* format = registry.FindImporterForFile(path))
         return Bring(path, *format, format->onImport, CZM_OpenFlags::None);
-    // Nothing reads these design files; any other extension is simply not a drawing.
-    return CZM_FormatRegistry::LowerExtension(path) != "mds";
+    // A file of a kind nothing reads never goes by without a word.
+    window_.ShowError(strings::AlertTitleError, strings::ImportUnknownType, {path.filename().string()});
+    return false;
 }
 
 bool CZM_FileImport::CanOpen(const std::filesystem::path& path)
