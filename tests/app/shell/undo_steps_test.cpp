@@ -6,6 +6,8 @@
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "document/selection/selection.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_node.h"
 #include "ui/base/four_char_code.h"
 #include "ui/menus/menu.h"
 
@@ -95,6 +97,30 @@ TEST(UndoStepsTest, HidingAndLockingAreStepsOfTheirOwn)
         EXPECT_EQ(w.Back().IsVisible(), c.visible) << c.name << " redone";
         EXPECT_EQ(w.Back().IsLocked(), c.locked) << c.name << " redone";
     }
+}
+
+TEST(UndoStepsTest, AfterCtrlZThePenGoesOnFromTheRestoredEnd)
+{
+    EditingWindow w;
+    w.window.SelectToolById(CZM_ToolKind::DrawBezier);
+    w.Click(1, 1);
+    w.Click(3, 1);
+    w.Click(3, 3);
+    ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 1);
+    // Ctrl is held for the shortcut: the canvas shows the arrow meanwhile.
+    w.Keys(QKeySequence::Undo);
+    EXPECT_EQ(w.window.GetMatControl()->GetBaseToolKind(), CZM_ToolKind::DrawBezier);
+    EXPECT_NE(w.Document().GetToolData().pathInProgress, nullptr) << "the pen lets go of the path";
+    w.Click(1, 3);
+    w.Key(Qt::Key_Return);
+    ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 1) << "a second path was started";
+    const CZM_TalvoPath& path = *w.Page().GetRoot().GetChild(0)->GetPathList().GetPath(0);
+    int anchors = 0;
+    for (const auto& node : path.Nodes()) {
+        anchors += node->IsAnchor() ? 1 : 0;
+    }
+    EXPECT_EQ(anchors, 3);  // (1, 1), (3, 1) and the new (1, 3)
+    EXPECT_NEAR(path.GetLastNode()->y, 3 * 96.0, 4.0);  // within the pixels of the click
 }
 
 }  // namespace
