@@ -25,6 +25,11 @@ CZM_ToolKind CZM_CanvasCommandActions::GetChosenToolKind() const
     return canvas_.GetBaseToolKind();
 }
 
+bool CZM_CanvasCommandActions::HasTemporaryTool() const
+{
+    return canvas_.HasTemporaryTool();
+}
+
 void CZM_CanvasCommandActions::SelectAll()
 {
     (void)canvas_.SelectAll();

@@ -67,8 +67,7 @@ CZM_CanvasTools::~CZM_CanvasTools()
 bool CZM_CanvasTools::TakeUpPath(CZM_TalvoObject& object, const CZM_TalvoPath& path)
 {
     // A closed path is finished: it has no end to draw on from, and taking it up would open it.
-    // The pen chosen counts, not the arrow that Ctrl shows while it is held for Ctrl+Z.
-    if (canvas_.GetBaseToolKind() != CZM_ToolKind::DrawBezier || path.IsClosed()) {
+    if (canvas_.GetCurrentToolKind() != CZM_ToolKind::DrawBezier || path.IsClosed()) {
         return false;
     }
     draw.AdoptPath(object);

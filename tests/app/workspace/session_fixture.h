@@ -179,6 +179,7 @@ class RecordingCanvas final : public CZM_CanvasActions {
 public:
     void ReleaseCurrentTools() override { ++releases; }
     CZM_ToolKind GetChosenToolKind() const override { return chosenTool; }
+    bool HasTemporaryTool() const override { return false; }
     void SelectAll() override { ++selectAlls; }
     void DeselectAll() override { ++deselectAlls; }
     void DeleteThroughTool() override { ++deletes; }
