@@ -10,6 +10,7 @@
 #include "geometry/paths/path_node.h"
 #include "ui/base/four_char_code.h"
 #include "ui/menus/menu.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -96,6 +97,38 @@ TEST(UndoStepsTest, HidingAndLockingAreStepsOfTheirOwn)
         w.Keys(QKeySequence("Ctrl+Y"));
         EXPECT_EQ(w.Back().IsVisible(), c.visible) << c.name << " redone";
         EXPECT_EQ(w.Back().IsLocked(), c.locked) << c.name << " redone";
+    }
+}
+
+TEST(UndoStepsTest, CancelInTheScaleWindowPutsBackKeepProportionsAndOKIsOneStep)
+{
+    for (const bool ok : {false, true}) {
+        TwoSquares w;
+        CZM_TalvoObject& square = w.Back();
+        const bool keep = square.GetKeepAspectRatio();
+        const double width = square.GetWidth();
+        const int steps = w.UndoPosition();
+        CZM_DialogDriver::WhenModalOpens([ok, keep](CZM_DialogDriver& d) {
+            // The box starts as the window last left it: it is made to differ from the square.
+            if (d.IsChecked(FourCharCode("cOsp")) == keep) {
+                EXPECT_TRUE(d.Click(FourCharCode("cOsp")));
+            }
+            EXPECT_TRUE(d.Type(FourCharCode("eOsw"), "2"));
+            EXPECT_TRUE(d.Click(ok ? FourCharCode("ok  ") : FourCharCode("not!")));
+        });
+        ASSERT_TRUE(w.Choose(FourCharCode("mOts")));
+        if (!ok) {
+            EXPECT_EQ(w.Back().GetKeepAspectRatio(), keep) << "Cancel";
+            EXPECT_NEAR(w.Back().GetWidth(), width, 1e-9) << "Cancel";
+            EXPECT_EQ(w.UndoPosition(), steps);
+            continue;
+        }
+        EXPECT_NE(w.Back().GetKeepAspectRatio(), keep);
+        EXPECT_EQ(w.UndoPosition(), steps + 1);
+        QApplication::setActiveWindow(w.window.GetWindowRef());
+        w.CanvasView()->setFocus(Qt::OtherFocusReason);
+        w.Keys(QKeySequence::Undo);
+        EXPECT_NEAR(w.Back().GetWidth(), width, 1e-9) << "undone";
     }
 }
 
