@@ -30,6 +30,11 @@ bool CZM_CanvasCommandActions::IsChosenToolCurrent() const
     return !canvas_.HasTemporaryTool() && canvas_.GetCurrentToolKind() == canvas_.GetBaseToolKind();
 }
 
+bool CZM_CanvasCommandActions::HasTemporaryTool() const
+{
+    return canvas_.HasTemporaryTool();
+}
+
 void CZM_CanvasCommandActions::SelectAll()
 {
     (void)canvas_.SelectAll();

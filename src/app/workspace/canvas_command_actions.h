@@ -19,6 +19,7 @@ public:
     void ReleaseCurrentTools() override;
     CZM_ToolKind GetChosenToolKind() const override;
     bool IsChosenToolCurrent() const override;
+    bool HasTemporaryTool() const override;
     void SelectAll() override;
     void DeselectAll() override;
     void DeleteThroughTool() override;

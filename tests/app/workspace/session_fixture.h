@@ -187,6 +187,7 @@ public:
     void ReleaseCurrentTools() override { ++releases; }
     CZM_ToolKind GetChosenToolKind() const override { return chosenTool; }
     bool IsChosenToolCurrent() const override { return chosenToolCurrent; }
+    bool HasTemporaryTool() const override { return false; }
     void SelectAll() override { ++selectAlls; }
     void DeselectAll() override { ++deselectAlls; }
     void DeleteThroughTool() override { ++deletes; }

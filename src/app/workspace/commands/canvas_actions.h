@@ -19,6 +19,8 @@ public:
     virtual CZM_ToolKind GetChosenToolKind() const = 0;
     /// The chosen tool is the current one, with no tool held over it.
     virtual bool IsChosenToolCurrent() const = 0;
+    /// Whether a tool shown only while a key is held stands over the chosen one.
+    virtual bool HasTemporaryTool() const = 0;
     /// Select All through the current tool (the node tool selects nodes, not objects).
     virtual void SelectAll() = 0;
     virtual void DeselectAll() = 0;

@@ -170,6 +170,10 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     if (!manager)
         return;
     context.ReleaseCurrentTools();
+    // Ctrl held for Ctrl+Z shows the arrow over the tool chosen: the chosen tool is back before
+    // the step, so that it takes up what the step gives it (the pen, the path it was drawing).
+    if (context.canvas && context.canvas->HasTemporaryTool())
+        context.view.SelectToolById(context.canvas->GetChosenToolKind());
     (void)(undo ? manager->Undo() : manager->Redo());
     // A text emptied while it was edited comes back as it was: the refresh below must not
     // delete it again as a new step.
