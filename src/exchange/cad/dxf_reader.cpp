@@ -7,6 +7,7 @@
 #include "exchange/cad/dxf_groups.h"
 #include "exchange/cad/dxf_hatch.h"
 #include "exchange/cad/dxf_nurbs.h"
+#include "exchange/cad/dxf_wide_polyline.h"
 #include "exchange/cad/object_importer_dxf.h"
 #include "exchange/file_bytes.h"
 #include "foundation/progress/work_limit.h"
@@ -267,8 +268,8 @@ bool KeepsGroups(std::string_view section, std::string_view type)
     if (section != "ENTITIES" && section != "BLOCKS") {
         return false;
     }
-    for (const std::string_view kept :
-         {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "HATCH", "DIMENSION", "SOLID", "TRACE", "3DFACE", "LEADER"}) {
+    for (const std::string_view kept : {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "HATCH", "DIMENSION", "SOLID",
+                                        "TRACE", "3DFACE", "LEADER", "LWPOLYLINE", "POLYLINE", "VERTEX"}) {
         if (type == kept) {
             return true;
         }
@@ -447,6 +448,8 @@ public:
         pendingPen_ = EntityPen();
         polyFlags_ = d.flags;
         vertices_.clear();
+        widths_.clear();
+        lightWeight_ = std::exchange(lightWeightNext_, false);
         // 3-D polylines lie in world coordinates; meshes draw nothing here.
         plane_ = (d.flags & 8) ? CZM_Matrix() : PlaneMatrix(getExtrusion());
         if (d.flags & (16 | 64)) {
@@ -455,9 +458,18 @@ public:
     }
     void addVertex(const DL_VertexData& d) override
     {
-        if (pending_ == Pending::Polyline) {
-            vertices_.push_back({{d.x, d.y}, d.bulge});
+        if (pending_ != Pending::Polyline) {
+            return;
         }
+        vertices_.push_back({{d.x, d.y}, d.bulge});
+        if (!lightWeight_) {
+            widths_.push_back(vertexWidth_.value_or(polylineWidth_));
+        } else if (widths_.size() < lightWeightWidths_.size()) {
+            widths_.push_back(lightWeightWidths_[widths_.size()]);
+        } else {
+            widths_.push_back({});
+        }
+        vertexWidth_.reset();
     }
 
     void addSpline(const DL_SplineData& d) override
@@ -534,6 +546,10 @@ public:
 
 private:
     enum class Pending { None, Polyline, Spline, Ignored };
+    struct Width {
+        double start = 0.0;
+        double end = 0.0;
+    };
 
     /// Works out the entity whose groups were being kept.
     void FinishGroups()
@@ -591,6 +607,14 @@ private:
             if (std::optional<CZM_DxfText> text = ReadDxfMText(groups, styles)) {
                 current->texts.push_back({std::move(*text), ColourChoice(groups)});
             }
+        } else if (type == "LWPOLYLINE") {
+            lightWeightWidths_ = ReadLightWeightWidths(groups);
+            lightWeightNext_ = true;
+        } else if (type == "POLYLINE") {
+            polylineWidth_ = {groups.Number(40, 0.0), groups.Number(41, 0.0)};
+        } else if (type == "VERTEX") {
+            vertexWidth_
+                = Width {groups.Number(40, polylineWidth_.start), groups.Number(41, polylineWidth_.end)};
         } else if (type == "HATCH") {
             KeepHatch(groups);
         } else if (type == "DIMENSION") {
@@ -717,9 +741,56 @@ private:
         }
     }
 
+    /// The widths of a light-weight polyline's vertices: a constant width (43) other than 0
+    /// stands for every vertex's own (40, 41), as the drawing programs show it.
+    static std::vector<Width> ReadLightWeightWidths(const CZM_DxfGroups& groups)
+    {
+        std::vector<Width> widths;
+        for (const CZM_DxfGroup& group : groups.All()) {
+            const double number = CZM_DxfGroups::ToNumber(group.value).value_or(0.0);
+            if (group.code == 10) {
+                widths.emplace_back();
+            } else if (!widths.empty() && group.code == 40) {
+                widths.back().start = number;
+            } else if (!widths.empty() && group.code == 41) {
+                widths.back().end = number;
+            }
+        }
+        if (const double constant = groups.Number(43, 0.0); constant != 0.0) {
+            std::fill(widths.begin(), widths.end(), Width {constant, constant});
+        }
+        return widths;
+    }
+
+    /// A polyline drawn wide comes in as the area of its band.
+    bool FlushWidePolyline()
+    {
+        if ((polyFlags_ & 8) != 0 || widths_.size() != vertices_.size()) {
+            return false;
+        }
+        std::vector<CZM_DxfWideVertex> wide;
+        for (std::size_t i = 0; i < vertices_.size(); ++i) {
+            const Width& w = widths_[i];
+            const bool sound
+                = std::isfinite(w.start) && std::isfinite(w.end) && w.start >= 0.0 && w.end >= 0.0;
+            wide.push_back(
+                {vertices_[i].point, vertices_[i].bulge, sound ? w.start : 0.0, sound ? w.end : 0.0});
+        }
+        const bool closed = (polyFlags_ & 1) != 0;
+        if (!DxfPolylineHasWidth(wide, closed)) {
+            return false;
+        }
+        std::vector<CZM_CadOutline> loops = DxfWidePolylineOutline(wide, closed);
+        for (CZM_CadOutline& loop : loops) {
+            loop.Transform(plane_);
+        }
+        KeepArea(CZM_DxfArea::Paint::Fill, std::move(loops), std::move(pendingColour_));
+        return true;
+    }
+
     void FlushPolyline()
     {
-        if (vertices_.empty()) {
+        if (vertices_.empty() || FlushWidePolyline()) {
             return;
         }
         CZM_CadOutline outline;
@@ -773,6 +844,15 @@ private:
     int polyFlags_ = 0;
     CZM_Matrix plane_;
     std::vector<CZM_DxfVertex> vertices_;
+    /// The start and end widths, drawing units, of the polyline's vertices as they arrive: a
+    /// light-weight polyline's from its own groups, read before the library hands over its
+    /// vertices; an old-style one's from each VERTEX, or the POLYLINE's defaults.
+    std::vector<Width> widths_;
+    bool lightWeight_ = false;
+    bool lightWeightNext_ = false;
+    std::vector<Width> lightWeightWidths_;
+    Width polylineWidth_;
+    std::optional<Width> vertexWidth_;
     unsigned degree_ = 0;
     int splineFlags_ = 0;
     std::vector<CZM_PointD> controls_;
