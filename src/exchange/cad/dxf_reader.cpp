@@ -19,12 +19,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -268,9 +268,26 @@ bool KeepsGroups(std::string_view section, std::string_view type)
     if (section != "ENTITIES" && section != "BLOCKS") {
         return false;
     }
-    for (const std::string_view kept : {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "HATCH", "DIMENSION", "SOLID",
-                                        "TRACE", "3DFACE", "LEADER", "LWPOLYLINE", "POLYLINE", "VERTEX"}) {
+    for (const std::string_view kept : {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "HATCH", "DIMENSION",
+                                        "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "SOLID", "TRACE", "3DFACE",
+                                        "LEADER", "LWPOLYLINE", "POLYLINE", "VERTEX"}) {
         if (type == kept) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The entities the reader draws (or that only carry others: blocks, vertices, viewports).
+bool Draws(std::string_view type)
+{
+    for (const std::string_view drawn :
+         {"LINE",     "ARC",    "CIRCLE", "ELLIPSE",   "LWPOLYLINE",    "POLYLINE",
+          "VERTEX",   "SEQEND", "SPLINE", "INSERT",    "TEXT",          "MTEXT",
+          "ATTRIB",   "ATTDEF", "HATCH",  "DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION",
+          "SOLID",    "TRACE",  "3DFACE", "LEADER",    "BLOCK",         "ENDBLK",
+          "VIEWPORT", "ENDSEC", "EOF"}) {
+        if (type == drawn) {
             return true;
         }
     }
@@ -322,6 +339,10 @@ public:
             throw WorkLimitReached {};
         if (code == 0) {
             FinishGroups();
+            if (skipped_) {
+                LeaveOut(skipped_->first, skipped_->second);
+                skipped_.reset();
+            }
             const std::string_view type = Trim(value);
             if (type == "SECTION") {
                 section_.clear();
@@ -330,8 +351,13 @@ public:
                 section_.clear();
             } else if (KeepsGroups(section_, type)) {
                 groups_.emplace(std::string(type));
+            } else if ((section_ == "ENTITIES" || section_ == "BLOCKS") && !Draws(type)) {
+                skipped_.emplace(std::string(type), "0");
             }
             return;
+        }
+        if (skipped_ && code == 8) {
+            skipped_->second = Trim(value);
         }
         if (awaitingSection_ && code == 2) {
             section_ = Trim(value);
@@ -454,6 +480,7 @@ public:
         plane_ = (d.flags & 8) ? CZM_Matrix() : PlaneMatrix(getExtrusion());
         if (d.flags & (16 | 64)) {
             pending_ = Pending::Ignored;
+            LeaveOut("POLYLINE", pendingColour_.layer);
         }
     }
     void addVertex(const DL_VertexData& d) override
@@ -551,6 +578,17 @@ private:
         double end = 0.0;
     };
 
+    /// Counts an entity the reader does not draw, unless it stands where it would not show: on a
+    /// layer switched off or frozen, or on DEFPOINTS, which holds the points that dimensions
+    /// measure between and is never plotted.
+    void LeaveOut(const std::string& type, const std::string& layer)
+    {
+        if (layersOff.contains(layer) || layersFrozen.contains(layer) || NameKey(layer) == "DEFPOINTS") {
+            return;
+        }
+        ++drawing.leftOut[type];
+    }
+
     /// Works out the entity whose groups were being kept.
     void FinishGroups()
     {
@@ -617,7 +655,7 @@ private:
                 = Width {groups.Number(40, polylineWidth_.start), groups.Number(41, polylineWidth_.end)};
         } else if (type == "HATCH") {
             KeepHatch(groups);
-        } else if (type == "DIMENSION") {
+        } else if (type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION") {
             KeepDimension(groups);
         } else if (type == "SOLID" || type == "TRACE") {
             if (std::optional<CZM_CadOutline> outline = ReadDxfSolid(groups)) {
@@ -835,6 +873,7 @@ private:
     std::string section_;
     bool awaitingSection_ = false;
     std::optional<CZM_DxfGroups> groups_;
+    std::optional<std::pair<std::string, std::string>> skipped_;  // a kind not drawn, and its layer
     double arrowSize_ = 0.18;  // the drawing's dimension arrow size and scale
     double dimensionScale_ = 1.0;
     std::map<std::string, double> arrowSizes_;  // by dimension style, scale included
@@ -1204,6 +1243,24 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
     return {};
 }
 
+std::string DxfLeftOutMessage(const std::map<std::string, std::size_t>& leftOut)
+{
+    std::size_t count = 0;
+    std::string kinds;
+    for (const auto& [kind, n] : leftOut) {
+        count += n;
+        kinds += (kinds.empty() ? "" : ", ") + kind;
+    }
+    if (count == 0) {
+        return {};
+    }
+    if (count == 1) {
+        return "1 entity of kind " + kinds + " was left out.";
+    }
+    return std::to_string(count) + " entities of " + (leftOut.size() == 1 ? "kind " : "kinds ") + kinds
+        + " were left out.";
+}
+
 bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
 {
     drawing_ = {};
@@ -1244,8 +1301,15 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
     try {
         DL_Dxf dxf;
         if (converted) {
-            std::istringstream stream(std::move(*converted));
-            (void)dxf.in(stream, &sink);
+            // The library hands each group to the sink only as it reads a C stream, not a C++
+            // one: without them the text, hatches, dimensions and tables would be lost.
+            const std::unique_ptr<FILE, int (*)(FILE*)> memory(
+                fmemopen(converted->data(), converted->size(), "r"), &std::fclose);
+            if (!memory) {
+                error_ = "The DXF file cannot be read.";
+                return false;
+            }
+            while (dxf.readDxfGroups(memory.get(), &sink)) { }
         } else {
             (void)dxf.in(path.string(), &sink);
         }

@@ -23,6 +23,7 @@
 #include <compare>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,7 +74,14 @@ struct CZM_DxfDrawing {
     std::vector<CZM_DxfLineLook> outlineLooks;  // one per outline (black and solid where missing)
     std::vector<CZM_DxfArea> areas;
     std::vector<CZM_DxfText> texts;
+    /// The kinds of entity the reader does not draw, by name, with how many of each the file
+    /// holds outside layers that are hidden or not plotted (DEFPOINTS).
+    std::map<std::string, std::size_t> leftOut;
 };
+
+/// The message that names what the drawing left out ("3 entities of kinds IMAGE, POINT were left
+/// out."); empty when it left out nothing.
+std::string DxfLeftOutMessage(const std::map<std::string, std::size_t>& leftOut);
 
 class CZM_DxfReader {
 public:
