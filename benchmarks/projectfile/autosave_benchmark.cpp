@@ -1,5 +1,6 @@
 // What an autosave costs the main thread on a page of many shapes, after one of them moved: the
-// time the window waits between the save coming due and its next event.
+// time the window waits between the save coming due and its next event. The worker's writing is
+// not timed.
 #include "document/document.h"
 #include "document/page.h"
 #include "projectfile/undo/undo_manager_talvo.h"
@@ -27,13 +28,14 @@ void BM_AutosaveMainThread(benchmark::State& state)
         std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Move", CZM_UndoMode::Items);
         CZM_TalvoObject& shape = *page.GetRoot().GetChild(0);
         action->RecordObjectTransform(shape);
-        shape.Translate(0.5, 0.0, CZM_TransformFlags::None);
+        shape.Translate(0.5, 0.0, CZM_TransformFlags::Store);
         if (!manager.FinishAction(std::move(action)))
             state.SkipWithError("the move made no undo step");
     };
     move();  // the first step of a document is written at once
     for (auto _ : state) {
         state.PauseTiming();
+        (void)manager.GetAutosave().FinishWrite(true);  // the worker's part is not the window's
         move();
         later += std::chrono::hours(1);
         state.ResumeTiming();

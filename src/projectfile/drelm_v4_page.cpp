@@ -12,6 +12,14 @@ using drelm_v4::TextAttribute;
 
 void CZM_TalvoDrelmV4::WritePage(CZM_TalvoPage& page, CZM_XmlWriter& writer)
 {
+    WritePageStart(page, writer);
+    for (const auto& layer : page.GetRoot().Children())
+        WriteObject(*layer, writer);
+    WritePageEnd(writer);
+}
+
+void CZM_TalvoDrelmV4::WritePageStart(CZM_TalvoPage& page, CZM_XmlWriter& writer)
+{
     writer.WriteElementStart("page", false);
     AttributeWriter a(writer, false);
     a.Int("id", page.GetId());
@@ -51,8 +59,10 @@ void CZM_TalvoDrelmV4::WritePage(CZM_TalvoPage& page, CZM_XmlWriter& writer)
     WriteTiles(page, writer);
     WriteSelection(page.GetSelection(), writer);
     writer.WriteText("<objects>");
-    for (const auto& layer : page.GetRoot().Children())
-        WriteObject(*layer, writer);
+}
+
+void CZM_TalvoDrelmV4::WritePageEnd(CZM_XmlWriter& writer)
+{
     writer.WriteText("</objects>");
     writer.WriteText("</page>\n");
 }

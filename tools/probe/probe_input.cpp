@@ -83,7 +83,7 @@ std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path
     std::unique_ptr<CZM_TalvoObjectImporter> importer
         = CZM_FormatRegistry::Get().FindImporterForFile(path)->make();
     importer->SetStrokeStyleList(&strokeStyles);
-    auto root = importer->ImportPage(path, std::max(page, 1) - 1, flags);
+    auto root = importer->ImportPageWithinReach(path, std::max(page, 1) - 1, flags);
     if (!root) {
         std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
                      path.c_str(), importer->GetLastError().c_str());

@@ -25,6 +25,11 @@ CZM_ToolKind CZM_CanvasCommandActions::GetChosenToolKind() const
     return canvas_.GetBaseToolKind();
 }
 
+bool CZM_CanvasCommandActions::IsChosenToolCurrent() const
+{
+    return !canvas_.HasTemporaryTool() && canvas_.GetCurrentToolKind() == canvas_.GetBaseToolKind();
+}
+
 void CZM_CanvasCommandActions::SelectAll()
 {
     (void)canvas_.SelectAll();

@@ -18,6 +18,7 @@ public:
 
     void ReleaseCurrentTools() override;
     CZM_ToolKind GetChosenToolKind() const override;
+    bool IsChosenToolCurrent() const override;
     void SelectAll() override;
     void DeselectAll() override;
     void DeleteThroughTool() override;

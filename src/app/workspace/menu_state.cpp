@@ -90,19 +90,6 @@ constexpr std::array kLayerSelected {cmd::LayerDelete,    cmd::LayerDuplicate, c
                                      cmd::LayerForward,   cmd::LayerBackward,  cmd::LayerToBack,
                                      cmd::LayerProperties};
 
-/// Whether the selected objects hold more than one path between them; stops counting at two.
-bool HoldsSeveralPaths(const CZM_TalvoSelection& selection)
-{
-    int paths = 0;
-    for (const CZM_TalvoObject* object : selection.Objects()) {
-        paths += object->GetPathCount(true);
-        if (paths > 1) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 CZM_MenuState::CZM_MenuState(const CZM_DocumentHost& host, const CZM_Preferences& preferences)
@@ -143,7 +130,7 @@ CZM_MenuState::Facts CZM_MenuState::TakeFacts() const
     }
     facts.selected = host_.GetDocument() != nullptr ? selection->CountLeafObjectsUpTo(3) : 0;
     facts.listed = !selection->IsEmpty();
-    facts.severalPaths = HoldsSeveralPaths(*selection);
+    facts.severalPaths = selection->HoldsSeveralPaths();
     facts.singleConvertible = selection->IsSingleConvertible();
     facts.decorations = selection->HasDecorations();
     facts.allTexts = selection->AreAllTexts();

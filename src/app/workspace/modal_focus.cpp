@@ -1,5 +1,7 @@
 #include "app/workspace/modal_focus.h"
 
+#include "ui/base/as_widget.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -35,13 +37,17 @@ CZM_ModalFocusKeeper::~CZM_ModalFocusKeeper()
 
 bool CZM_ModalFocusKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!watched->isWidgetType()) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::WindowActivate && type != QEvent::Hide) {
         return false;
     }
-    auto* widget = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::WindowActivate && widget->isWindow()) {
+    QWidget* widget = AsWidget(watched);
+    if (widget == nullptr) {
+        return false;
+    }
+    if (type == QEvent::WindowActivate && widget->isWindow()) {
         lastActive_ = widget;
-    } else if (event->type() == QEvent::Hide && widget->isWindow()) {
+    } else if (type == QEvent::Hide && widget->isWindow()) {
         // A platform may take the keyboard from a window before it tells the window it hides:
         // the window that last had it is what counts.
         if (widget->isModal() || (IsOwnedWindow(*widget) && lastActive_ == widget)) {

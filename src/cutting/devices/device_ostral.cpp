@@ -101,7 +101,7 @@ void CZM_TalvoDeviceOstral::FinishCutter(bool goHome)
     if (IsDmpl()) {
         text_ = goHome ? " U0,0 U F @ " : " U F @ ";
     } else {
-        text_ = goHome ? "U0,0;!PG;" : "!PG;";
+        text_ = goHome ? "PU0,0;!PG;" : "!PG;";
     }
     Flush();
 }

@@ -6,8 +6,8 @@
 #include "cutting/cutters/cutter_settings_tool_data.h"
 #include "cutting/cutters/output_placement.h"
 #include "cutting/devices/device.h"
-#include "cutting/layout/cut_object_sorter.h"
 #include "cutting/layout/reg_marks.h"
+#include "cutting/layout/test_cut.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/tiling_data.h"
@@ -696,10 +696,7 @@ CZM_TalvoCutRequest CZM_TalvoCutUI::BuildRequest(const CZM_TalvoCutSubJob& subJo
         subJob.CollectMappedObjects(objects);
         if (selectedOnly)
             std::erase_if(objects, [](const CZM_TalvoObject* object) { return !object->IsSelected(); });
-        CZM_TalvoCutObjectSorter sorter(cutter);
-        sorter.AddObjects(objects, true);
-        sorter.Sort(static_cast<CZM_CutSortMode>(order.mode), order.flags);
-        sorter.Emit(cutter, builder);
+        EmitInCutOrder(cutter, objects, builder, order);
     };
     request.subJobKind = static_cast<int>(subJob.GetKind());
     if (document_) {

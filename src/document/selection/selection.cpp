@@ -303,6 +303,17 @@ int CZM_TalvoSelection::CountLeafObjectsUpTo(int limit) const
     return std::min(count, limit);
 }
 
+bool CZM_TalvoSelection::HoldsSeveralPaths() const
+{
+    int paths = 0;
+    for (const CZM_TalvoObject* object : objects_) {
+        paths += object->GetPathCount(true);
+        if (paths > 1)
+            return true;
+    }
+    return false;
+}
+
 CZM_TalvoObject* CZM_TalvoSelection::GetSingleText() const
 {
     CZM_TalvoObject* single = nullptr;
@@ -463,7 +474,9 @@ void CZM_TalvoSelection::AddAppearanceSimpleUndoItemsFor(CZM_TalvoUndoRecorder& 
                                                          int value)
 {
     undo.RecordObjectAppearanceSimple(object, value);
-    if (object.IsGroup())
+    // A text passes its settings down to its letters as a group does to its members: every
+    // object below one that holds others has an item of its own.
+    if (object.HasChildren())
         for (const auto& child : object.Children())
             AddAppearanceSimpleUndoItemsFor(undo, *child, value);
 }

@@ -16,6 +16,7 @@
 #include <dxflib/dl_dxf.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -158,6 +159,8 @@ struct Insert {
 
 /// Thrown out of the library's parse when the work limit is reached.
 struct WorkLimitReached { };
+/// Thrown when the entities read hold more than kMaxNodes points.
+struct TooManyPoints { };
 
 /// Counts steps and answers, every so many of them, whether the work limit is reached.
 class LimitWatch {
@@ -268,9 +271,9 @@ bool KeepsGroups(std::string_view section, std::string_view type)
     if (section != "ENTITIES" && section != "BLOCKS") {
         return false;
     }
-    for (const std::string_view kept : {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "HATCH", "DIMENSION",
-                                        "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "SOLID", "TRACE", "3DFACE",
-                                        "LEADER", "LWPOLYLINE", "POLYLINE", "VERTEX"}) {
+    for (const std::string_view kept :
+         {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "HATCH", "DIMENSION", "ARC_DIMENSION",
+          "LARGE_RADIAL_DIMENSION", "SOLID", "TRACE", "3DFACE", "LEADER"}) {
         if (type == kept) {
             return true;
         }
@@ -307,6 +310,60 @@ CZM_DxfColourChoice ColourChoice(const CZM_DxfGroups& groups)
     return choice;
 }
 
+/// The start and end widths of a polyline segment, drawing units.
+struct PolylineWidth {
+    double start = 0.0;
+    double end = 0.0;
+};
+
+/// The widths a polyline's groups give, read as the groups pass, since the library hands over
+/// vertices without them: a light-weight polyline's constant width (43) and the vertices that
+/// have a width of their own (40, 41 after their 10), by their index, so that a long thin one
+/// keeps nothing; an old-style polyline's default widths, or a VERTEX's own.
+struct WidthGroups {
+    enum class Kind { Other, LightWeight, Polyline, Vertex };
+    Kind kind = Kind::Other;
+    std::size_t vertices = 0;  // light-weight: the vertices begun so far
+    std::vector<std::pair<std::size_t, PolylineWidth>> wide;
+    double constant = 0.0;
+    std::optional<double> start;
+    std::optional<double> end;
+
+    static Kind KindOf(std::string_view type)
+    {
+        return type == "LWPOLYLINE" ? Kind::LightWeight
+            : type == "POLYLINE"    ? Kind::Polyline
+            : type == "VERTEX"      ? Kind::Vertex
+                                    : Kind::Other;
+    }
+
+    void Add(unsigned int code, std::string_view value)
+    {
+        if (kind == Kind::Other || (code != 10 && (code < 40 || code > 43))) {
+            return;
+        }
+        const double number = CZM_DxfGroups::ToNumber(value).value_or(0.0);
+        if (kind != Kind::LightWeight) {
+            if (code == 40) {
+                start = number;
+            } else if (code == 41) {
+                end = number;
+            }
+            return;
+        }
+        if (code == 10) {
+            ++vertices;
+        } else if (code == 43) {
+            constant = number;
+        } else if ((code == 40 || code == 41) && vertices > 0 && number != 0.0) {
+            if (wide.empty() || wide.back().first != vertices - 1) {
+                wide.push_back({vertices - 1, {}});
+            }
+            (code == 40 ? wide.back().second.start : wide.back().second.end) = number;
+        }
+    }
+};
+
 class Sink : public DL_CreationAdapter {
 public:
     CZM_DxfDrawing& drawing;
@@ -339,6 +396,11 @@ public:
             throw WorkLimitReached {};
         if (code == 0) {
             FinishGroups();
+            // The entity just ended is handed over after this group; the next one starts here.
+            widthsRead_ = std::exchange(widthGroups_, {});
+            if (section_ == "ENTITIES" || section_ == "BLOCKS") {
+                widthGroups_.kind = WidthGroups::KindOf(Trim(value));
+            }
             if (skipped_) {
                 LeaveOut(skipped_->first, skipped_->second);
                 skipped_.reset();
@@ -359,6 +421,7 @@ public:
         if (skipped_ && code == 8) {
             skipped_->second = Trim(value);
         }
+        widthGroups_.Add(code, value);
         if (awaitingSection_ && code == 2) {
             section_ = Trim(value);
             awaitingSection_ = false;
@@ -473,11 +536,18 @@ public:
         pendingColour_ = EntityColour();
         pendingPen_ = EntityPen();
         polyFlags_ = d.flags;
-        vertices_.clear();
-        widths_.clear();
-        lightWeight_ = std::exchange(lightWeightNext_, false);
-        // 3-D polylines lie in world coordinates; meshes draw nothing here.
+        polyline_ = {};
+        vertexCount_ = 0;
+        // The count a polyline states is checked against the file's size before it is read.
+        polyline_.nodes.reserve(std::min<std::size_t>(d.number, CZM_DxfReader::kMaxNodes));
+        // 3-D polylines lie in world coordinates and have no width; meshes draw nothing here.
         plane_ = (d.flags & 8) ? CZM_Matrix() : PlaneMatrix(getExtrusion());
+        polylineWidths_ = std::exchange(widthsRead_, {});
+        lightWeight_ = polylineWidths_.kind == WidthGroups::Kind::LightWeight;
+        wideCursor_ = 0;
+        wide_.clear();
+        recordWide_ = (d.flags & 8) == 0
+            && (!lightWeight_ || !polylineWidths_.wide.empty() || polylineWidths_.constant != 0.0);
         if (d.flags & (16 | 64)) {
             pending_ = Pending::Ignored;
             LeaveOut("POLYLINE", pendingColour_.layer);
@@ -488,15 +558,25 @@ public:
         if (pending_ != Pending::Polyline) {
             return;
         }
-        vertices_.push_back({{d.x, d.y}, d.bulge});
-        if (!lightWeight_) {
-            widths_.push_back(vertexWidth_.value_or(polylineWidth_));
-        } else if (widths_.size() < lightWeightWidths_.size()) {
-            widths_.push_back(lightWeightWidths_[widths_.size()]);
-        } else {
-            widths_.push_back({});
+        // The outline grows vertex by vertex; only the ends are kept for closing it, and every
+        // vertex only where the polyline may be wide.
+        const CZM_DxfVertex vertex {{d.x, d.y}, d.bulge};
+        if (recordWide_) {
+            const PolylineWidth width = VertexWidth(vertexCount_);
+            wide_.push_back({vertex.point, vertex.bulge, width.start, width.end});
         }
-        vertexWidth_.reset();
+        if (polyline_.nodes.size() > CZM_DxfReader::kMaxNodes) {
+            throw TooManyPoints {};
+        }
+        if (vertexCount_++ == 0) {
+            const std::size_t room = polyline_.nodes.capacity();
+            CZM_TalvoObjectImporterDxf::BeginPolyline(polyline_, vertex);
+            polyline_.nodes.reserve(room);
+            polylineEnds_[0] = vertex;
+        } else {
+            CZM_TalvoObjectImporterDxf::AddPolylineSegment(polyline_, polylineEnds_[1], vertex.point);
+        }
+        polylineEnds_[1] = vertex;
     }
 
     void addSpline(const DL_SplineData& d) override
@@ -573,10 +653,6 @@ public:
 
 private:
     enum class Pending { None, Polyline, Spline, Ignored };
-    struct Width {
-        double start = 0.0;
-        double end = 0.0;
-    };
 
     /// Counts an entity the reader does not draw, unless it stands where it would not show: on a
     /// layer switched off or frozen, or on DEFPOINTS, which holds the points that dimensions
@@ -645,14 +721,6 @@ private:
             if (std::optional<CZM_DxfText> text = ReadDxfMText(groups, styles)) {
                 current->texts.push_back({std::move(*text), ColourChoice(groups)});
             }
-        } else if (type == "LWPOLYLINE") {
-            lightWeightWidths_ = ReadLightWeightWidths(groups);
-            lightWeightNext_ = true;
-        } else if (type == "POLYLINE") {
-            polylineWidth_ = {groups.Number(40, 0.0), groups.Number(41, 0.0)};
-        } else if (type == "VERTEX") {
-            vertexWidth_
-                = Width {groups.Number(40, polylineWidth_.start), groups.Number(41, polylineWidth_.end)};
         } else if (type == "HATCH") {
             KeepHatch(groups);
         } else if (type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION") {
@@ -774,45 +842,51 @@ private:
                 return;
             }
         }
+        nodes_ += outline.nodes.size();
+        if (nodes_ > CZM_DxfReader::kMaxNodes) {
+            throw TooManyPoints {};
+        }
         if (outline.nodes.size() >= 2) {
             current->lines.push_back({std::move(outline), std::move(colour), std::move(pen)});
         }
     }
 
-    /// The widths of a light-weight polyline's vertices: a constant width (43) other than 0
-    /// stands for every vertex's own (40, 41), as the drawing programs show it.
-    static std::vector<Width> ReadLightWeightWidths(const CZM_DxfGroups& groups)
+    /// The widths of the polyline's vertex of that index, as it arrives.
+    PolylineWidth VertexWidth(std::size_t index)
     {
-        std::vector<Width> widths;
-        for (const CZM_DxfGroup& group : groups.All()) {
-            const double number = CZM_DxfGroups::ToNumber(group.value).value_or(0.0);
-            if (group.code == 10) {
-                widths.emplace_back();
-            } else if (!widths.empty() && group.code == 40) {
-                widths.back().start = number;
-            } else if (!widths.empty() && group.code == 41) {
-                widths.back().end = number;
+        if (lightWeight_) {
+            // A constant width other than 0 stands for every vertex's own, as drawing programs
+            // show it.
+            const double constant = polylineWidths_.constant;
+            if (constant != 0.0) {
+                return {constant, constant};
             }
+            const auto& wide = polylineWidths_.wide;
+            while (wideCursor_ < wide.size() && wide[wideCursor_].first < index) {
+                ++wideCursor_;
+            }
+            return wideCursor_ < wide.size() && wide[wideCursor_].first == index ? wide[wideCursor_].second
+                                                                                 : PolylineWidth {};
         }
-        if (const double constant = groups.Number(43, 0.0); constant != 0.0) {
-            std::fill(widths.begin(), widths.end(), Width {constant, constant});
+        const PolylineWidth byDefault {polylineWidths_.start.value_or(0.0),
+                                       polylineWidths_.end.value_or(0.0)};
+        const WidthGroups own = std::exchange(widthsRead_, {});
+        if (own.kind != WidthGroups::Kind::Vertex) {
+            return byDefault;
         }
-        return widths;
+        return {own.start.value_or(byDefault.start), own.end.value_or(byDefault.end)};
     }
 
-    /// A polyline drawn wide comes in as the area of its band.
+    /// A polyline drawn wide comes in as the area of its band; false for one that is not.
     bool FlushWidePolyline()
     {
-        if ((polyFlags_ & 8) != 0 || widths_.size() != vertices_.size()) {
-            return false;
-        }
-        std::vector<CZM_DxfWideVertex> wide;
-        for (std::size_t i = 0; i < vertices_.size(); ++i) {
-            const Width& w = widths_[i];
-            const bool sound
-                = std::isfinite(w.start) && std::isfinite(w.end) && w.start >= 0.0 && w.end >= 0.0;
-            wide.push_back(
-                {vertices_[i].point, vertices_[i].bulge, sound ? w.start : 0.0, sound ? w.end : 0.0});
+        std::vector<CZM_DxfWideVertex> wide = std::exchange(wide_, {});
+        for (CZM_DxfWideVertex& vertex : wide) {
+            const bool sound = std::isfinite(vertex.startWidth) && std::isfinite(vertex.endWidth)
+                && vertex.startWidth >= 0.0 && vertex.endWidth >= 0.0;
+            if (!sound) {
+                vertex.startWidth = vertex.endWidth = 0.0;
+            }
         }
         const bool closed = (polyFlags_ & 1) != 0;
         if (!DxfPolylineHasWidth(wide, closed)) {
@@ -828,15 +902,19 @@ private:
 
     void FlushPolyline()
     {
-        if (vertices_.empty() || FlushWidePolyline()) {
+        if (vertexCount_ == 0) {
             return;
         }
-        CZM_CadOutline outline;
-        CZM_TalvoObjectImporterDxf::BeginPolyline(outline, vertices_.front());
-        for (std::size_t i = 1; i < vertices_.size(); ++i) {
-            CZM_TalvoObjectImporterDxf::AddPolylineSegment(outline, vertices_[i - 1], vertices_[i].point);
+        if (recordWide_ && FlushWidePolyline()) {
+            polyline_ = {};
+            vertexCount_ = 0;
+            return;
         }
-        CZM_TalvoObjectImporterDxf::EndPolyline(outline, vertices_, (polyFlags_ & 1) != 0);
+        CZM_CadOutline outline = std::exchange(polyline_, {});
+        CZM_TalvoObjectImporterDxf::EndPolyline(
+            outline, std::span(polylineEnds_).first(std::min<std::size_t>(vertexCount_, 2)),
+            (polyFlags_ & 1) != 0);
+        vertexCount_ = 0;
         outline.Transform(plane_);
         Keep(std::move(outline), std::move(pendingColour_), std::move(pendingPen_));
     }
@@ -882,16 +960,17 @@ private:
     PenChoice pendingPen_;
     int polyFlags_ = 0;
     CZM_Matrix plane_;
-    std::vector<CZM_DxfVertex> vertices_;
-    /// The start and end widths, drawing units, of the polyline's vertices as they arrive: a
-    /// light-weight polyline's from its own groups, read before the library hands over its
-    /// vertices; an old-style one's from each VERTEX, or the POLYLINE's defaults.
-    std::vector<Width> widths_;
+    std::size_t nodes_ = 0;  // of every outline kept
+    CZM_CadOutline polyline_;  // the polyline being read
+    std::array<CZM_DxfVertex, 2> polylineEnds_ {};  // its first and its latest vertex
+    std::size_t vertexCount_ = 0;
+    WidthGroups widthGroups_;  // of the entity being read
+    WidthGroups widthsRead_;  // of the entity just read, which the library hands over next
+    WidthGroups polylineWidths_;  // of the polyline being read
     bool lightWeight_ = false;
-    bool lightWeightNext_ = false;
-    std::vector<Width> lightWeightWidths_;
-    Width polylineWidth_;
-    std::optional<Width> vertexWidth_;
+    std::size_t wideCursor_ = 0;  // into its wide vertices
+    bool recordWide_ = false;  // its vertices are kept in wide_, since it may be wide
+    std::vector<CZM_DxfWideVertex> wide_;
     unsigned degree_ = 0;
     int splineFlags_ = 0;
     std::vector<CZM_PointD> controls_;
@@ -915,8 +994,9 @@ public:
         double lineTypeScale = 1.0;
     };
 
-    Placer(const Sink& sink, CZM_DxfDrawing& out, const CZM_WorkLimit* limit)
-        : blocks_(sink.blocks)
+    Placer(Sink& sink, CZM_DxfDrawing& out, const CZM_WorkLimit* limit)
+        : model_(sink.model)
+        , blocks_(sink.blocks)
         , layers_(sink.layers)
         , off_(sink.layersOff)
         , frozen_(sink.layersFrozen)
@@ -936,14 +1016,20 @@ public:
 
     bool Place(const Container& container, const CZM_Matrix& matrix, int depth, const Inherited& inherited)
     {
-        for (const LineItem& line : container.lines) {
+        for (std::size_t i = 0; i < container.lines.size(); ++i) {
+            const LineItem& line = container.lines[i];
             if (Hidden(line.colour, depth, inherited)) {
                 continue;
             }
             if (!Count(line.outline.nodes.size() + CZM_DxfReader::kNodesPerOutline)) {
                 return false;
             }
-            out_.outlines.push_back(line.outline);
+            // The drawing's own lines are placed once and move; a block's are copied each time.
+            if (&container == &model_) {
+                out_.outlines.push_back(std::move(model_.lines[i].outline));
+            } else {
+                out_.outlines.push_back(line.outline);
+            }
             if (depth > 0) {
                 out_.outlines.back().Transform(matrix);
             }
@@ -1155,6 +1241,7 @@ private:
         return scaled;
     }
 
+    Container& model_;  // the drawing's own entities, emptied as they are placed
     const std::map<std::string, Container>& blocks_;
     const std::map<std::string, CZM_DxfColourChoice>& layers_;
     const std::set<std::string>& off_;
@@ -1231,6 +1318,9 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
             const std::optional<long long> count = ParseInteger(*value);
             if (count && (*count < 0 || *count > limit)) {
                 return "The DXF file is damaged: it counts more items than it holds.";
+            }
+            if (count && static_cast<std::size_t>(*count) > kMaxNodes) {
+                return std::string(kTooManyPoints);
             }
         }
     }
@@ -1314,6 +1404,10 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
             (void)dxf.in(path.string(), &sink);
         }
         sink.Flush();
+    } catch (const TooManyPoints&) {
+        drawing_ = {};
+        error_ = kTooManyPoints;
+        return false;
     } catch (const WorkLimitReached&) {
         drawing_ = {};
         stoppedByLimit_ = true;

@@ -27,6 +27,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CZM_WorkLimit;
@@ -51,7 +52,7 @@ struct CZM_DxfLineTypeText {
     bool absolute = false;
     CZM_DxfTextRun run;  // its characters, in its style's font at its height
 
-    auto operator<=>(const CZM_DxfLineTypeText&) const = default;
+    auto operator<=>(const CZM_DxfLineTypeText&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 /// How a line is drawn: its colour, its pen's weight and its line type's pattern.
@@ -63,7 +64,7 @@ struct CZM_DxfLineLook {
     std::vector<double> pattern;
     std::vector<CZM_DxfLineTypeText> texts;  // placed along the line in each repeat of the pattern
 
-    auto operator<=>(const CZM_DxfLineLook&) const = default;
+    auto operator<=>(const CZM_DxfLineLook&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 /// The drawing as read, in drawing units, and the $INSUNITS code, when the header has one.
@@ -104,9 +105,12 @@ public:
     /// Empty when the bytes look like a complete text DXF whose counts fit; else why not.
     static std::string CheckText(std::span<const std::uint8_t> bytes);
 
-    /// Most nodes that placed blocks may produce; a file asking for more is refused. Each placed
-    /// outline counts kNodesPerOutline more, for what it costs beyond its nodes.
-    static constexpr std::size_t kMaxNodes = 20'000'000;
+    /// Most nodes a drawing may hold, its own and those its blocks place; a file asking for more
+    /// is refused with kTooManyPoints. Each placed outline counts kNodesPerOutline more, for what
+    /// it costs beyond its nodes. A node costs some hundred bytes by the time it is a shape.
+    static constexpr std::size_t kMaxNodes = 5'000'000;
+    static constexpr std::string_view kTooManyPoints
+        = "The DXF drawing holds more than 5 million points, more than a drawing may have.";
     static constexpr std::size_t kNodesPerOutline = 8;
     /// Most block placements a drawing may make, counted as they are made, however deep.
     static constexpr std::size_t kMaxPlacements = 1'000'000;

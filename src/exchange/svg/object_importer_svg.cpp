@@ -111,6 +111,17 @@ struct ViewBox {
     double x, y, width, height;
 };
 
+/// The box of a box's corners mapped by the transform.
+CZM_Bounds MappedBox(const CZM_Bounds& box, const Affine& t)
+{
+    std::vector<CZM_PointD> corners;
+    for (const CZM_PointD corner : {CZM_PointD {box.left, box.top}, CZM_PointD {box.right, box.top},
+                                    CZM_PointD {box.left, box.bottom}, CZM_PointD {box.right, box.bottom}}) {
+        corners.push_back(t.Map(corner));
+    }
+    return BoxOfPoints(corners);
+}
+
 /// An angle in radians: a number of degrees, or one with its unit (deg, grad, rad, turn).
 std::optional<double> ParseAngle(std::string_view text)
 {
@@ -509,6 +520,7 @@ struct BuildBudget {
     std::size_t shapes = 0;
     std::size_t visits = 0;
     std::size_t printed = 0;  // masked and filtered elements made pictures of
+    std::size_t pictureBytes = 0;  // the bytes of the pictures read, each time one is read
     bool overflow = false;  // past what a real drawing holds, or stopped at the work limit
     bool stoppedByLimit = false;
 };
@@ -534,6 +546,9 @@ struct ContextPaint {
 
 /// Pictures drawn inside pictures, at most this deep.
 constexpr int kMaxPictureDepth = 8;
+/// The pictures of one import, counted each time one is read (a drawing shown as a picture many
+/// times reads the pictures inside it again), come to no more than this many bytes.
+constexpr std::size_t kMaxPictureBytesRead = 256u << 20;
 
 /// Walks the element tree and builds the objects.
 class Builder {
@@ -1070,24 +1085,11 @@ private:
             return svg::FilterRect {box.left, box.top, box.Width(), box.Height()};
         }
         content.UpdateBoundsFromChildren();
-        const double det = ctm.a * ctm.d - ctm.b * ctm.c;
-        if (content.GetChildCount() == 0 || !(std::fabs(det) > 0)) {
+        const std::optional<Affine> back = ctm.Inverse();
+        if (content.GetChildCount() == 0 || !back) {
             return std::nullopt;
         }
-        const CZM_Bounds page = content.GetTightBox();
-        const Affine back {ctm.d / det,
-                           -ctm.b / det,
-                           -ctm.c / det,
-                           ctm.a / det,
-                           (ctm.c * ctm.f - ctm.d * ctm.e) / det,
-                           (ctm.b * ctm.e - ctm.a * ctm.f) / det};
-        std::vector<CZM_PointD> corners;
-        for (const CZM_PointD corner :
-             {CZM_PointD {page.left, page.top}, CZM_PointD {page.right, page.top},
-              CZM_PointD {page.left, page.bottom}, CZM_PointD {page.right, page.bottom}}) {
-            corners.push_back(back.Map(corner));
-        }
-        const CZM_Bounds box = BoxOfPoints(corners);
+        const CZM_Bounds box = MappedBox(content.GetTightBox(), *back);
         return svg::FilterRect {box.left, box.top, box.Width(), box.Height()};
     }
 
@@ -1271,29 +1273,16 @@ private:
         if (!t) {
             return Affine {};
         }
-        if (style.transformOrigin.empty()) {
-            return *t;
-        }
-        // "x y" as lengths, percentages of the viewport or keywords; one value centres the other.
-        double origin[2] = {viewportWidth_ / 2.0, viewportHeight_ / 2.0};
-        std::string_view rest = style.transformOrigin;
-        for (int axis = 0; axis < 2 && !rest.empty(); ++axis) {
-            rest = svg::Trim(rest);
-            const std::size_t space = rest.find_first_of(" ,");
-            const std::string word(rest.substr(0, space));
-            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-            const double extent = axis == 0 ? viewportWidth_ : viewportHeight_;
-            if (word == "left" || word == "top" || word == "right" || word == "bottom" || word == "center") {
-                const int at = (word == "top" || word == "bottom") ? 1 : (word == "center" ? axis : 0);
-                origin[at] = word == "right" ? viewportWidth_
-                    : word == "bottom"       ? viewportHeight_
-                    : word == "center"       ? (at == 0 ? viewportWidth_ : viewportHeight_) / 2.0
-                                             : 0.0;
-            } else if (const auto v = ParseLength(&word, dpi_, extent)) {
-                origin[axis] = *v;
-            }
-        }
-        return Translate(origin[0], origin[1]).Then(*t).Then(Translate(-origin[0], -origin[1]));
+        return AboutOrigin(*t, style.transformOrigin);
+    }
+
+    /// A transform about the origin the text names, in the viewport, its lengths read at the
+    /// import's resolution.
+    Affine AboutOrigin(const Affine& t, std::string_view origin) const
+    {
+        return svg::AboutOrigin(
+            t, origin, viewportWidth_, viewportHeight_,
+            [this](const std::string& text, double extent) { return ParseLength(&text, dpi_, extent); });
     }
 
     /// A transform given in CSS: the SVG functions with their units (deg, px) written out.
@@ -1718,8 +1707,15 @@ private:
     /// nothing so that what lies beneath shows through, repeated from the tile's corner. False for
     /// a pattern this reader cannot place (under a turn or a skew, or of no size), which leaves the
     /// file's fallback colour.
-    bool AddPattern(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
-                    CZM_TalvoObjectShape& shape)
+    bool AddPattern(const CZM_SvgElement& e, const Affine& ctm, std::string_view id, CZM_TalvoObject& shape)
+    {
+        const std::optional<CZM_Bounds> box = UserSpaceBox(e);
+        return box && AddPattern(*box, ctm, id, shape);
+    }
+
+    /// The pattern of this id on the object, placed by `box`, the box in its user space of the
+    /// element it paints.
+    bool AddPattern(const CZM_Bounds& box, const Affine& ctm, std::string_view id, CZM_TalvoObject& shape)
     {
         const std::vector<const CZM_SvgElement*> chain
             = svg::HrefChain(document_, id, [](const CZM_SvgElement& p) { return p.name == "pattern"; });
@@ -1744,13 +1740,6 @@ private:
         if (content == nullptr) {
             return false;
         }
-        CZM_TalvoPathList userSpace;
-        ShapeSink sink(userSpace, Affine {});
-        if (!Outline(e, sink) || userSpace.GetPathCount() == 0) {
-            return false;
-        }
-        userSpace.RecomputeBounds();
-        const CZM_Bounds box = userSpace.GetTightBounds();
         const auto isUser = [&](std::string_view name) {
             const std::string* units = attribute(name);
             return units != nullptr && svg::Trim(*units) == "userSpaceOnUse";
@@ -1770,13 +1759,11 @@ private:
         const double h = place("height", boxUnits ? box.Height() : viewportHeight_, 0.0);
         Affine toPage = ctm;
         if (const std::string* transform = attribute("patternTransform")) {
-            toPage = toPage.Then(ParseTransform(*transform).value_or(Affine {}));
-        }
-        const double widthInches = w * toPage.a / CZM_TalvoObject::kUnitsPerInch;
-        const double heightInches = h * toPage.d / CZM_TalvoObject::kUnitsPerInch;
-        if (toPage.b != 0.0 || toPage.c != 0.0 || !(widthInches > 1e-3) || !(heightInches > 1e-3)
-            || !(widthInches < 1e3) || !(heightInches < 1e3)) {
-            return false;
+            // About the pattern's own transform origin, as a transform is.
+            CZM_SvgComputedStyle patternStyle;
+            StyleOf(*chain.front(), patternStyle);
+            toPage = toPage.Then(
+                AboutOrigin(ParseTransform(*transform).value_or(Affine {}), patternStyle.transformOrigin));
         }
         // The tile's content: in the viewBox fitted to the tile, else in user units (or in units of
         // the shape's box) from the tile's corner.
@@ -1784,9 +1771,19 @@ private:
         bool contentInBox = false;
         if (const auto viewBox = ParseViewBox(attribute("viewBox"))) {
             inner = inner.Then(FitViewBox(*viewBox, w, h, attribute("preserveAspectRatio")));
-        } else if (!isUser("patternContentUnits") && attribute("patternContentUnits") != nullptr) {
+        } else if (const std::string* units = attribute("patternContentUnits");
+                   units != nullptr && svg::Trim(*units) == "objectBoundingBox") {
             inner = inner.Then(Affine {box.Width(), 0, 0, box.Height(), 0, 0});
             contentInBox = true;
+        }
+        if (toPage.b != 0.0 || toPage.c != 0.0 || !(toPage.a > 0.0) || !(toPage.d > 0.0)) {
+            return AddTurnedPattern(*chain.front(), *content, toPage, inner, {x, y, x + w, y + h}, shape);
+        }
+        const double widthInches = w * toPage.a / CZM_TalvoObject::kUnitsPerInch;
+        const double heightInches = h * toPage.d / CZM_TalvoObject::kUnitsPerInch;
+        if (!(widthInches > 1e-3) || !(heightInches > 1e-3) || !(widthInches < 1e3)
+            || !(heightInches < 1e3)) {
+            return false;
         }
         const CZM_PointD corner = toPage.Map({x, y});
         // The tile's picture depends on the pattern, its size and its scale on the page, not on
@@ -1808,6 +1805,85 @@ private:
             return false;
         }
         ApplyPictureTileFill(shape, *fill, corner);  // the grid runs through the tile's corner
+        return true;
+    }
+
+    /// A pattern under a turn, a skew or a mirror, which the model's upright tiles cannot repeat:
+    /// one picture of the pattern over the whole of the object's box, each cell painted where the
+    /// turned grid puts it and within its own bounds. `cell` is the tile in the pattern's space,
+    /// `toPage` takes that space to the page and `inner` the content of the first cell. False for
+    /// a grid of more than kMaxTurnedCells cells over the object, or of no size.
+    bool AddTurnedPattern(const CZM_SvgElement& pattern, const CZM_SvgElement& content, const Affine& toPage,
+                          const Affine& inner, const CZM_Bounds& cell, CZM_TalvoObject& shape)
+    {
+        shape.GetPathList().RecomputeBounds();
+        const CZM_Bounds area = shape.GetPathList().GetTightBounds();
+        const std::optional<Affine> back = toPage.Inverse();
+        const double w = cell.Width();
+        const double h = cell.Height();
+        const double widthInches = area.Width() / CZM_TalvoObject::kUnitsPerInch;
+        const double heightInches = area.Height() / CZM_TalvoObject::kUnitsPerInch;
+        if (!back || !(w > 0.0) || !(h > 0.0) || !(widthInches > 1e-3) || !(heightInches > 1e-3)
+            || !(widthInches < 1e3) || !(heightInches < 1e3)) {
+            return false;
+        }
+        // The cells the object's box reaches, counted in the pattern's space.
+        const CZM_Bounds reach = MappedBox(area, *back);
+        const double firstColumn = std::floor((reach.left - cell.left) / w);
+        const double firstRow = std::floor((reach.top - cell.top) / h);
+        const double columns = std::floor((reach.right - cell.left) / w) - firstColumn + 1;
+        const double rows = std::floor((reach.bottom - cell.top) / h) - firstRow + 1;
+        if (!(columns * rows <= kMaxTurnedCells)) {
+            return false;
+        }
+        CZM_TalvoObjectGroup tile;
+        useStack_.insert(&pattern);
+        WalkChildren(content, inner, StyleWhereItStands(content), tile, CZM_CutDrawType::Cut, false);
+        useStack_.erase(&pattern);
+        if (!(columns * rows * std::max(1, tile.GetPathCount(true)) <= kMaxTurnedOutlines)) {
+            return false;  // a tile of many outlines painted in many cells would take too long
+        }
+        const int pw = CellTileSide(widthInches);
+        const int ph = CellTileSide(heightInches);
+        CZM_DrawContext context;
+        if (!context.Create(pw, ph, CZM_SurfaceKind::Argb32)) {
+            return false;
+        }
+        const double sx = pw / area.Width();
+        const double sy = ph / area.Height();
+        const CZM_PointD corners[]
+            = {toPage.Map({cell.left, cell.top}), toPage.Map({cell.right, cell.top}),
+               toPage.Map({cell.right, cell.bottom}), toPage.Map({cell.left, cell.bottom})};
+        for (double column = firstColumn; column < firstColumn + columns; ++column) {
+            for (double row = firstRow; row < firstRow + rows; ++row) {
+                // A cell further along the grid is the first moved across the page.
+                const double u = column * w;
+                const double v = row * h;
+                const CZM_PointD shift {toPage.a * u + toPage.c * v, toPage.b * u + toPage.d * v};
+                context.Save();
+                context.Scale(sx, sy);
+                context.Translate(shift.x - area.left, shift.y - area.top);
+                context.SetScale(std::min(sx, sy));
+                context.MoveTo(corners[0].x, corners[0].y);
+                for (std::size_t k = 1; k < std::size(corners); ++k) {
+                    context.LineTo(corners[k].x, corners[k].y);
+                }
+                context.ClosePath();
+                context.Clip();
+                tile.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0,
+                          0);
+                context.Restore();
+            }
+        }
+        context.Flush();
+        const auto picture = context.ToImage();
+        const std::optional<CZM_TalvoPatternFill> fill = picture
+            ? NewPictureTileFill(*picture, kTileResolution, widthInches, heightInches)
+            : std::nullopt;
+        if (!fill) {
+            return false;
+        }
+        ApplyPictureTileFill(shape, *fill, {area.left, area.top});
         return true;
     }
 
@@ -1870,7 +1946,7 @@ private:
             return;
         }
         CZM_TalvoObject* group = nullptr;
-        const double strokeWidth = style.strokeWidth.Resolve(Diagonal());
+        const double strokeWidth = style.strokeWidth.Resolve(Diagonal(), style.fontSize);
         for (std::size_t i = 0; i < vertices.size(); ++i) {
             const bool first = i == 0;
             const bool last = i + 1 == vertices.size();
@@ -2037,16 +2113,67 @@ private:
         return paint.fallbackIsCurrentColor ? std::optional(style.color) : paint.fallback;
     }
 
-    /// The dash pattern as a style of the caller's list; patterns the model cannot hold (more
-    /// than five pairs, lengths out of its range) leave the line solid.
-    void SetDashes(const CZM_SvgComputedStyle& style, double scale, CZM_TalvoObject& shape) const
+    /// The dash pattern as a style of the caller's list (the pen `width` wide, internal units). A
+    /// gap of no length joins the dashes on either side of it, so that a pattern without gaps is a
+    /// solid line; a dash of no length is a dot under round and square caps, a hundredth of the
+    /// pen's width long so that the caps have a direction, and next to nothing under butt caps.
+    /// Patterns the model cannot hold (more than five pairs, lengths out of its range) leave the
+    /// line solid.
+    void SetDashes(const CZM_SvgComputedStyle& style, double scale, double width,
+                   CZM_TalvoObject& shape) const
     {
-        std::vector<double> lengths;
-        for (const CZM_SvgLength& dash : style.dashes) {
-            lengths.push_back(dash.Resolve(Diagonal()) * scale);
+        struct Pair {
+            double dash, gap;
+        };
+        std::vector<Pair> pairs;
+        for (std::size_t i = 0; i + 1 < style.dashes.size(); i += 2) {
+            pairs.push_back({style.dashes[i].Resolve(Diagonal(), style.fontSize) * scale,
+                             style.dashes[i + 1].Resolve(Diagonal(), style.fontSize) * scale});
         }
-        ApplyDashLengths(std::move(lengths), style.dashOffset.Resolve(Diagonal()) * scale, strokeStyles_,
-                         shape);
+        double offset = style.dashOffset.Resolve(Diagonal(), style.fontSize) * scale;
+        for (std::size_t i = 0; i < pairs.size() && pairs.size() > 1;) {
+            if (pairs[i].gap > 0.0) {
+                ++i;
+            } else if (i + 1 < pairs.size()) {
+                pairs[i] = {pairs[i].dash + pairs[i + 1].dash, pairs[i + 1].gap};
+                pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            } else {
+                // The last dash runs on into the first: the pattern starts that much later.
+                pairs.front().dash += pairs[i].dash;
+                offset += pairs[i].dash;
+                pairs.pop_back();
+            }
+        }
+        if (pairs.empty() || (pairs.size() == 1 && !(pairs.front().gap > 0.0))) {
+            return;  // no gaps: a solid line
+        }
+        constexpr double kShortest = 0.01;  // the model's shortest dash
+        const double dot = std::max(kShortest, width / 100.0);
+        std::vector<double> lengths;
+        for (Pair& pair : pairs) {
+            if (!(pair.dash > 0.0)) {
+                const double length
+                    = style.cap == CZM_LineCap::Butt ? kShortest : std::min(dot, pair.gap / 2.0);
+                pair = {length, std::max(kShortest, pair.gap - length)};
+            }
+            lengths.push_back(pair.dash);
+            lengths.push_back(pair.gap);
+        }
+        ApplyDashLengths(std::move(lengths), offset, strokeStyles_, shape);
+    }
+
+    /// Whether the dashes are all of no length under butt caps, which paint nothing of them.
+    static bool DashesPaintNothing(const CZM_SvgComputedStyle& style)
+    {
+        if (style.cap != CZM_LineCap::Butt || style.dashes.empty()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < style.dashes.size(); i += 2) {
+            if (style.dashes[i].value != 0.0) {
+                return false;
+            }
+        }
+        return true;
     }
 
     /// Under a stretched or skewed transform the pen is stretched with the outline; the width
@@ -2066,14 +2193,22 @@ private:
     void AddGradient(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
                      CZM_TalvoObject& shape) const
     {
-        // Box units refer to the shape's box in its own user space, before the transform.
+        if (const std::optional<CZM_Bounds> box = UserSpaceBox(e)) {
+            FillWithGradient(id, *box, ctm, shape);
+        }
+    }
+
+    /// The box of a shape's outline in its own user space, before its transform, which box units
+    /// of gradients and patterns refer to; nothing for an element with no outline.
+    std::optional<CZM_Bounds> UserSpaceBox(const CZM_SvgElement& e) const
+    {
         CZM_TalvoPathList userSpace;
         ShapeSink sink(userSpace, Affine {});
         if (!Outline(e, sink) || userSpace.GetPathCount() == 0) {
-            return;
+            return std::nullopt;
         }
         userSpace.RecomputeBounds();
-        FillWithGradient(id, userSpace.GetTightBounds(), ctm, shape);
+        return userSpace.GetTightBounds();
     }
 
     /// Fills the object, and each letter of a text, with the gradient of this id, placed by the
@@ -2187,9 +2322,10 @@ private:
             return picture;
         }
         std::optional<std::vector<std::uint8_t>> bytes = pictureContext_.source.Read(href);
-        if (!bytes) {
-            return picture;
+        if (!bytes || bytes->size() > kMaxPictureBytesRead - budget_.pictureBytes) {
+            return picture;  // past what the pictures of a real drawing come to, no more are read
         }
+        budget_.pictureBytes += bytes->size();
         const svg::PictureKind kind = svg::PictureKindOf(*bytes);
         if (kind == svg::PictureKind::Svg) {
             std::string inflated;
@@ -2246,7 +2382,7 @@ private:
     {
         const auto fill = Resolve(style.fill, style);
         const auto stroke = Resolve(style.stroke, style);
-        const double width = style.strokeWidth.Resolve(Diagonal()) * ctm.Scale();
+        const double width = style.strokeWidth.Resolve(Diagonal(), style.fontSize) * ctm.Scale();
         const auto paint = [&](CZM_TalvoObject& o) {
             if (fill) {
                 o.SetFillColor(svg::ToObjectColor(fill->rgb));
@@ -2255,7 +2391,7 @@ private:
             } else {
                 o.SetFillType(CZM_FillType::None);
             }
-            if (stroke && width > 0.0) {
+            if (stroke && width > 0.0 && !DashesPaintNothing(style)) {
                 o.SetStrokeColor(svg::ToObjectColor(stroke->rgb));
                 o.SetStrokeType(CZM_StrokeType::Color);
                 (void)o.SetStrokeWidth(width);
@@ -2263,7 +2399,7 @@ private:
                 o.SetStrokeCap(style.cap);
                 o.SetStrokeJoin(style.join);
                 (void)o.SetStrokeMiter(style.strokeMiter);
-                SetDashes(style, ctm.Scale(), o);
+                SetDashes(style, ctm.Scale(), width, o);
                 SetStrokeFrame(ctm, o);
             } else {
                 o.SetStrokeType(CZM_StrokeType::None);
@@ -2272,6 +2408,19 @@ private:
         paint(object);
         for (const auto& child : object.Children()) {
             paint(*child);
+        }
+    }
+
+    /// Fills each letter of a text with the pattern its style names, the tiles placed by the
+    /// text's box `userBox` in its user space and running on from letter to letter.
+    void FillWithPattern(const CZM_SvgComputedStyle& style, const CZM_Bounds& userBox, const Affine& ctm,
+                         CZM_TalvoObject& text)
+    {
+        for (const auto& glyph : text.Children()) {
+            glyph->GetPathList().RecomputeBounds();
+            if (glyph->GetPathList().GetPathCount() > 0 && AddPattern(userBox, ctm, style.fill.url, *glyph)) {
+                (void)glyph->SetFillAlpha(style.fillOpacity * style.opacity);
+            }
         }
     }
 
@@ -2632,9 +2781,12 @@ private:
             }
             const CZM_SvgComputedStyle& runStyle = content.styles[placed.style];
             Paint(runStyle, ctm, *text);
-            if (userBox && placed.path == 0 && runStyle.fill.kind == CZM_SvgPaint::Kind::Url
-                && Resolve(runStyle.fill, runStyle)) {
-                FillWithGradient(runStyle.fill.url, *userBox, ctm, *text);
+            if (userBox && placed.path == 0 && runStyle.fill.kind == CZM_SvgPaint::Kind::Url) {
+                if (IsPattern(runStyle.fill.url)) {
+                    FillWithPattern(runStyle, *userBox, ctm, *text);
+                } else if (Resolve(runStyle.fill, runStyle)) {
+                    FillWithGradient(runStyle.fill.url, *userBox, ctm, *text);
+                }
             }
             text->SetCutDrawType(cut);
             text->UpdateBoundsFromChildren();
@@ -2642,11 +2794,46 @@ private:
                 text->SetName(name);
             }
             budget_.shapes += static_cast<std::size_t>(text->GetGlyphCount());
-            if (StrokedUnderFill(runStyle, *text)) {
+            std::unique_ptr<CZM_TalvoObject> served = userBox && placed.path == 0
+                ? TextPaintServerStroke(runStyle, *userBox, ctm, *text)
+                : nullptr;
+            if (served && StrokePaintedFirst(runStyle)) {
+                parent.AddChild(std::move(served));
+            } else if (!served && StrokedUnderFill(runStyle, *text)) {
                 parent.AddChild(SplitStroke(*text));
             }
             parent.AddChild(std::move(text));
+            if (served) {
+                parent.AddChild(std::move(served));
+            }
         }
+    }
+
+    /// The stroke of a text painted with a gradient or a pattern: each letter's stroked area
+    /// filled with it, placed by the text's box, printed but not cut, in a group of its own; the
+    /// letters lose their own stroke. Null for any other stroke, and for a dashed one.
+    std::unique_ptr<CZM_TalvoObject> TextPaintServerStroke(const CZM_SvgComputedStyle& style,
+                                                           const CZM_Bounds& userBox, const Affine& ctm,
+                                                           CZM_TalvoObject& text)
+    {
+        const std::optional<ServedStroke> served = PaintServerStroke(style, ctm);
+        if (!served) {
+            return nullptr;
+        }
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (const auto& glyph : text.Children()) {
+            if (auto area = ServedStrokeArea(glyph->GetPathList(), *served, style, userBox, ctm)) {
+                group->AddChild(std::move(area));
+            }
+        }
+        if (!group->HasChildren()) {
+            return nullptr;
+        }
+        text.SetStrokeType(CZM_StrokeType::None);
+        for (const auto& glyph : text.Children()) {
+            glyph->SetStrokeType(CZM_StrokeType::None);
+        }
+        return group;
     }
 
     void AddShape(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
@@ -2666,7 +2853,7 @@ private:
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
         ShapeSink sink(shape->GetPathList(), ctm);
         if (style.cap != CZM_LineCap::Butt) {
-            sink.KeepDots(style.strokeWidth.Resolve(Diagonal()) * ctm.Scale() / 100.0);
+            sink.KeepDots(style.strokeWidth.Resolve(Diagonal(), style.fontSize) * ctm.Scale() / 100.0);
         }
         if (!Outline(e, sink) || shape->GetPathList().GetPathCount() == 0) {
             return;
@@ -2677,7 +2864,7 @@ private:
         std::unique_ptr<CZM_TalvoObjectShape> openStroke;
         if (pattern || Resolve(style.fill, style)) {
             if (style.stroke.kind != CZM_SvgPaint::Kind::Url && Resolve(style.stroke, style)
-                && style.strokeWidth.Resolve(Diagonal()) > 0.0) {
+                && style.strokeWidth.Resolve(Diagonal(), style.fontSize) > 0.0) {
                 openStroke = std::make_unique<CZM_TalvoObjectShape>();
                 (void)openStroke->GetPathList().AppendCopies(&shape->GetPathList(), CZM_PathCopy::Plain);
             }
@@ -2711,8 +2898,8 @@ private:
         }
         shape->GetPathList().ClassifyContainment();
         shape->SetBoundsFromPathList(shape->GetPathList());
-        if (pattern) {
-            (void)AddPattern(e, ctm, style.fill.url, *shape);  // placed from the shape's box
+        if (pattern && AddPattern(e, ctm, style.fill.url, *shape)) {  // placed from the shape's box
+            (void)shape->SetFillAlpha(style.fillOpacity * style.opacity);
         }
         std::unique_ptr<CZM_TalvoObject> stroke = openStroke
             ? OpenStroke(ctm, style, name, std::move(openStroke), *shape)
@@ -2743,46 +2930,92 @@ private:
         return open;
     }
 
-    /// A stroke painted with a gradient, which the model paints only as a fill: the area the
-    /// stroke covers as a shape filled with the gradient, printed but not cut, and the shape's own
-    /// stroke taken away, so that the blade follows the outline once. Null for any other stroke,
-    /// and for a dashed one, which keeps the gradient's mean colour.
+    /// A stroke painted with a gradient or a pattern, which the model paints only as a fill: the
+    /// area the stroke covers as a shape filled with it (placed by the element's own box),
+    /// printed but not cut, and the shape's own stroke taken away, so that the blade follows the
+    /// outline once. Null for any other stroke, and for a dashed one, which keeps a gradient's mean
+    /// colour.
     std::unique_ptr<CZM_TalvoObject> GradientStroke(const CZM_SvgElement& e, const Affine& ctm,
                                                     const CZM_SvgComputedStyle& style, CZM_TalvoObject& shape)
     {
-        CZM_StrokeType line = CZM_StrokeType::None;
-        (void)shape.GetStrokeType(line);
-        if (line == CZM_StrokeType::None || style.stroke.kind != CZM_SvgPaint::Kind::Url
-            || IsPattern(style.stroke.url) || !style.dashes.empty()
-            || !svg::GradientAverageColor(document_, style.stroke.url)) {
+        const std::optional<ServedStroke> served = PaintServerStroke(style, ctm);
+        const std::optional<CZM_Bounds> box = served ? UserSpaceBox(e) : std::nullopt;
+        if (!box) {
             return nullptr;
         }
+        auto area = ServedStrokeArea(shape.GetPathList(), *served, style, *box, ctm);
+        if (!area) {
+            return nullptr;
+        }
+        shape.SetStrokeType(CZM_StrokeType::None);
+        ++budget_.shapes;
+        return area;
+    }
+
+    /// A stroke painted with what the model paints only as a fill: a pattern, else a gradient,
+    /// and the pen's width on the page.
+    struct ServedStroke {
+        bool pattern;
+        double width;
+    };
+    /// The style's stroke, where it is painted with a gradient or a pattern; nothing for any other
+    /// stroke, one of no width, and a dashed one, which keeps a gradient's mean colour.
+    std::optional<ServedStroke> PaintServerStroke(const CZM_SvgComputedStyle& style, const Affine& ctm) const
+    {
+        if (style.stroke.kind != CZM_SvgPaint::Kind::Url || !style.dashes.empty()) {
+            return std::nullopt;
+        }
+        const bool pattern = IsPattern(style.stroke.url);
+        const double width = style.strokeWidth.Resolve(Diagonal(), style.fontSize) * ctm.Scale();
+        if (!(width > 0.0) || (!pattern && !svg::GradientAverageColor(document_, style.stroke.url))) {
+            return std::nullopt;
+        }
+        return ServedStroke {pattern, width};
+    }
+
+    /// The area the paths cover when stroked, as a shape filled with the stroke's gradient or
+    /// pattern placed by `userBox` (the box of the element in its user space), at the stroke's
+    /// opacity, printed but not cut; null when the area or its paint cannot be made.
+    std::unique_ptr<CZM_TalvoObjectShape> ServedStrokeArea(CZM_TalvoPathList& paths,
+                                                           const ServedStroke& served,
+                                                           const CZM_SvgComputedStyle& style,
+                                                           const CZM_Bounds& userBox, const Affine& ctm)
+    {
         auto area = std::make_unique<CZM_TalvoObjectShape>();
-        const double width = style.strokeWidth.Resolve(Diagonal()) * ctm.Scale();
-        if (!StrokeArea(shape.GetPathList(), width, style.join, style.strokeMiter, area->GetPathList())) {
+        if (!StrokeArea(paths, served.width, style.join, style.strokeMiter, area->GetPathList())) {
             return nullptr;
         }
         area->SetStrokeType(CZM_StrokeType::None);
-        AddGradient(e, ctm, style.stroke.url, *area);
+        area->GetPathList().RecomputeBounds();
+        area->SetBoundsFromPathList(area->GetPathList());
+        if (served.pattern) {
+            if (!AddPattern(userBox, ctm, style.stroke.url, *area)) {
+                return nullptr;
+            }
+        } else {
+            FillWithGradient(style.stroke.url, userBox, ctm, *area);
+        }
         (void)area->SetFillAlpha(style.strokeOpacity * style.opacity);
         area->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
-        area->SetBoundsFromPathList(area->GetPathList());
-        shape.SetStrokeType(CZM_StrokeType::None);
-        ++budget_.shapes;
         return area;
     }
 
     /// True when the object is filled and stroked and its style paints the stroke first.
     static bool StrokedUnderFill(const CZM_SvgComputedStyle& style, const CZM_TalvoObject& object)
     {
-        using Layer = CZM_SvgComputedStyle::PaintLayer;
-        const auto& order = style.paintOrder;
         CZM_FillType fill = CZM_FillType::None;
         CZM_StrokeType line = CZM_StrokeType::None;
         (void)object.GetFillType(fill);
         (void)object.GetStrokeType(line);
-        return fill != CZM_FillType::None && line != CZM_StrokeType::None
-            && std::find(order.begin(), order.end(), Layer::Stroke)
+        return fill != CZM_FillType::None && line != CZM_StrokeType::None && StrokePaintedFirst(style);
+    }
+
+    /// Whether the style's paint order paints the stroke before the fill.
+    static bool StrokePaintedFirst(const CZM_SvgComputedStyle& style)
+    {
+        using Layer = CZM_SvgComputedStyle::PaintLayer;
+        const auto& order = style.paintOrder;
+        return std::find(order.begin(), order.end(), Layer::Stroke)
             < std::find(order.begin(), order.end(), Layer::Fill);
     }
 
@@ -2863,6 +3096,10 @@ private:
     /// at 16 bytes a pixel), coarser than print resolution where its area is larger.
     static constexpr std::size_t kMaxPrinted = 64;
     static constexpr double kMaxFilterPixels = 1024.0 * 1024.0;
+    /// A turned pattern is painted cell by cell over the object it fills, up to this many cells;
+    /// past them the object keeps the file's fallback colour.
+    static constexpr double kMaxTurnedCells = 4096.0;
+    static constexpr double kMaxTurnedOutlines = 1'000'000.0;  // cells times the tile's outlines
     std::set<const CZM_SvgElement*> effectsOpen_;  // masks whose content is being read
     std::set<const CZM_SvgElement*> clipsOpen_;  // clip paths whose regions are being worked out
     std::optional<CZM_Bounds> page_;

@@ -59,7 +59,7 @@ std::optional<double> ParseStrokeLength(std::string_view value)
     return length;
 }
 
-/// A length with a unit, or a percentage, of either sign.
+/// A length with a unit, a percentage or ems, of either sign.
 std::optional<CZM_SvgLength> ParseSignedLengthOrPercent(std::string_view value)
 {
     value = svg::Trim(value);
@@ -69,6 +69,14 @@ std::optional<CZM_SvgLength> ParseSignedLengthOrPercent(std::string_view value)
             return std::nullopt;
         }
         return CZM_SvgLength {*number, true};
+    }
+    // Ems measure the element's own font size, whatever order its properties come in.
+    if (value.ends_with("em") && !value.ends_with("rem")) {
+        const auto number = svg::ParseNumber(value.substr(0, value.size() - 2));
+        if (!number) {
+            return std::nullopt;
+        }
+        return CZM_SvgLength {*number, false, true};
     }
     const auto length = ParseSignedLength(value);
     if (!length) {

@@ -31,6 +31,8 @@
 
 class CZM_TalvoDocument;
 
+enum class CZM_RecoveryTrouble : int { None = 0, FolderRefused = 1, WriteFailed = 2 };
+
 class CZM_UndoManager_Talvo : public CZM_UndoManager {
 public:
     static constexpr int kWorkspaceDepth = 50;
@@ -53,8 +55,15 @@ public:
     const CZM_FilePath& GetProcessFolder() const { return processFolder_; }
     const CZM_FilePath& GetWorkingFolder() const { return workingFolder_; }
     CZM_TalvoAutosave& GetAutosave() { return autosave_; }
-    /// False when the working folder could not be made: nothing can be undone then.
+    /// False when no working folder could be made, not even in the scratch folder: nothing can
+    /// be undone then.
     bool IsUsable() const { return usable_; }
+    /// Whether a crash would lose the work: the recovery folder refused the working folder (the
+    /// steps then keep their files in the run's scratch folder), or the last autosave could not
+    /// be written (it is tried again). None while the work is saved for recovery.
+    CZM_RecoveryTrouble GetRecoveryTrouble() const;
+    /// The errno of that trouble, 0 without one.
+    int GetRecoveryError() const;
 
     // ---- Building actions
     /// A new action of this document writing into the working folder.
@@ -82,11 +91,12 @@ public:
     static constexpr std::chrono::steady_clock::duration kAutosaveRetry = std::chrono::seconds(5);
     /// Autosaves the changes (steps added, undone or redone, edits outside the stack) that no
     /// autosave holds yet, once `now` lies kAutosaveQuiet after the latest of them or
-    /// kAutosaveLongest after the oldest. The window calls it from a timer that ticks well
-    /// within kAutosaveQuiet. True when it wrote.
+    /// kAutosaveLongest after the oldest; a worker writes the files, and a later call takes the
+    /// outcome. The window calls it from a timer that ticks well within kAutosaveQuiet. True
+    /// when a write started.
     bool AutosaveWhenDue(std::chrono::steady_clock::time_point now);
     /// Notes a change to the page that no undo step records (hide, lock, a page moved): the
-    /// autosave writes it within the same bound as any other.
+    /// autosave writes it, its objects' forms made again, within the same bound as any other.
     void NoteChangeOutsideUndo(int pageId);
     /// Whether a change waits for AutosaveWhenDue.
     bool IsAutosaveDue() const { return autosaveDue_; }
@@ -108,7 +118,12 @@ protected:
     void ActionApplied(CZM_UndoAction& action, CZM_UndoState how) override;
 
 private:
+    /// Makes the process and working folders under the root; false when the root refuses them.
+    bool OpenFolders(const std::filesystem::path& root, int pid, bool ownProcess);
     void Autosave(std::chrono::steady_clock::time_point now);
+    /// Takes the outcome of a finished write: what failed is due again. True when one finished.
+    bool TakeAutosaveOutcome(std::chrono::steady_clock::time_point now);
+    void NoteActionForAutosave(const CZM_UndoAction_Talvo& action);
     void NoteChangeForAutosave();
 
     CZM_TalvoDocument& document_;
@@ -123,5 +138,6 @@ private:
     std::chrono::steady_clock::time_point lastChange_ {};
     std::chrono::steady_clock::time_point retryAt_ {};  // no write before this after a failure
     bool usable_ = false;
+    int recoveryError_ = 0;  // why the recovery folder refused this run's working folder
     bool keepForRecovery_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/dialogs/dialog_window.h"
 
+#include "ui/base/as_widget.h"
 #include "ui/controls/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialog_keys.h"
@@ -197,7 +198,7 @@ void TakeKeysBeforeControls(CZM_Dialog& dialog)
 bool DialogEventFilter::FilterChildKey(QObject* watched, QEvent* event)
 {
     QWidget* root = owner_.eventRoot_.data();
-    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* widget = AsWidget(watched);
     if (root == nullptr || widget == nullptr || widget == root || !root->property(kKeysFirstProperty).toBool()
         || !root->isAncestorOf(widget) || KeepsItsKeys(*widget)) {
         return false;

@@ -30,9 +30,10 @@ struct WindowFixture {
     CZM_TalvoWorkspaceDialog window {{SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
 };
 
-/// The item of the window's menu bar, in any submenu, that carries the command; null without one.
-inline QAction* MenuBarItem(QWidget& window, std::uint32_t command)
+/// Every item of the window's menu bar, in its menus and their submenus, separators left out.
+inline std::vector<QAction*> MenuBarItems(QWidget& window)
 {
+    std::vector<QAction*> items;
     auto* bar = window.findChild<QMenuBar*>();
     std::vector<QMenu*> menus;
     for (QAction* title : bar != nullptr ? bar->actions() : QList<QAction*> {}) {
@@ -44,9 +45,20 @@ inline QAction* MenuBarItem(QWidget& window, std::uint32_t command)
         for (QAction* item : menus[i]->actions()) {
             if (item->menu() != nullptr) {
                 menus.push_back(item->menu());
-            } else if (!item->isSeparator() && item->data().toUInt() == command) {
-                return item;
+            } else if (!item->isSeparator()) {
+                items.push_back(item);
             }
+        }
+    }
+    return items;
+}
+
+/// The item of the window's menu bar that carries the command; null without one.
+inline QAction* MenuBarItem(QWidget& window, std::uint32_t command)
+{
+    for (QAction* item : MenuBarItems(window)) {
+        if (item->data().toUInt() == command) {
+            return item;
         }
     }
     return nullptr;

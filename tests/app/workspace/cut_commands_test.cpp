@@ -313,7 +313,7 @@ TEST_F(CutCommandTest, ClosingTheManagerWithoutAddingACutterEndsTheCut)
     EXPECT_EQ(managerRuns, 2);
 }
 
-TEST_F(CutCommandTest, TestCutOpensTheTestCutWindowWhoseButtonSendsTheTestToTheCutter)
+TEST_F(CutCommandTest, TestCutOpensTheTestCutWindowWhoseButtonCutsTheTestShapeWithTheBladeDown)
 {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
@@ -334,10 +334,40 @@ TEST_F(CutCommandTest, TestCutOpensTheTestCutWindowWhoseButtonSendsTheTestToTheC
     EXPECT_EQ(shown, CZM_TalvoCutterTestCutDialog::kWindowName);
     EXPECT_EQ(managerRuns, 0);
     EXPECT_FALSE(flow.IsBusy()) << "the test cut runs beside the cut flow, not in it";
+    // A test shape is cut with the blade down: the square of an inch with its triangle inside,
+    // each closed by its own pen-down moves.
     const std::string bytes = pty.Receive(1 << 16, 500);
-    EXPECT_NE(bytes.find("PU0,500;"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("IN;"), std::string::npos) << bytes;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'U'), 3) << "two shapes and the way home: " << bytes;
+    EXPECT_GE(std::count(bytes.begin(), bytes.end(), 'D'), 7) << bytes;
+    EXPECT_EQ(CutExtents(bytes), Inches(1, 1)) << bytes;
+    EXPECT_EQ(bytes.find("PD-"), std::string::npos) << "on the mat: " << bytes;
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(UiText(strings::TestCutSent)), std::string::npos) << boxes.texts[0];
+}
+
+TEST_F(CutCommandTest, TheTestCutWindowShowsThePortItUsesAndAPlainFileThereIsNoDevice)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    TempDir dir;
+    const std::filesystem::path notes = dir.path() / "notes.txt";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(notes, "not a cutter"));
+    CZM_TalvoCutterSettings& settings = *cutter->GetSettings();
+    settings.lastConnection = ConnectionKind::Serial;
+    settings.GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, notes, "");
+    BoxAnswerer boxes;
+    std::string port;
+    CZM_DialogDriver::WhenModalOpens([&port](CZM_DialogDriver& d) {
+        port = d.Text(FourCharCode("sPrt"));
+        d.Click(CZM_TalvoCutterTestCutDialog::kTestCut);
+        d.Click(CommonCommand::Cancel);
+    });
+    ASSERT_TRUE(table.Dispatch(FourCharCode("mMTt")));
+    EXPECT_NE(port.find(notes.string()), std::string::npos) << port;
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(notes.string() + " is not a port"), std::string::npos) << boxes.texts[0];
 }
 
 TEST_F(CutCommandTest, CutUsesTheCheckedCutterNotTheFirst)

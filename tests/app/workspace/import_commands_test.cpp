@@ -240,6 +240,29 @@ TEST_F(Imports, AnUnreadablePdfIsReportedAndPlacesNothing)
     EXPECT_EQ(UndoSteps(), 0);
 }
 
+TEST_F(Imports, ADrawingThatReachesBeyondAnyCutterIsRefusedAndPlacesNothing)
+{
+    RegisterCadFormats(CZM_FormatRegistry::Get());
+    // A square of an inch with one point a damaged number away, and the square alone. (The SVG,
+    // PostScript and DXF readers leave such an element out themselves.)
+    const std::pair<const char*, std::string> files[] = {
+        {"far.plt", "IN;PU0,0;PD1016,0;PD1016,1016;PD0,1016;PU0,0;PD123456789012345678901234567890123456,0;"},
+        {"near.plt", "IN;PU0,0;PD1016,0;PD1016,1016;PD0,1016;PD0,0;"},
+    };
+    for (const auto& [name, text] : files) {
+        const bool near = std::string_view(name).starts_with("near");
+        window.errorTexts.clear();
+        const int before = ObjectCount();
+        EXPECT_EQ(import.ImportByType(Write(name, text)), near) << name;
+        EXPECT_EQ(ObjectCount(), before + (near ? 1 : 0)) << name;
+        if (near)
+            continue;
+        ASSERT_EQ(window.errorTexts.size(), 1u) << name;
+        EXPECT_NE(window.errorTexts[0].find("farther than 1,000 inches"), std::string::npos)
+            << window.errorTexts[0];
+    }
+}
+
 TEST_F(Imports, AnUnreadablePictureIsReported)
 {
     EXPECT_FALSE(import.ImportByType(Write("bad.png", "not a picture")));

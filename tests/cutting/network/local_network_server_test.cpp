@@ -225,17 +225,19 @@ TEST_F(MobileServer, ASignedInSenderKeepsItsConnectionWhileOthersFloodOrIdle)
 
     const auto owner = SignedIn(server, "pw");
     ASSERT_TRUE(ServeUntil(server, [&] { return server.HasOpenConnection(); }));
-    // Connections that never sign in: one streams without pause, others only connect.
+    // Connections that never sign in: one streams without pause and is cut off after the length
+    // of a sign-in; more than may wait only connect, and push out the oldest of them.
     Peer flood(server.GetPort());
-    std::vector<std::unique_ptr<Peer>> idle;
-    for (std::size_t i = 0; i < CZMNS_BonjourServer::kMaxWaitingPeers + 2; ++i) {
-        idle.push_back(std::make_unique<Peer>(server.GetPort()));
-        serve();
-    }
     const std::string junk(64 * 1024, 'x');
     for (int i = 0; i < 32; ++i)
         (void)flood.SendWithoutWaiting(junk);
     EXPECT_TRUE(flood.ClosedByServer(serve));
+    std::vector<std::unique_ptr<Peer>> idle;
+    for (std::size_t i = 0; i < CZMNS_BonjourServer::kMaxWaitingPeers + 1; ++i) {
+        idle.push_back(std::make_unique<Peer>(server.GetPort()));
+        serve();
+    }
+    EXPECT_TRUE(idle.front()->ClosedByServer(serve)) << "the oldest waiting connection gives way";
     EXPECT_EQ(delivered, 0U) << "nothing of theirs reaches the receiver";
     ASSERT_TRUE(server.HasOpenConnection());
 

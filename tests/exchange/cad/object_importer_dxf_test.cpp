@@ -312,6 +312,23 @@ TEST_F(DxfImport, PlacementsAreCountedAsTheyAreMadeWhateverTheBlocksAreCalled)
     }
 }
 
+TEST_F(DxfImport, APolylineOfMorePointsThanADrawingMayHaveIsRefusedBeforeItIsRead)
+{
+    // The count is one more than the bound, and the file long enough (comments) that it could
+    // hold them: refused with the bound's message, not after the points were read.
+    const std::string count = std::to_string(CZM_DxfReader::kMaxNodes + 1);
+    std::string padding;
+    const std::string comment = Group(999, std::string(1000, 'c'));
+    while (padding.size() < 8 * (CZM_DxfReader::kMaxNodes + 1))
+        padding += comment;
+    const std::string text = Dxf(Group(0, "LWPOLYLINE") + Group(90, count) + Group(70, "0") + Group(10, "0")
+                                 + Group(20, "0") + Group(10, "1") + Group(20, "0"))
+        + padding;
+    EXPECT_EQ(Import(text), nullptr);
+    EXPECT_NE(importer.GetLastError().find(CZM_DxfReader::kTooManyPoints), std::string::npos)
+        << importer.GetLastError();
+}
+
 TEST_F(DxfImport, ACancelledOrOverlongImportStopsWithItsReason)
 {
     // Many entities to parse; and a small file whose one insert places a block a million times.

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -512,6 +513,42 @@ TEST(SvgImport, GradientsMoveWithTheirShapeToTheOrigin)
     EXPECT_NEAR(gradient->GetCurrentPoints().b.x, box.right, 1e-6);
 }
 
+TEST(SvgImport, GradientAndPatternTransformsTurnAboutTheirOrigins)
+{
+    // Halved about the middle of the box, a ramp across a 100-unit square runs from 25 to 75;
+    // about the corner, from 0 to 50. Doubled about (10, 10), a pattern's grid moves back by ten
+    // units; about the origin it stays.
+    for (const auto& [origin, start, end] :
+         {std::tuple {"", 0.0, 50.0}, std::tuple {" transform-origin=\"center\"", 25.0, 75.0},
+          std::tuple {" transform-origin=\"50% 50%\"", 25.0, 75.0}}) {
+        const Read96 read(
+            Svg("width=\"200\" height=\"200\"",
+                std::string("<linearGradient id=\"g\" gradientTransform=\"scale(0.5)\"") + origin
+                    + "><stop offset=\"0\"/><stop offset=\"1\" stop-color=\"#fff\"/></linearGradient>"
+                      "<rect width=\"100\" height=\"100\" fill=\"url(#g)\"/>"));
+        ASSERT_EQ(read.leaves.size(), 1u) << read.importer.GetLastError();
+        const CZM_TalvoGradient* gradient = read.leaves[0]->GetFillGradient();
+        ASSERT_NE(gradient, nullptr) << origin;
+        EXPECT_NEAR(gradient->GetCurrentPoints().a.x, start, 1e-6) << origin;
+        EXPECT_NEAR(gradient->GetCurrentPoints().b.x, end, 1e-6) << origin;
+    }
+    for (const auto& [origin, shift] :
+         {std::pair {"", 0.0}, std::pair {" transform-origin=\"10 10\"", -10.0}}) {
+        const Read96 read(
+            Svg("width=\"200\" height=\"200\"",
+                std::string("<pattern id=\"p\" width=\"40\" height=\"40\" patternUnits=\"userSpaceOnUse\" "
+                            "patternTransform=\"scale(2)\"")
+                    + origin
+                    + "><rect width=\"10\" height=\"10\"/></pattern>"
+                      "<rect width=\"100\" height=\"100\" fill=\"url(#p)\"/>"));
+        ASSERT_EQ(read.leaves.size(), 1u) << read.importer.GetLastError();
+        const CZM_TalvoPatternFill* tile = nullptr;
+        ASSERT_EQ(read.leaves[0]->GetPatternFill(tile), CZM_QueryAnswer::Same) << origin;
+        EXPECT_NEAR(tile->GetOriginX() * 96.0, shift, 1e-6) << origin;
+        EXPECT_NEAR(tile->GetOriginY() * 96.0, shift, 1e-6) << origin;
+    }
+}
+
 TEST(SvgImport, CutModeSuffixesAndRegistrationMarks)
 {
     const std::string file = Svg("",
@@ -766,6 +803,104 @@ TEST(SvgImport, DashPatternsBecomeStylesOfTheCallersList)
         EXPECT_EQ(program->GetCount(), 2);
     }
     DeleteAllStrokeStyleLists();
+}
+
+TEST(SvgImport, GapsOfNoLengthJoinDashesAndDashesOfNoLengthAreDots)
+{
+    // Lengths in user units, which are internal units at 96 per inch; the pen is 8 wide. A gap of
+    // no length joins its dashes (the last dash runs on into the first, the pattern starting
+    // that much later); a dash of no length is a dot a hundredth of the pen long under round and
+    // square caps, and paints nothing under butt caps; ems measure the element's own font size.
+    struct Case {
+        std::string_view attributes;
+        std::vector<double> dashes;  // empty: solid
+        double offset;
+        bool stroked;
+    };
+    const Case cases[] = {
+        {"stroke-dasharray=\"6 0\"", {}, 0, true},
+        {"stroke-dasharray=\"3 0 8 4\"", {11, 4}, 0, true},
+        {"stroke-dasharray=\"4 2 3 0\"", {7, 2}, 3, true},
+        {"stroke-dasharray=\"0 16\" stroke-linecap=\"round\"", {0.08, 15.92}, 0, true},
+        {"stroke-dasharray=\"0 16\" stroke-linecap=\"square\"", {0.08, 15.92}, 0, true},
+        {"stroke-dasharray=\"0 16\"", {}, 0, false},
+        {"stroke-dasharray=\"1em 0.5em\" font-size=\"20\"", {20, 10}, 0, true},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoStrokeStyleList styles(0);
+        CZM_TalvoObjectImporterSvg importer;
+        importer.SetStrokeStyleList(&styles);
+        const auto root = Read(importer,
+                               Svg("width=\"200\" height=\"20\"",
+                                   "<path d=\"M0 10h190\" stroke=\"black\" stroke-width=\"8\" "
+                                       + std::string(c.attributes) + "/>"),
+                               CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        CZM_TalvoObject* line = FirstLeaf(root.get());
+        CZM_StrokeType type = CZM_StrokeType::None;
+        (void)line->GetStrokeType(type);
+        EXPECT_EQ(type != CZM_StrokeType::None, c.stroked) << c.attributes;
+        const CZM_TalvoStrokeStyle* dash = line->GetDashStyle();
+        if (c.dashes.empty()) {
+            EXPECT_EQ(dash, nullptr) << c.attributes;
+            continue;
+        }
+        ASSERT_NE(dash, nullptr) << c.attributes;
+        const std::vector<double> got = dash->GetDash();
+        ASSERT_EQ(got.size(), c.dashes.size()) << c.attributes;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i], c.dashes[i], 1e-9) << c.attributes << " " << i;
+        }
+        EXPECT_NEAR(dash->GetOffset(), c.offset, 1e-9) << c.attributes;
+    }
+}
+
+TEST(SvgImport, StrokesAndWordsPaintedWithPatternsArePrintedAndCutOnce)
+{
+    // A pattern stroke is its stroked area filled with the pattern, printed only, beside the
+    // outline that is cut; a word filled with a pattern keeps its letters, each filled; a pattern
+    // fill takes its fill opacity, and units the file gets wrong are the defaults.
+    const Read96 read(
+        Svg("width=\"300\" height=\"100\"",
+            "<defs><pattern id=\"p\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\">"
+            "<rect width=\"4\" height=\"8\" fill=\"#a2a\"/></pattern>"
+            "<pattern id=\"q\" width=\"0.5\" height=\"0.5\" patternContentUnits=\"bogus\">"
+            "<rect width=\"8\" height=\"8\" fill=\"#26a\"/></pattern></defs>"
+            "<rect x=\"10\" y=\"10\" width=\"60\" height=\"40\" fill=\"none\" stroke=\"url(#p)\" "
+            "stroke-width=\"6\"/>"
+            "<text x=\"100\" y=\"50\" font-size=\"40\" fill=\"url(#p)\">Ab</text>"
+            "<rect x=\"200\" y=\"10\" width=\"80\" height=\"80\" fill=\"url(#q)\" fill-opacity=\"0.4\"/>"));
+    ASSERT_NE(read.root, nullptr) << read.importer.GetLastError();
+    std::vector<CZM_TalvoObject*> patterned;
+    std::vector<CZM_CutDrawType> cuts;
+    for (CZM_TalvoObject* leaf : read.leaves) {
+        CZM_FillType fill = CZM_FillType::None;
+        (void)leaf->GetFillType(fill);
+        CZM_CutDrawType cut = CZM_CutDrawType::Cut;
+        (void)leaf->GetCutDrawType(cut);
+        cuts.push_back(cut);
+        if (fill == CZM_FillType::Pattern) {
+            patterned.push_back(leaf);
+        }
+    }
+    ASSERT_EQ(read.leaves.size(), 5u) << "the outline, its stroke, two letters and the square";
+    EXPECT_EQ(
+        cuts,
+        (std::vector<CZM_CutDrawType> {CZM_CutDrawType::Cut, CZM_CutDrawType::PrintCutPrint,
+                                       CZM_CutDrawType::Cut, CZM_CutDrawType::Cut, CZM_CutDrawType::Cut}));
+    ASSERT_EQ(patterned.size(), 4u);
+    CZM_StrokeType outline = CZM_StrokeType::Color;
+    (void)read.leaves[0]->GetStrokeType(outline);
+    EXPECT_EQ(outline, CZM_StrokeType::None) << "the outline's own stroke is the printed area";
+    double alpha = 0.0;
+    ASSERT_EQ(patterned.back()->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
+    EXPECT_NEAR(alpha, 0.4, 1e-9);
+    // The tile is half the square's box, its content in user units: a 40-unit tile holding an
+    // 8-unit square, not one stretched over it.
+    const CZM_TalvoPatternFill* tile = nullptr;
+    ASSERT_EQ(patterned.back()->GetPatternFill(tile), CZM_QueryAnswer::Same);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_NEAR(tile->GetWidth() * 96.0, 40.0, 1e-6);
 }
 
 TEST(SvgImport, PreserveAspectRatioPlacesTheViewBox)

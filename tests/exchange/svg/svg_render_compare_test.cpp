@@ -68,7 +68,9 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // drawing and in it, drawings among them, fitted to their boxes in every way, and markers
     // turned by angles and along closed outlines and arcs, clipped to their viewports, and
     // markers and used content painted with the fill and stroke of what draws them, and clip
-    // paths turned, cut from words and taking their clip rule from where they stand.
+    // paths turned, cut from words and taking their clip rule from where they stand, and words
+    // and strokes painted with gradients and patterns, turned patterns, dots, dashes without
+    // gaps and dashes in ems.
     for (const char* name : {"fill_rules.svg",
                              "clip_rules.svg",
                              "shapes.svg",
@@ -103,7 +105,8 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "pictures/pictures.svg",
                              "marker_kinds.svg",
                              "context_paint.svg",
-                             "clip_kinds.svg"}) {
+                             "clip_kinds.svg",
+                             "paint_kinds.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
 }

@@ -17,6 +17,8 @@ public:
     virtual void ReleaseCurrentTools() = 0;
     /// The tool the user chose, under one shown only while a key is held (Ctrl's arrow).
     virtual CZM_ToolKind GetChosenToolKind() const = 0;
+    /// The chosen tool is the current one, with no tool held over it.
+    virtual bool IsChosenToolCurrent() const = 0;
     /// Select All through the current tool (the node tool selects nodes, not objects).
     virtual void SelectAll() = 0;
     virtual void DeselectAll() = 0;

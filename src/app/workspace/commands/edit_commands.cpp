@@ -157,6 +157,13 @@ void PasteFill(const CZM_DocumentCommandContext& context, CZM_EditClipboards& cl
     AfterEdit(context);
 }
 
+/// The arrow tool is chosen and current: undo and redo leave it as it is.
+bool ArrowToolStaysCurrent(const CZM_DocumentCommandContext& context)
+{
+    return context.canvas && context.canvas->IsChosenToolCurrent()
+        && context.canvas->GetChosenToolKind() == CZM_ToolKind::Arrow;
+}
+
 void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
 {
     CZM_UndoManager_Talvo* manager = context.session.GetUndoManager();
@@ -169,8 +176,10 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     context.session.SetShowingUndoneStep(true);
     context.session.UpdateUndoRedoTitles();
     // The tool chosen, not the arrow that Ctrl shows while it is held for the shortcut: after
-    // Ctrl+Z in the text tool the user goes on typing.
-    if (CZM_TalvoDocument* document = context.session.GetDocument())
+    // Ctrl+Z in the text tool the user goes on typing. The arrow tool already current shows
+    // nothing the redraw below leaves out: choosing it again would only draw the page twice.
+    if (CZM_TalvoDocument* document = context.session.GetDocument();
+        document != nullptr && !ArrowToolStaysCurrent(context))
         context.view.SelectToolById(context.canvas ? context.canvas->GetChosenToolKind()
                                                    : document->GetToolData().currentTool);
     context.view.RefreshPageBar();
