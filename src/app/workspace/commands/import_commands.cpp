@@ -271,7 +271,12 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
     }
     if (placement == Placement::MarkedDrawing)
         TakeRegistrationMarks(*page, *root, importer->GetRegistrationMarks());
-    return Place(std::move(root));
+    if (!Place(std::move(root)))
+        return false;
+    // What the file held that did not come in is said once the rest is on the page.
+    if (!importer->GetLastNotice().empty())
+        window_.ShowErrorText(strings::AlertTitleWarning, importer->GetLastNotice());
+    return true;
 }
 
 bool CZM_FileImport::PickPages(const std::filesystem::path& path, int pages)
