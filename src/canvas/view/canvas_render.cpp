@@ -129,6 +129,49 @@ double StrokePad(const CZM_TalvoObject& object)
     return 0.0;
 }
 
+/// The widest stroke of the tree, internal units.
+double WidestStroke(const CZM_TalvoObject& object)
+{
+    double widest = StrokePad(object);
+    for (const auto& child : object.Children()) {
+        widest = std::max(widest, WidestStroke(*child));
+    }
+    return widest;
+}
+
+/// No overlay list holds an object.
+template <typename Lists> bool AllEmpty(const Lists& lists)
+{
+    return std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list.empty(); });
+}
+
+bool HoldsShadow(const CZM_TalvoObject& object)
+{
+    return object.GetShadowObject() != nullptr
+        || std::any_of(object.Children().begin(), object.Children().end(),
+                       [](const auto& child) { return HoldsShadow(*child); });
+}
+
+/// Whether everything the tree paints lies within its box widened as the drawing's culling
+/// widens it: plain shapes in groups and folders, without shadows.
+bool PaintsWithinItsBox(const CZM_TalvoObject& object)
+{
+    return PaintsOnThreads(object) && !HoldsShadow(object);
+}
+
+/// The object, or the outermost group it lies in below the page's root and its layer folders:
+/// a group may draw its members by what the others are (clips, texts laid on paths).
+const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* top = &object;
+    for (const CZM_TalvoObject* parent = top->GetParent(); parent != nullptr
+         && parent->GetKind() != CZM_ObjectKind::Root && parent->GetKind() != CZM_ObjectKind::LayerFolder;
+         parent = parent->GetParent()) {
+        top = parent;
+    }
+    return *top;
+}
+
 }  // namespace
 
 // ---- Invalidation
@@ -197,6 +240,84 @@ void CZM_TalvoControlMatUI::Redraw(int flags)
         return;
     }
     DrawDocument(objectsLayer_, 255);
+    ComposeOverObjects(flags);
+}
+
+bool CZM_TalvoControlMatUI::ObjectsLayerShowsPage() const
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    return page != nullptr && objectsLayerCurrent_ && objectsLayerPlain_ && AllEmpty(overlayObjects_)
+        && !previewShown_ && page == objectsLayerPage_
+        && page->GetRoot().GetTreeRevision() == objectsLayerRevision_
+        && objectsLayerScroll_ == CZM_Point<int> {scrollX_, scrollY_};
+}
+
+std::optional<CZM_Bounds> CZM_TalvoControlMatUI::ReachOf(std::span<CZM_TalvoObject* const> objects) const
+{
+    std::optional<CZM_Bounds> reach;
+    for (const CZM_TalvoObject* object : objects) {
+        const CZM_TalvoObject& top = OutermostGroupOf(*object);
+        CZM_Bounds box = top.GetHullBox();
+        // An empty outline's all-zero box tells nothing of where it draws.
+        if (box.IsAllZero() || !PaintsWithinItsBox(top)) {
+            return std::nullopt;
+        }
+        const double pad = WidestStroke(top);
+        box = {box.left - pad, box.top - pad, box.right + pad, box.bottom + pad};
+        if (reach) {
+            reach->Unite(box);
+        } else {
+            reach = box;
+        }
+    }
+    return reach;
+}
+
+std::optional<CZM_Bounds>
+CZM_TalvoControlMatUI::ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const
+{
+    if (objects.empty() || !ObjectsLayerShowsPage()) {
+        return std::nullopt;
+    }
+    return ReachOf(objects);
+}
+
+void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects)
+{
+    std::optional<CZM_Bounds> reach = ReachOf(objects);
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (!reach || page == nullptr || page != objectsLayerPage_ || previewShown_) {
+        Redraw(0);
+        return;
+    }
+    reach->Unite(before);
+    // In view pixels, widened by the culling's margin and a pixel for the rounding.
+    const double k = CZM_TalvoObject::kUnitsPerInch;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    DocumentToView(reach->left / k, reach->top / k, left, top);
+    DocumentToView(reach->right / k, reach->bottom / k, right, bottom);
+    const double margin = kCullPadPixels + 1.0;
+    const ZM_ImageRect area {std::clamp(static_cast<int>(std::floor(left - margin)), 0, viewWidth_),
+                             std::clamp(static_cast<int>(std::floor(top - margin)), 0, viewHeight_),
+                             std::clamp(static_cast<int>(std::ceil(right + margin)), 0, viewWidth_),
+                             std::clamp(static_cast<int>(std::ceil(bottom + margin)), 0, viewHeight_)};
+    // A part as large as half the view is drawn as fast whole, in bands of equal share.
+    if (2 * area.Width() * area.Height() > viewWidth_ * viewHeight_) {
+        Redraw(0);
+        return;
+    }
+    if (area.Width() > 0 && area.Height() > 0) {
+        (void)PaintDocument(objectsLayer_, 255, &area);
+    }
+    objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+    ComposeOverObjects(0);
+}
+
+void CZM_TalvoControlMatUI::ComposeOverObjects(int flags)
+{
     objectsLayer_.PaintOnto(0, 0, scratchLayer_);
     // The node tool keeps showing the selection's nodes after any edit.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
@@ -383,6 +504,10 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
     if (&context == &objectsLayer_) {
         objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
         objectsLayerCurrent_ = true;
+        const CZM_TalvoPage* page = workspace_->GetCurrentPage();
+        objectsLayerPage_ = page;
+        objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+        objectsLayerPlain_ = mode == 255 && AllEmpty(overlayObjects_);
     }
     if (&context != &composedView_) {
         context.PaintRegionOnto(0, 0, 0, 0, viewWidth_, viewHeight_, composedView_);
@@ -586,6 +711,8 @@ bool CZM_TalvoControlMatUI::ScrollObjectsLayer()
     for (const ZM_ImageRect& strip : exposed) {
         (void)PaintDocument(objectsLayer_, 255, &strip);
     }
+    // Strips drawn with overlay lists leave the layer plain no more.
+    objectsLayerPlain_ = objectsLayerPlain_ && AllEmpty(overlayObjects_);
     objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
     return true;
 }
