@@ -47,7 +47,7 @@ class StalledCutter:
 
 def write_squares(path):
     with open(path, "w") as svg:
-        svg.write('<svg xmlns="http://www.w3.org/2000/svg" width="10in" height="10in" viewBox="0 0 1000 1000">\n')
+        svg.write('<svg xmlns="http://www.w3.org/2000/svg" width="5in" height="5in" viewBox="0 0 1000 1000">\n')
         for i in range(SQUARES):
             svg.write(f'<rect x="{(i % 50) * 20}" y="{(i // 50) * 20}" width="12" height="12"/>\n')
         svg.write("</svg>\n")
