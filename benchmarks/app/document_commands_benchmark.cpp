@@ -46,7 +46,7 @@ public:
     CZM_SaveChangesAnswer AskToSaveChanges() override { return CZM_SaveChangesAnswer::DontSave; }
     CZM_ChangedFileAnswer AskToReplaceChangedFile(std::string_view) override
     {
-        return CZM_ChangedFileAnswer::Replace;
+        return CZM_ChangedFileAnswer::Cancel;
     }
     std::optional<std::string> ChooseFontReplacement(std::string_view) override { return {}; }
     void ShowError(StringId, StringId, std::initializer_list<std::string_view>) override { }

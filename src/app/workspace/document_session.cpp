@@ -611,8 +611,9 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
             TakeProjectFile(*document, document->GetFilePath().GetFsPath());
         }
         ClearUndo(*document);
+        // The opened pages are saved for recovery at once, by the worker, while the window opens.
         if (!Has(flags, CZM_OpenFlags::Untitled))
-            (void)GetUndoManager()->GetAutosave().Write(*document, CZM_AutosaveFlags::AllPages);
+            (void)GetUndoManager()->GetAutosave().StartWrite(*document, CZM_AutosaveFlags::AllPages);
         document->SetCurrentTool(CZM_ToolKind::Arrow);
         view_.SelectToolById(CZM_ToolKind::Arrow);
     }
