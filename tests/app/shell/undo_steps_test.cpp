@@ -132,6 +132,29 @@ TEST(UndoStepsTest, CancelInTheScaleWindowPutsBackKeepProportionsAndOKIsOneStep)
     }
 }
 
+TEST(UndoStepsTest, UndoingTypingTakesBackAWordAtATime)
+{
+    EditingWindow w;
+    w.window.SelectToolById(CZM_ToolKind::Text);
+    w.Click(2, 2);
+    QTest::keyClicks(w.CanvasView(), "hi there");
+    const auto typed = [&w] {
+        std::string out;
+        (void)w.window.GetSelectedText(out);
+        return out;
+    };
+    ASSERT_EQ(typed(), "hi_there");  // a space reads as "_"
+    w.Keys(QKeySequence::Undo);
+    EXPECT_EQ(typed(), "hi_");
+    w.Keys(QKeySequence::Undo);
+    EXPECT_EQ(w.Page().GetRoot().GetChildCount(), 0);
+    EXPECT_FALSE(w.window.Session().CanUndo());
+    w.Keys(QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(typed(), "hi_");
+    w.Keys(QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(typed(), "hi_there");
+}
+
 TEST(UndoStepsTest, AfterCtrlZThePenGoesOnFromTheRestoredEnd)
 {
     EditingWindow w;

@@ -174,7 +174,18 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     // the step, so that it takes up what the step gives it (the pen, the path it was drawing).
     if (context.canvas && context.canvas->HasTemporaryTool())
         context.view.SelectToolById(context.canvas->GetChosenToolKind());
-    (void)(undo ? manager->Undo() : manager->Redo());
+    // A run of steps that join the one before them (the letters of a typed word) goes as one.
+    if (undo) {
+        for (bool more = true; more && manager->CanUndo();) {
+            const CZM_UndoAction* step = manager->GetUndoAction();
+            more = step != nullptr && step->JoinsPrevious();
+            if (!manager->Undo())
+                break;
+        }
+    } else if (manager->Redo()) {
+        while (manager->CanRedo() && manager->GetRedoAction() != nullptr
+               && manager->GetRedoAction()->JoinsPrevious() && manager->Redo()) { }
+    }
     // A text emptied while it was edited comes back as it was: the refresh below must not
     // delete it again as a new step.
     context.session.SetShowingUndoneStep(true);
