@@ -926,3 +926,24 @@ TEST(PostscriptImport, InksAndCmykPicturesShowAsGhostscriptShowsThem)
     const std::uint32_t cyan = PixelOf(*expected, 12 * 4 / 3, 36 * 4 / 3);
     EXPECT_TRUE(Near(PixelOf(picture, 4, 4), cyan, 2)) << std::hex << PixelOf(picture, 4, 4) << " " << cyan;
 }
+
+TEST(PostscriptImport, LinesKeepTheirWidthHoweverThinAndNoWidthIsTheThinnestLine)
+{
+    // Typesetters draw figures in lines of 0.4 points; such a line prints at 0.4 points, where a
+    // picture at 288 dots an inch shows it under two dots wide, as Ghostscript does, not three.
+    struct Case {
+        const char* width;
+        double expected;  // internal units
+    };
+    for (const Case c : {Case {"0.4", 0.4 * kPoint}, Case {"0.1", 0.1 * kPoint}, Case {"0", 1.0},
+                         Case {"3 3 scale 0.2", 0.6 * kPoint}}) {
+        SCOPED_TRACE(c.width);
+        auto root
+            = ImportText(std::string("%!PS\n") + c.width + " setlinewidth 0 0 moveto 10 5 lineto stroke\n");
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->GetChildCount(), 1);
+        double width = 0.0;
+        (void)Child(*root, 0).GetStrokeWidth(width);
+        EXPECT_NEAR(width, c.expected, 1e-9);
+    }
+}
