@@ -180,6 +180,8 @@ public:
     void ReleaseCurrentTools() override { ++releases; }
     CZM_ToolKind GetChosenToolKind() const override { return chosenTool; }
     bool IsChosenToolCurrent() const override { return chosenToolCurrent; }
+    bool ShowsPageAsItIs() const override { return false; }
+    void RedrawArea(const CZM_Bounds&) override { }
     void SelectAll() override { ++selectAlls; }
     void DeselectAll() override { ++deselectAlls; }
     void DeleteThroughTool() override { ++deletes; }

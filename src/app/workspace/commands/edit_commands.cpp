@@ -7,6 +7,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object.h"
+#include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/doc_commands.h"
 #include "workspace/command_table.h"
@@ -39,9 +40,14 @@ void AnnounceObjects(CZM_EditClipboards& clipboards)
     (void)clipboards.desktop.PutData(CZM_EditClipboards::kObjectsFormat, token);
 }
 
-void AfterEdit(const CZM_DocumentCommandContext& context)
+/// The canvas, panels and menus follow an edit; with an area, the edit changed nothing drawn
+/// outside it and the canvas draws only that part again.
+void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZM_Bounds>& area = {})
 {
-    context.view.RedrawCanvas(false);
+    if (area)
+        context.view.RedrawCanvasArea(*area);
+    else
+        context.view.RedrawCanvas(false);
     context.view.RefreshProperties(false);
     if (CZM_TalvoPage* page = context.session.GetCurrentPage())
         (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
@@ -170,7 +176,18 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     if (!manager)
         return;
     context.ReleaseCurrentTools();
+    // The canvas that shows the page as it is now draws again only what the step changes.
+    const CZM_TalvoPage* shown = context.session.GetCurrentPage();
+    const bool partial = shown && context.canvas && context.canvas->ShowsPageAsItIs();
+    const int shownId = shown ? shown->GetId() : -1;
     (void)(undo ? manager->Undo() : manager->Redo());
+    std::optional<CZM_Bounds> area;
+    const auto* applied = dynamic_cast<const CZM_UndoAction_Talvo*>(undo ? manager->GetRedoAction()
+                                                                         : manager->GetUndoAction());
+    const CZM_TalvoPage* page = context.session.GetCurrentPage();
+    if (partial && applied && applied->GetChangedArea() && page && page->GetId() == shownId
+        && applied->GetChangedArea()->first == shownId)
+        area = applied->GetChangedArea()->second;
     // A text emptied while it was edited comes back as it was: the refresh below must not
     // delete it again as a new step.
     context.session.SetShowingUndoneStep(true);
@@ -183,7 +200,7 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
         context.view.SelectToolById(context.canvas ? context.canvas->GetChosenToolKind()
                                                    : document->GetToolData().currentTool);
     context.view.RefreshPageBar();
-    AfterEdit(context);
+    AfterEdit(context, area);
     context.session.SetShowingUndoneStep(false);
 }
 
