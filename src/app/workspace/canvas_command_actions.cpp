@@ -35,6 +35,16 @@ bool CZM_CanvasCommandActions::HasTemporaryTool() const
     return canvas_.HasTemporaryTool();
 }
 
+bool CZM_CanvasCommandActions::ShowsPageAsItIs() const
+{
+    return canvas_.ObjectsLayerShowsPage();
+}
+
+void CZM_CanvasCommandActions::RedrawArea(const CZM_Bounds& area)
+{
+    canvas_.RedrawArea(area);
+}
+
 void CZM_CanvasCommandActions::SelectAll()
 {
     (void)canvas_.SelectAll();

@@ -20,6 +20,8 @@ public:
     CZM_ToolKind GetChosenToolKind() const override;
     bool IsChosenToolCurrent() const override;
     bool HasTemporaryTool() const override;
+    bool ShowsPageAsItIs() const override;
+    void RedrawArea(const CZM_Bounds& area) override;
     void SelectAll() override;
     void DeselectAll() override;
     void DeleteThroughTool() override;

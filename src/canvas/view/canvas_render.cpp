@@ -13,6 +13,7 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/draw/draw_flags.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
@@ -64,32 +65,6 @@ bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double pad)
         || box.top - pad > visible.bottom;
 }
 
-/// Whether the painter may draw the tree on several threads at once: plain shapes in groups and
-/// folders, whose painting reads the objects and changes none of them. A picture builds its
-/// screen copy when first drawn, a pattern fill moves its pattern to the object it fills, and the
-/// kinds with painters of their own are not known to leave everything as it was: a page that
-/// holds any of them is drawn on one thread.
-bool PaintsOnThreads(const CZM_TalvoObject& object)
-{
-    const std::type_info& type = typeid(object);
-    const bool container = type == typeid(CZM_TalvoObjectRoot) || type == typeid(CZM_TalvoObjectGroupFolder)
-        || type == typeid(CZM_TalvoObjectGroup);
-    if (!container) {
-        CZM_FillType fill = CZM_FillType::None;
-        (void)object.GetFillType(fill);
-        if (type != typeid(CZM_TalvoObjectShape) || fill == CZM_FillType::Pattern) {
-            return false;
-        }
-    }
-    if (object.HasDecorations() || object.GetRhinestoneObject() != nullptr
-        || object.GetLatticeObject() != nullptr || object.GetLineFillObject() != nullptr
-        || object.GetPierceObject() != nullptr) {
-        return false;
-    }
-    return std::all_of(object.Children().begin(), object.Children().end(),
-                       [](const auto& child) { return PaintsOnThreads(*child); });
-}
-
 /// Spreads a weight of one for each visible object of the tree that lies within `visible` evenly
 /// over the rows it covers: `steps` holds the changes of the weight a row from one row to the next
 /// (view rows from `top`, `rowsPerUnit` rows a 1/96 inch; one entry more than the rows).
@@ -129,47 +104,10 @@ double StrokePad(const CZM_TalvoObject& object)
     return 0.0;
 }
 
-/// The widest stroke of the tree, internal units.
-double WidestStroke(const CZM_TalvoObject& object)
-{
-    double widest = StrokePad(object);
-    for (const auto& child : object.Children()) {
-        widest = std::max(widest, WidestStroke(*child));
-    }
-    return widest;
-}
-
 /// No overlay list holds an object.
 template <typename Lists> bool AllEmpty(const Lists& lists)
 {
     return std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list.empty(); });
-}
-
-bool HoldsShadow(const CZM_TalvoObject& object)
-{
-    return object.GetShadowObject() != nullptr
-        || std::any_of(object.Children().begin(), object.Children().end(),
-                       [](const auto& child) { return HoldsShadow(*child); });
-}
-
-/// Whether everything the tree paints lies within its box widened as the drawing's culling
-/// widens it: plain shapes in groups and folders, without shadows.
-bool PaintsWithinItsBox(const CZM_TalvoObject& object)
-{
-    return PaintsOnThreads(object) && !HoldsShadow(object);
-}
-
-/// The object, or the outermost group it lies in below the page's root and its layer folders:
-/// a group may draw its members by what the others are (clips, texts laid on paths).
-const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object)
-{
-    const CZM_TalvoObject* top = &object;
-    for (const CZM_TalvoObject* parent = top->GetParent(); parent != nullptr
-         && parent->GetKind() != CZM_ObjectKind::Root && parent->GetKind() != CZM_ObjectKind::LayerFolder;
-         parent = parent->GetParent()) {
-        top = parent;
-    }
-    return *top;
 }
 
 }  // namespace
@@ -256,16 +194,12 @@ std::optional<CZM_Bounds> CZM_TalvoControlMatUI::ReachOf(std::span<CZM_TalvoObje
 {
     std::optional<CZM_Bounds> reach;
     for (const CZM_TalvoObject* object : objects) {
-        const CZM_TalvoObject& top = OutermostGroupOf(*object);
-        CZM_Bounds box = top.GetHullBox();
-        // An empty outline's all-zero box tells nothing of where it draws.
-        if (box.IsAllZero() || !PaintsWithinItsBox(top)) {
+        const std::optional<CZM_Bounds> box = PaintReach(*object);
+        if (!box) {
             return std::nullopt;
         }
-        const double pad = WidestStroke(top);
-        box = {box.left - pad, box.top - pad, box.right + pad, box.bottom + pad};
         if (reach) {
-            reach->Unite(box);
+            reach->Unite(*box);
         } else {
             reach = box;
         }
@@ -285,20 +219,29 @@ CZM_TalvoControlMatUI::ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects
 void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects)
 {
     std::optional<CZM_Bounds> reach = ReachOf(objects);
-    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (!reach || page == nullptr || page != objectsLayerPage_ || previewShown_) {
+    if (!reach) {
         Redraw(0);
         return;
     }
     reach->Unite(before);
+    RedrawArea(*reach);
+}
+
+void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || page != objectsLayerPage_ || previewShown_) {
+        Redraw(0);
+        return;
+    }
     // In view pixels, widened by the culling's margin and a pixel for the rounding.
     const double k = CZM_TalvoObject::kUnitsPerInch;
     double left = 0;
     double top = 0;
     double right = 0;
     double bottom = 0;
-    DocumentToView(reach->left / k, reach->top / k, left, top);
-    DocumentToView(reach->right / k, reach->bottom / k, right, bottom);
+    DocumentToView(reach.left / k, reach.top / k, left, top);
+    DocumentToView(reach.right / k, reach.bottom / k, right, bottom);
     const double margin = kCullPadPixels + 1.0;
     const ZM_ImageRect area {std::clamp(static_cast<int>(std::floor(left - margin)), 0, viewWidth_),
                              std::clamp(static_cast<int>(std::floor(top - margin)), 0, viewHeight_),

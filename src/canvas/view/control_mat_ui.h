@@ -299,6 +299,13 @@ public:
     /// reach now cover, over the rest of the objects layer, and shows the result as Redraw(0)
     /// does. Every pixel comes out as a redraw of the whole view draws it.
     void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects);
+    /// The objects layer, the mat under it and the overlay lists on it show the current page
+    /// exactly as it is now: a part of it may be drawn again alone after an edit.
+    bool ObjectsLayerShowsPage() const;
+    /// Draws again the part of the view that `reach` (1/96 inch) covers, over the rest of the
+    /// objects layer, which showed the page as it was before an edit that changed nothing outside
+    /// `reach`; then shows the result as Redraw(0) does.
+    void RedrawArea(const CZM_Bounds& reach);
     /// Performs what the pending flag asks and resets it.
     void FlushPendingDraw();
     void SetPendingDrawMode(CZM_PendingDraw mode);
@@ -540,9 +547,6 @@ private:
     /// Moves the objects layer by the scroll since it was drawn and draws only what came into
     /// view; false when it has to be drawn whole.
     bool ScrollObjectsLayer();
-    /// The objects layer, the mat under it and the overlays lists on it show the page exactly as
-    /// it is now: a part of it may be drawn again alone.
-    bool ObjectsLayerShowsPage() const;
     /// The union of the objects' reach, or nothing when one of them may paint outside its box.
     std::optional<CZM_Bounds> ReachOf(std::span<CZM_TalvoObject* const> objects) const;
     /// After the objects layer is drawn: what the view shows, composed over it (Redraw's flags).

@@ -188,6 +188,8 @@ public:
     CZM_ToolKind GetChosenToolKind() const override { return chosenTool; }
     bool IsChosenToolCurrent() const override { return chosenToolCurrent; }
     bool HasTemporaryTool() const override { return false; }
+    bool ShowsPageAsItIs() const override { return false; }
+    void RedrawArea(const CZM_Bounds&) override { }
     void SelectAll() override { ++selectAlls; }
     void DeselectAll() override { ++deselectAlls; }
     void DeleteThroughTool() override { ++deletes; }
