@@ -788,6 +788,10 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     // The set names the project the work belongs to, so the title and Save take it up again.
     DocumentRecord* record = RecordOf(document);
     record->changedOutsideUndo = true;
+    // The project is this copy's again: its lock, and a save that asks when another copy or
+    // program writes it from now on.
+    if (!document->GetFilePath().IsEmpty())
+        TakeProjectFile(*document, document->GetFilePath().GetFsPath());
     document->GetToolData().Reset();
     UpdateWindowTitle();
     UpdateUndoRedoTitles();
