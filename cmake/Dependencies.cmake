@@ -5,7 +5,7 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets UiTools PrintSupport Svg Bluetooth)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets UiTools PrintSupport Svg Bluetooth Test)
 # The web view has a library of its own: only the windows that show pages pay for the web engine.
 find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
 
@@ -33,6 +33,7 @@ pkg_check_modules(LIBFTDI REQUIRED IMPORTED_TARGET libftdi1)
 pkg_check_modules(AVAHI REQUIRED IMPORTED_TARGET avahi-client)
 pkg_check_modules(PODOFO REQUIRED IMPORTED_TARGET libpodofo)
 pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 
 # OpenCV's core and imgproc packages ship no description; the headers and libraries are enough.
 find_path(OPENCV_INCLUDE opencv2/core.hpp PATHS /usr/include/opencv4 REQUIRED)

@@ -44,6 +44,10 @@ private:
 class QuietWindow final : public CZM_DocumentWindowServices {
 public:
     CZM_SaveChangesAnswer AskToSaveChanges() override { return CZM_SaveChangesAnswer::DontSave; }
+    CZM_ChangedFileAnswer AskToReplaceChangedFile(std::string_view) override
+    {
+        return CZM_ChangedFileAnswer::Cancel;
+    }
     std::optional<std::string> ChooseFontReplacement(std::string_view) override { return {}; }
     void ShowError(StringId, StringId, std::initializer_list<std::string_view>) override { }
     bool AskToTurnObjectsWithMat() override { return false; }

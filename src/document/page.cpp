@@ -381,16 +381,41 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
     const CZM_ObjectList listed = selection_.Objects();
     selection_.Clear();
     std::vector<std::unique_ptr<CZM_TalvoObject>> moving;
-    for (CZM_TalvoObject* object : listed)
-        if (std::unique_ptr<CZM_TalvoObject> taken = object->RemoveFromParent())
+    std::vector<CZM_TalvoObject*> formerParents;
+    for (CZM_TalvoObject* object : listed) {
+        CZM_TalvoObject* parent = object->GetParent();
+        if (std::unique_ptr<CZM_TalvoObject> taken = object->RemoveFromParent()) {
             moving.push_back(std::move(taken));
+            formerParents.push_back(parent);
+        }
+    }
     int index = 0;
     if (after && after->GetParent() == target)
         index = target->IndexOfChild(after) + 1;
     for (auto& object : moving)
         target->InsertChild(std::move(object), index);
-    root_->RemoveEmptyGroups();
+    RemoveEmptiedGroups(formerParents);
     return true;
+}
+
+void CZM_TalvoPage::RemoveEmptiedGroups(std::vector<CZM_TalvoObject*> formerParents)
+{
+    // A group the move emptied holds nothing and goes, and so does a group that held only it;
+    // layer folders stay, empty or not, as the user made them. The deepest go first, so that a
+    // group is never looked at after the removal of an emptied group below it took it away.
+    std::sort(
+        formerParents.begin(), formerParents.end(),
+        [](const CZM_TalvoObject* a, const CZM_TalvoObject* b) { return a->GetDepth() > b->GetDepth(); });
+    std::unordered_set<const CZM_TalvoObject*> removed;
+    for (CZM_TalvoObject* group : formerParents) {
+        while (group != nullptr && group != root_.get() && !removed.contains(group)
+               && group->GetKind() == CZM_ObjectKind::Group && !group->HasChildren()) {
+            CZM_TalvoObject* parent = group->GetParent();
+            removed.insert(group);
+            (void)parent->DeleteChild(group);
+            group = parent;
+        }
+    }
 }
 
 bool CZM_TalvoPage::CanMoveSelectionWithinNesting(const CZM_TalvoObject& target) const

@@ -106,7 +106,8 @@ public:
     /// Inserts directly below the reference object, in the reference's parent.
     bool InsertBeside(std::unique_ptr<CZM_TalvoObject> object, CZM_TalvoObject* reference,
                       CZM_LayerFlags flags);
-    /// Moves the selected objects into `target` after `after` (first when null). Refused when the
+    /// Moves the selected objects into `target` after `after` (first when null); a group they
+    /// leave empty goes, a layer folder stays. Refused when the
     /// target is one of the selected objects or inside one, or when the move would nest objects
     /// deeper than kMaxObjectNesting levels.
     bool MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* after);
@@ -163,6 +164,9 @@ public:
                            CZM_TalvoSelection& selection, CZM_PickFlags flags);
 
 private:
+    /// After a move: removes the groups among `formerParents` that the move left empty.
+    void RemoveEmptiedGroups(std::vector<CZM_TalvoObject*> formerParents);
+
     static CZM_SelectObject Adder(CZM_TalvoSelection* selection);
     void DeleteLayerNow(CZM_TalvoObject& removed, CZM_TalvoUndoRecorder* undo);
     bool GroupSelectionAs(CZM_GroupKind kind);

@@ -97,6 +97,7 @@ void CZM_TalvoTilingData::Reset()
     columnWidth_ = rowHeight_ = 1.0;
     columnOverlap_ = rowOverlap_ = 0.0;
     columnOverlapOn_ = rowOverlapOn_ = false;
+    cutInTiles_ = false;
     tiles_.clear();
 }
 
@@ -116,6 +117,7 @@ CZM_TalvoTilingData& CZM_TalvoTilingData::Assign(const CZM_TalvoTilingData& sour
     rowOverlapOn_ = source.rowOverlapOn_;
     columnOverlap_ = source.columnOverlap_;
     rowOverlap_ = source.rowOverlap_;
+    cutInTiles_ = source.cutInTiles_;
     for (const auto& tile : source.tiles_)
         AddTile(tile->rect);
     return *this;

@@ -127,6 +127,10 @@ public:
     bool GetRowOverlapOn() const { return rowOverlapOn_; }
     double GetMargin() const { return margin_; }
     void SetMargin(double inches) { margin_ = inches; }
+    /// The page is cut in its tiles ("Tile this cut"): the choice stays with the page, and its
+    /// file, until the user takes it back.
+    bool GetCutInTiles() const { return cutInTiles_; }
+    void SetCutInTiles(bool on) { cutInTiles_ = on; }
 
     // ---- Tiles
     /// Replaces the tiles by the grid the settings give over the current tiles' box. The last
@@ -198,5 +202,6 @@ private:
     double columnOverlap_ = 0.0;
     double rowOverlap_ = 0.0;
     bool columnOverlapOn_ = false;
+    bool cutInTiles_ = false;
     bool rowOverlapOn_ = false;
 };

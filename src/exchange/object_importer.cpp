@@ -7,6 +7,8 @@
 #include "objects/styles/gradient.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,35 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportFromMemory(std::
                                                                            CZM_ImportFlags, std::string_view)
 {
     return Fail("This kind of file cannot be imported.");
+}
+
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporter::ImportWithinReach(const std::filesystem::path& path,
+                                                                            CZM_ImportFlags flags)
+{
+    return RefuseBeyondReach(Import(path, flags));
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_TalvoObjectImporter::ImportPageWithinReach(const std::filesystem::path& path, int pageIndex,
+                                               CZM_ImportFlags flags)
+{
+    return RefuseBeyondReach(ImportPage(path, pageIndex, flags));
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_TalvoObjectImporter::RefuseBeyondReach(std::unique_ptr<CZM_TalvoObject> root)
+{
+    if (!root)
+        return root;
+    const double edges[] = {root->GetLeft(), root->GetTop(), root->GetLeft() + root->GetWidth(),
+                            root->GetTop() + root->GetHeight()};
+    // Written so that a coordinate that is no number at all fails too.
+    const bool inReach = std::all_of(std::begin(edges), std::end(edges),
+                                     [](double inches) { return std::abs(inches) <= kReachLimit; });
+    if (inReach)
+        return root;
+    return Fail("The drawing reaches farther than 1,000 inches, more than any cutter can cut: its numbers "
+                "are damaged, or in units the file does not state.");
 }
 
 bool CZM_TalvoObjectImporter::Validate(const std::filesystem::path&)

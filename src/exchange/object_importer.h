@@ -28,6 +28,10 @@ class CZM_TalvoStrokeStyleList;
 
 class CZM_TalvoObjectImporter {
 public:
+    /// Inches from the origin that a drawing may reach: far beyond the material of any cutter, so
+    /// that only a file whose numbers are damaged, or in units it does not state, goes past it.
+    static constexpr double kReachLimit = 1000.0;
+
     CZM_TalvoObjectImporter() = default;
     virtual ~CZM_TalvoObjectImporter() = default;
     CZM_TalvoObjectImporter(const CZM_TalvoObjectImporter&) = delete;
@@ -48,6 +52,13 @@ public:
     /// Page `pageIndex` (from 0) of such a file; a format without pages has page 0 alone.
     [[nodiscard]] virtual std::unique_ptr<CZM_TalvoObject> ImportPage(const std::filesystem::path& path,
                                                                       int pageIndex, CZM_ImportFlags flags);
+    /// Import and ImportPage for a drawing that goes onto a page: a drawing that reaches more
+    /// than kReachLimit from the origin (or to no number at all) is refused with a message, as no
+    /// cutter could cut it and its size would swamp the page.
+    [[nodiscard]] std::unique_ptr<CZM_TalvoObject> ImportWithinReach(const std::filesystem::path& path,
+                                                                     CZM_ImportFlags flags);
+    [[nodiscard]] std::unique_ptr<CZM_TalvoObject>
+    ImportPageWithinReach(const std::filesystem::path& path, int pageIndex, CZM_ImportFlags flags);
     /// The page of the last import in internal units, in the objects' own coordinates, for the
     /// formats whose files state one; none otherwise.
     virtual const std::optional<CZM_Bounds>& GetPage() const;
@@ -73,8 +84,13 @@ public:
     double GetResolution() const { return resolution_; }
     /// Why the last import gave null; empty after a success.
     const std::string& GetLastError() const { return error_; }
+    /// What the last import that gave an object left out of the file, for the user to read after
+    /// it; empty when it brought in everything it met.
+    const std::string& GetLastNotice() const { return notice_; }
 
 protected:
+    /// The root, or null with the message when it reaches beyond kReachLimit.
+    std::unique_ptr<CZM_TalvoObject> RefuseBeyondReach(std::unique_ptr<CZM_TalvoObject> root);
     /// Records the message and answers null, for one-line failure returns.
     std::unique_ptr<CZM_TalvoObject> Fail(std::string message);
     /// For formats read whole: loads the file, at most `maxBytes` long, and imports its bytes
@@ -95,5 +111,6 @@ protected:
 
     double resolution_ = 72.0;
     std::string error_;
+    std::string notice_;
     const CZM_WorkLimit* workLimit_ = nullptr;
 };

@@ -49,6 +49,8 @@ public:
     CZM_TalvoDrelm* GetCodec() const { return codec_.get(); }
     /// The last save's error: the codec's, or NoCodec when there was none.
     CZM_DrelmError Error() const { return codec_ ? codec_->Error() : error_; }
+    /// With CannotWrite: the errno of the failed write, 0 when unknown.
+    int SystemError() const { return codec_ ? codec_->SystemError() : 0; }
 
 private:
     std::unique_ptr<CZM_TalvoDrelm> codec_;

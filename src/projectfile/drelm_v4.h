@@ -123,6 +123,10 @@ public:
                     int current);
     /// One `page` element; also the entry of the undo and autosave writers.
     void WritePage(CZM_TalvoPage& page, CZM_XmlWriter& writer);
+    /// The element in three parts, for a writer that keeps the objects' parts from one write to
+    /// the next: everything before the objects, each object with WriteObject, and the end.
+    void WritePageStart(CZM_TalvoPage& page, CZM_XmlWriter& writer);
+    void WritePageEnd(CZM_XmlWriter& writer);
     bool ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element);
     void WriteSelection(const CZM_TalvoSelection& selection, CZM_XmlWriter& writer);
     bool ReadSelection(CZM_TalvoPage& page, const CZM_XmlNode& element);

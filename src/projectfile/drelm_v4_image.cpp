@@ -178,9 +178,9 @@ bool CZM_TalvoDrelmV4::ReadImageRaw(CZM_TalvoObjectImage& image, const CZM_XmlNo
         const bool fits = (depth == 24 || depth == 32)
             && bytes.size()
                 == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (depth / 8);
-        if (!(fits && picture.Create(width, height, depth, Bytes(bytes)))
-            && !picture.Create(width, height, 32)) {
-            // Not even a blank picture of that size can be made: the size is absurd.
+        // Data that does not fill the stated size is damaged: a one-pixel blank stands in, spread
+        // over the picture's place, so a claimed size costs nothing the file does not hold.
+        if (!(fits && picture.Create(width, height, depth, Bytes(bytes))) && !picture.Create(1, 1, 32)) {
             SetError(CZM_DrelmError::BadPicture);
             return false;
         }

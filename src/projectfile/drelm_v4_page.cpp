@@ -12,6 +12,14 @@ using drelm_v4::TextAttribute;
 
 void CZM_TalvoDrelmV4::WritePage(CZM_TalvoPage& page, CZM_XmlWriter& writer)
 {
+    WritePageStart(page, writer);
+    for (const auto& layer : page.GetRoot().Children())
+        WriteObject(*layer, writer);
+    WritePageEnd(writer);
+}
+
+void CZM_TalvoDrelmV4::WritePageStart(CZM_TalvoPage& page, CZM_XmlWriter& writer)
+{
     writer.WriteElementStart("page", false);
     AttributeWriter a(writer, false);
     a.Int("id", page.GetId());
@@ -51,8 +59,10 @@ void CZM_TalvoDrelmV4::WritePage(CZM_TalvoPage& page, CZM_XmlWriter& writer)
     WriteTiles(page, writer);
     WriteSelection(page.GetSelection(), writer);
     writer.WriteText("<objects>");
-    for (const auto& layer : page.GetRoot().Children())
-        WriteObject(*layer, writer);
+}
+
+void CZM_TalvoDrelmV4::WritePageEnd(CZM_XmlWriter& writer)
+{
     writer.WriteText("</objects>");
     writer.WriteText("</page>\n");
 }
@@ -181,6 +191,9 @@ void CZM_TalvoDrelmV4::WriteTiles(CZM_TalvoPage& page, CZM_XmlWriter& writer)
     a.Real("col_overlap_inch", tiling.GetColumnOverlap());
     a.Bool("row_overlap", tiling.GetRowOverlapOn());
     a.Real("row_overlap_inch", tiling.GetRowOverlap());
+    // Written only when on, so that files of pages cut whole stay as they were.
+    if (tiling.GetCutInTiles())
+        a.Bool("cut_in_tiles", true);
     writer.WriteText(" >\n");
     for (int i = 0; i < tiling.GetTileCount(); ++i) {
         const CZM_TalvoTilingData_Tile& tile = *tiling.GetTile(i);
@@ -223,6 +236,8 @@ bool CZM_TalvoDrelmV4::ReadTiles(CZM_TalvoPage& page, const CZM_XmlNode& element
     if (const auto value = Attribute(element, "row_overlap"))
         tiling.SetRowOverlapOn(value->GetBool());
     tiling.SetRowOverlap(real("row_overlap_inch", tiling.GetRowOverlap()));
+    const auto cutInTiles = Attribute(element, "cut_in_tiles");
+    tiling.SetCutInTiles(cutInTiles && cutInTiles->GetBool());
     tiling.ClearTiles();
     ForEachChild(element, [this, &tiling](const CZM_XmlNode& child, const std::string& name) {
         if (name == "tile")

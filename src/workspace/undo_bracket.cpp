@@ -24,10 +24,17 @@ CZM_UndoBracket::~CZM_UndoBracket()
 bool CZM_UndoBracket::Commit()
 {
     std::unique_ptr<CZM_UndoAction_Talvo> action = std::move(action_);
-    if (!action || CZM_TalvoObject::GetChangeCount(false) == 0)
+    if (finished_)
         return false;
-    if (!action->SaveRedoSnapshot(mode_))
+    finished_ = true;
+    if (CZM_TalvoObject::GetChangeCount(false) == 0)
         return false;
+    // An edit that runs unrecorded (its before state could not be stored) or whose step cannot
+    // be kept still changed the document, which must count as unsaved.
+    if (!action || !action->SaveRedoSnapshot(mode_)) {
+        host_.SetDocumentModified();
+        return false;
+    }
     // The stack writes the recorded items when it takes the step.
     host_.AddUndoAction(std::move(action));
     return true;

@@ -36,10 +36,15 @@ public:
     /// Ends the step now. True when the edit changed something and the step went to the stack.
     bool Commit();
     /// Drops the step, whatever the edit changed.
-    void Cancel() { action_.reset(); }
+    void Cancel()
+    {
+        action_.reset();
+        finished_ = true;
+    }
 
 private:
     CZM_DocumentHost& host_;
     std::unique_ptr<CZM_UndoAction_Talvo> action_;
     CZM_UndoMode mode_;
+    bool finished_ = false;  // Commit or Cancel ran
 };

@@ -831,7 +831,7 @@ TEST_F(CutSettingsDialogTest, TheCutterSettingsButtonShowsOnceTheWindowOffersItA
     }
 }
 
-TEST_F(CutSettingsDialogTest, TheTilingTabEditsThePagesTilesAndStartsOffEachTime)
+TEST_F(CutSettingsDialogTest, TheTilingTabEditsThePagesTilesAndKeepsItsTickWithThePage)
 {
     AddSquare(window, 1, 1, 1, kRed);
     AddSquare(window, 5, 1, 1, kGreen);
@@ -842,19 +842,28 @@ TEST_F(CutSettingsDialogTest, TheTilingTabEditsThePagesTilesAndStartsOffEachTime
     };
     host.options.startTab = 2;
     TwoModelCutter cutter(kOstralWord);
-    for (int run = 0; run < 2; ++run) {
+    // A page never tiled starts untiled; the tick the user left is there at the next cut, until
+    // it is taken off.
+    for (const bool ticked : {false, true, false}) {
         host.runs = 0;
         Open(cutter, [&](CZM_TalvoCutSettings2Dialog& dialog, CZM_DialogDriver& d) {
             CZM_TalvoCutSettings2Pane_Tiles* tiles = dialog.GetTilesPane();
             ASSERT_NE(tiles, nullptr);
-            EXPECT_FALSE(tiles->IsTilingOn()) << "tiling starts off at every cut";
-            EXPECT_FALSE(Visible(d, FourCharCode("bEdt")));
-            d.Click(FourCharCode("cTil"));
-            ASSERT_TRUE(tiles->IsTilingOn());
-            ASSERT_TRUE(Visible(d, FourCharCode("bEdt")));
-            d.Click(FourCharCode("bEdt"));
+            EXPECT_EQ(tiles->IsTilingOn(), ticked);
+            EXPECT_EQ(Visible(d, FourCharCode("bEdt")), ticked);
+            if (!ticked) {
+                d.Click(FourCharCode("cTil"));
+                ASSERT_TRUE(tiles->IsTilingOn());
+                ASSERT_TRUE(Visible(d, FourCharCode("bEdt")));
+                d.Click(FourCharCode("bEdt"));
+            } else {
+                d.Click(FourCharCode("cTil"));
+                EXPECT_FALSE(tiles->IsTilingOn());
+            }
             d.Click(CommonCommand::Cancel);
         });
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
     EXPECT_EQ(edits, 2);
     EXPECT_EQ(window.GetCurrentPage()->GetTilingData().GetTileCount(), 2) << "the page keeps what was edited";

@@ -8,6 +8,7 @@
 #include "cutting/cutters/cutter_settings_tool_data.h"
 #include "cutting/flow/cut_save_target.h"
 #include "cutting/layout/cut_sub_job.h"
+#include "document/document.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/testing/dialog_driver.h"
@@ -350,11 +351,13 @@ TEST(TestCutDialog, ATestCutSeesTheValuesShownOkKeepsThemAndEveryOtherWayOutPuts
         bool ok = false;
         Boxes boxes;
         {
-            CZM_TalvoCutterTestCutDialog dialog(nullptr, cutter, &device);
+            CZM_TalvoDocument document;
+            CZM_TalvoCutterTestCutDialog dialog(&document, cutter, &device);
             ok = dialog.Run(nullptr);
         }
         EXPECT_EQ(ok, c.keep);
-        EXPECT_EQ(device.testPatterns, 1);
+        EXPECT_EQ(device.cutJobs, 1) << "the test shape is cut as a job";
+        EXPECT_EQ(device.testPatterns, 0) << "not the connection test";
         ASSERT_EQ(boxes.texts.size(), 1u) << "the test ends with a message";
         EXPECT_NE(boxes.texts[0].find(UiText(strings::TestCutSent)), std::string::npos) << boxes.texts[0];
         EXPECT_EQ(passesAtTest, 3) << "the test cut uses the values shown";

@@ -515,3 +515,35 @@ TEST(Selection, SelectAllLeavesWhatAClearAndAnAddOfEachLayerLeave)
         EXPECT_EQ(actual.State(), expected.State()) << name;
     }
 }
+
+TEST(Selection, ACappedCountOfLeavesAgreesWithTheFullCountUpToItsLimit)
+{
+    // Folders count as their contents, nested folders too, and an empty folder as nothing.
+    PageFixture f;
+    auto outer = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    auto inner = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    inner->AddChild(MakeRectInches(0, 0, 1, 1));
+    inner->AddChild(MakeRectInches(1, 0, 2, 1));
+    outer->AddChild(std::move(inner));
+    outer->AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    outer->AddChild(MakeRectInches(2, 0, 3, 1));
+    CZM_TalvoObject* folder = f.Add(std::move(outer));
+    CZM_TalvoObject* empty = f.Add(std::make_unique<CZM_TalvoObjectGroupFolder>());
+    CZM_TalvoObject* plain = f.Add(MakeRectInches(4, 0, 5, 1));
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    const struct {
+        std::vector<CZM_TalvoObject*> selected;
+        int leaves;
+    } cases[]
+        = {{{}, 0}, {{empty}, 0}, {{plain}, 1}, {{empty, plain}, 1}, {{folder}, 3}, {{folder, plain}, 4}};
+    for (const auto& c : cases) {
+        selection.Clear();
+        for (CZM_TalvoObject* object : c.selected)
+            selection.Add(object, false, true);
+        ASSERT_EQ(selection.CountLeafObjects(), c.leaves);
+        for (int limit = 1; limit <= 5; ++limit)
+            EXPECT_EQ(selection.CountLeafObjectsUpTo(limit), std::min(c.leaves, limit))
+                << c.selected.size() << " listed, limit " << limit;
+        EXPECT_EQ(selection.HasLeafObjects(), c.leaves > 0);
+    }
+}

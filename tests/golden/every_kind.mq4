@@ -38,7 +38,7 @@
 </objects>
 </group>
 <group_text  id="8" name="" library="" layer_color="0" visible="true" locked="false" expanded="false" fill_type="color" fill_color="4287137928" fill_alpha="1" stroke_type="color" stroke_color="4287137928" stroke_alpha="1" stroke_width="1" stroke_miter="10" stroke_cap="b" stroke_join="m" cutdraw_type="cut" style="normal" shadow_type="rounded" shadow_size="0.05" keep_aspect_ratio="false" selected="false" weld="false" tool="0" perm_group="false" path_object="false" rotate_type="angle" justify="l" lspace="0" >
-<transform a="1" b="0" c="0" d="0" e="1" f="0" g="576" h="48" i="1" />
+<transform a="1" b="0" c="0" d="0" e="1" f="0" g="576" h="96" i="1" />
 <glyph  id="9" name="A" library="Marlo Test Regular" layer_color="0" visible="true" locked="false" expanded="false" fill_type="color" fill_color="4287137928" fill_alpha="1" stroke_type="color" stroke_color="4287137928" stroke_alpha="1" stroke_width="1" stroke_miter="10" stroke_cap="b" stroke_join="m" cutdraw_type="cut" style="normal" shadow_type="rounded" shadow_size="0.05" keep_aspect_ratio="false" selected="false" weld="false" tool="0" perm_group="false" path_object="false" rotate_type="angle" glyph_id="65" line="1" ascent="76.8" descent="19.2" leading="105.6" left_bearing="0" right_bearing="0" advance_width="57.6" font_size="1" font_tracking="1" font_voffset="0" font_width="1" font_rotate="0" font_skew="0" em="96" em_xmin="0" em_xmax="57.6" em_ymin="9.6" em_ymax="76.8" justx="0" justy="0" glyph_type="h" >
 <font  src="file" name="Marlo Test Regular" bold="false" italic="false" >
 </font>

@@ -139,7 +139,7 @@ protected:
 
         auto text = std::make_unique<CZM_TalvoObjectGroupText>();
         Type(*text, "AB");
-        text->Translate(6.0, 0.5, CZM_TransformFlags::Store);
+        text->Translate(6.0, 1.0, CZM_TransformFlags::Store);  // the baseline: the letters rise above it
         folder->AddChild(std::move(text));
 
         auto onPath = std::make_unique<CZM_TalvoObjectGroupPath>();

@@ -77,11 +77,7 @@ def main():
         s.key("Return")  # Yes
         s.wait_closed(r"^Marlo$", "the offer to recover the work")
 
-        s.focus(r" - Marlo$", "the main window")
-        s.key("ctrl+q")
-        s.focus(r"^Marlo$", "the question whether to save the recovered work")
-        s.key("Escape")  # Cancel: stay
-        s.wait_closed(r"^Marlo$", "the save question")
+        s.quit_and_stay()
 
         project = s.work / "recovered.mq4"
         s.save_project_as(project)

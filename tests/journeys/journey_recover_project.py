@@ -98,11 +98,7 @@ def main():
         s.wait_window(r"^\*?Spring cards - Marlo$", "the recovered work titled by its project")
         s.screenshot("recovered.png")
 
-        saved = project.stat().st_mtime_ns
-        s.focus(r" - Marlo$", "the main window")
-        s.key("ctrl+s")
-        s.wait_file(project, "the project saved in place", lambda path: path.stat().st_mtime_ns != saved)
-        check(not s.find_windows(r"^Save As$"), "Save asked for a name")
+        s.save_in_place(project)
 
         s.note("checking the saved project")
         (s.out / "saved.mq4").write_bytes(project.read_bytes())

@@ -282,9 +282,9 @@ class Session:
         self._xdotool("key", "--delay", "40", *keys)
         time.sleep(0.15)  # the keys are queued; let the program take them before the next step
 
-    def type(self, text):
+    def type(self, text, delay_ms=40):
         self.note(f"typing {text!r}")
-        self._xdotool("type", "--delay", "40", text)
+        self._xdotool("type", "--delay", str(delay_ms), text)
         time.sleep(0.15)
 
     def click(self, x, y, button=1, repeat=1):
@@ -339,6 +339,22 @@ class Session:
         self.key("Return")
         self.wait_file(path, f"the saved {Path(path).name}")
 
+    def save_in_place(self, path):
+        """File > Save of a project that has its file: written where it was, without a chooser."""
+        saved = Path(path).stat().st_mtime_ns
+        self.focus(r" - Marlo$", "the main window")
+        self.key("ctrl+s")
+        self.wait_file(path, "the project saved in place", lambda path: path.stat().st_mtime_ns != saved)
+        check(not self.find_windows(r"^Save As$"), "Save asked for a name")
+
+    def quit_and_stay(self):
+        """Ctrl+Q, which must ask whether to save the work; Cancel keeps the program running."""
+        self.focus(r" - Marlo$", "the main window")
+        self.key("ctrl+q")
+        self.focus(r"^Marlo$", "the question whether to save the work")
+        self.key("Escape")  # Cancel: stay
+        self.wait_closed(r"^Marlo$", "the save question")
+
     def add_page(self):
         """Page > New Page with the page window's defaults."""
         self.menu("a", "n")
@@ -384,6 +400,28 @@ def _stop(process):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+
+SKIPPED = 77  # the exit status ctest reads as a journey that could not run here
+
+
+def in_private_mounts():
+    """Runs the journey again inside a mount namespace of its own, where it may mount read-only
+    folders and small file systems that no other process sees. Returns in the namespace; exits
+    with SKIPPED where the system does not allow one (no privilege to make it)."""
+    if os.environ.get("MARLO_JOURNEY_MOUNTS") == "private":
+        return
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"], capture_output=True)
+    if probe.returncode != 0:
+        print("a private mount namespace is not allowed here:", probe.stderr.decode().strip())
+        sys.exit(SKIPPED)
+    env = dict(os.environ, MARLO_JOURNEY_MOUNTS="private")
+    done = subprocess.run(["unshare", "--mount", "--propagation", "private", sys.executable, *sys.argv], env=env)
+    sys.exit(done.returncode)
+
+
+def mount(*arguments):
+    subprocess.run(["mount", *map(str, arguments)], check=True)
 
 
 def check(condition, message):

@@ -3,7 +3,8 @@
 
 A strip 18 in long on the 12 x 12 in mat, in two columns of tiles: each file holds one job that
 hp2xx draws within the mat's corners, and the two pieces are half the strip each, so together they
-cut it once. A tile larger than the mat is refused with the program's message.
+cut it once. A tile larger than the mat is refused with the program's message, and so is the strip
+cut without tiles, which would lose what lies beyond the mat.
 """
 import argparse
 import os
@@ -71,6 +72,12 @@ def main():
             lengths.append(max(drawn_size(plt, folder / "piece.png")))
         if len(lengths) == 2 and any(abs(length - 9.0) > 0.05 for length in lengths):
             failures.append(f"the pieces are {lengths[0]:.2f} and {lengths[1]:.2f} in, not half the strip each")
+
+        untiled = folder / "untiled.plt"
+        run = subprocess.run(cut[:3] + [str(untiled)] + cut[4:], capture_output=True, text=True, env=env,
+                             check=False)
+        if run.returncode == 0 or "larger than the cutter can cut" not in run.stderr or untiled.exists():
+            failures.append(f"untiled: exit {run.returncode}, file {untiled.exists()}: {run.stderr.strip()}")
 
         run = subprocess.run(cut + ["--tiles", "1,2"], capture_output=True, text=True, env=env, check=False)
         if run.returncode == 0 or "larger than the cut area" not in run.stderr:

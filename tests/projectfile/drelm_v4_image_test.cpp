@@ -207,3 +207,32 @@ TEST_F(DrelmV4ImageTest, DamagedPictureIsReportedAndTheOpenDocumentKept)
     EXPECT_EQ(document.GetPageAt(0)->GetRoot().GetChildCount(), 1);
     ASSERT_NE(FirstImage(document), nullptr);
 }
+
+TEST_F(DrelmV4ImageTest, PicturesWhoseDataDoesNotFillTheirSizeOpenAsSmallStandIns)
+{
+    // Twenty pictures that claim 10000 by 10000 pixels and carry one: each keeps its place on
+    // the page, and none makes a picture of the size it claims.
+    std::string images;
+    for (int i = 0; i < 20; ++i)
+        images += R"(<image img_src="old.bmp" img_w="10000" img_h="10000" img_d="24" img_data="AAD/" />)";
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(LoadText("<xml><zorvek_file version_major=\"4\"><talvo4_data><pages><page><objects>" + images
+                             + "</objects></page></pages></talvo4_data></zorvek_file></xml>",
+                         document));
+    ASSERT_EQ(document.GetPageAt(0)->GetRoot().GetChildCount(), 20);
+    const CZM_TalvoObjectImage* image = FirstImage(document);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetPixelWidth(), 10000.0);
+    CZM_Image stored;
+    ASSERT_TRUE(image->LoadStoredImage(stored));
+    EXPECT_EQ(stored.GetWidth() * stored.GetHeight(), 1);
+
+    // Data that fills the size is the picture.
+    CZM_TalvoDocument fitting;
+    ASSERT_TRUE(LoadText(R"(<xml><zorvek_file version_major="4"><talvo4_data><pages><page><objects>)"
+                         R"(<image img_src="old.bmp" img_w="2" img_h="1" img_d="24" img_data="AAD/AP8A" />)"
+                         "</objects></page></pages></talvo4_data></zorvek_file></xml>",
+                         fitting));
+    ASSERT_TRUE(FirstImage(fitting)->LoadStoredImage(stored));
+    EXPECT_EQ(stored.GetWidth(), 2);
+}

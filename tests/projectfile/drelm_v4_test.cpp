@@ -218,6 +218,7 @@ TEST_F(DrelmV4Test, TilesSurviveSaveAndOpen)
     tiling.SetColumnOverlap(0.25);
     tiling.GetTile(1)->active = false;
     ASSERT_TRUE(tiling.MoveTile(2, 0));
+    tiling.SetCutInTiles(true);
 
     const std::filesystem::path path = dir_ / "tiles.drelm";
     ASSERT_TRUE(CZM_TalvoDrelmV4().Save(path, original, 0));
@@ -229,6 +230,7 @@ TEST_F(DrelmV4Test, TilesSurviveSaveAndOpen)
     EXPECT_EQ(read.GetRowHeight(), 2.5);
     EXPECT_TRUE(read.GetColumnOverlapOn());
     EXPECT_EQ(read.GetColumnOverlap(), 0.25);
+    EXPECT_TRUE(read.GetCutInTiles()) << "the page is cut in its tiles";
     ASSERT_EQ(read.GetTileCount(), tiling.GetTileCount());
     for (int i = 0; i < tiling.GetTileCount(); ++i) {
         EXPECT_EQ(read.GetTile(i)->rect, tiling.GetTile(i)->rect) << i;

@@ -1,7 +1,8 @@
 // probe convert IN OUT [--dpi N] [--page P]: opens or imports IN and saves or exports OUT, each
 // chosen by its extension. Projects are opened and saved through their codecs; drawings are
 // imported (of a PDF, page P, counted from 1; the first by default); pictures (.png, .jpg, .tif,
-// .bmp, .gif) are placed as File > Import places them, as picture objects. Drawings
+// .bmp, .gif) are placed as File > Import places them: a PNG as its picture and traced outline,
+// the others as picture objects. Drawings
 // (.svg) are exported at their true size in inches. Pictures (.png) show the current page's artwork
 // cropped to its extent, stroke included, on white, at N pixels per inch (96 by default), picture
 // objects from their full pixels as Export draws them; the other picture formats (.jpg, .bmp,
@@ -28,6 +29,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -217,8 +219,10 @@ int RunConvert(std::span<const std::string> arguments)
     }
     CZM_TalvoDrelmWriter writer;
     if (!writer.Save(files[1], document, static_cast<std::uint32_t>(CZM_DrelmSaveFlags::ThumbnailPreview))) {
-        std::fprintf(stderr, "probe convert: cannot save %s: %s\n", files[1].c_str(),
-                     DescribeError(writer.Error()));
+        // A failed write says why: the disk is full, the folder is read-only, ...
+        const int why = writer.Error() == CZM_DrelmError::CannotWrite ? writer.SystemError() : 0;
+        std::fprintf(stderr, "probe convert: cannot save %s: %s%s%s\n", files[1].c_str(),
+                     DescribeError(writer.Error()), why != 0 ? ": " : "", why != 0 ? std::strerror(why) : "");
         return 1;
     }
     return 0;

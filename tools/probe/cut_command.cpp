@@ -1,10 +1,10 @@
 // probe cut IN OUT.plt [--model NAME] [--offset STEPS] [--overcut STEPS] [--at X,Y] [--tiles C,R]:
-// opens IN and saves the bytes that Cut would save for the current page, through the cut flow
-// itself with the default settings of the model: the layout welds and crops, the job runs sub-job
-// by sub-job. With --at the artwork's top-left corner is moved to X,Y inches first. With --tiles
-// the page is tiled in C even columns and R even rows around the artwork, as Edit Tiles lays them
-// out, and the cut is tiled: each tile job goes to a file of its own, OUT-1.plt, OUT-2.plt, ...
-// in cut order.
+// opens or imports IN (a picture as File > Import brings it in) and saves the bytes that Cut would save for
+// the current page, through the cut flow itself with the default settings of the model: the layout welds and
+// crops, the job runs sub-job by sub-job. With --at the artwork's top-left corner is moved to X,Y inches
+// first. With --tiles the page is tiled in C even columns and R even rows around the artwork, as Edit Tiles
+// lays them out, and the cut is tiled: each tile job goes to a file of its own, OUT-1.plt, OUT-2.plt, ... in
+// cut order.
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/cutters/cutter_settings_tool_data.h"
@@ -127,11 +127,12 @@ int RunCut(std::span<const std::string> arguments)
         return 2;
     }
     CZM_TalvoDocument document;
-    if (IsImportedDrawing(options->input)) {
-        // Drawings come in as Import places them, at the import resolution of the default
-        // settings, on the page of a new document.
-        std::unique_ptr<CZM_TalvoObject> drawing
-            = ImportDrawing(options->input, "cut", CZM_ImportFlags::KeepPlacement);
+    if (IsPictureFile(options->input) || IsImportedDrawing(options->input)) {
+        // Drawings and pictures come in as Import places them, drawings at the import resolution
+        // of the default settings, on the page of a new document.
+        std::unique_ptr<CZM_TalvoObject> drawing = IsPictureFile(options->input)
+            ? ImportPicture(options->input, "cut")
+            : ImportDrawing(options->input, "cut", CZM_ImportFlags::KeepPlacement);
         if (!drawing) {
             return 1;
         }
@@ -224,7 +225,12 @@ int RunCut(std::span<const std::string> arguments)
             std::fprintf(stderr, "probe cut: %s\n", CZM_String(text).GetText());
     }
     if (host.Failed()) {
-        std::fprintf(stderr, "probe cut: the cut failed; %s may be incomplete\n", options->output.c_str());
+        std::error_code error;
+        if (std::filesystem::exists(options->output, error))
+            std::fprintf(stderr, "probe cut: the cut failed; %s may be incomplete\n",
+                         options->output.c_str());
+        else
+            std::fprintf(stderr, "probe cut: the cut failed; nothing was saved\n");
         return 1;
     }
     return 0;

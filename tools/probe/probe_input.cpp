@@ -3,7 +3,9 @@
 #include "app/workspace/stone_shapes.h"
 #include "exchange/format_registry.h"
 #include "foundation/files/file_path.h"
+#include "imaging/trace/picture_trace.h"
 #include "objects/object.h"
+#include "objects/object_image.h"
 #include "objects/styles/stroke_style.h"
 
 #include <algorithm>
@@ -38,6 +40,12 @@ std::unique_ptr<CZM_TalvoObject> ImportPicture(const std::filesystem::path& path
     const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(path);
     std::unique_ptr<CZM_TalvoObject> image
         = format ? format->make()->Import(path, CZM_ImportFlags::None) : nullptr;
+    const bool pair = format && format->onImport == CZM_ImportPlacement::PrintAndCut;
+    if (image && (pair || format->onImport == CZM_ImportPlacement::Trace)
+        && image->GetKind() == CZM_ObjectKind::Image) {
+        image = TracePicture(
+            std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(image.release())), pair);
+    }
     if (!image) {
         std::fprintf(stderr, "probe %.*s: cannot read the picture %s\n", static_cast<int>(command.size()),
                      command.data(), path.c_str());
@@ -75,12 +83,18 @@ std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path
     std::unique_ptr<CZM_TalvoObjectImporter> importer
         = CZM_FormatRegistry::Get().FindImporterForFile(path)->make();
     importer->SetStrokeStyleList(&strokeStyles);
-    auto root = importer->ImportPage(path, std::max(page, 1) - 1, flags);
+    auto root = importer->ImportPageWithinReach(path, std::max(page, 1) - 1, flags);
     if (!root) {
         std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
                      path.c_str(), importer->GetLastError().c_str());
-    } else if (pageBox) {
-        *pageBox = importer->GetPage();
+    } else {
+        if (!importer->GetLastNotice().empty()) {
+            std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
+                         path.c_str(), importer->GetLastNotice().c_str());
+        }
+        if (pageBox) {
+            *pageBox = importer->GetPage();
+        }
     }
     return root;
 }

@@ -22,11 +22,12 @@ void LoadInstalledStones();
 /// that a project's dashed outlines find their pattern.
 void LoadLineStyles();
 
-/// True for the pictures File > Import places as picture objects: PNG, JPEG, TIFF, BMP and GIF.
+/// True for the pictures File > Import brings in: PNG, JPEG, TIFF, BMP and GIF.
 bool IsPictureFile(const std::filesystem::path& path);
 
-/// Imports a picture as File > Import does, into a picture object measured at the picture's
-/// resolution. On failure prints "probe COMMAND: why" on standard error and answers null.
+/// Imports a picture as File > Import does, measured at the picture's resolution: a PNG as its
+/// print-and-cut pair (the picture and its traced outline), the others as picture objects. On
+/// failure prints "probe COMMAND: why" on standard error and answers null.
 std::unique_ptr<CZM_TalvoObject> ImportPicture(const std::filesystem::path& path, std::string_view command);
 
 /// True when an importer reads files of this extension.

@@ -17,7 +17,7 @@ using LayersAction = std::function<void(CZM_TalvoLayersUI&)>;
 bool HasSelection(const CZM_TalvoWorkspaceUI& workspace)
 {
     const CZM_TalvoPage* page = workspace.GetCurrentPage();
-    return page != nullptr && page->GetSelection().CountLeafObjects() > 0;
+    return page != nullptr && page->GetSelection().HasLeafObjects();
 }
 
 }  // namespace

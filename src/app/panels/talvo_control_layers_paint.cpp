@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr int kTypeIconLeft = 106;
 constexpr int kNameLeft = 126;
 constexpr int kIconSize = 16;
 constexpr double kNamePoints = 10.0;
+const QColor kDropIntoColour(40, 110, 220);  // the outline of the folder a drag drops into
 
 QColor Grey(int level)
 {
@@ -88,7 +90,12 @@ void CZM_TalvoControlLayersUI::SyncWithPage(QPainter& painter, int width, int he
         PaintRow(painter, *row, index * kRowHeight, width);
     }
     thumbnails_.Purge();
-    if (drawMode_ == 1 && dragState_ == 2) {
+    if (drawMode_ == 1 && dragState_ == 2 && dropIntoRow_ >= topRow_ && dropIntoRow_ < topRow_ + shown) {
+        // Into a folder: the whole row is outlined.
+        painter.setPen(QPen(kDropIntoColour, 2));
+        painter.drawRect(QRect(kLeftColumn + 1, (dropIntoRow_ - topRow_) * kRowHeight + 1,
+                               width - kLeftColumn - 2, kRowHeight - 2));
+    } else if (drawMode_ == 1 && dragState_ == 2) {
         const int x = 88 + 2 * kIndent * dropLevel_;  // two indents per level, so depths stand apart
         const int y = kRowHeight * dropRowOnScreen_;
         painter.setPen(Qt::black);

@@ -9,6 +9,7 @@
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/message_box.h"
+#include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
 #include <QColorDialog>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <string>
 
+#include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/panels.h"
 
@@ -161,10 +163,22 @@ CZM_TalvoObject* CZM_TalvoControlLayersUI::SelectObject(CZM_TalvoObject* object)
 
 // ---- Mouse ---------------------------------------------------------------------------------------
 
+void CZM_TalvoControlLayersUI::ChangeRowFlags(StringId title, const std::function<bool()>& change)
+{
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+    }
+    bool selectionCleared = false;
+    {
+        // A flag set on a folder goes down to everything in it: the step keeps the whole page.
+        CZM_UndoBracket undo(workspace_, CZM_String(title), CZM_UndoMode::WholePage);
+        selectionCleared = change();
+    }
+    AfterFlagChange(selectionCleared);
+}
+
 void CZM_TalvoControlLayersUI::AfterFlagChange(bool selectionCleared)
 {
-    // Hiding, locking and colouring make no undo step; the document still has to be saved.
-    workspace_.SetDocumentModified();
     if (selectionCleared) {
         workspace_.OnSelectionChanged(&workspace_.GetCurrentPage()->GetSelection(), 0);
     }
@@ -182,8 +196,10 @@ void CZM_TalvoControlLayersUI::PickLayerColor(CZM_TalvoObject& object)
         return;
     }
     CZM_TalvoObject* layer = object.GetTopLevelAncestor();
-    (layer != nullptr ? *layer : object).SetLayerColor(*color);
-    AfterFlagChange(false);
+    ChangeRowFlags(strings::UndoLayerColour, [&] {
+        (layer != nullptr ? *layer : object).SetLayerColor(*color);
+        return false;
+    });
 }
 
 bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
@@ -208,21 +224,25 @@ bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers
         return false;
     }
     if (x >= kEyeLeft && x <= kEyeRight) {
-        object->SetVisible(!object->IsVisible());
-        const bool hidden = !object->IsVisible();
-        if (hidden) {
-            selection.Clear();
-        }
-        AfterFlagChange(hidden);
+        const bool hide = object->IsVisible();
+        ChangeRowFlags(hide ? strings::UndoHide : strings::UndoShow, [&] {
+            object->SetVisible(!hide);
+            if (hide) {
+                selection.Clear();
+            }
+            return hide;
+        });
         return true;
     }
     if (x > kEyeRight && x <= kLockRight) {
-        object->SetLocked(!object->IsLocked());
-        const bool locked = object->IsLocked();
-        if (locked) {
-            selection.Clear();
-        }
-        AfterFlagChange(locked);
+        const bool lock = !object->IsLocked();
+        ChangeRowFlags(lock ? strings::UndoLock : strings::UndoUnlock, [&] {
+            object->SetLocked(lock);
+            if (lock) {
+                selection.Clear();
+            }
+            return lock;
+        });
         return true;
     }
     if (x >= kSwatchLeft && x <= kSwatchRight) {
@@ -282,7 +302,12 @@ void CZM_TalvoControlLayersUI::OnMouseUp(int /*x*/, int /*y*/, std::uint32_t mod
         return;
     }
     if (state == 2) {
-        MoveRow(dropRow_, dropLevel_);
+        if (dropIntoRow_ >= 0) {
+            MoveIntoRow(dropIntoRow_);
+        } else {
+            MoveRow(dropRow_, dropLevel_);
+        }
+        dropIntoRow_ = -1;
     } else if (state == 1 && pressed_ != nullptr) {
         CZM_TalvoSelection& selection = page->GetSelection();
         if (selection.Contains(pressed_)) {
@@ -364,7 +389,13 @@ void CZM_TalvoControlLayersUI::ComputeDropTarget(int x, int y)
 {
     const int count = GetRowCount();
     const int top = GetScrollTop();
-    int gap = (y >= 0 ? y / kRowHeight : 0) + (y >= 0 && y % kRowHeight > kRowHeight / 2 ? 1 : 0) + top;
+    const int within = y >= 0 ? y % kRowHeight : 0;
+    const int pointed = (y >= 0 ? y / kRowHeight : -1) + top;
+    dropIntoRow_ = -1;
+    if (within > kRowHeight / 4 && within < kRowHeight * 3 / 4 && IsContainer(GetRowAt(pointed))) {
+        dropIntoRow_ = pointed;
+    }
+    int gap = (y >= 0 ? y / kRowHeight : 0) + (within > kRowHeight / 2 ? 1 : 0) + top;
     gap = std::clamp(gap, 0, count);
     dropRow_ = gap;
     dropRowOnScreen_ = gap - top;
@@ -466,8 +497,30 @@ bool CZM_TalvoControlLayersUI::MoveRow(int gap, int level)
         canvas->ReleaseCurrentTools();
         MarkRowsStale();
     }
+    return MoveSelectionTo(ResolveDropTarget(gap, level));
+}
+
+bool CZM_TalvoControlLayersUI::MoveIntoRow(int row)
+{
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+        MarkRowsStale();
+    }
+    CZM_TalvoObject* container = GetRowAt(row);
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    CZM_LayersDropTarget drop {nullptr, nullptr, 1};
+    if (page != nullptr && IsContainer(container)) {
+        drop = page->GetSelection().CoversObject(container)
+            ? CZM_LayersDropTarget {nullptr, nullptr, 2}
+            : CZM_LayersDropTarget {container, LastChild(*container), 0};
+    }
+    dropStatus_ = drop.status;
+    return MoveSelectionTo(drop);
+}
+
+bool CZM_TalvoControlLayersUI::MoveSelectionTo(const CZM_LayersDropTarget& drop)
+{
     CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    const CZM_LayersDropTarget drop = ResolveDropTarget(gap, level);
     // Refused before anything changes: a page nested deeper could never be opened again.
     if (page != nullptr && drop.target != nullptr && !page->CanMoveSelectionWithinNesting(*drop.target)) {
         (void)MessageBoxById(workspace_.GetMainDialog().GetWindowRef(), strings::AlertTitleError,

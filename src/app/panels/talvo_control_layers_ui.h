@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/panels/talvo_thumbnail_cache.h"
+#include "foundation/strings/string_id.h"
 #include "ui/resources/icon.h"
 
 #include <cstdint>
@@ -102,16 +103,23 @@ public:
     CZM_TalvoObject* SelectRow(int row) { return SelectObject(GetRowAt(row)); }
     /// Where a drop at the gap and depth lands.
     CZM_LayersDropTarget ResolveDropTarget(int gap, int level);
-    /// The gap and depth a drag at (x, y) points to; stored as the drop row and level.
+    /// The gap and depth a drag at (x, y) points to; stored as the drop row and level. Over the
+    /// middle half of a folder's or a group's row the drag points into it instead: that row is
+    /// the drop-into row, shown highlighted.
     void ComputeDropTarget(int x, int y);
     /// Moves the selected objects to the drop place as one undo step; the canvas is redrawn and
     /// the properties refreshed. A move that would nest objects deeper than a page holds is
     /// refused with a message before anything changes.
     bool MoveRow(int gap, int level);
+    /// Moves the selected objects into the container of the row, on top of its children, as
+    /// MoveRow does.
+    bool MoveIntoRow(int row);
 
     int GetDragState() const { return dragState_; }
     int GetDropRow() const { return dropRow_; }
     int GetDropLevel() const { return dropLevel_; }
+    /// The container row a drag would drop into; -1 when it points between rows.
+    int GetDropIntoRow() const { return dropIntoRow_; }
     void SetColorPicker(ColorPicker picker) { colorPicker_ = std::move(picker); }
 
 protected:
@@ -123,9 +131,14 @@ private:
     void AddObjectRows(CZM_TalvoObject& object);
     void RebuildIfStale();
     int RowAtY(int y) const;
-    /// After a change that makes no undo step.
+    /// Runs a change of a row's visibility, lock or colour as one undo step named by `title`;
+    /// the change answers whether it cleared the selection.
+    void ChangeRowFlags(StringId title, const std::function<bool()>& change);
+    /// The list and the canvas show a change of flags.
     void AfterFlagChange(bool selectionCleared);
     void PickLayerColor(CZM_TalvoObject& object);
+    /// MoveRow's and MoveIntoRow's move, once the drop is resolved.
+    bool MoveSelectionTo(const CZM_LayersDropTarget& drop);
     /// The row's ground (light blue when selected), its rules and the raised left column with
     /// the eye and lock marks.
     void DrawRowBackground(QPainter& painter, int top, int width, bool selected);
@@ -147,6 +160,7 @@ private:
     int dropRowOnScreen_ = 0;
     int dropLevel_ = 0;
     int dropStatus_ = 0;
+    int dropIntoRow_ = -1;
     CZM_TalvoObject* pressed_ = nullptr;
     bool pressSelected_ = false;
     ColorPicker colorPicker_;

@@ -11,8 +11,10 @@
 #include "objects/object.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
+#include "string_ids/doc_commands.h"
 #include "string_ids/panels.h"
 
 namespace {
@@ -114,8 +116,6 @@ void CZM_TalvoLayersUI::AfterFlagChange(bool clearSelection)
         page->GetSelection().Clear();
         workspace_.OnSelectionChanged(&page->GetSelection(), 0);
     }
-    // Visibility and locks make no undo step; the document still has to be saved.
-    workspace_.SetDocumentModified();
     workspace_.RedrawCanvas(false);
     RefreshPanel();
 }
@@ -185,34 +185,42 @@ void CZM_TalvoLayersUI::DuplicateSelection()
 
 void CZM_TalvoLayersUI::SetAllVisible(bool visible)
 {
-    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
-        page->SetAllVisible(visible);
-        AfterFlagChange(!visible);
-    }
+    ChangeFlags(visible ? strings::UndoShowAll : strings::UndoHideAll, !visible,
+                [visible](CZM_TalvoPage& page) { page.SetAllVisible(visible); });
 }
 
 void CZM_TalvoLayersUI::ToggleAllVisible()
 {
-    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
-        page->ToggleAllVisible();
-        AfterFlagChange(true);
-    }
+    ChangeFlags(strings::UndoToggleVisibility, true, [](CZM_TalvoPage& page) { page.ToggleAllVisible(); });
 }
 
 void CZM_TalvoLayersUI::SetAllLocked(bool locked)
 {
-    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
-        page->SetAllLocked(locked);
-        AfterFlagChange(!locked);
-    }
+    ChangeFlags(locked ? strings::UndoLockAll : strings::UndoUnlockAll, !locked,
+                [locked](CZM_TalvoPage& page) { page.SetAllLocked(locked); });
 }
 
 void CZM_TalvoLayersUI::ToggleAllLocked()
 {
-    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
-        page->ToggleAllLocked();
-        AfterFlagChange(true);
+    ChangeFlags(strings::UndoToggleLocks, true, [](CZM_TalvoPage& page) { page.ToggleAllLocked(); });
+}
+
+void CZM_TalvoLayersUI::ChangeFlags(StringId title, bool clearSelection,
+                                    const std::function<void(CZM_TalvoPage&)>& change)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr) {
+        return;
     }
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+    }
+    {
+        // A flag set on a folder goes down to everything in it: the step keeps the whole page.
+        CZM_UndoBracket undo(workspace_, CZM_String(title), CZM_UndoMode::WholePage);
+        change(*page);
+    }
+    AfterFlagChange(clearSelection);
 }
 
 void CZM_TalvoLayersUI::DeleteEmptyFolders()
@@ -234,7 +242,7 @@ void CZM_TalvoLayersUI::UpdateMenu()
 {
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();
     const bool hasPage = page != nullptr;
-    const bool hasSelection = hasPage && page->GetSelection().CountLeafObjects() > 0;
+    const bool hasSelection = hasPage && page->GetSelection().HasLeafObjects();
     const CZM_TalvoDocument* document = workspace_.GetDocument();
     const bool severalPages = document != nullptr && document->GetPageCount() > 1;
     for (const std::uint32_t code :

@@ -5,16 +5,19 @@
 #pragma once
 
 #include "app/panels/talvo_layers_button.h"
+#include "foundation/strings/string_id.h"
 #include "ui/menus/menu.h"
 
 #include <QMenu>  // the menu wrapper reads its QMenu inline
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CZM_String;
 class CZM_TalvoControlLayers;
 class CZM_TalvoObject;
+class CZM_TalvoPage;
 class CZM_TalvoWorkspaceUI;
 class CZM_UndoAction_Talvo;
 
@@ -48,6 +51,7 @@ public:
     void AddLayerFolder();
     /// Clones every selected object in place, one undo step.
     void DuplicateSelection();
+    /// Each of these is one undo step.
     void SetAllVisible(bool visible);
     void ToggleAllVisible();
     void SetAllLocked(bool locked);
@@ -73,6 +77,8 @@ private:
     std::unique_ptr<CZM_UndoAction_Talvo> OpenUndo(const CZM_String& name);
     /// Keeps the step when objects changed; drops it otherwise.
     void CloseUndo(std::unique_ptr<CZM_UndoAction_Talvo> action);
+    /// Changes visibility or locks on the current page as one undo step named by `title`.
+    void ChangeFlags(StringId title, bool clearSelection, const std::function<void(CZM_TalvoPage&)>& change);
     /// After a change that makes no undo step (visibility, locks).
     void AfterFlagChange(bool clearSelection);
 };

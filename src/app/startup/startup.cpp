@@ -1,6 +1,7 @@
 #include "app/startup/startup.h"
 
 #include "app/startup/application.h"
+#include "app/startup/command_line.h"
 #include "app/startup/cutter_margins.h"
 #include "app/startup/install_defaults.h"
 #include "app/startup/library_startup.h"
@@ -29,6 +30,7 @@
 #include "foundation/strings/localization.h"
 #include "legacy/legacy_codecs.h"
 #include "library/database/library_database.h"
+#include "library/designfile/design_file_importer.h"
 #include "library/libraries.h"
 #include "postscript/postscript_formats.h"
 #include "string_ids/shell.h"
@@ -51,8 +53,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kVersionMajor = 4;
-constexpr int kVersionMinor = 57;
+// The release, from the project's version in the build.
+constexpr int kVersionMajor = MARLO_VERSION_MAJOR;
+constexpr int kVersionMinor = MARLO_VERSION_MINOR;
 
 /// Shows the busy cursor while it lives.
 class BusyCursor {
@@ -195,6 +198,7 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
     RegisterPostScriptFormats(CZM_FormatRegistry::Get());
     RegisterCadFormats(CZM_FormatRegistry::Get());
+    RegisterDesignFormats(CZM_FormatRegistry::Get());
     // Projects of older versions are recognised and refused with their own message.
     InstallLegacyDrelmCodecs();
     // The user's own mat sizes load and save with the preferences.
@@ -253,8 +257,10 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
     splash.reset();
     workspace->ShowWorkspace();
     busy.reset();
-    if (CZM_Application* application = CZM_ApplicationHolder::Get().GetApplication()) {
-        (void)application->OnOpenDocuments(files);
+    // Each file of the command line comes in as File > Open brings it: a project opens (after
+    // the save-changes prompt), a drawing or picture joins the document open at that moment.
+    for (const fs::path& file : files) {
+        workspace->OnOpenFile(file);
     }
 
     // A session manager or `kill` ends the program as Quit does, without the questions.
@@ -286,6 +292,21 @@ bool ShutdownApplication()
 
 int RunMarlo(int argc, char** argv)
 {
+    const CZM_CommandLine command
+        = ParseCommandLine({argv, static_cast<std::size_t>(argc)},
+                           std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
+    switch (command.action) {
+    case CZM_CommandLine::Action::Run:
+        break;
+    case CZM_CommandLine::Action::Help:
+    case CZM_CommandLine::Action::Version:
+        std::fputs(command.text.c_str(), stdout);
+        return 0;
+    case CZM_CommandLine::Action::Error:
+        std::fputs(command.text.c_str(), stderr);
+        return kUsageExitStatus;
+    }
+
     // No shared OpenGL context is asked for here: only the web view draws through OpenGL, and its
     // module makes the context when the first view is made. Asked for at start, it would load the
     // system's OpenGL driver (tens of megabytes) in every run.
@@ -303,12 +324,8 @@ int RunMarlo(int argc, char** argv)
     CZM_ApplicationHolder& holder = CZM_ApplicationHolder::Get();
     (void)holder.Initialize();
 
-    std::vector<fs::path> files;
-    for (int i = 1; i < argc; ++i) {
-        files.emplace_back(argv[i]);
-    }
     if (InitializeApplication(places)) {
-        (void)RunMainWindow(places, files);
+        (void)RunMainWindow(places, command.files);
     }
     (void)ShutdownApplication();
     holder.Release();

@@ -26,10 +26,12 @@ std::string_view LanguageFolderName(std::string_view code);
 /// QApplication for its messages.
 bool InitializeApplication(const CZM_StartupPlaces& places);
 /// Splash, help, update check and the main window with its event loop; the files are what the
-/// desktop asked to open (only the first is opened). Returns true when the window ran.
+/// command line asked to open, brought in one after another once the window shows. Returns true
+/// when the window ran.
 bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const std::filesystem::path> files);
 /// Releases the cutter registry, the language and the temporary folder. Always true.
 bool ShutdownApplication();
 
-/// The whole program: returns the process's exit code.
+/// The whole program: reads the command line, then runs the window; returns the process's exit
+/// code (2 for an option it does not know).
 int RunMarlo(int argc, char** argv);

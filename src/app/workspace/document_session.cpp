@@ -6,6 +6,7 @@
 #include "app/workspace/save_error_message.h"
 #include "document/page.h"
 #include "document/workspace_documents.h"
+#include "foundation/files/project_lock.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"
 #include "legacy/drelm_older.h"
@@ -28,6 +29,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -102,6 +104,11 @@ struct CZM_DocumentSession::DocumentRecord {
     /// changes the document again. The pointer is only compared, never followed.
     bool matchesFile = false;
     const CZM_UndoAction* savedTop = nullptr;
+    /// The project file as it was when opened or last saved here, and the lock beside it.
+    std::filesystem::path stampedFile;
+    std::optional<CZM_FileStamp> fileStamp;
+    std::filesystem::path lockedFile;  // the lock was taken (or found held) for this file
+    std::unique_ptr<CZM_ProjectLock> lock;
 };
 
 CZM_DocumentSession::CZM_DocumentSession(CZM_TalvoWorkspaceDocuments& documents, CZM_ViewHost& view,
@@ -161,8 +168,10 @@ std::unique_ptr<CZM_UndoAction_Talvo> CZM_DocumentSession::NewUndoAction(const C
 void CZM_DocumentSession::AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action)
 {
     CZM_UndoManager_Talvo* undo = GetUndoManager();
-    if (undo && action)
-        (void)undo->AddAction(std::move(action));
+    // A step the stack could not keep (its files could not be written) still changed the
+    // document: the unsaved mark and the save prompt must know.
+    if (undo && action && !undo->AddAction(std::move(action)))
+        SetDocumentModified();
     UpdateUndoRedoTitles();
 }
 
@@ -190,8 +199,13 @@ bool CZM_DocumentSession::CanRedo() const
 
 void CZM_DocumentSession::SetDocumentModified()
 {
-    if (DocumentRecord* record = RecordOf(GetDocument()))
-        record->changedOutsideUndo = true;
+    DocumentRecord* record = RecordOf(GetDocument());
+    if (!record)
+        return;
+    record->changedOutsideUndo = true;
+    // No step holds the change, so the autosave is told of it here.
+    if (const CZM_TalvoPage* page = GetCurrentPage())
+        record->undo->NoteChangeOutsideUndo(page->GetId());
 }
 
 void CZM_DocumentSession::ForgetUndoHistory()
@@ -394,6 +408,21 @@ bool CZM_DocumentSession::CmdSave()
         return false;
     const CZM_FilePath path = document->GetFilePath();
     if (!path.IsEmpty() && path.Exists() && IsCurrentProjectFile(path)) {
+        // Another copy, another program or a sync tool wrote the file since: never replace
+        // their work without asking.
+        if (ProjectChangedOnDisk(*document)) {
+            switch (window_.AskToReplaceChangedFile(path.GetFileName())) {
+            case CZM_ChangedFileAnswer::Replace:
+                break;
+            case CZM_ChangedFileAnswer::SaveAs:
+                (void)SaveProjectAsDialog(path.GetFileName());
+                return true;
+            case CZM_ChangedFileAnswer::Cancel:
+                promptResult_ = CZM_SaveChangesAnswer::Cancel;
+                pendingAction_ = CZM_DocumentAction::None;
+                return false;
+            }
+        }
         if (!SaveProjectTo(path)) {
             promptResult_ = CZM_SaveChangesAnswer::DontSave;
             pendingAction_ = CZM_DocumentAction::None;
@@ -459,6 +488,7 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
     }
     MarkSaved(*document);
     document->SetFilePath(CZM_FilePath(path));
+    TakeProjectFile(*document, path);
     // The recovery files name the project from now on, so work lost after this save comes back
     // under its name.
     if (CZM_UndoManager_Talvo* undo = GetUndoManager())
@@ -578,10 +608,12 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
             UpdateWindowTitle();
         } else {
             (void)AddRecentFile(document->GetFilePath());
+            TakeProjectFile(*document, document->GetFilePath().GetFsPath());
         }
         ClearUndo(*document);
+        // The opened pages are saved for recovery at once, by the worker, while the window opens.
         if (!Has(flags, CZM_OpenFlags::Untitled))
-            (void)GetUndoManager()->GetAutosave().Write(*document, CZM_AutosaveFlags::AllPages);
+            (void)GetUndoManager()->GetAutosave().StartWrite(*document, CZM_AutosaveFlags::AllPages);
         document->SetCurrentTool(CZM_ToolKind::Arrow);
         view_.SelectToolById(CZM_ToolKind::Arrow);
     }
@@ -597,6 +629,45 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
     document->UpdateCutArea();
     AfterDocumentChanged();
     return true;
+}
+
+// ---- The project file on disk
+
+void CZM_DocumentSession::TakeProjectFile(CZM_TalvoDocument& document, const std::filesystem::path& path)
+{
+    DocumentRecord* record = RecordOf(&document);
+    record->stampedFile = path;
+    record->fileStamp = CZM_FileStamp::Of(path);
+    // Saving again where the project was opened: the lock is held, or the user was told who
+    // holds it.
+    if (record->lockedFile == path)
+        return;
+    record->lockedFile = path;
+    record->lock.reset();
+    std::optional<CZM_ProjectLockOwner> heldBy;
+    record->lock = CZM_ProjectLock::Take(path, heldBy);
+    if (heldBy)
+        window_.ShowNote(strings::ProjectOpenElsewhereTitle, strings::ProjectOpenElsewhereMessage,
+                         {path.filename().string(), std::to_string(heldBy->processId), heldBy->host});
+}
+
+void CZM_DocumentSession::ForgetProjectFile(CZM_TalvoDocument& document)
+{
+    DocumentRecord* record = RecordOf(&document);
+    record->fileStamp.reset();
+    record->lockedFile.clear();
+    record->lock.reset();
+}
+
+bool CZM_DocumentSession::ProjectChangedOnDisk(const CZM_TalvoDocument& document) const
+{
+    const DocumentRecord* record = RecordOf(&document);
+    // A document recovered after a crash never saw its file: nothing to compare.
+    const std::filesystem::path& path = document.GetFilePath().GetFsPath();
+    if (!record->fileStamp || path != record->stampedFile)
+        return false;
+    const std::optional<CZM_FileStamp> now = CZM_FileStamp::Of(path);
+    return now && *now != *record->fileStamp;
 }
 
 // ---- New and reset
@@ -649,6 +720,7 @@ bool CZM_DocumentSession::NewDocument()
     (void)document->AppendPage(document->CreatePage());
     CountDocumentFonts(*document);
     document->ClearFilePath();
+    ForgetProjectFile(*document);
     UpdateWindowTitle();
     ClearUndo(*document);
     AfterDocumentChanged();
@@ -668,6 +740,7 @@ bool CZM_DocumentSession::ResetDocumentView(bool emptyDocument)
     }
     CountDocumentFonts(*document);
     document->ClearFilePath();
+    ForgetProjectFile(*document);
     UpdateWindowTitle();
     ClearUndo(*document);
     view_.SelectToolById(CZM_ToolKind::Arrow);
@@ -723,12 +796,35 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     return true;
 }
 
-void CZM_DocumentSession::AutosaveIdleDocuments()
+void CZM_DocumentSession::AutosaveDueDocuments()
 {
     const auto now = std::chrono::steady_clock::now();
-    for (const auto& [number, record] : records_)
-        if (record->undo)
-            (void)record->undo->AutosaveWhenIdle(now);
+    const CZM_UndoManager_Talvo* troubled = nullptr;
+    for (const auto& [number, record] : records_) {
+        if (!record->undo)
+            continue;
+        (void)record->undo->AutosaveWhenDue(now);
+        if (!troubled && record->undo->GetRecoveryTrouble() != CZM_RecoveryTrouble::None)
+            troubled = record->undo.get();
+    }
+    TellRecoveryTrouble(troubled);
+}
+
+void CZM_DocumentSession::TellRecoveryTrouble(const CZM_UndoManager_Talvo* troubled)
+{
+    // Once for each spell of trouble: a write that succeeds again ends it.
+    const CZM_RecoveryTrouble trouble = troubled ? troubled->GetRecoveryTrouble() : CZM_RecoveryTrouble::None;
+    if (trouble == toldTrouble_)
+        return;
+    toldTrouble_ = trouble;
+    if (trouble == CZM_RecoveryTrouble::None)
+        return;
+    const std::string why = std::strerror(troubled->GetRecoveryError());
+    if (trouble == CZM_RecoveryTrouble::FolderRefused)
+        window_.ShowNote(strings::RecoveryOffTitle, strings::RecoveryFolderRefused,
+                         {troubled->GetRootFolder().GetFsPath().string(), why});
+    else
+        window_.ShowNote(strings::RecoveryOffTitle, strings::RecoveryWriteFailed, {why});
 }
 
 // ---- Recent files and title

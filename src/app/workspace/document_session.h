@@ -36,6 +36,8 @@ class CZM_TalvoDrelmReader;
 class CZM_TalvoWorkspaceDocuments;
 struct CZM_FileDialogOptions;
 class CZM_ViewHost;
+class CZM_UndoManager_Talvo;
+enum class CZM_RecoveryTrouble : int;
 
 /// How the user answered the save-changes prompt.
 enum class CZM_SaveChangesAnswer : std::uint32_t {
@@ -43,6 +45,9 @@ enum class CZM_SaveChangesAnswer : std::uint32_t {
     DontSave = 0x4E6F2121,  // 'No!!'
     Cancel = 0x6E6F7421,  // 'not!'
 };
+
+/// How the user answered the question whether a save may replace a project changed on disk.
+enum class CZM_ChangedFileAnswer : int { Replace = 0, SaveAs = 1, Cancel = 2 };
 
 /// Flags of OpenPath and LoadProjectFile.
 enum class CZM_OpenFlags : std::uint32_t {
@@ -72,6 +77,9 @@ public:
 
     /// Brings the window to the front and asks whether to save the changes of the document.
     virtual CZM_SaveChangesAnswer AskToSaveChanges() = 0;
+    /// The project file of that name changed on disk since it was opened or saved here: asks
+    /// whether to replace it, save under another name, or not save.
+    virtual CZM_ChangedFileAnswer AskToReplaceChangedFile(std::string_view fileName) = 0;
     /// Asks which installed font stands in for a font the opened project uses that is not
     /// installed; its name, or nothing to keep the missing font.
     virtual std::optional<std::string> ChooseFontReplacement(std::string_view missingName) = 0;
@@ -184,9 +192,10 @@ public:
     /// reads (it moves into this run's autosave; the others stay for the next start), declining
     /// discards every set. True when work was restored.
     bool OnRecoveryAnswer(bool recover, const std::vector<CZM_FilePath>& sets);
-    /// Autosaves every open document whose changes have waited a few quiet seconds; the window
-    /// calls it from a timer, so a crash loses only the work of the last moments.
-    void AutosaveIdleDocuments();
+    /// Autosaves every open document whose changes are due (a short pause, or the oldest change
+    /// a couple of seconds old); the window calls it from a timer, so a crash loses only the
+    /// work of the last moments, however steadily the user works.
+    void AutosaveDueDocuments();
 
     /// Asks to save unsaved work, then runs the action. True when the prompt was shown.
     bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,
@@ -239,6 +248,15 @@ private:
     static bool ReadProject(const std::filesystem::path& path, CZM_OpenFlags flags,
                             CZM_TalvoDrelmReader& reader, CZM_TalvoDocument& scratch);
     void ClearUndo(CZM_TalvoDocument& document);
+    /// The document now stands for the project file (opened or saved there): its stamp is noted
+    /// and its lock taken, and the user told when another copy has it open.
+    void TakeProjectFile(CZM_TalvoDocument& document, const std::filesystem::path& path);
+    /// The document no longer stands for a file (new, untitled).
+    void ForgetProjectFile(CZM_TalvoDocument& document);
+    /// Whether the document's own file changed on disk since it was opened or saved here.
+    bool ProjectChangedOnDisk(const CZM_TalvoDocument& document) const;
+    /// Tells the user once that work is not being saved for recovery, and why.
+    void TellRecoveryTrouble(const CZM_UndoManager_Talvo* troubled);
     void ReleaseCanvasTools();
     void AfterDocumentChanged();
     void MarkSaved(CZM_TalvoDocument& document);
@@ -258,6 +276,7 @@ private:
     CZM_String redoTitle_;
     CZM_CanvasActions* canvas_ = nullptr;
     bool showingUndoneStep_ = false;
+    CZM_RecoveryTrouble toldTrouble_ {};  // the trouble the user was last told of
     CZM_PointD newObjectPosition_ {0.0, 0.0};
     CZM_PlacementBox placementBox_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/workspace/file_choosers.h"
 #include "string_ids/doc_commands.h"
+#include "string_ids/framework.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
@@ -34,6 +35,26 @@ CZM_SaveChangesAnswer CZM_DocumentWindowDialogs::AskToSaveChanges()
     if (answer == DialogResult::No)
         return CZM_SaveChangesAnswer::DontSave;
     return CZM_SaveChangesAnswer::Cancel;
+}
+
+CZM_ChangedFileAnswer CZM_DocumentWindowDialogs::AskToReplaceChangedFile(std::string_view fileName)
+{
+    BringToFrontForPrompt();
+    std::int32_t answer = DialogResult::Cancel;
+    auto box = std::make_unique<CZM_MessageBox>(
+        window_, MessageBoxFlag::YesNoCancel | MessageBoxFlag::CautionIcon | MessageBoxFlag::DefaultCancel);
+    box->SetDefaultText(std::string_view(CZM_String(strings::ProjectChangedOverwrite)));
+    box->SetOtherText(std::string_view(CZM_String(strings::ProjectChangedSaveAs)));
+    box->SetCancelText(std::string_view(CZM_String(strings::AlertButtonCancel)));
+    box->SetCallback([](std::int32_t result, void* out) { *static_cast<std::int32_t*>(out) = result; },
+                     &answer);
+    (void)CZM_MessageBox::ShowById(std::move(box), strings::ProjectChangedTitle,
+                                   strings::ProjectChangedMessage, {fileName});
+    if (answer == DialogResult::Ok)
+        return CZM_ChangedFileAnswer::Replace;
+    if (answer == DialogResult::No)
+        return CZM_ChangedFileAnswer::SaveAs;
+    return CZM_ChangedFileAnswer::Cancel;
 }
 
 void CZM_DocumentWindowDialogs::ShowError(StringId title, StringId message,

@@ -14,6 +14,7 @@ public:
     explicit CZM_DocumentWindowDialogs(QWidget* window);
 
     CZM_SaveChangesAnswer AskToSaveChanges() override;
+    CZM_ChangedFileAnswer AskToReplaceChangedFile(std::string_view fileName) override;
     void ShowError(StringId title, StringId message,
                    std::initializer_list<std::string_view> arguments) override;
     bool AskToTurnObjectsWithMat() override;

@@ -90,15 +90,6 @@ constexpr std::array kLayerSelected {cmd::LayerDelete,    cmd::LayerDuplicate, c
                                      cmd::LayerForward,   cmd::LayerBackward,  cmd::LayerToBack,
                                      cmd::LayerProperties};
 
-int TotalPaths(const CZM_TalvoSelection& selection)
-{
-    int paths = 0;
-    for (const CZM_TalvoObject* object : selection.Objects()) {
-        paths += object->GetPathCount(true);
-    }
-    return paths;
-}
-
 }  // namespace
 
 CZM_MenuState::CZM_MenuState(const CZM_DocumentHost& host, const CZM_Preferences& preferences)
@@ -129,10 +120,33 @@ int CZM_MenuState::GetSelectionCount() const
     return selection != nullptr && host_.GetDocument() != nullptr ? selection->CountLeafObjects() : 0;
 }
 
-std::optional<bool> CZM_MenuState::ObjectRule(std::uint32_t command) const
+CZM_MenuState::Facts CZM_MenuState::TakeFacts() const
 {
-    const bool editable = IsEditable();
-    const int count = GetSelectionCount();
+    Facts facts;
+    facts.editable = IsEditable();
+    const CZM_TalvoSelection* selection = Selection();
+    if (selection == nullptr) {
+        return facts;
+    }
+    facts.selected = host_.GetDocument() != nullptr ? selection->CountLeafObjectsUpTo(3) : 0;
+    facts.listed = !selection->IsEmpty();
+    facts.severalPaths = selection->HoldsSeveralPaths();
+    facts.singleConvertible = selection->IsSingleConvertible();
+    facts.decorations = selection->HasDecorations();
+    facts.allTexts = selection->AreAllTexts();
+    facts.severalPages = host_.GetDocument() != nullptr && host_.GetDocument()->GetPageCount() > 1;
+    return facts;
+}
+
+std::function<CZM_MenuRule(std::uint32_t)> CZM_MenuState::Rules() const
+{
+    return [this, facts = TakeFacts()](std::uint32_t command) { return RuleFor(command, facts); };
+}
+
+std::optional<bool> CZM_MenuState::ObjectRule(std::uint32_t command, const Facts& facts)
+{
+    const bool editable = facts.editable;
+    const int count = facts.selected;
     if (In(kEditableObject, command)) {
         return editable;
     }
@@ -142,29 +156,27 @@ std::optional<bool> CZM_MenuState::ObjectRule(std::uint32_t command) const
     if (In(kAnySelected, command)) {
         return editable && count > 0;
     }
-    const CZM_TalvoSelection* selection = Selection();
     if (command == cmd::Ungroup) {
-        return editable && selection != nullptr && selection->IsSingleConvertible();
+        return editable && facts.singleConvertible;
     }
     if (command == cmd::RemoveDecorations) {
-        return editable && selection != nullptr && selection->HasDecorations();
+        return editable && facts.decorations;
     }
     if (command == cmd::Merge) {
-        return editable && selection != nullptr && TotalPaths(*selection) > 1;
+        return editable && facts.severalPaths;
     }
     if (command == cmd::TextToPath || command == cmd::FontPreviews) {
-        return editable && count > 0 && selection->AreAllTexts();
+        return editable && count > 0 && facts.allTexts;
     }
     return std::nullopt;
 }
 
-std::optional<bool> CZM_MenuState::PathRule(std::uint32_t command) const
+std::optional<bool> CZM_MenuState::PathRule(std::uint32_t command, const Facts& facts)
 {
-    const bool editable = IsEditable();
-    const int count = GetSelectionCount();
+    const bool editable = facts.editable;
+    const int count = facts.selected;
     if (command == cmd::Union) {
-        const CZM_TalvoSelection* selection = Selection();
-        return editable && (count > 1 || (count == 1 && TotalPaths(*selection) > 1));
+        return editable && (count > 1 || (count == 1 && facts.severalPaths));
     }
     if (In(kTwoSelected, command)) {
         return editable && count == 2;
@@ -175,19 +187,17 @@ std::optional<bool> CZM_MenuState::PathRule(std::uint32_t command) const
     return std::nullopt;
 }
 
-std::optional<bool> CZM_MenuState::LayerRule(std::uint32_t command) const
+std::optional<bool> CZM_MenuState::LayerRule(std::uint32_t command, const Facts& facts)
 {
-    const bool editable = IsEditable();
-    const CZM_TalvoSelection* selection = Selection();
-    const bool selected = editable && selection != nullptr && !selection->IsEmpty();
+    const bool selected = facts.editable && facts.listed;
     if (In(kLayerEditable, command)) {
-        return editable;
+        return facts.editable;
     }
     if (In(kLayerSelected, command)) {
         return selected;
     }
     if (command == cmd::LayerSendToPage) {
-        return selected && host_.GetDocument()->GetPageCount() > 1;
+        return selected && facts.severalPages;
     }
     return std::nullopt;
 }
@@ -246,18 +256,18 @@ std::optional<bool> CZM_MenuState::CheckRule(std::uint32_t command) const
     }
 }
 
-CZM_MenuRule CZM_MenuState::RuleFor(std::uint32_t command) const
+CZM_MenuRule CZM_MenuState::RuleFor(std::uint32_t command, const Facts& facts) const
 {
     CZM_MenuRule rule;
-    rule.enabled = ObjectRule(command);
+    rule.enabled = ObjectRule(command, facts);
     if (!rule.enabled) {
-        rule.enabled = PathRule(command);
+        rule.enabled = PathRule(command, facts);
     }
     if (!rule.enabled) {
-        rule.enabled = LayerRule(command);
+        rule.enabled = LayerRule(command, facts);
     }
     if (!rule.enabled && In(kDocumentItems, command)) {
-        rule.enabled = IsEditable();
+        rule.enabled = facts.editable;
     }
     if (command == cmd::SnapToCenters || command == cmd::SnapToLines) {
         rule.enabled = preferences_.snapObjects;

@@ -3,11 +3,16 @@
 // after the command table: a rule here can only narrow what the item's own family allows, and
 // supplies the check marks of the choices (align and distribute references, mat size, view
 // toggles).
+//
+// A pass over the menus reads the selection once: Rules() takes what the rules ask of it (how
+// many objects, their paths, kinds and decorations) when the pass begins, so that the hundred
+// items of the bar cost one walk of a selection of 100,000, not one each.
 #pragma once
 
 #include "foundation/preferences/install_settings.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class CZM_DocumentHost;
@@ -22,10 +27,27 @@ struct CZM_MenuRule {
 
 class CZM_MenuState {
 public:
+    /// What the rules read of the document and its selection, taken at one moment.
+    struct Facts {
+        bool editable = false;  // a current document with a current page
+        int selected = 0;  // GetSelectionCount up to 3: the rules tell apart 0, 1, 2 and more
+        bool listed = false;  // the selection lists anything, an empty layer folder too
+        bool severalPaths = false;  // the selected objects hold more than one path between them
+        bool singleConvertible = false;
+        bool decorations = false;
+        bool allTexts = false;
+        bool severalPages = false;
+    };
+
     CZM_MenuState(const CZM_DocumentHost& host, const CZM_Preferences& preferences);
 
     /// The rule for the item's command; an empty rule for items no rule covers.
-    CZM_MenuRule RuleFor(std::uint32_t command) const;
+    CZM_MenuRule RuleFor(std::uint32_t command) const { return RuleFor(command, TakeFacts()); }
+    CZM_MenuRule RuleFor(std::uint32_t command, const Facts& facts) const;
+    /// The rules of one pass over a menu: the facts are taken now, once, and every item reads
+    /// them. Valid while the menu state lives; take new rules after the document changes.
+    std::function<CZM_MenuRule(std::uint32_t)> Rules() const;
+    Facts TakeFacts() const;
 
     /// Items this window never offers, whatever their command's family says.
     static bool IsRemoved(std::uint32_t command, InstallBundle bundle);
@@ -37,9 +59,9 @@ private:
     /// There is a current document with a current page.
     bool IsEditable() const;
     const CZM_TalvoSelection* Selection() const;
-    std::optional<bool> ObjectRule(std::uint32_t command) const;
-    std::optional<bool> PathRule(std::uint32_t command) const;
-    std::optional<bool> LayerRule(std::uint32_t command) const;
+    static std::optional<bool> ObjectRule(std::uint32_t command, const Facts& facts);
+    static std::optional<bool> PathRule(std::uint32_t command, const Facts& facts);
+    static std::optional<bool> LayerRule(std::uint32_t command, const Facts& facts);
     std::optional<bool> CheckRule(std::uint32_t command) const;
 
     const CZM_DocumentHost& host_;

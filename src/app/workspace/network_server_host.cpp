@@ -46,6 +46,7 @@ bool CZM_NetworkServerHost::Start(bool publish)
     if (server == nullptr) {
         return false;
     }
+    ApplyPreferences();
     AttachReceiver(*server, receiver_);
     if (!timer_) {
         timer_ = std::make_unique<QTimer>();
@@ -72,9 +73,13 @@ bool CZM_NetworkServerHost::IsRunning() const
 
 void CZM_NetworkServerHost::ApplyPreferences()
 {
+    CZM_LocalNetworkServerBonjour* server = GetMobileServer();
+    if (server == nullptr) {
+        return;
+    }
     CZM_WifiServerSettings settings;
     settings.Load(preferences_);
-    settings.ApplyTo(receiver_);
+    settings.ApplyTo(server->SignInGate());
 }
 
 void CZM_NetworkServerHost::Serve()
@@ -97,8 +102,8 @@ void CZM_NetworkServerHost::Serve()
 
 void CZM_NetworkServerHost::OnCommand(std::unique_ptr<CZM_TalvoLocalNetworkCommand> command)
 {
-    // Authentication is settled inside the receiver; only cut jobs reach the cutter, and a job
-    // whose session named no cutter of the user's list has nowhere to go.
+    // Connections sign in before their bytes reach the receiver; only cut jobs reach the cutter,
+    // and a job whose session named no cutter of the user's list has nowhere to go.
     if (command->GetKind() != CZM_TalvoLocalNetworkCommand::kCutJob) {
         return;
     }

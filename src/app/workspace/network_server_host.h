@@ -1,9 +1,8 @@
 // CZM_NetworkServerHost: the main window's side of the mobile cut-job server. It keeps the
-// receiver that everything a peer sends goes to, asks new peers for the server password when the
-// preferences require one, serves the server's socket from the window's event loop, and hands
-// each received cut job to the cut flow once the server is idle again. It also starts the
-// sending server through which jobs go to the cut services of other computers. The servers end
-// with the host.
+// receiver that everything a signed-in peer sends goes to, has the server ask new peers for the
+// server password when the preferences require one, serves the server's socket from the window's event loop,
+// and hands each received cut job to the cut flow once the server is idle again. It also starts the sending
+// server through which jobs go to the cut services of other computers. The servers end with the host.
 #pragma once
 
 #include "cutting/network/local_network_server.h"
@@ -45,8 +44,6 @@ public:
     /// Serves the socket once without waiting, then runs a job that arrived; the window's timer
     /// calls it.
     void Serve();
-
-    const CZM_TalvoLocalNetworkReceiver& Receiver() const { return receiver_; }
 
 private:
     struct PendingJob {

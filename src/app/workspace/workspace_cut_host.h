@@ -53,6 +53,7 @@ public:
     CZM_PenPromptResult PromptForPen(const CZM_TalvoPenColor& pen) override;
     bool PromptForBlade() override;
     CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob& subJob, int position, int count) override;
+    CZM_OversizeAnswer AskToTileOversizedDesign() override;
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override;
     void ShowMessage(StringId title, StringId text) override;
     void ShowCutterNotFound() override;

@@ -107,7 +107,7 @@ namespace {
 
 constexpr int kDocumentSet = 0;
 // How often the window looks for work that has waited long enough to be autosaved.
-constexpr int kAutosaveCheckMilliseconds = 1000;
+constexpr int kAutosaveCheckMilliseconds = 250;  // well within the autosave's quiet spell
 constexpr std::uint32_t kCanvasPlace = FourCharCode("uPgv");
 constexpr std::uint32_t kPageBarPlace = FourCharCode("uPgb");
 // The status bar's fields: the pointer position and the hint.
@@ -423,7 +423,7 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
         (void)session_->OfferCrashRecovery();
     }
     autosaveTimer_ = std::make_unique<QTimer>();
-    QObject::connect(autosaveTimer_.get(), &QTimer::timeout, [this] { session_->AutosaveIdleDocuments(); });
+    QObject::connect(autosaveTimer_.get(), &QTimer::timeout, [this] { session_->AutosaveDueDocuments(); });
     autosaveTimer_->start(kAutosaveCheckMilliseconds);
 }
 
@@ -521,6 +521,11 @@ CZM_TalvoLayersUI* CZM_TalvoWorkspaceDialog::GetLayersControl() const
 
 void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
 {
+    // The document's zoom is the one every field shows and the one saved; a zoom it refuses
+    // (outside its limits) leaves the view where it is.
+    if (CZM_TalvoDocument* document = GetDocument(); document != nullptr && !document->SetZoom(zoom)) {
+        zoom = document->GetZoom();
+    }
     if (canvas_) {
         canvas_->ZoomAtPoint(zoom, x, y);
     }
@@ -638,7 +643,7 @@ void CZM_TalvoWorkspaceDialog::UpdateMenus()
     // Every edit and every save passes here.
     ShowModifiedMark();
     menuBar_.ShowOffered([this](std::uint32_t command) { return IsOffered(command); });
-    menuBar_.ApplyStates(commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+    menuBar_.ApplyStates(commands_, menuState_.Rules());
     UpdateQuickBarEditButtons();
     // Undo and Redo name the step they take back or again: "Undo (Paste)".
     if (CZM_Menu* edit = menuBar_.GetMenu(CZM_WorkspaceMenuBar::MenuId::Edit); edit && session_) {
@@ -665,8 +670,7 @@ void CZM_TalvoWorkspaceDialog::UpdateQuickBarEditButtons()
 void CZM_TalvoWorkspaceDialog::UpdateMenuItems(CZM_Menu& menu)
 {
     if (QMenu* items = menu.GetMenu()) {
-        CZM_WorkspaceMenuBar::ApplyStatesTo(
-            *items, commands_, [this](std::uint32_t command) { return menuState_.RuleFor(command); });
+        CZM_WorkspaceMenuBar::ApplyStatesTo(*items, commands_, menuState_.Rules());
     }
 }
 
@@ -1082,6 +1086,16 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
     } else {
         canvas_->Redraw(0);
     }
+    ShowSelectionOrigin();
+}
+
+void CZM_TalvoWorkspaceDialog::RedrawCanvasArea(const CZM_Bounds& area)
+{
+    if (!canvas_) {
+        return;
+    }
+    canvas_->SetRulersVisible(preferences_.showRulers, false);
+    canvas_->RedrawArea(area);
     ShowSelectionOrigin();
 }
 

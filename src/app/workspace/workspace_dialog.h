@@ -112,6 +112,7 @@ public:
 
     // ---- CZM_ViewHost
     void RedrawCanvas(bool relayout) override;
+    void RedrawCanvasArea(const CZM_Bounds& area) override;
     void RefreshProperties(bool resetTab) override;
     void OnUnitsChanged() override;
     void RefreshPageBar() override;
@@ -353,7 +354,7 @@ private:
     CZM_TalvoWorkspaceDocuments* documents_ = nullptr;  // program-wide registry record
     std::unique_ptr<CZM_DocumentWindowDialogs> windowDialogs_;
     std::unique_ptr<CZM_DocumentSession> session_;
-    std::unique_ptr<QTimer> autosaveTimer_;  // writes the work once it has been idle a moment
+    std::unique_ptr<QTimer> autosaveTimer_;  // writes the work that is due for recovery
     std::unique_ptr<CZM_DocumentCommands> documentCommands_;
     CZM_XAppSplashScreen* splash_ = nullptr;  // not owned
     const CZM_MediaImporterRegistry* mediaImporters_ = nullptr;  // program-wide registry

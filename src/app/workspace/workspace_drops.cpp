@@ -5,6 +5,7 @@
 #include "app/workspace/document_session.h"
 #include "app/workspace/workspace_dialog.h"
 #include "canvas/view/control_mat_ui.h"
+#include "foundation/archives/zip_utility.h"
 #include "foundation/files/app_folders.h"
 #include "library/entries/file_entry.h"
 #include "library/libraries.h"
@@ -13,6 +14,9 @@
 #include "objects/object.h"
 #include "projectfile/designfile/design_file.h"
 #include "projectfile/designfile/design_file_tags.h"
+#include "string_ids/doc_commands.h"
+#include "string_ids/framework.h"
+#include "ui/dialogs/message_box.h"
 #include "workspace/font_lists.h"
 
 #include <QMenu>
@@ -148,6 +152,12 @@ bool CZM_TalvoWorkspaceDialog::OpenContentFolder(const std::filesystem::path& pa
 {
     if (LowerExtension(package) != "zip")
         return false;
+    if (!ZipUtility::IsWithinUnpackBounds(CZM_FilePath(package))) {
+        // Refused whole, before a byte is written; no importer is offered it either.
+        (void)MessageBoxById(GetWindowRef(), strings::AlertTitleError, strings::DesignPackageTooLarge,
+                             {package.filename().string()});
+        return true;
+    }
     // The providers' folders are the designs library's partner branches; without the libraries
     // (before they opened) the program's folder set names the same folders.
     CZM_TalvoMyLibraryManager_MyLibrary* designs = libraries_ ? &libraries_->Designs() : nullptr;

@@ -172,7 +172,7 @@ CZM_TalvoToolUI_Arrow::GripAction CZM_TalvoToolUI_Arrow::ActionOf(CZM_GripPositi
 bool CZM_TalvoToolUI_Arrow::SelectionFrame(int& x0, int& y0, int& w, int& h) const
 {
     CZM_TalvoPage* page = Page();
-    if (page == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
+    if (page == nullptr || !page->GetSelection().HasLeafObjects()) {
         return false;
     }
     CZM_TalvoSelection& selection = page->GetSelection();
@@ -605,7 +605,7 @@ bool CZM_TalvoToolUI_Arrow::BeginGesture(int mode, StringId name)
 {
     CZM_TalvoPage* page = Page();
     CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
-    if (page == nullptr || workspace == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
+    if (page == nullptr || workspace == nullptr || !page->GetSelection().HasLeafObjects()) {
         return false;
     }
     CZM_TalvoToolCanvas& canvas = Canvas();

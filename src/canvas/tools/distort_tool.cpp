@@ -99,7 +99,7 @@ bool CZM_TalvoToolUI_Distort::IsConvexQuad() const
 int CZM_TalvoToolUI_Distort::HitCorner(CZM_PointD point) const
 {
     CZM_TalvoPage* page = Page();
-    if (page == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
+    if (page == nullptr || !page->GetSelection().HasLeafObjects()) {
         return 0;
     }
     const double side = handleSize_ / Canvas().GetZoom();
@@ -557,7 +557,7 @@ bool CZM_TalvoToolUI_Distort::OnMagnifyGestureBegin(int x, int y, double amount,
     if (page == nullptr) {
         return true;
     }
-    if (page->GetSelection().CountLeafObjects() <= 0) {
+    if (!page->GetSelection().HasLeafObjects()) {
         return Canvas().BeginZoomGesture(x, y, amount, modifiers);  // nothing to scale: zoom
     }
     ResetFromSelection();
@@ -630,7 +630,7 @@ bool CZM_TalvoToolUI_Distort::OnRotateGestureBegin(int x, int y, double, std::ui
     if (page == nullptr || workspace == nullptr) {
         return true;
     }
-    if (page->GetSelection().CountLeafObjects() <= 0) {
+    if (!page->GetSelection().HasLeafObjects()) {
         return false;
     }
     // A turn is a step of its own: an open edit is kept first, so that the next corner drag maps

@@ -271,9 +271,6 @@ bool CZM_TalvoControlMatUI::OnWheel(int delta, std::uint32_t modifiers, int x, i
     const double k = kPixelsPerInch * zoom;
     const double cx = px + (viewWidth_ * 0.5 - x) / k;
     const double cy = py + (viewHeight_ * 0.5 - y) / k;
-    if (CZM_TalvoDocument* document = workspace_->GetDocument()) {
-        (void)document->SetZoom(zoom);
-    }
     workspace_->SetZoomAt(zoom, cx, cy);
     return true;
 }

@@ -71,7 +71,7 @@ void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
         return;
     }
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
+    if (page == nullptr || !page->GetSelection().HasLeafObjects()) {
         return;
     }
     const CZM_CornerRect b = page->GetSelection().GetBoundsInUnits();
@@ -128,7 +128,7 @@ void CZM_TalvoControlMatUI::DrawSelection(CZM_DrawContext& context)
 void CZM_TalvoControlMatUI::DrawEnvelopeFrame(CZM_DrawContext& context)
 {
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page == nullptr || page->GetSelection().CountLeafObjects() <= 0) {
+    if (page == nullptr || !page->GetSelection().HasLeafObjects()) {
         return;
     }
     const CZM_EnvelopeFrame& envelope = tools_->envelope;

@@ -5,13 +5,18 @@
 #include "cutsetup/presets/cut_settings_material_controls4.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/devices/device.h"
+#include "cutting/layout/test_cut.h"
+#include "cutting/transports/device_port.h"
 #include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/base/text_format.h"
 
 #include "string_ids/cut_dialog.h"
 
 CZM_TalvoCutterTestCutDialog::CZM_TalvoCutterTestCutDialog(CZM_TalvoDocument* document,
                                                            CZM_TalvoCutter& cutter, CZM_TalvoDevice* runner)
     : cutter_(cutter)
+    , document_(document)
     , settings_(cutter.GetSettings())
     , runner_(runner)
     , material_(std::make_unique<CZM_TalvoCutSettingsMaterialControls4>(*this, document, cutter))
@@ -41,7 +46,20 @@ bool CZM_TalvoCutterTestCutDialog::OnInitDialog()
         return false;
     }
     HideAbsentMaterialControls(GetWindowRef(), kDialogNumber, *material_);
+    // The port the test goes to, so that nothing is cut on a cutter the user did not mean.
+    if (AttachControl(kPortText, portText_)) {
+        const CZM_TalvoDevicePort* record = Port();
+        (void)portText_.SetText(record != nullptr && !record->path.empty()
+                                    ? FillFormat(UiText(strings::TestCutPort), {record->FormatLabel()})
+                                    : UiText(strings::TestCutNoPort),
+                                false);
+    }
     return true;
+}
+
+const CZM_TalvoDevicePort* CZM_TalvoCutterTestCutDialog::Port() const
+{
+    return settings_ != nullptr ? &settings_->GetPortRecord(settings_->lastConnection) : nullptr;
 }
 
 bool CZM_TalvoCutterTestCutDialog::OnCommand(std::uint32_t command)
@@ -51,11 +69,11 @@ bool CZM_TalvoCutterTestCutDialog::OnCommand(std::uint32_t command)
     }
     switch (command) {
     case kTestCut:
-        if (material_->SaveToSettings() && runner_ != nullptr) {
+        if (material_->SaveToSettings() && runner_ != nullptr && document_ != nullptr) {
             ++testCuts_;
-            const bool sent = runner_->CutTestPattern(&cutter_);
+            const bool sent = SendTestCut(*runner_, cutter_, *document_);
             ReportCutterTestOutcome(GetWindowRef(), strings::TestCutTitle, strings::TestCutSent, sent,
-                                    runner_->GetError());
+                                    runner_->GetError(), Port());
         }
         return true;
     case CommonCommand::Ok:

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cutting/cutters/cutter_settings.h"
+#include "ui/controls/control_static_text.h"
 #include "ui/dialogs/dialog.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 class CZM_TalvoCutSettingsMaterialControls4;
 class CZM_TalvoCutter;
 class CZM_TalvoDevice;
+class CZM_TalvoDevicePort;
 class CZM_TalvoDocument;
 
 class CZM_TalvoCutterTestCutDialog : public CZM_Dialog {
@@ -22,6 +24,7 @@ public:
     static constexpr std::string_view kWindowName = "IDD_TEST_CUT4_VANTOR";
     static constexpr std::int32_t kDialogNumber = 2971;
     static constexpr std::uint32_t kTestCut = 0x62437574;  // 'bCut'
+    static constexpr std::uint32_t kPortText = 0x73507274;  // 'sPrt', the port the test goes to
     /// The cut window offers its test cut step only for cutters of this kind.
     static constexpr std::int32_t kTestCutKind = 10;
 
@@ -40,10 +43,15 @@ public:
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
 
 private:
+    /// The port of the cutter's last connection, which the test is sent to; null without settings.
+    const CZM_TalvoDevicePort* Port() const;
+
     CZM_TalvoCutter& cutter_;
+    const CZM_TalvoDocument* document_;  // whose mat the test is placed on; not owned
     CZM_TalvoCutterSettings* settings_;  // the cutter's at opening, not owned
     CZM_TalvoDevice* runner_;
     std::unique_ptr<CZM_TalvoCutterSettings::SAVE_STATE> snapshot_;
     std::unique_ptr<CZM_TalvoCutSettingsMaterialControls4> material_;
+    CZM_ControlStaticText portText_;
     int testCuts_ = 0;
 };

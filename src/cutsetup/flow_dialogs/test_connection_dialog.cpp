@@ -1,12 +1,15 @@
 #include "cutsetup/flow_dialogs/test_connection_dialog.h"
 
+#include "cutting/transports/device_port.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
 
 #include "string_ids/cut_dialog.h"
 #include "string_ids/cut_flow.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 bool CZM_TalvoTestConnectionDialog::Run(QWidget* parent)
 {
@@ -22,12 +25,27 @@ bool CZM_TalvoTestConnectionDialog::OnCommand(std::uint32_t command)
     return false;
 }
 
-void ReportCutterTestOutcome(QWidget* parent, StringId title, StringId sentText, bool sent, DeviceError error)
+bool IsPathButNoDevice(const CZM_TalvoDevicePort& port)
+{
+    const auto kind = static_cast<ConnectionKind>(port.kind);
+    if ((kind != ConnectionKind::Serial && kind != ConnectionKind::Parallel) || port.path.empty())
+        return false;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(port.path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_character_file(status);
+}
+
+void ReportCutterTestOutcome(QWidget* parent, StringId title, StringId sentText, bool sent, DeviceError error,
+                             const CZM_TalvoDevicePort* port)
 {
     if (sent) {
         (void)CZM_MessageBox::ShowById(
             std::make_unique<CZM_MessageBox>(parent, MessageBoxFlag::Ok | MessageBoxFlag::NoteIcon), title,
             sentText);
+        return;
+    }
+    if (error == DeviceError::OpenFailed && port != nullptr && IsPathButNoDevice(*port)) {
+        (void)MessageBoxById(parent, title, strings::PortNotADevice, {port->path});
         return;
     }
     (void)MessageBoxById(parent, title,

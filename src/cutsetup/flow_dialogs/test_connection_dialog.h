@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+class CZM_TalvoDevicePort;
+
 class CZM_TalvoTestConnectionDialog : public CZM_Dialog {
 public:
     static constexpr std::string_view kWindowName = "IDD_TEST_CONNECTION";
@@ -21,6 +23,10 @@ public:
 };
 
 /// Tells the user how a test sent to the cutter went: `sentText` as a note when it was sent, else
-/// an alert saying why not (the cutter not found, or the cutter stopped taking data).
-void ReportCutterTestOutcome(QWidget* parent, StringId title, StringId sentText, bool sent,
-                             DeviceError error);
+/// an alert saying why not (the port is no device, the cutter not found, or the cutter stopped
+/// taking data). `port` is the port the test was sent to, when known.
+void ReportCutterTestOutcome(QWidget* parent, StringId title, StringId sentText, bool sent, DeviceError error,
+                             const CZM_TalvoDevicePort* port = nullptr);
+/// True for a serial or parallel port whose path names something that is not a device: a
+/// plain file or a folder, where no cutter can be.
+bool IsPathButNoDevice(const CZM_TalvoDevicePort& port);

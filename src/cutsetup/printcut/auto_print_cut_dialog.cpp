@@ -162,9 +162,7 @@ void CZM_TalvoOstralAutoPrint2CutDialog::OnCalibrate()
 
 void CZM_TalvoOstralAutoPrint2CutDialog::OnPrint()
 {
-    if (print_) {
-        print_();
-    }
+    PrintForPrintCut(job_, GetWindowRef(), print_);
 }
 
 void CZM_TalvoOstralAutoPrint2CutDialog::OnCancel()

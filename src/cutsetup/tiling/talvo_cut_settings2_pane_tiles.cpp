@@ -39,7 +39,10 @@ bool CZM_TalvoCutSettings2Pane_Tiles::OnInitDialog()
     all = AttachControl(kEdit, edit_) && all;
     preview_.TileEvent().Subscribe([this](CZM_TalvoTilingData_Tile*) { list_.Invalidate(); });
     list_.SetChangedHandler([this] { RepaintPreview(); });
-    tileCut_.SetValue(0, false);
+    // The tick is the page's, as the user last left it (or as the flow set it for a design too
+    // large for the mat).
+    CZM_TalvoPage* page = Page();
+    tileCut_.SetValue(page != nullptr && page->GetTilingData().GetCutInTiles() ? 1 : 0, false);
     return LoadFromSettings() && all;
 }
 
@@ -74,6 +77,9 @@ void CZM_TalvoCutSettings2Pane_Tiles::ApplyTilingToCut()
         flow_.UsePageTiles();
     } else {
         flow_.SetTiles({});
+        if (CZM_TalvoPage* page = Page()) {
+            page->GetTilingData().SetCutInTiles(false);
+        }
     }
     if (jobChanged_) {
         jobChanged_();

@@ -1,8 +1,8 @@
 // CZM_TalvoCutSettings2Pane_Tiles: the tiles pane of the cut settings. "Tile this cut" cuts the
 // page in its tiles, one cut per tile that is switched on; the pane shows the page's tiles in a
 // list (thumbnail and size, in cutting order) and over the design, where a click switches a tile
-// on or off. The list and the preview change the page's own tiles, so the choice stays with the
-// page. Tiling is off each time the cut settings open.
+// on or off. The list and the preview change the page's own tiles, and the tick is the page's
+// too, so the choice stays with the page (and its file) for its next cuts.
 #pragma once
 
 #include "cutsetup/tiling/talvo_control_cut_tile_preview.h"
@@ -36,7 +36,7 @@ public:
     bool OnInitDialog() override;
     bool OnCommand(std::uint32_t command) override;
 
-    /// Fits the page's tiles to its design and shows them; tiling starts off.
+    /// Fits the page's tiles to its design and shows them.
     bool LoadFromSettings();
     /// With tiling on, the cut is made tile by tile. Never refuses.
     bool SaveToSettings();

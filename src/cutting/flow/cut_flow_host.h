@@ -38,6 +38,8 @@ enum class CZM_CalibrateResult : int { Done, Edit };
 enum class CZM_PenPromptResult : int { Insert, Skip, SkipAllPens };
 enum class CZM_ColorJobResult : int { Cut, Skip, Stop };
 enum class CZM_ProgressOutcome : int { Finished, Cancelled };
+/// The answer to a design that an untiled cut would cut only in part.
+enum class CZM_OversizeAnswer : int { UseTiles, Cancel };
 
 /// A job running on a worker thread, as the progress window sees it.
 class CZM_TalvoCutWorker {
@@ -74,6 +76,10 @@ public:
     /// The colour-job dialog before sub-job `position` (1-based) of `count`.
     virtual CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob& subJob, int position, int count)
         = 0;
+    /// Part of the design lies beyond the cut area, where an untiled cut would leave it out: the
+    /// user cuts it in tiles (the flow then returns to the cut settings with tiling on) or goes
+    /// back to the cut settings without cutting.
+    virtual CZM_OversizeAnswer AskToTileOversizedDesign() = 0;
     /// Shows progress and Cancel while the worker runs: starts it, and returns once it is done.
     virtual CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) = 0;
     /// A note with one OK button.

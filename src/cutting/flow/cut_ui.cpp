@@ -6,10 +6,11 @@
 #include "cutting/cutters/cutter_settings_tool_data.h"
 #include "cutting/cutters/output_placement.h"
 #include "cutting/devices/device.h"
-#include "cutting/layout/cut_object_sorter.h"
 #include "cutting/layout/reg_marks.h"
+#include "cutting/layout/test_cut.h"
 #include "document/document.h"
 #include "document/page.h"
+#include "document/tiling_data.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/progress/talvo_progress.h"
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -439,7 +441,44 @@ void CZM_TalvoCutUI::UsePageTiles()
         return;
     CZM_TalvoTilingData& tiling = page->GetTilingData();
     tiling.FitToPage(page, *document_);
+    tiling.SetCutInTiles(true);
     SetTiles(CutTilesOf(tiling));
+}
+
+void CZM_TalvoCutUI::TileToFitCutArea()
+{
+    CZM_TalvoPage* page = document_ ? document_->GetCurrentPage() : nullptr;
+    if (!page)
+        return;
+    CZM_TalvoTilingData& tiling = page->GetTilingData();
+    (void)tiling.FitToPage(page, *document_);
+    // A grid the user laid out stays as it is; the one tile of a page never tiled becomes even
+    // columns and rows, each no larger than the cut area.
+    if (tiling.GetTileCount() < 2) {
+        const CZM_TileRectI box = tiling.GetBounds();
+        const double k = CZM_TalvoObject::kUnitsPerInch;
+        const auto count = [](double length, double room) {
+            return room > 0.0 ? std::clamp(static_cast<int>(std::ceil(length / room - 1e-9)), 1,
+                                           CZM_TalvoTilingData::kMaxCount)
+                              : 1;
+        };
+        tiling.SetColumnType(CZM_TileSpacing::Even);
+        tiling.SetRowType(CZM_TileSpacing::Even);
+        (void)tiling.SetColumnCount(count((box.right - box.left) / k, area_.right - area_.left));
+        (void)tiling.SetRowCount(count((box.bottom - box.top) / k, area_.bottom - area_.top));
+    }
+    UsePageTiles();
+}
+
+bool CZM_TalvoCutUI::LeavesPartOut() const
+{
+    if (tiles_.size() >= 2)
+        return false;
+    const bool selectedOnly = job_.GetSelectedOnly();
+    const CZM_ObjectList& cropped = job_.GetLayout().GetCroppedObjects();
+    return std::any_of(cropped.begin(), cropped.end(), [selectedOnly](const CZM_TalvoObject* object) {
+        return !selectedOnly || object->IsSelected();
+    });
 }
 
 bool CZM_TalvoCutUI::TileExceedsCutArea() const
@@ -475,6 +514,12 @@ void CZM_TalvoCutUI::ChooseTileFile()
 
 bool CZM_TalvoCutUI::BuildSubJobs()
 {
+    if (LeavesPartOut()) {
+        // Nothing is sent: a cut that silently lost the part beyond the mat wastes the material.
+        if (host_.AskToTileOversizedDesign() == CZM_OversizeAnswer::UseTiles)
+            TileToFitCutArea();
+        return false;
+    }
     // The cut-by-colour pane leaves its sub-jobs in the job; without them everything checked is
     // one job.
     if (job_.GetSubJobCount() == 0)
@@ -651,10 +696,7 @@ CZM_TalvoCutRequest CZM_TalvoCutUI::BuildRequest(const CZM_TalvoCutSubJob& subJo
         subJob.CollectMappedObjects(objects);
         if (selectedOnly)
             std::erase_if(objects, [](const CZM_TalvoObject* object) { return !object->IsSelected(); });
-        CZM_TalvoCutObjectSorter sorter(cutter);
-        sorter.AddObjects(objects, true);
-        sorter.Sort(static_cast<CZM_CutSortMode>(order.mode), order.flags);
-        sorter.Emit(cutter, builder);
+        EmitInCutOrder(cutter, objects, builder, order);
     };
     request.subJobKind = static_cast<int>(subJob.GetKind());
     if (document_) {

@@ -83,7 +83,8 @@ public:
     /// split, but with every tile switched off nothing is cut. Tiled, the job takes the whole
     /// design, also what lies beyond the cut area; untiled, only what lies inside it.
     void SetTiles(std::vector<CZM_TalvoCutTile> tiles);
-    /// Tiling on for this cut: the current page's tiles, fitted to the page first (the tiles pane).
+    /// Tiling on for this cut and the page's next ones: the current page's tiles, fitted to the
+    /// page first (the tiles pane).
     void UsePageTiles();
 
     /// What the device is given for a sub-job of the flow's job.
@@ -101,6 +102,12 @@ private:
     bool PrepareJob();
     /// The layout options for the cut area, cropping to it unless the cut is tiled.
     CZM_TalvoCutLayoutOptions LayoutOptions() const;
+    /// The untiled cut crops away some of what it should cut: part of the design lies beyond the
+    /// cut area.
+    bool LeavesPartOut() const;
+    /// Tiling on, over the page's own grid, or over even tiles that each fit the cut area when
+    /// the page has only one.
+    void TileToFitCutArea();
     /// Some tile job cuts beyond the cut area: the tile does not fit the material.
     bool TileExceedsCutArea() const;
     /// A saved tiled cut writes each tile job into its own file, numbered in cut order.

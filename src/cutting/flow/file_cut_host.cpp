@@ -43,6 +43,12 @@ CZM_ColorJobResult CZM_FileCutHost::RunColorJobDialog(const CZM_TalvoCutSubJob& 
     return CZM_ColorJobResult::Cut;
 }
 
+CZM_OversizeAnswer CZM_FileCutHost::AskToTileOversizedDesign()
+{
+    messages_.push_back(strings::CutErrorTooBig);
+    return CZM_OversizeAnswer::Cancel;
+}
+
 CZM_ProgressOutcome CZM_FileCutHost::RunProgress(CZM_TalvoCutWorker& worker)
 {
     progress_.Reset();

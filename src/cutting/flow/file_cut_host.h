@@ -1,8 +1,8 @@
 // CZM_FileCutHost: a cut flow host without windows that saves a cut to one file. The cut settings
-// dialog answers Save into that file, every prompt is accepted, and each job runs to its end with
-// the device's pauses skipped. It is how the bytes a cut would send are read without a cutter:
-// the probe's cut command, the cut benchmarks and the cut-flow tests all run the real flow
-// through it.
+// dialog answers Save into that file, every prompt is accepted (but the offer to tile a design too
+// large for the cut area: declined, and a failure), and each job runs to its end with the device's
+// pauses skipped. It is how the bytes a cut would send are read without a cutter: the probe's cut
+// command, the cut benchmarks and the cut-flow tests all run the real flow through it.
 #pragma once
 
 #include "cutting/flow/cut_flow_host.h"
@@ -61,6 +61,8 @@ public:
     }
     bool PromptForBlade() override { return true; }
     CZM_ColorJobResult RunColorJobDialog(const CZM_TalvoCutSubJob& subJob, int position, int count) override;
+    /// Says so (CutErrorTooBig, a failure) and cuts nothing.
+    CZM_OversizeAnswer AskToTileOversizedDesign() override;
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override;
     void ShowMessage(StringId title, StringId text) override;
     void ShowCutterNotFound() override { cutterNotFound_ = true; }

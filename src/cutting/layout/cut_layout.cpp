@@ -87,6 +87,7 @@ void CZM_TalvoCutLayout::Clear()
         object->SetWeld(true);
     weldRestore_.clear();
     cutObjects_.clear();
+    cropped_.clear();
     sources_.clear();
     images_.clear();
     weldResults_.clear();
@@ -99,6 +100,7 @@ void CZM_TalvoCutLayout::Prepare(const CZM_TalvoCutLayoutOptions& options)
 {
     ClearLinks();
     cutObjects_.clear();
+    cropped_.clear();
     options_ = options;
     weldRestore_.clear();
     if (options.weld)
@@ -164,6 +166,7 @@ void CZM_TalvoCutLayout::CropStep()
     const double k = CZM_TalvoObject::kUnitsPerInch;
     const CZM_Bounds rect {o.areaLeft * k, o.areaTop * k, o.areaRight * k, o.areaBottom * k};
     CZM_TalvoObjectUtilsCrop crop;
+    cropped_ = crossing;
     for (CZM_TalvoObject* object : crossing) {
         std::unique_ptr<CZM_TalvoObject> piece = crop.Crop(*object, rect, CZM_CropMethod::EdgeClip);
         // Nothing inside: no link, so the object stands for nothing.

@@ -77,6 +77,9 @@ public:
     const CZM_ObjectList& GetCutObjects() const { return cutObjects_; }
     const CZM_ObjectList& GetImageObjects() const { return images_; }
     const CZM_TalvoCutLayoutOptions& GetOptions() const { return options_; }
+    /// The objects (source objects or welded unions) that the last preparation cropped at the
+    /// edge of the cut area: each is cut only in part, or not at all. Empty without cropping.
+    const CZM_ObjectList& GetCroppedObjects() const { return cropped_; }
 
 private:
     using Owned = std::vector<std::unique_ptr<CZM_TalvoObject>>;
@@ -94,6 +97,7 @@ private:
     Owned cropResults_;
     Owned dashCopies_;
     Owned takenDashes_;
+    CZM_ObjectList cropped_;
     CZM_ObjectList weldRestore_;  // lone welded objects, their mark cleared during the pass
     CZM_TalvoCutLayoutOptions options_;
 };

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -25,6 +26,13 @@ bool MakeNonBlocking(int fd)
 {
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+/// Writes a short message whole without waiting; false when the socket cannot take it now.
+bool SendAtOnce(int fd, std::string_view message)
+{
+    return ::send(fd, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
+        == static_cast<ssize_t>(message.size());
 }
 
 }  // namespace
@@ -46,6 +54,9 @@ CZMNS_BonjourServer::~CZMNS_BonjourServer()
     }
     CloseDescriptor(peer_);
     CloseDescriptor(listener_);
+    for (Waiting& waiting : waiting_) {
+        CloseDescriptor(waiting.fd);
+    }
 }
 
 bool CZMNS_BonjourServer::Start(std::int32_t* error)
@@ -72,7 +83,7 @@ bool CZMNS_BonjourServer::Start(std::int32_t* error)
     address.sin_port = 0;  // the system picks the port
     if (::inet_pton(AF_INET, listenAddress_.c_str(), &address.sin_addr) != 1
         || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || ::listen(listener_, 4) != 0) {
+        || ::listen(listener_, kListenBacklog) != 0) {
         return fail(kBindFailed);
     }
     socklen_t length = sizeof address;
@@ -103,6 +114,10 @@ void CZMNS_BonjourServer::Stop()
     }
     CloseDescriptor(listener_);
     ClosePeer();
+    for (Waiting& waiting : waiting_) {
+        CloseDescriptor(waiting.fd);
+    }
+    waiting_.clear();
     status_ = kIdle;
     if (delegate_ != nullptr) {
         delegate_->Stopped();
@@ -145,15 +160,21 @@ bool CZMNS_BonjourServer::ProcessEvents(int timeoutMs)
         return false;
     }
     ReportBrowsing();
-    pollfd fds[2] = {{listener_, POLLIN, 0}, {peer_, POLLIN, 0}};
-    if (peer_ >= 0 && !outputHasSpace_) {
-        fds[1].events |= POLLOUT;
+    ExpireWaiting();
+    std::vector<pollfd> fds {{listener_, POLLIN, 0}};
+    if (peer_ >= 0) {
+        fds.push_back({peer_, static_cast<short>(outputHasSpace_ ? POLLIN : POLLIN | POLLOUT), 0});
     }
-    const nfds_t count = peer_ >= 0 ? 2 : 1;
-    if (::poll(fds, count, timeoutMs) <= 0) {
+    const std::size_t firstWaiting = fds.size();
+    for (const Waiting& waiting : waiting_) {
+        // One that has signed in is not read until it is served; only its hang-up is looked for.
+        fds.push_back({waiting.fd, static_cast<short>(waiting.admitted ? 0 : POLLIN), 0});
+    }
+    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) {
         return true;
     }
-    if (count == 2 && fds[1].revents != 0) {
+    const int peer = peer_;
+    if (peer >= 0 && fds[1].revents != 0) {
         if ((fds[1].revents & POLLOUT) != 0 && !outputHasSpace_) {
             outputHasSpace_ = true;
             if (delegate_ != nullptr) {
@@ -164,21 +185,117 @@ bool CZMNS_BonjourServer::ProcessEvents(int timeoutMs)
             ReadPeer();
         }
     }
-    if ((fds[0].revents & POLLIN) != 0) {
-        Accept();
+    for (std::size_t i = firstWaiting; i < fds.size(); ++i) {
+        if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            ReadWaiting(fds[i].fd);
+        }
     }
+    // A few at a time, so a burst of connections neither waits long in the queue nor holds the
+    // loop.
+    for (int i = 0; i < kAcceptsPerPass && (fds[0].revents & POLLIN) != 0 && listener_ >= 0; ++i) {
+        if (!Accept()) {
+            break;
+        }
+    }
+    PromoteNextWaiting();
     return true;
 }
 
-void CZMNS_BonjourServer::Accept()
+bool CZMNS_BonjourServer::Accept()
 {
-    const int peer = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (peer < 0) {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    if (waiting_.size() == kMaxWaitingPeers) {
+        DropWaiting(waiting_.front().fd);
+    }
+    Waiting waiting {fd, std::chrono::steady_clock::now(), {}, {}, false};
+    if (gate_ != nullptr) {
+        waiting.challenge = gate_->NewChallenge();
+    }
+    waiting.admitted = !waiting.challenge.AsksPassword();
+    // The greeting is small and the connection new: a send that cannot take it whole means a
+    // peer not worth waiting for.
+    const std::string greeting = waiting.challenge.Message();
+    if (!SendAtOnce(fd, greeting)) {
+        ::close(fd);
+        return true;
+    }
+    waiting_.push_back(std::move(waiting));
+    return true;
+}
+
+std::vector<CZMNS_BonjourServer::Waiting>::iterator CZMNS_BonjourServer::FindWaiting(int fd)
+{
+    return std::find_if(waiting_.begin(), waiting_.end(), [fd](const Waiting& w) { return w.fd == fd; });
+}
+
+void CZMNS_BonjourServer::ReadWaiting(int fd)
+{
+    const auto found = FindWaiting(fd);
+    if (found == waiting_.end()) {
         return;
     }
-    // One peer at a time: a new connection replaces the previous one.
+    if (found->admitted) {
+        DropWaiting(fd);  // it hung up while it waited
+        return;
+    }
+    // Not one byte beyond the sign-in is read before the sign-in holds.
+    char buffer[kSignInMessageSize];
+    const std::size_t wanted = kSignInMessageSize - found->signIn.size();
+    const ssize_t n = ::recv(fd, buffer, wanted, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return;
+    }
+    if (n <= 0) {
+        DropWaiting(fd);
+        return;
+    }
+    found->signIn.append(buffer, static_cast<std::size_t>(n));
+    if (found->signIn.size() < kSignInMessageSize) {
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(found->signIn.data());
+    if (gate_ == nullptr || !gate_->Check(found->challenge, std::span(bytes, found->signIn.size()))
+        || !SendAtOnce(fd, kSignInWelcome)) {
+        DropWaiting(fd);
+        return;
+    }
+    found->admitted = true;
+    Promote(fd);
+}
+
+void CZMNS_BonjourServer::DropWaiting(int fd)
+{
+    const auto found = FindWaiting(fd);
+    if (found != waiting_.end()) {
+        ::close(found->fd);
+        waiting_.erase(found);
+    }
+}
+
+void CZMNS_BonjourServer::ExpireWaiting()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(waiting_, [now](const Waiting& waiting) {
+        if (now - waiting.since < kSignInTime) {
+            return false;
+        }
+        ::close(waiting.fd);
+        return true;
+    });
+}
+
+void CZMNS_BonjourServer::Promote(int fd)
+{
+    const auto found = FindWaiting(fd);
+    if (found == waiting_.end()) {
+        return;
+    }
+    waiting_.erase(found);
     ClosePeer();
-    peer_ = peer;
+    peer_ = fd;
     status_ = kConnected;
     if (publisher_ && published_) {
         publisher_->Withdraw();
@@ -189,39 +306,40 @@ void CZMNS_BonjourServer::Accept()
     }
 }
 
+void CZMNS_BonjourServer::PromoteNextWaiting()
+{
+    if (peer_ >= 0 || listener_ < 0) {
+        return;
+    }
+    const auto next
+        = std::find_if(waiting_.begin(), waiting_.end(), [](const Waiting& w) { return w.admitted; });
+    if (next != waiting_.end()) {
+        Promote(next->fd);
+    }
+}
+
 void CZMNS_BonjourServer::ReadPeer()
 {
     std::vector<std::uint8_t> block;
-    std::uint8_t chunk[4096];
+    std::uint8_t chunk[16384];
     bool ended = false;
-    int failure = 0;
-    for (;;) {
-        const ssize_t n = ::recv(peer_, chunk, sizeof chunk, 0);
+    while (block.size() < kReadPerPass) {
+        const ssize_t n = ::recv(peer_, chunk, std::min(sizeof chunk, kReadPerPass - block.size()), 0);
         if (n > 0) {
             block.insert(block.end(), chunk, chunk + n);
             continue;
         }
-        if (n == 0) {
-            ended = true;
-        } else if (errno == EINTR) {
+        if (n < 0 && errno == EINTR) {
             continue;
-        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            failure = errno;
         }
+        // A reset or any other failure of the link ends this peer, not the server.
+        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         break;
     }
     if (!block.empty() && delegate_ != nullptr) {
         delegate_->DidAcceptData(block);
     }
-    if (failure != 0) {
-        // A broken link ends the server; the owner decides whether to start it again.
-        ClosePeer();
-        CloseDescriptor(listener_);
-        status_ = kFailed;
-        if (delegate_ != nullptr) {
-            delegate_->LostConnection(std::strerror(failure));
-        }
-    } else if (ended) {
+    if (ended) {
         ClosePeer();
         status_ = kIdle;
         Republish();
@@ -262,6 +380,19 @@ bool CZMNS_BonjourServer::SendData(std::span<const std::uint8_t> bytes, std::int
         delegate_->DataSent(sent);
     }
     return true;
+}
+
+std::size_t CZMNS_BonjourServer::ReceiveData(std::span<std::uint8_t> buffer, int timeoutMs)
+{
+    if (peer_ < 0 || buffer.empty()) {
+        return 0;
+    }
+    pollfd fd {peer_, POLLIN, 0};
+    if (::poll(&fd, 1, timeoutMs) <= 0) {
+        return 0;
+    }
+    const ssize_t n = ::recv(peer_, buffer.data(), buffer.size(), 0);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 bool CZMNS_BonjourServer::Browse()

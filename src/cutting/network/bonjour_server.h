@@ -1,9 +1,14 @@
 // CZMNS_BonjourServer: the TCP listener of the local-network server. It listens on a port the
-// system picks, publishes itself as a network service, takes one peer at a time and reports what
-// happens to its delegate. Nothing runs on its own thread: the owner calls ProcessEvents from its
-// event loop, and every delegate message arrives from inside that call.
+// system picks, publishes itself as a network service and reports what happens to its delegate.
+// A connection first signs in through the sign-in gate; only then does it become the one peer
+// whose bytes reach the delegate, and a peer that has signed in is displaced by no connection
+// that has not. Nothing runs on its own thread: the owner calls ProcessEvents from its event loop,
+// and every delegate message arrives from inside that call.
 #pragma once
 
+#include "cutting/network/local_network_sign_in.h"
+
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -84,6 +89,21 @@ public:
     }
     /// The address to listen on, "0.0.0.0" (every interface) unless set before Start.
     void SetListenAddress(std::string address) { listenAddress_ = std::move(address); }
+    /// What connections must show before they may send; the owner keeps it alive. Without one
+    /// no password is asked.
+    void SetSignInGate(CZM_SignInGate* gate) { gate_ = gate; }
+
+    /// Connections waiting to sign in, or signed in and waiting for the peer before them to
+    /// leave; a further one pushes out the oldest.
+    static constexpr std::size_t kMaxWaitingPeers = 4;
+    /// How long a connection may wait to sign in or to be served.
+    static constexpr std::chrono::seconds kSignInTime {10};
+    /// Most bytes read from the peer in one call of ProcessEvents, so that a peer streaming
+    /// without pause cannot hold the caller's loop.
+    static constexpr std::size_t kReadPerPass = 256 * 1024;
+    /// Connections taken from the queue in one call of ProcessEvents, and the queue's length.
+    static constexpr int kAcceptsPerPass = 8;
+    static constexpr int kListenBacklog = 16;
 
     /// Listens and publishes; false (with the code in `error`) when either fails.
     [[nodiscard]] bool Start(std::int32_t* error);
@@ -109,13 +129,33 @@ public:
 
     /// Writes all of the bytes, waiting for space; false with the code in `error` otherwise.
     [[nodiscard]] bool SendData(std::span<const std::uint8_t> bytes, std::int32_t* error);
+    /// Reads what the peer sent into `buffer`, waiting up to `timeoutMs` for it; the number of
+    /// bytes read, 0 when nothing came, the peer left or there is none.
+    std::size_t ReceiveData(std::span<std::uint8_t> buffer, int timeoutMs);
 
     std::uint16_t GetPort() const { return port_; }
     const std::string& GetName() const { return name_; }
 
 private:
-    void Accept();
+    /// A connection that is not yet the peer.
+    struct Waiting {
+        int fd = -1;
+        std::chrono::steady_clock::time_point since;
+        CZM_SignInChallenge challenge;
+        std::string signIn;  // the sign-in received so far, at most kSignInMessageSize bytes
+        bool admitted = false;  // signed in, or no password asked
+    };
+
+    /// Takes the next connection from the queue; false when there was none.
+    bool Accept();
     void ReadPeer();
+    std::vector<Waiting>::iterator FindWaiting(int fd);
+    void ReadWaiting(int fd);
+    void DropWaiting(int fd);
+    void ExpireWaiting();
+    /// Makes the waiting connection the peer; one that signed in displaces the peer before it.
+    void Promote(int fd);
+    void PromoteNextWaiting();
     void ClosePeer();
     void Republish();
 
@@ -125,6 +165,8 @@ private:
     std::string listenAddress_ = "0.0.0.0";
     CZMNS_BonjourServerDelegate* delegate_ = nullptr;
     std::unique_ptr<CZMNS_ServicePublisher> publisher_;
+    CZM_SignInGate* gate_ = nullptr;
+    std::vector<Waiting> waiting_;
     bool published_ = false;
     std::uint16_t port_ = 0;
     int listener_ = -1;

@@ -4,6 +4,9 @@
 #include "cutting/transports/device_port.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -22,6 +25,54 @@ HeldServers& Held()
 {
     static HeldServers held;
     return held;
+}
+
+/// Reads the greeting of the service just connected to and, when it asks for a password, signs
+/// in with this one. False when the greeting is broken or the sign-in is refused.
+bool SignInToService(CZMNS_BonjourServer& listener, std::string_view password, int waitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    const auto left = [&] {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<std::int64_t>(rest.count(), 0));
+    };
+    std::string received;
+    std::array<std::uint8_t, 256> buffer {};
+    std::optional<CZM_SignInChallenge> challenge;
+    bool broken = false;
+    while (!challenge && !broken) {
+        // What fits in a greeting is all a greeting may be.
+        const std::size_t n
+            = listener.ReceiveData(std::span(buffer).first(buffer.size() - received.size()), left());
+        if (n == 0) {
+            return received.empty();  // an older service that greets no one asks for nothing
+        }
+        received.append(reinterpret_cast<const char*>(buffer.data()), n);
+        challenge = ReadGreeting(received, broken);
+    }
+    if (!challenge) {
+        return false;
+    }
+    if (!challenge->AsksPassword()) {
+        return true;
+    }
+    const std::string signIn = SignInMessage(password, *challenge);
+    std::int32_t error = 0;
+    if (!listener.SendData(std::span(reinterpret_cast<const std::uint8_t*>(signIn.data()), signIn.size()),
+                           &error)) {
+        return false;
+    }
+    std::string answer;
+    while (answer.size() < kSignInWelcome.size()) {
+        const std::size_t n = listener.ReceiveData(
+            std::span(buffer).first(kSignInWelcome.size() - answer.size()), std::max(left(), 1000));
+        if (n == 0) {
+            return false;  // refused: the service closed the connection
+        }
+        answer.append(reinterpret_cast<const char*>(buffer.data()), n);
+    }
+    return answer == kSignInWelcome;
 }
 
 bool CreateServer(std::unique_ptr<CZM_LocalNetworkServerBonjour>& cell, CZM_LocalNetworkBrowser*& slot,
@@ -134,6 +185,7 @@ void CZMNS_BonjourServerHandler::InitWithProtocol(std::string_view type,
 {
     listener_ = std::make_unique<CZMNS_BonjourServer>(std::string(type));
     listener_->SetPublisher(std::move(publisher));
+    listener_->SetSignInGate(&server_.SignInGate());
     listener_->SetListenAddress(std::move(listenAddress));
     listener_->SetDelegate(this);
 }
@@ -301,6 +353,10 @@ bool CZM_LocalNetworkServerBonjour::Connect(const CZM_LocalNetworkService& servi
     CZMNS_BonjourServer& listener = *Handler(service.type).GetListener();
     const auto address = listener.ResolveRemoteService(service.name, options_.remoteTimeoutMs);
     remote_ = address && listener.ConnectToRemoteService(*address, options_.remoteTimeoutMs);
+    if (remote_ && !SignInToService(listener, service.password, kGreetingWaitMs)) {
+        Disconnect();
+        return false;
+    }
     return remote_;
 }
 

@@ -7,6 +7,7 @@
 
 #include "cutting/network/avahi_service_publisher.h"
 #include "cutting/network/bonjour_server.h"
+#include "cutting/network/local_network_sign_in.h"
 #include "cutting/transports/device_port.h"
 #include "cutting/transports/local_network_browser.h"
 
@@ -145,6 +146,14 @@ public:
     /// Removes the first service whose name and type both match exactly; false when there is none.
     bool RemoveService(std::string_view name, std::string_view type);
 
+    /// What connections to this server must show before they may send jobs; no password is
+    /// asked until one is set.
+    CZM_SignInGate& SignInGate() { return signIn_; }
+
+    /// How long a service this server connects to may take to greet it. One that sends no
+    /// greeting asks for no password: jobs go to it unsigned.
+    static constexpr int kGreetingWaitMs = 3000;
+
 private:
     /// The handler and its listener for the type, made once.
     CZMNS_BonjourServerHandler& Handler(std::string_view serviceType);
@@ -152,6 +161,7 @@ private:
     Options options_;
     void* window_ = nullptr;
     bool remote_ = false;  // the peer is a service this server connected to
+    CZM_SignInGate signIn_;  // before the handler, whose listener refers to it
     std::unique_ptr<CZMNS_BonjourServerHandler> handler_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_group.h"
-#include "foundation/crypto/sha256_digest.h"
 #include "foundation/strings/string.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_reader.h"
@@ -10,7 +9,6 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
-#include <random>
 
 namespace {
 
@@ -57,18 +55,6 @@ bool ParseCutter(const CZM_XmlNode& element, CZM_TalvoCutter*& cutter)
     return true;
 }
 
-bool ConstantTimeEqual(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return difference == 0;
-}
-
 }  // namespace
 
 bool CZM_TalvoLocalNetworkCommand_CutJob::Parse(std::span<const std::uint8_t> payload)
@@ -113,51 +99,14 @@ bool CZM_TalvoLocalNetworkCommand_CutJob::Parse(std::span<const std::uint8_t> pa
 
 bool CZM_TalvoLocalNetworkCommand_Auth::Parse(std::span<const std::uint8_t> payload)
 {
-    verified_ = false;
-    if (payload.size() < 10) {
+    const bool hex = std::all_of(payload.begin(), payload.end(), [](std::uint8_t byte) {
+        return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f');
+    });
+    if (payload.size() != 64 || !hex) {
         return false;
     }
-    const std::string_view text = AsText(payload);
-    const std::string_view nonce = text.substr(0, 4);
-    nonce_ = std::string(nonce.substr(0, nonce.find('\0')));
-    digest_ = std::string(text.substr(4));
+    proof_ = std::string(AsText(payload));
     return true;
-}
-
-std::string CZM_TalvoLocalNetworkCommand_Auth::DigestInput(std::uint32_t nonce, std::string_view password)
-{
-    std::string input = std::to_string(nonce) + std::to_string(nonce / 2)
-        + CZM_String(std::string(password)).CopyValidUtf8();
-    if (input.size() > 127) {
-        input.resize(127);
-    }
-    return input;
-}
-
-bool CZM_TalvoLocalNetworkCommand_Auth::Build(std::string_view password, std::uint32_t nonce)
-{
-    if (nonce == 0) {
-        std::random_device source;
-        nonce = std::uniform_int_distribution<std::uint32_t>(1000, 9999)(source);
-    }
-    nonce_ = std::to_string(nonce);
-    digest_ = Sha256HexText(DigestInput(nonce, password));
-    return true;
-}
-
-bool CZM_TalvoLocalNetworkCommand_Auth::Verify(const CZM_TalvoLocalNetworkCommand_Auth& received,
-                                               std::string_view password)
-{
-    const std::string& text = received.nonce_;
-    std::uint32_t nonce = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), nonce);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return false;
-    }
-    CZM_TalvoLocalNetworkCommand_Auth expected;
-    (void)expected.Build(password, nonce);
-    // A nonce of 0 would make Build pick its own, which can never match.
-    return nonce != 0 && ConstantTimeEqual(expected.digest_, received.digest_);
 }
 
 std::string FormatLocalNetworkMessage(std::string_view name, std::string_view payload)
@@ -176,14 +125,6 @@ void CZM_TalvoLocalNetworkReceiver::Reset()
     kind_ = CZM_TalvoLocalNetworkCommand::kNone;
     payloadLength_ = 0;
     payload_ = {};
-    verified_ = false;
-}
-
-void CZM_TalvoLocalNetworkReceiver::SetRequiredPassword(bool required, std::string password)
-{
-    passwordRequired_ = required;
-    password_ = std::move(password);
-    verified_ = false;
 }
 
 void CZM_TalvoLocalNetworkReceiver::Feed(std::string_view bytes)
@@ -243,7 +184,8 @@ void CZM_TalvoLocalNetworkReceiver::Feed(std::span<const std::uint8_t> bytes)
                 }
                 payloadLength_ = static_cast<std::size_t>(length);
                 payload_.clear();
-                payload_.reserve(payloadLength_);
+                // Room grows with what arrives, not with what the header claims.
+                payload_.reserve(std::min<std::size_t>(payloadLength_, kPayloadReserve));
                 field_.clear();
                 state_ = State::Payload;
                 if (payloadLength_ == 0) {
@@ -274,21 +216,9 @@ void CZM_TalvoLocalNetworkReceiver::Complete()
     std::vector<std::uint8_t> payload = std::move(payload_);
     payload_ = {};
 
-    // A cut job from a peer that has not signed in is dropped before its session is read, so it
-    // cannot even switch the cutter's model.
-    if (kind == CZM_TalvoLocalNetworkCommand::kCutJob && passwordRequired_ && !verified_) {
-        return;
-    }
     auto command = CreateCommand(kind, payload);
     if (command == nullptr) {
         return;
-    }
-    if (kind == CZM_TalvoLocalNetworkCommand::kAuth) {
-        auto& auth = static_cast<CZM_TalvoLocalNetworkCommand_Auth&>(*command);
-        if (passwordRequired_) {
-            verified_ = CZM_TalvoLocalNetworkCommand_Auth::Verify(auth, password_);
-        }
-        auth.SetVerified(verified_);
     }
     if (callback_) {
         callback_(std::move(command));

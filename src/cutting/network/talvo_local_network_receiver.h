@@ -2,10 +2,10 @@
 //
 //     "cmd:" name ";" decimal-length ";" payload
 //
-// back to back on one connection, with no replies. "cutjob" carries a cut session as XML,
-// "auth" a nonce and a digest of the connection password. CZM_TalvoLocalNetworkReceiver cuts the
-// byte stream into messages however it arrives in blocks, refuses oversized or malformed headers
-// and hands complete commands to its callback.
+// back to back on one connection. "cutjob" carries a cut session as XML; "challenge", "auth" and
+// "welcome" sign the connection in before that (local_network_sign_in.h). The receiver cuts the
+// byte stream of a connection that may send jobs into messages however it arrives in blocks,
+// refuses oversized or malformed headers and hands complete commands to its callback.
 #pragma once
 
 #include <cstddef>
@@ -58,37 +58,22 @@ private:
     std::vector<std::vector<std::uint8_t>> blocks_;
 };
 
-/// The sign-in of a connection: a nonce of at most four digits and the digest of the nonce, half
-/// the nonce and the password.
+/// A sign-in message: the proof that answers a connection's challenge (see
+/// local_network_sign_in.h). The server checks sign-ins before a connection's bytes reach the
+/// receiver, so one that arrives later is read and passed on, never trusted.
 class CZM_TalvoLocalNetworkCommand_Auth final : public CZM_TalvoLocalNetworkCommand {
 public:
     CZM_TalvoLocalNetworkCommand_Auth()
         : CZM_TalvoLocalNetworkCommand(kAuth)
     { }
 
-    /// False below 10 bytes. The first four bytes are the nonce (ending early at a zero byte),
-    /// the rest is the digest.
+    /// False unless the payload is 64 lower-case hexadecimal digits.
     [[nodiscard]] bool Parse(std::span<const std::uint8_t> payload) override;
-    /// Fills the nonce and the digest for the password; a nonce of 0 picks one from 1000 to 9999.
-    bool Build(std::string_view password, std::uint32_t nonce);
-    /// True when the received command's digest is the one its nonce gives with this password.
-    static bool Verify(const CZM_TalvoLocalNetworkCommand_Auth& received, std::string_view password);
 
-    /// The payload that Parse reads back: the nonce followed by the digest.
-    std::string Payload() const { return nonce_ + digest_; }
-
-    const std::string& GetNonce() const { return nonce_; }
-    const std::string& GetDigest() const { return digest_; }
-    bool IsVerified() const { return verified_; }
-    void SetVerified(bool verified) { verified_ = verified; }
-
-    /// The digest input's form: nonce, nonce / 2 and the password, at most 127 characters.
-    static std::string DigestInput(std::uint32_t nonce, std::string_view password);
+    const std::string& GetProof() const { return proof_; }
 
 private:
-    std::string nonce_;
-    std::string digest_;
-    bool verified_ = false;
+    std::string proof_;
 };
 
 /// Frames one message for the wire.
@@ -102,16 +87,14 @@ public:
     static constexpr std::size_t kMaxFieldLength = 31;
     /// Largest payload taken; a longer announced message is refused unread.
     static constexpr std::int64_t kMaxPayloadLength = 64 * 1024 * 1024;
+    /// Bytes set aside for a payload before any of it has arrived.
+    static constexpr std::size_t kPayloadReserve = 64 * 1024;
 
     CZM_TalvoLocalNetworkReceiver() = default;
 
-    /// A new peer: whatever was collected is dropped and the peer is not signed in.
+    /// A new peer: whatever was collected is dropped.
     void Reset();
     void SetCallback(Callback callback) { callback_ = std::move(callback); }
-    /// With a required password, cut jobs are dropped unread (so no cutter or model is selected)
-    /// until the peer signs in with an auth message that verifies against it.
-    void SetRequiredPassword(bool required, std::string password);
-    bool IsVerified() const { return verified_; }
 
     /// Takes the next bytes of the stream; complete commands go to the callback as they finish.
     void Feed(std::span<const std::uint8_t> bytes);
@@ -134,7 +117,4 @@ private:
     std::size_t payloadLength_ = 0;
     std::vector<std::uint8_t> payload_;
     Callback callback_;
-    bool passwordRequired_ = false;
-    std::string password_;
-    bool verified_ = false;
 };

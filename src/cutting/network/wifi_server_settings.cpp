@@ -1,7 +1,7 @@
 #include "cutting/network/wifi_server_settings.h"
 
 #include "cutting/network/local_network_server.h"
-#include "cutting/network/talvo_local_network_receiver.h"
+#include "cutting/network/local_network_sign_in.h"
 #include "foundation/preferences/preferences.h"
 
 void CZM_WifiServerSettings::Load(const CZM_Preferences& preferences)
@@ -19,9 +19,9 @@ bool CZM_WifiServerSettings::Save(CZM_Preferences& preferences) const
     return preferences.Save();
 }
 
-void CZM_WifiServerSettings::ApplyTo(CZM_TalvoLocalNetworkReceiver& receiver) const
+void CZM_WifiServerSettings::ApplyTo(CZM_SignInGate& gate) const
 {
-    receiver.SetRequiredPassword(requirePassword_, password_);
+    gate.SetPassword(requirePassword_, password_);
 }
 
 bool CZM_WifiServerSettings::StartServer(CZM_LocalNetworkServerBonjour::Options options)

@@ -10,7 +10,7 @@
 #include <string_view>
 
 class CZM_Preferences;
-class CZM_TalvoLocalNetworkReceiver;
+class CZM_SignInGate;
 
 class CZM_WifiServerSettings {
 public:
@@ -29,8 +29,8 @@ public:
     /// The password box is enabled exactly while a password is required.
     bool IsPasswordEditable() const { return requirePassword_; }
 
-    /// Makes the receiver ask new peers for this password, or for none.
-    void ApplyTo(CZM_TalvoLocalNetworkReceiver& receiver) const;
+    /// Makes the server ask new peers for this password, or for none.
+    void ApplyTo(CZM_SignInGate& gate) const;
 
     /// Starts the mobile server, making it with the options when there is none (a stopped one
     /// starts again as it was made); true when it runs.

@@ -111,6 +111,18 @@ void FinishPart(CZM_TalvoObject& part, const CZM_TalvoObject& object, std::strin
 {
     object.CopyStyleTo(part);
     part.MergePatternImageIds(object);
+    // The parts are open, and an open path has no inside to fill: a shape that showed only by its
+    // fill would leave parts that the cutter cuts but no view shows. They show their edge in the
+    // fill's colour instead.
+    CZM_StrokeType stroke = CZM_StrokeType::None;
+    CZM_FillType fill = CZM_FillType::None;
+    std::uint32_t colour = 0;
+    if (object.GetStrokeType(stroke) == CZM_QueryAnswer::Same && stroke == CZM_StrokeType::None
+        && object.GetFillType(fill) == CZM_QueryAnswer::Same && fill != CZM_FillType::None) {
+        (void)object.GetFillColor(colour);
+        part.SetStrokeType(CZM_StrokeType::Color);
+        part.SetStrokeColor(colour);
+    }
     std::string name(std::string_view(object.GetName()));
     part.SetName(name + std::string(suffix));
     part.RefreshGeometry(CZM_TransformFlags::None);

@@ -289,6 +289,31 @@ int CZM_TalvoSelection::CountLeafObjects(CZM_TalvoObject** last) const
     return count;
 }
 
+int CZM_TalvoSelection::CountLeafObjectsUpTo(int limit) const
+{
+    int count = 0;
+    for (const CZM_TalvoObject* object : objects_) {
+        if (count >= limit)
+            break;
+        if (object->GetKind() == CZM_ObjectKind::LayerFolder)
+            count += CZM_TalvoObjectGroupFolder::CountObjectsInFolders(*object, nullptr, limit - count);
+        else
+            ++count;
+    }
+    return std::min(count, limit);
+}
+
+bool CZM_TalvoSelection::HoldsSeveralPaths() const
+{
+    int paths = 0;
+    for (const CZM_TalvoObject* object : objects_) {
+        paths += object->GetPathCount(true);
+        if (paths > 1)
+            return true;
+    }
+    return false;
+}
+
 CZM_TalvoObject* CZM_TalvoSelection::GetSingleText() const
 {
     CZM_TalvoObject* single = nullptr;
@@ -449,7 +474,9 @@ void CZM_TalvoSelection::AddAppearanceSimpleUndoItemsFor(CZM_TalvoUndoRecorder& 
                                                          int value)
 {
     undo.RecordObjectAppearanceSimple(object, value);
-    if (object.IsGroup())
+    // A text passes its settings down to its letters as a group does to its members: every
+    // object below one that holds others has an item of its own.
+    if (object.HasChildren())
         for (const auto& child : object.Children())
             AddAppearanceSimpleUndoItemsFor(undo, *child, value);
 }

@@ -96,6 +96,12 @@ public:
 
     // ---- Structural queries
     int CountLeafObjects(CZM_TalvoObject** last = nullptr) const;
+    /// CountLeafObjects, but no higher than `limit`: it stops counting there, so asking whether
+    /// anything, or more than one, is selected costs the same for a selection of 100,000.
+    int CountLeafObjectsUpTo(int limit) const;
+    bool HasLeafObjects() const { return CountLeafObjectsUpTo(1) > 0; }
+    /// The selected objects hold more than one path between them (counting stops at two).
+    bool HoldsSeveralPaths() const;
     /// The one selected text (looking through layer folders and a text's path group), or null.
     CZM_TalvoObject* GetSingleText() const;
     CZM_TalvoObject* GetSingleSinglePathObject() const;

@@ -4,12 +4,12 @@
 // places them, with its scale, rotation and array. Entity planes (extrusion) are applied.
 // Text (TEXT, MTEXT, and the attributes of block references) comes as runs of characters in the
 // frame it stands in; hatches, SOLID and TRACE entities and the arrows of leaders as filled
-// areas, pattern hatches as their printed lines; a dimension draws the block of lines, arrows and
-// text it names; 3DFACE entities and leaders draw their edges. Everything takes the colour its
-// entity gives, its layer's or that of the block reference placing it, and lines and curves
-// their weight and line type from the same, with the text a complex line type places along them. What stands
-// on a layer that is switched off or frozen, and block references on a frozen layer, draw nothing, nor do
-// construction lines and rays.
+// areas, pattern hatches as their printed lines, polylines drawn wide as the area of their band; a dimension
+// draws the block of lines, arrows and text it names; 3DFACE entities and leaders draw their edges.
+// Everything takes the colour its entity gives, its layer's or that of the block reference placing it, and
+// lines and curves their weight and line type from the same, with the text a complex line type places along
+// them. What stands on a layer that is switched off or frozen, and block references on a frozen layer, draw
+// nothing, nor do construction lines and rays.
 //
 // The parsing itself is the DXF library's; a binary drawing reaches it as the text it stands for.
 // Before it sees the text the reader checks that it is a complete DXF whose counts fit its size,
@@ -23,9 +23,11 @@
 #include <compare>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CZM_WorkLimit;
@@ -50,7 +52,7 @@ struct CZM_DxfLineTypeText {
     bool absolute = false;
     CZM_DxfTextRun run;  // its characters, in its style's font at its height
 
-    auto operator<=>(const CZM_DxfLineTypeText&) const = default;
+    auto operator<=>(const CZM_DxfLineTypeText&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 /// How a line is drawn: its colour, its pen's weight and its line type's pattern.
@@ -62,7 +64,7 @@ struct CZM_DxfLineLook {
     std::vector<double> pattern;
     std::vector<CZM_DxfLineTypeText> texts;  // placed along the line in each repeat of the pattern
 
-    auto operator<=>(const CZM_DxfLineLook&) const = default;
+    auto operator<=>(const CZM_DxfLineLook&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 /// The drawing as read, in drawing units, and the $INSUNITS code, when the header has one.
@@ -73,7 +75,14 @@ struct CZM_DxfDrawing {
     std::vector<CZM_DxfLineLook> outlineLooks;  // one per outline (black and solid where missing)
     std::vector<CZM_DxfArea> areas;
     std::vector<CZM_DxfText> texts;
+    /// The kinds of entity the reader does not draw, by name, with how many of each the file
+    /// holds outside layers that are hidden or not plotted (DEFPOINTS).
+    std::map<std::string, std::size_t> leftOut;
 };
+
+/// The message that names what the drawing left out ("3 entities of kinds IMAGE, POINT were left
+/// out."); empty when it left out nothing.
+std::string DxfLeftOutMessage(const std::map<std::string, std::size_t>& leftOut);
 
 class CZM_DxfReader {
 public:
@@ -96,8 +105,15 @@ public:
     /// Empty when the bytes look like a complete text DXF whose counts fit; else why not.
     static std::string CheckText(std::span<const std::uint8_t> bytes);
 
-    /// Most nodes that placed blocks may produce; a file asking for more is refused.
-    static constexpr std::size_t kMaxNodes = 20'000'000;
+    /// Most nodes a drawing may hold, its own and those its blocks place; a file asking for more
+    /// is refused with kTooManyPoints. Each placed outline counts kNodesPerOutline more, for what
+    /// it costs beyond its nodes. A node costs some hundred bytes by the time it is a shape.
+    static constexpr std::size_t kMaxNodes = 5'000'000;
+    static constexpr std::string_view kTooManyPoints
+        = "The DXF drawing holds more than 5 million points, more than a drawing may have.";
+    static constexpr std::size_t kNodesPerOutline = 8;
+    /// Most block placements a drawing may make, counted as they are made, however deep.
+    static constexpr std::size_t kMaxPlacements = 1'000'000;
     /// Most characters of text the drawing may hold, placed blocks included; each becomes a glyph
     /// object of several kilobytes.
     static constexpr std::size_t kMaxCharacters = 100'000;

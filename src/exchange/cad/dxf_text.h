@@ -47,7 +47,7 @@ struct CZM_DxfTextRun {
     bool overline = false;
     bool strikeThrough = false;
 
-    auto operator<=>(const CZM_DxfTextRun&) const = default;
+    auto operator<=>(const CZM_DxfTextRun&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 /// A paragraph of text: its runs and, for MTEXT, how its lines are indented and where its tabs

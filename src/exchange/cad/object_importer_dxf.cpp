@@ -146,6 +146,7 @@ std::unique_ptr<CZM_TalvoObjectShape> LineShape(const CZM_CadOutline& outline, c
 std::pair<std::vector<double>, double> DashLengths(const std::vector<double>& pattern, double f)
 {
     std::vector<double> signedLengths;
+    signedLengths.reserve(pattern.size());
     for (const double length : pattern)
         signedLengths.push_back(length < 0.0 ? length * f : std::max(length * f, kDotLength));
     // The cycle is read from the first dash that follows a gap.
@@ -176,8 +177,8 @@ using LinesByLook = std::vector<std::pair<CZM_DxfLineLook, std::vector<CZM_CadOu
 
 /// The drawing's lines by their look, in the order the looks first appear, with the touching ends
 /// of lines drawn alike (one colour, weight and line type) joined: lines drawn apart cut as one
-/// path. Nullopt at the work limit.
-std::optional<LinesByLook> JoinedByLook(const CZM_DxfDrawing& drawing, double f, const CZM_WorkLimit& limit)
+/// path. The drawing's outlines are moved into the result. Nullopt at the work limit.
+std::optional<LinesByLook> JoinedByLook(CZM_DxfDrawing& drawing, double f, const CZM_WorkLimit& limit)
 {
     LinesByLook byLook;
     std::map<CZM_DxfLineLook, std::size_t> lookIndex;
@@ -187,8 +188,9 @@ std::optional<LinesByLook> JoinedByLook(const CZM_DxfDrawing& drawing, double f,
         const auto [it, added] = lookIndex.emplace(look, byLook.size());
         if (added)
             byLook.emplace_back(look, std::vector<CZM_CadOutline> {});
-        byLook[it->second].second.push_back(drawing.outlines[i]);
+        byLook[it->second].second.push_back(std::move(drawing.outlines[i]));
     }
+    drawing.outlines = {};
     for (auto& [look, outlines] : byLook) {
         if (!JoinOutlineEnds(outlines, CZM_TalvoObjectUtilsPathSegmentJoin::kMeetTolerance / f, &limit))
             return std::nullopt;
@@ -344,6 +346,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::Import(const std::f
                                                                     CZM_ImportFlags)
 {
     error_.clear();
+    notice_.clear();
     resolution_ = 96.0;
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
@@ -351,10 +354,11 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::Import(const std::f
     reader.SetWorkLimit(&limit);
     if (!reader.ReadFile(path))
         return reader.StoppedByWorkLimit() ? FailAtWorkLimit(limit) : Fail(reader.GetError());
+    notice_ = DxfLeftOutMessage(reader.Drawing().leftOut);
     return BuildObjects(reader.Drawing(), path.filename().string(), limit);
 }
 
-std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const CZM_DxfDrawing& drawing,
+std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(CZM_DxfDrawing& drawing,
                                                                           std::string_view name,
                                                                           const CZM_WorkLimit& limit)
 {
@@ -387,7 +391,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
     layout.SetWorkLimit(&limit);
     std::vector<std::unique_ptr<CZM_TalvoObjectGroupText>> words;
     CZM_DxfTextMarks marks;
-    for (const std::vector<CZM_DxfText>* texts : {&drawing.texts, &lineTypeTexts}) {
+    for (const std::vector<CZM_DxfText>* texts :
+         {static_cast<const std::vector<CZM_DxfText>*>(&drawing.texts), &lineTypeTexts}) {
         for (const CZM_DxfText& text : *texts) {
             if (reached() || layout.StoppedByWorkLimit())
                 return FailAtWorkLimit(limit);
@@ -418,14 +423,15 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(const 
             root->AddChild(std::move(shape));
     }
     CZM_TalvoStrokeStyleList* styles = strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0);
-    for (const auto& [look, outlines] : *byLook) {
+    for (auto& [look, outlines] : *byLook) {
         auto [dashes, dashOffset] = DashLengths(look.pattern, f);
-        for (const CZM_CadOutline& outline : outlines) {
+        for (CZM_CadOutline& outline : outlines) {
             if (reached())
                 return FailAtWorkLimit(limit);
             if (outline.nodes.size() < 2)
                 continue;  // a lone point cuts nothing
             auto shape = LineShape(outline, look, toMat);
+            outline = {};  // its shape holds it now
             ApplyDashLengths(dashes, dashOffset, styles, *shape);
             root->AddChild(std::move(shape));
         }

@@ -35,9 +35,10 @@ public:
     /// (unitless and the rest), whose coordinates are kept as they are.
     static double UnitFactor(int unitCode);
     /// The shapes of a drawing read already, named `name`: the work of Import after the file,
-    /// which stops, with null and the limit's message, when the work limit is reached.
+    /// which stops, with null and the limit's message, when the work limit is reached. The
+    /// drawing's lines are taken over, not copied.
     [[nodiscard]] std::unique_ptr<CZM_TalvoObject>
-    BuildObjects(const CZM_DxfDrawing& drawing, std::string_view name, const CZM_WorkLimit& limit);
+    BuildObjects(CZM_DxfDrawing& drawing, std::string_view name, const CZM_WorkLimit& limit);
 
     // The outlines of the entities, in drawing units, as the reader builds them.
 

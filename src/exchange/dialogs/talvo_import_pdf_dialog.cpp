@@ -139,7 +139,10 @@ CZM_TalvoObject* CZM_TalvoImportPdfDialog::GetPage(int page)
 {
     auto known = pages_.find(page);
     if (known == pages_.end()) {
-        known = pages_.emplace(page, importer_.ImportPage(path_, page, CZM_ImportFlags::KeepPlacement)).first;
+        known
+            = pages_
+                  .emplace(page, importer_.ImportPageWithinReach(path_, page, CZM_ImportFlags::KeepPlacement))
+                  .first;
         if (importer_.SkippedText())
             withText_.insert(page);
     }
@@ -172,7 +175,7 @@ bool CZM_TalvoImportPdfDialog::ImportChosen()
     std::vector<std::unique_ptr<CZM_TalvoObject>> read;
     for (const int page : chosen) {
         if (GetPage(page) == nullptr) {
-            (void)importer_.ImportPage(path_, page);  // for its message
+            (void)importer_.ImportPageWithinReach(path_, page, CZM_ImportFlags::None);  // for its message
             MessageBoxText(GetWindowRef(), std::string_view(CZM_String(strings::AlertTitleError)),
                            importer_.GetLastError());
             return false;

@@ -12,12 +12,15 @@
 #include "exchange/svg/svg_gradient.h"
 #include "exchange/svg/svg_numbers.h"
 #include "exchange/svg/svg_path_data.h"
+#include "exchange/svg/svg_picture_source.h"
 #include "exchange/svg/svg_style.h"
 #include "exchange/svg/svg_style_sheet.h"
 #include "exchange/svg/svg_text.h"
 #include "exchange/svg/svg_transform.h"
 #include "foundation/binary/base64.h"
+#include "foundation/images/gif_decoder.h"
 #include "foundation/images/image.h"
+#include "foundation/images/webp_decoder.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
@@ -65,8 +68,6 @@ constexpr std::uint64_t kDrawnBytesPerUnit = 8;
 constexpr std::size_t kVisitsPerLimitCheck = 1024;
 /// Outlines past this many internal units from the origin (about 1,000 feet) are dropped.
 constexpr double kMaxInternal = 1.2e6;
-/// An embedded picture's base64 text beyond this size is left out rather than decoded.
-constexpr std::size_t kMaxPictureText = 64u << 20;
 
 /// A length in inches-independent user units of the element's frame: plain numbers, px and
 /// absolute units (read at `dpi` user units per inch); percentages of `reference`.
@@ -109,6 +110,37 @@ double LengthOr(const CZM_SvgElement& e, std::string_view name, double fallback,
 struct ViewBox {
     double x, y, width, height;
 };
+
+/// The box of a box's corners mapped by the transform.
+CZM_Bounds MappedBox(const CZM_Bounds& box, const Affine& t)
+{
+    std::vector<CZM_PointD> corners;
+    for (const CZM_PointD corner : {CZM_PointD {box.left, box.top}, CZM_PointD {box.right, box.top},
+                                    CZM_PointD {box.left, box.bottom}, CZM_PointD {box.right, box.bottom}}) {
+        corners.push_back(t.Map(corner));
+    }
+    return BoxOfPoints(corners);
+}
+
+/// An angle in radians: a number of degrees, or one with its unit (deg, grad, rad, turn).
+std::optional<double> ParseAngle(std::string_view text)
+{
+    struct Unit {
+        std::string_view suffix;
+        double radians;
+    };
+    double factor = std::numbers::pi / 180.0;
+    for (const Unit& unit : {Unit {"deg", std::numbers::pi / 180.0}, Unit {"grad", std::numbers::pi / 200.0},
+                             Unit {"rad", 1.0}, Unit {"turn", 2.0 * std::numbers::pi}}) {
+        if (text.ends_with(unit.suffix)) {
+            text.remove_suffix(unit.suffix.size());
+            factor = unit.radians;
+            break;
+        }
+    }
+    const auto number = svg::ParseNumber(text);
+    return number ? std::optional(*number * factor) : std::nullopt;
+}
 
 std::optional<ViewBox> ParseViewBox(const std::string* text)
 {
@@ -230,7 +262,7 @@ public:
     /// Ends the last subpath. One that returns to its start without a closing command, as some
     /// drawing programs write their ellipses and circles, is closed: it is a closed outline, and
     /// its fill is drawn. A move that nothing draws from is no subpath: it paints nothing.
-    void Finish()
+    void Finish() override
     {
         if (!open_) {
             return;
@@ -336,6 +368,13 @@ public:
         first.in = last.in;
         last.out = first.out;
     }
+    /// An arc is one segment, however many cubics draw it: its pieces meet at no vertex.
+    void BeginArc() override
+    {
+        inArc_ = true;
+        arcBegun_ = false;
+    }
+    void EndArc() override { inArc_ = false; }
     const std::vector<Vertex>& Vertices() const { return vertices_; }
 
 private:
@@ -344,26 +383,37 @@ private:
         if (vertices_.empty()) {
             MoveTo(current_);
         }
+        current_ = p;
+        if (inArc_ && arcBegun_) {
+            vertices_.back().at = p;
+            vertices_.back().in = arrive;
+            return;
+        }
+        arcBegun_ = inArc_;
         vertices_.back().out = leave;
         vertices_.push_back({p, arrive, {0, 0}});
-        current_ = p;
     }
 
     std::vector<Vertex> vertices_;
     std::size_t start_ = 0;
     CZM_PointD current_ {0, 0};
+    bool inArc_ = false;
+    bool arcBegun_ = false;  // the arc's first piece has made its end vertex
 };
 
-/// The SVG user units an ellipse or rounded rectangle needs, as path calls.
-void AppendEllipse(ShapeSink& sink, double cx, double cy, double rx, double ry)
+/// An ellipse or rounded rectangle as the path SVG makes of it (in its user units): an ellipse as
+/// four quarter arcs from its right end, downwards first, so that markers find its vertices.
+void AppendEllipse(CZM_SvgPathSink& sink, double cx, double cy, double rx, double ry)
 {
-    sink.MoveTo({cx + rx, cy});
-    AppendSvgArc(sink, {cx + rx, cy}, rx, ry, 0, false, true, {cx - rx, cy});
-    AppendSvgArc(sink, {cx - rx, cy}, rx, ry, 0, false, true, {cx + rx, cy});
+    const CZM_PointD points[] = {{cx + rx, cy}, {cx, cy + ry}, {cx - rx, cy}, {cx, cy - ry}, {cx + rx, cy}};
+    sink.MoveTo(points[0]);
+    for (std::size_t i = 1; i < std::size(points); ++i) {
+        AppendSvgArc(sink, points[i - 1], rx, ry, 0, false, true, points[i]);
+    }
     sink.Close();
 }
 
-void AppendRect(ShapeSink& sink, double x, double y, double w, double h, double rx, double ry)
+void AppendRect(CZM_SvgPathSink& sink, double x, double y, double w, double h, double rx, double ry)
 {
     if (rx <= 0.0 || ry <= 0.0) {
         sink.MoveTo({x, y});
@@ -465,23 +515,61 @@ private:
     std::set<const CZM_SvgElement*> open_;  // the targets of the uses being expanded
 };
 
+/// What one import may build, shared by the drawing and the pictures drawn inside it.
+struct BuildBudget {
+    std::size_t shapes = 0;
+    std::size_t visits = 0;
+    std::size_t printed = 0;  // masked and filtered elements made pictures of
+    std::size_t pictureBytes = 0;  // the bytes of the pictures read, each time one is read
+    bool overflow = false;  // past what a real drawing holds, or stopped at the work limit
+    bool stoppedByLimit = false;
+};
+
+/// Where an import reads its pictures from, and how deep in pictures of pictures it is.
+struct PictureContext {
+    svg::CZM_SvgPictureSource source;
+    int depth = 0;
+};
+
+/// What a picture reference gives: a picture or a drawing; neither for one that does not read.
+struct LoadedPicture {
+    std::unique_ptr<CZM_TalvoObjectImage> image;
+    std::unique_ptr<CZM_SvgDocument> drawing;
+};
+
+/// The fill and stroke of an element that draws a marker or uses other content, for the paints
+/// `context-fill` and `context-stroke` of that content.
+struct ContextPaint {
+    CZM_SvgPaint fill;
+    CZM_SvgPaint stroke;
+};
+
+/// Pictures drawn inside pictures, at most this deep.
+constexpr int kMaxPictureDepth = 8;
+/// The pictures of one import, counted each time one is read (a drawing shown as a picture many
+/// times reads the pictures inside it again), come to no more than this many bytes.
+constexpr std::size_t kMaxPictureBytesRead = 256u << 20;
+
 /// Walks the element tree and builds the objects.
 class Builder {
 public:
-    /// The limit bounds the job's time and takes its Cancel; the caller keeps it alive.
+    /// The limit bounds the job's time and takes its Cancel; the caller keeps it alive, and the
+    /// budget and picture context (shared with the builders of the pictures it draws).
     Builder(const CZM_SvgDocument& document, double dpi, CZM_TalvoStrokeStyleList* strokeStyles,
-            const CZM_WorkLimit& limit)
+            const CZM_WorkLimit& limit, BuildBudget& budget, PictureContext pictures)
         : document_(document)
         , workLimit_(limit)
         , dpi_(dpi)
         , strokeStyles_(strokeStyles)
+        , budget_(budget)
+        , pictureContext_(std::move(pictures))
     {
         CollectStyleSheets(*document.root);
         sheet_.ParseRules();
     }
 
     /// True when the last Build stopped at the work limit.
-    bool StoppedByWorkLimit() const { return stoppedByLimit_; }
+    bool StoppedByWorkLimit() const { return budget_.stoppedByLimit; }
 
     /// False when the file expands (through use references) past any real drawing, or when the
     /// work limit stopped the walk.
@@ -508,9 +596,70 @@ public:
         if (width > 0.0 && height > 0.0 && std::isfinite(width * unit) && std::isfinite(height * unit)) {
             page_ = CZM_Bounds {0.0, 0.0, width * unit, height * unit};
         }
+        WalkDrawing(toInternal.Then(viewport), root);
+        return !budget_.overflow;
+    }
+
+    /// Draws the document as a picture inside another drawing: its view box (`box`, user units of
+    /// the picture) placed by `top` into the objects' space. False as Build is.
+    [[nodiscard]] bool BuildPicture(CZM_TalvoObject& into, CZM_TalvoObjectGroup* marks, const Affine& top,
+                                    const ViewBox& box)
+    {
+        if (ExpandedSize(document_).TooLarge()) {
+            budget_.overflow = true;
+            return false;
+        }
+        marks_ = marks;
+        viewportWidth_ = box.width;
+        viewportHeight_ = box.height;
+        WalkDrawing(top, into);
+        return !budget_.overflow;
+    }
+
+    /// The intrinsic size of a drawing shown as a picture, in its user units: its width and
+    /// height where it states them, else its view box's; nothing without either.
+    std::optional<std::pair<double, double>> IntrinsicSize() const
+    {
+        const CZM_SvgElement& svgRoot = *document_.root;
+        const auto box = ParseViewBox(svgRoot.Find("viewBox"));
+        const auto side
+            = [&](std::string_view name, std::optional<double> fallback) -> std::optional<double> {
+            const std::string* text = svgRoot.Find(name);
+            if (text != nullptr && !svg::Trim(*text).ends_with('%')) {
+                if (const auto v = ParseLength(text, dpi_, 0.0); v && *v > 0.0) {
+                    return v;
+                }
+            }
+            return fallback;
+        };
+        const auto width = side("width", box ? std::optional(box->width) : std::nullopt);
+        const auto height = side("height", box ? std::optional(box->height) : std::nullopt);
+        if (!width || !height) {
+            return std::nullopt;
+        }
+        return std::pair {*width, *height};
+    }
+
+    /// The drawing's view box, or its intrinsic size from the origin where it has none.
+    std::optional<ViewBox> PictureViewBox() const
+    {
+        if (const auto box = ParseViewBox(document_.root->Find("viewBox"))) {
+            return box;
+        }
+        const auto size = IntrinsicSize();
+        return size ? std::optional(ViewBox {0, 0, size->first, size->second}) : std::nullopt;
+    }
+
+    /// The file's page in internal units, where it gives a size.
+    const std::optional<CZM_Bounds>& Page() const { return page_; }
+
+private:
+    /// The drawing's own svg element and what it holds, its user space placed by `top`.
+    void WalkDrawing(const Affine& top, CZM_TalvoObject& root)
+    {
+        const CZM_SvgElement& svgRoot = *document_.root;
         CZM_SvgComputedStyle style;
         StyleOf(svgRoot, style);
-        const Affine top = toInternal.Then(viewport);
         CZM_TalvoObject* host = &TranslucentHost(style.opacity, root);
         CZM_TalvoObject* const clipHost = host;
         std::unique_ptr<CZM_TalvoObject> clipGroup;
@@ -520,41 +669,36 @@ public:
                 host = clipGroup.get();
             }
         }
-        if (host != nullptr) {
-            // A mask or filter on the drawing as a whole acts in the user space of its view box,
-            // as on a group: the filter first, then the mask.
-            const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
-            std::optional<svg::CZM_SvgFilter> filter = FilterOf(style);
-            auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
-            auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
-            CZM_TalvoObject& target = filtered ? *filtered : masked ? *masked : *host;
-            WalkChildren(svgRoot, top, style, target, CZM_CutDrawType::Cut, false);
-            if (filtered) {
-                AddFiltered(std::move(filtered), *filter, svgRoot, style, top, masked ? *masked : *host);
-            }
-            if (masked) {
-                AddMasked(std::move(masked), *mask, svgRoot, top, *host);
-            }
-            if (clipGroup) {
-                clipHost->AddChild(std::move(clipGroup));
-            }
-        } else {
+        if (host == nullptr) {
             (void)StopAtLimit();
+            return;
         }
-        return !overflow_;
+        // A mask or filter on the drawing as a whole acts in the user space of its view box,
+        // as on a group: the filter first, then the mask.
+        const CZM_SvgElement* mask = EffectElement(style.mask, "mask");
+        std::optional<svg::CZM_SvgFilter> filter = FilterOf(style);
+        auto masked = mask ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+        auto filtered = filter ? std::make_unique<CZM_TalvoObjectGroup>() : nullptr;
+        CZM_TalvoObject& target = filtered ? *filtered : masked ? *masked : *host;
+        WalkChildren(svgRoot, top, style, target, CZM_CutDrawType::Cut, false);
+        if (filtered) {
+            AddFiltered(std::move(filtered), *filter, svgRoot, style, top, masked ? *masked : *host);
+        }
+        if (masked) {
+            AddMasked(std::move(masked), *mask, svgRoot, top, *host);
+        }
+        if (clipGroup) {
+            clipHost->AddChild(std::move(clipGroup));
+        }
     }
 
-    /// The file's page in internal units, where it gives a size.
-    const std::optional<CZM_Bounds>& Page() const { return page_; }
-
-private:
     /// Whether the work limit is reached, which ends the walk: Build then fails.
     bool StopAtLimit()
     {
         if (workLimit_.Reached()) {
-            stoppedByLimit_ = overflow_ = true;
+            budget_.stoppedByLimit = budget_.overflow = true;
         }
-        return stoppedByLimit_;
+        return budget_.stoppedByLimit;
     }
 
     void CollectStyleSheets(const CZM_SvgElement& e)
@@ -628,7 +772,37 @@ private:
         if (e.parent == nullptr) {
             style.rootFontSize = style.fontSize;
         }
+        TakeContextPaint(style.fill);
+        TakeContextPaint(style.stroke);
     }
+
+    /// A marker's content and what a use draws may paint with the fill or stroke of the element
+    /// that draws them; elsewhere those paint nothing.
+    void TakeContextPaint(CZM_SvgPaint& paint) const
+    {
+        if (paint.kind == CZM_SvgPaint::Kind::ContextFill
+            || paint.kind == CZM_SvgPaint::Kind::ContextStroke) {
+            const bool fill = paint.kind == CZM_SvgPaint::Kind::ContextFill;
+            paint = context_ ? (fill ? context_->fill : context_->stroke) : CZM_SvgPaint {};
+        }
+    }
+
+    /// The paints of the element drawing a marker or a use while one lives; those before it again
+    /// afterwards.
+    class ContextScope {
+    public:
+        ContextScope(Builder& builder, const CZM_SvgComputedStyle& style)
+            : builder_(builder)
+            , before_(std::exchange(builder.context_, ContextPaint {style.fill, style.stroke}))
+        { }
+        ~ContextScope() { builder_.context_ = std::move(before_); }
+        ContextScope(const ContextScope&) = delete;
+        ContextScope& operator=(const ContextScope&) = delete;
+
+    private:
+        Builder& builder_;
+        std::optional<ContextPaint> before_;
+    };
 
     void WalkChildren(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                       CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
@@ -688,11 +862,11 @@ private:
     void Walk(const CZM_SvgElement& e, Affine ctm, const CZM_SvgComputedStyle& inherited,
               CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
-        if (shapeCount_ >= kMaxShapes || ++visits_ > kMaxVisits) {
-            overflow_ = true;
+        if (budget_.shapes >= kMaxShapes || ++budget_.visits > kMaxVisits) {
+            budget_.overflow = true;
             return;
         }
-        if (visits_ % kVisitsPerLimitCheck == 0 && StopAtLimit()) {
+        if (budget_.visits % kVisitsPerLimitCheck == 0 && StopAtLimit()) {
             return;
         }
         CZM_SvgComputedStyle style = inherited.Inherit();
@@ -876,7 +1050,7 @@ private:
                 return primitiveStyle;
             });
         }
-        if (!style.filterFunctions.empty() && printedCount_ < kMaxPrinted) {
+        if (!style.filterFunctions.empty() && budget_.printed < kMaxPrinted) {
             return svg::CZM_SvgFilter::FromFunctions(style.filterFunctions, style.color,
                                                      !style.filtersInSrgb);
         }
@@ -888,7 +1062,7 @@ private:
     /// masks its own content).
     const CZM_SvgElement* EffectElement(std::string_view id, std::string_view kind) const
     {
-        if (id.empty() || printedCount_ >= kMaxPrinted) {
+        if (id.empty() || budget_.printed >= kMaxPrinted) {
             return nullptr;
         }
         const auto it = document_.ids.find(id);
@@ -911,24 +1085,11 @@ private:
             return svg::FilterRect {box.left, box.top, box.Width(), box.Height()};
         }
         content.UpdateBoundsFromChildren();
-        const double det = ctm.a * ctm.d - ctm.b * ctm.c;
-        if (content.GetChildCount() == 0 || !(std::fabs(det) > 0)) {
+        const std::optional<Affine> back = ctm.Inverse();
+        if (content.GetChildCount() == 0 || !back) {
             return std::nullopt;
         }
-        const CZM_Bounds page = content.GetTightBox();
-        const Affine back {ctm.d / det,
-                           -ctm.b / det,
-                           -ctm.c / det,
-                           ctm.a / det,
-                           (ctm.c * ctm.f - ctm.d * ctm.e) / det,
-                           (ctm.b * ctm.e - ctm.a * ctm.f) / det};
-        std::vector<CZM_PointD> corners;
-        for (const CZM_PointD corner :
-             {CZM_PointD {page.left, page.top}, CZM_PointD {page.right, page.top},
-              CZM_PointD {page.left, page.bottom}, CZM_PointD {page.right, page.bottom}}) {
-            corners.push_back(back.Map(corner));
-        }
-        const CZM_Bounds box = BoxOfPoints(corners);
+        const CZM_Bounds box = MappedBox(content.GetTightBox(), *back);
         return svg::FilterRect {box.left, box.top, box.Width(), box.Height()};
     }
 
@@ -946,7 +1107,7 @@ private:
     void AddMasked(std::unique_ptr<CZM_TalvoObjectGroup> content, const CZM_SvgElement& mask,
                    const CZM_SvgElement& e, const Affine& ctm, CZM_TalvoObject& parent)
     {
-        ++printedCount_;
+        ++budget_.printed;
         auto units = [&](std::string_view name, bool boxFallback) {
             const std::string* v = mask.Find(name);
             return v ? svg::Trim(*v) == "objectBoundingBox" : boxFallback;
@@ -1005,7 +1166,7 @@ private:
                      const CZM_SvgElement& e, const CZM_SvgComputedStyle& style, const Affine& ctm,
                      CZM_TalvoObject& parent)
     {
-        ++printedCount_;
+        ++budget_.printed;
         const std::optional<svg::FilterRect> box = UserBox(e, *content, ctm);
         const std::optional<svg::FilterRect> region = filter.Region(box, viewportWidth_, viewportHeight_);
         if (!region || filter.ShowsNothing()) {
@@ -1112,29 +1273,16 @@ private:
         if (!t) {
             return Affine {};
         }
-        if (style.transformOrigin.empty()) {
-            return *t;
-        }
-        // "x y" as lengths, percentages of the viewport or keywords; one value centres the other.
-        double origin[2] = {viewportWidth_ / 2.0, viewportHeight_ / 2.0};
-        std::string_view rest = style.transformOrigin;
-        for (int axis = 0; axis < 2 && !rest.empty(); ++axis) {
-            rest = svg::Trim(rest);
-            const std::size_t space = rest.find_first_of(" ,");
-            const std::string word(rest.substr(0, space));
-            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-            const double extent = axis == 0 ? viewportWidth_ : viewportHeight_;
-            if (word == "left" || word == "top" || word == "right" || word == "bottom" || word == "center") {
-                const int at = (word == "top" || word == "bottom") ? 1 : (word == "center" ? axis : 0);
-                origin[at] = word == "right" ? viewportWidth_
-                    : word == "bottom"       ? viewportHeight_
-                    : word == "center"       ? (at == 0 ? viewportWidth_ : viewportHeight_) / 2.0
-                                             : 0.0;
-            } else if (const auto v = ParseLength(&word, dpi_, extent)) {
-                origin[axis] = *v;
-            }
-        }
-        return Translate(origin[0], origin[1]).Then(*t).Then(Translate(-origin[0], -origin[1]));
+        return AboutOrigin(*t, style.transformOrigin);
+    }
+
+    /// A transform about the origin the text names, in the viewport, its lengths read at the
+    /// import's resolution.
+    Affine AboutOrigin(const Affine& t, std::string_view origin) const
+    {
+        return svg::AboutOrigin(
+            t, origin, viewportWidth_, viewportHeight_,
+            [this](const std::string& text, double extent) { return ParseLength(&text, dpi_, extent); });
     }
 
     /// A transform given in CSS: the SVG functions with their units (deg, px) written out.
@@ -1162,13 +1310,52 @@ private:
     /// clip path this reader can use; a null group when the clip path covers nothing, so that the
     /// element draws nothing.
     std::optional<std::unique_ptr<CZM_TalvoObject>>
-    NewClipGroup(std::string_view id, const CZM_SvgElement& clipped, const Affine& ctm) const
+    NewClipGroup(std::string_view id, const CZM_SvgElement& clipped, const Affine& ctm)
     {
-        const auto it = document_.ids.find(id);
-        if (it == document_.ids.end() || it->second->name != "clipPath") {
+        std::unique_ptr<CZM_TalvoPathList> region = ClipRegion(id, clipped, ctm);
+        if (!region) {
             return std::nullopt;
         }
+        if (workLimit_.Reached() || region->GetPathCount() == 0) {
+            return nullptr;  // past the limit the caller stops the walk; an empty clip hides all
+        }
+        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+        (void)clip->GetPathList().AppendCopies(region.get(), CZM_PathCopy::Plain);
+        clip->SetFillType(CZM_FillType::None);
+        clip->SetStrokeType(CZM_StrokeType::None);
+        clip->GetPathList().ClassifyContainment();
+        clip->GetPathList().RecomputeBounds();
+        clip->SetBoundsFromPathList(clip->GetPathList());
+        std::unique_ptr<CZM_TalvoObject> group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(std::move(clip));
+        return group;
+    }
+
+    /// The region (filled by the odd-even rule, in page units) that the clip path of this id
+    /// lets show of the element: the union of its children's areas, each by its clip rule and
+    /// within its own clip path, within the clip path's own clip path. Nothing for a reference to
+    /// no clip path, or to one whose region is being worked out (a clip path that clips itself,
+    /// at any depth): such a reference clips nothing, as if it were not there.
+    std::unique_ptr<CZM_TalvoPathList> ClipRegion(std::string_view id, const CZM_SvgElement& clipped,
+                                                  const Affine& ctm)
+    {
+        const auto it = document_.ids.find(id);
+        if (it == document_.ids.end() || it->second->name != "clipPath" || clipsOpen_.contains(it->second)) {
+            return nullptr;
+        }
         const CZM_SvgElement& clipPath = *it->second;
+        clipsOpen_.insert(&clipPath);
+        std::unique_ptr<CZM_TalvoPathList> region = ClipPathRegion(clipPath, clipped, ctm);
+        clipsOpen_.erase(&clipPath);
+        return region;
+    }
+
+    std::unique_ptr<CZM_TalvoPathList> ClipPathRegion(const CZM_SvgElement& clipPath,
+                                                      const CZM_SvgElement& clipped, const Affine& ctm)
+    {
+        auto region = std::make_unique<CZM_TalvoPathList>();
+        // The clip rule, and the rest of the style, as the tree gives it where the clip path stands.
+        const CZM_SvgComputedStyle clipStyle = StyleWhereItStands(clipPath);
         Affine frame = ctm;
         if (const std::string* units = clipPath.Find("clipPathUnits");
             units && svg::Trim(*units) == "objectBoundingBox") {
@@ -1176,17 +1363,13 @@ private:
             CZM_TalvoPathList outline;
             CollectOutlines(clipped, Affine {}, outline, 0);
             if (outline.GetPathCount() == 0) {
-                return nullptr;  // an element with no box has nothing a box-relative clip shows
+                return region;  // an element with no box has nothing a box-relative clip shows
             }
             outline.RecomputeBounds();
             const CZM_Bounds& box = outline.GetTightBounds();
             frame = frame.Then(Affine {box.Width(), 0, 0, box.Height(), box.left, box.top});
         }
-        if (const std::string* transform = clipPath.Find("transform")) {
-            frame = frame.Then(ParseTransform(*transform).value_or(Affine {}));
-        }
-        CZM_SvgComputedStyle clipStyle;
-        StyleOf(clipPath, clipStyle);
+        frame = frame.Then(OwnTransform(clipPath, clipStyle));
         // Each child covers the area it fills by its own clip rule; the clip is their union.
         std::vector<std::unique_ptr<CZM_TalvoPathList>> outlines;
         std::vector<svg::CZM_SvgFilledOutline> parts;
@@ -1194,10 +1377,8 @@ private:
             const CZM_SvgElement* shape = child.get();
             CZM_SvgComputedStyle childStyle = clipStyle.Inherit();
             StyleOf(*shape, childStyle);
-            Affine t = frame;
-            if (const std::string* transform = shape->Find("transform")) {
-                t = t.Then(ParseTransform(*transform).value_or(Affine {}));
-            }
+            Affine t = frame.Then(OwnTransform(*shape, childStyle));
+            const std::string ownClip = childStyle.clipPath;
             if (shape->name == "use") {
                 const std::string* href = shape->Find("href");
                 const auto target = href && href->starts_with('#')
@@ -1209,11 +1390,9 @@ private:
                 t = t.Then(Translate(LengthOr(*shape, "x", 0, dpi_, viewportWidth_),
                                      LengthOr(*shape, "y", 0, dpi_, viewportHeight_)));
                 shape = target->second;
-                if (const std::string* transform = shape->Find("transform")) {
-                    t = t.Then(ParseTransform(*transform).value_or(Affine {}));
-                }
                 CZM_SvgComputedStyle usedStyle = childStyle.Inherit();
                 StyleOf(*shape, usedStyle);
+                t = t.Then(OwnTransform(*shape, usedStyle));
                 childStyle.display = childStyle.display && usedStyle.display;
                 childStyle.visible = usedStyle.visible;
                 childStyle.clipEvenOdd = usedStyle.clipEvenOdd;
@@ -1222,33 +1401,71 @@ private:
                 continue;  // a hidden child clips nothing in
             }
             auto outline = std::make_unique<CZM_TalvoPathList>();
-            ShapeSink sink(*outline, t);
-            if (!Outline(*shape, sink) || outline->GetPathCount() == 0) {
+            if (shape->name == "text") {
+                TextOutline(*shape, t, childStyle, *outline);
+            } else {
+                ShapeSink sink(*outline, t);
+                if (!Outline(*shape, sink)) {
+                    continue;
+                }
+                CloseFilledSubpaths(*outline);  // a clip is the area its outlines fill
+            }
+            if (outline->GetPathCount() == 0) {
                 continue;
             }
-            CloseFilledSubpaths(*outline);  // a clip is the area its outlines fill
+            // A child's own clip path limits what it adds.
+            if (!ownClip.empty()) {
+                const std::unique_ptr<CZM_TalvoPathList> within = ClipRegion(ownClip, *shape, t);
+                if (within) {
+                    const svg::CZM_SvgFilledOutline own {outline.get(), childStyle.clipEvenOdd};
+                    (void)svg::FillAsOddEven({&own, 1}, *outline, workLimit_);
+                    (void)svg::IntersectOddEven(*outline, *within, *outline, workLimit_);
+                    childStyle.clipEvenOdd = true;
+                }
+            }
             parts.push_back({outline.get(), childStyle.clipEvenOdd});
             outlines.push_back(std::move(outline));
         }
         if (parts.empty()) {
-            return nullptr;  // a clip path that covers nothing hides what it clips
+            return region;  // a clip path that covers nothing hides what it clips
         }
-        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
-        (void)svg::FillAsOddEven(parts, clip->GetPathList(), workLimit_);
-        if (workLimit_.Reached()) {
-            return nullptr;  // the caller stops the walk
+        (void)svg::FillAsOddEven(parts, *region, workLimit_);
+        // The clip path's own clip path limits it in turn.
+        if (!clipStyle.clipPath.empty()) {
+            if (const std::unique_ptr<CZM_TalvoPathList> within
+                = ClipRegion(clipStyle.clipPath, clipped, ctm)) {
+                (void)svg::IntersectOddEven(*region, *within, *region, workLimit_);
+            }
         }
-        if (clip->GetPathList().GetPathCount() == 0) {
-            return nullptr;
+        return region;
+    }
+
+    /// The outlines of a text's glyphs placed by `t`, for a clip path that holds words.
+    void TextOutline(const CZM_SvgElement& text, const Affine& t, const CZM_SvgComputedStyle& style,
+                     CZM_TalvoPathList& out)
+    {
+        CZM_TalvoObjectGroup words;
+        AddText(text, t, style, words, CZM_CutDrawType::Cut, std::string());
+        std::vector<CZM_TalvoObject*> leaves;
+        const auto collect = [&leaves](auto& self, CZM_TalvoObject& object) -> void {
+            if (!object.HasChildren()) {
+                leaves.push_back(&object);
+            }
+            for (const auto& child : object.Children()) {
+                self(self, *child);
+            }
+        };
+        collect(collect, words);
+        for (CZM_TalvoObject* leaf : leaves) {
+            std::vector<CZM_TalvoPath*> paths;
+            leaf->CollectOutputPaths(paths);
+            for (const CZM_TalvoPath* path : paths) {
+                if (auto copy = CZM_TalvoPath::Copy(*path, CZM_PathCopy::Plain)) {
+                    out.AddPath(std::move(copy));
+                }
+            }
         }
-        clip->SetFillType(CZM_FillType::None);
-        clip->SetStrokeType(CZM_StrokeType::None);
-        clip->GetPathList().ClassifyContainment();
-        clip->GetPathList().RecomputeBounds();
-        clip->SetBoundsFromPathList(clip->GetPathList());
-        std::unique_ptr<CZM_TalvoObject> group = std::make_unique<CZM_TalvoObjectGroup>();
-        group->AddChild(std::move(clip));
-        return group;
+        CloseFilledSubpaths(out);
     }
 
     static std::unique_ptr<CZM_TalvoObjectClipShape> RectClip(const Affine& ctm, double x, double y, double w,
@@ -1331,6 +1548,8 @@ private:
             inner = inner.Then(FitViewBox(*box, w, h, e.Find("preserveAspectRatio")));
         }
         CZM_TalvoObject& host = TranslucentHost(style.opacity, parent);
+        // Percentages inside measure the new viewport: its view box, else its own size.
+        const ViewportScope scope(*this, box ? box->width : w, box ? box->height : h);
         if (!ClipsToViewport(e)) {
             WalkChildren(e, inner, style, host, cut, marks);
             return;
@@ -1339,6 +1558,28 @@ private:
         WalkChildren(e, inner, style, viewport, cut, marks);
         ClipToViewport(viewport, ctm, x, y, w, h);
     }
+
+    /// The viewport that percentages refer to while one lives; the one before it again afterwards.
+    class ViewportScope {
+    public:
+        ViewportScope(Builder& builder, double width, double height)
+            : builder_(builder)
+            , width_(std::exchange(builder.viewportWidth_, width))
+            , height_(std::exchange(builder.viewportHeight_, height))
+        { }
+        ~ViewportScope()
+        {
+            builder_.viewportWidth_ = width_;
+            builder_.viewportHeight_ = height_;
+        }
+        ViewportScope(const ViewportScope&) = delete;
+        ViewportScope& operator=(const ViewportScope&) = delete;
+
+    private:
+        Builder& builder_;
+        double width_;
+        double height_;
+    };
 
     /// The parent itself, or for content painted at an opacity below 1 as a whole, a new group of
     /// the parent's that carries it.
@@ -1373,6 +1614,7 @@ private:
         const Affine placed = ctm.Then(
             Translate(LengthOr(e, "x", 0, dpi_, viewportWidth_), LengthOr(e, "y", 0, dpi_, viewportHeight_)));
         useStack_.insert(&referenced);
+        const ContextScope context(*this, style);
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         (void)group->SetOpacity(style.opacity);
         CZM_TalvoObjectGroup& used = *group;
@@ -1390,7 +1632,10 @@ private:
             StyleOf(referenced, symbolStyle);
             // The symbol's content is all the use draws: one layer carries both opacities.
             (void)used.SetOpacity(style.opacity * symbolStyle.opacity);
-            WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
+            {
+                const ViewportScope scope(*this, box ? box->width : w, box ? box->height : h);
+                WalkChildren(referenced, inner, symbolStyle, *added, cut, marks);
+            }
             if (ClipsToViewport(referenced) && w > 0 && h > 0) {
                 ClipToViewport(*added, placed, 0, 0, w, h);
             }
@@ -1462,8 +1707,15 @@ private:
     /// nothing so that what lies beneath shows through, repeated from the tile's corner. False for
     /// a pattern this reader cannot place (under a turn or a skew, or of no size), which leaves the
     /// file's fallback colour.
-    bool AddPattern(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
-                    CZM_TalvoObjectShape& shape)
+    bool AddPattern(const CZM_SvgElement& e, const Affine& ctm, std::string_view id, CZM_TalvoObject& shape)
+    {
+        const std::optional<CZM_Bounds> box = UserSpaceBox(e);
+        return box && AddPattern(*box, ctm, id, shape);
+    }
+
+    /// The pattern of this id on the object, placed by `box`, the box in its user space of the
+    /// element it paints.
+    bool AddPattern(const CZM_Bounds& box, const Affine& ctm, std::string_view id, CZM_TalvoObject& shape)
     {
         const std::vector<const CZM_SvgElement*> chain
             = svg::HrefChain(document_, id, [](const CZM_SvgElement& p) { return p.name == "pattern"; });
@@ -1488,13 +1740,6 @@ private:
         if (content == nullptr) {
             return false;
         }
-        CZM_TalvoPathList userSpace;
-        ShapeSink sink(userSpace, Affine {});
-        if (!Outline(e, sink) || userSpace.GetPathCount() == 0) {
-            return false;
-        }
-        userSpace.RecomputeBounds();
-        const CZM_Bounds box = userSpace.GetTightBounds();
         const auto isUser = [&](std::string_view name) {
             const std::string* units = attribute(name);
             return units != nullptr && svg::Trim(*units) == "userSpaceOnUse";
@@ -1514,13 +1759,11 @@ private:
         const double h = place("height", boxUnits ? box.Height() : viewportHeight_, 0.0);
         Affine toPage = ctm;
         if (const std::string* transform = attribute("patternTransform")) {
-            toPage = toPage.Then(ParseTransform(*transform).value_or(Affine {}));
-        }
-        const double widthInches = w * toPage.a / CZM_TalvoObject::kUnitsPerInch;
-        const double heightInches = h * toPage.d / CZM_TalvoObject::kUnitsPerInch;
-        if (toPage.b != 0.0 || toPage.c != 0.0 || !(widthInches > 1e-3) || !(heightInches > 1e-3)
-            || !(widthInches < 1e3) || !(heightInches < 1e3)) {
-            return false;
+            // About the pattern's own transform origin, as a transform is.
+            CZM_SvgComputedStyle patternStyle;
+            StyleOf(*chain.front(), patternStyle);
+            toPage = toPage.Then(
+                AboutOrigin(ParseTransform(*transform).value_or(Affine {}), patternStyle.transformOrigin));
         }
         // The tile's content: in the viewBox fitted to the tile, else in user units (or in units of
         // the shape's box) from the tile's corner.
@@ -1528,9 +1771,19 @@ private:
         bool contentInBox = false;
         if (const auto viewBox = ParseViewBox(attribute("viewBox"))) {
             inner = inner.Then(FitViewBox(*viewBox, w, h, attribute("preserveAspectRatio")));
-        } else if (!isUser("patternContentUnits") && attribute("patternContentUnits") != nullptr) {
+        } else if (const std::string* units = attribute("patternContentUnits");
+                   units != nullptr && svg::Trim(*units) == "objectBoundingBox") {
             inner = inner.Then(Affine {box.Width(), 0, 0, box.Height(), 0, 0});
             contentInBox = true;
+        }
+        if (toPage.b != 0.0 || toPage.c != 0.0 || !(toPage.a > 0.0) || !(toPage.d > 0.0)) {
+            return AddTurnedPattern(*chain.front(), *content, toPage, inner, {x, y, x + w, y + h}, shape);
+        }
+        const double widthInches = w * toPage.a / CZM_TalvoObject::kUnitsPerInch;
+        const double heightInches = h * toPage.d / CZM_TalvoObject::kUnitsPerInch;
+        if (!(widthInches > 1e-3) || !(heightInches > 1e-3) || !(widthInches < 1e3)
+            || !(heightInches < 1e3)) {
+            return false;
         }
         const CZM_PointD corner = toPage.Map({x, y});
         // The tile's picture depends on the pattern, its size and its scale on the page, not on
@@ -1552,6 +1805,85 @@ private:
             return false;
         }
         ApplyPictureTileFill(shape, *fill, corner);  // the grid runs through the tile's corner
+        return true;
+    }
+
+    /// A pattern under a turn, a skew or a mirror, which the model's upright tiles cannot repeat:
+    /// one picture of the pattern over the whole of the object's box, each cell painted where the
+    /// turned grid puts it and within its own bounds. `cell` is the tile in the pattern's space,
+    /// `toPage` takes that space to the page and `inner` the content of the first cell. False for
+    /// a grid of more than kMaxTurnedCells cells over the object, or of no size.
+    bool AddTurnedPattern(const CZM_SvgElement& pattern, const CZM_SvgElement& content, const Affine& toPage,
+                          const Affine& inner, const CZM_Bounds& cell, CZM_TalvoObject& shape)
+    {
+        shape.GetPathList().RecomputeBounds();
+        const CZM_Bounds area = shape.GetPathList().GetTightBounds();
+        const std::optional<Affine> back = toPage.Inverse();
+        const double w = cell.Width();
+        const double h = cell.Height();
+        const double widthInches = area.Width() / CZM_TalvoObject::kUnitsPerInch;
+        const double heightInches = area.Height() / CZM_TalvoObject::kUnitsPerInch;
+        if (!back || !(w > 0.0) || !(h > 0.0) || !(widthInches > 1e-3) || !(heightInches > 1e-3)
+            || !(widthInches < 1e3) || !(heightInches < 1e3)) {
+            return false;
+        }
+        // The cells the object's box reaches, counted in the pattern's space.
+        const CZM_Bounds reach = MappedBox(area, *back);
+        const double firstColumn = std::floor((reach.left - cell.left) / w);
+        const double firstRow = std::floor((reach.top - cell.top) / h);
+        const double columns = std::floor((reach.right - cell.left) / w) - firstColumn + 1;
+        const double rows = std::floor((reach.bottom - cell.top) / h) - firstRow + 1;
+        if (!(columns * rows <= kMaxTurnedCells)) {
+            return false;
+        }
+        CZM_TalvoObjectGroup tile;
+        useStack_.insert(&pattern);
+        WalkChildren(content, inner, StyleWhereItStands(content), tile, CZM_CutDrawType::Cut, false);
+        useStack_.erase(&pattern);
+        if (!(columns * rows * std::max(1, tile.GetPathCount(true)) <= kMaxTurnedOutlines)) {
+            return false;  // a tile of many outlines painted in many cells would take too long
+        }
+        const int pw = CellTileSide(widthInches);
+        const int ph = CellTileSide(heightInches);
+        CZM_DrawContext context;
+        if (!context.Create(pw, ph, CZM_SurfaceKind::Argb32)) {
+            return false;
+        }
+        const double sx = pw / area.Width();
+        const double sy = ph / area.Height();
+        const CZM_PointD corners[]
+            = {toPage.Map({cell.left, cell.top}), toPage.Map({cell.right, cell.top}),
+               toPage.Map({cell.right, cell.bottom}), toPage.Map({cell.left, cell.bottom})};
+        for (double column = firstColumn; column < firstColumn + columns; ++column) {
+            for (double row = firstRow; row < firstRow + rows; ++row) {
+                // A cell further along the grid is the first moved across the page.
+                const double u = column * w;
+                const double v = row * h;
+                const CZM_PointD shift {toPage.a * u + toPage.c * v, toPage.b * u + toPage.d * v};
+                context.Save();
+                context.Scale(sx, sy);
+                context.Translate(shift.x - area.left, shift.y - area.top);
+                context.SetScale(std::min(sx, sy));
+                context.MoveTo(corners[0].x, corners[0].y);
+                for (std::size_t k = 1; k < std::size(corners); ++k) {
+                    context.LineTo(corners[k].x, corners[k].y);
+                }
+                context.ClosePath();
+                context.Clip();
+                tile.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0,
+                          0);
+                context.Restore();
+            }
+        }
+        context.Flush();
+        const auto picture = context.ToImage();
+        const std::optional<CZM_TalvoPatternFill> fill = picture
+            ? NewPictureTileFill(*picture, kTileResolution, widthInches, heightInches)
+            : std::nullopt;
+        if (!fill) {
+            return false;
+        }
+        ApplyPictureTileFill(shape, *fill, {area.left, area.top});
         return true;
     }
 
@@ -1589,51 +1921,32 @@ private:
         return NewPictureTileFill(*picture, kTileResolution, widthInches, heightInches);
     }
 
-    /// The vertices of a path, line, polyline or polygon, in its user units.
-    static std::vector<VertexSink::Vertex> Vertices(const CZM_SvgElement& e)
+    /// The vertices of a shape's outline as SVG defines it, in its user units: a rectangle's
+    /// corners (and its rounded corners' ends), an ellipse's four ends, a path's, line's, polyline's
+    /// and polygon's points.
+    std::vector<VertexSink::Vertex> Vertices(const CZM_SvgElement& e) const
     {
         VertexSink sink;
-        if (e.name == "path") {
-            if (const std::string* d = e.Find("d")) {
-                ParseSvgPathData(*d, sink);
-            }
-        } else if (e.name == "polyline" || e.name == "polygon") {
-            const std::string* points = e.Find("points");
-            const auto list = points ? ParseSvgPointList(*points) : std::vector<CZM_PointD> {};
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                i == 0 ? sink.MoveTo(list[i]) : sink.LineTo(list[i]);
-            }
-            if (e.name == "polygon" && !list.empty()) {
-                sink.Close();
-            }
-        }
+        (void)Outline(e, sink);
         return sink.Vertices();
     }
 
-    /// The markers of a path, line, polyline or polygon as shapes of their own, in a group after
-    /// it: each marker's content placed at its vertex, turned along the path where it asks to be,
-    /// and scaled by the pen's width unless its units are user units.
+    /// The markers of a shape as shapes of their own, in a group after it: each marker's content
+    /// placed at its vertex, turned along the outline where it asks to be, scaled by the pen's
+    /// width unless its units are user units, and clipped to the marker's viewport unless its
+    /// overflow shows.
     void AddMarkers(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                     CZM_TalvoObject& parent, CZM_CutDrawType cut)
     {
         if (style.markerStart.empty() && style.markerMid.empty() && style.markerEnd.empty()) {
             return;
         }
-        std::vector<VertexSink::Vertex> vertices;
-        if (e.name == "line") {
-            const CZM_PointD a {LengthOr(e, "x1", 0, dpi_, viewportWidth_),
-                                LengthOr(e, "y1", 0, dpi_, viewportHeight_)};
-            const CZM_PointD b {LengthOr(e, "x2", 0, dpi_, viewportWidth_),
-                                LengthOr(e, "y2", 0, dpi_, viewportHeight_)};
-            vertices = {{a, {0, 0}, b - a}, {b, b - a, {0, 0}}};
-        } else {
-            vertices = Vertices(e);
-        }
+        const std::vector<VertexSink::Vertex> vertices = Vertices(e);
         if (vertices.empty()) {
             return;
         }
         CZM_TalvoObject* group = nullptr;
-        const double strokeWidth = style.strokeWidth.Resolve(Diagonal());
+        const double strokeWidth = style.strokeWidth.Resolve(Diagonal(), style.fontSize);
         for (std::size_t i = 0; i < vertices.size(); ++i) {
             const bool first = i == 0;
             const bool last = i + 1 == vertices.size();
@@ -1668,11 +1981,7 @@ private:
                     angle += std::numbers::pi;
                 }
             } else {
-                std::string_view degrees = how;
-                if (degrees.ends_with("deg")) {
-                    degrees.remove_suffix(3);
-                }
-                angle = svg::ParseNumber(degrees).value_or(0.0) * std::numbers::pi / 180.0;
+                angle = ParseAngle(how).value_or(0.0);
             }
             const std::string* units = marker.Find("markerUnits");
             const double scale = units && svg::Trim(*units) == "userSpaceOnUse" ? 1.0 : strokeWidth;
@@ -1681,26 +1990,40 @@ private:
             if (!(w > 0.0) || !(h > 0.0) || !(scale > 0.0)) {
                 continue;
             }
-            Affine place = ctm.Then(Translate(v.at.x, v.at.y))
-                               .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle),
-                                             std::cos(angle), 0, 0})
-                               .Then(Affine {scale, 0, 0, scale, 0, 0});
-            double refX = LengthOr(marker, "refX", 0, dpi_, viewportWidth_);
-            double refY = LengthOr(marker, "refY", 0, dpi_, viewportHeight_);
-            if (const auto box = ParseViewBox(marker.Find("viewBox"))) {
-                const Affine fit = FitViewBox(*box, w, h, marker.Find("preserveAspectRatio"));
-                const CZM_PointD ref = fit.Map({refX, refY});
-                place = place.Then(Translate(-ref.x, -ref.y)).Then(fit);
-            } else {
-                place = place.Then(Translate(-refX, -refY));
+            // The marker's viewport, markerWidth × markerHeight in the pen's units (or user units),
+            // stands with its reference point on the vertex.
+            const Affine frame = ctm.Then(Translate(v.at.x, v.at.y))
+                                     .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle),
+                                                   std::cos(angle), 0, 0})
+                                     .Then(Affine {scale, 0, 0, scale, 0, 0});
+            CZM_PointD ref {LengthOr(marker, "refX", 0, dpi_, viewportWidth_),
+                            LengthOr(marker, "refY", 0, dpi_, viewportHeight_)};
+            Affine fit;
+            const auto box = ParseViewBox(marker.Find("viewBox"));
+            if (box) {
+                fit = FitViewBox(*box, w, h, marker.Find("preserveAspectRatio"));
+                ref = fit.Map(ref);
             }
+            const Affine place = frame.Then(Translate(-ref.x, -ref.y)).Then(fit);
             if (group == nullptr) {
                 group = parent.AddChild(std::make_unique<CZM_TalvoObjectGroup>());
             }
-            // The marker's content takes the styles of where the marker stands, not of the path.
+            // The marker's content takes the styles of where the marker stands, not of the path,
+            // and its percentages measure its own viewport.
+            auto shown = std::make_unique<CZM_TalvoObjectGroup>();
             useStack_.insert(&marker);
-            WalkChildren(marker, place, StyleWhereItStands(marker), *group, cut, false);
+            {
+                const ViewportScope scope(*this, box ? box->width : w, box ? box->height : h);
+                const ContextScope context(*this, style);
+                WalkChildren(marker, place, StyleWhereItStands(marker), *shown, cut, false);
+            }
             useStack_.erase(&marker);
+            if (ClipsToViewport(marker)) {
+                ClipToViewport(*shown, frame, -ref.x, -ref.y, w, h);
+            }
+            if (shown->HasChildren()) {
+                group->AddChild(std::move(shown));
+            }
         }
     }
 
@@ -1712,7 +2035,7 @@ private:
     }
 
     /// Builds the outline of a basic shape or path into the sink; false for what is no outline.
-    bool Outline(const CZM_SvgElement& e, ShapeSink& sink) const
+    bool Outline(const CZM_SvgElement& e, CZM_SvgPathSink& sink) const
     {
         const double vw = viewportWidth_;
         const double vh = viewportHeight_;
@@ -1774,6 +2097,8 @@ private:
     {
         switch (paint.kind) {
         case CZM_SvgPaint::Kind::None:
+        case CZM_SvgPaint::Kind::ContextFill:  // taken from the context as the style is computed
+        case CZM_SvgPaint::Kind::ContextStroke:
             return std::nullopt;
         case CZM_SvgPaint::Kind::Color:
             return paint.color;
@@ -1788,16 +2113,67 @@ private:
         return paint.fallbackIsCurrentColor ? std::optional(style.color) : paint.fallback;
     }
 
-    /// The dash pattern as a style of the caller's list; patterns the model cannot hold (more
-    /// than five pairs, lengths out of its range) leave the line solid.
-    void SetDashes(const CZM_SvgComputedStyle& style, double scale, CZM_TalvoObject& shape) const
+    /// The dash pattern as a style of the caller's list (the pen `width` wide, internal units). A
+    /// gap of no length joins the dashes on either side of it, so that a pattern without gaps is a
+    /// solid line; a dash of no length is a dot under round and square caps, a hundredth of the
+    /// pen's width long so that the caps have a direction, and next to nothing under butt caps.
+    /// Patterns the model cannot hold (more than five pairs, lengths out of its range) leave the
+    /// line solid.
+    void SetDashes(const CZM_SvgComputedStyle& style, double scale, double width,
+                   CZM_TalvoObject& shape) const
     {
-        std::vector<double> lengths;
-        for (const CZM_SvgLength& dash : style.dashes) {
-            lengths.push_back(dash.Resolve(Diagonal()) * scale);
+        struct Pair {
+            double dash, gap;
+        };
+        std::vector<Pair> pairs;
+        for (std::size_t i = 0; i + 1 < style.dashes.size(); i += 2) {
+            pairs.push_back({style.dashes[i].Resolve(Diagonal(), style.fontSize) * scale,
+                             style.dashes[i + 1].Resolve(Diagonal(), style.fontSize) * scale});
         }
-        ApplyDashLengths(std::move(lengths), style.dashOffset.Resolve(Diagonal()) * scale, strokeStyles_,
-                         shape);
+        double offset = style.dashOffset.Resolve(Diagonal(), style.fontSize) * scale;
+        for (std::size_t i = 0; i < pairs.size() && pairs.size() > 1;) {
+            if (pairs[i].gap > 0.0) {
+                ++i;
+            } else if (i + 1 < pairs.size()) {
+                pairs[i] = {pairs[i].dash + pairs[i + 1].dash, pairs[i + 1].gap};
+                pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            } else {
+                // The last dash runs on into the first: the pattern starts that much later.
+                pairs.front().dash += pairs[i].dash;
+                offset += pairs[i].dash;
+                pairs.pop_back();
+            }
+        }
+        if (pairs.empty() || (pairs.size() == 1 && !(pairs.front().gap > 0.0))) {
+            return;  // no gaps: a solid line
+        }
+        constexpr double kShortest = 0.01;  // the model's shortest dash
+        const double dot = std::max(kShortest, width / 100.0);
+        std::vector<double> lengths;
+        for (Pair& pair : pairs) {
+            if (!(pair.dash > 0.0)) {
+                const double length
+                    = style.cap == CZM_LineCap::Butt ? kShortest : std::min(dot, pair.gap / 2.0);
+                pair = {length, std::max(kShortest, pair.gap - length)};
+            }
+            lengths.push_back(pair.dash);
+            lengths.push_back(pair.gap);
+        }
+        ApplyDashLengths(std::move(lengths), offset, strokeStyles_, shape);
+    }
+
+    /// Whether the dashes are all of no length under butt caps, which paint nothing of them.
+    static bool DashesPaintNothing(const CZM_SvgComputedStyle& style)
+    {
+        if (style.cap != CZM_LineCap::Butt || style.dashes.empty()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < style.dashes.size(); i += 2) {
+            if (style.dashes[i].value != 0.0) {
+                return false;
+            }
+        }
+        return true;
     }
 
     /// Under a stretched or skewed transform the pen is stretched with the outline; the width
@@ -1817,14 +2193,22 @@ private:
     void AddGradient(const CZM_SvgElement& e, const Affine& ctm, std::string_view id,
                      CZM_TalvoObject& shape) const
     {
-        // Box units refer to the shape's box in its own user space, before the transform.
+        if (const std::optional<CZM_Bounds> box = UserSpaceBox(e)) {
+            FillWithGradient(id, *box, ctm, shape);
+        }
+    }
+
+    /// The box of a shape's outline in its own user space, before its transform, which box units
+    /// of gradients and patterns refer to; nothing for an element with no outline.
+    std::optional<CZM_Bounds> UserSpaceBox(const CZM_SvgElement& e) const
+    {
         CZM_TalvoPathList userSpace;
         ShapeSink sink(userSpace, Affine {});
         if (!Outline(e, sink) || userSpace.GetPathCount() == 0) {
-            return;
+            return std::nullopt;
         }
         userSpace.RecomputeBounds();
-        FillWithGradient(id, userSpace.GetTightBounds(), ctm, shape);
+        return userSpace.GetTightBounds();
     }
 
     /// Fills the object, and each letter of a text, with the gradient of this id, placed by the
@@ -1844,107 +2228,146 @@ private:
         }
     }
 
-    /// A picture embedded as a PNG or JPEG data address; linked pictures are outside the file
-    /// and are never fetched. Placed in its box by preserveAspectRatio; "slice" clips to the box.
+    /// A picture, embedded as a data address or in a file beside the drawing (see the picture
+    /// source): PNG, JPEG, GIF or WebP pixels, or an SVG drawing, which comes in as its own objects
+    /// in its viewport. A side the element leaves out is the picture's own, or keeps the picture's
+    /// proportions to the side it gives. Placed in its box by preserveAspectRatio; what reaches
+    /// past the box (a "slice", a drawing's overflow) is clipped to it.
     void AddImage(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
                   CZM_TalvoObject& parent, const std::string& name)
     {
         const std::string* href = e.Find("href");
-        if (!style.visible || href == nullptr)
+        if (!style.visible || href == nullptr) {
             return;
-        std::unique_ptr<CZM_TalvoObjectImage> image = Picture(*href);
-        if (!image)
+        }
+        LoadedPicture& picture = LoadPicture(*href);
+        std::unique_ptr<Builder> drawing = picture.drawing ? PictureBuilder(picture) : nullptr;
+        std::optional<std::pair<double, double>> intrinsic;
+        if (picture.image) {
+            intrinsic = std::pair {picture.image->GetPixelWidth(), picture.image->GetPixelHeight()};
+        } else if (drawing) {
+            intrinsic = drawing->IntrinsicSize();
+        } else {
             return;
-        image->SetName(name);
-        const double pw = image->GetPixelWidth();
-        const double ph = image->GetPixelHeight();
+        }
         const double x = LengthOr(e, "x", 0, dpi_, viewportWidth_);
         const double y = LengthOr(e, "y", 0, dpi_, viewportHeight_);
-        const double w = LengthOr(e, "width", pw, dpi_, viewportWidth_);
-        const double h = LengthOr(e, "height", ph, dpi_, viewportHeight_);
-        if (!(w > 0.0) || !(h > 0.0) || !std::isfinite(w) || !std::isfinite(h))
-            return;
-        // preserveAspectRatio: "none" stretches; otherwise the picture is scaled to meet (fit
-        // inside) or slice (cover) its box and aligned in it.
-        std::string_view aspect = "xMidYMid meet";
-        if (const std::string* given = e.Find("preserveAspectRatio"))
-            aspect = svg::Trim(*given);
-        double sx = w / pw;
-        double sy = h / ph;
-        double tx = x;
-        double ty = y;
-        const bool slice = aspect.find("slice") != std::string_view::npos;
-        if (!aspect.starts_with("none")) {
-            const double scale = slice ? std::max(sx, sy) : std::min(sx, sy);
-            const auto offset = [&aspect](std::string_view min, std::string_view mid, double room) {
-                return aspect.find(min) != std::string_view::npos ? 0.0
-                    : aspect.find(mid) != std::string_view::npos  ? room / 2.0
-                                                                  : room;
-            };
-            tx += offset("xMin", "xMid", w - pw * scale);
-            ty += offset("YMin", "YMid", h - ph * scale);
-            sx = sy = scale;
+        std::optional<double> w = ParseLength(e.Find("width"), dpi_, viewportWidth_);
+        std::optional<double> h = ParseLength(e.Find("height"), dpi_, viewportHeight_);
+        if (intrinsic && intrinsic->first > 0.0 && intrinsic->second > 0.0) {
+            const double ratio = intrinsic->first / intrinsic->second;
+            w = w ? w : h ? std::optional(*h * ratio) : std::optional(intrinsic->first);
+            h = h ? h : std::optional(*w / ratio);
         }
-        const Affine place = ctm.Then(Affine {sx, 0, 0, sy, tx, ty});
+        if (!w || !h || !(*w > 0.0) || !(*h > 0.0) || !std::isfinite(*w) || !std::isfinite(*h)) {
+            return;
+        }
+        const std::optional<ViewBox> box = picture.image
+            ? std::optional(ViewBox {0, 0, picture.image->GetPixelWidth(), picture.image->GetPixelHeight()})
+            : drawing->PictureViewBox().value_or(ViewBox {0, 0, *w, *h});
+        const std::string* aspect = e.Find("preserveAspectRatio");
+        const Affine place = ctm.Then(Translate(x, y)).Then(FitViewBox(*box, *w, *h, aspect));
+        if (drawing) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            AddDrawingPicture(*drawing, place, *box, style.opacity, name, *group);
+            ClipToViewport(*group, ctm, x, y, *w, *h);
+            parent.AddChild(std::move(group));
+            return;
+        }
+        auto image = std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(
+            picture.image
+                ->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke)
+                .release()));
+        image->SetName(name);
         image->SetMatrices(svg::ToMatrix(place));
         (void)image->SetFillAlpha(style.opacity);
-        ++shapeCount_;
-        // The covering picture shows only inside its box.
-        CZM_TalvoObject& host
-            = slice && !aspect.starts_with("none") ? AddRectClip(ctm, x, y, w, h, parent) : parent;
+        ++budget_.shapes;
+        // A covering picture shows only inside its box.
+        const std::string_view mode = aspect != nullptr ? svg::Trim(*aspect) : std::string_view();
+        const bool slice = mode.find("slice") != std::string_view::npos && !mode.starts_with("none");
+        CZM_TalvoObject& host = slice ? AddRectClip(ctm, x, y, *w, *h, parent) : parent;
         host.AddChild(std::move(image));
     }
 
-    /// The picture a data address holds, stored once however many elements show it (a `use`
-    /// repeated over the drawing): each call answers a copy sharing the stored files. Null for
-    /// anything but an embedded PNG or JPEG picture that reads.
-    std::unique_ptr<CZM_TalvoObjectImage> Picture(const std::string& href)
+    /// The builder of a drawing shown as a picture; null past the depth pictures nest to. A
+    /// drawing shown as a picture is drawn as a picture is, on its own: its pictures come from data
+    /// addresses only, never from files, so a drawing that shows itself shows itself once.
+    std::unique_ptr<Builder> PictureBuilder(const LoadedPicture& picture) const
     {
-        const auto copy = [](const CZM_TalvoObjectImage& image) {
-            return std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(
-                image.Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Fill | CZM_PropertyFlags::Stroke)
-                    .release()));
-        };
-        const auto known = pictures_.find(&href);
-        if (known != pictures_.end())
-            return known->second ? copy(*known->second) : nullptr;
-        std::unique_ptr<CZM_TalvoObjectImage>& stored = pictures_[&href];
-        stored = ReadPicture(href);
-        return stored ? copy(*stored) : nullptr;
+        if (pictureContext_.depth >= kMaxPictureDepth) {
+            return nullptr;
+        }
+        return std::make_unique<Builder>(
+            *picture.drawing, dpi_, strokeStyles_, workLimit_, budget_,
+            PictureContext {svg::CZM_SvgPictureSource(), pictureContext_.depth + 1});
     }
 
-    std::unique_ptr<CZM_TalvoObjectImage> ReadPicture(const std::string& href) const
+    /// Draws a picture's drawing into the group, its view box placed by `place`, at the picture
+    /// element's opacity.
+    void AddDrawingPicture(Builder& drawing, const Affine& place, const ViewBox& box, double opacity,
+                           const std::string& name, CZM_TalvoObjectGroup& group) const
     {
-        const std::string_view uri = svg::Trim(href);
-        const std::size_t comma = uri.find(',');
-        if (!uri.starts_with("data:") || comma == std::string_view::npos)
-            return nullptr;
-        // The picture's own first bytes say what it is: writers leave the media type out, or name
-        // the other of the two.
-        const std::string_view header = uri.substr(5, comma - 5);
-        const bool named = header.starts_with("image/jpeg") || header.starts_with("image/jpg")
-            || header.starts_with("image/png") || header.starts_with(";");
-        const std::string_view payload = uri.substr(comma + 1);
-        if (!named || !header.ends_with(";base64") || payload.size() > kMaxPictureText)
-            return nullptr;
-        std::vector<std::uint8_t> bytes = Base64DecodeToBuffer(payload);
-        constexpr std::uint8_t kPngStart[] = {0x89, 'P', 'N', 'G'};
-        constexpr std::uint8_t kJpegStart[] = {0xFF, 0xD8, 0xFF};
-        const auto startsWith = [&bytes](std::span<const std::uint8_t> start) {
-            return bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin());
-        };
-        const bool jpeg = startsWith(kJpegStart);
-        if (!jpeg && !startsWith(kPngStart))
-            return nullptr;
-        if (!jpeg)
-            bytes = WithoutBackgroundChunk(std::move(bytes));
+        group.SetName(name);
+        (void)group.SetOpacity(opacity);
+        (void)drawing.BuildPicture(group, marks_, place, box);  // past the budget, the import fails
+    }
+
+    /// The picture a reference names, read once however many elements show it (a `use` repeated
+    /// over the drawing): the elements' pictures are copies sharing the stored files.
+    LoadedPicture& LoadPicture(const std::string& href)
+    {
+        auto [known, added] = pictures_.try_emplace(&href);
+        LoadedPicture& picture = known->second;
+        if (!added) {
+            return picture;
+        }
+        std::optional<std::vector<std::uint8_t>> bytes = pictureContext_.source.Read(href);
+        if (!bytes || bytes->size() > kMaxPictureBytesRead - budget_.pictureBytes) {
+            return picture;  // past what the pictures of a real drawing come to, no more are read
+        }
+        budget_.pictureBytes += bytes->size();
+        const svg::PictureKind kind = svg::PictureKindOf(*bytes);
+        if (kind == svg::PictureKind::Svg) {
+            std::string inflated;
+            std::string error;
+            const auto text = svg::InflateIfCompressed(*bytes, inflated, error);
+            auto document = text ? svg::ParseSvgDocument(*text, error) : std::nullopt;
+            if (document && document->root) {
+                picture.drawing = std::make_unique<CZM_SvgDocument>(std::move(*document));
+            }
+        } else if (kind != svg::PictureKind::None) {
+            picture.image = ReadPicture(std::move(*bytes), kind);
+        }
+        return picture;
+    }
+
+    /// A picture object of the pixels; null for a damaged picture or one past the size limit
+    /// (the rest of the drawing still comes in). PNG and JPEG files are stored as they are,
+    /// others as PNG.
+    static std::unique_ptr<CZM_TalvoObjectImage> ReadPicture(std::vector<std::uint8_t> bytes,
+                                                             svg::PictureKind kind)
+    {
         auto image = std::make_unique<CZM_TalvoObjectImage>();
+        if (kind == svg::PictureKind::Gif || kind == svg::PictureKind::Webp) {
+            CZM_Image pixels;
+            CZM_GifDecoder gif;
+            const bool decoded = kind == svg::PictureKind::Gif ? gif.DecodeMemory(bytes, pixels, 32)
+                                                               : DecodeWebp(bytes, pixels);
+            if (!decoded || !image->SetImage(pixels, CZM_SetImageFlags::Store)) {
+                return nullptr;
+            }
+            return image;
+        }
+        const bool jpeg = kind == svg::PictureKind::Jpeg;
+        if (!jpeg) {
+            bytes = WithoutBackgroundChunk(std::move(bytes));
+        }
         image->TakeNewFileNames();
         CZM_Image picture;
         if (bytes.empty() || !(jpeg ? image->StoreJpeg(bytes, false) : image->StorePng(bytes, false))
             || !image->LoadImageFile(image->GetStoredPath(), picture, false)
             || !image->SaveThumbnail(picture)) {
-            return nullptr;  // a damaged picture is left out; the rest of the drawing still comes in
+            return nullptr;
         }
         image->SetPixelSize(picture.GetWidth(), picture.GetHeight());
         image->SetResolution(std::max(1, picture.GetXResolution()), std::max(1, picture.GetYResolution()));
@@ -1959,7 +2382,7 @@ private:
     {
         const auto fill = Resolve(style.fill, style);
         const auto stroke = Resolve(style.stroke, style);
-        const double width = style.strokeWidth.Resolve(Diagonal()) * ctm.Scale();
+        const double width = style.strokeWidth.Resolve(Diagonal(), style.fontSize) * ctm.Scale();
         const auto paint = [&](CZM_TalvoObject& o) {
             if (fill) {
                 o.SetFillColor(svg::ToObjectColor(fill->rgb));
@@ -1968,7 +2391,7 @@ private:
             } else {
                 o.SetFillType(CZM_FillType::None);
             }
-            if (stroke && width > 0.0) {
+            if (stroke && width > 0.0 && !DashesPaintNothing(style)) {
                 o.SetStrokeColor(svg::ToObjectColor(stroke->rgb));
                 o.SetStrokeType(CZM_StrokeType::Color);
                 (void)o.SetStrokeWidth(width);
@@ -1976,7 +2399,7 @@ private:
                 o.SetStrokeCap(style.cap);
                 o.SetStrokeJoin(style.join);
                 (void)o.SetStrokeMiter(style.strokeMiter);
-                SetDashes(style, ctm.Scale(), o);
+                SetDashes(style, ctm.Scale(), width, o);
                 SetStrokeFrame(ctm, o);
             } else {
                 o.SetStrokeType(CZM_StrokeType::None);
@@ -1985,6 +2408,19 @@ private:
         paint(object);
         for (const auto& child : object.Children()) {
             paint(*child);
+        }
+    }
+
+    /// Fills each letter of a text with the pattern its style names, the tiles placed by the
+    /// text's box `userBox` in its user space and running on from letter to letter.
+    void FillWithPattern(const CZM_SvgComputedStyle& style, const CZM_Bounds& userBox, const Affine& ctm,
+                         CZM_TalvoObject& text)
+    {
+        for (const auto& glyph : text.Children()) {
+            glyph->GetPathList().RecomputeBounds();
+            if (glyph->GetPathList().GetPathCount() > 0 && AddPattern(userBox, ctm, style.fill.url, *glyph)) {
+                (void)glyph->SetFillAlpha(style.fillOpacity * style.opacity);
+            }
         }
     }
 
@@ -2155,8 +2591,8 @@ private:
                         continue;
                     }
                     content.afterSpace = code == U' ';
-                    if (shapeCount_ + content.characters.size() >= kMaxShapes) {
-                        overflow_ = true;  // past any real drawing's words
+                    if (budget_.shapes + content.characters.size() >= kMaxShapes) {
+                        budget_.overflow = true;  // past any real drawing's words
                         return;
                     }
                     content.characters.push_back({code, styleIndex, content.path});
@@ -2345,21 +2781,59 @@ private:
             }
             const CZM_SvgComputedStyle& runStyle = content.styles[placed.style];
             Paint(runStyle, ctm, *text);
-            if (userBox && placed.path == 0 && runStyle.fill.kind == CZM_SvgPaint::Kind::Url
-                && Resolve(runStyle.fill, runStyle)) {
-                FillWithGradient(runStyle.fill.url, *userBox, ctm, *text);
+            if (userBox && placed.path == 0 && runStyle.fill.kind == CZM_SvgPaint::Kind::Url) {
+                if (IsPattern(runStyle.fill.url)) {
+                    FillWithPattern(runStyle, *userBox, ctm, *text);
+                } else if (Resolve(runStyle.fill, runStyle)) {
+                    FillWithGradient(runStyle.fill.url, *userBox, ctm, *text);
+                }
             }
             text->SetCutDrawType(cut);
             text->UpdateBoundsFromChildren();
             if (!name.empty()) {
                 text->SetName(name);
             }
-            shapeCount_ += static_cast<std::size_t>(text->GetGlyphCount());
-            if (StrokedUnderFill(runStyle, *text)) {
+            budget_.shapes += static_cast<std::size_t>(text->GetGlyphCount());
+            std::unique_ptr<CZM_TalvoObject> served = userBox && placed.path == 0
+                ? TextPaintServerStroke(runStyle, *userBox, ctm, *text)
+                : nullptr;
+            if (served && StrokePaintedFirst(runStyle)) {
+                parent.AddChild(std::move(served));
+            } else if (!served && StrokedUnderFill(runStyle, *text)) {
                 parent.AddChild(SplitStroke(*text));
             }
             parent.AddChild(std::move(text));
+            if (served) {
+                parent.AddChild(std::move(served));
+            }
         }
+    }
+
+    /// The stroke of a text painted with a gradient or a pattern: each letter's stroked area
+    /// filled with it, placed by the text's box, printed but not cut, in a group of its own; the
+    /// letters lose their own stroke. Null for any other stroke, and for a dashed one.
+    std::unique_ptr<CZM_TalvoObject> TextPaintServerStroke(const CZM_SvgComputedStyle& style,
+                                                           const CZM_Bounds& userBox, const Affine& ctm,
+                                                           CZM_TalvoObject& text)
+    {
+        const std::optional<ServedStroke> served = PaintServerStroke(style, ctm);
+        if (!served) {
+            return nullptr;
+        }
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (const auto& glyph : text.Children()) {
+            if (auto area = ServedStrokeArea(glyph->GetPathList(), *served, style, userBox, ctm)) {
+                group->AddChild(std::move(area));
+            }
+        }
+        if (!group->HasChildren()) {
+            return nullptr;
+        }
+        text.SetStrokeType(CZM_StrokeType::None);
+        for (const auto& glyph : text.Children()) {
+            glyph->SetStrokeType(CZM_StrokeType::None);
+        }
+        return group;
     }
 
     void AddShape(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
@@ -2379,18 +2853,18 @@ private:
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
         ShapeSink sink(shape->GetPathList(), ctm);
         if (style.cap != CZM_LineCap::Butt) {
-            sink.KeepDots(style.strokeWidth.Resolve(Diagonal()) * ctm.Scale() / 100.0);
+            sink.KeepDots(style.strokeWidth.Resolve(Diagonal(), style.fontSize) * ctm.Scale() / 100.0);
         }
         if (!Outline(e, sink) || shape->GetPathList().GetPathCount() == 0) {
             return;
         }
-        ++shapeCount_;
+        ++budget_.shapes;
         const bool pattern = style.fill.kind == CZM_SvgPaint::Kind::Url && IsPattern(style.fill.url);
         // The stroke of a filled outline left open runs only where the file draws it.
         std::unique_ptr<CZM_TalvoObjectShape> openStroke;
         if (pattern || Resolve(style.fill, style)) {
             if (style.stroke.kind != CZM_SvgPaint::Kind::Url && Resolve(style.stroke, style)
-                && style.strokeWidth.Resolve(Diagonal()) > 0.0) {
+                && style.strokeWidth.Resolve(Diagonal(), style.fontSize) > 0.0) {
                 openStroke = std::make_unique<CZM_TalvoObjectShape>();
                 (void)openStroke->GetPathList().AppendCopies(&shape->GetPathList(), CZM_PathCopy::Plain);
             }
@@ -2424,8 +2898,8 @@ private:
         }
         shape->GetPathList().ClassifyContainment();
         shape->SetBoundsFromPathList(shape->GetPathList());
-        if (pattern) {
-            (void)AddPattern(e, ctm, style.fill.url, *shape);  // placed from the shape's box
+        if (pattern && AddPattern(e, ctm, style.fill.url, *shape)) {  // placed from the shape's box
+            (void)shape->SetFillAlpha(style.fillOpacity * style.opacity);
         }
         std::unique_ptr<CZM_TalvoObject> stroke = openStroke
             ? OpenStroke(ctm, style, name, std::move(openStroke), *shape)
@@ -2452,50 +2926,96 @@ private:
         open->GetPathList().ClassifyContainment();
         open->SetBoundsFromPathList(open->GetPathList());
         shape.SetStrokeType(CZM_StrokeType::None);
-        ++shapeCount_;
+        ++budget_.shapes;
         return open;
     }
 
-    /// A stroke painted with a gradient, which the model paints only as a fill: the area the
-    /// stroke covers as a shape filled with the gradient, printed but not cut, and the shape's own
-    /// stroke taken away, so that the blade follows the outline once. Null for any other stroke,
-    /// and for a dashed one, which keeps the gradient's mean colour.
+    /// A stroke painted with a gradient or a pattern, which the model paints only as a fill: the
+    /// area the stroke covers as a shape filled with it (placed by the element's own box),
+    /// printed but not cut, and the shape's own stroke taken away, so that the blade follows the
+    /// outline once. Null for any other stroke, and for a dashed one, which keeps a gradient's mean
+    /// colour.
     std::unique_ptr<CZM_TalvoObject> GradientStroke(const CZM_SvgElement& e, const Affine& ctm,
                                                     const CZM_SvgComputedStyle& style, CZM_TalvoObject& shape)
     {
-        CZM_StrokeType line = CZM_StrokeType::None;
-        (void)shape.GetStrokeType(line);
-        if (line == CZM_StrokeType::None || style.stroke.kind != CZM_SvgPaint::Kind::Url
-            || IsPattern(style.stroke.url) || !style.dashes.empty()
-            || !svg::GradientAverageColor(document_, style.stroke.url)) {
+        const std::optional<ServedStroke> served = PaintServerStroke(style, ctm);
+        const std::optional<CZM_Bounds> box = served ? UserSpaceBox(e) : std::nullopt;
+        if (!box) {
             return nullptr;
         }
+        auto area = ServedStrokeArea(shape.GetPathList(), *served, style, *box, ctm);
+        if (!area) {
+            return nullptr;
+        }
+        shape.SetStrokeType(CZM_StrokeType::None);
+        ++budget_.shapes;
+        return area;
+    }
+
+    /// A stroke painted with what the model paints only as a fill: a pattern, else a gradient,
+    /// and the pen's width on the page.
+    struct ServedStroke {
+        bool pattern;
+        double width;
+    };
+    /// The style's stroke, where it is painted with a gradient or a pattern; nothing for any other
+    /// stroke, one of no width, and a dashed one, which keeps a gradient's mean colour.
+    std::optional<ServedStroke> PaintServerStroke(const CZM_SvgComputedStyle& style, const Affine& ctm) const
+    {
+        if (style.stroke.kind != CZM_SvgPaint::Kind::Url || !style.dashes.empty()) {
+            return std::nullopt;
+        }
+        const bool pattern = IsPattern(style.stroke.url);
+        const double width = style.strokeWidth.Resolve(Diagonal(), style.fontSize) * ctm.Scale();
+        if (!(width > 0.0) || (!pattern && !svg::GradientAverageColor(document_, style.stroke.url))) {
+            return std::nullopt;
+        }
+        return ServedStroke {pattern, width};
+    }
+
+    /// The area the paths cover when stroked, as a shape filled with the stroke's gradient or
+    /// pattern placed by `userBox` (the box of the element in its user space), at the stroke's
+    /// opacity, printed but not cut; null when the area or its paint cannot be made.
+    std::unique_ptr<CZM_TalvoObjectShape> ServedStrokeArea(CZM_TalvoPathList& paths,
+                                                           const ServedStroke& served,
+                                                           const CZM_SvgComputedStyle& style,
+                                                           const CZM_Bounds& userBox, const Affine& ctm)
+    {
         auto area = std::make_unique<CZM_TalvoObjectShape>();
-        const double width = style.strokeWidth.Resolve(Diagonal()) * ctm.Scale();
-        if (!StrokeArea(shape.GetPathList(), width, style.join, style.strokeMiter, area->GetPathList())) {
+        if (!StrokeArea(paths, served.width, style.join, style.strokeMiter, area->GetPathList())) {
             return nullptr;
         }
         area->SetStrokeType(CZM_StrokeType::None);
-        AddGradient(e, ctm, style.stroke.url, *area);
+        area->GetPathList().RecomputeBounds();
+        area->SetBoundsFromPathList(area->GetPathList());
+        if (served.pattern) {
+            if (!AddPattern(userBox, ctm, style.stroke.url, *area)) {
+                return nullptr;
+            }
+        } else {
+            FillWithGradient(style.stroke.url, userBox, ctm, *area);
+        }
         (void)area->SetFillAlpha(style.strokeOpacity * style.opacity);
         area->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
-        area->SetBoundsFromPathList(area->GetPathList());
-        shape.SetStrokeType(CZM_StrokeType::None);
-        ++shapeCount_;
         return area;
     }
 
     /// True when the object is filled and stroked and its style paints the stroke first.
     static bool StrokedUnderFill(const CZM_SvgComputedStyle& style, const CZM_TalvoObject& object)
     {
-        using Layer = CZM_SvgComputedStyle::PaintLayer;
-        const auto& order = style.paintOrder;
         CZM_FillType fill = CZM_FillType::None;
         CZM_StrokeType line = CZM_StrokeType::None;
         (void)object.GetFillType(fill);
         (void)object.GetStrokeType(line);
-        return fill != CZM_FillType::None && line != CZM_StrokeType::None
-            && std::find(order.begin(), order.end(), Layer::Stroke)
+        return fill != CZM_FillType::None && line != CZM_StrokeType::None && StrokePaintedFirst(style);
+    }
+
+    /// Whether the style's paint order paints the stroke before the fill.
+    static bool StrokePaintedFirst(const CZM_SvgComputedStyle& style)
+    {
+        using Layer = CZM_SvgComputedStyle::PaintLayer;
+        const auto& order = style.paintOrder;
+        return std::find(order.begin(), order.end(), Layer::Stroke)
             < std::find(order.begin(), order.end(), Layer::Fill);
     }
 
@@ -2561,24 +3081,27 @@ private:
     svg::CZM_SvgFonts fonts_;
     using TileKey = std::tuple<const CZM_SvgElement*, double, double, double, double, double, double>;
     std::map<TileKey, std::optional<CZM_TalvoPatternFill>> tiles_;
-    std::map<const std::string*, std::unique_ptr<CZM_TalvoObjectImage>> pictures_;  // by data address
+    std::map<const std::string*, LoadedPicture> pictures_;  // by reference (the attribute's own text)
+    BuildBudget& budget_;
+    PictureContext pictureContext_;
+    std::optional<ContextPaint> context_;  // of the element whose marker or use is being drawn
     CZM_SvgStyleSheet sheet_;
     CZM_TalvoObjectGroup* marks_ = nullptr;
     bool marksOpen_ = false;
     double viewportWidth_ = 0;
     double viewportHeight_ = 0;
     std::set<const CZM_SvgElement*> useStack_;
-    std::size_t shapeCount_ = 0;
     /// Masked and filtered elements each become a picture; past this many they come in as they
     /// are. A filter's picture keeps within this many pixels (each step of the filter holds one
     /// at 16 bytes a pixel), coarser than print resolution where its area is larger.
     static constexpr std::size_t kMaxPrinted = 64;
     static constexpr double kMaxFilterPixels = 1024.0 * 1024.0;
-    std::size_t printedCount_ = 0;
+    /// A turned pattern is painted cell by cell over the object it fills, up to this many cells;
+    /// past them the object keeps the file's fallback colour.
+    static constexpr double kMaxTurnedCells = 4096.0;
+    static constexpr double kMaxTurnedOutlines = 1'000'000.0;  // cells times the tile's outlines
     std::set<const CZM_SvgElement*> effectsOpen_;  // masks whose content is being read
-    std::size_t visits_ = 0;
-    bool overflow_ = false;
-    bool stoppedByLimit_ = false;
+    std::set<const CZM_SvgElement*> clipsOpen_;  // clip paths whose regions are being worked out
     std::optional<CZM_Bounds> page_;
 };
 
@@ -2633,7 +3156,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Import(const std::f
     const std::unique_ptr<CZM_SvgDocument> document = Parse(bytes, flags);
     // The element tree holds all the objects need: the file's bytes go before the objects come.
     std::vector<std::uint8_t>().swap(bytes);
-    return document ? Build(*document, flags, path.filename().string()) : nullptr;
+    file_ = path;
+    auto root = document ? Build(*document, flags, path.filename().string()) : nullptr;
+    file_.clear();
+    return root;
 }
 
 std::unique_ptr<CZM_TalvoObject>
@@ -2676,8 +3202,14 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
     auto marks = std::make_unique<CZM_TalvoObjectGroup>();
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
+    // Pictures are read from the drawing's own folder and below.
+    BuildBudget budget;
+    PictureContext pictures;
+    if (!file_.empty()) {
+        pictures.source = svg::CZM_SvgPictureSource(file_.parent_path());
+    }
     Builder builder(document, resolution_, strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0),
-                    limit);
+                    limit, budget, std::move(pictures));
     if (!builder.Build(*root, *marks)) {
         if (builder.StoppedByWorkLimit()) {
             return FailAtWorkLimit(limit);

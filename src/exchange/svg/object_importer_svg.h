@@ -4,8 +4,9 @@
 // program's own text objects, markers as shapes, patterns as pattern fills; cut modes come from id suffixes
 // (".SCORE",
 // ".DRAW", ".P2CP", ".P2CC", ".PERF"), and objects whose ids end in ".REGMARKS" are kept apart as
-// the registration marks. Clip paths become clip groups. What the object model cannot hold
-// (filters, masks, animation) is left out; the rest still comes in.
+// the registration marks. Clip paths become clip groups. Pictures come embedded or from files in
+// the drawing's own folder or below it, never from elsewhere. What the object model cannot hold
+// (animation) is left out; the rest still comes in.
 #pragma once
 
 #include "exchange/object_importer.h"
@@ -56,4 +57,7 @@ private:
     std::unique_ptr<CZM_TalvoObjectGroup> registrationMarks_;
     CZM_TalvoStrokeStyleList* strokeStyles_ = nullptr;
     std::optional<CZM_Bounds> page_;
+    /// The file being imported, whose folder its linked pictures are read from; empty for bytes
+    /// read from memory, which have no linked pictures.
+    std::filesystem::path file_;
 };

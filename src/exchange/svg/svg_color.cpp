@@ -365,6 +365,11 @@ std::optional<CZM_SvgPaint> ParsePaint(std::string_view text)
         paint.kind = CZM_SvgPaint::Kind::CurrentColor;
         return paint;
     }
+    if (text == "context-fill" || text == "context-stroke") {
+        paint.kind
+            = text == "context-fill" ? CZM_SvgPaint::Kind::ContextFill : CZM_SvgPaint::Kind::ContextStroke;
+        return paint;
+    }
     if (text.starts_with("url(")) {
         const auto close = text.find(')');
         if (close == std::string_view::npos) {

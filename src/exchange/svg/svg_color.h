@@ -1,7 +1,8 @@
 // SVG paint and colour values: the CSS colour forms drawing programs write (#rgb, #rgba, #rrggbb,
 // #rrggbbaa, rgb() and rgba() with numbers or percentages, hsl() and hsla(), comma or space
 // separated with the alpha after a slash, alpha as a number or a percentage, the 147 colour
-// keywords and "transparent"), "none", "currentColor" and url() references.
+// keywords and "transparent"), "none", "currentColor", "context-fill", "context-stroke" and url()
+// references.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,9 @@ struct CZM_SvgColor {
 };
 
 struct CZM_SvgPaint {
-    enum class Kind { None, Color, CurrentColor, Url };
+    /// ContextFill and ContextStroke stand for the fill or stroke of the element that draws a
+    /// marker or uses the content (`context-fill`, `context-stroke`).
+    enum class Kind { None, Color, CurrentColor, Url, ContextFill, ContextStroke };
     Kind kind = Kind::None;
     CZM_SvgColor color;  // for Color
     std::string url;  // the id after '#', for Url

@@ -230,6 +230,24 @@ double Perimeter(const EngineShape& shape)
     return length;
 }
 
+/// Replaces `out` by the boundary of the region, refitted with curves where it is short enough;
+/// false, `out` unchanged, when the fitter stops at the limit.
+bool TraceBoundary(const EngineShape& region, CZM_TalvoPathList& out, const CZM_WorkLimit& limit)
+{
+    EnginePath boundary;
+    region.ConvertToPath(boundary);
+    if (Perimeter(region) <= kMaxFitSpacings * kFitSpacing) {
+        // The fitter finds corners and straight runs among evenly spaced points.
+        boundary.FlattenEven(kFitSpacing / 4.0);
+        if (!boundary.FitCurvesToPolyline(2.0 * kFlatness, &limit)) {
+            return false;
+        }
+    }
+    out.Clear();
+    (void)AppendEnginePathToPathList(boundary, out);
+    return true;
+}
+
 }  // namespace
 
 bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out,
@@ -272,19 +290,35 @@ bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathLis
         LayOut(parts, out);  // the file's own curves fill the region already
         return true;
     }
-    EnginePath boundary;
-    wanted.ConvertToPath(boundary);
-    if (Perimeter(wanted) <= kMaxFitSpacings * kFitSpacing) {
-        // The fitter finds corners and straight runs among evenly spaced points.
-        boundary.FlattenEven(kFitSpacing / 4.0);
-        if (!boundary.FitCurvesToPolyline(2.0 * kFlatness, &limit)) {
-            LayOut(parts, out);
-            return false;
-        }
+    if (!TraceBoundary(wanted, out, limit)) {
+        LayOut(parts, out);
+        return false;
     }
-    out.Clear();
-    (void)AppendEnginePathToPathList(boundary, out);
     return true;
+}
+
+bool IntersectOddEven(const CZM_TalvoPathList& a, const CZM_TalvoPathList& b, CZM_TalvoPathList& out,
+                      const CZM_WorkLimit& limit)
+{
+    const auto region = [](const CZM_TalvoPathList& paths) {
+        EnginePath path;
+        AppendPathListToEnginePath(paths, path);
+        path.FlattenPlain(kFlatness);
+        return Region(path, EngineFillRule::OddEven);
+    };
+    const auto first = region(a);
+    const auto second = region(b);
+    EngineShape common;
+    if (!first || !second
+        || common.Boolean(*first, *second, EngineBooleanOp::Intersection) != EngineResult::Done
+        || limit.Reached()) {
+        return false;
+    }
+    if (common.Edges().empty()) {
+        out.Clear();
+        return true;
+    }
+    return TraceBoundary(common, out, limit);
 }
 
 }  // namespace svg

@@ -28,4 +28,10 @@ struct CZM_SvgFilledOutline {
 bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out,
                    const CZM_WorkLimit& limit);
 
+/// Replaces `out` (which may be either list) by the boundary of the region both outlines fill by
+/// the odd-even rule: empty where they share none. False, `out` unchanged, when the polygon
+/// engine refuses the geometry or the limit is reached.
+bool IntersectOddEven(const CZM_TalvoPathList& a, const CZM_TalvoPathList& b, CZM_TalvoPathList& out,
+                      const CZM_WorkLimit& limit);
+
 }  // namespace svg

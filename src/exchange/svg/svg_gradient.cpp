@@ -245,15 +245,17 @@ std::optional<CZM_TalvoGradient> BuildGradient(const CZM_SvgDocument& document, 
     if (boxUnits) {
         full = full.Then(Affine {bw, 0, 0, bh, userBox.left, userBox.top});
     }
-    if (const std::string* transform = Attribute(chain, "gradientTransform")) {
-        if (const auto t = ParseTransform(*transform)) {
-            full = full.Then(*t);
-        }
-    }
     // Percentages are of the box in box units, of the viewport in user space; so are the
-    // defaults, which are percentages.
+    // defaults, which are percentages, and the transform's origin.
     const double width = boxUnits ? 1.0 : viewportWidth;
     const double height = boxUnits ? 1.0 : viewportHeight;
+    if (const std::string* transform = Attribute(chain, "gradientTransform")) {
+        if (const auto t = ParseTransform(*transform)) {
+            const std::string* origin = chain.front()->Find("transform-origin");
+            full = full.Then(
+                AboutOrigin(*t, origin ? std::string_view(*origin) : std::string_view(), width, height));
+        }
+    }
     const double diagonal = boxUnits ? 1.0 : std::sqrt((width * width + height * height) / 2.0);
     const auto coordinate = [&](std::string_view name, double fraction, double extent) {
         return Coordinate(Placing(chain, name), extent).value_or(fraction * extent);

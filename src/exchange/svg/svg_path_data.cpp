@@ -335,6 +335,7 @@ void AppendSvgArc(CZM_SvgPathSink& sink, CZM_PointD from, double rx, double ry, 
     };
     double t = theta1;
     CZM_PointD p0 = from;
+    sink.BeginArc();
     for (int i = 0; i < segments; ++i) {
         const double t1 = t + step;
         const CZM_PointD d0 = derivativeAt(t);
@@ -344,4 +345,5 @@ void AppendSvgArc(CZM_SvgPathSink& sink, CZM_PointD from, double rx, double ry, 
         p0 = p1;
         t = t1;
     }
+    sink.EndArc();
 }

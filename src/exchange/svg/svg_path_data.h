@@ -17,6 +17,11 @@ public:
     virtual void CurveTo(CZM_PointD c1, CZM_PointD c2, CZM_PointD p) = 0;
     /// Closes the current subpath; the pen returns to its start.
     virtual void Close() = 0;
+    /// Around the cubics of one elliptical arc, for a sink that counts an arc as one segment.
+    virtual void BeginArc() { }
+    virtual void EndArc() { }
+    /// Ends the last subpath of a shape's outline.
+    virtual void Finish() { }
 };
 
 /// Parses path data. Reading stops at the first error and keeps what came before it, as viewers

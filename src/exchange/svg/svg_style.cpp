@@ -59,7 +59,7 @@ std::optional<double> ParseStrokeLength(std::string_view value)
     return length;
 }
 
-/// A length with a unit, or a percentage, of either sign.
+/// A length with a unit, a percentage or ems, of either sign.
 std::optional<CZM_SvgLength> ParseSignedLengthOrPercent(std::string_view value)
 {
     value = svg::Trim(value);
@@ -69,6 +69,14 @@ std::optional<CZM_SvgLength> ParseSignedLengthOrPercent(std::string_view value)
             return std::nullopt;
         }
         return CZM_SvgLength {*number, true};
+    }
+    // Ems measure the element's own font size, whatever order its properties come in.
+    if (value.ends_with("em") && !value.ends_with("rem")) {
+        const auto number = svg::ParseNumber(value.substr(0, value.size() - 2));
+        if (!number) {
+            return std::nullopt;
+        }
+        return CZM_SvgLength {*number, false, true};
     }
     const auto length = ParseSignedLength(value);
     if (!length) {
@@ -342,7 +350,11 @@ void CZM_SvgComputedStyle::Apply(std::string_view name, std::string_view value)
 
 void CZM_SvgComputedStyle::ApplyFontShorthand(std::string_view value)
 {
-    // [style] [variant] [weight] size[/line-height] family, family...
+    // [style] [variant] [weight] size[/line-height] family, family... The style and weight it
+    // leaves out are normal again. A number without a unit is a weight ("700"); the size has a
+    // unit, a percentage or a keyword, or is 0.
+    bool italicGiven = false;
+    bool boldGiven = false;
     std::size_t pos = 0;
     while (pos < value.size()) {
         svg::SkipSpaces(value, pos);
@@ -351,16 +363,20 @@ void CZM_SvgComputedStyle::ApplyFontShorthand(std::string_view value)
             ++end;
         }
         const std::string_view word = value.substr(pos, end - pos);
-        if (!word.empty()
-            && (std::isdigit(static_cast<unsigned char>(word.front())) || word.front() == '.')) {
-            Apply("font-size", word.substr(0, word.find('/')));
+        const std::string_view size = word.substr(0, word.find('/'));
+        const auto number = svg::ParseNumber(size);
+        const bool weight = number && size != "0";
+        if (!size.empty() && !weight && ParseFontSize(size, fontSize, rootFontSize)) {
+            Apply("font-size", size);
             Apply("font-family", svg::Trim(value.substr(end)));
+            italic = italicGiven;
+            bold = boldGiven;
             return;
         }
         if (word == "italic" || word == "oblique") {
-            italic = true;
-        } else if (word == "bold" || word == "bolder" || (svg::ParseNumber(word).value_or(0.0) >= 600.0)) {
-            bold = true;
+            italicGiven = true;
+        } else if (word == "bold" || word == "bolder" || (weight && *number >= 600.0)) {
+            boldGiven = true;
         }
         pos = end;
     }

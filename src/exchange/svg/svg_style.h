@@ -13,12 +13,17 @@
 #include <string_view>
 #include <vector>
 
-/// A length in user units, or a percentage of the viewport's normalised diagonal.
+/// A length in user units, a percentage of the viewport's normalised diagonal, or ems of the
+/// element's font size.
 struct CZM_SvgLength {
     double value = 0.0;
     bool percent = false;
+    bool em = false;
 
-    double Resolve(double diagonal) const { return percent ? value / 100.0 * diagonal : value; }
+    double Resolve(double diagonal, double fontSize) const
+    {
+        return percent ? value / 100.0 * diagonal : em ? value * fontSize : value;
+    }
 };
 
 struct CZM_SvgComputedStyle {

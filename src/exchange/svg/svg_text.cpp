@@ -149,7 +149,10 @@ CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view char
 {
     CZM_SvgGlyphs out;
     CZM_TalvoObjectGroupText::GlyphBatch batch(text);
-    for (const char32_t code : characters) {
+    const CZM_SystemFontFace* face = font.GetSystemFace();
+    const double perFontUnit = face != nullptr ? style.fontSize / face->GetUnitsPerEm() : 0.0;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const char32_t code = characters[i];
         if (code > 0xFFFF || code < 0x20) {
             continue;  // the text model holds characters of the basic plane
         }
@@ -161,8 +164,12 @@ CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view char
         if (!glyph->BuildFromFont(request)) {
             continue;
         }
-        // Letter and word spacing lengthen the advance, as the model's tracking does.
-        const double spacing = style.letterSpacing + (code == U' ' ? style.wordSpacing : 0.0);
+        // Letter and word spacing lengthen the advance, as the model's tracking does, and so does
+        // the font's kerning of the letter with the next one (shortening it, mostly).
+        const char32_t next = i + 1 < characters.size() ? characters[i + 1] : 0;
+        const double kerning
+            = face != nullptr && next != 0 ? face->GetKerning(code, next) * perFontUnit : 0.0;
+        const double spacing = style.letterSpacing + (code == U' ' ? style.wordSpacing : 0.0) + kerning;
         const double natural = glyph->GetAdvanceWidth() * CZM_TalvoObject::kUnitsPerInch;
         if (spacing != 0.0 && natural > 0.0 && natural + spacing > 0.0) {
             request.tracking = (natural + spacing) / natural;

@@ -76,4 +76,44 @@ std::optional<Affine> ParseTransform(std::string_view text)
     }
 }
 
+std::optional<double> PlainOriginLength(const std::string& text, double extent)
+{
+    std::string_view value = Trim(text);
+    double factor = 1.0;
+    if (value.ends_with('%')) {
+        value.remove_suffix(1);
+        factor = extent / 100.0;
+    } else if (value.ends_with("px")) {
+        value.remove_suffix(2);
+    }
+    const auto number = ParseNumber(value);
+    return number ? std::optional(*number * factor) : std::nullopt;
+}
+
+Affine AboutOrigin(const Affine& t, std::string_view origin, double width, double height,
+                   const OriginLength& length)
+{
+    if (Trim(origin).empty()) {
+        return t;
+    }
+    double at[2] = {width / 2.0, height / 2.0};
+    std::string_view rest = origin;
+    for (int axis = 0; axis < 2 && !rest.empty(); ++axis) {
+        rest = Trim(rest);
+        const std::size_t space = rest.find_first_of(" ,");
+        const std::string word(rest.substr(0, space));
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+        if (word == "left" || word == "top" || word == "right" || word == "bottom" || word == "center") {
+            const int which = (word == "top" || word == "bottom") ? 1 : (word == "center" ? axis : 0);
+            at[which] = word == "right" ? width
+                : word == "bottom"      ? height
+                : word == "center"      ? (which == 0 ? width : height) / 2.0
+                                        : 0.0;
+        } else if (const auto v = length(word, axis == 0 ? width : height)) {
+            at[axis] = *v;
+        }
+    }
+    return Translate(at[0], at[1]).Then(t).Then(Translate(-at[0], -at[1]));
+}
+
 }  // namespace svg

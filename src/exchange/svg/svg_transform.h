@@ -6,7 +6,9 @@
 #include "geometry/math/point.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace svg {
@@ -23,6 +25,15 @@ struct Affine {
                 b * inner.c + d * inner.d, a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
     }
     double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+    /// The transform that undoes this one; nothing for one that flattens the plane.
+    std::optional<Affine> Inverse() const
+    {
+        const double det = a * d - b * c;
+        if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) {
+            return std::nullopt;
+        }
+        return Affine {d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+    }
 };
 
 inline Affine Translate(double x, double y)
@@ -36,5 +47,17 @@ CZM_Matrix ToMatrix(const Affine& t);
 /// The transform attribute's list; nullopt for a malformed list (the element is then drawn
 /// without it, as viewers do).
 std::optional<Affine> ParseTransform(std::string_view text);
+
+/// Reads one length of a transform origin along an axis `extent` long: user units, or nothing.
+using OriginLength = std::function<std::optional<double>(const std::string& text, double extent)>;
+
+/// Plain numbers, px and percentages of the extent.
+std::optional<double> PlainOriginLength(const std::string& text, double extent);
+
+/// The transform about the point a transform origin names ("x y": lengths, percentages of the
+/// extents, or the keywords left, center, right, top and bottom; a value left out is the middle
+/// of its axis); the transform itself for an empty origin.
+Affine AboutOrigin(const Affine& t, std::string_view origin, double width, double height,
+                   const OriginLength& length = PlainOriginLength);
 
 }  // namespace svg

@@ -3,6 +3,7 @@
 #include "foundation/archives/zip_writer.h"
 #include "foundation/files/safe_file_writer.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>
@@ -158,9 +159,38 @@ bool ZipUtility::GetZipCommonRootFolder(const ZipNameList& names, CZM_String* ro
     return true;
 }
 
+bool ZipUtility::IsWithinUnpackBounds(const CZM_FilePath& archive)
+{
+    UniqueArchive file(OpenArchive(archive));
+    unz_global_info64 global {};
+    if (!file || unzGetGlobalInfo64(file.get(), &global) != UNZ_OK || global.number_entry > kMaxEntries) {
+        return false;
+    }
+    std::uint64_t total = 0;
+    for (std::uint64_t i = 0; i < global.number_entry; ++i) {
+        unz_file_info64 info {};
+        if (unzGetCurrentFileInfo64(file.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            return false;
+        }
+        total += info.uncompressed_size;
+        const bool swells = info.uncompressed_size > kRatioFloor
+            && info.uncompressed_size / std::max<std::uint64_t>(info.compressed_size, 1) > kMaxRatio;
+        if (swells || info.uncompressed_size > kMaxUnpackedBytes || total > kMaxUnpackedBytes) {
+            return false;
+        }
+        if (i + 1 < global.number_entry && unzGoToNextFile(file.get()) != UNZ_OK) {
+            return false;
+        }
+    }
+    return CloseArchive(file);
+}
+
 bool ZipUtility::UnzipToFolder(const CZM_FilePath& archive, const CZM_FilePath& target, bool overwrite)
 {
     overwrite_ = overwrite;
+    if (!IsWithinUnpackBounds(archive)) {
+        return false;
+    }
     UniqueArchive file(OpenArchive(archive));
     if (!file) {
         return false;
@@ -216,6 +246,11 @@ int ZipUtility::ExtractCurrentZipEntry(void* archive, const CZM_FilePath& target
         return UNZ_OK;
     }
 
+    unz_file_info64 info {};
+    result = unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+    if (result != UNZ_OK) {
+        return result;
+    }
     CZM_FilePath file;
     file.SetToChild(parts->back(), current);
     result = unzOpenCurrentFilePassword(archive, nullptr);
@@ -241,6 +276,7 @@ int ZipUtility::ExtractCurrentZipEntry(void* archive, const CZM_FilePath& target
         return UNZ_ERRNO;
     }
     std::vector<char> buffer(kTransferSize);
+    std::uint64_t unpacked = 0;
     for (;;) {
         const int count = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (count < 0) {
@@ -249,6 +285,12 @@ int ZipUtility::ExtractCurrentZipEntry(void* archive, const CZM_FilePath& target
         }
         if (count == 0) {
             break;
+        }
+        // The bounds were checked against the stated sizes; an entry may not grow past its own.
+        unpacked += static_cast<std::uint64_t>(count);
+        if (unpacked > info.uncompressed_size) {
+            unzCloseCurrentFile(archive);
+            return UNZ_BADZIPFILE;
         }
         if (!writer.Write(std::string_view(buffer.data(), static_cast<std::size_t>(count)))) {
             unzCloseCurrentFile(archive);

@@ -387,3 +387,14 @@ std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, in
     FilterAxis(middle.data(), result.data(), targetWidth, channels, table, targetWidth, 1, targetWidth, 1);
     return result;
 }
+
+bool CZM_Image::HasTransparency() const
+{
+    if (!hasAlpha_ || bitsPerPixel_ != 32)
+        return false;
+    for (std::size_t at = 3; at < pixels_.size(); at += 4) {
+        if (pixels_[at] != 0xFF)
+            return true;
+    }
+    return false;
+}

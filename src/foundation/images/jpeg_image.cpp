@@ -46,11 +46,19 @@ void EmitMessage(j_common_ptr common, int level)
     ++common->err->num_warnings;
 }
 
+// Our own messages, numbered after the library's: its message for a picture too large names a
+// largest side, while ours is a bound on all the pixels together.
+constexpr int kPictureTooLarge = 1000;
+const char* const kOwnMessages[] = {"The picture is %u by %u pixels, more than a picture may have", nullptr};
+
 void SetUpErrors(ErrorManager& manager, jpeg_error_mgr*& slot)
 {
     slot = jpeg_std_error(&manager.library);
     manager.library.error_exit = ExitWithError;
     manager.library.emit_message = EmitMessage;
+    manager.library.addon_message_table = kOwnMessages;
+    manager.library.first_addon_message = kPictureTooLarge;
+    manager.library.last_addon_message = kPictureTooLarge;
 }
 
 struct DecodeState {
@@ -145,9 +153,10 @@ bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
     jpeg_save_markers(&state.info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_save_markers(&state.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_mem_src(&state.info, data.data(), static_cast<unsigned long>(data.size()));
-    if (jpeg_read_header(&state.info, TRUE) != JPEG_HEADER_OK
-        || !marlo::images::ImageByteCount(state.info.image_width, state.info.image_height, 4))
-        ERREXIT(&state.info, JERR_IMAGE_TOO_BIG);
+    if (jpeg_read_header(&state.info, TRUE) != JPEG_HEADER_OK)
+        ERREXIT(&state.info, JERR_NO_IMAGE);
+    if (!marlo::images::ImageByteCount(state.info.image_width, state.info.image_height, 4))
+        ERREXIT2(&state.info, kPictureTooLarge, state.info.image_width, state.info.image_height);
     for (jpeg_saved_marker_ptr marker = state.info.marker_list; marker != nullptr; marker = marker->next) {
         if (marker->marker == JPEG_APP0 + 1)
             state.result.orientation = ExifOrientation({marker->data, marker->data_length});

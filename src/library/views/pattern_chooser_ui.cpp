@@ -412,7 +412,7 @@ void CZM_TalvoMyPatternsUI::ShowUnitLabels()
 void CZM_TalvoMyPatternsUI::Finish(std::int32_t result)
 {
     if (result == CommonCommand::Ok) {
-        if (action_ && selection_ != nullptr && selection_->CountLeafObjects() > 0
+        if (action_ && selection_ != nullptr && selection_->HasLeafObjects()
             && action_->SaveRedoSnapshot(CZM_UndoMode::Items)) {
             workspace_.AddUndoAction(std::move(action_));
         }

@@ -2,6 +2,8 @@
 
 #include "objects/groups/object_group.h"
 
+#include <limits>
+
 CZM_TalvoObjectGroupFolder::CZM_TalvoObjectGroupFolder()
 {
     SetKind(CZM_ObjectKind::LayerFolder);
@@ -121,10 +123,18 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupFolder::MoveChildrenToNewGr
 int CZM_TalvoObjectGroupFolder::CountObjectsInFolders(const CZM_TalvoObject& container,
                                                       CZM_TalvoObject** last)
 {
+    return CountObjectsInFolders(container, last, std::numeric_limits<int>::max());
+}
+
+int CZM_TalvoObjectGroupFolder::CountObjectsInFolders(const CZM_TalvoObject& container,
+                                                      CZM_TalvoObject** last, int limit)
+{
     int count = 0;
     for (const auto& child : container.Children()) {
+        if (count >= limit)
+            break;
         if (child->GetKind() == CZM_ObjectKind::LayerFolder) {
-            count += CountObjectsInFolders(*child, nullptr);
+            count += CountObjectsInFolders(*child, nullptr, limit - count);
         } else {
             ++count;
             if (last)

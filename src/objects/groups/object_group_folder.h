@@ -35,4 +35,6 @@ public:
     /// Counts the container's children, a layer folder counting as its contents; `last` gets the
     /// container's own last child that is not a folder.
     static int CountObjectsInFolders(const CZM_TalvoObject& container, CZM_TalvoObject** last);
+    /// The same count, stopped once it reaches `limit` (and then possibly above it).
+    static int CountObjectsInFolders(const CZM_TalvoObject& container, CZM_TalvoObject** last, int limit);
 };

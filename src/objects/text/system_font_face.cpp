@@ -1,5 +1,7 @@
 #include "objects/text/system_font_face.h"
 
+#include "objects/text/font_kerning.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -351,4 +353,15 @@ bool CZM_SystemFontFace::HasCharacter(std::uint32_t code) const
 {
     ScanCharacterSet();
     return charset_ != nullptr && FcCharSetHasChar(charset_, code) == FcTrue;
+}
+
+int CZM_SystemFontFace::GetKerning(std::uint32_t leftCode, std::uint32_t rightCode) const
+{
+    const auto locked = LockFreeType();
+    if (!kerning_)
+        kerning_ = std::make_unique<CZM_FontKerning>(face_.get());
+    if (!kerning_->HasKerning())
+        return 0;
+    return kerning_->Between(FT_Get_Char_Index(face_.get(), leftCode),
+                             FT_Get_Char_Index(face_.get(), rightCode));
 }

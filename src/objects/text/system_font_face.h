@@ -16,6 +16,7 @@
 #include <vector>
 
 struct _FcCharSet;
+class CZM_FontKerning;
 
 class CZM_SystemFontFace {
 public:
@@ -57,6 +58,9 @@ public:
     /// Whether the font's character set holds the code; false when the font carries no set.
     bool HasCharacterSet() const;
     bool HasCharacter(std::uint32_t code) const;
+    /// The change (font units) of the left character's advance when the right one follows it,
+    /// as the font kerns the pair; 0 for a pair it does not kern. Takes the FreeType lock.
+    int GetKerning(std::uint32_t leftCode, std::uint32_t rightCode) const;
 
 private:
     CZM_SystemFontFace() = default;
@@ -67,6 +71,7 @@ private:
     void ScanCharacterSet() const;
 
     mutable _FcCharSet* charset_ = nullptr;  // owned
+    mutable std::unique_ptr<CZM_FontKerning> kerning_;  // read on first question
     mutable bool charsetScanned_ = false;
     std::filesystem::path path_;
     int index_ = 0;

@@ -2,6 +2,8 @@
 
 #include "foundation/system/program_process.h"
 
+#include "foundation/files/safe_file_writer.h"
+
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/xml/xml_node.h"
@@ -16,7 +18,9 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -81,6 +85,34 @@ bool HasSetFolders(const fs::path& processFolder)
 
 }  // namespace
 
+/// One write handed to the worker: the files in the order they go, page files first and the
+/// index last, so that the index never names a page file that is not there yet. The worker owns
+/// nothing of the document: the parts are strings no one changes any more.
+struct CZM_TalvoAutosave::Job {
+    struct File {
+        fs::path path;
+        std::vector<std::shared_ptr<const std::string>> parts;
+        int pageId = -1;  // -1 for the index
+    };
+    std::vector<File> files;
+    std::vector<int> indexPageIds;  // what the index lists, when the job writes one
+    fs::path indexProject;
+    std::vector<fs::path> obsolete;  // page files of pages that left, removed once the index is written
+    int refused = 0;  // EINVAL when a page's form could not be made: it is not in the job
+    // Filled by the worker.
+    std::vector<int> failedPages;
+    bool indexFailed = false;
+    int error = 0;
+    std::atomic<bool> done {false};
+};
+
+CZM_TalvoAutosave::CZM_TalvoAutosave() = default;
+
+CZM_TalvoAutosave::~CZM_TalvoAutosave()
+{
+    (void)FinishWrite(true);
+}
+
 void CZM_TalvoAutosave::Init(CZM_UndoManager_Talvo& manager)
 {
     manager_ = &manager;
@@ -90,9 +122,24 @@ void CZM_TalvoAutosave::Init(CZM_UndoManager_Talvo& manager)
 
 void CZM_TalvoAutosave::ResetIndex()
 {
+    (void)FinishWrite(true);
     writtenPageIds_.clear();
     writtenProject_.clear();
     changedPages_.clear();
+    forms_.clear();
+}
+
+void CZM_TalvoAutosave::MarkObjectChanged(int objectId)
+{
+    // Ids are unique in the document; the object may have moved between pages.
+    for (auto& [pageId, forms] : forms_)
+        forms.erase(objectId);
+}
+
+void CZM_TalvoAutosave::ForgetPageForms(int pageId)
+{
+    changedPages_.insert(pageId);
+    forms_.erase(pageId);
 }
 
 CZM_FilePath CZM_TalvoAutosave::PageFilePath(int pageId) const
@@ -102,8 +149,17 @@ CZM_FilePath CZM_TalvoAutosave::PageFilePath(int pageId) const
 
 bool CZM_TalvoAutosave::Write(CZM_TalvoDocument& document, CZM_AutosaveFlags flags)
 {
-    if (!manager_)
+    (void)FinishWrite(true);
+    (void)StartWrite(document, flags);
+    (void)FinishWrite(true);
+    return lastError_ == 0;
+}
+
+bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlags flags)
+{
+    if (!manager_ || !FinishWrite(false))
         return false;
+    auto job = std::make_unique<Job>();
     std::vector<int> ids;
     ids.reserve(static_cast<std::size_t>(document.GetPageCount()));
     for (int i = 0; i < document.GetPageCount(); ++i)
@@ -113,42 +169,82 @@ bool CZM_TalvoAutosave::Write(CZM_TalvoDocument& document, CZM_AutosaveFlags fla
     const bool indexDue
         = ids != writtenPageIds_ || project != writtenProject_ || !fs::exists(indexPath_.GetFsPath(), error);
 
-    bool ok = true;
+    bool taken = true;
     for (int i = 0; i < document.GetPageCount(); ++i) {
         CZM_TalvoPage& page = *document.GetPageAt(i);
-        const CZM_FilePath path = PageFilePath(page.GetId());
         const bool due = flags == CZM_AutosaveFlags::AllPages || &page == document.GetCurrentPage()
-            || changedPages_.contains(page.GetId()) || !fs::exists(path.GetFsPath(), error);
-        if (!due)
-            continue;
-        if (WritePageFile(page, document, path))
-            changedPages_.erase(page.GetId());
-        else
-            ok = false;
+            || changedPages_.contains(page.GetId())
+            || !fs::exists(PageFilePath(page.GetId()).GetFsPath(), error);
+        if (due)
+            taken = AddPageFile(page, document, *job) && taken;
     }
-    // The index goes last, so that it never names a page file that is not there yet.
     if (indexDue) {
-        if (WriteIndex(document, ids)) {
-            // Page files of pages that left the document go with the old index.
-            const fs::path folder = indexPath_.GetFsPath().parent_path();
-            for (int id : writtenPageIds_)
-                if (std::find(ids.begin(), ids.end(), id) == ids.end())
-                    fs::remove(folder / PageFileName(id), error);
-            writtenPageIds_ = std::move(ids);
-            writtenProject_ = project;
-        } else {
-            ok = false;
-        }
+        job->files.push_back(
+            {indexPath_.GetFsPath(), {std::make_shared<const std::string>(IndexText(document, ids))}, -1});
+        const fs::path folder = indexPath_.GetFsPath().parent_path();
+        for (int id : writtenPageIds_)
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                job->obsolete.push_back(folder / PageFileName(id));
+        job->indexPageIds = std::move(ids);
+        job->indexProject = project;
     }
-    return ok;
+    // The pages taken are written from now on; one that fails is due again when the job ends.
+    for (const Job::File& file : job->files)
+        changedPages_.erase(file.pageId);
+    job->refused = taken ? 0 : EINVAL;
+    job_ = std::move(job);
+    worker_ = std::thread(RunJob, std::ref(*job_));
+    return taken;
 }
 
-bool CZM_TalvoAutosave::WriteIndex(CZM_TalvoDocument& document, const std::vector<int>& pageIds)
+bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job)
 {
     CZM_TalvoDrelmV4 codec(-1);
     undo_files::PrepareCodec(codec, document);
-    return undo_files::WriteXmlFile(indexPath_.GetFsPath(), codec, [&](CZM_XmlWriter& writer) {
-        writer.WriteText("<talvo_auto");
+    // A recovered page is read by a later run, after this run's working pictures are gone with
+    // its scratch folder: the page file embeds its pictures as a project does.
+    codec.State().saveMode &= ~static_cast<std::uint32_t>(CZM_DrelmSaveMode::StoredPictures);
+    Job::File file {PageFilePath(page.GetId()).GetFsPath(), {}, page.GetId()};
+    file.parts.push_back(std::make_shared<const std::string>(undo_files::XmlText([&](CZM_XmlWriter& writer) {
+        writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto_page");
+        undo_xml::Int(writer, "p", document.IndexOfPage(&page));
+        writer.WriteText(">\n");
+        codec.WritePageStart(page, writer);
+    })));
+    PageForms& kept = forms_[page.GetId()];
+    for (const auto& top : page.GetRoot().Children()) {
+        SavedForm& form = kept[top->GetId()];
+        if (form.object != top.get() || !form.text)
+            form = {top.get(),
+                    std::make_shared<const std::string>(undo_files::XmlText(
+                        [&](CZM_XmlWriter& writer) { codec.WriteObject(*top, writer); }))};
+        file.parts.push_back(form.text);
+    }
+    // The forms of objects that left the page go once they would outnumber the page's own.
+    if (kept.size() > 2 * static_cast<std::size_t>(page.GetRoot().GetChildCount()) + 64) {
+        PageForms current;
+        for (const auto& top : page.GetRoot().Children())
+            current.emplace(top->GetId(), std::move(kept[top->GetId()]));
+        kept = std::move(current);
+    }
+    file.parts.push_back(std::make_shared<const std::string>(undo_files::XmlText([&](CZM_XmlWriter& writer) {
+        codec.WritePageEnd(writer);
+        writer.WriteText("</talvo_auto_page>\n\n</xml>\n");
+    })));
+    if (codec.WriteFailed()) {
+        // A page whose objects the codec refused is never written half.
+        forms_.erase(page.GetId());
+        changedPages_.insert(page.GetId());
+        return false;
+    }
+    job.files.push_back(std::move(file));
+    return true;
+}
+
+std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds)
+{
+    return undo_files::XmlText([&](CZM_XmlWriter& writer) {
+        writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto");
         undo_xml::Int(writer, "p", static_cast<std::int64_t>(pageIds.size()));
         // The project the work belongs to comes back with it: its name in the title, and Save
         // writes it where it was.
@@ -162,25 +258,60 @@ bool CZM_TalvoAutosave::WriteIndex(CZM_TalvoDocument& document, const std::vecto
                 undo_xml::Text(writer, "current", "true");
             writer.WriteText(" />\n");
         }
-        writer.WriteText("</talvo_auto>\n");
+        writer.WriteText("</talvo_auto>\n\n</xml>\n");
     });
 }
 
-bool CZM_TalvoAutosave::WritePageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document,
-                                      const CZM_FilePath& path)
+void CZM_TalvoAutosave::RunJob(Job& job)
 {
-    CZM_TalvoDrelmV4 codec(-1);
-    undo_files::PrepareCodec(codec, document);
-    // A recovered page is read by a later run, after this run's working pictures are gone with
-    // its scratch folder: the page file embeds its pictures as a project does.
-    codec.State().saveMode &= ~static_cast<std::uint32_t>(CZM_DrelmSaveMode::StoredPictures);
-    return undo_files::WriteXmlFile(path.GetFsPath(), codec, [&](CZM_XmlWriter& writer) {
-        writer.WriteText("<talvo_auto_page");
-        undo_xml::Int(writer, "p", document.IndexOfPage(&page));
-        writer.WriteText(">\n");
-        codec.WritePage(page, writer);
-        writer.WriteText("</talvo_auto_page>\n");
-    });
+    for (const Job::File& file : job.files) {
+        const bool isIndex = file.pageId < 0;
+        if (isIndex && !job.failedPages.empty()) {
+            job.indexFailed = true;  // it would name a page file that is not there
+            break;
+        }
+        CZM_SafeFileWriter writer(file.path, 0600);
+        // The folder may have been emptied and removed under a live document (a reset).
+        bool written = undo_files::CreatePrivateFolders(file.path.parent_path()) && writer.Open();
+        for (const auto& part : file.parts)
+            written = written && writer.Write(*part);
+        written = written && writer.Commit();
+        if (!written) {
+            job.error = writer.Error() != 0 ? writer.Error() : (errno != 0 ? errno : EIO);
+            if (isIndex)
+                job.indexFailed = true;
+            else
+                job.failedPages.push_back(file.pageId);
+        }
+    }
+    if (!job.indexPageIds.empty() && !job.indexFailed) {
+        std::error_code ignored;
+        for (const fs::path& obsolete : job.obsolete)
+            fs::remove(obsolete, ignored);
+    }
+    job.done.store(true, std::memory_order_release);
+}
+
+bool CZM_TalvoAutosave::FinishWrite(bool wait)
+{
+    if (!job_)
+        return true;
+    if (!wait && !job_->done.load(std::memory_order_acquire))
+        return false;
+    worker_.join();
+    const std::unique_ptr<Job> job = std::move(job_);
+    for (int id : job->failedPages) {
+        changedPages_.insert(id);
+        forms_.erase(id);  // made again in full, in case the failure came from its form
+    }
+    const bool hasIndex = std::any_of(job->files.begin(), job->files.end(),
+                                      [](const Job::File& file) { return file.pageId < 0; });
+    if (hasIndex && !job->indexFailed) {
+        writtenPageIds_ = job->indexPageIds;
+        writtenProject_ = job->indexProject;
+    }
+    lastError_ = job->error != 0 ? job->error : job->refused;
+    return true;
 }
 
 bool CZM_TalvoAutosave::FindRecoverable(std::vector<CZM_FilePath>& out)

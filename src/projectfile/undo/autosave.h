@@ -23,17 +23,28 @@
 //
 // Sets of running copies of the program are never offered nor touched: each process holds a
 // lock on its folder for as long as it runs.
+//
+// Writing never holds the window up: StartWrite takes the saved form of the due files on the
+// main thread and a worker writes them. The saved form of each top-level object is kept from one
+// write to the next until an undo step says it changed (MarkObjectChanged), so a write after
+// typing on a page of 100,000 objects makes only the typed text's form again; the worker gets
+// the parts as shared, never-changed strings and touches no document.
 #pragma once
 
 #include "foundation/files/file_path.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 class CZM_TalvoDocument;
 class CZM_TalvoDrelmV4;
+class CZM_TalvoObject;
 class CZM_TalvoPage;
 class CZM_UndoManager_Talvo;
 class CZM_XmlNode;
@@ -45,24 +56,40 @@ class CZM_TalvoAutosave {
 public:
     static constexpr const char* kIndexName = "_talvoauto_0";
 
-    CZM_TalvoAutosave() = default;
+    CZM_TalvoAutosave();
+    /// Waits for the write in flight.
+    ~CZM_TalvoAutosave();
     CZM_TalvoAutosave(const CZM_TalvoAutosave&) = delete;
     CZM_TalvoAutosave& operator=(const CZM_TalvoAutosave&) = delete;
 
     /// Binds the state to its manager, whose working folder holds the set.
     void Init(CZM_UndoManager_Talvo& manager);
-    /// The next Write rewrites the index and every page file.
+    /// Waits for the write in flight; the next write rewrites the index and every page file.
     void ResetIndex();
     /// Notes that a page's content changed since it was last written.
     void MarkPageChanged(int pageId) { changedPages_.insert(pageId); }
+    /// The top-level object (a child of a page's root) changed, was added or went: its saved
+    /// form is made again.
+    void MarkObjectChanged(int objectId);
+    /// A change to the page that names no object: every saved form of it is made again.
+    void ForgetPageForms(int pageId);
 
     /// Writes the page files that are due: every page with AllPages, else the current page and
     /// every page that changed or has no file yet; then the index, when the page list or the
-    /// document's project file changed or the index is missing. False when a file could not be written (the
-    /// old one stays).
+    /// document's project file changed or the index is missing. Waits for the writing: false
+    /// when a file could not be written (the old one stays).
     bool Write(CZM_TalvoDocument& document, CZM_AutosaveFlags flags);
-    [[nodiscard]] bool WritePageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document,
-                                     const CZM_FilePath& path);
+    /// The same, but only the saved form is taken here: a worker writes the files while the
+    /// caller goes on, and FinishWrite takes the outcome. False, with nothing taken, while the
+    /// previous write still runs; false too when the form of a page could not be made (an object
+    /// the codec cannot store), the other pages still going.
+    bool StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlags flags);
+    /// Takes the outcome of the write in flight, waiting for it with `wait`: the files that
+    /// could not be written are due again. True when no write is left running.
+    bool FinishWrite(bool wait);
+    bool IsWriting() const { return job_ != nullptr; }
+    /// The errno of the last write that failed; 0 once a write went through.
+    int GetLastError() const { return lastError_; }
     const CZM_FilePath& GetIndexPath() const { return indexPath_; }
     CZM_FilePath PageFilePath(int pageId) const;
 
@@ -79,7 +106,18 @@ public:
     static bool DiscardSet(const CZM_FilePath& index);
 
 private:
-    bool WriteIndex(CZM_TalvoDocument& document, const std::vector<int>& pageIds);
+    struct Job;
+    /// The saved form of a top-level object as it was last written, and which object it was.
+    struct SavedForm {
+        const CZM_TalvoObject* object = nullptr;
+        std::shared_ptr<const std::string> text;
+    };
+    using PageForms = std::unordered_map<int, SavedForm>;  // by object id
+
+    /// Adds the page file's parts to the job; false when the codec refused an object.
+    bool AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job);
+    std::string IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds);
+    static void RunJob(Job& job);
     /// Replaces the document's pages by those the `talvo_auto` element lists, when any is read.
     bool ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDocument& document);
     /// The page of one page file (its first readable `page`), appended to `pages`.
@@ -93,6 +131,10 @@ private:
     std::vector<int> writtenPageIds_;  // the page list of the index on disk
     std::filesystem::path writtenProject_;  // and the project file it names
     std::set<int> changedPages_;
+    std::unordered_map<int, PageForms> forms_;  // by page id
+    std::unique_ptr<Job> job_;  // the write in flight, shared with the worker until it ends
+    std::thread worker_;
+    int lastError_ = 0;
     CZM_FilePath recoveryFolder_;  // the folder of the index being read
     int foundCount_ = 0;
 };

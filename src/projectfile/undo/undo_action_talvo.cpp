@@ -98,11 +98,31 @@ CZM_UndoAction_Talvo::~CZM_UndoAction_Talvo()
 
 void CZM_UndoAction_Talvo::AddItem(std::unique_ptr<CZM_UndoActionItem_Talvo> item)
 {
+    // An item made by its caller does not say which object it changes.
+    changesUnknownObjects_ = changesUnknownObjects_ || item != nullptr;
+    Append(std::move(item));
+}
+
+void CZM_UndoAction_Talvo::Append(std::unique_ptr<CZM_UndoActionItem_Talvo> item)
+{
     if (!item)
         return;
     if (item->GetKind() == CZM_UndoItemKind::AddGlyph)
         typing_ = true;
     items_.push_back(std::move(item));
+}
+
+void CZM_UndoAction_Talvo::NoteChangedTop(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* top = &object;
+    while (top->GetParent() && top->GetParent()->GetKind() != CZM_ObjectKind::Root)
+        top = top->GetParent();
+    if (top->GetKind() == CZM_ObjectKind::Root) {
+        changesUnknownObjects_ = true;
+        return;
+    }
+    if (std::find(changedTops_.begin(), changedTops_.end(), top->GetId()) == changedTops_.end())
+        changedTops_.push_back(top->GetId());
 }
 
 void CZM_UndoAction_Talvo::NoteChangedPage(int pageId)
@@ -115,8 +135,10 @@ bool CZM_UndoAction_Talvo::SaveUndoSnapshot(CZM_UndoMode mode)
 {
     mode_ = mode;
     bool ok = true;
-    if (mode == CZM_UndoMode::WholePage)
+    if (mode == CZM_UndoMode::WholePage) {
         ok = WriteSnapshot(undoSnapshot_);
+        changesUnknownObjects_ = true;
+    }
     for (int i = 0; i < document_.GetPageCount(); ++i)
         document_.GetPageAt(i)->GetSelection().SaveSelectedIds(false);
     storeFailed_ = storeFailed_ || !ok;
@@ -237,6 +259,7 @@ bool CZM_UndoAction_Talvo::Commit()
 
 bool CZM_UndoAction_Talvo::Undo()
 {
+    changedArea_.reset();
     if (mode_ == CZM_UndoMode::WholePage)
         return RestoreSnapshot(undoSnapshot_);
     return ApplyItemFile(CZM_UndoDirection::Undo);
@@ -244,6 +267,7 @@ bool CZM_UndoAction_Talvo::Undo()
 
 bool CZM_UndoAction_Talvo::Redo()
 {
+    changedArea_.reset();
     if (mode_ == CZM_UndoMode::WholePage)
         return RestoreSnapshot(redoSnapshot_);
     return ApplyItemFile(CZM_UndoDirection::Redo);
@@ -350,6 +374,12 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
         });
     if (!whole || !ok)
         return false;
+    for (const auto& item : read) {
+        const CZM_UndoItemKind kind = item->GetKind();
+        if (kind == CZM_UndoItemKind::AddPage || kind == CZM_UndoItemKind::DeletePage
+            || kind == CZM_UndoItemKind::EditPage)
+            context.NoteUnknownChange();
+    }
 
     const bool after = direction == CZM_UndoDirection::Redo;
     for (SelectList& list : selects) {
@@ -369,6 +399,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     }
     read.clear();
     context.FinishBounds();
+    changedArea_ = context.ChangedArea();
     // The selection comes back through the apply's index: one lookup per id, not one search.
     for (const SelectList& list : selects) {
         if (document_.IndexOfPage(list.page) < 0)
@@ -386,58 +417,70 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
 
 void CZM_UndoAction_Talvo::RecordAddLayer(CZM_TalvoObject& object)
 {
-    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_AddLayer>(object));
+    NoteChangedTop(object);
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_AddLayer>(object));
 }
 
 void CZM_UndoAction_Talvo::RecordDeleteLayer(std::unique_ptr<CZM_TalvoObject> object,
                                              CZM_TalvoObject& formerParent, int formerIndex)
 {
-    AddItem(
+    NoteChangedTop(formerParent);
+    NoteChangedTop(*object);
+    Append(
         std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(std::move(object), formerParent, formerIndex));
 }
 
 void CZM_UndoAction_Talvo::RecordAddGlyph(CZM_TalvoObject& glyph)
 {
-    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_AddGlyph>(glyph));
+    NoteChangedTop(glyph);
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_AddGlyph>(glyph));
 }
 
 void CZM_UndoAction_Talvo::RecordDeleteGlyph(std::unique_ptr<CZM_TalvoObject> glyph, CZM_TalvoObject& text,
                                              int formerIndex)
 {
-    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DeleteGlyph>(std::move(glyph), text, formerIndex));
+    NoteChangedTop(text);
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_DeleteGlyph>(std::move(glyph), text, formerIndex));
 }
 
 void CZM_UndoAction_Talvo::RecordAddPage(CZM_TalvoPage& page)
 {
-    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_AddPage>(page));
+    changesUnknownObjects_ = true;
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_AddPage>(page));
 }
 
 void CZM_UndoAction_Talvo::RecordDeletePage(std::unique_ptr<CZM_TalvoPage> page, int formerIndex)
 {
-    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DeletePage>(std::move(page), formerIndex));
+    changesUnknownObjects_ = true;
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_DeletePage>(std::move(page), formerIndex));
 }
 
 void CZM_UndoAction_Talvo::RecordEditText(CZM_TalvoObject& text)
 {
-    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditText>(text));
+    NoteChangedTop(text);
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_EditText>(text));
 }
 
 void CZM_UndoAction_Talvo::RecordEditTextArch(CZM_TalvoObject& text)
 {
-    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditTextArchProperties>(text));
+    NoteChangedTop(text);
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_EditTextArchProperties>(text));
 }
 
 void CZM_UndoAction_Talvo::RecordObjectTransform(CZM_TalvoObject& object)
 {
-    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(object));
+    NoteChangedTop(object);
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(object));
 }
 
 void CZM_UndoAction_Talvo::RecordObjectAppearance(CZM_TalvoObject& object, int value)
 {
-    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearance>(object, value));
+    NoteChangedTop(object);
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearance>(object, value));
 }
 
 void CZM_UndoAction_Talvo::RecordObjectAppearanceSimple(CZM_TalvoObject& object, int value)
 {
-    AddItem(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple>(object, value));
+    NoteChangedTop(object);
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple>(object, value));
 }

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -80,10 +81,19 @@ public:
     bool HasItemFile() const { return itemFileWritten_; }
     /// The pages this action changes, by id (for autosave).
     const std::vector<int>& GetChangedPageIds() const { return changedPages_; }
+    /// The ids of the top-level objects (children of a page's root) the action adds, removes or
+    /// changes, as they stood when it recorded; with ChangesUnknownObjects, others may change too
+    /// (a whole-page step, a page added or removed, an item its caller made).
+    const std::vector<int>& GetChangedTopIds() const { return changedTops_; }
+    bool ChangesUnknownObjects() const { return changesUnknownObjects_; }
     /// The pages whose selection undo and redo give back (typing alone leaves the selection).
     const std::vector<int>& GetSelectionPageIds() const { return selectionPages_; }
     const CZM_FilePath& GetItemFilePath() const { return itemFile_; }
     const CZM_FilePath& GetUndoSnapshotPath() const { return undoSnapshot_; }
+    /// After the last Undo or Redo: the page and the area on it (internal units) outside which
+    /// nothing drawn changed, or nothing when that is not known (see
+    /// CZM_UndoApplyContext::ChangedArea; a whole-page step never knows).
+    const std::optional<std::pair<int, CZM_Bounds>>& GetChangedArea() const { return changedArea_; }
 
     // ---- CZM_TalvoUndoRecorder
     void RecordAddLayer(CZM_TalvoObject& object) override;
@@ -101,6 +111,9 @@ public:
     void RecordObjectAppearanceSimple(CZM_TalvoObject& object, int value) override;
 
 private:
+    void Append(std::unique_ptr<CZM_UndoActionItem_Talvo> item);
+    /// Notes the top-level object holding the object (for autosave).
+    void NoteChangedTop(const CZM_TalvoObject& object);
     bool WriteItemFile(const CZM_FilePath& path);
     /// The `select0` and `select1` blocks of every page the items touch.
     void WriteSelectionLists(CZM_XmlWriter& writer);
@@ -125,8 +138,11 @@ private:
     bool itemFileWritten_ = false;
     bool storeFailed_ = false;
     std::vector<int> changedPages_;
+    std::vector<int> changedTops_;
+    bool changesUnknownObjects_ = false;
     std::vector<int> selectionPages_;
     // The stored pictures the action's files name: a deleted picture's pixels stay on disk for
     // as long as the step may bring it back.
     CZM_HeldPictures heldPictures_;
+    std::optional<std::pair<int, CZM_Bounds>> changedArea_;
 };

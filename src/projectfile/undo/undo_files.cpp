@@ -5,6 +5,7 @@
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -16,21 +17,27 @@
 
 namespace undo_files {
 
-bool WriteXmlFile(const std::filesystem::path& path, CZM_TalvoDrelmV4& codec,
-                  const std::function<void(CZM_XmlWriter&)>& body)
+std::string XmlText(const std::function<void(CZM_XmlWriter&)>& body)
 {
     CZM_XmlWriterMemory writer;
     CZM_XmlWriterOptions options;
     options.writeHeader = false;
     options.roundTripReals = true;
     (void)writer.Open(options);
-    writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n");
     body(writer);
-    writer.WriteText("\n</xml>");
-    (void)writer.Close();  // without a header of its own, closing adds the last line feed
+    return std::string(reinterpret_cast<const char*>(writer.GetBlock()), writer.GetSize());
+}
+
+bool WriteXmlFile(const std::filesystem::path& path, CZM_TalvoDrelmV4& codec,
+                  const std::function<void(CZM_XmlWriter&)>& body)
+{
+    const std::string bytes = XmlText([&](CZM_XmlWriter& writer) {
+        writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n");
+        body(writer);
+        writer.WriteText("\n</xml>\n");
+    });
     if (codec.WriteFailed())
         return false;
-    const std::string_view bytes(reinterpret_cast<const char*>(writer.GetBlock()), writer.GetSize());
     // The folder may have been emptied and removed under a live document (a reset): make it again.
     if (!CreatePrivateFolders(path.parent_path()))
         return false;
@@ -53,8 +60,13 @@ bool CreatePrivateFolders(const std::filesystem::path& folder)
     const std::filesystem::path parent = folder.parent_path();
     if (!parent.empty() && parent != folder && !CreatePrivateFolders(parent))
         return false;
-    if (::mkdir(folder.c_str(), 0700) != 0 && !std::filesystem::is_directory(folder, error))
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        const int why = errno;
+        if (std::filesystem::is_directory(folder, error))
+            return true;
+        errno = why;  // the caller tells the user why
         return false;
+    }
     return true;
 }
 

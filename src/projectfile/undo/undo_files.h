@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 class CZM_TalvoDocument;
 class CZM_TalvoDrelmV4;
@@ -18,11 +19,16 @@ namespace undo_files {
 [[nodiscard]] bool WriteXmlFile(const std::filesystem::path& path, CZM_TalvoDrelmV4& codec,
                                 const std::function<void(CZM_XmlWriter&)>& body);
 
+/// The text the body writes, with reals in round-trip form: a part of a file WriteXmlFile would
+/// write, for writers that keep parts from one write to the next.
+std::string XmlText(const std::function<void(CZM_XmlWriter&)>& body);
+
 /// A codec set up to write or read undo and autosave files of the document: pictures refer to
 /// their stored files.
 void PrepareCodec(CZM_TalvoDrelmV4& codec, CZM_TalvoDocument& document);
 
-/// Creates the folder and any missing parents, each private to the user (0700).
+/// Creates the folder and any missing parents, each private to the user (0700). On false, errno
+/// says why.
 [[nodiscard]] bool CreatePrivateFolders(const std::filesystem::path& folder);
 
 /// Removes an item with everything in it, never following a link. A missing item is gone.

@@ -474,9 +474,11 @@ void CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple::Apply(CZM_UndoApplyCon
         : GetEdit() == 2                          ? CZM_PropertyFlags::Stroke
                                                   : CZM_PropertyFlags::None;
     CZM_TalvoObject* object = context.FindObject(GetPageId(), GetObjectId());
-    // A container's fill and stroke are its members', and every member has an item of its own:
-    // setting the container would paint over the members the items before it restored.
-    if (object && !object->HasChildren())
+    // A container's values are its members', and every member has an item of its own: setting
+    // the container would paint over the members the items before it restored. A text keeps a
+    // weld, cut type and tool of its own besides its letters', and they come back too.
+    const bool ownValues = mask == CZM_PropertyFlags::None && object && object->IsTextGroup();
+    if (object && (!object->HasChildren() || ownValues))
         holder->CopyPropertiesTo(*object, mask);
 }
 

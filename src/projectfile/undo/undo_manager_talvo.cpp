@@ -5,6 +5,7 @@
 #include "projectfile/undo/undo_files.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -81,30 +82,46 @@ CZM_UndoManager_Talvo::CZM_UndoManager_Talvo(CZM_TalvoDocument& document, int pr
     rootFolder_ = CZM_FilePath(root);
     const bool ownProcess = processId <= 0 || processId == ::getpid();
     const int pid = processId > 0 ? processId : ::getpid();
+    errno = 0;
+    usable_ = OpenFolders(root, pid, ownProcess);
+    if (!usable_ && ownProcess) {
+        // A recovery folder that refuses writes (read-only, full, not ours) turns recovery off,
+        // never undo: the steps keep their files in the run's scratch folder, which no later run
+        // recovers from.
+        recoveryError_ = errno != 0 ? errno : EIO;
+        CZM_FilePath scratch;
+        (void)scratch.SetToTempFile("undo", true);
+        usable_ = OpenFolders(Plain(scratch), pid, ownProcess);
+    }
+    autosave_.Init(*this);
+}
+
+bool CZM_UndoManager_Talvo::OpenFolders(const fs::path& root, int pid, bool ownProcess)
+{
     fs::path processFolder = root / std::to_string(pid);
+    bool opened = false;
     if (ownProcess) {
         SetAsideStaleFolder(processFolder);
-        usable_
-            = undo_files::CreatePrivateFolders(processFolder) && undo_files::HoldFolderLock(processFolder);
+        opened = undo_files::CreatePrivateFolders(processFolder) && undo_files::HoldFolderLock(processFolder);
         // Another live copy holds a folder of this process id: this run takes one of its own.
         std::random_device random;
-        for (int attempt = 0; !usable_ && attempt < 8; ++attempt) {
+        for (int attempt = 0; !opened && errno != EROFS && attempt < 8; ++attempt) {
             processFolder = root / (std::to_string(pid) + "." + std::to_string(random()));
-            usable_ = undo_files::CreatePrivateFolders(processFolder)
+            opened = undo_files::CreatePrivateFolders(processFolder)
                 && undo_files::HoldFolderLock(processFolder);
         }
     } else {
-        usable_ = undo_files::CreatePrivateFolders(processFolder);
+        opened = undo_files::CreatePrivateFolders(processFolder);
     }
     processFolder_ = CZM_FilePath(processFolder);
     document_.SetAutosaveFolder(processFolder_);
     workingFolder_ = CZM_FilePath(Plain(document_.GetAutosaveFolder()));
-    usable_ = usable_ && undo_files::CreatePrivateFolders(workingFolder_.GetFsPath());
-    autosave_.Init(*this);
+    return opened && undo_files::CreatePrivateFolders(workingFolder_.GetFsPath());
 }
 
 CZM_UndoManager_Talvo::~CZM_UndoManager_Talvo()
 {
+    (void)autosave_.FinishWrite(true);  // the worker writes into the folder about to go
     CZM_UndoManager::Clear();
     if (!keepForRecovery_)
         (void)undo_files::RemoveTree(workingFolder_.GetFsPath());
@@ -157,55 +174,112 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
     // The stack keeps at least the newest action, so the pointer is still good.
     const bool typing = talvo && talvo->IsTyping();
     if (talvo)
-        for (int id : talvo->GetChangedPageIds())
-            autosave_.MarkPageChanged(id);
+        NoteActionForAutosave(*talvo);
     const int added = addedSinceAutosave_++;
     NoteChangeForAutosave();
-    // The first change writes the set at once. Later ones wait for the count or a quiet spell:
-    // each write holds the whole page, so undoing to an empty stack and editing again must not
-    // rewrite it every time.
+    // The first change writes the set at once, and a run of many steps every sixteenth; the
+    // others wait for the timer, which writes them within kAutosaveLongest.
     if (!autosaveStarted_ || (added >= kAutosaveEvery && !typing))
-        Autosave();
+        Autosave(std::chrono::steady_clock::now());
     return true;
 }
 
-void CZM_UndoManager_Talvo::Autosave()
+void CZM_UndoManager_Talvo::Autosave(std::chrono::steady_clock::time_point now)
 {
-    // A page file that could not be written stays due, so the idle save tries it again.
-    autosaveDue_ = !autosave_.Write(document_, CZM_AutosaveFlags::CurrentPage);
     addedSinceAutosave_ = 0;
     autosaveStarted_ = true;
+    if (recoveryError_ != 0) {
+        autosaveDue_ = false;  // nowhere to write: the window has told the user
+        return;
+    }
+    // The worker writes while the window goes on; a write still running leaves this one due
+    // for the next tick.
+    (void)TakeAutosaveOutcome(now);
+    if (autosave_.IsWriting())
+        return;
+    autosaveDue_ = !autosave_.StartWrite(document_, CZM_AutosaveFlags::CurrentPage);
+    retryAt_ = autosaveDue_ ? now + kAutosaveRetry : now;
+    firstChange_ = now;
+}
+
+bool CZM_UndoManager_Talvo::TakeAutosaveOutcome(std::chrono::steady_clock::time_point now)
+{
+    if (!autosave_.IsWriting() || !autosave_.FinishWrite(false))
+        return false;
+    // The files that could not be written are due again, tried a little later.
+    if (autosave_.GetLastError() != 0) {
+        if (!autosaveDue_)
+            firstChange_ = now;
+        autosaveDue_ = true;
+        retryAt_ = now + kAutosaveRetry;
+    }
+    return true;
+}
+
+CZM_RecoveryTrouble CZM_UndoManager_Talvo::GetRecoveryTrouble() const
+{
+    if (recoveryError_ != 0)
+        return CZM_RecoveryTrouble::FolderRefused;
+    return autosave_.GetLastError() != 0 ? CZM_RecoveryTrouble::WriteFailed : CZM_RecoveryTrouble::None;
+}
+
+int CZM_UndoManager_Talvo::GetRecoveryError() const
+{
+    return recoveryError_ != 0 ? recoveryError_ : autosave_.GetLastError();
 }
 
 void CZM_UndoManager_Talvo::NoteChangeForAutosave()
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (!autosaveDue_)
+        firstChange_ = now;
     autosaveDue_ = true;
-    lastChange_ = std::chrono::steady_clock::now();
+    lastChange_ = now;
 }
 
-bool CZM_UndoManager_Talvo::AutosaveWhenIdle(std::chrono::steady_clock::time_point now)
+void CZM_UndoManager_Talvo::NoteChangeOutsideUndo(int pageId)
 {
-    if (!autosaveDue_ || now - lastChange_ < kAutosaveIdle)
+    autosave_.ForgetPageForms(pageId);
+    NoteChangeForAutosave();
+}
+
+bool CZM_UndoManager_Talvo::AutosaveWhenDue(std::chrono::steady_clock::time_point now)
+{
+    (void)TakeAutosaveOutcome(now);
+    // Typing never pauses for long, so the bound on the oldest change matters as much as the
+    // pause after the latest.
+    if (!autosaveDue_ || now < retryAt_
+        || (now - lastChange_ < kAutosaveQuiet && now - firstChange_ < kAutosaveLongest))
         return false;
-    Autosave();
-    // Tried again only after the next change or the next quiet spell, never in a tight loop.
-    lastChange_ = now;
+    Autosave(now);
     return !autosaveDue_;
 }
 
 void CZM_UndoManager_Talvo::ActionApplied(CZM_UndoAction& action, CZM_UndoState)
 {
     if (auto* talvo = dynamic_cast<CZM_UndoAction_Talvo*>(&action))
-        for (int id : talvo->GetChangedPageIds())
-            autosave_.MarkPageChanged(id);
+        NoteActionForAutosave(*talvo);
     NoteChangeForAutosave();
+}
+
+void CZM_UndoManager_Talvo::NoteActionForAutosave(const CZM_UndoAction_Talvo& action)
+{
+    // Done, undone or redone, a step changes the same objects.
+    for (int id : action.GetChangedPageIds()) {
+        if (action.ChangesUnknownObjects())
+            autosave_.ForgetPageForms(id);
+        else
+            autosave_.MarkPageChanged(id);
+    }
+    for (int id : action.GetChangedTopIds())
+        autosave_.MarkObjectChanged(id);
 }
 
 void CZM_UndoManager_Talvo::Clear()
 {
     CZM_UndoManager::Clear();
+    autosave_.ResetIndex();  // waits for the write in flight, which the cleaning would race
     CleanWorkingFolder(false);
-    autosave_.ResetIndex();
     addedSinceAutosave_ = 0;
     autosaveDue_ = false;
     autosaveStarted_ = false;
@@ -234,6 +308,8 @@ void CZM_UndoManager_Talvo::CleanWorkingFolder(bool deleteFolder)
 bool CZM_UndoManager_Talvo::KeepForRecovery()
 {
     keepForRecovery_ = true;
+    if (recoveryError_ != 0)
+        return false;
     document_.KeepAutosaveFolder();
     return autosave_.Write(document_, CZM_AutosaveFlags::AllPages);
 }

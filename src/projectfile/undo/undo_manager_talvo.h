@@ -31,6 +31,8 @@
 
 class CZM_TalvoDocument;
 
+enum class CZM_RecoveryTrouble : int { None = 0, FolderRefused = 1, WriteFailed = 2 };
+
 class CZM_UndoManager_Talvo : public CZM_UndoManager {
 public:
     static constexpr int kWorkspaceDepth = 50;
@@ -53,8 +55,15 @@ public:
     const CZM_FilePath& GetProcessFolder() const { return processFolder_; }
     const CZM_FilePath& GetWorkingFolder() const { return workingFolder_; }
     CZM_TalvoAutosave& GetAutosave() { return autosave_; }
-    /// False when the working folder could not be made: nothing can be undone then.
+    /// False when no working folder could be made, not even in the scratch folder: nothing can
+    /// be undone then.
     bool IsUsable() const { return usable_; }
+    /// Whether a crash would lose the work: the recovery folder refused the working folder (the
+    /// steps then keep their files in the run's scratch folder), or the last autosave could not
+    /// be written (it is tried again). None while the work is saved for recovery.
+    CZM_RecoveryTrouble GetRecoveryTrouble() const;
+    /// The errno of that trouble, 0 without one.
+    int GetRecoveryError() const;
 
     // ---- Building actions
     /// A new action of this document writing into the working folder.
@@ -70,17 +79,26 @@ public:
 
     // ---- The stack
     /// Takes the action; autosaves when it is the first since the manager began or was cleared,
-    /// or when 15 or more actions were added since the last autosave and this one is not typing. Changes that
-    /// no autosave holds yet wait for AutosaveWhenIdle.
+    /// or when 15 or more actions were added since the last autosave and this one is not typing.
+    /// Every other change waits for AutosaveWhenDue.
     bool AddAction(std::unique_ptr<CZM_UndoAction> action) override;
-    /// How long the work stays idle after a change before AutosaveWhenIdle writes it: a crash
-    /// loses at most the changes of the last few seconds.
-    static constexpr std::chrono::steady_clock::duration kAutosaveIdle = std::chrono::seconds(3);
-    /// Autosaves the changes (steps added, undone or redone) that no autosave holds yet, once
-    /// `now` lies kAutosaveIdle or more after the latest of them. The window calls it from a
-    /// timer. True when it wrote.
-    bool AutosaveWhenIdle(std::chrono::steady_clock::time_point now);
-    /// Whether a change waits for AutosaveWhenIdle.
+    /// A change waits at most this long for its autosave, however the work goes on: a kill at
+    /// any moment loses only the changes of the last couple of seconds, typing included.
+    static constexpr std::chrono::steady_clock::duration kAutosaveLongest = std::chrono::seconds(2);
+    /// A pause this long after a change writes it sooner, so a burst of edits costs one write.
+    static constexpr std::chrono::steady_clock::duration kAutosaveQuiet = std::chrono::milliseconds(750);
+    /// After a write that failed (a full disk, a folder that refuses writes), the next try.
+    static constexpr std::chrono::steady_clock::duration kAutosaveRetry = std::chrono::seconds(5);
+    /// Autosaves the changes (steps added, undone or redone, edits outside the stack) that no
+    /// autosave holds yet, once `now` lies kAutosaveQuiet after the latest of them or
+    /// kAutosaveLongest after the oldest; a worker writes the files, and a later call takes the
+    /// outcome. The window calls it from a timer that ticks well within kAutosaveQuiet. True
+    /// when a write started.
+    bool AutosaveWhenDue(std::chrono::steady_clock::time_point now);
+    /// Notes a change to the page that no undo step records (hide, lock, a page moved): the
+    /// autosave writes it, its objects' forms made again, within the same bound as any other.
+    void NoteChangeOutsideUndo(int pageId);
+    /// Whether a change waits for AutosaveWhenDue.
     bool IsAutosaveDue() const { return autosaveDue_; }
     /// Deletes every action and the undo and autosave files; the next autosave rewrites the set.
     void Clear() override;
@@ -100,7 +118,12 @@ protected:
     void ActionApplied(CZM_UndoAction& action, CZM_UndoState how) override;
 
 private:
-    void Autosave();
+    /// Makes the process and working folders under the root; false when the root refuses them.
+    bool OpenFolders(const std::filesystem::path& root, int pid, bool ownProcess);
+    void Autosave(std::chrono::steady_clock::time_point now);
+    /// Takes the outcome of a finished write: what failed is due again. True when one finished.
+    bool TakeAutosaveOutcome(std::chrono::steady_clock::time_point now);
+    void NoteActionForAutosave(const CZM_UndoAction_Talvo& action);
     void NoteChangeForAutosave();
 
     CZM_TalvoDocument& document_;
@@ -111,7 +134,10 @@ private:
     int addedSinceAutosave_ = 0;
     bool autosaveDue_ = false;  // a change since the last autosave
     bool autosaveStarted_ = false;  // an autosave was tried since the manager began or was cleared
+    std::chrono::steady_clock::time_point firstChange_ {};  // the oldest change no autosave holds
     std::chrono::steady_clock::time_point lastChange_ {};
+    std::chrono::steady_clock::time_point retryAt_ {};  // no write before this after a failure
     bool usable_ = false;
+    int recoveryError_ = 0;  // why the recovery folder refused this run's working folder
     bool keepForRecovery_ = false;
 };

@@ -260,7 +260,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateFromSelection()
         return;
     }
     CZM_TalvoSelection* selection = Selection();
-    if (selection == nullptr || selection->CountLeafObjects() < 1) {
+    if (selection == nullptr || !selection->HasLeafObjects()) {
         ShowRecord();
         return;
     }
@@ -898,7 +898,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowGradientDialog()
     }
     const CZM_TalvoGradient* common = nullptr;
     selection->GetCommonGradient(common);
-    if (common == nullptr && selection->CountLeafObjects() < 1) {
+    if (common == nullptr && !selection->HasLeafObjects()) {
         common = &CurrentStyleRecord().GetGradient();
     }
     CZM_TalvoGradientDialog dialog(GetWorkspace(), common, &fillButton_);

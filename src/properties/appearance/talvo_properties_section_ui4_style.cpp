@@ -258,7 +258,7 @@ void CZM_TalvoPropertiesSectionUI4Style::UpdateFromSelection()
     }
     SetUnits(int(document->GetUnits()));
     CZM_TalvoSelection* selection = Selection();
-    if (selection == nullptr || selection->CountLeafObjects() < 1) {
+    if (selection == nullptr || !selection->HasLeafObjects()) {
         ShowCutTypeMixedMarker(false);
         cutType_.SetCurSel(IndexFromCutType(CurrentStyleRecord().GetCutType()));
         ShowStyleMixedMarker(false);

@@ -197,7 +197,7 @@ void CZM_TalvoPropertiesSectionUI4PosSize::UpdateFromSelection()
     }
     SetUnits(static_cast<int>(document->GetUnits()));
     CZM_TalvoSelection* selection = Selection();
-    if (selection != nullptr && selection->CountLeafObjects() > 0) {
+    if (selection != nullptr && selection->HasLeafObjects()) {
         const CZM_CornerRect bounds = selection->GetBoundsInUnits();
         ShowX(bounds);
         ShowY(bounds);

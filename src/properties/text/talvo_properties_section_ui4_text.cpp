@@ -466,7 +466,11 @@ void CZM_TalvoPropertiesSectionUI4Text::UpdateFromSelection()
             justify_[static_cast<std::size_t>(i)].SetValue(i == justification ? 1 : 0);
         }
     }
-    SelectFont(format.IsMixed(CZM_TextFormatValue::Font) ? nullptr : &format, false);
+    const bool mixedFont = format.IsMixed(CZM_TextFormatValue::Font);
+    SelectFont(mixedFont ? nullptr : &format, false);
+    // Undo and redo change the style of the texts behind the buttons' backs: they show it again.
+    (void)bold_.SetValue(!mixedFont && format.IsBold() ? 1 : 0);
+    (void)italic_.SetValue(!mixedFont && format.IsItalic() ? 1 : 0);
     using V = CZM_TextFormatValue;
     ShowField(kSize, format.GetSize(), format.IsMixed(V::Size));
     ShowField(kTracking, format.GetTracking(), format.IsMixed(V::Tracking));

@@ -5,7 +5,9 @@
 #include "ui/dialogs/dialog.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +20,16 @@ namespace {
 bool IsDigit(char32_t c)
 {
     return c >= U'0' && c <= U'9';
+}
+
+/// Undo and Redo as the menus carry them (Redo also as Ctrl+Y).
+bool IsHistoryKey(const QKeyEvent& key)
+{
+    const QKeyCombination pressed = key.keyCombination();
+    return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo)
+        || pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_Z)
+        || pressed == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)
+        || pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
 }
 
 bool IsLetter(char32_t c)
@@ -46,11 +58,27 @@ public:
             });
             return false;
         }
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // A field whose value is committed (or untouched) has no typing of its own to undo:
+            // Undo and Redo go on to the document, as the Edit menu names them.
+            if (edit != nullptr && !edit->isModified() && IsHistoryKey(*static_cast<QKeyEvent*>(event))) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) {
             return false;
         }
         const auto* key = static_cast<QKeyEvent*>(event);
-        return field_.HandleKey(key->key(), key->text(), key->modifiers());
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const QPointer<QLineEdit> alive = edit;  // Enter may close the field's window
+        const bool handled = field_.HandleKey(key->key(), key->text(), key->modifiers());
+        if (enter && alive) {
+            alive->setModified(false);  // Enter committed what was typed
+        }
+        return handled;
     }
 
 private:

@@ -77,7 +77,7 @@ TEST_F(LayersListTest, AnEmptyPagePaintsOnlyTheDarkGround)
     EXPECT_EQ(image.pixel(5, 5), qRgb(50, 50, 50));
 }
 
-TEST_F(LayersListTest, TheEyeAndLockColumnsHideAndLockAndEmptyTheSelection)
+TEST_F(LayersListTest, TheEyeAndLockColumnsHideAndLockAndEmptyTheSelectionEachAsAnUndoStep)
 {
     Select({s});
     Click(4, 12);  // s's eye
@@ -89,8 +89,7 @@ TEST_F(LayersListTest, TheEyeAndLockColumnsHideAndLockAndEmptyTheSelection)
     Click(4, 28);  // s's lock
     EXPECT_TRUE(s->IsLocked());
     EXPECT_TRUE(Selection().IsEmpty());
-    EXPECT_EQ(workspace.modifiedNotices, 3);
-    EXPECT_EQ(workspace.undoStepsAdded, 0);
+    EXPECT_EQ(workspace.undoStepsAdded, 3);
 }
 
 TEST_F(LayersListTest, ShiftClicksAddAndRemoveAndAPlainClickNarrowsAtTheRelease)

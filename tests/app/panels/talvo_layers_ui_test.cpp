@@ -53,7 +53,7 @@ TEST_F(LayersPanelTest, HideAllThenShowAllShowsEveryObjectAndLeavesNothingSelect
         EXPECT_TRUE(object->IsVisible());
     }
     EXPECT_TRUE(Selection().IsEmpty());
-    EXPECT_EQ(workspace.modifiedNotices, 2);
+    EXPECT_EQ(workspace.undoStepsAdded, 2);
 }
 
 TEST_F(LayersPanelTest, UnlockingAllEmptiesTheSelectionLockingAllKeepsIt)

@@ -112,23 +112,7 @@ std::string State(WindowFixture& f)
 /// The menu bar's item that carries the command, or null.
 QAction* ItemOf(WindowFixture& f, std::uint32_t command)
 {
-    auto* bar = f.window.GetWindowRef()->findChild<QMenuBar*>();
-    std::vector<QMenu*> menus;
-    for (QAction* title : bar != nullptr ? bar->actions() : QList<QAction*> {}) {
-        if (title->menu() != nullptr) {
-            menus.push_back(title->menu());
-        }
-    }
-    for (std::size_t i = 0; i < menus.size(); ++i) {
-        for (QAction* item : menus[i]->actions()) {
-            if (item->menu() != nullptr) {
-                menus.push_back(item->menu());
-            } else if (!item->isSeparator() && item->data().toUInt() == command) {
-                return item;
-            }
-        }
-    }
-    return nullptr;
+    return marlo::test::MenuBarItem(*f.window.GetWindowRef(), command);
 }
 
 /// The documents a row starts from.
@@ -484,8 +468,12 @@ TEST(MainMenuTest, EveryEditingItemChangesTheDocumentAsItsNameSays)
             row.check(f);
         }
         EXPECT_NE(State(f), before) << "nothing changed";
-        // Undo takes every step back: the page is as it was.
+        // Every change a user can see is an undo step, and undo takes every step back: the page is
+        // as it was. Choosing (Separate Ends only lets go of the selection) and a new project
+        // change no page; turning the objects with the mat starts the history again.
         const int added = f.window.GetUndoManager()->GetPosition() - steps;
+        const std::set<std::string> noStep = {"new ", "sall", "mDsl", "mNsj", "mMoH"};
+        EXPECT_EQ(added >= 1, noStep.count(row.command) == 0) << added << " undo steps";
         for (int step = 0; step < added; ++step) {
             EXPECT_EQ(Choose(f, FourCharCodeFromText("undV")), "");
         }

@@ -5,9 +5,14 @@
 #include "foundation/preferences/preferences.h"
 #include "support/temp_dir.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace marlo::test {
 
@@ -24,5 +29,39 @@ struct WindowFixture {
     TempDir temp;
     CZM_TalvoWorkspaceDialog window {{SourcePath("resources"), temp / "Desktop", temp / "Marlo"}};
 };
+
+/// Every item of the window's menu bar, in its menus and their submenus, separators left out.
+inline std::vector<QAction*> MenuBarItems(QWidget& window)
+{
+    std::vector<QAction*> items;
+    auto* bar = window.findChild<QMenuBar*>();
+    std::vector<QMenu*> menus;
+    for (QAction* title : bar != nullptr ? bar->actions() : QList<QAction*> {}) {
+        if (title->menu() != nullptr) {
+            menus.push_back(title->menu());
+        }
+    }
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        for (QAction* item : menus[i]->actions()) {
+            if (item->menu() != nullptr) {
+                menus.push_back(item->menu());
+            } else if (!item->isSeparator()) {
+                items.push_back(item);
+            }
+        }
+    }
+    return items;
+}
+
+/// The item of the window's menu bar that carries the command; null without one.
+inline QAction* MenuBarItem(QWidget& window, std::uint32_t command)
+{
+    for (QAction* item : MenuBarItems(window)) {
+        if (item->data().toUInt() == command) {
+            return item;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace marlo::test

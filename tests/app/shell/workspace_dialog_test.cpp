@@ -237,15 +237,14 @@ TEST(WorkspaceDialogTest, MenuItemsAnswerTheDesktopsStandardKeys)
         const char* command;
         QKeySequence::StandardKey key;
     } standard[] = {
-        {"new ", QKeySequence::New},          {"open", QKeySequence::Open},
-        {"save", QKeySequence::Save},         {"svas", QKeySequence::SaveAs},
-        {"prnt", QKeySequence::Print},        {"quit", QKeySequence::Quit},
-        {"undV", QKeySequence::Undo},         {"redV", QKeySequence::Redo},
-        {"cut ", QKeySequence::Cut},          {"copy", QKeySequence::Copy},
-        {"past", QKeySequence::Paste},        {"mOxx", QKeySequence::Delete},
-        {"sall", QKeySequence::SelectAll},    {"mDsl", QKeySequence::Deselect},
-        {"mZmi", QKeySequence::ZoomIn},       {"mZmo", QKeySequence::ZoomOut},
-        {"help", QKeySequence::HelpContents},
+        {"new ", QKeySequence::New},      {"open", QKeySequence::Open},
+        {"save", QKeySequence::Save},     {"svas", QKeySequence::SaveAs},
+        {"prnt", QKeySequence::Print},    {"quit", QKeySequence::Quit},
+        {"undV", QKeySequence::Undo},     {"redV", QKeySequence::Redo},
+        {"cut ", QKeySequence::Cut},      {"copy", QKeySequence::Copy},
+        {"past", QKeySequence::Paste},    {"sall", QKeySequence::SelectAll},
+        {"mDsl", QKeySequence::Deselect}, {"mZmi", QKeySequence::ZoomIn},
+        {"mZmo", QKeySequence::ZoomOut},  {"help", QKeySequence::HelpContents},
     };
     const QList<QAction*> actions = f.window.GetWindowRef()->findChildren<QAction*>();
     for (const auto& item : standard) {

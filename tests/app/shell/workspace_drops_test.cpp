@@ -42,8 +42,10 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -663,6 +665,27 @@ TEST(LibraryDrops, ADroppedProviderPackageIsUnpackedIntoItsDownloadsAndJoinsTheD
     f.window.OnDropFile(package("community-escape.zip", {"../escaped.svg"}), 0, 0);
     EXPECT_FALSE(fs::exists(community / "x"));
     EXPECT_FALSE(fs::exists(community.parent_path() / "escaped.svg"));
+    EXPECT_EQ(f.Layers(), 0);
+
+    // A package that would swell far beyond what it holds is refused with a message, unwritten.
+    const fs::path zeros = f.temp / "zeros.svg";
+    std::ofstream(zeros) << std::string(4 << 20, '\0');
+    const fs::path bomb = f.temp / "community-bomb.zip";
+    {
+        auto writer = ZipWriter::Create(bomb);
+        ASSERT_NE(writer, nullptr);
+        EXPECT_EQ(writer->Add("bomb/zeros.svg", zeros), ZipResult::Ok);
+        EXPECT_EQ(writer->Close(), ZipResult::Ok);
+    }
+    std::string alert;
+    CZM_DialogDriver::WhenModalOpens([&alert](CZM_DialogDriver& d) {
+        for (const QLabel* label : d.Window()->findChildren<QLabel*>())
+            alert += label->text().toStdString();
+        d.PressKey(Qt::Key_Return);
+    });
+    f.window.OnDropFile(bomb, 0, 0);
+    EXPECT_NE(alert.find("\"community-bomb.zip\" was not unpacked"), std::string::npos) << alert;
+    EXPECT_FALSE(fs::exists(community / "bomb"));
     EXPECT_EQ(f.Layers(), 0);
 }
 

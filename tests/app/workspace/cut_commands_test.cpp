@@ -16,6 +16,7 @@
 #include "cutting/flow/cut_save_target.h"
 #include "cutting/flow/cut_ui.h"
 #include "document/page.h"
+#include "document/tiling_data.h"
 #include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
@@ -179,6 +180,7 @@ protected:
         tool.overcut = 0.0;
         auto rect = marlo::test::MakeRect(1 * kInch, 1 * kInch, 3 * kInch, 2 * kInch);
         ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
+        host.SetFlow(&flow);  // as the main window gives its host the flow
         RegisterCutCommands(table,
                             {&flow,
                              [this] {
@@ -239,43 +241,42 @@ protected:
     int managerRuns = 0;
 };
 
-TEST_F(CutCommandTest, WithNoCutterCutOpensTheManagerAndGoesOnToCutOnTheCutterAdded)
+TEST_F(CutCommandTest, WithNoCutterCutOpensTheManagerAndEndsThereAndTheNextCutCutsOnTheCutterAdded)
 {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
-    BoxAnswerer boxes;
-    bool settingsShown = false;
-    CZM_DialogDriver::WhenModalOpens([this, &pty, &settingsShown](CZM_DialogDriver& manager) {
+    bool otherWindow = false;
+    CZM_DialogDriver::WhenModalOpens([this, &otherWindow](CZM_DialogDriver& manager) {
         manager.Choose(kCompanies, 1);
         manager.Choose(kModels, model);
         manager.Click(kAdd);
-        // The same command goes on into the cut settings once the manager closes.
-        WhenModalAfterManager([this, &pty, &settingsShown](CZM_DialogDriver& d) {
-            settingsShown = d.Window()->objectName().startsWith("IDD_CUT_GENERIC_VINYL2");
-            flow.GetDevice()->SetSleeper([](int) {});
-            ChooseSerial(d);
-            d.Type(kPort, pty.path());
-            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
-        });
+        WhenModalAfterManager(
+            [&otherWindow](CZM_DialogDriver& d) {
+                otherWindow = true;
+                d.CloseBox();
+            },
+            300);
         manager.Click(CommonCommand::Ok);
     });
     ASSERT_TRUE(table.Dispatch(kCut));
-    EXPECT_FALSE(flow.IsBusy());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 350)
+        QApplication::processEvents();
     EXPECT_EQ(managerRuns, 1);
     ASSERT_EQ(CurrentCutter(), cutter);
-    EXPECT_TRUE(settingsShown) << "one Cut: the manager, then the cut settings";
+    EXPECT_FALSE(otherWindow) << "the user is back on the page; nothing is cut they did not ask for";
+    EXPECT_EQ(pty.Receive(1 << 20, 300), "");
 
+    BoxAnswerer boxes;
+    CutTo(pty.path());
+    EXPECT_EQ(managerRuns, 1) << "a chosen cutter is cut on, not asked for again";
     const std::string bytes = pty.Receive(1 << 20, 500);
     EXPECT_NE(bytes.find("IN;"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("PD"), std::string::npos) << bytes;
     EXPECT_EQ(CutExtents(bytes), Inches(1, 2)) << "the one-by-two-inch rectangle, at its true size";
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(UiText(strings::CutDataSent)), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(cutter->GetSettings()->GetPortRecord(ConnectionKind::Serial).path, pty.path());
-
-    CutTo(pty.path());
-    EXPECT_EQ(managerRuns, 1) << "a chosen cutter is cut on, not asked for again";
-    EXPECT_NE(pty.Receive(1 << 20, 500).find("PD"), std::string::npos);
 
     CZM_TalvoCutter_Ostral restarted;
     ASSERT_TRUE(restarted.SelectModelByName("Ostral-Generic HPGL"));
@@ -314,7 +315,7 @@ TEST_F(CutCommandTest, ClosingTheManagerWithoutAddingACutterEndsTheCut)
     EXPECT_EQ(managerRuns, 2);
 }
 
-TEST_F(CutCommandTest, TestCutOpensTheTestCutWindowWhoseButtonSendsTheTestToTheCutter)
+TEST_F(CutCommandTest, TestCutOpensTheTestCutWindowWhoseButtonCutsTheTestShapeWithTheBladeDown)
 {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
@@ -335,10 +336,40 @@ TEST_F(CutCommandTest, TestCutOpensTheTestCutWindowWhoseButtonSendsTheTestToTheC
     EXPECT_EQ(shown, CZM_TalvoCutterTestCutDialog::kWindowName);
     EXPECT_EQ(managerRuns, 0);
     EXPECT_FALSE(flow.IsBusy()) << "the test cut runs beside the cut flow, not in it";
+    // A test shape is cut with the blade down: the square of an inch with its triangle inside,
+    // each closed by its own pen-down moves.
     const std::string bytes = pty.Receive(1 << 16, 500);
-    EXPECT_NE(bytes.find("PU0,500;"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("IN;"), std::string::npos) << bytes;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'U'), 3) << "two shapes and the way home: " << bytes;
+    EXPECT_GE(std::count(bytes.begin(), bytes.end(), 'D'), 7) << bytes;
+    EXPECT_EQ(CutExtents(bytes), Inches(1, 1)) << bytes;
+    EXPECT_EQ(bytes.find("PD-"), std::string::npos) << "on the mat: " << bytes;
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(UiText(strings::TestCutSent)), std::string::npos) << boxes.texts[0];
+}
+
+TEST_F(CutCommandTest, TheTestCutWindowShowsThePortItUsesAndAPlainFileThereIsNoDevice)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    TempDir dir;
+    const std::filesystem::path notes = dir.path() / "notes.txt";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(notes, "not a cutter"));
+    CZM_TalvoCutterSettings& settings = *cutter->GetSettings();
+    settings.lastConnection = ConnectionKind::Serial;
+    settings.GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, notes, "");
+    BoxAnswerer boxes;
+    std::string port;
+    CZM_DialogDriver::WhenModalOpens([&port](CZM_DialogDriver& d) {
+        port = d.Text(FourCharCode("sPrt"));
+        d.Click(CZM_TalvoCutterTestCutDialog::kTestCut);
+        d.Click(CommonCommand::Cancel);
+    });
+    ASSERT_TRUE(table.Dispatch(FourCharCode("mMTt")));
+    EXPECT_NE(port.find(notes.string()), std::string::npos) << port;
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(notes.string() + " is not a port"), std::string::npos) << boxes.texts[0];
 }
 
 TEST_F(CutCommandTest, CutUsesTheCheckedCutterNotTheFirst)
@@ -427,6 +458,45 @@ TEST_F(CutCommandTest, SaveToFileWritesTheCutThereAndNothingToThePort)
     const std::string bytes = marlo::test::ReadFileBytes(dir.path() / "sign.plt");
     EXPECT_EQ(CutExtents(bytes), Inches(1, 2)) << bytes;
     EXPECT_EQ(pty.Receive(1, 300), "");
+}
+
+TEST_F(CutCommandTest, ATiledSaveWritesEveryTileWithoutAskingForMaterialBetweenFiles)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    CZM_TalvoTilingData& tiling = window.GetCurrentPage()->GetTilingData();
+    ASSERT_TRUE(tiling.FitToPage(window.GetCurrentPage(), *window.GetDocument()));
+    ASSERT_TRUE(tiling.SetColumnCount(2));
+    tiling.SetCutInTiles(true);
+    TempDir dir;
+    saveTo = dir.path();
+    BoxAnswerer boxes;
+    int asked = 0;  // colour-job windows: each would ask for fresh material
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&asked] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->isVisible() && modal->objectName() == "IDD_CUT_COLOR_JOB") {
+            ++asked;
+            CZM_DialogDriver(modal).Click(FourCharCode("bCut"));
+        }
+    });
+    watch.start(5);
+    CZM_DialogDriver::WhenModalOpens([this](CZM_DialogDriver& d) {
+        flow.GetDevice()->SetSleeper([](int) {});
+        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& save) {
+            save.Click(kFolderButton);
+            save.Type(kFileName, "sign.plt");
+            save.Click(CommonCommand::Ok);
+        });
+        d.Click(CZM_TalvoCutSettings2Dialog::kSave);
+    });
+    ASSERT_TRUE(table.Dispatch(kCut));
+    EXPECT_EQ(asked, 0);
+    for (const char* name : {"sign-1.plt", "sign-2.plt"})
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_NE(boxes.texts.back().find(UiText(strings::CutTilesSavedToFiles)), std::string::npos)
+        << boxes.texts.back();
 }
 
 TEST_F(CutCommandTest, ThePortMustBeADevicePathAndTheDialogStaysOpenUntilItIs)

@@ -8,12 +8,14 @@
 #include "exchange/cad/cad_formats.h"
 #include "exchange/format_registry.h"
 #include "exchange/pdf/pdf_test_file.h"
+#include "library/designfile/design_file_importer.h"
 #include "objects/object_image.h"
 #include "postscript/postscript_formats.h"
 #include "string_ids/doc_commands.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -65,6 +68,32 @@ protected:
         return path;
     }
 
+    /// A 1200 x 900 pixel transparent picture, opaque black from pixel (300, 150) to (900, 750),
+    /// at `dpi`; with 0 the file states no resolution at all.
+    std::filesystem::path WriteSquarePicture(int dpi)
+    {
+        QImage image(1200, 900, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.fillRect(300, 150, 600, 600, Qt::black);
+        painter.end();
+        image.setDotsPerMeterX(static_cast<int>(std::lround(std::max(dpi, 1) / 0.0254)));
+        image.setDotsPerMeterY(image.dotsPerMeterX());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+        if (dpi == 0) {
+            // Qt always states one: its chunk (length, type, 9 bytes, check sum) goes.
+            const qsizetype at = bytes.indexOf("pHYs");
+            EXPECT_GT(at, 4);
+            bytes.remove(at - 4, 4 + 4 + 9 + 4);
+        }
+        const std::filesystem::path path = temp / ("square" + std::to_string(dpi) + ".png");
+        EXPECT_TRUE(WriteFileBytes(
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+        return path;
+    }
+
     CZM_FileImport import;
 };
 
@@ -98,7 +127,8 @@ TEST_F(Imports, CancelledOrUnreadableImportsPlaceNothing)
     EXPECT_EQ(window.errorTexts.size(), 1u);
     EXPECT_EQ(window.imports, 0) << "the hints stay where they were";
     EXPECT_FALSE(import.ImportByType(Write("design.mds", "x")));
-    EXPECT_TRUE(import.ImportByType(Write("notes.txt", "x")));
+    EXPECT_FALSE(import.ImportByType(Write("notes.txt", "x")));
+    EXPECT_EQ(window.errors.size(), 2u) << "a kind nothing reads is told, never passed over";
     EXPECT_FALSE(import.OnDropFile(temp / "notes.txt"));
     EXPECT_EQ(ObjectCount(), 0);
     EXPECT_EQ(UndoSteps(), 0);
@@ -212,6 +242,29 @@ TEST_F(Imports, AnUnreadablePdfIsReportedAndPlacesNothing)
     EXPECT_EQ(UndoSteps(), 0);
 }
 
+TEST_F(Imports, ADrawingThatReachesBeyondAnyCutterIsRefusedAndPlacesNothing)
+{
+    RegisterCadFormats(CZM_FormatRegistry::Get());
+    // A square of an inch with one point a damaged number away, and the square alone. (The SVG,
+    // PostScript and DXF readers leave such an element out themselves.)
+    const std::pair<const char*, std::string> files[] = {
+        {"far.plt", "IN;PU0,0;PD1016,0;PD1016,1016;PD0,1016;PU0,0;PD123456789012345678901234567890123456,0;"},
+        {"near.plt", "IN;PU0,0;PD1016,0;PD1016,1016;PD0,1016;PD0,0;"},
+    };
+    for (const auto& [name, text] : files) {
+        const bool near = std::string_view(name).starts_with("near");
+        window.errorTexts.clear();
+        const int before = ObjectCount();
+        EXPECT_EQ(import.ImportByType(Write(name, text)), near) << name;
+        EXPECT_EQ(ObjectCount(), before + (near ? 1 : 0)) << name;
+        if (near)
+            continue;
+        ASSERT_EQ(window.errorTexts.size(), 1u) << name;
+        EXPECT_NE(window.errorTexts[0].find("farther than 1,000 inches"), std::string::npos)
+            << window.errorTexts[0];
+    }
+}
+
 TEST_F(Imports, AnUnreadablePictureIsReported)
 {
     EXPECT_FALSE(import.ImportByType(Write("bad.png", "not a picture")));
@@ -238,13 +291,34 @@ TEST_F(Imports, ImportingAPngPlacesThePictureWithItsCutOutline)
     EXPECT_EQ(std::string_view(outline.GetName()), "Cut");
     EXPECT_TRUE(outline.CanBeCut());
     EXPECT_FALSE(picture.CanBeCut());
-    // 192 x 96 pixels at 96 dpi; the black square of 96 pixels is the outline, in its place.
-    EXPECT_NEAR(picture.GetWidth(), 2.0, 1e-6);
-    EXPECT_NEAR(outline.GetWidth(), 1.0, 0.05);
-    EXPECT_NEAR(outline.GetLeft() - picture.GetLeft(), 0.5, 0.05);
     CZM_FillType fill = CZM_FillType::Color;
     (void)outline.GetFillType(fill);
     EXPECT_EQ(fill, CZM_FillType::None);
+}
+
+TEST_F(Imports, APngsCutOutlineLiesOnItsPrintedSquareAtEveryResolutionAndAfterAResize)
+{
+    // The square is what is cut, at each resolution; a picture that states none counts as 72 dpi.
+    for (const int dpi : {72, 96, 150, 300, 0}) {
+        const std::filesystem::path path = WriteSquarePicture(dpi);
+        ASSERT_TRUE(import.ImportByType(path)) << dpi;
+        CZM_TalvoObject& group = ObjectAt(ObjectCount() - 1);
+        ASSERT_EQ(group.GetChildCount(), 2) << dpi;
+        const double inch = dpi == 0 ? 72.0 : dpi;
+        for (const double stretch : {1.0, 0.5}) {
+            const CZM_TalvoObject& picture = *group.GetChild(0);
+            const CZM_TalvoObject& outline = *group.GetChild(1);
+            // Inches per pixel as the picture is printed now: 1 / dpi until resized.
+            const double sx = picture.GetWidth() / 1200.0;
+            const double sy = picture.GetHeight() / 900.0;
+            EXPECT_NEAR(picture.GetWidth(), 1200.0 / inch * stretch, 1e-6) << dpi;
+            EXPECT_NEAR(outline.GetLeft() - picture.GetLeft(), 300.0 * sx, 0.01) << dpi << " " << stretch;
+            EXPECT_NEAR(outline.GetWidth(), 600.0 * sx, 0.01) << dpi << " " << stretch;
+            EXPECT_NEAR(outline.GetTop() - picture.GetTop(), 150.0 * sy, 0.01) << dpi << " " << stretch;
+            EXPECT_NEAR(outline.GetHeight(), 600.0 * sy, 0.01) << dpi << " " << stretch;
+            ASSERT_TRUE(group.SetSize(group.GetWidth() * 0.5, group.GetHeight()));
+        }
+    }
 }
 
 TEST_F(Imports, ImportImagePlacesTheChosenPictureUntracedAsOneStep)
@@ -356,6 +430,30 @@ TEST_F(Imports, TheDesktopOpensDrawingsIntoTheDocumentAndProjectsAfterThePrompt)
     EXPECT_TRUE(import.OnOpenFile(file));
     EXPECT_EQ(window.prompts, 1);
     EXPECT_EQ(ObjectCount(), placed + 1);
+}
+
+TEST_F(Imports, TheShippedDesignFileComesInThroughOpenImportAndDropsAndLibraryContentSaysWhereItGoes)
+{
+    RegisterDesignFormats(CZM_FormatRegistry::Get());
+    const std::filesystem::path shapes
+        = marlo::test::SourcePath("resources/library/Library/Basic Shapes.talvo");
+    EXPECT_TRUE(import.ImportByType(shapes));
+    EXPECT_TRUE(import.OnOpenFile(shapes));
+    EXPECT_TRUE(import.OnDropFile(shapes));
+    ASSERT_EQ(ObjectCount(), 3);
+    EXPECT_EQ(ObjectAt(0).GetChildCount(), 10) << "the bundle's ten designs, side by side";
+    EXPECT_EQ(std::string_view(ObjectAt(0).GetName()), "Basic Shapes.talvo");
+    EXPECT_TRUE(window.errors.empty());
+    EXPECT_TRUE(window.errorTexts.empty());
+
+    for (const char* name : {"stripes.talvopat", "hand.talvofont", "wide.mat"})
+        EXPECT_FALSE(import.ImportByType(Write(name, "x"))) << name;
+    ASSERT_EQ(window.errorTexts.size(), 3u);
+    for (const std::string& text : window.errorTexts) {
+        EXPECT_NE(text.find("library"), std::string::npos) << text;
+        EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
+    }
+    EXPECT_EQ(ObjectCount(), 3);
 }
 
 TEST_F(Imports, OpenTheDesktopAndDropsPlaceRegisteredDrawingsInsteadOfReadingThemAsProjects)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using marlo::test::CommandFixture;
@@ -176,15 +178,21 @@ TEST_F(MatAndPages, ThePageMenuListsThePages)
     EXPECT_EQ(items[1], (CZM_DocumentMenuItem {6501, "Back"}));
 }
 
-TEST_F(MatAndPages, ZoomStepsStopAtATenth)
+TEST_F(MatAndPages, ZoomStepsGoByAFactorAndStopAtATenth)
 {
-    ASSERT_TRUE(Document().SetZoom(0.15));
+    ASSERT_TRUE(Document().SetZoom(3.51));
+    Send("mZmo");
+    EXPECT_NEAR(Document().GetZoom(), 2.925, 1e-9);
+    for (int press = 0; press < 6; ++press)
+        Send("mZmo");
+    EXPECT_NEAR(Document().GetZoom(), 3.51 / std::pow(1.2, 7), 1e-9);  // 98 %: seven presses, not 25
+    ASSERT_TRUE(Document().SetZoom(0.11));
     Send("mZmo");
     EXPECT_NEAR(Document().GetZoom(), 0.1, 1e-9);
     Send("mZmo");
     EXPECT_NEAR(Document().GetZoom(), 0.1, 1e-9);
     Send("mZmi");
-    EXPECT_NEAR(Document().GetZoom(), 0.2, 1e-9);
+    EXPECT_NEAR(Document().GetZoom(), 0.12, 1e-9);
     Send("mZma");
     EXPECT_NEAR(Document().GetZoom(), 1.0, 1e-9);
 }

@@ -5,10 +5,8 @@
 #include "cutting/network/talvo_local_network_receiver.h"
 #include "foundation/preferences/preferences.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "cutting/network/local_network_sign_in.h"
+#include "support/loopback_peer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +15,7 @@
 
 namespace {
 
-/// A sender of the mobile app on the loopback interface.
-class Sender {
-public:
-    explicit Sender(std::uint16_t port)
-        : fd_(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Sender() { ::close(fd_); }
-    Sender(const Sender&) = delete;
-    Sender& operator=(const Sender&) = delete;
-
-    bool IsConnected() const { return connected_; }
-    void Send(const std::string& bytes)
-    {
-        ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-    }
-
-private:
-    int fd_;
-    bool connected_ = false;
-};
+using Sender = marlo::test::LoopbackPeer;
 
 struct ReceivedJob {
     CZM_TalvoCutter* cutter;
@@ -82,10 +55,8 @@ protected:
     /// Serves the socket long enough for what a sender wrote to arrive.
     void ServeAWhile()
     {
-        for (int pass = 0; pass < 20; ++pass) {
-            (void)GetMobileServer()->ProcessEvents(10);
-            host->Serve();
-        }
+        for (int pass = 0; pass < 20; ++pass)
+            ServeOnce();
     }
 
     static std::string CutJob()
@@ -95,11 +66,26 @@ protected:
                                          "<data c=\"SU47\" /><data c=\"UEQ7\" />"
                                          "</talvo_cut_session></xml>");
     }
-    static std::string Auth(std::string_view password)
+    /// Answers the server's greeting with the password; false when it asked for none.
+    bool SignIn(Sender& sender, std::string_view password)
     {
-        CZM_TalvoLocalNetworkCommand_Auth auth;
-        (void)auth.Build(password, 4321);
-        return FormatLocalNetworkMessage("auth", auth.Payload());
+        std::optional<CZM_SignInChallenge> challenge;
+        bool broken = false;
+        (void)sender.ReceiveUntil([this] { ServeOnce(); },
+                                  [&](const std::string& received) {
+                                      challenge = ReadGreeting(received, broken);
+                                      return challenge || broken;
+                                  });
+        if (!challenge || !challenge->AsksPassword()) {
+            return false;
+        }
+        sender.Send(SignInMessage(password, *challenge));
+        return true;
+    }
+    void ServeOnce()
+    {
+        (void)GetMobileServer()->ProcessEvents(10);
+        host->Serve();
     }
 
     CZM_TalvoCutter_Ostral ostral;
@@ -116,21 +102,21 @@ TEST_F(NetworkServerHost, WithoutPublishingNoServerIsMade)
     EXPECT_FALSE(host->IsRunning());
 }
 
-TEST_F(NetworkServerHost, JobsWaitForTheRightPasswordAndThenReachTheCutFlow)
+TEST_F(NetworkServerHost, JobsComeOnlyFromASenderThatSignedInWithThePassword)
 {
     MakeHost();
     ASSERT_TRUE(host->Start(true));
     ASSERT_TRUE(host->IsRunning());
-
-    Sender sender(GetMobileServer()->GetPort());
-    ASSERT_TRUE(sender.IsConnected());
-    sender.Send(CutJob());
-    sender.Send(Auth("wrong"));
-    sender.Send(CutJob());
-    ServeAWhile();
+    {
+        Sender wrong(GetMobileServer()->GetPort());
+        ASSERT_TRUE(SignIn(wrong, "wrong"));
+        wrong.Send(CutJob());
+        EXPECT_TRUE(wrong.ClosedByServer([this] { ServeOnce(); }));
+    }
     EXPECT_TRUE(jobs.empty());
 
-    sender.Send(Auth("mat-42"));
+    Sender sender(GetMobileServer()->GetPort());
+    ASSERT_TRUE(SignIn(sender, "mat-42"));
     sender.Send(CutJob());
     ServeAWhile();
     ASSERT_EQ(jobs.size(), 1U);
@@ -138,26 +124,34 @@ TEST_F(NetworkServerHost, JobsWaitForTheRightPasswordAndThenReachTheCutFlow)
     EXPECT_EQ(jobs[0].blocks, (std::vector<std::string> {"IN;", "PD;"}));
 }
 
-TEST_F(NetworkServerHost, ANewSenderSignsInAgainAndAChangedPasswordApplies)
+TEST_F(NetworkServerHost, AChangedPasswordAppliesToSendersThatConnectAfterIt)
 {
     MakeHost();
     ASSERT_TRUE(host->Start(true));
-    {
-        Sender first(GetMobileServer()->GetPort());
-        first.Send(Auth("mat-42"));
-        ServeAWhile();
-        EXPECT_TRUE(host->Receiver().IsVerified());
-    }
-    ServeAWhile();
-    Sender second(GetMobileServer()->GetPort());
-    ServeAWhile();
-    EXPECT_FALSE(host->Receiver().IsVerified());
-
     preferences.serverAsksPassword = false;
     host->ApplyPreferences();
-    second.Send(CutJob());
-    ServeAWhile();
+    {
+        Sender unsigned_(GetMobileServer()->GetPort());
+        unsigned_.Send(CutJob());
+        ServeAWhile();
+    }
     EXPECT_EQ(jobs.size(), 1U);
+
+    preferences.serverAsksPassword = true;
+    preferences.serverPassword = CZM_String("new-mat");
+    host->ApplyPreferences();
+    ServeAWhile();
+    {
+        Sender old(GetMobileServer()->GetPort());
+        ASSERT_TRUE(SignIn(old, "mat-42"));
+        old.Send(CutJob());
+        EXPECT_TRUE(old.ClosedByServer([this] { ServeOnce(); }));
+    }
+    Sender current(GetMobileServer()->GetPort());
+    ASSERT_TRUE(SignIn(current, "new-mat"));
+    current.Send(CutJob());
+    ServeAWhile();
+    EXPECT_EQ(jobs.size(), 2U);
 }
 
 TEST_F(NetworkServerHost, StopEndsTheServerAndStartRunsItAgain)

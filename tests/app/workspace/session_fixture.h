@@ -65,6 +65,11 @@ public:
             answers.pop_front();
         return answer;
     }
+    CZM_ChangedFileAnswer AskToReplaceChangedFile(std::string_view fileName) override
+    {
+        changedFiles.emplace_back(fileName);
+        return changedFileAnswer;
+    }
     void ShowError(StringId, StringId message, std::initializer_list<std::string_view> arguments) override
     {
         errors.push_back(message);
@@ -143,6 +148,8 @@ public:
     void FileImported() override { ++imports; }
 
     std::deque<CZM_SaveChangesAnswer> answers;
+    std::vector<std::string> changedFiles;  // the project files a save found changed on disk
+    CZM_ChangedFileAnswer changedFileAnswer = CZM_ChangedFileAnswer::Cancel;
     std::vector<std::string> missingFonts;  // asked about, in order
     std::optional<std::string> fontReplacement;  // the answer to each of them
     std::optional<std::filesystem::path> openChoice;
@@ -179,6 +186,10 @@ class RecordingCanvas final : public CZM_CanvasActions {
 public:
     void ReleaseCurrentTools() override { ++releases; }
     CZM_ToolKind GetChosenToolKind() const override { return chosenTool; }
+    bool IsChosenToolCurrent() const override { return chosenToolCurrent; }
+    bool HasTemporaryTool() const override { return false; }
+    bool ShowsPageAsItIs() const override { return false; }
+    void RedrawArea(const CZM_Bounds&) override { }
     void SelectAll() override { ++selectAlls; }
     void DeselectAll() override { ++deselectAlls; }
     void DeleteThroughTool() override { ++deletes; }
@@ -191,6 +202,7 @@ public:
 
     CZM_PointD newObjectPosition {0.0, 0.0};
     CZM_ToolKind chosenTool = CZM_ToolKind::Arrow;
+    bool chosenToolCurrent = false;
     int releases = 0;
     int selectAlls = 0;
     int deselectAlls = 0;

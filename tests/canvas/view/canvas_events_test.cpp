@@ -44,8 +44,8 @@ TEST(CanvasEvents, CtrlWheelZoomsAboutThePointerAndPlainOrShiftWheelScrolls)
         const auto& zoom = f.workspace.zooms.back();
         EXPECT_NEAR(zoom.zoom, before * std::pow(CZM_TalvoControlMatUI::kWheelZoomStep, c.delta / 120.0),
                     1e-9);
-        EXPECT_DOUBLE_EQ(f.workspace.GetDocument()->GetZoom(), zoom.zoom);
-        // The workspace zooms the canvas there: the same point of the mat is under the pointer.
+        // The workspace zooms the canvas there (and the document with it: the main window's zoom
+        // test): the same point of the mat is under the pointer.
         f.canvas.ZoomAtPoint(zoom.zoom, zoom.x, zoom.y);
         double afterX = 0;
         double afterY = 0;

@@ -195,39 +195,53 @@ using marlo::test::PseudoTerminal;
 // the bytes the cutter receives.
 TEST(SetOriginDialog, TheKeysAndButtonsReachTheCutterAsItsCommands)
 {
+    // Each language's words: an HP-GL cutter goes home with PU, never with DMPL's U.
+    struct Language {
+        const char* model;
+        std::string_view jogs;  // the start and the two jogs
+        std::string_view stay;  // what follows them when the head stays
+        std::string_view home;  // and when it goes home
+    };
+    const Language languages[] = {
+        {"Ostral-Generic DMPL", ";:H A L0 ECN U  U0,-50; U-300,-50;", " U F @ ", " U0,0 U F @ "},
+        {"Ostral-Generic HPGL", "IN;PA;SP1;PU0,-50;PU-300,-50;", "!PG;", "PU0,0;!PG;"},
+    };
     struct Case {
         const char* name;
         std::function<void(CZM_DialogDriver&)> close;
-        std::string_view end;  // what follows the jogs
+        bool home;
     };
     const Case cases[] = {
-        {"OK", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); }, " U F @ "},
-        {"pad centre", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(kPad)); }, " U F @ "},
-        {"Cancel", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); }, " U0,0 U F @ "},
-        {"Escape", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); }, " U0,0 U F @ "},
-        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }, " U0,0 U F @ "},
+        {"OK", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); }, false},
+        {"pad centre", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(kPad)); }, false},
+        {"Cancel", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Cancel)); }, true},
+        {"Escape", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.PressKey(Qt::Key_Escape)); }, true},
+        {"close box", [](CZM_DialogDriver& d) { EXPECT_TRUE(d.CloseBox()); }, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PseudoTerminal pty;
-        ASSERT_TRUE(pty.ok());
-        CZM_TalvoCutter_Ostral cutter;
-        ASSERT_TRUE(cutter.SelectModelByName("Ostral-Generic DMPL"));
-        cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
-        cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
-            = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
-        CZM_TalvoDeviceOstral device;
-        device.SetCutter(&cutter);
-        CZM_TalvoHpglSetOriginDialog dialog(device);
-        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
-            EXPECT_TRUE(d.PressKey(Qt::Key_Right));
-            EXPECT_TRUE(d.PressKey(Qt::Key_Down, Qt::ShiftModifier));
-            c.close(d);
-        });
-        (void)dialog.Run(nullptr);
-        // Right is a normal step and Shift+Down a fast one, each along the cutter's own axes.
-        EXPECT_EQ(pty.Receive(1000, 200), ";:H A L0 ECN U  U0,-50; U-300,-50;" + std::string(c.end));
-        EXPECT_FALSE(device.IsPortOpen()) << "closed on every way out";
+    for (const Language& language : languages) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language.model) + ", " + c.name);
+            PseudoTerminal pty;
+            ASSERT_TRUE(pty.ok());
+            CZM_TalvoCutter_Ostral cutter;
+            ASSERT_TRUE(cutter.SelectModelByName(language.model));
+            cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
+            cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
+                = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+            CZM_TalvoDeviceOstral device;
+            device.SetCutter(&cutter);
+            CZM_TalvoHpglSetOriginDialog dialog(device);
+            CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+                EXPECT_TRUE(d.PressKey(Qt::Key_Right));
+                EXPECT_TRUE(d.PressKey(Qt::Key_Down, Qt::ShiftModifier));
+                c.close(d);
+            });
+            (void)dialog.Run(nullptr);
+            // Right is a normal step and Shift+Down a fast one, each along the cutter's own axes.
+            EXPECT_EQ(pty.Receive(1000, 200),
+                      std::string(language.jogs) + std::string(c.home ? language.home : language.stay));
+            EXPECT_FALSE(device.IsPortOpen()) << "closed on every way out";
+        }
     }
 }
 

@@ -31,12 +31,22 @@ public:
         error_ = testError;
         return testError == DeviceError::None;
     }
+    /// The test cut's job: counted, and failed as the connection tests are.
+    bool CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgress* progress) override
+    {
+        ++cutJobs;
+        if (!CZM_TalvoDevice::CutJob(request, progress))
+            return false;
+        error_ = testError;
+        return testError == DeviceError::None;
+    }
     bool Close() override
     {
         ++closes;
         return CZM_TalvoDevice::Close();
     }
     std::atomic<int> testPatterns {0};
+    std::atomic<int> cutJobs {0};
     /// What the next connection tests fail with; None lets them through.
     std::atomic<DeviceError> testError {DeviceError::None};
     int closes = 0;
@@ -97,6 +107,7 @@ public:
     {
         return CZM_ColorJobResult::Stop;
     }
+    CZM_OversizeAnswer AskToTileOversizedDesign() override { return CZM_OversizeAnswer::Cancel; }
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker&) override { return CZM_ProgressOutcome::Cancelled; }
     void ShowMessage(StringId, StringId) override { }
     void ShowCutterNotFound() override { }

@@ -133,12 +133,14 @@ protected:
             CZM_TalvoCutSettings2Pane_Tiles pane(running, {});
             ASSERT_TRUE(pane.CreateModeless(CZM_TalvoCutSettings2Pane_Tiles::kWindowName, nullptr,
                                             CZM_TalvoCutSettings2Pane_Tiles::kDialogNumber));
-            EXPECT_FALSE(pane.IsTilingOn()) << "tiling starts off";
+            startedTiled = pane.IsTilingOn();
             choose(pane);
             EXPECT_TRUE(pane.SaveToSettings());
         });
         ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     }
+    bool startedTiled = false;  // the pane came up ticked in the last cut
+
     /// The file a saved tile job went to: the chosen name numbered in cut order.
     std::filesystem::path TileFile(int n) const
     {
@@ -169,10 +171,18 @@ void SetBox(CZM_TalvoCutSettings2Pane_Tiles& pane, const char* code, bool checke
 TEST_F(TilesPaneTest, TilingOnCutsEachTileAndTilingOffCutsTheDesignOnce)
 {
     CutWithPane([](CZM_TalvoCutSettings2Pane_Tiles& pane) { SetBox(pane, "cTil", true); });
+    EXPECT_FALSE(startedTiled) << "a page never tiled starts untiled";
     EXPECT_EQ(Pages(TileFile(1)), 1);
     EXPECT_EQ(Pages(TileFile(2)), 1);
+    // The tick stays with the page after a tiled save: the next cut is tiled again.
+    std::filesystem::remove(TileFile(1));
     CutWithPane([](CZM_TalvoCutSettings2Pane_Tiles&) {});
+    EXPECT_TRUE(startedTiled);
+    EXPECT_EQ(Pages(TileFile(1)), 1);
+    EXPECT_FALSE(std::filesystem::exists(host.GetFile()));
+    CutWithPane([](CZM_TalvoCutSettings2Pane_Tiles& pane) { SetBox(pane, "cTil", false); });
     EXPECT_EQ(Pages(host.GetFile()), 1);
+    EXPECT_FALSE(document.GetCurrentPage()->GetTilingData().GetCutInTiles());
 }
 
 TEST_F(TilesPaneTest, EveryTileSwitchedOffCutsNothingAndSaysSo)

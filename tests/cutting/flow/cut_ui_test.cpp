@@ -49,6 +49,7 @@ public:
     CZM_CalibrateResult calibrateAnswer = CZM_CalibrateResult::Done;
     CZM_ColorJobResult colorAnswer = CZM_ColorJobResult::Cut;
     bool bladeAnswer = true;
+    CZM_OversizeAnswer oversizeAnswer = CZM_OversizeAnswer::Cancel;
     std::optional<std::filesystem::path> saveTo;  // the save dialog's file, for Save answers
     bool cancelProgress = false;
     bool startWorkers = true;
@@ -118,6 +119,11 @@ public:
     {
         events.push_back("color " + std::to_string(position) + "/" + std::to_string(count));
         return colorAnswer;
+    }
+    CZM_OversizeAnswer AskToTileOversizedDesign() override
+    {
+        events.push_back("too big");
+        return oversizeAnswer;
     }
     CZM_ProgressOutcome RunProgress(CZM_TalvoCutWorker& worker) override
     {
@@ -308,6 +314,44 @@ TEST_F(CutFlowTest, ATileLargerThanTheCutAreaIsRefused)
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_EQ(host.jobsRun, 0);
     EXPECT_EQ(host.messages, (std::vector<int> {IdNumber(strings::CutTileTooLarge)}));
+}
+
+TEST_F(CutFlowTest, ADesignBeyondTheMatIsNeverCutInPartButOffersTiling)
+{
+    // 18 inches on the 12 inch mat: an untiled cut would cut the first 12 and drop the rest.
+    AddRect(1.0, 1.0, 19.0, 2.0, 0x0000FF);
+    for (const CZM_CutSettingsResult answer : {CZM_CutSettingsResult::Cut, CZM_CutSettingsResult::Save}) {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.ok());
+        ConnectTo(pty);
+        TempDir dir;
+        host.saveTo = dir.path() / "sign.plt";
+        host.events.clear();
+        host.jobsRun = 0;
+        document.GetCurrentPage()->GetTilingData().SetCutInTiles(false);
+        flow.SetTiles({});
+
+        // Cancel: back to the cut settings, nothing sent or saved.
+        host.oversizeAnswer = CZM_OversizeAnswer::Cancel;
+        host.settingsAnswers = {answer};
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "too big", "settings"}));
+        EXPECT_EQ(host.jobsRun, 0);
+        EXPECT_EQ(pty.Receive(1, 300), "");
+        EXPECT_FALSE(std::filesystem::exists(*host.saveTo));
+
+        // Use Tiling: the cut settings come back with the page's tiles on, and the tiles are cut
+        // whole, the page keeping its choice for the next cut.
+        host.oversizeAnswer = CZM_OversizeAnswer::UseTiles;
+        host.settingsAnswers = {answer, CZM_CutSettingsResult::Save};
+        host.events.clear();
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        EXPECT_EQ(host.events,
+                  (std::vector<std::string> {"settings", "too big", "settings", "color 1/2", "color 2/2"}));
+        EXPECT_TRUE(document.GetCurrentPage()->GetTilingData().GetCutInTiles());
+        EXPECT_EQ(host.jobsRun, 2);
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "sign-2.plt"));
+    }
 }
 
 TEST_F(CutFlowTest, ThePagesOwnTilesAreFittedAndCut)

@@ -2,22 +2,22 @@
 
 #include "cutting/cutters/cutter_group.h"
 #include "cutting/cutters/cutter_ostral.h"
+#include "cutting/network/local_network_sign_in.h"
 #include "cutting/network/talvo_local_network_receiver.h"
 #include "cutting/transports/device_port.h"
 #include "cutting/transports/serial_settings.h"
 #include "cutting/transports/talvo_device_generic_local_network.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/loopback_peer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,46 +44,19 @@ private:
     PublishLog& log_;
 };
 
-/// A peer on the loopback interface.
-class Peer {
-public:
-    explicit Peer(std::uint16_t port)
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Peer() { Close(); }
-    bool IsConnected() const { return connected_; }
-    void Send(std::string_view bytes)
-    {
-        ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-    }
-    void Close()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    std::string Receive()
-    {
-        pollfd fd {fd_, POLLIN, 0};
-        char buffer[256];
-        if (::poll(&fd, 1, 2000) <= 0) {
-            return {};
-        }
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-    }
+using Peer = marlo::test::LoopbackPeer;
 
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-};
+/// The greeting the server sends the peer, read while the server is served.
+std::optional<CZM_SignInChallenge> Greeting(Peer& peer, const std::function<void()>& serve)
+{
+    std::optional<CZM_SignInChallenge> challenge;
+    bool broken = false;
+    (void)peer.ReceiveUntil(serve, [&](const std::string& received) {
+        challenge = ReadGreeting(received, broken);
+        return challenge || broken;
+    });
+    return challenge;
+}
 
 /// Serves events until the condition holds or two seconds have passed.
 bool ServeUntil(CZM_LocalNetworkServerBonjour& server, const std::function<bool()>& done)
@@ -134,11 +107,23 @@ protected:
             "cutjob",
             R"(<xml><talvo_cut_session><cutter company="ostral" /><data c="SU47" /></talvo_cut_session></xml>)");
     }
-    static std::string SignIn(std::string_view password)
+    /// Connects a peer, reads the server's greeting and answers it with the password; the
+    /// sign-in it sent is kept in `signIn`.
+    std::unique_ptr<Peer> SignedIn(CZM_LocalNetworkServerBonjour& server, std::string_view password,
+                                   std::string* signIn = nullptr)
     {
-        CZM_TalvoLocalNetworkCommand_Auth auth;
-        EXPECT_TRUE(auth.Build(password, 0));
-        return FormatLocalNetworkMessage("auth", auth.Payload());
+        auto peer = std::make_unique<Peer>(server.GetPort());
+        const auto challenge = Greeting(*peer, [&server] { (void)server.ProcessEvents(10); });
+        EXPECT_TRUE(challenge && challenge->AsksPassword());
+        if (!challenge) {
+            return peer;
+        }
+        const std::string message = SignInMessage(password, *challenge);
+        peer->Send(message);
+        if (signIn != nullptr) {
+            *signIn = message;
+        }
+        return peer;
     }
 
     CZM_TalvoCutter_Ostral ostral;
@@ -163,33 +148,115 @@ TEST_F(MobileServer, PublishesItsPortAndForwardsJobsOnlyAfterTheSignIn)
     ASSERT_NE(port, 0);
     ASSERT_EQ(log.events, std::vector<std::string> {"publish _talvomobile._tcp " + std::to_string(port)});
 
-    receiver.SetRequiredPassword(true, "open sesame");
+    server->SignInGate().SetPassword(true, "open sesame");
     AttachReceiver(*server, receiver);
 
-    Peer peer(port);
-    ASSERT_TRUE(peer.IsConnected());
+    const auto peer = SignedIn(*server, "open sesame");
     ASSERT_TRUE(ServeUntil(*server, [&] { return server->HasOpenConnection(); }));
+    EXPECT_EQ(peer->Receive(), kSignInWelcome);
     EXPECT_EQ(log.events.back(), "withdraw") << "one peer at a time";
 
-    peer.Send(Job() + SignIn("wrong"));
+    const std::string job = Job();
+    peer->Send(job.substr(0, 20));
+    peer->Send(job.substr(20));
     ASSERT_TRUE(ServeUntil(*server, [&] { return commands == 1; }));
-    EXPECT_TRUE(jobs.empty());
-
-    const std::string good = SignIn("open sesame") + Job();
-    peer.Send(good.substr(0, 20));
-    peer.Send(good.substr(20));
-    ASSERT_TRUE(ServeUntil(*server, [&] { return commands == 3; }));
     EXPECT_EQ(jobs, std::vector<std::string> {"IN;"});
 
     EXPECT_EQ(server->SendText("ok"), 2);
-    EXPECT_EQ(peer.Receive(), "ok");
+    EXPECT_EQ(peer->Receive(), "ok");
 }
 
-TEST_F(MobileServer, ANewPeerCanConnectAfterTheFirstLeavesAndMustSignInAgain)
+TEST_F(MobileServer, ReplayedWrongOldAndMissingSignInsAreTurnedAway)
 {
     CZM_LocalNetworkServerBonjour server(LoopbackOptions(log));
     ASSERT_TRUE(server.Start("_talvomobile._tcp"));
-    receiver.SetRequiredPassword(true, "pw");
+    server.SignInGate().SetPassword(true, "pw");
+    AttachReceiver(server, receiver);
+    const auto serve = [&server] { (void)server.ProcessEvents(10); };
+
+    std::string captured;
+    {
+        const auto owner = SignedIn(server, "pw", &captured);
+        ASSERT_TRUE(ServeUntil(server, [&] { return server.HasOpenConnection(); }));
+        owner->Send(Job());
+        ASSERT_TRUE(ServeUntil(server, [&] { return jobs.size() == 1; }));
+    }
+    ASSERT_TRUE(ServeUntil(server, [&] { return !server.HasOpenConnection(); }));
+
+    // The earlier form: a four-digit nonce of the sender's and an unsalted digest of it.
+    const std::string olderForm = FormatLocalNetworkMessage("auth", "1234" + std::string(64, 'A'));
+    using Attempt = std::function<std::string(const CZM_SignInChallenge&)>;
+    const std::vector<std::pair<std::string, Attempt>> attempts = {
+        {"a replayed sign-in", [&](const CZM_SignInChallenge&) { return captured; }},
+        {"a wrong password", [](const CZM_SignInChallenge& c) { return SignInMessage("guess", c); }},
+        {"the earlier form", [&](const CZM_SignInChallenge&) { return olderForm; }},
+        {"no sign-in", [](const CZM_SignInChallenge&) { return std::string(); }},
+    };
+    for (const auto& [name, attempt] : attempts) {
+        Peer intruder(server.GetPort());
+        const auto challenge = Greeting(intruder, serve);
+        ASSERT_TRUE(challenge && challenge->AsksPassword()) << name;
+        intruder.Send(attempt(*challenge) + Job());
+        EXPECT_TRUE(intruder.ClosedByServer(serve)) << name;
+        EXPECT_FALSE(server.HasOpenConnection()) << name;
+    }
+    EXPECT_EQ(jobs.size(), 1U) << "only the owner's job came in";
+    EXPECT_EQ(commands, 1);
+}
+
+TEST_F(MobileServer, ASignedInSenderKeepsItsConnectionWhileOthersFloodOrIdle)
+{
+    CZM_LocalNetworkServerBonjour server(LoopbackOptions(log));
+    ASSERT_TRUE(server.Start("_talvomobile._tcp"));
+    server.SignInGate().SetPassword(true, "pw");
+    std::size_t delivered = 0;
+    std::size_t largestBlock = 0;
+    {
+        EVENT_CALLBACKS callbacks;
+        callbacks.connected = [this] { receiver.Reset(); };
+        callbacks.dataReceived = [&](std::span<const std::uint8_t> bytes) {
+            delivered += bytes.size();
+            largestBlock = std::max(largestBlock, bytes.size());
+            receiver.Feed(bytes);
+        };
+        server.SetCallbacks(std::move(callbacks));
+    }
+    const auto serve = [&server] { (void)server.ProcessEvents(10); };
+
+    const auto owner = SignedIn(server, "pw");
+    ASSERT_TRUE(ServeUntil(server, [&] { return server.HasOpenConnection(); }));
+    // Connections that never sign in: one streams without pause and is cut off after the length
+    // of a sign-in; more than may wait only connect, and push out the oldest of them.
+    Peer flood(server.GetPort());
+    const std::string junk(64 * 1024, 'x');
+    for (int i = 0; i < 32; ++i)
+        (void)flood.SendWithoutWaiting(junk);
+    EXPECT_TRUE(flood.ClosedByServer(serve));
+    std::vector<std::unique_ptr<Peer>> idle;
+    for (std::size_t i = 0; i < CZMNS_BonjourServer::kMaxWaitingPeers + 1; ++i) {
+        idle.push_back(std::make_unique<Peer>(server.GetPort()));
+        serve();
+    }
+    EXPECT_TRUE(idle.front()->ClosedByServer(serve)) << "the oldest waiting connection gives way";
+    EXPECT_EQ(delivered, 0U) << "nothing of theirs reaches the receiver";
+    ASSERT_TRUE(server.HasOpenConnection());
+
+    // The owner's next job still arrives, read in passes of bounded size.
+    const std::string session = "<xml><talvo_cut_session><cutter company=\"ostral\" /><data c=\""
+        + std::string(1'500'000, 'Q') + "\" /></talvo_cut_session></xml>";
+    const std::string big = FormatLocalNetworkMessage("cutjob", session);
+    std::thread writer([&] { owner->Send(big); });
+    const bool arrived = ServeUntil(server, [&] { return jobs.size() == 1; });
+    writer.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(delivered, big.size());
+    EXPECT_LE(largestBlock, CZMNS_BonjourServer::kReadPerPass);
+}
+
+TEST_F(MobileServer, WithoutAPasswordALaterPeerWaitsForTheOneBeforeIt)
+{
+    CZM_LocalNetworkServerBonjour server(LoopbackOptions(log));
+    ASSERT_TRUE(server.Start("_talvomobile._tcp"));
     int lost = 0;
     {
         EVENT_CALLBACKS callbacks;
@@ -198,23 +265,26 @@ TEST_F(MobileServer, ANewPeerCanConnectAfterTheFirstLeavesAndMustSignInAgain)
         callbacks.connectionLost = [&lost] { ++lost; };
         server.SetCallbacks(std::move(callbacks));
     }
+    const auto serve = [&server] { (void)server.ProcessEvents(10); };
 
-    {
-        Peer first(server.GetPort());
-        first.Send(SignIn("pw"));
-        ASSERT_TRUE(ServeUntil(server, [&] { return receiver.IsVerified(); }));
-    }
-    ASSERT_TRUE(ServeUntil(server, [&] { return lost == 1; }));
-    EXPECT_FALSE(server.HasOpenConnection());
-    EXPECT_TRUE(server.IsRunning());
-    ASSERT_GE(log.events.size(), 3U);
-    EXPECT_EQ(log.events.back().rfind("publish", 0), 0U) << "published again for the next peer";
+    auto first = std::make_unique<Peer>(server.GetPort());
+    const auto open = Greeting(*first, serve);
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->AsksPassword());
+    ASSERT_TRUE(ServeUntil(server, [&] { return server.HasOpenConnection(); }));
 
     Peer second(server.GetPort());
     second.Send(Job());
-    ASSERT_TRUE(ServeUntil(server, [&] { return server.HasOpenConnection(); }));
-    server.ProcessEvents(100);
-    EXPECT_TRUE(jobs.empty()) << "the second peer has not signed in";
+    first->Send(Job());
+    ASSERT_TRUE(ServeUntil(server, [&] { return jobs.size() == 1; }));
+    server.ProcessEvents(50);
+    EXPECT_EQ(jobs.size(), 1U) << "the second peer waits";
+
+    first.reset();
+    ASSERT_TRUE(ServeUntil(server, [&] { return jobs.size() == 2; }));
+    EXPECT_EQ(lost, 1);
+    ASSERT_GE(log.events.size(), 3U);
+    EXPECT_EQ(log.events[log.events.size() - 2].rfind("publish", 0), 0U) << "published again when it left";
 
     server.Stop();
     EXPECT_FALSE(server.IsRunning());
@@ -299,16 +369,34 @@ TEST_F(MobileServer, TheSendingServerFindsAServiceConnectsAndDeliversAWholeSessi
     EXPECT_FALSE(sending->Resolve({"Elsewhere", {}, "_talvomobile._tcp", 0}).has_value());
     EXPECT_FALSE(sending->Connect({"Elsewhere", {}, "_talvomobile._tcp", 0}));
 
+    // The cut service asks for a password; it is served meanwhile as another computer would.
+    mobile.SignInGate().SetPassword(true, "studio pass");
+    std::atomic<bool> stop = false;
+    std::thread service([&] {
+        while (!stop)
+            (void)mobile.ProcessEvents(10);
+    });
     CZM_TalvoDevice_GenericLocalNetwork transport(nullptr);
     const CZM_TalvoDevicePort port(ConnectionKind::LocalNetwork, 0, "Studio", "Studio");
     transport.SetPort(&port);
-    ASSERT_TRUE(transport.Open(CZM_SerialSettings {}));
-    EXPECT_TRUE(sending->HasOpenConnection());
+    CZM_SerialSettings settings;
+    settings.accessText = "studio pas";
+    const bool wrongOpened = transport.Open(settings);
+    settings.accessText = "studio pass";
+    const bool opened = transport.Open(settings);
+    const bool connected = sending->HasOpenConnection();
     const std::string output(100000, 'A');  // more than one write of the socket takes
     std::size_t written = 0;
-    ASSERT_TRUE(transport.Write(
-        std::span(reinterpret_cast<const std::uint8_t*>(output.data()), output.size()), written));
-    ASSERT_TRUE(transport.SendJob());
+    const bool sent = opened
+        && transport.Write(std::span(reinterpret_cast<const std::uint8_t*>(output.data()), output.size()),
+                           written)
+        && transport.SendJob();
+    stop = true;
+    service.join();
+    EXPECT_FALSE(wrongOpened) << "a wrong password is refused at the sign-in";
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(connected);
+    ASSERT_TRUE(sent);
     ASSERT_TRUE(ServeUntil(mobile, [&] { return !jobs.empty(); }));
     EXPECT_EQ(jobs, (std::vector<std::string> {output}));
     EXPECT_TRUE(transport.Close());

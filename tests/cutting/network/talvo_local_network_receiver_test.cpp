@@ -2,7 +2,6 @@
 
 #include "cutting/cutters/cutter_group.h"
 #include "cutting/cutters/cutter_ostral.h"
-#include "foundation/crypto/sha256_digest.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +43,17 @@ std::string Bytes(const std::vector<std::uint8_t>& bytes)
     return {bytes.begin(), bytes.end()};
 }
 
+/// A sign-in proof of 64 hexadecimal digits, for the framing tests.
+std::string Proof(char digit)
+{
+    return std::string(64, digit);
+}
+
 }  // namespace
 
 TEST(LocalNetworkReceiver, AuthInOneBlockOrSplitAnywhereGivesOneCommand)
 {
-    const std::string message = "cmd:auth;12;1234abcdefgh";
+    const std::string message = "cmd:auth;64;" + Proof('a');
     // Whole; split inside the name, the length and the payload; byte by byte.
     const std::vector<std::vector<std::size_t>> cuts = {{}, {6, 10, 16}, {1, 2, 3, 4, 5, 6, 7, 8, 9}};
     for (const auto& cut : cuts) {
@@ -60,9 +65,7 @@ TEST(LocalNetworkReceiver, AuthInOneBlockOrSplitAnywhereGivesOneCommand)
         }
         c.receiver.Feed(std::string_view(message).substr(from));
         ASSERT_EQ(c.commands.size(), 1U);
-        EXPECT_EQ(c.Auth(0).GetNonce(), "1234");
-        EXPECT_EQ(c.Auth(0).GetDigest(), "abcdefgh");
-        EXPECT_FALSE(c.Auth(0).IsVerified());
+        EXPECT_EQ(c.Auth(0).GetProof(), Proof('a'));
     }
 }
 
@@ -70,18 +73,17 @@ TEST(LocalNetworkReceiver, MessagesFollowEachOtherInOneStream)
 {
     Collector c;
     // "cmd:" inside a payload is payload, not a new message.
-    const std::string first = FormatLocalNetworkMessage("auth", "1111cmd:auth;0;xx");
-    const std::string second = FormatLocalNetworkMessage("auth", "2222digest-two");
+    const std::string first = FormatLocalNetworkMessage("auth", "cmd:auth;0;" + std::string(53, '1'));
+    const std::string second = FormatLocalNetworkMessage("auth", Proof('2'));
     c.receiver.Feed(first + second.substr(0, 7));
     c.receiver.Feed(second.substr(7));
-    ASSERT_EQ(c.commands.size(), 2U);
-    EXPECT_EQ(c.Auth(0).GetDigest(), "cmd:auth;0;xx");
-    EXPECT_EQ(c.Auth(1).GetNonce(), "2222");
+    ASSERT_EQ(c.commands.size(), 1U) << "the first is no proof";
+    EXPECT_EQ(c.Auth(0).GetProof(), Proof('2'));
 }
 
 TEST(LocalNetworkReceiver, BrokenHeadersAreDroppedAndTheStreamRecovers)
 {
-    const std::string good = "cmd:auth;10;9876543210";
+    const std::string good = "cmd:auth;64;" + Proof('9');
     const std::vector<std::string> broken = {
         "cmd:auth;-5;",  // negative length
         "cmd:auth;99999999999999999999;",  // beyond any payload taken
@@ -90,14 +92,14 @@ TEST(LocalNetworkReceiver, BrokenHeadersAreDroppedAndTheStreamRecovers)
         "cmd:auth;" + std::string(40, '1') + ";",  // length longer than its field
         "cmd:unknown;3;abc",  // unknown command: read past, no command
         "cmd:auth;3;abc",  // too short to be a sign-in
+        "cmd:auth;64;" + std::string(63, 'a') + "G",  // not hexadecimal
         "garbage cmd",  // stray bytes before any message
     };
     for (const auto& prefix : broken) {
         Collector c;
         c.receiver.Feed(prefix + good);
         ASSERT_EQ(c.commands.size(), 1U) << prefix;
-        EXPECT_EQ(c.Auth(0).GetNonce(), "9876") << prefix;
-        EXPECT_EQ(c.Auth(0).GetDigest(), "543210") << prefix;
+        EXPECT_EQ(c.Auth(0).GetProof(), Proof('9')) << prefix;
     }
 }
 
@@ -108,65 +110,18 @@ TEST(LocalNetworkReceiver, ZeroLengthCompletesAtTheSecondSeparator)
     // An empty cut job is no XML document: it completes and yields nothing, and the next
     // message is read from the very next byte.
     EXPECT_TRUE(c.commands.empty());
-    c.receiver.Feed("cmd:auth;10;0042abcdef");
+    c.receiver.Feed("cmd:auth;64;" + Proof('4'));
     ASSERT_EQ(c.commands.size(), 1U);
-    EXPECT_EQ(c.Auth(0).GetNonce(), "0042");
 }
 
 TEST(LocalNetworkReceiver, ResetDropsAHalfReadMessage)
 {
     Collector c;
-    c.receiver.Feed("cmd:auth;20;1234");
+    c.receiver.Feed("cmd:auth;64;1234");
     c.receiver.Reset();
-    c.receiver.Feed("cmd:auth;10;5678abcdef");
+    c.receiver.Feed("cmd:auth;64;" + Proof('5'));
     ASSERT_EQ(c.commands.size(), 1U);
-    EXPECT_EQ(c.Auth(0).GetNonce(), "5678");
-}
-
-TEST(LocalNetworkAuth, NonceEndsAtAZeroByte)
-{
-    CZM_TalvoLocalNetworkCommand_Auth auth;
-    const std::string payload("12\0\0abcdefgh", 12);
-    ASSERT_TRUE(auth.Parse(std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size())));
-    EXPECT_EQ(auth.GetNonce(), "12");
-    EXPECT_EQ(auth.GetDigest(), "abcdefgh");
-}
-
-TEST(LocalNetworkAuth, DigestOfNonceHalfNonceAndPassword)
-{
-    EXPECT_EQ(CZM_TalvoLocalNetworkCommand_Auth::DigestInput(1234, "pass"), "1234617pass");
-    EXPECT_EQ(CZM_TalvoLocalNetworkCommand_Auth::DigestInput(1, std::string(200, 'p')).size(), 127U);
-
-    CZM_TalvoLocalNetworkCommand_Auth built;
-    ASSERT_TRUE(built.Build("pass", 1234));
-    EXPECT_EQ(built.GetNonce(), "1234");
-    EXPECT_EQ(built.GetDigest(), Sha256HexText("1234617pass"));
-
-    CZM_TalvoLocalNetworkCommand_Auth random;
-    ASSERT_TRUE(random.Build("pass", 0));
-    const int nonce = std::stoi(random.GetNonce());
-    EXPECT_GE(nonce, 1000);
-    EXPECT_LE(nonce, 9999);
-}
-
-TEST(LocalNetworkAuth, VerifyAcceptsOnlyTheRightPasswordAndNonce)
-{
-    CZM_TalvoLocalNetworkCommand_Auth sent;
-    ASSERT_TRUE(sent.Build("secret", 4321));
-    const auto payload = sent.Payload();
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
-
-    CZM_TalvoLocalNetworkCommand_Auth received;
-    ASSERT_TRUE(received.Parse(bytes));
-    EXPECT_TRUE(CZM_TalvoLocalNetworkCommand_Auth::Verify(received, "secret"));
-    EXPECT_FALSE(CZM_TalvoLocalNetworkCommand_Auth::Verify(received, "Secret"));
-    EXPECT_FALSE(CZM_TalvoLocalNetworkCommand_Auth::Verify(received, ""));
-
-    std::string tampered = payload;
-    tampered[0] = '5';  // another nonce with the same digest
-    ASSERT_TRUE(
-        received.Parse(std::span(reinterpret_cast<const std::uint8_t*>(tampered.data()), tampered.size())));
-    EXPECT_FALSE(CZM_TalvoLocalNetworkCommand_Auth::Verify(received, "secret"));
+    EXPECT_EQ(c.Auth(0).GetProof(), Proof('5'));
 }
 
 class LocalNetworkCutJob : public ::testing::Test {
@@ -212,33 +167,4 @@ TEST_F(LocalNetworkCutJob, UnknownCutterOrBrokenXmlGivesNoCommand)
         c.receiver.Feed(FormatLocalNetworkMessage("cutjob", xml));
         EXPECT_TRUE(c.commands.empty()) << xml;
     }
-}
-
-TEST_F(LocalNetworkCutJob, RequiredPasswordRefusesJobsUntilTheConnectionSignsIn)
-{
-    const std::string before = ostral.GetModelName();
-    const std::string job = FormatLocalNetworkMessage(
-        "cutjob", Session(R"(<cutter company="ostral" model="Lunor L3-14" /><data c="SU47" />)"));
-    CZM_TalvoLocalNetworkCommand_Auth wrong;
-    ASSERT_TRUE(wrong.Build("guess", 1000));
-    CZM_TalvoLocalNetworkCommand_Auth right;
-    ASSERT_TRUE(right.Build("secret", 2000));
-
-    Collector c;
-    c.receiver.SetRequiredPassword(true, "secret");
-    c.receiver.Feed(job + FormatLocalNetworkMessage("auth", wrong.Payload()) + job);
-    ASSERT_EQ(c.commands.size(), 1U);
-    EXPECT_FALSE(c.Auth(0).IsVerified());
-    EXPECT_EQ(ostral.GetModelName(), before) << "a refused job must not switch the model";
-
-    c.receiver.Feed(FormatLocalNetworkMessage("auth", right.Payload()) + job);
-    ASSERT_EQ(c.commands.size(), 3U);
-    EXPECT_TRUE(c.Auth(1).IsVerified());
-    EXPECT_EQ(c.Job(2).GetCutter(), &ostral);
-    EXPECT_EQ(ostral.GetModelName(), "Lunor L3-14");
-
-    // A new peer signs in afresh.
-    c.receiver.Reset();
-    c.receiver.Feed(job);
-    EXPECT_EQ(c.commands.size(), 3U);
 }

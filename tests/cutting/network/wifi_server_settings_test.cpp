@@ -1,6 +1,6 @@
 #include "cutting/network/wifi_server_settings.h"
 
-#include "cutting/network/talvo_local_network_receiver.h"
+#include "cutting/network/local_network_sign_in.h"
 #include "foundation/preferences/preference_test_home.h"
 #include "foundation/preferences/preferences.h"
 
@@ -39,15 +39,14 @@ TEST(WifiServerSettings, ChoicesSurviveARestartWithThePasswordSealed)
     EXPECT_TRUE(settings.GetRequirePassword());
     EXPECT_EQ(settings.GetPassword(), "hunter2-cutjobs");
 
-    // The receiver now turns away a peer that has not signed in with that password.
-    CZM_TalvoLocalNetworkReceiver receiver;
-    int commands = 0;
-    receiver.SetCallback([&commands](std::unique_ptr<CZM_TalvoLocalNetworkCommand>) { ++commands; });
-    settings.ApplyTo(receiver);
-    CZM_TalvoLocalNetworkCommand_Auth auth;
-    ASSERT_TRUE(auth.Build("hunter2-cutjobs", 0));
-    receiver.Feed(FormatLocalNetworkMessage("auth", auth.Payload()));
-    EXPECT_TRUE(receiver.IsVerified());
+    // The server now asks new peers for that password.
+    CZM_SignInGate gate;
+    settings.ApplyTo(gate);
+    const CZM_SignInChallenge challenge = gate.NewChallenge();
+    ASSERT_TRUE(challenge.AsksPassword());
+    const std::string signIn = SignInMessage("hunter2-cutjobs", challenge);
+    EXPECT_TRUE(gate.Check(challenge,
+                           std::span(reinterpret_cast<const std::uint8_t*>(signIn.data()), signIn.size())));
 }
 
 TEST(WifiServerSettings, StartAndStopTheServer)

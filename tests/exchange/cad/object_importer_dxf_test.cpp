@@ -3,6 +3,7 @@
 
 #include "cad_test_support.h"
 #include "exchange/cad/cad_outline_join.h"
+#include "exchange/cad/dxf_reader.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "support/reached_work_limits.h"
@@ -202,6 +203,36 @@ TEST_F(DxfImport, ASplineGivenByFitPointsAloneRunsThroughThem)
     EXPECT_GT(marlo::test::DistanceToPaths({5 * f, -2.5 * f}, paths), 0.2 * f);
 }
 
+TEST_F(DxfImport, EntitiesItDoesNotDrawAreNamedOnce)
+{
+    const auto entity = [](const std::string& kind, const std::string& layer) {
+        return Group(0, kind) + Group(8, layer) + Group(10, "1") + Group(20, "1");
+    };
+    const std::string layers = Group(0, "TABLE") + Group(2, "LAYER") + Group(0, "LAYER") + Group(2, "HIDDEN")
+        + Group(70, "0") + Group(62, "-7") + Group(0, "ENDTAB");
+    const std::string mesh = Group(0, "POLYLINE") + Group(8, "0") + Group(66, "1") + Group(70, "16")
+        + Group(71, "2") + Group(72, "2") + Group(0, "SEQEND");
+    struct Case {
+        std::string entities;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {Line(0, 0, 10, 0), ""},
+        {Line(0, 0, 10, 0) + entity("POINT", "0"), "1 entity of kind POINT was left out."},
+        // Points where dimensions measure stand on DEFPOINTS, which is never plotted; what
+        // stands on a layer switched off would not show either.
+        {Line(0, 0, 10, 0) + entity("POINT", "Defpoints") + entity("IMAGE", "HIDDEN"), ""},
+        {Line(0, 0, 10, 0) + entity("POINT", "0") + entity("IMAGE", "0") + entity("POINT", "0"),
+         "3 entities of kinds IMAGE, POINT were left out."},
+        {Line(0, 0, 10, 0) + mesh + mesh, "2 entities of kind POLYLINE were left out."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        ASSERT_TRUE(Import(Dxf(c.entities, 4, layers)));
+        EXPECT_EQ(importer.GetLastNotice(), c.notice);
+    }
+}
+
 TEST_F(DxfImport, DamagedFilesFailWithAMessage)
 {
     const std::string good = Dxf(Line(0, 0, 10, 0));
@@ -247,6 +278,55 @@ TEST_F(DxfImport, BlocksThatPlaceThemselvesFail)
         + Group(20, "0") + Group(0, "ENDSEC") + Group(0, "EOF");
     EXPECT_EQ(Import(text), nullptr);
     EXPECT_FALSE(importer.GetLastError().empty());
+}
+
+TEST_F(DxfImport, PlacementsAreCountedAsTheyAreMadeWhateverTheBlocksAreCalled)
+{
+    // Twelve blocks, each placing the one before ten times: within the nesting limit, but 10^11
+    // placements. One damaged BLOCK line leaves its inserts to the drawing itself, which then
+    // places the block below ten times: still 10^9 placements, refused after a million.
+    std::string blocks = Group(0, "BLOCK") + Group(2, "B0") + Group(70, "0") + Group(10, "0") + Group(20, "0")
+        + Line(0, 0, 1, 0) + Group(0, "ENDBLK");
+    for (int level = 1; level < 12; ++level) {
+        blocks += Group(0, level == 10 ? "BLO\xffK" : "BLOCK") + Group(2, "B" + std::to_string(level))
+            + Group(70, "0") + Group(10, "0") + Group(20, "0");
+        for (int copy = 0; copy < 10; ++copy)
+            blocks += Group(0, "INSERT") + Group(2, "B" + std::to_string(level - 1))
+                + Group(10, std::to_string(copy)) + Group(20, "0");
+        blocks += Group(0, "ENDBLK");
+    }
+    const std::string text = Group(0, "SECTION") + Group(2, "BLOCKS") + blocks + Group(0, "ENDSEC")
+        + Group(0, "SECTION") + Group(2, "ENTITIES") + Group(0, "INSERT") + Group(2, "B11") + Group(10, "0")
+        + Group(20, "0") + Group(0, "ENDSEC") + Group(0, "EOF");
+    // An array of one placement more than the bound, of a block that draws nothing, is refused too.
+    const std::string array = Group(0, "SECTION") + Group(2, "BLOCKS") + Group(0, "BLOCK") + Group(2, "EMPTY")
+        + Group(70, "0") + Group(10, "0") + Group(20, "0") + Group(0, "ENDBLK") + Group(0, "ENDSEC")
+        + Group(0, "SECTION") + Group(2, "ENTITIES") + Group(0, "INSERT") + Group(2, "EMPTY") + Group(10, "0")
+        + Group(20, "0") + Group(70, "1001") + Group(71, "1000") + Group(0, "ENDSEC") + Group(0, "EOF");
+    static_assert(1001 * 1000 > CZM_DxfReader::kMaxPlacements);
+    for (const std::string& drawing : {text, array}) {
+        EXPECT_EQ(Import(drawing), nullptr);
+        EXPECT_NE(importer.GetLastError().find("places its blocks beyond any real drawing"),
+                  std::string::npos)
+            << importer.GetLastError();
+    }
+}
+
+TEST_F(DxfImport, APolylineOfMorePointsThanADrawingMayHaveIsRefusedBeforeItIsRead)
+{
+    // The count is one more than the bound, and the file long enough (comments) that it could
+    // hold them: refused with the bound's message, not after the points were read.
+    const std::string count = std::to_string(CZM_DxfReader::kMaxNodes + 1);
+    std::string padding;
+    const std::string comment = Group(999, std::string(1000, 'c'));
+    while (padding.size() < 8 * (CZM_DxfReader::kMaxNodes + 1))
+        padding += comment;
+    const std::string text = Dxf(Group(0, "LWPOLYLINE") + Group(90, count) + Group(70, "0") + Group(10, "0")
+                                 + Group(20, "0") + Group(10, "1") + Group(20, "0"))
+        + padding;
+    EXPECT_EQ(Import(text), nullptr);
+    EXPECT_NE(importer.GetLastError().find(CZM_DxfReader::kTooManyPoints), std::string::npos)
+        << importer.GetLastError();
 }
 
 TEST_F(DxfImport, ACancelledOrOverlongImportStopsWithItsReason)

@@ -5,7 +5,9 @@
 #include "foundation/images/png_image.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
+#include "objects/object_shape.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
@@ -19,7 +21,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -57,6 +62,20 @@ void CollectLeaves(CZM_TalvoObject& object, std::vector<CZM_TalvoObject*>& out)
         CollectLeaves(*child, out);
     }
 }
+
+/// A file read at 96 units per inch where it places its objects, with its leaves depth first.
+struct Read96 {
+    explicit Read96(std::string_view text)
+        : root(Read(importer, text, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96))
+    {
+        if (root) {
+            CollectLeaves(*root, leaves);
+        }
+    }
+    CZM_TalvoObjectImporterSvg importer;
+    std::unique_ptr<CZM_TalvoObject> root;
+    std::vector<CZM_TalvoObject*> leaves;
+};
 
 std::string Gzip(std::string_view text)
 {
@@ -494,6 +513,42 @@ TEST(SvgImport, GradientsMoveWithTheirShapeToTheOrigin)
     EXPECT_NEAR(gradient->GetCurrentPoints().b.x, box.right, 1e-6);
 }
 
+TEST(SvgImport, GradientAndPatternTransformsTurnAboutTheirOrigins)
+{
+    // Halved about the middle of the box, a ramp across a 100-unit square runs from 25 to 75;
+    // about the corner, from 0 to 50. Doubled about (10, 10), a pattern's grid moves back by ten
+    // units; about the origin it stays.
+    for (const auto& [origin, start, end] :
+         {std::tuple {"", 0.0, 50.0}, std::tuple {" transform-origin=\"center\"", 25.0, 75.0},
+          std::tuple {" transform-origin=\"50% 50%\"", 25.0, 75.0}}) {
+        const Read96 read(
+            Svg("width=\"200\" height=\"200\"",
+                std::string("<linearGradient id=\"g\" gradientTransform=\"scale(0.5)\"") + origin
+                    + "><stop offset=\"0\"/><stop offset=\"1\" stop-color=\"#fff\"/></linearGradient>"
+                      "<rect width=\"100\" height=\"100\" fill=\"url(#g)\"/>"));
+        ASSERT_EQ(read.leaves.size(), 1u) << read.importer.GetLastError();
+        const CZM_TalvoGradient* gradient = read.leaves[0]->GetFillGradient();
+        ASSERT_NE(gradient, nullptr) << origin;
+        EXPECT_NEAR(gradient->GetCurrentPoints().a.x, start, 1e-6) << origin;
+        EXPECT_NEAR(gradient->GetCurrentPoints().b.x, end, 1e-6) << origin;
+    }
+    for (const auto& [origin, shift] :
+         {std::pair {"", 0.0}, std::pair {" transform-origin=\"10 10\"", -10.0}}) {
+        const Read96 read(
+            Svg("width=\"200\" height=\"200\"",
+                std::string("<pattern id=\"p\" width=\"40\" height=\"40\" patternUnits=\"userSpaceOnUse\" "
+                            "patternTransform=\"scale(2)\"")
+                    + origin
+                    + "><rect width=\"10\" height=\"10\"/></pattern>"
+                      "<rect width=\"100\" height=\"100\" fill=\"url(#p)\"/>"));
+        ASSERT_EQ(read.leaves.size(), 1u) << read.importer.GetLastError();
+        const CZM_TalvoPatternFill* tile = nullptr;
+        ASSERT_EQ(read.leaves[0]->GetPatternFill(tile), CZM_QueryAnswer::Same) << origin;
+        EXPECT_NEAR(tile->GetOriginX() * 96.0, shift, 1e-6) << origin;
+        EXPECT_NEAR(tile->GetOriginY() * 96.0, shift, 1e-6) << origin;
+    }
+}
+
 TEST(SvgImport, CutModeSuffixesAndRegistrationMarks)
 {
     const std::string file = Svg("",
@@ -750,6 +805,104 @@ TEST(SvgImport, DashPatternsBecomeStylesOfTheCallersList)
     DeleteAllStrokeStyleLists();
 }
 
+TEST(SvgImport, GapsOfNoLengthJoinDashesAndDashesOfNoLengthAreDots)
+{
+    // Lengths in user units, which are internal units at 96 per inch; the pen is 8 wide. A gap of
+    // no length joins its dashes (the last dash runs on into the first, the pattern starting
+    // that much later); a dash of no length is a dot a hundredth of the pen long under round and
+    // square caps, and paints nothing under butt caps; ems measure the element's own font size.
+    struct Case {
+        std::string_view attributes;
+        std::vector<double> dashes;  // empty: solid
+        double offset;
+        bool stroked;
+    };
+    const Case cases[] = {
+        {"stroke-dasharray=\"6 0\"", {}, 0, true},
+        {"stroke-dasharray=\"3 0 8 4\"", {11, 4}, 0, true},
+        {"stroke-dasharray=\"4 2 3 0\"", {7, 2}, 3, true},
+        {"stroke-dasharray=\"0 16\" stroke-linecap=\"round\"", {0.08, 15.92}, 0, true},
+        {"stroke-dasharray=\"0 16\" stroke-linecap=\"square\"", {0.08, 15.92}, 0, true},
+        {"stroke-dasharray=\"0 16\"", {}, 0, false},
+        {"stroke-dasharray=\"1em 0.5em\" font-size=\"20\"", {20, 10}, 0, true},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoStrokeStyleList styles(0);
+        CZM_TalvoObjectImporterSvg importer;
+        importer.SetStrokeStyleList(&styles);
+        const auto root = Read(importer,
+                               Svg("width=\"200\" height=\"20\"",
+                                   "<path d=\"M0 10h190\" stroke=\"black\" stroke-width=\"8\" "
+                                       + std::string(c.attributes) + "/>"),
+                               CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        CZM_TalvoObject* line = FirstLeaf(root.get());
+        CZM_StrokeType type = CZM_StrokeType::None;
+        (void)line->GetStrokeType(type);
+        EXPECT_EQ(type != CZM_StrokeType::None, c.stroked) << c.attributes;
+        const CZM_TalvoStrokeStyle* dash = line->GetDashStyle();
+        if (c.dashes.empty()) {
+            EXPECT_EQ(dash, nullptr) << c.attributes;
+            continue;
+        }
+        ASSERT_NE(dash, nullptr) << c.attributes;
+        const std::vector<double> got = dash->GetDash();
+        ASSERT_EQ(got.size(), c.dashes.size()) << c.attributes;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i], c.dashes[i], 1e-9) << c.attributes << " " << i;
+        }
+        EXPECT_NEAR(dash->GetOffset(), c.offset, 1e-9) << c.attributes;
+    }
+}
+
+TEST(SvgImport, StrokesAndWordsPaintedWithPatternsArePrintedAndCutOnce)
+{
+    // A pattern stroke is its stroked area filled with the pattern, printed only, beside the
+    // outline that is cut; a word filled with a pattern keeps its letters, each filled; a pattern
+    // fill takes its fill opacity, and units the file gets wrong are the defaults.
+    const Read96 read(
+        Svg("width=\"300\" height=\"100\"",
+            "<defs><pattern id=\"p\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\">"
+            "<rect width=\"4\" height=\"8\" fill=\"#a2a\"/></pattern>"
+            "<pattern id=\"q\" width=\"0.5\" height=\"0.5\" patternContentUnits=\"bogus\">"
+            "<rect width=\"8\" height=\"8\" fill=\"#26a\"/></pattern></defs>"
+            "<rect x=\"10\" y=\"10\" width=\"60\" height=\"40\" fill=\"none\" stroke=\"url(#p)\" "
+            "stroke-width=\"6\"/>"
+            "<text x=\"100\" y=\"50\" font-size=\"40\" fill=\"url(#p)\">Ab</text>"
+            "<rect x=\"200\" y=\"10\" width=\"80\" height=\"80\" fill=\"url(#q)\" fill-opacity=\"0.4\"/>"));
+    ASSERT_NE(read.root, nullptr) << read.importer.GetLastError();
+    std::vector<CZM_TalvoObject*> patterned;
+    std::vector<CZM_CutDrawType> cuts;
+    for (CZM_TalvoObject* leaf : read.leaves) {
+        CZM_FillType fill = CZM_FillType::None;
+        (void)leaf->GetFillType(fill);
+        CZM_CutDrawType cut = CZM_CutDrawType::Cut;
+        (void)leaf->GetCutDrawType(cut);
+        cuts.push_back(cut);
+        if (fill == CZM_FillType::Pattern) {
+            patterned.push_back(leaf);
+        }
+    }
+    ASSERT_EQ(read.leaves.size(), 5u) << "the outline, its stroke, two letters and the square";
+    EXPECT_EQ(
+        cuts,
+        (std::vector<CZM_CutDrawType> {CZM_CutDrawType::Cut, CZM_CutDrawType::PrintCutPrint,
+                                       CZM_CutDrawType::Cut, CZM_CutDrawType::Cut, CZM_CutDrawType::Cut}));
+    ASSERT_EQ(patterned.size(), 4u);
+    CZM_StrokeType outline = CZM_StrokeType::Color;
+    (void)read.leaves[0]->GetStrokeType(outline);
+    EXPECT_EQ(outline, CZM_StrokeType::None) << "the outline's own stroke is the printed area";
+    double alpha = 0.0;
+    ASSERT_EQ(patterned.back()->GetFillAlpha(alpha), CZM_QueryAnswer::Same);
+    EXPECT_NEAR(alpha, 0.4, 1e-9);
+    // The tile is half the square's box, its content in user units: a 40-unit tile holding an
+    // 8-unit square, not one stretched over it.
+    const CZM_TalvoPatternFill* tile = nullptr;
+    ASSERT_EQ(patterned.back()->GetPatternFill(tile), CZM_QueryAnswer::Same);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_NEAR(tile->GetWidth() * 96.0, 40.0, 1e-6);
+}
+
 TEST(SvgImport, PreserveAspectRatioPlacesTheViewBox)
 {
     struct Case {
@@ -888,6 +1041,331 @@ TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
     EXPECT_EQ(first->GetStoredPath().GetFsPath(), second->GetStoredPath().GetFsPath());
     EXPECT_NEAR(first->GetLeft(), 0.0, 1e-9);
     EXPECT_NEAR(second->GetLeft(), 2.0, 1e-9);
+}
+
+TEST(SvgImport, LinkedPicturesComeOnlyFromTheDrawingsOwnFolderOrBelow)
+{
+    // Beside the drawing: a picture, one in a folder below, and links to each. Each allowed
+    // reference shows the picture at its own x (in inches); a URL, an absolute path, a way out
+    // through "..", a link out of the folder, a query and a missing file show nothing.
+    const marlo::test::TempDir dir;
+    const std::vector<std::uint8_t> decoded = Base64DecodeToBuffer(TwoColourPng());
+    const std::string png(decoded.begin(), decoded.end());
+    const auto folder = dir.path() / "drawing";
+    std::filesystem::create_directories(folder / "inside");
+    for (const auto& file : {dir.path() / "outside.png", folder / "ok.png", folder / "inside" / "ok.png"}) {
+        ASSERT_TRUE(marlo::test::WriteFileBytes(file, png));
+    }
+    std::filesystem::create_symlink("../outside.png", folder / "escape.png");
+    std::filesystem::create_symlink("ok.png", folder / "alias.png");
+    std::filesystem::create_directory_symlink(dir.path(), folder / "up");
+    const std::string outside = (dir.path() / "outside.png").string();
+    const std::pair<std::string, int> references[] = {
+        {"ok.png", 0},
+        {"inside/ok.png", 1},
+        {"inside/../ok.png", 2},
+        {"alias.png", 3},
+        {"%6Fk.png#part", 4},
+        {"../outside.png", -1},
+        {"%2E%2E/outside.png", -1},
+        {outside, -1},
+        {"file://" + outside, -1},
+        {"escape.png", -1},
+        {"up/outside.png", -1},
+        {"inside/../../outside.png", -1},
+        {"http://localhost/ok.png", -1},
+        {"//localhost/ok.png", -1},
+        {"ok.png?size=2", -1},
+        {"missing.png", -1},
+    };
+    std::string body;
+    for (std::size_t i = 0; i < std::size(references); ++i) {
+        const int x = references[i].second >= 0 ? references[i].second : 10 + static_cast<int>(i);
+        body += "<image x=\"" + std::to_string(x) + "in\" width=\"0.5in\" height=\"0.25in\" xlink:href=\""
+            + references[i].first + "\"/>";
+    }
+    ASSERT_TRUE(
+        marlo::test::WriteFileBytes(folder / "drawing.svg", Svg("width=\"30in\" height=\"1in\"", body)));
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = importer.Import(folder / "drawing.svg", CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    std::vector<double> places;
+    for (CZM_TalvoObject* leaf : leaves) {
+        ASSERT_NE(dynamic_cast<CZM_TalvoObjectImage*>(leaf), nullptr);
+        places.push_back(leaf->GetLeft());
+    }
+    EXPECT_EQ(places, (std::vector<double> {0, 1, 2, 3, 4}));
+}
+
+TEST(SvgImport, PicturesOfEveryKindTakeTheirOwnSizeWhereTheElementGivesNone)
+{
+    // The same 40 x 30 picture as a PNG, a GIF and a WebP beside the drawing, and embedded; a
+    // side left out is the picture's own, or keeps its proportions to the side given.
+    struct Case {
+        std::string file;
+        std::string size;
+        double width, height;  // user units
+    };
+    const Case cases[] = {
+        {"blocks.png", "", 40, 30},
+        {"bands.gif", "", 40, 30},
+        {"blocks.webp", "", 40, 30},
+        {"blocks.webp", "width=\"80\"", 80, 60},
+        {"blocks.png", "height=\"15\"", 20, 15},
+        {"blocks.png", "width=\"10\" height=\"30\" preserveAspectRatio=\"none\"", 10, 30},
+        {"data:image/webp;base64,"
+             + Base64Encode(std::string_view(marlo::test::ReadFileBytes(
+                 marlo::test::SourcePath("tests/exchange/svg/fixtures/pictures/art/blocks.webp")))),
+         "", 40, 30},
+    };
+    const auto art = marlo::test::SourcePath("tests/exchange/svg/fixtures/pictures/art");
+    for (const Case& c : cases) {
+        const marlo::test::TempDir dir;
+        const std::string body = "<image x=\"5\" y=\"5\" " + c.size + " href=\"" + c.file + "\"/>";
+        ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "drawing.svg",
+                                                Svg("width=\"200\" height=\"100\"", body)));
+        for (const char* name : {"blocks.png", "bands.gif", "blocks.webp"}) {
+            std::filesystem::copy_file(art / name, dir.path() / name);
+        }
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = importer.Import(dir.path() / "drawing.svg",
+                                          CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << c.file << ": " << importer.GetLastError();
+        auto* image = dynamic_cast<CZM_TalvoObjectImage*>(FirstLeaf(root.get()));
+        ASSERT_NE(image, nullptr) << c.file;
+        EXPECT_NEAR(image->GetWidth() * 96.0, c.width, 1e-6) << c.file << " " << c.size;
+        EXPECT_NEAR(image->GetHeight() * 96.0, c.height, 1e-6) << c.file << " " << c.size;
+        // The picture's pixels as the file holds them: the top-left block red, a clear corner.
+        CZM_Image stored;
+        ASSERT_TRUE(image->LoadStoredImage(stored)) << c.file;
+        ASSERT_EQ(stored.GetWidth(), 40) << c.file;
+        if (c.file.find("gif") == std::string::npos) {
+            std::uint32_t colour = 0;
+            ASSERT_TRUE(stored.GetPixel(2, 2, colour));
+            EXPECT_EQ(colour & 0xFFFFFF, 0x281EC8u) << c.file;
+            EXPECT_EQ(stored.GetPixels()[(29 * 40 + 39) * 4 + 3], 0) << c.file << ": the clear corner";
+        }
+    }
+}
+
+TEST(SvgImport, ADrawingShownAsAPictureComesInAsItsOwnShapesOnce)
+{
+    // A drawing that shows itself, and one that shows another that shows the first: each is drawn
+    // as a picture on its own, without the files it names, so each shows once and the import ends.
+    const marlo::test::TempDir dir;
+    const std::string self = Svg("width=\"100\" height=\"100\"",
+                                 "<rect width=\"10\" height=\"10\" fill=\"red\"/>"
+                                 "<image x=\"50\" width=\"50\" height=\"50\" href=\"self.svg\"/>");
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "self.svg", self));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "a.svg",
+                                            Svg("width=\"100\" height=\"100\"",
+                                                "<rect width=\"10\" height=\"10\"/><image width=\"100\" "
+                                                "height=\"100\" href=\"b.svg\"/>")));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir.path() / "b.svg",
+                                            Svg("width=\"100\" height=\"100\"",
+                                                "<circle cx=\"50\" cy=\"50\" r=\"5\"/><image width=\"100\" "
+                                                "height=\"100\" href=\"a.svg\"/>")));
+    for (const auto& [file, shapes] : {std::pair {"self.svg", 2u}, std::pair {"a.svg", 2u}}) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = importer.Import(dir.path() / file, CZM_ImportFlags::KeepPlacement);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        std::vector<CZM_TalvoObject*> leaves;
+        CollectLeaves(*root, leaves);
+        EXPECT_EQ(leaves.size(), shapes) << file;
+        for (CZM_TalvoObject* leaf : leaves) {
+            EXPECT_NE(dynamic_cast<CZM_TalvoObjectShape*>(leaf), nullptr) << file;
+        }
+    }
+    // A picture inside a picture, each embedded, nests no deeper than a real drawing does.
+    std::string nested = "<rect width=\"1\" height=\"1\"/>";
+    for (int level = 0; level < 12; ++level) {
+        nested = "<rect width=\"1\" height=\"1\"/><image width=\"10\" height=\"10\" "
+                 "href=\"data:image/svg+xml;base64,"
+            + Base64Encode(std::string_view(Svg("width=\"10\" height=\"10\"", nested))) + "\"/>";
+    }
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, Svg("width=\"10\" height=\"10\"", nested));
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(*root, leaves);
+    EXPECT_EQ(leaves.size(), 9u) << "the drawing and eight pictures deep";
+}
+
+namespace {
+
+/// The centres (user units) of the leaves narrower than `size`: the dots a marker puts at vertices.
+std::vector<CZM_PointD> DotCentres(CZM_TalvoObject& root, double size)
+{
+    std::vector<CZM_TalvoObject*> leaves;
+    CollectLeaves(root, leaves);
+    std::vector<CZM_PointD> centres;
+    for (CZM_TalvoObject* leaf : leaves) {
+        const CZM_Bounds box = leaf->GetTightBox();
+        if (box.Width() < size && box.Height() < size) {
+            centres.push_back(
+                {(box.left + box.right) / 2.0 * 96.0 / kUnits, (box.top + box.bottom) / 2.0 * 96.0 / kUnits});
+        }
+    }
+    return centres;
+}
+
+}  // namespace
+
+TEST(SvgImport, MarkersTurnByAnglesInEveryUnitAndAlongTheLine)
+{
+    // A dot ten units along the marker's x axis from its vertex shows where the marker points; the
+    // line runs at 30 degrees, which auto follows, at the end as at the start reversed.
+    struct Case {
+        std::string_view orient;
+        double degrees;
+    };
+    for (const Case& c : {Case {"45deg", 45}, Case {"0.8rad", 0.8 * 180 / std::numbers::pi},
+                          Case {"100grad", 90}, Case {"0.375turn", 135}, Case {"-30", -30}, Case {"bogus", 0},
+                          Case {"auto", 30}, Case {"auto-start-reverse", 30}}) {
+        const double a = 30 * std::numbers::pi / 180;
+        const std::string file = Svg(
+            "width=\"200\" height=\"200\"",
+            "<marker id=\"m\" markerUnits=\"userSpaceOnUse\" markerWidth=\"1\" markerHeight=\"1\" "
+            "overflow=\"visible\" "
+            "orient=\""
+                + std::string(c.orient)
+                + "\"><circle cx=\"10\" r=\"0.5\"/></marker><line x1=\"50\" y1=\"50\" x2=\""
+                + std::to_string(50 + 20 * std::cos(a)) + "\" y2=\"" + std::to_string(50 + 20 * std::sin(a))
+                + "\" stroke=\"black\" marker-end=\"url(#m)\"/>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        const std::vector<CZM_PointD> dots = DotCentres(*root, 2.0 * kUnits / 96.0);
+        ASSERT_EQ(dots.size(), 1u) << c.orient;
+        const double r = c.degrees * std::numbers::pi / 180;
+        EXPECT_NEAR(dots[0].x, 50 + 20 * std::cos(a) + 10 * std::cos(r), 1e-3) << c.orient;
+        EXPECT_NEAR(dots[0].y, 50 + 20 * std::sin(a) + 10 * std::sin(r), 1e-3) << c.orient;
+    }
+}
+
+TEST(SvgImport, MarkersStandOnTheVerticesOfEveryShape)
+{
+    // Rectangles, rounded ones, circles and ellipses have the vertices of the paths SVG makes of
+    // them; an arc is one segment however many curves draw it.
+    struct Case {
+        std::string_view shape;
+        std::string_view markers;
+        std::vector<CZM_PointD> dots;
+    };
+    const Case cases[] = {
+        {"<rect x=\"10\" y=\"20\" width=\"60\" height=\"40\"",
+         "marker-start=\"url(#m)\" marker-mid=\"url(#m)\" marker-end=\"url(#m)\"",
+         {{10, 20}, {70, 20}, {70, 60}, {10, 60}, {10, 20}}},
+        {"<rect x=\"10\" y=\"20\" width=\"60\" height=\"40\" rx=\"10\"",
+         "marker-mid=\"url(#m)\"",
+         {{60, 20}, {70, 30}, {70, 50}, {60, 60}, {20, 60}, {10, 50}, {10, 30}}},
+        {"<circle cx=\"50\" cy=\"50\" r=\"20\"", "marker-mid=\"url(#m)\"", {{50, 70}, {30, 50}, {50, 30}}},
+        {"<ellipse cx=\"50\" cy=\"50\" rx=\"30\" ry=\"20\"", "marker-start=\"url(#m)\"", {{80, 50}}},
+        {"<path d=\"M10 50 A20 20 0 0 1 50 50 A20 20 0 1 1 90 50\"", "marker-mid=\"url(#m)\"", {{50, 50}}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Svg(
+            "width=\"200\" height=\"200\"",
+            "<marker id=\"m\" markerUnits=\"userSpaceOnUse\" markerWidth=\"2\" "
+            "markerHeight=\"2\" refX=\"1\" refY=\"1\"><circle cx=\"1\" cy=\"1\" r=\"1\"/></marker>"
+                + std::string(c.shape) + " fill=\"none\" stroke=\"black\" " + std::string(c.markers) + "/>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        const std::vector<CZM_PointD> dots = DotCentres(*root, 3.0 * kUnits / 96.0);
+        ASSERT_EQ(dots.size(), c.dots.size()) << c.shape;
+        for (std::size_t i = 0; i < dots.size(); ++i) {
+            EXPECT_NEAR(dots[i].x, c.dots[i].x, 1e-3) << c.shape << " " << i;
+            EXPECT_NEAR(dots[i].y, c.dots[i].y, 1e-3) << c.shape << " " << i;
+        }
+    }
+}
+
+TEST(SvgImport, AMarkerShowsOnlyItsViewportUnlessItsOverflowShowsAndNeverDrawsItself)
+{
+    // A disc of radius 10 in a 12 x 12 viewport is clipped to that square unless its overflow is
+    // visible; a marker whose content asks for the marker again draws that content once.
+    for (const auto& [overflow, width] : {std::pair {"", 12.0}, std::pair {"overflow=\"visible\"", 20.0},
+                                          std::pair {"style=\"overflow: auto\"", 20.0}}) {
+        const std::string file
+            = Svg("width=\"200\" height=\"200\"",
+                  "<marker id=\"m\" markerUnits=\"userSpaceOnUse\" markerWidth=\"12\" markerHeight=\"12\" "
+                  "refX=\"6\" "
+                  "refY=\"6\" "
+                      + std::string(overflow)
+                      + "><circle cx=\"6\" cy=\"6\" r=\"10\" marker-start=\"url(#m)\"/></marker>"
+                        "<path d=\"M20 50 H100\" stroke=\"black\" marker-end=\"url(#m)\"/>");
+        const Read96 read(file);
+        ASSERT_NE(read.root, nullptr) << read.importer.GetLastError();
+        const std::vector<CZM_TalvoObject*>& leaves = read.leaves;
+        ASSERT_EQ(leaves.size(), width < 20 ? 3u : 2u) << overflow << ": the line, the disc and its clip";
+        CZM_Bounds shown = leaves[1]->GetTightBox();
+        for (std::size_t i = 2; i < leaves.size(); ++i) {
+            const CZM_Bounds box = leaves[i]->GetTightBox();
+            shown = {std::max(shown.left, box.left), std::max(shown.top, box.top),
+                     std::min(shown.right, box.right), std::min(shown.bottom, box.bottom)};
+        }
+        EXPECT_NEAR(shown.Width() * 96.0 / kUnits, width, 1e-6) << overflow;
+        EXPECT_NEAR((shown.left + shown.right) / 2.0 * 96.0 / kUnits, 100.0, 1e-6) << overflow;
+    }
+}
+
+TEST(SvgImport, AClipPathIsClippedByItsOwnClipPathAndEachChildByItsOwn)
+{
+    // The region a clip lets show, as its clip outline's box (user units) and rings: a disc within
+    // a band, a square within a triangle beside a disc, a clip rule set where the clip path
+    // stands, and clip paths that clip themselves, where the reference that closes the loop is
+    // passed over.
+    struct Case {
+        std::string_view defs;
+        CZM_Bounds box;
+        int rings;  // closed outlines of the region: a ring with a hole has two
+    };
+    const Case cases[] = {
+        {"<clipPath id=\"band\"><rect y=\"40\" width=\"200\" height=\"40\"/></clipPath>"
+         "<clipPath id=\"c\" clip-path=\"url(#band)\"><circle cx=\"60\" cy=\"60\" r=\"45\"/></clipPath>",
+         {15, 40, 105, 80},
+         1},
+        {"<clipPath id=\"half\"><polygon points=\"10,10 100,10 10,100\"/></clipPath>"
+         "<clipPath id=\"c\"><rect x=\"10\" y=\"10\" width=\"90\" height=\"90\" clip-path=\"url(#half)\"/>"
+         "<circle cx=\"150\" cy=\"55\" r=\"20\"/></clipPath>",
+         {10, 10, 170, 100},
+         2},
+        {"<g clip-rule=\"evenodd\"><clipPath id=\"c\"><path d=\"M10 10h80v80h-80z M30 30h40v40h-40z\"/>"
+         "</clipPath></g>",
+         {10, 10, 90, 90},
+         2},
+        {"<clipPath id=\"c\" clip-path=\"url(#c)\"><rect x=\"10\" y=\"20\" width=\"30\" "
+         "height=\"40\"/></clipPath>",
+         {10, 20, 40, 60},
+         1},
+        {"<clipPath id=\"c\" clip-path=\"url(#d)\"><rect x=\"10\" y=\"20\" width=\"30\" "
+         "height=\"40\"/></clipPath>"
+         "<clipPath id=\"d\" clip-path=\"url(#c)\"><rect x=\"20\" y=\"20\" width=\"30\" "
+         "height=\"40\"/></clipPath>",
+         {20, 20, 40, 60},
+         1},
+    };
+    for (const Case& c : cases) {
+        const Read96 read(Svg("width=\"200\" height=\"200\"",
+                              "<defs>" + std::string(c.defs)
+                                  + "</defs><rect width=\"200\" height=\"200\" clip-path=\"url(#c)\"/>"));
+        ASSERT_NE(read.root, nullptr) << read.importer.GetLastError();
+        ASSERT_EQ(read.leaves.size(), 2u) << c.defs;
+        const auto* clip = dynamic_cast<CZM_TalvoObjectClipShape*>(read.leaves[0]);
+        ASSERT_NE(clip, nullptr) << c.defs;
+        const CZM_Bounds box = clip->GetTightBox();
+        const double k = 96.0 / kUnits;
+        EXPECT_NEAR(box.left * k, c.box.left, 0.05) << c.defs;
+        EXPECT_NEAR(box.top * k, c.box.top, 0.05) << c.defs;
+        EXPECT_NEAR(box.right * k, c.box.right, 0.05) << c.defs;
+        EXPECT_NEAR(box.bottom * k, c.box.bottom, 0.05) << c.defs;
+        EXPECT_EQ(clip->GetPathList().GetPathCount(), c.rings) << c.defs;
+    }
 }
 
 TEST(SvgImport, OpacityOfAContainerStaysOnItsGroup)
@@ -1246,6 +1724,65 @@ TEST(SvgImport, TextTakesTheFontOtherRenderersDrawItsFamilyWith)
         ASSERT_NE(face, nullptr) << c.familyList;
         EXPECT_EQ(face->GetFamily(), c.family) << c.familyList;
     }
+}
+
+TEST(SvgImport, TheFontShorthandTellsWeightsFromSizes)
+{
+    // A number without a unit is a weight, the size has one; what the shorthand leaves out is
+    // normal again, whatever the parent said. A shorthand without a size changes nothing.
+    struct Case {
+        std::string_view style;
+        double pixels;
+        bool bold, italic;
+    };
+    for (const Case& c :
+         {Case {"font: 700 14px 'DejaVu Sans'", 14.0, true, false},
+          Case {"font: italic bold 20px serif", 20.0, true, true},
+          Case {"font: 400 2em sans-serif", 40.0, false, false},
+          Case {"font: 18px serif", 18.0, false, false}, Case {"font: bold serif", 20.0, true, true}}) {
+        const std::string file = Svg("width=\"400\" height=\"100\"",
+                                     "<g font-size=\"20\" font-weight=\"bold\" font-style=\"italic\"><text "
+                                     "x=\"20\" y=\"50\" style=\""
+                                         + std::string(c.style) + "\">Word</text></g>");
+        const Read96 read(file);
+        ASSERT_FALSE(read.leaves.empty()) << c.style << ": " << read.importer.GetLastError();
+        const auto* glyph = dynamic_cast<const CZM_TalvoObjectGlyph*>(read.leaves.front());
+        ASSERT_NE(glyph, nullptr) << c.style;
+        EXPECT_NEAR(glyph->GetSize(), c.pixels / 96.0, 1e-9) << c.style;
+        EXPECT_EQ(glyph->GetFont().IsBold(), c.bold) << c.style;
+        EXPECT_EQ(glyph->GetFont().IsItalic(), c.italic) << c.style;
+    }
+}
+
+TEST(SvgImport, KerningDrawsAWordsLettersTogetherAsTheFontSays)
+{
+    // "AVA" is narrower than its letters' advances put side by side, by the font's own kerning of
+    // "AV" and "VA"; letter spacing still adds to each advance.
+    const auto advance = [](std::string_view word, std::string_view spacing) {
+        const std::string file = Svg("width=\"400\" height=\"100\"",
+                                     "<text x=\"0\" y=\"50\" font-family=\"Liberation Sans\" "
+                                     "font-size=\"100\" letter-spacing=\""
+                                         + std::string(spacing) + "\">" + std::string(word) + "</text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        auto* text = root ? CZM_TalvoObjectGroupText::FromObject(root->GetChild(0)) : nullptr;
+        double total = 0.0;
+        for (int i = 0; text != nullptr && i < text->GetGlyphCount(); ++i) {
+            total += text->GetGlyph(i)->GetAdvanceWidth() * kUnits;
+        }
+        return total;
+    };
+    CZM_TalvoFont font;
+    font.SetSystemFont("LiberationSans");
+    const CZM_SystemFontFace* face = font.GetSystemFace();
+    ASSERT_NE(face, nullptr);
+    const double perUnit = 100.0 / face->GetUnitsPerEm();
+    const double kerned = (face->GetKerning('A', 'V') + face->GetKerning('V', 'A')) * perUnit;
+    ASSERT_LT(kerned, -5.0);
+    const double apart = advance("A", "0") * 2 + advance("V", "0");
+    EXPECT_NEAR(advance("AVA", "0"), apart + kerned, 1e-6);
+    EXPECT_NEAR(advance("AVA", "3"), apart + kerned + 9.0, 1e-6);
 }
 
 TEST(SvgImport, ATextWhoseFontDrawsNoneOfItsLettersComesInInTheDefaultFont)

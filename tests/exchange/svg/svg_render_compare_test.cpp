@@ -63,8 +63,14 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     // painted with gradients, and shapes and groups mixed into what lies beneath them, within an
     // isolated group too, dashes that start part-way into their pattern, masked and filtered
     // shapes, outlines left open that are filled and stroked, and lines of no length under round
-    // and square caps, patterns whose gaps show what lies beneath them, and texts filled with
-    // gradients.
+    // and square caps, patterns whose gaps show what lies beneath them, texts filled with
+    // gradients, words whose letters their fonts kern, pictures of every kind beside the
+    // drawing and in it, drawings among them, fitted to their boxes in every way, and markers
+    // turned by angles and along closed outlines and arcs, clipped to their viewports, and
+    // markers and used content painted with the fill and stroke of what draws them, and clip
+    // paths turned, cut from words and taking their clip rule from where they stand, and words
+    // and strokes painted with gradients and patterns, turned patterns, dots, dashes without
+    // gaps and dashes in ems.
     for (const char* name : {"fill_rules.svg",
                              "clip_rules.svg",
                              "shapes.svg",
@@ -94,7 +100,13 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
                              "open_stroked_fills.svg",
                              "dots.svg",
                              "pattern_gaps.svg",
-                             "text_gradients.svg"}) {
+                             "text_gradients.svg",
+                             "kerning.svg",
+                             "pictures/pictures.svg",
+                             "marker_kinds.svg",
+                             "context_paint.svg",
+                             "clip_kinds.svg",
+                             "paint_kinds.svg"}) {
         EXPECT_LT(DifferingShare(dir, name), 0.01) << name;
     }
 }

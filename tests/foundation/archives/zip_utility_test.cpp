@@ -178,3 +178,43 @@ TEST(ZipUtilityTest, ReplacesALinkInTheWayInsteadOfWritingThroughIt)
     EXPECT_EQ(ReadFileBytes(dir / "T" / "x.txt"), "unpacked");
     EXPECT_EQ(ReadFileBytes(dir / "outside.txt"), "keep");
 }
+
+TEST(ZipUtilityTest, ArchivesBeyondTheUnpackBoundsAreRefusedBeforeAnythingIsWritten)
+{
+    // Python makes each: a bomb of zeros, two entries whose directory states 768 MiB each, and
+    // one entry more than an archive may hold.
+    const char* const kMakeBounds = R"(
+import struct, sys, zipfile
+kind, path = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+    if kind == 'bomb':
+        z.writestr('zeros.svg', bytes(4 << 20))
+    elif kind == 'stated':
+        z.writestr('a.svg', 'a')
+        z.writestr('b.svg', 'b')
+    elif kind == 'many':
+        for i in range(10001):
+            z.writestr('d/%d.svg' % i, '')
+    else:
+        z.writestr('d/ok.svg', '<svg/>')
+if kind == 'stated':
+    data = bytearray(open(path, 'rb').read())
+    at = data.find(b'PK\x01\x02')
+    while at >= 0:
+        struct.pack_into('<II', data, at + 20, 256 << 20, 768 << 20)
+        at = data.find(b'PK\x01\x02', at + 4)
+    open(path, 'wb').write(bytes(data))
+)";
+    TempDir dir;
+    for (const std::string kind : {"bomb", "stated", "many", "fine"}) {
+        const fs::path archive = dir.path() / (kind + ".zip");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", kMakeBounds, kind, archive.native()}), 0) << kind;
+        const fs::path target = dir.path() / kind;
+        fs::create_directory(target);
+        ZipUtility zip;
+        const bool fine = kind == "fine";
+        EXPECT_EQ(ZipUtility::IsWithinUnpackBounds(CZM_FilePath(archive)), fine) << kind;
+        EXPECT_EQ(zip.UnzipToFolder(CZM_FilePath(archive), CZM_FilePath(target), true), fine) << kind;
+        EXPECT_EQ(fs::is_empty(target), !fine) << kind;
+    }
+}

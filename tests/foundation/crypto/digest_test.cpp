@@ -1,5 +1,4 @@
 #include "foundation/crypto/rsa_public_key.h"
-#include "foundation/crypto/sha256_digest.h"
 
 #include <gtest/gtest.h>
 
@@ -43,16 +42,6 @@ const KeyPair& Keys()
 }
 
 }  // namespace
-
-TEST(DigestTest, Sha256MatchesTheStandardVectors)
-{
-    EXPECT_EQ(Sha256HexText(""), "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855");
-    EXPECT_EQ(Sha256HexText("abc"), "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
-    const Bytes abc {'a', 'b', 'c'};
-    const auto digest = Sha256Digest(abc);
-    EXPECT_EQ(digest[0], 0xBA);
-    EXPECT_EQ(digest[31], 0xAD);
-}
 
 TEST(RsaPublicKeyTest, LoadsEachFormOnlyAsItself)
 {

@@ -468,15 +468,15 @@ TEST_F(MediaImporterTest, TiffSamplesTheRgbaReaderRefusesOrThinsComeInWhole)
         marlo::test::TiffFixture file;
         Bytes expect;
     } cases[] = {
-        // Full cyan; no ink but half black.
+        // Full cyan; no ink but half black: inks as Ghostscript shows them.
         {"16-bit CMYK",
          {2, 1, 4, bytesOf(U16 {65535}, U16 {0}, U16 {0}, U16 {0}, U16 {0}, U16 {0}, U16 {0}, U16 {32768}),
           std::nullopt, 2, 1, 16, 5},
-         {0, 255, 255, 255, 127, 127, 127, 255}},
+         {0, 174, 239, 255, 147, 149, 152, 255}},
         // Half-opaque white paper; full magenta.
         {"CMYK with opacity",
          {2, 1, 5, {0, 0, 0, 0, 128, 0, 255, 0, 0, 255}, std::nullopt, 2, 1, 8, 5},
-         {255, 255, 255, 128, 255, 0, 255, 255}},
+         {255, 255, 255, 128, 236, 0, 140, 255}},
         {"floating-point RGB",
          {1, 1, 3, bytesOf(1.0F, 0.5F, -2.0F), std::nullopt, 2, 1, 32, 2, 3},
          {255, 128, 0, 255}},

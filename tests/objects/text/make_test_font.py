@@ -1,15 +1,23 @@
 """Writes a small TrueType font for the font tests.
 
-    make_test_font.py OUT FAMILY STYLE
+    make_test_font.py OUT FAMILY STYLE [KERNING]
 
 Glyphs: a blank space, "A" (a triangle), "B" (a square, also mapped from "b"), "a" (a small
 square) and U+1F600 (a diamond, beyond 16 bits). 1000 units per em, ascender 800, descender -200, line gap 100.
+
+KERNING, where given, kerns "AB" by -80 and "a" before "A" or "B" by +40: "gpos" as a pair and a
+class pair of the positioning table, "extension" the same through extension lookups, "kern" only
+"AB", by -60, in the older kerning table.
 """
 
 import sys
 
 from fontTools.fontBuilder import FontBuilder
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables import otTables
+from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
 
 
 def polygon(points):
@@ -22,7 +30,45 @@ def polygon(points):
     return pen.glyph()
 
 
-def main(out, family, style):
+KERN_FEATURE = """
+languagesystem DFLT dflt;
+languagesystem latn dflt;
+lookup Pairs { pos A B -80; } Pairs;
+lookup Classes { @L = [a]; @R = [A B]; pos @L @R 40; } Classes;
+feature kern { lookup Pairs; lookup Classes; } kern;
+"""
+
+
+def wrap_in_extensions(font):
+    for lookup in font["GPOS"].table.LookupList.Lookup:
+        wrapped = []
+        for subtable in lookup.SubTable:
+            extension = otTables.ExtensionPos()
+            extension.Format = 1
+            extension.ExtensionLookupType = lookup.LookupType
+            extension.ExtSubTable = subtable
+            wrapped.append(extension)
+        lookup.SubTable = wrapped
+        lookup.LookupType = 9
+
+
+def add_kerning(builder, kind):
+    if kind in ("gpos", "extension"):
+        addOpenTypeFeaturesFromString(builder.font, KERN_FEATURE)
+        if kind == "extension":
+            wrap_in_extensions(builder.font)
+    elif kind == "kern":
+        table = newTable("kern")
+        table.version = 0
+        subtable = KernTable_format_0()
+        subtable.version = 0
+        subtable.coverage = 1
+        subtable.kernTable = {("A", "B"): -60}
+        table.kernTables = [subtable]
+        builder.font["kern"] = table
+
+
+def main(out, family, style, kerning=""):
     order = [".notdef", "space", "A", "B", "a", "smile"]
     builder = FontBuilder(1000, isTTF=True)
     builder.setupGlyphOrder(order)
@@ -44,8 +90,9 @@ def main(out, family, style):
     builder.setupOS2(sTypoAscender=800, sTypoDescender=-200, sTypoLineGap=100,
                      usWinAscent=800, usWinDescent=200)
     builder.setupPost()
+    add_kerning(builder, kerning)
     builder.save(out)
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    main(*sys.argv[1:5])

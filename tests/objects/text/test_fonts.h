@@ -10,14 +10,16 @@
 
 namespace marlo::test {
 
-/// Writes the test font with that family and style to dir/fileName; an empty path on failure.
+/// Writes the test font with that family and style to dir/fileName, kerned as the script's
+/// `kerning` argument says ("gpos", "extension", "kern"; none when empty); an empty path on failure.
 inline std::filesystem::path MakeTestFont(const std::filesystem::path& dir, std::string_view fileName,
-                                          std::string_view family, std::string_view style = "Regular")
+                                          std::string_view family, std::string_view style = "Regular",
+                                          std::string_view kerning = "")
 {
     const std::filesystem::path out = dir / fileName;
     const int status
         = RunProgram({"/usr/bin/python3", SourcePath("tests/objects/text/make_test_font.py").string(),
-                      out.string(), std::string(family), std::string(style)});
+                      out.string(), std::string(family), std::string(style), std::string(kerning)});
     return status == 0 ? out : std::filesystem::path();
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using marlo::test::DescribePage;
@@ -79,6 +80,8 @@ struct ProgramRun {
         document.GetCurrentPage()->AddLayer(MakeRectInches(x, 0.1, x + 0.3, 0.9), CZM_LayerFlags::NextColor,
                                             action.get());
         (void)manager.FinishAction(std::move(action));
+        (void)manager.GetAutosave().FinishWrite(
+            true);  // an autosave the step started is on disk before a kill
     }
 
     CZM_TalvoDocument document;
@@ -158,9 +161,34 @@ TEST(Autosave, OnlyTheFirstStepWritesAtOnceNotEachEditAfterUndoingEverything)
         ASSERT_EQ(run.manager.GetActionCount(), 1);
         EXPECT_TRUE(run.manager.IsAutosaveDue()) << "round " << round;
     }
-    const auto later = std::chrono::steady_clock::now() + CZM_UndoManager_Talvo::kAutosaveIdle;
-    EXPECT_TRUE(run.manager.AutosaveWhenIdle(later));
+    const auto later = std::chrono::steady_clock::now() + CZM_UndoManager_Talvo::kAutosaveQuiet;
+    EXPECT_TRUE(run.manager.AutosaveWhenDue(later));
     EXPECT_FALSE(run.manager.IsAutosaveDue());
+}
+
+TEST(Autosave, ChangesThatKeepComingAreWrittenWithinTheLongestWait)
+{
+    // Typing never pauses long enough for a quiet spell: the oldest change bounds the wait.
+    using std::chrono::milliseconds;
+    TempDir dir;
+    ProgramRun run {CZM_FilePath(dir / "ru")};
+    (void)run.document.AppendPage(run.document.CreatePage());
+    run.AddShape(0.1);  // the first step is written at once
+    const fs::path pageFile
+        = run.manager.GetAutosave().PageFilePath(run.document.GetCurrentPage()->GetId()).GetFsPath();
+    const std::string written = ReadFileBytes(pageFile);
+    run.AddShape(0.2);
+    const auto first = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(milliseconds(1300));
+    const auto beforeLast = std::chrono::steady_clock::now();
+    run.AddShape(0.3);
+    ASSERT_LT(first + CZM_UndoManager_Talvo::kAutosaveLongest - beforeLast,
+              CZM_UndoManager_Talvo::kAutosaveQuiet);
+    EXPECT_FALSE(run.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + milliseconds(100)));
+    EXPECT_TRUE(run.manager.AutosaveWhenDue(first + CZM_UndoManager_Talvo::kAutosaveLongest));
+    EXPECT_FALSE(run.manager.IsAutosaveDue());
+    (void)run.manager.GetAutosave().FinishWrite(true);
+    EXPECT_NE(ReadFileBytes(pageFile), written);
 }
 
 TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
@@ -180,10 +208,11 @@ TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
         for (int i = 0; i < 5; ++i)
             run.AddShape(0.5 + 0.4 * i);
         const auto now = std::chrono::steady_clock::now();
-        if (!run.manager.IsAutosaveDue() || run.manager.AutosaveWhenIdle(now)
-            || !run.manager.AutosaveWhenIdle(now + CZM_UndoManager_Talvo::kAutosaveIdle)
+        if (!run.manager.IsAutosaveDue() || run.manager.AutosaveWhenDue(now)
+            || !run.manager.AutosaveWhenDue(now + CZM_UndoManager_Talvo::kAutosaveQuiet)
             || run.manager.IsAutosaveDue())
             Die();
+        (void)run.manager.GetAutosave().FinishWrite(true);
         (void)WriteFileBytes(dir / "edited", Pages(run.document));
         Die();
     });
@@ -368,6 +397,61 @@ TEST(Autosave, WritesEveryChangedPageAndRewritesTheIndexWhenThePageListChanges)
     CZM_TalvoDocument recovered;
     ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()));
     EXPECT_EQ(Pages(recovered), Pages(f.document));
+}
+
+TEST(Autosave, FormsKeptFromWriteToWriteGiveThePageAsItIs)
+{
+    // Each write makes again only the forms of the objects the steps since the last one
+    // touched; after every kind of step the set must still read back as the page is.
+    UndoFixture f;
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    const auto top = [&f](int i) { return f.page().GetRoot().GetChild(i); };
+    const auto move = [&f](CZM_TalvoObject* object) {
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            a.RecordObjectTransform(*object);
+            object->Translate(7.0, 3.0, CZM_TransformFlags::Store);
+        });
+    };
+    const std::vector<std::pair<std::string, std::function<bool()>>> steps {
+        {"three shapes added",
+         [&] {
+             bool ok = true;
+             for (int i = 0; i < 3; ++i)
+                 ok = ok && f.Command([&](CZM_UndoAction_Talvo& a) {
+                     f.page().AddLayer(MakeRectInches(i, 0, i + 0.5, 1), CZM_LayerFlags::None, &a);
+                 });
+             return ok;
+         }},
+        {"the second moved", [&] { return move(top(1)); }},
+        {"the first deleted",
+         [&] { return f.Command([&](CZM_UndoAction_Talvo& a) { (void)f.page().DeleteLayer(top(0), &a); }); }},
+        {"the delete undone", [&] { return f.manager.Undo(); }},
+        {"the delete redone", [&] { return f.manager.Redo(); }},
+        {"the move undone and the first moved instead",
+         [&] { return f.manager.Undo() && f.manager.Undo() && move(top(0)); }},
+        {"all grouped, a whole-page step",
+         [&] {
+             return f.Command(
+                 [&](CZM_UndoAction_Talvo&) {
+                     f.page().SetAllSelected(true);
+                     (void)f.page().GroupSelection();
+                 },
+                 CZM_UndoMode::WholePage);
+         }},
+        {"the group hidden outside the stack",
+         [&] {
+             top(0)->SetVisible(false);
+             f.manager.NoteChangeOutsideUndo(f.page().GetId());
+             return true;
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        ASSERT_TRUE(step()) << name;
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage)) << name;
+        CZM_TalvoDocument recovered;
+        ASSERT_TRUE(autosave.Recover(recovered, autosave.GetIndexPath())) << name;
+        EXPECT_EQ(DescribePage(*recovered.GetPageAt(0), false), DescribePage(f.page(), false)) << name;
+    }
 }
 
 TEST(Autosave, DamagedSetsLoseOnlyWhatIsDamaged)

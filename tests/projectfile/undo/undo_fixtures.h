@@ -141,7 +141,10 @@ struct UndoFixture {
     {
         std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Edit", mode);
         edit(*action);
-        return manager.FinishAction(std::move(action));
+        const bool finished = manager.FinishAction(std::move(action));
+        (void)manager.GetAutosave().FinishWrite(
+            true);  // an autosave the step started is on disk when the test looks
+        return finished;
     }
 
     TempDir root;

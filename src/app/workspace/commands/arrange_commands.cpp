@@ -84,17 +84,19 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
     }
 }
 
-/// Hiding and locking: no undo step, but the document wants saving.
-template <typename Edit> void RunVisibilityCommand(const CZM_DocumentCommandContext& context, Edit edit)
+/// Hiding, showing, locking and unlocking: one undo step each, of the whole page, since a flag
+/// set on a folder goes down to everything in it.
+template <typename Edit>
+void RunVisibilityCommand(const CZM_DocumentCommandContext& context, StringId name, Edit edit)
 {
     CZM_TalvoPage* page = context.session.GetCurrentPage();
     if (!page)
         return;
     context.ReleaseCurrentTools();
-    CZM_TalvoObject::ResetChangeCount();
-    edit(*page);
-    if (CZM_TalvoObject::GetChangeCount(true) != 0)
-        context.session.SetDocumentModified();
+    {
+        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
+        edit(*page);
+    }
     context.view.RedrawCanvas(false);
     context.view.RefreshProperties(false);
     context.view.UpdateMenus();
@@ -220,14 +222,15 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
 
     const auto hideOrLockSelected = [&context](bool hide) {
         return [&context, hide] {
-            RunVisibilityCommand(context, [hide](CZM_TalvoPage& page) {
-                CZM_TalvoSelection& selection = page.GetSelection();
-                if (hide)
-                    selection.SetVisible(false);
-                else
-                    selection.SetLocked(true);
-                selection.Clear();
-            });
+            RunVisibilityCommand(context, hide ? strings::UndoHide : strings::UndoLock,
+                                 [hide](CZM_TalvoPage& page) {
+                                     CZM_TalvoSelection& selection = page.GetSelection();
+                                     if (hide)
+                                         selection.SetVisible(false);
+                                     else
+                                         selection.SetLocked(true);
+                                     selection.Clear();
+                                 });
             if (CZM_TalvoPage* page = context.session.GetCurrentPage())
                 (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
         };
@@ -236,19 +239,31 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
     Register(table, cmd::LockSelected, hideOrLockSelected(false), onSelection);
     Register(
         table, cmd::HideAll,
-        [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllVisible(false); }); },
+        [&context] {
+            RunVisibilityCommand(context, strings::UndoHideAll,
+                                 [](CZM_TalvoPage& page) { page.SetAllVisible(false); });
+        },
         onPage);
     Register(
         table, cmd::ShowAll,
-        [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllVisible(true); }); },
+        [&context] {
+            RunVisibilityCommand(context, strings::UndoShowAll,
+                                 [](CZM_TalvoPage& page) { page.SetAllVisible(true); });
+        },
         onPage);
     Register(
         table, cmd::LockAll,
-        [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllLocked(true); }); },
+        [&context] {
+            RunVisibilityCommand(context, strings::UndoLockAll,
+                                 [](CZM_TalvoPage& page) { page.SetAllLocked(true); });
+        },
         onPage);
     Register(
         table, cmd::UnlockAll,
-        [&context] { RunVisibilityCommand(context, [](CZM_TalvoPage& page) { page.SetAllLocked(false); }); },
+        [&context] {
+            RunVisibilityCommand(context, strings::UndoUnlockAll,
+                                 [](CZM_TalvoPage& page) { page.SetAllLocked(false); });
+        },
         onPage);
 
     Register(

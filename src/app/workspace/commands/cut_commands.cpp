@@ -14,21 +14,20 @@
 
 namespace {
 
-/// The current cutter. With none, the cutter manager opens first, and the command goes on with
-/// the cutter the user added there; closing it without adding one gives none.
-CZM_TalvoCutter* CurrentOrAddedCutter(const CZM_CutCommandContext& context)
+/// The current cutter. With none, the cutter manager opens and the command ends there: a cutter
+/// added there is cut on when the user next asks for a cut, never at once.
+CZM_TalvoCutter* CurrentOrManage(const CZM_CutCommandContext& context)
 {
     CZM_TalvoCutter* cutter = CurrentCutter();
     if (cutter == nullptr && context.manageCutters) {
         context.manageCutters();
-        cutter = CurrentCutter();
     }
     return cutter;
 }
 
 void CutWithCurrent(const std::shared_ptr<CZM_CutCommandContext>& context, CZM_CutCommand command)
 {
-    if (CZM_TalvoCutter* cutter = CurrentOrAddedCutter(*context)) {
+    if (CZM_TalvoCutter* cutter = CurrentOrManage(*context)) {
         (void)context->flow->Cut(cutter, command);
     }
 }
@@ -38,7 +37,7 @@ void CutWithCurrent(const std::shared_ptr<CZM_CutCommandContext>& context, CZM_C
 /// closed when the window closes. OK keeps the values, Cancel puts the old ones back.
 void RunTestCut(const std::shared_ptr<CZM_CutCommandContext>& context)
 {
-    CZM_TalvoCutter* cutter = CurrentOrAddedCutter(*context);
+    CZM_TalvoCutter* cutter = CurrentOrManage(*context);
     if (cutter == nullptr) {
         return;
     }

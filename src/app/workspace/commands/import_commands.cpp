@@ -7,13 +7,9 @@
 #include "document/page.h"
 #include "exchange/dialogs/talvo_import_pdf_dialog.h"
 #include "exchange/format_registry.h"
-#include "foundation/images/image.h"
-#include "geometry/paths/path_list.h"
-#include "imaging/trace/trace_bitmap4.h"
-#include "imaging/trace/trace_settings.h"
+#include "imaging/trace/picture_trace.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
-#include "objects/object_shape.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "ui/base/four_char_code.h"
@@ -30,7 +26,6 @@ namespace {
 using Placement = CZM_ImportPlacement;
 
 constexpr auto kImportedPlacement = CZM_PlaceFlags::KeepPosition | CZM_PlaceFlags::AtNewObjectPosition;
-constexpr int kDefaultResolution = 72;  // dots per inch of a picture that states none
 
 bool IsOneOf(std::string_view extension, std::initializer_list<std::string_view> known)
 {
@@ -82,53 +77,6 @@ CZM_FileDialogOptions ImportChooserOptions()
                               {"*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.bmp", "*.gif"});
     options.filters.AddFilter("PNG (*.png)", {"*.png"});
     return options;
-}
-
-/// Pixels of a picture become 1/96 inch; a picture that states no resolution counts as 72 dpi.
-double PixelScale(int resolution)
-{
-    return CZM_TalvoObject::kUnitsPerInch / (resolution > 0 ? resolution : kDefaultResolution);
-}
-
-/// The picture traced into its outline at its true size: black and filled alone, or unfilled
-/// above the picture in a print-and-cut group. Null when the picture gives no outline.
-std::unique_ptr<CZM_TalvoObject> Traced(std::unique_ptr<CZM_TalvoObjectImage> image, bool keepImage)
-{
-    CZM_Image picture;
-    CZM_Image mask;
-    if (!image->LoadStoredImage(picture)
-        || !picture.CopyRectConverted(8, mask, nullptr, static_cast<int>(CZM_FileImport::kTraceLevel)))
-        return nullptr;
-    CZM_TraceSettings settings;
-    settings.writeSvg = 0;  // the outline is all we need
-    settings.sourceRect = {0, 0, mask.GetWidth(), mask.GetHeight()};
-    CZM_TraceBitmap4 tracer;
-    const CZM_TraceStatus status = tracer.TraceImage(mask, std::filesystem::path(), settings);
-    std::unique_ptr<CZM_TalvoPathList> outline = tracer.TakeResult();
-    if (status != CZM_TraceStatus::Ok || !outline || outline->GetPathCount() == 0)
-        return nullptr;
-    auto traced = std::make_unique<CZM_TalvoObjectShape>();
-    (void)traced->GetPathList().AppendCopies(outline.get(), CZM_PathCopy::BakeCurrent);
-    traced->RefreshGeometry(CZM_TransformFlags::None);
-    traced->Scale(PixelScale(image->GetResolutionX()), PixelScale(image->GetResolutionY()),
-                  CZM_TransformFlags::Commit);
-    traced->SetStrokeColor(0xFF000000);
-    if (!keepImage) {
-        traced->SetFillType(CZM_FillType::Color);
-        traced->SetStrokeType(CZM_StrokeType::Color);
-        traced->SetFillColor(0xFF000000);
-        traced->SetName(image->GetName());
-        return traced;
-    }
-    traced->SetFillType(CZM_FillType::None);
-    traced->SetStrokeType(CZM_StrokeType::None);
-    traced->SetName("Cut");
-    auto group = std::make_unique<CZM_TalvoObjectGroup>();
-    group->SetName(image->GetName());
-    image->SetName("Print");
-    group->AddChild(std::move(image));
-    group->AddChild(std::move(traced));
-    return group;
 }
 
 /// A drawing made with registration marks sets the page's marks around it; one without them
@@ -208,8 +156,9 @@ bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
     const CZM_FormatRegistry& registry = CZM_FormatRegistry::Get();
     if (const CZM_ImportFormat* format = registry.FindImporterForFile(path))
         return Bring(path, *format, format->onImport, CZM_OpenFlags::None);
-    // Nothing reads these design files; any other extension is simply not a drawing.
-    return CZM_FormatRegistry::LowerExtension(path) != "mds";
+    // A file of a kind nothing reads never goes by without a word.
+    window_.ShowError(strings::AlertTitleError, strings::ImportUnknownType, {path.filename().string()});
+    return false;
 }
 
 bool CZM_FileImport::CanOpen(const std::filesystem::path& path)
@@ -306,10 +255,11 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
     const bool trace = placement == Placement::Trace || placement == Placement::PrintAndCut;
     std::unique_ptr<CZM_TalvoObject> root
         = progress.Read(*importer, [&]() -> std::unique_ptr<CZM_TalvoObject> {
-              std::unique_ptr<CZM_TalvoObject> read = importer->Import(path, CZM_ImportFlags::None);
+              std::unique_ptr<CZM_TalvoObject> read
+                  = importer->ImportWithinReach(path, CZM_ImportFlags::None);
               if (!trace || !read || read->GetKind() != CZM_ObjectKind::Image)
                   return trace ? nullptr : std::move(read);
-              return Traced(
+              return TracePicture(
                   std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(read.release())),
                   placement == Placement::PrintAndCut);
           });
@@ -321,7 +271,12 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
     }
     if (placement == Placement::MarkedDrawing)
         TakeRegistrationMarks(*page, *root, importer->GetRegistrationMarks());
-    return Place(std::move(root));
+    if (!Place(std::move(root)))
+        return false;
+    // What the file held that did not come in is said once the rest is on the page.
+    if (!importer->GetLastNotice().empty())
+        window_.ShowErrorText(strings::AlertTitleWarning, importer->GetLastNotice());
+    return true;
 }
 
 bool CZM_FileImport::PickPages(const std::filesystem::path& path, int pages)

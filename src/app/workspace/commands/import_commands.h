@@ -24,8 +24,6 @@ class QWidget;
 
 class CZM_FileImport {
 public:
-    static constexpr double kTraceLevel = 120;  // alpha threshold of the traced mask
-
     CZM_FileImport(const CZM_DocumentCommandContext& context, CZM_DocumentWindowServices& window);
 
     /// The Import command: asks for a file and imports it by its extension. `chosen`, when given,

@@ -47,12 +47,12 @@ CZM_PointD ZoomCentre(const CZM_DocumentCommandContext& context)
     return document ? document->GetMatCenter() : CZM_PointD {0.0, 0.0};
 }
 
-void ZoomBy(const CZM_DocumentCommandContext& context, double step)
+void ZoomBy(const CZM_DocumentCommandContext& context, double factor)
 {
     const CZM_TalvoDocument* document = context.session.GetDocument();
     if (!document)
         return;
-    const double zoom = std::max(document->GetZoom() + step, kMinMenuZoom);
+    const double zoom = std::max(document->GetZoom() * factor, kMinMenuZoom);
     const CZM_PointD centre = ZoomCentre(context);
     ApplyZoom(context, zoom, centre.x, centre.y);
 }
@@ -202,9 +202,9 @@ void RegisterPageCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
             return CZM_CommandState {context.session.GetCurrentPage() != nullptr, false};
         });
     (void)table.Register(
-        cmd::ZoomIn, [&context] { ZoomBy(context, kZoomStep); }, onDocument);
+        cmd::ZoomIn, [&context] { ZoomBy(context, kZoomFactor); }, onDocument);
     (void)table.Register(
-        cmd::ZoomOut, [&context] { ZoomBy(context, -kZoomStep); }, onDocument);
+        cmd::ZoomOut, [&context] { ZoomBy(context, 1.0 / kZoomFactor); }, onDocument);
     (void)table.Register(
         cmd::ZoomActual,
         [&context] {

@@ -26,7 +26,9 @@ struct CZM_DocumentMenuItem {
 
 namespace CZM_PageCommands {
 
-inline constexpr double kZoomStep = 0.1;
+/// Zoom In multiplies the zoom by this, Zoom Out divides by it: the same step as one notch of
+/// Ctrl+wheel, so a press goes as far at 400 % as at 40 %.
+inline constexpr double kZoomFactor = 1.2;
 inline constexpr double kMinMenuZoom = 0.1;  // Zoom Out stops here
 inline constexpr double kSelectionMargin = 48.0;  // 1/96 inch around a zoomed selection
 

@@ -277,7 +277,7 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
     };
     const auto twoSelected = [&context] {
         const CZM_TalvoPage* page = context.session.GetCurrentPage();
-        return CZM_CommandState {page && page->GetSelection().CountLeafObjects() == 2, false};
+        return CZM_CommandState {page && page->GetSelection().CountLeafObjectsUpTo(3) == 2, false};
     };
     // Union needs two outlines: two objects, or one that holds more than one path.
     const auto manyOutlines = [&context] {
@@ -306,11 +306,7 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         },
         [&context] {
             const CZM_TalvoPage* page = context.session.GetCurrentPage();
-            int paths = 0;
-            if (page)
-                for (const CZM_TalvoObject* object : page->GetSelection().Objects())
-                    paths += object->GetPathCount(true);
-            return CZM_CommandState {paths > 1, false};
+            return CZM_CommandState {page && page->GetSelection().HoldsSeveralPaths(), false};
         });
     RegisterPathEdit<CZM_TalvoObjectUtilsBreakApart>(
         table, context, cmd::BreakApart, strings::UndoBreakApart,

@@ -1,0 +1,67 @@
+// What a user does to everything at once, through the real main window, on a page of 1,000,
+// 10,000 or 100,000 small squares: Select All from nothing selected, an arrow-key nudge of them
+// all, its undo and redo, and a Ctrl+wheel zoom step in and back out. Each is timed from the input
+// until the event loop has run what it left (the panels' refresh and the canvas's repaint);
+// `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration.
+#include "app/full_page_window.h"
+#include "command_codes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using marlo::bench::FullPage;
+
+double Milliseconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_EverythingSelected(benchmark::State& state)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    double select = 0;
+    double nudge = 0;
+    double undo = 0;
+    double redo = 0;
+    double zoom = 0;
+    for (auto _ : state) {
+        page->Command(cmd::DeselectAll);
+        const double s = Milliseconds([&] { page->Command(cmd::SelectAll); });
+        const double n = Milliseconds([&] { page->Key(Qt::Key_Right); });
+        const double u = Milliseconds([&] { page->Command(cmd::Undo); });
+        const double r = Milliseconds([&] { page->Command(cmd::Redo); });
+        const double z = Milliseconds([&] {
+            page->ZoomStep(true);
+            page->ZoomStep(false);
+        });
+        page->Command(cmd::Undo);
+        select += s;
+        nudge += n;
+        undo += u;
+        redo += r;
+        zoom += z / 2;
+        state.SetIterationTime((s + n + u + r + z) / 1000.0);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["select_ms"] = select / iterations;
+    state.counters["nudge_ms"] = nudge / iterations;
+    state.counters["undo_ms"] = undo / iterations;
+    state.counters["redo_ms"] = redo / iterations;
+    state.counters["zoom_ms"] = zoom / iterations;
+}
+BENCHMARK(BM_EverythingSelected)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

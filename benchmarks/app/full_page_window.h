@@ -1,0 +1,147 @@
+// The real main window over a page of many small squares, for benchmarks that time what a user
+// does through the window's own handlers: commands as the menus give them, keys and clicks as the
+// canvas gets them, and the event loop's deferred refreshes after each.
+#pragma once
+
+#include "app/workspace/workspace_dialog.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/operations/object_operation_hooks.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
+#include "foundation/strings/localization.h"
+#include "support/offscreen_application.h"
+#include "support/run_end.h"
+#include "support/square_shape.h"
+#include "support/temp_dir.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace marlo::bench {
+
+inline constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+
+/// A square of `side` inches with its top-left corner at (left, top) inches, laid out.
+inline std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double side)
+{
+    auto shape = MakeSquareShape(left * kInch, top * kInch, side * kInch);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    return shape;
+}
+
+/// The main window over a page of `count` squares of 0.02 inch below two one-inch squares that
+/// overlap: the object the commands act on and the partner that grouping and welding take.
+class FullPage {
+public:
+    explicit FullPage(int count)
+    {
+        marlo::test::EnsureOffscreenApplication();
+        (void)OpenDefaultLocalization(marlo::test::SourcePath("resources"));
+        (void)CZM_TalvoObjectOperations::Install();
+        // Settings, recovery files and caches of a folder of its own: no other run's work is offered.
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            setenv(name, (temp_ / name).c_str(), 1);
+        ThePreferences().SetDefaults();
+        window_ = std::make_unique<CZM_TalvoWorkspaceDialog>(CZM_TalvoWorkspaceDialog::Places {
+            marlo::test::SourcePath("resources"), temp_ / "Desktop", temp_ / "Marlo"});
+        (void)window_->CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
+                                      CZM_TalvoWorkspaceDialog::kDialogNumber);
+        window_->ShowWorkspace();
+        window_->SelectToolById(CZM_ToolKind::Arrow);
+        CZM_TalvoPage& page = Page();
+        const int columns = 316;
+        for (int i = 0; i < count; ++i)
+            (void)page.AddLayer(Square(0.5 + (i % columns) * 0.03, 2.0 + (i / columns) * 0.03, 0.02),
+                                CZM_LayerFlags::None, nullptr);
+        (void)page.AddLayer(Square(0.5, 0.5, 1.0), CZM_LayerFlags::None, nullptr);
+        (void)page.AddLayer(Square(1.0, 0.75, 1.0), CZM_LayerFlags::None, nullptr);
+        Settle();
+    }
+
+    CZM_TalvoWorkspaceDialog& Window() { return *window_; }
+    CZM_TalvoPage& Page() { return *window_->GetCurrentPage(); }
+    /// The one-inch square the commands act on: the page's last object but one.
+    CZM_TalvoObject& Target() { return *Page().GetRoot().GetChild(Page().GetRoot().GetChildCount() - 2); }
+    CZM_TalvoObject& Partner() { return *Page().GetRoot().GetChild(Page().GetRoot().GetChildCount() - 1); }
+
+    void SelectOnly(CZM_TalvoObject& object, CZM_TalvoObject* also = nullptr)
+    {
+        CZM_TalvoSelection& selection = Page().GetSelection();
+        selection.Clear();
+        selection.Add(&object, false, false);
+        if (also != nullptr)
+            selection.Add(also, false, false);
+        window_->RefreshProperties(false);
+        Settle();
+    }
+    void Command(std::uint32_t command)
+    {
+        (void)window_->OnCommand(command);
+        Settle();
+    }
+    void Key(int key)
+    {
+        QWidget* canvas = window_->GetMatControl()->GetWidget();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &press);
+        QApplication::sendEvent(canvas, &release);
+        Settle();
+    }
+    /// One notch of the wheel with Ctrl at the middle of the canvas: a zoom step about that point,
+    /// in when `in`.
+    void ZoomStep(bool in)
+    {
+        QWidget* canvas = window_->GetMatControl()->GetViewRef();
+        const QPointF middle(canvas->width() / 2.0, canvas->height() / 2.0);
+        QWheelEvent wheel(middle, canvas->mapToGlobal(middle), QPoint(), QPoint(0, in ? 120 : -120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+        Settle();
+    }
+    /// A click on the left edge of the object, as the pointer gives it to the canvas.
+    void Click(const CZM_TalvoObject& object)
+    {
+        CZM_TalvoControlMatUI& canvas = *window_->GetMatControl();
+        double x = 0;
+        double y = 0;
+        canvas.DocumentToView(object.GetLeft(), object.GetTop() + object.GetHeight() / 2, x, y);
+        (void)canvas.OnMouseDown(int(x), int(y), 0);
+        (void)canvas.OnMouseUp(int(x), int(y), 0);
+        Settle();
+    }
+    /// Runs what the edit left for the event loop: deferred refreshes of the panels and the canvas.
+    static void Settle() { QApplication::processEvents(); }
+
+private:
+    marlo::test::TempDir temp_;
+    std::unique_ptr<CZM_TalvoWorkspaceDialog> window_;
+};
+
+/// The window of the page size asked for, kept while the next benchmark asks for the same size:
+/// building a page of 100,000 takes a while. Run one size at a time (a filter of `/1000/` or
+/// `/100000/`) to build each page once. The last window goes when the run ends, before the
+/// registries it unregisters from.
+inline FullPage& FullPageOf(int count)
+{
+    static std::unique_ptr<FullPage> page;
+    static int pageCount = -1;
+    [[maybe_unused]] static const bool released = [] {
+        AtRunEnd([] { page.reset(); });
+        return true;
+    }();
+    if (!page || pageCount != count) {
+        page.reset();
+        page = std::make_unique<FullPage>(count);
+        pageCount = count;
+    }
+    return *page;
+}
+
+}  // namespace marlo::bench

@@ -1,0 +1,56 @@
+// CZM_ProjectLock: the lock file a running copy of the program keeps beside a project it has
+// open (".NAME.lock", holding the owner's process id and host), so that a second copy opening
+// the same project can say so. It is taken in one step (the file is written aside and linked to
+// its name, which fails when another copy got there first), released when the project closes
+// if it still names this copy, and taken over when its owner is gone (a crash, a kill).
+//
+// The lock only tells: it never keeps a copy from opening or saving the project. What keeps a
+// save from silently replacing changes made elsewhere is the check of the file on disk before
+// it is written (CZM_FileStamp).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+/// Who holds a project's lock.
+struct CZM_ProjectLockOwner {
+    long processId = 0;
+    std::string host;
+};
+
+class CZM_ProjectLock {
+public:
+    /// Takes the lock beside the project. Null when another live copy holds it (`heldBy` then
+    /// names it) or when the folder takes no file (`heldBy` empty: nothing to tell).
+    static std::unique_ptr<CZM_ProjectLock> Take(const std::filesystem::path& project,
+                                                 std::optional<CZM_ProjectLockOwner>& heldBy);
+    /// Removes the lock file when it still names this copy.
+    ~CZM_ProjectLock();
+    CZM_ProjectLock(const CZM_ProjectLock&) = delete;
+    CZM_ProjectLock& operator=(const CZM_ProjectLock&) = delete;
+
+    static std::filesystem::path LockPathOf(const std::filesystem::path& project);
+    const std::filesystem::path& GetPath() const { return path_; }
+
+private:
+    CZM_ProjectLock(std::filesystem::path path, std::string content);
+
+    std::filesystem::path path_;
+    std::string content_;  // what this copy wrote, to know the file is still ours
+};
+
+/// What identifies the bytes of a file on disk: a save replaces the file (a new inode), and any
+/// writer changes its size or time.
+struct CZM_FileStamp {
+    std::uintmax_t device = 0;
+    std::uintmax_t inode = 0;
+    std::uintmax_t size = 0;
+    long long modifiedNanoseconds = 0;
+
+    /// The file's stamp; nothing when it cannot be read (missing).
+    static std::optional<CZM_FileStamp> Of(const std::filesystem::path& path);
+    bool operator==(const CZM_FileStamp&) const = default;
+};

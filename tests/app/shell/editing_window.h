@@ -1,0 +1,109 @@
+// The real main window worked through real input: the pointer and the keys reach the canvas's
+// widget at document points, as a user's do, and key combinations go through the window's
+// shortcuts, so the menus answer them as they answer a keyboard.
+#pragma once
+
+#include "app/shell/main_window_fixture.h"
+#include "canvas/view/control_mat_ui.h"
+#include "document/document.h"
+#include "document/operations/object_operation_hooks.h"
+#include "document/page.h"
+#include "document/text/text_object_hooks.h"
+#include "projectfile/undo/undo_manager_talvo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+namespace marlo::test {
+
+struct EditingWindow : WindowFixture {
+    EditingWindow()
+    {
+        (void)CZM_TalvoObjectOperations::Install();
+        (void)CZM_TalvoTextObjectHooks::Install();
+        window.GetWindowRef()->show();
+        window.GetWindowRef()->activateWindow();
+        QApplication::setActiveWindow(window.GetWindowRef());
+        CanvasView()->setFocus(Qt::OtherFocusReason);
+    }
+    ~EditingWindow() { CZM_TalvoPage::SetOperationHooks(nullptr); }
+    EditingWindow(const EditingWindow&) = delete;
+    EditingWindow& operator=(const EditingWindow&) = delete;
+
+    CZM_TalvoDocument& Document() { return *window.GetDocument(); }
+    CZM_TalvoPage& Page() { return *window.GetCurrentPage(); }
+    CZM_TalvoControlMatUI& Canvas() { return *window.GetMatControl(); }
+    QWidget* CanvasView() { return Canvas().GetViewRef(); }
+    int UndoPosition() { return window.GetUndoManager()->GetPosition(); }
+
+    /// The canvas's view point of a document point (inches).
+    QPoint At(double x, double y)
+    {
+        double vx = 0;
+        double vy = 0;
+        Canvas().DocumentToView(x, y, vx, vy);
+        return {int(vx), int(vy)};
+    }
+    void Click(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(CanvasView(), Qt::LeftButton, modifiers, At(x, y));
+    }
+    void DoubleClick(double x, double y)
+    {
+        QTest::mouseDClick(CanvasView(), Qt::LeftButton, Qt::NoModifier, At(x, y));
+    }
+    /// Press at one point, move in steps to the other, release there.
+    void Drag(double x0, double y0, double x1, double y1, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(CanvasView(), Qt::LeftButton, modifiers, At(x0, y0));
+        constexpr int kSteps = 4;
+        for (int step = 1; step <= kSteps; ++step) {
+            const double t = double(step) / kSteps;
+            QTest::mouseMove(CanvasView(), At(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
+        }
+        QTest::mouseRelease(CanvasView(), Qt::LeftButton, modifiers, At(x1, y1));
+    }
+    /// One notch of the wheel (120) per step at a document point.
+    void Wheel(double x, double y, int notches, Qt::KeyboardModifiers modifiers)
+    {
+        const QPointF at = At(x, y);
+        QWheelEvent wheel(at, CanvasView()->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(CanvasView(), &wheel);
+    }
+    /// Keys as the keyboard sends them: to the widget with the focus, through the shortcuts.
+    void Keys(const QKeySequence& keys)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keySequence(focus != nullptr ? focus : window.GetWindowRef(), keys);
+    }
+    /// Chooses the menu bar's item with the command as a click does, once the menus caught up
+    /// with the document; false when it is missing, hidden or disabled.
+    bool Choose(std::uint32_t command)
+    {
+        window.UpdateMenus();
+        QAction* item = MenuItem(command);
+        if (item == nullptr || !item->isVisible() || !item->isEnabled()) {
+            return false;
+        }
+        item->trigger();
+        return true;
+    }
+    QAction* MenuItem(std::uint32_t command) { return MenuBarItem(*window.GetWindowRef(), command); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window.GetWindowRef(), key, modifiers);
+    }
+};
+
+}  // namespace marlo::test

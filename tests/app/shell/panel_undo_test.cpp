@@ -1,0 +1,128 @@
+// The properties panel beside Undo and Redo: its toggles and fields show the selection again after
+// each, and a field that Enter has committed lets Ctrl+Z and Ctrl+Y through to the document while
+// it keeps the focus.
+#include "app/shell/editing_window.h"
+#include "document/selection/selection.h"
+#include "objects/text/object_group_text.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using marlo::test::EditingWindow;
+
+/// A text "hi" typed with the text tool, selected with the arrow tool.
+struct PanelWindow : EditingWindow {
+    PanelWindow()
+    {
+        window.ShowWorkspace();
+        window.SelectToolById(CZM_ToolKind::Text);
+        Click(2, 2);
+        QTest::keyClicks(CanvasView(), "hi");
+        window.SelectToolById(CZM_ToolKind::Arrow);
+        CanvasView()->setFocus(Qt::OtherFocusReason);
+        Keys(QKeySequence::SelectAll);
+        EXPECT_EQ(Page().GetSelection().GetCount(), 1);
+    }
+    CZM_DialogDriver Driver() { return CZM_DialogDriver(window.GetWindowRef()); }
+    /// Clicks down the properties side bar's column of tabs until the section with the control
+    /// shows in the window, as a user looks for it.
+    void ShowSectionOf(const char* control)
+    {
+        QWidget* bar = Driver().Find(FourCharCode("uPrb"));
+        ASSERT_NE(bar, nullptr);
+        const auto shown = [this, control] {
+            QWidget* widget = Driver().Find(FourCharCodeFromText(control));
+            return widget != nullptr && widget->isVisibleTo(window.GetWindowRef());
+        };
+        for (int y = 2; y < bar->height() && !shown(); y += 6) {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, y));
+        }
+        ASSERT_TRUE(shown()) << control;
+    }
+    CZM_TalvoObjectGroupText* Text()
+    {
+        for (const auto& child : Page().GetRoot().Children()) {
+            if (child->IsTextGroup()) {
+                return static_cast<CZM_TalvoObjectGroupText*>(child.get());
+            }
+        }
+        return nullptr;
+    }
+    /// Types into a field of the panel and commits it with Enter, which leaves it the focus.
+    void Enter(const char* field, const char* text)
+    {
+        ASSERT_TRUE(Driver().Type(FourCharCodeFromText(field), text)) << field;
+        Key(Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), Driver().Find(FourCharCodeFromText(field))) << field;
+    }
+};
+
+TEST(PanelUndoTest, TogglesAndFieldsShowTheSelectionAfterUndoAndRedoFromTheKeyboard)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PanelWindow&)> edit;
+        const char* control;  // the control edited
+        std::function<std::string(PanelWindow&)> shown;  // what the panel shows of the edit
+    };
+    const auto checked = [](const char* code) {
+        return [code](PanelWindow& w) {
+            return std::string(w.Driver().IsChecked(FourCharCodeFromText(code)) ? "on" : "off");
+        };
+    };
+    const auto text = [](const char* code) {
+        return [code](PanelWindow& w) { return w.Driver().Text(FourCharCodeFromText(code)); };
+    };
+    const Case cases[] = {
+        {"Bold", [](PanelWindow& w) { ASSERT_TRUE(w.Driver().Click(FourCharCode("bTbl"))); }, "bTbl",
+         checked("bTbl")},
+        {"Italic", [](PanelWindow& w) { ASSERT_TRUE(w.Driver().Click(FourCharCode("bTit"))); }, "bTit",
+         checked("bTit")},
+        {"Weld", [](PanelWindow& w) { ASSERT_TRUE(w.Driver().Click(FourCharCode("cWld"))); }, "cWld",
+         checked("cWld")},
+        // Fields committed with Enter keep the focus: the keys go through them to the document.
+        {"letter spacing", [](PanelWindow& w) { w.Enter("eTtk", "150"); }, "eTtk", text("eTtk")},
+        {"width", [](PanelWindow& w) { w.Enter("ePsw", "7"); }, "ePsw", text("ePsw")},
+        {"X", [](PanelWindow& w) { w.Enter("ePsx", "3"); }, "ePsx", text("ePsx")},
+    };
+    for (const Case& c : cases) {
+        PanelWindow w;
+        ASSERT_NE(w.Text(), nullptr);
+        w.ShowSectionOf(c.control);
+        const std::string before = c.shown(w);
+        const int steps = w.UndoPosition();
+        c.edit(w);
+        const std::string after = c.shown(w);
+        EXPECT_NE(after, before) << c.name;
+        EXPECT_EQ(w.UndoPosition(), steps + 1) << c.name;
+        w.Keys(QKeySequence::Undo);
+        EXPECT_EQ(w.UndoPosition(), steps) << c.name << ": Ctrl+Z reached the document";
+        EXPECT_EQ(c.shown(w), before) << c.name << " after undo";
+        w.Keys(QKeySequence("Ctrl+Y"));
+        EXPECT_EQ(w.UndoPosition(), steps + 1) << c.name << ": Ctrl+Y reached the document";
+        EXPECT_EQ(c.shown(w), after) << c.name << " after redo";
+    }
+}
+
+TEST(PanelUndoTest, AFieldBeingTypedInUndoesItsOwnTyping)
+{
+    PanelWindow w;
+    w.ShowSectionOf("ePsw");
+    const int steps = w.UndoPosition();
+    auto* width = qobject_cast<QLineEdit*>(w.Driver().Find(FourCharCode("ePsw")));
+    ASSERT_NE(width, nullptr);
+    const QString before = width->text();
+    ASSERT_TRUE(w.Driver().Type(FourCharCode("ePsw"), "9"));
+    w.Keys(QKeySequence::Undo);
+    EXPECT_EQ(width->text(), before);
+    EXPECT_EQ(w.UndoPosition(), steps);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Every way of zooming the main window, used as a user does, leaves the canvas, the document (the
+// zoom that is saved), the status bar's zoom box and the zoom tool's option bar on one value.
+#include "app/shell/editing_window.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using marlo::test::EditingWindow;
+
+struct ZoomWindow : EditingWindow {
+    std::string StatusBarZoom()
+    {
+        auto* box = qobject_cast<QComboBox*>(Driver().Find(FourCharCode("mZmm")));
+        return box != nullptr ? box->lineEdit()->text().toStdString() : "no zoom box";
+    }
+    std::string OptionBarZoom() { return Driver().Text(FourCharCode("eZmm")); }
+    CZM_DialogDriver Driver() { return CZM_DialogDriver(window.GetWindowRef()); }
+};
+
+TEST(ZoomAgreementTest, EveryWayOfZoomingLeavesTheCanvasTheDocumentAndBothFieldsAgreeing)
+{
+    struct Case {
+        const char* name;
+        CZM_ToolKind tool;
+        std::function<void(ZoomWindow&)> act;
+        double zoom;  // expected afterwards, from 100 %
+    };
+    const Case cases[] = {
+        {"zoom tool click", CZM_ToolKind::Zoom, [](ZoomWindow& w) { w.Click(3, 3); }, 1.2},
+        {"zoom tool Alt+click", CZM_ToolKind::Zoom, [](ZoomWindow& w) { w.Click(3, 3, Qt::AltModifier); },
+         0.8},
+        // A band two inches wide on a canvas many inches wide zooms in by far more than a click.
+        {"zoom tool band", CZM_ToolKind::Zoom, [](ZoomWindow& w) { w.Drag(2, 2, 4, 3); }, -1},
+        {"zoom out tool click", CZM_ToolKind::ZoomOut, [](ZoomWindow& w) { w.Click(3, 3); }, 0.8},
+        {"Ctrl+wheel", CZM_ToolKind::Arrow, [](ZoomWindow& w) { w.Wheel(3, 3, 1, Qt::ControlModifier); },
+         1.2},
+        {"Ctrl++", CZM_ToolKind::Arrow, [](ZoomWindow& w) { w.Keys(QKeySequence::ZoomIn); }, 1.2},
+        {"Ctrl+-", CZM_ToolKind::Arrow, [](ZoomWindow& w) { w.Keys(QKeySequence::ZoomOut); }, 1 / 1.2},
+        {"option bar +", CZM_ToolKind::Zoom,
+         [](ZoomWindow& w) { ASSERT_TRUE(w.Driver().Click(FourCharCode("bFZi"))); }, 1.2},
+        {"option bar field", CZM_ToolKind::Zoom,
+         [](ZoomWindow& w) {
+             ASSERT_TRUE(w.Driver().Type(FourCharCode("eZmm"), "250"));
+             w.Key(Qt::Key_Return);
+         },
+         2.5},
+        {"option bar slider", CZM_ToolKind::Zoom,
+         [](ZoomWindow& w) {
+             QWidget* slider = w.Driver().Find(FourCharCode("slZm"));
+             ASSERT_NE(slider, nullptr);
+             slider->setFocus(Qt::OtherFocusReason);
+             const int before = qobject_cast<QSlider*>(slider)->value();
+             QTest::keyClick(slider, Qt::Key_PageUp);
+             ASSERT_EQ(qobject_cast<QSlider*>(slider)->value(), before + 10);
+         },
+         1.1},
+        {"status bar list", CZM_ToolKind::Zoom,
+         [](ZoomWindow& w) { ASSERT_TRUE(w.Driver().Choose(FourCharCode("mZmm"), 1)); }, 5.0},
+        {"status bar typed", CZM_ToolKind::Zoom,
+         [](ZoomWindow& w) {
+             ASSERT_TRUE(w.Driver().Type(FourCharCode("mZmm"), "300"));
+             w.Key(Qt::Key_Return);
+         },
+         3.0},
+    };
+    for (const Case& c : cases) {
+        ZoomWindow w;
+        ASSERT_TRUE(w.Document().SetZoom(1.0));
+        w.window.SetZoomAt(1.0, 3, 3);
+        w.window.SelectToolById(c.tool);
+        w.CanvasView()->setFocus(Qt::OtherFocusReason);
+        c.act(w);
+        const double zoom = w.Document().GetZoom();
+        if (c.zoom > 0) {
+            EXPECT_NEAR(zoom, c.zoom, 1e-6) << c.name;
+        } else {
+            EXPECT_GT(zoom, 1.3) << c.name;
+        }
+        EXPECT_DOUBLE_EQ(w.Canvas().GetZoom(), zoom) << c.name;
+        EXPECT_EQ(w.StatusBarZoom(), std::to_string(int(zoom * 100)) + "%") << c.name;
+        // The zoom tool's option bar shows the document's zoom, and its + goes on from there.
+        w.window.SelectToolById(CZM_ToolKind::Zoom);
+        EXPECT_EQ(w.OptionBarZoom(), std::to_string(int(zoom * 100)) + " %") << c.name;
+        ASSERT_TRUE(w.Driver().Click(FourCharCode("bFZi"))) << c.name;
+        EXPECT_NEAR(w.Document().GetZoom(), zoom * 1.2, 1e-6) << c.name;
+        EXPECT_DOUBLE_EQ(w.Canvas().GetZoom(), w.Document().GetZoom()) << c.name;
+    }
+}
+
+TEST(ZoomAgreementTest, AZoomTheDocumentRefusesLeavesEveryFieldOnTheCurrentZoom)
+{
+    ZoomWindow w;
+    ASSERT_TRUE(w.Document().SetZoom(2.0));
+    w.window.SetZoomAt(2.0, 3, 3);
+    w.window.SetZoomAt(100.0, 3, 3);  // the document keeps zooms strictly below 100
+    EXPECT_DOUBLE_EQ(w.Document().GetZoom(), 2.0);
+    EXPECT_DOUBLE_EQ(w.Canvas().GetZoom(), 2.0);
+    EXPECT_EQ(w.StatusBarZoom(), "200%");
+}
+
+}  // namespace
