@@ -15,10 +15,7 @@
 #include "objects/draw/draw_flags.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
-#include "objects/groups/object_group_folder.h"
-#include "objects/groups/object_root.h"
 #include "objects/object.h"
-#include "objects/object_shape.h"
 #include "objects/text/object_group_text.h"
 #include "workspace/workspace_ui.h"
 
@@ -27,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <typeinfo>
 
 namespace {
 
@@ -229,8 +225,10 @@ void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM
 
 void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
 {
+    // An object outside the part may paint into it (a shadow, a decoration): then the whole view.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page == nullptr || page != objectsLayerPage_ || previewShown_) {
+    if (page == nullptr || page != objectsLayerPage_ || previewShown_
+        || !PaintsWithinBoxes(page->GetRoot())) {
         Redraw(0);
         return;
     }
@@ -529,6 +527,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     // so that every pixel comes out as it would on the one surface.
     const double deviceScale = context.GetDeviceScale();
     const int bands = std::min(drawThreads_, region.Height() / kMinBandHeight);
+    // A page holding objects that must be painted on one thread is drawn on one.
     if (bands < 2 || deviceScale != std::floor(deviceScale) || !PaintsOnThreads(page.GetRoot())) {
         return false;
     }

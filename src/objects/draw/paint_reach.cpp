@@ -52,6 +52,11 @@ bool PaintsOnThreads(const CZM_TalvoObject& object)
                        [](const auto& child) { return PaintsOnThreads(*child); });
 }
 
+bool PaintsWithinBoxes(const CZM_TalvoObject& tree)
+{
+    return PaintsOnThreads(tree) && !HoldsShadow(tree);
+}
+
 double WidestStroke(const CZM_TalvoObject& object)
 {
     double widest = 0.0;
@@ -68,7 +73,7 @@ std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object)
 {
     const CZM_TalvoObject& top = OutermostGroupOf(object);
     const CZM_Bounds& box = top.GetHullBox();
-    if (box.IsAllZero() || !PaintsOnThreads(top) || HoldsShadow(top)) {
+    if (box.IsAllZero() || !PaintsWithinBoxes(top)) {
         return std::nullopt;
     }
     const double pad = WidestStroke(top);

@@ -16,6 +16,11 @@ class CZM_TalvoObject;
 /// kinds with painters of their own are not known to leave everything as it was.
 bool PaintsOnThreads(const CZM_TalvoObject& object);
 
+/// Whether everything the tree paints lies within the boxes of its objects, widened as the
+/// canvas's culling widens them: PaintsOnThreads, and no shadows. Where a page is not, drawing a
+/// part of the view again may leave out what an object outside it paints inside it.
+bool PaintsWithinBoxes(const CZM_TalvoObject& tree);
+
 /// The widest stroke of the tree, internal units; 0 where no stroke width is set.
 double WidestStroke(const CZM_TalvoObject& object);
 
