@@ -1,7 +1,7 @@
-// Room for a decoded picture that is written once, row after row. A block made at its full size
-// is zero-filled first, a pass over tens of megabytes that the decoder then writes over; and the
-// kernel backs fresh memory a 4 kB page at a time, each page a fault, unless it is told the block
-// is large.
+// Room for a picture's bytes, its file as read or its pixels as decoded, written once from the
+// front. A block made at its full size is zero-filled first, a pass over tens of megabytes that
+// the reader then writes over; and the kernel backs fresh memory a 4 kB page at a time, each page
+// a fault, unless it is told the block is large.
 #pragma once
 
 #include <cstddef>
