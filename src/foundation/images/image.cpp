@@ -1,6 +1,7 @@
 #include "foundation/images/image.h"
 
 #include "foundation/images/image_limits.h"
+#include "foundation/images/pixel_block.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,10 @@ bool CZM_Image::Create(int width, int height, int bitsPerPixel)
     const auto bytes = ImageByteCount(width, height, bitsPerPixel / 8);
     if (!bytes)
         return false;
-    Adopt(width, height, bitsPerPixel, std::vector<std::uint8_t>(*bytes));
+    std::vector<std::uint8_t> block;
+    marlo::images::ReservePixelBlock(block, *bytes);
+    block.resize(*bytes);
+    Adopt(width, height, bitsPerPixel, std::move(block));
     return true;
 }
 

@@ -133,13 +133,23 @@ TEST_F(MediaImporterTest, MakeImageCutsRectanglesAtEitherDepth)
     ASSERT_TRUE(importer->MakeImage(image, &rect, 24));
     EXPECT_EQ(image.GetWidth(), 20);
     EXPECT_EQ(image.GetHeight(), 5);
-    EXPECT_EQ(Bytes(image.GetPixels().begin(), image.GetPixels().begin() + 3), (Bytes {10, 20, 30}));
+    const Bytes cut(image.GetPixels().begin(), image.GetPixels().end());
+    Bytes expected;
+    for (int y = 20; y < 25; ++y) {
+        for (int x = 10; x < 30; ++x)
+            expected.insert(expected.end(), {std::uint8_t(x), std::uint8_t(y), std::uint8_t(x + y)});
+    }
+    EXPECT_EQ(cut, expected);
     EXPECT_FALSE(image.HasAlpha());
 
     ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
     EXPECT_EQ(image.GetWidth(), 40);
-    for (std::size_t i = 3; i < image.GetByteSize(); i += 4)
-        ASSERT_EQ(image.GetPixels()[i], 255);
+    const Bytes ramp = Ramp(40, 30, 3);
+    for (std::size_t i = 0; i < 40 * 30; ++i) {
+        ASSERT_EQ(Bytes(image.GetPixels().begin() + i * 4, image.GetPixels().begin() + i * 4 + 4),
+                  (Bytes {ramp[i * 3], ramp[i * 3 + 1], ramp[i * 3 + 2], 255}))
+            << "pixel " << i;
+    }
 
     const ZM_ImageRect outside {30, 0, 41, 2};
     EXPECT_FALSE(importer->MakeImage(image, &outside, 24));
