@@ -55,6 +55,7 @@ public:
     bool AskToRecoverWork() override { return false; }
     void ShowNote(StringId, StringId, std::initializer_list<std::string_view>) override { }
     void ShowErrorText(StringId, std::string_view) override { }
+    void ShowWarningText(StringId, std::string_view) override { }
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions&) override
     {
         return {};

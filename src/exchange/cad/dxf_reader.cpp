@@ -889,7 +889,9 @@ private:
             }
         }
         const bool closed = (polyFlags_ & 1) != 0;
-        if (!DxfPolylineHasWidth(wide, closed)) {
+        // The band is united in one pass over all its pieces; past kMaxWideVertices that pass
+        // would cost more than any real drawing asks, and the polyline is drawn along its middle.
+        if (wide.size() > CZM_DxfReader::kMaxWideVertices || !DxfPolylineHasWidth(wide, closed)) {
             return false;
         }
         std::vector<CZM_CadOutline> loops = DxfWidePolylineOutline(wide, closed);

@@ -112,6 +112,9 @@ public:
     static constexpr std::string_view kTooManyPoints
         = "The DXF drawing holds more than 5 million points, more than a drawing may have.";
     static constexpr std::size_t kNodesPerOutline = 8;
+    /// Most vertices of a polyline drawn wide that come in as the area of its band; a longer one
+    /// comes in along its middle.
+    static constexpr std::size_t kMaxWideVertices = 20'000;
     /// Most block placements a drawing may make, counted as they are made, however deep.
     static constexpr std::size_t kMaxPlacements = 1'000'000;
     /// Most characters of text the drawing may hold, placed blocks included; each becomes a glyph

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -16,6 +17,7 @@ constexpr double kArcStep = std::numbers::pi / 128.0;  // radians between the ch
 constexpr double kParallel = 0.031415;
 // The band is united in integer units; its extent spans this many of them.
 constexpr double kIntegerExtent = 1e8;
+constexpr std::size_t kFacesPerRun = 64;
 
 /// A place along the band: the point of the path and its left and right edge points.
 struct Station {
@@ -203,7 +205,25 @@ std::vector<CZM_CadOutline> DxfWidePolylineOutline(std::span<const CZM_DxfWideVe
             }
         }
     }
-    const std::optional<CZM_ClipPolygons> united = UnitePolygonSets(std::move(sets));
+    // Faces that follow one another overlap where they meet; united all at once, a long band gives
+    // the clipping library a crowd of meeting edges on every scan line. Runs of kFacesPerRun faces
+    // are united first, then the runs, which meet only at their ends.
+    std::vector<CZM_ClipPolygons> runs;
+    for (std::size_t first = 0; first < sets.size(); first += kFacesPerRun) {
+        const auto begin = sets.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end
+            = sets.begin() + static_cast<std::ptrdiff_t>(std::min(sets.size(), first + kFacesPerRun));
+        std::optional<CZM_ClipPolygons> run
+            = UnitePolygonSets({std::make_move_iterator(begin), std::make_move_iterator(end)});
+        if (!run) {
+            return {};
+        }
+        if (std::optional<CZM_IntPolygons> simple = SimplifyEvenOdd(run->closed);
+            simple && !simple->empty()) {
+            runs.push_back({std::move(*simple), {}});
+        }
+    }
+    const std::optional<CZM_ClipPolygons> united = UnitePolygonSets(std::move(runs));
     if (!united) {
         return {};
     }

@@ -499,6 +499,48 @@ TEST_F(CutCommandTest, ATiledSaveWritesEveryTileWithoutAskingForMaterialBetweenF
         << boxes.texts.back();
 }
 
+TEST_F(CutCommandTest, ADesignBeyondTheMatIsNotCutButOffersTilingAndTheCutWindowComesBackTiled)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    auto wide = marlo::test::MakeRect(1 * kInch, 4 * kInch, 19 * kInch, 5 * kInch);  // past the 12 inch mat
+    ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(wide), CZM_LayerFlags::None, nullptr));
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    std::vector<std::string> said;
+    std::vector<bool> tiledAtOpening;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            said.push_back((box->text() + " " + box->informativeText()).toStdString());
+            box->defaultButton()->click();  // Use Tiling
+            return;
+        }
+        if (!modal->objectName().startsWith("IDD_CUT_GENERIC"))
+            return;
+        CZM_DialogDriver d(modal);
+        tiledAtOpening.push_back(d.IsChecked(FourCharCode("cTil")));
+        if (tiledAtOpening.size() == 1) {
+            flow.GetDevice()->SetSleeper([](int) {});
+            ChooseSerial(d);
+            d.Type(kPort, pty.path());
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        } else {
+            d.Click(CommonCommand::Cancel);
+        }
+    });
+    watch.start(5);
+    ASSERT_TRUE(table.Dispatch(kCut));
+    EXPECT_EQ(pty.Receive(1, 300), "") << "nothing of the design is cut";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(UiText(strings::CutErrorTooBig)), std::string::npos) << said[0];
+    EXPECT_EQ(tiledAtOpening, (std::vector<bool> {false, true}))
+        << "the cut window comes back with tiling on";
+}
+
 TEST_F(CutCommandTest, ThePortMustBeADevicePathAndTheDialogStaysOpenUntilItIs)
 {
     ASSERT_TRUE(list->AddCutter(cutter));

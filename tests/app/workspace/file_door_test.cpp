@@ -321,7 +321,9 @@ TEST_F(FileDoor, ADrawingSaysWhatItLeftOutOnceTheRestIsPlaced)
     EXPECT_TRUE(import.ImportByType(path));
     EXPECT_EQ(ObjectCount(), 1) << "the line";
     EXPECT_TRUE(window.errors.empty());
-    EXPECT_EQ(window.errorTexts, std::vector<std::string> {"3 entities of kinds POINT, RAY were left out."});
+    EXPECT_TRUE(window.errorTexts.empty());
+    EXPECT_EQ(window.warningTexts,
+              std::vector<std::string> {"3 entities of kinds POINT, RAY were left out."});
 }
 
 }  // namespace

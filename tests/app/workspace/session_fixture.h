@@ -100,6 +100,7 @@ public:
         notes.push_back(message);
     }
     void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
+    void ShowWarningText(StringId, std::string_view message) override { warningTexts.emplace_back(message); }
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override
     {
         NoteTitle(options);
@@ -156,6 +157,7 @@ public:
     std::optional<std::filesystem::path> fileChoice;
     std::vector<std::string> lastFilters;
     std::vector<std::string> errorTexts;
+    std::vector<std::string> warningTexts;
     std::optional<std::filesystem::path> saveChoice;
     std::vector<StringId> errors;
     std::vector<std::vector<std::string>> errorArguments;  // beside each of errors

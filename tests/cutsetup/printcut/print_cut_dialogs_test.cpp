@@ -417,7 +417,7 @@ TEST_F(PrintCutWizardTest, ThePageOfScanningCuttersAppliesTheSettingsOrSaysWhyNo
     {
         CZM_TalvoOstralAutoPrint2CutDialog dialog(device, document, &job, record);
         CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
-            EXPECT_FALSE(d.IsEnabled(kPrevious));
+            EXPECT_FALSE(d.Find(kPrevious)->isVisibleTo(d.Window())) << "one page: no way back";
             d.Click(kNext);
         });
         EXPECT_EQ(dialog.Run(nullptr), static_cast<std::int32_t>(kNext));

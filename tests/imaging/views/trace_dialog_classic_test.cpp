@@ -115,6 +115,11 @@ TEST(TraceDialogClassic, OkReadsTheTraceBackOntoTheSelectedPictureInBothModes)
         CZM_TalvoObjectImage* picture = object.get();
         ASSERT_TRUE(workspace.PlaceObject(std::move(object), CZM_PlaceFlags::None, 0, 0));
         const int steps = workspace.undoStepsAdded;
+        // The trace takes the picture's place, so where the blocks lie is read before it goes.
+        CZM_Matrix full;
+        picture->GetFullTransform(full);
+        const CZM_PointD topLeft = full.Map({30, 20});
+        const CZM_PointD bottomRight = full.Map({170, 80});
 
         CZM_TraceSettingsStore settings;
         CZM_TalvoTraceDialog dialog(workspace, settings);
@@ -128,12 +133,8 @@ TEST(TraceDialogClassic, OkReadsTheTraceBackOntoTheSelectedPictureInBothModes)
         EXPECT_EQ(workspace.undoStepsAdded, steps + 1);
         const auto& selected = workspace.GetCurrentPage()->GetSelection().Objects();
         ASSERT_EQ(selected.size(), 1u);
-        ASSERT_NE(selected.front(), picture);
+        ASSERT_NE(selected.front()->GetKind(), CZM_ObjectKind::Image);
 
-        CZM_Matrix full;
-        picture->GetFullTransform(full);
-        const CZM_PointD topLeft = full.Map({30, 20});
-        const CZM_PointD bottomRight = full.Map({170, 80});
         const CZM_Bounds& box = selected.front()->GetTightBox();
         EXPECT_NEAR(box.left, topLeft.x, 1.01);
         EXPECT_NEAR(box.top, topLeft.y, 1.01);

@@ -181,14 +181,16 @@ TEST_F(TraceDialogTest, OpensOnTheSelectedPictureWithItsTraceShown)
 
 TEST_F(TraceDialogTest, OkLaysTheOutlineOnTheSelectedPictureAsOneUndoStep)
 {
+    // The trace takes the picture's place, so where the blocks lie is read before it goes.
+    const CZM_PointD topLeft = OnPicture(kBlockA.left, kBlockA.top);
+    const CZM_PointD bottomRight = OnPicture(kBlockB.right, kBlockB.bottom);
     EXPECT_EQ(Run([](CZM_DialogDriver& d, ScriptedTraceDialog&) { d.Click(kOk); }),
               static_cast<std::int32_t>(kOk));
     EXPECT_EQ(StepsAdded(), 1);
     CZM_TalvoObject* result = Placed();
     ASSERT_NE(result, nullptr);
-    ASSERT_NE(result, picture);
-    ExpectBox(result->GetTightBox(), OnPicture(kBlockA.left, kBlockA.top),
-              OnPicture(kBlockB.right, kBlockB.bottom));
+    EXPECT_NE(result->GetKind(), CZM_ObjectKind::Image);
+    ExpectBox(result->GetTightBox(), topLeft, bottomRight);
 
     ASSERT_TRUE(workspace.GetUndoManager()->Undo());
     EXPECT_EQ(workspace.GetCurrentPage()->GetRoot().Children().size(), 1u);
@@ -396,6 +398,8 @@ TEST_F(TraceDialogTest, SaveSvgWritesTheTraceOrSaysItCouldNot)
 
 TEST_F(TraceDialogTest, ColourLayersTraceOneShapePerKeptColour)
 {
+    const CZM_PointD topLeft = OnPicture(kBlockA.left, kBlockA.top);
+    const CZM_PointD bottomRight = OnPicture(kBlockB.right, kBlockB.bottom);
     Run([](CZM_DialogDriver& d, ScriptedTraceDialog&) {
         d.Choose(kMode, 1);
         d.Type(kLevel, "2");
@@ -406,8 +410,7 @@ TEST_F(TraceDialogTest, ColourLayersTraceOneShapePerKeptColour)
     ASSERT_NE(result, nullptr);
     // Two colours, the white background left out: one layer of the blocks' colour.
     ASSERT_EQ(result->Children().size(), 1u);
-    ExpectBox(result->GetTightBox(), OnPicture(kBlockA.left, kBlockA.top),
-              OnPicture(kBlockB.right, kBlockB.bottom));
+    ExpectBox(result->GetTightBox(), topLeft, bottomRight);
 }
 
 TEST_F(TraceDialogTest, TransparentPictureTracesItsOpaquePixels)

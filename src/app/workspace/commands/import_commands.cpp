@@ -277,7 +277,7 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
         return false;
     // What the file held that did not come in is said once the rest is on the page.
     if (!importer->GetLastNotice().empty())
-        window_.ShowErrorText(strings::AlertTitleWarning, importer->GetLastNotice());
+        window_.ShowWarningText(strings::AlertTitleWarning, importer->GetLastNotice());
     return true;
 }
 
