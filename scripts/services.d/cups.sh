@@ -1,23 +1,37 @@
 #!/usr/bin/env bash
-# A private print system for the print-queue tests: cupsd on 127.0.0.1:8631 with two raw queues,
+# A private print system for the print-queue tests: cupsd on 127.0.0.1 with two raw queues,
 # Office_Cutter and Cutter1, whose jobs land byte for byte in build/services/cups/out/QUEUE.prn.
 # Nothing of the machine's own print system is touched.
+#
+# Each build tree's cupsd listens on a free port of its own, written to build/services/cups/server
+# as HOST:PORT once that cupsd (and no other) answers there: test runs of several trees at once
+# must never hand their jobs to another tree's print system.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 root="$top/build/services/cups"
-port=8631
 
 stop() {
   if [[ -f $root/cupsd.pid ]]; then
     kill "$(cat "$root/cupsd.pid")" 2>/dev/null || true
     rm -f "$root/cupsd.pid"
   fi
+  rm -f "$root/server"
 }
 
 start() {
   command -v cupsd >/dev/null || { echo "cups.sh: cupsd is not installed" >&2; return 0; }
+  # Another program may take the chosen port before cupsd does: then a new port is tried.
+  for _ in 1 2 3; do
+    launch && return 0
+  done
+  echo "cups.sh: cupsd did not start; see $root/log/error_log" >&2
+}
+
+launch() {
   stop
   rm -rf "$root"
+  local port
+  port=$(free_port)
   mkdir -p "$root"/{spool,cache,state,log,tmp,out,serverbin/backend}
   chmod 0755 "$root" "$root/serverbin" "$root/serverbin/backend"
   ln -s /usr/lib/cups/daemon "$root/serverbin/daemon"
@@ -73,11 +87,22 @@ CONF
   done
   cupsd -f -c "$root/cupsd.conf" -s "$root/cups-files.conf" >/dev/null 2>&1 &
   echo $! >"$root/cupsd.pid"
-  for _ in $(seq 50); do
-    (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && return 0
+  for _ in $(seq 100); do
+    # A cupsd that could not take the port keeps running without listening: its log says so.
+    grep -q "Unable to open listen socket" "$root/log/error_log" 2>/dev/null && break
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      echo "127.0.0.1:$port" >"$root/server"
+      return 0
+    fi
     sleep 0.1
   done
-  echo "cups.sh: cupsd did not start; see $root/log/error_log" >&2
+  stop
+  return 1
+}
+
+# A port nothing listens on now; cupsd takes it a moment later (start checks that it did).
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
 case "${1:-}" in

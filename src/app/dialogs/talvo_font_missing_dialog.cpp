@@ -1,6 +1,7 @@
 #include "app/dialogs/talvo_font_missing_dialog.h"
 
 #include "foundation/preferences/preferences.h"
+#include "objects/text/system_font_face.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
@@ -34,7 +35,12 @@ bool CZM_TalvoFontMissingDialog::OnInitDialog()
     AttachControl(kList, fontList_);
     FillFontChoices(FontListKind::All);
     name_.SetTextString(missing_, true);
-    // Choose where the missing font would sort: the first name above it, byte by byte.
+    if (const std::optional<int> standIn = IndexOfStandIn()) {
+        fontList_.SetCurSel(*standIn);
+        return true;
+    }
+    // Nothing listed is what fontconfig would draw the name with: choose where the missing font
+    // would sort, the first name above it, byte by byte.
     const CZM_TalvoFontList& list = fonts_.GetFontList(FontListKind::All);
     for (std::size_t index = 0; index < list.size(); ++index) {
         if (std::string_view(list[index]->GetName()) > std::string_view(missing_)) {
@@ -43,6 +49,29 @@ bool CZM_TalvoFontMissingDialog::OnInitDialog()
         }
     }
     return true;
+}
+
+std::optional<int> CZM_TalvoFontMissingDialog::IndexOfStandIn() const
+{
+    // The font fontconfig draws the missing name with, as the SVG reader and other programs here
+    // show it: a face with the letters of a text, where the first name in the list may be a
+    // face of symbols only.
+    const std::string family = CZM_SystemFontFace::MatchFamily(std::string_view(missing_));
+    if (family.empty())
+        return std::nullopt;
+    // A family whose regular face is not named by the family alone: its first listed face.
+    const CZM_TalvoFont* resolved = fonts_.Resolve(family);
+    const auto isStandIn = [&](const CZM_TalvoFont& font) {
+        if (resolved != nullptr)
+            return &font == resolved;
+        const CZM_SystemFontFace* face = font.GetSystemFace();
+        return face != nullptr && face->GetFamily() == family;
+    };
+    const CZM_TalvoFontList& list = fonts_.GetFontList(FontListKind::All);
+    for (std::size_t index = 0; index < list.size(); ++index)
+        if (isStandIn(*list[index]))
+            return int(index);
+    return std::nullopt;
 }
 
 void CZM_TalvoFontMissingDialog::FillFontChoices(FontListKind kind)

@@ -1,7 +1,8 @@
 // CZM_TalvoFontMissingDialog: asks which installed font should stand in for a font that an opened
 // project uses but that is not installed. It shows the missing name and a list of the installed
-// fonts with the one that sorts right after the missing name chosen; Replace answers 'ok  ' with
-// the chosen name, Cancel 'not!' (the missing font stays as it is).
+// fonts with the one fontconfig draws that name with chosen (when that one is not listed, the one
+// that sorts right after the missing name); Replace answers 'ok  ' with the chosen name, Cancel
+// 'not!' (the missing font stays as it is).
 #pragma once
 
 #include "foundation/strings/string.h"
@@ -10,6 +11,7 @@
 #include "ui/controls/control_static_text.h"
 #include "ui/dialogs/dialog.h"
 
+#include <optional>
 #include <string_view>
 
 class CZM_TalvoWorkspaceUI;
@@ -38,6 +40,9 @@ public:
     const CZM_String& GetReplacementName() const { return replacement_; }
 
 private:
+    /// The listed font fontconfig matches to the missing name, if it is listed.
+    std::optional<int> IndexOfStandIn() const;
+
     CZM_ControlStaticText name_;
     CZM_ControlDropList fontList_;
     CZM_TalvoWorkspaceUI& window_;

@@ -1,5 +1,6 @@
 #include "app/dialogs/talvo_font_missing_dialog.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/text/system_font_face.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
@@ -14,6 +15,17 @@ namespace {
 
 constexpr std::uint32_t kList = FourCharCode("mFnt");
 constexpr std::uint32_t kReplace = FourCharCode("bRep");
+
+/// Opens the dialog for the missing name; answers the chosen item's text and the result.
+std::pair<std::string, std::int32_t> RunDialog(CZM_TalvoFontMissingDialog& dialog, std::uint32_t button)
+{
+    std::string chosen;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        chosen = qobject_cast<QComboBox*>(d.Find(kList))->currentText().toStdString();
+        d.Click(button);
+    });
+    return {chosen, dialog.Run()};
+}
 
 class MissingFontTest : public ::testing::Test {
 protected:
@@ -41,16 +53,6 @@ protected:
         }
         return names;
     }
-    /// Opens the dialog for the missing name; answers the chosen item's text and the result.
-    std::pair<std::string, std::int32_t> Run(CZM_TalvoFontMissingDialog& dialog, std::uint32_t button)
-    {
-        std::string chosen;
-        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
-            chosen = qobject_cast<QComboBox*>(d.Find(kList))->currentText().toStdString();
-            d.Click(button);
-        });
-        return {chosen, dialog.Run()};
-    }
 
     CZM_FakeWorkspace window;
     CZM_TalvoFontManager fonts;
@@ -67,7 +69,7 @@ TEST_F(MissingFontTest, TheFontThatSortsAfterTheMissingNameIsChosenAndReplaceAns
                          Case {"Liberation Sans Regular", "Liberation Serif Regular"},
                          Case {"Arial", "Liberation Mono Regular"}}) {
         CZM_TalvoFontMissingDialog dialog(window, fonts, c.missing);
-        const auto [chosen, result] = Run(dialog, kReplace);
+        const auto [chosen, result] = RunDialog(dialog, kReplace);
         EXPECT_EQ(chosen, c.chosen) << c.missing;
         EXPECT_EQ(result, DialogResult::Ok);
         EXPECT_EQ(std::string_view(dialog.GetReplacementName()), c.chosen);
@@ -77,7 +79,7 @@ TEST_F(MissingFontTest, TheFontThatSortsAfterTheMissingNameIsChosenAndReplaceAns
 TEST_F(MissingFontTest, CancelKeepsTheMissingFont)
 {
     CZM_TalvoFontMissingDialog dialog(window, fonts, "Helvetica Neue");
-    EXPECT_EQ(Run(dialog, CommonCommand::Cancel).second, DialogResult::Cancel);
+    EXPECT_EQ(RunDialog(dialog, CommonCommand::Cancel).second, DialogResult::Cancel);
     EXPECT_TRUE(std::string_view(dialog.GetReplacementName()).empty());
 }
 
@@ -95,6 +97,29 @@ TEST_F(MissingFontTest, ListItemsShowTheirOwnFaceOnlyWithPreviewsOn)
         EXPECT_EQ(hasFace, previews);
     }
     ThePreferences().fontPreviewsInMenus = true;
+}
+
+TEST(MissingFontInstalled, TheFontFontconfigDrawsTheNameWithIsChosenAndHasTheLettersOfAText)
+{
+    CZM_FakeWorkspace window;
+    CZM_TalvoFontManager fonts;
+    ASSERT_TRUE(fonts.LoadSystemFonts(FontLoad::Replace));
+    fonts.SortAndRemoveDuplicates();
+    // Names that sort before, among and after every installed font: none may land on the first
+    // listed face (a face of maths symbols on some systems) for want of a better rule.
+    for (const char* missing : {"AAA Marlo Missing", "Marlo Missing Sans", "zzz marlo missing"}) {
+        const std::string family = CZM_SystemFontFace::MatchFamily(missing);
+        ASSERT_FALSE(family.empty()) << missing;
+        CZM_TalvoFontMissingDialog dialog(window, fonts, missing);
+        const auto [chosen, result] = RunDialog(dialog, kReplace);
+        EXPECT_EQ(result, DialogResult::Ok);
+        const CZM_TalvoFont* font = fonts.FindByName(chosen, FontListKind::All);
+        ASSERT_NE(font, nullptr) << chosen;
+        ASSERT_NE(font->GetSystemFace(), nullptr) << chosen;
+        EXPECT_EQ(font->GetSystemFace()->GetFamily(), family) << missing;
+        for (const char c : std::string_view("The quick brown fox"))
+            EXPECT_TRUE(font->GetSystemFace()->HasCharacter(static_cast<unsigned char>(c))) << chosen << c;
+    }
 }
 
 TEST(MissingFontEmpty, ReplaceWithNothingListedKeepsTheDialogOpen)

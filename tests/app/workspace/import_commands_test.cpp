@@ -275,6 +275,21 @@ TEST_F(Imports, AnUnreadablePictureIsReported)
     EXPECT_EQ(UndoSteps(), 0);
 }
 
+// A drop or the command line may bring several files at once: each failure names its file.
+TEST_F(Imports, EachImportErrorNamesItsFile)
+{
+    for (const std::string name : {"first.svg", "second.svgz", "third.pdf", "fourth.dxf"}) {
+        window.errorTexts.clear();
+        EXPECT_FALSE(import.OnDropFile(Write(name, "damaged"))) << name;
+        ASSERT_EQ(window.errorTexts.size(), 1u) << name;
+        EXPECT_NE(window.errorTexts[0].find('"' + name + "\". The "), std::string::npos)
+            << window.errorTexts[0];
+    }
+    EXPECT_FALSE(import.OnDropFile(Write("fifth.png", "damaged")));
+    EXPECT_EQ(window.errors, std::vector<StringId> {strings::ImageImportFailed});
+    EXPECT_EQ(window.errorArguments, (std::vector<std::vector<std::string>> {{"fifth.png"}}));
+}
+
 TEST_F(Imports, ImportingAPngPlacesThePictureWithItsCutOutline)
 {
     window.fileChoice = WritePicture("logo.png");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <thread>
 
@@ -16,17 +17,26 @@ namespace {
 using marlo::test::FakeCutter;
 using namespace std::chrono_literals;
 
-/// The private print system of the test services (scripts/services.d/cups.sh).
+/// The private print system of this build's test services (scripts/services.d/cups.sh), which
+/// names its HOST:PORT in a file: the port is its own, so another build's print system running
+/// beside it never takes this build's jobs.
 class PrintQueue : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        std::string server
+            = marlo::test::ReadFileBytes(marlo::test::SourcePath("build/services/cups/server"));
+        while (!server.empty() && std::isspace(static_cast<unsigned char>(server.back())))
+            server.pop_back();
+        const std::size_t colon = server.rfind(':');
         CZM_TCPSocket probe;
-        probe.SetHost("127.0.0.1");
-        probe.SetPort(8631);
-        if (!probe.Open())
+        if (colon != std::string::npos) {
+            probe.SetHost(server.substr(0, colon));
+            probe.SetPort(std::atoi(server.c_str() + colon + 1));
+        }
+        if (colon == std::string::npos || !probe.Open())
             GTEST_SKIP() << "the private print system is not running (scripts/test-services start)";
-        ::setenv("CUPS_SERVER", "127.0.0.1:8631", 1);
+        ::setenv("CUPS_SERVER", server.c_str(), 1);
     }
 
     static std::filesystem::path Output(std::string_view queue)

@@ -13,6 +13,8 @@
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "ui/base/four_char_code.h"
+#include "ui/base/localized_text.h"
+#include "ui/base/text_format.h"
 #include "ui/dialogs/file_dialog.h"
 #include "workspace/command_table.h"
 #include "workspace/view_host.h"
@@ -246,7 +248,7 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
     if (placement == Placement::PickPage) {
         const int pages = importer->GetPageCount(path);
         if (pages <= 0) {
-            ReportFailure(placement, *importer);
+            ReportFailure(path, placement, *importer);
             return false;
         }
         if (pages > 1)
@@ -266,7 +268,7 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
     if (!root) {
         // A read the user stopped is no failure to report.
         if (!progress.Cancelled())
-            ReportFailure(placement, *importer);
+            ReportFailure(path, placement, *importer);
         return false;
     }
     if (placement == Placement::MarkedDrawing)
@@ -285,12 +287,16 @@ bool CZM_FileImport::PickPages(const std::filesystem::path& path, int pages)
     return chooser.Run(Parent()) == DialogResult::Ok;
 }
 
-void CZM_FileImport::ReportFailure(CZM_ImportPlacement placement, const CZM_TalvoObjectImporter& importer)
+void CZM_FileImport::ReportFailure(const std::filesystem::path& path, CZM_ImportPlacement placement,
+                                   const CZM_TalvoObjectImporter& importer)
 {
+    // Several files may be imported at once (a drop, the command line): each error names its file.
+    const std::string name = path.filename().string();
     if (IsPicturePlacement(placement))
-        window_.ShowError(strings::AlertTitleError, strings::ImageImportFailed, {});
+        window_.ShowError(strings::AlertTitleError, strings::ImageImportFailed, {name});
     else
-        window_.ShowErrorText(strings::AlertTitleError, importer.GetLastError());
+        window_.ShowErrorText(strings::AlertTitleError,
+                              FillFormat(UiText(strings::ImportFailed), {name, importer.GetLastError()}));
 }
 
 void RegisterImportCommands(CZM_CommandTable& table, CZM_FileImport& import)

@@ -78,7 +78,8 @@ private:
     /// A drawing of several pages goes to the page chooser, which places what the user picks.
     bool PickPages(const std::filesystem::path& path, int pages);
     /// Tells the user why nothing came in.
-    void ReportFailure(CZM_ImportPlacement placement, const CZM_TalvoObjectImporter& importer);
+    void ReportFailure(const std::filesystem::path& path, CZM_ImportPlacement placement,
+                       const CZM_TalvoObjectImporter& importer);
     bool Place(std::unique_ptr<CZM_TalvoObject> object);
     /// The window that progress windows and choosers open over.
     QWidget* Parent() const;
