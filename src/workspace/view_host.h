@@ -57,6 +57,9 @@ public:
     /// drawn) as its own undo step, so that a panel's edit after it is a step of its own; the text
     /// tools keep the text being typed. Hosts without a canvas have nothing to end.
     virtual void FinishToolEdit() { }
+    /// Shows the place where the grid is set (the properties panel's Document section) with the
+    /// keyboard in its grid distance. Hosts without the panel show nothing.
+    virtual void ShowGridSettings() { }
     /// Zooms the canvas to `zoom` (1.0 = 96 view pixels per inch) keeping the document point
     /// (x, y), in inches, at the centre of the view; the panels and the status bar follow.
     virtual void SetZoomAt(double zoom, double x, double y) = 0;

@@ -34,11 +34,6 @@ void RegisterSettingsCommands(CZM_CommandTable& table, CZM_TalvoWorkspaceUI& wor
     (void)table.Register(cmd::Preferences, [&workspace, &preferences] {
         (void)RunOptionsDialog(workspace, preferences, CZM_TalvoOptionsDialog::kGeneralPage);
     });
-    // The grid's own settings live with the document's mat; the dialog opens on its first page.
-    (void)table.Register(cmd::GridSettings, [&workspace, &preferences] {
-        (void)RunOptionsDialog(workspace, preferences, CZM_TalvoOptionsDialog::kGeneralPage);
-        if (preferences.showGrid) {
-            workspace.RedrawCanvas(true);
-        }
-    });
+    // The grid is set with the document's mat, in the properties panel.
+    (void)table.Register(cmd::GridSettings, [&workspace] { workspace.ShowGridSettings(); });
 }

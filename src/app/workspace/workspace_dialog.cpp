@@ -80,10 +80,12 @@
 #include "properties/document/talvo_properties_section_ui4_document.h"
 #include "properties/panel/properties_entry_kind.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
+#include "properties/sidebar/talvo_prop_side_bar_ui.h"
 #include "string_ids/shell.h"
 #include "string_ids/shell_menus.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
+#include "ui/controls/control.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/resources/interface_file.h"
 #include "ui/system/work_area.h"
@@ -1138,6 +1140,21 @@ void CZM_TalvoWorkspaceDialog::OnUnitsChanged()
     }
     if (properties_) {
         properties_->Panel().NotifyUnitsChanged();
+    }
+}
+
+void CZM_TalvoWorkspaceDialog::ShowGridSettings()
+{
+    if (!properties_) {
+        return;
+    }
+    properties_->SideBar().ShowTab(CZM_PropertiesEntryKind::Document);
+    constexpr std::uint32_t kGridDistance = FourCharCode("eGrd");
+    for (QWidget* widget : GetWindowRef()->findChildren<QWidget*>()) {
+        if (WidgetSignature(widget) == kGridDistance && widget->isVisible()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

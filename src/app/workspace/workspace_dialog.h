@@ -130,6 +130,7 @@ public:
     /// The document, the canvas and the status line's hint take the tool.
     void SelectToolById(CZM_ToolKind tool) override;
     void FinishToolEdit() override;
+    void ShowGridSettings() override;
     const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
     CZM_TalvoControlPageBar* GetPageBar() const;

@@ -1,6 +1,7 @@
 #include "canvas/tools/shape_drag_tool.h"
 
 #include "canvas/tools/mat_drag_state.h"
+#include "canvas/tools/snap_search.h"
 #include "canvas/tools/tool_canvas.h"
 #include "document/page.h"
 #include "objects/object_shape.h"
@@ -35,10 +36,11 @@ CZM_TalvoShapeDragTool::~CZM_TalvoShapeDragTool() = default;
 void CZM_TalvoShapeDragTool::Begin(int x, int y, bool withShape)
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
-    double dx = 0.0;
-    double dy = 0.0;
-    canvas.ViewToDocument(x, y, dx, dy);
-    canvas.BeginDragTracking(dx, dy, kModeShape, nullptr);
+    CZM_PointD at;
+    canvas.ViewToDocument(x, y, at.x, at.y);
+    // With Snap to Grid on, a shape starts and ends on the grid.
+    at = CZM_SelectionSnapper::OnGrid(at);
+    canvas.BeginDragTracking(at.x, at.y, kModeShape, nullptr);
     moved_ = false;
     placedId_ = 0;
     shape_.reset();
@@ -184,6 +186,7 @@ void CZM_TalvoShapeDragTool::TrackTo(int vx, int vy, std::uint32_t modifiers)
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_PointD point;
     canvas.ViewToDocument(vx, vy, point.x, point.y);
+    point = CZM_SelectionSnapper::OnGrid(point);
     drag.current = point;
     if (shape_ == nullptr) {
         return;

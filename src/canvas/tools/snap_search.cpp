@@ -26,6 +26,21 @@ std::optional<double> CZM_SelectionSnapper::Inches(const CZM_TalvoSnapTarget* hi
     return hit != nullptr ? std::optional<double>(hit->coordinate / kUnits) : std::nullopt;
 }
 
+double CZM_SelectionSnapper::GridStep()
+{
+    const CZM_Preferences& preferences = ThePreferences();
+    return preferences.gridSnapStep > 0.0 ? preferences.gridSnapStep : preferences.GetGridSpacing();
+}
+
+CZM_PointD CZM_SelectionSnapper::OnGrid(CZM_PointD point)
+{
+    if (!ThePreferences().snapGrid) {
+        return point;
+    }
+    const double step = GridStep();
+    return {RoundToStep(point.x, step), RoundToStep(point.y, step)};
+}
+
 void CZM_SelectionSnapper::ApplyPreferences()
 {
     const CZM_Preferences& preferences = ThePreferences();

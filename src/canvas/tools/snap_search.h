@@ -23,6 +23,10 @@ public:
     static void ApplyPreferences();
     /// The line a hit stands for, inches; unset without a hit.
     static std::optional<double> Inches(const CZM_TalvoSnapTarget* hit);
+    /// The grid step snapping uses, inches: the run's step, else the grid's own spacing.
+    static double GridStep();
+    /// With Snap to Grid on, the grid point nearest the point (inches); the point itself otherwise.
+    static CZM_PointD OnGrid(CZM_PointD point);
 
     /// The edges and centres of the page's visible objects (inside groups when that is on), the
     /// selected ones left out.

@@ -48,13 +48,6 @@ ZM_RECT Union(const ZM_RECT& a, const ZM_RECT& b)
             std::max(a.bottom, b.bottom)};
 }
 
-/// The grid step the snapping uses: the run's step, else the grid's own spacing.
-double GridStep()
-{
-    const CZM_Preferences& preferences = ThePreferences();
-    return preferences.gridSnapStep > 0.0 ? preferences.gridSnapStep : preferences.GetGridSpacing();
-}
-
 std::string Fixed(double value, int precision)
 {
     char buffer[64];
@@ -269,7 +262,7 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
     if (preferences.snapObjects || preferences.snapGrid) {
         const CZM_RectD moving {x, y, size.x, size.y};
         if (preferences.snapGrid) {
-            (void)snapper.SearchGrid(moving, CZM_EdgeMask::All, GridStep());
+            (void)snapper.SearchGrid(moving, CZM_EdgeMask::All, CZM_SelectionSnapper::GridStep());
         }
         if (snapper.Hits().Count() == 0 && preferences.snapObjects) {
             (void)snapper.Search(moving, CZM_EdgeMask::All, false);
@@ -327,7 +320,7 @@ void CZM_TalvoControlMatUI::DragSelectionBy(double dx, double dy)
     double y = origin.y + dy / kPixelsPerInch;
     if (ThePreferences().snapGrid) {
         // The new position lands on the grid, not the delta.
-        const double step = GridStep();
+        const double step = CZM_SelectionSnapper::GridStep();
         x = RoundToStep(x, step);
         y = RoundToStep(y, step);
     }
@@ -401,9 +394,9 @@ void CZM_TalvoControlMatUI::ScaleSelectionByFactors(double sx, double sy, bool k
     if (!keepProportions) {
         keepProportions = preferences.keepProportionsFreeTransform && selection.GetCommonKeepProportions();
     }
-    const CZM_RectD rect
-        = ScaleFromFactors(RectOf(selection), sx, sy, keepProportions, tools_->dragStartSize,
-                           static_cast<CZM_GripBits>(flags & 0x4FF), preferences.snapGrid ? GridStep() : 0.0);
+    const CZM_RectD rect = ScaleFromFactors(RectOf(selection), sx, sy, keepProportions, tools_->dragStartSize,
+                                            static_cast<CZM_GripBits>(flags & 0x4FF),
+                                            preferences.snapGrid ? CZM_SelectionSnapper::GridStep() : 0.0);
     ApplyRect(selection, rect);
     ZM_RECT current;
     (void)GetSelectionViewRect(current);

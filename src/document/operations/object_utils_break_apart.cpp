@@ -49,7 +49,9 @@ std::unique_ptr<CZM_TalvoObject> MakePiece(const CZM_TalvoObject& source, const 
     if (patternIds)
         piece->MergePatternImageIds(source);
     styleFrom.CopyPropertiesTo(*piece, kStyleAndName);
-    AppendToName(*piece, " (" + std::to_string(index + 1) + ")");
+    // A named source's pieces are told apart by a number; an unnamed one's stay unnamed, not "(1)".
+    if (!std::string_view(piece->GetName()).empty())
+        AppendToName(*piece, " (" + std::to_string(index + 1) + ")");
     return piece;
 }
 

@@ -235,8 +235,13 @@ void CZM_TalvoPropSideBarUI::ShowDocumentOrPositionTab(bool showDocument)
         if (document.GetGroup() != GetEntry(CZM_PropertiesEntryKind::Layers).GetGroup()) {
             ShowTab(CZM_PropertiesEntryKind::Document);
         }
-    } else if (position.GetGroup() != nullptr && position.GetGroup()->GetCurrentEntry() == &document) {
-        ShowTab(CZM_PropertiesEntryKind::Position);
+    } else if (const CZM_TalvoPropertiesGroup* group = position.GetGroup(); group != nullptr) {
+        // A selection shows its position in place of the document's settings or the welcome
+        // page (an opened project's selection, for one); another section the user chose stays.
+        const CZM_TalvoPropSideBarUI_Entry* current = group->GetCurrentEntry();
+        if (current == &document || current == &GetEntry(CZM_PropertiesEntryKind::EditionInfo)) {
+            ShowTab(CZM_PropertiesEntryKind::Position);
+        }
     }
     Changed();
 }

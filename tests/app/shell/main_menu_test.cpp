@@ -532,12 +532,12 @@ TEST(MainMenuTest, EveryItemWithAWindowOpensItAndItsCloseBoxChangesNothing)
         {"mOTu", Start::TwoSelected}, {"mO3d", Start::TwoSelected}, {"mOPz", Start::TwoSelected},
         {"mOWd", Start::TwoSelected}, {"mOTl", Start::TwoSelected}, {"mTso", Start::Text},
         {"mFPv", Start::Text},        {"mLyv", Start::TwoPages},    {"mLyp", Start::OneSelected},
-        {"mPgp", Start::TwoSelected}, {"mGrc", Start::Empty},       {"mCut", Start::TwoSelected},
-        {"mPro", Start::TwoSelected}, {"mCtS", Start::Empty},       {"mMgC", Start::Empty},
-        {"mSz5", Start::Empty},       {"mPz7", Start::Empty},       {"mWks", Start::Empty},
-        {"mSys", Start::Empty},       {"abou", Start::Empty},       {"mNsm", Start::TwoSelected},
-        {"mS2C", Start::Empty},       {"mLct", Start::Empty},       {"mTlf", Start::Empty},
-        {"page", Start::Empty},       {"prnt", Start::TwoSelected}, {"mFCM", Start::Empty},
+        {"mPgp", Start::TwoSelected}, {"mCut", Start::TwoSelected}, {"mPro", Start::TwoSelected},
+        {"mCtS", Start::Empty},       {"mMgC", Start::Empty},       {"mSz5", Start::Empty},
+        {"mPz7", Start::Empty},       {"mWks", Start::Empty},       {"mSys", Start::Empty},
+        {"abou", Start::Empty},       {"mNsm", Start::TwoSelected}, {"mS2C", Start::Empty},
+        {"mLct", Start::Empty},       {"mTlf", Start::Empty},       {"page", Start::Empty},
+        {"prnt", Start::TwoSelected}, {"mFCM", Start::Empty},
 
     };
     for (const Item& item : items) {

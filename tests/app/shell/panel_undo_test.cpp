@@ -2,7 +2,10 @@
 // each, and a field that Enter has committed lets Ctrl+Z and Ctrl+Y through to the document while
 // it keeps the focus.
 #include "app/shell/editing_window.h"
+#include "app/workspace/document_session.h"
+#include "app/workspace/session_fixture.h"
 #include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
 #include "objects/text/object_group_text.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -123,6 +127,30 @@ TEST(PanelUndoTest, AFieldBeingTypedInUndoesItsOwnTyping)
     w.Keys(QKeySequence::Undo);
     EXPECT_EQ(width->text(), before);
     EXPECT_EQ(w.UndoPosition(), steps);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelSelectionTest, OpeningAProjectWithASelectionShowsItsPositionNotTheWelcomePage)
+{
+    marlo::test::EditingWindow w;
+    w.window.ShowWorkspace();
+    ASSERT_TRUE(ThePreferences().autoPropertyTabs);
+    ASSERT_TRUE(w.Page().AddLayer(marlo::test::RectInches(1, 1, 2, 2), CZM_LayerFlags::None, nullptr));
+    w.Page().GetSelection().Add(w.Page().GetRoot().GetChild(0), false, false);
+    const std::filesystem::path file = w.temp / "Selected.mq4";
+    ASSERT_TRUE(w.window.Session().SaveProjectTo(file));
+    // A new project shows the welcome page; opening the saved one brings its selection back.
+    ASSERT_TRUE(w.window.Session().NewDocument());
+    const auto positionShown = [&w] {
+        QWidget* x = CZM_DialogDriver(w.window.GetWindowRef()).Find(FourCharCode("ePsx"));
+        return x != nullptr && x->isVisibleTo(w.window.GetWindowRef());
+    };
+    ASSERT_TRUE(w.window.Session().OpenPath(file, CZM_OpenFlags::None));
+    ASSERT_EQ(w.Page().GetSelection().GetCount(), 1);
+    EXPECT_TRUE(positionShown());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "document/selection/selection.h"
+#include "geometry/paths/path_list.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -91,6 +92,56 @@ TEST(StackingOrderTest, EveryEffectAndOperationLeavesItsResultWhereItsSourceStoo
             ASSERT_LT(w.UndoPosition(), position) << c.command;
         }
         EXPECT_EQ(w.Stack(), before) << c.command << " undone";
+    }
+}
+
+TEST(StackingOrderTest, ThePathMenuMakesAndReleasesClipGroupsAsUndoSteps)
+{
+    for (const char* make : {"mNcP", "mNcM"}) {
+        ThreeSquares w(true);
+        const std::string before = w.Stack();
+        ASSERT_TRUE(w.Choose(FourCharCodeFromText(make))) << make;
+        ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 2) << make;
+        CZM_TalvoObject& group = *w.Page().GetRoot().GetChild(0);  // where A, the back-most, stood
+        CZM_ClipType type = CZM_ClipType::None;
+        (void)group.GetClipType(type);
+        EXPECT_EQ(type, make[3] == 'P' ? CZM_ClipType::ClipPath : CZM_ClipType::ClipMask) << make;
+        EXPECT_EQ(std::string_view(w.Page().GetRoot().GetChild(1)->GetName()), "C") << make;
+        ASSERT_TRUE(w.Page().GetSelection().Contains(&group)) << make;
+        const int steps = w.UndoPosition();
+        ASSERT_TRUE(w.Choose(FourCharCode("mNcR"))) << make;
+        (void)w.Page().GetRoot().GetChild(0)->GetClipType(type);
+        EXPECT_EQ(type, CZM_ClipType::None) << make;
+        EXPECT_EQ(w.UndoPosition(), steps + 1) << make;
+        w.CanvasView()->setFocus(Qt::OtherFocusReason);
+        w.Keys(QKeySequence::Undo);
+        w.Keys(QKeySequence::Undo);
+        EXPECT_EQ(w.Stack(), before) << make << " undone";
+    }
+}
+
+TEST(StackingOrderTest, BreakApartNumbersThePiecesOfANamedShapeOnly)
+{
+    for (const char* name : {"Flower", ""}) {
+        EditingWindow w;
+        auto shape = RectInches(1, 1, 2, 2);
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        shape->GetPathList().MoveTo(3 * k, 1 * k, CZM_PathEnd::AsIs);
+        shape->GetPathList().LineTo(4 * k, 1 * k);
+        shape->GetPathList().LineTo(4 * k, 2 * k);
+        shape->GetPathList().EndPath(CZM_PathEnd::Close);
+        shape->RefreshGeometry(CZM_TransformFlags::None);
+        shape->SetName(name);
+        CZM_TalvoObject* added = shape.get();
+        ASSERT_TRUE(w.Page().AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr));
+        w.Page().GetSelection().Add(added, false, false);
+        (void)w.window.OnSelectionChanged(&w.Page().GetSelection(), 0);
+        ASSERT_TRUE(w.Choose(FourCharCode("mObb")));
+        ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 1);
+        const CZM_TalvoObject& folder = *w.Page().GetRoot().GetChild(0);
+        ASSERT_EQ(folder.GetChildCount(), 2);
+        const std::string first(std::string_view(folder.GetChild(0)->GetName()));
+        EXPECT_EQ(first, *name == '\0' ? "" : std::string(name) + " (1)") << name;
     }
 }
 
