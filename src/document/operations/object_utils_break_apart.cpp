@@ -29,12 +29,9 @@ bool IsBlackout(const CZM_TalvoObject& object)
     return style == CZM_ObjectStyle::Blackout || style == CZM_ObjectStyle::ShadowBlackout;
 }
 
-/// An unnamed object's pieces stay unnamed as it was: a bare number names nothing.
 void AppendToName(CZM_TalvoObject& object, std::string_view suffix)
 {
     std::string name(std::string_view(object.GetName()));
-    if (name.empty())
-        return;
     name += suffix;
     object.SetName(name);
 }
