@@ -65,8 +65,9 @@ function(marlo_layer name)
     if(ARG_QT)
       set_target_properties(${test_target} PROPERTIES AUTOMOC ON)
     endif()
+    # Each test carries its program's name as a label: `ctest -L cutting_tests` runs one program's.
     gtest_discover_tests(${test_target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "MARLO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                         PROPERTIES ENVIRONMENT "MARLO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" LABELS ${test_target})
   endif()
 
   file(GLOB_RECURSE bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/${name}/*.cpp)

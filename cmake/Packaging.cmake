@@ -25,7 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # Arial and Helvetica resolve to Liberation Sans; the window's own text is in the desktop's
 # sans-serif, which without DejaVu fontconfig finds only in a fixed-width face; the icons are read
 # through Qt's SVG picture plug-in, which is loaded, not linked.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, libqt6svg6")
+# CMYK colours in artwork are shown through the press profile that libgs-common installs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, libqt6svg6, libgs-common")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "design-and-cut application for vinyl and craft cutters")
 # Lines of at most 80 characters; CPack indents them and marks the empty line as Debian's
 # control file wants.

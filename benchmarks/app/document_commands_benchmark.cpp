@@ -46,7 +46,7 @@ public:
     CZM_SaveChangesAnswer AskToSaveChanges() override { return CZM_SaveChangesAnswer::DontSave; }
     CZM_ChangedFileAnswer AskToReplaceChangedFile(std::string_view) override
     {
-        return CZM_ChangedFileAnswer::Replace;
+        return CZM_ChangedFileAnswer::Cancel;
     }
     std::optional<std::string> ChooseFontReplacement(std::string_view) override { return {}; }
     void ShowError(StringId, StringId, std::initializer_list<std::string_view>) override { }
@@ -55,6 +55,7 @@ public:
     bool AskToRecoverWork() override { return false; }
     void ShowNote(StringId, StringId, std::initializer_list<std::string_view>) override { }
     void ShowErrorText(StringId, std::string_view) override { }
+    void ShowWarningText(StringId, std::string_view) override { }
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions&) override
     {
         return {};

@@ -45,7 +45,7 @@ void BM_PostScriptImport(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
-BENCHMARK(BM_PostScriptImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostScriptImport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 /// A page that sets its size, with one square in forty reaching past its right edge: each of
 /// those comes in cut to the page, in a clip group of its own among all the others.

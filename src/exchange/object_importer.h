@@ -84,6 +84,9 @@ public:
     double GetResolution() const { return resolution_; }
     /// Why the last import gave null; empty after a success.
     const std::string& GetLastError() const { return error_; }
+    /// What the last import that gave an object left out of the file, for the user to read after
+    /// it; empty when it brought in everything it met.
+    const std::string& GetLastNotice() const { return notice_; }
 
 protected:
     /// The root, or null with the message when it reaches beyond kReachLimit.
@@ -108,5 +111,6 @@ protected:
 
     double resolution_ = 72.0;
     std::string error_;
+    std::string notice_;
     const CZM_WorkLimit* workLimit_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "postscript/postscript_gstate.h"
 
+#include "foundation/color/cmyk_conversion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -34,7 +36,10 @@ int ComponentCountOf(std::string_view space)
 
 CZM_PsRgb CmykToRgb(double c, double m, double y, double k)
 {
-    return {1.0 - (c * (1.0 - k) + k), 1.0 - (m * (1.0 - k) + k), 1.0 - (y * (1.0 - k) + k)};
+    const double inks[4] = {c, m, y, k};
+    double rgb[3] = {};
+    CZM_CmykConversion::System().Convert(inks, rgb);
+    return {rgb[0], rgb[1], rgb[2]};
 }
 
 CZM_PsCmyk RgbToCmyk(const CZM_PsRgb& rgb)
@@ -372,7 +377,7 @@ void CZM_PostscriptVM_GState::SetColorSpace(std::string_view name)
         entries.push_back(MakePsReal(c.g));
         entries.push_back(MakePsReal(c.b));
     } else if (name == "DeviceCMYK") {
-        const CZM_PsCmyk k = RgbToCmyk(c);
+        const CZM_PsCmyk k = CurrentCmyk();
         for (double v : {k.c, k.m, k.y, k.k}) {
             entries.push_back(MakePsReal(v));
         }
@@ -424,6 +429,7 @@ void CZM_PostscriptVM_GState::SetColorComponents(const std::vector<double>& v)
         currentColor = {v[0], v[1], v[2]};
     } else if (space == "DeviceCMYK" && v.size() >= 4) {
         currentColor = CmykToRgb(v[0], v[1], v[2], v[3]);
+        inks = {currentColor, {v[0], v[1], v[2], v[3]}};
     }
 }
 
@@ -451,7 +457,7 @@ std::shared_ptr<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM_GState::MakeCurr
         (void)array->PutElement(1, MakePsReal(c.g));
         (void)array->PutElement(2, MakePsReal(c.b));
     } else if (space == "DeviceCMYK") {
-        const CZM_PsCmyk k = RgbToCmyk(c);
+        const CZM_PsCmyk k = CurrentCmyk();
         (void)array->PutElement(0, MakePsReal(k.c));
         (void)array->PutElement(1, MakePsReal(k.m));
         (void)array->PutElement(2, MakePsReal(k.y));

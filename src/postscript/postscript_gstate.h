@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct CZM_PsRgb {
@@ -121,6 +123,16 @@ public:
     void SetCmyk(double c, double m, double y, double k, bool forFill)
     {
         SetColor(CmykToRgb(c, m, y, k), forFill);
+        if (!forFill)
+            inks = {currentColor, {c, m, y, k}};
+    }
+    /// The current colour as inks: those it was set by while it is still their colour, else the
+    /// inks of its RGB, since the press profile that turns inks into colour has no exact way back.
+    CZM_PsCmyk CurrentCmyk() const
+    {
+        const bool same = inks && inks->first.r == currentColor.r && inks->first.g == currentColor.g
+            && inks->first.b == currentColor.b;
+        return same ? inks->second : RgbToCmyk(currentColor);
     }
     /// A plain colour; the PostScript colour set so is no longer a pattern.
     void SetColor(const CZM_PsRgb& color, bool forFill)
@@ -153,6 +165,7 @@ public:
     double subpathStartY = 0.0;
     double lineWidth = 1.0;
     CZM_PsRgb currentColor;
+    std::optional<std::pair<CZM_PsRgb, CZM_PsCmyk>> inks;  // the colour CMYK inks gave, and those inks
     CZM_PsRgb aiFillColor;
     std::int32_t lineCap = 0;
     std::int32_t lineJoin = 0;

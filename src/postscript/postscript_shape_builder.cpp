@@ -707,9 +707,11 @@ void CZM_PostscriptShapeBuilder::Style(CZM_TalvoObjectShape& shape, bool fill, d
     }
     shape.SetStrokeColor(color_);
     shape.SetStrokeType(CZM_StrokeType::Color);
-    // A zero width is the thinnest line the device shows: one pixel at 96 per inch.
+    // A zero width is the thinnest line the device shows: one pixel at 96 per inch. Any other
+    // width is the line's own, however thin: a hairline of 0.4 points prints at 0.4 points, not at
+    // the 0.75 of that pixel.
     const double width = lineWidth * kUnitsPerPoint;
-    (void)shape.SetStrokeWidth(std::isfinite(width) ? std::clamp(width, 1.0, kMaxInternal) : 1.0);
+    (void)shape.SetStrokeWidth(std::isfinite(width) && width > 0.0 ? std::min(width, kMaxInternal) : 1.0);
     // The language's cap and join codes are the objects' own; codes past them draw as the first.
     const auto code = [](std::int32_t value) { return value >= 0 && value <= 2 ? value : 0; };
     shape.SetStrokeCap(static_cast<CZM_LineCap>(code(lineStyle_.cap)));

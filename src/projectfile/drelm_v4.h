@@ -15,7 +15,6 @@
 #include "projectfile/drelm.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -277,6 +276,21 @@ private:
         std::unique_ptr<CZM_TalvoObject> object;  // null: the element gives no object
     };
 
+    /// The objects read already inside one object or page, in file order, taken from the front.
+    /// Most elements read none, so it allocates nothing until the first is added (a deque would
+    /// allocate its map and a block for every element opened).
+    class ReadObjectQueue {
+    public:
+        bool empty() const { return next_ == entries_.size(); }
+        ReadObjectEntry& front() { return entries_[next_]; }
+        void pop_front() { ++next_; }
+        void push_back(ReadObjectEntry entry);
+
+    private:
+        std::vector<ReadObjectEntry> entries_;
+        std::size_t next_ = 0;  // the front; the entries before it have been taken
+    };
+
     struct PointPair {
         double x = 0.0;
         double y = 0.0;
@@ -309,6 +323,6 @@ private:
     int depth_ = 0;  // nesting of the object being read
     // The objects read already of the object or page being read now, in file order; owned by
     // the project reader.
-    std::deque<ReadObjectEntry>* readObjects_ = nullptr;
+    ReadObjectQueue* readObjects_ = nullptr;
     std::string_view cursor_;  // the rest of the point text being parsed
 };

@@ -60,7 +60,7 @@ private:
         Role role;
         std::unique_ptr<CZM_TalvoObject> object;  // Object: made as its element started
         std::unique_ptr<CZM_TalvoPage> page;  // Page
-        std::deque<CZM_TalvoDrelmV4::ReadObjectEntry> read;  // Object, Page: the objects read inside
+        CZM_TalvoDrelmV4::ReadObjectQueue read;  // Object, Page: the objects read inside
     };
 
     /// The pages of one `pages` element, read, and the element's current page.
@@ -282,6 +282,11 @@ bool CZM_DrelmV4ProjectReader::Finish(bool parsed)
     }
     codec_.FinishData(document_);
     return parsed;
+}
+
+void CZM_TalvoDrelmV4::ReadObjectQueue::push_back(ReadObjectEntry entry)
+{
+    entries_.push_back(std::move(entry));
 }
 
 bool CZM_TalvoDrelmV4::ReadProject(const std::filesystem::path& path, CZM_TalvoDocument& document)

@@ -9,6 +9,7 @@
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/text_settings.h"
 #include "string_ids/text_typing.h"
 #include "workspace/undo_bracket.h"
@@ -220,16 +221,34 @@ bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKin
     if (workspace_.GetCurrentPage() == nullptr) {
         return true;
     }
+    const bool continues = ContinuesWord();
     {
         CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTyping));
         if (!AddGlyph(character, toolKind, undo.Recorder())) {
             undo.Cancel();
             return true;
         }
+        if (undo.Action() != nullptr)
+            undo.Action()->SetJoinsPrevious(continues);
+    }
+    if (const CZM_UndoManager_Talvo* manager = workspace_.GetUndoManager()) {
+        lastTyped_
+            = {manager->GetUndoAction(), manager->GetPosition(), character, std::chrono::steady_clock::now()};
     }
     workspace_.RedrawCanvas(false);
     workspace_.RefreshProperties(false);
     return true;
+}
+
+bool CZM_TextTyping::ContinuesWord() const
+{
+    // A pause this long ends a word's step as a space does.
+    constexpr auto kPause = std::chrono::seconds(2);
+    const CZM_UndoManager_Talvo* manager = workspace_.GetUndoManager();
+    const auto isSpace = [](std::uint16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    return manager != nullptr && lastTyped_.step != nullptr && manager->GetUndoAction() == lastTyped_.step
+        && manager->GetPosition() == lastTyped_.position && !isSpace(lastTyped_.character)
+        && std::chrono::steady_clock::now() - lastTyped_.at < kPause;
 }
 
 bool CZM_TextTyping::TypeGlyphCharacter(const CZM_TalvoObjectGlyph& glyph)

@@ -8,6 +8,7 @@
 #include "workspace/font_lists.h"
 #include "workspace/text_host.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,19 @@ private:
     /// texts, the text tool only the letters it has selected.
     bool WholeText() const;
 
+    /// Whether a character typed now goes on with the word typed just before it, so that its step
+    /// joins that word's: the last step is the last letter typed, which was no space, and not
+    /// long ago. A space ends the word it follows.
+    bool ContinuesWord() const;
+
+    /// The last letter typed: the undo step it made (where the stack held it) and when.
+    struct LastTyped {
+        const void* step = nullptr;  // compared only, never followed
+        int position = -1;
+        std::uint16_t character = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    LastTyped lastTyped_;
     CZM_TalvoTextFormat format_;
     CZM_FontLists fonts_;
     bool pending_ = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/tool_data.h"
+#include "geometry/math/bounds.h"
 
 #include <string_view>
 
@@ -21,6 +22,13 @@ public:
 
     /// Redraws the canvas; `relayout` first lays the mat out again (after a mat or zoom change).
     virtual void RedrawCanvas(bool relayout) = 0;
+    /// After an edit that changed nothing drawn outside `area` (1/96 inch), made while the canvas
+    /// showed the page as it was: redraws only the part of the canvas over the area.
+    virtual void RedrawCanvasArea(const CZM_Bounds& area)
+    {
+        (void)area;
+        RedrawCanvas(false);
+    }
     /// The layers section reloads its rows; `resetTab` also brings its tab to the front.
     virtual void RefreshProperties(bool resetTab) = 0;
     /// The document's units changed: every field that shows a length shows it in the new ones.

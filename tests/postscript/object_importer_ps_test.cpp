@@ -3,6 +3,7 @@
 // of the same files.
 #include "postscript/object_importer_ps.h"
 
+#include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
@@ -414,8 +415,9 @@ TEST(PostscriptImport, FillAndStrokeOfOnePathIsOneShapeWithBoth)
     ASSERT_EQ(root->GetChildCount(), 3);
     EXPECT_EQ(FillType(Child(*root, 0)), CZM_FillType::Color);
     EXPECT_EQ(StrokeType(Child(*root, 0)), CZM_StrokeType::Color);
-    EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(255, 255, 0));
-    EXPECT_EQ(StrokeColor(Child(*root, 0)), Rgb(0, 255, 255));
+    // Inks take the colours they print with, as Ghostscript shows them (within the last bit).
+    EXPECT_EQ(FillColor(Child(*root, 0)), Rgb(255, 241, 0));
+    EXPECT_EQ(StrokeColor(Child(*root, 0)), Rgb(0, 173, 239));
     EXPECT_EQ(StrokeType(Child(*root, 1)), CZM_StrokeType::None);
     EXPECT_TRUE(FirstPath(Child(*root, 1)).IsClosed());
     EXPECT_EQ(FillType(Child(*root, 2)), CZM_FillType::None);
@@ -439,9 +441,9 @@ TEST(PostscriptImport, ColoursOfEverySpaceAreApplied)
     };
     const Case cases[] = {
         // Spot colours through their tint transforms, into CMYK and RGB alternates.
-        {"[/Separation /Spot /DeviceCMYK {dup 0 exch 0 exch 0 exch 0.5 mul}]", "1", Rgb(127, 127, 127)},
+        {"[/Separation /Spot /DeviceCMYK {dup 0 exch 0 exch 0 exch 0.5 mul}]", "1", Rgb(147, 149, 151)},
         {"[/Separation /Spot /DeviceRGB {1 exch sub dup 1}]", "1", Rgb(0, 0, 255)},
-        {"[/DeviceN [/Cyan /Magenta] /DeviceCMYK {0 0}]", "1 0.5", Rgb(0, 127, 255)},
+        {"[/DeviceN [/Cyan /Magenta] /DeviceCMYK {0 0}]", "1 0.5", Rgb(0, 113, 187)},
         // Indexed colours through a table string and a lookup procedure.
         {"[/Indexed /DeviceRGB 1 <FF000000FF00>]", "1", Rgb(0, 255, 0)},
         {"[/Indexed /DeviceGray 3 {3 div}]", "3", Rgb(255, 255, 255)},
@@ -854,3 +856,94 @@ TEST(PostscriptImport, AnIllustratorFileSavedAsPdfIsReadAsPdf)
 }
 
 }  // namespace
+
+namespace {
+
+/// The colour of a pixel of the picture, as 0xAABBGGRR.
+std::uint32_t PixelOf(const CZM_Image& picture, int x, int y)
+{
+    const auto p = picture.GetPixels().subspan(
+        static_cast<std::size_t>(y * picture.GetRowBytes() + x * picture.GetBytesPerPixel()));
+    return Rgb(p[0], p[1], p[2]);
+}
+
+/// True when each channel of the two packed colours differs by at most `most`.
+bool Near(std::uint32_t a, std::uint32_t b, int most)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > most)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(PostscriptImport, InksAndCmykPicturesShowAsGhostscriptShowsThem)
+{
+    if (!marlo::test::HasProgram("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed";
+    // Five squares of ink, 24 points each, then a CMYK picture (cyan left, white right) below.
+    const char* inks[] = {"1 0 0 0", "0 1 0 0", "0 0 1 0", "0 0 0 1", "0.2 0.7 0.1 0.05"};
+    std::string body;
+    for (int i = 0; i < 5; ++i)
+        body += std::string(inks[i]) + " setcmykcolor " + std::to_string(i * 24) + " 24 24 24 rectfill\n";
+    const std::string jpeg
+        = marlo::test::ReadFileBytes(marlo::test::SourcePath("tests/exchange/pdf/fixtures/cmyk_plain.jpg"));
+    ASSERT_FALSE(jpeg.empty());
+    std::string hex;
+    for (const unsigned char byte : jpeg) {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    const marlo::test::TempDir dir;
+    const auto source = dir / "inks.eps";
+    std::ofstream(source)
+        << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 120 48\n%%EndComments\n"
+        << body
+        << "gsave 48 24 scale /DeviceCMYK setcolorspace << /ImageType 1 /Width 16 /Height 8 "
+           "/BitsPerComponent 8 /Decode [0 1 0 1 0 1 0 1] /ImageMatrix [16 0 0 -8 0 8] "
+           "/DataSource currentfile /ASCIIHexDecode filter /DCTDecode filter >> image\n"
+        << hex << ">\ngrestore showpage\n%%EOF\n";
+    const auto expected = marlo::test::GhostscriptPicture(source);
+    ASSERT_TRUE(expected.has_value());
+    CZM_TalvoObjectImporterPs importer;
+    auto root = importer.Import(source, CZM_ImportFlags::None);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    ASSERT_GE(root->GetChildCount(), 5);
+    // 96 pixels an inch: a square's middle lies 12 points in, 16 pixels; the top row of squares
+    // stands 24 points down.
+    for (int i = 0; i < 5; ++i) {
+        const std::uint32_t shown = PixelOf(*expected, (i * 24 + 12) * 4 / 3, 12 * 4 / 3);
+        EXPECT_TRUE(Near(FillColor(Child(*root, i)), shown, 1))
+            << inks[i] << ": " << std::hex << FillColor(Child(*root, i)) << " where Ghostscript shows "
+            << shown;
+    }
+    // The same picture read as a picture file shows its cyan as Ghostscript shows it in the EPS.
+    CZM_ImageJpg picture;
+    ASSERT_TRUE(picture.DecodeMemory(marlo::test::AsBytes(jpeg)));
+    const std::uint32_t cyan = PixelOf(*expected, 12 * 4 / 3, 36 * 4 / 3);
+    EXPECT_TRUE(Near(PixelOf(picture, 4, 4), cyan, 2)) << std::hex << PixelOf(picture, 4, 4) << " " << cyan;
+}
+
+TEST(PostscriptImport, LinesKeepTheirWidthHoweverThinAndNoWidthIsTheThinnestLine)
+{
+    // Typesetters draw figures in lines of 0.4 points; such a line prints at 0.4 points, where a
+    // picture at 288 dots an inch shows it under two dots wide, as Ghostscript does, not three.
+    struct Case {
+        const char* width;
+        double expected;  // internal units
+    };
+    for (const Case c : {Case {"0.4", 0.4 * kPoint}, Case {"0.1", 0.1 * kPoint}, Case {"0", 1.0},
+                         Case {"3 3 scale 0.2", 0.6 * kPoint}}) {
+        SCOPED_TRACE(c.width);
+        auto root
+            = ImportText(std::string("%!PS\n") + c.width + " setlinewidth 0 0 moveto 10 5 lineto stroke\n");
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->GetChildCount(), 1);
+        double width = 0.0;
+        (void)Child(*root, 0).GetStrokeWidth(width);
+        EXPECT_NEAR(width, c.expected, 1e-9);
+    }
+}

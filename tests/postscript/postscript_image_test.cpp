@@ -1,5 +1,6 @@
 // Pictures in PostScript: the picture operators, their data sources and filters, and how the
 // importer brings what they paint in.
+#include "foundation/color/cmyk_conversion.h"
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "geometry/paths/path_list.h"
@@ -137,7 +138,7 @@ std::vector<PixelCase> PixelCases()
          1,
          2,
          {0xFF0000FF, 0x0000FFFF}},
-        {"CMYK colorimage", "1 1 8 [1 0 0 1 0 0] <FF000000> false 4 colorimage", 1, 1, {0x00FFFFFF}},
+        {"CMYK colorimage", "1 1 8 [1 0 0 1 0 0] <FF000000> false 4 colorimage", 1, 1, {0x00AEEFFF}},
         {"a dictionary image in the current space, Decode inverting it",
          "/DeviceRGB setcolorspace << /ImageType 1 /Width 1 /Height 1 /BitsPerComponent 8 /Decode [1 0 0 1 0 "
          "1] "
@@ -156,7 +157,7 @@ std::vector<PixelCase> PixelCases()
          "/BitsPerComponent 8 /Decode [0 1] /ImageMatrix [1 0 0 1 0 0] /DataSource <FF> >> image",
          1,
          1,
-         {0xFFFF00FF}},
+         {0xFFF200FF}},
         {"a colour key leaves its samples clear",
          "/DeviceGray setcolorspace << /ImageType 4 /Width 2 /Height 1 /BitsPerComponent 8 /Decode [0 1] "
          "/MaskColor [16 32] /ImageMatrix [2 0 0 1 0 0] /DataSource <18FF> >> image",
@@ -433,7 +434,7 @@ TEST(PostscriptImage, IllustratorRasterSectionsArePictures)
     EXPECT_NEAR(y, 30.0, 1e-9);
     const auto& bitmap = recorder.pictures[1];
     ASSERT_EQ(bitmap.width, 8);
-    EXPECT_EQ(bitmap.At(0, 0), 0xFFFF00FFu);
+    EXPECT_EQ(bitmap.At(0, 0), 0xFFF200FFu);  // yellow ink
     EXPECT_EQ(bitmap.At(1, 0) & 0xFF, 0u);
 }
 
@@ -712,17 +713,25 @@ TEST(PostscriptImageImport, JpegSamplesTakeTheColourSpaceAndDecodeArrayAsStored)
         std::array<int, 3> left, right;
     };
     const std::array<int, 3> black {0, 0, 0}, white {255, 255, 255}, red {255, 0, 0}, cyan {0, 255, 255};
+    // Inks show as they print: cyan ink, and the magenta, yellow and black that an Adobe file's
+    // stored cyan reads as when taken as plain inks.
+    const auto printed = [](std::array<std::uint8_t, 4> inks) {
+        std::array<std::uint8_t, 3> rgb {};
+        CZM_CmykConversion::System().Convert(inks.data(), rgb.data(), 1);
+        return std::array<int, 3> {rgb[0], rgb[1], rgb[2]};
+    };
+    const std::array<int, 3> cyanInk = printed({255, 0, 0, 0}), inverted = printed({0, 255, 255, 255});
     const Case cases[] = {
         {"grey", grey, "DeviceGray", "", black, white},
         {"grey inverted", grey, "DeviceGray", "/Decode [1 0]", white, black},
         {"RGB", rgb, "DeviceRGB", "", red, white},
         {"RGB inverted", rgb, "DeviceRGB", "/Decode [1 0 1 0 1 0]", cyan, black},
-        {"CMYK", plain, "DeviceCMYK", "", cyan, white},
-        {"Adobe CMYK", adobe, "DeviceCMYK", "", black, black},
-        {"Adobe CMYK, plain decode", adobe, "DeviceCMYK", "/Decode [0 1 0 1 0 1 0 1]", black, black},
-        {"Adobe CMYK inverted", adobe, "DeviceCMYK", "/Decode [1 0 1 0 1 0 1 0]", cyan, white},
-        {"YCCK", ycck, "DeviceCMYK", "", black, black},
-        {"YCCK inverted", ycck, "DeviceCMYK", "/Decode [1 0 1 0 1 0 1 0]", cyan, white},
+        {"CMYK", plain, "DeviceCMYK", "", cyanInk, white},
+        {"Adobe CMYK", adobe, "DeviceCMYK", "", inverted, black},
+        {"Adobe CMYK, plain decode", adobe, "DeviceCMYK", "/Decode [0 1 0 1 0 1 0 1]", inverted, black},
+        {"Adobe CMYK inverted", adobe, "DeviceCMYK", "/Decode [1 0 1 0 1 0 1 0]", cyanInk, white},
+        {"YCCK", ycck, "DeviceCMYK", "", inverted, black},
+        {"YCCK inverted", ycck, "DeviceCMYK", "/Decode [1 0 1 0 1 0 1 0]", cyanInk, white},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

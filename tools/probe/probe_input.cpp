@@ -87,8 +87,14 @@ std::unique_ptr<CZM_TalvoObject> ImportDrawing(const std::filesystem::path& path
     if (!root) {
         std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
                      path.c_str(), importer->GetLastError().c_str());
-    } else if (pageBox) {
-        *pageBox = importer->GetPage();
+    } else {
+        if (!importer->GetLastNotice().empty()) {
+            std::fprintf(stderr, "probe %.*s: %s: %s\n", static_cast<int>(command.size()), command.data(),
+                         path.c_str(), importer->GetLastNotice().c_str());
+        }
+        if (pageBox) {
+            *pageBox = importer->GetPage();
+        }
     }
     return root;
 }

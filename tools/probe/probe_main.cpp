@@ -6,6 +6,7 @@
 #include "exchange/image_export/image_export_formats.h"
 #include "foundation/files/file_path.h"
 #include "legacy/legacy_codecs.h"
+#include "library/designfile/design_file_importer.h"
 #include "postscript/postscript_formats.h"
 
 #include <unistd.h>
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
     RegisterPostScriptFormats(CZM_FormatRegistry::Get());
     RegisterCadFormats(CZM_FormatRegistry::Get());
+    RegisterDesignFormats(CZM_FormatRegistry::Get());
     InstallLegacyDrelmCodecs();
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     const int status = found->second.run(arguments);

@@ -30,6 +30,7 @@
 #include "foundation/strings/localization.h"
 #include "legacy/legacy_codecs.h"
 #include "library/database/library_database.h"
+#include "library/designfile/design_file_importer.h"
 #include "library/libraries.h"
 #include "postscript/postscript_formats.h"
 #include "string_ids/shell.h"
@@ -197,6 +198,7 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
     RegisterImageExportFormats(CZM_FormatRegistry::Get());
     RegisterPostScriptFormats(CZM_FormatRegistry::Get());
     RegisterCadFormats(CZM_FormatRegistry::Get());
+    RegisterDesignFormats(CZM_FormatRegistry::Get());
     // Projects of older versions are recognised and refused with their own message.
     InstallLegacyDrelmCodecs();
     // The user's own mat sizes load and save with the preferences.

@@ -30,6 +30,21 @@ bool CZM_CanvasCommandActions::IsChosenToolCurrent() const
     return !canvas_.HasTemporaryTool() && canvas_.GetCurrentToolKind() == canvas_.GetBaseToolKind();
 }
 
+bool CZM_CanvasCommandActions::HasTemporaryTool() const
+{
+    return canvas_.HasTemporaryTool();
+}
+
+bool CZM_CanvasCommandActions::ShowsPageAsItIs() const
+{
+    return canvas_.ObjectsLayerShowsPage();
+}
+
+void CZM_CanvasCommandActions::RedrawArea(const CZM_Bounds& area)
+{
+    canvas_.RedrawArea(area);
+}
+
 void CZM_CanvasCommandActions::SelectAll()
 {
     (void)canvas_.SelectAll();

@@ -19,6 +19,9 @@ public:
     void ReleaseCurrentTools() override;
     CZM_ToolKind GetChosenToolKind() const override;
     bool IsChosenToolCurrent() const override;
+    bool HasTemporaryTool() const override;
+    bool ShowsPageAsItIs() const override;
+    void RedrawArea(const CZM_Bounds& area) override;
     void SelectAll() override;
     void DeselectAll() override;
     void DeleteThroughTool() override;

@@ -611,8 +611,9 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
             TakeProjectFile(*document, document->GetFilePath().GetFsPath());
         }
         ClearUndo(*document);
+        // The opened pages are saved for recovery at once, by the worker, while the window opens.
         if (!Has(flags, CZM_OpenFlags::Untitled))
-            (void)GetUndoManager()->GetAutosave().Write(*document, CZM_AutosaveFlags::AllPages);
+            (void)GetUndoManager()->GetAutosave().StartWrite(*document, CZM_AutosaveFlags::AllPages);
         document->SetCurrentTool(CZM_ToolKind::Arrow);
         view_.SelectToolById(CZM_ToolKind::Arrow);
     }
@@ -787,6 +788,10 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     // The set names the project the work belongs to, so the title and Save take it up again.
     DocumentRecord* record = RecordOf(document);
     record->changedOutsideUndo = true;
+    // The project is this copy's again: its lock, and a save that asks when another copy or
+    // program writes it from now on.
+    if (!document->GetFilePath().IsEmpty())
+        TakeProjectFile(*document, document->GetFilePath().GetFsPath());
     document->GetToolData().Reset();
     UpdateWindowTitle();
     UpdateUndoRedoTitles();

@@ -98,6 +98,8 @@ public:
         = 0;
     /// An error box with the title's text and a message an importer or exporter gave.
     virtual void ShowErrorText(StringId title, std::string_view message) = 0;
+    /// A caution box with the title's text and what an importer left out of the file it read.
+    virtual void ShowWarningText(StringId title, std::string_view message) = 0;
     /// An open chooser with the options; nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) = 0;
     /// The export chooser, whose format list switches the name's extension, starting in the

@@ -83,6 +83,11 @@ void CZM_DocumentWindowDialogs::ShowErrorText(StringId title, std::string_view m
     (void)MessageBoxText(window_, std::string_view(CZM_String(title)), message);
 }
 
+void CZM_DocumentWindowDialogs::ShowWarningText(StringId title, std::string_view message)
+{
+    (void)MessageBoxCautionText(window_, std::string_view(CZM_String(title)), message);
+}
+
 std::optional<std::filesystem::path>
 CZM_DocumentWindowDialogs::ChooseFileToOpen(const CZM_FileDialogOptions& options)
 {

@@ -23,6 +23,7 @@ public:
     void ShowNote(StringId title, StringId message,
                   std::initializer_list<std::string_view> arguments) override;
     void ShowErrorText(StringId title, std::string_view message) override;
+    void ShowWarningText(StringId title, std::string_view message) override;
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override;
     std::optional<std::filesystem::path> ChooseExportFile(const std::filesystem::path& startFolder,
                                                           std::string_view proposedName) override;

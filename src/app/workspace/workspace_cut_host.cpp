@@ -18,6 +18,7 @@
 #include "cutting/cutters/cutter.h"
 #include "cutting/devices/hpgl_device.h"
 #include "cutting/flow/cut_ui.h"
+#include "cutting/layout/cut_sub_job.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/progress/talvo_progress.h"
 #include "ui/base/four_char_code.h"
@@ -274,6 +275,10 @@ bool CZM_WorkspaceCutHost::PromptForBlade()
 CZM_ColorJobResult CZM_WorkspaceCutHost::RunColorJobDialog(const CZM_TalvoCutSubJob& subJob, int position,
                                                            int count)
 {
+    // Tiles saved each to a file of its own need no fresh material between them: nothing is asked.
+    const CZM_TalvoDevice* device = flow_ != nullptr ? flow_->GetDevice() : nullptr;
+    if (subJob.IsTile() && device != nullptr && device->GetLogFilePath())
+        return CZM_ColorJobResult::Cut;
     CZM_TalvoCutColorJobDialog dialog(subJob, position, count, flow_);
     return dialog.Run(Parent());
 }

@@ -1089,6 +1089,16 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvas(bool relayout)
     ShowSelectionOrigin();
 }
 
+void CZM_TalvoWorkspaceDialog::RedrawCanvasArea(const CZM_Bounds& area)
+{
+    if (!canvas_) {
+        return;
+    }
+    canvas_->SetRulersVisible(preferences_.showRulers, false);
+    canvas_->RedrawArea(area);
+    ShowSelectionOrigin();
+}
+
 void CZM_TalvoWorkspaceDialog::ShowSelectionOrigin()
 {
     // A drag reports its own positions as it goes; after any other edit (the properties panel,

@@ -13,11 +13,9 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/draw/draw_flags.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
-#include "objects/groups/object_group_folder.h"
-#include "objects/groups/object_root.h"
 #include "objects/object.h"
-#include "objects/object_shape.h"
 #include "objects/text/object_group_text.h"
 #include "workspace/workspace_ui.h"
 
@@ -26,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <typeinfo>
 
 namespace {
 
@@ -62,32 +59,6 @@ bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double pad)
     }
     return box.right + pad < visible.left || box.left - pad > visible.right || box.bottom + pad < visible.top
         || box.top - pad > visible.bottom;
-}
-
-/// Whether the painter may draw the tree on several threads at once: plain shapes in groups and
-/// folders, whose painting reads the objects and changes none of them. A picture builds its
-/// screen copy when first drawn, a pattern fill moves its pattern to the object it fills, and the
-/// kinds with painters of their own are not known to leave everything as it was: a page that
-/// holds any of them is drawn on one thread.
-bool PaintsOnThreads(const CZM_TalvoObject& object)
-{
-    const std::type_info& type = typeid(object);
-    const bool container = type == typeid(CZM_TalvoObjectRoot) || type == typeid(CZM_TalvoObjectGroupFolder)
-        || type == typeid(CZM_TalvoObjectGroup);
-    if (!container) {
-        CZM_FillType fill = CZM_FillType::None;
-        (void)object.GetFillType(fill);
-        if (type != typeid(CZM_TalvoObjectShape) || fill == CZM_FillType::Pattern) {
-            return false;
-        }
-    }
-    if (object.HasDecorations() || object.GetRhinestoneObject() != nullptr
-        || object.GetLatticeObject() != nullptr || object.GetLineFillObject() != nullptr
-        || object.GetPierceObject() != nullptr) {
-        return false;
-    }
-    return std::all_of(object.Children().begin(), object.Children().end(),
-                       [](const auto& child) { return PaintsOnThreads(*child); });
 }
 
 /// Spreads a weight of one for each visible object of the tree that lies within `visible` evenly
@@ -127,6 +98,12 @@ double StrokePad(const CZM_TalvoObject& object)
         return width * CZM_TalvoObject::kUnitsPerInch;
     }
     return 0.0;
+}
+
+/// No overlay list holds an object.
+template <typename Lists> bool AllEmpty(const Lists& lists)
+{
+    return std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list.empty(); });
 }
 
 }  // namespace
@@ -197,6 +174,91 @@ void CZM_TalvoControlMatUI::Redraw(int flags)
         return;
     }
     DrawDocument(objectsLayer_, 255);
+    ComposeOverObjects(flags);
+}
+
+bool CZM_TalvoControlMatUI::ObjectsLayerShowsPage() const
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    return page != nullptr && objectsLayerCurrent_ && objectsLayerPlain_ && AllEmpty(overlayObjects_)
+        && !previewShown_ && page == objectsLayerPage_
+        && page->GetRoot().GetTreeRevision() == objectsLayerRevision_
+        && objectsLayerScroll_ == CZM_Point<int> {scrollX_, scrollY_};
+}
+
+std::optional<CZM_Bounds> CZM_TalvoControlMatUI::ReachOf(std::span<CZM_TalvoObject* const> objects) const
+{
+    std::optional<CZM_Bounds> reach;
+    for (const CZM_TalvoObject* object : objects) {
+        const std::optional<CZM_Bounds> box = PaintReach(*object);
+        if (!box) {
+            return std::nullopt;
+        }
+        if (reach) {
+            reach->Unite(*box);
+        } else {
+            reach = box;
+        }
+    }
+    return reach;
+}
+
+std::optional<CZM_Bounds>
+CZM_TalvoControlMatUI::ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const
+{
+    if (objects.empty() || !ObjectsLayerShowsPage()) {
+        return std::nullopt;
+    }
+    return ReachOf(objects);
+}
+
+void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects)
+{
+    std::optional<CZM_Bounds> reach = ReachOf(objects);
+    if (!reach) {
+        Redraw(0);
+        return;
+    }
+    reach->Unite(before);
+    RedrawArea(*reach);
+}
+
+void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
+{
+    // An object outside the part may paint into it (a shadow, a decoration): then the whole view.
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || page != objectsLayerPage_ || previewShown_
+        || !PaintsWithinBoxes(page->GetRoot())) {
+        Redraw(0);
+        return;
+    }
+    // In view pixels, widened by the culling's margin and a pixel for the rounding.
+    const double k = CZM_TalvoObject::kUnitsPerInch;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    DocumentToView(reach.left / k, reach.top / k, left, top);
+    DocumentToView(reach.right / k, reach.bottom / k, right, bottom);
+    const double margin = kCullPadPixels + 1.0;
+    const ZM_ImageRect area {std::clamp(static_cast<int>(std::floor(left - margin)), 0, viewWidth_),
+                             std::clamp(static_cast<int>(std::floor(top - margin)), 0, viewHeight_),
+                             std::clamp(static_cast<int>(std::ceil(right + margin)), 0, viewWidth_),
+                             std::clamp(static_cast<int>(std::ceil(bottom + margin)), 0, viewHeight_)};
+    // A part as large as half the view is drawn as fast whole, in bands of equal share.
+    if (2 * area.Width() * area.Height() > viewWidth_ * viewHeight_) {
+        Redraw(0);
+        return;
+    }
+    if (area.Width() > 0 && area.Height() > 0) {
+        (void)PaintDocument(objectsLayer_, 255, &area);
+    }
+    objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+    ComposeOverObjects(0);
+}
+
+void CZM_TalvoControlMatUI::ComposeOverObjects(int flags)
+{
     objectsLayer_.PaintOnto(0, 0, scratchLayer_);
     // The node tool keeps showing the selection's nodes after any edit.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
@@ -383,6 +445,10 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
     if (&context == &objectsLayer_) {
         objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
         objectsLayerCurrent_ = true;
+        const CZM_TalvoPage* page = workspace_->GetCurrentPage();
+        objectsLayerPage_ = page;
+        objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+        objectsLayerPlain_ = mode == 255 && AllEmpty(overlayObjects_);
     }
     if (&context != &composedView_) {
         context.PaintRegionOnto(0, 0, 0, 0, viewWidth_, viewHeight_, composedView_);
@@ -461,6 +527,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     // so that every pixel comes out as it would on the one surface.
     const double deviceScale = context.GetDeviceScale();
     const int bands = std::min(drawThreads_, region.Height() / kMinBandHeight);
+    // A page holding objects that must be painted on one thread is drawn on one.
     if (bands < 2 || deviceScale != std::floor(deviceScale) || !PaintsOnThreads(page.GetRoot())) {
         return false;
     }
@@ -586,6 +653,8 @@ bool CZM_TalvoControlMatUI::ScrollObjectsLayer()
     for (const ZM_ImageRect& strip : exposed) {
         (void)PaintDocument(objectsLayer_, 255, &strip);
     }
+    // Strips drawn with overlay lists leave the layer plain no more.
+    objectsLayerPlain_ = objectsLayerPlain_ && AllEmpty(overlayObjects_);
     objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
     return true;
 }

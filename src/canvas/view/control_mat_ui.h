@@ -46,6 +46,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -287,6 +289,23 @@ public:
 
     /// The canvas's main repaint after document changes; flag bit 1 paints the mat again first.
     void Redraw(int flags) override;
+    /// Where drawing the objects may reach, 1/96 inch: their boxes and those of the groups they
+    /// lie in, widened by their strokes. Taken before an edit of the objects, it answers nothing
+    /// when only a redraw of the whole view is right: the objects layer does not show the page as
+    /// it is, or one of the objects paints what its box does not hold (shadows, decorations,
+    /// pictures, texts).
+    std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const;
+    /// After the edit: draws again the part of the view that `before` and the edited objects'
+    /// reach now cover, over the rest of the objects layer, and shows the result as Redraw(0)
+    /// does. Every pixel comes out as a redraw of the whole view draws it.
+    void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects);
+    /// The objects layer, the mat under it and the overlay lists on it show the current page
+    /// exactly as it is now: a part of it may be drawn again alone after an edit.
+    bool ObjectsLayerShowsPage() const;
+    /// Draws again the part of the view that `reach` (1/96 inch) covers, over the rest of the
+    /// objects layer, which showed the page as it was before an edit that changed nothing outside
+    /// `reach`; then shows the result as Redraw(0) does.
+    void RedrawArea(const CZM_Bounds& reach);
     /// Performs what the pending flag asks and resets it.
     void FlushPendingDraw();
     void SetPendingDrawMode(CZM_PendingDraw mode);
@@ -528,6 +547,10 @@ private:
     /// Moves the objects layer by the scroll since it was drawn and draws only what came into
     /// view; false when it has to be drawn whole.
     bool ScrollObjectsLayer();
+    /// The union of the objects' reach, or nothing when one of them may paint outside its box.
+    std::optional<CZM_Bounds> ReachOf(std::span<CZM_TalvoObject* const> objects) const;
+    /// After the objects layer is drawn: what the view shows, composed over it (Redraw's flags).
+    void ComposeOverObjects(int flags);
     /// Lays the mat out at the zoom (kept when it is not finite) without drawing anything.
     void LayOutAtZoom(double zoom);
     /// Scrolls to where a zoom put the view and draws it once.
@@ -598,6 +621,11 @@ private:
     // laid out now (a new layout or mat picture makes it stale).
     CZM_Point<int> objectsLayerScroll_;
     bool objectsLayerCurrent_ = false;
+    // The page the objects layer shows, at its tree revision when drawn, and whether it was drawn
+    // plainly (every object, no overlay lists) so that a part of it can be drawn again alone.
+    const CZM_TalvoPage* objectsLayerPage_ = nullptr;
+    std::uint64_t objectsLayerRevision_ = 0;
+    bool objectsLayerPlain_ = false;
 
     // Caret and overlay rectangle.
     bool caretBlinking_ = false;  // between SetBlinkTimer(true) and SetBlinkTimer(false)

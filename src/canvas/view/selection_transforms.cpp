@@ -523,6 +523,8 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (action != nullptr && !action->SaveUndoSnapshot(CZM_UndoMode::Items)) {
         action.reset();
     }
+    // The page is drawn again only where the selection was and now is.
+    const std::optional<CZM_Bounds> before = ReachBeforeEdit(selection.Objects());
     selection.BeginTransform();
     const double step = ThePreferences().arrowKeyIncrement;
     switch (direction) {
@@ -542,7 +544,11 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         break;
     }
     selection.EndTransform();
-    Redraw(0);
+    if (before) {
+        RedrawEdited(*before, selection.Objects());
+    } else {
+        Redraw(0);
+    }
     workspace_->RefreshProperties(false);
     if (action == nullptr || CZM_TalvoObject::GetChangeCount(false) == 0) {
         return;  // nothing moved: no undo step

@@ -693,8 +693,14 @@ void CZM_TalvoControlCutPreview::DrawRulers(const ZM_RECT& client)
         surface_.MoveTo(r, y + 0.5);
         surface_.LineTo(r - 4, y + 0.5);
         if (i % every == 0) {
-            surface_.ShowTextInRect(std::to_string(i * labelStep), {0, Truncate(y - 4), 10, Truncate(y + 4)},
-                                    CZM_TextAlign::Right);
+            // Written up the ruler, as across the top one, so that "300" fits a ruler this narrow.
+            const int half = Truncate(d / 2 * every);
+            surface_.Save();
+            surface_.Translate(0, y);
+            surface_.Rotate(-90);
+            surface_.ShowTextInRect(std::to_string(i * labelStep), {-half, 0, half, 10},
+                                    CZM_TextAlign::Centre);
+            surface_.Restore();
         }
     }
     surface_.Stroke();

@@ -108,7 +108,8 @@ bool CZM_TalvoOstralAutoPrint2CutDialog::ApplySettings()
 void CZM_TalvoOstralAutoPrint2CutDialog::ShowStep()
 {
     ShowHint("intro");
-    previous_.Enable(false);
+    // One page: there is nothing to go back to.
+    previous_.Show(false);
     next_.Enable(true);
     next_.SetTitleById(strings::PrintCutStart, true);
 }
@@ -162,9 +163,7 @@ void CZM_TalvoOstralAutoPrint2CutDialog::OnCalibrate()
 
 void CZM_TalvoOstralAutoPrint2CutDialog::OnPrint()
 {
-    if (print_) {
-        print_();
-    }
+    PrintForPrintCut(job_, GetWindowRef(), print_);
 }
 
 void CZM_TalvoOstralAutoPrint2CutDialog::OnCancel()

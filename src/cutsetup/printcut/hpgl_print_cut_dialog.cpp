@@ -219,9 +219,7 @@ void CZM_TalvoHpglPrint2CutDialog::OnCalibrate()
 
 void CZM_TalvoHpglPrint2CutDialog::OnPrint()
 {
-    if (print_) {
-        print_();
-    }
+    PrintForPrintCut(job_, GetWindowRef(), print_);
 }
 
 bool CZM_TalvoHpglPrint2CutDialog::OnCommand(std::uint32_t command)

@@ -5,6 +5,26 @@
 
 #include "string_ids/cut_flow.h"
 #include "string_ids/framework.h"
+#include "string_ids/print_cut.h"
+
+bool PrintCutJobHasCut(const CZM_TalvoCutJob& job)
+{
+    if (job.GetColorGroups().CountChecked() == 0)
+        return false;
+    CZM_ObjectList cut;
+    CollectCutObjects(job.GetLayout(), cut, CZM_CutFilter::SkipImages | CZM_CutFilter::SkipPrintOnly);
+    return !cut.empty();
+}
+
+void PrintForPrintCut(const CZM_TalvoCutJob* job, QWidget* parent, const std::function<void()>& print)
+{
+    if (job != nullptr && !PrintCutJobHasCut(*job)) {
+        (void)MessageBoxById(parent, strings::AlertTitleError, strings::PrintCutNothingToCut);
+        return;
+    }
+    if (print)
+        print();
+}
 
 bool PreparePrintCutJob(CZM_TalvoCutJob& job, QWidget* parent)
 {

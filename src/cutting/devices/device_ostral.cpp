@@ -202,7 +202,8 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
     speed_ = tool.speed;
     pressure_ = tool.pressure;
     if (progress_ != nullptr) {
-        progress_->SetStatusTextById(strings::CutConnecting);
+        // A saved cut reaches no cutter: the window says what is happening.
+        progress_->SetStatusTextById(logFilePath_ ? strings::CutSavingToFile : strings::CutConnecting);
     }
     if (logFilePath_) {
         OpenDump();
@@ -233,7 +234,8 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
     text_ = InitText();
     Flush();
     if (progress_ != nullptr) {
-        progress_->SetStatusTextById(strings::CutSending);
+        if (!logFilePath_)
+            progress_->SetStatusTextById(strings::CutSending);
         progress_->EnableCancel(true);
     }
     (void)SendCommands(progress_);

@@ -7,6 +7,7 @@
 #include "exchange/cad/dxf_groups.h"
 #include "exchange/cad/dxf_hatch.h"
 #include "exchange/cad/dxf_nurbs.h"
+#include "exchange/cad/dxf_wide_polyline.h"
 #include "exchange/cad/object_importer_dxf.h"
 #include "exchange/file_bytes.h"
 #include "foundation/progress/work_limit.h"
@@ -19,12 +20,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -271,8 +272,25 @@ bool KeepsGroups(std::string_view section, std::string_view type)
         return false;
     }
     for (const std::string_view kept :
-         {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "HATCH", "DIMENSION", "SOLID", "TRACE", "3DFACE", "LEADER"}) {
+         {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "HATCH", "DIMENSION", "ARC_DIMENSION",
+          "LARGE_RADIAL_DIMENSION", "SOLID", "TRACE", "3DFACE", "LEADER"}) {
         if (type == kept) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The entities the reader draws (or that only carry others: blocks, vertices, viewports).
+bool Draws(std::string_view type)
+{
+    for (const std::string_view drawn :
+         {"LINE",     "ARC",    "CIRCLE", "ELLIPSE",   "LWPOLYLINE",    "POLYLINE",
+          "VERTEX",   "SEQEND", "SPLINE", "INSERT",    "TEXT",          "MTEXT",
+          "ATTRIB",   "ATTDEF", "HATCH",  "DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION",
+          "SOLID",    "TRACE",  "3DFACE", "LEADER",    "BLOCK",         "ENDBLK",
+          "VIEWPORT", "ENDSEC", "EOF"}) {
+        if (type == drawn) {
             return true;
         }
     }
@@ -291,6 +309,60 @@ CZM_DxfColourChoice ColourChoice(const CZM_DxfGroups& groups)
     choice.layer = groups.Text(8, "0");
     return choice;
 }
+
+/// The start and end widths of a polyline segment, drawing units.
+struct PolylineWidth {
+    double start = 0.0;
+    double end = 0.0;
+};
+
+/// The widths a polyline's groups give, read as the groups pass, since the library hands over
+/// vertices without them: a light-weight polyline's constant width (43) and the vertices that
+/// have a width of their own (40, 41 after their 10), by their index, so that a long thin one
+/// keeps nothing; an old-style polyline's default widths, or a VERTEX's own.
+struct WidthGroups {
+    enum class Kind { Other, LightWeight, Polyline, Vertex };
+    Kind kind = Kind::Other;
+    std::size_t vertices = 0;  // light-weight: the vertices begun so far
+    std::vector<std::pair<std::size_t, PolylineWidth>> wide;
+    double constant = 0.0;
+    std::optional<double> start;
+    std::optional<double> end;
+
+    static Kind KindOf(std::string_view type)
+    {
+        return type == "LWPOLYLINE" ? Kind::LightWeight
+            : type == "POLYLINE"    ? Kind::Polyline
+            : type == "VERTEX"      ? Kind::Vertex
+                                    : Kind::Other;
+    }
+
+    void Add(unsigned int code, std::string_view value)
+    {
+        if (kind == Kind::Other || (code != 10 && (code < 40 || code > 43))) {
+            return;
+        }
+        const double number = CZM_DxfGroups::ToNumber(value).value_or(0.0);
+        if (kind != Kind::LightWeight) {
+            if (code == 40) {
+                start = number;
+            } else if (code == 41) {
+                end = number;
+            }
+            return;
+        }
+        if (code == 10) {
+            ++vertices;
+        } else if (code == 43) {
+            constant = number;
+        } else if ((code == 40 || code == 41) && vertices > 0 && number != 0.0) {
+            if (wide.empty() || wide.back().first != vertices - 1) {
+                wide.push_back({vertices - 1, {}});
+            }
+            (code == 40 ? wide.back().second.start : wide.back().second.end) = number;
+        }
+    }
+};
 
 class Sink : public DL_CreationAdapter {
 public:
@@ -324,6 +396,15 @@ public:
             throw WorkLimitReached {};
         if (code == 0) {
             FinishGroups();
+            // The entity just ended is handed over after this group; the next one starts here.
+            widthsRead_ = std::exchange(widthGroups_, {});
+            if (section_ == "ENTITIES" || section_ == "BLOCKS") {
+                widthGroups_.kind = WidthGroups::KindOf(Trim(value));
+            }
+            if (skipped_) {
+                LeaveOut(skipped_->first, skipped_->second);
+                skipped_.reset();
+            }
             const std::string_view type = Trim(value);
             if (type == "SECTION") {
                 section_.clear();
@@ -332,9 +413,15 @@ public:
                 section_.clear();
             } else if (KeepsGroups(section_, type)) {
                 groups_.emplace(std::string(type));
+            } else if ((section_ == "ENTITIES" || section_ == "BLOCKS") && !Draws(type)) {
+                skipped_.emplace(std::string(type), "0");
             }
             return;
         }
+        if (skipped_ && code == 8) {
+            skipped_->second = Trim(value);
+        }
+        widthGroups_.Add(code, value);
         if (awaitingSection_ && code == 2) {
             section_ = Trim(value);
             awaitingSection_ = false;
@@ -453,10 +540,17 @@ public:
         vertexCount_ = 0;
         // The count a polyline states is checked against the file's size before it is read.
         polyline_.nodes.reserve(std::min<std::size_t>(d.number, CZM_DxfReader::kMaxNodes));
-        // 3-D polylines lie in world coordinates; meshes draw nothing here.
+        // 3-D polylines lie in world coordinates and have no width; meshes draw nothing here.
         plane_ = (d.flags & 8) ? CZM_Matrix() : PlaneMatrix(getExtrusion());
+        polylineWidths_ = std::exchange(widthsRead_, {});
+        lightWeight_ = polylineWidths_.kind == WidthGroups::Kind::LightWeight;
+        wideCursor_ = 0;
+        wide_.clear();
+        recordWide_ = (d.flags & 8) == 0
+            && (!lightWeight_ || !polylineWidths_.wide.empty() || polylineWidths_.constant != 0.0);
         if (d.flags & (16 | 64)) {
             pending_ = Pending::Ignored;
+            LeaveOut("POLYLINE", pendingColour_.layer);
         }
     }
     void addVertex(const DL_VertexData& d) override
@@ -464,8 +558,13 @@ public:
         if (pending_ != Pending::Polyline) {
             return;
         }
-        // The outline grows vertex by vertex; only the ends are kept for closing it.
+        // The outline grows vertex by vertex; only the ends are kept for closing it, and every
+        // vertex only where the polyline may be wide.
         const CZM_DxfVertex vertex {{d.x, d.y}, d.bulge};
+        if (recordWide_) {
+            const PolylineWidth width = VertexWidth(vertexCount_);
+            wide_.push_back({vertex.point, vertex.bulge, width.start, width.end});
+        }
         if (polyline_.nodes.size() > CZM_DxfReader::kMaxNodes) {
             throw TooManyPoints {};
         }
@@ -555,6 +654,17 @@ public:
 private:
     enum class Pending { None, Polyline, Spline, Ignored };
 
+    /// Counts an entity the reader does not draw, unless it stands where it would not show: on a
+    /// layer switched off or frozen, or on DEFPOINTS, which holds the points that dimensions
+    /// measure between and is never plotted.
+    void LeaveOut(const std::string& type, const std::string& layer)
+    {
+        if (layersOff.contains(layer) || layersFrozen.contains(layer) || NameKey(layer) == "DEFPOINTS") {
+            return;
+        }
+        ++drawing.leftOut[type];
+    }
+
     /// Works out the entity whose groups were being kept.
     void FinishGroups()
     {
@@ -613,7 +723,7 @@ private:
             }
         } else if (type == "HATCH") {
             KeepHatch(groups);
-        } else if (type == "DIMENSION") {
+        } else if (type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION") {
             KeepDimension(groups);
         } else if (type == "SOLID" || type == "TRACE") {
             if (std::optional<CZM_CadOutline> outline = ReadDxfSolid(groups)) {
@@ -741,9 +851,65 @@ private:
         }
     }
 
+    /// The widths of the polyline's vertex of that index, as it arrives.
+    PolylineWidth VertexWidth(std::size_t index)
+    {
+        if (lightWeight_) {
+            // A constant width other than 0 stands for every vertex's own, as drawing programs
+            // show it.
+            const double constant = polylineWidths_.constant;
+            if (constant != 0.0) {
+                return {constant, constant};
+            }
+            const auto& wide = polylineWidths_.wide;
+            while (wideCursor_ < wide.size() && wide[wideCursor_].first < index) {
+                ++wideCursor_;
+            }
+            return wideCursor_ < wide.size() && wide[wideCursor_].first == index ? wide[wideCursor_].second
+                                                                                 : PolylineWidth {};
+        }
+        const PolylineWidth byDefault {polylineWidths_.start.value_or(0.0),
+                                       polylineWidths_.end.value_or(0.0)};
+        const WidthGroups own = std::exchange(widthsRead_, {});
+        if (own.kind != WidthGroups::Kind::Vertex) {
+            return byDefault;
+        }
+        return {own.start.value_or(byDefault.start), own.end.value_or(byDefault.end)};
+    }
+
+    /// A polyline drawn wide comes in as the area of its band; false for one that is not.
+    bool FlushWidePolyline()
+    {
+        std::vector<CZM_DxfWideVertex> wide = std::exchange(wide_, {});
+        for (CZM_DxfWideVertex& vertex : wide) {
+            const bool sound = std::isfinite(vertex.startWidth) && std::isfinite(vertex.endWidth)
+                && vertex.startWidth >= 0.0 && vertex.endWidth >= 0.0;
+            if (!sound) {
+                vertex.startWidth = vertex.endWidth = 0.0;
+            }
+        }
+        const bool closed = (polyFlags_ & 1) != 0;
+        // The band is united in one pass over all its pieces; past kMaxWideVertices that pass
+        // would cost more than any real drawing asks, and the polyline is drawn along its middle.
+        if (wide.size() > CZM_DxfReader::kMaxWideVertices || !DxfPolylineHasWidth(wide, closed)) {
+            return false;
+        }
+        std::vector<CZM_CadOutline> loops = DxfWidePolylineOutline(wide, closed);
+        for (CZM_CadOutline& loop : loops) {
+            loop.Transform(plane_);
+        }
+        KeepArea(CZM_DxfArea::Paint::Fill, std::move(loops), std::move(pendingColour_));
+        return true;
+    }
+
     void FlushPolyline()
     {
         if (vertexCount_ == 0) {
+            return;
+        }
+        if (recordWide_ && FlushWidePolyline()) {
+            polyline_ = {};
+            vertexCount_ = 0;
             return;
         }
         CZM_CadOutline outline = std::exchange(polyline_, {});
@@ -787,6 +953,7 @@ private:
     std::string section_;
     bool awaitingSection_ = false;
     std::optional<CZM_DxfGroups> groups_;
+    std::optional<std::pair<std::string, std::string>> skipped_;  // a kind not drawn, and its layer
     double arrowSize_ = 0.18;  // the drawing's dimension arrow size and scale
     double dimensionScale_ = 1.0;
     std::map<std::string, double> arrowSizes_;  // by dimension style, scale included
@@ -799,6 +966,13 @@ private:
     CZM_CadOutline polyline_;  // the polyline being read
     std::array<CZM_DxfVertex, 2> polylineEnds_ {};  // its first and its latest vertex
     std::size_t vertexCount_ = 0;
+    WidthGroups widthGroups_;  // of the entity being read
+    WidthGroups widthsRead_;  // of the entity just read, which the library hands over next
+    WidthGroups polylineWidths_;  // of the polyline being read
+    bool lightWeight_ = false;
+    std::size_t wideCursor_ = 0;  // into its wide vertices
+    bool recordWide_ = false;  // its vertices are kept in wide_, since it may be wide
+    std::vector<CZM_DxfWideVertex> wide_;
     unsigned degree_ = 0;
     int splineFlags_ = 0;
     std::vector<CZM_PointD> controls_;
@@ -1161,6 +1335,24 @@ std::string CZM_DxfReader::CheckText(std::span<const std::uint8_t> bytes)
     return {};
 }
 
+std::string DxfLeftOutMessage(const std::map<std::string, std::size_t>& leftOut)
+{
+    std::size_t count = 0;
+    std::string kinds;
+    for (const auto& [kind, n] : leftOut) {
+        count += n;
+        kinds += (kinds.empty() ? "" : ", ") + kind;
+    }
+    if (count == 0) {
+        return {};
+    }
+    if (count == 1) {
+        return "1 entity of kind " + kinds + " was left out.";
+    }
+    return std::to_string(count) + " entities of " + (leftOut.size() == 1 ? "kind " : "kinds ") + kinds
+        + " were left out.";
+}
+
 bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
 {
     drawing_ = {};
@@ -1201,8 +1393,15 @@ bool CZM_DxfReader::ReadFile(const std::filesystem::path& path)
     try {
         DL_Dxf dxf;
         if (converted) {
-            std::istringstream stream(std::move(*converted));
-            (void)dxf.in(stream, &sink);
+            // The library hands each group to the sink only as it reads a C stream, not a C++
+            // one: without them the text, hatches, dimensions and tables would be lost.
+            const std::unique_ptr<FILE, int (*)(FILE*)> memory(
+                fmemopen(converted->data(), converted->size(), "r"), &std::fclose);
+            if (!memory) {
+                error_ = "The DXF file cannot be read.";
+                return false;
+            }
+            while (dxf.readDxfGroups(memory.get(), &sink)) { }
         } else {
             (void)dxf.in(path.string(), &sink);
         }

@@ -4,12 +4,12 @@
 // places them, with its scale, rotation and array. Entity planes (extrusion) are applied.
 // Text (TEXT, MTEXT, and the attributes of block references) comes as runs of characters in the
 // frame it stands in; hatches, SOLID and TRACE entities and the arrows of leaders as filled
-// areas, pattern hatches as their printed lines; a dimension draws the block of lines, arrows and
-// text it names; 3DFACE entities and leaders draw their edges. Everything takes the colour its
-// entity gives, its layer's or that of the block reference placing it, and lines and curves
-// their weight and line type from the same, with the text a complex line type places along them. What stands
-// on a layer that is switched off or frozen, and block references on a frozen layer, draw nothing, nor do
-// construction lines and rays.
+// areas, pattern hatches as their printed lines, polylines drawn wide as the area of their band; a dimension
+// draws the block of lines, arrows and text it names; 3DFACE entities and leaders draw their edges.
+// Everything takes the colour its entity gives, its layer's or that of the block reference placing it, and
+// lines and curves their weight and line type from the same, with the text a complex line type places along
+// them. What stands on a layer that is switched off or frozen, and block references on a frozen layer, draw
+// nothing, nor do construction lines and rays.
 //
 // The parsing itself is the DXF library's; a binary drawing reaches it as the text it stands for.
 // Before it sees the text the reader checks that it is a complete DXF whose counts fit its size,
@@ -23,6 +23,7 @@
 #include <compare>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,7 +75,14 @@ struct CZM_DxfDrawing {
     std::vector<CZM_DxfLineLook> outlineLooks;  // one per outline (black and solid where missing)
     std::vector<CZM_DxfArea> areas;
     std::vector<CZM_DxfText> texts;
+    /// The kinds of entity the reader does not draw, by name, with how many of each the file
+    /// holds outside layers that are hidden or not plotted (DEFPOINTS).
+    std::map<std::string, std::size_t> leftOut;
 };
+
+/// The message that names what the drawing left out ("3 entities of kinds IMAGE, POINT were left
+/// out."); empty when it left out nothing.
+std::string DxfLeftOutMessage(const std::map<std::string, std::size_t>& leftOut);
 
 class CZM_DxfReader {
 public:
@@ -104,6 +112,9 @@ public:
     static constexpr std::string_view kTooManyPoints
         = "The DXF drawing holds more than 5 million points, more than a drawing may have.";
     static constexpr std::size_t kNodesPerOutline = 8;
+    /// Most vertices of a polyline drawn wide that come in as the area of its band; a longer one
+    /// comes in along its middle.
+    static constexpr std::size_t kMaxWideVertices = 20'000;
     /// Most block placements a drawing may make, counted as they are made, however deep.
     static constexpr std::size_t kMaxPlacements = 1'000'000;
     /// Most characters of text the drawing may hold, placed blocks included; each becomes a glyph

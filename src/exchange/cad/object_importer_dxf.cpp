@@ -346,6 +346,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::Import(const std::f
                                                                     CZM_ImportFlags)
 {
     error_.clear();
+    notice_.clear();
     resolution_ = 96.0;
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
@@ -353,6 +354,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::Import(const std::f
     reader.SetWorkLimit(&limit);
     if (!reader.ReadFile(path))
         return reader.StoppedByWorkLimit() ? FailAtWorkLimit(limit) : Fail(reader.GetError());
+    notice_ = DxfLeftOutMessage(reader.Drawing().leftOut);
     return BuildObjects(reader.Drawing(), path.filename().string(), limit);
 }
 

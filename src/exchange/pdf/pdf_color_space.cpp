@@ -1,6 +1,7 @@
 #include "exchange/pdf/pdf_color_space.h"
 
 #include "exchange/pdf/pdf_function.h"
+#include "foundation/color/cmyk_conversion.h"
 #include "foundation/images/icc_color_converter.h"
 
 #include <algorithm>
@@ -9,28 +10,6 @@
 #include <unordered_map>
 
 namespace {
-
-/// Process inks printed on white paper: each ink passes this share of red, green and blue light at
-/// full strength, and a tint passes white light for the rest. Overprinted inks multiply, as inks on
-/// paper do, which gives the deep reds and blues of print rather than the screen's pure primaries.
-constexpr double kInkLight[4][3] = {
-    {0.000, 0.682, 0.937},  // cyan
-    {0.925, 0.000, 0.549},  // magenta
-    {1.000, 0.949, 0.000},  // yellow
-    {0.137, 0.122, 0.125},  // black
-};
-
-void ProcessInksToRgb(const std::uint8_t* cmyk, std::uint8_t* rgb)
-{
-    double light[3] = {1.0, 1.0, 1.0};
-    for (int ink = 0; ink < 4; ++ink) {
-        const double tint = cmyk[ink] / 255.0;
-        for (int c = 0; c < 3; ++c)
-            light[c] *= 1.0 - tint * (1.0 - kInkLight[ink][c]);
-    }
-    for (int c = 0; c < 3; ++c)
-        rgb[c] = static_cast<std::uint8_t>(std::lround(light[c] * 255.0));
-}
 
 std::uint8_t ToByte(double v)
 {
@@ -206,8 +185,7 @@ void CZM_PdfColorSpace::ConvertSamples(std::span<const std::uint8_t> samples, st
         std::copy_n(s, count * 3, rgb);
         return;
     case Family::Cmyk:
-        for (std::size_t i = 0; i < count; ++i)
-            ProcessInksToRgb(s + 4 * i, rgb + 3 * i);
+        CZM_CmykConversion::System().Convert(s, rgb, count);
         return;
     case Family::Icc:
         icc_->Transform(s, rgb, count);

@@ -211,13 +211,18 @@ bool RulesAgree(const CZM_TalvoPathList& paths)
     if (rings.size() <= kMaxNestedRings && !RingsMeet(rings)) {
         return NestedRingsAgree(rings);
     }
-    const auto nonzero = Region(path, EngineFillRule::NonZero);
-    const auto oddEven = Region(path, EngineFillRule::OddEven);
-    if (!nonzero || !oddEven) {
+    // Both regions from one snapping of the outline to the engine's grid.
+    EngineShape source;
+    source.FillFromPath(path, 0, false, true);
+    EngineShape nonzero;
+    EngineShape oddEven;
+    const auto [nonzeroBuilt, oddEvenBuilt] = EngineShape::BuildFromGraphTwice(
+        source, EngineFillRule::NonZero, nonzero, EngineFillRule::OddEven, oddEven);
+    if (nonzeroBuilt != EngineResult::Done || oddEvenBuilt != EngineResult::Done) {
         return true;  // the engine refuses the geometry: the outline stays as drawn
     }
-    const double a = Area(*nonzero);
-    const double b = Area(*oddEven);
+    const double a = Area(nonzero);
+    const double b = Area(oddEven);
     return std::fabs(a - b) <= 1e-6 * std::max(a, 1.0);
 }
 

@@ -22,13 +22,29 @@ std::vector<std::uint8_t> DecodeAlphabetCharacters(std::string_view text)
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes)
 {
-    std::string text;
-    if (bytes.empty()) {
-        return text;
+    // Written out rather than through the library's filter chain, which took a quarter of the
+    // save of a project holding a large picture.
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text((bytes.size() + 2) / 3 * 4, '=');
+    char* out = text.data();
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3, out += 4) {
+        const std::uint32_t group
+            = (std::uint32_t {bytes[i]} << 16) | (std::uint32_t {bytes[i + 1]} << 8) | bytes[i + 2];
+        out[0] = kAlphabet[group >> 18];
+        out[1] = kAlphabet[(group >> 12) & 63];
+        out[2] = kAlphabet[(group >> 6) & 63];
+        out[3] = kAlphabet[group & 63];
     }
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    CryptoPP::StringSource source(bytes.data(), bytes.size(), true,
-                                  new CryptoPP::Base64Encoder(new CryptoPP::StringSink(text), false));
+    if (const std::size_t rest = bytes.size() - i; rest > 0) {
+        // One or two bytes left: two or three characters, and the padding already in place.
+        const std::uint32_t group
+            = (std::uint32_t {bytes[i]} << 16) | (rest == 2 ? std::uint32_t {bytes[i + 1]} << 8 : 0);
+        out[0] = kAlphabet[group >> 18];
+        out[1] = kAlphabet[(group >> 12) & 63];
+        if (rest == 2)
+            out[2] = kAlphabet[(group >> 6) & 63];
+    }
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/files/file_path.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -110,6 +111,9 @@ fs::path UserTempFolder()
 /// The file in a running copy's temporary subfolder that the copy holds locked.
 constexpr const char* kTempOwnerFile = ".owner";
 constexpr std::size_t kTempSuffixLength = 6;  // the XXXXXX of mkdtemp
+// Between the name and the suffix while a folder is being made; folders so named that are older
+// than kOwnerlessAgeSeconds were left by a copy killed in that moment.
+constexpr const char* kTempStagingMark = ".new-";
 /// Subfolders from before owner files were written carry none; they are taken for abandoned
 /// once they have not changed for this long.
 constexpr std::time_t kOwnerlessAgeSeconds = 24 * 60 * 60;
@@ -214,26 +218,43 @@ bool CZM_FilePath::SetToTempFile(std::string_view name, bool inSubfolder)
 bool CZM_FilePath::SetTempSubfolder(std::string_view name)
 {
     (void)RemoveAbandonedTempSubfolders(name);
-    std::string pattern = (UserTempFolder() / (std::string(name) + "-XXXXXX")).native();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        SetLastFileError(errno);
-        return false;
-    }
-    // The lock on its owner file marks the folder as this run's until the process ends, however
-    // it ends; the descriptor stays open for the whole run.
-    const int owner = ::open((fs::path(pattern) / kTempOwnerFile).c_str(),
-                             O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0) {
-        SetLastFileError(errno);
-        if (owner >= 0) {
-            ::close(owner);
+    // The folder is made under a name the clean-up of other copies passes over, its owner file
+    // created and locked there, and only then renamed to its own name: no copy ever sees it
+    // without its owner's lock. The lock on the owner file marks the folder as this run's until
+    // the process ends, however it ends; the descriptor stays open for the whole run.
+    std::string folder;
+    int owner = -1;
+    for (int attempt = 0; attempt < 8 && owner < 0; ++attempt) {
+        std::string staging = (UserTempFolder() / (std::string(name) + kTempStagingMark + "XXXXXX")).native();
+        if (::mkdtemp(staging.data()) == nullptr) {
+            SetLastFileError(errno);
+            return false;
         }
-        (void)DeleteContainer(pattern);
+        owner = ::open((fs::path(staging) / kTempOwnerFile).c_str(),
+                       O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        folder = (UserTempFolder()
+                  / (std::string(name) + "-" + staging.substr(staging.size() - kTempSuffixLength)))
+                     .native();
+        if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0
+            || ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
+            const int error = errno;
+            if (owner >= 0) {
+                ::close(owner);
+                owner = -1;
+            }
+            (void)DeleteContainer(staging);
+            SetLastFileError(error);
+            if (error != EEXIST) {
+                return false;  // a name taken by another copy is tried again with a new one
+            }
+        }
+    }
+    if (owner < 0) {
         return false;
     }
-    EnsureTrailingSlash(pattern);
+    EnsureTrailingSlash(folder);
     std::lock_guard lock(TempSubfolderMutex());
-    TempSubfolderText() = std::move(pattern);
+    TempSubfolderText() = std::move(folder);
     if (TempOwnerDescriptor() >= 0) {
         ::close(TempOwnerDescriptor());
     }
@@ -244,17 +265,24 @@ bool CZM_FilePath::SetTempSubfolder(std::string_view name)
 int CZM_FilePath::RemoveAbandonedTempSubfolders(std::string_view name)
 {
     const std::string prefix = std::string(name) + "-";
+    const std::string staging = std::string(name) + kTempStagingMark;
+    const auto named = [](const std::string& file, const std::string& start) {
+        return file.size() == start.size() + kTempSuffixLength && file.starts_with(start);
+    };
     std::error_code error;
     int removed = 0;
     for (const auto& entry : fs::directory_iterator(UserTempFolder(), error)) {
         const std::string file = entry.path().filename().string();
+        const bool made = named(file, prefix);
         struct stat info { };
-        if (file.size() != prefix.size() + kTempSuffixLength || !file.starts_with(prefix)
-            || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)
-            || info.st_uid != ::geteuid()) {
+        if ((!made && !named(file, staging)) || ::lstat(entry.path().c_str(), &info) != 0
+            || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
             continue;
         }
-        if (IsAbandonedTempSubfolder(entry.path(), info) && DeleteContainer(entry.path()) == 0) {
+        // A folder still being made is another copy's until it is old.
+        const bool abandoned = made ? IsAbandonedTempSubfolder(entry.path(), info)
+                                    : info.st_mtime + kOwnerlessAgeSeconds < std::time(nullptr);
+        if (abandoned && DeleteContainer(entry.path()) == 0) {
             ++removed;
         }
     }

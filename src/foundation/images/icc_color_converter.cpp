@@ -1,5 +1,7 @@
 #include "foundation/images/icc_color_converter.h"
 
+#include "foundation/color/cmyk_conversion.h"
+
 #include <algorithm>
 #include <lcms2.h>
 
@@ -74,10 +76,8 @@ void CZM_IccColorConverter::Transform(const std::uint8_t* source, std::uint8_t* 
         cmsDoTransform(transform_, source, destination, static_cast<cmsUInt32Number>(count));
         return;
     }
-    if (!fallback_)
-        return;
-    for (std::size_t i = 0; i < count; ++i)
-        ConvertCmykWithoutProfile(source + i * 4, destination + i * 3);
+    if (fallback_)
+        CZM_CmykConversion::System().Convert(source, destination, count);
 }
 
 bool CZM_IccColorConverter::GetProfileInfo(ZM_IccProfileInfo& info) const
@@ -104,12 +104,4 @@ void CZM_IccColorConverter::Release()
     inputProfile_ = nullptr;
     outputProfile_ = nullptr;
     fallback_ = false;
-}
-
-void CZM_IccColorConverter::ConvertCmykWithoutProfile(const std::uint8_t* cmyk, std::uint8_t* rgb)
-{
-    // Each ink passes the share of light it leaves, and black passes its share of what is left.
-    const int k = cmyk[3];
-    for (int c = 0; c < 3; ++c)
-        rgb[c] = static_cast<std::uint8_t>(((255 - cmyk[c]) * (255 - k) + 127) / 255);
 }

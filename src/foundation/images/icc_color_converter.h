@@ -1,6 +1,6 @@
 // CZM_IccColorConverter turns the samples of one picture into R, G, B through the ICC profile the
-// file embeds, with Little CMS, or, for CMYK without a usable profile, by the plain product of
-// the light each ink leaves, as other readers show such pictures.
+// file embeds, with Little CMS, or, for CMYK without a usable profile, through the readers' own
+// CMYK conversion (CZM_CmykConversion).
 // It lives for one decode: open the profile, make the transform, convert, release.
 #pragma once
 
@@ -28,8 +28,8 @@ public:
     /// False when the bytes are not a usable profile.
     [[nodiscard]] bool OpenInputProfile(std::span<const std::uint8_t> profile);
     /// Makes the transform from the input profile to sRGB (perceptual). Without a profile, or when
-    /// the profile does not fit, CMYK to RGB falls back to ConvertCmykWithoutProfile; other pairs
-    /// fail.
+    /// the profile does not fit, CMYK to RGB falls back to CZM_CmykConversion::System(); other
+    /// pairs fail.
     [[nodiscard]] bool CreateTransform(ColorKind input, ColorKind output);
     /// Converts count pixels; does nothing without a transform or a fallback.
     void Transform(const std::uint8_t* source, std::uint8_t* destination, std::size_t count) const;
@@ -39,9 +39,6 @@ public:
 
     bool HasTransform() const { return transform_ != nullptr; }
     bool UsesFallback() const { return fallback_; }
-
-    /// C, M, Y, K (0 = no ink) to R, G, B: each channel is (255 − ink) × (255 − K) / 255, rounded.
-    static void ConvertCmykWithoutProfile(const std::uint8_t* cmyk, std::uint8_t* rgb);
 
 private:
     void* inputProfile_ = nullptr;  // cmsHPROFILE, owned

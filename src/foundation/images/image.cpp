@@ -1,6 +1,7 @@
 #include "foundation/images/image.h"
 
 #include "foundation/images/image_limits.h"
+#include "foundation/images/pixel_block.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,10 @@ bool CZM_Image::Create(int width, int height, int bitsPerPixel)
     const auto bytes = ImageByteCount(width, height, bitsPerPixel / 8);
     if (!bytes)
         return false;
-    Adopt(width, height, bitsPerPixel, std::vector<std::uint8_t>(*bytes));
+    std::vector<std::uint8_t> block;
+    marlo::images::ReservePixelBlock(block, *bytes);
+    block.resize(*bytes);
+    Adopt(width, height, bitsPerPixel, std::move(block));
     return true;
 }
 
@@ -386,4 +390,15 @@ std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, in
         = BuildResampleWeights(targetHeight, sourceHeight, static_cast<double>(targetHeight) / sourceHeight);
     FilterAxis(middle.data(), result.data(), targetWidth, channels, table, targetWidth, 1, targetWidth, 1);
     return result;
+}
+
+bool CZM_Image::HasTransparency() const
+{
+    if (!hasAlpha_ || bitsPerPixel_ != 32)
+        return false;
+    for (std::size_t at = 3; at < pixels_.size(); at += 4) {
+        if (pixels_[at] != 0xFF)
+            return true;
+    }
+    return false;
 }

@@ -40,6 +40,9 @@ public:
 
     bool HasAlpha() const { return hasAlpha_; }
     void SetHasAlpha(bool hasAlpha) { hasAlpha_ = hasAlpha; }
+    /// True when the picture has an alpha channel and some pixel is not wholly opaque: a
+    /// channel that is opaque throughout shows nothing through.
+    bool HasTransparency() const;
 
     /// Gives the image a new zeroed block of width × height pixels at bitsPerPixel (8, 24 or 32).
     /// False, with the image unchanged, for other depths, sides below 1 or a picture too large.

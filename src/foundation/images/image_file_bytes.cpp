@@ -1,5 +1,8 @@
 #include "foundation/images/image_file_bytes.h"
+#include "foundation/images/pixel_block.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +11,7 @@ namespace marlo::images {
 namespace {
 
 constexpr std::uint64_t kMaxImageFileBytes = 1ull << 30;
+constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -27,9 +31,18 @@ std::optional<std::vector<std::uint8_t>> ReadImageFileBytes(const std::filesyste
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes(size);
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return std::nullopt;
+    // Read in pieces into a block reserved whole: a block made at the file's size would be
+    // zero-filled first, one more pass over a picture file of tens of megabytes.
+    std::vector<std::uint8_t> bytes;
+    ReservePixelBlock(bytes, static_cast<std::size_t>(size));
+    std::array<std::uint8_t, kReadPieceBytes> piece;
+    while (bytes.size() < size) {
+        const std::size_t want = std::min<std::uint64_t>(piece.size(), size - bytes.size());
+        const std::size_t got = std::fread(piece.data(), 1, want, file.get());
+        if (got != want)
+            return std::nullopt;
+        bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
+    }
     return bytes;
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/images/jpeg_image.h"
+#include "foundation/images/pixel_block.h"
 
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/icc_color_converter.h"
@@ -67,7 +68,8 @@ struct DecodeState {
     bool keepSamples = false;  // rows as the colour space holds them, not turned into RGB
     bool invertedInks = false;
     ZM_JpegDecoded result;
-    std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> row;  // the row as read
+    std::vector<std::uint8_t> rgbRow;  // the row turned into RGB, when it is not so already
     CZM_IccColorConverter converter;
 };
 
@@ -184,17 +186,20 @@ bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
 
     const std::size_t rowBytes
         = static_cast<std::size_t>(result.width) * (state.keepSamples ? result.components : 3);
-    result.rgb.resize(rowBytes * result.height);
+    // Each row is appended to a block reserved whole, which is never zero-filled first.
+    marlo::images::ReservePixelBlock(result.rgb, rowBytes * result.height);
     state.row.resize(static_cast<std::size_t>(result.width) * result.components);
-    const bool inPlace = state.keepSamples || result.components == 3;
+    const bool asRead = state.keepSamples || result.components == 3;
+    if (!asRead)
+        state.rgbRow.resize(rowBytes);
+    const std::vector<std::uint8_t>& out = asRead ? state.row : state.rgbRow;
     while (state.info.output_scanline < state.info.output_height) {
-        std::uint8_t* out = result.rgb.data() + state.info.output_scanline * rowBytes;
-        // Rows already in the result's layout are written there by the library.
-        JSAMPROW row = inPlace ? out : state.row.data();
+        JSAMPROW row = state.row.data();
         if (jpeg_read_scanlines(&state.info, &row, 1) != 1)
             ERREXIT(&state.info, JERR_INPUT_EOF);
-        if (!inPlace)
-            ConvertRow(state, out);
+        if (!asRead)
+            ConvertRow(state, state.rgbRow.data());
+        result.rgb.insert(result.rgb.end(), out.begin(), out.end());
     }
     jpeg_finish_decompress(&state.info);
     jpeg_destroy_decompress(&state.info);

@@ -1,4 +1,5 @@
 #include "foundation/images/media_importer.h"
+#include "foundation/images/pixel_block.h"
 
 #include "foundation/images/image_limits.h"
 
@@ -89,27 +90,35 @@ void CZM_MediaImporter::FreePicture()
     pixels_ = {};
 }
 
+bool CZM_MediaImporter::CanCopy(const ZM_ImageRect& area, int bits) const
+{
+    const bool inside = area.left >= 0 && area.top >= 0 && area.right <= width_ && area.bottom <= height_;
+    const int sourceStep = depth_ / 8;
+    return inside && (bits == 24 || bits == 32) && HasPixels() && (sourceStep == 3 || sourceStep == 4);
+}
+
+void CZM_MediaImporter::CopyRow(int row, const ZM_ImageRect& area, int bits, std::uint8_t* out) const
+{
+    const int sourceStep = depth_ / 8;
+    const int targetStep = bits / 8;
+    const std::uint8_t* in
+        = pixels_.data() + (static_cast<std::size_t>(row) * width_ + area.left) * sourceStep;
+    for (int column = area.left; column < area.right; ++column, in += sourceStep, out += targetStep) {
+        std::memcpy(out, in, 3);
+        if (targetStep == 4)
+            out[3] = sourceStep == 4 ? in[3] : 255;
+    }
+}
+
 bool CZM_MediaImporter::CopyPixels(std::span<std::uint8_t> buffer, const ZM_ImageRect* rect, int bits) const
 {
     const ZM_ImageRect area = rect ? *rect : ZM_ImageRect {0, 0, width_, height_};
-    const bool inside = area.left >= 0 && area.top >= 0 && area.right <= width_ && area.bottom <= height_;
     const auto bytes = marlo::images::ImageByteCount(area.Width(), area.Height(), bits / 8);
-    const int sourceStep = depth_ / 8;
-    if (!inside || (bits != 24 && bits != 32) || !bytes || buffer.size() < *bytes || !HasPixels()
-        || (sourceStep != 3 && sourceStep != 4))
+    if (!CanCopy(area, bits) || !bytes || buffer.size() < *bytes)
         return false;
-
-    const int targetStep = bits / 8;
-    std::uint8_t* out = buffer.data();
-    for (int row = area.top; row < area.bottom; ++row) {
-        const std::uint8_t* in
-            = pixels_.data() + (static_cast<std::size_t>(row) * width_ + area.left) * sourceStep;
-        for (int column = area.left; column < area.right; ++column, in += sourceStep, out += targetStep) {
-            std::memcpy(out, in, 3);
-            if (targetStep == 4)
-                out[3] = sourceStep == 4 ? in[3] : 255;
-        }
-    }
+    const std::size_t rowBytes = static_cast<std::size_t>(area.Width()) * (bits / 8);
+    for (int row = area.top; row < area.bottom; ++row)
+        CopyRow(row, area, bits, buffer.data() + static_cast<std::size_t>(row - area.top) * rowBytes);
     return true;
 }
 
@@ -117,11 +126,18 @@ bool CZM_MediaImporter::MakeImage(CZM_Image& image, const ZM_ImageRect* rect, in
 {
     const ZM_ImageRect area = rect ? *rect : ZM_ImageRect {0, 0, width_, height_};
     const auto bytes = marlo::images::ImageByteCount(area.Width(), area.Height(), bits / 8);
-    if (!bytes)
+    if (!bytes || !CanCopy(area, bits))
         return false;
-    std::vector<std::uint8_t> block(*bytes);
-    if (!CopyPixels(block, &area, bits))
-        return false;
+    // Each row is converted into a small buffer and appended to a block reserved whole: a block
+    // made at its full size would be zero-filled first, a pass over tens of megabytes that the
+    // copy then writes over.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(area.Width()) * (bits / 8));
+    std::vector<std::uint8_t> block;
+    marlo::images::ReservePixelBlock(block, *bytes);
+    for (int y = area.top; y < area.bottom; ++y) {
+        CopyRow(y, area, bits, row.data());
+        block.insert(block.end(), row.begin(), row.end());
+    }
     BeforeMakeImage(image);
     if (!image.Create(area.Width(), area.Height(), bits, std::move(block)))
         return false;

@@ -121,6 +121,12 @@ protected:
     virtual void AfterMakeImage(CZM_Image&) const { }
 
 private:
+    /// Whether the rectangle lies in the picture and both depths are ones a copy converts.
+    bool CanCopy(const ZM_ImageRect& area, int bits) const;
+    /// Writes one row of the rectangle at `bits` per pixel to `out`, opaque where the picture has
+    /// no alpha.
+    void CopyRow(int row, const ZM_ImageRect& area, int bits, std::uint8_t* out) const;
+
     ZM_MediaImporterKind kind_;
     int width_ = 0;
     int height_ = 0;

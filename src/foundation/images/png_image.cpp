@@ -1,4 +1,5 @@
 #include "foundation/images/png_image.h"
+#include "foundation/images/pixel_block.h"
 
 #include <algorithm>
 
@@ -106,7 +107,8 @@ void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& resu
 
 // The body of DecodePngData; every libpng error lands at the setjmp here. Only plain data lives in
 // this frame, so the jump skips no destructor.
-bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, std::vector<png_bytep>& rows)
+bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, std::vector<png_bytep>& rows,
+                std::vector<png_byte>& row)
 {
     png_structp png = reader.png_;
     png_infop info = reader.info_;
@@ -135,7 +137,7 @@ bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, st
 
     RequestTransformations(png, info, result, bitDepth);
     // Interlaced pictures need every pass run over the whole image.
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     result.channels = png_get_channels(png, info);
@@ -144,11 +146,21 @@ bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, st
         || rowBytes != width * static_cast<std::size_t>(result.channels))
         png_error(png, "unexpected row layout");
 
-    result.samples.resize(rowBytes * height);
-    rows.resize(height);
-    for (png_uint_32 row = 0; row < height; ++row)
-        rows[row] = result.samples.data() + row * rowBytes;
-    png_read_image(png, rows.data());
+    if (passes == 1) {
+        // Row by row into a block reserved whole, which is never zero-filled first.
+        row.resize(rowBytes);
+        marlo::images::ReservePixelBlock(result.samples, rowBytes * height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, row.data(), nullptr);
+            result.samples.insert(result.samples.end(), row.begin(), row.end());
+        }
+    } else {
+        result.samples.resize(rowBytes * height);
+        rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            rows[y] = result.samples.data() + y * rowBytes;
+        png_read_image(png, rows.data());
+    }
     png_read_end(png, nullptr);
     return true;
 }
@@ -164,8 +176,9 @@ std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data)
         return std::nullopt;
     ReadCursor cursor {data.data() + kSignatureBytes, data.data() + data.size()};
     ZM_PngDecoded result;
-    std::vector<png_bytep> rows;
-    if (!DecodeInto(reader, cursor, result, rows))
+    std::vector<png_bytep> rows;  // an interlaced picture's rows in `samples`
+    std::vector<png_byte> row;  // the row being read, in any other
+    if (!DecodeInto(reader, cursor, result, rows, row))
         return std::nullopt;
     return result;
 }

@@ -1,6 +1,6 @@
 #include "foundation/images/tiff_samples.h"
 
-#include "foundation/images/icc_color_converter.h"
+#include "foundation/color/cmyk_conversion.h"
 #include "foundation/images/image_limits.h"
 
 #include <algorithm>
@@ -182,9 +182,10 @@ bool NeedsTiffSampleReader(TIFF* tiff)
     if (!layout)
         return false;
     char message[1024] = {};
-    // Only RGB comes out of the RGBA reader with its opacity as the file means it.
+    // Only RGB comes out of the RGBA reader with its opacity as the file means it, and CMYK comes
+    // out of it by the plain rule rather than through the press profile.
     const bool losesAlpha = layout->alpha >= 0 && layout->photometric != PHOTOMETRIC_RGB;
-    return losesAlpha || !TIFFRGBAImageOK(tiff, message);
+    return losesAlpha || layout->photometric == PHOTOMETRIC_SEPARATED || !TIFFRGBAImageOK(tiff, message);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadTiffSamplesAsRgba(TIFF* tiff, std::uint32_t width,
@@ -225,7 +226,7 @@ std::optional<std::vector<std::uint8_t>> ReadTiffSamplesAsRgba(TIFF* tiff, std::
             std::copy_n(colour, 3, out);
             break;
         default:  // CMYK, as the RGBA reader turns 8-bit CMYK into colour
-            CZM_IccColorConverter::ConvertCmykWithoutProfile(colour, out);
+            CZM_CmykConversion::System().Convert(colour, out, 1);
             break;
         }
         out[3] = alpha;

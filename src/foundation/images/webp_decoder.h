@@ -1,7 +1,7 @@
 // WebP pictures held in memory (a picture embedded in or beside an SVG drawing), decoded with
-// libwebp into 32-bit R, G, B, A pixels: lossy and lossless files, with or without alpha, the
-// first frame of an animation's container not included. A picture larger than the program takes
-// is refused from its header, before any pixel is decoded.
+// libwebp into 32-bit R, G, B, A pixels: still lossy and lossless files, with or without alpha
+// (an animation is refused). A picture larger than the program takes is refused from its header,
+// before any pixel is decoded.
 #pragma once
 
 #include <cstdint>

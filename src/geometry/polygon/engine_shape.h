@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class EngineSweepNodeList;
@@ -96,6 +97,11 @@ public:
     /// points or edges; InvalidInput for coordinates beyond kCoordinateLimit.
     [[nodiscard]] EngineResult BuildFromGraph(const EngineShape& source, EngineFillRule rule,
                                               bool invert = false);
+    /// BuildFromGraph of one source under two rules, into `first` and `second`, each as that call
+    /// would make it; the snapping of the source to the grid, most of the work, is done once.
+    [[nodiscard]] static std::pair<EngineResult, EngineResult>
+    BuildFromGraphTwice(const EngineShape& source, EngineFillRule firstRule, EngineShape& first,
+                        EngineFillRule secondRule, EngineShape& second);
 
     /// This shape := a op b, for two clean polygons. An empty operand gives the other operand for a
     /// union or exclusive or, a for a difference with an empty b, and empty otherwise.

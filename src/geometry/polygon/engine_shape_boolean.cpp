@@ -32,6 +32,29 @@ EngineResult EngineShape::BuildFromGraph(const EngineShape& source, EngineFillRu
     return builder.Build(*this, EngineShapeBuilder::FillRule(rule, invert));
 }
 
+std::pair<EngineResult, EngineResult>
+EngineShape::BuildFromGraphTwice(const EngineShape& source, EngineFillRule firstRule, EngineShape& first,
+                                 EngineFillRule secondRule, EngineShape& second)
+{
+    for (EngineShape* result : {&first, &second}) {
+        result->Reset(0);
+        result->hasBackReferences_ = false;
+    }
+    if (!HasArea(source))
+        return {EngineResult::Done, EngineResult::Done};
+    if (!source.IsEulerian(true))
+        return {EngineResult::InvalidInput, EngineResult::InvalidInput};
+    EngineShapeBuilder builder;
+    builder.SetBackReferences(source.HasBackReferences());
+    if (!builder.AddShape(source, 0, false))
+        return {EngineResult::InvalidInput, EngineResult::InvalidInput};
+    const EngineShapeBuilder::Rule rules[]
+        = {EngineShapeBuilder::FillRule(firstRule, false), EngineShapeBuilder::FillRule(secondRule, false)};
+    EngineShape* results[] = {&first, &second};
+    const std::vector<EngineResult> outcomes = builder.BuildEach(results, rules);
+    return {outcomes[0], outcomes[1]};
+}
+
 EngineResult EngineShape::BuildUnion(std::span<const EngineShape> regions, double flatness)
 {
     EngineShape graph;

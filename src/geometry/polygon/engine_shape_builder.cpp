@@ -347,6 +347,22 @@ EngineResult EngineShapeBuilder::Build(EngineShape& result, const Rule& rule)
     return KeepByRule(result, rule);
 }
 
+std::vector<EngineResult> EngineShapeBuilder::BuildEach(std::span<EngineShape* const> results,
+                                                        std::span<const Rule> rules)
+{
+    const std::vector<Piece> pieces = SnapRounded();
+    std::vector<EngineResult> outcomes;
+    outcomes.reserve(results.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EngineShape& result = *results[i];
+        result.Reset(0);
+        result.hasBackReferences_ = backReferences_;
+        AssembleEdges(pieces, result);
+        outcomes.push_back(KeepByRule(result, rules[i]));
+    }
+    return outcomes;
+}
+
 std::vector<EngineShapeBuilder::Piece> EngineShapeBuilder::SnapRounded()
 {
     // Cells about as large as an average edge keep both searches near linear.
@@ -390,34 +406,42 @@ void EngineShapeBuilder::AssembleEdges(const std::vector<Piece>& pieces, EngineS
         int weight;  // along low -> high
         EngineEdgeBackData back;  // oriented low -> high
     };
-    std::vector<Merged> merged;
-    std::unordered_map<std::uint64_t, int> byEnds;
+    // Pieces with the same ends are found by sorting their keys, piece order kept among equals;
+    // the merged edges then keep the order of each one's first piece. A hash map here made a
+    // node on the heap for every piece, and freeing them cost as much again.
+    std::vector<std::pair<std::uint64_t, int>> byEnds;  // ends' key, piece
     byEnds.reserve(pieces.size());
-    for (const Piece& piece : pieces) {
-        const int from = piece.from;
-        const int to = piece.to;
-        if (from == to)
-            continue;
-        const SourceEdge& source = sources_[piece.source];
-        const int low = std::min(from, to);
-        const int high = std::max(from, to);
-        const int weight = from < to ? source.weight : -source.weight;
-        const auto [it, inserted] = byEnds.try_emplace(Key(low, high), static_cast<int>(merged.size()));
-        if (!inserted) {
-            merged[it->second].weight += weight;
-            continue;
-        }
-        EngineEdgeBackData back;
-        if (backReferences_) {
-            back = source.back;
-            back.startParameter = ParameterAt(source, hot_[piece.from]);
-            back.endParameter = ParameterAt(source, hot_[piece.to]);
-            if (from > to)
-                std::swap(back.startParameter, back.endParameter);
-        }
-        merged.push_back({low, high, weight, back});
+    for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+        const Piece& piece = pieces[static_cast<std::size_t>(i)];
+        if (piece.from != piece.to)
+            byEnds.emplace_back(Key(std::min(piece.from, piece.to), std::max(piece.from, piece.to)), i);
     }
-    for (const Merged& edge : merged) {
+    std::sort(byEnds.begin(), byEnds.end());
+    std::vector<std::pair<int, Merged>> firsts;  // first piece, its merged edge
+    for (std::size_t i = 0; i < byEnds.size();) {
+        const int firstPiece = byEnds[i].second;
+        const Piece& first = pieces[static_cast<std::size_t>(firstPiece)];
+        const int low = std::min(first.from, first.to);
+        const int high = std::max(first.from, first.to);
+        Merged edge {low, high, 0, {}};
+        if (backReferences_) {
+            const SourceEdge& source = sources_[first.source];
+            edge.back = source.back;
+            edge.back.startParameter = ParameterAt(source, hot_[first.from]);
+            edge.back.endParameter = ParameterAt(source, hot_[first.to]);
+            if (first.from > first.to)
+                std::swap(edge.back.startParameter, edge.back.endParameter);
+        }
+        const std::uint64_t key = byEnds[i].first;
+        for (; i < byEnds.size() && byEnds[i].first == key; ++i) {
+            const Piece& piece = pieces[static_cast<std::size_t>(byEnds[i].second)];
+            const int weight = sources_[piece.source].weight;
+            edge.weight += piece.from < piece.to ? weight : -weight;
+        }
+        firsts.emplace_back(firstPiece, edge);
+    }
+    std::sort(firsts.begin(), firsts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [piece, edge] : firsts) {
         const bool reversed = edge.weight < 0;
         const int index = result.AddEdge(reversed ? edge.high : edge.low, reversed ? edge.low : edge.high);
         result.weights_[index] = std::abs(edge.weight);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
 
     /// Fills the result and answers Done, or NotPolygon after emptying it.
     EngineResult Build(EngineShape& result, const Rule& rule);
+    /// Build into each result under the rule at its place, from one snapping of the edges.
+    std::vector<EngineResult> BuildEach(std::span<EngineShape* const> results, std::span<const Rule> rules);
 
 private:
     struct SourceEdge {

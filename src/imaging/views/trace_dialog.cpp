@@ -641,9 +641,11 @@ void CZM_TalvoTrace4Dialog::OnImageLoaded()
         return;
     }
     CZM_TraceSettings& s = settings_.current;
-    s.useAlpha = source_.HasAlpha() ? 1 : 0;
+    // An alpha channel that is opaque throughout would trace the picture's rectangle: the box
+    // starts unticked then, and stays there for the user to tick.
+    s.useAlpha = source_.HasTransparency() ? 1 : 0;
     useAlpha_.SetValue(s.useAlpha, true);
-    useAlpha_.Show(s.useAlpha != 0 && (Mode() == kOutline || Mode() == kConcaveHull));
+    useAlpha_.Show(source_.HasAlpha() && (Mode() == kOutline || Mode() == kConcaveHull));
     s.SelectAllColors();
     (void)preview_.SetTraceResult(nullptr, false);
     if (!source_.HasData()) {

@@ -196,19 +196,35 @@ bool PlaceTraceResult(CZM_DocumentHost& host, QWidget* parent, std::unique_ptr<C
         (void)MessageBoxById(parent, strings::AlertTitleError, strings::PictureUnreadable);
         return false;
     }
-    if (!finish.breakApart || finish.breakMode != CZM_BreakMode::NewLayers)
+    // A selected picture gives way to its trace (grouped with a copy of it when the picture is
+    // kept): the page never holds the picture twice, nor keeps it when the user chose not to.
+    const bool replacesPicture = source.kind == CZM_TraceSourceKind::Selection && source.object != nullptr;
+    const bool newLayers = finish.breakApart && finish.breakMode == CZM_BreakMode::NewLayers;
+    if (!newLayers && !replacesPicture)
         return host.PlaceObject(std::move(result), flags, 0.0, 0.0);
 
     // The traced outlines (after the kept picture in its group) break into a new top layer on the
-    // page; placing and breaking are one undo step.
+    // page; removing the picture, placing and breaking are one undo step.
     CZM_TalvoObject* traced = finish.keepImage && result->HasChildren()
         ? result->GetChild(result->GetChildCount() - 1)
         : result.get();
-    CZM_UndoBracket undo(host, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::WholePage);
-    if (!host.PlaceObject(std::move(result), flags | CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw, 0.0,
-                          0.0))
+    CZM_TalvoPage* page = host.GetCurrentPage();
+    if (page == nullptr)
         return false;
-    host.GetCurrentPage()->GetSelection().Clear();
+    CZM_UndoBracket undo(host, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::WholePage);
+    if (replacesPicture) {
+        CZM_TalvoSelection& selection = page->GetSelection();
+        selection.Clear();
+        selection.Add(const_cast<CZM_TalvoObject*>(source.object), false, true);
+        (void)page->DeleteSelected(undo.Recorder());
+    }
+    const CZM_PlaceFlags quiet
+        = newLayers ? CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw : CZM_PlaceFlags::NoUndo;
+    if (!host.PlaceObject(std::move(result), flags | quiet, 0.0, 0.0))
+        return false;
+    if (!newLayers)
+        return true;
+    page->GetSelection().Clear();
     CZM_TalvoObjectUtilsBreakApart pieces;
     pieces.AddObject(traced, CZM_LeafFilter::All);
     (void)pieces.BreakApart(CZM_BreakMode::NewLayers);

@@ -312,6 +312,18 @@ bool CZM_TalvoFx::CommitIntoGroup(std::unique_ptr<CZM_TalvoObjectGroup> group, b
     for (std::size_t i = 0; i < records_.size(); ++i) {
         records_[i].object->CopyPropertiesTo(*group->GetChild(static_cast<int>(i)), kDecorations);
     }
+    // The result stands where the front-most source stood in the stacking order (a letter's
+    // text stands for the letter), not on top of the page. The sources come back to front.
+    CZM_TalvoObject* anchor = records_.back().object;
+    if (anchor->GetParent() != nullptr && anchor->GetParent()->IsTextGroup()) {
+        anchor = anchor->GetParent();
+    }
+    CZM_TalvoObject* const result = group.get();
+    if (CZM_TalvoObject* holder = anchor->GetParent()) {
+        (void)holder->InsertChild(std::move(group), holder->IndexOfChild(anchor));
+    } else {
+        (void)page->GetRoot().AddChild(std::move(group));
+    }
     for (CZM_TalvoFxSource& record : records_) {
         CZM_TalvoObject* parent = record.object->GetParent();
         if (parent == nullptr) {
@@ -331,8 +343,6 @@ bool CZM_TalvoFx::CommitIntoGroup(std::unique_ptr<CZM_TalvoObjectGroup> group, b
         }
     }
     records_.clear();
-    CZM_TalvoObject* const result = group.get();
-    (void)page->GetRoot().AddChild(std::move(group));
     SelectResults(page, std::span(&result, 1));
     return true;
 }

@@ -433,7 +433,7 @@ bool OpSetCmykColor(CZM_PostscriptVM& vm)
 
 bool OpCurrentCmykColor(CZM_PostscriptVM& vm)
 {
-    const CZM_PsCmyk k = RgbToCmyk(vm.GState().currentColor);
+    const CZM_PsCmyk k = vm.GState().CurrentCmyk();
     for (double v : {k.c, k.m, k.y, k.k}) {
         PushReal(vm, v);
     }

@@ -19,6 +19,10 @@ public:
 
     const CZM_String& GetName() const { return name_; }
     void SetName(std::string_view name) { name_ = CZM_String(name); }
+    /// A step that goes on from the one before it (the second and later letters of a typed
+    /// word): the Edit menu's Undo and Redo take such a run as one.
+    void SetJoinsPrevious(bool joins) { joinsPrevious_ = joins; }
+    bool JoinsPrevious() const { return joinsPrevious_; }
 
     /// Called once, when the stack takes the action: the change is complete and can be stored.
     /// False when it could not be stored; the stack then refuses the action.
@@ -30,4 +34,5 @@ public:
 
 private:
     CZM_String name_;
+    bool joinsPrevious_ = false;
 };

@@ -259,6 +259,7 @@ bool CZM_UndoAction_Talvo::Commit()
 
 bool CZM_UndoAction_Talvo::Undo()
 {
+    changedArea_.reset();
     if (mode_ == CZM_UndoMode::WholePage)
         return RestoreSnapshot(undoSnapshot_);
     return ApplyItemFile(CZM_UndoDirection::Undo);
@@ -266,6 +267,7 @@ bool CZM_UndoAction_Talvo::Undo()
 
 bool CZM_UndoAction_Talvo::Redo()
 {
+    changedArea_.reset();
     if (mode_ == CZM_UndoMode::WholePage)
         return RestoreSnapshot(redoSnapshot_);
     return ApplyItemFile(CZM_UndoDirection::Redo);
@@ -372,6 +374,12 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
         });
     if (!whole || !ok)
         return false;
+    for (const auto& item : read) {
+        const CZM_UndoItemKind kind = item->GetKind();
+        if (kind == CZM_UndoItemKind::AddPage || kind == CZM_UndoItemKind::DeletePage
+            || kind == CZM_UndoItemKind::EditPage)
+            context.NoteUnknownChange();
+    }
 
     const bool after = direction == CZM_UndoDirection::Redo;
     for (SelectList& list : selects) {
@@ -391,6 +399,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     }
     read.clear();
     context.FinishBounds();
+    changedArea_ = context.ChangedArea();
     // The selection comes back through the apply's index: one lookup per id, not one search.
     for (const SelectList& list : selects) {
         if (document_.IndexOfPage(list.page) < 0)

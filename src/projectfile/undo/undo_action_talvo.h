@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -89,6 +90,10 @@ public:
     const std::vector<int>& GetSelectionPageIds() const { return selectionPages_; }
     const CZM_FilePath& GetItemFilePath() const { return itemFile_; }
     const CZM_FilePath& GetUndoSnapshotPath() const { return undoSnapshot_; }
+    /// After the last Undo or Redo: the page and the area on it (internal units) outside which
+    /// nothing drawn changed, or nothing when that is not known (see
+    /// CZM_UndoApplyContext::ChangedArea; a whole-page step never knows).
+    const std::optional<std::pair<int, CZM_Bounds>>& GetChangedArea() const { return changedArea_; }
 
     // ---- CZM_TalvoUndoRecorder
     void RecordAddLayer(CZM_TalvoObject& object) override;
@@ -139,4 +144,5 @@ private:
     // The stored pictures the action's files name: a deleted picture's pixels stay on disk for
     // as long as the step may bring it back.
     CZM_HeldPictures heldPictures_;
+    std::optional<std::pair<int, CZM_Bounds>> changedArea_;
 };

@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/undo/undo_items_bezier.h"
@@ -54,20 +55,71 @@ CZM_UndoApplyContext::ObjectIndex& CZM_UndoApplyContext::IndexOf(CZM_TalvoPage& 
     return it->second;
 }
 
+CZM_TalvoObject* CZM_UndoApplyContext::Lookup(CZM_TalvoPage& page, int objectId)
+{
+    if (page.GetRoot().GetId() == objectId)
+        return &page.GetRoot();
+    ObjectIndex& index = IndexOf(page);
+    const auto found = index.find(objectId);
+    return found == index.end() ? nullptr : found->second;
+}
+
 CZM_TalvoObject* CZM_UndoApplyContext::FindObject(int pageId, int objectId)
 {
     CZM_TalvoPage* page = FindPage(pageId);
     if (!page)
         return nullptr;
-    if (page->GetRoot().GetId() == objectId)
-        return &page->GetRoot();
-    ObjectIndex& index = IndexOf(*page);
-    const auto found = index.find(objectId);
-    return found == index.end() ? nullptr : found->second;
+    CZM_TalvoObject* object = Lookup(*page, objectId);
+    // The root draws nothing itself: an item looks it up to put an object in or take one out,
+    // and that object counts by itself.
+    if (object && object != &page->GetRoot())
+        NoteTouched(pageId, *object);
+    return object;
+}
+
+void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object)
+{
+    if (!areaKnown_)
+        return;
+    if (areaPage_ != pageId && areaPage_ != -1) {
+        areaKnown_ = false;
+        return;
+    }
+    areaPage_ = pageId;
+    const std::optional<CZM_Bounds> reach = PaintReach(object);
+    if (!reach) {
+        areaKnown_ = false;
+        return;
+    }
+    if (area_)
+        area_->Unite(*reach);
+    else
+        area_ = reach;
+    touched_.push_back(object.GetId());
+}
+
+std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
+{
+    CZM_TalvoPage* page = areaKnown_ ? FindPage(areaPage_) : nullptr;
+    if (!page)
+        return std::nullopt;
+    for (const int id : touched_) {
+        const CZM_TalvoObject* object = Lookup(*page, id);
+        if (!object)
+            continue;  // taken out: it draws nowhere now
+        const std::optional<CZM_Bounds> reach = PaintReach(*object);
+        if (!reach)
+            return std::nullopt;
+        area_->Unite(*reach);
+    }
+    touched_.clear();
+    return std::pair {areaPage_, *area_};
 }
 
 void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 {
+    if (const CZM_TalvoPage* page = object.GetPage())
+        NoteTouched(page->GetId(), object);
     const auto it = index_.find(object.GetPage());
     if (it == index_.end())
         return;
@@ -124,8 +176,11 @@ void CZM_UndoApplyContext::FinishBounds()
 
 void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids)
 {
+    // Selecting changes nothing drawn: no lookup here counts towards the changed area.
+    if (FindPage(page.GetId()) != &page)
+        return;
     for (int id : ids)
-        page.GetSelection().Add(FindObject(page.GetId(), id), false, false);
+        page.GetSelection().Add(Lookup(page, id), false, false);
 }
 
 // ---- Item base

@@ -10,10 +10,14 @@
 // of items finds each object at once.
 #pragma once
 
+#include "geometry/math/bounds.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CZM_TalvoDocument;
@@ -77,15 +81,32 @@ public:
     /// Selects the objects with the ids on the page, as they are found now.
     void SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids);
 
+    /// An item changed what no object lookup tells of (a page's list or settings).
+    void NoteUnknownChange() { areaKnown_ = false; }
+    /// Once the items are applied and the boxes finished: the page and the area on it (internal
+    /// units) where drawing what the items changed reached before and reaches now, from every
+    /// object they looked up (before its change) and every object they put in, as they now are.
+    /// Nothing when that is not known: items on several pages, an object whose drawing may reach
+    /// past its box, a change no lookup tells of.
+    std::optional<std::pair<int, CZM_Bounds>> ChangedArea();
+
 private:
     using ObjectIndex = std::unordered_map<int, CZM_TalvoObject*>;
     ObjectIndex& IndexOf(CZM_TalvoPage& page);
+    CZM_TalvoObject* Lookup(CZM_TalvoPage& page, int objectId);
+    /// Adds the object's reach as it is now, and remembers it to add its reach afterwards too.
+    void NoteTouched(int pageId, const CZM_TalvoObject& object);
 
     CZM_TalvoDocument& document_;
     CZM_TalvoDrelmV4& codec_;
     CZM_UndoDirection direction_;
     std::unordered_map<const CZM_TalvoPage*, ObjectIndex> index_;
     std::vector<CZM_TalvoPage*> refreshedPages_;
+    // What ChangedArea answers: the one page, the reach gathered so far, the ids to add again.
+    bool areaKnown_ = true;
+    int areaPage_ = -1;
+    std::optional<CZM_Bounds> area_;
+    std::vector<int> touched_;
 };
 
 class CZM_UndoActionItem_Talvo {

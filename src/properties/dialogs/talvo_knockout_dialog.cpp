@@ -4,6 +4,7 @@
 #include "document/operations/object_utils_bool_op.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "document/undo_recorder.h"
 #include "foundation/strings/string.h"
 #include "objects/object.h"
 #include "properties/dialogs/length_unit.h"
@@ -148,12 +149,20 @@ bool CZM_TalvoKnockoutDialog::CommitEdit()
     ClearPreview();
     CZM_TalvoUndoRecorder* recorder = UndoStep() ? UndoStep()->Recorder() : nullptr;
     CZM_TalvoPage* page = Page();
-    const CZM_ObjectList sources = page->GetSelection().Objects();
+    CZM_ObjectList sources = page->GetSelection().Objects();
     page->GetSelection().Clear();
+    // The result stands where the front-most source stood, below what lay in front of it.
+    page->RenumberObjects();
+    CZM_TalvoObject::SortObjectsByOrder(sources);
+    CZM_TalvoObject* result = preview_.get();
+    if (sources.empty() || !page->InsertBeside(std::move(preview_), sources.back(), CZM_LayerFlags::None)) {
+        (void)page->AddLayer(std::move(preview_), CZM_LayerFlags::None, recorder);
+    } else if (recorder != nullptr) {
+        recorder->RecordAddLayer(*result);
+    }
     for (CZM_TalvoObject* source : sources) {
         (void)page->DeleteLayer(source, recorder);
     }
-    (void)page->AddLayer(std::move(preview_), CZM_LayerFlags::None, recorder);
     return true;
 }
 

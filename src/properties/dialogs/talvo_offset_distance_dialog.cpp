@@ -155,7 +155,10 @@ bool CZM_TalvoOffsetDistanceDialog::OnCommand(std::uint32_t command)
         return true;
     }
     if (command == kInset) {
-        distance_ = inset_.IsChecked() ? 0.05 : 0.1;
+        // The distance the user typed stays: Inset only turns its direction. A field that does
+        // not read keeps the last good distance.
+        bool changed = false;
+        (void)ReadDistanceFields(changed);
         ShowDistance(distanceDecimals_);
         OnInsetChanged();
         return true;

@@ -278,3 +278,9 @@ bool MessageBoxText(QWidget* parent, std::string_view title, std::string_view me
     auto box = std::make_unique<CZM_MessageBox>(parent, MessageBoxFlag::Ok | MessageBoxFlag::StopIcon);
     return CZM_MessageBox::Show(std::move(box), title, message);
 }
+
+bool MessageBoxCautionText(QWidget* parent, std::string_view title, std::string_view message)
+{
+    auto box = std::make_unique<CZM_MessageBox>(parent, MessageBoxFlag::Ok | MessageBoxFlag::CautionIcon);
+    return CZM_MessageBox::Show(std::move(box), title, message);
+}

@@ -98,3 +98,5 @@ private:
 bool MessageBoxById(QWidget* parent, StringId titleId, StringId messageId,
                     std::initializer_list<std::string_view> arguments = {});
 bool MessageBoxText(QWidget* parent, std::string_view title, std::string_view message);
+/// A caution alert with one OK button, for work that was done but not all of it.
+bool MessageBoxCautionText(QWidget* parent, std::string_view title, std::string_view message);

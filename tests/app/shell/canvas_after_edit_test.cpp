@@ -8,6 +8,7 @@
 #include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
 
 #include <QApplication>
 #include <QImage>
@@ -15,25 +16,39 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace {
 
 using marlo::test::RectInches;
+
+std::unique_ptr<CZM_TalvoObject> Filled(std::unique_ptr<CZM_TalvoObject> shape, std::uint32_t colour)
+{
+    shape->SetFillColor(colour);
+    return shape;
+}
 
 /// The main window, shown, over a row of squares with the second one selected.
 struct EditedWindow : marlo::test::WindowFixture {
     EditedWindow()
     {
         (void)CZM_TalvoObjectOperations::Install();
+        // A nudge moves further than the margin a redraw of the moved square takes around it.
+        ThePreferences().arrowKeyIncrement = 3.0;
         window.ShowWorkspace();
         window.SelectToolById(CZM_ToolKind::Arrow);
         CZM_TalvoPage& page = *window.GetCurrentPage();
+        // Beneath the row, a larger one that the moved square lies over.
+        EXPECT_TRUE(
+            page.AddLayer(Filled(RectInches(0.3, 0.8, 2.0, 1.8), 0xFF20A040), CZM_LayerFlags::None, nullptr));
         for (int i = 0; i < 6; ++i) {
             const double left = 0.5 + i * 0.75;
-            EXPECT_TRUE(page.AddLayer(RectInches(left, 1, left + 0.5, 1.5), CZM_LayerFlags::None, nullptr));
+            EXPECT_TRUE(page.AddLayer(Filled(RectInches(left, 1, left + 0.5, 1.5), 0xFF3050E0),
+                                      CZM_LayerFlags::None, nullptr));
         }
-        page.GetSelection().Add(page.GetRoot().GetChild(1), false, false);
+        page.GetSelection().Add(page.GetRoot().GetChild(2), false, false);
         window.RedrawCanvas(false);
         QApplication::processEvents();
     }
@@ -77,7 +92,7 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         std::function<void(EditedWindow&)> edit;
     } steps[] = {
         {"nudge", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
-        {"big nudge", [](EditedWindow& w) { w.Key(Qt::Key_Down, Qt::ShiftModifier); }},
+        {"nudge down", [](EditedWindow& w) { w.Key(Qt::Key_Down); }},
         {"undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"flip", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FlipHorizontal); }},

@@ -6,8 +6,11 @@
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "document/selection/selection.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_node.h"
 #include "ui/base/four_char_code.h"
 #include "ui/menus/menu.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -95,6 +98,85 @@ TEST(UndoStepsTest, HidingAndLockingAreStepsOfTheirOwn)
         EXPECT_EQ(w.Back().IsVisible(), c.visible) << c.name << " redone";
         EXPECT_EQ(w.Back().IsLocked(), c.locked) << c.name << " redone";
     }
+}
+
+TEST(UndoStepsTest, CancelInTheScaleWindowPutsBackKeepProportionsAndOKIsOneStep)
+{
+    for (const bool ok : {false, true}) {
+        TwoSquares w;
+        CZM_TalvoObject& square = w.Back();
+        const bool keep = square.GetKeepAspectRatio();
+        const double width = square.GetWidth();
+        const int steps = w.UndoPosition();
+        CZM_DialogDriver::WhenModalOpens([ok, keep](CZM_DialogDriver& d) {
+            // The box starts as the window last left it: it is made to differ from the square.
+            if (d.IsChecked(FourCharCode("cOsp")) == keep) {
+                EXPECT_TRUE(d.Click(FourCharCode("cOsp")));
+            }
+            EXPECT_TRUE(d.Type(FourCharCode("eOsw"), "2"));
+            EXPECT_TRUE(d.Click(ok ? FourCharCode("ok  ") : FourCharCode("not!")));
+        });
+        ASSERT_TRUE(w.Choose(FourCharCode("mOts")));
+        if (!ok) {
+            EXPECT_EQ(w.Back().GetKeepAspectRatio(), keep) << "Cancel";
+            EXPECT_NEAR(w.Back().GetWidth(), width, 1e-9) << "Cancel";
+            EXPECT_EQ(w.UndoPosition(), steps);
+            continue;
+        }
+        EXPECT_NE(w.Back().GetKeepAspectRatio(), keep);
+        EXPECT_EQ(w.UndoPosition(), steps + 1);
+        QApplication::setActiveWindow(w.window.GetWindowRef());
+        w.CanvasView()->setFocus(Qt::OtherFocusReason);
+        w.Keys(QKeySequence::Undo);
+        EXPECT_NEAR(w.Back().GetWidth(), width, 1e-9) << "undone";
+    }
+}
+
+TEST(UndoStepsTest, UndoingTypingTakesBackAWordAtATime)
+{
+    EditingWindow w;
+    w.window.SelectToolById(CZM_ToolKind::Text);
+    w.Click(2, 2);
+    QTest::keyClicks(w.CanvasView(), "hi there");
+    const auto typed = [&w] {
+        std::string out;
+        (void)w.window.GetSelectedText(out);
+        return out;
+    };
+    ASSERT_EQ(typed(), "hi_there");  // a space reads as "_"
+    w.Keys(QKeySequence::Undo);
+    EXPECT_EQ(typed(), "hi_");
+    w.Keys(QKeySequence::Undo);
+    EXPECT_EQ(w.Page().GetRoot().GetChildCount(), 0);
+    EXPECT_FALSE(w.window.Session().CanUndo());
+    w.Keys(QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(typed(), "hi_");
+    w.Keys(QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(typed(), "hi_there");
+}
+
+TEST(UndoStepsTest, AfterCtrlZThePenGoesOnFromTheRestoredEnd)
+{
+    EditingWindow w;
+    w.window.SelectToolById(CZM_ToolKind::DrawBezier);
+    w.Click(1, 1);
+    w.Click(3, 1);
+    w.Click(3, 3);
+    ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 1);
+    // Ctrl is held for the shortcut: the canvas shows the arrow meanwhile.
+    w.Keys(QKeySequence::Undo);
+    EXPECT_EQ(w.window.GetMatControl()->GetBaseToolKind(), CZM_ToolKind::DrawBezier);
+    EXPECT_NE(w.Document().GetToolData().pathInProgress, nullptr) << "the pen lets go of the path";
+    w.Click(1, 3);
+    w.Key(Qt::Key_Return);
+    ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 1) << "a second path was started";
+    const CZM_TalvoPath& path = *w.Page().GetRoot().GetChild(0)->GetPathList().GetPath(0);
+    int anchors = 0;
+    for (const auto& node : path.Nodes()) {
+        anchors += node->IsAnchor() ? 1 : 0;
+    }
+    EXPECT_EQ(anchors, 3);  // (1, 1), (3, 1) and the new (1, 3)
+    EXPECT_NEAR(path.GetLastNode()->y, 3 * 96.0, 4.0);  // within the pixels of the click
 }
 
 }  // namespace

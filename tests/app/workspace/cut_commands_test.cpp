@@ -16,6 +16,7 @@
 #include "cutting/flow/cut_save_target.h"
 #include "cutting/flow/cut_ui.h"
 #include "document/page.h"
+#include "document/tiling_data.h"
 #include "foundation/preferences/preferences.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
@@ -179,6 +180,7 @@ protected:
         tool.overcut = 0.0;
         auto rect = marlo::test::MakeRect(1 * kInch, 1 * kInch, 3 * kInch, 2 * kInch);
         ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
+        host.SetFlow(&flow);  // as the main window gives its host the flow
         RegisterCutCommands(table,
                             {&flow,
                              [this] {
@@ -456,6 +458,87 @@ TEST_F(CutCommandTest, SaveToFileWritesTheCutThereAndNothingToThePort)
     const std::string bytes = marlo::test::ReadFileBytes(dir.path() / "sign.plt");
     EXPECT_EQ(CutExtents(bytes), Inches(1, 2)) << bytes;
     EXPECT_EQ(pty.Receive(1, 300), "");
+}
+
+TEST_F(CutCommandTest, ATiledSaveWritesEveryTileWithoutAskingForMaterialBetweenFiles)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    CZM_TalvoTilingData& tiling = window.GetCurrentPage()->GetTilingData();
+    ASSERT_TRUE(tiling.FitToPage(window.GetCurrentPage(), *window.GetDocument()));
+    ASSERT_TRUE(tiling.SetColumnCount(2));
+    tiling.SetCutInTiles(true);
+    TempDir dir;
+    saveTo = dir.path();
+    BoxAnswerer boxes;
+    int asked = 0;  // colour-job windows: each would ask for fresh material
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&asked] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->isVisible() && modal->objectName() == "IDD_CUT_COLOR_JOB") {
+            ++asked;
+            CZM_DialogDriver(modal).Click(FourCharCode("bCut"));
+        }
+    });
+    watch.start(5);
+    CZM_DialogDriver::WhenModalOpens([this](CZM_DialogDriver& d) {
+        flow.GetDevice()->SetSleeper([](int) {});
+        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& save) {
+            save.Click(kFolderButton);
+            save.Type(kFileName, "sign.plt");
+            save.Click(CommonCommand::Ok);
+        });
+        d.Click(CZM_TalvoCutSettings2Dialog::kSave);
+    });
+    ASSERT_TRUE(table.Dispatch(kCut));
+    EXPECT_EQ(asked, 0);
+    for (const char* name : {"sign-1.plt", "sign-2.plt"})
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_NE(boxes.texts.back().find(UiText(strings::CutTilesSavedToFiles)), std::string::npos)
+        << boxes.texts.back();
+}
+
+TEST_F(CutCommandTest, ADesignBeyondTheMatIsNotCutButOffersTilingAndTheCutWindowComesBackTiled)
+{
+    ASSERT_TRUE(list->AddCutter(cutter));
+    ASSERT_TRUE(list->SetCurrentCutter(cutter));
+    auto wide = marlo::test::MakeRect(1 * kInch, 4 * kInch, 19 * kInch, 5 * kInch);  // past the 12 inch mat
+    ASSERT_TRUE(window.GetCurrentPage()->AddLayer(std::move(wide), CZM_LayerFlags::None, nullptr));
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    std::vector<std::string> said;
+    std::vector<bool> tiledAtOpening;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            said.push_back((box->text() + " " + box->informativeText()).toStdString());
+            box->defaultButton()->click();  // Use Tiling
+            return;
+        }
+        if (!modal->objectName().startsWith("IDD_CUT_GENERIC"))
+            return;
+        CZM_DialogDriver d(modal);
+        tiledAtOpening.push_back(d.IsChecked(FourCharCode("cTil")));
+        if (tiledAtOpening.size() == 1) {
+            flow.GetDevice()->SetSleeper([](int) {});
+            ChooseSerial(d);
+            d.Type(kPort, pty.path());
+            d.Click(CZM_TalvoCutSettings2Dialog::kCut);
+        } else {
+            d.Click(CommonCommand::Cancel);
+        }
+    });
+    watch.start(5);
+    ASSERT_TRUE(table.Dispatch(kCut));
+    EXPECT_EQ(pty.Receive(1, 300), "") << "nothing of the design is cut";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(UiText(strings::CutErrorTooBig)), std::string::npos) << said[0];
+    EXPECT_EQ(tiledAtOpening, (std::vector<bool> {false, true}))
+        << "the cut window comes back with tiling on";
 }
 
 TEST_F(CutCommandTest, ThePortMustBeADevicePathAndTheDialogStaysOpenUntilItIs)

@@ -311,4 +311,19 @@ TEST_F(FileDoor, ACancelBeforeTheReadLeavesTheDocumentAsItWas)
     EXPECT_TRUE(window.errorTexts.empty());
 }
 
+TEST_F(FileDoor, ADrawingSaysWhatItLeftOutOnceTheRestIsPlaced)
+{
+    const std::filesystem::path path = temp / "marks.dxf";
+    std::string drawing(kLineDxf);
+    const std::string point = "0\nPOINT\n8\n0\n10\n5\n20\n5\n";
+    drawing.insert(drawing.find("0\nENDSEC"), point + point + "0\nRAY\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n");
+    ASSERT_TRUE(marlo::test::WriteFileBytes(path, drawing));
+    EXPECT_TRUE(import.ImportByType(path));
+    EXPECT_EQ(ObjectCount(), 1) << "the line";
+    EXPECT_TRUE(window.errors.empty());
+    EXPECT_TRUE(window.errorTexts.empty());
+    EXPECT_EQ(window.warningTexts,
+              std::vector<std::string> {"3 entities of kinds POINT, RAY were left out."});
+}
+
 }  // namespace

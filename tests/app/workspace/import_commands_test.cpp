@@ -8,6 +8,7 @@
 #include "exchange/cad/cad_formats.h"
 #include "exchange/format_registry.h"
 #include "exchange/pdf/pdf_test_file.h"
+#include "library/designfile/design_file_importer.h"
 #include "objects/object_image.h"
 #include "postscript/postscript_formats.h"
 #include "string_ids/doc_commands.h"
@@ -126,7 +127,8 @@ TEST_F(Imports, CancelledOrUnreadableImportsPlaceNothing)
     EXPECT_EQ(window.errorTexts.size(), 1u);
     EXPECT_EQ(window.imports, 0) << "the hints stay where they were";
     EXPECT_FALSE(import.ImportByType(Write("design.mds", "x")));
-    EXPECT_TRUE(import.ImportByType(Write("notes.txt", "x")));
+    EXPECT_FALSE(import.ImportByType(Write("notes.txt", "x")));
+    EXPECT_EQ(window.errors.size(), 2u) << "a kind nothing reads is told, never passed over";
     EXPECT_FALSE(import.OnDropFile(temp / "notes.txt"));
     EXPECT_EQ(ObjectCount(), 0);
     EXPECT_EQ(UndoSteps(), 0);
@@ -428,6 +430,30 @@ TEST_F(Imports, TheDesktopOpensDrawingsIntoTheDocumentAndProjectsAfterThePrompt)
     EXPECT_TRUE(import.OnOpenFile(file));
     EXPECT_EQ(window.prompts, 1);
     EXPECT_EQ(ObjectCount(), placed + 1);
+}
+
+TEST_F(Imports, TheShippedDesignFileComesInThroughOpenImportAndDropsAndLibraryContentSaysWhereItGoes)
+{
+    RegisterDesignFormats(CZM_FormatRegistry::Get());
+    const std::filesystem::path shapes
+        = marlo::test::SourcePath("resources/library/Library/Basic Shapes.talvo");
+    EXPECT_TRUE(import.ImportByType(shapes));
+    EXPECT_TRUE(import.OnOpenFile(shapes));
+    EXPECT_TRUE(import.OnDropFile(shapes));
+    ASSERT_EQ(ObjectCount(), 3);
+    EXPECT_EQ(ObjectAt(0).GetChildCount(), 10) << "the bundle's ten designs, side by side";
+    EXPECT_EQ(std::string_view(ObjectAt(0).GetName()), "Basic Shapes.talvo");
+    EXPECT_TRUE(window.errors.empty());
+    EXPECT_TRUE(window.errorTexts.empty());
+
+    for (const char* name : {"stripes.talvopat", "hand.talvofont", "wide.mat"})
+        EXPECT_FALSE(import.ImportByType(Write(name, "x"))) << name;
+    ASSERT_EQ(window.errorTexts.size(), 3u);
+    for (const std::string& text : window.errorTexts) {
+        EXPECT_NE(text.find("library"), std::string::npos) << text;
+        EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
+    }
+    EXPECT_EQ(ObjectCount(), 3);
 }
 
 TEST_F(Imports, OpenTheDesktopAndDropsPlaceRegisteredDrawingsInsteadOfReadingThemAsProjects)

@@ -100,6 +100,7 @@ public:
         notes.push_back(message);
     }
     void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
+    void ShowWarningText(StringId, std::string_view message) override { warningTexts.emplace_back(message); }
     std::optional<std::filesystem::path> ChooseFileToOpen(const CZM_FileDialogOptions& options) override
     {
         NoteTitle(options);
@@ -156,6 +157,7 @@ public:
     std::optional<std::filesystem::path> fileChoice;
     std::vector<std::string> lastFilters;
     std::vector<std::string> errorTexts;
+    std::vector<std::string> warningTexts;
     std::optional<std::filesystem::path> saveChoice;
     std::vector<StringId> errors;
     std::vector<std::vector<std::string>> errorArguments;  // beside each of errors
@@ -187,6 +189,9 @@ public:
     void ReleaseCurrentTools() override { ++releases; }
     CZM_ToolKind GetChosenToolKind() const override { return chosenTool; }
     bool IsChosenToolCurrent() const override { return chosenToolCurrent; }
+    bool HasTemporaryTool() const override { return false; }
+    bool ShowsPageAsItIs() const override { return false; }
+    void RedrawArea(const CZM_Bounds&) override { }
     void SelectAll() override { ++selectAlls; }
     void DeselectAll() override { ++deselectAlls; }
     void DeleteThroughTool() override { ++deletes; }

@@ -4,6 +4,7 @@
 #include "cutting/layout/cut_job.h"
 #include "cutting/layout/cut_preview_data.h"
 #include "document/document.h"
+#include "objects/draw/draw_context.h"
 
 #include "objects/object_fixtures.h"
 #include "support/temp_dir.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -53,6 +55,35 @@ TEST(CutPreviewControlTest, FitsTheMatAndStepsTheZoomWithinItsLimits)
     for (int i = 0; i < 200; ++i)
         f.preview.Zoom(CZM_TalvoControlCutPreview::ZoomKind::Out, 0.1);
     EXPECT_DOUBLE_EQ(f.preview.GetZoom(), 0.1);
+}
+
+TEST(CutPreviewControlTest, TheRulersOfAMillimetreMatShowTheirNumbersWhole)
+{
+    // A square mat: both rulers carry the same numbers, up to 300 mm. Written across the top and
+    // up the side, they darken as many pixels each; a side ruler that cut "300" to "30" or "00"
+    // would darken fewer.
+    PreviewFixture f(700, 700);
+    f.document.SetUnits(CZM_DisplayUnits::Millimetres);
+    ASSERT_TRUE(f.preview.OnAttach());
+    f.preview.Paint(CZM_TalvoControlCutPreview::kKeepZoom);
+    CZM_DrawContext& surface = const_cast<CZM_DrawContext&>(f.preview.GetSurface());
+    surface.Flush();
+    const std::span<std::uint8_t> pixels = surface.GetPixels();
+    const auto dark = [&](int x, int y) {
+        const std::uint8_t* p = pixels.data() + y * surface.GetStride() + 4 * x;
+        return p[0] < 128 && p[1] < 128 && p[2] < 128;
+    };
+    constexpr int kLabels = 11;  // the band of the labels; the ticks lie below it
+    int across = 0;
+    int up = 0;
+    for (int a = 17; a < std::min(surface.GetPixelWidth(), surface.GetPixelHeight()); ++a) {
+        for (int b = 1; b < kLabels; ++b) {
+            across += dark(a, b) ? 1 : 0;
+            up += dark(b, a) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(across, 100);
+    EXPECT_NEAR(up, across, across * 0.1);
 }
 
 TEST(CutPreviewControlTest, AVeryLongMediaStillFitsAtAZoomAboveNothing)

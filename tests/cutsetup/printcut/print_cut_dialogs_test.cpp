@@ -382,6 +382,31 @@ TEST_F(PrintCutWizardTest, CalibrateAndPrintFromTheWizard)
     EXPECT_EQ(prints, 1) << "the wizard stays open while printing";
 }
 
+TEST_F(PrintCutWizardTest, APageWithNothingToCutIsSaidBeforeItIsPrinted)
+{
+    Prepare(false, Marks::ThreeTopRight);
+    // Printed only: the sheet could never be cut. Then the same page with a cut line.
+    CZM_TalvoObject& rect = *page().GetRoot().GetChild(0);
+    for (const bool cut : {false, true}) {
+        rect.SetCutDrawType(cut ? CZM_CutDrawType::PrintCutCut : CZM_CutDrawType::PrintCutPrint);
+        CZM_TalvoCutJob job;
+        ASSERT_TRUE(job.Setup(document, page(), {}));
+        CZM_TalvoOstralPrint2CutDialog dialog(device, document, &job, record);
+        int prints = 0;
+        dialog.SetPrintHandler([&] { ++prints; });
+        std::string said;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            if (!cut)
+                marlo::test::AnswerNextMessageBox(true, &said);
+            d.Click(kPrint);
+            d.Click(CommonCommand::Cancel);
+        });
+        (void)dialog.Run(nullptr);
+        EXPECT_EQ(prints, cut ? 1 : 0) << cut;
+        EXPECT_EQ(said.empty(), cut) << said;
+    }
+}
+
 TEST_F(PrintCutWizardTest, ThePageOfScanningCuttersAppliesTheSettingsOrSaysWhyNot)
 {
     ASSERT_TRUE(cutter.SelectModelByName("Pradi P6-48"));
@@ -392,7 +417,7 @@ TEST_F(PrintCutWizardTest, ThePageOfScanningCuttersAppliesTheSettingsOrSaysWhyNo
     {
         CZM_TalvoOstralAutoPrint2CutDialog dialog(device, document, &job, record);
         CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
-            EXPECT_FALSE(d.IsEnabled(kPrevious));
+            EXPECT_FALSE(d.Find(kPrevious)->isVisibleTo(d.Window())) << "one page: no way back";
             d.Click(kNext);
         });
         EXPECT_EQ(dialog.Run(nullptr), static_cast<std::int32_t>(kNext));

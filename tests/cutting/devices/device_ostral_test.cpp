@@ -3,6 +3,7 @@
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/devices/hpgl_command_builder.h"
 #include "foundation/progress/talvo_progress.h"
+#include "string_ids/cut_setup.h"
 
 #include "../transports/pseudo_terminal.h"
 #include "support/temp_dir.h"
@@ -77,6 +78,13 @@ void CutIntoAStalledLink(Bench& bench, const std::string& path)
     };
 }
 
+/// Keeps the status texts the job shows.
+class StatusLog : public CZM_TalvoProgress {
+public:
+    void SetStatusTextById(StringId id) override { shown.push_back(IdNumber(id)); }
+    std::vector<int> shown;
+};
+
 constexpr std::string_view kHpglSquare = "IN;PA;SP1;PU1000,0;PD1000,1000;PD0,1000;PD0,0;PD1000,0;PU0,0;!PG;";
 
 }  // namespace
@@ -95,9 +103,12 @@ TEST(OstralDevice, SaveWritesTheJobInTheModelsLanguage)
         TempDir dir;
         Bench bench(c.model);
         bench.device.SetLogFilePath(dir / "job.txt");
-        ASSERT_TRUE(bench.device.CutJob(bench.request, nullptr)) << c.model;
+        StatusLog status;
+        ASSERT_TRUE(bench.device.CutJob(bench.request, &status)) << c.model;
         EXPECT_FALSE(bench.device.IsPortOpen());
         EXPECT_EQ(ReadFileBytes(dir / "job.plt"), c.bytes) << c.model;
+        EXPECT_EQ(status.shown, std::vector<int> {IdNumber(strings::CutSavingToFile)})
+            << "it saves, and says so";
     }
 }
 

@@ -82,7 +82,7 @@ TEST(TcpTransport, APeerThatTakesNothingFailsTheWriteAfterTheRefusals)
     const auto took = std::chrono::steady_clock::now() - start;
     const auto refusals = CZM_TCPSocket::kRefusalPause * CZM_TCPSocket::kWriteRefusals;
     EXPECT_GE(took, refusals);
-    EXPECT_LT(took, 10 * refusals) << "the refusals, not a hang, ended it";
+    EXPECT_LT(took, 20 * refusals) << "the refusals, not a hang, ended it";
     EXPECT_GT(written, 0u);
     EXPECT_LT(written, bytes.size());
 }

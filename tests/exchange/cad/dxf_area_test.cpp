@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -412,3 +413,58 @@ TEST_F(DxfAreaImport, LayersSwitchedOffOrFrozenHideWhatStandsOnThem)
 }
 
 }  // namespace
+
+namespace {
+
+/// True when the point lies inside the paths by odd parity.
+bool InsideByParity(CZM_PointD p, const std::vector<std::vector<CZM_PointD>>& paths)
+{
+    bool inside = false;
+    for (const auto& path : paths) {
+        for (std::size_t i = 0, j = path.size() - 1; i < path.size(); j = i++) {
+            const CZM_PointD a = path[i], b = path[j];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+}  // namespace
+
+TEST_F(DxfAreaImport, WidePolylinesFillTheBandEzdxfDraws)
+{
+    const auto path = dir / "wide.dxf";
+    std::string reference;
+    if (marlo::test::RunProgram({"/usr/bin/python3",
+                                 marlo::test::SourcePath("tests/exchange/cad/dxf_wide_reference.py").string(),
+                                 path.string()},
+                                &reference)
+        != 0)
+        GTEST_SKIP() << "ezdxf or shapely is not installed";
+    const auto object = importer.Import(path, CZM_ImportFlags::None);
+    ASSERT_TRUE(object) << importer.GetLastError();
+    // Each wide polyline is one filled area, cut round its band; only the frame is a thin line.
+    const auto filled = Filled(*object);
+    ASSERT_EQ(filled.size(), 4u);
+    EXPECT_EQ(Shapes(*object).size(), 5u);
+    std::vector<std::vector<CZM_PointD>> paths;
+    for (const CZM_TalvoObjectShape* shape : filled) {
+        for (auto& p : marlo::test::FlattenedPaths(*shape))
+            paths.push_back(std::move(p));
+    }
+    std::istringstream lines(reference);
+    double x = 0, y = 0;
+    int painted = 0, count = 0, wrong = 0;
+    while (lines >> x >> y >> painted) {
+        ++count;
+        // The frame fixes the extent to -60 ... 60 mm, so the import's mirror is a change of sign.
+        if (InsideByParity({x * kMm, -y * kMm}, paths) != (painted == 1)) {
+            ++wrong;
+            ADD_FAILURE_AT(__FILE__, __LINE__) << x << " " << y << " painted " << painted;
+            if (wrong > 10)
+                break;
+        }
+    }
+    EXPECT_GT(count, 10000);
+}

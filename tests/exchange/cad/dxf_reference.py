@@ -31,11 +31,15 @@ block = doc.blocks.new("FLOWER", base_point=(1, 1))
 block.add_circle((3, 1), 2)
 block.add_lwpolyline([(1, 1, 0.8), (6, 1)], format="xyb")
 insert = msp.add_blockref("FLOWER", (-30, 30), dxfattribs={"xscale": 2, "yscale": 0.5, "rotation": 35})
+# An arc length dimension, drawn by the block of lines, arrows and text it names.
+arc_dimension = msp.add_arc_dim_cra(center=(20, 45), radius=10, start_angle=20, end_angle=120, distance=3)
+arc_dimension.render()
 doc.saveas(sys.argv[1])
 if len(sys.argv) > 2:
     doc.saveas(sys.argv[2], fmt="bin")
 
 entities = shapes + list(insert.virtual_entities())
+entities += [e for e in arc_dimension.dimension.virtual_entities() if e.dxftype() in ("LINE", "ARC")]
 for entity in entities:
     for point in ezpath.make_path(entity).flattening(0.001):
         print(f"{point.x:.6f} {point.y:.6f}")

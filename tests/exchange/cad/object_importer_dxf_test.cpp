@@ -203,6 +203,36 @@ TEST_F(DxfImport, ASplineGivenByFitPointsAloneRunsThroughThem)
     EXPECT_GT(marlo::test::DistanceToPaths({5 * f, -2.5 * f}, paths), 0.2 * f);
 }
 
+TEST_F(DxfImport, EntitiesItDoesNotDrawAreNamedOnce)
+{
+    const auto entity = [](const std::string& kind, const std::string& layer) {
+        return Group(0, kind) + Group(8, layer) + Group(10, "1") + Group(20, "1");
+    };
+    const std::string layers = Group(0, "TABLE") + Group(2, "LAYER") + Group(0, "LAYER") + Group(2, "HIDDEN")
+        + Group(70, "0") + Group(62, "-7") + Group(0, "ENDTAB");
+    const std::string mesh = Group(0, "POLYLINE") + Group(8, "0") + Group(66, "1") + Group(70, "16")
+        + Group(71, "2") + Group(72, "2") + Group(0, "SEQEND");
+    struct Case {
+        std::string entities;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {Line(0, 0, 10, 0), ""},
+        {Line(0, 0, 10, 0) + entity("POINT", "0"), "1 entity of kind POINT was left out."},
+        // Points where dimensions measure stand on DEFPOINTS, which is never plotted; what
+        // stands on a layer switched off would not show either.
+        {Line(0, 0, 10, 0) + entity("POINT", "Defpoints") + entity("IMAGE", "HIDDEN"), ""},
+        {Line(0, 0, 10, 0) + entity("POINT", "0") + entity("IMAGE", "0") + entity("POINT", "0"),
+         "3 entities of kinds IMAGE, POINT were left out."},
+        {Line(0, 0, 10, 0) + mesh + mesh, "2 entities of kind POLYLINE were left out."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        ASSERT_TRUE(Import(Dxf(c.entities, 4, layers)));
+        EXPECT_EQ(importer.GetLastNotice(), c.notice);
+    }
+}
+
 TEST_F(DxfImport, DamagedFilesFailWithAMessage)
 {
     const std::string good = Dxf(Line(0, 0, 10, 0));

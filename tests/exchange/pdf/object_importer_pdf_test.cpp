@@ -190,8 +190,8 @@ TEST(PdfImport, ColourSpacesBecomeRgb)
     const Case cases[] = {
         {"0.5 g", 0xFF808080u},
         {"0 0 1 rg", 0xFFFF0000u},
-        {"0 1 1 0 k", 0xFF0000ECu},  // magenta and yellow ink make a printed red
-        {"0 0 0 1 k", 0xFF201F23u},  // black ink on paper
+        {"0 1 1 0 k", 0xFF241CEDu},  // magenta and yellow ink make a printed red
+        {"0 0 0 1 k", 0xFF201F23u},  // black ink on paper, as Ghostscript shows it too
         {"/DeviceRGB cs 0 1 0 sc", 0xFF00FF00u},
         {"/DeviceGray cs", 0xFF000000u},  // a chosen space starts at its initial colour
         {"/CS0 cs 1 0 0 scn", 0xFF0000FFu},  // an ICC-based space through its profile (sRGB)

@@ -491,3 +491,36 @@ TEST(PdfRenderCompare, MeshAndFunctionShadingsMatchPopplerAndGhostscript)
         EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected, 32), 0.03) << program;
     }
 }
+
+TEST(PdfRenderCompare, InksAndCmykPicturesShowAsPopplerAndGhostscriptShowThem)
+{
+    if (!marlo::test::HasProgram("pdftoppm") || !marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "pdftoppm or Ghostscript is not installed";
+    }
+    // Five squares of ink and a picture of four CMYK pixels. Ghostscript shows inks through the
+    // press profile we use, within a step of rounding; poppler through a conversion of its own,
+    // which agrees on single inks but shows mixtures up to 26 apart in a channel.
+    marlo::test::TestPdf pdf;
+    const std::string samples("\xFF\x00\x00\x00\x00\xFF\xFF\x00\x33\xB3\x1A\x0D\x00\x00\x00\x80", 16);
+    const int image
+        = pdf.AddStream("/Type /XObject /Subtype /Image /Width 4 /Height 1 /ColorSpace /DeviceCMYK "
+                        "/BitsPerComponent 8",
+                        samples);
+    pdf.AddPage("1 0 0 0 k 0 60 30 30 re f 0 1 0 0 k 30 60 30 30 re f 0 0 1 0 k 60 60 30 30 re f "
+                "0 0 0 1 k 90 60 30 30 re f 0.2 0.7 0.1 0.05 k 120 60 30 30 re f "
+                "q 120 0 0 30 0 10 cm /I Do Q",
+                "<< /XObject << /I " + std::to_string(image) + " 0 R >> >>", "/MediaBox [0 0 150 100]");
+    marlo::test::TempDir dir;
+    const auto source = dir / "inks.pdf";
+    CZM_TalvoObjectImporterPdf importer;
+    for (const Renderer renderer : {Renderer::Poppler, Renderer::Ghostscript}) {
+        CZM_ImagePng expected;
+        ASSERT_TRUE(ReferencePicture(pdf, source, expected, renderer));
+        auto root = importer.ImportPage(source, 0, CZM_ImportFlags::KeepPlacement);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        // All but the edges of the squares and pixels.
+        const int tolerance = renderer == Renderer::Poppler ? 32 : 3;
+        EXPECT_LT(marlo::test::PaintedDifferingShare(*root, expected, tolerance), 0.03)
+            << (renderer == Renderer::Poppler ? "poppler" : "Ghostscript");
+    }
+}

@@ -1067,6 +1067,7 @@ TEST(SvgImport, LinkedPicturesComeOnlyFromTheDrawingsOwnFolderOrBelow)
         {"alias.png", 3},
         {"%6Fk.png#part", 4},
         {"../outside.png", -1},
+        {"%2E%2E/outside.png", -1},
         {outside, -1},
         {"file://" + outside, -1},
         {"escape.png", -1},

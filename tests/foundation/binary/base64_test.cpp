@@ -21,6 +21,13 @@ TEST(Base64Test, EncodesWithPaddingAndNoLineBreaks)
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(Base64Encode(plain), encoded);
     }
+    // Every byte value in each of the three places of a group.
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
+    EXPECT_EQ(Base64Encode(all + all.substr(1) + all.substr(2)).substr(0, 24), "AAECAwQFBgcICQoLDA0ODxAR");
+    EXPECT_EQ(AsText(Base64DecodeToVector(Base64Encode(all + all.substr(1) + all.substr(2)))),
+              all + all.substr(1) + all.substr(2));
     const std::string long_text = Base64Encode(std::string(1000, 'x'));
     EXPECT_EQ(long_text.size(), 1336u);
     EXPECT_EQ(long_text.find('\n'), std::string::npos);

@@ -351,6 +351,37 @@ TEST(FilePathTest, TemporaryFoldersOfKilledCopiesGoAtTheNextStartAndThoseOfRunni
     EXPECT_TRUE(CZM_FilePath::RemoveTempSubfolder());
 }
 
+TEST(FilePathTest, CopiesStartingTogetherNeverRemoveEachOthersNewTemporaryFolders)
+{
+    // Each copy's start clears the folders of copies that are gone while the others make theirs:
+    // a folder must never be seen before its owner holds it.
+    TempDir dir;
+    ScopedVariable tmp("TMPDIR", dir.path());
+    constexpr int kCopies = 6;
+    constexpr int kStarts = 400;
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        const pid_t process = ::fork();
+        ASSERT_GE(process, 0);
+        if (process == 0) {
+            for (int start = 0; start < kStarts; ++start) {
+                if (!CZM_FilePath::SetTempSubfolder("Marlo")
+                    || !WriteFileBytes(CZM_FilePath::GetTempSubfolder() + "picture.png", "pixels"))
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        copies.push_back(process);
+    }
+    int failed = 0;
+    for (const pid_t process : copies) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(process, &status, 0), process);
+        failed += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    }
+    EXPECT_EQ(failed, 0) << "copies whose new temporary folder another removed";
+}
+
 TEST(FilePathTest, SpecialFoldersFollowTheXdgSettings)
 {
     TempDir dir;

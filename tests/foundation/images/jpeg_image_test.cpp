@@ -1,5 +1,6 @@
 #include "foundation/images/jpeg_image.h"
 
+#include "foundation/color/cmyk_conversion.h"
 #include "foundation/images/icc_color_converter.h"
 #include "foundation/images/image_test_files.h"
 #include "support/temp_dir.h"
@@ -55,19 +56,20 @@ TEST(JpegImageTest, DecodesGreyRgbAndCmykToTheirDepths)
     CZM_ImageJpg cmyk;
     ASSERT_TRUE(cmyk.DecodeMemory(MakeJpeg({8, 8, 4, Blocks({{0, 0, 0, 200}})})));
     EXPECT_EQ(cmyk.GetBitsPerPixel(), 32);
-    ExpectNear(cmyk, 4, 4, {55, 55, 55, 255}, "cmyk");
+    const Bytes black = {0, 0, 0, 200};
+    Bytes shown(3);
+    CZM_CmykConversion::System().Convert(black.data(), shown.data(), 1);
+    ExpectNear(cmyk, 4, 4, {shown[0], shown[1], shown[2], 255}, "cmyk");
 }
 
-TEST(JpegImageTest, CmykWithoutProfileMultipliesWhatInksLeaveAdobeFilesInverted)
+TEST(JpegImageTest, CmykWithoutItsOwnProfileTakesTheReadersConversionAdobeFilesInverted)
 {
-    // Black takes its share of what the colour inks leave: 155 × 55 / 255 of a channel under
-    // 100 of ink and 200 of black, not 155 − 200.
     const std::vector<Bytes> inks = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 0, 0, 200}, {100, 50, 0, 200}};
-    const std::vector<Bytes> colours = {{255, 255, 255}, {0, 255, 255}, {55, 55, 55}, {33, 44, 55}};
-    for (std::size_t i = 0; i < inks.size(); ++i) {
+    std::vector<Bytes> colours;
+    for (const Bytes& ink : inks) {
         Bytes rgb(3);
-        CZM_IccColorConverter::ConvertCmykWithoutProfile(inks[i].data(), rgb.data());
-        EXPECT_EQ(rgb, colours[i]) << i;
+        CZM_CmykConversion::System().Convert(ink.data(), rgb.data(), 1);
+        colours.push_back(rgb);
     }
     for (const char* kind : {"plain", "adobe", "ycck"}) {
         JpegFixture file {32, 8, 4, Blocks(inks), 100};

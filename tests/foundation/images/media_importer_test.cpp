@@ -133,13 +133,23 @@ TEST_F(MediaImporterTest, MakeImageCutsRectanglesAtEitherDepth)
     ASSERT_TRUE(importer->MakeImage(image, &rect, 24));
     EXPECT_EQ(image.GetWidth(), 20);
     EXPECT_EQ(image.GetHeight(), 5);
-    EXPECT_EQ(Bytes(image.GetPixels().begin(), image.GetPixels().begin() + 3), (Bytes {10, 20, 30}));
+    const Bytes cut(image.GetPixels().begin(), image.GetPixels().end());
+    Bytes expected;
+    for (int y = 20; y < 25; ++y) {
+        for (int x = 10; x < 30; ++x)
+            expected.insert(expected.end(), {std::uint8_t(x), std::uint8_t(y), std::uint8_t(x + y)});
+    }
+    EXPECT_EQ(cut, expected);
     EXPECT_FALSE(image.HasAlpha());
 
     ASSERT_TRUE(importer->MakeImage(image, nullptr, 32));
     EXPECT_EQ(image.GetWidth(), 40);
-    for (std::size_t i = 3; i < image.GetByteSize(); i += 4)
-        ASSERT_EQ(image.GetPixels()[i], 255);
+    const Bytes ramp = Ramp(40, 30, 3);
+    for (std::size_t i = 0; i < 40 * 30; ++i) {
+        ASSERT_EQ(Bytes(image.GetPixels().begin() + i * 4, image.GetPixels().begin() + i * 4 + 4),
+                  (Bytes {ramp[i * 3], ramp[i * 3 + 1], ramp[i * 3 + 2], 255}))
+            << "pixel " << i;
+    }
 
     const ZM_ImageRect outside {30, 0, 41, 2};
     EXPECT_FALSE(importer->MakeImage(image, &outside, 24));
@@ -468,15 +478,15 @@ TEST_F(MediaImporterTest, TiffSamplesTheRgbaReaderRefusesOrThinsComeInWhole)
         marlo::test::TiffFixture file;
         Bytes expect;
     } cases[] = {
-        // Full cyan; no ink but half black.
+        // Full cyan; no ink but half black: inks as Ghostscript shows them.
         {"16-bit CMYK",
          {2, 1, 4, bytesOf(U16 {65535}, U16 {0}, U16 {0}, U16 {0}, U16 {0}, U16 {0}, U16 {0}, U16 {32768}),
           std::nullopt, 2, 1, 16, 5},
-         {0, 255, 255, 255, 127, 127, 127, 255}},
+         {0, 174, 239, 255, 147, 149, 152, 255}},
         // Half-opaque white paper; full magenta.
         {"CMYK with opacity",
          {2, 1, 5, {0, 0, 0, 0, 128, 0, 255, 0, 0, 255}, std::nullopt, 2, 1, 8, 5},
-         {255, 255, 255, 128, 255, 0, 255, 255}},
+         {255, 255, 255, 128, 236, 0, 140, 255}},
         {"floating-point RGB",
          {1, 1, 3, bytesOf(1.0F, 0.5F, -2.0F), std::nullopt, 2, 1, 32, 2, 3},
          {255, 128, 0, 255}},

@@ -256,6 +256,45 @@ TEST(EngineShapeTest, CoincidingEdgesMergeByWeight)
     EXPECT_TRUE(Clean({square, square}, EngineFillRule::OddEven).Edges().empty());
 }
 
+namespace {
+
+/// The points and edges of a shape, in order, as a list of numbers to compare.
+std::vector<double> Layout(const EngineShape& shape)
+{
+    std::vector<double> out;
+    for (const EngineShapePoint& p : shape.Points())
+        out.insert(out.end(), {p.x, p.y});
+    for (const EngineShapeEdge& e : shape.Edges())
+        out.insert(out.end(), {static_cast<double>(e.start), static_cast<double>(e.end)});
+    return out;
+}
+
+}  // namespace
+
+TEST(EngineShapeTest, BuildingUnderTwoRulesAtOnceGivesEachRulesOwnShape)
+{
+    // A star whose middle winds twice, two overlapping squares and a spike with no area.
+    const Ring star {{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}};
+    const Ring square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    const Ring shifted = {{5, 5}, {5, 15}, {15, 15}, {15, 5}};
+    const Ring spike {{0, 0}, {10, 0}, {20, 0}};
+    for (const std::vector<Ring>& rings : {std::vector<Ring> {star}, {square, shifted}, {spike}}) {
+        const EngineShape graph = RawGraph(rings);
+        EngineShape nonzero;
+        EngineShape oddEven;
+        const auto [first, second] = EngineShape::BuildFromGraphTwice(graph, EngineFillRule::NonZero, nonzero,
+                                                                      EngineFillRule::OddEven, oddEven);
+        EngineShape nonzeroAlone;
+        EngineShape oddEvenAlone;
+        EXPECT_EQ(first, nonzeroAlone.BuildFromGraph(graph, EngineFillRule::NonZero));
+        EXPECT_EQ(second, oddEvenAlone.BuildFromGraph(graph, EngineFillRule::OddEven));
+        EXPECT_EQ(Layout(nonzero), Layout(nonzeroAlone)) << rings.size();
+        EXPECT_EQ(Layout(oddEven), Layout(oddEvenAlone)) << rings.size();
+    }
+    // The star's rules differ, so the comparison above compared two different shapes.
+    EXPECT_GT(Area(Clean({star}, EngineFillRule::NonZero)), Area(Clean({star}, EngineFillRule::OddEven)));
+}
+
 TEST(EngineShapeTest, SnapsToTheGridAndSplitsEdgesAtPointsTheyPass)
 {
     // Two corners within one grid step merge; the triangle's tip lies 1/64 off the square's edge.

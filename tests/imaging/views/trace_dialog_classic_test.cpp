@@ -115,6 +115,11 @@ TEST(TraceDialogClassic, OkReadsTheTraceBackOntoTheSelectedPictureInBothModes)
         CZM_TalvoObjectImage* picture = object.get();
         ASSERT_TRUE(workspace.PlaceObject(std::move(object), CZM_PlaceFlags::None, 0, 0));
         const int steps = workspace.undoStepsAdded;
+        // The trace takes the picture's place, so where the blocks lie is read before it goes.
+        CZM_Matrix full;
+        picture->GetFullTransform(full);
+        const CZM_PointD topLeft = full.Map({30, 20});
+        const CZM_PointD bottomRight = full.Map({170, 80});
 
         CZM_TraceSettingsStore settings;
         CZM_TalvoTraceDialog dialog(workspace, settings);
@@ -128,12 +133,8 @@ TEST(TraceDialogClassic, OkReadsTheTraceBackOntoTheSelectedPictureInBothModes)
         EXPECT_EQ(workspace.undoStepsAdded, steps + 1);
         const auto& selected = workspace.GetCurrentPage()->GetSelection().Objects();
         ASSERT_EQ(selected.size(), 1u);
-        ASSERT_NE(selected.front(), picture);
+        ASSERT_NE(selected.front()->GetKind(), CZM_ObjectKind::Image);
 
-        CZM_Matrix full;
-        picture->GetFullTransform(full);
-        const CZM_PointD topLeft = full.Map({30, 20});
-        const CZM_PointD bottomRight = full.Map({170, 80});
         const CZM_Bounds& box = selected.front()->GetTightBox();
         EXPECT_NEAR(box.left, topLeft.x, 1.01);
         EXPECT_NEAR(box.top, topLeft.y, 1.01);
@@ -153,7 +154,6 @@ TEST(TraceDialogClassic, BreakApartMakesTheOutlinesANewLayerInTheSameStep)
             std::fill_n(pixels.data() + static_cast<std::size_t>(y) * image.GetRowBytes() + x * 3, 3, 0);
     auto object = std::make_unique<CZM_TalvoObjectImage>();
     ASSERT_TRUE(object->SetImage(image, CZM_SetImageFlags::Store));
-    CZM_TalvoObjectImage* picture = object.get();
     ASSERT_TRUE(workspace.PlaceObject(std::move(object), CZM_PlaceFlags::None, 0, 0));
     const int steps = workspace.undoStepsAdded;
 
@@ -167,9 +167,8 @@ TEST(TraceDialogClassic, BreakApartMakesTheOutlinesANewLayerInTheSameStep)
     EXPECT_EQ(dialog.Run(), static_cast<std::int32_t>(kOk));
     EXPECT_EQ(workspace.undoStepsAdded, steps + 1);
     const CZM_TalvoObject& root = workspace.GetCurrentPage()->GetRoot();
-    ASSERT_EQ(root.GetChildCount(), 2);
-    EXPECT_EQ(root.GetChild(0), picture);
-    const CZM_TalvoObject& layer = *root.GetChild(1);
+    ASSERT_EQ(root.GetChildCount(), 1) << "the outlines take the picture's place";
+    const CZM_TalvoObject& layer = *root.GetChild(0);
     EXPECT_EQ(layer.GetKind(), CZM_ObjectKind::LayerFolder);
     ASSERT_EQ(layer.GetChildCount(), 2);
     for (const auto& piece : layer.Children())
@@ -194,20 +193,20 @@ TEST(TraceDialogClassic, EachBoxAndFieldShapesTheOutlinesOkPlaces)
         std::vector<Step> steps;
         const char* close;
         int paths, shapes;  // below the selection afterwards
-        int objects;  // on the page afterwards: the picture, and the outlines beside it
+        int objects;  // on the page afterwards: the outlines in the picture's place, or the picture
     };
     const std::vector<Case> cases = {
-        // The ring's two outlines, the block's and the speck's, in one shape over the picture.
-        {"as it opens", {}, "ok  ", 4, 1, 2},
-        {"inner outlines removed", {{"cBlk"}}, "ok  ", 3, 1, 2},
+        // The ring's two outlines, the block's and the speck's, in one shape where the picture was.
+        {"as it opens", {}, "ok  ", 4, 1, 1},
+        {"inner outlines removed", {{"cBlk"}}, "ok  ", 3, 1, 1},
         // Less noise kept: outlines of ten pixels or fewer are dropped, the speck with them.
-        {"specks dropped", {{"eAud", "90"}}, "ok  ", 3, 1, 2},
+        {"specks dropped", {{"eAud", "90"}}, "ok  ", 3, 1, 1},
         // Typed, then put back: the saved noise level traces the speck again.
-        {"noise put back", {{"eAud", "90"}, {"bDef"}}, "ok  ", 4, 1, 2},
-        // A copy of the picture goes into a group with the outline.
-        {"picture kept", {{"cImg"}}, "ok  ", 4, 1, 2},
+        {"noise put back", {{"eAud", "90"}, {"bDef"}}, "ok  ", 4, 1, 1},
+        // The picture goes into a group with the outline.
+        {"picture kept", {{"cImg"}}, "ok  ", 4, 1, 1},
         // The preview boxes change what the preview shows only.
-        {"preview boxes", {{"cNod"}, {"cSbg"}, {"bAup"}}, "ok  ", 4, 1, 2},
+        {"preview boxes", {{"cNod"}, {"cSbg"}, {"bAup"}}, "ok  ", 4, 1, 1},
         {"cancelled", {{"cBlk"}, {"bAup"}}, "not!", 0, 0, 1},
     };
     for (const Case& c : cases) {

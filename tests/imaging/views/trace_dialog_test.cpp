@@ -181,14 +181,16 @@ TEST_F(TraceDialogTest, OpensOnTheSelectedPictureWithItsTraceShown)
 
 TEST_F(TraceDialogTest, OkLaysTheOutlineOnTheSelectedPictureAsOneUndoStep)
 {
+    // The trace takes the picture's place, so where the blocks lie is read before it goes.
+    const CZM_PointD topLeft = OnPicture(kBlockA.left, kBlockA.top);
+    const CZM_PointD bottomRight = OnPicture(kBlockB.right, kBlockB.bottom);
     EXPECT_EQ(Run([](CZM_DialogDriver& d, ScriptedTraceDialog&) { d.Click(kOk); }),
               static_cast<std::int32_t>(kOk));
     EXPECT_EQ(StepsAdded(), 1);
     CZM_TalvoObject* result = Placed();
     ASSERT_NE(result, nullptr);
-    ASSERT_NE(result, picture);
-    ExpectBox(result->GetTightBox(), OnPicture(kBlockA.left, kBlockA.top),
-              OnPicture(kBlockB.right, kBlockB.bottom));
+    EXPECT_NE(result->GetKind(), CZM_ObjectKind::Image);
+    ExpectBox(result->GetTightBox(), topLeft, bottomRight);
 
     ASSERT_TRUE(workspace.GetUndoManager()->Undo());
     EXPECT_EQ(workspace.GetCurrentPage()->GetRoot().Children().size(), 1u);
@@ -196,6 +198,8 @@ TEST_F(TraceDialogTest, OkLaysTheOutlineOnTheSelectedPictureAsOneUndoStep)
 
 TEST_F(TraceDialogTest, CroppedTraceLandsOnTheCroppedPartWithAndWithoutTheImage)
 {
+    const CZM_PointD topLeft = OnPicture(kBlockB.left, kBlockB.top);
+    const CZM_PointD bottomRight = OnPicture(kBlockB.right, kBlockB.bottom);
     for (const bool keepImage : {false, true}) {
         SCOPED_TRACE(keepImage ? "keep image" : "outline only");
         CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
@@ -211,12 +215,53 @@ TEST_F(TraceDialogTest, CroppedTraceLandsOnTheCroppedPartWithAndWithoutTheImage)
         });
         CZM_TalvoObject* result = Placed();
         ASSERT_NE(result, nullptr);
+        // The trace takes the picture's place: kept, the picture is in the trace's group only.
+        const auto& top = workspace.GetCurrentPage()->GetRoot().Children();
+        ASSERT_EQ(top.size(), 1u);
+        EXPECT_EQ(top.front()->GetKind() == CZM_ObjectKind::Image, false);
         if (keepImage) {
             ASSERT_EQ(result->Children().size(), 2u);
+            EXPECT_EQ(result->Children().front()->GetKind(), CZM_ObjectKind::Image);
             result = result->Children().back().get();
         }
-        ExpectBox(result->GetTightBox(), OnPicture(kBlockB.left, kBlockB.top),
-                  OnPicture(kBlockB.right, kBlockB.bottom));
+        ExpectBox(result->GetTightBox(), topLeft, bottomRight);
+        // Undone, the picture is back alone for the next round.
+        ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+        ASSERT_EQ(top.size(), 1u);
+        ASSERT_EQ(top.front()->GetKind(), CZM_ObjectKind::Image);
+        picture = static_cast<CZM_TalvoObjectImage*>(top.front().get());
+    }
+}
+
+TEST_F(TraceDialogTest, TransparencyStartsUntickedForAnAlphaChannelThatIsOpaqueThroughout)
+{
+    for (const bool seeThrough : {false, true}) {
+        CZM_ImagePng png;
+        png.CopyFrom(Logo(96));
+        CZM_Image withAlpha;
+        ASSERT_TRUE(withAlpha.Create(kWidth, kHeight, 32));
+        const auto from = png.GetPixels();
+        auto to = withAlpha.GetPixels();
+        for (std::size_t i = 0, j = 0; i < from.size(); i += 3, j += 4) {
+            std::copy_n(from.data() + i, 3, to.data() + j);
+            to[j + 3] = seeThrough && i == 0 ? 0 : 255;  // one see-through pixel, or none
+        }
+        CZM_ImagePng file;
+        file.CopyFrom(withAlpha);
+        file.SetHasAlpha(true);
+        const std::filesystem::path path = temp.path() / (seeThrough ? "ghost.png" : "opaque.png");
+        ASSERT_TRUE(file.SavePng(path));
+        imageFile = CZM_FilePath(path);
+        bool shown = false;
+        bool ticked = true;
+        Run([&](CZM_DialogDriver& d, ScriptedTraceDialog&) {
+            d.Click(kBrowse);
+            shown = d.Find(FourCharCode("cAlc"))->isVisibleTo(d.Window());
+            ticked = d.IsChecked(FourCharCode("cAlc"));
+            d.Click(kCancel);
+        });
+        EXPECT_TRUE(shown) << seeThrough;
+        EXPECT_EQ(ticked, seeThrough);
     }
 }
 
@@ -353,6 +398,8 @@ TEST_F(TraceDialogTest, SaveSvgWritesTheTraceOrSaysItCouldNot)
 
 TEST_F(TraceDialogTest, ColourLayersTraceOneShapePerKeptColour)
 {
+    const CZM_PointD topLeft = OnPicture(kBlockA.left, kBlockA.top);
+    const CZM_PointD bottomRight = OnPicture(kBlockB.right, kBlockB.bottom);
     Run([](CZM_DialogDriver& d, ScriptedTraceDialog&) {
         d.Choose(kMode, 1);
         d.Type(kLevel, "2");
@@ -363,8 +410,7 @@ TEST_F(TraceDialogTest, ColourLayersTraceOneShapePerKeptColour)
     ASSERT_NE(result, nullptr);
     // Two colours, the white background left out: one layer of the blocks' colour.
     ASSERT_EQ(result->Children().size(), 1u);
-    ExpectBox(result->GetTightBox(), OnPicture(kBlockA.left, kBlockA.top),
-              OnPicture(kBlockB.right, kBlockB.bottom));
+    ExpectBox(result->GetTightBox(), topLeft, bottomRight);
 }
 
 TEST_F(TraceDialogTest, TransparentPictureTracesItsOpaquePixels)

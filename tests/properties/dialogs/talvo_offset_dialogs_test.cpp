@@ -215,6 +215,29 @@ TEST_F(OffsetDialogTest, OffsetOutlinesMatchShapelysBufferOnAShapeWithAHole)
     EXPECT_EQ(RingsOf(*Root().GetChild(0)), source);
 }
 
+TEST_F(OffsetDialogTest, InsetTurnsTheTypedDistanceInwardsAndKeepsIt)
+{
+    if (!marlo::test::HasProgram("python3")) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    const std::vector<std::string> source = RingsOf(*Root().GetChild(0));
+    std::vector<std::string> shown;
+    Run<CZM_TalvoPathOffsetDialog>([&](CZM_DialogDriver& d) {
+        d.Type(kMiter, "2");
+        d.Type(kSize, "0.2");
+        d.Click(FourCharCode("cIns"));
+        shown.push_back(d.Text(kSize));
+        d.Click(FourCharCode("cIns"));
+        d.Click(FourCharCode("cIns"));
+        shown.push_back(d.Text(kSize));
+        d.Click(kOk);
+    });
+    for (const std::string& text : shown)
+        EXPECT_NE(text.find("0.2"), std::string::npos) << text;
+    const auto [expected, measured] = ShapelyAreas(source, RingsOf(*Root().GetChild(0)), -0.2, 2, 2.0);
+    EXPECT_NEAR(measured, expected, expected * 0.005);
+}
+
 TEST_F(OffsetDialogTest, OkIsOneUndoStepThatRedoes)
 {
     const std::vector<std::string> before = RingsOf(*Root().GetChild(0));

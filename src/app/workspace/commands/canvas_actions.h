@@ -4,6 +4,7 @@
 // the commands act on the page directly and leave the view alone.
 #pragma once
 
+#include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
 
 enum class CZM_ToolKind : int;
@@ -19,6 +20,13 @@ public:
     virtual CZM_ToolKind GetChosenToolKind() const = 0;
     /// The chosen tool is the current one, with no tool held over it.
     virtual bool IsChosenToolCurrent() const = 0;
+    /// Whether a tool shown only while a key is held stands over the chosen one.
+    virtual bool HasTemporaryTool() const = 0;
+    /// The canvas shows the current page exactly as it is now: after an edit that changes
+    /// nothing outside an area, drawing that area again is enough (RedrawArea).
+    virtual bool ShowsPageAsItIs() const = 0;
+    /// Draws again the part of the view over `area` (1/96 inch), the rest kept as it was.
+    virtual void RedrawArea(const CZM_Bounds& area) = 0;
     /// Select All through the current tool (the node tool selects nodes, not objects).
     virtual void SelectAll() = 0;
     virtual void DeselectAll() = 0;

@@ -7,6 +7,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object.h"
+#include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/doc_commands.h"
 #include "workspace/command_table.h"
@@ -39,9 +40,14 @@ void AnnounceObjects(CZM_EditClipboards& clipboards)
     (void)clipboards.desktop.PutData(CZM_EditClipboards::kObjectsFormat, token);
 }
 
-void AfterEdit(const CZM_DocumentCommandContext& context)
+/// The canvas, panels and menus follow an edit; with an area, the edit changed nothing drawn
+/// outside it and the canvas draws only that part again.
+void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZM_Bounds>& area = {})
 {
-    context.view.RedrawCanvas(false);
+    if (area)
+        context.view.RedrawCanvasArea(*area);
+    else
+        context.view.RedrawCanvas(false);
     context.view.RefreshProperties(false);
     if (CZM_TalvoPage* page = context.session.GetCurrentPage())
         (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
@@ -170,7 +176,47 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     if (!manager)
         return;
     context.ReleaseCurrentTools();
-    (void)(undo ? manager->Undo() : manager->Redo());
+    // Ctrl held for Ctrl+Z shows the arrow over the tool chosen: the chosen tool is back before
+    // the step, so that it takes up what the step gives it (the pen, the path it was drawing).
+    if (context.canvas && context.canvas->HasTemporaryTool())
+        context.view.SelectToolById(context.canvas->GetChosenToolKind());
+    // The canvas that shows the page as it is now draws again only what the steps change: the
+    // area of each step applied, on the page shown; one step that does not know its area, or a
+    // step on another page, draws the whole page.
+    const CZM_TalvoPage* shown = context.session.GetCurrentPage();
+    const int shownId = shown ? shown->GetId() : -1;
+    bool partial = shown && context.canvas && context.canvas->ShowsPageAsItIs();
+    std::optional<CZM_Bounds> area;
+    const auto apply = [&]() {
+        if (!(undo ? manager->Undo() : manager->Redo()))
+            return false;
+        const auto* applied = dynamic_cast<const CZM_UndoAction_Talvo*>(undo ? manager->GetRedoAction()
+                                                                             : manager->GetUndoAction());
+        const CZM_TalvoPage* page = context.session.GetCurrentPage();
+        if (!partial || !applied || !applied->GetChangedArea() || !page || page->GetId() != shownId
+            || applied->GetChangedArea()->first != shownId) {
+            partial = false;
+            area.reset();
+            return true;
+        }
+        if (area)
+            area->Unite(applied->GetChangedArea()->second);
+        else
+            area = applied->GetChangedArea()->second;
+        return true;
+    };
+    // A run of steps that join the one before them (the letters of a typed word) goes as one.
+    if (undo) {
+        for (bool more = true; more && manager->CanUndo();) {
+            const CZM_UndoAction* step = manager->GetUndoAction();
+            more = step != nullptr && step->JoinsPrevious();
+            if (!apply())
+                break;
+        }
+    } else if (apply()) {
+        while (manager->CanRedo() && manager->GetRedoAction() != nullptr
+               && manager->GetRedoAction()->JoinsPrevious() && apply()) { }
+    }
     // A text emptied while it was edited comes back as it was: the refresh below must not
     // delete it again as a new step.
     context.session.SetShowingUndoneStep(true);
@@ -183,7 +229,7 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
         context.view.SelectToolById(context.canvas ? context.canvas->GetChosenToolKind()
                                                    : document->GetToolData().currentTool);
     context.view.RefreshPageBar();
-    AfterEdit(context);
+    AfterEdit(context, area);
     context.session.SetShowingUndoneStep(false);
 }
 

@@ -156,8 +156,9 @@ bool CZM_FileImport::ImportByType(const std::filesystem::path& path)
     const CZM_FormatRegistry& registry = CZM_FormatRegistry::Get();
     if (const CZM_ImportFormat* format = registry.FindImporterForFile(path))
         return Bring(path, *format, format->onImport, CZM_OpenFlags::None);
-    // Nothing reads these design files; any other extension is simply not a drawing.
-    return CZM_FormatRegistry::LowerExtension(path) != "mds";
+    // A file of a kind nothing reads never goes by without a word.
+    window_.ShowError(strings::AlertTitleError, strings::ImportUnknownType, {path.filename().string()});
+    return false;
 }
 
 bool CZM_FileImport::CanOpen(const std::filesystem::path& path)
@@ -270,7 +271,12 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
     }
     if (placement == Placement::MarkedDrawing)
         TakeRegistrationMarks(*page, *root, importer->GetRegistrationMarks());
-    return Place(std::move(root));
+    if (!Place(std::move(root)))
+        return false;
+    // What the file held that did not come in is said once the rest is on the page.
+    if (!importer->GetLastNotice().empty())
+        window_.ShowWarningText(strings::AlertTitleWarning, importer->GetLastNotice());
+    return true;
 }
 
 bool CZM_FileImport::PickPages(const std::filesystem::path& path, int pages)

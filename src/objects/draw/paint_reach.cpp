@@ -1,0 +1,81 @@
+#include "objects/draw/paint_reach.h"
+
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/groups/object_root.h"
+#include "objects/object.h"
+#include "objects/object_shape.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace {
+
+bool HoldsShadow(const CZM_TalvoObject& object)
+{
+    return object.GetShadowObject() != nullptr
+        || std::any_of(object.Children().begin(), object.Children().end(),
+                       [](const auto& child) { return HoldsShadow(*child); });
+}
+
+const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* top = &object;
+    for (const CZM_TalvoObject* parent = top->GetParent(); parent != nullptr
+         && parent->GetKind() != CZM_ObjectKind::Root && parent->GetKind() != CZM_ObjectKind::LayerFolder;
+         parent = parent->GetParent()) {
+        top = parent;
+    }
+    return *top;
+}
+
+}  // namespace
+
+bool PaintsOnThreads(const CZM_TalvoObject& object)
+{
+    const std::type_info& type = typeid(object);
+    const bool container = type == typeid(CZM_TalvoObjectRoot) || type == typeid(CZM_TalvoObjectGroupFolder)
+        || type == typeid(CZM_TalvoObjectGroup);
+    if (!container) {
+        CZM_FillType fill = CZM_FillType::None;
+        (void)object.GetFillType(fill);
+        if (type != typeid(CZM_TalvoObjectShape) || fill == CZM_FillType::Pattern) {
+            return false;
+        }
+    }
+    if (object.HasDecorations() || object.GetRhinestoneObject() != nullptr
+        || object.GetLatticeObject() != nullptr || object.GetLineFillObject() != nullptr
+        || object.GetPierceObject() != nullptr) {
+        return false;
+    }
+    return std::all_of(object.Children().begin(), object.Children().end(),
+                       [](const auto& child) { return PaintsOnThreads(*child); });
+}
+
+bool PaintsWithinBoxes(const CZM_TalvoObject& tree)
+{
+    return PaintsOnThreads(tree) && !HoldsShadow(tree);
+}
+
+double WidestStroke(const CZM_TalvoObject& object)
+{
+    double widest = 0.0;
+    if (double width = 0.0; object.GetStrokeWidth(width) == CZM_QueryAnswer::Same && width > 0) {
+        widest = width * CZM_TalvoObject::kUnitsPerInch;
+    }
+    for (const auto& child : object.Children()) {
+        widest = std::max(widest, WidestStroke(*child));
+    }
+    return widest;
+}
+
+std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject& top = OutermostGroupOf(object);
+    const CZM_Bounds& box = top.GetHullBox();
+    if (box.IsAllZero() || !PaintsWithinBoxes(top)) {
+        return std::nullopt;
+    }
+    const double pad = WidestStroke(top);
+    return CZM_Bounds {box.left - pad, box.top - pad, box.right + pad, box.bottom + pad};
+}

@@ -1,0 +1,32 @@
+// Where drawing an object on the canvas may reach, so that a view can draw again only the part of
+// it that an edit of a few objects changed: the box of the object, or of the outermost group it
+// lies in, widened by the widest stroke inside. The canvas culls by the same box, widened by a
+// margin of view pixels for what a stroke's joins, caps and markers add.
+#pragma once
+
+#include "geometry/math/bounds.h"
+
+#include <optional>
+
+class CZM_TalvoObject;
+
+/// Whether the painter may draw the tree on several threads at once: plain shapes in groups and
+/// folders, whose painting reads the objects and changes none of them. A picture builds its
+/// screen copy when first drawn, a pattern fill moves its pattern to the object it fills, and the
+/// kinds with painters of their own are not known to leave everything as it was.
+bool PaintsOnThreads(const CZM_TalvoObject& object);
+
+/// Whether everything the tree paints lies within the boxes of its objects, widened as the
+/// canvas's culling widens them: PaintsOnThreads, and no shadows. Where a page is not, drawing a
+/// part of the view again may leave out what an object outside it paints inside it.
+bool PaintsWithinBoxes(const CZM_TalvoObject& tree);
+
+/// The widest stroke of the tree, internal units; 0 where no stroke width is set.
+double WidestStroke(const CZM_TalvoObject& object);
+
+/// Internal units: where drawing the object, and the groups it lies in below the page's root and
+/// layer folders, may reach (a group may draw a member by what the others are: clips, texts laid
+/// on paths). Nothing when that is not known: an empty outline, whose all-zero box tells nothing,
+/// or a tree holding what may paint outside its box (shadows, decorations, pictures, texts,
+/// pattern fills).
+std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object);

@@ -1,0 +1,122 @@
+"""The program killed with -9 half way through a cut to a cutter on a serial line.
+
+The user adds the generic HPGL cutter, imports a drawing of 2,000 squares and cuts it to a
+cutter behind a pseudo-terminal that stops taking bytes after the first few kilobytes, as a
+cutter with a full buffer does. With the cut half sent, the program is killed without warning
+and started again.
+
+Checked: during the cut nothing was written into the user's folders but the cutter settings
+the user confirmed before the first byte went (no record, file or message claims the cut was
+sent); the next start offers the work, and the restored page, saved as a project, holds the
+drawing's squares.
+"""
+
+import os
+import sys
+import threading
+import time
+import tty
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from marlo_session import Session, check, parse_arguments  # noqa: E402
+
+CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)
+TAKES = 8192  # bytes the stalled cutter reads before its buffer is full
+SQUARES = 2000
+
+
+class StalledCutter:
+    """A pseudo-terminal that reads the first TAKES bytes and then no more."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        self.path = os.ttyname(self.slave)
+        self.received = 0
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        while self.received < TAKES:
+            try:
+                self.received += len(os.read(self.master, TAKES - self.received))
+            except OSError:
+                return
+
+
+def write_squares(path):
+    with open(path, "w") as svg:
+        svg.write('<svg xmlns="http://www.w3.org/2000/svg" width="5in" height="5in" viewBox="0 0 1000 1000">\n')
+        for i in range(SQUARES):
+            svg.write(f'<rect x="{(i % 50) * 20}" y="{(i // 50) * 20}" width="12" height="12"/>\n')
+        svg.write("</svg>\n")
+
+
+def user_files(home):
+    """Every file of the user's folders but the recovery files and the scratch ones, with its time."""
+    files = {}
+    for path in home.rglob("*"):
+        if path.is_file() and "ru" not in path.relative_to(home).parts:
+            files[path] = path.stat().st_mtime_ns
+    return files
+
+
+def main():
+    arguments = parse_arguments(__doc__)
+    cutter = StalledCutter()
+    with Session(arguments.marlo, arguments.out, arguments.limit) as s:
+        squares = s.work / "squares.svg"
+        write_squares(squares)
+        s.start_program()
+        s.menu("c", "m")
+        s.focus(r"^Cutters$", "Manage Cutters")
+        s.key("Down", "Tab", "Down")  # Ostral, then its second model, the generic HPGL cutter
+        s.key("Tab", "space", "Return")
+        s.wait_closed(r"^Cutters$", "Manage Cutters")
+
+        s.focus(r" - Marlo$", "the main window")
+        s.key("ctrl+i")
+        s.focus(r"^Import$", "the import file chooser")
+        s.key("ctrl+a")
+        s.type(str(squares))
+        s.key("Return")
+        s.wait_closed(r"^Import$", "the import file chooser")
+        s.wait_window(r"^\*.* - Marlo$", "the imported drawing, marked as a change")
+        time.sleep(3.0)  # saved for recovery
+        before = user_files(s.home)
+
+        s.focus(r" - Marlo$", "the main window")
+        s.key("ctrl+shift+c")
+        cut = s.focus(r"^Cut$", "the cut window")
+        s.click_in(cut, *CUT_CONNECTION)
+        s.type("Serial")
+        s.key("Return")
+        s.click_in(cut, *CUT_PORT)
+        s.type(cutter.path)
+        s.key("Tab", "Return")
+        s.wait_until("the cutter's buffer full", lambda: cutter.received >= TAKES, 60)
+        time.sleep(1.0)
+        s.screenshot("cutting.png")
+        s.kill_program()
+
+        changed = sorted(str(path.relative_to(s.home)) for path, stamp in user_files(s.home).items()
+                         if before.get(path) != stamp)
+        (s.out / "changed.txt").write_text("\n".join(changed) + "\n")
+        # The cutter's settings file, kept when the user pressed Cut, is the one file allowed.
+        check(all(Path(name).parent.name == "Presets" and name.endswith(".dat") for name in changed),
+              f"the cut wrote into the user's folders: {changed}")
+
+        s.start_program()
+        s.focus(r"^Marlo$", "the offer to recover the work")
+        s.key("Return")  # Yes
+        s.wait_closed(r"^Marlo$", "the offer to recover the work")
+        project = s.work / "recovered.mq4"
+        s.save_project_as(project)
+        text = project.read_text()
+        check(text.count("<shape") == SQUARES, f"the recovered page holds {text.count('<shape')} squares, not {SQUARES}")
+        s.screenshot("done.png")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,77 @@
+"""The program killed with -9 while it imports a drawing of 100,000 objects.
+
+The user draws a rectangle, then imports an SVG of 100,000 small squares. While the import
+runs, the program is killed without warning, and started again; the user accepts the offer to
+restore the work and saves it as a project.
+
+Checked: the work from before the import comes back whole (the rectangle), and nothing of the
+import half read: the project holds the one shape.
+"""
+
+import sys
+import time
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from journey_recover_pages import FIRST_RECTANGLE, RECTANGLE_TOOL  # noqa: E402
+from marlo_session import Session, check, parse_arguments  # noqa: E402
+
+SQUARES = 100_000
+
+
+def write_squares(path):
+    with open(path, "w") as svg:
+        svg.write('<svg xmlns="http://www.w3.org/2000/svg" width="20in" height="20in" viewBox="0 0 2000 2000">\n')
+        for i in range(SQUARES):
+            svg.write(f'<rect x="{(i % 316) * 6}" y="{(i // 316) * 6}" width="4" height="4"/>\n')
+        svg.write("</svg>\n")
+
+
+def recovery_holds_a_shape(home):
+    for page in (home / ".local" / "state").rglob("_sa_*"):
+        try:
+            if any(element.tag == "shape" for element in ElementTree.parse(page).getroot().iter()):
+                return True
+        except (ElementTree.ParseError, OSError):
+            continue  # a file being written aside and renamed; look again
+    return False
+
+
+def main():
+    arguments = parse_arguments(__doc__)
+    with Session(arguments.marlo, arguments.out, arguments.limit) as s:
+        squares = s.work / "squares.svg"
+        write_squares(squares)
+        main_window = s.start_program()
+        s.click_in(main_window, *RECTANGLE_TOOL)
+        s.drag(*FIRST_RECTANGLE)
+        s.wait_until("the rectangle saved for recovery", lambda: recovery_holds_a_shape(s.home))
+
+        s.focus(r" - Marlo$", "the main window")
+        s.key("ctrl+i")
+        s.focus(r"^Import$", "the import chooser")
+        s.key("ctrl+a")
+        s.type(str(squares))
+        s.key("Return")
+        s.wait_closed(r"^Import$", "the import chooser")
+        time.sleep(1.0)  # the import runs
+        s.screenshot("importing.png")
+        s.kill_program()
+
+        s.start_program()
+        s.focus(r"^Marlo$", "the offer to recover the work")
+        s.key("Return")  # Yes
+        s.wait_closed(r"^Marlo$", "the offer to recover the work")
+        project = s.work / "recovered.mq4"
+        s.save_project_as(project)
+        (s.out / "recovered.mq4").write_bytes(project.read_bytes())
+        objects = ElementTree.parse(project).getroot().find(".//page/objects")
+        tags = [element.tag for element in objects] if objects is not None else []
+        check(tags == ["shape"], f"the recovered page holds {len(tags)} objects, not the rectangle alone")
+        s.screenshot("done.png")
+
+
+if __name__ == "__main__":
+    main()
