@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -15,6 +16,31 @@ constexpr auto kAllProperties = static_cast<CZM_PropertyFlags>(0xFFFF);
 std::unique_ptr<CZM_TalvoObject> CloneWhole(const CZM_TalvoObject& object)
 {
     return object.Clone(CZM_CloneFlags::Geometry, kAllProperties);
+}
+
+void CollectNames(const CZM_TalvoObject& object, std::unordered_set<std::string>& names)
+{
+    for (const auto& child : object.Children()) {
+        names.emplace(std::string_view(child->GetName()));
+        CollectNames(*child, names);
+    }
+}
+
+/// The name itself when no object of the page holds it, else the name with the first free
+/// number, "Rect (1)"; the name given back is taken.
+std::string FreeName(std::string name, std::unordered_set<std::string>& taken)
+{
+    if (!name.empty() && taken.contains(name)) {
+        std::string numbered;
+        for (int n = 1;; ++n) {
+            numbered = name + " (" + std::to_string(n) + ")";
+            if (!taken.contains(numbered))
+                break;
+        }
+        name = std::move(numbered);
+    }
+    taken.insert(name);
+    return name;
 }
 
 }  // namespace
@@ -67,7 +93,8 @@ bool CZM_TalvoObjectClipboard::Copy(const CZM_TalvoSelection* selection)
     return true;
 }
 
-bool CZM_TalvoObjectClipboard::Paste(CZM_TalvoPage* page, bool shifted, CZM_TalvoUndoRecorder* undo)
+bool CZM_TalvoObjectClipboard::Paste(CZM_TalvoPage* page, bool shifted, CZM_TalvoUndoRecorder* undo,
+                                     CZM_PasteNames names)
 {
     if (!page)
         return false;
@@ -80,6 +107,9 @@ bool CZM_TalvoObjectClipboard::Paste(CZM_TalvoPage* page, bool shifted, CZM_Talv
     CZM_TalvoSelection& selection = page->GetSelection();
     selection.Clear();
     const std::string suffix = " (" + std::to_string(pasteCounter_) + ")";
+    std::unordered_set<std::string> taken;
+    if (names == CZM_PasteNames::KeepFree)
+        CollectNames(page->GetRoot(), taken);
     for (const auto& object : held_) {
         std::unique_ptr<CZM_TalvoObject> clone = CloneWhole(*object);
         if (!clone)
@@ -88,7 +118,8 @@ bool CZM_TalvoObjectClipboard::Paste(CZM_TalvoPage* page, bool shifted, CZM_Talv
             clone->Translate(offsetX_, offsetY_, CZM_TransformFlags::Store);
         else
             clone->RefreshGeometry(CZM_TransformFlags::None);
-        clone->SetName(std::string(std::string_view(clone->GetName())) + suffix);
+        std::string name(std::string_view(clone->GetName()));
+        clone->SetName(names == CZM_PasteNames::Numbered ? name + suffix : FreeName(std::move(name), taken));
         CZM_TalvoObject* added = clone.get();
         if (!page->AddLayer(std::move(clone), CZM_LayerFlags::NextColor, nullptr))
             continue;
@@ -145,7 +176,7 @@ bool CZM_TalvoSelection::SendToPage(CZM_TalvoPage* target, bool keepSource, CZM_
         return true;
     CZM_TalvoObjectClipboard clipboard;
     (void)clipboard.Copy(this);
-    (void)clipboard.Paste(target, false, undo);
+    (void)clipboard.Paste(target, false, undo, CZM_PasteNames::KeepFree);
     if (!keepSource)
         (void)page_->DeleteSelected(undo);
     return true;

@@ -30,6 +30,10 @@ struct CZM_TalvoFillRequest {
     double spacingY = 0.0;
 };
 
+/// How a paste names its clones: a paste series numbers every clone, "Star (1)", "Star (2)"; a
+/// move or copy onto another page keeps each name the page does not already hold.
+enum class CZM_PasteNames { Numbered, KeepFree };
+
 class CZM_TalvoObjectClipboard {
 public:
     static constexpr double kPasteStep = 0.25;  // inches each shifted paste adds
@@ -46,7 +50,8 @@ public:
     bool Copy(const CZM_TalvoSelection* selection);
     /// Adds clones of the held objects to the page as new layers and selects them; a shifted
     /// paste moves each series a step further down and right. Null page: false.
-    bool Paste(CZM_TalvoPage* page, bool shifted, CZM_TalvoUndoRecorder* undo);
+    bool Paste(CZM_TalvoPage* page, bool shifted, CZM_TalvoUndoRecorder* undo,
+               CZM_PasteNames names = CZM_PasteNames::Numbered);
     /// Fills the area with a grid of copies of the held objects inside a new "<Fill>" layer
     /// folder. Null page: false.
     bool FillAreaWithCopies(CZM_TalvoPage* page, const CZM_TalvoFillRequest& request) const;

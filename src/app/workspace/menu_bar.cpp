@@ -91,6 +91,9 @@ void ApplyStatesToItems(const std::vector<QAction*>& actions, const CZM_CommandT
         if (action->isCheckable()) {
             action->setChecked(rule.checked.value_or(state->checked));
         }
+        if (rule.label) {
+            action->setText(QString::fromStdString(*rule.label));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/workspace/menu_state.h"
 
+#include "app/workspace/commands/mat_commands.h"
+#include "app/workspace/commands/text_commands.h"
 #include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -273,5 +275,15 @@ CZM_MenuRule CZM_MenuState::RuleFor(std::uint32_t command, const Facts& facts) c
         rule.enabled = preferences_.snapObjects;
     }
     rule.checked = CheckRule(command);
+    rule.label = LabelRule(command);
     return rule;
+}
+
+std::optional<std::string> CZM_MenuState::LabelRule(std::uint32_t command) const
+{
+    const CZM_TalvoDocument* document = host_.GetDocument();
+    const CZM_DisplayUnits units = document != nullptr ? document->GetUnits() : CZM_DisplayUnits::Inches;
+    if (std::optional<std::string> size = FontSizeLabel(command, units))
+        return size;
+    return FixedSizeLabel(command, units);
 }

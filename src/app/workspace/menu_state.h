@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 class CZM_DocumentHost;
 class CZM_Preferences;
@@ -23,6 +24,7 @@ class CZM_TalvoSelection;
 struct CZM_MenuRule {
     std::optional<bool> enabled;
     std::optional<bool> checked;
+    std::optional<std::string> label;  // an item that names a length, in the document's units
 };
 
 class CZM_MenuState {
@@ -63,6 +65,7 @@ private:
     static std::optional<bool> PathRule(std::uint32_t command, const Facts& facts);
     static std::optional<bool> LayerRule(std::uint32_t command, const Facts& facts);
     std::optional<bool> CheckRule(std::uint32_t command) const;
+    std::optional<std::string> LabelRule(std::uint32_t command) const;
 
     const CZM_DocumentHost& host_;
     const CZM_Preferences& preferences_;

@@ -5,6 +5,7 @@
 #include "canvas/tools/canvas_tools.h"
 #include "ui/controls/paint_hover_filter.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -103,7 +104,7 @@ public:
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 if (button_.IsEnabled()) {
-                    button_.OnPress();
+                    button_.OnPress(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
                 }
                 return true;
             }
@@ -200,11 +201,14 @@ void CZM_TalvoToolsButton::SetToolRecord(const ZM_TOOLVARIANT* variant)
     Invalidate();
 }
 
-void CZM_TalvoToolsButton::OnPress()
+void CZM_TalvoToolsButton::OnPress(const QPoint& global)
 {
     palette_.SetActiveButton(this);
     selected_ = true;
     pressed_ = true;
+    pressX_ = global.x();
+    pressY_ = global.y();
+    moved_ = false;
     Invalidate();
     QTimer::singleShot(kHoldDelayMs, filter_.get(), [this] { OnHoldTimer(); });
 }
@@ -218,6 +222,9 @@ void CZM_TalvoToolsButton::OnHoldTimer()
 
 void CZM_TalvoToolsButton::OnDrag(const QPoint& global)
 {
+    if ((global - QPoint(pressX_, pressY_)).manhattanLength() >= QApplication::startDragDistance()) {
+        moved_ = true;
+    }
     if (extras_ && extras_->IsVisible()) {
         extras_->OnMouseMove(global.x(), global.y(), 0);
     }
@@ -226,7 +233,11 @@ void CZM_TalvoToolsButton::OnDrag(const QPoint& global)
 void CZM_TalvoToolsButton::OnRelease(const QPoint& global)
 {
     if (extras_ && extras_->IsVisible()) {
-        extras_->OnMouseUp(global.x(), global.y(), 0);
+        if (moved_) {
+            extras_->OnMouseUp(global.x(), global.y(), 0);
+        } else {
+            extras_->WaitForClick();
+        }
     }
     pressed_ = false;
     Invalidate();

@@ -1,6 +1,8 @@
 // CZM_TalvoToolsButton: one button of the tools palette. A click makes its current tool the
 // workspace's tool at once; holding it down for a quarter of a second opens the list of its
-// variants next to it, and releasing the mouse over a row picks that variant. The button draws
+// variants next to it, and releasing the mouse over a row picks that variant. A release where
+// the press was, the pointer never moved, leaves the list open for a click, as a held menu
+// button does; it never picks the row that happened to open under the pointer. The button draws
 // itself: the selected and hover faces, the current variant's icon, and a small marker when it
 // has variants.
 #pragma once
@@ -35,7 +37,7 @@ public:
     CZM_TalvoToolsExtrasDialog* GetExtras() const { return extras_.get(); }
 
     // A press as the user makes it: press, moves with the button down, release (global pixels).
-    void OnPress();
+    void OnPress(const QPoint& global);
     void OnDrag(const QPoint& global);
     void OnRelease(const QPoint& global);
     /// The hold delay ran out: the variants open when the button is still down.
@@ -50,4 +52,7 @@ private:
 
     std::unique_ptr<QObject> filter_;
     std::unique_ptr<CZM_TalvoToolsExtrasDialog> extras_;
+    int pressX_ = 0;  // where the press was, global pixels
+    int pressY_ = 0;
+    bool moved_ = false;  // the pointer went further than a drag's start from the press
 };

@@ -2,6 +2,8 @@
 
 #include "canvas/palette/talvo_tools_button.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -10,12 +12,73 @@ constexpr int kMarkSize = 4;
 const QColor kHighlight(120, 120, 120);
 }  // namespace
 
+/// While armed, closes the list on a press outside it or on Escape, and disarms itself when the
+/// list hides by any route.
+class CZM_TalvoToolsExtrasDialog::Closer final : public QObject {
+public:
+    explicit Closer(QWidget& list)
+        : list_(list)
+    { }
+
+    void Arm()
+    {
+        if (!armed_) {
+            qApp->installEventFilter(this);
+            armed_ = true;
+        }
+    }
+    void Disarm()
+    {
+        if (armed_) {
+            qApp->removeEventFilter(this);
+            armed_ = false;
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!list_.isVisible()) {
+            Disarm();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget->window() != &list_) {
+                Disarm();
+                list_.hide();  // the press goes on to what it was made on
+            }
+            return false;
+        }
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                Disarm();
+                list_.hide();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget& list_;
+    bool armed_ = false;
+};
+
 CZM_TalvoToolsExtrasDialog::CZM_TalvoToolsExtrasDialog(CZM_TalvoToolsButton& button)
     : button_(button)
     , highlight_(button.GetKind())
 { }
 
-CZM_TalvoToolsExtrasDialog::~CZM_TalvoToolsExtrasDialog() = default;
+CZM_TalvoToolsExtrasDialog::~CZM_TalvoToolsExtrasDialog()
+{
+    if (closer_) {
+        closer_->Disarm();
+    }
+}
 
 bool CZM_TalvoToolsExtrasDialog::OnInitDialog()
 {
@@ -28,6 +91,8 @@ bool CZM_TalvoToolsExtrasDialog::OnInitDialog()
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setFixedSize(kListWidth, rows_ * kRowHeight);
+    window->setMouseTracking(true);  // the row under the pointer lights up while the list waits
+    closer_ = std::make_unique<Closer>(*window);
     return true;
 }
 
@@ -82,6 +147,9 @@ bool CZM_TalvoToolsExtrasDialog::OnMouseMove(int x, int y, std::uint32_t /*modif
 
 void CZM_TalvoToolsExtrasDialog::ChooseAt(int x, int y)
 {
+    if (closer_) {
+        closer_->Disarm();
+    }
     const int row = RowAt(x, y);
     if (row >= 0) {
         button_.FindToolByKey(button_.GetToolList()[std::size_t(row)]->kind);
@@ -121,4 +189,11 @@ void CZM_TalvoToolsExtrasDialog::ShowNextToButton()
     window->show();
     window->raise();
     window->update();
+}
+
+void CZM_TalvoToolsExtrasDialog::WaitForClick()
+{
+    if (closer_ && IsVisible()) {
+        closer_->Arm();
+    }
 }

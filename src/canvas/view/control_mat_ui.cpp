@@ -6,6 +6,7 @@
 #include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/cut_preview.h"
 #include "document/document.h"
+#include "document/length_format.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object.h"
@@ -321,17 +322,7 @@ ZM_RECT CZM_TalvoControlMatUI::DocumentIntRectToView(const ZM_RECT& pixels96) co
 double CZM_TalvoControlMatUI::GetUnitFactor() const
 {
     const CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
-    if (document == nullptr) {
-        return 1.0;
-    }
-    switch (document->GetUnits()) {
-    case CZM_DisplayUnits::Millimetres:
-        return 25.4;
-    case CZM_DisplayUnits::Centimetres:
-        return 2.54;
-    default:
-        return 1.0;
-    }
+    return document != nullptr ? UnitsPerInch(document->GetUnits()) : 1.0;
 }
 
 void CZM_TalvoControlMatUI::GetMouseInView(int& vx, int& vy) const

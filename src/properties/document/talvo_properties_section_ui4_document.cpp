@@ -2,6 +2,7 @@
 
 #include "command_codes.h"
 #include "document/document.h"
+#include "document/length_format.h"
 #include "document/page.h"
 #include "foundation/preferences/custom_mat_size_list.h"
 #include "foundation/preferences/preferences.h"
@@ -104,14 +105,7 @@ bool CZM_TalvoPropertiesSectionUI4Document::LayoutControls()
 
 std::string CZM_TalvoPropertiesSectionUI4Document::StandardMatItemText(int width, int height, int units)
 {
-    if (units != 1 && units != 2) {
-        return UiText(width == height ? strings::DocMat12x12 : strings::DocMat12x24);
-    }
-    const double factor = units == 1 ? 0.0254 : 0.00254;  // per thousandth of an inch
-    const char* format = units == 1 ? "%.0f x %.0f mm" : "%.1f x %.1f cm";
-    char text[64];
-    (void)std::snprintf(text, sizeof text, format, width * factor, height * factor);
-    return text;
+    return FormatSheetSize(width / 1000.0, height / 1000.0, static_cast<CZM_DisplayUnits>(units));
 }
 
 void CZM_TalvoPropertiesSectionUI4Document::FillMatList(int units)

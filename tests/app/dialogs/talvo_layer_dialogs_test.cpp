@@ -70,14 +70,17 @@ TEST_F(LayerDialogsTest, TwoSelectedObjectsTakeTheNewColourButKeepTheirNamesInOn
 
 TEST_F(LayerDialogsTest, ASingleObjectGetsEveryField)
 {
+    bool fixed = false;
     EXPECT_EQ(RunProperties(g,
-                            [](CZM_DialogDriver& d, CZM_TalvoLayerPropertiesDialog&) {
+                            [&fixed](CZM_DialogDriver& d, CZM_TalvoLayerPropertiesDialog&) {
+                                fixed = d.Window()->minimumSize() == d.Window()->maximumSize();
                                 d.Type(kName, "Flowers");
                                 d.Click(kVisible);  // visible -> hidden
                                 d.Click(FourCharCode("cLpl"));  // open -> locked
                                 d.Click(CommonCommand::Ok);
                             }),
               DialogResult::Ok);
+    EXPECT_TRUE(fixed) << "a window that cannot grow has no resize strip under its buttons";
     EXPECT_EQ(std::string_view(g->GetName()), "Flowers");
     EXPECT_FALSE(g->IsVisible());
     EXPECT_FALSE(g1->IsVisible()) << "hiding a group hides what it holds";
@@ -135,16 +138,19 @@ TEST_F(SendLayerTest, MovingAnObjectTakesItToTheOtherPageAsOneStep)
     Select({s});
     std::string what;
     int listed = 0;
+    bool fixed = false;
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        fixed = d.Window()->minimumSize() == d.Window()->maximumSize();  // no resize strip
         what = d.Text(kWhat);
         listed = qobject_cast<QComboBox*>(d.Find(kTarget))->count();
         d.Click(CommonCommand::Ok);
     });
     EXPECT_EQ(RunSendLayerDialog(workspace), DialogResult::Ok);
+    EXPECT_TRUE(fixed);
     EXPECT_EQ(what, "s");
     EXPECT_EQ(listed, 2) << "every page but the current one";
     EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "G F ");
-    EXPECT_EQ(LayersPage::ChildNames(Back().GetRoot()), "s (1) ");  // the page names what it takes in
+    EXPECT_EQ(LayersPage::ChildNames(Back().GetRoot()), "s ");  // a move keeps the name
     EXPECT_EQ(workspace.GetCurrentPage(), &page);
     EXPECT_EQ(workspace.undoStepsAdded, 1);
     ASSERT_TRUE(workspace.GetUndoManager()->Undo());
@@ -169,6 +175,21 @@ TEST_F(SendLayerTest, CopyingKeepsTheSelectionAndSeveralObjectsShowDashes)
     EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "s G F ");
     EXPECT_EQ(workspace.GetDocument()->GetPageAt(2)->GetRoot().GetChildCount(), 3);
     EXPECT_EQ(workspace.redraws, redraws);
+}
+
+TEST_F(SendLayerTest, ACopyIsNumberedOnlyWhereThePageHoldsItsNameAlready)
+{
+    Select({s});
+    for (int run = 0; run < 2; ++run) {
+        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+            d.Click(kCopy);
+            d.Click(CommonCommand::Ok);
+        });
+        EXPECT_EQ(RunSendLayerDialog(workspace), DialogResult::Ok);
+        Select({s});
+    }
+    EXPECT_EQ(LayersPage::ChildNames(Back().GetRoot()), "s s (1) ");
+    EXPECT_EQ(LayersPage::ChildNames(page.GetRoot()), "s G F ");
 }
 
 TEST_F(SendLayerTest, CancelAndAnEmptySelectionRecordNothing)

@@ -410,14 +410,14 @@ TEST(WorkspaceDialogTest, TheOptionBarAndThePropertiesFollowTheDocumentsUnits)
     ASSERT_EQ(f.window.GetDocument()->GetUnits(), CZM_DisplayUnits::Millimetres);
     EXPECT_EQ(text(corner->RadiusField()), "6.350 mm");
     EXPECT_EQ(text(appearance->StrokeWidthField()), "0.265 mm");
-    EXPECT_EQ(mats(), (std::vector<std::string> {"305 x 305 mm", "305 x 610 mm"}));
+    EXPECT_EQ(mats(), (std::vector<std::string> {"305 × 305 mm", "305 × 610 mm"}));
 
     ASSERT_TRUE(f.window.OnCommand(FourCharCode("mRu2")));
     EXPECT_EQ(text(corner->RadiusField()), "0.635 cm");
-    EXPECT_EQ(mats(), (std::vector<std::string> {"30.5 x 30.5 cm", "30.5 x 61.0 cm"}));
+    EXPECT_EQ(mats(), (std::vector<std::string> {"30.5 × 30.5 cm", "30.5 × 61 cm"}));
     ASSERT_TRUE(f.window.OnCommand(FourCharCode("mRu1")));
     EXPECT_EQ(text(appearance->StrokeWidthField()), "0.0104 in");
-    EXPECT_EQ(mats(), (std::vector<std::string> {"12\" x 12\"", "12\" x 24\""}));
+    EXPECT_EQ(mats(), (std::vector<std::string> {"12 × 12 in", "12 × 24 in"}));
 }
 
 TEST(WorkspaceDialogTest, ThePositionFieldFollowsTheSelectionAfterAnEditOutsideTheCanvas)

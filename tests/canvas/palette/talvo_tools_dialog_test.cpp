@@ -126,6 +126,7 @@ TEST_F(ToolsPaletteTest, ReleasingOutsideTheRowsHidesTheListAndKeepsTheVariant)
         SendMouse(shapes, QEvent::MouseButtonPress, Centre(K::ShapeRect));
         Wait(CZM_TalvoToolsButton::kHoldDelayMs + 100);
         ASSERT_TRUE(Button(K::ShapeRect).GetExtras()->IsVisible());
+        SendMouse(shapes, QEvent::MouseMove, Row(K::ShapeRect, row));
         SendMouse(shapes, QEvent::MouseButtonRelease, Row(K::ShapeRect, row));
         EXPECT_FALSE(Button(K::ShapeRect).GetExtras()->IsVisible()) << row;
         EXPECT_EQ(Button(K::ShapeRect).GetCurrentToolKind(), K::ShapeRect) << row;

@@ -51,13 +51,17 @@ TEST_F(PageDialogTest, CancelProposesTheNextNameAndColourWithoutUsingThemUp)
     const std::uint32_t nextColor = document.NextPageColor(false);
     std::string shown;
     std::uint32_t shownColor = 0;
+    bool fixed = false;
     EXPECT_EQ(Run(nullptr,
                   [&](CZM_DialogDriver& d, CZM_TalvoPageDialog& dialog) {
+                      // A window that cannot grow gets no resize strip under its buttons.
+                      fixed = d.Window()->minimumSize() == d.Window()->maximumSize();
                       shown = d.Text(kName);
                       shownColor = dialog.GetColorButton().GetColor();
                       d.Click(CommonCommand::Cancel);
                   }),
               DialogResult::Cancel);
+    EXPECT_TRUE(fixed);
     EXPECT_EQ(shown, next);
     EXPECT_EQ(shownColor, nextColor);
     EXPECT_EQ(NextName(), next);

@@ -67,7 +67,7 @@ TEST_F(DocumentSectionTest, TheMatListNamesTheMatOrOffersACustomSize)
     EXPECT_EQ(section->GetMatList().GetCount(), 5);
     ASSERT_TRUE(document.SetMatSizeMilli(12000, 12000));
     section->UpdateFromSelection();
-    EXPECT_EQ(Shown(section->GetMatList()), "12\" x 12\"");
+    EXPECT_EQ(Shown(section->GetMatList()), "12 × 12 in");
 
     // The poster's sides, but the last custom size chosen had another name.
     ASSERT_TRUE(document.SetMatSizeMilliSwapped(20000, 16000));
@@ -82,7 +82,9 @@ TEST_F(DocumentSectionTest, TheMatListNamesTheMatOrOffersACustomSize)
     section->OnUnitsChanged();
     EXPECT_EQ(Shown(section->GetMatList()), "Poster (508.00 x 406.40 mm)");
     section->GetMatList().SetCurSel(0);
-    EXPECT_EQ(Shown(section->GetMatList()), "305 x 305 mm");
+    EXPECT_EQ(Shown(section->GetMatList()), "305 × 305 mm");
+    section->UpdateFromSelection();
+    EXPECT_EQ(Shown(section->GetUnitsList()), "Millimetres");
     document.SetUnits(CZM_DisplayUnits::Inches);
 }
 

@@ -4,7 +4,10 @@
 #include "app/workspace/document_session.h"
 #include "command_codes.h"
 #include "document/document.h"
+#include "document/length_format.h"
 #include "document/page.h"
+#include "foundation/preferences/preferences.h"
+#include "string_ids/material_size.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/dialog.h"
 #include "workspace/command_table.h"
@@ -12,6 +15,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <span>
 
 namespace {
 
@@ -25,6 +30,43 @@ constexpr std::array kMaterialSizes {
     CZM_FixedMatSize {cmd::Material8x8, 8000, 8000},     CZM_FixedMatSize {cmd::Material6x6, 6000, 6000},
     CZM_FixedMatSize {cmd::MaterialA4, 11690, 8270},     CZM_FixedMatSize {cmd::Material24x12, 24000, 12000},
 };
+
+struct GridPitch {
+    double distance;  // inches between major lines
+    std::int32_t subdivisions;
+};
+
+/// The grid a unit starts with: six inches in six, 100 mm in five, 10 cm in five.
+GridPitch StartingGrid(CZM_DisplayUnits units)
+{
+    if (units == CZM_DisplayUnits::Inches)
+        return {6.0, 6};
+    return {RoundLength(4.0, units), 5};
+}
+
+/// A grid the user left at one unit's start moves to the next unit's round one; one the user
+/// set stays as it is.
+void FollowUnitsWithGrid(CZM_DisplayUnits from, CZM_DisplayUnits to)
+{
+    CZM_Preferences& preferences = ThePreferences();
+    const GridPitch was = StartingGrid(from);
+    if (std::abs(preferences.gridDistance - was.distance) > 1e-6
+        || preferences.gridSubdivisions != was.subdivisions)
+        return;
+    const GridPitch next = StartingGrid(to);
+    preferences.gridDistance = next.distance;
+    preferences.gridSubdivisions = next.subdivisions;
+}
+
+/// The name a sheet size goes by beside its sides, or none.
+std::optional<StringId> SheetName(std::uint32_t command)
+{
+    if (command == cmd::MaterialLetter)
+        return strings::MenuMaterialLetter;
+    if (command == cmd::MaterialA4)
+        return strings::MenuMaterialA4;
+    return std::nullopt;
+}
 
 bool MatMatches(const CZM_TalvoDocument& document, const CZM_FixedMatSize& size)
 {
@@ -79,6 +121,7 @@ void ApplyUnits(const CZM_DocumentCommandContext& context, CZM_DisplayUnits unit
     CZM_TalvoDocument* document = context.session.GetDocument();
     if (!document || document->GetUnits() == units)
         return;
+    FollowUnitsWithGrid(document->GetUnits(), units);
     document->SetUnits(units);
     AfterMatChange(context);
     context.view.OnUnitsChanged();
@@ -103,6 +146,24 @@ void SetOrientation(const CZM_DocumentCommandContext& context, CZM_MatOrientatio
 }
 
 }  // namespace
+
+std::optional<std::string> FixedSizeLabel(std::uint32_t command, CZM_DisplayUnits units)
+{
+    for (const auto& sizes :
+         {std::span<const CZM_FixedMatSize>(kMatSizes), std::span<const CZM_FixedMatSize>(kMaterialSizes)})
+        for (const CZM_FixedMatSize& size : sizes) {
+            if (size.command != command)
+                continue;
+            std::string label = FormatSheetSize(size.width / 1000.0, size.height / 1000.0, units);
+            if (const std::optional<StringId> name = SheetName(command)) {
+                CZM_String named;
+                (void)named.Format(std::string(std::string_view(CZM_String(*name))).c_str(), label.c_str());
+                label = std::string(std::string_view(named));
+            }
+            return label;
+        }
+    return std::nullopt;
+}
 
 bool ApplyMatSize(const CZM_DocumentCommandContext& context, int width, int height)
 {

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class CZM_CommandTable;
+enum class CZM_DisplayUnits : int;
 class CZM_DocumentWindowServices;
 
 /// A fixed size of the mat or material menu, 1/1000 inch.
@@ -18,6 +20,10 @@ struct CZM_FixedMatSize {
 };
 
 /// Registers 'mSz2', 'mSz3', 'mPz1'..'mPz7', 'mMoH', 'mMoV' and 'mRu1'..'mRu3'.
+/// The label of a fixed mat or material size item in the units: "12 × 12 in", "297 × 210 mm (A4)";
+/// nothing for another command.
+std::optional<std::string> FixedSizeLabel(std::uint32_t command, CZM_DisplayUnits units);
+
 void RegisterMatCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context,
                          CZM_DocumentWindowServices& window);
 
