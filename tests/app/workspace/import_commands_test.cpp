@@ -278,6 +278,7 @@ TEST_F(Imports, AnUnreadablePictureIsReported)
 // A drop or the command line may bring several files at once: each failure names its file.
 TEST_F(Imports, EachImportErrorNamesItsFile)
 {
+    RegisterCadFormats(CZM_FormatRegistry::Get());
     for (const std::string name : {"first.svg", "second.svgz", "third.pdf", "fourth.dxf"}) {
         window.errorTexts.clear();
         EXPECT_FALSE(import.OnDropFile(Write(name, "damaged"))) << name;
