@@ -150,7 +150,7 @@ TEST_F(ArrangeCommands, EqualGapsNeedThreeObjects)
     EXPECT_EQ(UndoSteps(), 1);
 }
 
-TEST_F(ArrangeCommands, HidingMakesNoStepButAsksToSave)
+TEST_F(ArrangeCommands, HidingAndShowingAreAStepEachAndAskToSave)
 {
     CZM_TalvoObject& a = AddRect(0, 0, 1, 1);
     Select({&a});
@@ -158,13 +158,14 @@ TEST_F(ArrangeCommands, HidingMakesNoStepButAsksToSave)
     Send("mObh");
     EXPECT_FALSE(a.IsVisible());
     EXPECT_TRUE(Page().GetSelection().IsEmpty());
-    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_EQ(UndoSteps(), 1);
     EXPECT_TRUE(session.HasUnsavedChanges());
     Send("mObs");
     EXPECT_TRUE(a.IsVisible());
+    EXPECT_EQ(UndoSteps(), 2);
 }
 
-TEST_F(ArrangeCommands, LockingTheSelectionOrTheWholePageMakesNoStepButAsksToSave)
+TEST_F(ArrangeCommands, LockingTheSelectionOrTheWholePageIsAStepEach)
 {
     CZM_TalvoObject& a = AddRect(0, 0, 1, 1);
     CZM_TalvoObject& b = AddRect(2, 2, 3, 3);
@@ -179,7 +180,7 @@ TEST_F(ArrangeCommands, LockingTheSelectionOrTheWholePageMakesNoStepButAsksToSav
     EXPECT_TRUE(a.IsLocked() && b.IsLocked());
     Send("mObk");
     EXPECT_FALSE(a.IsLocked() || b.IsLocked());
-    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_EQ(UndoSteps(), 3);
 }
 
 TEST_F(ArrangeCommands, FlipKeepsTheSelectionInPlace)
