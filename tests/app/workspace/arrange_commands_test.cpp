@@ -150,7 +150,7 @@ TEST_F(ArrangeCommands, EqualGapsNeedThreeObjects)
     EXPECT_EQ(UndoSteps(), 1);
 }
 
-TEST_F(ArrangeCommands, HidingAndShowingAreOneStepEachAndAskToSave)
+TEST_F(ArrangeCommands, HidingAndShowingAreAStepEachAndAskToSave)
 {
     CZM_TalvoObject& a = AddRect(0, 0, 1, 1);
     Select({&a});
@@ -165,7 +165,7 @@ TEST_F(ArrangeCommands, HidingAndShowingAreOneStepEachAndAskToSave)
     EXPECT_EQ(UndoSteps(), 2);
 }
 
-TEST_F(ArrangeCommands, LockingTheSelectionOrTheWholePageIsOneStepEachAndAsksToSave)
+TEST_F(ArrangeCommands, LockingTheSelectionOrTheWholePageIsAStepEach)
 {
     CZM_TalvoObject& a = AddRect(0, 0, 1, 1);
     CZM_TalvoObject& b = AddRect(2, 2, 3, 3);
