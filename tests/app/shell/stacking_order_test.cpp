@@ -95,31 +95,6 @@ TEST(StackingOrderTest, EveryEffectAndOperationLeavesItsResultWhereItsSourceStoo
     }
 }
 
-TEST(StackingOrderTest, ThePathMenuMakesAndReleasesClipGroupsAsUndoSteps)
-{
-    for (const char* make : {"mNcP", "mNcM"}) {
-        ThreeSquares w(true);
-        const std::string before = w.Stack();
-        ASSERT_TRUE(w.Choose(FourCharCodeFromText(make))) << make;
-        ASSERT_EQ(w.Page().GetRoot().GetChildCount(), 2) << make;
-        CZM_TalvoObject& group = *w.Page().GetRoot().GetChild(0);  // where A, the back-most, stood
-        CZM_ClipType type = CZM_ClipType::None;
-        (void)group.GetClipType(type);
-        EXPECT_EQ(type, make[3] == 'P' ? CZM_ClipType::ClipPath : CZM_ClipType::ClipMask) << make;
-        EXPECT_EQ(std::string_view(w.Page().GetRoot().GetChild(1)->GetName()), "C") << make;
-        ASSERT_TRUE(w.Page().GetSelection().Contains(&group)) << make;
-        const int steps = w.UndoPosition();
-        ASSERT_TRUE(w.Choose(FourCharCode("mNcR"))) << make;
-        (void)w.Page().GetRoot().GetChild(0)->GetClipType(type);
-        EXPECT_EQ(type, CZM_ClipType::None) << make;
-        EXPECT_EQ(w.UndoPosition(), steps + 1) << make;
-        w.CanvasView()->setFocus(Qt::OtherFocusReason);
-        w.Keys(QKeySequence::Undo);
-        w.Keys(QKeySequence::Undo);
-        EXPECT_EQ(w.Stack(), before) << make << " undone";
-    }
-}
-
 TEST(StackingOrderTest, BreakApartNumbersThePiecesOfANamedShapeOnly)
 {
     for (const char* name : {"Flower", ""}) {

@@ -6,7 +6,6 @@
 #include "document/operations/object_split.h"
 #include "document/operations/object_utils_bool_op.h"
 #include "document/operations/object_utils_break_apart.h"
-#include "document/operations/object_utils_chop.h"
 #include "document/operations/object_utils_path.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -238,34 +237,6 @@ void ConvertToPath(const CZM_DocumentCommandContext& context)
     Redraw(context);
 }
 
-/// Makes a clip group of the selection, or releases the selected clip groups, as one undo step;
-/// the group made is selected.
-void RunClipCommand(const CZM_DocumentCommandContext& context, StringId name,
-                    CZM_TalvoObject* (*make)(const CZM_ObjectList&))
-{
-    CZM_TalvoPage* page = context.session.GetCurrentPage();
-    if (!page || page->GetSelection().IsEmpty())
-        return;
-    context.ReleaseCurrentTools();
-    page->RenumberObjects();
-    CZM_TalvoSelection& selection = page->GetSelection();
-    selection.SortByPageOrder();
-    const CZM_ObjectList objects = selection.Objects();
-    {
-        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
-        if (make == nullptr) {
-            (void)ReleaseClipGroups(objects);
-        } else if (CZM_TalvoObject* group = make(objects)) {
-            selection.Clear();
-            selection.Add(group, false, false);
-        } else {
-            undo.Cancel();
-        }
-    }
-    (void)context.view.OnSelectionChanged(&selection, 0);
-    Redraw(context);
-}
-
 }  // namespace
 
 void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandContext& context)
@@ -278,15 +249,6 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
         CZM_TalvoPage* page = context.session.GetCurrentPage();
         return CZM_CommandState {page && !page->GetSelection().GetNodeSelection().IsEmpty(), false};
     };
-    (void)table.Register(
-        cmd::MakeClipPath, [&context] { RunClipCommand(context, strings::UndoGroup, &MakeClipPathGroup); },
-        onSelection);
-    (void)table.Register(
-        cmd::MakeClipMask, [&context] { RunClipCommand(context, strings::UndoGroup, &MakeClipMaskGroup); },
-        onSelection);
-    (void)table.Register(
-        cmd::ReleaseClipGroup,
-        [&context] { RunClipCommand(context, strings::UndoReleaseClipGroup, nullptr); }, onSelection);
     (void)table.Register(
         cmd::ReversePath,
         [&context] {
