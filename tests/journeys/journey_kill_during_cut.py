@@ -69,19 +69,9 @@ def main():
         squares = s.work / "squares.svg"
         write_squares(squares)
         s.start_program()
-        s.menu("c", "m")
-        s.focus(r"^Cutters$", "Manage Cutters")
-        s.key("Down", "Tab", "Down")  # Ostral, then its second model, the generic HPGL cutter
-        s.key("Tab", "space", "Return")
-        s.wait_closed(r"^Cutters$", "Manage Cutters")
+        s.add_generic_hpgl_cutter()
 
-        s.focus(r" - Marlo$", "the main window")
-        s.key("ctrl+i")
-        s.focus(r"^Import$", "the import file chooser")
-        s.key("ctrl+a")
-        s.type(str(squares))
-        s.key("Return")
-        s.wait_closed(r"^Import$", "the import file chooser")
+        s.import_file(squares)
         s.wait_window(r"^\*.* - Marlo$", "the imported drawing, marked as a change")
         time.sleep(3.0)  # saved for recovery
         before = user_files(s.home)
@@ -108,9 +98,7 @@ def main():
               f"the cut wrote into the user's folders: {changed}")
 
         s.start_program()
-        s.focus(r"^Marlo$", "the offer to recover the work")
-        s.key("Return")  # Yes
-        s.wait_closed(r"^Marlo$", "the offer to recover the work")
+        s.accept_recovery()
         project = s.work / "recovered.mq4"
         s.save_project_as(project)
         text = project.read_text()

@@ -49,21 +49,13 @@ def main():
         s.drag(*FIRST_RECTANGLE)
         s.wait_until("the rectangle saved for recovery", lambda: recovery_holds_a_shape(s.home))
 
-        s.focus(r" - Marlo$", "the main window")
-        s.key("ctrl+i")
-        s.focus(r"^Import$", "the import chooser")
-        s.key("ctrl+a")
-        s.type(str(squares))
-        s.key("Return")
-        s.wait_closed(r"^Import$", "the import chooser")
+        s.import_file(squares)
         time.sleep(1.0)  # the import runs
         s.screenshot("importing.png")
         s.kill_program()
 
         s.start_program()
-        s.focus(r"^Marlo$", "the offer to recover the work")
-        s.key("Return")  # Yes
-        s.wait_closed(r"^Marlo$", "the offer to recover the work")
+        s.accept_recovery()
         project = s.work / "recovered.mq4"
         s.save_project_as(project)
         (s.out / "recovered.mq4").write_bytes(project.read_bytes())

@@ -49,11 +49,7 @@ def main():
             s.key("Return")
         s.click_in(main_window, *ARROW_TOOL)
 
-        s.menu("c", "m")
-        s.focus(r"^Cutters$", "Manage Cutters")
-        s.key("Down", "Tab", "Down")  # Ostral, then the generic HPGL cutter
-        s.key("Tab", "space", "Return")
-        s.wait_closed(r"^Cutters$", "Manage Cutters")
+        s.add_generic_hpgl_cutter()
 
         s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+shift+c")

@@ -73,9 +73,7 @@ def main():
         s.kill_program()
 
         s.start_program()
-        s.focus(r"^Marlo$", "the offer to recover the work")
-        s.key("Return")  # Yes
-        s.wait_closed(r"^Marlo$", "the offer to recover the work")
+        s.accept_recovery()
 
         s.quit_and_stay()
 

@@ -90,9 +90,7 @@ def main():
         s.wait_closed(r"Marlo", "the killed program's windows")
         try:
             s.start_program()
-            s.focus(r"^Marlo$", "the offer to recover the work")
-            s.key("Return")  # Yes
-            s.wait_closed(r"^Marlo$", "the offer to recover the work")
+            s.accept_recovery()
         finally:
             dead.wait()
         s.wait_window(r"^\*?Spring cards - Marlo$", "the recovered work titled by its project")

@@ -32,9 +32,7 @@ def main():
         s.kill_program()
 
         main_window = s.start_program()
-        s.focus(r"^Marlo$", "the offer to recover the work")
-        s.key("Return")  # Yes
-        s.wait_closed(r"^Marlo$", "the offer to recover the work")
+        s.accept_recovery()
         s.click_in(main_window, *ARROW_TOOL)
         project = s.work / "typed.mq4"
         s.save_project_as(project)

@@ -64,9 +64,7 @@ def main():
         s.kill_program()
 
         s.start_program()
-        s.focus(r"^Marlo$", "the offer to recover the work")
-        s.key("Return")  # Yes
-        s.wait_closed(r"^Marlo$", "the offer to recover the work")
+        s.accept_recovery()
         project = s.work / "recovered.mq4"
         s.save_project_as(project)
         (s.out / "recovered.mq4").write_bytes(project.read_bytes())

@@ -60,19 +60,9 @@ def main():
     with Session(arguments.marlo, arguments.out, arguments.limit) as s:
         main_window = s.start_program()
 
-        s.menu("c", "m")
-        s.focus(r"^Cutters$", "Manage Cutters")
-        s.key("Down", "Tab", "Down")  # Ostral, then its second model, the generic HPGL cutter
-        s.key("Tab", "space", "Return")
-        s.wait_closed(r"^Cutters$", "Manage Cutters")
+        s.add_generic_hpgl_cutter()
 
-        s.focus(r" - Marlo$", "the main window")
-        s.key("ctrl+i")
-        s.focus(r"^Import$", "the import file chooser")
-        s.key("ctrl+a")
-        s.type(str(DESIGN))
-        s.key("Return")
-        s.wait_closed(r"^Import$", "the import file chooser")
+        s.import_file(DESIGN)
         # The design is read on a worker; the window takes clicks again once it is placed.
         s.wait_window(r"^\*.* - Marlo$", "the imported design, marked as a change")
 

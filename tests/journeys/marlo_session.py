@@ -329,6 +329,30 @@ class Session:
         for item in items:
             self.key(item)
 
+    def accept_recovery(self):
+        """Yes to the offer, at start, to recover the work a killed copy left."""
+        self.focus(r"^Marlo$", "the offer to recover the work")
+        self.key("Return")  # Yes
+        self.wait_closed(r"^Marlo$", "the offer to recover the work")
+
+    def add_generic_hpgl_cutter(self):
+        """Cutter > Manage Cutters…: Ostral's second model, the generic HPGL cutter, added."""
+        self.menu("c", "m")
+        self.focus(r"^Cutters$", "Manage Cutters")
+        self.key("Down", "Tab", "Down")
+        self.key("Tab", "space", "Return")
+        self.wait_closed(r"^Cutters$", "Manage Cutters")
+
+    def import_file(self, path):
+        """File > Import… (Ctrl+I) with the file's path typed into the chooser."""
+        self.focus(r" - Marlo$", "the main window")
+        self.key("ctrl+i")
+        self.focus(r"^Import$", "the import file chooser")
+        self.key("ctrl+a")
+        self.type(str(path))
+        self.key("Return")
+        self.wait_closed(r"^Import$", "the import file chooser")
+
     def save_project_as(self, path):
         """File > Save of a project without a file: the chooser, the name typed, the file written."""
         self.focus(r" - Marlo$", "the main window")
