@@ -2,6 +2,7 @@
 
 #include "canvas/optionbar/typed_number.h"
 #include "document/document.h"
+#include "document/length_format.h"
 #include "foundation/strings/string.h"
 #include "objects/object_shape.h"
 #include "ui/base/four_char_code.h"
@@ -100,11 +101,11 @@ void CZM_TalvoPuzzleGeneratorDialog::ShowSettings()
         static_cast<void>(params_.SetColumns(count));
         static_cast<void>(params_.SetRows(count));
     }
-    const int units = document != nullptr ? static_cast<int>(document->GetUnits()) : 0;
-    unitFactor_ = units == 1 ? 25.4 : units == 2 ? 2.54 : 1.0;
-    const int unit = units == 1 ? MeasureUnit::Millimetre
-        : units == 2            ? MeasureUnit::Centimetre
-                                : MeasureUnit::Inch;
+    const CZM_DisplayUnits units = document != nullptr ? document->GetUnits() : CZM_DisplayUnits::Inches;
+    unitFactor_ = UnitsPerInch(units);
+    const int unit = units == CZM_DisplayUnits::Millimetres ? MeasureUnit::Millimetre
+        : units == CZM_DisplayUnits::Centimetres            ? MeasureUnit::Centimetre
+                                                            : MeasureUnit::Inch;
     for (CZM_ControlEditBoxMeasure* field : {&width_, &height_, &radius_}) {
         field->SetUnit(unit, false);
     }

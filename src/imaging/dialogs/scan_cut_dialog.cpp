@@ -1,6 +1,7 @@
 #include "imaging/dialogs/scan_cut_dialog.h"
 
 #include "document/document.h"
+#include "document/length_format.h"
 #include "document/page.h"
 #include "foundation/files/file_path.h"
 #include "foundation/preferences/preferences.h"
@@ -155,20 +156,10 @@ void CZM_TalvoScanCutDialog::InitSteps()
 {
     const CZM_TalvoDocument* document = workspace_.GetDocument();
     const CZM_DisplayUnits units = document != nullptr ? document->GetUnits() : CZM_DisplayUnits::Inches;
-    int unit = MeasureUnit::Inch;
-    switch (units) {
-    case CZM_DisplayUnits::Inches:
-        unitFactor_ = 1.0;
-        break;
-    case CZM_DisplayUnits::Millimetres:
-        unitFactor_ = 25.4;
-        unit = MeasureUnit::Millimetre;
-        break;
-    case CZM_DisplayUnits::Centimetres:
-        unitFactor_ = 2.54;
-        unit = MeasureUnit::Centimetre;
-        break;
-    }
+    unitFactor_ = UnitsPerInch(units);
+    const int unit = units == CZM_DisplayUnits::Millimetres ? MeasureUnit::Millimetre
+        : units == CZM_DisplayUnits::Centimetres            ? MeasureUnit::Centimetre
+                                                            : MeasureUnit::Inch;
     width_.SetUnit(unit, false);
     height_.SetUnit(unit, false);
     matSize_.SetCurSel(kCustomPreset);
