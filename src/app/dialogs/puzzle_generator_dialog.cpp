@@ -6,6 +6,7 @@
 #include "foundation/strings/string.h"
 #include "objects/object_shape.h"
 #include "ui/base/four_char_code.h"
+#include "workspace/measure_units.h"
 #include "workspace/workspace_ui.h"
 
 #include <cmath>
@@ -103,9 +104,7 @@ void CZM_TalvoPuzzleGeneratorDialog::ShowSettings()
     }
     const CZM_DisplayUnits units = document != nullptr ? document->GetUnits() : CZM_DisplayUnits::Inches;
     unitFactor_ = UnitsPerInch(units);
-    const int unit = units == CZM_DisplayUnits::Millimetres ? MeasureUnit::Millimetre
-        : units == CZM_DisplayUnits::Centimetres            ? MeasureUnit::Centimetre
-                                                            : MeasureUnit::Inch;
+    const int unit = MeasureUnitOf(units);
     for (CZM_ControlEditBoxMeasure* field : {&width_, &height_, &radius_}) {
         field->SetUnit(unit, false);
     }

@@ -522,8 +522,10 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     CZM_TalvoDocument* current = GetDocument();
     if (!current)
         return false;
+    // Several projects may be opened at once (the command line, a drop): each error names its file.
+    const std::string name = path.filename().string();
     if (!std::filesystem::exists(path)) {
-        window_.ShowError(strings::AlertTitleError, strings::DocumentFileMissing, {});
+        window_.ShowError(strings::AlertTitleError, strings::DocumentFileMissing, {name});
         return false;
     }
     // Side files that a save killed half-way left beside the project go now.
@@ -565,12 +567,12 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     if (!ok) {
         if (const std::optional<int> version = RefusedOlderVersion(firstReader.GetCodec()))
             window_.ShowError(strings::AlertTitleError, strings::DocumentOlderVersionOpen,
-                              {ErrorNumber(*version)});
+                              {name, ErrorNumber(*version)});
         else if (firstReader.GetCodec() && firstReader.GetCodec()->Error() == CZM_DrelmError::TooDeep)
             window_.ShowError(strings::AlertTitleError, strings::DocumentOpenTooDeep,
-                              {ErrorNumber(kMaxObjectNesting)});
+                              {name, ErrorNumber(kMaxObjectNesting)});
         else
-            window_.ShowError(strings::AlertTitleError, strings::DocumentReadFailed, {});
+            window_.ShowError(strings::AlertTitleError, strings::DocumentReadFailed, {name});
         return false;
     }
     return FinishProjectLoad(flags);

@@ -1,11 +1,13 @@
 #include "exchange/dialogs/export_options_dialog.h"
 
 #include "document/document.h"
+#include "document/length_format.h"
 #include "exchange/image_export/image_exporter.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/string.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/text_format.h"
+#include "workspace/measure_units.h"
 #include "workspace/workspace_ui.h"
 
 #include "string_ids/export_options.h"
@@ -146,20 +148,11 @@ bool CZM_TalvoExportImageOptionsDialog4::OnInitDialog()
     return true;
 }
 
-void CZM_TalvoExportImageOptionsDialog4::SetUnits(int documentUnits)
+void CZM_TalvoExportImageOptionsDialog4::SetUnits(CZM_DisplayUnits units)
 {
-    int unit = MeasureUnit::Inch;
-    if (documentUnits == 0) {
-        unitFactor_ = 1.0;
-    } else if (documentUnits == 1) {
-        unitFactor_ = 25.4;
-        unit = MeasureUnit::Millimetre;
-    } else if (documentUnits == 2) {
-        unitFactor_ = 2.54;
-        unit = MeasureUnit::Centimetre;
-    }
+    unitFactor_ = UnitsPerInch(units);
     for (CZM_ControlEditBoxMeasure* box : {&borderXBox_, &borderYBox_, &shadowXBox_, &shadowYBox_})
-        box->SetUnit(unit, true);
+        box->SetUnit(MeasureUnitOf(units), true);
 }
 
 void CZM_TalvoExportImageOptionsDialog4::ShowLength(CZM_ControlEditBoxMeasure& box, double inches)
@@ -190,7 +183,7 @@ void CZM_TalvoExportImageOptionsDialog4::ShowBackgroundButton()
 void CZM_TalvoExportImageOptionsDialog4::UpdateControls()
 {
     if (const CZM_TalvoDocument* document = workspace_.GetDocument())
-        SetUnits(static_cast<int>(document->GetUnits()));
+        SetUnits(document->GetUnits());
     resolutionList_.SetCurSel(ResolutionIndex(settings_.resolution));
     marksBox_.SetCheck(settings_.registrationMarks ? 1 : 0, true);
     if (Has(settings_.offers, CZM_ImageExportOffer::SelectionOnly))

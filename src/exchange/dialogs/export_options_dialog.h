@@ -22,6 +22,7 @@
 #include <string_view>
 
 class CZM_TalvoRegMarksBase;
+enum class CZM_DisplayUnits : int;
 class CZM_TalvoWorkspaceUI;
 
 class CZM_TalvoExportImageOptionsDialog4 : public CZM_Dialog {
@@ -46,8 +47,8 @@ public:
     /// A box's text changed under the user's typing: the preview follows at once.
     void OnEditValueChanged(CZM_ControlEditBox& box);
 
-    /// The document's unit (0 inches, 1 millimetres, 2 centimetres) for the border and offset boxes.
-    void SetUnits(int documentUnits);
+    /// The document's unit for the border and offset boxes.
+    void SetUnits(CZM_DisplayUnits units);
     /// Settings to controls.
     void UpdateControls();
     /// Controls to settings and preferences.

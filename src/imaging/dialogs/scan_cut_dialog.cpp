@@ -15,6 +15,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/file_dialog.h"
 #include "ui/dialogs/message_box.h"
+#include "workspace/measure_units.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -157,9 +158,7 @@ void CZM_TalvoScanCutDialog::InitSteps()
     const CZM_TalvoDocument* document = workspace_.GetDocument();
     const CZM_DisplayUnits units = document != nullptr ? document->GetUnits() : CZM_DisplayUnits::Inches;
     unitFactor_ = UnitsPerInch(units);
-    const int unit = units == CZM_DisplayUnits::Millimetres ? MeasureUnit::Millimetre
-        : units == CZM_DisplayUnits::Centimetres            ? MeasureUnit::Centimetre
-                                                            : MeasureUnit::Inch;
+    const int unit = MeasureUnitOf(units);
     width_.SetUnit(unit, false);
     height_.SetUnit(unit, false);
     matSize_.SetCurSel(kCustomPreset);

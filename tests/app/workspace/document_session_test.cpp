@@ -191,9 +191,11 @@ TEST_F(UnsavedSession, ACorruptProjectChangesNothing)
     CZM_TalvoDocument* before = &Document();
     for (const CZM_OpenFlags flags : {CZM_OpenFlags::None, CZM_OpenFlags::IntoCurrent}) {
         window.errors.clear();
+        window.errorArguments.clear();
         EXPECT_FALSE(session.OpenPath(bad, flags));
         ASSERT_EQ(window.errors.size(), 1u);
         EXPECT_EQ(window.errors[0], strings::DocumentReadFailed);
+        EXPECT_EQ(window.errorArguments[0], std::vector<std::string> {"bad.mq4"});
         EXPECT_EQ(&Document(), before);
         EXPECT_EQ(Document().GetPageCount(), 1);
         EXPECT_EQ(ObjectCount(), 1);
@@ -218,7 +220,7 @@ TEST_F(UnsavedSession, AnOlderVersionsProjectIsRefusedWithItsOwnMessage)
         EXPECT_FALSE(session.OpenPath(old, flags));
         ASSERT_EQ(window.errors.size(), 1u);
         EXPECT_EQ(window.errors[0], strings::DocumentOlderVersionOpen);
-        EXPECT_EQ(window.errorArguments[0], std::vector<std::string> {"2"});
+        EXPECT_EQ(window.errorArguments[0], (std::vector<std::string> {"old.drelm2", "2"}));
         EXPECT_EQ(&Document(), before);
         EXPECT_EQ(ObjectCount(), 1);
     }
@@ -236,6 +238,7 @@ TEST_F(UnsavedSession, AMissingFileIsReportedAndChangesNothing)
     EXPECT_FALSE(session.OpenPath(temp / "nowhere.mq4", CZM_OpenFlags::None));
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_EQ(window.errors[0], strings::DocumentFileMissing);
+    EXPECT_EQ(window.errorArguments[0], std::vector<std::string> {"nowhere.mq4"});
     EXPECT_EQ(ObjectCount(), 1);
 }
 
