@@ -15,6 +15,7 @@
 #include "exchange/format_registry.h"
 #include "exchange/svg/object_exporter_svg.h"
 #include "exchange/svg/object_importer_svg.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
 #include "foundation/images/png_image.h"
 #include "objects/draw/draw_context.h"
@@ -35,6 +36,18 @@
 #include <optional>
 
 namespace {
+
+/// Says that the file was not written, and why where the system gave a reason (a full disk, a
+/// read-only folder).
+void ReportCannotWrite(const std::filesystem::path& file)
+{
+    const CZM_FileWriteFailure& failure = CZM_SafeFileWriter::LastFailure();
+    if (failure.error != 0)
+        std::fprintf(stderr, "probe convert: cannot write %s: %s\n", file.c_str(),
+                     std::strerror(failure.error));
+    else
+        std::fprintf(stderr, "probe convert: cannot write %s\n", file.c_str());
+}
 
 const char* DescribeError(CZM_DrelmError error)
 {
@@ -149,7 +162,7 @@ bool WritePng(CZM_TalvoObject& root, const std::filesystem::path& out, double dp
     if (!picture
         || !SavePngFile(picture->GetWidth(), picture->GetHeight(), 32, picture->GetPixels(), out, {},
                         resolution, resolution, CZM_PngCompression::Runs)) {
-        std::fprintf(stderr, "probe convert: cannot write %s\n", out.c_str());
+        ReportCannotWrite(out);
         return false;
     }
     return true;
@@ -189,6 +202,7 @@ int RunConvert(std::span<const std::string> arguments)
         return 1;
     }
     CZM_TalvoPage* page = document.GetCurrentPage();
+    CZM_SafeFileWriter::ClearLastFailure();
     const std::string outExtension = LowerExtension(files[1]);
     if (outExtension == ".png") {
         return page != nullptr
@@ -200,7 +214,7 @@ int RunConvert(std::span<const std::string> arguments)
         CZM_TalvoExportOptions options;
         options.sizeUnit = CZM_ExportSizeUnit::Inches;
         if (page == nullptr || !CZM_TalvoObjectExporterSvg().Export(&document, page, files[1], options)) {
-            std::fprintf(stderr, "probe convert: cannot write %s\n", files[1].c_str());
+            ReportCannotWrite(files[1]);
             return 1;
         }
         return 0;
@@ -212,7 +226,7 @@ int RunConvert(std::span<const std::string> arguments)
         options.picture.resolutionX = dpi;
         options.picture.resolutionY = dpi;
         if (page == nullptr || !format->make()->Export(&document, page, files[1], options)) {
-            std::fprintf(stderr, "probe convert: cannot write %s\n", files[1].c_str());
+            ReportCannotWrite(files[1]);
             return 1;
         }
         return 0;

@@ -415,7 +415,7 @@ const char* BSplineErrorText(int code)
     case BSplineError::None:
         break;
     }
-    return "unkown error";
+    return "unknown error";
 }
 
 namespace {

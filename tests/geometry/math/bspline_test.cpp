@@ -71,9 +71,9 @@ TEST(BSplineTest, CreationChecksItsArgumentsAndErrorsHaveFixedTexts)
         {-5, "spline is undefined at given u"},
         {-6, "s > order"},
         {-7, "input == output"},
-        {0, "unkown error"},
-        {-8, "unkown error"},
-        {3, "unkown error"},
+        {0, "unknown error"},
+        {-8, "unknown error"},
+        {3, "unknown error"},
     };
     for (const auto& [code, text] : texts) {
         EXPECT_STREQ(BSplineErrorText(code), text) << code;
