@@ -91,7 +91,11 @@ bool CZM_TalvoToolsExtrasDialog::OnInitDialog()
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setFixedSize(kListWidth, rows_ * kRowHeight);
-    window->setMouseTracking(true);  // the row under the pointer lights up while the list waits
+    // The row under the pointer lights up while the list waits for a click: every widget of the
+    // list tracks the pointer, or moves without a button never reach it.
+    window->setMouseTracking(true);
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->setMouseTracking(true);
     closer_ = std::make_unique<Closer>(*window);
     return true;
 }

@@ -52,6 +52,12 @@ struct FlyoutWindow : EditingWindow {
     }
     /// A point of the list's row, in the list's pixels.
     static QPoint Row(int row) { return {100, row * kRow + kRow / 2}; }
+    /// Whether the row is drawn lit: the list's own picture, sampled beside the row's text.
+    static bool Lit(QWidget* list, int row)
+    {
+        const QColor shade = list->grab().toImage().pixelColor(list->width() - 4, row * kRow + kRow / 2);
+        return shade != list->palette().color(QPalette::Window);
+    }
 
     QWidget* button = nullptr;
 };
@@ -69,7 +75,13 @@ TEST(ToolFlyoutTest, AStillHoldLeavesTheListOpenAndAClickOnARowPicksIt)
     EXPECT_EQ(w.Tool(), held);
 
     // The rows are text, vertical text, text on a path, text on an arc: pick one not chosen.
+    // The row under the pointer lights up as the pointer passes over it, no button held.
     const bool vertical = held == K::TextVertical;
+    for (const int row : {3, vertical ? 2 : 1}) {
+        QTest::mouseMove(list->windowHandle(), FlyoutWindow::Row(row));  // as the window system sends it
+        EXPECT_TRUE(FlyoutWindow::Lit(list, row)) << row;
+        EXPECT_FALSE(FlyoutWindow::Lit(list, 0)) << row;
+    }
     QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, FlyoutWindow::Row(vertical ? 2 : 1));
     const K picked = vertical ? K::TextPath : K::TextVertical;
     EXPECT_EQ(w.List(), nullptr);
