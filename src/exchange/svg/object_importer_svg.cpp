@@ -2744,44 +2744,51 @@ private:
                 : anchor == CZM_SvgComputedStyle::Anchor::End     ? end - start
                                                                   : 0.0;
         };
-        // The box of the text's words on their baselines, in its user space: a gradient in units
-        // of the box spans the whole text, not each word or letter.
+        // Characters on a path stand with their middles on it, turned along it there; one that
+        // would stand beyond either end is not drawn. They are placed in the text's user space
+        // first, so that their turned outlines count in the text's box.
+        for (PlacedRun& placed : runs) {
+            if (placed.path == 0) {
+                continue;
+            }
+            const TextBaseline& baseline = content.paths[placed.path - 1];
+            const double extent = pathExtent[placed.path];
+            const double shift = baseline.anchor == CZM_SvgComputedStyle::Anchor::Middle ? extent / 2.0
+                : baseline.anchor == CZM_SvgComputedStyle::Anchor::End                   ? extent
+                                                                                         : 0.0;
+            const double half = placed.run.advance / 2.0;
+            const double middle = placed.along - shift + half;
+            if (middle < 0.0 || middle > baseline.lengths.back()) {
+                placed.run.text.reset();
+                continue;
+            }
+            const auto [point, angle] = baseline.At(middle);
+            const Affine onPath = Translate(point.x, point.y)
+                                      .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle),
+                                                    std::cos(angle), -half * std::cos(angle),
+                                                    -half * std::sin(angle)});
+            placed.run.text->Transform(svg::ToMatrix(onPath), CZM_TransformFlags::Store);
+            placed.run.text->UpdateBoundsFromChildren();
+        }
+        std::erase_if(runs, [](const PlacedRun& placed) { return placed.run.text == nullptr; });
+        // The box of the text's words as they stand, in its user space: a gradient or pattern in
+        // units of the box spans the whole text, along its paths too, not each word or letter.
         std::optional<CZM_Bounds> userBox;
         for (const PlacedRun& placed : runs) {
+            CZM_Bounds box = placed.run.text->GetTightBox();
             if (placed.path == 0) {
-                CZM_Bounds box = placed.run.text->GetTightBox();
                 box.Translate(placed.x - chunkShift(placed), placed.y);
-                userBox ? userBox->Unite(box) : (void)userBox.emplace(box);
             }
+            userBox ? userBox->Unite(box) : (void)userBox.emplace(box);
         }
         for (PlacedRun& placed : runs) {
             auto& text = placed.run.text;
-            if (placed.path != 0) {
-                const TextBaseline& baseline = content.paths[placed.path - 1];
-                const double extent = pathExtent[placed.path];
-                const double shift = baseline.anchor == CZM_SvgComputedStyle::Anchor::Middle ? extent / 2.0
-                    : baseline.anchor == CZM_SvgComputedStyle::Anchor::End                   ? extent
-                                                                                             : 0.0;
-                // Each character stands with its middle on the baseline, turned along it there;
-                // one that would stand beyond either end is not drawn.
-                const double half = placed.run.advance / 2.0;
-                const double middle = placed.along - shift + half;
-                if (middle < 0.0 || middle > baseline.lengths.back()) {
-                    continue;
-                }
-                const auto [point, angle] = baseline.At(middle);
-                const Affine place
-                    = ctm.Then(Translate(point.x, point.y))
-                          .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle),
-                                        -half * std::cos(angle), -half * std::sin(angle)});
-                text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
-            } else {
-                const Affine place = ctm.Then(Translate(placed.x - chunkShift(placed), placed.y));
-                text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
-            }
+            const Affine place
+                = placed.path != 0 ? ctm : ctm.Then(Translate(placed.x - chunkShift(placed), placed.y));
+            text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
             const CZM_SvgComputedStyle& runStyle = content.styles[placed.style];
             Paint(runStyle, ctm, *text);
-            if (userBox && placed.path == 0 && runStyle.fill.kind == CZM_SvgPaint::Kind::Url) {
+            if (userBox && runStyle.fill.kind == CZM_SvgPaint::Kind::Url) {
                 if (IsPattern(runStyle.fill.url)) {
                     FillWithPattern(runStyle, *userBox, ctm, *text);
                 } else if (Resolve(runStyle.fill, runStyle)) {
@@ -2794,9 +2801,8 @@ private:
                 text->SetName(name);
             }
             budget_.shapes += static_cast<std::size_t>(text->GetGlyphCount());
-            std::unique_ptr<CZM_TalvoObject> served = userBox && placed.path == 0
-                ? TextPaintServerStroke(runStyle, *userBox, ctm, *text)
-                : nullptr;
+            std::unique_ptr<CZM_TalvoObject> served
+                = userBox ? TextPaintServerStroke(runStyle, *userBox, ctm, *text) : nullptr;
             if (served && StrokePaintedFirst(runStyle)) {
                 parent.AddChild(std::move(served));
             } else if (!served && StrokedUnderFill(runStyle, *text)) {
