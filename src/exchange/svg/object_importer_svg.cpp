@@ -2763,10 +2763,10 @@ private:
                 continue;
             }
             const auto [point, angle] = baseline.At(middle);
-            const Affine onPath = Translate(point.x, point.y)
-                                      .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle),
-                                                    std::cos(angle), -half * std::cos(angle),
-                                                    -half * std::sin(angle)});
+            const Affine onPath
+                = Translate(point.x, point.y)
+                      .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle),
+                                    -half * std::cos(angle), -half * std::sin(angle)});
             placed.run.text->Transform(svg::ToMatrix(onPath), CZM_TransformFlags::Store);
             placed.run.text->UpdateBoundsFromChildren();
         }
@@ -2816,8 +2816,8 @@ private:
     }
 
     /// The stroke of a text painted with a gradient or a pattern: each letter's stroked area
-    /// filled with it, placed by the text's box, printed but not cut, in a group of its own; the
-    /// letters lose their own stroke. Null for any other stroke, and for a dashed one.
+    /// filled with it, placed by the text's box, dashed as the stroke is, printed but not cut, in a
+    /// group of its own; the letters lose their own stroke. Null for any other stroke.
     std::unique_ptr<CZM_TalvoObject> TextPaintServerStroke(const CZM_SvgComputedStyle& style,
                                                            const CZM_Bounds& userBox, const Affine& ctm,
                                                            CZM_TalvoObject& text)
@@ -2937,10 +2937,10 @@ private:
     }
 
     /// A stroke painted with a gradient or a pattern, which the model paints only as a fill: the
-    /// area the stroke covers as a shape filled with it (placed by the element's own box),
-    /// printed but not cut, and the shape's own stroke taken away, so that the blade follows the
-    /// outline once. Null for any other stroke, and for a dashed one, which keeps a gradient's mean
-    /// colour.
+    /// area the stroke covers, dashes and caps included, as a shape filled with it (placed by the
+    /// element's own box), printed but not cut, and the shape's own stroke taken away, so that the
+    /// blade follows the outline once (along its dashes, as for a dashed stroke of one colour).
+    /// Null for any other stroke.
     std::unique_ptr<CZM_TalvoObject> GradientStroke(const CZM_SvgElement& e, const Affine& ctm,
                                                     const CZM_SvgComputedStyle& style, CZM_TalvoObject& shape)
     {
@@ -2958,25 +2958,31 @@ private:
         return area;
     }
 
-    /// A stroke painted with what the model paints only as a fill: a pattern, else a gradient,
-    /// and the pen's width on the page.
+    /// A stroke painted with what the model paints only as a fill (a pattern, else a gradient)
+    /// and the pen on the page.
     struct ServedStroke {
         bool pattern;
-        double width;
+        CZM_StrokePen pen;
     };
     /// The style's stroke, where it is painted with a gradient or a pattern; nothing for any other
-    /// stroke, one of no width, and a dashed one, which keeps a gradient's mean colour.
+    /// stroke and one of no width.
     std::optional<ServedStroke> PaintServerStroke(const CZM_SvgComputedStyle& style, const Affine& ctm) const
     {
-        if (style.stroke.kind != CZM_SvgPaint::Kind::Url || !style.dashes.empty()) {
+        if (style.stroke.kind != CZM_SvgPaint::Kind::Url) {
             return std::nullopt;
         }
         const bool pattern = IsPattern(style.stroke.url);
-        const double width = style.strokeWidth.Resolve(Diagonal(), style.fontSize) * ctm.Scale();
-        if (!(width > 0.0) || (!pattern && !svg::GradientAverageColor(document_, style.stroke.url))) {
+        const double scale = ctm.Scale();
+        CZM_StrokePen pen {style.strokeWidth.Resolve(Diagonal(), style.fontSize) * scale, style.join,
+                           style.strokeMiter, style.cap};
+        if (!(pen.width > 0.0) || (!pattern && !svg::GradientAverageColor(document_, style.stroke.url))) {
             return std::nullopt;
         }
-        return ServedStroke {pattern, width};
+        for (const CZM_SvgLength& dash : style.dashes) {
+            pen.dashes.push_back(dash.Resolve(Diagonal(), style.fontSize) * scale);
+        }
+        pen.dashOffset = style.dashOffset.Resolve(Diagonal(), style.fontSize) * scale;
+        return ServedStroke {pattern, std::move(pen)};
     }
 
     /// The area the paths cover when stroked, as a shape filled with the stroke's gradient or
@@ -2988,7 +2994,7 @@ private:
                                                            const CZM_Bounds& userBox, const Affine& ctm)
     {
         auto area = std::make_unique<CZM_TalvoObjectShape>();
-        if (!StrokeArea(paths, served.width, style.join, style.strokeMiter, area->GetPathList())) {
+        if (!StrokeArea(paths, served.pen, area->GetPathList())) {
             return nullptr;
         }
         area->SetStrokeType(CZM_StrokeType::None);

@@ -230,8 +230,13 @@ TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
         // A closed outline's band reaches half the width to each side.
         {"<rect x='20' y='20' width='60' height='40' fill='#ccc' stroke='url(#g)' stroke-width='10'/>", 15,
          15, 85, 65},
-        // An open line ends where it ends.
+        // An open line ends where it ends under butt caps, and half the width on under square
+        // and round ones.
         {"<path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-width='10'/>", 10, 45, 90, 55},
+        {"<path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-width='10' stroke-linecap='square'/>", 5,
+         45, 95, 55},
+        {"<path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-width='10' stroke-linecap='round'/>", 5,
+         45, 95, 55},
         // A corner sharper than the miter limit allows (4.6 to 4) is bevelled across the ends of
         // its two bands, as is a bevel join; within its limit it comes to a point.
         {"<path d='M30 95 L50 5 L70 95' fill='none' stroke='url(#g)' stroke-width='6'/>", 27.07, 4.35, 72.93,
@@ -270,19 +275,28 @@ TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
         EXPECT_NEAR(area.right, c.right * kPixel, 0.5) << c.shape;
         EXPECT_NEAR(area.bottom, c.bottom * kPixel, 0.5) << c.shape;
     }
-    // A dashed gradient stroke stays a stroke, in the gradient's mean colour.
+    // A dashed gradient stroke is the area of its dashes in the gradient; the outline keeps the
+    // dashes, so that it is cut along them as a dashed line of one colour is.
+    CZM_TalvoStrokeStyleList styles(0);
     CZM_TalvoObjectImporterSvg importer;
-    auto root = Read(
-        importer,
-        Svg("width='100' height='100'",
-            "<defs>" + gradient + "</defs><path d='M10 50 H90' stroke='url(#g)' stroke-dasharray='5'/>"));
+    importer.SetStrokeStyleList(&styles);
+    auto root
+        = Read(importer,
+               Svg("width='100' height='100'",
+                   "<defs>" + gradient
+                       + "</defs><path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-dasharray='5'/>"));
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     std::vector<CZM_TalvoObject*> leaves;
     CollectLeaves(*root, leaves);
-    ASSERT_EQ(leaves.size(), 1u);
-    CZM_StrokeType stroke = CZM_StrokeType::None;
+    ASSERT_EQ(leaves.size(), 2u);
+    CZM_StrokeType stroke = CZM_StrokeType::Color;
+    CZM_FillType fill = CZM_FillType::None;
     (void)leaves[0]->GetStrokeType(stroke);
-    EXPECT_EQ(stroke, CZM_StrokeType::Color);
+    (void)leaves[1]->GetFillType(fill);
+    EXPECT_EQ(stroke, CZM_StrokeType::None);
+    EXPECT_TRUE(leaves[0]->HasDash());
+    EXPECT_EQ(fill, CZM_FillType::Gradient);
+    EXPECT_EQ(leaves[1]->GetPathList().GetPathCount(), 8);
 }
 
 TEST(SvgImport, DocumentSizeAndUnitsGiveTheTrueSize)

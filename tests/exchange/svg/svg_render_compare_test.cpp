@@ -16,8 +16,9 @@
 namespace {
 
 /// The share of the fixture's pixels that our picture and the other renderer's paint apart.
-/// Checks on the way that the page comes in at the size the other renderer gives it.
-double DifferingShare(const marlo::test::TempDir& dir, const std::string& name)
+/// Checks on the way that the page comes in at the size the other renderer gives it. A pixel
+/// differs where some channel is more than `tolerance` apart.
+double DifferingShare(const marlo::test::TempDir& dir, const std::string& name, int tolerance = 96)
 {
     const auto source = marlo::test::SourcePath("tests/exchange/svg/fixtures/" + name);
     const auto reference = dir / "reference.png";
@@ -43,7 +44,7 @@ double DifferingShare(const marlo::test::TempDir& dir, const std::string& name)
     const double pixels = 96.0 / CZM_TalvoObject::kUnitsPerInch;
     EXPECT_EQ(std::ceil(page->right * pixels - 1e-6), expected.GetWidth()) << name;
     EXPECT_EQ(std::ceil(page->bottom * pixels - 1e-6), expected.GetHeight()) << name;
-    return marlo::test::PaintedDifferingShare(*root, expected);
+    return marlo::test::PaintedDifferingShare(*root, expected, tolerance);
 }
 
 std::string ReadText(const std::filesystem::path& path)
@@ -160,6 +161,17 @@ TEST(SvgRenderCompare, FixturesMatchAnIndependentRenderer)
     }
 }
 
+// Paint that follows a stroke's dashes: every dash in the gradient's or pattern's colours where it
+// lies, closer to the other renderer's than the fixtures above need to be.
+TEST(SvgRenderCompare, DashesArePaintedWithTheirGradientsAndPatterns)
+{
+    if (!marlo::test::HasProgram("rsvg-convert")) {
+        GTEST_SKIP() << "rsvg-convert is not installed";
+    }
+    marlo::test::TempDir dir;
+    EXPECT_LT(DifferingShare(dir, "dashed_paint.svg", 40), 0.005);
+}
+
 // The other renderer sets no words along paths. Our glyphs along them, written as plain outlines
 // that carry the texts' paint, show it how the words should be painted: a gradient or pattern in
 // units of the text's box spans all of its letters as they stand on their paths.
@@ -177,7 +189,8 @@ TEST(SvgRenderCompare, WordsAlongPathsArePaintedAsTheirOutlinesWouldBe)
     // Each text element becomes a path of its glyphs' outlines, with the text's own attributes.
     std::string outlines = ReadText(source);
     int texts = 0;
-    for (std::size_t at = outlines.find("<text "); at != std::string::npos; at = outlines.find("<text ", at)) {
+    for (std::size_t at = outlines.find("<text "); at != std::string::npos;
+         at = outlines.find("<text ", at)) {
         const std::size_t tagEnd = outlines.find('>', at);
         const std::size_t end = outlines.find("</text>", at);
         ASSERT_NE(end, std::string::npos);
