@@ -1843,14 +1843,14 @@ private:
         if (!(columns * rows * std::max(1, tile.GetPathCount(true)) <= kMaxTurnedOutlines)) {
             return false;  // a tile of many outlines painted in many cells would take too long
         }
-        const int pw = CellTileSide(widthInches);
-        const int ph = CellTileSide(heightInches);
+        // One picture over the whole box, as sharp in print as an upright pattern's tiles.
+        const CZM_PicturePixels pixels = PrintPicturePixels(widthInches, heightInches);
         CZM_DrawContext context;
-        if (!context.Create(pw, ph, CZM_SurfaceKind::Argb32)) {
+        if (!context.Create(pixels.width, pixels.height, CZM_SurfaceKind::Argb32)) {
             return false;
         }
-        const double sx = pw / area.Width();
-        const double sy = ph / area.Height();
+        const double sx = pixels.width / area.Width();
+        const double sy = pixels.height / area.Height();
         const CZM_PointD corners[]
             = {toPage.Map({cell.left, cell.top}), toPage.Map({cell.right, cell.top}),
                toPage.Map({cell.right, cell.bottom}), toPage.Map({cell.left, cell.bottom})};
@@ -1878,7 +1878,7 @@ private:
         context.Flush();
         const auto picture = context.ToImage();
         const std::optional<CZM_TalvoPatternFill> fill = picture
-            ? NewPictureTileFill(*picture, kTileResolution, widthInches, heightInches)
+            ? NewPictureTileFill(*picture, pixels.resolution, widthInches, heightInches)
             : std::nullopt;
         if (!fill) {
             return false;

@@ -994,6 +994,27 @@ TEST(SvgImport, ShapesOfEverySizeShareAPatternsPictureUnlessItIsDrawnInTheirBox)
     }
 }
 
+TEST(SvgImport, ATurnedPatternIsPaintedAtPrintResolutionHoweverLargeItsShape)
+{
+    // An 8 x 3 inch sign filled with a turned pattern: one picture over it at the tiles' 288
+    // pixels an inch, where a picture capped at 1,024 pixels a side would print at 128.
+    const std::string file = Svg(
+        "width=\"10in\" height=\"4in\" viewBox=\"0 0 960 384\"",
+        "<defs><pattern id=\"p\" patternUnits=\"userSpaceOnUse\" width=\"48\" height=\"48\" "
+        "patternTransform=\"rotate(30)\"><rect width=\"24\" height=\"48\" fill=\"#c00000\"/></pattern></defs>"
+        "<rect x=\"96\" y=\"48\" width=\"768\" height=\"288\" fill=\"url(#p)\"/>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    CZM_TalvoObject* leaf = FirstLeaf(root.get());
+    const CZM_TalvoPatternFill* fill = nullptr;
+    ASSERT_EQ(leaf->GetPatternFill(fill), CZM_QueryAnswer::Same);
+    EXPECT_EQ(fill->GetImageResolutionX(), 288);
+    EXPECT_NEAR(fill->GetImageWidth(), 8 * 288, 1);
+    EXPECT_NEAR(fill->GetImageHeight(), 3 * 288, 1);
+    EXPECT_NEAR(fill->GetWidth(), 8.0, 1e-6);
+}
+
 TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
 {
     struct Case {
