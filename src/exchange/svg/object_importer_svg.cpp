@@ -2651,6 +2651,25 @@ private:
         return true;
     }
 
+    /// The character after the run of characters [first, end) with which its font kerns its last
+    /// one: the next character where it follows on the same line in the same font and size, as
+    /// when only its paint changes (the font can kern no pair of two fonts, such as a change of
+    /// weight makes); 0 for none.
+    char32_t KernedWith(const TextContent& content, std::size_t first, std::size_t end)
+    {
+        const auto& characters = content.characters;
+        if (end >= characters.size() || characters[first].path != 0 || characters[end].path != 0) {
+            return 0;
+        }
+        if (const auto place = content.places.find(end);
+            place != content.places.end() && (place->second.x || place->second.y)) {
+            return 0;  // a new chunk starts there
+        }
+        const CZM_SvgComputedStyle& a = content.styles[characters[first].style];
+        const CZM_SvgComputedStyle& b = content.styles[characters[end].style];
+        return a.fontSize == b.fontSize && &fonts_.For(a) == &fonts_.For(b) ? characters[end].code : 0;
+    }
+
     /// A text element as text objects of the program: one per run of characters that share a
     /// style and follow each other, placed on its baseline, moved for its chunk's anchor.
     void AddText(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
@@ -2706,7 +2725,7 @@ private:
                 text.push_back(characters[k].code);
             }
             const CZM_SvgComputedStyle& runStyle = content.styles[characters[i].style];
-            PlacedRun placed {svg::BuildTextRun(text, runStyle, fonts_),
+            PlacedRun placed {svg::BuildTextRun(text, runStyle, fonts_, KernedWith(content, i, end)),
                               characters[i].style,
                               x,
                               y,

@@ -1820,6 +1820,47 @@ TEST(SvgImport, KerningDrawsAWordsLettersTogetherAsTheFontSays)
     EXPECT_NEAR(advance("AVA", "3"), apart + kerned + 9.0, 1e-6);
 }
 
+TEST(SvgImport, APairKeepsItsKerningAcrossAChangeOfPaintButNotOfFont)
+{
+    // The left edges of a text's letters, in file pixels.
+    const auto lefts = [](std::string_view body) {
+        const std::string file = Svg("width=\"400\" height=\"100\"",
+                                     "<text x=\"0\" y=\"80\" font-family=\"DejaVu Sans\" font-size=\"100\">"
+                                         + std::string(body) + "</text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        std::vector<CZM_TalvoObject*> leaves;
+        if (root) {
+            CollectLeaves(*root, leaves);
+        }
+        std::vector<double> out;
+        for (const CZM_TalvoObject* leaf : leaves) {
+            out.push_back(leaf->GetTightBox().left * 96.0 / kUnits);
+        }
+        return out;
+    };
+    const std::vector<double> kerned = lefts("AV");
+    ASSERT_EQ(kerned.size(), 2u);
+    // Letters set in one font and size are shaped together, whatever paints them.
+    for (const char* body : {"A<tspan fill=\"#c00000\">V</tspan>", "<tspan>A</tspan>V",
+                             "A<tspan stroke=\"#000\" font-size=\"100px\">V</tspan>"}) {
+        const std::vector<double> split = lefts(body);
+        ASSERT_EQ(split.size(), 2u) << body;
+        EXPECT_NEAR(split[1], kerned[1], 1e-6) << body;
+    }
+    // A bold letter is of another font, which kerns no pair with the first: it stands at the
+    // first letter's whole advance.
+    const std::vector<double> bold = lefts("A<tspan font-weight=\"bold\">V</tspan>");
+    const std::vector<double> alone = lefts("<tspan font-weight=\"bold\">V</tspan>");
+    const std::vector<double> pair = lefts("A<tspan font-weight=\"bold\" dx=\"0\">H</tspan>");
+    const std::vector<double> h = lefts("<tspan font-weight=\"bold\">H</tspan>");
+    ASSERT_EQ(bold.size(), 2u);
+    ASSERT_EQ(pair.size(), 2u);
+    // "AH" is no pair the font kerns: each bold letter stands as far from where it would stand alone.
+    EXPECT_NEAR(bold[1] - alone[0], pair[1] - h[0], 1e-6);
+}
+
 TEST(SvgImport, ATextWhoseFontDrawsNoneOfItsLettersComesInInTheDefaultFont)
 {
     // The font configuration may answer a family with a font of symbols that hold none of the
