@@ -515,6 +515,61 @@ private:
     std::set<const CZM_SvgElement*> open_;  // the targets of the uses being expanded
 };
 
+/// What an import left out at its own limits, or brought in without its effect, for the notice
+/// after it.
+struct LeftOut {
+    std::size_t deepUses = 0;  // uses nested past kMaxUseDepth
+    std::size_t deepPictures = 0;  // pictures inside pictures past kMaxPictureDepth
+    std::size_t unreadPictures = 0;  // pictures past kMaxPictureBytesRead
+    std::size_t farShapes = 0;  // outlines past kMaxInternal
+    std::size_t effects = 0;  // masks and filters past the pictures a drawing may make
+    std::size_t patterns = 0;  // turned patterns of too many cells, in their fallback colour
+};
+
+/// "1 use" or "3 uses".
+std::string Counted(std::size_t n, std::string_view one, std::string_view many)
+{
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+/// The notice of what the import left out, in one message; empty when it left out nothing.
+std::string LeftOutNotice(const LeftOut& left)
+{
+    std::vector<std::string> parts;
+    const auto add
+        = [&parts](std::size_t n, std::string_view one, std::string_view many, std::string_view why) {
+              if (n > 0) {
+                  parts.push_back(Counted(n, one, many) + std::string(why));
+              }
+          };
+    add(left.deepUses, "use", "uses", " nested more than 32 deep");
+    add(left.deepPictures, "picture", "pictures", " inside pictures more than 8 deep");
+    add(left.unreadPictures, "picture", "pictures", " past the 256 MB of pictures a drawing may read");
+    add(left.farShapes, "shape", "shapes", " more than 1,000 feet from the origin");
+    std::string notice;
+    const std::size_t total = left.deepUses + left.deepPictures + left.unreadPictures + left.farShapes;
+    if (total > 0) {
+        notice = Counted(total, "element was", "elements were") + " left out: ";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            notice += (i == 0 ? "" : ", ") + parts[i];
+        }
+        notice += ".";
+    }
+    if (left.effects > 0) {
+        notice += (notice.empty() ? "" : " ")
+            + Counted(left.effects, "mask or filter past the 64 a drawing may have was",
+                      "masks and filters past the 64 a drawing may have were")
+            + " not applied.";
+    }
+    if (left.patterns > 0) {
+        notice += (notice.empty() ? "" : " ")
+            + Counted(left.patterns, "turned pattern of more than 4,096 cells came in in its",
+                      "turned patterns of more than 4,096 cells came in in their")
+            + " fallback colour.";
+    }
+    return notice;
+}
+
 /// What one import may build, shared by the drawing and the pictures drawn inside it.
 struct BuildBudget {
     std::size_t shapes = 0;
@@ -523,6 +578,7 @@ struct BuildBudget {
     std::size_t pictureBytes = 0;  // the bytes of the pictures read, each time one is read
     bool overflow = false;  // past what a real drawing holds, or stopped at the work limit
     bool stoppedByLimit = false;
+    LeftOut leftOut;
 };
 
 /// Where an import reads its pictures from, and how deep in pictures of pictures it is.
@@ -1050,7 +1106,11 @@ private:
                 return primitiveStyle;
             });
         }
-        if (!style.filterFunctions.empty() && budget_.printed < kMaxPrinted) {
+        if (!style.filterFunctions.empty()) {
+            if (budget_.printed >= kMaxPrinted) {
+                ++budget_.leftOut.effects;
+                return std::nullopt;
+            }
             return svg::CZM_SvgFilter::FromFunctions(style.filterFunctions, style.color,
                                                      !style.filtersInSrgb);
         }
@@ -1062,11 +1122,15 @@ private:
     /// masks its own content).
     const CZM_SvgElement* EffectElement(std::string_view id, std::string_view kind) const
     {
-        if (id.empty() || budget_.printed >= kMaxPrinted) {
+        if (id.empty()) {
             return nullptr;
         }
         const auto it = document_.ids.find(id);
         if (it == document_.ids.end() || it->second->name != kind || effectsOpen_.contains(it->second)) {
+            return nullptr;
+        }
+        if (budget_.printed >= kMaxPrinted) {
+            ++budget_.leftOut.effects;
             return nullptr;
         }
         return it->second;
@@ -1597,12 +1661,16 @@ private:
                  CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
         const std::string* href = e.Find("href");
-        if (href == nullptr || !href->starts_with('#') || useStack_.size() >= kMaxUseDepth) {
+        if (href == nullptr || !href->starts_with('#')) {
             return;
         }
         const auto it = document_.ids.find(std::string_view(*href).substr(1));
         if (it == document_.ids.end() || useStack_.contains(it->second)) {
             return;  // a missing target draws nothing; a cycle is cut where it closes
+        }
+        if (useStack_.size() >= kMaxUseDepth) {
+            ++budget_.leftOut.deepUses;
+            return;
         }
         // A use that refers to its own ancestor would draw itself forever too.
         for (const CZM_SvgElement* up = &e; up != nullptr; up = up->parent) {
@@ -1834,6 +1902,7 @@ private:
         const double columns = std::floor((reach.right - cell.left) / w) - firstColumn + 1;
         const double rows = std::floor((reach.bottom - cell.top) / h) - firstRow + 1;
         if (!(columns * rows <= kMaxTurnedCells)) {
+            ++budget_.leftOut.patterns;
             return false;
         }
         CZM_TalvoObjectGroup tile;
@@ -1841,7 +1910,8 @@ private:
         WalkChildren(content, inner, StyleWhereItStands(content), tile, CZM_CutDrawType::Cut, false);
         useStack_.erase(&pattern);
         if (!(columns * rows * std::max(1, tile.GetPathCount(true)) <= kMaxTurnedOutlines)) {
-            return false;  // a tile of many outlines painted in many cells would take too long
+            ++budget_.leftOut.patterns;  // a tile of many outlines painted in many cells would
+            return false;  // take too long
         }
         // One picture over the whole box, as sharp in print as an upright pattern's tiles.
         const CZM_PicturePixels pixels = PrintPicturePixels(widthInches, heightInches);
@@ -2295,6 +2365,7 @@ private:
     std::unique_ptr<Builder> PictureBuilder(const LoadedPicture& picture) const
     {
         if (pictureContext_.depth >= kMaxPictureDepth) {
+            ++budget_.leftOut.deepPictures;
             return nullptr;
         }
         return std::make_unique<Builder>(
@@ -2322,8 +2393,12 @@ private:
             return picture;
         }
         std::optional<std::vector<std::uint8_t>> bytes = pictureContext_.source.Read(href);
-        if (!bytes || bytes->size() > kMaxPictureBytesRead - budget_.pictureBytes) {
-            return picture;  // past what the pictures of a real drawing come to, no more are read
+        if (!bytes) {
+            return picture;
+        }
+        if (bytes->size() > kMaxPictureBytesRead - budget_.pictureBytes) {
+            ++budget_.leftOut.unreadPictures;  // past what the pictures of a real drawing come to
+            return picture;
         }
         budget_.pictureBytes += bytes->size();
         const svg::PictureKind kind = svg::PictureKindOf(*bytes);
@@ -2919,7 +2994,8 @@ private:
         const CZM_Bounds& box = shape->GetPathList().GetHullBounds();
         if (!(std::fabs(box.left) < kMaxInternal && std::fabs(box.right) < kMaxInternal
               && std::fabs(box.top) < kMaxInternal && std::fabs(box.bottom) < kMaxInternal)) {
-            return;  // transforms blew it past any mat; the geometry engine's grid would overflow
+            ++budget_.leftOut.farShapes;  // transforms blew it past any mat; the geometry
+            return;  // engine's grid would overflow
         }
         shape->GetPathList().ClassifyContainment();
         shape->SetBoundsFromPathList(shape->GetPathList());
@@ -3205,6 +3281,7 @@ std::unique_ptr<CZM_SvgDocument> CZM_TalvoObjectImporterSvg::Parse(std::span<con
                                                                    CZM_ImportFlags flags)
 {
     error_.clear();
+    notice_.clear();
     registrationMarks_.reset();
     page_.reset();
     resolution_ = Has(flags, CZM_ImportFlags::Resolution96) ? 96.0
@@ -3248,6 +3325,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
         return Fail("The SVG file repeats its shapes beyond any real drawing.");
     }
     page_ = builder.Page();
+    notice_ = LeftOutNotice(budget.leftOut);
     RemoveEmptyGroups(*root);
     RemoveEmptyGroups(*marks);
     if (!root->HasChildren() && !marks->HasChildren()) {

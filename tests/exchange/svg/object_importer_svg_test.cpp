@@ -299,6 +299,45 @@ TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
     EXPECT_EQ(leaves[1]->GetPathList().GetPathCount(), 8);
 }
 
+TEST(SvgImport, WhatTheReaderLeavesOutAtItsLimitsIsSaidInOneMessage)
+{
+    // Uses nested past 32 deep, shapes past any mat, masks past the pictures a drawing may make
+    // and a turned pattern over too many cells; the rest of the drawing still comes in.
+    std::string chain = "<g id=\"u0\"><rect width=\"5\" height=\"5\"/></g>";
+    for (int i = 1; i <= 40; ++i) {
+        chain += "<use id=\"u" + std::to_string(i) + "\" href=\"#u" + std::to_string(i - 1) + "\"/>";
+    }
+    std::string masked = "<mask id=\"m\"><rect width=\"10\" height=\"10\" fill=\"#fff\"/></mask>";
+    for (int i = 0; i < 66; ++i) {
+        masked += "<rect width=\"4\" height=\"4\" mask=\"url(#m)\"/>";
+    }
+    const std::string turned = "<pattern id=\"p\" patternUnits=\"userSpaceOnUse\" width=\"1\" height=\"1\" "
+                               "patternTransform=\"rotate(45)\"><rect width=\"0.5\" height=\"1\"/></pattern>"
+                               "<rect width=\"100\" height=\"100\" fill=\"url(#p)\"/>";
+    const std::string plain = "<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\"/>";
+    const std::string far = "<rect x=\"2e7\" width=\"20\" height=\"20\"/>";
+    const struct {
+        std::string body;
+        std::string notice;
+    } cases[] = {
+        {plain, ""},
+        {"<defs>" + chain + "</defs><use href=\"#u40\"/>" + plain + far,
+         "2 elements were left out: 1 use nested more than 32 deep, 1 shape more than 1,000 feet from the "
+         "origin."},
+        {masked, "2 masks and filters past the 64 a drawing may have were not applied."},
+        {turned + far,
+         "1 element was left out: 1 shape more than 1,000 feet from the origin. 1 turned pattern of more "
+         "than "
+         "4,096 cells came in in its fallback colour."},
+    };
+    for (const auto& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(importer, Svg("width=\"100\" height=\"100\"", c.body));
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        EXPECT_EQ(importer.GetLastNotice(), c.notice);
+    }
+}
+
 TEST(SvgImport, DocumentSizeAndUnitsGiveTheTrueSize)
 {
     struct Case {
