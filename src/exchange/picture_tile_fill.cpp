@@ -119,6 +119,22 @@ int CellTileSide(double inches)
     return side >= kMaxTileSide ? kMaxTileSide : side >= 1.0 ? static_cast<int>(side) : 1;
 }
 
+CZM_PicturePixels PrintPicturePixels(double widthInches, double heightInches)
+{
+    const double area = widthInches * heightInches * kTileResolution * kTileResolution;
+    int resolution = kTileResolution;
+    if (area > kMaxPicturePixels)
+        resolution = std::max(1, static_cast<int>(kTileResolution * std::sqrt(kMaxPicturePixels / area)));
+    // The drawing surfaces hold no more than this many pixels a side.
+    constexpr double kMaxSide = 32767.0;
+    if (const double longest = std::max(widthInches, heightInches); longest * resolution > kMaxSide)
+        resolution = std::max(1, static_cast<int>(kMaxSide / longest));
+    const auto side = [resolution](double inches) {
+        return std::max(1, static_cast<int>(std::floor(inches * resolution)));
+    };
+    return {side(widthInches), side(heightInches), resolution};
+}
+
 std::optional<CZM_TalvoPatternFill> NewCellTileFill(CZM_TalvoObject& cell, double widthInches,
                                                     double heightInches, std::optional<std::uint32_t> ink)
 {

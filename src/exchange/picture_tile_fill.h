@@ -45,6 +45,24 @@ inline constexpr int kTileResolution = 288;
 /// that many): kTileResolution per inch, at least 1 and at most 1024.
 int CellTileSide(double inches);
 
+/// The pixels of a picture that covers `widthInches` × `heightInches` of the page, and the pixels
+/// per inch it is painted at.
+struct CZM_PicturePixels {
+    int width = 1;
+    int height = 1;
+    int resolution = kTileResolution;
+};
+
+/// A picture over that much of the page at kTileResolution pixels per inch, so that it prints as
+/// sharp as a tile does, however large; only a picture past kMaxPicturePixels (more than a 24 in
+/// square at that resolution, beyond any mat) or 32,767 pixels a side (a banner over 9 ft long) is
+/// painted coarser, at the finest whole resolution that keeps within them. At least one pixel a
+/// side.
+CZM_PicturePixels PrintPicturePixels(double widthInches, double heightInches);
+
+/// Pixels a picture painted over an object's box holds at most: some 190 MB as it is painted.
+inline constexpr double kMaxPicturePixels = 48.0 * 1024 * 1024;
+
 /// One cell of a tiling (as PaintCellPicture takes it) as the model's pattern fill of a
 /// `widthInches` × `heightInches` tile, clear where the cell paints nothing, so that what lies
 /// beneath the pattern shows through its gaps. An uncoloured cell, whose painting procedure gives

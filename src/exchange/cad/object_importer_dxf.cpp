@@ -67,8 +67,10 @@ void SetWeight(CZM_TalvoObjectShape& shape, double millimetres)
         (void)shape.SetStrokeWidth(millimetres * CZM_TalvoObject::kUnitsPerInch / 25.4);
 }
 
-/// The shape of a filled area (cut along its edges) or of printed lines (never cut).
-std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const CZM_Matrix& toMat)
+/// The shape of a filled area (cut along its edges) or of printed lines (never cut); null, counted
+/// in `beyondReach`, for one that lies past any mat.
+std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const CZM_Matrix& toMat,
+                                                std::size_t& beyondReach)
 {
     auto shape = std::make_unique<CZM_TalvoObjectShape>();
     for (const CZM_CadOutline& outline : area.outlines) {
@@ -118,8 +120,10 @@ std::unique_ptr<CZM_TalvoObjectShape> AreaShape(const CZM_DxfArea& area, const C
         shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
     }
     shape->GetPathList().RecomputeBounds();
-    if (!WithinReach(shape->GetPathList().GetHullBounds()))
+    if (!WithinReach(shape->GetPathList().GetHullBounds())) {
+        ++beyondReach;
         return nullptr;
+    }
     if (area.paint == CZM_DxfArea::Paint::Fill)
         shape->GetPathList().ClassifyContainment();
     shape->RecomputePathBounds();
@@ -415,11 +419,12 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(CZM_Dx
     CZM_Matrix toMat;
     CZM_Matrix::Multiply(CZM_Matrix::Scaling(f, -f), CZM_Matrix::Translation(0.0, mirror), toMat);
     auto root = std::make_unique<CZM_TalvoObjectGroupFolder>();
+    std::size_t beyondReach = 0;  // areas and words past any mat, left out
     // Filled areas lie under the lines, and the words over both.
     for (const CZM_DxfArea& area : drawing.areas) {
         if (reached())
             return FailAtWorkLimit(limit);
-        if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat))
+        if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat, beyondReach))
             root->AddChild(std::move(shape));
     }
     CZM_TalvoStrokeStyleList* styles = strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0);
@@ -441,7 +446,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(CZM_Dx
         CZM_DxfArea area;
         area.outlines.push_back(std::move(mark.outline));
         area.colour = mark.colour;
-        if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat)) {
+        if (std::unique_ptr<CZM_TalvoObjectShape> shape = AreaShape(area, toMat, beyondReach)) {
             shape->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
             if (mark.alpha < 1.0)
                 (void)shape->SetFillAlpha(mark.alpha);
@@ -458,6 +463,13 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterDxf::BuildObjects(CZM_Dx
         object->UpdateBoundsFromChildren();
         if (WithinReach(object->GetTightBox()))
             root->AddChild(std::move(object));
+        else
+            ++beyondReach;
+    }
+    if (beyondReach > 0) {
+        notice_ += (notice_.empty() ? "" : " ") + std::to_string(beyondReach)
+            + (beyondReach == 1 ? " shape more than 1,000 feet from the origin was left out."
+                                : " shapes more than 1,000 feet from the origin were left out.");
     }
     root->UpdateBoundsFromChildren();
 

@@ -515,6 +515,61 @@ private:
     std::set<const CZM_SvgElement*> open_;  // the targets of the uses being expanded
 };
 
+/// What an import left out at its own limits, or brought in without its effect, for the notice
+/// after it.
+struct LeftOut {
+    std::size_t deepUses = 0;  // uses nested past kMaxUseDepth
+    std::size_t deepPictures = 0;  // pictures inside pictures past kMaxPictureDepth
+    std::size_t unreadPictures = 0;  // pictures past kMaxPictureBytesRead
+    std::size_t farShapes = 0;  // outlines past kMaxInternal
+    std::size_t effects = 0;  // masks and filters past the pictures a drawing may make
+    std::size_t patterns = 0;  // turned patterns of too many cells, in their fallback colour
+};
+
+/// "1 use" or "3 uses".
+std::string Counted(std::size_t n, std::string_view one, std::string_view many)
+{
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+/// The notice of what the import left out, in one message; empty when it left out nothing.
+std::string LeftOutNotice(const LeftOut& left)
+{
+    std::vector<std::string> parts;
+    const auto add
+        = [&parts](std::size_t n, std::string_view one, std::string_view many, std::string_view why) {
+              if (n > 0) {
+                  parts.push_back(Counted(n, one, many) + std::string(why));
+              }
+          };
+    add(left.deepUses, "use", "uses", " nested more than 32 deep");
+    add(left.deepPictures, "picture", "pictures", " inside pictures more than 8 deep");
+    add(left.unreadPictures, "picture", "pictures", " past the 256 MB of pictures a drawing may read");
+    add(left.farShapes, "shape", "shapes", " more than 1,000 feet from the origin");
+    std::string notice;
+    const std::size_t total = left.deepUses + left.deepPictures + left.unreadPictures + left.farShapes;
+    if (total > 0) {
+        notice = Counted(total, "element was", "elements were") + " left out: ";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            notice += (i == 0 ? "" : ", ") + parts[i];
+        }
+        notice += ".";
+    }
+    if (left.effects > 0) {
+        notice += (notice.empty() ? "" : " ")
+            + Counted(left.effects, "mask or filter past the 64 a drawing may have was",
+                      "masks and filters past the 64 a drawing may have were")
+            + " not applied.";
+    }
+    if (left.patterns > 0) {
+        notice += (notice.empty() ? "" : " ")
+            + Counted(left.patterns, "turned pattern of more than 4,096 cells came in in its",
+                      "turned patterns of more than 4,096 cells came in in their")
+            + " fallback colour.";
+    }
+    return notice;
+}
+
 /// What one import may build, shared by the drawing and the pictures drawn inside it.
 struct BuildBudget {
     std::size_t shapes = 0;
@@ -523,6 +578,7 @@ struct BuildBudget {
     std::size_t pictureBytes = 0;  // the bytes of the pictures read, each time one is read
     bool overflow = false;  // past what a real drawing holds, or stopped at the work limit
     bool stoppedByLimit = false;
+    LeftOut leftOut;
 };
 
 /// Where an import reads its pictures from, and how deep in pictures of pictures it is.
@@ -1050,7 +1106,11 @@ private:
                 return primitiveStyle;
             });
         }
-        if (!style.filterFunctions.empty() && budget_.printed < kMaxPrinted) {
+        if (!style.filterFunctions.empty()) {
+            if (budget_.printed >= kMaxPrinted) {
+                ++budget_.leftOut.effects;
+                return std::nullopt;
+            }
             return svg::CZM_SvgFilter::FromFunctions(style.filterFunctions, style.color,
                                                      !style.filtersInSrgb);
         }
@@ -1062,11 +1122,15 @@ private:
     /// masks its own content).
     const CZM_SvgElement* EffectElement(std::string_view id, std::string_view kind) const
     {
-        if (id.empty() || budget_.printed >= kMaxPrinted) {
+        if (id.empty()) {
             return nullptr;
         }
         const auto it = document_.ids.find(id);
         if (it == document_.ids.end() || it->second->name != kind || effectsOpen_.contains(it->second)) {
+            return nullptr;
+        }
+        if (budget_.printed >= kMaxPrinted) {
+            ++budget_.leftOut.effects;
             return nullptr;
         }
         return it->second;
@@ -1597,12 +1661,16 @@ private:
                  CZM_TalvoObject& parent, CZM_CutDrawType cut, bool marks)
     {
         const std::string* href = e.Find("href");
-        if (href == nullptr || !href->starts_with('#') || useStack_.size() >= kMaxUseDepth) {
+        if (href == nullptr || !href->starts_with('#')) {
             return;
         }
         const auto it = document_.ids.find(std::string_view(*href).substr(1));
         if (it == document_.ids.end() || useStack_.contains(it->second)) {
             return;  // a missing target draws nothing; a cycle is cut where it closes
+        }
+        if (useStack_.size() >= kMaxUseDepth) {
+            ++budget_.leftOut.deepUses;
+            return;
         }
         // A use that refers to its own ancestor would draw itself forever too.
         for (const CZM_SvgElement* up = &e; up != nullptr; up = up->parent) {
@@ -1834,6 +1902,7 @@ private:
         const double columns = std::floor((reach.right - cell.left) / w) - firstColumn + 1;
         const double rows = std::floor((reach.bottom - cell.top) / h) - firstRow + 1;
         if (!(columns * rows <= kMaxTurnedCells)) {
+            ++budget_.leftOut.patterns;
             return false;
         }
         CZM_TalvoObjectGroup tile;
@@ -1841,16 +1910,17 @@ private:
         WalkChildren(content, inner, StyleWhereItStands(content), tile, CZM_CutDrawType::Cut, false);
         useStack_.erase(&pattern);
         if (!(columns * rows * std::max(1, tile.GetPathCount(true)) <= kMaxTurnedOutlines)) {
-            return false;  // a tile of many outlines painted in many cells would take too long
+            ++budget_.leftOut.patterns;  // a tile of many outlines painted in many cells would
+            return false;  // take too long
         }
-        const int pw = CellTileSide(widthInches);
-        const int ph = CellTileSide(heightInches);
+        // One picture over the whole box, as sharp in print as an upright pattern's tiles.
+        const CZM_PicturePixels pixels = PrintPicturePixels(widthInches, heightInches);
         CZM_DrawContext context;
-        if (!context.Create(pw, ph, CZM_SurfaceKind::Argb32)) {
+        if (!context.Create(pixels.width, pixels.height, CZM_SurfaceKind::Argb32)) {
             return false;
         }
-        const double sx = pw / area.Width();
-        const double sy = ph / area.Height();
+        const double sx = pixels.width / area.Width();
+        const double sy = pixels.height / area.Height();
         const CZM_PointD corners[]
             = {toPage.Map({cell.left, cell.top}), toPage.Map({cell.right, cell.top}),
                toPage.Map({cell.right, cell.bottom}), toPage.Map({cell.left, cell.bottom})};
@@ -1878,7 +1948,7 @@ private:
         context.Flush();
         const auto picture = context.ToImage();
         const std::optional<CZM_TalvoPatternFill> fill = picture
-            ? NewPictureTileFill(*picture, kTileResolution, widthInches, heightInches)
+            ? NewPictureTileFill(*picture, pixels.resolution, widthInches, heightInches)
             : std::nullopt;
         if (!fill) {
             return false;
@@ -2295,6 +2365,7 @@ private:
     std::unique_ptr<Builder> PictureBuilder(const LoadedPicture& picture) const
     {
         if (pictureContext_.depth >= kMaxPictureDepth) {
+            ++budget_.leftOut.deepPictures;
             return nullptr;
         }
         return std::make_unique<Builder>(
@@ -2322,8 +2393,12 @@ private:
             return picture;
         }
         std::optional<std::vector<std::uint8_t>> bytes = pictureContext_.source.Read(href);
-        if (!bytes || bytes->size() > kMaxPictureBytesRead - budget_.pictureBytes) {
-            return picture;  // past what the pictures of a real drawing come to, no more are read
+        if (!bytes) {
+            return picture;
+        }
+        if (bytes->size() > kMaxPictureBytesRead - budget_.pictureBytes) {
+            ++budget_.leftOut.unreadPictures;  // past what the pictures of a real drawing come to
+            return picture;
         }
         budget_.pictureBytes += bytes->size();
         const svg::PictureKind kind = svg::PictureKindOf(*bytes);
@@ -2651,6 +2726,25 @@ private:
         return true;
     }
 
+    /// The character after the run of characters [first, end) with which its font kerns its last
+    /// one: the next character where it follows on the same line in the same font and size, as
+    /// when only its paint changes (the font can kern no pair of two fonts, such as a change of
+    /// weight makes); 0 for none.
+    char32_t KernedWith(const TextContent& content, std::size_t first, std::size_t end)
+    {
+        const auto& characters = content.characters;
+        if (end >= characters.size() || characters[first].path != 0 || characters[end].path != 0) {
+            return 0;
+        }
+        if (const auto place = content.places.find(end);
+            place != content.places.end() && (place->second.x || place->second.y)) {
+            return 0;  // a new chunk starts there
+        }
+        const CZM_SvgComputedStyle& a = content.styles[characters[first].style];
+        const CZM_SvgComputedStyle& b = content.styles[characters[end].style];
+        return a.fontSize == b.fontSize && &fonts_.For(a) == &fonts_.For(b) ? characters[end].code : 0;
+    }
+
     /// A text element as text objects of the program: one per run of characters that share a
     /// style and follow each other, placed on its baseline, moved for its chunk's anchor.
     void AddText(const CZM_SvgElement& e, const Affine& ctm, const CZM_SvgComputedStyle& style,
@@ -2706,7 +2800,7 @@ private:
                 text.push_back(characters[k].code);
             }
             const CZM_SvgComputedStyle& runStyle = content.styles[characters[i].style];
-            PlacedRun placed {svg::BuildTextRun(text, runStyle, fonts_),
+            PlacedRun placed {svg::BuildTextRun(text, runStyle, fonts_, KernedWith(content, i, end)),
                               characters[i].style,
                               x,
                               y,
@@ -2744,44 +2838,51 @@ private:
                 : anchor == CZM_SvgComputedStyle::Anchor::End     ? end - start
                                                                   : 0.0;
         };
-        // The box of the text's words on their baselines, in its user space: a gradient in units
-        // of the box spans the whole text, not each word or letter.
+        // Characters on a path stand with their middles on it, turned along it there; one that
+        // would stand beyond either end is not drawn. They are placed in the text's user space
+        // first, so that their turned outlines count in the text's box.
+        for (PlacedRun& placed : runs) {
+            if (placed.path == 0) {
+                continue;
+            }
+            const TextBaseline& baseline = content.paths[placed.path - 1];
+            const double extent = pathExtent[placed.path];
+            const double shift = baseline.anchor == CZM_SvgComputedStyle::Anchor::Middle ? extent / 2.0
+                : baseline.anchor == CZM_SvgComputedStyle::Anchor::End                   ? extent
+                                                                                         : 0.0;
+            const double half = placed.run.advance / 2.0;
+            const double middle = placed.along - shift + half;
+            if (middle < 0.0 || middle > baseline.lengths.back()) {
+                placed.run.text.reset();
+                continue;
+            }
+            const auto [point, angle] = baseline.At(middle);
+            const Affine onPath
+                = Translate(point.x, point.y)
+                      .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle),
+                                    -half * std::cos(angle), -half * std::sin(angle)});
+            placed.run.text->Transform(svg::ToMatrix(onPath), CZM_TransformFlags::Store);
+            placed.run.text->UpdateBoundsFromChildren();
+        }
+        std::erase_if(runs, [](const PlacedRun& placed) { return placed.run.text == nullptr; });
+        // The box of the text's words as they stand, in its user space: a gradient or pattern in
+        // units of the box spans the whole text, along its paths too, not each word or letter.
         std::optional<CZM_Bounds> userBox;
         for (const PlacedRun& placed : runs) {
+            CZM_Bounds box = placed.run.text->GetTightBox();
             if (placed.path == 0) {
-                CZM_Bounds box = placed.run.text->GetTightBox();
                 box.Translate(placed.x - chunkShift(placed), placed.y);
-                userBox ? userBox->Unite(box) : (void)userBox.emplace(box);
             }
+            userBox ? userBox->Unite(box) : (void)userBox.emplace(box);
         }
         for (PlacedRun& placed : runs) {
             auto& text = placed.run.text;
-            if (placed.path != 0) {
-                const TextBaseline& baseline = content.paths[placed.path - 1];
-                const double extent = pathExtent[placed.path];
-                const double shift = baseline.anchor == CZM_SvgComputedStyle::Anchor::Middle ? extent / 2.0
-                    : baseline.anchor == CZM_SvgComputedStyle::Anchor::End                   ? extent
-                                                                                             : 0.0;
-                // Each character stands with its middle on the baseline, turned along it there;
-                // one that would stand beyond either end is not drawn.
-                const double half = placed.run.advance / 2.0;
-                const double middle = placed.along - shift + half;
-                if (middle < 0.0 || middle > baseline.lengths.back()) {
-                    continue;
-                }
-                const auto [point, angle] = baseline.At(middle);
-                const Affine place
-                    = ctm.Then(Translate(point.x, point.y))
-                          .Then(Affine {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle),
-                                        -half * std::cos(angle), -half * std::sin(angle)});
-                text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
-            } else {
-                const Affine place = ctm.Then(Translate(placed.x - chunkShift(placed), placed.y));
-                text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
-            }
+            const Affine place
+                = placed.path != 0 ? ctm : ctm.Then(Translate(placed.x - chunkShift(placed), placed.y));
+            text->Transform(svg::ToMatrix(place), CZM_TransformFlags::Store);
             const CZM_SvgComputedStyle& runStyle = content.styles[placed.style];
             Paint(runStyle, ctm, *text);
-            if (userBox && placed.path == 0 && runStyle.fill.kind == CZM_SvgPaint::Kind::Url) {
+            if (userBox && runStyle.fill.kind == CZM_SvgPaint::Kind::Url) {
                 if (IsPattern(runStyle.fill.url)) {
                     FillWithPattern(runStyle, *userBox, ctm, *text);
                 } else if (Resolve(runStyle.fill, runStyle)) {
@@ -2794,9 +2895,8 @@ private:
                 text->SetName(name);
             }
             budget_.shapes += static_cast<std::size_t>(text->GetGlyphCount());
-            std::unique_ptr<CZM_TalvoObject> served = userBox && placed.path == 0
-                ? TextPaintServerStroke(runStyle, *userBox, ctm, *text)
-                : nullptr;
+            std::unique_ptr<CZM_TalvoObject> served
+                = userBox ? TextPaintServerStroke(runStyle, *userBox, ctm, *text) : nullptr;
             if (served && StrokePaintedFirst(runStyle)) {
                 parent.AddChild(std::move(served));
             } else if (!served && StrokedUnderFill(runStyle, *text)) {
@@ -2810,8 +2910,8 @@ private:
     }
 
     /// The stroke of a text painted with a gradient or a pattern: each letter's stroked area
-    /// filled with it, placed by the text's box, printed but not cut, in a group of its own; the
-    /// letters lose their own stroke. Null for any other stroke, and for a dashed one.
+    /// filled with it, placed by the text's box, dashed as the stroke is, printed but not cut, in a
+    /// group of its own; the letters lose their own stroke. Null for any other stroke.
     std::unique_ptr<CZM_TalvoObject> TextPaintServerStroke(const CZM_SvgComputedStyle& style,
                                                            const CZM_Bounds& userBox, const Affine& ctm,
                                                            CZM_TalvoObject& text)
@@ -2894,7 +2994,8 @@ private:
         const CZM_Bounds& box = shape->GetPathList().GetHullBounds();
         if (!(std::fabs(box.left) < kMaxInternal && std::fabs(box.right) < kMaxInternal
               && std::fabs(box.top) < kMaxInternal && std::fabs(box.bottom) < kMaxInternal)) {
-            return;  // transforms blew it past any mat; the geometry engine's grid would overflow
+            ++budget_.leftOut.farShapes;  // transforms blew it past any mat; the geometry
+            return;  // engine's grid would overflow
         }
         shape->GetPathList().ClassifyContainment();
         shape->SetBoundsFromPathList(shape->GetPathList());
@@ -2931,10 +3032,10 @@ private:
     }
 
     /// A stroke painted with a gradient or a pattern, which the model paints only as a fill: the
-    /// area the stroke covers as a shape filled with it (placed by the element's own box),
-    /// printed but not cut, and the shape's own stroke taken away, so that the blade follows the
-    /// outline once. Null for any other stroke, and for a dashed one, which keeps a gradient's mean
-    /// colour.
+    /// area the stroke covers, dashes and caps included, as a shape filled with it (placed by the
+    /// element's own box), printed but not cut, and the shape's own stroke taken away, so that the
+    /// blade follows the outline once (along its dashes, as for a dashed stroke of one colour).
+    /// Null for any other stroke.
     std::unique_ptr<CZM_TalvoObject> GradientStroke(const CZM_SvgElement& e, const Affine& ctm,
                                                     const CZM_SvgComputedStyle& style, CZM_TalvoObject& shape)
     {
@@ -2952,25 +3053,31 @@ private:
         return area;
     }
 
-    /// A stroke painted with what the model paints only as a fill: a pattern, else a gradient,
-    /// and the pen's width on the page.
+    /// A stroke painted with what the model paints only as a fill (a pattern, else a gradient)
+    /// and the pen on the page.
     struct ServedStroke {
         bool pattern;
-        double width;
+        CZM_StrokePen pen;
     };
     /// The style's stroke, where it is painted with a gradient or a pattern; nothing for any other
-    /// stroke, one of no width, and a dashed one, which keeps a gradient's mean colour.
+    /// stroke and one of no width.
     std::optional<ServedStroke> PaintServerStroke(const CZM_SvgComputedStyle& style, const Affine& ctm) const
     {
-        if (style.stroke.kind != CZM_SvgPaint::Kind::Url || !style.dashes.empty()) {
+        if (style.stroke.kind != CZM_SvgPaint::Kind::Url) {
             return std::nullopt;
         }
         const bool pattern = IsPattern(style.stroke.url);
-        const double width = style.strokeWidth.Resolve(Diagonal(), style.fontSize) * ctm.Scale();
-        if (!(width > 0.0) || (!pattern && !svg::GradientAverageColor(document_, style.stroke.url))) {
+        const double scale = ctm.Scale();
+        CZM_StrokePen pen {style.strokeWidth.Resolve(Diagonal(), style.fontSize) * scale, style.join,
+                           style.strokeMiter, style.cap};
+        if (!(pen.width > 0.0) || (!pattern && !svg::GradientAverageColor(document_, style.stroke.url))) {
             return std::nullopt;
         }
-        return ServedStroke {pattern, width};
+        for (const CZM_SvgLength& dash : style.dashes) {
+            pen.dashes.push_back(dash.Resolve(Diagonal(), style.fontSize) * scale);
+        }
+        pen.dashOffset = style.dashOffset.Resolve(Diagonal(), style.fontSize) * scale;
+        return ServedStroke {pattern, std::move(pen)};
     }
 
     /// The area the paths cover when stroked, as a shape filled with the stroke's gradient or
@@ -2982,7 +3089,7 @@ private:
                                                            const CZM_Bounds& userBox, const Affine& ctm)
     {
         auto area = std::make_unique<CZM_TalvoObjectShape>();
-        if (!StrokeArea(paths, served.width, style.join, style.strokeMiter, area->GetPathList())) {
+        if (!StrokeArea(paths, served.pen, area->GetPathList())) {
             return nullptr;
         }
         area->SetStrokeType(CZM_StrokeType::None);
@@ -3174,6 +3281,7 @@ std::unique_ptr<CZM_SvgDocument> CZM_TalvoObjectImporterSvg::Parse(std::span<con
                                                                    CZM_ImportFlags flags)
 {
     error_.clear();
+    notice_.clear();
     registrationMarks_.reset();
     page_.reset();
     resolution_ = Has(flags, CZM_ImportFlags::Resolution96) ? 96.0
@@ -3217,6 +3325,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
         return Fail("The SVG file repeats its shapes beyond any real drawing.");
     }
     page_ = builder.Page();
+    notice_ = LeftOutNotice(budget.leftOut);
     RemoveEmptyGroups(*root);
     RemoveEmptyGroups(*marks);
     if (!root->HasChildren() && !marks->HasChildren()) {

@@ -144,13 +144,20 @@ struct CZM_SvgGlyphs {
     int drawn = 0;
 };
 
-CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view characters,
+CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view characters, char32_t following,
                         const CZM_SvgComputedStyle& style, const CZM_TalvoFont& font, double size)
 {
     CZM_SvgGlyphs out;
     CZM_TalvoObjectGroupText::GlyphBatch batch(text);
     const CZM_SystemFontFace* face = font.GetSystemFace();
     const double perFontUnit = face != nullptr ? style.fontSize / face->GetUnitsPerEm() : 0.0;
+    // The font kerns the run as a whole, so that pairs it kerns only among certain neighbours
+    // see them, and the last letter with the one that follows the run in the same font.
+    std::vector<std::uint32_t> codes(characters.begin(), characters.end());
+    if (following != 0) {
+        codes.push_back(following);
+    }
+    const std::vector<int> kerning = face != nullptr ? face->GetKerningAlong(codes) : std::vector<int>();
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const char32_t code = characters[i];
         if (code > 0xFFFF || code < 0x20) {
@@ -166,10 +173,8 @@ CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view char
         }
         // Letter and word spacing lengthen the advance, as the model's tracking does, and so does
         // the font's kerning of the letter with the next one (shortening it, mostly).
-        const char32_t next = i + 1 < characters.size() ? characters[i + 1] : 0;
-        const double kerning
-            = face != nullptr && next != 0 ? face->GetKerning(code, next) * perFontUnit : 0.0;
-        const double spacing = style.letterSpacing + (code == U' ' ? style.wordSpacing : 0.0) + kerning;
+        const double kerned = i < kerning.size() ? kerning[i] * perFontUnit : 0.0;
+        const double spacing = style.letterSpacing + (code == U' ' ? style.wordSpacing : 0.0) + kerned;
         const double natural = glyph->GetAdvanceWidth() * CZM_TalvoObject::kUnitsPerInch;
         if (spacing != 0.0 && natural > 0.0 && natural + spacing > 0.0) {
             request.tracking = (natural + spacing) / natural;
@@ -189,7 +194,7 @@ CZM_SvgGlyphs AddGlyphs(CZM_TalvoObjectGroupText& text, std::u32string_view char
 }  // namespace
 
 CZM_SvgTextRun BuildTextRun(std::u32string_view characters, const CZM_SvgComputedStyle& style,
-                            CZM_SvgFonts& fonts)
+                            CZM_SvgFonts& fonts, char32_t following)
 {
     CZM_SvgTextRun run;
     if (!(style.fontSize > 0.0) || characters.empty()) {
@@ -202,7 +207,7 @@ CZM_SvgTextRun BuildTextRun(std::u32string_view characters, const CZM_SvgCompute
         text = std::make_unique<CZM_TalvoObjectGroupText>();
         (void)text->SetFont(font, nullptr, true);
         (void)text->SetFontSize(size, CZM_TextSetFlags::None, true);
-        return AddGlyphs(*text, characters, style, font, size);
+        return AddGlyphs(*text, characters, following, style, font, size);
     };
     CZM_SvgGlyphs glyphs = build(fonts.For(style));
     // The font the system answers a family with may be one of symbols that holds none of these

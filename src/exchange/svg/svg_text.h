@@ -42,9 +42,10 @@ struct CZM_SvgTextRun {
 };
 
 /// The run of these characters (UTF-32) in the style; a run whose characters have no glyph in
-/// any font comes back without a text object, with its advance zero.
+/// any font comes back without a text object, with its advance zero. `following`, where not 0,
+/// is the character set right after the run in the same font, with which the font kerns its last.
 CZM_SvgTextRun BuildTextRun(std::u32string_view characters, const CZM_SvgComputedStyle& style,
-                            CZM_SvgFonts& fonts);
+                            CZM_SvgFonts& fonts, char32_t following = 0);
 
 /// The characters of UTF-8 text; bytes that are no UTF-8 are read as Latin-1.
 std::u32string DecodeUtf8(std::string_view text);

@@ -357,11 +357,20 @@ bool CZM_SystemFontFace::HasCharacter(std::uint32_t code) const
 
 int CZM_SystemFontFace::GetKerning(std::uint32_t leftCode, std::uint32_t rightCode) const
 {
+    const std::uint32_t pair[] = {leftCode, rightCode};
+    return GetKerningAlong(pair).front();
+}
+
+std::vector<int> CZM_SystemFontFace::GetKerningAlong(std::span<const std::uint32_t> codes) const
+{
     const auto locked = LockFreeType();
     if (!kerning_)
         kerning_ = std::make_unique<CZM_FontKerning>(face_.get());
     if (!kerning_->HasKerning())
-        return 0;
-    return kerning_->Between(FT_Get_Char_Index(face_.get(), leftCode),
-                             FT_Get_Char_Index(face_.get(), rightCode));
+        return std::vector<int>(codes.size(), 0);
+    std::vector<std::uint32_t> glyphs;
+    glyphs.reserve(codes.size());
+    for (const std::uint32_t code : codes)
+        glyphs.push_back(FT_Get_Char_Index(face_.get(), code));
+    return kerning_->Along(glyphs);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     /// The change (font units) of the left character's advance when the right one follows it,
     /// as the font kerns the pair; 0 for a pair it does not kern. Takes the FreeType lock.
     int GetKerning(std::uint32_t leftCode, std::uint32_t rightCode) const;
+    /// The change (font units) of each character's advance when the characters stand in this
+    /// order, as the font kerns them: its pairs, and the pairs it kerns only among certain
+    /// neighbours. Takes the FreeType lock.
+    std::vector<int> GetKerningAlong(std::span<const std::uint32_t> codes) const;
 
 private:
     CZM_SystemFontFace() = default;

@@ -225,6 +225,11 @@ TEST_F(DxfImport, EntitiesItDoesNotDrawAreNamedOnce)
         {Line(0, 0, 10, 0) + entity("POINT", "0") + entity("IMAGE", "0") + entity("POINT", "0"),
          "3 entities of kinds IMAGE, POINT were left out."},
         {Line(0, 0, 10, 0) + mesh + mesh, "2 entities of kind POLYLINE were left out."},
+        // Words a hundred kilometres off lie past any mat: they are left out, and said so in the
+        // same message.
+        {Line(0, 0, 10, 0) + entity("POINT", "0") + Group(0, "TEXT") + Group(8, "0") + Group(10, "1e8")
+             + Group(20, "0") + Group(40, "5") + Group(1, "FAR"),
+         "1 entity of kind POINT was left out. 1 shape more than 1,000 feet from the origin was left out."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notice);

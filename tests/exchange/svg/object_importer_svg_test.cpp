@@ -230,8 +230,13 @@ TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
         // A closed outline's band reaches half the width to each side.
         {"<rect x='20' y='20' width='60' height='40' fill='#ccc' stroke='url(#g)' stroke-width='10'/>", 15,
          15, 85, 65},
-        // An open line ends where it ends.
+        // An open line ends where it ends under butt caps, and half the width on under square
+        // and round ones.
         {"<path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-width='10'/>", 10, 45, 90, 55},
+        {"<path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-width='10' stroke-linecap='square'/>", 5,
+         45, 95, 55},
+        {"<path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-width='10' stroke-linecap='round'/>", 5,
+         45, 95, 55},
         // A corner sharper than the miter limit allows (4.6 to 4) is bevelled across the ends of
         // its two bands, as is a bevel join; within its limit it comes to a point.
         {"<path d='M30 95 L50 5 L70 95' fill='none' stroke='url(#g)' stroke-width='6'/>", 27.07, 4.35, 72.93,
@@ -270,19 +275,67 @@ TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
         EXPECT_NEAR(area.right, c.right * kPixel, 0.5) << c.shape;
         EXPECT_NEAR(area.bottom, c.bottom * kPixel, 0.5) << c.shape;
     }
-    // A dashed gradient stroke stays a stroke, in the gradient's mean colour.
+    // A dashed gradient stroke is the area of its dashes in the gradient; the outline keeps the
+    // dashes, so that it is cut along them as a dashed line of one colour is.
+    CZM_TalvoStrokeStyleList styles(0);
     CZM_TalvoObjectImporterSvg importer;
-    auto root = Read(
-        importer,
-        Svg("width='100' height='100'",
-            "<defs>" + gradient + "</defs><path d='M10 50 H90' stroke='url(#g)' stroke-dasharray='5'/>"));
+    importer.SetStrokeStyleList(&styles);
+    auto root
+        = Read(importer,
+               Svg("width='100' height='100'",
+                   "<defs>" + gradient
+                       + "</defs><path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-dasharray='5'/>"));
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     std::vector<CZM_TalvoObject*> leaves;
     CollectLeaves(*root, leaves);
-    ASSERT_EQ(leaves.size(), 1u);
-    CZM_StrokeType stroke = CZM_StrokeType::None;
+    ASSERT_EQ(leaves.size(), 2u);
+    CZM_StrokeType stroke = CZM_StrokeType::Color;
+    CZM_FillType fill = CZM_FillType::None;
     (void)leaves[0]->GetStrokeType(stroke);
-    EXPECT_EQ(stroke, CZM_StrokeType::Color);
+    (void)leaves[1]->GetFillType(fill);
+    EXPECT_EQ(stroke, CZM_StrokeType::None);
+    EXPECT_TRUE(leaves[0]->HasDash());
+    EXPECT_EQ(fill, CZM_FillType::Gradient);
+    EXPECT_EQ(leaves[1]->GetPathList().GetPathCount(), 8);
+}
+
+TEST(SvgImport, WhatTheReaderLeavesOutAtItsLimitsIsSaidInOneMessage)
+{
+    // Uses nested past 32 deep, shapes past any mat, masks past the pictures a drawing may make
+    // and a turned pattern over too many cells; the rest of the drawing still comes in.
+    std::string chain = "<g id=\"u0\"><rect width=\"5\" height=\"5\"/></g>";
+    for (int i = 1; i <= 40; ++i) {
+        chain += "<use id=\"u" + std::to_string(i) + "\" href=\"#u" + std::to_string(i - 1) + "\"/>";
+    }
+    std::string masked = "<mask id=\"m\"><rect width=\"10\" height=\"10\" fill=\"#fff\"/></mask>";
+    for (int i = 0; i < 66; ++i) {
+        masked += "<rect width=\"4\" height=\"4\" mask=\"url(#m)\"/>";
+    }
+    const std::string turned = "<pattern id=\"p\" patternUnits=\"userSpaceOnUse\" width=\"1\" height=\"1\" "
+                               "patternTransform=\"rotate(45)\"><rect width=\"0.5\" height=\"1\"/></pattern>"
+                               "<rect width=\"100\" height=\"100\" fill=\"url(#p)\"/>";
+    const std::string plain = "<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\"/>";
+    const std::string far = "<rect x=\"2e7\" width=\"20\" height=\"20\"/>";
+    const struct {
+        std::string body;
+        std::string notice;
+    } cases[] = {
+        {plain, ""},
+        {"<defs>" + chain + "</defs><use href=\"#u40\"/>" + plain + far,
+         "2 elements were left out: 1 use nested more than 32 deep, 1 shape more than 1,000 feet from the "
+         "origin."},
+        {masked, "2 masks and filters past the 64 a drawing may have were not applied."},
+        {turned + far,
+         "1 element was left out: 1 shape more than 1,000 feet from the origin. 1 turned pattern of more "
+         "than "
+         "4,096 cells came in in its fallback colour."},
+    };
+    for (const auto& c : cases) {
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root = Read(importer, Svg("width=\"100\" height=\"100\"", c.body));
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        EXPECT_EQ(importer.GetLastNotice(), c.notice);
+    }
 }
 
 TEST(SvgImport, DocumentSizeAndUnitsGiveTheTrueSize)
@@ -978,6 +1031,27 @@ TEST(SvgImport, ShapesOfEverySizeShareAPatternsPictureUnlessItIsDrawnInTheirBox)
         ASSERT_EQ(leaves[1]->GetPatternFill(large), CZM_QueryAnswer::Same) << units;
         EXPECT_EQ(small->GetStoredPath().IsSamePath(large->GetStoredPath()), shared) << units;
     }
+}
+
+TEST(SvgImport, ATurnedPatternIsPaintedAtPrintResolutionHoweverLargeItsShape)
+{
+    // An 8 x 3 inch sign filled with a turned pattern: one picture over it at the tiles' 288
+    // pixels an inch, where a picture capped at 1,024 pixels a side would print at 128.
+    const std::string file = Svg(
+        "width=\"10in\" height=\"4in\" viewBox=\"0 0 960 384\"",
+        "<defs><pattern id=\"p\" patternUnits=\"userSpaceOnUse\" width=\"48\" height=\"48\" "
+        "patternTransform=\"rotate(30)\"><rect width=\"24\" height=\"48\" fill=\"#c00000\"/></pattern></defs>"
+        "<rect x=\"96\" y=\"48\" width=\"768\" height=\"288\" fill=\"url(#p)\"/>");
+    CZM_TalvoObjectImporterSvg importer;
+    const auto root = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+    ASSERT_NE(root, nullptr) << importer.GetLastError();
+    CZM_TalvoObject* leaf = FirstLeaf(root.get());
+    const CZM_TalvoPatternFill* fill = nullptr;
+    ASSERT_EQ(leaf->GetPatternFill(fill), CZM_QueryAnswer::Same);
+    EXPECT_EQ(fill->GetImageResolutionX(), 288);
+    EXPECT_NEAR(fill->GetImageWidth(), 8 * 288, 1);
+    EXPECT_NEAR(fill->GetImageHeight(), 3 * 288, 1);
+    EXPECT_NEAR(fill->GetWidth(), 8.0, 1e-6);
 }
 
 TEST(SvgImport, EmbeddedPicturesComeInInTheirBoxAndLinkedOnesAreNotFetched)
@@ -1783,6 +1857,47 @@ TEST(SvgImport, KerningDrawsAWordsLettersTogetherAsTheFontSays)
     const double apart = advance("A", "0") * 2 + advance("V", "0");
     EXPECT_NEAR(advance("AVA", "0"), apart + kerned, 1e-6);
     EXPECT_NEAR(advance("AVA", "3"), apart + kerned + 9.0, 1e-6);
+}
+
+TEST(SvgImport, APairKeepsItsKerningAcrossAChangeOfPaintButNotOfFont)
+{
+    // The left edges of a text's letters, in file pixels.
+    const auto lefts = [](std::string_view body) {
+        const std::string file = Svg("width=\"400\" height=\"100\"",
+                                     "<text x=\"0\" y=\"80\" font-family=\"DejaVu Sans\" font-size=\"100\">"
+                                         + std::string(body) + "</text>");
+        CZM_TalvoObjectImporterSvg importer;
+        const auto root
+            = Read(importer, file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        std::vector<CZM_TalvoObject*> leaves;
+        if (root) {
+            CollectLeaves(*root, leaves);
+        }
+        std::vector<double> out;
+        for (const CZM_TalvoObject* leaf : leaves) {
+            out.push_back(leaf->GetTightBox().left * 96.0 / kUnits);
+        }
+        return out;
+    };
+    const std::vector<double> kerned = lefts("AV");
+    ASSERT_EQ(kerned.size(), 2u);
+    // Letters set in one font and size are shaped together, whatever paints them.
+    for (const char* body : {"A<tspan fill=\"#c00000\">V</tspan>", "<tspan>A</tspan>V",
+                             "A<tspan stroke=\"#000\" font-size=\"100px\">V</tspan>"}) {
+        const std::vector<double> split = lefts(body);
+        ASSERT_EQ(split.size(), 2u) << body;
+        EXPECT_NEAR(split[1], kerned[1], 1e-6) << body;
+    }
+    // A bold letter is of another font, which kerns no pair with the first: it stands at the
+    // first letter's whole advance.
+    const std::vector<double> bold = lefts("A<tspan font-weight=\"bold\">V</tspan>");
+    const std::vector<double> alone = lefts("<tspan font-weight=\"bold\">V</tspan>");
+    const std::vector<double> pair = lefts("A<tspan font-weight=\"bold\" dx=\"0\">H</tspan>");
+    const std::vector<double> h = lefts("<tspan font-weight=\"bold\">H</tspan>");
+    ASSERT_EQ(bold.size(), 2u);
+    ASSERT_EQ(pair.size(), 2u);
+    // "AH" is no pair the font kerns: each bold letter stands as far from where it would stand alone.
+    EXPECT_NEAR(bold[1] - alone[0], pair[1] - h[0], 1e-6);
 }
 
 TEST(SvgImport, ATextWhoseFontDrawsNoneOfItsLettersComesInInTheDefaultFont)

@@ -11,6 +11,7 @@
 #include FT_FREETYPE_H
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,52 @@ TEST(FontKerning, PairsAndClassPairsComeFromEachFormOfTheTables)
         EXPECT_EQ(between('B', 'A'), c.ba) << c.kind;
         EXPECT_EQ(between('a', 'a'), c.aa) << c.kind;
         EXPECT_EQ(between('A', 'z'), 0) << c.kind << ": a character the font lacks";
+    }
+}
+
+namespace {
+
+/// The run advances of the contextual test font, whichever form its rules take.
+void ExpectContextualKerning(const CZM_FontKerning& kerning, FT_FaceRec_* face, const std::string& kind)
+{
+    const struct {
+        const char* text;
+        std::vector<int> advances;
+    } cases[] = {
+        {"AB", {-80, 0}},         {"BAB", {0, -180, 0}}, {"BBAB", {0, 0, -180, 0}},
+        {"BaAB", {0, 0, -80, 0}}, {"aaa", {150, 0, 0}},  {"aaaa", {150, 150, 0, 0}},
+        {"aa", {0, 0}},           {"BAa", {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint32_t> glyphs;
+        for (const char* p = c.text; *p != 0; ++p) {
+            glyphs.push_back(FT_Get_Char_Index(face, static_cast<unsigned char>(*p)));
+        }
+        EXPECT_EQ(kerning.Along(glyphs), c.advances) << kind << ": " << c.text;
+    }
+    EXPECT_EQ(kerning.Between(FT_Get_Char_Index(face, 'A'), FT_Get_Char_Index(face, 'B')), -80) << kind;
+}
+
+}  // namespace
+
+TEST(FontKerning, ContextualAdjustmentsKernAPairOnlyAmongItsNeighbours)
+{
+    // The test font kerns "AB" by -80 everywhere and by 100 more after a "B", through a chained
+    // contextual lookup that calls a pair lookup; and widens an "a" by 150 before two more, through
+    // one that calls a single adjustment. Its rules name their glyphs by coverage tables, by
+    // glyphs and by classes.
+    TempDir dir;
+    for (const std::string kind : {"context", "context1", "context2"}) {
+        const auto path = MakeTestFont(dir.path(), kind + ".ttf", "Marlo Context", "Regular", kind);
+        ASSERT_FALSE(path.empty()) << kind;
+        CZM_TalvoFont font;
+        ASSERT_TRUE(font.SetFromFile(path)) << kind;
+        const auto locked = LockFreeType();
+        FT_FaceRec_* face = font.GetFace(nullptr);
+        ASSERT_NE(face, nullptr);
+        const CZM_FontKerning kerning(face);
+        ASSERT_TRUE(kerning.HasKerning()) << kind;
+        ExpectContextualKerning(kerning, face, kind);
     }
 }
 

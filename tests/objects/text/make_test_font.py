@@ -7,13 +7,17 @@ square) and U+1F600 (a diamond, beyond 16 bits). 1000 units per em, ascender 800
 
 KERNING, where given, kerns "AB" by -80 and "a" before "A" or "B" by +40: "gpos" as a pair and a
 class pair of the positioning table, "extension" the same through extension lookups, "kern" only
-"AB", by -60, in the older kerning table.
+"AB", by -60, in the older kerning table. "context" kerns "AB" by -80 and, in context, by 100 more
+after a "B", and widens an "a" by 150 before two more: a pair and chained contextual lookups that
+call a pair and a single adjustment, their rules named by coverage tables; "context1" names them
+by glyphs and "context2" by classes.
 """
 
 import sys
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+from fontTools.otlLib import builder as layout_builder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import newTable
 from fontTools.ttLib.tables import otTables
@@ -39,6 +43,28 @@ feature kern { lookup Pairs; lookup Classes; } kern;
 """
 
 
+CONTEXT_FEATURE = """
+languagesystem DFLT dflt;
+languagesystem latn dflt;
+lookup Pairs { pos A B -80; } Pairs;
+lookup Closer { pos A B -100; } Closer;
+lookup Wider { pos a 150; } Wider;
+lookup AfterB { pos B A' lookup Closer B'; } AfterB;
+lookup BeforeTwo { pos a' lookup Wider a a; } BeforeTwo;
+feature kern { lookup Pairs; lookup AfterB; lookup BeforeTwo; } kern;
+"""
+
+
+def prefer_context_format(wanted):
+    """Makes the layout builder write contextual rules in the wanted subtable format where it can."""
+    measure = layout_builder.ChainContextualBuilder.getCompiledSize_
+
+    def ranked(self, subtables):
+        return (0 if all(s.Format == wanted for s in subtables) else 1, measure(self, subtables))
+
+    layout_builder.ChainContextualBuilder.getCompiledSize_ = ranked
+
+
 def wrap_in_extensions(font):
     for lookup in font["GPOS"].table.LookupList.Lookup:
         wrapped = []
@@ -57,6 +83,10 @@ def add_kerning(builder, kind):
         addOpenTypeFeaturesFromString(builder.font, KERN_FEATURE)
         if kind == "extension":
             wrap_in_extensions(builder.font)
+    elif kind.startswith("context"):
+        if kind != "context":
+            prefer_context_format(int(kind[len("context"):]))
+        addOpenTypeFeaturesFromString(builder.font, CONTEXT_FEATURE)
     elif kind == "kern":
         table = newTable("kern")
         table.version = 0

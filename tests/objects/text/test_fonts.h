@@ -11,7 +11,8 @@
 namespace marlo::test {
 
 /// Writes the test font with that family and style to dir/fileName, kerned as the script's
-/// `kerning` argument says ("gpos", "extension", "kern"; none when empty); an empty path on failure.
+/// `kerning` argument says ("gpos", "extension", "kern", "context"; none when empty); an empty path
+/// on failure.
 inline std::filesystem::path MakeTestFont(const std::filesystem::path& dir, std::string_view fileName,
                                           std::string_view family, std::string_view style = "Regular",
                                           std::string_view kerning = "")
