@@ -66,6 +66,7 @@ private:
     {
         const bool result = request_.preparedCommands ? device_.CutJobThroughConnection(request_, progress_)
                                                       : device_.CutJob(request_, progress_);
+        device_.SetProgressSink(nullptr);  // the window goes with the job
         result_ = result;
         done_ = true;
         progress_->SetFinished(true);
