@@ -118,7 +118,6 @@ public:
     DeviceError GetError() const { return error_; }
     bool IsPortOpen() const { return portOpen_; }
     bool IsCancelled() const { return cancelled_; }
-    int GetProgressValue() const { return progressValue_; }
     CZM_TalvoCutter* GetCutter() const { return cutter_; }
     /// The model this device serves until a job names another.
     void SetCutter(CZM_TalvoCutter* cutter) { cutter_ = cutter; }
@@ -141,7 +140,7 @@ protected:
 
     CZM_TalvoCutter* cutter_ = nullptr;  // not owned
     CZM_TalvoProgress* progress_ = nullptr;  // not owned
-    int progressValue_ = 0;
+    int progressValue_ = 0;  // the last value shown on the sink
     const CZM_TalvoCutRequest* request_ = nullptr;  // valid during a job
     std::optional<std::vector<std::string>> preparedCommands_;
     CZM_TalvoUsb_Base* connection_ = nullptr;  // not owned
