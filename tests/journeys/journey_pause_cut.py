@@ -20,38 +20,16 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from fake_cutters import SerialCutter  # noqa: E402
-from marlo_session import Session, check, parse_arguments  # noqa: E402
+from marlo_session import Session, check, parse_arguments, write_squares  # noqa: E402
 
-CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)
 SQUARES = 400
 ENDING = b"PU0,0;!PG;"
 
 
-def write_squares(path):
-    with open(path, "w") as svg:
-        svg.write('<svg xmlns="http://www.w3.org/2000/svg" width="5in" height="5in" viewBox="0 0 1000 1000">\n')
-        for i in range(SQUARES):
-            svg.write(f'<rect x="{(i % 20) * 50}" y="{(i // 20) * 50}" width="30" height="30"/>\n')
-        svg.write("</svg>\n")
-
-
-def content_of(s, window):
-    """The window's content on the screen (x, y, width, height), without the frame openbox adds."""
-    info = s.query(["xwininfo", "-id", str(window)])
-    values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-    return tuple(int(values[key].strip()) for key in
-                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-
-
-def click_content(s, window, x, y):
-    left, top, _, _ = content_of(s, window)
-    s.click(left + x, top + y)
-
-
 def press(s, window, button):
     """Clicks the Working window's Pause (the left) or Cancel (the right) button."""
-    _, _, width, height = content_of(s, window)
-    click_content(s, window, width - 18 - (45 if button == "cancel" else 140), height - 14 - 14)
+    _, _, width, height = s.content_of(window)
+    s.click_content(window, width - 18 - (45 if button == "cancel" else 140), height - 14 - 14)
 
 
 def wait_still(s, cutter, what, quiet=1.0):
@@ -72,21 +50,13 @@ def main():
     cutter = SerialCutter()
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
         squares = s.work / "squares.svg"
-        write_squares(squares)
+        write_squares(squares, SQUARES, columns=20, pitch=50, side=30, inches=5, units=1000)
         s.start_program()
         s.add_generic_hpgl_cutter()
         s.import_file(squares)
         s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
 
-        s.focus(r" - Marlo$", "the main window")
-        s.key("ctrl+shift+c")
-        cut = s.focus(r"^Cut$", "the cut window")
-        click_content(s, cut, *CUT_CONNECTION)
-        s.type("Serial")
-        s.key("Return")
-        click_content(s, cut, *CUT_PORT)
-        s.type(cutter.path)
-        s.key("Tab", "Return")
+        s.cut_to_serial_port(cutter.path)
 
         working = s.wait_window(r"^Working$", "the Working window")
         s.wait_until("the first kilobytes at the cutter", lambda: len(cutter.received()) >= 2000, 60)
