@@ -188,16 +188,17 @@ void CZM_TalvoDeviceOstral::Transmit()
     SetProgressValue(0);
     const std::size_t body = std::min(endingAt_, job_.size());
     const std::size_t sent = SendPart(0, body, true);
-    if (sent == body) {
-        (void)SendPart(body, job_.size(), false);  // the ending, also after a late Cancel
-    } else if (error_ == DeviceError::None && sent > 0) {
-        // Cancelled with the blade perhaps down: the command under way is finished, then the
-        // blade lifted and the page ended. A job cancelled before its first byte sends nothing.
-        ending_ = true;
-        const std::size_t stop = CommandEndAfter(sent);
-        std::string ending = CancelledEnding();
-        job_.resize(stop);
-        job_ += ending;
+    const bool cancelled = sent < body;
+    // A lost link takes nothing more, and a job cancelled before its first byte needs no ending.
+    if (error_ == DeviceError::None && (!cancelled || sent > 0)) {
+        if (cancelled) {
+            // The blade may be down: the command under way is finished, then the blade lifted
+            // and the page ended.
+            std::string ending = CancelledEnding();
+            job_.resize(CommandEndAfter(sent));
+            job_ += ending;
+        }
+        ending_ = true;  // the ending goes out whole, also after a Cancel
         (void)SendPart(sent, job_.size(), false);
         ending_ = false;
     }
