@@ -20,9 +20,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from marlo_session import Session, check, parse_arguments  # noqa: E402
+from marlo_session import Session, check, parse_arguments, write_squares  # noqa: E402
 
-CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)
 TAKES = 8192  # bytes the stalled cutter reads before its buffer is full
 SQUARES = 2000
 
@@ -45,14 +44,6 @@ class StalledCutter:
                 return
 
 
-def write_squares(path):
-    with open(path, "w") as svg:
-        svg.write('<svg xmlns="http://www.w3.org/2000/svg" width="5in" height="5in" viewBox="0 0 1000 1000">\n')
-        for i in range(SQUARES):
-            svg.write(f'<rect x="{(i % 50) * 20}" y="{(i // 50) * 20}" width="12" height="12"/>\n')
-        svg.write("</svg>\n")
-
-
 def user_files(home):
     """Every file of the user's folders but the recovery files and the scratch ones, with its time."""
     files = {}
@@ -67,7 +58,7 @@ def main():
     cutter = StalledCutter()
     with Session(arguments.marlo, arguments.out, arguments.limit) as s:
         squares = s.work / "squares.svg"
-        write_squares(squares)
+        write_squares(squares, SQUARES, columns=50, pitch=20, side=12, inches=5, units=1000)
         s.start_program()
         s.add_generic_hpgl_cutter()
 
@@ -76,15 +67,7 @@ def main():
         time.sleep(3.0)  # saved for recovery
         before = user_files(s.home)
 
-        s.focus(r" - Marlo$", "the main window")
-        s.key("ctrl+shift+c")
-        cut = s.focus(r"^Cut$", "the cut window")
-        s.click_in(cut, *CUT_CONNECTION)
-        s.type("Serial")
-        s.key("Return")
-        s.click_in(cut, *CUT_PORT)
-        s.type(cutter.path)
-        s.key("Tab", "Return")
+        s.cut_to_serial_port(cutter.path)
         s.wait_until("the cutter's buffer full", lambda: cutter.received >= TAKES, 60)
         time.sleep(1.0)
         s.screenshot("cutting.png")

@@ -16,17 +16,9 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from journey_recover_pages import FIRST_RECTANGLE, RECTANGLE_TOOL  # noqa: E402
-from marlo_session import Session, check, parse_arguments  # noqa: E402
+from marlo_session import Session, check, parse_arguments, write_squares  # noqa: E402
 
 SQUARES = 100_000
-
-
-def write_squares(path):
-    with open(path, "w") as svg:
-        svg.write('<svg xmlns="http://www.w3.org/2000/svg" width="20in" height="20in" viewBox="0 0 2000 2000">\n')
-        for i in range(SQUARES):
-            svg.write(f'<rect x="{(i % 316) * 6}" y="{(i // 316) * 6}" width="4" height="4"/>\n')
-        svg.write("</svg>\n")
 
 
 def recovery_holds_a_shape(home):
@@ -43,7 +35,7 @@ def main():
     arguments = parse_arguments(__doc__)
     with Session(arguments.marlo, arguments.out, arguments.limit) as s:
         squares = s.work / "squares.svg"
-        write_squares(squares)
+        write_squares(squares, SQUARES, columns=316, pitch=6, side=4, inches=20, units=2000)
         main_window = s.start_program()
         s.click_in(main_window, *RECTANGLE_TOOL)
         s.drag(*FIRST_RECTANGLE)

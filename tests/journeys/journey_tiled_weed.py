@@ -35,7 +35,6 @@ WEED_BETWEEN = (759, 206)  # in the weed preview: the gap between the tag and th
 TILE_COLUMNS = (212, 83)
 CUT_TILING_TAB, CUT_TILE_BOX = (575, 27), (391, 62)
 CUT_GENERAL_TAB = (401, 27)
-CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)
 
 GENERIC_STEPS_PER_INCH = 1000  # the generic HPGL model's resolution in the cutter catalogue
 MAT_INCHES = 12.0
@@ -90,17 +89,11 @@ def main():
         s.key("Tab", "Return")
         s.wait_closed(r"^Tiles$", "the tiling window")
 
-        s.focus(r" - Marlo$", "the main window")
-        s.key("ctrl+shift+c")
-        cut = s.focus(r"^Cut$", "the cut window")
+        cut = s.open_cut_window()
         s.click_in(cut, *CUT_TILING_TAB)
         s.click_in(cut, *CUT_TILE_BOX)
         s.click_in(cut, *CUT_GENERAL_TAB)
-        s.click_in(cut, *CUT_CONNECTION)
-        s.type("Serial")
-        s.key("Return")
-        s.click_in(cut, *CUT_PORT)
-        s.type(cutter.path)
+        s.choose_connection(cut, "Serial", cutter.path)
         s.key("Tab", "Return")
         for tile in (1, 2):
             s.focus(r"^Next Tile$", f"the prompt for tile {tile}")

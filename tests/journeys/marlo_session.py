@@ -22,6 +22,7 @@ from pathlib import Path
 
 SCREEN = (1366, 768)
 POLL = 0.1
+CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)  # in the Cut window's content
 
 
 class JourneyFailure(Exception):
@@ -322,6 +323,18 @@ class Session:
         left, top = self.window_origin(window)
         self.click(left + x, top + y, **options)
 
+    def content_of(self, window):
+        """The window's content on the screen (x, y, width, height), without a window manager's frame."""
+        info = self.query(["xwininfo", "-id", str(window)])
+        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        return tuple(int(values[key].strip()) for key in
+                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def click_content(self, window, x, y, **options):
+        """Clicks at (x, y) pixels from the top-left corner of the window's content."""
+        left, top, _, _ = self.content_of(window)
+        self.click(left + x, top + y, **options)
+
     def menu(self, mnemonic, *items):
         """Opens a main-menu title with Alt and its mnemonic and walks the items by their mnemonics."""
         self.focus(r" - Marlo$", "the main window")
@@ -342,6 +355,26 @@ class Session:
         self.key("Down", "Tab", "Down")
         self.key("Tab", "space", "Return")
         self.wait_closed(r"^Cutters$", "Manage Cutters")
+
+    def open_cut_window(self):
+        """Cutter > Cut (Ctrl+Shift+C): the Cut window, with the keyboard."""
+        self.focus(r" - Marlo$", "the main window")
+        self.key("ctrl+shift+c")
+        return self.focus(r"^Cut$", "the cut window")
+
+    def choose_connection(self, cut, kind, port):
+        """On the Cut window's General tab: the connection kind typed into its list, then the port
+        (or the address) typed into its field."""
+        self.click_content(cut, *CUT_CONNECTION)
+        self.type(kind)
+        self.key("Return")
+        self.click_content(cut, *CUT_PORT)
+        self.type(port)
+
+    def cut_to_serial_port(self, port):
+        """The Cut window: the connection Serial with the port's path, and Cut."""
+        self.choose_connection(self.open_cut_window(), "Serial", port)
+        self.key("Tab", "Return")
 
     def import_file(self, path):
         """File > Import… (Ctrl+I) with the file's path typed into the chooser."""
@@ -446,6 +479,18 @@ def in_private_mounts():
 
 def mount(*arguments):
     subprocess.run(["mount", *map(str, arguments)], check=True)
+
+
+def write_squares(path, count, columns, pitch, side, inches, units):
+    """An SVG drawing `inches` square whose view box is `units` wide: `count` squares of `side`
+    units, `columns` to a row, `pitch` units apart."""
+    with open(path, "w") as svg:
+        svg.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{inches}in" height="{inches}in" '
+                  f'viewBox="0 0 {units} {units}">\n')
+        for i in range(count):
+            svg.write(f'<rect x="{(i % columns) * pitch}" y="{(i // columns) * pitch}" width="{side}" '
+                      f'height="{side}"/>\n')
+        svg.write("</svg>\n")
 
 
 def check(condition, message):

@@ -22,6 +22,11 @@ void PrintForPrintCut(const CZM_TalvoCutJob* job, QWidget* parent, const std::fu
         (void)MessageBoxById(parent, strings::AlertTitleError, strings::PrintCutNothingToCut);
         return;
     }
+    // A sheet printed whole but cut in part is paper and material lost.
+    if (job != nullptr && job->CropsWhatItCuts()) {
+        (void)MessageBoxById(parent, strings::AlertTitleError, strings::PrintCutTooBig);
+        return;
+    }
     if (print)
         print();
 }
@@ -30,6 +35,10 @@ bool PreparePrintCutJob(CZM_TalvoCutJob& job, QWidget* parent)
 {
     if (job.GetColorGroups().CountChecked() == 0) {
         (void)MessageBoxById(parent, strings::AlertTitleError, strings::CutNothingToCut);
+        return false;
+    }
+    if (job.CropsWhatItCuts()) {
+        (void)MessageBoxById(parent, strings::AlertTitleError, strings::PrintCutTooBig);
         return false;
     }
     job.DeleteSubJobs();

@@ -10,10 +10,12 @@ class QWidget;
 /// True when the job cuts something on the printed sheet: a colour is chosen and some object
 /// is cut, not only printed. Without it a printed sheet could never be cut.
 [[nodiscard]] bool PrintCutJobHasCut(const CZM_TalvoCutJob& job);
-/// Print for print and cut: runs `print` when the job has something to cut, else tells the
-/// user over `parent`, before any paper is used, and prints nothing. A null job prints.
+/// Print for print and cut: runs `print` when the job has something to cut and would cut all of
+/// it, else tells the user over `parent`, before any paper is used, and prints nothing. A null
+/// job prints.
 void PrintForPrintCut(const CZM_TalvoCutJob* job, QWidget* parent, const std::function<void()>& print);
 
 /// Rebuilds the job's sub-jobs from its checked colour groups; false, with the user told over
-/// `parent`, when no colour is chosen. The groups themselves are left as they are.
+/// `parent`, when no colour is chosen or the cut would lose the part of the design beyond the
+/// cut area (print and cut is never tiled). The groups themselves are left as they are.
 [[nodiscard]] bool PreparePrintCutJob(CZM_TalvoCutJob& job, QWidget* parent);

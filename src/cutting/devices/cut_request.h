@@ -33,11 +33,14 @@ struct CZM_TalvoRegMarkSpans {
 };
 
 struct CZM_TalvoCutRequest {
+    using EmitCutOrder
+        = std::function<void(CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder& order)>;
+
     /// The document's current cutter model; null fails the job.
     CZM_TalvoCutter* cutter = nullptr;
     /// Emits the sub-job's objects in cut order into the builder; missing means there is nothing
     /// to cut.
-    std::function<void(CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder& order)> emitCutOrder;
+    EmitCutOrder emitCutOrder;
     /// The sub-job's kind value: for a holder left to the job, 1 turns blade compensation and
     /// overcut off and 0 takes them from the tool.
     int subJobKind = 0;

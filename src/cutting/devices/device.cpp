@@ -37,6 +37,30 @@ bool CZM_TalvoDevice::CancelRequested() const
     return cancelled_ || (progress_ != nullptr && progress_->Cancelled());
 }
 
+void CZM_TalvoDevice::WaitWhilePaused() const
+{
+    if (progress_ == nullptr || !progress_->Paused() || CancelRequested()) {
+        return;
+    }
+    progress_->SetStatusTextById(strings::CutPaused);
+    // A real wait, not the pacing sleeper: the user decides how long the pause lasts.
+    constexpr auto kLook = std::chrono::milliseconds(20);
+    while (progress_->Paused() && !CancelRequested()) {
+        std::this_thread::sleep_for(kLook);
+    }
+    if (!CancelRequested()) {
+        progress_->SetStatusTextById(strings::CutSending);
+    }
+}
+
+void CZM_TalvoDevice::SetProgressValue(int value)
+{
+    progressValue_ = value;
+    if (progress_ != nullptr) {
+        progress_->SetPosition(value);
+    }
+}
+
 void CZM_TalvoDevice::SetCurrentSettingsValue(int cutMode)
 {
     if (CZM_TalvoCutterSettings* settings = Settings()) {
@@ -52,6 +76,7 @@ bool CZM_TalvoDevice::Close()
     portOpen_ = false;
     manualFeed_ = false;
     preparedCommands_.reset();
+    progress_ = nullptr;  // the sink lives as long as its job
     return true;
 }
 
@@ -96,7 +121,7 @@ bool CZM_TalvoDevice::CutJob(const CZM_TalvoCutRequest& request, CZM_TalvoProgre
 {
     sending_ = false;
     request_ = &request;
-    progress_ = progress;
+    SetProgressSink(progress);
     error_ = DeviceError::None;
     preparedCommands_.reset();
     if (!request.emitCutOrder) {
@@ -111,7 +136,7 @@ bool CZM_TalvoDevice::CutJobThroughConnection(const CZM_TalvoCutRequest& request
 {
     sending_ = false;
     request_ = &request;
-    progress_ = progress;
+    SetProgressSink(progress);
     error_ = DeviceError::None;
     preparedCommands_ = request.preparedCommands;
     if (connection_ == nullptr || !preparedCommands_) {

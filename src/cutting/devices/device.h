@@ -1,8 +1,8 @@
 // CZM_TalvoDevice: the cutter device object: takes one prepared cut and gets it to a cutter. The
 // cut flow keeps the device and calls one job entry point per job on its worker thread; the device
 // opens its port, lets the cut order feed its command builder, renders the commands in the
-// cutter's language, writes them and closes the port. Progress and Cancel go through the progress
-// sink. One job at a time runs on a device; no lock is taken.
+// cutter's language, writes them and closes the port. Progress, Pause and Cancel go through the
+// progress sink. One job at a time runs on a device; no lock is taken.
 #pragma once
 
 #include "cutting/devices/cut_request.h"
@@ -55,6 +55,10 @@ public:
     /// on), false when handing it on failed.
     virtual bool SubmitSpooledJob();
     virtual bool ClosePort();
+    /// The progress the job reports to and takes Pause and Cancel from; null runs it unseen.
+    virtual void SetProgressSink(CZM_TalvoProgress* progress) { progress_ = progress; }
+    /// Stores how far the job has come, in the unit of the sink's range, and moves the bar there.
+    virtual void SetProgressValue(int value);
     virtual bool ConnectForControl(CZM_TalvoCutter* /*cutter*/, CZM_TalvoProgress* /*progress*/)
     {
         return false;
@@ -130,10 +134,13 @@ protected:
     CZM_TalvoCutterSettings* Settings() const;
     /// The user asked to stop: the device's own flag or the progress sink's.
     bool CancelRequested() const;
+    /// Holds the job's thread while the user has paused it, saying so in the status line, and
+    /// returns once the user resumes or cancels. Returns at once when the job is not paused.
+    void WaitWhilePaused() const;
 
     CZM_TalvoCutter* cutter_ = nullptr;  // not owned
     CZM_TalvoProgress* progress_ = nullptr;  // not owned
-    int progressValue_ = 0;
+    int progressValue_ = 0;  // the last value shown on the sink
     const CZM_TalvoCutRequest* request_ = nullptr;  // valid during a job
     std::optional<std::vector<std::string>> preparedCommands_;
     CZM_TalvoUsb_Base* connection_ = nullptr;  // not owned

@@ -9,6 +9,7 @@
 #include "foundation/progress/talvo_progress.h"
 #include "string_ids/cut_setup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,11 @@ std::string_view CZM_TalvoDeviceOstral::InitText() const
 bool CZM_TalvoDeviceOstral::Close()
 {
     CZM_TalvoDeviceHpgl::Close();
+    rendering_ = false;
+    job_.clear();
+    job_.shrink_to_fit();
+    commandEnds_.clear();
+    commandEnds_.shrink_to_fit();
     if (dumping_) {
         if (!SaveDump()) {
             error_ = DeviceError::WriteFailed;
@@ -121,33 +127,127 @@ void CZM_TalvoDeviceOstral::SendChunk(std::string_view chunk)
 
 void CZM_TalvoDeviceOstral::Write(bool force)
 {
+    if (rendering_) {
+        if (!text_.empty()) {
+            job_ += text_;
+            commandEnds_.push_back(job_.size());
+            text_.clear();
+        }
+        return;
+    }
     if (!force && text_.size() < static_cast<std::size_t>(chunkSize_)) {
         return;
     }
-    if (dumping_) {
-        dump_ += text_;
-        text_.clear();
-        return;
-    }
-    // After a failed write the link is gone: the rest of the job is dropped, not queued.
-    if (error_ == DeviceError::WriteFailed) {
-        text_.clear();
-        return;
-    }
-    std::string_view rest = text_;
-    while (!rest.empty()) {
-        if (CancelRequested() && !ending_) {
-            text_ = std::string(rest);  // kept: the job ends through EndJob
-            return;
-        }
+    // After a failed write the link is gone: the rest is dropped, not queued.
+    for (std::string_view rest = text_; !rest.empty() && error_ != DeviceError::WriteFailed;) {
         const std::string_view chunk = rest.substr(0, static_cast<std::size_t>(chunkSize_));
         SendChunk(chunk);
-        if (error_ == DeviceError::WriteFailed) {
-            break;
-        }
         rest.remove_prefix(chunk.size());
     }
     text_.clear();
+}
+
+void CZM_TalvoDeviceOstral::StartJob()
+{
+    job_.clear();
+    commandEnds_.clear();
+    endingAt_ = std::string::npos;
+    text_.clear();
+    rendering_ = true;
+}
+
+bool CZM_TalvoDeviceOstral::SendCommands(CZM_TalvoProgress* progress)
+{
+    SetProgressSink(progress);
+    sending_ = true;
+    // A cut has started its job in CutJob, with the init text; a job from the local network
+    // starts here.
+    if (!rendering_) {
+        StartJob();
+    }
+    RenderJob();
+    rendering_ = false;
+    if (progress_ != nullptr) {
+        progress_->SetRange(0, static_cast<int>(job_.size()));
+    }
+    if (dumping_) {
+        dump_ += job_;
+        SetProgressValue(static_cast<int>(job_.size()));
+    } else {
+        Transmit();
+    }
+    Sleep(2000);
+    return error_ == DeviceError::None;
+}
+
+void CZM_TalvoDeviceOstral::Transmit()
+{
+    if (progress_ != nullptr) {
+        progress_->EnablePause(ostral_.CanPause());
+    }
+    SetProgressValue(0);
+    const std::size_t body = std::min(endingAt_, job_.size());
+    const std::size_t sent = SendPart(0, body, true);
+    const bool cancelled = sent < body;
+    // A lost link takes nothing more, and a job cancelled before its first byte needs no ending.
+    if (error_ == DeviceError::None && (!cancelled || sent > 0)) {
+        if (cancelled) {
+            // The blade may be down: the command under way is finished, then the blade lifted
+            // and the page ended.
+            std::string ending = CancelledEnding();
+            job_.resize(CommandEndAfter(sent));
+            job_ += ending;
+        }
+        ending_ = true;  // the ending goes out whole, also after a Cancel
+        (void)SendPart(sent, job_.size(), false);
+        ending_ = false;
+    }
+    if (progress_ != nullptr) {
+        progress_->EnablePause(false);
+    }
+}
+
+std::size_t CZM_TalvoDeviceOstral::SendPart(std::size_t from, std::size_t to, bool stopOnCancel)
+{
+    std::size_t at = from;
+    while (at < to) {
+        WaitWhilePaused();
+        if (stopOnCancel && CancelRequested()) {
+            break;
+        }
+        const std::size_t length = std::min(static_cast<std::size_t>(chunkSize_), to - at);
+        SendChunk(std::string_view(job_).substr(at, length));
+        if (error_ == DeviceError::WriteFailed) {
+            break;
+        }
+        at += length;
+        SetProgressValue(static_cast<int>(at));
+    }
+    return at;
+}
+
+std::size_t CZM_TalvoDeviceOstral::CommandEndAfter(std::size_t offset) const
+{
+    const auto end = std::lower_bound(commandEnds_.begin(), commandEnds_.end(), offset);
+    return end != commandEnds_.end() ? *end : job_.size();
+}
+
+std::string CZM_TalvoDeviceOstral::CancelledEnding()
+{
+    if (endingAt_ == std::string::npos) {
+        return {};  // a job from the local network brings its own ending, and none is known here
+    }
+    const CZM_TalvoCutterSettings* settings = Settings();
+    if (settings == nullptr || settings->afterCut != AfterCutAction::Nothing) {
+        // Home, or past the whole design: where the finished job would have left the head.
+        return job_.substr(endingAt_);
+    }
+    // Staying put: the blade is lifted where the cut stopped (a DMPL page end lifts it itself).
+    text_ = IsDmpl() ? "" : "PU;";
+    FeedPage();
+    std::string ending = std::move(text_);
+    text_.clear();
+    return ending;
 }
 
 void CZM_TalvoDeviceOstral::OpenDump()
@@ -211,7 +311,7 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
         error_ = DeviceError::OpenFailed;
         return false;
     }
-    BeginJob(progress_);
+    BeginJob();
     if (!logFilePath_) {
         if (portOpen_) {
             (void)ostral_.ConfigurePrinterQueue(Settings()->serial);
@@ -224,6 +324,7 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
         }
         ChooseChunkSize();
     }
+    StartJob();
     // Print-and-cut: a saved job, and a job for the scanning models, start with the distances
     // between the marks; the cut follows.
     const std::uint32_t model = cutter_->GetModelIndex();
@@ -267,7 +368,7 @@ bool CZM_TalvoDeviceOstral::ConnectForControl(CZM_TalvoCutter* cutter, CZM_Talvo
     }
     cutter_ = cutter;
     sending_ = false;
-    progress_ = progress;
+    SetProgressSink(progress);
     error_ = DeviceError::None;
     speed_ = Settings()->GetToolData(0).speed;
     pressure_ = Settings()->GetToolData(0).pressure;
@@ -292,7 +393,7 @@ bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter)
     // swallow this one.
     error_ = DeviceError::None;
     ending_ = false;
-    progress_ = nullptr;
+    SetProgressSink(nullptr);
     text_.clear();
     if (const std::filesystem::path file = LogFile(kTestLogName); !file.empty()) {
         testLog_.SetFile(file);
@@ -411,7 +512,9 @@ void CZM_TalvoDeviceOstral::FeedPage()
 
 void CZM_TalvoDeviceOstral::EndJob()
 {
-    ending_ = true;
+    Write(true);  // what is buffered still belongs to the cut
+    if (rendering_) {
+        endingAt_ = job_.size();
+    }
     CZM_TalvoDeviceHpgl::EndJob();
-    ending_ = false;
 }

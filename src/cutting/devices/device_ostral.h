@@ -1,7 +1,10 @@
 // CZM_TalvoDeviceOstral: the device of the Ostral families. It speaks HPGL or DMPL by the model's
-// command language, buffers the command text and writes it to its connection in small chunks with
-// a pause after each (the cutters' input buffers are small), or into a ".plt" file instead of the
-// cutter. It also serves the cutter-control dialogs: connect, jog, move, test cross and pattern.
+// command language. A cut is rendered whole first, so that its length in bytes is known; then it
+// is written to the connection in small chunks with a pause after each (the cutters' input buffers
+// are small), the progress bar following the bytes written, or into a ".plt" file instead of the
+// cutter. Between chunks the job holds while the user has paused it, where the connection passes
+// bytes on as they are written. It also serves the cutter-control dialogs: connect, jog, move,
+// test cross and pattern, whose commands are written at once.
 #pragma once
 
 #include "cutting/devices/cutter_link.h"
@@ -10,6 +13,7 @@
 #include "foundation/logs/debug_log.h"
 
 #include <string>
+#include <vector>
 
 class CZM_TalvoDeviceOstral : public CZM_TalvoDeviceHpgl {
 public:
@@ -40,14 +44,17 @@ public:
     void JogLeft(int stepKind) override;
     void MoveToPoint(int x, int y) override;
     void MoveToWithPointerOffset(int x, int y) override;
+    /// Renders the job whole, then sends it (or adds it to the file) and pauses two seconds.
+    bool SendCommands(CZM_TalvoProgress* progress) override;
     void PenUp(int x, int y) override;
     void PenDown(int x, int y) override;
     void Flush() override { Write(true); }
     void FeedPage() override;
-    /// Also after Cancel: what is buffered goes out whole, then the lift and the page end.
+    /// Marks where the job's ending (the after-cut move and the page end) starts.
     void EndJob() override;
 
-    /// Writes the buffered text: without `force` only once a chunk is full. A write the link
+    /// While a job is rendered: adds the buffered text to the job as one command. Otherwise
+    /// writes it to the connection, without `force` only once a chunk is full. A write the link
     /// refuses ends the job with DeviceError::WriteFailed.
     void Write(bool force);
 
@@ -57,6 +64,17 @@ private:
     bool IsDmpl() const;
     std::string_view InitText() const;
     void SendChunk(std::string_view chunk);
+    /// Starts rendering a job into job_, the connection untouched.
+    void StartJob();
+    /// Writes the rendered job chunk by chunk, reporting the bytes written against its length.
+    void Transmit();
+    /// Writes job_[from, to) in chunks, holding while paused; with `stopOnCancel` it stops at the
+    /// first chunk after a Cancel. Returns the offset reached.
+    std::size_t SendPart(std::size_t from, std::size_t to, bool stopOnCancel);
+    /// The end of the command under way at `offset`: a cancelled job never breaks one off.
+    std::size_t CommandEndAfter(std::size_t offset) const;
+    /// What ends a cancelled job: the blade lifted, by the after-cut action, and the page ended.
+    std::string CancelledEnding();
     void OpenDump();
     bool SaveDump();
     void ChooseChunkSize();
@@ -68,6 +86,12 @@ private:
     std::string pageEndText_;
     CZM_DebugLog testLog_;  // what the connection's transports meet during a connection test
     bool ending_ = false;  // writing the lift and page end after a cancel
+    // The job being rendered and sent: its bytes, the offset after each command, and where its
+    // ending starts (npos for a job from the local network, which brings its own).
+    bool rendering_ = false;
+    std::string job_;
+    std::vector<std::size_t> commandEnds_;
+    std::size_t endingAt_ = std::string::npos;
     // A job saved to a file: every sub-job of the cut is appended to the same file.
     std::optional<std::filesystem::path> dumpPath_;
     std::optional<std::filesystem::path> dumpFor_;  // the log-file path the dump was started for

@@ -60,7 +60,7 @@ CZM_TalvoHpglCommandBuilder* CZM_TalvoDeviceHpgl::Builder() const
     return static_cast<CZM_TalvoHpglCommandBuilder*>(builder_.get());
 }
 
-void CZM_TalvoDeviceHpgl::BeginJob(CZM_TalvoProgress* progress)
+void CZM_TalvoDeviceHpgl::BeginJob()
 {
     if (!builder_) {
         builder_ = CreateCommandBuilder();
@@ -100,9 +100,6 @@ void CZM_TalvoDeviceHpgl::BeginJob(CZM_TalvoProgress* progress)
         request_->emitCutOrder(*builder_, order);
     }
     ApplyMirror();
-    if (progress != nullptr) {
-        progress->SetRange(0, builder_->GetCommandCount());
-    }
     ComputeOrigin();
 }
 
@@ -153,22 +150,9 @@ void CZM_TalvoDeviceHpgl::ComputeOffsets()
     copyStepY_ = Truncate(gapA + (b.bottom - b.top));
     copyColumns_ = std::max(1, copies.columns);
     copyRows_ = std::max(1, copies.rows);
-    if (progress_ != nullptr) {
-        progress_->SetRange(0, builder_->GetCommandCount() * copyColumns_ * copyRows_);
-    }
 }
 
-void CZM_TalvoDeviceHpgl::StepProgress(CZM_TalvoProgress* progress, bool last)
-{
-    // Each step crosses to the main thread and waits there: report in batches.
-    ++pendingSteps_;
-    if (progress != nullptr && (last || pendingSteps_ >= kProgressStride)) {
-        progress->StepPosition(pendingSteps_);
-        pendingSteps_ = 0;
-    }
-}
-
-void CZM_TalvoDeviceHpgl::RenderPass(CZM_TalvoProgress* progress)
+void CZM_TalvoDeviceHpgl::RenderPass()
 {
     pierce_ = false;
     bool skipBlackout = false;
@@ -276,14 +260,21 @@ void CZM_TalvoDeviceHpgl::RenderPass(CZM_TalvoProgress* progress)
         default:
             break;
         }
-        StepProgress(progress, i + 1 == commands.size());
     }
     pierce_ = false;
 }
 
 bool CZM_TalvoDeviceHpgl::SendCommands(CZM_TalvoProgress* progress)
 {
+    SetProgressSink(progress);
     sending_ = true;
+    RenderJob();
+    Sleep(2000);
+    return error_ == DeviceError::None;
+}
+
+void CZM_TalvoDeviceHpgl::RenderJob()
+{
     if (preparedCommands_) {
         for (const std::string& block : *preparedCommands_) {
             if (CancelRequested()) {
@@ -295,7 +286,7 @@ bool CZM_TalvoDeviceHpgl::SendCommands(CZM_TalvoProgress* progress)
     } else if (builder_) {
         for (int row = 0; row < copyRows_; ++row) {
             for (int column = 0; column < copyColumns_; ++column) {
-                RenderPass(progress);
+                RenderPass();
                 Flush();
                 copyOffsetY_ += copyStepY_;
             }
@@ -308,8 +299,6 @@ bool CZM_TalvoDeviceHpgl::SendCommands(CZM_TalvoProgress* progress)
         // Also after Cancel: the blade is lifted and the job ended.
         EndJob();
     }
-    Sleep(2000);
-    return error_ == DeviceError::None;
 }
 
 void CZM_TalvoDeviceHpgl::WidenExtent(int x, int y)

@@ -16,8 +16,6 @@ class CZM_TalvoDeviceHpgl : public CZM_TalvoDevice {
 public:
     /// The last pen-down point after a pen-up: none.
     static constexpr int kNoPenDown = -999999;
-    /// Records between two progress updates.
-    static constexpr int kProgressStride = 64;
 
     CZM_TalvoDeviceHpgl();
     ~CZM_TalvoDeviceHpgl() override;
@@ -27,6 +25,7 @@ public:
     {
         return false;
     }
+    /// Renders the job (RenderJob), then gives the cutter two seconds to take it in.
     bool SendCommands(CZM_TalvoProgress* progress) override;
 
     virtual void JogDown(int /*stepKind*/) { }
@@ -37,7 +36,7 @@ public:
     virtual void MoveToWithPointerOffset(int /*x*/, int /*y*/) { }
     virtual double GetStepsPerInch() const { return 1016.0; }
     /// Builds the command list of the request's sub-job and places it.
-    virtual void BeginJob(CZM_TalvoProgress* progress);
+    virtual void BeginJob();
     virtual void ComputeOrigin();
     virtual void ComputeOffsets();
     virtual void SetSpeedAndPressure(int /*speed*/, int /*speed2*/, int /*pressure*/) { }
@@ -58,15 +57,16 @@ public:
 
 protected:
     CZM_TalvoHpglCommandBuilder* Builder() const;
+    /// Hands the whole job to Flush: the prepared blocks as they are, or every copy of the
+    /// command list and then the ending. Cancel ends the walk early; the ending still follows.
+    void RenderJob();
     /// Renders the command list once, at the present copy offset.
-    void RenderPass(CZM_TalvoProgress* progress);
-    void StepProgress(CZM_TalvoProgress* progress, bool last);
+    void RenderPass();
     void WidenExtent(int x, int y);
 
     int lastPenDownX_ = kNoPenDown;
     int lastPenDownY_ = kNoPenDown;
     int penDownCount_ = 0;
     bool pierce_ = false;  // rendering a pierce stroke: every point is a dot
-    int pendingSteps_ = 0;  // progress steps not yet reported
     std::string text_;  // command text waiting for Flush
 };

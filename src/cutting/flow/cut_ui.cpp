@@ -66,6 +66,7 @@ private:
     {
         const bool result = request_.preparedCommands ? device_.CutJobThroughConnection(request_, progress_)
                                                       : device_.CutJob(request_, progress_);
+        device_.SetProgressSink(nullptr);  // the window goes with the job
         result_ = result;
         done_ = true;
         progress_->SetFinished(true);
@@ -402,6 +403,10 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::PrintCutStep()
     // Reached from the calibration command, the flow has no job yet.
     if (job_.GetLayout().GetSourceObjects().empty() && !PrepareJob())
         return Step::End;
+    // A printed sheet is never cut in tiles: the job is cropped to the cut area again, so that
+    // the print-and-cut windows see what a cut would lose.
+    if (tiles_.size() >= 2)
+        SetTiles({});
     CZM_TalvoCutterSettings* settings = GetSettings();
     const bool scanning = settings && settings->GetCutFlowKind() == 2;
     // The print-and-cut choice of the settings (1: second mark top-right, 2: bottom-left) wins
@@ -472,13 +477,7 @@ void CZM_TalvoCutUI::TileToFitCutArea()
 
 bool CZM_TalvoCutUI::LeavesPartOut() const
 {
-    if (tiles_.size() >= 2)
-        return false;
-    const bool selectedOnly = job_.GetSelectedOnly();
-    const CZM_ObjectList& cropped = job_.GetLayout().GetCroppedObjects();
-    return std::any_of(cropped.begin(), cropped.end(), [selectedOnly](const CZM_TalvoObject* object) {
-        return !selectedOnly || object->IsSelected();
-    });
+    return tiles_.size() < 2 && job_.CropsWhatItCuts();
 }
 
 bool CZM_TalvoCutUI::TileExceedsCutArea() const

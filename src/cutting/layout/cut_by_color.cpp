@@ -15,25 +15,69 @@ std::size_t Groups::KeyHash::operator()(const Key& key) const
     return h;
 }
 
-ColorGroup& Groups::FindOrAdd(GroupKind kind, std::uint32_t color, const CZM_TalvoObject* pattern,
-                              const CZM_TalvoGradient* gradient)
+Groups::Key Groups::KeyOf(const Placement& placement)
 {
     // Pattern and gradient fills are matched by identity, so a page of pattern-filled objects
     // makes as many groups as objects: an index keeps the look-up constant.
-    const void* pointer = kind == GroupKind::Pattern ? static_cast<const void*>(pattern)
-        : kind == GroupKind::Gradient                ? static_cast<const void*>(gradient)
-                                                     : nullptr;
-    const Key key {kind, kind == GroupKind::Color ? color : 0u, pointer};
+    const void* pointer = placement.kind == GroupKind::Pattern ? static_cast<const void*>(placement.pattern)
+        : placement.kind == GroupKind::Gradient                ? static_cast<const void*>(placement.gradient)
+                                                               : nullptr;
+    return {placement.kind, placement.kind == GroupKind::Color ? placement.color : 0u, pointer};
+}
+
+ColorGroup& Groups::FindOrAdd(const Placement& placement)
+{
+    const Key key = KeyOf(placement);
     if (const auto found = index_.find(key); found != index_.end())
         return *found->second;
     auto group = std::make_unique<ColorGroup>();
-    group->kind = kind;
-    group->color = color;
-    group->pattern = pattern;
-    group->gradient = gradient;
+    group->kind = placement.kind;
+    group->color = placement.color;
+    group->pattern = placement.pattern;
+    group->gradient = placement.gradient;
     groups_.push_back(std::move(group));
     index_.emplace(key, groups_.back().get());
     return *groups_.back();
+}
+
+bool Groups::IsShared(const CZM_TalvoObject& object)
+{
+    CZM_CutDrawType type = CZM_CutDrawType::Cut;
+    object.GetCutDrawType(type);
+    return type == CZM_CutDrawType::ColorLayerKeyCut;
+}
+
+std::optional<Groups::Placement> Groups::PlacementOf(const CZM_TalvoObject& object)
+{
+    if (object.GetKind() == CZM_ObjectKind::Image || IsShared(object))
+        return std::nullopt;
+    CZM_FillType fill = CZM_FillType::None;
+    object.GetFillType(fill);
+    switch (fill) {
+    case CZM_FillType::None: {
+        CZM_StrokeType stroke = CZM_StrokeType::None;
+        object.GetStrokeType(stroke);
+        if (stroke == CZM_StrokeType::None)
+            return Placement {GroupKind::NoColor};
+        std::uint32_t color = 0;
+        object.GetStrokeColor(color);
+        return Placement {GroupKind::Color, color & 0x00FFFFFFu};
+    }
+    case CZM_FillType::Color: {
+        std::uint32_t color = 0;
+        object.GetFillColor(color);
+        return Placement {GroupKind::Color, color & 0x00FFFFFFu};
+    }
+    case CZM_FillType::Pattern:
+        return Placement {GroupKind::Pattern, 0, object.GetPatternObject()};
+    case CZM_FillType::Gradient: {
+        const CZM_TalvoGradient* gradient = nullptr;
+        object.GetFillGradient(gradient);
+        return Placement {GroupKind::Gradient, 0, nullptr, gradient};
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 bool Groups::AddObject(CZM_TalvoObject* object)
@@ -49,48 +93,28 @@ bool Groups::AddObject(CZM_TalvoObject* object)
         imageGroup_->objects.push_back(object);
         return true;
     }
-    CZM_CutDrawType type = CZM_CutDrawType::Cut;
-    object->GetCutDrawType(type);
-    if (type == CZM_CutDrawType::ColorLayerKeyCut) {
+    if (IsShared(*object)) {
         shared_.push_back(object);
         return true;
     }
-    CZM_FillType fill = CZM_FillType::None;
-    object->GetFillType(fill);
-    ColorGroup* group = nullptr;
-    switch (fill) {
-    case CZM_FillType::None: {
-        CZM_StrokeType stroke = CZM_StrokeType::None;
-        object->GetStrokeType(stroke);
-        if (stroke == CZM_StrokeType::None) {
-            group = &FindOrAdd(GroupKind::NoColor, 0, nullptr, nullptr);
-        } else {
-            std::uint32_t color = 0;
-            object->GetStrokeColor(color);
-            group = &FindOrAdd(GroupKind::Color, color & 0x00FFFFFFu, nullptr, nullptr);
-        }
-        break;
-    }
-    case CZM_FillType::Color: {
-        std::uint32_t color = 0;
-        object->GetFillColor(color);
-        group = &FindOrAdd(GroupKind::Color, color & 0x00FFFFFFu, nullptr, nullptr);
-        break;
-    }
-    case CZM_FillType::Pattern:
-        group = &FindOrAdd(GroupKind::Pattern, 0, object->GetPatternObject(), nullptr);
-        break;
-    case CZM_FillType::Gradient: {
-        const CZM_TalvoGradient* gradient = nullptr;
-        object->GetFillGradient(gradient);
-        group = &FindOrAdd(GroupKind::Gradient, 0, nullptr, gradient);
-        break;
-    }
-    default:
+    const std::optional<Placement> placement = PlacementOf(*object);
+    if (!placement)
         return false;
-    }
-    group->objects.push_back(object);
+    FindOrAdd(*placement).objects.push_back(object);
     return true;
+}
+
+bool Groups::IsCut(const CZM_TalvoObject& object) const
+{
+    if (object.GetKind() == CZM_ObjectKind::Image)
+        return imageGroup_ == nullptr || imageGroup_->checked;
+    if (IsShared(object))
+        return CountChecked() > 0;
+    const std::optional<Placement> placement = PlacementOf(object);
+    if (!placement)
+        return false;
+    const auto found = index_.find(KeyOf(*placement));
+    return found == index_.end() || found->second->checked;
 }
 
 void Groups::Build(std::span<CZM_TalvoObject* const> objects)

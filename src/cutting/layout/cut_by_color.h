@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -66,13 +67,28 @@ public:
         /// Takes the shared objects out of every group but the first checked one, so that joining
         /// the checked groups lists each of them once.
         void RemoveSharedObjects();
+        /// Cutting the checked groups cuts the object (one that AddObject would take): the group
+        /// of its colour is checked. An object of a colour no group holds lies wholly beyond the
+        /// cut area, and preparing the job without the crop adds its group checked: it counts as
+        /// cut. A shared object is cut with any checked group.
+        bool IsCut(const CZM_TalvoObject& object) const;
 
     private:
-        ColorGroup& FindOrAdd(GroupKind kind, std::uint32_t color, const CZM_TalvoObject* pattern,
-                              const CZM_TalvoGradient* gradient);
+        /// The group an object belongs to, by its fill or else its stroke.
+        struct Placement {
+            GroupKind kind = GroupKind::NoColor;
+            std::uint32_t color = 0;
+            const CZM_TalvoObject* pattern = nullptr;
+            const CZM_TalvoGradient* gradient = nullptr;
+        };
+        /// None for an image, a shared object or a fill that no group takes.
+        static std::optional<Placement> PlacementOf(const CZM_TalvoObject& object);
+        static bool IsShared(const CZM_TalvoObject& object);
+        ColorGroup& FindOrAdd(const Placement& placement);
 
         /// What a group is found by: its kind and the key of that kind.
         using Key = std::tuple<GroupKind, std::uint32_t, const void*>;
+        static Key KeyOf(const Placement& placement);
         struct KeyHash {
             std::size_t operator()(const Key& key) const;
         };

@@ -5,6 +5,7 @@
 #include "objects/operations/object_utils_crop.h"
 #include "objects/pens/pen_set_group.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -200,6 +201,15 @@ bool CZM_TalvoCutJob::HasContent() const
         }
     }
     return false;
+}
+
+bool CZM_TalvoCutJob::CropsWhatItCuts() const
+{
+    const CZM_ObjectList& cropped = layout_.GetCroppedObjects();
+    return std::any_of(cropped.begin(), cropped.end(), [this](const CZM_TalvoObject* object) {
+        return object->IsVisible() && CutDrawTypeOf(*object) != CZM_CutDrawType::PrintCutPrint
+            && (!selectedOnly_ || object->IsSelected()) && groups_.IsCut(*object);
+    });
 }
 
 void CZM_TalvoCutJob::RemoveDrawObjects(int tool)

@@ -72,6 +72,10 @@ public:
     void RemoveEmptySubJobs();
     /// Some sub-job cuts something (a selected object, under selected-only).
     bool HasContent() const;
+    /// Something the job would cut lies partly or wholly beyond the cut area, where the
+    /// preparation cropped it: a visible object that is not print-only, in a checked colour
+    /// group (selected, under selected-only). A cut of this job would lose that part.
+    bool CropsWhatItCuts() const;
 
     // ---- Filters over every sub-job (tool -1: any tool)
     void RemoveDrawObjects(int tool);

@@ -47,6 +47,9 @@ public:
     virtual bool Write(std::span<const std::uint8_t> bytes, std::size_t& written) = 0;
     /// Reads what is available, up to the buffer's size.
     virtual bool Read(std::span<std::uint8_t> buffer, std::size_t& read) = 0;
+    /// The bytes written go on to the cutter as they are written, so a job that stops writing
+    /// stops the cutter. False for transports that collect the job and hand it on whole.
+    virtual bool CanPauseBetweenWrites() const { return true; }
 
     virtual void SetLog(CZM_DebugLog* log) { log_ = log; }
     /// Copies the record; null clears port, path and name and keeps the kind.

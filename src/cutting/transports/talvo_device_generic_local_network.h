@@ -23,6 +23,8 @@ public:
     /// Drops the unfinished session and the connection; false without a browser.
     bool Close() override;
     bool Write(std::span<const std::uint8_t> bytes, std::size_t& written) override;
+    /// The job reaches the cutter only when SendJob sends it whole.
+    bool CanPauseBetweenWrites() const override { return false; }
     /// Cut services send nothing back: false.
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read) override;
 

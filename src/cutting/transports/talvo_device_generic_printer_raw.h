@@ -33,6 +33,8 @@ public:
     bool SubmitSpool();
     /// Whether a job is being spooled (SubmitSpool has something to send).
     bool IsSpooling() const { return spoolPath_.has_value(); }
+    /// A spooled job reaches the cutter only once it is submitted.
+    bool CanPauseBetweenWrites() const override { return !IsSpooling(); }
     const std::optional<std::filesystem::path>& GetSpoolPath() const { return spoolPath_; }
 
 private:

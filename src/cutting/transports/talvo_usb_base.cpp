@@ -40,6 +40,12 @@ bool CZM_TalvoUsb_Base::HasTransport() const
     return GetActive() != nullptr;
 }
 
+bool CZM_TalvoUsb_Base::CanPause() const
+{
+    const CZM_Device* transport = GetActive();
+    return transport != nullptr && transport->CanPauseBetweenWrites();
+}
+
 void CZM_TalvoUsb_Base::Prepare(CZM_Device& transport) const
 {
     transport.SetLog(log_);

@@ -45,6 +45,9 @@ public:
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read);
 
     bool HasTransport() const;
+    /// Stopping between writes pauses the cutter: the active transport passes bytes on as they
+    /// are written. False without a transport.
+    bool CanPause() const;
     bool HasBluetooth() const { return bluetooth_ != nullptr; }
     bool HasBluetoothLE() const { return bluetoothLE_ != nullptr; }
     /// The local-network transport, else the print-server one; null without either.

@@ -407,6 +407,51 @@ TEST_F(PrintCutWizardTest, APageWithNothingToCutIsSaidBeforeItIsPrinted)
     }
 }
 
+TEST_F(PrintCutWizardTest, ADesignBeyondTheMatIsNeitherPrintedNorCut)
+{
+    Prepare(false, Marks::ThreeTopRight);
+    // A second shape from 11.5 to 13.5 inches on the 12 inch mat, of its own colour. Unticked for
+    // the cut, nothing of what is cut is lost.
+    auto beyond = MakeRect(1104, 192, 1296, 384);
+    beyond->SetFillType(CZM_FillType::Color);
+    beyond->SetFillColor(0x00FF00);
+    page().GetRoot().AddChild(std::move(beyond));
+    for (const bool untick : {false, true}) {
+        CZM_TalvoCutJob job;
+        ASSERT_TRUE(job.Setup(document, page(), {}));
+        for (int i = 0; i < job.GetColorGroups().GetGroupCount(); ++i) {
+            CZM_TalvoCutByColor::ColorGroup& group = *job.GetColorGroups().GetGroup(i);
+            group.checked = !(untick && group.color == 0x00FF00);
+        }
+        CZM_TalvoOstralPrint2CutDialog wizard(device, document, &job, record);
+        int prints = 0;
+        wizard.SetPrintHandler([&] { ++prints; });
+        std::string said;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            if (!untick)
+                marlo::test::AnswerNextMessageBox(true, &said);
+            d.Click(kPrint);
+            d.Click(CommonCommand::Cancel);
+        });
+        (void)wizard.Run(nullptr);
+        EXPECT_EQ(prints, untick ? 1 : 0) << untick;
+        EXPECT_EQ(said.find("beyond the cut area") != std::string::npos, !untick) << said;
+
+        // The cut of the sheet is refused the same way.
+        CZM_TalvoOstralAutoPrint2CutDialog scanning(device, document, &job, record);
+        said.clear();
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            if (!untick)
+                marlo::test::AnswerNextMessageBox(true, &said);
+            d.Click(kNext);
+            if (!untick)
+                d.Click(CommonCommand::Cancel);
+        });
+        EXPECT_EQ(scanning.Run(nullptr), untick ? static_cast<std::int32_t>(kNext) : CommonCommand::Cancel);
+        EXPECT_EQ(said.find("beyond the cut area") != std::string::npos, !untick) << said;
+    }
+}
+
 TEST_F(PrintCutWizardTest, ThePageOfScanningCuttersAppliesTheSettingsOrSaysWhyNot)
 {
     ASSERT_TRUE(cutter.SelectModelByName("Pradi P6-48"));

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using marlo::test::HasProgram;
@@ -57,25 +62,30 @@ struct Bench {
     std::vector<int> sleeps;
 };
 
-/// Cancels the job once the device reports its first batch of progress.
-class CancelAfterFirstStep : public CZM_TalvoProgress {
-public:
-    void StepPosition(int /*step*/) override { cancelled_ = true; }
-};
+void ConnectSerial(Bench& bench, const std::string& path)
+{
+    bench.Settings().lastConnection = ConnectionKind::Serial;
+    bench.Settings().GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, path, "");
+}
+
+/// A row of `count` squares, 3000 steps apart.
+CZM_TalvoCutRequest::EmitCutOrder Squares(int count)
+{
+    return [count](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
+        for (int i = 0; i < count; ++i) {
+            Square(builder, 3000.0 * i, 0, 1000);
+        }
+    };
+}
 
 /// Points the bench at a serial cutter that takes nothing, with a job far larger than the line's
 /// buffers: once they are full, the link counts as dead.
 void CutIntoAStalledLink(Bench& bench, const std::string& path)
 {
-    bench.Settings().lastConnection = ConnectionKind::Serial;
-    bench.Settings().GetPortRecord(ConnectionKind::Serial)
-        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, path, "");
+    ConnectSerial(bench, path);
     bench.device.GetOstralConnection().SetStallLimit(std::chrono::milliseconds(200));
-    bench.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
-        for (int i = 0; i < 5000; ++i) {
-            Square(builder, 3000.0 * i, 0, 1000);
-        }
-    };
+    bench.request.emitCutOrder = Squares(5000);
 }
 
 /// Keeps the status texts the job shows.
@@ -86,6 +96,163 @@ public:
 };
 
 constexpr std::string_view kHpglSquare = "IN;PA;SP1;PU1000,0;PD1000,1000;PD0,1000;PD0,0;PD1000,0;PU0,0;!PG;";
+
+/// The bytes of the bench's job as Save writes them: what the cutter must receive.
+std::string SavedBytes(std::string_view model, const CZM_TalvoCutRequest::EmitCutOrder& order,
+                       AfterCutAction action = AfterCutAction::Rewind)
+{
+    TempDir dir;
+    Bench bench(model);
+    bench.Settings().afterCut = action;
+    bench.request.emitCutOrder = order;
+    bench.device.SetLogFilePath(dir / "job.plt");
+    EXPECT_TRUE(bench.device.CutJob(bench.request, nullptr));
+    return ReadFileBytes(dir / "job.plt");
+}
+
+/// The cutter's end of a serial line, read on a thread of its own. Held, it reads nothing, as a
+/// cutter with a full buffer takes nothing.
+class ReadingCutter {
+public:
+    explicit ReadingCutter(PseudoTerminal& pty)
+        : pty_(pty)
+        , thread_([this] { Run(); })
+    { }
+    ~ReadingCutter()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    void Hold(bool on) { hold_ = on; }
+    std::string Received() const
+    {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+    /// Waits until `count` bytes came, or `quiet` passed without more.
+    std::string WaitFor(std::size_t count, std::chrono::milliseconds quiet = std::chrono::seconds(2)) const
+    {
+        std::size_t seen = 0;
+        for (auto since = std::chrono::steady_clock::now(); Received().size() < count;) {
+            if (Received().size() != seen) {
+                seen = Received().size();
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since > quiet) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return Received();
+    }
+
+private:
+    void Run()
+    {
+        while (!stop_) {
+            if (hold_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            const std::string got = pty_.Receive(4096, 20);
+            std::lock_guard lock(mutex_);
+            received_ += got;
+        }
+    }
+
+    PseudoTerminal& pty_;
+    mutable std::mutex mutex_;
+    std::string received_;
+    std::atomic<bool> hold_ {false};
+    std::atomic<bool> stop_ {false};
+    std::thread thread_;
+};
+
+/// The Working window as the job sees it: keeps the range, every position, the status and whether
+/// Pause was offered, and lets the test press Pause and Cancel. `onPosition` runs on the job's
+/// thread at each report, as a click lands between two of them.
+class WatchedProgress : public CZM_TalvoProgress {
+public:
+    void SetRange(int /*minimum*/, int maximum) override { range = maximum; }
+    void SetPosition(int position) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            positions_.push_back(position);
+        }
+        if (onPosition) {
+            onPosition(position);
+        }
+    }
+    void SetStatusTextById(StringId id) override { status = IdNumber(id); }
+    void EnablePause(bool enabled) override
+    {
+        CZM_TalvoProgress::EnablePause(enabled);
+        pauseOffered = pauseOffered || enabled;
+    }
+    void PressPause() { paused_ = !paused_; }
+    void PressCancel() { cancelled_ = true; }
+
+    std::vector<int> Positions() const
+    {
+        std::lock_guard lock(mutex_);
+        return positions_;
+    }
+    int Last() const
+    {
+        const std::vector<int> all = Positions();
+        return all.empty() ? -1 : all.back();
+    }
+    /// Waits until the bar has not moved for `quiet`.
+    void WaitUntilStill(std::chrono::milliseconds quiet) const
+    {
+        for (std::size_t seen = Positions().size();;) {
+            std::this_thread::sleep_for(quiet);
+            if (Positions().size() == seen) {
+                return;
+            }
+            seen = Positions().size();
+        }
+    }
+    void WaitForStatus(StringId id) const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (status != IdNumber(id) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    std::function<void(int)> onPosition;
+    std::atomic<int> range {0};
+    std::atomic<int> status {0};
+    std::atomic<bool> pauseOffered {false};
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<int> positions_;
+};
+
+/// Runs the bench's cut on a thread of its own, as the cut flow's worker does.
+class RunningCut {
+public:
+    RunningCut(Bench& bench, CZM_TalvoProgress& progress)
+        : thread_([&bench, &progress, this] { result_ = bench.device.CutJob(bench.request, &progress); })
+    { }
+    ~RunningCut()
+    {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    bool Join()
+    {
+        thread_.join();
+        return result_;
+    }
+
+private:
+    std::atomic<bool> result_ {false};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -156,36 +323,137 @@ TEST(OstralDevice, SavedHpglDrawsAtTrueSize)
     EXPECT_NEAR(y1 - y0, 144, 3);
 }
 
-TEST(OstralDevice, CancelStopsTheCutButStillLiftsTheBladeAndEndsThePage)
+TEST(OstralDevice, TheBarFollowsTheBytesWrittenAndEndsAtTheJobsLength)
 {
-    TempDir dir;
-    Bench bench("Ostral-Generic HPGL");
-    bench.request.emitCutOrder = [](CZM_TalvoCommandBuilderBase& builder, const CZM_TalvoCutOrder&) {
-        for (int i = 0; i < 100; ++i) {
-            Square(builder, 3000.0 * i, 0, 1000);
-        }
-    };
-    bench.device.SetLogFilePath(dir / "cancelled.plt");
-    CancelAfterFirstStep progress;
-    ASSERT_TRUE(bench.device.CutJob(bench.request, &progress));
-    const std::string bytes = ReadFileBytes(dir / "cancelled.plt");
-    EXPECT_EQ(bytes.find("PU297000,0;"), std::string::npos) << "the last square is never cut";
-    EXPECT_EQ(bytes.substr(bytes.size() - 10), "PU0,0;!PG;");
-
-    // Over a link too: the cut stops, the blade is lifted and the page ended.
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
-    Bench linked("Kestra K-26");
-    linked.request.emitCutOrder = bench.request.emitCutOrder;
-    linked.Settings().lastConnection = ConnectionKind::Serial;
-    linked.Settings().GetPortRecord(ConnectionKind::Serial)
-        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
-    CancelAfterFirstStep linkProgress;
-    ASSERT_TRUE(linked.device.CutJob(linked.request, &linkProgress));
-    const std::string sent = pty.Receive(1 << 20, 300);
-    ASSERT_GE(sent.size(), 10u);
-    EXPECT_EQ(sent.find("PU297000,0;"), std::string::npos);
-    EXPECT_EQ(sent.substr(sent.size() - 10), "PU0,0;!PG;");
+    Bench bench("Kestra K-26");
+    ConnectSerial(bench, pty.path());
+    bench.request.emitCutOrder = Squares(8000);  // far more than the line holds
+    const std::string job = SavedBytes("Kestra K-26", bench.request.emitCutOrder);
+    ReadingCutter cutter(pty);
+    cutter.Hold(true);
+    WatchedProgress progress;
+    RunningCut cut(bench, progress);
+
+    // The cutter takes nothing: once the line is full the writes wait, and the bar with them.
+    progress.WaitUntilStill(std::chrono::milliseconds(300));
+    const int held = progress.Last();
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, static_cast<int>(job.size()) / 2);
+    EXPECT_EQ(progress.range, static_cast<int>(job.size()));
+
+    cutter.Hold(false);
+    ASSERT_TRUE(cut.Join());
+    EXPECT_EQ(cutter.WaitFor(job.size()), job);
+    const std::vector<int> positions = progress.Positions();
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), static_cast<int>(job.size())) << "the end when the last byte is written";
+    for (std::size_t i = 1; i < positions.size(); ++i) {
+        ASSERT_GE(positions[i], positions[i - 1]);
+        ASSERT_LE(positions[i] - positions[i - 1], CZM_TalvoDeviceOstral::kChunkSize);
+    }
+}
+
+TEST(OstralDevice, PauseHoldsTheBytesUntilResumeAndChangesNothingOfTheJob)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench bench("Kestra K-26");
+    ConnectSerial(bench, pty.path());
+    bench.request.emitCutOrder = Squares(200);
+    const std::string job = SavedBytes("Kestra K-26", bench.request.emitCutOrder);
+    ReadingCutter cutter(pty);
+    WatchedProgress progress;
+    progress.onPosition = [&progress, paused = false](int at) mutable {
+        if (at >= 2000 && !paused) {
+            paused = true;
+            progress.PressPause();
+        }
+    };
+    RunningCut cut(bench, progress);
+    progress.WaitForStatus(strings::CutPaused);
+    EXPECT_TRUE(progress.pauseOffered) << "a serial line can pause";
+
+    // What was written arrives; nothing after it, however long the pause lasts.
+    const int at = progress.Last();
+    EXPECT_EQ(cutter.WaitFor(static_cast<std::size_t>(at)).size(), static_cast<std::size_t>(at));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(cutter.Received().size(), static_cast<std::size_t>(at));
+    EXPECT_EQ(progress.Last(), at);
+
+    progress.PressPause();
+    ASSERT_TRUE(cut.Join());
+    EXPECT_EQ(cutter.WaitFor(job.size()), job);
+    EXPECT_EQ(progress.status, IdNumber(strings::CutSending));
+}
+
+TEST(OstralDevice, CancelWhilePausedFinishesTheCommandThenLiftsTheBlade)
+{
+    struct Case {
+        std::string_view model;
+        AfterCutAction action;
+        std::string_view ending;
+    };
+    const Case cases[] = {
+        {"Kestra K-26", AfterCutAction::Rewind, "PU0,0;!PG;"},
+        {"Kestra K-26", AfterCutAction::Nothing, "PU;!PG;"},  // lifted where it stopped
+        {"Kestra K-26", AfterCutAction::Advance, ""},  // past the whole design, as the job ends
+        {"Ostral-Generic DMPL", AfterCutAction::Rewind, " U0,0; U F @ "},
+    };
+    for (const Case& c : cases) {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.ok());
+        Bench bench(c.model);
+        ConnectSerial(bench, pty.path());
+        bench.Settings().afterCut = c.action;
+        bench.Settings().advanceDistance = 1.0;
+        bench.request.emitCutOrder = Squares(200);
+        const std::string job = SavedBytes(c.model, bench.request.emitCutOrder, c.action);
+        ReadingCutter cutter(pty);
+        WatchedProgress progress;
+        progress.onPosition = [&progress](int at) {
+            if (at >= 2010 && !progress.Paused() && !progress.Cancelled()) {
+                progress.PressPause();
+            }
+        };
+        RunningCut cut(bench, progress);
+        progress.WaitForStatus(strings::CutPaused);
+        progress.PressCancel();
+        cut.Join();
+
+        const std::string ending = c.ending.empty() ? job.substr(job.rfind("PU")) : std::string(c.ending);
+        const std::string sent = cutter.WaitFor(job.size(), std::chrono::milliseconds(300));  // all written
+        ASSERT_GT(sent.size(), ending.size()) << c.model;
+        EXPECT_LT(sent.size(), job.size() / 2) << c.model;
+        EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending) << c.model;
+        const std::string body = sent.substr(0, sent.size() - ending.size());
+        EXPECT_EQ(job.compare(0, body.size(), body), 0) << "the job as far as it went";
+        EXPECT_EQ(body.back(), ';') << "no command broken off: " << body.substr(body.size() - 20);
+    }
+}
+
+TEST(OstralDevice, PauseIsOfferedOnlyWhereTheBytesGoStraightToTheCutter)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench serial("Kestra K-26");
+    ConnectSerial(serial, pty.path());
+    WatchedProgress serialProgress;
+    ASSERT_TRUE(serial.device.CutJob(serial.request, &serialProgress));
+    EXPECT_TRUE(serialProgress.pauseOffered);
+    EXPECT_EQ(pty.Receive(kHpglSquare.size()), kHpglSquare);
+
+    // A print queue is handed the job whole when it is complete (here no such queue takes it):
+    // stopping the writes would stop nothing at the cutter.
+    Bench queued("Kestra K-26");
+    queued.Settings().lastConnection = ConnectionKind::PrinterQueue;
+    queued.Settings().GetPortRecord(ConnectionKind::PrinterQueue) = CZM_TalvoDevicePort(
+        ConnectionKind::PrinterQueue, CZM_TalvoDevicePort::kPrinterQueuePort, "no-such-queue", "");
+    WatchedProgress queuedProgress;
+    (void)queued.device.CutJob(queued.request, &queuedProgress);
+    EXPECT_FALSE(queuedProgress.pauseOffered);
+    EXPECT_EQ(queuedProgress.Last(), static_cast<int>(kHpglSquare.size())) << "spooled whole";
 }
 
 TEST(OstralDevice, AfterCutActionsEndTheJob)
@@ -286,7 +554,7 @@ TEST(OstralDevice, SerialCutterGetsTheSavedBytesInPacedChunks)
     // A pause after every write of at most 32 bytes, and two seconds at the end of the job.
     ASSERT_FALSE(bench.sleeps.empty());
     EXPECT_EQ(bench.sleeps.back(), 2000);
-    EXPECT_EQ(std::count(bench.sleeps.begin(), bench.sleeps.end(), 20), 6);
+    EXPECT_EQ(std::count(bench.sleeps.begin(), bench.sleeps.end(), 20), 3);
     EXPECT_FALSE(bench.device.IsPortOpen());
 }
 

@@ -54,6 +54,7 @@ public:
     bool cancelProgress = false;
     bool startWorkers = true;
     std::function<void(CZM_TalvoCutUI&)> duringDialog;
+    std::function<void(CZM_TalvoCutUI&)> duringPrintCut;
     std::function<void()> onPen;
     std::function<void()> onBlade;
 
@@ -83,6 +84,8 @@ public:
     {
         events.push_back(scanning ? "printcut scanning" : "printcut");
         flow.GetDevice()->SetSleeper([](int) {});
+        if (duringPrintCut)
+            duringPrintCut(flow);
         if (saveTo)
             flow.GetDevice()->SetLogFilePath(saveTo);
         if (printCutAnswers.empty())
@@ -351,6 +354,57 @@ TEST_F(CutFlowTest, ADesignBeyondTheMatIsNeverCutInPartButOffersTiling)
         EXPECT_TRUE(document.GetCurrentPage()->GetTilingData().GetCutInTiles());
         EXPECT_EQ(host.jobsRun, 2);
         EXPECT_TRUE(std::filesystem::exists(dir.path() / "sign-2.plt"));
+    }
+}
+
+TEST_F(CutFlowTest, OnlyWhatIsCutCountsAsBeyondTheMat)
+{
+    // Red lies on the mat; blue reaches beyond it, in part or wholly. Unticked in the Cut window,
+    // blue is not cut, so nothing is lost: the cut goes ahead. A colour that lies wholly beyond
+    // the mat has no line in the Cut window to untick, and counts.
+    struct Case {
+        double blueLeft;  // inches; the mat is 12 wide
+        bool blueOnMatToo;  // a second blue object on the mat gives blue its line
+        bool untickBlue;
+        bool tooBig;
+    };
+    const Case cases[] = {
+        {11.0, false, false, true}, {11.0, false, true, false}, {14.0, true, false, true},
+        {14.0, true, true, false},  {14.0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoDocument paper;
+        ASSERT_TRUE(paper.AppendPage(paper.CreatePage()));
+        paper.SetCurrentPageIndex(0);
+        host.document = &paper;
+        const auto add = [&paper](double left, std::uint32_t fill) {
+            auto rect = MakeRect(left * kInch, 1.0 * kInch, (left + 2.0) * kInch, 2.0 * kInch);
+            rect->SetFillType(CZM_FillType::Color);
+            rect->SetFillColor(fill);
+            ASSERT_TRUE(paper.GetCurrentPage()->AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
+        };
+        constexpr std::uint32_t kBlue = 0xFF0000;
+        add(1.0, 0x0000FF);
+        add(c.blueLeft, kBlue);
+        if (c.blueOnMatToo)
+            add(5.0, kBlue);
+        TempDir dir;
+        host.saveTo = dir.path() / "red.plt";
+        host.settingsAnswers = {CZM_CutSettingsResult::Save};
+        host.events.clear();
+        host.jobsRun = 0;
+        host.duringDialog = [&c](CZM_TalvoCutUI& running) {
+            CZM_TalvoCutByColor::CUT_COLOR_GROUPS& groups = running.GetCutJob().GetColorGroups();
+            for (int i = 0; i < groups.GetGroupCount(); ++i) {
+                if (groups.GetGroup(i)->color == kBlue)
+                    groups.GetGroup(i)->checked = !c.untickBlue;
+            }
+        };
+        ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+        const bool refused
+            = std::find(host.events.begin(), host.events.end(), "too big") != host.events.end();
+        EXPECT_EQ(refused, c.tooBig) << c.blueLeft << " " << c.blueOnMatToo << " " << c.untickBlue;
+        EXPECT_EQ(host.jobsRun, c.tooBig ? 0 : 1);
     }
 }
 
@@ -747,6 +801,23 @@ TEST_F(CutFlowTest, PrintAndCutPlacesByTheMarksAndCutsWithoutPrompts)
     EXPECT_EQ(host.events,
               (std::vector<std::string> {"settings", "printcut", "calibrate", "calibrate edit", "printcut"}));
     EXPECT_EQ(host.endCuts, 2) << "a cancelled print and cut still ends the cut";
+}
+
+TEST_F(CutFlowTest, PrintAndCutIsNeverTiledSoItsWindowsSeeWhatACutWouldLose)
+{
+    ASSERT_TRUE(cutter.SelectModelByName("Lunor L3-24"));
+    AddRect(1.0, 1.0, 19.0, 2.0, 0x0000FF);  // 18 inches on the 12 inch mat
+    const int k = static_cast<int>(kInch);
+    host.settingsAnswers = {CZM_CutSettingsResult::PrintAndCut};
+    host.duringDialog = [k](CZM_TalvoCutUI& running) {
+        running.SetTiles({{{0, 0, 10 * k, 6 * k}, true}, {{10 * k, 0, 20 * k, 6 * k}, true}});
+    };
+    bool lossSeen = false;
+    host.duringPrintCut
+        = [&lossSeen](CZM_TalvoCutUI& running) { lossSeen = running.GetCutJob().CropsWhatItCuts(); };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.events, (std::vector<std::string> {"settings", "printcut"}));
+    EXPECT_TRUE(lossSeen);
 }
 
 TEST_F(CutFlowTest, ThePrintAndCutChoiceOfTheSettingsPicksTheMarksLayout)
