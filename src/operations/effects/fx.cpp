@@ -25,6 +25,14 @@ constexpr CZM_PropertyFlags kDecorations = CZM_PropertyFlags::Rhinestone | CZM_P
     | CZM_PropertyFlags::LineFill | CZM_PropertyFlags::Pierce;
 constexpr CZM_PropertyFlags kGroupProperties = CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes;
 
+/// How far (inches) the reference's box has to move for its center to lie on `middle`.
+CZM_PointD ShiftToCenter(const CZM_TalvoPathList& reference, const CZM_PointD& middle)
+{
+    const CZM_Bounds& box = reference.GetTightBounds();
+    return {middle.x - (box.left + box.right) / 2.0 / kUnitsPerInch,
+            middle.y - (box.top + box.bottom) / 2.0 / kUnitsPerInch};
+}
+
 /// The sources in drawing order: a page numbers its objects depth first, back to front.
 std::vector<CZM_TalvoObject*> InDrawingOrder(std::span<CZM_TalvoObject* const> objects)
 {
@@ -258,14 +266,11 @@ void CZM_TalvoFx::PruneEmptyGroup(CZM_TalvoObject* object)
 
 void CZM_TalvoFx::CenterOn(CZM_TalvoObject& object, const CZM_TalvoPathList& reference) const
 {
-    const CZM_Bounds& box = reference.GetTightBounds();
-    const CZM_PointD middle = frame_.Center();
-    const double dx = middle.x - (box.left + box.right) / 2.0 / kUnitsPerInch;
-    const double dy = middle.y - (box.top + box.bottom) / 2.0 / kUnitsPerInch;
-    object.Translate(dx, dy, CZM_TransformFlags::Store);
+    const CZM_PointD shift = ShiftToCenter(reference, frame_.Center());
+    object.Translate(shift.x, shift.y, CZM_TransformFlags::Store);
 }
 
-void CZM_TalvoFx::CenterOnFrame(CZM_TalvoObject& object) const
+std::optional<CZM_PointD> CZM_TalvoFx::ResultsShiftToFrameCenter() const
 {
     // The union of the results' own boxes: a container's cached box may not be current yet.
     CZM_TalvoPathList all;
@@ -275,10 +280,17 @@ void CZM_TalvoFx::CenterOnFrame(CZM_TalvoObject& object) const
         }
     }
     if (all.GetPathCount() == 0) {
-        return;
+        return std::nullopt;
     }
     all.RecomputeBounds();
-    CenterOn(object, all);
+    return ShiftToCenter(all, frame_.Center());
+}
+
+void CZM_TalvoFx::CenterOnFrame(CZM_TalvoObject& object) const
+{
+    if (const std::optional<CZM_PointD> shift = ResultsShiftToFrameCenter()) {
+        object.Translate(shift->x, shift->y, CZM_TransformFlags::Store);
+    }
 }
 
 bool CZM_TalvoFx::CommitIntoGroup(std::unique_ptr<CZM_TalvoObjectGroup> group, bool prune,

@@ -11,6 +11,7 @@
 #include "operations/effects/translate_curve.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -85,9 +86,13 @@ protected:
     bool ApplyWith(CZM_TalvoTranslateCurve& rebuilder);
     /// A new shape for the record's result, carrying the source's properties and pattern images.
     std::unique_ptr<CZM_TalvoObjectShape> MakeResultShape(const CZM_TalvoFxSource& record) const;
-    /// Moves the object so that its box is centered on the frame's center.
+    /// Moves the object by the results' shift to the frame's center.
     void CenterOnFrame(CZM_TalvoObject& object) const;
+    /// Moves the object by the reference's shift to the frame's center.
     void CenterOn(CZM_TalvoObject& object, const CZM_TalvoPathList& reference) const;
+    /// How far (inches) the center of the results' box lies from the frame's center; none
+    /// without results.
+    std::optional<CZM_PointD> ResultsShiftToFrameCenter() const;
     /// The commit of the effects that gather every result into one new group at the top level of
     /// the page: each source is removed (its emptied containers too when `prune`), the group is
     /// centered on the frame and appended to the first source's page root.
