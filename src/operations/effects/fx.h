@@ -35,6 +35,9 @@ struct CZM_TalvoFxSource {
     std::unique_ptr<CZM_TalvoPathList> flattened;  // the copy the mapping reads, or null
     const CZM_TalvoPathList* paths = nullptr;  // the flattened copy, or the object's own outline
     std::unique_ptr<CZM_TalvoPathList> result;  // of the last apply, or null
+    /// The captured clip groups the object lies in, outermost first (not owned): their clip
+    /// outlines clip it, so its result goes into copies of them.
+    std::vector<const CZM_TalvoObject*> clipGroups;
 
     CZM_TalvoFxSource();
     CZM_TalvoFxSource(CZM_TalvoFxSource&&) noexcept;
@@ -64,7 +67,8 @@ public:
     virtual bool Apply();
     /// Refits every path of every result with cubics.
     bool RefitResults();
-    /// The preview: a new group of shapes holding copies of the results, in record order.
+    /// The preview: a new group of shapes holding copies of the results, in record order, inside
+    /// copies of the clip groups their sources lie in, so that it shows what the sources show.
     virtual std::unique_ptr<CZM_TalvoObjectGroup> CreateResultGroup();
     /// Replaces the sources in the document by result shapes. False, and the document unchanged,
     /// when there is nothing to commit.
@@ -84,7 +88,8 @@ public:
 protected:
     /// The standard apply: each record's result is the rebuilder's run over its source.
     bool ApplyWith(CZM_TalvoTranslateCurve& rebuilder);
-    /// A new shape for the record's result, carrying the source's properties and pattern images.
+    /// A new shape for the record's result, carrying the source's properties and pattern images;
+    /// a clip outline stays one.
     std::unique_ptr<CZM_TalvoObjectShape> MakeResultShape(const CZM_TalvoFxSource& record) const;
     /// Moves the object by the results' shift to the frame's center.
     void CenterOnFrame(CZM_TalvoObject& object) const;
@@ -101,7 +106,8 @@ protected:
     bool HasSources() const { return !records_.empty(); }
 
 private:
-    void CaptureObject(CZM_TalvoObject* object, Capture capture);
+    void CaptureObject(CZM_TalvoObject* object, Capture capture,
+                       std::vector<const CZM_TalvoObject*>& clipGroups);
 
     std::vector<CZM_TalvoFxSource> records_;
     CZM_FxFrame frame_;
