@@ -46,6 +46,11 @@ std::int32_t CZM_EffectDialog::RunWindow(std::string_view window, std::int32_t d
     return result;
 }
 
+std::optional<ZM_RECT> CZM_EffectDialog::AreaToKeepClear() const
+{
+    return workspace_.EditedAreaOnScreen();
+}
+
 bool CZM_EffectDialog::OnCommand(std::uint32_t command)
 {
     if (!open_) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class CZM_String;
@@ -36,6 +37,8 @@ public:
     /// (a refusal leaves the dialog open), Cancel closes with Cancel; any other command goes to
     /// OnOwnCommand.
     bool OnCommand(std::uint32_t command) override;
+    /// The window opens beside the selection and its preview.
+    std::optional<ZM_RECT> AreaToKeepClear() const override;
 
 protected:
     /// Works on the workspace's current page; closed until OpenUndoStep or OpenWithoutUndoStep.

@@ -5,6 +5,9 @@
 
 #include "document/tool_data.h"
 #include "geometry/math/bounds.h"
+#include "ui/base/rect.h"
+
+#include <optional>
 
 #include <string_view>
 
@@ -65,4 +68,8 @@ public:
     virtual void SetZoomAt(double zoom, double x, double y) = 0;
 
     virtual CZM_TalvoControlMatUI* GetMatControl() const = 0;
+    /// Where the current page's selection, its grips and the preview over it show on the screen
+    /// (global pixels, the part inside the canvas's view), for a window that must leave them in
+    /// sight; none when nothing of them shows or there is no canvas.
+    virtual std::optional<ZM_RECT> EditedAreaOnScreen() const { return std::nullopt; }
 };

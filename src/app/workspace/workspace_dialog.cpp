@@ -501,6 +501,11 @@ CZM_TalvoControlMatUI* CZM_TalvoWorkspaceDialog::GetMatControl() const
     return canvas_.get();
 }
 
+std::optional<ZM_RECT> CZM_TalvoWorkspaceDialog::EditedAreaOnScreen() const
+{
+    return canvas_ ? canvas_->EditedAreaOnScreen() : std::nullopt;
+}
+
 CZM_TalvoControlPageBar* CZM_TalvoWorkspaceDialog::GetPageBar() const
 {
     return pageBar_.get();

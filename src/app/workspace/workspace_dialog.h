@@ -133,6 +133,7 @@ public:
     void ShowGridSettings() override;
     const std::string& GetStatusText() const { return statusText_; }
     CZM_TalvoControlMatUI* GetMatControl() const override;
+    std::optional<ZM_RECT> EditedAreaOnScreen() const override;
     CZM_TalvoControlPageBar* GetPageBar() const;
     CZM_TalvoQuickbarUI* GetQuickBar() const;
     CZM_TalvoStatusBarUI* GetStatusBar() const;

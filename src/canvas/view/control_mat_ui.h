@@ -483,6 +483,9 @@ public:
     void BeginDragTracking(double x, double y, int mode, std::unique_ptr<CZM_UndoAction_Talvo> undo) override;
     void EndDragTracking(bool popTool) override;
     [[nodiscard]] bool GetSelectionViewRect(ZM_RECT& rect) const override;
+    /// Where the selection with its grips and the preview objects over it show on the screen
+    /// (global pixels), cut to the view; none when nothing of them shows.
+    std::optional<ZM_RECT> EditedAreaOnScreen() const;
     CZM_TalvoMatDragState& GetDragState() override;
     void ClearTransformDirtyRect() override { transformDirtyRect_ = {}; }
 

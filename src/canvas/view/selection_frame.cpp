@@ -9,9 +9,11 @@
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "objects/object.h"
 #include "ui/resources/icon.h"
 #include "workspace/workspace_ui.h"
 
+#include <QWidget>
 #include <cairo.h>
 
 #include <algorithm>
@@ -199,4 +201,34 @@ void CZM_TalvoControlMatUI::DrawCropFrame(CZM_DrawContext& context, const CZM_Bo
         context.Fill();
     }
     context.Restore();
+}
+
+std::optional<ZM_RECT> CZM_TalvoControlMatUI::EditedAreaOnScreen() const
+{
+    const QWidget* view = GetViewRef();
+    ZM_RECT selection;
+    if (view == nullptr || !GetSelectionViewRect(selection)) {
+        return std::nullopt;
+    }
+    // The grips stand outside the frame; a preview may reach past the selection on any side.
+    const CZM_GripMetrics grips = CZM_TalvoToolUI_Arrow::GetGripMetrics();
+    const int reach = grips.size + std::max(grips.offset, 0);
+    QRect shown = QRect(QPoint(selection.left, selection.top), QPoint(selection.right, selection.bottom))
+                      .normalized()
+                      .adjusted(-reach, -reach, reach, reach);
+    for (const auto& list : overlayObjects_) {
+        for (const auto& object : list) {
+            const CZM_Bounds& box = object->GetHullBox();
+            const ZM_RECT r = DocumentRectToView(
+                {box.left / CZM_TalvoObject::kUnitsPerInch, box.top / CZM_TalvoObject::kUnitsPerInch,
+                 box.right / CZM_TalvoObject::kUnitsPerInch, box.bottom / CZM_TalvoObject::kUnitsPerInch});
+            shown |= QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).normalized();
+        }
+    }
+    shown &= QRect(0, 0, viewWidth_, viewHeight_);
+    if (shown.isEmpty()) {
+        return std::nullopt;
+    }
+    const QPoint topLeft = view->mapToGlobal(shown.topLeft());
+    return ZM_RECT {topLeft.x(), topLeft.y(), topLeft.x() + shown.width(), topLeft.y() + shown.height()};
 }

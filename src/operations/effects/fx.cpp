@@ -6,6 +6,7 @@
 #include "geometry/paths/path_list.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_shape.h"
 
 #include <algorithm>
@@ -24,6 +25,14 @@ constexpr CZM_PropertyFlags kShapeProperties = CZM_PropertyFlags::Stroke | CZM_P
 constexpr CZM_PropertyFlags kDecorations = CZM_PropertyFlags::Rhinestone | CZM_PropertyFlags::Lattice
     | CZM_PropertyFlags::LineFill | CZM_PropertyFlags::Pierce;
 constexpr CZM_PropertyFlags kGroupProperties = CZM_PropertyFlags::Names | CZM_PropertyFlags::LayerAttributes;
+
+/// How far (inches) the reference's box has to move for its center to lie on `middle`.
+CZM_PointD ShiftToCenter(const CZM_TalvoPathList& reference, const CZM_PointD& middle)
+{
+    const CZM_Bounds& box = reference.GetTightBounds();
+    return {middle.x - (box.left + box.right) / 2.0 / kUnitsPerInch,
+            middle.y - (box.top + box.bottom) / 2.0 / kUnitsPerInch};
+}
 
 /// The sources in drawing order: a page numbers its objects depth first, back to front.
 std::vector<CZM_TalvoObject*> InDrawingOrder(std::span<CZM_TalvoObject* const> objects)
@@ -70,6 +79,54 @@ void SelectResults(CZM_TalvoPage* page, std::span<CZM_TalvoObject* const> result
     }
 }
 
+/// A new shape of the record's kind for its result: a clip outline stays a clip outline, which is
+/// never drawn itself.
+std::unique_ptr<CZM_TalvoObjectShape> NewResultShape(const CZM_TalvoFxSource& record)
+{
+    if (record.object->GetKind() != CZM_ObjectKind::ClipChild) {
+        return std::make_unique<CZM_TalvoObjectShape>();
+    }
+    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+    clip->SetFillType(CZM_FillType::None);
+    clip->SetStrokeType(CZM_StrokeType::None);
+    return clip;
+}
+
+/// Puts result shapes into a group inside copies of the clip groups their sources lie in, met in
+/// drawing order, so that each clip outline clips what it clipped among the sources. Other groups
+/// are left out: only a clip outline cares which siblings it has.
+class ClipGroupMirror {
+public:
+    /// The copies take the source groups' `properties`.
+    ClipGroupMirror(CZM_TalvoObject& root, CZM_PropertyFlags properties)
+        : root_(root)
+        , properties_(properties)
+    { }
+
+    CZM_TalvoObject* Add(std::unique_ptr<CZM_TalvoObject> shape,
+                         std::span<const CZM_TalvoObject* const> clipGroups)
+    {
+        std::size_t same = 0;
+        while (same < open_.size() && same < clipGroups.size() && open_[same].first == clipGroups[same]) {
+            ++same;
+        }
+        open_.resize(same);
+        for (std::size_t i = same; i < clipGroups.size(); ++i) {
+            auto copy = std::make_unique<CZM_TalvoObjectGroup>();
+            clipGroups[i]->CopyPropertiesTo(*copy, properties_);
+            open_.emplace_back(clipGroups[i], Innermost().AddChild(std::move(copy)));
+        }
+        return Innermost().AddChild(std::move(shape));
+    }
+
+private:
+    CZM_TalvoObject& Innermost() const { return open_.empty() ? root_ : *open_.back().second; }
+
+    CZM_TalvoObject& root_;
+    CZM_PropertyFlags properties_;
+    std::vector<std::pair<const CZM_TalvoObject*, CZM_TalvoObject*>> open_;  // source group, its copy
+};
+
 }  // namespace
 
 CZM_TalvoFxSource::CZM_TalvoFxSource() = default;
@@ -91,25 +148,35 @@ bool CZM_TalvoFx::SetSource(std::span<CZM_TalvoObject* const> objects, const CZM
 {
     frame_ = frame;
     records_.clear();
+    std::vector<const CZM_TalvoObject*> clipGroups;
     for (CZM_TalvoObject* object : InDrawingOrder(objects)) {
-        CaptureObject(object, capture);
+        CaptureObject(object, capture, clipGroups);
     }
     return true;
 }
 
-void CZM_TalvoFx::CaptureObject(CZM_TalvoObject* object, Capture capture)
+void CZM_TalvoFx::CaptureObject(CZM_TalvoObject* object, Capture capture,
+                                std::vector<const CZM_TalvoObject*>& clipGroups)
 {
     if (object == nullptr) {
         return;
     }
     if (object->HasChildren()) {
+        const bool clips = object->GetClipChild() != nullptr;
+        if (clips) {
+            clipGroups.push_back(object);
+        }
         for (const auto& child : object->Children()) {
-            CaptureObject(child.get(), capture);
+            CaptureObject(child.get(), capture, clipGroups);
+        }
+        if (clips) {
+            clipGroups.pop_back();
         }
         return;
     }
     CZM_TalvoFxSource record;
     record.object = object;
+    record.clipGroups = clipGroups;
     // The object's own outline: its decorations and shadow are generated from it and are laid
     // out again on the result, not bent along with it.
     const CZM_TalvoPathList& outline = object->GetOutlinePaths(CZM_OutlineRequest::Own);
@@ -173,19 +240,20 @@ bool CZM_TalvoFx::RefitResults()
 std::unique_ptr<CZM_TalvoObjectGroup> CZM_TalvoFx::CreateResultGroup()
 {
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    ClipGroupMirror mirror(*group, CZM_PropertyFlags::None);
     for (const CZM_TalvoFxSource& record : records_) {
-        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        std::unique_ptr<CZM_TalvoObjectShape> shape = NewResultShape(record);
         if (record.result) {
             shape->SetPaths(record.result.get(), CZM_PathCopy::BakeCurrent);
         }
-        (void)group->AddChild(std::move(shape));
+        (void)mirror.Add(std::move(shape), record.clipGroups);
     }
     return group;
 }
 
 std::unique_ptr<CZM_TalvoObjectShape> CZM_TalvoFx::MakeResultShape(const CZM_TalvoFxSource& record) const
 {
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    std::unique_ptr<CZM_TalvoObjectShape> shape = NewResultShape(record);
     if (record.result) {
         shape->SetPaths(record.result.get(), CZM_PathCopy::BakeCurrent);
     }
@@ -258,14 +326,11 @@ void CZM_TalvoFx::PruneEmptyGroup(CZM_TalvoObject* object)
 
 void CZM_TalvoFx::CenterOn(CZM_TalvoObject& object, const CZM_TalvoPathList& reference) const
 {
-    const CZM_Bounds& box = reference.GetTightBounds();
-    const CZM_PointD middle = frame_.Center();
-    const double dx = middle.x - (box.left + box.right) / 2.0 / kUnitsPerInch;
-    const double dy = middle.y - (box.top + box.bottom) / 2.0 / kUnitsPerInch;
-    object.Translate(dx, dy, CZM_TransformFlags::Store);
+    const CZM_PointD shift = ShiftToCenter(reference, frame_.Center());
+    object.Translate(shift.x, shift.y, CZM_TransformFlags::Store);
 }
 
-void CZM_TalvoFx::CenterOnFrame(CZM_TalvoObject& object) const
+std::optional<CZM_PointD> CZM_TalvoFx::ResultsShiftToFrameCenter() const
 {
     // The union of the results' own boxes: a container's cached box may not be current yet.
     CZM_TalvoPathList all;
@@ -275,10 +340,17 @@ void CZM_TalvoFx::CenterOnFrame(CZM_TalvoObject& object) const
         }
     }
     if (all.GetPathCount() == 0) {
-        return;
+        return std::nullopt;
     }
     all.RecomputeBounds();
-    CenterOn(object, all);
+    return ShiftToCenter(all, frame_.Center());
+}
+
+void CZM_TalvoFx::CenterOnFrame(CZM_TalvoObject& object) const
+{
+    if (const std::optional<CZM_PointD> shift = ResultsShiftToFrameCenter()) {
+        object.Translate(shift->x, shift->y, CZM_TransformFlags::Store);
+    }
 }
 
 bool CZM_TalvoFx::CommitIntoGroup(std::unique_ptr<CZM_TalvoObjectGroup> group, bool prune,
@@ -292,25 +364,27 @@ bool CZM_TalvoFx::CommitIntoGroup(std::unique_ptr<CZM_TalvoObjectGroup> group, b
         return false;
     }
     ForgetSelection(page);
+    std::vector<CZM_TalvoObject*> shapes;
+    ClipGroupMirror mirror(*group, kGroupProperties);
     for (CZM_TalvoFxSource& record : records_) {
-        (void)group->AddChild(MakeResultShape(record));
+        shapes.push_back(mirror.Add(MakeResultShape(record), record.clipGroups));
     }
     if (extra != nullptr) {
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
         shape->SetPaths(extra, CZM_PathCopy::BakeCurrent);
         shape->SetFillType(CZM_FillType::None);
-        (void)group->AddChild(std::move(shape));
+        shapes.push_back(group->AddChild(std::move(shape)));
     }
     CZM_TalvoPathList reference;
-    for (const auto& child : group->Children()) {
-        (void)reference.AppendCopies(&child->GetPathList(), CZM_PathCopy::Plain);
+    for (const CZM_TalvoObject* shape : shapes) {
+        (void)reference.AppendCopies(&shape->GetPathList(), CZM_PathCopy::Plain);
     }
     reference.RecomputeBounds();
     if (reference.GetPathCount() > 0) {
         CenterOn(*group, reference);
     }
     for (std::size_t i = 0; i < records_.size(); ++i) {
-        records_[i].object->CopyPropertiesTo(*group->GetChild(static_cast<int>(i)), kDecorations);
+        records_[i].object->CopyPropertiesTo(*shapes[i], kDecorations);
     }
     // The result stands where the front-most source stood in the stacking order (a letter's
     // text stands for the letter), not on top of the page. The sources come back to front.

@@ -11,6 +11,7 @@
 #include "operations/effects/translate_curve.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct CZM_TalvoFxSource {
     std::unique_ptr<CZM_TalvoPathList> flattened;  // the copy the mapping reads, or null
     const CZM_TalvoPathList* paths = nullptr;  // the flattened copy, or the object's own outline
     std::unique_ptr<CZM_TalvoPathList> result;  // of the last apply, or null
+    /// The captured clip groups the object lies in, outermost first (not owned): their clip
+    /// outlines clip it, so its result goes into copies of them.
+    std::vector<const CZM_TalvoObject*> clipGroups;
 
     CZM_TalvoFxSource();
     CZM_TalvoFxSource(CZM_TalvoFxSource&&) noexcept;
@@ -63,7 +67,8 @@ public:
     virtual bool Apply();
     /// Refits every path of every result with cubics.
     bool RefitResults();
-    /// The preview: a new group of shapes holding copies of the results, in record order.
+    /// The preview: a new group of shapes holding copies of the results, in record order, inside
+    /// copies of the clip groups their sources lie in, so that it shows what the sources show.
     virtual std::unique_ptr<CZM_TalvoObjectGroup> CreateResultGroup();
     /// Replaces the sources in the document by result shapes. False, and the document unchanged,
     /// when there is nothing to commit.
@@ -83,11 +88,16 @@ public:
 protected:
     /// The standard apply: each record's result is the rebuilder's run over its source.
     bool ApplyWith(CZM_TalvoTranslateCurve& rebuilder);
-    /// A new shape for the record's result, carrying the source's properties and pattern images.
+    /// A new shape for the record's result, carrying the source's properties and pattern images;
+    /// a clip outline stays one.
     std::unique_ptr<CZM_TalvoObjectShape> MakeResultShape(const CZM_TalvoFxSource& record) const;
-    /// Moves the object so that its box is centered on the frame's center.
+    /// Moves the object by the results' shift to the frame's center.
     void CenterOnFrame(CZM_TalvoObject& object) const;
+    /// Moves the object by the reference's shift to the frame's center.
     void CenterOn(CZM_TalvoObject& object, const CZM_TalvoPathList& reference) const;
+    /// How far (inches) the center of the results' box lies from the frame's center; none
+    /// without results.
+    std::optional<CZM_PointD> ResultsShiftToFrameCenter() const;
     /// The commit of the effects that gather every result into one new group at the top level of
     /// the page: each source is removed (its emptied containers too when `prune`), the group is
     /// centered on the frame and appended to the first source's page root.
@@ -96,7 +106,8 @@ protected:
     bool HasSources() const { return !records_.empty(); }
 
 private:
-    void CaptureObject(CZM_TalvoObject* object, Capture capture);
+    void CaptureObject(CZM_TalvoObject* object, Capture capture,
+                       std::vector<const CZM_TalvoObject*>& clipGroups);
 
     std::vector<CZM_TalvoFxSource> records_;
     CZM_FxFrame frame_;

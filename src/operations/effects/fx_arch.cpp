@@ -82,9 +82,10 @@ bool CZM_TalvoFxArch::Apply()
         perimeter_ += quarter.length;
     }
     const bool finite = ApplyWith(rebuilder_);
-    const CZM_PointD middle = GetFrame().Center();
-    const double mx = middle.x * kUnits;
-    const double my = middle.y * kUnits;
+    // The guide is the ellipse the outlines were laid on: centred on the middle of the frame's
+    // bottom edge, as the mapping has it.
+    const double mx = GetFrame().Center().x * kUnits;
+    const double my = GetFrame().y2 * kUnits;
     guide_ = std::make_unique<CZM_TalvoPathList>();
     const CZM_TalvoBezierSegment& first = quarters_[0].curve;
     (void)guide_->MoveTo(first.p0.x + mx, first.p0.y + my, CZM_PathEnd::CloseIfEndsMeet);
@@ -196,6 +197,11 @@ std::unique_ptr<CZM_TalvoObjectGroup> CZM_TalvoFxArch::CreateResultGroup()
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
         shape->SetPaths(guide_.get(), CZM_PathCopy::BakeCurrent);
         (void)group->AddChild(std::move(shape));
+    }
+    // OK centres the results on the selection: the preview shows them there, and the ellipse
+    // moves with them, so that they still sit on it.
+    if (const std::optional<CZM_PointD> shift = ResultsShiftToFrameCenter()) {
+        group->Translate(shift->x, shift->y, CZM_TransformFlags::Store);
     }
     group->SetFillType(CZM_FillType::None);
     return group;

@@ -265,18 +265,23 @@ bool CZM_TalvoFxWrapper::Apply()
 std::unique_ptr<CZM_TalvoObjectGroup> CZM_TalvoFxWrapper::CreateResultGroup()
 {
     std::unique_ptr<CZM_TalvoObjectGroup> group = CZM_TalvoFx::CreateResultGroup();
+    // OK centres the results on the selection, with the band when it keeps it: the preview shows
+    // them there, and the band, kept or not, moves along.
     CZM_TalvoPathList reference;
+    for (const CZM_TalvoFxSource& record : Records()) {
+        if (record.result) {
+            (void)reference.AppendCopies(record.result.get(), CZM_PathCopy::Plain);
+        }
+    }
     if (template_) {
         auto shape = std::make_unique<CZM_TalvoObjectShape>();
         shape->SetPaths(template_.get(), CZM_PathCopy::BakeCurrent);
         shape->SetFillType(CZM_FillType::None);
         (void)group->AddChild(std::move(shape));
-        (void)reference.AppendCopies(template_.get(), CZM_PathCopy::Plain);
-        template_.reset();
-    } else {
-        for (const auto& child : group->Children()) {
-            (void)reference.AppendCopies(&child->GetPathList(), CZM_PathCopy::Plain);
+        if (settings_.GetAddTemplate()) {
+            (void)reference.AppendCopies(template_.get(), CZM_PathCopy::Plain);
         }
+        template_.reset();
     }
     reference.RecomputeBounds();
     if (reference.GetPathCount() > 0) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,10 @@ public:
 
     // --- Handlers ------------------------------------------------------------------------------
 
+    /// The part of the screen (global pixels) the window leaves in sight when it opens: a window
+    /// with one opens beside it, or where the user last moved it in this session. None, the
+    /// default: the window centres itself over its parent.
+    virtual std::optional<ZM_RECT> AreaToKeepClear() const { return std::nullopt; }
     /// Sees every event of the window before dispatch; true swallows it.
     virtual bool PreTranslateEvent(QEvent*) { return false; }
     virtual bool InitControls() { return true; }

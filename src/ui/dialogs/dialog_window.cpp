@@ -4,6 +4,7 @@
 #include "ui/controls/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialog_keys.h"
+#include "ui/system/window_placement.h"
 #include "ui/system/work_area.h"
 
 #include <QAbstractItemView>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kFrameChecks = 20;
 constexpr int kFrameCheckMs = 50;
+constexpr int kBesideGap = 12;  // pixels between a window and the area it keeps clear
 
 bool IsModifierKey(int key)
 {
@@ -85,15 +87,49 @@ DialogWindow::DialogWindow(CZM_Dialog* owner, QWidget* parent)
 void DialogWindow::setVisible(bool visible)
 {
     if (!visible || isVisible()) {
+        if (!visible && isVisible()) {
+            RememberMoveByUser();
+        }
         QDialog::setVisible(visible);
         return;
     }
     // Sized first, so that the dialog centres itself over its parent at the size it shows with;
-    // placed after, as the centring knows nothing of the title bar's height.
+    // placed after, as the centring knows nothing of the title bar's height. A window placed
+    // beside an area takes the size its layout gives it now, as showing would, to be placed by it.
+    const std::optional<ZM_RECT> kept = owner_ != nullptr ? owner_->AreaToKeepClear() : std::nullopt;
+    if (kept && !testAttribute(Qt::WA_Resized)) {
+        adjustSize();
+    }
     ShrinkWindowToWorkArea(*this);
+    if (kept) {
+        PlaceBeside(*kept);
+    }
     QDialog::setVisible(true);
     FitWindowToWorkArea(*this);
+    if (kept) {
+        placedAt_ = pos();
+    }
     FitOnceFramed(kFrameChecks);
+}
+
+void DialogWindow::PlaceBeside(const ZM_RECT& kept)
+{
+    // A move before the window shows keeps QDialog from centring it over its parent.
+    if (const std::optional<QPoint> moved = MovedWindowPlace(owner_->windowName_)) {
+        move(*moved);
+        return;
+    }
+    const QRect area(QPoint(kept.left, kept.top), QPoint(kept.right - 1, kept.bottom - 1));
+    const QSize frame = size().grownBy(WindowDecoration(*this));
+    move(FramePlaceBeside(area, frame, WorkAreaFor(area), kBesideGap));
+}
+
+void DialogWindow::RememberMoveByUser()
+{
+    if (owner_ != nullptr && placedAt_ && pos() != *placedAt_) {
+        RememberMovedWindowPlace(owner_->windowName_, pos());
+    }
+    placedAt_.reset();
 }
 
 void DialogWindow::FitOnceFramed(int triesLeft)
@@ -106,10 +142,17 @@ void DialogWindow::FitOnceFramed(int triesLeft)
     const bool framed = frameGeometry() != geometry();
     if (framed && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
         const QRect frame = frameGeometry();
-        if (WorkAreaFor(frame).contains(frame)) {
+        const bool inside = WorkAreaFor(frame).contains(frame);
+        if (!inside) {
+            FitWindowToWorkArea(*this);
+        }
+        // The window manager has placed the frame: a move from here on is the user's.
+        if (placedAt_) {
+            placedAt_ = pos();
+        }
+        if (inside) {
             return;
         }
-        FitWindowToWorkArea(*this);
     }
     // Without a window manager no frame ever comes: the checks end.
     if (triesLeft > 0) {

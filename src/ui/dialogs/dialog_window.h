@@ -2,10 +2,13 @@
 // the dialog code; nothing outside src/ui/dialogs includes this.
 #pragma once
 
+#include "ui/base/rect.h"
+
 #include <QDialog>
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
 
 class CZM_Dialog;
 
@@ -31,8 +34,14 @@ private:
     /// Fits the window again once the window manager has put its frame round it (a moment after
     /// it shows): only then are the title bar's and borders' sizes known.
     void FitOnceFramed(int triesLeft);
+    /// Moves the window beside the area its dialog keeps clear (global pixels), or where the user
+    /// last moved it.
+    void PlaceBeside(const ZM_RECT& kept);
+    /// A window placed beside its area that the user moved is remembered there for the session.
+    void RememberMoveByUser();
 
     CZM_Dialog* owner_;
+    std::optional<QPoint> placedAt_;  // where PlaceBeside and the fitting left the frame
 };
 
 /// Watches a dialog's window or pane view and calls the dialog's handlers.

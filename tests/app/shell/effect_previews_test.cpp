@@ -1,0 +1,224 @@
+// What a window previews on the canvas is what its OK makes: each window is opened from its menu
+// over two selected shapes in the real main window, the objects the canvas draws over the page
+// are read, OK is pressed, and every object that OK made or reshaped must stand where the preview
+// drew it. The two shapes overlap, so that the knockout has something to cut.
+#include "app/shell/editing_window.h"
+#include "app/workspace/session_fixture.h"
+#include "command_codes.h"
+#include "document/selection/selection.h"
+#include "objects/groups/object_group.h"
+#include "objects/object.h"
+#include "support/clip_fixtures.h"
+#include "support/temp_dir.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using marlo::test::RectInches;
+
+/// A refit after OK may move an edge a little; a preview in the wrong place is off by far more.
+constexpr double kTolerance = 1.0;  // 1/96 inch
+
+struct Box {
+    double left, top, right, bottom;  // 1/96 inch
+};
+
+std::string Text(const Box& b)
+{
+    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ")-(" + std::to_string(b.right)
+        + ", " + std::to_string(b.bottom) + ")";
+}
+
+bool Near(const Box& a, const Box& b)
+{
+    return std::abs(a.left - b.left) <= kTolerance && std::abs(a.top - b.top) <= kTolerance
+        && std::abs(a.right - b.right) <= kTolerance && std::abs(a.bottom - b.bottom) <= kTolerance;
+}
+
+/// The boxes of the leaves under the object, with the ids they carry.
+void CollectLeaves(const CZM_TalvoObject& object, std::vector<std::pair<int, Box>>& out)
+{
+    if (object.HasChildren()) {
+        for (const auto& child : object.Children()) {
+            CollectLeaves(*child, out);
+        }
+        return;
+    }
+    if (object.GetPathList().GetPathCount() == 0) {
+        return;
+    }
+    const CZM_Bounds& b = object.GetTightBox();
+    out.emplace_back(object.GetId(), Box {b.left, b.top, b.right, b.bottom});
+}
+
+struct PreviewCase {
+    const char* name;
+    std::uint32_t command;
+    std::array<std::uint32_t, 2> clicks {};  // controls clicked before the preview is read
+};
+
+// Every window of the Effects and Path menus that draws its preview over the canvas.
+constexpr PreviewCase kCases[] = {
+    {"Wave", cmd::Wave},
+    {"Arch", cmd::Arch},
+    {"Random edge", cmd::RandomEdge},
+    {"Bulge", cmd::Bulge},
+    {"Barrel", cmd::BarrelDistortion},
+    {"Spherical map", cmd::SphericalMap},
+    {"3-D rotation", cmd::Rotate3D},
+    {"Perspective", cmd::Perspective},
+    {"Cup wrapper", cmd::Wrapper},
+    {"Cup wrapper without its band", cmd::Wrapper, {FourCharCode("cBor"), FourCharCode("bUpd")}},
+    {"Title crawl", cmd::TitleCrawl},
+    {"Tuna can", cmd::TunaCan},
+    {"Extrude", cmd::Extrude},
+    {"Shadow layer", cmd::ShadowLayer},
+    {"Offset", cmd::Offset},
+    {"Knockout", cmd::Knockout, {FourCharCode("bPrv")}},
+};
+
+TEST(EffectPreviewsTest, EachPreviewStandsWhereOkPutsTheResult)
+{
+    for (const PreviewCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        marlo::test::EditingWindow w;
+        for (const auto& [left, top, right, bottom] :
+             {std::array {1.0, 2.0, 3.0, 3.0}, {2.5, 2.0, 5.0, 3.5}}) {
+            auto rect = RectInches(left, top, right, bottom);
+            CZM_TalvoObject* placed = rect.get();
+            ASSERT_TRUE(w.Page().AddLayer(std::move(rect), CZM_LayerFlags::None, nullptr));
+            w.Page().GetSelection().Add(placed, false, false);
+        }
+
+        std::vector<std::pair<int, Box>> preview;
+        std::vector<std::pair<int, Box>> before;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            for (const std::uint32_t control : c.clicks) {
+                if (control != 0) {
+                    ASSERT_TRUE(d.Click(control));
+                }
+            }
+            std::vector<std::unique_ptr<CZM_TalvoObject>> drawn = w.Canvas().ReleaseOverlayObjects();
+            for (std::unique_ptr<CZM_TalvoObject>& object : drawn) {
+                CollectLeaves(*object, preview);
+                w.Canvas().AddOverlayObject(std::move(object), CZM_OverlayList::C);
+            }
+            CollectLeaves(w.Page().GetRoot(), before);
+            d.Click(CommonCommand::Ok);
+        });
+        ASSERT_TRUE(w.Choose(c.command));
+        ASSERT_FALSE(preview.empty()) << "nothing previewed";
+
+        std::vector<std::pair<int, Box>> after;
+        CollectLeaves(w.Page().GetRoot(), after);
+        int made = 0;
+        for (const auto& [id, box] : after) {
+            // What OK made or reshaped; objects it left as they were are no part of the result.
+            const bool kept = std::any_of(before.begin(), before.end(), [&](const auto& was) {
+                return was.first == id && Near(was.second, box);
+            });
+            if (kept) {
+                continue;
+            }
+            ++made;
+            bool shown = false;
+            for (const auto& [previewId, previewBox] : preview) {
+                shown = shown || Near(box, previewBox);
+            }
+            EXPECT_TRUE(shown) << "OK made " << Text(box) << "; the preview drew " << [&] {
+                std::string all;
+                for (const auto& [previewId, previewBox] : preview) {
+                    all += Text(previewBox) + " ";
+                }
+                return all;
+            }();
+        }
+        EXPECT_GT(made, 0) << "OK made nothing";
+    }
+}
+
+/// The clip outline of the first clip group under the object; null without one.
+const CZM_TalvoObject* FindClipOutline(const CZM_TalvoObject& object)
+{
+    if (object.GetKind() == CZM_ObjectKind::ClipChild) {
+        return &object;
+    }
+    for (const auto& child : object.Children()) {
+        if (const CZM_TalvoObject* found = FindClipOutline(*child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST(EffectPreviewsTest, AClippedDrawingPreviewsAndComesOutAsItShows)
+{
+    // Points of the drawing (its inches) where the preview paints over the page, and where it
+    // leaves the page as it is: in the clip outline's margin, and on the part of the red band
+    // the clip hides.
+    struct Spot {
+        const char* what;
+        double x, y;
+        bool painted;
+    };
+    constexpr Spot kSpots[] = {
+        {"the blue square", 1.3, 1.0, true},
+        {"the shown part of the red band", 2.4, 1.0, true},
+        {"the unclipped green square", 3.5, 1.65, true},
+        {"the clip outline's margin", 0.4, 1.0, false},
+        {"the hidden part of the red band", 3.2, 0.5, false},
+    };
+    for (const std::uint32_t command : {cmd::Wave, cmd::BarrelDistortion}) {
+        SCOPED_TRACE(command == cmd::Wave ? "Wave" : "Barrel");
+        marlo::test::EditingWindow w;
+        w.window.OnDropFile(marlo::test::SourcePath("tests/app/shell/data/clipped_artwork.svg"), 0, 0);
+        const CZM_TalvoObject* clip = FindClipOutline(w.Page().GetRoot());
+        ASSERT_NE(clip, nullptr);
+        ASSERT_FALSE(w.Page().GetSelection().IsEmpty());
+        // The clip outline starts 0.2 in from the drawing's corner.
+        const double left = clip->GetTightBox().left / CZM_TalvoObject::kUnitsPerInch - 0.2;
+        const double top = clip->GetTightBox().top / CZM_TalvoObject::kUnitsPerInch - 0.2;
+        const std::string clips = marlo::test::ClipStructure(w.Page().GetRoot());
+        ASSERT_EQ(clips, "[css]s");
+        // The view with the preview, against the same view with the preview taken off.
+        QImage previewed;
+        QImage page;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            QApplication::processEvents();
+            previewed = w.Canvas().CopyViewImage();
+            // An empty preview in its place: the page shows without its selection, as under a
+            // preview.
+            std::vector<std::unique_ptr<CZM_TalvoObject>> drawn = w.Canvas().ReleaseOverlayObjects();
+            w.Canvas().AddOverlayObject(std::make_unique<CZM_TalvoObjectGroup>(), CZM_OverlayList::C);
+            w.window.RedrawCanvas(false);
+            QApplication::processEvents();
+            page = w.Canvas().CopyViewImage();
+            d.Click(CommonCommand::Ok);
+        });
+
+        ASSERT_TRUE(w.Choose(command));
+        ASSERT_FALSE(previewed.isNull());
+        for (const Spot& spot : kSpots) {
+            const QPoint at = w.At(left + spot.x, top + spot.y);
+            ASSERT_TRUE(page.rect().contains(at)) << spot.what;
+            EXPECT_EQ(page.pixel(at) != previewed.pixel(at), spot.painted)
+                << spot.what << (spot.painted ? " shows no preview" : " is painted over");
+        }
+        // OK keeps the clip as the preview showed it.
+        EXPECT_EQ(marlo::test::ClipStructure(w.Page().GetRoot()), clips);
+    }
+}
+
+}  // namespace

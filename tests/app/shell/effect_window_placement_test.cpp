@@ -1,0 +1,98 @@
+// Effect windows open beside the selection and its preview, never over them, inside the work
+// area; a window the user moved opens where the user put it for the rest of the session.
+#include "app/shell/editing_window.h"
+#include "app/workspace/session_fixture.h"
+#include "command_codes.h"
+#include "document/selection/selection.h"
+#include "ui/base/four_char_code.h"
+#include "ui/system/work_area.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using marlo::test::RectInches;
+
+QRect ToRect(const ZM_RECT& r)
+{
+    return {QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)};
+}
+
+/// The main window over two small overlapping squares near the canvas's top-left corner,
+/// selected.
+struct SelectedSquares : marlo::test::EditingWindow {
+    SelectedSquares()
+    {
+        for (const double corner : {1.0, 1.3}) {
+            auto square = RectInches(corner, corner, corner + 0.6, corner + 0.6);
+            CZM_TalvoObject* placed = square.get();
+            EXPECT_TRUE(Page().AddLayer(std::move(square), CZM_LayerFlags::None, nullptr));
+            Page().GetSelection().Add(placed, false, false);
+        }
+        window.RedrawCanvas(false);
+    }
+    /// Opens the window from its menu and answers it with `answer`; its frame as it opened and
+    /// what it had to leave clear then.
+    std::pair<QRect, QRect> Open(std::uint32_t command, std::uint32_t answer,
+                                 const std::optional<QPoint>& moveTo = std::nullopt)
+    {
+        std::pair<QRect, QRect> seen;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            const std::optional<ZM_RECT> kept = window.EditedAreaOnScreen();
+            ASSERT_TRUE(kept);
+            seen = {d.Window()->frameGeometry(), ToRect(*kept)};
+            if (moveTo) {
+                d.Window()->move(*moveTo);
+            }
+            d.Click(answer);
+        });
+        EXPECT_TRUE(Choose(command));
+        return seen;
+    }
+};
+
+TEST(EffectWindowPlacementTest, EffectWindowsOpenBesideTheSelectionAndItsPreview)
+{
+    SelectedSquares w;
+    const QRect area = WorkAreaFor(w.window.GetWindowRef()->frameGeometry());
+    const struct {
+        const char* name;
+        std::uint32_t command;
+    } windows[] = {
+        {"Arch", cmd::Arch},       {"Wave", cmd::Wave},         {"Rhinestones", cmd::Rhinestone},
+        {"Lattice", cmd::Lattice}, {"Offset", cmd::Offset},     {"Shadow layer", cmd::ShadowLayer},
+        {"Extrude", cmd::Extrude}, {"Knockout", cmd::Knockout},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.name);
+        const auto [frame, kept] = w.Open(window.command, CommonCommand::Cancel);
+        EXPECT_FALSE(frame.intersects(kept));
+        EXPECT_TRUE(area.contains(frame));
+        // The squares stand near the canvas's left edge: a window goes to their right where it
+        // fits there, else below them.
+        if (area.right() - kept.right() > frame.width() + 12) {
+            EXPECT_GT(frame.left(), kept.right());
+        } else {
+            EXPECT_GT(frame.top(), kept.bottom());
+        }
+    }
+}
+
+TEST(EffectWindowPlacementTest, AWindowTheUserMovedOpensThereAgain)
+{
+    SelectedSquares w;
+    const auto [first, kept] = w.Open(cmd::BarrelDistortion, CommonCommand::Cancel, QPoint(5, 30));
+    ASSERT_NE(first.topLeft(), QPoint(5, 30));
+    const auto [again, keptAgain] = w.Open(cmd::BarrelDistortion, CommonCommand::Cancel);
+    EXPECT_EQ(again.topLeft(), QPoint(5, 30));
+    // A window the user left where it opened goes on opening beside the selection.
+    const auto [bulge, keptBulge] = w.Open(cmd::Bulge, CommonCommand::Cancel);
+    const auto [bulgeAgain, keptBulgeAgain] = w.Open(cmd::Bulge, CommonCommand::Cancel);
+    EXPECT_EQ(bulgeAgain, bulge);
+    EXPECT_FALSE(bulgeAgain.intersects(keptBulgeAgain));
+}
+
+}  // namespace
