@@ -566,6 +566,28 @@ TEST(PostscriptImport, ProgramsThatWalkTheirPathsDrawAsGhostscriptPaintsThem)
         marlo::test::SourcePath("tests/postscript/fixtures/path_queries.eps"), 26);
 }
 
+TEST(PostscriptImport, EndsSnappedToDevicePixelsLandWhereGhostscriptPutsThem)
+{
+    // Snapped to the dots of a fine device, the bar spans 2.02 by 1.99 points, where whole points
+    // would make it 2 by 2.
+    auto root = ImportText("%!PS\n/snap { transform round exch round exch itransform } def 0.1 0.1 scale "
+                           "10.04 10.04 snap moveto 30.17 10.04 snap lineto 30.17 29.94 snap lineto "
+                           "10.04 29.94 snap lineto closepath fill\n");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NEAR(root->GetTightBox().Width(), 2.02 * kPoint, 1e-9);
+    EXPECT_NEAR(root->GetTightBox().Height(), 1.99 * kPoint, 1e-9);
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // Bars, lines and ticks whose ends lie on Ghostscript's pixels at both resolutions: the sheet
+    // under them, five bars, three lines, eleven ticks and their rule.
+    for (const int pixelsPerInch : {96, 288}) {
+        SCOPED_TRACE(pixelsPerInch);
+        marlo::test::ExpectGhostscriptsPicture(
+            marlo::test::SourcePath("tests/postscript/fixtures/device_snapping.eps"), 21, pixelsPerInch);
+    }
+}
+
 TEST(PostscriptImport, StringsWrittenWithEscapesDrawAsGhostscriptPaintsThem)
 {
     if (!marlo::test::HasProgram("gs")) {
