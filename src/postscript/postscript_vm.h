@@ -171,6 +171,9 @@ public:
     bool IsIllustrator() const { return illustrator_; }
     /// True when the last run was stopped by its work limit (time or Cancel).
     bool StoppedByWorkLimit() const { return stoppedByLimit_; }
+    /// Pictures the last run left out, past the program's picture limit, their data passed over.
+    std::size_t PicturesLeftOut() const { return picturesLeftOut_; }
+    void NotePictureLeftOut() { ++picturesLeftOut_; }
 
     CZM_PsError GetError() const { return error_; }
     void SetError(CZM_PsError error) { error_ = error; }
@@ -282,6 +285,7 @@ private:
     std::vector<std::weak_ptr<CZM_PostscriptVM_Object>> containers_;
     CZM_PsError error_ = CZM_PsError::None;
     std::uint64_t steps_ = 0;
+    std::size_t picturesLeftOut_ = 0;
     std::uint64_t maxSteps_ = kMinSteps;
     std::uint64_t budget_ = 0;
     int depth_ = 0;

@@ -728,6 +728,37 @@ TEST(PostscriptImport, ExplainsWhatItCannotImport)
     }
 }
 
+TEST(PostscriptImport, SaysWhatItLeftOutPastItsLimits)
+{
+    // A picture of 200 million pixels, its one byte of data passed over.
+    const std::string picture = "20000 10000 8 [1 0 0 1 0 0] currentfile /ASCIIHexDecode filter image\n00>\n";
+    const std::string square = "0 0 10 10 rectfill\n";
+    struct Case {
+        std::string text;
+        int children;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {square + "%%EOF\n", 1, ""},
+        {square + "{} loop\n", 1,
+         "The file goes beyond what a drawing needs (it loops, nests too deeply or asks for too much memory) "
+         "and was stopped: only what it drew before then came in."},
+        {picture + square + "%%EOF\n", 1, "1 picture of more than 100 million pixels was left out."},
+        {picture + picture + square + "/a {a} def a\n", 1,
+         "The file goes beyond what a drawing needs (it loops, nests too deeply or asks for too much memory) "
+         "and was stopped: only what it drew before then came in. 2 pictures of more than 100 million pixels "
+         "were left out."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CZM_TalvoObjectImporterPs importer;
+        const auto root = ImportText("%!PS-Adobe-3.0\n" + c.text, importer);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        EXPECT_EQ(root->GetChildCount(), c.children);
+        EXPECT_EQ(importer.GetLastNotice(), c.notice);
+    }
+}
+
 /// The box of what gs paints (fills only, so that line widths do not widen it), in points.
 std::optional<std::array<double, 4>> GhostscriptBox(const std::filesystem::path& path)
 {
