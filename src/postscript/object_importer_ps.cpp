@@ -3,6 +3,7 @@
 #include "objects/styles/stroke_style.h"
 
 #include "exchange/pdf/object_importer_pdf.h"
+#include "foundation/images/image_limits.h"
 #include "foundation/system/paper_size.h"
 #include "objects/groups/object_group.h"
 #include "postscript/postscript_shape_builder.h"
@@ -145,6 +146,30 @@ std::optional<std::array<double, 2>> StatedMedium(std::string_view all)
     return size;
 }
 
+/// How a run stopped at the interpreter's limits begins its message.
+constexpr std::string_view kStoppedAtLimit = "The file goes beyond what a drawing needs (it loops, nests too "
+                                             "deeply or asks for too much memory) and was stopped";
+
+/// What a run that painted something left out past the interpreter's limits, for the user to read
+/// after the import; empty when it left out nothing.
+std::string LeftOutNotice(bool stoppedAtLimit, std::size_t picturesLeftOut)
+{
+    std::string notice;
+    if (stoppedAtLimit) {
+        notice.assign(kStoppedAtLimit);
+        notice += ": only what it drew before then came in.";
+    }
+    if (picturesLeftOut > 0) {
+        const std::string limit = " of more than "
+            + std::to_string(marlo::images::kMaxImagePixels / 1'000'000) + " million pixels";
+        notice += notice.empty() ? "" : " ";
+        notice += picturesLeftOut == 1
+            ? "1 picture" + limit + " was left out."
+            : std::to_string(picturesLeftOut) + " pictures" + limit + " were left out.";
+    }
+    return notice;
+}
+
 }  // namespace
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPs::Import(const std::filesystem::path& path,
@@ -174,6 +199,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
                                             std::string_view name)
 {
     error_.clear();
+    notice_.clear();
     page_.reset();
     resolution_ = 72.0;
     if (IsPdfFirst(bytes)) {
@@ -189,6 +215,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
     bool started = false;
     bool refused = false;
     bool stopped = false;
+    std::size_t picturesLeftOut = 0;
     CZM_PsError code = CZM_PsError::None;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const bool encapsulated = IsEncapsulated(text);
@@ -218,6 +245,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         started = vm.Started();
         refused = vm.Refused();
         stopped = vm.StoppedByWorkLimit();
+        picturesLeftOut = vm.PicturesLeftOut();
         code = vm.GetError();
         // Illustrator documents keep artwork beside their artboard on purpose.
         drawing = encapsulated || vm.IsIllustrator();
@@ -241,9 +269,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
     }
     if (builder.Empty()) {
         if (code == CZM_PsError::LimitCheck) {
-            return Fail(
-                "The file goes beyond what a drawing needs (it loops, nests too deeply or asks for too "
-                "much memory) and was stopped before it drew anything.");
+            return Fail(std::string(kStoppedAtLimit) + " before it drew anything.");
         }
         if (!complete) {
             return Fail("The file is damaged or uses PostScript that cannot be imported.");
@@ -274,6 +300,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
     }
     root->SetName(name);
     root->SetLibraryName(name);
+    notice_ = LeftOutNotice(code == CZM_PsError::LimitCheck, picturesLeftOut);
     return root;
 }
 

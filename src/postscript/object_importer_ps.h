@@ -2,12 +2,13 @@
 // PostScript interpreter and turning every painted path into a shape of one group, at its true
 // size and colour, upright in the program's y-down frame, its top-left corner at the origin.
 //
-// What a run paints before an error is kept. Text comes in as the outlines of its glyphs, drawn with
-// the fonts the file carries or the installed fonts of its font names; strokes keep their caps,
-// joins and dashes; what is painted under a clip comes in inside a clip group; pictures give no
-// shapes. An
-// Illustrator file saved as PDF (no PostScript header, a PDF one) is read as PDF, page 1. Files
-// that embed a PDF interpreter written in PostScript are declined with a message.
+// What a run paints before an error is kept; when the run was stopped at the interpreter's
+// limits, or pictures past the picture limit were left out, GetLastNotice says so. Text comes in
+// as the outlines of its glyphs, drawn with the fonts the file carries or the installed fonts of
+// its font names; strokes keep their caps, joins and dashes; what is painted under a clip comes
+// in inside a clip group; pictures give no shapes. An Illustrator file saved as PDF (no
+// PostScript header, a PDF one) is read as PDF, page 1. Files that embed a PDF interpreter
+// written in PostScript are declined with a message.
 #pragma once
 
 #include "exchange/object_importer.h"

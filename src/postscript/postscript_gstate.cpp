@@ -433,7 +433,7 @@ void CZM_PostscriptVM_GState::SetColorComponents(const std::vector<double>& v)
     }
 }
 
-CZM_PsLineStyle CZM_PostscriptVM_GState::DeviceLineStyle() const
+CZM_PsLineStyle CZM_PostscriptVM_GState::PageLineStyle() const
 {
     const double scale = std::sqrt(std::fabs(ctm.Determinant()));
     CZM_PsLineStyle style {lineCap, lineJoin, miterLimit, {}};

@@ -39,14 +39,14 @@ void RgbToHsb(const CZM_PsRgb& rgb, double& h, double& s, double& b);
 /// A clip outline and the clips it was set inside: what is painted shows where the outline and
 /// every outer clip cover it. Never changed once made; the states that gsave copies share it.
 struct CZM_PsClip {
-    CZM_PostscriptVM_Path path;  // device space
+    CZM_PostscriptVM_Path path;  // default user space
     bool evenOdd = false;  // the area the outline covers by the even-odd rule (eoclip)
     std::shared_ptr<const CZM_PsClip> outer;  // null for the first clip since initclip
 };
 
-/// How a stroke is drawn, in device units: the codes of setlinecap and setlinejoin (0 butt or
-/// miter, 1 round, 2 square or bevel), the miter limit, the dash lengths (empty: solid) and how
-/// far into them a line starts.
+/// How a stroke is drawn, in points of default user space: the codes of setlinecap and
+/// setlinejoin (0 butt or miter, 1 round, 2 square or bevel), the miter limit, the dash lengths
+/// (empty: solid) and how far into them a line starts.
 struct CZM_PsLineStyle {
     std::int32_t cap = 0;
     std::int32_t join = 0;
@@ -65,7 +65,8 @@ public:
     /// Illustrator fill colour stay.
     void InitGraphics();
 
-    // ---- Path construction, in user space; points are stored mapped through the matrix.
+    // ---- Path construction, in user space; points are stored mapped through the matrix, in
+    // default user space.
     void MoveTo(double x, double y);
     void LineTo(double x, double y);
     void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
@@ -86,7 +87,7 @@ public:
         LineTo(x + dx, y + dy);
     }
     /// The current point in the present user space: a matrix changed since the point was set
-    /// (a `scale` between `moveto` and `rmoveto`) sees it where it lies on the device.
+    /// (a `scale` between `moveto` and `rmoveto`) sees it where it lies on the page.
     void UserCurrentPoint(double& x, double& y) const;
     void RCurveTo(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3);
     /// Closes the subpath with a line to its start, which becomes the current point.
@@ -151,9 +152,11 @@ public:
     void SetColorComponents(const std::vector<double>& components);
     /// The components of the current colour in the current space.
     std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeCurrentColorArray() const;
-    /// The line style in device units: dash lengths scaled as the line width is.
-    CZM_PsLineStyle DeviceLineStyle() const;
+    /// The line style in points of default user space: dash lengths scaled as the line width is.
+    CZM_PsLineStyle PageLineStyle() const;
 
+    /// User space to default user space (points), where the path is kept; a program sees it
+    /// followed by the device's default matrix (CZM_PsDevice).
     CZM_PostscriptVM_Matrix ctm;
     double currentX = 0.0;  // user space, as the last path operator received it
     double currentY = 0.0;
@@ -161,7 +164,7 @@ public:
     CZM_PostscriptVM_Matrix startMatrix;  // and the subpath's start
     double startUserX = 0.0;  // start of the current subpath, user space
     double startUserY = 0.0;
-    double subpathStartX = 0.0;  // the same in device space
+    double subpathStartX = 0.0;  // the same in default user space
     double subpathStartY = 0.0;
     double lineWidth = 1.0;
     CZM_PsRgb currentColor;

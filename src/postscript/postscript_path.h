@@ -1,5 +1,6 @@
 // CZM_PostscriptVM_Path: the current path that the painting operators hand to the importer:
-// subpaths of points in device space, each point on the curve or a Bezier control point (a control
+// subpaths of points in default user space (points, y up; CZM_PsDevice maps it onto the device a
+// program sees), each point on the curve or a Bezier control point (a control
 // point is always followed by a second one and an on-curve end point).
 //
 // Copies share their points until one of them changes (gsave copies the path of every state), and
@@ -51,7 +52,7 @@ public:
     /// The last point of the current subpath; false when there is none.
     bool LastPoint(double& x, double& y) const;
 
-    /// Replaces every curve by lines that stay within `tolerance` (device units) of it, at most
+    /// Replaces every curve by lines that stay within `tolerance` (the path's units) of it, at most
     /// `maxSegments` per curve.
     void Flatten(double tolerance, int maxSegments);
     /// Reverses the segments of each subpath, keeping the order of the subpaths. An open subpath

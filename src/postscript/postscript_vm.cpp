@@ -66,6 +66,7 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
     pageSizeSet_ = false;
     pageShown_ = false;
     stoppedByLimit_ = false;
+    picturesLeftOut_ = 0;
     exitFlag = stopFlag = false;
     if (workLimit_ == nullptr) {
         ownLimit_.emplace();

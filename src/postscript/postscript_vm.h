@@ -39,10 +39,10 @@ class CZM_PostscriptVM_Painter;
 class CZM_TalvoGradient;
 
 /// A tiling pattern as a fill that uses it sees it: one cell of pattern space and the matrix that
-/// places pattern space on the device.
+/// places pattern space on the page.
 struct CZM_PsTiling {
     const void* pattern = nullptr;  // the pattern's identity: its fills share one tile per place and ink
-    CZM_PostscriptVM_Matrix matrix;  // pattern space to device space
+    CZM_PostscriptVM_Matrix matrix;  // pattern space to default user space
     double left = 0.0;  // the cell: its lower-left corner and the steps between cells
     double bottom = 0.0;
     double xStep = 0.0;
@@ -52,11 +52,12 @@ struct CZM_PsTiling {
 };
 
 /// Paints one cell of a tiling pattern through the painter given, pattern space placed on the
-/// device by the matrix given; false when the pattern's procedure failed (its error is set).
+/// page by the matrix given; false when the pattern's procedure failed (its error is set).
 using CZM_PsCellPainting = std::function<bool(CZM_PostscriptVM_Painter&, const CZM_PostscriptVM_Matrix&)>;
 
 /// Receives what the painting operators paint: the colour, then the path. The path belongs to the
-/// current graphics state and is cleared after the paint.
+/// current graphics state and is cleared after the paint. Everything a painter is given lies in
+/// default user space (points, y up), whatever device the program sees (CZM_PsDevice).
 class CZM_PostscriptVM_Painter {
 public:
     virtual ~CZM_PostscriptVM_Painter() = default;
@@ -64,7 +65,7 @@ public:
     virtual void SetRgbColor(double red, double green, double blue) = 0;
     /// The caps, joins and dashes of the strokes that follow.
     virtual void SetLineStyle(const CZM_PsLineStyle& style) = 0;
-    /// Strokes the path; `lineWidth` is in device units (the line width mapped through the matrix).
+    /// Strokes the path; `lineWidth` is in points (the line width mapped through the matrix).
     virtual void PaintPathList(const CZM_PostscriptVM_Path& path, double lineWidth) = 0;
     /// Fills the path, by the nonzero rule unless SetNextFillEvenOdd came just before.
     virtual void PaintPathList2(const CZM_PostscriptVM_Path& path) = 0;
@@ -82,7 +83,7 @@ public:
         PaintPathList2(path);
         return true;
     }
-    /// Fills the path with a smooth shading: the gradient laid in device space, or without one the
+    /// Fills the path with a smooth shading: the gradient laid in default user space, or without one the
     /// colour set before. `cut` is false for an area that only shows the shading, not an outline
     /// the file drew. By default the path is filled in the colour set before it.
     virtual void PaintShadedPath(const CZM_PostscriptVM_Path& path, const CZM_TalvoGradient* gradient,
@@ -95,7 +96,7 @@ public:
     /// Fills the path to be cut, its paint left to a picture that follows: the path comes in as
     /// an outline with no fill of its own. By default it is filled in the colour set before it.
     virtual void PaintCutOutline(const CZM_PostscriptVM_Path& path) { PaintPathList2(path); }
-    /// Paints a picture (32-bit RGBA, rows in the order the data gave them) placed on the device by
+    /// Paints a picture (32-bit RGBA, rows in the order the data gave them) placed on the page by
     /// `placement`, which maps pixel space (a unit a pixel, the first row from y 0 to 1) onto it;
     /// `smooth` when the file asks for the picture to be interpolated. By default nothing is painted.
     virtual void PaintPicture(const CZM_Image& picture, const CZM_PostscriptVM_Matrix& placement, bool smooth)
@@ -170,6 +171,9 @@ public:
     bool IsIllustrator() const { return illustrator_; }
     /// True when the last run was stopped by its work limit (time or Cancel).
     bool StoppedByWorkLimit() const { return stoppedByLimit_; }
+    /// Pictures the last run left out, past the program's picture limit, their data passed over.
+    std::size_t PicturesLeftOut() const { return picturesLeftOut_; }
+    void NotePictureLeftOut() { ++picturesLeftOut_; }
 
     CZM_PsError GetError() const { return error_; }
     void SetError(CZM_PsError error) { error_ = error; }
@@ -281,6 +285,7 @@ private:
     std::vector<std::weak_ptr<CZM_PostscriptVM_Object>> containers_;
     CZM_PsError error_ = CZM_PsError::None;
     std::uint64_t steps_ = 0;
+    std::size_t picturesLeftOut_ = 0;
     std::uint64_t maxSteps_ = kMinSteps;
     std::uint64_t budget_ = 0;
     int depth_ = 0;

@@ -566,6 +566,28 @@ TEST(PostscriptImport, ProgramsThatWalkTheirPathsDrawAsGhostscriptPaintsThem)
         marlo::test::SourcePath("tests/postscript/fixtures/path_queries.eps"), 26);
 }
 
+TEST(PostscriptImport, EndsSnappedToDevicePixelsLandWhereGhostscriptPutsThem)
+{
+    // Snapped to the dots of a fine device, the bar spans 2.02 by 1.99 points, where whole points
+    // would make it 2 by 2.
+    auto root = ImportText("%!PS\n/snap { transform round exch round exch itransform } def 0.1 0.1 scale "
+                           "10.04 10.04 snap moveto 30.17 10.04 snap lineto 30.17 29.94 snap lineto "
+                           "10.04 29.94 snap lineto closepath fill\n");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NEAR(root->GetTightBox().Width(), 2.02 * kPoint, 1e-9);
+    EXPECT_NEAR(root->GetTightBox().Height(), 1.99 * kPoint, 1e-9);
+    if (!marlo::test::HasProgram("gs")) {
+        GTEST_SKIP() << "Ghostscript is not installed";
+    }
+    // Bars, lines and ticks whose ends lie on Ghostscript's pixels at both resolutions: the sheet
+    // under them, five bars, three lines, eleven ticks and their rule.
+    for (const int pixelsPerInch : {96, 288}) {
+        SCOPED_TRACE(pixelsPerInch);
+        marlo::test::ExpectGhostscriptsPicture(
+            marlo::test::SourcePath("tests/postscript/fixtures/device_snapping.eps"), 21, pixelsPerInch);
+    }
+}
+
 TEST(PostscriptImport, StringsWrittenWithEscapesDrawAsGhostscriptPaintsThem)
 {
     if (!marlo::test::HasProgram("gs")) {
@@ -703,6 +725,37 @@ TEST(PostscriptImport, ExplainsWhatItCannotImport)
         CZM_TalvoObjectImporterPs importer;
         EXPECT_EQ(ImportText(c.text, importer), nullptr) << c.text;
         EXPECT_NE(importer.GetLastError().find(c.message), std::string::npos) << importer.GetLastError();
+    }
+}
+
+TEST(PostscriptImport, SaysWhatItLeftOutPastItsLimits)
+{
+    // A picture of 200 million pixels, its one byte of data passed over.
+    const std::string picture = "20000 10000 8 [1 0 0 1 0 0] currentfile /ASCIIHexDecode filter image\n00>\n";
+    const std::string square = "0 0 10 10 rectfill\n";
+    struct Case {
+        std::string text;
+        int children;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {square + "%%EOF\n", 1, ""},
+        {square + "{} loop\n", 1,
+         "The file goes beyond what a drawing needs (it loops, nests too deeply or asks for too much memory) "
+         "and was stopped: only what it drew before then came in."},
+        {picture + square + "%%EOF\n", 1, "1 picture of more than 100 million pixels was left out."},
+        {picture + picture + square + "/a {a} def a\n", 1,
+         "The file goes beyond what a drawing needs (it loops, nests too deeply or asks for too much memory) "
+         "and was stopped: only what it drew before then came in. 2 pictures of more than 100 million pixels "
+         "were left out."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CZM_TalvoObjectImporterPs importer;
+        const auto root = ImportText("%!PS-Adobe-3.0\n" + c.text, importer);
+        ASSERT_NE(root, nullptr) << importer.GetLastError();
+        EXPECT_EQ(root->GetChildCount(), c.children);
+        EXPECT_EQ(importer.GetLastNotice(), c.notice);
     }
 }
 

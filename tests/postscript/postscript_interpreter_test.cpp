@@ -87,6 +87,29 @@ INSTANTIATE_TEST_SUITE_P(
                     StackCase {"/s (abc) def s (x) search exch 0 88 put s", "false (Xbc)"},
                     StackCase {"(abc) () search () (abc) anchorsearch", "(abc) () () true () false"}));
 
+// The device is a printer of 7200 dots an inch: every matrix a program sees or sets maps user space
+// onto its dots, while user-space answers stay in points.
+INSTANTIATE_TEST_SUITE_P(
+    DeviceSpace, LeavesOnStack,
+    testing::Values(
+        StackCase {"matrix defaultmatrix 2 2 scale initmatrix matrix currentmatrix",
+                   "[100.0 0.0 0.0 100.0 0.0 0.0] [100.0 0.0 0.0 100.0 0.0 0.0]"},
+        StackCase {"10 20 translate 0 0 transform 0 0 itransform 1 1 dtransform 100 100 idtransform",
+                   "1000.0 2000.0 -10.0 -20.0 100.0 100.0 1.0 1.0"},
+        StackCase {"[2 0 0 2 5 5] setmatrix matrix currentmatrix 3 3 scale initgraphics 1 1 transform",
+                   "[2.0 0.0 0.0 2.0 5.0 5.0] 100.0 100.0"},
+        // Snapping to device pixels snaps to the dots, through any user space.
+        StackCase {
+            "/snap { transform round exch round exch itransform } def 10.123456 20.987654 snap "
+            "20.99 sub abs 1e-9 lt exch 10.12 sub abs 1e-9 lt "
+            "0.3 0.3 scale 10.01 10.02 snap 0.3 mul 3.01 sub abs 1e-9 lt exch 0.3 mul 3 sub abs 1e-9 lt",
+            "true true true true"},
+        // A matrix read and set again leaves a path where it was; the page's box stays in points.
+        StackCase {"0.3 0.7 scale matrix currentmatrix setmatrix newpath 10 10 moveto 20 20 lineto "
+                   "initmatrix pathbbox clippath pathbbox",
+                   "3.0 7.0 6.0 14.0 0.0 0.0 612.0 792.0"},
+        StackCase {"currentpagedevice /HWResolution get", "[7200.0 7200.0]"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, LeavesOnStack,
     testing::Values(
@@ -97,7 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase {"1 2 3 2 copy mark 7 counttomark", "1 2 3 2 3 -mark- 7 1"},
         StackCase {"-7 2 idiv -7 2 mod 2147483647 1 add", "-3 -1 -2147483648"},
         StackCase {"1 -1 atan 2.5 round -2.5 round 7 cvr", "135.0 3.0 -2.0 7.0"},
-        StackCase {"10 20 translate 0 0 transform 0 0 itransform", "10.0 20.0 -10.0 -20.0"},
         StackCase {"(abcde) (cd) search", "(e) (cd) (ab) true"},
         // Conversions write over the string from its start and give back the part that holds the
         // text; one too short grows to the text. A radix other than 10 writes the digits of the
@@ -182,12 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "0.0 0.0 10.0 10.0"},
         StackCase {"newpath 0 0 moveto 10 0 lineto 10 10 lineto closepath reversepath 5 5 lineto" PS_ELEMENTS,
                    "10.0 10.0 (M) 10.0 0.0 (L) 0.0 0.0 (L) (Z) 10.0 10.0 (M) 5.0 5.0 (L)"},
-        // A flattened curve is lines only, more of them at a finer flatness; lines stay as they are.
+        // A flattened curve is lines only, more of them at a finer flatness (in the device's dots);
+        // lines stay as they are.
         StackCase {"newpath 0 0 moveto 0 100 100 100 100 0 curveto 0 100 lineto flattenpath 0 0 "
                    "{pop pop} {pop pop exch 1 add exch} {6 {pop} repeat 1 add} {} pathforall "
                    "newpath 0 0 moveto 0 100 100 100 100 0 curveto 0.2 setflat flattenpath 0 "
+                   "{pop pop} {pop pop 1 add} {} {} pathforall "
+                   "newpath 0 0 moveto 0 100 100 100 100 0 curveto 100 setflat flattenpath 0 "
                    "{pop pop} {pop pop 1 add} {} {} pathforall",
-                   "12 0 24"},
+                   "104 0 231 11"},
         StackCase {"0.1 setflat currentflat 1000 setflat currentflat 5 setflat currentflat", "0.2 100.0 5.0"},
         // exit ends the walk; the path may change under it without changing the walk.
         StackCase {"newpath 0 0 moveto 1 1 lineto 2 2 lineto 3 3 lineto 0 {pop pop newpath} "

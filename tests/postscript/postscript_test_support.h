@@ -117,33 +117,35 @@ inline std::uint32_t FillColor(const CZM_TalvoObject& object)
     return color;
 }
 
-/// Ghostscript's picture of an EPS file at 96 pixels per inch, framed by its box; nothing when
-/// Ghostscript cannot make it.
-inline std::optional<CZM_ImagePng> GhostscriptPicture(const std::filesystem::path& source)
+/// Ghostscript's picture of an EPS file at 96 pixels per inch unless given, framed by its box;
+/// nothing when Ghostscript cannot make it.
+inline std::optional<CZM_ImagePng> GhostscriptPicture(const std::filesystem::path& source,
+                                                      int pixelsPerInch = 96)
 {
     const TempDir dir;
     const auto reference = dir / "reference.png";
     CZM_ImagePng picture;
-    if (RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r96", "-dEPSCrop",
-                    "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-sOutputFile=" + reference.string(),
-                    source.string()})
+    if (RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m",
+                    "-r" + std::to_string(pixelsPerInch), "-dEPSCrop", "-dTextAlphaBits=4",
+                    "-dGraphicsAlphaBits=4", "-sOutputFile=" + reference.string(), source.string()})
             != 0
         || !picture.LoadFile(reference))
         return std::nullopt;
     return picture;
 }
 
-/// Imports the EPS file and paints it beside Ghostscript's picture of its box at 96 dpi: the
-/// number of objects that came in, and the share of pixels painted apart.
-inline void ExpectGhostscriptsPicture(const std::filesystem::path& source, int children)
+/// Imports the EPS file and paints it beside Ghostscript's picture of its box at 96 dpi unless
+/// given: the number of objects that came in, and the share of pixels painted apart.
+inline void ExpectGhostscriptsPicture(const std::filesystem::path& source, int children,
+                                      int pixelsPerInch = 96)
 {
-    const auto expected = GhostscriptPicture(source);
+    const auto expected = GhostscriptPicture(source, pixelsPerInch);
     ASSERT_TRUE(expected.has_value());
     CZM_TalvoObjectImporterPs importer;
     auto root = importer.Import(source, CZM_ImportFlags::None);
     ASSERT_NE(root, nullptr) << importer.GetLastError();
     EXPECT_EQ(root->GetChildCount(), children);
-    EXPECT_LT(PaintedDifferingShare(*root, *expected), 0.01);
+    EXPECT_LT(PaintedDifferingShare(*root, *expected, 96, pixelsPerInch), 0.01);
 }
 
 }  // namespace marlo::test

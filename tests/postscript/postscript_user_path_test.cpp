@@ -51,8 +51,8 @@ constexpr const char* kShapes
       "<00 01 23 03 0A>] } def ";
 
 const StackCase kAnswers[] = {
-    {"a point inside, on the edge, within half a unit and beyond",
-     "square 50 50 infill 100 50 infill 100.4 50 infill 100.6 50 infill", "true true true false"},
+    {"a point inside, on the edge, within half a dot of the device and beyond",
+     "square 50 50 infill 100 50 infill 100.004 50 infill 100.006 50 infill", "true true true false"},
     {"the ring's middle by each rule", "ring 50 50 infill 50 50 ineofill 15 50 ineofill", "true false true"},
     {"points in device space: the square scaled after it was made",
      "square 2 2 scale 40 40 infill 60 60 infill", "true false"},
@@ -100,7 +100,7 @@ const StackCase kAnswers[] = {
     {"ustrokepath makes the path the outline of a line the matrix widens, and keeps the matrix",
      "4 setlinewidth {0 0 100 100 setbbox 10 10 moveto 90 10 lineto} [2 0 0 2 0 0] ustrokepath "
      "pathbbox 1 1 transform",
-     "10.0 6.0 90.0 14.0 1.0 1.0"},
+     "10.0 6.0 90.0 14.0 100.0 100.0"},
 };
 
 class UserPathAnswers : public testing::TestWithParam<StackCase> { };

@@ -16,10 +16,12 @@
 namespace marlo::test {
 
 /// The share of the reference's pixels that `root`, painted on white at the reference's size as a
-/// page is, paints clearly apart from it: antialiased edges may differ a little, a misplaced or
-/// miscoloured shape differs by more than `tolerance` (96 unless given) in some channel. A
-/// reference with transparency is seen on white. 1 when no surface can be made.
-inline double PaintedDifferingShare(CZM_TalvoObject& root, const CZM_ImagePng& reference, int tolerance = 96)
+/// page is (at 96 pixels per inch unless given), paints clearly apart from it: antialiased edges
+/// may differ a little, a misplaced or miscoloured shape differs by more than `tolerance` (96
+/// unless given) in some channel. A reference with transparency is seen on white. 1 when no
+/// surface can be made.
+inline double PaintedDifferingShare(CZM_TalvoObject& root, const CZM_ImagePng& reference, int tolerance = 96,
+                                    double pixelsPerInch = CZM_TalvoObject::kUnitsPerInch)
 {
     const int width = reference.GetWidth();
     const int height = reference.GetHeight();
@@ -28,6 +30,10 @@ inline double PaintedDifferingShare(CZM_TalvoObject& root, const CZM_ImagePng& r
         return 1.0;
     }
     context.PaintColor(0xFFFFFFFF);
+    const double scale = pixelsPerInch / CZM_TalvoObject::kUnitsPerInch;
+    context.SetResolution(pixelsPerInch, pixelsPerInch);
+    context.SetScale(scale);
+    context.Scale(scale, scale);
     root.Draw(context, CZM_DrawFlags::Fill | CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents, 0, 0);
     const auto ours = context.GetPixels();
     const auto theirs = reference.GetPixels();

@@ -294,7 +294,7 @@ template <bool Close, bool Fill, bool Stroke> bool Paint(CZM_PostscriptVM& vm)
         }
         if (Stroke) {
             painter->SetRgbColor(state.currentColor.r, state.currentColor.g, state.currentColor.b);
-            painter->SetLineStyle(state.DeviceLineStyle());
+            painter->SetLineStyle(state.PageLineStyle());
             painter->PaintPathList(state.path,
                                    state.lineWidth * std::sqrt(std::fabs(state.ctm.Determinant())));
         }

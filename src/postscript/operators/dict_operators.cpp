@@ -1,6 +1,7 @@
 // Operators that make dictionaries, work on the dictionary stack and look names up.
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
+#include "postscript/postscript_device.h"
 
 using namespace ps_operands;
 
@@ -241,17 +242,21 @@ bool OpSetPageDevice(CZM_PostscriptVM& vm)
     return true;
 }
 
-/// The page device's dictionary, its /PageSize the page's width and height in points.
+/// The page device's dictionary: its /PageSize the page's width and height in points, its
+/// /HWResolution the device's dots an inch across and up.
 bool OpCurrentPageDevice(CZM_PostscriptVM& vm)
 {
     const std::array<double, 4>& page = vm.PageBox();
     auto size = vm.MakeArray(CZM_PostscriptVM_Object_Array::Storage {MakePsReal(page[2] - page[0]),
                                                                      MakePsReal(page[3] - page[1])});
-    if (!size) {
+    auto resolution = vm.MakeArray(CZM_PostscriptVM_Object_Array::Storage {
+        MakePsReal(CZM_PsDevice::kDotsPerInch), MakePsReal(CZM_PsDevice::kDotsPerInch)});
+    if (!size || !resolution) {
         return false;
     }
     const CZM_PsDictRef& device = vm.GetDictStack().PageDeviceDict();
     device->PutText("PageSize", std::move(size));
+    device->PutText("HWResolution", std::move(resolution));
     vm.Push(device);
     return true;
 }

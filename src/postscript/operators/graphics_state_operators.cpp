@@ -235,7 +235,7 @@ bool OpCurrentDash(CZM_PostscriptVM& vm)
     return true;
 }
 
-/// Flatness outside 0.2 to 100 device units is taken as the nearer bound.
+/// Flatness is in the device's dots; outside 0.2 to 100 it is taken as the nearer bound.
 bool OpSetFlat(CZM_PostscriptVM& vm)
 {
     double flatness = 1.0;

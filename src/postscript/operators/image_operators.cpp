@@ -515,6 +515,8 @@ bool ReadPicture(CZM_PostscriptVM& vm, ImageSpec& spec, CZM_Image& picture)
     std::vector<std::string> planes;
     if (!ReadPlanes(vm, sources, std::vector<std::size_t>(sources.size(), need), fits, planes))
         return false;
+    if (!fits)
+        vm.NotePictureLeftOut();
     if (fits && !BuildPicture(vm, spec, planes, rowBytes, picture))
         picture.FreePixels();
     return true;
@@ -651,8 +653,10 @@ bool ReadInterleaved(CZM_PostscriptVM& vm, int interleave, ImageSpec& maskSpec, 
     std::vector<std::string> planes;
     if (!ReadPlanes(vm, sources, {need}, fits, planes))
         return false;
-    if (!fits)
+    if (!fits) {
+        vm.NotePictureLeftOut();
         return true;
+    }
     const std::string& data = planes.front();
     // Bytes the data did not reach stay unset and are cut off below, as with any short data.
     std::string maskPlane(maskRow * mh, '\0');

@@ -1,7 +1,9 @@
-// Operators on the current transformation matrix and on six-element matrix arrays. The default
-// matrix is the identity: device space is the file's own space, in points.
+// Operators on the current transformation matrix and on six-element matrix arrays. A program sees
+// the CTM as the device's (user space to device space, CZM_PsDevice); the state keeps it to
+// default user space, where the paths are.
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
+#include "postscript/postscript_device.h"
 
 using namespace ps_operands;
 
@@ -52,6 +54,17 @@ bool OpIdentMatrix(CZM_PostscriptVM& vm)
     return true;
 }
 
+bool OpDefaultMatrix(CZM_PostscriptVM& vm)
+{
+    CZM_PsRef array;
+    CZM_PostscriptVM_Matrix ignored;
+    if (!PopMatrix(vm, array, ignored)) {
+        return false;
+    }
+    PushMatrix(vm, std::move(array), CZM_PsDevice::DefaultMatrix());
+    return true;
+}
+
 bool OpCurrentMatrix(CZM_PostscriptVM& vm)
 {
     CZM_PsRef array;
@@ -59,7 +72,7 @@ bool OpCurrentMatrix(CZM_PostscriptVM& vm)
     if (!PopMatrix(vm, array, ignored)) {
         return false;
     }
-    PushMatrix(vm, std::move(array), vm.GState().ctm);
+    PushMatrix(vm, std::move(array), CZM_PsDevice::ProgramMatrix(vm.GState().ctm));
     return true;
 }
 
@@ -84,7 +97,9 @@ bool OpSetMatrix(CZM_PostscriptVM& vm)
             }
         } while (!object->Is(CZM_PsKind::Array) || AsPsArray(object)->Size() < 6);
     }
-    vm.GState().ctm.FromArray(*AsPsArray(object));
+    CZM_PostscriptVM_Matrix matrix;
+    matrix.FromArray(*AsPsArray(object));
+    vm.GState().ctm = CZM_PsDevice::CtmFromProgram(matrix);
     return true;
 }
 
@@ -160,11 +175,11 @@ bool OpConcatMatrix(CZM_PostscriptVM& vm)
     return true;
 }
 
-/// x y [matrix] -> x' y' through the matrix (the CTM without one), its inverse, as a point or a
-/// distance. A singular matrix is used as it is.
+/// x y [matrix] -> x' y' through the matrix (without one, the CTM to device space), its inverse,
+/// as a point or a distance. A singular matrix is used as it is.
 template <bool Inverse, bool Vector> bool Transform(CZM_PostscriptVM& vm)
 {
-    CZM_PostscriptVM_Matrix matrix = vm.GState().ctm;
+    CZM_PostscriptVM_Matrix matrix = CZM_PsDevice::ProgramMatrix(vm.GState().ctm);
     const CZM_PsRef* top = vm.Operands().Peek(0);
     if (top != nullptr && (*top)->Is(CZM_PsKind::Array)) {
         CZM_PsRef array;
@@ -207,7 +222,7 @@ constexpr CZM_PsOperatorEntry kOperators[] = {
     {"matrix", OpMatrix},
     {"initmatrix", OpInitMatrix},
     {"identmatrix", OpIdentMatrix},
-    {"defaultmatrix", OpIdentMatrix},
+    {"defaultmatrix", OpDefaultMatrix},
     {"currentmatrix", OpCurrentMatrix},
     {"setmatrix", OpSetMatrix},
     {"translate", Transformation<2, MakeTranslation>},

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr double kFlatness = 0.05;  // device units
+constexpr double kFlatness = 0.05;  // dots
 constexpr int kMaxCurveSegments = 256;
-/// A device paints in dots, one device unit wide, and a fill paints every dot it touches: a point
-/// or an aperture is inside when the area reaches within half a dot of it.
+/// A device paints in dots, a unit of device space wide, and a fill paints every dot it touches:
+/// a point or an aperture is inside when the area reaches within half a dot of it.
 constexpr double kDot = 1.0;
 
 CZM_PostscriptVM_Path Flattened(const CZM_PostscriptVM_Path& path)

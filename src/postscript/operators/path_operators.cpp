@@ -3,6 +3,7 @@
 // not drawn, but their inline data is taken out of the input.
 #include "postscript/operators/operand_helpers.h"
 #include "postscript/operators/operator_registry.h"
+#include "postscript/postscript_device.h"
 #include "postscript/postscript_shading.h"
 
 #include <algorithm>
@@ -166,7 +167,8 @@ bool OpFlattenPath(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
     const std::size_t before = state.path.PointCount();
-    state.path.Flatten(state.flatness, kMaxCurveSegments);
+    // The flatness is in the device's dots; the path is in points.
+    state.path.Flatten(CZM_PsDevice::DotsToPoints(state.flatness), kMaxCurveSegments);
     const std::size_t after = state.path.PointCount();
     return after <= before || ChargePoints(vm, after - before);
 }
@@ -282,7 +284,8 @@ bool OpClipPath(CZM_PostscriptVM& vm)
     return true;
 }
 
-/// The box of the path in user space: the device box taken back through the matrix.
+/// The box of the path in user space: its box on the page (the device's box in points) taken back
+/// through the matrix.
 bool OpPathBBox(CZM_PostscriptVM& vm)
 {
     const CZM_PostscriptVM_GState& state = vm.GState();
@@ -324,7 +327,7 @@ bool OpPathBBox(CZM_PostscriptVM& vm)
 
 // ---- Painting
 
-double DeviceLineWidth(const CZM_PostscriptVM_GState& state)
+double PageLineWidth(const CZM_PostscriptVM_GState& state)
 {
     return state.lineWidth * std::sqrt(std::fabs(state.ctm.Determinant()));
 }
@@ -360,24 +363,23 @@ CZM_PostscriptVM_Path Disc(double x, double y, double diameter)
 /// filled as discs of the line's width.
 void PaintStroke(CZM_PostscriptVM_Painter& painter, const CZM_PostscriptVM_GState& state)
 {
-    painter.SetLineStyle(state.DeviceLineStyle());
+    painter.SetLineStyle(state.PageLineStyle());
     const auto& subpaths = state.path.SubPaths();
     if (std::none_of(subpaths.begin(), subpaths.end(), IsDegenerate)) {
-        painter.PaintPathList(state.path, DeviceLineWidth(state));
+        painter.PaintPathList(state.path, PageLineWidth(state));
         return;
     }
     CZM_PostscriptVM_Path rest;
     for (const CZM_PostscriptVM_SubPath& subpath : subpaths) {
         if (IsDegenerate(subpath)) {
             if (state.lineCap == 1)
-                painter.PaintPathList2(
-                    Disc(subpath.points[0].x, subpath.points[0].y, DeviceLineWidth(state)));
+                painter.PaintPathList2(Disc(subpath.points[0].x, subpath.points[0].y, PageLineWidth(state)));
             continue;
         }
         rest.AppendSubPath(subpath);
     }
     if (!rest.IsEmpty())
-        painter.PaintPathList(rest, DeviceLineWidth(state));
+        painter.PaintPathList(rest, PageLineWidth(state));
 }
 
 bool OpStroke(CZM_PostscriptVM& vm)

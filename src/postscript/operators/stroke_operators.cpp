@@ -18,7 +18,7 @@ bool OpStrokePath(CZM_PostscriptVM& vm)
     if (width <= 0.0) {
         return true;
     }
-    CZM_PostscriptVM_Path outline = StrokeOutline(state.path, width, state.DeviceLineStyle());
+    CZM_PostscriptVM_Path outline = StrokeOutline(state.path, width, state.PageLineStyle());
     if (!vm.Charge(outline.PointCount())) {
         return false;
     }

@@ -3,7 +3,7 @@
 // path as it was; `uappend` adds one to the current path, `upath` reads the current path back as
 // one and `ustrokepath` makes the current path the outline of one's stroke. The insideness tests
 // answer whether a point (x y, user space) or an aperture (a user path) lies inside what a fill or
-// a stroke of the current path, or of a user path given, would paint on the device.
+// a stroke of the current path, or of a user path given, would paint on the device, in its dots.
 //
 // A matrix after a user path shapes the line only: it is concatenated once the path is made.
 // `setbbox` checks its box and bounds nothing: every point of a path is drawn as the file gives it.
@@ -11,6 +11,7 @@
 #include "postscript/operators/operator_registry.h"
 #include "postscript/operators/path_insideness.h"
 #include "postscript/operators/user_path.h"
+#include "postscript/postscript_device.h"
 #include "postscript/postscript_stroke_outline.h"
 
 #include <cmath>
@@ -20,8 +21,8 @@ using namespace ps_operands;
 
 namespace {
 
-/// A line of no width is tested as the thinnest line a device draws, one device unit wide.
-constexpr double kThinnestLine = 1.0;
+/// A line of no width is tested as the thinnest line a device draws, one dot wide (points).
+constexpr double kThinnestLine = CZM_PsDevice::DotsToPoints(1.0);
 
 bool PopUserPath(CZM_PostscriptVM& vm, CZM_PsUserPath& path)
 {
@@ -156,7 +157,7 @@ struct Probe {
 bool DevicePath(CZM_PostscriptVM& vm, const CZM_PsUserPath& path, CZM_PostscriptVM_Path& out)
 {
     return WithUserPath(vm, path, std::nullopt, [&] {
-        out = vm.GState().path;
+        out = CZM_PsDevice::ToDevice(vm.GState().path);
         return true;
     });
 }
@@ -174,7 +175,7 @@ bool PopProbe(CZM_PostscriptVM& vm, Probe& probe)
         probe.isPoint = true;
         probe.x = point[0];
         probe.y = point[1];
-        vm.GState().ctm.TransformPoint(probe.x, probe.y);
+        CZM_PsDevice::ProgramMatrix(vm.GState().ctm).TransformPoint(probe.x, probe.y);
         return true;
     }
     CZM_PsUserPath aperture;
@@ -193,13 +194,15 @@ bool Answer(CZM_PostscriptVM& vm, const CZM_PostscriptVM_Path& area, bool evenOd
     return true;
 }
 
-/// The area a stroke of the state's path paints, as a path to fill by the nonzero rule.
+/// The area a stroke of the state's path paints, as a path in device space to fill by the nonzero
+/// rule: the outline a stroke comes in as, on the device.
 bool StrokeArea(CZM_PostscriptVM& vm, const CZM_PostscriptVM_GState& state, CZM_PostscriptVM_Path& area)
 {
     if (!vm.Spend(state.path.PointCount()))
         return false;
     const double width = state.lineWidth * std::sqrt(std::fabs(state.ctm.Determinant()));
-    area = StrokeOutline(state.path, width > 0.0 ? width : kThinnestLine, state.DeviceLineStyle());
+    area = CZM_PsDevice::ToDevice(
+        StrokeOutline(state.path, width > 0.0 ? width : kThinnestLine, state.PageLineStyle()));
     return vm.Charge(area.PointCount());
 }
 
@@ -209,7 +212,7 @@ bool InFill(CZM_PostscriptVM& vm, bool evenOdd)
     Probe probe;
     if (!PopProbe(vm, probe))
         return false;
-    const CZM_PostscriptVM_Path area = vm.GState().path;
+    const CZM_PostscriptVM_Path area = CZM_PsDevice::ToDevice(vm.GState().path);
     return Answer(vm, area, evenOdd, probe);
 }
 
