@@ -195,7 +195,9 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
     CZM_TalvoPage* page = context.FindPage(GetPageId());
     if (!page || !owned_)
         return;
-    if (CZM_TalvoObject* live = context.FindObject(GetPageId(), owned_->GetId()); live && live->GetParent()) {
+    // Applied in their order, the items find each object where they recorded it.
+    if (CZM_TalvoObject* live = context.FindObjectAt(GetPageId(), parentId_, index_, owned_->GetId());
+        live && live->GetParent()) {
         // The drawing tool must not go on with an object that is gone.
         CZM_TalvoToolData& tool = context.Document().GetToolData();
         for (const CZM_TalvoObject* up = tool.pathInProgress; up; up = up->GetParent()) {
