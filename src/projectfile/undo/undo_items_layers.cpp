@@ -107,7 +107,8 @@ CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_TalvoOb
     CountFontsIn(added);
 }
 
-CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_TalvoObject& standing, Standing place)
+CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_TalvoObject& standing,
+                                                                     Standing place)
     : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::AddLayer)
     , held_(&standing)
     , parentId_(standing.GetParent() ? standing.GetParent()->GetId() : 0)
@@ -248,8 +249,8 @@ CZM_UndoActionItem_Talvo_DeleteLayer::CZM_UndoActionItem_Talvo_DeleteLayer(
                                         formerIndex)
 { }
 
-CZM_UndoActionItem_Talvo_DeleteLayer::CZM_UndoActionItem_Talvo_DeleteLayer(int pageId, int parentId, int index,
-                                                                           std::string writtenForm)
+CZM_UndoActionItem_Talvo_DeleteLayer::CZM_UndoActionItem_Talvo_DeleteLayer(int pageId, int parentId,
+                                                                           int index, std::string writtenForm)
     : CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind::DeleteLayer, pageId, parentId, index,
                                         std::move(writtenForm))
 { }

@@ -116,10 +116,9 @@ CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_Ob
                 }
                 units_.push_back(&child);
                 AddMembers(child, members_, memberIds_);
-                inContainer.push_back(Before {child.GetId(), container.GetId(), static_cast<int>(i),
-                                              undo_files::XmlText([&](CZM_XmlWriter& writer) {
-                                                  codec.WriteObject(child, writer);
-                                              })});
+                inContainer.push_back(Before {
+                    child.GetId(), container.GetId(), static_cast<int>(i),
+                    undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WriteObject(child, writer); })});
                 UniteReach(child, reachBefore_, reachKnown_);
             }
             kept_.push_back(Kept {&container, others});

@@ -123,7 +123,8 @@ TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChan
         const std::string before = w.PageForm();
         const std::vector<int> selectedBefore = w.SelectedIds();
         const int position = w.UndoPosition();
-        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { (void)d.Click(FourCharCode("ok  ")); }, 2000);
+        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { (void)d.Click(FourCharCode("ok  ")); },
+                                         2000);
         ASSERT_TRUE(w.Choose(c.command)) << c.name;
         ASSERT_EQ(w.UndoPosition(), position + 1) << c.name;
         const std::string after = w.PageForm();
