@@ -116,6 +116,7 @@ TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChan
         {"duplicate", cmd::Duplicate, {"B"}},
         {"break apart", cmd::BreakApart, {"H"}},
         {"reverse the path", cmd::ReversePath, {"H"}},
+        {"convert to path", cmd::ConvertToPath, {"H", "G"}},
     };
     for (const Case& c : cases) {
         MixedPage w;

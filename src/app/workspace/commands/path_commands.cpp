@@ -243,19 +243,19 @@ void ConvertToPath(const CZM_DocumentCommandContext& context)
     if (!page || page->GetSelection().IsEmpty())
         return;
     context.ReleaseCurrentTools();
-    {
-        CZM_UndoBracket undo(context.session, CZM_String(strings::UndoConvertToPath),
-                             CZM_UndoMode::WholePage);
-        CZM_TalvoObjectUtilsPath utility;
-        const CZM_ObjectList selected = page->GetSelection().Objects();
-        utility.AddObjects(selected, CZM_LeafFilter::All);
-        page->GetSelection().Clear();
-        (void)utility.ConvertToPath(CZM_ConvertFlags::None);
-        for (CZM_TalvoObject* replacement : utility.GetReplacements())
-            if (replacement->GetParent() == &page->GetRoot())
-                page->GetSelection().Add(replacement, false, false);
-    }
-    Redraw(context);
+    const bool showedPage = CanvasShowsPage(context);
+    CZM_UndoBracket undo(context.session, CZM_String(strings::UndoConvertToPath), CZM_UndoMode::Items);
+    CZM_TalvoObjectUtilsPath utility;
+    const CZM_ObjectList selected = page->GetSelection().Objects();
+    undo.RecordObjects(*page, selected);
+    utility.AddObjects(selected, CZM_LeafFilter::All);
+    page->GetSelection().Clear();
+    (void)utility.ConvertToPath(CZM_ConvertFlags::None);
+    for (CZM_TalvoObject* replacement : utility.GetReplacements())
+        if (replacement->GetParent() == &page->GetRoot())
+            page->GetSelection().Add(replacement, false, false);
+    (void)undo.Commit();
+    RedrawObjects(context, showedPage, undo);
 }
 
 }  // namespace
