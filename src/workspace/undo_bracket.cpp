@@ -21,6 +21,16 @@ CZM_UndoBracket::~CZM_UndoBracket()
     (void)Commit();
 }
 
+void CZM_UndoBracket::RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects)
+{
+    // A step whose objects could not be written is refused at the end, as one whose before
+    // state could not be stored: the edit still runs.
+    if (action_ && !finished_ && mode_ == CZM_UndoMode::Items) {
+        (void)action_->BeginObjectEdit(page, objects);
+        recordsObjects_ = true;
+    }
+}
+
 bool CZM_UndoBracket::Commit()
 {
     std::unique_ptr<CZM_UndoAction_Talvo> action = std::move(action_);
@@ -29,6 +39,12 @@ bool CZM_UndoBracket::Commit()
     finished_ = true;
     if (CZM_TalvoObject::GetChangeCount(false) == 0)
         return false;
+    if (action && recordsObjects_) {
+        if (!action->EndObjectEdit())
+            action.reset();
+        else if (action->GetChangedArea())
+            changedArea_ = action->GetChangedArea()->second;
+    }
     // An edit that runs unrecorded (its before state could not be stored) or whose step cannot
     // be kept still changed the document, which must count as unsaved.
     if (!action || !action->SaveRedoSnapshot(mode_)) {

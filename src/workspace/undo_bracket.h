@@ -7,15 +7,25 @@
 //     page->GroupSelection();
 //
 // Item mode records what each object was; whole-page mode stores the current page before and
-// after the edit, for edits that rebuild a page (booleans, deleting many objects).
+// after the edit, for edits that rebuild a page. An edit of a few objects that regroups, restacks
+// or replaces them records just those objects (RecordObjects):
+//
+//     CZM_UndoBracket undo(host, CZM_String(strings::UndoGroup));
+//     undo.RecordObjects(*page, page->GetSelection().Objects());
+//     page->GroupSelection();
 #pragma once
 
+#include "geometry/math/bounds.h"
 #include "projectfile/undo/undo_action_talvo.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CZM_DocumentHost;
 class CZM_String;
+class CZM_TalvoObject;
+class CZM_TalvoPage;
 class CZM_TalvoUndoRecorder;
 
 class CZM_UndoBracket {
@@ -33,8 +43,16 @@ public:
     CZM_TalvoUndoRecorder* Recorder() const { return action_.get(); }
     CZM_UndoAction_Talvo* Action() const { return action_.get(); }
 
+    /// Before an edit of the objects on the page (in item mode): the step records the page's
+    /// objects that hold them as they stand, and at its end what stands in their places and
+    /// what the edit added, instead of the page. The edit may change, move, regroup or remove
+    /// those objects and add new ones, and must leave every other object as it is.
+    void RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects);
     /// Ends the step now. True when the edit changed something and the step went to the stack.
     bool Commit();
+    /// After Commit, for a step of RecordObjects: the area (internal units) outside which the
+    /// edit changed nothing drawn on the page; nothing when that is not known.
+    const std::optional<CZM_Bounds>& ChangedArea() const { return changedArea_; }
     /// Drops the step, whatever the edit changed.
     void Cancel()
     {
@@ -47,4 +65,6 @@ private:
     std::unique_ptr<CZM_UndoAction_Talvo> action_;
     CZM_UndoMode mode_;
     bool finished_ = false;  // Commit or Cancel ran
+    bool recordsObjects_ = false;  // RecordObjects began an edit of objects
+    std::optional<CZM_Bounds> changedArea_;
 };

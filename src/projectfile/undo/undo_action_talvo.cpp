@@ -12,6 +12,7 @@
 #include "projectfile/undo/undo_files.h"
 #include "projectfile/undo/undo_items_layers.h"
 #include "projectfile/undo/undo_items_state.h"
+#include "projectfile/undo/undo_touched_objects.h"
 
 #include <algorithm>
 #include <array>
@@ -239,6 +240,48 @@ bool CZM_UndoAction_Talvo::SaveTemporaryCopy()
     if (!WriteItemFile(copy))
         return false;
     temporaryCopy_ = copy;
+    return true;
+}
+
+// ---- Edits of a few objects
+
+bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects)
+{
+    CZM_TalvoDrelmV4 codec(-1);
+    undo_files::PrepareCodec(codec, document_);
+    touched_ = std::make_unique<CZM_UndoTouchedObjects>(page, objects, codec);
+    heldPictures_.TakeFrom(codec.State().namedPictures);
+    for (const CZM_TalvoObject* unit : touched_->GetUnits())
+        NoteChangedTop(*unit);
+    const bool ok = !codec.WriteFailed();
+    storeFailed_ = storeFailed_ || !ok;
+    return ok;
+}
+
+bool CZM_UndoAction_Talvo::EndObjectEdit()
+{
+    changedArea_.reset();
+    const std::unique_ptr<CZM_UndoTouchedObjects> touched = std::move(touched_);
+    if (!touched)
+        return false;
+    const std::optional<CZM_UndoTouchedObjects::After> after = touched->FindAfter();
+    if (!after) {
+        storeFailed_ = true;
+        return false;
+    }
+    const int pageId = touched->GetPage().GetId();
+    // Taken out first, the last of each parent first; then put in, the first first: the indices
+    // hold at every step, both ways.
+    for (CZM_UndoTouchedObjects::Before& before : touched->TakeBefore())
+        Append(std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(pageId, before.parentId, before.index,
+                                                                      std::move(before.form)));
+    for (const auto& [object, index] : *after) {
+        NoteChangedTop(*object);
+        Append(std::make_unique<CZM_UndoActionItem_Talvo_AddLayer>(
+            *object, CZM_UndoActionItem_Talvo_AddLayer::Standing {index}));
+    }
+    if (const std::optional<CZM_Bounds> area = touched->ChangedArea(*after))
+        changedArea_ = std::pair {pageId, *area};
     return true;
 }
 

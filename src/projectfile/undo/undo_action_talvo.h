@@ -38,6 +38,9 @@
 
 class CZM_TalvoDocument;
 class CZM_TalvoDrelmV4;
+class CZM_TalvoObject;
+class CZM_TalvoPage;
+class CZM_UndoTouchedObjects;
 class CZM_XmlWriter;
 
 /// How an action stores its change.
@@ -66,6 +69,17 @@ public:
     /// Writes the items to "tmp_cp" and keeps them: Undo then restores from that copy.
     [[nodiscard]] bool SaveTemporaryCopy();
 
+    // ---- Edits of a few objects
+    /// Before an edit of the objects on the page: writes the page's objects that hold them, as
+    /// they stand (CZM_UndoTouchedObjects), so that the step records those objects and not the
+    /// page. False when one could not be written; the step is then refused.
+    [[nodiscard]] bool BeginObjectEdit(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects);
+    /// Once that edit is done: records the written objects as taken out and what now stands in
+    /// their places, with everything the edit added, as put in; GetChangedArea then tells where
+    /// drawing changed. False when the edit moved objects outside them: the step is refused,
+    /// since its undo could not give the page back.
+    [[nodiscard]] bool EndObjectEdit();
+
     // ---- The stack's side
     /// Writes items still held in memory; false when anything the action must keep was lost.
     [[nodiscard]] bool Commit() override;
@@ -90,8 +104,8 @@ public:
     const std::vector<int>& GetSelectionPageIds() const { return selectionPages_; }
     const CZM_FilePath& GetItemFilePath() const { return itemFile_; }
     const CZM_FilePath& GetUndoSnapshotPath() const { return undoSnapshot_; }
-    /// After the last Undo or Redo: the page and the area on it (internal units) outside which
-    /// nothing drawn changed, or nothing when that is not known (see
+    /// After the last Undo, Redo or EndObjectEdit: the page and the area on it (internal units)
+    /// outside which nothing drawn changed, or nothing when that is not known (see
     /// CZM_UndoApplyContext::ChangedArea; a whole-page step never knows).
     const std::optional<std::pair<int, CZM_Bounds>>& GetChangedArea() const { return changedArea_; }
 
@@ -145,4 +159,6 @@ private:
     // as long as the step may bring it back.
     CZM_HeldPictures heldPictures_;
     std::optional<std::pair<int, CZM_Bounds>> changedArea_;
+    // Between BeginObjectEdit and EndObjectEdit: the objects written before the edit.
+    std::unique_ptr<CZM_UndoTouchedObjects> touched_;
 };

@@ -59,6 +59,11 @@ CZM_TalvoObject* CZM_UndoApplyContext::Lookup(CZM_TalvoPage& page, int objectId)
 {
     if (page.GetRoot().GetId() == objectId)
         return &page.GetRoot();
+    if (!index_.contains(&page)) {
+        if (const auto known = known_.find(&page); known != known_.end())
+            if (const auto found = known->second.find(objectId); found != known->second.end())
+                return found->second;
+    }
     ObjectIndex& index = IndexOf(page);
     const auto found = index.find(objectId);
     return found == index.end() ? nullptr : found->second;
@@ -75,6 +80,23 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObject(int pageId, int objectId)
     if (object && object != &page->GetRoot())
         NoteTouched(pageId, *object);
     return object;
+}
+
+CZM_TalvoObject* CZM_UndoApplyContext::FindObjectAt(int pageId, int parentId, int index, int objectId)
+{
+    CZM_TalvoPage* page = FindPage(pageId);
+    if (!page)
+        return nullptr;
+    CZM_TalvoObject& root = page->GetRoot();
+    if (parentId == root.GetId() && index >= 0 && index < root.GetChildCount()) {
+        CZM_TalvoObject* child = root.GetChild(index);
+        if (child->GetId() == objectId) {
+            known_[page].insert_or_assign(objectId, child);
+            NoteTouched(pageId, *child);
+            return child;
+        }
+    }
+    return FindObject(pageId, objectId);
 }
 
 void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object)
@@ -121,8 +143,10 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
     if (const CZM_TalvoPage* page = object.GetPage())
         NoteTouched(page->GetId(), object);
     const auto it = index_.find(object.GetPage());
-    if (it == index_.end())
+    if (it == index_.end()) {
+        known_[object.GetPage()].insert_or_assign(object.GetId(), const_cast<CZM_TalvoObject*>(&object));
         return;
+    }
     std::vector<const CZM_TalvoObject*> stack {&object};
     while (!stack.empty()) {
         const CZM_TalvoObject* each = stack.back();
@@ -135,16 +159,21 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
 {
-    const auto it = index_.find(object.GetPage());
-    if (it == index_.end())
-        return;
+    if (const auto known = known_.find(object.GetPage()); known != known_.end())
+        ForgetSubtree(object, known->second);
+    if (const auto it = index_.find(object.GetPage()); it != index_.end())
+        ForgetSubtree(object, it->second);
+}
+
+void CZM_UndoApplyContext::ForgetSubtree(const CZM_TalvoObject& object, ObjectIndex& index)
+{
     std::vector<const CZM_TalvoObject*> stack {&object};
     while (!stack.empty()) {
         const CZM_TalvoObject* each = stack.back();
         stack.pop_back();
-        const auto found = it->second.find(each->GetId());
-        if (found != it->second.end() && found->second == each)
-            it->second.erase(found);
+        const auto found = index.find(each->GetId());
+        if (found != index.end() && found->second == each)
+            index.erase(found);
         for (const auto& child : each->Children())
             stack.push_back(child.get());
     }

@@ -66,12 +66,19 @@ public:
     /// The page's root for its id, else the object with that id in the page's tree; null when
     /// either is missing. The first lookup on a page indexes its tree.
     CZM_TalvoObject* FindObject(int pageId, int objectId);
+    /// FindObject for an item that knows where the object stands: the child at `index` of the
+    /// page's root when it has the id, found without indexing the page; else FindObject.
+    CZM_TalvoObject* FindObjectAt(int pageId, int parentId, int index, int objectId);
     /// Keep the index right when an item puts objects into a page or takes them out (before the
     /// removed ones are freed).
     void NoteInserted(const CZM_TalvoObject& object);
     void NoteRemoved(const CZM_TalvoObject& object);
     /// Forget the index of a page whose content was replaced wholesale.
-    void ForgetPage(const CZM_TalvoPage* page) { index_.erase(page); }
+    void ForgetPage(const CZM_TalvoPage* page)
+    {
+        index_.erase(page);
+        known_.erase(page);
+    }
 
     /// Lays out again what a change to the object moves: its top-level ancestor, or itself. The
     /// page's own boxes follow once, in FinishBounds, not once per item.
@@ -94,6 +101,8 @@ private:
     using ObjectIndex = std::unordered_map<int, CZM_TalvoObject*>;
     ObjectIndex& IndexOf(CZM_TalvoPage& page);
     CZM_TalvoObject* Lookup(CZM_TalvoPage& page, int objectId);
+    /// Takes the object and everything in it out of the index.
+    static void ForgetSubtree(const CZM_TalvoObject& object, ObjectIndex& index);
     /// Adds the object's reach as it is now, and remembers it to add its reach afterwards too.
     void NoteTouched(int pageId, const CZM_TalvoObject& object);
 
@@ -101,6 +110,9 @@ private:
     CZM_TalvoDrelmV4& codec_;
     CZM_UndoDirection direction_;
     std::unordered_map<const CZM_TalvoPage*, ObjectIndex> index_;
+    // Before a page is indexed: the objects the items found where they stand or put in, which
+    // the selection and the changed area look up again.
+    std::unordered_map<const CZM_TalvoPage*, ObjectIndex> known_;
     std::vector<CZM_TalvoPage*> refreshedPages_;
     // What ChangedArea answers: the one page, the reach gathered so far, the ids to add again.
     bool areaKnown_ = true;

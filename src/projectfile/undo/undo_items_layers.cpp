@@ -107,6 +107,28 @@ CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_TalvoOb
     CountFontsIn(added);
 }
 
+CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_TalvoObject& standing,
+                                                                     Standing place)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::AddLayer)
+    , held_(&standing)
+    , parentId_(standing.GetParent() ? standing.GetParent()->GetId() : 0)
+    , index_(place.index)
+{
+    SetPageId(PageIdOf(standing));
+}
+
+CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind, int pageId,
+                                                                     int parentId, int index,
+                                                                     std::string writtenForm)
+    : CZM_UndoActionItem_Talvo(kind)
+    , writtenForm_(std::move(writtenForm))
+    , parentId_(parentId)
+    , index_(index)
+    , standing_(true)
+{
+    SetPageId(pageId);
+}
+
 CZM_UndoActionItem_Talvo_AddLayer::CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind,
                                                                      std::unique_ptr<CZM_TalvoObject> removed,
                                                                      CZM_TalvoObject& formerParent,
@@ -126,7 +148,7 @@ CZM_UndoActionItem_Talvo_AddLayer::~CZM_UndoActionItem_Talvo_AddLayer() = defaul
 
 void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec)
 {
-    if (!held_)
+    if (!held_ && writtenForm_.empty())
         return;
     if (const CZM_TalvoDocument* document = codec.State().document)
         insertion_ = document->GetUndoInsertionPoint();
@@ -136,8 +158,13 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
     undo_xml::Real(writer, "cx", insertion_.x);
     undo_xml::Real(writer, "cy", insertion_.y);
     undo_xml::Int(writer, "i", index_);
+    if (standing_)
+        undo_xml::Int(writer, "s", 1);
     writer.WriteText(">\n");
-    codec.WriteObject(*held_, writer);
+    if (held_)
+        codec.WriteObject(*held_, writer);
+    else
+        writer.WriteText(writtenForm_);
     writer.WriteText("</item>\n");
     // The added object stays its page's; a removed one lives on in the file alone.
     ReleaseHeldObject();
@@ -147,6 +174,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
 {
     held_ = nullptr;
     owned_.reset();
+    writtenForm_.clear();
 }
 
 bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context)
@@ -155,6 +183,7 @@ bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_
     parentId_ = IntAttr(element, "p", -1);
     index_ = IntAttr(element, "i", -1);
     insertion_ = {RealAttr(element, "cx", 0.0), RealAttr(element, "cy", 0.0)};
+    standing_ = IntAttr(element, "s", 0) != 0;
     CZM_TalvoDrelmV4& codec = context.Codec();
     codec.State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
     owned_ = ReadHeldObject(element, codec);
@@ -167,7 +196,9 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
     CZM_TalvoPage* page = context.FindPage(GetPageId());
     if (!page || !owned_)
         return;
-    if (CZM_TalvoObject* live = context.FindObject(GetPageId(), owned_->GetId()); live && live->GetParent()) {
+    // Applied in their order, the items find each object where they recorded it.
+    if (CZM_TalvoObject* live = context.FindObjectAt(GetPageId(), parentId_, index_, owned_->GetId());
+        live && live->GetParent()) {
         // The drawing tool must not go on with an object that is gone.
         CZM_TalvoToolData& tool = context.Document().GetToolData();
         for (const CZM_TalvoObject* up = tool.pathInProgress; up; up = up->GetParent()) {
@@ -199,7 +230,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
     if (CZM_TalvoObject* parent = parentId_ >= 0 ? context.FindObject(GetPageId(), parentId_) : nullptr) {
         CZM_TalvoObject* inserted = parent->InsertChild(std::move(owned_), index_);
         held_ = nullptr;
-        if (GetKind() == CZM_UndoItemKind::DeleteLayer)
+        if (GetKind() == CZM_UndoItemKind::DeleteLayer && !standing_)
             UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);
         CountFontsIn(*inserted);
@@ -216,6 +247,12 @@ CZM_UndoActionItem_Talvo_DeleteLayer::CZM_UndoActionItem_Talvo_DeleteLayer(
     std::unique_ptr<CZM_TalvoObject> removed, CZM_TalvoObject& formerParent, int formerIndex)
     : CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind::DeleteLayer, std::move(removed), formerParent,
                                         formerIndex)
+{ }
+
+CZM_UndoActionItem_Talvo_DeleteLayer::CZM_UndoActionItem_Talvo_DeleteLayer(int pageId, int parentId,
+                                                                           int index, std::string writtenForm)
+    : CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind::DeleteLayer, pageId, parentId, index,
+                                        std::move(writtenForm))
 { }
 
 // ---- AddPage and DeletePage

@@ -28,6 +28,13 @@ public:
     CZM_UndoActionItem_Talvo_AddLayer();
     /// The object has just been added to its page; it stays the page's.
     explicit CZM_UndoActionItem_Talvo_AddLayer(CZM_TalvoObject& added);
+    /// What an edit left standing at `index` of its parent, where it had taken objects out
+    /// (CZM_UndoTouchedObjects). The edit moved objects within the page, so the fonts in use
+    /// stay as they are.
+    struct Standing {
+        int index = -1;
+    };
+    CZM_UndoActionItem_Talvo_AddLayer(CZM_TalvoObject& standing, Standing place);
     ~CZM_UndoActionItem_Talvo_AddLayer() override;
 
     void Undo(CZM_UndoApplyContext& context) override { Remove(context); }
@@ -43,6 +50,8 @@ protected:
     { }
     CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind, std::unique_ptr<CZM_TalvoObject> removed,
                                       CZM_TalvoObject& formerParent, int formerIndex);
+    CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind, int pageId, int parentId, int index,
+                                      std::string writtenForm);
     /// Takes the live object with the held copy's id out of its page and frees it.
     void Remove(CZM_UndoApplyContext& context);
     /// Puts the held copy back into its parent at its index.
@@ -51,9 +60,13 @@ protected:
 private:
     CZM_TalvoObject* held_ = nullptr;  // the live object (recording AddLayer), else owned_
     std::unique_ptr<CZM_TalvoObject> owned_;
+    // Recording an object written before its edit: its object element, instead of held_.
+    std::string writtenForm_;
     int parentId_ = -1;
     int index_ = -1;
     CZM_PointD insertion_ {0.0, 0.0};
+    // Written as it stood in its parent, not as taken out with its ancestors' transform.
+    bool standing_ = false;
 };
 
 class CZM_UndoActionItem_Talvo_DeleteLayer : public CZM_UndoActionItem_Talvo_AddLayer {
@@ -62,6 +75,9 @@ public:
     /// The object has been taken out of `formerParent` at `formerIndex`; the item keeps it.
     CZM_UndoActionItem_Talvo_DeleteLayer(std::unique_ptr<CZM_TalvoObject> removed,
                                          CZM_TalvoObject& formerParent, int formerIndex);
+    /// An object of the page `pageId` written as it stood at `index` of its parent before an edit
+    /// took it out or changed it (CZM_UndoTouchedObjects); `writtenForm` is its object element.
+    CZM_UndoActionItem_Talvo_DeleteLayer(int pageId, int parentId, int index, std::string writtenForm);
 
     void Undo(CZM_UndoApplyContext& context) override { Insert(context); }
     void Redo(CZM_UndoApplyContext& context) override { Remove(context); }

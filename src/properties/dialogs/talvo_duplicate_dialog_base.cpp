@@ -31,7 +31,7 @@ CZM_TalvoDuplicateDialogBase::CZM_TalvoDuplicateDialogBase(CZM_TalvoWorkspaceUI&
     , overlay_(overlay)
     , previewList_(previewList)
 {
-    if (OpenUndoStep(CZM_String(strings::UndoDuplicateCopies), CZM_UndoMode::WholePage)) {
+    if (OpenUndoStep(CZM_String(strings::UndoDuplicateCopies), CZM_UndoMode::Items)) {
         Page()->RenumberObjects();
     }
 }
@@ -141,6 +141,10 @@ bool CZM_TalvoDuplicateDialogBase::CommitEdit()
     if (CZM_TalvoPage* page = Page()) {
         // The copies are made from the sources before any of them leaves the page.
         const CZM_ObjectList sources = page->GetSelection().Objects();
+        // The step records the sources and the copies that take their place, not the page: it
+        // begins before the copies are made, so that it knows them for new.
+        if (UndoStep())
+            UndoStep()->RecordObjects(*page, sources);
         CZM_ObjectOwners copies;
         if (BuildCopies(sources, copies)) {
             page->GetSelection().Clear();

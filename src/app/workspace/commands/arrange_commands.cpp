@@ -13,6 +13,7 @@
 #include "workspace/view_host.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -31,8 +32,9 @@ void Register(CZM_CommandTable& table, std::uint32_t code, CZM_CommandTable::Han
     (void)table.Register(code, std::move(run), std::move(state));
 }
 
-/// A command that rebuilds the page's object order or structure: the whole page is the undo
-/// step. Answers whether the page operation changed anything.
+/// A command that regroups or restacks the selected objects: the undo step records the objects
+/// it touches, and the canvas draws again only where they were and are. Answers whether the page
+/// operation changed anything.
 bool RunPageCommand(const CZM_DocumentCommandContext& context, StringId name,
                     bool (CZM_TalvoPage::*operation)())
 {
@@ -42,13 +44,20 @@ bool RunPageCommand(const CZM_DocumentCommandContext& context, StringId name,
     context.ReleaseCurrentTools();
     bool result = false;
     bool recorded = false;
+    const bool showsPage = context.canvas && context.canvas->ShowsPageAsItIs();
+    std::optional<CZM_Bounds> area;
     {
-        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
+        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
+        undo.RecordObjects(*page, page->GetSelection().Objects());
         result = (page->*operation)();
         recorded = undo.Commit();
+        area = undo.ChangedArea();
     }
     if (result || recorded) {
-        context.view.RedrawCanvas(false);
+        if (showsPage && area)
+            context.view.RedrawCanvasArea(*area);
+        else
+            context.view.RedrawCanvas(false);
         context.view.RefreshProperties(false);
         (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
     }

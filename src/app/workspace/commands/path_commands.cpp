@@ -29,6 +29,23 @@ void Redraw(const CZM_DocumentCommandContext& context)
     context.view.RefreshProperties(false);
 }
 
+/// After an edit recorded as the objects it touched: the canvas draws again only where they were
+/// and are, when it showed the page as it was before the edit (`showedPage`) and the step knows
+/// that area.
+void RedrawObjects(const CZM_DocumentCommandContext& context, bool showedPage, const CZM_UndoBracket& undo)
+{
+    if (showedPage && undo.ChangedArea())
+        context.view.RedrawCanvasArea(*undo.ChangedArea());
+    else
+        context.view.RedrawCanvas(false);
+    context.view.RefreshProperties(false);
+}
+
+bool CanvasShowsPage(const CZM_DocumentCommandContext& context)
+{
+    return context.canvas && context.canvas->ShowsPageAsItIs();
+}
+
 /// True when an object of the selection, or one inside it, holds a transform that committing
 /// bakes into its points.
 bool HoldsTransform(const CZM_TalvoObject& object)
@@ -55,7 +72,7 @@ bool CommitSelectionTransforms(CZM_TalvoSelection& selection)
     return baked;
 }
 
-/// Runs an edit of the selected objects as one page-snapshot step.
+/// Runs an edit of the selected objects as one step that records them.
 template <typename Edit>
 void RunSelectionEdit(const CZM_DocumentCommandContext& context, StringId name, Edit edit)
 {
@@ -63,11 +80,12 @@ void RunSelectionEdit(const CZM_DocumentCommandContext& context, StringId name, 
     if (!page || page->GetSelection().IsEmpty())
         return;
     context.ReleaseCurrentTools();
-    {
-        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
-        edit(page->GetSelection());
-    }
-    Redraw(context);
+    const bool showedPage = CanvasShowsPage(context);
+    CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
+    undo.RecordObjects(*page, page->GetSelection().Objects());
+    edit(page->GetSelection());
+    (void)undo.Commit();
+    RedrawObjects(context, showedPage, undo);
 }
 
 void SetNodeKind(const CZM_DocumentCommandContext& context, StringId name, CZM_NodeKind kind)
@@ -89,8 +107,8 @@ void SetNodeKind(const CZM_DocumentCommandContext& context, StringId name, CZM_N
     Redraw(context);
 }
 
-/// The booleans and merge: one page-snapshot step that leaves the result selected (merge leaves
-/// nothing selected), or no step when the operation gives nothing.
+/// The booleans and merge: one step of the objects they combine that leaves the result selected
+/// (merge leaves nothing selected), or no step when the operation gives nothing.
 template <typename Utility, typename Run>
 void RunCombination(const CZM_DocumentCommandContext& context, StringId name, bool selectResult, Run run)
 {
@@ -98,10 +116,12 @@ void RunCombination(const CZM_DocumentCommandContext& context, StringId name, bo
     if (!page || page->GetSelection().IsEmpty())
         return;
     context.ReleaseCurrentTools();
-    CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
+    const bool showedPage = CanvasShowsPage(context);
+    CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
+    const CZM_ObjectList selected = page->GetSelection().Objects();
+    undo.RecordObjects(*page, selected);
     page->RenumberObjects();
     Utility utility;
-    const CZM_ObjectList selected = page->GetSelection().Objects();
     utility.AddObjects(selected, CZM_LeafFilter::All);
     page->GetSelection().Clear();
     const CZM_OperationResult result = run(utility, BooleanFlags(ThePreferences()));
@@ -112,11 +132,11 @@ void RunCombination(const CZM_DocumentCommandContext& context, StringId name, bo
     if (selectResult)
         page->GetSelection().Add(result.object, false, false);
     (void)undo.Commit();
-    Redraw(context);
+    RedrawObjects(context, showedPage, undo);
 }
 
-/// Break apart and join: group transforms are pushed into the objects first; one page-snapshot
-/// step when anything changed, and nothing stays selected.
+/// Break apart and join: group transforms are pushed into the objects first; one step of the
+/// objects they touch when anything changed, and nothing stays selected.
 template <typename Utility, typename Run>
 void RunPathEdit(const CZM_DocumentCommandContext& context, StringId name, Run run)
 {
@@ -124,17 +144,18 @@ void RunPathEdit(const CZM_DocumentCommandContext& context, StringId name, Run r
     if (!page || page->GetSelection().IsEmpty())
         return;
     context.ReleaseCurrentTools();
-    {
-        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
-        page->RenumberObjects();
-        (void)CommitSelectionTransforms(page->GetSelection());
-        Utility utility;
-        const CZM_ObjectList selected = page->GetSelection().Objects();
-        utility.AddObjects(selected, CZM_LeafFilter::All);
-        page->GetSelection().Clear();
-        run(utility);
-    }
-    Redraw(context);
+    const bool showedPage = CanvasShowsPage(context);
+    CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
+    undo.RecordObjects(*page, page->GetSelection().Objects());
+    page->RenumberObjects();
+    (void)CommitSelectionTransforms(page->GetSelection());
+    Utility utility;
+    const CZM_ObjectList selected = page->GetSelection().Objects();
+    utility.AddObjects(selected, CZM_LeafFilter::All);
+    page->GetSelection().Clear();
+    run(utility);
+    (void)undo.Commit();
+    RedrawObjects(context, showedPage, undo);
 }
 
 /// Registers a RunPathEdit of the selection under the code.
@@ -222,19 +243,19 @@ void ConvertToPath(const CZM_DocumentCommandContext& context)
     if (!page || page->GetSelection().IsEmpty())
         return;
     context.ReleaseCurrentTools();
-    {
-        CZM_UndoBracket undo(context.session, CZM_String(strings::UndoConvertToPath),
-                             CZM_UndoMode::WholePage);
-        CZM_TalvoObjectUtilsPath utility;
-        const CZM_ObjectList selected = page->GetSelection().Objects();
-        utility.AddObjects(selected, CZM_LeafFilter::All);
-        page->GetSelection().Clear();
-        (void)utility.ConvertToPath(CZM_ConvertFlags::None);
-        for (CZM_TalvoObject* replacement : utility.GetReplacements())
-            if (replacement->GetParent() == &page->GetRoot())
-                page->GetSelection().Add(replacement, false, false);
-    }
-    Redraw(context);
+    const bool showedPage = CanvasShowsPage(context);
+    CZM_UndoBracket undo(context.session, CZM_String(strings::UndoConvertToPath), CZM_UndoMode::Items);
+    CZM_TalvoObjectUtilsPath utility;
+    const CZM_ObjectList selected = page->GetSelection().Objects();
+    undo.RecordObjects(*page, selected);
+    utility.AddObjects(selected, CZM_LeafFilter::All);
+    page->GetSelection().Clear();
+    (void)utility.ConvertToPath(CZM_ConvertFlags::None);
+    for (CZM_TalvoObject* replacement : utility.GetReplacements())
+        if (replacement->GetParent() == &page->GetRoot())
+            page->GetSelection().Add(replacement, false, false);
+    (void)undo.Commit();
+    RedrawObjects(context, showedPage, undo);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The commands that regroup, restack, combine or copy a few objects keep their undo step as those
+// objects, not as the page: undo gives back the page's saved form exactly (ids, order in every
+// parent, folders, groups), redo the form the command left, and the step names the objects it
+// changed so that the recovery files write only those again.
+#include "app/shell/editing_window.h"
+#include "app/workspace/session_fixture.h"
+#include "command_codes.h"
+#include "document/selection/selection.h"
+#include "foundation/xml/xml_writer.h"
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_files.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using marlo::test::EditingWindow;
+using marlo::test::RectInches;
+
+std::unique_ptr<CZM_TalvoObject> Named(std::unique_ptr<CZM_TalvoObject> object, const char* name)
+{
+    object->SetName(name);
+    return object;
+}
+
+/// Back to front: squares A and B that overlap, a group G of C and D, a folder L of E and F, and
+/// a shape H of two squares in front.
+struct MixedPage : EditingWindow {
+    MixedPage()
+    {
+        CZM_TalvoPage& page = Page();
+        EXPECT_TRUE(page.AddLayer(Named(RectInches(1, 1, 2, 2), "A"), CZM_LayerFlags::None, nullptr));
+        EXPECT_TRUE(page.AddLayer(Named(RectInches(1.5, 1.5, 2.5, 2.5), "B"), CZM_LayerFlags::None, nullptr));
+        auto group = Named(std::make_unique<CZM_TalvoObjectGroup>(), "G");
+        group->AddChild(Named(RectInches(3, 1, 4, 2), "C"));
+        group->AddChild(Named(RectInches(3.5, 1.5, 4.5, 2.5), "D"));
+        EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        auto folder = Named(std::make_unique<CZM_TalvoObjectGroupFolder>(), "L");
+        folder->AddChild(Named(RectInches(1, 3, 2, 4), "E"));
+        folder->AddChild(Named(RectInches(3, 3, 4, 4), "F"));
+        EXPECT_TRUE(page.AddLayer(std::move(folder), CZM_LayerFlags::None, nullptr));
+        auto pair = Named(RectInches(5, 1, 6, 2), "H");
+        auto second = RectInches(5, 3, 6, 4);
+        (void)pair->GetPathList().AppendCopies(&second->GetPathList(), CZM_PathCopy::Plain);
+        EXPECT_TRUE(page.AddLayer(std::move(pair), CZM_LayerFlags::None, nullptr));
+        page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+        window.SelectToolById(CZM_ToolKind::Arrow);
+    }
+    CZM_TalvoObject& Find(const char* name)
+    {
+        CZM_ObjectList stack {&Page().GetRoot()};
+        while (!stack.empty()) {
+            CZM_TalvoObject* object = stack.back();
+            stack.pop_back();
+            if (std::string_view(object->GetName()) == name)
+                return *object;
+            for (const auto& child : object->Children())
+                stack.push_back(child.get());
+        }
+        ADD_FAILURE() << "no object " << name;
+        return Page().GetRoot();
+    }
+    void Select(std::initializer_list<const char*> names)
+    {
+        Page().GetSelection().Clear();
+        for (const char* name : names)
+            Page().GetSelection().Add(&Find(name), false, false);
+        (void)window.OnSelectionChanged(&Page().GetSelection(), 0);
+    }
+    /// The page as the undo and recovery files hold it, with the point text's seeds fixed so
+    /// that the same page always writes the same text.
+    std::string PageForm()
+    {
+        CZM_TalvoDrelmV4 codec(-1);
+        undo_files::PrepareCodec(codec, Document());
+        codec.SeedDraws(1);
+        return undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WritePage(Page(), writer); });
+    }
+    std::vector<int> SelectedIds()
+    {
+        std::vector<int> ids;
+        for (const CZM_TalvoObject* object : Page().GetSelection().Objects())
+            ids.push_back(object->GetId());
+        return ids;
+    }
+    const CZM_UndoAction_Talvo* LastStep()
+    {
+        return dynamic_cast<const CZM_UndoAction_Talvo*>(window.GetUndoManager()->GetUndoAction());
+    }
+};
+
+TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChanged)
+{
+    const struct Case {
+        const char* name;
+        std::uint32_t command;
+        std::initializer_list<const char*> selected;
+    } cases[] = {
+        {"group of a square and one in a folder", cmd::Group, {"A", "E"}},
+        {"ungroup", cmd::Ungroup, {"G"}},
+        {"send to back", cmd::SendToBack, {"B"}},
+        {"bring to front out of a folder's order", cmd::BringToFront, {"E"}},
+        {"bring forward", cmd::BringForward, {"A"}},
+        {"send backward inside a group", cmd::SendBackward, {"D"}},
+        {"weld", cmd::Union, {"A", "B"}},
+        {"duplicate", cmd::Duplicate, {"B"}},
+        {"break apart", cmd::BreakApart, {"H"}},
+        {"reverse the path", cmd::ReversePath, {"H"}},
+        {"convert to path", cmd::ConvertToPath, {"H", "G"}},
+    };
+    for (const Case& c : cases) {
+        MixedPage w;
+        w.Select(c.selected);
+        const std::string before = w.PageForm();
+        const std::vector<int> selectedBefore = w.SelectedIds();
+        const int position = w.UndoPosition();
+        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { (void)d.Click(FourCharCode("ok  ")); },
+                                         2000);
+        ASSERT_TRUE(w.Choose(c.command)) << c.name;
+        ASSERT_EQ(w.UndoPosition(), position + 1) << c.name;
+        const std::string after = w.PageForm();
+        const std::vector<int> selectedAfter = w.SelectedIds();
+        EXPECT_NE(after, before) << c.name;
+        const CZM_UndoAction_Talvo* step = w.LastStep();
+        ASSERT_NE(step, nullptr) << c.name;
+        EXPECT_EQ(step->GetMode(), CZM_UndoMode::Items) << c.name;
+        EXPECT_FALSE(step->ChangesUnknownObjects()) << c.name;
+        EXPECT_FALSE(step->GetChangedTopIds().empty()) << c.name;
+
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(w.Choose(cmd::Undo)) << c.name;
+            EXPECT_EQ(w.PageForm(), before) << c.name << " undone, round " << round;
+            EXPECT_EQ(w.SelectedIds(), selectedBefore) << c.name;
+            ASSERT_TRUE(w.Choose(cmd::Redo)) << c.name;
+            EXPECT_EQ(w.PageForm(), after) << c.name << " redone, round " << round;
+            EXPECT_EQ(w.SelectedIds(), selectedAfter) << c.name;
+        }
+    }
+}
+
+}  // namespace
