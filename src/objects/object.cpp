@@ -110,6 +110,7 @@ bool CZM_TalvoObject::IsContainerKind(CZM_ObjectKind kind)
 
 CZM_TalvoObject::CZM_TalvoObject()
     : keepAspectRatio_(Settings().defaultKeepAspectRatio)
+    , savedKeepAspectRatio_(keepAspectRatio_)
     , shadowSize_(Settings().defaultShadowSize)
     , id_(Settings().nextId++)
 { }

@@ -612,10 +612,14 @@ public:
     virtual void ReapplyTopGroupTransform(CZM_TransformFlags flags);
     /// Re-maps the highest ancestor below the root.
     virtual void RefreshTopGroup();
+    /// Keeps the matrices, with the rotate type and the keep-aspect flag that transform commands
+    /// change along with them; RestoreTransform puts all of it back.
     virtual void SaveTransform();
     virtual void RestoreTransform();
     /// The matrix SaveTransform kept.
     const CZM_Matrix& GetSavedMatrix() const { return savedMatrix_; }
+    CZM_RotateType GetSavedRotateType() const { return savedRotateType_; }
+    bool GetSavedKeepAspectRatio() const { return savedKeepAspectRatio_; }
     /// Moves this object's matrix into its children's matrices; a leaf only resets its frame.
     virtual void PushTransformToChildren();
     /// Containers only: every child takes this matrix into its own.
@@ -823,6 +827,10 @@ public:
 
 protected:
     void SetKind(CZM_ObjectKind kind) { kind_ = kind; }
+    /// The rotate type and the keep-aspect flag into and out of the saved transform: every
+    /// SaveTransform and RestoreTransform takes them along.
+    void SaveTransformSettings();
+    void RestoreTransformSettings();
     void AdoptId(int id) { id_ = id; }
     /// A clone that shares its source's id.
     static void ShareId(const CZM_TalvoObject& from, CZM_TalvoObject& to) { to.id_ = from.id_; }
@@ -938,6 +946,8 @@ protected:
     CZM_PointD sourceOrigin_ {1.0, 1.0};  // internal units
     CZM_RotateType rotateType_ = CZM_RotateType::Rotate;
     bool keepAspectRatio_;
+    CZM_RotateType savedRotateType_ = CZM_RotateType::Rotate;  // as SaveTransform found them
+    bool savedKeepAspectRatio_;
     int auxiliaryValue_ = 0;
     double sourceScale_ = 1.0;
     int tool_ = 0;

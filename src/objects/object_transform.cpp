@@ -280,9 +280,22 @@ void CZM_TalvoObject::RefreshTopGroup()
         top->Transform(CZM_Matrix(), CZM_TransformFlags::None);
 }
 
+void CZM_TalvoObject::SaveTransformSettings()
+{
+    savedRotateType_ = rotateType_;
+    savedKeepAspectRatio_ = keepAspectRatio_;
+}
+
+void CZM_TalvoObject::RestoreTransformSettings()
+{
+    SetRotateType(savedRotateType_);
+    SetKeepAspectRatio(savedKeepAspectRatio_);
+}
+
 void CZM_TalvoObject::SaveTransform()
 {
     savedMatrix_ = matrix_;
+    SaveTransformSettings();
     for (auto& child : children_)
         child->SaveTransform();
     if (fillGradient_)
@@ -292,6 +305,7 @@ void CZM_TalvoObject::SaveTransform()
 void CZM_TalvoObject::RestoreTransform()
 {
     SetTransform(savedMatrix_, CZM_TransformFlags::StoreNoPropagate);
+    RestoreTransformSettings();
     UpdateBounds();
     if (fillGradient_)
         fillGradient_->RestoreMatrix();

@@ -29,6 +29,7 @@ enum class CZM_DrelmSaveMode : std::uint32_t {
     StoredPictures = 2,  // pictures refer to their stored files instead of embedding their data
     CurrentPageOnly = 4,
     EditingState = 8,  // texts keep their caret: files the program reads back itself (undo, recovery)
+    ExactPoints = 16,  // points without offsets, so that they read back as the very same doubles
 };
 
 /// Options of the readers, derived from the load flags.

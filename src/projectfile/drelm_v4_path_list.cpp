@@ -140,14 +140,17 @@ std::uint32_t CZM_TalvoDrelmV4::DrawSeed(std::uint32_t limit)
 void CZM_TalvoDrelmV4::WritePathList(const CZM_TalvoPathList& paths, const ZM_EmSize& em,
                                      CZM_XmlWriter& writer)
 {
-    const std::uint32_t listSeed = DrawSeed(kListSeedLimit);
+    // Offset points read back a rounding away from where they were: the program's own files
+    // (undo, recovery) store them as they are, so that undo and redo give back the very outline.
+    const bool exact = HasMode(State().saveMode, CZM_DrelmSaveMode::ExactPoints);
+    const std::uint32_t listSeed = exact ? 0 : DrawSeed(kListSeedLimit);
     writer.WriteElementStart("path_list", false).WriteText("emw=\"").WriteDouble(em.width);
     writer.WriteText("\" emh=\"").WriteDouble(em.height).WriteText("\" emx=\"").WriteULong(listSeed);
     writer.WriteText("\" >\n");
     std::uint32_t number = 0;
     for (const CZM_TalvoPath* path : paths.Paths()) {
         ++number;
-        const std::uint32_t pathSeed = DrawSeed(kPathSeedLimit);
+        const std::uint32_t pathSeed = exact ? 0 : DrawSeed(kPathSeedLimit);
         writer.WriteElementStart("path", false).WriteText("i=\"").WriteULong(number);
         writer.WriteText("\" t=\"").WriteText(ContainmentLetter(path->GetContainment()));
         writer.WriteText("\" s=\"").WriteULong(pathSeed).WriteText("\"");

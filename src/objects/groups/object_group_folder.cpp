@@ -102,12 +102,14 @@ bool CZM_TalvoObjectGroupFolder::HitTestOutline(double x, double y, CZM_HitTest 
 
 void CZM_TalvoObjectGroupFolder::SaveTransform()
 {
+    SaveTransformSettings();
     for (auto& child : children_)
         child->SaveTransform();
 }
 
 void CZM_TalvoObjectGroupFolder::RestoreTransform()
 {
+    RestoreTransformSettings();
     for (auto& child : children_)
         child->RestoreTransform();
 }

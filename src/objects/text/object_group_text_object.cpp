@@ -225,6 +225,7 @@ void CZM_TalvoObjectGroupText::Transform(const CZM_Matrix& t, CZM_TransformFlags
 void CZM_TalvoObjectGroupText::SaveTransform()
 {
     savedMatrix_ = matrix_;
+    SaveTransformSettings();
     for (const auto& child : children_)
         child->SaveTransform();
 }
@@ -232,6 +233,7 @@ void CZM_TalvoObjectGroupText::SaveTransform()
 void CZM_TalvoObjectGroupText::RestoreTransform()
 {
     SetTransform(savedMatrix_, CZM_TransformFlags::Store);
+    RestoreTransformSettings();
     for (const auto& child : children_)
         if (CZM_TalvoGradient* gradient = child->GetFillGradient())
             gradient->RestoreMatrix();

@@ -361,6 +361,7 @@ void CZM_TalvoObjectGroupPath::Draw(CZM_DrawContext& context, CZM_DrawFlags flag
 void CZM_TalvoObjectGroupPath::RestoreTransform()
 {
     SetTransform(savedMatrix_, CZM_TransformFlags::Store);
+    RestoreTransformSettings();
 }
 
 void CZM_TalvoObjectGroupPath::OnTransformReset()

@@ -49,7 +49,8 @@ void PrepareCodec(CZM_TalvoDrelmV4& codec, CZM_TalvoDocument& document)
     codec.State().document = &document;
     codec.State().saveMode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::UndoMarker)
         | static_cast<std::uint32_t>(CZM_DrelmSaveMode::StoredPictures)
-        | static_cast<std::uint32_t>(CZM_DrelmSaveMode::EditingState);
+        | static_cast<std::uint32_t>(CZM_DrelmSaveMode::EditingState)
+        | static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints);
 }
 
 bool CreatePrivateFolders(const std::filesystem::path& folder)

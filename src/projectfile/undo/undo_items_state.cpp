@@ -114,6 +114,32 @@ void ReadMatrices(const CZM_XmlNode& element, std::array<CZM_Matrix*, 4> matrice
             matrices[i]->SetIdentity();
 }
 
+/// ` rotate=".." keep=".." rotate2=".." keep2=".."` when the edit changed the object's rotate
+/// type or keep-aspect flag; nothing, as for every other edit, when it did not.
+void WriteTransformSettings(CZM_XmlWriter& writer, const CZM_TalvoObject& object)
+{
+    if (object.GetSavedRotateType() == object.GetRotateType()
+        && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio())
+        return;
+    undo_xml::Int(writer, "rotate", static_cast<int>(object.GetSavedRotateType()));
+    undo_xml::Int(writer, "keep", object.GetSavedKeepAspectRatio() ? 1 : 0);
+    undo_xml::Int(writer, "rotate2", static_cast<int>(object.GetRotateType()));
+    undo_xml::Int(writer, "keep2", object.GetKeepAspectRatio() ? 1 : 0);
+}
+
+/// One side's settings; none unless both attributes are there and the rotate type is known.
+std::optional<CZM_UndoTransformNode::Settings>
+ReadTransformSettings(const CZM_XmlNode& element, std::string_view rotate, std::string_view keep)
+{
+    if (!undo_xml::HasAttr(element, rotate) || !undo_xml::HasAttr(element, keep))
+        return std::nullopt;
+    const int type = IntAttr(element, rotate, -1);
+    if (type != static_cast<int>(CZM_RotateType::Rotate) && type != static_cast<int>(CZM_RotateType::Skew))
+        return std::nullopt;
+    return CZM_UndoTransformNode::Settings {static_cast<CZM_RotateType>(type),
+                                            IntAttr(element, keep, 0) != 0};
+}
+
 /// The common start of the state items: ` e=".."` when given, then pg and i, and the bracket.
 void WriteStateStart(CZM_XmlWriter& writer, const int* edit, int pageId, int objectId)
 {
@@ -131,6 +157,10 @@ void WriteStateStart(CZM_XmlWriter& writer, const int* edit, int pageId, int obj
 void CZM_UndoTransformNode::Apply(CZM_TalvoObject& object, bool useAfter) const
 {
     object.StoreMatrix(useAfter ? after : before);
+    if (const std::optional<Settings>& settings = useAfter ? settingsAfter : settingsBefore) {
+        object.SetRotateType(settings->rotateType);
+        object.SetKeepAspectRatio(settings->keepAspectRatio);
+    }
     if (CZM_TalvoGradient* gradient = object.GetFillGradient())
         gradient->PlaceByMatrix(useAfter ? gradientAfter : gradientBefore);
     if (children.empty() || object.GetChildCount() != static_cast<int>(children.size()))
@@ -158,6 +188,7 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::WriteTransformElement(const C
     writer.WriteText("<transform");
     WriteMatrix(writer, object.GetSavedMatrix(), MatrixSet::Before);
     WriteMatrix(writer, object.GetMatrix(), MatrixSet::After);
+    WriteTransformSettings(writer, object);
     if (const CZM_TalvoGradient* gradient = object.GetFillGradient()) {
         WriteMatrix(writer, gradient->GetSavedMatrix(), MatrixSet::GradientBefore);
         WriteMatrix(writer, gradient->GetCurrentMatrix(), MatrixSet::GradientAfter);
@@ -173,6 +204,8 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::ReadTransformElement(const CZ
 {
     // Cells left out are the identity's, as the node's matrices start.
     ReadMatrices(element, {&node.before, &node.after, &node.gradientBefore, &node.gradientAfter});
+    node.settingsBefore = ReadTransformSettings(element, "rotate", "keep");
+    node.settingsAfter = ReadTransformSettings(element, "rotate2", "keep2");
     ForEachChild(element, [&node](const CZM_XmlNode& child, const std::string& name) {
         if (name == "transform")
             ReadTransformElement(child, node.children.emplace_back());

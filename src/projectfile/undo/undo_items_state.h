@@ -8,20 +8,31 @@
 #pragma once
 
 #include "geometry/math/matrix.h"
+#include "objects/object_codes.h"
 #include "projectfile/undo/undo_item.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CZM_TalvoObject;
 
 /// One object of an edited object's tree: its matrices before and after, its fill gradient's,
-/// and one child node per child object.
+/// its rotate type and keep-aspect flag when the edit changed them, and one child node per child
+/// object.
 struct CZM_UndoTransformNode {
+    /// The rotate type and keep-aspect flag on one side of the edit.
+    struct Settings {
+        CZM_RotateType rotateType = CZM_RotateType::Rotate;
+        bool keepAspectRatio = false;
+    };
+
     CZM_Matrix before;
     CZM_Matrix after;
     CZM_Matrix gradientBefore;
     CZM_Matrix gradientAfter;
+    std::optional<Settings> settingsBefore;  // none when the edit left them as they were
+    std::optional<Settings> settingsAfter;
     std::vector<CZM_UndoTransformNode> children;
 
     /// Puts the matrices onto the object and, while the tree still has the node's shape, onto

@@ -24,3 +24,9 @@ template <typename T> T PerUnit(int documentUnits, T inches, T millimetres, T ce
 {
     return documentUnits == 1 ? millimetres : documentUnits == 2 ? centimetres : inches;
 }
+
+/// Inches of a length given in millimetres: the round metric lengths a window starts with.
+constexpr double InchesOfMillimetres(double millimetres)
+{
+    return millimetres / 25.4;
+}

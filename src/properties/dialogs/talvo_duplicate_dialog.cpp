@@ -1,6 +1,7 @@
 #include "properties/dialogs/talvo_duplicate_dialog.h"
 
 #include "document/document.h"
+#include "document/length_format.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/workspace_ui.h"
 
@@ -45,6 +46,8 @@ void CZM_TalvoDuplicateDialog::FillValues()
 {
     if (const CZM_TalvoDocument* document = Workspace().GetDocument()) {
         SetUnits(static_cast<int>(document->GetUnits()));
+        settings_.horizontalSpacing = RoundLength(settings_.horizontalSpacing, document->GetUnits());
+        settings_.verticalSpacing = RoundLength(settings_.verticalSpacing, document->GetUnits());
     }
     (void)columnsBox_.SetInt(settings_.columns, true);
     (void)rowsBox_.SetInt(settings_.rows, true);

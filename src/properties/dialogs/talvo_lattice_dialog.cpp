@@ -1,6 +1,7 @@
 #include "properties/dialogs/talvo_lattice_dialog.h"
 
 #include "document/document.h"
+#include "document/length_format.h"
 #include "document/selection/selection.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
@@ -165,6 +166,11 @@ bool CZM_TalvoLatticeDialog::OnInitDialog()
     for (CZM_ControlEditBox* field : {&angle_, &rotation_}) {
         const std::uint32_t signature = field->GetSignature();
         field->StepEvent().Subscribe([this, signature](CZM_ControlEditBox*) { OnFocusChange(0, signature); });
+    }
+    if (const CZM_TalvoDocument* document = Workspace().GetDocument()) {
+        // Strips of round metric sizes in a metric document, unless the selection has its own.
+        settings_.width = RoundLength(settings_.width, document->GetUnits());
+        settings_.gap = RoundLength(settings_.gap, document->GetUnits());
     }
     if (const CZM_TalvoSelection* selection = Selection(); selection != nullptr && !selection->IsEmpty()) {
         if (const CZM_TalvoLatticeSettings* own = selection->GetAt(0)->GetLatticeSettings()) {

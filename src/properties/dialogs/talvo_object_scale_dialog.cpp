@@ -34,20 +34,7 @@ double TargetOf(double field, bool percent, double base)
 
 CZM_TalvoObjectScaleDialog::CZM_TalvoObjectScaleDialog(CZM_TalvoWorkspaceUI& workspace)
     : CZM_TalvoObjectTransformDialog(workspace, strings::UndoScale, kApply)
-{
-    if (const CZM_TalvoSelection* selection = Selection()) {
-        for (CZM_TalvoObject* object : selection->Objects()) {
-            keptBefore_.emplace_back(object, object->GetKeepAspectRatio());
-        }
-    }
-}
-
-void CZM_TalvoObjectScaleDialog::RestoreSettings()
-{
-    for (const auto& [object, keep] : keptBefore_) {
-        object->SetKeepAspectRatio(keep);
-    }
-}
+{ }
 
 bool CZM_TalvoObjectScaleDialog::InitControls()
 {

@@ -43,14 +43,11 @@ public:
 
 protected:
     void BeforeCommit(CZM_TalvoUndoRecorder& undo) override;
-    void RestoreSettings() override;
 
 private:
     using Bounds = std::vector<std::pair<CZM_TalvoObject*, CZM_CornerRect>>;
 
     static Bounds RecordObjectBounds(const CZM_TalvoSelection& selection);
-    /// Keep proportions of each selected object when the window opened, for Cancel.
-    std::vector<std::pair<CZM_TalvoObject*, bool>> keptBefore_;
     /// Every object to the typed size or percentage of its own recorded bounds; false when a field
     /// does not read.
     bool ResizeEachObject(const Bounds& bounds);

@@ -71,7 +71,6 @@ void CZM_TalvoObjectTransformDialog::Restore()
         undo->Cancel();
         undo.reset();
     }
-    RestoreSettings();
     if (CZM_TalvoSelection* selection = Selection()) {
         selection->RestoreTransform();
         // Outlines and their decorations follow the restored transforms.

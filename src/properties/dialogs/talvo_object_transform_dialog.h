@@ -45,8 +45,6 @@ protected:
     bool CommitEdit() override;
     /// The work done before the OK step is recorded: the scale dialog's other pages.
     virtual void BeforeCommit(CZM_TalvoUndoRecorder& /*undo*/) { }
-    /// Cancel puts back what the window changed besides the transforms.
-    virtual void RestoreSettings() { }
 
 private:
     void Restore();

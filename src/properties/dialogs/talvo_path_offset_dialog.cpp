@@ -1,6 +1,7 @@
 #include "properties/dialogs/talvo_path_offset_dialog.h"
 
 #include "document/document.h"
+#include "document/length_format.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "objects/object_shape.h"
@@ -27,6 +28,7 @@ bool CZM_TalvoPathOffsetDialog::OnInitDialog()
     (void)InitValues();
     if (const CZM_TalvoDocument* document = Workspace().GetDocument()) {
         SetUnits(static_cast<int>(document->GetUnits()));
+        SetDistance(RoundLength(GetDistance(), document->GetUnits()));
     }
     if (CZM_TalvoPage* page = Page()) {
         Utility().AddObjects(page->GetSelection().Objects(), CZM_LeafFilter::All);

@@ -1,6 +1,7 @@
 #include "properties/dialogs/talvo_pierce_dialog.h"
 
 #include "document/document.h"
+#include "document/length_format.h"
 #include "document/selection/selection.h"
 #include "properties/dialogs/length_unit.h"
 #include "ui/base/four_char_code.h"
@@ -43,6 +44,8 @@ bool CZM_TalvoPierceDialog::OnInitDialog()
         const CZM_LengthUnit unit = LengthUnitFor(static_cast<int>(document->GetUnits()));
         unitFactor_ = unit.factor;
         spacing_.SetUnit(unit.measureUnit, false);
+        // A selection without its own starts from a round spacing of the document's unit.
+        settings_.spacing = RoundLength(settings_.spacing, document->GetUnits());
     }
     bool differs = false;
     if (const CZM_TalvoSelection* selection = Selection()) {

@@ -1,6 +1,7 @@
 #include "properties/dialogs/talvo_shadow_layer_dialog.h"
 
 #include "document/document.h"
+#include "document/length_format.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
@@ -123,6 +124,11 @@ bool CZM_TalvoShadowLayerDialog::OnInitDialog()
     const double preferred = ThePreferences().defaultShadowSize;
     if (std::isfinite(preferred) && preferred >= 0.0 && preferred <= 10.0) {
         SetDistance(preferred);
+    }
+    // The inch default becomes a round metric distance; one set in Options stays as it is.
+    if (const CZM_TalvoDocument* document = Workspace().GetDocument();
+        document != nullptr && preferred == CZM_PreferenceSettings {}.defaultShadowSize) {
+        SetDistance(RoundLength(GetDistance(), document->GetUnits()));
     }
     ShowDistance(kShownDecimals);
     ShowJoin();

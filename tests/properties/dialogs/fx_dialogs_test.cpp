@@ -280,8 +280,8 @@ TEST_F(FxDialogTest, TheWaveAsksAndTakesItsLengthsInTheDocumentsUnits)
         d.Type(FourCharCode("eAmp"), "25.4");
         d.Click(kOk);
     });
-    // The effect's own 0.1 waves per inch and 0.2 inch, told in millimetres.
-    EXPECT_EQ(shown, (std::vector<std::string> {"Waves per 100 mm:", "0.3937", "Height (mm):", "5.080"}));
+    // A metric document starts from round metric values, not the inch ones converted.
+    EXPECT_EQ(shown, (std::vector<std::string> {"Waves per 100 mm:", "0.4", "Height (mm):", "5.000"}));
     // Twenty waves along the 2-inch edges, 1 inch up and down: the 1-inch-high square spans 3.
     const CZM_TalvoObject* result = Page().GetRoot().GetChild(0);
     ASSERT_NE(result, nullptr);

@@ -105,7 +105,7 @@ TEST_F(LatticeDialogTest, SliderInMillimetresThenApplyAndCancelLeaveNothing)
 {
     workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
     Run([&](CZM_DialogDriver& d, CZM_TalvoLatticeDialog& dialog) {
-        EXPECT_EQ(d.Text(kWidth).rfind("2.540", 0), 0u) << d.Text(kWidth);
+        EXPECT_EQ(d.Text(kWidth).rfind("2.500", 0), 0u) << d.Text(kWidth);
         SlideTo(d, FourCharCode("lSzw"), 5);
         EXPECT_DOUBLE_EQ(dialog.GetSettings().width, 0.5);
         EXPECT_EQ(d.Text(kWidth).rfind("12.70", 0), 0u) << d.Text(kWidth);

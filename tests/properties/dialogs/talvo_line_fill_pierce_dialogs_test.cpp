@@ -118,7 +118,7 @@ TEST_F(DecorationDialogTest, PierceTakesTheDocumentUnitAndKeepsOneStep)
 {
     workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
     Run<CZM_TalvoPierceDialog>([&](CZM_DialogDriver& d, CZM_TalvoPierceDialog&) {
-        EXPECT_EQ(d.Text(kSpacing).rfind("1.270", 0), 0u) << d.Text(kSpacing);  // 0.05 inch
+        EXPECT_EQ(d.Text(kSpacing).rfind("1.000", 0), 0u) << d.Text(kSpacing);  // not 0.05 inch
         d.Type(kSpacing, "2");
         d.Click(kPreview);
         EXPECT_NE(Shape().GetPierceSettings(), nullptr);

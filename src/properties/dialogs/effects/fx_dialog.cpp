@@ -102,6 +102,10 @@ bool CZM_TalvoFxDialog::OnInitDialog()
     (void)InitControls();
     (void)InitValues();
     if (IsOpen()) {
+        SetDocumentUnits();
+        if (UnitFactor() != 1.0) {
+            StartFromMetricValues();
+        }
         ShowSettings();
         // The effect shows over the canvas from the start, live preview or not: the user sees at
         // once what the settings do and what to change.

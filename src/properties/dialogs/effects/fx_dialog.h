@@ -77,6 +77,9 @@ protected:
     virtual int OnValueChanged(std::uint32_t control) = 0;
     /// Unit code 1 inches, 2 millimetres, 3 centimetres, for the fields that show lengths.
     virtual void UpdateUnitLabels(int /*unitCode*/) { }
+    /// In a millimetre or centimetre document, before the settings first show: the lengths the
+    /// effect starts with become round metric ones instead of its inch values converted.
+    virtual void StartFromMetricValues() { }
 
     /// Document units 0 inches, 1 millimetres, 2 centimetres: the unit factor, then the labels.
     void SetUnits(int units);

@@ -1,6 +1,7 @@
 #include "properties/dialogs/effects/fx_dialog_arch.h"
 
 #include "properties/dialogs/effects/fx_fields.h"
+#include "properties/dialogs/length_unit.h"
 #include "string_ids/effects.h"
 #include "ui/base/four_char_code.h"
 
@@ -63,6 +64,12 @@ bool CZM_TalvoFxDialog_Arch::Store(int index, double inches)
 {
     CZM_TalvoFxArchSettings& s = effect_.Settings();
     return index == 0 ? s.SetXDiameter(inches) : index == 1 ? s.SetYDiameter(inches) : s.SetOffset(inches);
+}
+
+void CZM_TalvoFxDialog_Arch::StartFromMetricValues()
+{
+    (void)Store(0, InchesOfMillimetres(75.0));
+    (void)Store(1, InchesOfMillimetres(50.0));
 }
 
 void CZM_TalvoFxDialog_Arch::ShowSettings()

@@ -21,6 +21,7 @@ protected:
     int OnValueChanged(std::uint32_t control) override;
     bool OnOwnCommand(std::uint32_t command) override;
     void UpdateUnitLabels(int unitCode) override;
+    void StartFromMetricValues() override;
 
 private:
     bool Store(int index, double inches);

@@ -3,6 +3,7 @@
 
 #include "operations/effects/fx_title_crawl.h"
 #include "properties/dialogs/effects/fx_dialog_angle_length.h"
+#include "properties/dialogs/length_unit.h"
 #include "ui/base/four_char_code.h"
 
 class CZM_TalvoFxDialog_TitleCrawl : public CZM_TalvoFxDialogAngleLength {
@@ -18,6 +19,7 @@ protected:
     bool SetAngle(double degrees) override { return effect_.Settings().SetAngle(degrees); }
     double GetLength() const override { return effect_.Settings().GetDistance(); }
     bool SetLength(double inches) override { return effect_.Settings().SetDistance(inches); }
+    void StartFromMetricValues() override { (void)SetLength(InchesOfMillimetres(75.0)); }
 
 private:
     CZM_TalvoFxTitleCrawl effect_;

@@ -1,6 +1,7 @@
 #include "properties/dialogs/effects/fx_dialog_wave.h"
 
 #include "properties/dialogs/effects/fx_fields.h"
+#include "properties/dialogs/length_unit.h"
 #include "string_ids/effects.h"
 #include "ui/base/four_char_code.h"
 
@@ -55,20 +56,22 @@ double CZM_TalvoFxDialog_Wave::CyclesFactor() const
     return UnitFactor() == 1.0 ? 1.0 : 100.0 / 25.4;
 }
 
-int CZM_TalvoFxDialog_Wave::CyclesPrecision() const
-{
-    return UnitFactor() == 1.0 ? 1 : 4;
-}
-
 int CZM_TalvoFxDialog_Wave::AmplitudePrecision() const
 {
     return UnitFactor() == 1.0 ? 1 : 3;
 }
 
+void CZM_TalvoFxDialog_Wave::StartFromMetricValues()
+{
+    // 0.4 waves per 100 mm, 5 mm high.
+    (void)effect_.Settings().SetCycles(0.4 / InchesOfMillimetres(100.0));
+    (void)effect_.Settings().SetAmplitude(InchesOfMillimetres(5.0));
+}
+
 void CZM_TalvoFxDialog_Wave::ShowSettings()
 {
     SetDocumentUnits();
-    (void)cycles_.SetDouble(effect_.Settings().GetCycles() * CyclesFactor(), 0, CyclesPrecision(), true);
+    (void)cycles_.SetDouble(effect_.Settings().GetCycles() * CyclesFactor(), 0, 1, true);
     (void)amplitude_.SetDouble(effect_.Settings().GetAmplitude() * UnitFactor(), 0, AmplitudePrecision(),
                                true);
 }

@@ -19,12 +19,12 @@ protected:
     bool ReadSettings() override;
     int OnValueChanged(std::uint32_t control) override;
     void UpdateUnitLabels(int unitCode) override;
+    void StartFromMetricValues() override;
 
 private:
     /// The shown number of waves per inch of the effect.
     double CyclesFactor() const;
     /// Decimals of the shown numbers: enough that a value shown and read back is the one kept.
-    int CyclesPrecision() const;
     int AmplitudePrecision() const;
     bool StoreField(std::uint32_t control, double shown);
 

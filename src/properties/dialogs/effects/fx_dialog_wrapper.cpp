@@ -2,6 +2,7 @@
 
 #include "foundation/preferences/preferences.h"
 #include "properties/dialogs/effects/fx_fields.h"
+#include "properties/dialogs/length_unit.h"
 #include "string_ids/effects.h"
 #include "ui/base/four_char_code.h"
 
@@ -83,6 +84,23 @@ void CZM_TalvoFxDialog_Wrapper::SetUpFields()
     (void)s.SetVerticalScale(p.fxWrapperHeight);
     s.SetKeepProportions(p.fxWrapperKeepProportions);
     s.SetAddTemplate(p.fxWrapperAuto);
+}
+
+void CZM_TalvoFxDialog_Wrapper::StartFromMetricValues()
+{
+    // The cup the window remembers, unless it is still the inch one it started with: that one
+    // becomes a cup of the same shape in round millimetres.
+    const CZM_Preferences& p = ThePreferences();
+    const CZM_PreferenceSettings defaults;
+    if (p.fxWrapperTopDiameter != defaults.fxWrapperTopDiameter
+        || p.fxWrapperBottomDiameter != defaults.fxWrapperBottomDiameter
+        || p.fxWrapperSideHeight != defaults.fxWrapperSideHeight) {
+        return;
+    }
+    CZM_TalvoFxWrapperSettings& s = effect_.Settings();
+    (void)s.SetTop(InchesOfMillimetres(60.0), CZM_RimForm::Diameter);
+    (void)s.SetBottom(InchesOfMillimetres(40.0), CZM_RimForm::Diameter);
+    (void)s.SetSideLength(InchesOfMillimetres(60.0));
 }
 
 void CZM_TalvoFxDialog_Wrapper::UpdateUnitLabels(int unitCode)

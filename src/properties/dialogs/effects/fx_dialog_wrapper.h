@@ -22,6 +22,7 @@ protected:
     int OnValueChanged(std::uint32_t control) override;
     bool OnOwnCommand(std::uint32_t command) override;
     void UpdateUnitLabels(int unitCode) override;
+    void StartFromMetricValues() override;
 
 private:
     /// Dimension 0 top, 1 bottom, 2 side: the field read in its current form into the settings.

@@ -7,6 +7,7 @@
 #include "objects/object.h"
 #include "objects/operations/preview_path_set.h"
 #include "properties/dialogs/effects/fx_fields.h"
+#include "properties/dialogs/length_unit.h"
 #include "string_ids/effects.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/undo_bracket.h"
@@ -79,6 +80,11 @@ bool CZM_TalvoFxExtrudeDialog::OnInitDialog()
     (void)InitControls();
     (void)InitValues();
     if (IsOpen()) {
+        if (Workspace().GetDocument()->GetUnits() != CZM_DisplayUnits::Inches) {
+            // A metric document starts from round millimetres, not from the inch values converted.
+            params_.xOffset = params_.yOffset = InchesOfMillimetres(25.0);
+            params_.depth = InchesOfMillimetres(12.5);
+        }
         ShowParams();
     }
     return true;
