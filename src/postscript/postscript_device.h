@@ -29,8 +29,8 @@ struct CZM_PsDevice {
     /// The CTM as a program sees it (user space to device space): `ctm` followed by the default
     /// matrix.
     static CZM_PostscriptVM_Matrix ProgramMatrix(const CZM_PostscriptVM_Matrix& ctm);
-    /// The CTM that a matrix a program sets (user space to device space) stands for. Dividing
-    /// undoes ProgramMatrix exactly in all but the last bit, so `currentmatrix` then `setmatrix`
+    /// The CTM that a matrix a program sets (user space to device space) stands for. Dividing by
+    /// the scale undoes ProgramMatrix to within the last bit, so `currentmatrix` then `setmatrix`
     /// leaves the paths where they were.
     static CZM_PostscriptVM_Matrix CtmFromProgram(const CZM_PostscriptVM_Matrix& matrix);
     /// A length in dots, in points.
