@@ -2963,7 +2963,7 @@ private:
         // The stroke of a filled outline left open runs only where the file draws it.
         std::unique_ptr<CZM_TalvoObjectShape> openStroke;
         if (pattern || Resolve(style.fill, style)) {
-            if (style.stroke.kind != CZM_SvgPaint::Kind::Url && Resolve(style.stroke, style)
+            if ((style.stroke.kind == CZM_SvgPaint::Kind::Url || Resolve(style.stroke, style))
                 && style.strokeWidth.Resolve(Diagonal(), style.fontSize) > 0.0) {
                 openStroke = std::make_unique<CZM_TalvoObjectShape>();
                 (void)openStroke->GetPathList().AppendCopies(&shape->GetPathList(), CZM_PathCopy::Plain);
@@ -3002,9 +3002,13 @@ private:
         if (pattern && AddPattern(e, ctm, style.fill.url, *shape)) {  // placed from the shape's box
             (void)shape->SetFillAlpha(style.fillOpacity * style.opacity);
         }
-        std::unique_ptr<CZM_TalvoObject> stroke = openStroke
-            ? OpenStroke(ctm, style, name, std::move(openStroke), *shape)
-            : GradientStroke(e, ctm, style, *shape);
+        std::unique_ptr<CZM_TalvoObject> stroke;
+        if (style.stroke.kind == CZM_SvgPaint::Kind::Url) {
+            stroke = GradientStroke(e, ctm, style,
+                                    openStroke ? openStroke->GetPathList() : shape->GetPathList(), *shape);
+        } else if (openStroke) {
+            stroke = OpenStroke(ctm, style, name, std::move(openStroke), *shape);
+        }
         AddInPaintOrder(e, ctm, style, std::move(shape), std::move(stroke), parent, cut);
     }
 
@@ -3035,16 +3039,18 @@ private:
     /// area the stroke covers, dashes and caps included, as a shape filled with it (placed by the
     /// element's own box), printed but not cut, and the shape's own stroke taken away, so that the
     /// blade follows the outline once (along its dashes, as for a dashed stroke of one colour).
-    /// Null for any other stroke.
+    /// The stroke runs along `stroked`: the shape's own outline, or the subpaths as the file left
+    /// them open where its fill closed them. Null for any other stroke.
     std::unique_ptr<CZM_TalvoObject> GradientStroke(const CZM_SvgElement& e, const Affine& ctm,
-                                                    const CZM_SvgComputedStyle& style, CZM_TalvoObject& shape)
+                                                    const CZM_SvgComputedStyle& style,
+                                                    CZM_TalvoPathList& stroked, CZM_TalvoObject& shape)
     {
         const std::optional<ServedStroke> served = PaintServerStroke(style, ctm);
         const std::optional<CZM_Bounds> box = served ? UserSpaceBox(e) : std::nullopt;
         if (!box) {
             return nullptr;
         }
-        auto area = ServedStrokeArea(shape.GetPathList(), *served, style, *box, ctm);
+        auto area = ServedStrokeArea(stroked, *served, style, *box, ctm);
         if (!area) {
             return nullptr;
         }

@@ -435,11 +435,15 @@ struct ContextRule {
     std::size_t records = 0, recordCount = 0;
 };
 
-/// Moves `at` past `count` terms of 16 bits, onto the count that follows them; false past the end.
-bool Skip(const Bytes& b, std::size_t& at, std::size_t count)
+/// Reads the counted sequence at `cursor` (its count, then `count - skipped` terms of 16 bits)
+/// and moves the cursor onto the count that follows it; false past the end.
+bool Sequence(const Bytes& b, std::size_t& cursor, std::size_t skipped, std::size_t& count,
+              std::size_t& terms)
 {
-    at += count * 2;
-    return b.U16(at).has_value();
+    count = b.U16(cursor).value_or(0);
+    terms = cursor + 2;
+    cursor = terms + (count > skipped ? count - skipped : 0) * 2;
+    return b.U16(cursor).has_value();
 }
 
 /// The rule at `at`: a chained one (backtrack, input, lookahead, records) or a plain one (input
@@ -461,25 +465,10 @@ std::optional<ContextRule> ReadRule(const Bytes& b, std::size_t at, bool chained
         return rule;
     }
     std::size_t cursor = at;
-    rule.backtrackCount = b.U16(cursor).value_or(0);
-    rule.backtrack = cursor + 2;
-    cursor = rule.backtrack;
-    if (!Skip(b, cursor, rule.backtrackCount)) {
-        return std::nullopt;
-    }
-    rule.inputCount = b.U16(cursor).value_or(0);
-    if (rule.inputCount == 0) {
-        return std::nullopt;
-    }
-    rule.input = cursor + 2;
-    cursor = rule.input;
-    if (!Skip(b, cursor, rule.inputCount - (coverages ? 0 : 1))) {
-        return std::nullopt;
-    }
-    rule.lookaheadCount = b.U16(cursor).value_or(0);
-    rule.lookahead = cursor + 2;
-    cursor = rule.lookahead;
-    if (!Skip(b, cursor, rule.lookaheadCount)) {
+    const std::size_t skipped = coverages ? 0 : 1;
+    if (!Sequence(b, cursor, 0, rule.backtrackCount, rule.backtrack)
+        || !Sequence(b, cursor, skipped, rule.inputCount, rule.input) || rule.inputCount == 0
+        || !Sequence(b, cursor, 0, rule.lookaheadCount, rule.lookahead)) {
         return std::nullopt;
     }
     rule.recordCount = b.U16(cursor).value_or(0);

@@ -237,6 +237,9 @@ TEST(SvgImport, AGradientStrokeIsItsAreaFilledWithTheGradientAndPrintedOnly)
          45, 95, 55},
         {"<path d='M10 50 H90' fill='none' stroke='url(#g)' stroke-width='10' stroke-linecap='round'/>", 5,
          45, 95, 55},
+        // A filled outline left open is stroked only where the file draws it, not along the edge
+        // that its fill closes.
+        {"<path d='M10 20 H90 V80' fill='#ccc' stroke='url(#g)' stroke-width='10'/>", 10, 15, 95, 80},
         // A corner sharper than the miter limit allows (4.6 to 4) is bevelled across the ends of
         // its two bands, as is a bevel join; within its limit it comes to a point.
         {"<path d='M30 95 L50 5 L70 95' fill='none' stroke='url(#g)' stroke-width='6'/>", 27.07, 4.35, 72.93,
