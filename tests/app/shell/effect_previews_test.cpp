@@ -1,7 +1,8 @@
 // What a window previews on the canvas is what its OK makes: each window is opened from its menu
-// over two selected shapes in the real main window, the objects the canvas draws over the page
-// are read, OK is pressed, and every object that OK made or reshaped must stand where the preview
-// drew it. The two shapes overlap, so that the knockout has something to cut.
+// over two selected shapes in the real main window, the objects the canvas draws over the page (or
+// the decorations a window builds on the page as its preview) are read, OK is pressed, and every
+// object that OK made or reshaped must stand where the preview drew it. The two shapes overlap, so
+// that the knockout has something to cut.
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
@@ -63,10 +64,28 @@ void CollectLeaves(const CZM_TalvoObject& object, std::vector<std::pair<int, Box
     out.emplace_back(object.GetId(), Box {b.left, b.top, b.right, b.bottom});
 }
 
+/// The boxes of the leaves of every decoration the page's objects carry.
+void CollectDecorations(const CZM_TalvoObject& object, std::vector<std::pair<int, Box>>& out)
+{
+    for (const CZM_TalvoObject* decoration : {object.GetRhinestoneObject(), object.GetLatticeObject(),
+                                              object.GetLineFillObject(), object.GetPierceObject()}) {
+        if (decoration != nullptr) {
+            CollectLeaves(*decoration, out);
+        }
+    }
+    for (const auto& child : object.Children()) {
+        CollectDecorations(*child, out);
+    }
+}
+
+/// Where a window draws its preview: over the page, or as decorations built on the page itself.
+enum class Shown { Overlay, Decorations };
+
 struct PreviewCase {
     const char* name;
     std::uint32_t command;
     std::array<std::uint32_t, 2> clicks {};  // controls clicked before the preview is read
+    Shown shown = Shown::Overlay;
 };
 
 // Every window of the Effects and Path menus that draws its preview over the canvas.
@@ -87,6 +106,10 @@ constexpr PreviewCase kCases[] = {
     {"Shadow layer", cmd::ShadowLayer},
     {"Offset", cmd::Offset},
     {"Knockout", cmd::Knockout, {FourCharCode("bPrv")}},
+    {"Rhinestones", cmd::Rhinestone, {FourCharCode("bPrv")}, Shown::Decorations},
+    {"Lattice", cmd::Lattice, {FourCharCode("bPrv")}, Shown::Decorations},
+    {"Line fill", cmd::LineFill, {FourCharCode("bPrv")}, Shown::Decorations},
+    {"Pierce", cmd::Pierce, {FourCharCode("bPrv")}, Shown::Decorations},
 };
 
 TEST(EffectPreviewsTest, EachPreviewStandsWhereOkPutsTheResult)
@@ -110,19 +133,27 @@ TEST(EffectPreviewsTest, EachPreviewStandsWhereOkPutsTheResult)
                     ASSERT_TRUE(d.Click(control));
                 }
             }
-            std::vector<std::unique_ptr<CZM_TalvoObject>> drawn = w.Canvas().ReleaseOverlayObjects();
-            for (std::unique_ptr<CZM_TalvoObject>& object : drawn) {
-                CollectLeaves(*object, preview);
-                w.Canvas().AddOverlayObject(std::move(object), CZM_OverlayList::C);
+            if (c.shown == Shown::Decorations) {
+                CollectDecorations(w.Page().GetRoot(), preview);
+            } else {
+                std::vector<std::unique_ptr<CZM_TalvoObject>> drawn = w.Canvas().ReleaseOverlayObjects();
+                for (std::unique_ptr<CZM_TalvoObject>& object : drawn) {
+                    CollectLeaves(*object, preview);
+                    w.Canvas().AddOverlayObject(std::move(object), CZM_OverlayList::C);
+                }
+                CollectLeaves(w.Page().GetRoot(), before);
             }
-            CollectLeaves(w.Page().GetRoot(), before);
             d.Click(CommonCommand::Ok);
         });
         ASSERT_TRUE(w.Choose(c.command));
         ASSERT_FALSE(preview.empty()) << "nothing previewed";
 
         std::vector<std::pair<int, Box>> after;
-        CollectLeaves(w.Page().GetRoot(), after);
+        if (c.shown == Shown::Decorations) {
+            CollectDecorations(w.Page().GetRoot(), after);
+        } else {
+            CollectLeaves(w.Page().GetRoot(), after);
+        }
         int made = 0;
         for (const auto& [id, box] : after) {
             // What OK made or reshaped; objects it left as they were are no part of the result.
