@@ -3,6 +3,7 @@
 #include "foundation/files/app_folders.h"
 #include "foundation/files/linked_file_registry.h"
 #include "foundation/images/image.h"
+#include "foundation/images/image_file_bytes.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/png_image.h"
@@ -269,22 +270,24 @@ bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& ou
 {
     if (path.IsEmpty() || !path.Exists())
         return false;
-    if (!ReadPictureFile(path, out))
-        return false;
-    if (!store)
-        return true;
     // A JPEG or PNG is stored as the user's file holds it; only another kind of picture is
-    // encoded, once. The source path names the user's file, so no import copy is written.
+    // encoded, once. The source path names the user's file, so no import copy is written. Its
+    // bytes are read once, for the decoder and the stored copy.
     const std::string extension = LowerExtension(path);
     const bool jpeg = extension == "jpg" || extension == "jpeg";
-    if (jpeg || extension == "png") {
-        const std::optional<std::vector<std::uint8_t>> bytes = path.ReadWholeFile();
-        if (!bytes)
+    if (store && (jpeg || extension == "png")) {
+        const std::optional<std::vector<std::uint8_t>> bytes
+            = marlo::images::ReadImageFileBytes(path.GetFsPath());
+        if (!bytes || !ReadPictureFile(path.GetFsPath(), *bytes, out))
             return false;
         if (jpeg)
             return StoreJpeg(*bytes, false);
         if (IsPngData(*bytes))
             return StorePng(*bytes, false);
+    } else if (!ReadPictureFile(path, out)) {
+        return false;
+    } else if (!store) {
+        return true;
     }
     const std::vector<std::uint8_t> png = EncodeStoredPng(out);
     return StorePng(png, false);
