@@ -98,6 +98,20 @@ bool MaskOf(const CZM_Image& picture, CZM_Image& mask)
         && blackWhite.ApplyTo(picture, mask, std::nullopt);
 }
 
+/// The mask traced as the trace window traces it by default; false, the run stopped, on failure.
+bool TraceAsTheWindowDoes(benchmark::State& state, const CZM_Image& mask)
+{
+    CZM_TraceSettings settings;
+    settings.sourceRect = {0, 0, mask.GetWidth(), mask.GetHeight()};
+    CZM_TraceBitmap4 tracer;
+    if (tracer.TraceImage(mask, {}, settings) != CZM_TraceStatus::Ok) {
+        state.SkipWithError("the trace failed");
+        return false;
+    }
+    benchmark::DoNotOptimize(tracer.GetResult()->GetPathCount());
+    return true;
+}
+
 /// The whole trace of the PNG scan: reading it, its mask and the trace.
 void BM_TraceScanFromPng(benchmark::State& state)
 {
@@ -109,14 +123,8 @@ void BM_TraceScanFromPng(benchmark::State& state)
             state.SkipWithError("the scan could not be read");
             return;
         }
-        CZM_TraceSettings settings;
-        settings.sourceRect = {0, 0, mask.GetWidth(), mask.GetHeight()};
-        CZM_TraceBitmap4 tracer;
-        if (tracer.TraceImage(mask, {}, settings) != CZM_TraceStatus::Ok) {
-            state.SkipWithError("the trace failed");
+        if (!TraceAsTheWindowDoes(state, mask))
             return;
-        }
-        benchmark::DoNotOptimize(tracer.GetResult()->GetPathCount());
     }
 }
 BENCHMARK(BM_TraceScanFromPng)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -145,15 +153,9 @@ const std::filesystem::path& ScanBitmap()
 void BM_TraceScanMask(benchmark::State& state)
 {
     const CZM_Image& mask = ScanMask(ScanBitmap());
-    CZM_TraceSettings settings;
-    settings.sourceRect = {0, 0, mask.GetWidth(), mask.GetHeight()};
     for (auto _ : state) {
-        CZM_TraceBitmap4 tracer;
-        if (tracer.TraceImage(mask, {}, settings) != CZM_TraceStatus::Ok) {
-            state.SkipWithError("the trace failed");
+        if (!TraceAsTheWindowDoes(state, mask))
             return;
-        }
-        benchmark::DoNotOptimize(tracer.GetResult()->GetPathCount());
     }
 }
 BENCHMARK(BM_TraceScanMask)->Unit(benchmark::kMillisecond)->Iterations(3);
