@@ -8,6 +8,8 @@
 // gives its objects up to the page as a whole.
 #include "exchange/pdf/object_importer_pdf.h"
 #include "support/import_each_iteration.h"
+#include "support/outside_program.h"
+#include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,11 +120,11 @@ std::string MakeFile(const std::string& content, const std::string& mesh = "")
         + "\n%%EOF\n";
 }
 
-void ImportPage(benchmark::State& state, const std::string& file)
+void ImportPage(benchmark::State& state, const std::string& file, bool reportPeak = false)
 {
     const ZM_ImportExpectation expect {.needRoot = true, .refusal = "the page was not read"};
     if (!ImportEachIteration<CZM_TalvoObjectImporterPdf>(state, file, CZM_ImportFlags::None, "bench.pdf",
-                                                         expect)) {
+                                                         expect, reportPeak)) {
         return;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
@@ -130,9 +132,28 @@ void ImportPage(benchmark::State& state, const std::string& file)
 
 void BM_PdfImport(benchmark::State& state)
 {
-    ImportPage(state, MakeFile(PathsContent(static_cast<int>(state.range(0)))));
+    ImportPage(state, MakeFile(PathsContent(static_cast<int>(state.range(0)))), true);
 }
-BENCHMARK(BM_PdfImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfImport)->Arg(1000)->Arg(10000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+/// The same page drawn by pdftoppm at its own resolution (150 dpi), the picture thrown away: the
+/// import's anchor.
+void BM_PdfPdftoppm(benchmark::State& state)
+{
+    const marlo::test::TempDir dir;
+    const std::filesystem::path path = dir / "bench.pdf";
+    if (!marlo::test::WriteFileBytes(path, MakeFile(PathsContent(static_cast<int>(state.range(0)))))) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    (void)marlo::bench::TimeOutsideProgram(state, {"pdftoppm", path.string()});
+}
+BENCHMARK(BM_PdfPdftoppm)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_PdfImportInOneState(benchmark::State& state)
 {

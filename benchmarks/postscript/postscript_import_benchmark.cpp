@@ -4,6 +4,8 @@
 #include "postscript/object_importer_ps.h"
 #include "postscript/postscript_vm.h"
 #include "support/import_each_iteration.h"
+#include "support/outside_program.h"
+#include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,12 +42,26 @@ void BM_PostScriptImport(benchmark::State& state)
     const ZM_ImportExpectation expect {
         .needRoot = true, .children = state.range(0), .refusal = "the file did not import whole"};
     if (!ImportEachIteration<CZM_TalvoObjectImporterPs>(state, file, CZM_ImportFlags::None, "bench.eps",
-                                                        expect)) {
+                                                        expect, true)) {
         return;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_PostScriptImport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+/// The same file through Ghostscript's device that draws nothing: the import's anchor.
+void BM_PostScriptGhostscript(benchmark::State& state)
+{
+    const marlo::test::TempDir dir;
+    const std::filesystem::path path = dir / "bench.eps";
+    if (!marlo::test::WriteFileBytes(path, MakeFile(static_cast<int>(state.range(0))))) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    (void)marlo::bench::TimeOutsideProgram(
+        state, {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", path.string()});
+}
+BENCHMARK(BM_PostScriptGhostscript)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// A page that sets its size, with one square in forty reaching past its right edge: each of
 /// those comes in cut to the page, in a clip group of its own among all the others.

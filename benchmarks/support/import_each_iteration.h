@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exchange/object_importer.h"
+#include "support/outside_program.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,14 +20,21 @@ struct ZM_ImportExpectation {
     const char* refusal = "the file was not read";  // the run's error when a root falls short
 };
 
-/// Imports `file` once per benchmark iteration. False, the run stopped with the expectation's
-/// refusal, as soon as a root falls short of it.
+/// Imports `file` once per benchmark iteration, reporting the import's peak memory when asked.
+/// False, the run stopped with the expectation's refusal, as soon as a root falls short of it.
 template <class Importer>
 bool ImportEachIteration(benchmark::State& state, const std::string& file, CZM_ImportFlags flags,
-                         std::string_view name, const ZM_ImportExpectation& expect = {})
+                         std::string_view name, const ZM_ImportExpectation& expect = {},
+                         bool reportPeak = false)
 {
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    marlo::bench::ImportPeak peak;
     for (auto _ : state) {
+        if (reportPeak) {
+            state.PauseTiming();
+            peak.Start();
+            state.ResumeTiming();
+        }
         Importer importer;
         auto root = importer.ImportFromMemory(bytes, flags, name);
         const bool shortRoot = (expect.needRoot || expect.children >= 0) && !root;
@@ -35,6 +43,13 @@ bool ImportEachIteration(benchmark::State& state, const std::string& file, CZM_I
             return false;
         }
         benchmark::DoNotOptimize(root.get());
+        if (reportPeak) {
+            state.PauseTiming();
+            peak.Stop();
+            state.ResumeTiming();
+        }
     }
+    if (reportPeak)
+        peak.Report(state);
     return true;
 }

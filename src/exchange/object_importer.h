@@ -20,6 +20,7 @@ enum class CZM_ImportFlags : std::uint32_t {
     KeepPlacement = 0x08,  // leave the root group where the file puts it, not at the origin
     Resolution72 = 0x20,  // read unitless sizes at 72 user units per inch
     Resolution96 = 0x40,  // ... at 96
+    KeepPicturePixels = 0x80,  // a picture keeps the pixels it was read as, for a trace to take
 };
 template <> struct CZM_IsFlagSet<CZM_ImportFlags> : std::true_type { };
 

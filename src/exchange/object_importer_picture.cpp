@@ -4,11 +4,11 @@
 #include "objects/object_image.h"
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPicture::Import(const std::filesystem::path& path,
-                                                                        CZM_ImportFlags /*flags*/)
+                                                                        CZM_ImportFlags flags)
 {
     error_.clear();
     auto image = std::make_unique<CZM_TalvoObjectImage>();
-    if (!image->ImportFile(CZM_FilePath(path)))
+    if (!image->ImportFile(CZM_FilePath(path), Has(flags, CZM_ImportFlags::KeepPicturePixels)))
         return Fail("The picture cannot be read.");
     return image;
 }

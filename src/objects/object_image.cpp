@@ -3,6 +3,7 @@
 #include "foundation/files/app_folders.h"
 #include "foundation/files/linked_file_registry.h"
 #include "foundation/images/image.h"
+#include "foundation/images/image_file_bytes.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/media_importer_registry.h"
 #include "foundation/images/png_image.h"
@@ -244,15 +245,12 @@ bool CZM_TalvoObjectImage::StorePng(std::span<const std::uint8_t> bytes, bool wi
 
 bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image)
 {
-    CZM_Image display;
-    display.CopyFrom(image);
-    return WriteDisplayCopy(display);
-}
-
-bool CZM_TalvoObjectImage::WriteDisplayCopy(CZM_Image& display)
-{
-    if (!display.ShrinkToInches(displayLimit_, displayResolution_))
+    // A large picture is shown through a copy shrunk from it; a smaller one is written as it is.
+    CZM_Image shrunk;
+    const bool shrink = image.ExceedsInches(displayLimit_);
+    if (shrink && !image.CopyShrunkToInches(displayLimit_, displayResolution_, shrunk))
         return false;
+    const CZM_Image& display = shrink ? shrunk : image;
     const CZM_FilePath folder = GetWorkingImageFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder.GetFsPath(), ignored);
@@ -272,22 +270,24 @@ bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& ou
 {
     if (path.IsEmpty() || !path.Exists())
         return false;
-    if (!ReadPictureFile(path, out))
-        return false;
-    if (!store)
-        return true;
     // A JPEG or PNG is stored as the user's file holds it; only another kind of picture is
-    // encoded, once. The source path names the user's file, so no import copy is written.
+    // encoded, once. The source path names the user's file, so no import copy is written. Its
+    // bytes are read once, for the decoder and the stored copy.
     const std::string extension = LowerExtension(path);
     const bool jpeg = extension == "jpg" || extension == "jpeg";
-    if (jpeg || extension == "png") {
-        const std::optional<std::vector<std::uint8_t>> bytes = path.ReadWholeFile();
-        if (!bytes)
+    if (store && (jpeg || extension == "png")) {
+        const std::optional<std::vector<std::uint8_t>> bytes
+            = marlo::images::ReadImageFileBytes(path.GetFsPath());
+        if (!bytes || !ReadPictureFile(path.GetFsPath(), *bytes, out))
             return false;
         if (jpeg)
             return StoreJpeg(*bytes, false);
         if (IsPngData(*bytes))
             return StorePng(*bytes, false);
+    } else if (!ReadPictureFile(path, out)) {
+        return false;
+    } else if (!store) {
+        return true;
     }
     const std::vector<std::uint8_t> png = EncodeStoredPng(out);
     return StorePng(png, false);
@@ -347,7 +347,7 @@ void CZM_TalvoObjectImage::SetResolution(int x, int y)
 
 // ---- Taking a picture
 
-bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path)
+bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path, bool keepPixels)
 {
     // The old picture stays until the new one is read and written: a failed import loses nothing.
     const Files old = CurrentFiles();
@@ -358,8 +358,7 @@ bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path)
     const int height = image.GetHeight();
     const int resolutionX = image.GetXResolution();
     const int resolutionY = image.GetYResolution();
-    // The full picture is not needed beyond this: the display copy is shrunk from it in place.
-    if (!stored || !WriteDisplayCopy(image)) {
+    if (!stored || !SaveThumbnail(image)) {
         DeleteUnregistered(CurrentFiles(), old);
         RestoreFiles(old);
         return false;
@@ -382,7 +381,17 @@ bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path)
     Scale(kUnitsPerInch / resolutionX_, kUnitsPerInch / resolutionY_, CZM_TransformFlags::Store);
     RefreshGeometry(CZM_TransformFlags::None);
     RegisterFiles();
+    // A stored PNG reads back as exactly the pixels it was written from or stored as; a JPEG is
+    // read back through another reader, so its pixels are not kept.
+    importedPixels_.reset();
+    if (keepPixels && dataType_ == CZM_ImageDataType::Png)
+        importedPixels_ = std::make_unique<CZM_Image>(std::move(image));
     return true;
+}
+
+std::unique_ptr<CZM_Image> CZM_TalvoObjectImage::TakeImportedPixels()
+{
+    return std::move(importedPixels_);
 }
 
 bool CZM_TalvoObjectImage::SetImage(const CZM_Image& image, CZM_SetImageFlags flags)

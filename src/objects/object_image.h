@@ -63,7 +63,13 @@ public:
     // ---- Taking a picture
     /// Reads the picture file, stores it under new names and makes the outline the picture's
     /// size at its resolution. On failure the object keeps its old picture, files and outline.
-    [[nodiscard]] bool ImportFile(const CZM_FilePath& path);
+    /// With `keepPixels`, a picture stored as PNG keeps the full-resolution pixels it was read as
+    /// until TakeImportedPixels takes them: a trace that follows the import need not decode the
+    /// stored file again.
+    [[nodiscard]] bool ImportFile(const CZM_FilePath& path, bool keepPixels = false);
+    /// The pixels the last import kept, which are what LoadStoredImage reads back from the stored
+    /// PNG; null when none were kept or they were taken. Clones never share them.
+    std::unique_ptr<CZM_Image> TakeImportedPixels();
     /// Replaces the picture by the image (see CZM_SetImageFlags); the old files are released
     /// only once the new ones are written, and the object counts as modified. False when a file
     /// cannot be written, the object then unchanged.
@@ -181,8 +187,6 @@ private:
     static void DeleteUnregistered(const Files& files, const Files& kept);
     [[nodiscard]] bool Store(std::span<const std::uint8_t> bytes, bool withImportCopy,
                              CZM_ImageDataType type);
-    /// SaveThumbnail on a picture that is not needed afterwards: it is shrunk in place.
-    [[nodiscard]] bool WriteDisplayCopy(CZM_Image& picture);
     /// Paints the surface (or the full picture) through the image matrix at the fill alpha.
     void PaintPixels(CZM_DrawContext& context, CZM_DrawFlags flags, bool silhouette);
     /// The stored picture at full resolution ready for painting (white where `silhouette`), kept
@@ -195,6 +199,8 @@ private:
     CZM_ImageDataType dataType_ = CZM_ImageDataType::Png;
     // The display copy's pixels, ready for painting; shared with clones, which show the same file.
     std::shared_ptr<CZM_DrawContext> surface_;
+    // The full-resolution picture an import kept for the trace that follows it (see ImportFile).
+    std::unique_ptr<CZM_Image> importedPixels_;
     CZM_Matrix imageMatrix_;
     int displayResolution_ = kDisplayResolution;
     int displayWidth_ = 1;

@@ -329,5 +329,32 @@ TEST(ObjectImage, ImportStoresAPngAsItIsAndEncodesOtherPicturesOnce)
         EXPECT_EQ(pixels.GetBitsPerPixel(), expected.GetBitsPerPixel());
         EXPECT_TRUE(std::ranges::equal(pixels.GetPixels(), expected.GetPixels()));
         EXPECT_EQ(CountImportCopies(), copies) << "the picture is written once";
+        EXPECT_EQ(image.TakeImportedPixels(), nullptr) << "nothing is kept unless asked";
+
+        // The pixels an import keeps for its trace are the ones the stored file reads back as.
+        CZM_TalvoObjectImage keeping;
+        ASSERT_TRUE(keeping.ImportFile(CZM_FilePath(file), true));
+        const std::unique_ptr<CZM_Image> kept = keeping.TakeImportedPixels();
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->GetWidth(), pixels.GetWidth());
+        EXPECT_EQ(kept->GetBitsPerPixel(), pixels.GetBitsPerPixel());
+        EXPECT_TRUE(std::ranges::equal(kept->GetPixels(), pixels.GetPixels()));
+        EXPECT_EQ(keeping.TakeImportedPixels(), nullptr) << "they are handed out once";
+        EXPECT_EQ(keeping.GetDisplayWidth(), image.GetDisplayWidth());
     }
+}
+
+TEST(ObjectImage, AJpegKeepsNoPixelsForItsTrace)
+{
+    // A stored JPEG is read back through another reader than the import's, so nothing it read is
+    // kept in place of that reading.
+    marlo::test::TempDir dir;
+    CZM_Image halves;
+    MakeHalves(halves, 40, 30);
+    const std::filesystem::path file = dir.path() / "halves.jpg";
+    ASSERT_TRUE(CZM_FilePath(file).WriteWholeFile(halves.EncodeJpeg(90), true));
+    CZM_TalvoObjectImage image;
+    ASSERT_TRUE(image.ImportFile(CZM_FilePath(file), true));
+    EXPECT_EQ(image.GetDataType(), CZM_ImageDataType::Jpeg);
+    EXPECT_EQ(image.TakeImportedPixels(), nullptr);
 }

@@ -38,11 +38,12 @@ bool IsPictureFile(const std::filesystem::path& path)
 std::unique_ptr<CZM_TalvoObject> ImportPicture(const std::filesystem::path& path, std::string_view command)
 {
     const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(path);
-    std::unique_ptr<CZM_TalvoObject> image
-        = format ? format->make()->Import(path, CZM_ImportFlags::None) : nullptr;
     const bool pair = format && format->onImport == CZM_ImportPlacement::PrintAndCut;
-    if (image && (pair || format->onImport == CZM_ImportPlacement::Trace)
-        && image->GetKind() == CZM_ObjectKind::Image) {
+    const bool trace = pair || (format && format->onImport == CZM_ImportPlacement::Trace);
+    std::unique_ptr<CZM_TalvoObject> image = format
+        ? format->make()->Import(path, trace ? CZM_ImportFlags::KeepPicturePixels : CZM_ImportFlags::None)
+        : nullptr;
+    if (image && trace && image->GetKind() == CZM_ObjectKind::Image) {
         image = TracePicture(
             std::unique_ptr<CZM_TalvoObjectImage>(static_cast<CZM_TalvoObjectImage*>(image.release())), pair);
     }

@@ -131,6 +131,20 @@ bool CZM_Image::Resize(int newWidth, int newHeight, bool keepAspect)
 {
     if (!HasData())
         return false;
+    const auto [width, height] = FittedSize(newWidth, newHeight, keepAspect);
+    if (width == width_ && height == height_)
+        return true;
+    std::vector<std::uint8_t> resampled = Resampled(width, height);
+    if (resampled.empty())
+        return false;
+    std::vector<std::uint32_t> palette = std::move(palette_);
+    Adopt(width, height, bitsPerPixel_, std::move(resampled));
+    palette_ = std::move(palette);
+    return true;
+}
+
+std::pair<int, int> CZM_Image::FittedSize(int newWidth, int newHeight, bool keepAspect) const
+{
     if (keepAspect) {
         const int fitted = static_cast<int>(static_cast<double>(newWidth) * height_ / width_);
         if (fitted > newHeight)
@@ -138,28 +152,43 @@ bool CZM_Image::Resize(int newWidth, int newHeight, bool keepAspect)
         else
             newHeight = fitted;
     }
-    if (newWidth == width_ && newHeight == height_)
-        return true;
+    return {newWidth, newHeight};
+}
+
+std::vector<std::uint8_t> CZM_Image::Resampled(int newWidth, int newHeight) const
+{
     if (!ImageByteCount(newWidth, newHeight, GetBytesPerPixel()))
-        return false;
-    std::vector<std::uint8_t> resampled
-        = ResampleImage(pixels_, width_, height_, newWidth, newHeight, bitsPerPixel_);
-    if (resampled.empty())
-        return false;
-    std::vector<std::uint32_t> palette = std::move(palette_);
-    Adopt(newWidth, newHeight, bitsPerPixel_, std::move(resampled));
-    palette_ = std::move(palette);
-    return true;
+        return {};
+    return ResampleImage(pixels_, width_, height_, newWidth, newHeight, bitsPerPixel_);
+}
+
+bool CZM_Image::ExceedsInches(double limitInches) const
+{
+    const double inchesWide = width_ / static_cast<double>(std::max(1, xResolution_));
+    const double inchesHigh = height_ / static_cast<double>(std::max(1, yResolution_));
+    return inchesWide > limitInches || inchesHigh > limitInches;
 }
 
 bool CZM_Image::ShrinkToInches(double limitInches, int dpi)
 {
-    const double inchesWide = width_ / static_cast<double>(std::max(1, xResolution_));
-    const double inchesHigh = height_ / static_cast<double>(std::max(1, yResolution_));
-    if (inchesWide <= limitInches && inchesHigh <= limitInches)
+    if (!ExceedsInches(limitInches))
         return true;
     const int side = static_cast<int>(limitInches * dpi);
     return Resize(side, side, true);
+}
+
+bool CZM_Image::CopyShrunkToInches(double limitInches, int dpi, CZM_Image& out) const
+{
+    if (!HasData() || &out == this)
+        return false;
+    const int side = static_cast<int>(limitInches * dpi);
+    const auto [width, height] = FittedSize(side, side, true);
+    std::vector<std::uint8_t> resampled = Resampled(width, height);
+    if (resampled.empty())
+        return false;
+    out.Adopt(width, height, bitsPerPixel_, std::move(resampled));
+    out.SetResolution(xResolution_, yResolution_);
+    return true;
 }
 
 bool CZM_Image::DrawImage(const CZM_Image& source, const ZM_ImageRect& rect, double opacity)

@@ -95,6 +95,12 @@ public:
     /// for large pictures on screen). True when it fits, or was made to; false, unchanged, when
     /// resampling fails.
     bool ShrinkToInches(double limitInches, int dpi);
+    /// Whether the picture is wider or higher than `limitInches` at its own resolution.
+    bool ExceedsInches(double limitInches) const;
+    /// The copy ShrinkToInches would make of a picture that exceeds the limit, with this image's
+    /// resolution, into `out`; this image is unchanged. False, `out` untouched, when resampling
+    /// fails.
+    bool CopyShrunkToInches(double limitInches, int dpi, CZM_Image& out) const;
 
     /// Composites the source, resampled to the rectangle's size, into this image at its top-left
     /// corner, with global opacity 0..1 (times each pixel's A for a 32-bit source). The part
@@ -138,6 +144,11 @@ protected:
     }
 
 private:
+    /// The size Resize gives for the box.
+    std::pair<int, int> FittedSize(int newWidth, int newHeight, bool keepAspect) const;
+    /// The pixels resampled to the size; empty when that fails or the picture would be too large.
+    std::vector<std::uint8_t> Resampled(int newWidth, int newHeight) const;
+
     int width_ = 0;
     int height_ = 0;
     int xResolution_ = 72;

@@ -51,6 +51,14 @@ public:
 
     /// Decodes the file, replacing an earlier picture; false leaves the importer without pixels.
     [[nodiscard]] virtual bool Open(const std::filesystem::path& path) = 0;
+    /// Open for a file whose bytes the caller has read already: the importers that decode from
+    /// memory decode them, the others read the file at `path` themselves.
+    [[nodiscard]] virtual bool OpenBytes(std::span<const std::uint8_t> bytes,
+                                         const std::filesystem::path& path)
+    {
+        (void)bytes;
+        return Open(path);
+    }
     /// A new, empty importer of the same class.
     virtual std::unique_ptr<CZM_MediaImporter> NewInstance() const = 0;
     /// Whether the file looks like this importer's format; reads at most a header.

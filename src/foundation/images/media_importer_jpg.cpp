@@ -20,12 +20,20 @@ int DotsPerInch(int density, int unit)
 
 bool CZM_MediaImporterJpg::Open(const std::filesystem::path& path)
 {
+    const auto bytes = marlo::images::ReadImageFileBytes(path);
+    if (!bytes) {
+        FreePicture();
+        return false;
+    }
+    return OpenBytes(*bytes, path);
+}
+
+bool CZM_MediaImporterJpg::OpenBytes(std::span<const std::uint8_t> bytes,
+                                     const std::filesystem::path& /*path*/)
+{
     FreePicture();
     xResolution_ = yResolution_ = densityUnit_ = lastLibraryError_ = 0;
-    const auto bytes = marlo::images::ReadImageFileBytes(path);
-    if (!bytes)
-        return false;
-    std::optional<ZM_JpegDecoded> decoded = DecodeJpegData(*bytes, &lastLibraryError_);
+    std::optional<ZM_JpegDecoded> decoded = DecodeJpegData(bytes, &lastLibraryError_);
     if (!decoded)
         return false;
     ApplyJpegOrientation(*decoded);

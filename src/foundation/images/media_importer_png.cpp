@@ -14,12 +14,21 @@ constexpr std::uint32_t kUnitMetre = 1;
 
 bool CZM_MediaImporterPng::Open(const std::filesystem::path& path)
 {
+    const auto bytes = marlo::images::ReadImageFileBytes(path);
+    if (!bytes) {
+        FreePicture();
+        alphaMask_.clear();
+        return false;
+    }
+    return OpenBytes(*bytes, path);
+}
+
+bool CZM_MediaImporterPng::OpenBytes(std::span<const std::uint8_t> bytes,
+                                     const std::filesystem::path& /*path*/)
+{
     FreePicture();
     alphaMask_.clear();  // a mask left from an earlier picture would mark an opaque one transparent
-    const auto bytes = marlo::images::ReadImageFileBytes(path);
-    if (!bytes)
-        return false;
-    std::optional<ZM_PngDecoded> decoded = DecodePngData(*bytes);
+    std::optional<ZM_PngDecoded> decoded = DecodePngData(bytes);
     if (!decoded)
         return false;
 

@@ -15,6 +15,8 @@ public:
     { }
 
     [[nodiscard]] bool Open(const std::filesystem::path& path) override;
+    [[nodiscard]] bool OpenBytes(std::span<const std::uint8_t> bytes,
+                                 const std::filesystem::path& path) override;
     std::unique_ptr<CZM_MediaImporter> NewInstance() const override;
     /// True for a file that starts with the PNG signature.
     [[nodiscard]] bool CanOpen(const std::filesystem::path& path) const override;

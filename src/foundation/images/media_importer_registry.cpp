@@ -123,13 +123,18 @@ CZM_MediaImporterRegistry* RegisterDefaultMediaImporters()
     return registry;
 }
 
-bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out)
+namespace {
+
+/// ReadPictureFile with the bytes when they were read, or from the file.
+bool ReadPicture(const std::filesystem::path& path, const std::span<const std::uint8_t>* bytes,
+                 CZM_Image& out)
 {
     const CZM_MediaImporterRegistry* registry = RegisterDefaultMediaImporters();
     std::unique_ptr<CZM_MediaImporter> importer
         = registry != nullptr ? registry->CreateForFile(path, ZM_ExtensionSet::All) : nullptr;
     CZM_Image picture;
-    if (!importer || !importer->Open(path) || !importer->MakeImage(picture, nullptr, 32))
+    if (!importer || !(bytes ? importer->OpenBytes(*bytes, path) : importer->Open(path))
+        || !importer->MakeImage(picture, nullptr, 32))
         return false;
     constexpr int kUnstated = 72;
     int x = kUnstated;
@@ -141,4 +146,16 @@ bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out)
     picture.SetResolution(x, y);
     out = std::move(picture);
     return true;
+}
+
+}  // namespace
+
+bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out)
+{
+    return ReadPicture(path, nullptr, out);
+}
+
+bool ReadPictureFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, CZM_Image& out)
+{
+    return ReadPicture(path, &bytes, out);
 }

@@ -77,3 +77,7 @@ CZM_MediaImporterRegistry* RegisterDefaultMediaImporters();
 /// per pixel, at the resolution the file states (72 × 72 dpi where it states none). False, with
 /// `out` untouched, when no importer reads it.
 [[nodiscard]] bool ReadPictureFile(const std::filesystem::path& path, CZM_Image& out);
+/// The same for a file whose bytes the caller has read already; they are decoded without reading
+/// the file again where the importer decodes from memory.
+[[nodiscard]] bool ReadPictureFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                   CZM_Image& out);

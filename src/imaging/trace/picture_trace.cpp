@@ -12,12 +12,20 @@
 
 namespace {
 
-/// The outline of the picture's mask in picture pixels, y downward; null without one.
-std::unique_ptr<CZM_TalvoPathList> TraceMask(const CZM_TalvoObjectImage& image)
+/// The outline of the picture's mask in picture pixels, y downward; null without one. The pixels
+/// an import kept are taken (and let go here); otherwise the stored file is read.
+std::unique_ptr<CZM_TalvoPathList> TraceMask(CZM_TalvoObjectImage& image)
 {
-    CZM_Image picture;
+    std::unique_ptr<CZM_Image> picture = image.TakeImportedPixels();
+    if (!picture) {
+        picture = std::make_unique<CZM_Image>();
+        if (!image.LoadStoredImage(*picture))
+            return nullptr;
+    }
     CZM_Image mask;
-    if (!image.LoadStoredImage(picture) || !picture.CopyRectConverted(8, mask, nullptr, kPictureTraceLevel))
+    const bool masked = picture->CopyRectConverted(8, mask, nullptr, kPictureTraceLevel);
+    picture.reset();
+    if (!masked)
         return nullptr;
     CZM_TraceSettings settings;
     settings.writeSvg = 0;  // the outline is all we need

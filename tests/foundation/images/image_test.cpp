@@ -1,7 +1,9 @@
 #include "foundation/images/image.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -120,14 +122,33 @@ TEST(ImageTest, ShrinkToInchesResamplesOnlyAPictureOverTheLimit)
     };
     for (const Case& c : cases) {
         CZM_Image image;
-        ASSERT_TRUE(image.Create(c.width, c.height, 24));
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height * 3);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(i * 31 % 253);
+        ASSERT_TRUE(image.Create(c.width, c.height, 24, std::span<const std::uint8_t>(pixels)));
         image.SetResolution(100, 100);
+        // The copy leaves the picture as it is and holds what shrinking it in place makes.
+        CZM_Image copy;
+        const bool exceeds = image.ExceedsInches(2.0);
+        EXPECT_EQ(exceeds, c.width != c.expectWidth) << c.width << "x" << c.height;
+        if (exceeds) {
+            EXPECT_TRUE(image.CopyShrunkToInches(2.0, 50, copy));
+        }
+        EXPECT_TRUE(std::ranges::equal(image.GetPixels(), pixels));
         EXPECT_TRUE(image.ShrinkToInches(2.0, 50));
         EXPECT_EQ(image.GetWidth(), c.expectWidth) << c.width << "x" << c.height;
         EXPECT_EQ(image.GetHeight(), c.expectHeight) << c.width << "x" << c.height;
+        if (exceeds) {
+            EXPECT_EQ(copy.GetWidth(), image.GetWidth());
+            EXPECT_EQ(copy.GetXResolution(), 100);
+            EXPECT_TRUE(std::ranges::equal(copy.GetPixels(), image.GetPixels()));
+        }
     }
     CZM_Image sliver;
     ASSERT_TRUE(sliver.Create(1000, 1, 24));
+    CZM_Image untouched;
+    EXPECT_FALSE(sliver.CopyShrunkToInches(2.0, 50, untouched));
+    EXPECT_FALSE(untouched.HasData());
     EXPECT_FALSE(sliver.ShrinkToInches(2.0, 50));  // its height would round to nothing
     EXPECT_EQ(sliver.GetWidth(), 1000);
 }

@@ -257,8 +257,8 @@ bool CZM_FileImport::BringObjects(const std::filesystem::path& path, const CZM_I
     const bool trace = placement == Placement::Trace || placement == Placement::PrintAndCut;
     std::unique_ptr<CZM_TalvoObject> root
         = progress.Read(*importer, [&]() -> std::unique_ptr<CZM_TalvoObject> {
-              std::unique_ptr<CZM_TalvoObject> read
-                  = importer->ImportWithinReach(path, CZM_ImportFlags::None);
+              std::unique_ptr<CZM_TalvoObject> read = importer->ImportWithinReach(
+                  path, trace ? CZM_ImportFlags::KeepPicturePixels : CZM_ImportFlags::None);
               if (!trace || !read || read->GetKind() != CZM_ObjectKind::Image)
                   return trace ? nullptr : std::move(read);
               return TracePicture(
