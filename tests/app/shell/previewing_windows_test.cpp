@@ -37,7 +37,7 @@ struct Window {
 };
 
 /// Two overlapping named rectangles, both selected, only the back one kept to its proportions,
-/// and a third one in front that no window is given.
+/// and a third one in front that no window is given; a second page holds one more rectangle.
 struct DesignWindow : EditingWindow {
     DesignWindow()
     {
@@ -54,6 +54,10 @@ struct DesignWindow : EditingWindow {
         for (auto* object : {&back, &front, &aside}) {
             EXPECT_TRUE(Page().AddLayer(std::move(*object), CZM_LayerFlags::None, nullptr));
         }
+        // A second page, for the windows that may work on every page.
+        EXPECT_TRUE(Document().AppendPage(Document().CreatePage()));
+        EXPECT_TRUE(Document().GetPageAt(1)->AddLayer(RectInches(2, 2, 5, 4), CZM_LayerFlags::None, nullptr));
+        Document().SetCurrentPageIndex(0);
         window.SelectToolById(CZM_ToolKind::Arrow);
         for (CZM_TalvoObject* object : selected) {
             Page().GetSelection().Add(object, false, false);
@@ -115,6 +119,7 @@ const std::vector<Window> kWindows = {
     {"mOtm", {{"eOmx", "2"}, {"eOmy", "3"}, {"bOma"}}},
     {"mOtr", {{"mOrt", nullptr, 1}, {"eOra", "30"}, {"eOrs", "10"}, {"bOra"}}},
     {"mOts", {{"cOsp"}, {"eOsw", "3"}, {"cInd"}, {"bOsa"}}},
+    {"mOts", {{"eOsw", "4"}, {"cAll"}, {"bOsa"}}},
     {"mOdu", {{"eCol", "2"}, {"eRow", "2"}, {"eHsp", "0.5"}}},
     {"mOdr", {{"eDup", "3"}, {"mRot", nullptr, 1}, {"eDeg", "45"}}},
     {"mNof", {{"eSiz", "0.2"}, {"eMit", "3"}}},
