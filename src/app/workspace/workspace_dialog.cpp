@@ -536,8 +536,8 @@ void CZM_TalvoWorkspaceDialog::SetZoomAt(double zoom, double x, double y)
     if (canvas_) {
         canvas_->ZoomAtPoint(zoom, x, y);
     }
+    // No panel shows anything that depends on the zoom: only the zoom fields are refreshed.
     ShowZoom();
-    RefreshProperties(false);
 }
 
 void CZM_TalvoWorkspaceDialog::RegisterCommands()

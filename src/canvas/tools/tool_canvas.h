@@ -140,6 +140,9 @@ public:
     virtual void SetRubberBandRect(double x0, double y0, double x1, double y1) = 0;
     /// Redraws the page and the selection; flag bit 1 paints the mat again first.
     virtual void Redraw(int flags) = 0;
+    /// After only the selection changed: shows the new frame as Redraw(0) would, drawing the
+    /// objects again only when their layer does not show the page as it is.
+    virtual void RedrawSelectionChange() = 0;
     /// Puts the composed view on the screen at the next paint.
     virtual bool Invalidate() = 0;
 

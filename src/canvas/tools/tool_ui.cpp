@@ -25,6 +25,6 @@ bool CZM_TalvoToolUI::SelectAll()
         return false;
     }
     page->SetAllSelected(true);
-    canvas_->Redraw(0);
+    canvas_->RedrawSelectionChange();
     return workspace->OnSelectionChanged(&page->GetSelection(), 0);
 }

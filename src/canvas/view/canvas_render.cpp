@@ -177,6 +177,18 @@ void CZM_TalvoControlMatUI::Redraw(int flags)
     ComposeOverObjects(flags);
 }
 
+void CZM_TalvoControlMatUI::RedrawSelectionChange()
+{
+    // The objects are painted alike selected or not; a text paints its selected characters,
+    // so a page that holds one is drawn again.
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (!ObjectsLayerShowsPage() || !PaintsWithinBoxes(page->GetRoot())) {
+        Redraw(0);
+        return;
+    }
+    ComposeOverObjects(0);
+}
+
 bool CZM_TalvoControlMatUI::ObjectsLayerShowsPage() const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;

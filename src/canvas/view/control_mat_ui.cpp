@@ -365,6 +365,6 @@ void CZM_TalvoControlMatUI::DeselectAll()
     }
     page->SetAllSelected(false);
     pendingDraw_ = CZM_PendingDraw::Document;
-    Redraw(0);
+    RedrawSelectionChange();
     workspace_->OnSelectionChanged(&page->GetSelection(), 0);
 }

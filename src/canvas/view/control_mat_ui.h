@@ -289,6 +289,7 @@ public:
 
     /// The canvas's main repaint after document changes; flag bit 1 paints the mat again first.
     void Redraw(int flags) override;
+    void RedrawSelectionChange() override;
     /// Where drawing the objects may reach, 1/96 inch: their boxes and those of the groups they
     /// lie in, widened by their strokes. Taken before an edit of the objects, it answers nothing
     /// when only a redraw of the whole view is right: the objects layer does not show the page as

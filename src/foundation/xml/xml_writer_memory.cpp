@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr std::size_t kFirstBlockSize = 1024000;
+// Small, since many blocks hold one object each; a large page doubles it a few times.
+constexpr std::size_t kFirstBlockSize = 4096;
 constexpr std::string_view kMemoryHeader = "<xml version=\"1.0\">\n";
 constexpr std::string_view kMemoryDeclaration = "<?xml version=\"1.0\" ?>\n";
 
@@ -22,8 +23,9 @@ CZM_XmlWriterMemory::~CZM_XmlWriterMemory()
 
 void CZM_XmlWriterMemory::Wipe()
 {
+    // Only the bytes written (and the zero after them) ever held text.
     if (block_) {
-        explicit_bzero(block_.get(), capacity_);
+        explicit_bzero(block_.get(), std::min(size_ + 1, capacity_));
     }
     block_.reset();
     capacity_ = 0;
@@ -48,7 +50,7 @@ bool CZM_XmlWriterMemory::Close()
     }
     Append(ClosingText());
     Reserve(size_ + 1);
-    std::fill(block_.get() + size_, block_.get() + capacity_, std::uint8_t {0});
+    block_[size_] = 0;
     return true;
 }
 
@@ -62,7 +64,7 @@ void CZM_XmlWriterMemory::Reserve(std::size_t capacity)
     auto block = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
     if (block_) {
         std::memcpy(block.get(), block_.get(), size_);
-        explicit_bzero(block_.get(), capacity_);
+        explicit_bzero(block_.get(), std::min(size_ + 1, capacity_));
     }
     block_ = std::move(block);
     capacity_ = grown;

@@ -122,7 +122,7 @@ void CZM_UndoAction_Talvo::NoteChangedTop(const CZM_TalvoObject& object)
         changesUnknownObjects_ = true;
         return;
     }
-    if (std::find(changedTops_.begin(), changedTops_.end(), top->GetId()) == changedTops_.end())
+    if (changedTopSet_.insert(top->GetId()).second)
         changedTops_.push_back(top->GetId());
 }
 

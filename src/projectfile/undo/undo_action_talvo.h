@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class CZM_TalvoDocument;
@@ -153,6 +154,7 @@ private:
     bool storeFailed_ = false;
     std::vector<int> changedPages_;
     std::vector<int> changedTops_;
+    std::unordered_set<int> changedTopSet_;  // the same ids, to find one without a scan
     bool changesUnknownObjects_ = false;
     std::vector<int> selectionPages_;
     // The stored pictures the action's files name: a deleted picture's pixels stay on disk for

@@ -177,13 +177,10 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ShowY(const CZM_CornerRect& bounds)
     edited_[kY] = false;
 }
 
-void CZM_TalvoPropertiesSectionUI4PosSize::ShowSize()
+void CZM_TalvoPropertiesSectionUI4PosSize::ShowSize(const CZM_CornerRect& bounds)
 {
-    if (const CZM_TalvoSelection* selection = Selection()) {
-        const CZM_PointD size = selection->GetSize();
-        (void)fields_[kWidth].SetDouble(size.x * unitFactor_, 0, 3, true);
-        (void)fields_[kHeight].SetDouble(size.y * unitFactor_, 0, 3, true);
-    }
+    (void)fields_[kWidth].SetDouble((bounds.x2 - bounds.x1) * unitFactor_, 0, 3, true);
+    (void)fields_[kHeight].SetDouble((bounds.y2 - bounds.y1) * unitFactor_, 0, 3, true);
     edited_[kWidth] = false;
     edited_[kHeight] = false;
 }
@@ -201,7 +198,7 @@ void CZM_TalvoPropertiesSectionUI4PosSize::UpdateFromSelection()
         const CZM_CornerRect bounds = selection->GetBoundsInUnits();
         ShowX(bounds);
         ShowY(bounds);
-        ShowSize();
+        ShowSize(bounds);
         keepProportions_.SetCheck(selection->GetCommonKeepProportions() ? 1 : 0, true);
         EnableControls(true);
     } else {
@@ -242,7 +239,7 @@ void CZM_TalvoPropertiesSectionUI4PosSize::RefreshPositionAndSize()
         const CZM_CornerRect bounds = selection->GetBoundsInUnits();
         ShowX(bounds);
         ShowY(bounds);
-        ShowSize();
+        ShowSize(bounds);
     }
 }
 

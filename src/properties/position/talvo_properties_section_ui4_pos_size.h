@@ -98,7 +98,8 @@ private:
     void Nudge(double dx, double dy);
     void Align(void (CZM_TalvoSelection::*align)(const CZM_CornerRect&), bool horizontal);
     void Rotate(double degrees);
-    void ShowSize();
+    /// The width and height of the selection's bounds, inches, as measured by the caller.
+    void ShowSize(const CZM_CornerRect& bounds);
     /// Redisplays the field's last value and forgets the edit.
     void Refuse(Field field);
     /// Which field a control signature is; -1 for none.

@@ -106,6 +106,8 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
         {"nudge of all", [](EditedWindow& w) { w.Key(Qt::Key_Left); }},
         {"undo of that", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"deselect all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::DeselectAll); }},
+        {"select all again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
         {"zoom in", [](EditedWindow& w) { w.Wheel(1); }},
         {"delete", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
         {"undo of the delete", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
