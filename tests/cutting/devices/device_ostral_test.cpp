@@ -183,7 +183,18 @@ public:
             onPosition(position);
         }
     }
-    void SetStatusTextById(StringId id) override { status = IdNumber(id); }
+    void SetStatusTextById(StringId id) override
+    {
+        status = IdNumber(id);
+        std::lock_guard lock(mutex_);
+        shown_.push_back(status);
+    }
+    /// Every status shown, in order.
+    std::vector<int> Shown() const
+    {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
     void EnablePause(bool enabled) override
     {
         CZM_TalvoProgress::EnablePause(enabled);
@@ -229,6 +240,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<int> positions_;
+    std::vector<int> shown_;
 };
 
 /// Runs the bench's cut on a thread of its own, as the cut flow's worker does.
@@ -276,6 +288,8 @@ TEST(OstralDevice, SaveWritesTheJobInTheModelsLanguage)
         EXPECT_EQ(ReadFileBytes(dir / "job.plt"), c.bytes) << c.model;
         EXPECT_EQ(status.shown, std::vector<int> {IdNumber(strings::CutSavingToFile)})
             << "it saves, and says so";
+        EXPECT_EQ(std::count(bench.sleeps.begin(), bench.sleeps.end(), CZM_TalvoDeviceOstral::kSettlePause), 0)
+            << "a file has no cutter to wait for";
     }
 }
 
@@ -385,7 +399,11 @@ TEST(OstralDevice, PauseHoldsTheBytesUntilResumeAndChangesNothingOfTheJob)
     progress.PressPause();
     ASSERT_TRUE(cut.Join());
     EXPECT_EQ(cutter.WaitFor(job.size()), job);
-    EXPECT_EQ(progress.status, IdNumber(strings::CutSending));
+    const std::vector<int> shown = progress.Shown();
+    const std::vector<int> ending {IdNumber(strings::CutPaused), IdNumber(strings::CutSending),
+                                   IdNumber(strings::CutLettingCutterFinish)};
+    ASSERT_GE(shown.size(), ending.size());
+    EXPECT_TRUE(std::equal(ending.begin(), ending.end(), shown.end() - 3)) << "sending again, then the settle";
 }
 
 TEST(OstralDevice, CancelWhilePausedFinishesTheCommandThenLiftsTheBlade)
@@ -433,6 +451,57 @@ TEST(OstralDevice, CancelWhilePausedFinishesTheCommandThenLiftsTheBlade)
     }
 }
 
+TEST(OstralDevice, CancelWhileTheCuttersBufferIsFullLiftsTheBladeOnceItDrains)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench bench("Kestra K-26");
+    ConnectSerial(bench, pty.path());
+    bench.request.emitCutOrder = Squares(5000);
+    const std::string job = SavedBytes("Kestra K-26", bench.request.emitCutOrder);
+    ReadingCutter cutter(pty);
+    cutter.Hold(true);
+    WatchedProgress progress;
+    RunningCut cut(bench, progress);
+
+    // The line is full and a write waits for the cutter when the user cancels.
+    progress.WaitUntilStill(std::chrono::milliseconds(300));
+    progress.PressCancel();
+    progress.WaitForStatus(strings::CutCancelling);
+    EXPECT_EQ(progress.status, IdNumber(strings::CutCancelling)) << "the window says what it waits for";
+
+    cutter.Hold(false);
+    EXPECT_TRUE(cut.Join());
+    EXPECT_EQ(bench.device.GetError(), DeviceError::None);
+    const std::string_view ending = "PU0,0;!PG;";
+    const std::string sent = cutter.WaitFor(job.size(), std::chrono::milliseconds(300));
+    ASSERT_GT(sent.size(), ending.size());
+    EXPECT_LT(sent.size(), job.size() / 2);
+    EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending);
+    const std::string body = sent.substr(0, sent.size() - ending.size());
+    EXPECT_EQ(job.compare(0, body.size(), body), 0) << "the job as far as it went";
+    EXPECT_EQ(body.back(), ';') << "no command broken off: " << body.substr(body.size() - 20);
+}
+
+TEST(OstralDevice, CancelIntoALinkThatNeverDrainsEndsWithoutALiftAndSaysSo)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench bench("Kestra K-26");
+    CutIntoAStalledLink(bench, pty.path());
+    ReadingCutter cutter(pty);
+    cutter.Hold(true);
+    WatchedProgress progress;
+    RunningCut cut(bench, progress);
+    progress.WaitUntilStill(std::chrono::milliseconds(100));
+    progress.PressCancel();
+
+    EXPECT_FALSE(cut.Join()) << "the stall limit ends the wait for the cutter";
+    EXPECT_EQ(bench.device.GetError(), DeviceError::WriteFailed);
+    cutter.Hold(false);
+    EXPECT_EQ(cutter.WaitFor(1 << 20, std::chrono::milliseconds(300)).find("!PG;"), std::string::npos);
+}
+
 TEST(OstralDevice, PauseIsOfferedOnlyWhereTheBytesGoStraightToTheCutter)
 {
     PseudoTerminal pty;
@@ -454,6 +523,8 @@ TEST(OstralDevice, PauseIsOfferedOnlyWhereTheBytesGoStraightToTheCutter)
     (void)queued.device.CutJob(queued.request, &queuedProgress);
     EXPECT_FALSE(queuedProgress.pauseOffered);
     EXPECT_EQ(queuedProgress.Last(), static_cast<int>(kHpglSquare.size())) << "spooled whole";
+    EXPECT_EQ(std::count(queued.sleeps.begin(), queued.sleeps.end(), CZM_TalvoDeviceOstral::kSettlePause), 0)
+        << "nothing reached a cutter to settle";
 }
 
 TEST(OstralDevice, AfterCutActionsEndTheJob)
@@ -553,7 +624,7 @@ TEST(OstralDevice, SerialCutterGetsTheSavedBytesInPacedChunks)
     EXPECT_EQ(pty.Receive(kHpglSquare.size()), kHpglSquare);
     // A pause after every write of at most 32 bytes, and two seconds at the end of the job.
     ASSERT_FALSE(bench.sleeps.empty());
-    EXPECT_EQ(bench.sleeps.back(), 2000);
+    EXPECT_EQ(bench.sleeps.back(), CZM_TalvoDeviceOstral::kSettlePause);
     EXPECT_EQ(std::count(bench.sleeps.begin(), bench.sleeps.end(), 20), 3);
     EXPECT_FALSE(bench.device.IsPortOpen());
 }
