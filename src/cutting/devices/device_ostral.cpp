@@ -189,8 +189,11 @@ bool CZM_TalvoDeviceOstral::SendCommands(CZM_TalvoProgress* progress)
         // The cutter still takes in the last bytes from the line when the last write returns;
         // closing the connection at once can cut them off. A file, a print queue or a network
         // service that takes the job whole has nothing to wait for.
-        if (progress_ != nullptr && !finishing_) {
-            progress_->SetStatusTextById(strings::CutLettingCutterFinish);
+        if (progress_ != nullptr) {
+            progress_->EnableCancel(false);  // all of it is at the cutter: nothing is left to stop
+            if (!finishing_) {
+                progress_->SetStatusTextById(strings::CutLettingCutterFinish);
+            }
         }
         Sleep(kSettlePause);
     }

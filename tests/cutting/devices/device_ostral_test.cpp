@@ -200,6 +200,11 @@ public:
         CZM_TalvoProgress::EnablePause(enabled);
         pauseOffered = pauseOffered || enabled;
     }
+    void EnableCancel(bool enabled) override
+    {
+        CZM_TalvoProgress::EnableCancel(enabled);
+        cancelOffered = enabled;
+    }
     void PressPause() { paused_ = !paused_; }
     void PressCancel() { cancelled_ = true; }
 
@@ -236,6 +241,7 @@ public:
     std::atomic<int> range {0};
     std::atomic<int> status {0};
     std::atomic<bool> pauseOffered {false};
+    std::atomic<bool> cancelOffered {false};
 
 private:
     mutable std::mutex mutex_;
@@ -404,6 +410,7 @@ TEST(OstralDevice, PauseHoldsTheBytesUntilResumeAndChangesNothingOfTheJob)
                                    IdNumber(strings::CutLettingCutterFinish)};
     ASSERT_GE(shown.size(), ending.size());
     EXPECT_TRUE(std::equal(ending.begin(), ending.end(), shown.end() - 3)) << "sending again, then the settle";
+    EXPECT_FALSE(progress.cancelOffered) << "nothing is left to cancel while the cutter settles";
 }
 
 TEST(OstralDevice, CancelWhilePausedFinishesTheCommandThenLiftsTheBlade)
