@@ -23,6 +23,7 @@ from pathlib import Path
 SCREEN = (1366, 768)
 POLL = 0.1
 CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)  # in the Cut window's content
+CUT_TABS = {"General": (401, 27), "By Colour": (490, 27), "Tiling": (575, 27)}  # in its content
 
 
 class JourneyFailure(Exception):
@@ -370,6 +371,10 @@ class Session:
         self.key("Return")
         self.click_content(cut, *CUT_PORT)
         self.type(port)
+
+    def cut_tab(self, cut, title):
+        """Picks the Cut window's tab of that title."""
+        self.click_content(cut, *CUT_TABS[title])
 
     def cut_to_serial_port(self, port):
         """The Cut window: the connection Serial with the port's path, and Cut."""
