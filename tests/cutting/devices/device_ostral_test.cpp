@@ -294,7 +294,8 @@ TEST(OstralDevice, SaveWritesTheJobInTheModelsLanguage)
         EXPECT_EQ(ReadFileBytes(dir / "job.plt"), c.bytes) << c.model;
         EXPECT_EQ(status.shown, std::vector<int> {IdNumber(strings::CutSavingToFile)})
             << "it saves, and says so";
-        EXPECT_EQ(std::count(bench.sleeps.begin(), bench.sleeps.end(), CZM_TalvoDeviceOstral::kSettlePause), 0)
+        EXPECT_EQ(std::count(bench.sleeps.begin(), bench.sleeps.end(), CZM_TalvoDeviceOstral::kSettlePause),
+                  0)
             << "a file has no cutter to wait for";
     }
 }
@@ -409,7 +410,8 @@ TEST(OstralDevice, PauseHoldsTheBytesUntilResumeAndChangesNothingOfTheJob)
     const std::vector<int> ending {IdNumber(strings::CutPaused), IdNumber(strings::CutSending),
                                    IdNumber(strings::CutLettingCutterFinish)};
     ASSERT_GE(shown.size(), ending.size());
-    EXPECT_TRUE(std::equal(ending.begin(), ending.end(), shown.end() - 3)) << "sending again, then the settle";
+    EXPECT_TRUE(std::equal(ending.begin(), ending.end(), shown.end() - 3))
+        << "sending again, then the settle";
     EXPECT_FALSE(progress.cancelOffered) << "nothing is left to cancel while the cutter settles";
 }
 

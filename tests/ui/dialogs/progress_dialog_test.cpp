@@ -152,7 +152,8 @@ TEST(ProgressDialog, EveryStatusTextIsShownWholeAndTheUsualOnesDoNotMoveTheBar)
         QRect bar;
         QRect window;
     };
-    const std::string words = "Waiting for the cutter to take in the last of the cut before the connection closes…";
+    const std::string words
+        = "Waiting for the cutter to take in the last of the cut before the connection closes…";
     const std::string texts[] = {"Connecting…", words, words + " " + words + " " + words};
     std::vector<Seen> seen;
     auto look = std::make_unique<CZM_ThreadChannel>();
