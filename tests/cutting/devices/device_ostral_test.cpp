@@ -272,6 +272,19 @@ private:
     std::thread thread_;
 };
 
+/// What a job cancelled well before its end sent: the job as far as it went, up to the end of a
+/// command, then the ending.
+void ExpectCancelledJob(std::string_view job, std::string_view sent, std::string_view ending,
+                        std::string_view model)
+{
+    ASSERT_GT(sent.size(), ending.size()) << model;
+    EXPECT_LT(sent.size(), job.size() / 2) << model;
+    EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending) << model;
+    const std::string_view body = sent.substr(0, sent.size() - ending.size());
+    EXPECT_EQ(job.compare(0, body.size(), body), 0) << "the job as far as it went";
+    EXPECT_EQ(body.back(), ';') << "no command broken off: " << body.substr(body.size() - 20);
+}
+
 }  // namespace
 
 TEST(OstralDevice, SaveWritesTheJobInTheModelsLanguage)
@@ -450,13 +463,7 @@ TEST(OstralDevice, CancelWhilePausedFinishesTheCommandThenLiftsTheBlade)
         cut.Join();
 
         const std::string ending = c.ending.empty() ? job.substr(job.rfind("PU")) : std::string(c.ending);
-        const std::string sent = cutter.WaitFor(job.size(), std::chrono::milliseconds(300));  // all written
-        ASSERT_GT(sent.size(), ending.size()) << c.model;
-        EXPECT_LT(sent.size(), job.size() / 2) << c.model;
-        EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending) << c.model;
-        const std::string body = sent.substr(0, sent.size() - ending.size());
-        EXPECT_EQ(job.compare(0, body.size(), body), 0) << "the job as far as it went";
-        EXPECT_EQ(body.back(), ';') << "no command broken off: " << body.substr(body.size() - 20);
+        ExpectCancelledJob(job, cutter.WaitFor(job.size(), std::chrono::milliseconds(300)), ending, c.model);
     }
 }
 
@@ -482,14 +489,8 @@ TEST(OstralDevice, CancelWhileTheCuttersBufferIsFullLiftsTheBladeOnceItDrains)
     cutter.Hold(false);
     EXPECT_TRUE(cut.Join());
     EXPECT_EQ(bench.device.GetError(), DeviceError::None);
-    const std::string_view ending = "PU0,0;!PG;";
-    const std::string sent = cutter.WaitFor(job.size(), std::chrono::milliseconds(300));
-    ASSERT_GT(sent.size(), ending.size());
-    EXPECT_LT(sent.size(), job.size() / 2);
-    EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending);
-    const std::string body = sent.substr(0, sent.size() - ending.size());
-    EXPECT_EQ(job.compare(0, body.size(), body), 0) << "the job as far as it went";
-    EXPECT_EQ(body.back(), ';') << "no command broken off: " << body.substr(body.size() - 20);
+    ExpectCancelledJob(job, cutter.WaitFor(job.size(), std::chrono::milliseconds(300)), "PU0,0;!PG;",
+                       "Kestra K-26");
 }
 
 TEST(OstralDevice, CancelIntoALinkThatNeverDrainsEndsWithoutALiftAndSaysSo)
