@@ -26,29 +26,18 @@ SQUARES = 2000
 ENDING = b"PU0,0;!PG;"
 
 
-def press_cancel(s, window):
-    """Clicks the Working window's Cancel, the right-hand button."""
-    _, _, width, height = s.content_of(window)
-    s.click_content(window, width - 18 - 45, height - 14 - 14)
-
-
 def main():
     arguments = parse_arguments(__doc__)
     cutter = SerialCutter()
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        squares = s.work / "squares.svg"
-        write_squares(squares, SQUARES, columns=50, pitch=20, side=12, inches=8, units=1000)
-        s.start_program()
-        s.add_generic_hpgl_cutter()
-        s.import_file(squares)
-        s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
+        s.start_with_squares(SQUARES, columns=50, pitch=20, side=12, inches=8)
 
         cutter.hold()
         s.cut_to_serial_port(cutter.path)
         working = s.wait_window(r"^Working$", "the Working window")
         time.sleep(2.0)  # the line fills and the write waits for the cutter
         held = len(cutter.received())
-        press_cancel(s, working)
+        s.press_working_button(working, "cancel")
         time.sleep(1.5)
         check(s.find_windows(r"^Working$"), "the Working window closed while the cutter still held the line")
         s.screenshot("cancelling.png")

@@ -110,6 +110,15 @@ std::string SavedBytes(std::string_view model, const CZM_TalvoCutRequest::EmitCu
     return ReadFileBytes(dir / "job.plt");
 }
 
+/// Points the bench at the serial line with a row of `count` squares; the bytes the cutter must
+/// receive.
+std::string SquaresOverSerial(Bench& bench, std::string_view model, const std::string& path, int count)
+{
+    ConnectSerial(bench, path);
+    bench.request.emitCutOrder = Squares(count);
+    return SavedBytes(model, bench.request.emitCutOrder);
+}
+
 /// The cutter's end of a serial line, read on a thread of its own. Held, it reads nothing, as a
 /// cutter with a full buffer takes nothing.
 class ReadingCutter {
@@ -362,9 +371,8 @@ TEST(OstralDevice, TheBarFollowsTheBytesWrittenAndEndsAtTheJobsLength)
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
     Bench bench("Kestra K-26");
-    ConnectSerial(bench, pty.path());
-    bench.request.emitCutOrder = Squares(8000);  // far more than the line holds
-    const std::string job = SavedBytes("Kestra K-26", bench.request.emitCutOrder);
+    const std::string job
+        = SquaresOverSerial(bench, "Kestra K-26", pty.path(), 8000);  // far more than the line holds
     ReadingCutter cutter(pty);
     cutter.Hold(true);
     WatchedProgress progress;
@@ -394,9 +402,7 @@ TEST(OstralDevice, PauseHoldsTheBytesUntilResumeAndChangesNothingOfTheJob)
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
     Bench bench("Kestra K-26");
-    ConnectSerial(bench, pty.path());
-    bench.request.emitCutOrder = Squares(200);
-    const std::string job = SavedBytes("Kestra K-26", bench.request.emitCutOrder);
+    const std::string job = SquaresOverSerial(bench, "Kestra K-26", pty.path(), 200);
     ReadingCutter cutter(pty);
     WatchedProgress progress;
     progress.onPosition = [&progress, paused = false](int at) mutable {
@@ -472,9 +478,7 @@ TEST(OstralDevice, CancelWhileTheCuttersBufferIsFullLiftsTheBladeOnceItDrains)
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
     Bench bench("Kestra K-26");
-    ConnectSerial(bench, pty.path());
-    bench.request.emitCutOrder = Squares(5000);
-    const std::string job = SavedBytes("Kestra K-26", bench.request.emitCutOrder);
+    const std::string job = SquaresOverSerial(bench, "Kestra K-26", pty.path(), 5000);
     ReadingCutter cutter(pty);
     cutter.Hold(true);
     WatchedProgress progress;
