@@ -15,10 +15,21 @@ class SerialCutter:
         self.path = os.ttyname(self.slave)
         self.data = bytearray()
         self.lock = threading.Lock()
+        self.reading = threading.Event()
+        self.reading.set()
         threading.Thread(target=self._read, daemon=True).start()
+
+    def hold(self):
+        """Stops reading, as a cutter whose buffer is full: the line fills and writes wait."""
+        self.reading.clear()
+
+    def drain(self):
+        """Reads again, as the cutter works through its buffer."""
+        self.reading.set()
 
     def _read(self):
         while True:
+            self.reading.wait()
             try:
                 chunk = os.read(self.master, 65536)
             except OSError:

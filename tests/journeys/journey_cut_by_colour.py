@@ -25,7 +25,7 @@ import outlines  # noqa: E402
 from fake_cutters import NetworkCutter  # noqa: E402
 from marlo_session import Session, check, parse_arguments  # noqa: E402
 
-# Where things are, in pixels from the top-left corner of their window, at 1366x768.
+# Where things are, in pixels from the top-left corner of their window's content, at 1366x768.
 TEXT_TOOL = (87, 81)
 ARROW_TOOL = (19, 81)
 MAT_POINT = (250, 230)  # about (2 in, 2 in) on the mat at the opening zoom
@@ -33,7 +33,6 @@ TEXT_SECTION = (1347, 307)
 SPACING_FIELD = (1256, 217)
 STYLE_SECTION = (1347, 265)
 WELD_BOX = (1105, 166)
-CUT_BY_COLOUR_TAB = (490, 27)
 CUT_JOBS = (555, 59)
 
 PRADI_STEPS_PER_INCH = 1016  # the network models' resolution
@@ -44,7 +43,7 @@ STRAY = 0.002  # sq in: what may lie beyond that band
 def main():
     arguments = parse_arguments(__doc__)
     cutter = NetworkCutter(CUTTER_PORT)
-    with Session(arguments.marlo, arguments.out, arguments.limit) as s:
+    with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
         main_window = s.start_program()
 
         s.menu("c", "m")
@@ -54,16 +53,16 @@ def main():
         s.key("Tab", "space", "Return")
         s.wait_closed(r"^Cutters$", "Manage Cutters")
 
-        s.click_in(main_window, *TEXT_TOOL)
-        s.click_in(main_window, *MAT_POINT)
+        s.click_content(main_window, *TEXT_TOOL)
+        s.click_content(main_window, *MAT_POINT)
         s.type("Ana")
-        s.click_in(main_window, *ARROW_TOOL)
-        s.click_in(main_window, *TEXT_SECTION)
-        s.click_in(main_window, *SPACING_FIELD, repeat=3)
+        s.click_content(main_window, *ARROW_TOOL)
+        s.click_content(main_window, *TEXT_SECTION)
+        s.click_content(main_window, *SPACING_FIELD, repeat=3)
         s.type("60")
         s.key("Return")
-        s.click_in(main_window, *STYLE_SECTION)
-        s.click_in(main_window, *WELD_BOX)
+        s.click_content(main_window, *STYLE_SECTION)
+        s.click_content(main_window, *WELD_BOX)
 
         s.menu("s", "s")
         s.focus(r"^Shadow Layer$", "the shadow layer window")
@@ -77,8 +76,8 @@ def main():
 
         cut = s.open_cut_window()
         s.choose_connection(cut, "TCP", "127.0.0.1")
-        s.click_in(cut, *CUT_BY_COLOUR_TAB)
-        s.click_in(cut, *CUT_JOBS)
+        s.cut_tab(cut, "By Colour")
+        s.click_content(cut, *CUT_JOBS)
         s.key("Down", "Return")
         s.key("Return")
         for job in (1, 2):

@@ -20,16 +20,10 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from fake_cutters import SerialCutter  # noqa: E402
-from marlo_session import Session, check, parse_arguments, write_squares  # noqa: E402
+from marlo_session import Session, check, parse_arguments  # noqa: E402
 
 SQUARES = 400
 ENDING = b"PU0,0;!PG;"
-
-
-def press(s, window, button):
-    """Clicks the Working window's Pause (the left) or Cancel (the right) button."""
-    _, _, width, height = s.content_of(window)
-    s.click_content(window, width - 18 - (45 if button == "cancel" else 140), height - 14 - 14)
 
 
 def wait_still(s, cutter, what, quiet=1.0):
@@ -49,29 +43,24 @@ def main():
     arguments = parse_arguments(__doc__)
     cutter = SerialCutter()
     with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
-        squares = s.work / "squares.svg"
-        write_squares(squares, SQUARES, columns=20, pitch=50, side=30, inches=5, units=1000)
-        s.start_program()
-        s.add_generic_hpgl_cutter()
-        s.import_file(squares)
-        s.wait_window(r"^\*.* - Marlo$", "the imported drawing")
+        s.start_with_squares(SQUARES, columns=20, pitch=50, side=30, inches=5)
 
         s.cut_to_serial_port(cutter.path)
 
         working = s.wait_window(r"^Working$", "the Working window")
         s.wait_until("the first kilobytes at the cutter", lambda: len(cutter.received()) >= 2000, 60)
         s.screenshot("sending.png")
-        press(s, working, "pause")
+        s.press_working_button(working, "pause")
         paused = wait_still(s, cutter, "the bytes to stop after Pause")
         time.sleep(2.0)
         check(len(cutter.received()) == paused, "bytes reached the cutter while the cut was paused")
         s.screenshot("paused.png")
 
-        press(s, working, "pause")  # now Resume
+        s.press_working_button(working, "pause")  # now Resume
         s.wait_until("the bytes to come again after Resume", lambda: len(cutter.received()) > paused + 1000, 30)
-        press(s, working, "pause")
+        s.press_working_button(working, "pause")
         wait_still(s, cutter, "the bytes to stop after the second Pause")
-        press(s, working, "cancel")
+        s.press_working_button(working, "cancel")
         s.wait_closed(r"^Working$", "the Working window")
         s.focus(r"^Marlo$", "the note that the cut was cancelled")
         s.screenshot("cancelled.png")

@@ -20,7 +20,7 @@ from marlo_session import Session, check, parse_arguments  # noqa: E402
 from PIL import Image  # noqa: E402
 from scipy import ndimage  # noqa: E402
 
-# Where things are, in pixels from the top-left corner of their window, at 1366x768.
+# Where things are, in pixels from the top-left corner of their window's content, at 1366x768.
 RECTANGLE_TOOL, ARROW_TOOL = (19, 115), (19, 81)
 POSITION_SECTION = (1347, 181)
 FIELDS = {"X": (1206, 101), "Y": (1206, 129), "W": (1206, 157), "H": (1206, 185)}
@@ -37,35 +37,35 @@ TOLERANCE = 0.03  # in
 
 def main():
     arguments = parse_arguments(__doc__)
-    with Session(arguments.marlo, arguments.out, arguments.limit) as s:
+    with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
         main_window = s.start_program()
 
-        s.click_in(main_window, *RECTANGLE_TOOL)
+        s.click_content(main_window, *RECTANGLE_TOOL)
         s.drag((250, 250), (330, 310))
-        s.click_in(main_window, *POSITION_SECTION)
+        s.click_content(main_window, *POSITION_SECTION)
         for name in ("W", "H", "X", "Y"):
-            s.click_in(main_window, *FIELDS[name], repeat=3)
+            s.click_content(main_window, *FIELDS[name], repeat=3)
             s.type(f"{DESIGN[name]:g}")
             s.key("Return")
-        s.click_in(main_window, *ARROW_TOOL)
+        s.click_content(main_window, *ARROW_TOOL)
 
         s.add_generic_hpgl_cutter()
 
         s.focus(r" - Marlo$", "the main window")
         s.key("ctrl+shift+c")
         cut = s.focus(r"^Cut$", "the cut window")
-        s.click_in(cut, *CUT_PRINT_AND_CUT)
+        s.click_content(cut, *CUT_PRINT_AND_CUT)
         wizard = s.focus(r"^Print and Cut$", "the print-and-cut window")
-        s.click_in(wizard, *WIZARD_PRINT)
+        s.click_content(wizard, *WIZARD_PRINT)
         printer = s.focus(r"^Print$", "the print window")
         pdf = s.work / "marks.pdf"
-        s.click_in(printer, *PRINT_OUTPUT_FILE, repeat=3)
+        s.click_content(printer, *PRINT_OUTPUT_FILE, repeat=3)
         s.key("ctrl+a")
         s.type(str(pdf))
         s.key("Return")
         s.wait_closed(r"^Print$", "the print window")
         s.wait_stable_size(pdf, "the printed PDF")
-        s.click_in(s.focus(r"^Print and Cut$", "the print-and-cut window"), *WIZARD_CANCEL)
+        s.click_content(s.focus(r"^Print and Cut$", "the print-and-cut window"), *WIZARD_CANCEL)
         s.wait_closed(r"^Print and Cut$", "the print-and-cut window")
 
         s.note("checking the printed PDF")

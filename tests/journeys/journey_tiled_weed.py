@@ -26,15 +26,14 @@ from shapely.geometry import LineString, Point, Polygon, box  # noqa: E402
 
 DESIGN = Path(__file__).resolve().parent / "data" / "tag.svg"
 
-# Where things are, in pixels from the top-left corner of their window, at 1366x768.
+# Where things are, in pixels from the top-left corner of their window's content, at 1366x768.
 POSITION_SECTION = (1347, 181)
 X_FIELD, Y_FIELD, W_FIELD = (1206, 101), (1206, 129), (1206, 157)
 WEED_BELOW_TAG = (413, 346)  # in the weed preview: the waste below the tag
 WEED_VERTICAL_KIND = (41, 187)
 WEED_BETWEEN = (759, 206)  # in the weed preview: the gap between the tag and the flag
 TILE_COLUMNS = (212, 83)
-CUT_TILING_TAB, CUT_TILE_BOX = (575, 27), (391, 62)
-CUT_GENERAL_TAB = (401, 27)
+CUT_TILE_BOX = (391, 62)  # on the Tiling tab
 
 GENERIC_STEPS_PER_INCH = 1000  # the generic HPGL model's resolution in the cutter catalogue
 MAT_INCHES = 12.0
@@ -56,7 +55,7 @@ def drawn_design():
 def main():
     arguments = parse_arguments(__doc__)
     cutter = SerialCutter()
-    with Session(arguments.marlo, arguments.out, arguments.limit) as s:
+    with Session(arguments.marlo, arguments.out, arguments.limit, window_manager=True) as s:
         main_window = s.start_program()
 
         s.add_generic_hpgl_cutter()
@@ -65,9 +64,9 @@ def main():
         # The design is read on a worker; the window takes clicks again once it is placed.
         s.wait_window(r"^\*.* - Marlo$", "the imported design, marked as a change")
 
-        s.click_in(main_window, *POSITION_SECTION)
+        s.click_content(main_window, *POSITION_SECTION)
         for field, value in ((W_FIELD, "7"), (X_FIELD, "1"), (Y_FIELD, "1")):
-            s.click_in(main_window, *field, repeat=3)
+            s.click_content(main_window, *field, repeat=3)
             s.type(value)
             s.key("Return")
 
@@ -76,23 +75,23 @@ def main():
         s.key("ctrl+a")
         s.type("0.25")
         s.key("Tab")
-        s.click_in(weed, *WEED_BELOW_TAG)
-        s.click_in(weed, *WEED_VERTICAL_KIND)
-        s.click_in(weed, *WEED_BETWEEN)
+        s.click_content(weed, *WEED_BELOW_TAG)
+        s.click_content(weed, *WEED_VERTICAL_KIND)
+        s.click_content(weed, *WEED_BETWEEN)
         s.key("Return")
         s.wait_closed(r"^Weeding$", "the weeding window")
 
         s.menu("s", "g")
         tiles = s.focus(r"^Tiles$", "the tiling window")
-        s.click_in(tiles, *TILE_COLUMNS, repeat=3)
+        s.click_content(tiles, *TILE_COLUMNS, repeat=3)
         s.type("2")
         s.key("Tab", "Return")
         s.wait_closed(r"^Tiles$", "the tiling window")
 
         cut = s.open_cut_window()
-        s.click_in(cut, *CUT_TILING_TAB)
-        s.click_in(cut, *CUT_TILE_BOX)
-        s.click_in(cut, *CUT_GENERAL_TAB)
+        s.cut_tab(cut, "Tiling")
+        s.click_content(cut, *CUT_TILE_BOX)
+        s.cut_tab(cut, "General")
         s.choose_connection(cut, "Serial", cutter.path)
         s.key("Tab", "Return")
         for tile in (1, 2):

@@ -23,6 +23,7 @@ from pathlib import Path
 SCREEN = (1366, 768)
 POLL = 0.1
 CUT_CONNECTION, CUT_PORT = (547, 146), (547, 176)  # in the Cut window's content
+CUT_TABS = {"General": (401, 27), "By Colour": (490, 27), "Tiling": (575, 27)}  # in its content
 
 
 class JourneyFailure(Exception):
@@ -370,6 +371,25 @@ class Session:
         self.key("Return")
         self.click_content(cut, *CUT_PORT)
         self.type(port)
+
+    def start_with_squares(self, count, columns, pitch, side, inches):
+        """Starts the program, adds the generic HPGL cutter and imports a drawing of `count`
+        squares (see write_squares, in a view box 1000 units wide)."""
+        squares = self.work / "squares.svg"
+        write_squares(squares, count, columns=columns, pitch=pitch, side=side, inches=inches, units=1000)
+        self.start_program()
+        self.add_generic_hpgl_cutter()
+        self.import_file(squares)
+        self.wait_window(r"^\*.* - Marlo$", "the imported drawing")
+
+    def press_working_button(self, window, button):
+        """Clicks the Working window's Pause (the left) or Cancel (the right) button."""
+        _, _, width, height = self.content_of(window)
+        self.click_content(window, width - 18 - (45 if button == "cancel" else 140), height - 14 - 14)
+
+    def cut_tab(self, cut, title):
+        """Picks the Cut window's tab of that title."""
+        self.click_content(cut, *CUT_TABS[title])
 
     def cut_to_serial_port(self, port):
         """The Cut window: the connection Serial with the port's path, and Cut."""

@@ -47,8 +47,11 @@ std::span<const std::uint8_t> Bytes(std::string_view text)
 CZM_TalvoDeviceOstral::CZM_TalvoDeviceOstral()
 {
     connection_ = &ostral_;
-    // Writes give up on Cancel, except the lift and page end that close a cancelled job.
-    ostral_.SetCancelCheck([this] { return CancelRequested() && !ending_; });
+    // A write waiting for the cutter gives up on Cancel only to be finished again, with the rest
+    // of the command under way and the lift (SendChunk takes it from there); once the link has
+    // failed, nothing is waited for any more.
+    ostral_.SetCancelCheck(
+        [this] { return CancelRequested() && (!finishing_ || error_ != DeviceError::None); });
 }
 
 CZM_TalvoDeviceOstral::~CZM_TalvoDeviceOstral()
@@ -115,7 +118,16 @@ void CZM_TalvoDeviceOstral::FinishCutter(bool goHome)
 void CZM_TalvoDeviceOstral::SendChunk(std::string_view chunk)
 {
     std::size_t written = 0;
-    const bool sent = ostral_.Write(Bytes(chunk), written);
+    bool sent = ostral_.Write(Bytes(chunk), written);
+    if (!sent && !finishing_ && CancelRequested()) {
+        // Cancel came while the cutter's buffer was full: the blade may be down mid-command, so
+        // the rest of the chunk still goes as the cutter drains. Only a link that is gone (an
+        // error, a hang-up, the stall limit) stops it now.
+        BeginFinishing();
+        std::size_t more = 0;
+        sent = ostral_.Write(Bytes(chunk.substr(written)), more);
+        written += more;
+    }
     if (written < chunk.size() && jobLog_ != nullptr) {
         jobLog_->Log("Write Err: %d -> %d", static_cast<int>(chunk.size()), static_cast<int>(written));
     }
@@ -173,38 +185,46 @@ bool CZM_TalvoDeviceOstral::SendCommands(CZM_TalvoProgress* progress)
     if (dumping_) {
         dump_ += job_;
         SetProgressValue(static_cast<int>(job_.size()));
-    } else {
-        Transmit();
+    } else if (Transmit() > 0 && error_ == DeviceError::None && ostral_.CanPause()) {
+        // The cutter still takes in the last bytes from the line when the last write returns;
+        // closing the connection at once can cut them off. A file, a print queue or a network
+        // service that takes the job whole has nothing to wait for.
+        if (progress_ != nullptr) {
+            progress_->EnableCancel(false);  // all of it is at the cutter: nothing is left to stop
+            if (!finishing_) {
+                progress_->SetStatusTextById(strings::CutLettingCutterFinish);
+            }
+        }
+        Sleep(kSettlePause);
     }
-    Sleep(2000);
     return error_ == DeviceError::None;
 }
 
-void CZM_TalvoDeviceOstral::Transmit()
+std::size_t CZM_TalvoDeviceOstral::Transmit()
 {
     if (progress_ != nullptr) {
         progress_->EnablePause(ostral_.CanPause());
     }
     SetProgressValue(0);
     const std::size_t body = std::min(endingAt_, job_.size());
-    const std::size_t sent = SendPart(0, body, true);
-    const bool cancelled = sent < body;
+    std::size_t reached = SendPart(0, body, true);
+    const bool cancelled = reached < body;
     // A lost link takes nothing more, and a job cancelled before its first byte needs no ending.
-    if (error_ == DeviceError::None && (!cancelled || sent > 0)) {
+    if (error_ == DeviceError::None && (!cancelled || reached > 0)) {
         if (cancelled) {
             // The blade may be down: the command under way is finished, then the blade lifted
             // and the page ended.
+            BeginFinishing();
             std::string ending = CancelledEnding();
-            job_.resize(CommandEndAfter(sent));
+            job_.resize(CommandEndAfter(reached));
             job_ += ending;
         }
-        ending_ = true;  // the ending goes out whole, also after a Cancel
-        (void)SendPart(sent, job_.size(), false);
-        ending_ = false;
+        reached = SendPart(reached, job_.size(), false);
     }
     if (progress_ != nullptr) {
         progress_->EnablePause(false);
     }
+    return reached;
 }
 
 std::size_t CZM_TalvoDeviceOstral::SendPart(std::size_t from, std::size_t to, bool stopOnCancel)
@@ -224,6 +244,17 @@ std::size_t CZM_TalvoDeviceOstral::SendPart(std::size_t from, std::size_t to, bo
         SetProgressValue(static_cast<int>(at));
     }
     return at;
+}
+
+void CZM_TalvoDeviceOstral::BeginFinishing()
+{
+    if (finishing_) {
+        return;
+    }
+    finishing_ = true;
+    if (progress_ != nullptr) {
+        progress_->SetStatusTextById(strings::CutCancelling);
+    }
 }
 
 std::size_t CZM_TalvoDeviceOstral::CommandEndAfter(std::size_t offset) const
@@ -293,7 +324,7 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
         }
         ostral_.SetLog(jobLog_);
     }
-    ending_ = false;
+    finishing_ = false;
     if (!CZM_TalvoDevice::CutJob(request, progress)) {
         return false;
     }
@@ -392,7 +423,7 @@ bool CZM_TalvoDeviceOstral::CutTestPattern(CZM_TalvoCutter* cutter)
     // Every test starts clean: a write that failed before (a lost link, an earlier test) must not
     // swallow this one.
     error_ = DeviceError::None;
-    ending_ = false;
+    finishing_ = false;
     SetProgressSink(nullptr);
     text_.clear();
     if (const std::filesystem::path file = LogFile(kTestLogName); !file.empty()) {

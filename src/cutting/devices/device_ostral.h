@@ -3,7 +3,9 @@
 // is written to the connection in small chunks with a pause after each (the cutters' input buffers
 // are small), the progress bar following the bytes written, or into a ".plt" file instead of the
 // cutter. Between chunks the job holds while the user has paused it, where the connection passes
-// bytes on as they are written. It also serves the cutter-control dialogs: connect, jog, move,
+// bytes on as they are written. A Cancel finishes the command under way, also while the cutter's
+// full buffer holds a write back, then lifts the blade; only a link that is gone ends the job
+// without the lift. It also serves the cutter-control dialogs: connect, jog, move,
 // test cross and pattern, whose commands are written at once.
 #pragma once
 
@@ -21,6 +23,7 @@ public:
     static constexpr int kUsbPrinterChunkSize = 96;
     static constexpr int kPrinterQueueChunkSize = 480;
     static constexpr int kWritePause = 20;  // ms after every write
+    static constexpr int kSettlePause = 2000;  // ms after the last write, before the link closes
     /// The models that scan their registration marks (the Pradi line of the Ostral family).
     static constexpr std::uint32_t kFirstScanningModel = 16;
     static constexpr std::uint32_t kLastScanningModel = 18;
@@ -44,7 +47,8 @@ public:
     void JogLeft(int stepKind) override;
     void MoveToPoint(int x, int y) override;
     void MoveToWithPointerOffset(int x, int y) override;
-    /// Renders the job whole, then sends it (or adds it to the file) and pauses two seconds.
+    /// Renders the job whole, then sends it (or adds it to the file). Over a link that passes
+    /// bytes on as written, a job that reached the cutter is given two seconds to settle.
     bool SendCommands(CZM_TalvoProgress* progress) override;
     void PenUp(int x, int y) override;
     void PenDown(int x, int y) override;
@@ -67,10 +71,14 @@ private:
     /// Starts rendering a job into job_, the connection untouched.
     void StartJob();
     /// Writes the rendered job chunk by chunk, reporting the bytes written against its length.
-    void Transmit();
+    /// Returns the bytes written.
+    std::size_t Transmit();
     /// Writes job_[from, to) in chunks, holding while paused; with `stopOnCancel` it stops at the
     /// first chunk after a Cancel. Returns the offset reached.
     std::size_t SendPart(std::size_t from, std::size_t to, bool stopOnCancel);
+    /// From a Cancel on, every write goes out whole (the command under way, the lift, the page
+    /// end) unless the link is gone; the window says so.
+    void BeginFinishing();
     /// The end of the command under way at `offset`: a cancelled job never breaks one off.
     std::size_t CommandEndAfter(std::size_t offset) const;
     /// What ends a cancelled job: the blade lifted, by the after-cut action, and the page ended.
@@ -85,7 +93,7 @@ private:
     int writePause_ = kWritePause;
     std::string pageEndText_;
     CZM_DebugLog testLog_;  // what the connection's transports meet during a connection test
-    bool ending_ = false;  // writing the lift and page end after a cancel
+    bool finishing_ = false;  // cancelled: finishing the command under way, then the lift
     // The job being rendered and sent: its bytes, the offset after each command, and where its
     // ending starts (npos for a job from the local network, which brings its own).
     bool rendering_ = false;

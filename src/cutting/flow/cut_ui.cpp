@@ -214,7 +214,7 @@ bool CZM_TalvoCutUI::SendRemoteJob(CZM_TalvoCutter* cutter, std::vector<std::str
     const bool started = worker.WasStarted();
     const bool result = worker.Join();
     if (outcome == CZM_ProgressOutcome::Cancelled)
-        host_.ShowMessage(strings::CutTitle, strings::CutCancelled);
+        ReportCancel();
     else if (!result || !started)
         ReportFailure(started);
     EndFlow();
@@ -738,7 +738,7 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnJobFinished(CZM_ProgressOutcome outcome, 
     device_->SetContourMode(false);
     if (outcome == CZM_ProgressOutcome::Cancelled) {
         // Cancelled is what happened, whatever the device managed before it stopped.
-        host_.ShowMessage(strings::CutTitle, strings::CutCancelled);
+        ReportCancel();
         next_ = kStop;
         return Step::End;
     }
@@ -771,6 +771,13 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnJobFinished(CZM_ProgressOutcome outcome, 
         host_.ShowMessage(strings::CutTitle, strings::CutDataSent);
     }
     return Step::ToolJobs;
+}
+
+void CZM_TalvoCutUI::ReportCancel() const
+{
+    // A cancelled job lifts the blade unless the link failed first: then it may still be down.
+    const bool lifted = device_->GetError() != DeviceError::WriteFailed;
+    host_.ShowMessage(strings::CutTitle, lifted ? strings::CutCancelled : strings::CutCancelledBladeDown);
 }
 
 void CZM_TalvoCutUI::ReportFailure(bool started) const

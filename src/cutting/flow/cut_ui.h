@@ -129,6 +129,8 @@ private:
     void ComputeCutArea();
     void PublishCalibration() const;
     void SetMaterialMode(int mode) const;
+    /// Tells the host that the job was cancelled, and whether the blade was lifted.
+    void ReportCancel() const;
     /// Tells the host why the job failed.
     void ReportFailure(bool started) const;
     /// The one end of every flow.

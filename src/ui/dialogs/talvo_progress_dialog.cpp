@@ -3,7 +3,10 @@
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -57,6 +60,7 @@ bool CZM_TalvoProgressDialog::InitControls()
 bool CZM_TalvoProgressDialog::InitValues()
 {
     statusText_.SetText({}, true);
+    FitStatus();
     progressBar_.SetPos(0, true);
     position_ = 0;
     cancelButton_.Enable(cancelEnabled_);
@@ -65,6 +69,23 @@ bool CZM_TalvoProgressDialog::InitValues()
         pauseButton_.Show(false);
     }
     return SetUpChannel();
+}
+
+void CZM_TalvoProgressDialog::FitStatus()
+{
+    auto* label = qobject_cast<QLabel*>(statusText_.GetWidget());
+    if (label == nullptr) {
+        return;
+    }
+    // A wrapped label's height depends on its width, which a window's layout does not follow by
+    // itself: the label asks for the height its text needs at the width it has, two lines at
+    // least so that the usual texts do not move the bar. A larger minimum grows the window.
+    const int width = label->isVisible() ? label->width() : label->minimumWidth();
+    const int twoLines = 2 * label->fontMetrics().lineSpacing();
+    const int needed = std::max(twoLines, label->heightForWidth(width));
+    if (needed > label->minimumHeight()) {
+        label->setMinimumHeight(needed);
+    }
 }
 
 bool CZM_TalvoProgressDialog::OnInitDialog()
@@ -192,6 +213,7 @@ bool CZM_TalvoProgressDialog::OnOtherEvent(QEvent* event)
     switch (message.kind) {
     case kSetText:
         statusText_.SetText(message.text.value_or(std::string()), true);
+        FitStatus();
         break;
     case kSetRange:
         progressBar_.SetRange(0, int(message.value), true);

@@ -62,6 +62,8 @@ public:
     void SetPollInterval(int milliseconds) { pollInterval_ = milliseconds; }
 
 private:
+    /// Makes the status line tall enough for its whole text, wrapped.
+    void FitStatus();
     void Post(std::uint32_t kind, std::uint32_t value, std::optional<std::string> text = std::nullopt);
     void StartTimer();
     void StopTimer();

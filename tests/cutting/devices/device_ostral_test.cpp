@@ -110,6 +110,15 @@ std::string SavedBytes(std::string_view model, const CZM_TalvoCutRequest::EmitCu
     return ReadFileBytes(dir / "job.plt");
 }
 
+/// Points the bench at the serial line with a row of `count` squares; the bytes the cutter must
+/// receive.
+std::string SquaresOverSerial(Bench& bench, std::string_view model, const std::string& path, int count)
+{
+    ConnectSerial(bench, path);
+    bench.request.emitCutOrder = Squares(count);
+    return SavedBytes(model, bench.request.emitCutOrder);
+}
+
 /// The cutter's end of a serial line, read on a thread of its own. Held, it reads nothing, as a
 /// cutter with a full buffer takes nothing.
 class ReadingCutter {
@@ -183,11 +192,27 @@ public:
             onPosition(position);
         }
     }
-    void SetStatusTextById(StringId id) override { status = IdNumber(id); }
+    void SetStatusTextById(StringId id) override
+    {
+        status = IdNumber(id);
+        std::lock_guard lock(mutex_);
+        shown_.push_back(status);
+    }
+    /// Every status shown, in order.
+    std::vector<int> Shown() const
+    {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
     void EnablePause(bool enabled) override
     {
         CZM_TalvoProgress::EnablePause(enabled);
         pauseOffered = pauseOffered || enabled;
+    }
+    void EnableCancel(bool enabled) override
+    {
+        CZM_TalvoProgress::EnableCancel(enabled);
+        cancelOffered = enabled;
     }
     void PressPause() { paused_ = !paused_; }
     void PressCancel() { cancelled_ = true; }
@@ -225,10 +250,12 @@ public:
     std::atomic<int> range {0};
     std::atomic<int> status {0};
     std::atomic<bool> pauseOffered {false};
+    std::atomic<bool> cancelOffered {false};
 
 private:
     mutable std::mutex mutex_;
     std::vector<int> positions_;
+    std::vector<int> shown_;
 };
 
 /// Runs the bench's cut on a thread of its own, as the cut flow's worker does.
@@ -254,6 +281,19 @@ private:
     std::thread thread_;
 };
 
+/// What a job cancelled well before its end sent: the job as far as it went, up to the end of a
+/// command, then the ending.
+void ExpectCancelledJob(std::string_view job, std::string_view sent, std::string_view ending,
+                        std::string_view model)
+{
+    ASSERT_GT(sent.size(), ending.size()) << model;
+    EXPECT_LT(sent.size(), job.size() / 2) << model;
+    EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending) << model;
+    const std::string_view body = sent.substr(0, sent.size() - ending.size());
+    EXPECT_EQ(job.compare(0, body.size(), body), 0) << "the job as far as it went";
+    EXPECT_EQ(body.back(), ';') << "no command broken off: " << body.substr(body.size() - 20);
+}
+
 }  // namespace
 
 TEST(OstralDevice, SaveWritesTheJobInTheModelsLanguage)
@@ -276,6 +316,9 @@ TEST(OstralDevice, SaveWritesTheJobInTheModelsLanguage)
         EXPECT_EQ(ReadFileBytes(dir / "job.plt"), c.bytes) << c.model;
         EXPECT_EQ(status.shown, std::vector<int> {IdNumber(strings::CutSavingToFile)})
             << "it saves, and says so";
+        EXPECT_EQ(std::count(bench.sleeps.begin(), bench.sleeps.end(), CZM_TalvoDeviceOstral::kSettlePause),
+                  0)
+            << "a file has no cutter to wait for";
     }
 }
 
@@ -328,9 +371,8 @@ TEST(OstralDevice, TheBarFollowsTheBytesWrittenAndEndsAtTheJobsLength)
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
     Bench bench("Kestra K-26");
-    ConnectSerial(bench, pty.path());
-    bench.request.emitCutOrder = Squares(8000);  // far more than the line holds
-    const std::string job = SavedBytes("Kestra K-26", bench.request.emitCutOrder);
+    const std::string job
+        = SquaresOverSerial(bench, "Kestra K-26", pty.path(), 8000);  // far more than the line holds
     ReadingCutter cutter(pty);
     cutter.Hold(true);
     WatchedProgress progress;
@@ -360,9 +402,7 @@ TEST(OstralDevice, PauseHoldsTheBytesUntilResumeAndChangesNothingOfTheJob)
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
     Bench bench("Kestra K-26");
-    ConnectSerial(bench, pty.path());
-    bench.request.emitCutOrder = Squares(200);
-    const std::string job = SavedBytes("Kestra K-26", bench.request.emitCutOrder);
+    const std::string job = SquaresOverSerial(bench, "Kestra K-26", pty.path(), 200);
     ReadingCutter cutter(pty);
     WatchedProgress progress;
     progress.onPosition = [&progress, paused = false](int at) mutable {
@@ -385,7 +425,13 @@ TEST(OstralDevice, PauseHoldsTheBytesUntilResumeAndChangesNothingOfTheJob)
     progress.PressPause();
     ASSERT_TRUE(cut.Join());
     EXPECT_EQ(cutter.WaitFor(job.size()), job);
-    EXPECT_EQ(progress.status, IdNumber(strings::CutSending));
+    const std::vector<int> shown = progress.Shown();
+    const std::vector<int> ending {IdNumber(strings::CutPaused), IdNumber(strings::CutSending),
+                                   IdNumber(strings::CutLettingCutterFinish)};
+    ASSERT_GE(shown.size(), ending.size());
+    EXPECT_TRUE(std::equal(ending.begin(), ending.end(), shown.end() - 3))
+        << "sending again, then the settle";
+    EXPECT_FALSE(progress.cancelOffered) << "nothing is left to cancel while the cutter settles";
 }
 
 TEST(OstralDevice, CancelWhilePausedFinishesTheCommandThenLiftsTheBlade)
@@ -423,14 +469,51 @@ TEST(OstralDevice, CancelWhilePausedFinishesTheCommandThenLiftsTheBlade)
         cut.Join();
 
         const std::string ending = c.ending.empty() ? job.substr(job.rfind("PU")) : std::string(c.ending);
-        const std::string sent = cutter.WaitFor(job.size(), std::chrono::milliseconds(300));  // all written
-        ASSERT_GT(sent.size(), ending.size()) << c.model;
-        EXPECT_LT(sent.size(), job.size() / 2) << c.model;
-        EXPECT_EQ(sent.substr(sent.size() - ending.size()), ending) << c.model;
-        const std::string body = sent.substr(0, sent.size() - ending.size());
-        EXPECT_EQ(job.compare(0, body.size(), body), 0) << "the job as far as it went";
-        EXPECT_EQ(body.back(), ';') << "no command broken off: " << body.substr(body.size() - 20);
+        ExpectCancelledJob(job, cutter.WaitFor(job.size(), std::chrono::milliseconds(300)), ending, c.model);
     }
+}
+
+TEST(OstralDevice, CancelWhileTheCuttersBufferIsFullLiftsTheBladeOnceItDrains)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench bench("Kestra K-26");
+    const std::string job = SquaresOverSerial(bench, "Kestra K-26", pty.path(), 5000);
+    ReadingCutter cutter(pty);
+    cutter.Hold(true);
+    WatchedProgress progress;
+    RunningCut cut(bench, progress);
+
+    // The line is full and a write waits for the cutter when the user cancels.
+    progress.WaitUntilStill(std::chrono::milliseconds(300));
+    progress.PressCancel();
+    progress.WaitForStatus(strings::CutCancelling);
+    EXPECT_EQ(progress.status, IdNumber(strings::CutCancelling)) << "the window says what it waits for";
+
+    cutter.Hold(false);
+    EXPECT_TRUE(cut.Join());
+    EXPECT_EQ(bench.device.GetError(), DeviceError::None);
+    ExpectCancelledJob(job, cutter.WaitFor(job.size(), std::chrono::milliseconds(300)), "PU0,0;!PG;",
+                       "Kestra K-26");
+}
+
+TEST(OstralDevice, CancelIntoALinkThatNeverDrainsEndsWithoutALiftAndSaysSo)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    Bench bench("Kestra K-26");
+    CutIntoAStalledLink(bench, pty.path());
+    ReadingCutter cutter(pty);
+    cutter.Hold(true);
+    WatchedProgress progress;
+    RunningCut cut(bench, progress);
+    progress.WaitUntilStill(std::chrono::milliseconds(100));
+    progress.PressCancel();
+
+    EXPECT_FALSE(cut.Join()) << "the stall limit ends the wait for the cutter";
+    EXPECT_EQ(bench.device.GetError(), DeviceError::WriteFailed);
+    cutter.Hold(false);
+    EXPECT_EQ(cutter.WaitFor(1 << 20, std::chrono::milliseconds(300)).find("!PG;"), std::string::npos);
 }
 
 TEST(OstralDevice, PauseIsOfferedOnlyWhereTheBytesGoStraightToTheCutter)
@@ -454,6 +537,8 @@ TEST(OstralDevice, PauseIsOfferedOnlyWhereTheBytesGoStraightToTheCutter)
     (void)queued.device.CutJob(queued.request, &queuedProgress);
     EXPECT_FALSE(queuedProgress.pauseOffered);
     EXPECT_EQ(queuedProgress.Last(), static_cast<int>(kHpglSquare.size())) << "spooled whole";
+    EXPECT_EQ(std::count(queued.sleeps.begin(), queued.sleeps.end(), CZM_TalvoDeviceOstral::kSettlePause), 0)
+        << "nothing reached a cutter to settle";
 }
 
 TEST(OstralDevice, AfterCutActionsEndTheJob)
@@ -553,7 +638,7 @@ TEST(OstralDevice, SerialCutterGetsTheSavedBytesInPacedChunks)
     EXPECT_EQ(pty.Receive(kHpglSquare.size()), kHpglSquare);
     // A pause after every write of at most 32 bytes, and two seconds at the end of the job.
     ASSERT_FALSE(bench.sleeps.empty());
-    EXPECT_EQ(bench.sleeps.back(), 2000);
+    EXPECT_EQ(bench.sleeps.back(), CZM_TalvoDeviceOstral::kSettlePause);
     EXPECT_EQ(std::count(bench.sleeps.begin(), bench.sleeps.end(), 20), 3);
     EXPECT_FALSE(bench.device.IsPortOpen());
 }

@@ -54,6 +54,7 @@ public:
     bool cancelProgress = false;
     bool startWorkers = true;
     std::function<void(CZM_TalvoCutUI&)> duringDialog;
+    std::function<void()> duringJob;  // runs while the job is sent; the user then cancels
     std::function<void(CZM_TalvoCutUI&)> duringPrintCut;
     std::function<void()> onPen;
     std::function<void()> onBlade;
@@ -136,9 +137,15 @@ public:
             progress.SetCancelled(true);
         if (!startWorkers || !worker.Start(progress))
             return CZM_ProgressOutcome::Finished;
+        bool cancelled = cancelProgress;
+        if (duringJob) {
+            duringJob();
+            cancelled = true;
+            progress.SetCancelled(true);
+        }
         while (!worker.IsDone())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return cancelProgress ? CZM_ProgressOutcome::Cancelled : CZM_ProgressOutcome::Finished;
+        return cancelled ? CZM_ProgressOutcome::Cancelled : CZM_ProgressOutcome::Finished;
     }
     void ShowMessage(StringId, StringId text) override { messages.push_back(IdNumber(text)); }
     void ShowCutterNotFound() override { messages.push_back(IdNumber(strings::CutterNotFound)); }
@@ -642,6 +649,24 @@ TEST_F(CutFlowTest, OutcomesAreReportedTruthfully)
         ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
         EXPECT_EQ(host.messages, std::vector<int> {c.message}) << c.name;
     }
+}
+
+TEST_F(CutFlowTest, ACancelAfterTheLinkWasLostSaysTheBladeMayBeDown)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    for (int i = 0; i < 200; ++i) {
+        AddRect(0.5 + 0.05 * (i % 20), 0.5 + 0.05 * (i / 20), 0.52 + 0.05 * (i % 20), 0.52 + 0.05 * (i / 20),
+                0x0000FF);
+    }
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    host.duringJob = [&pty] {
+        (void)pty.Receive(1, 10000);  // the cut is on its way
+        pty.CloseLeader();  // the cable is pulled
+    };
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledBladeDown)});
 }
 
 TEST_F(CutFlowTest, AnUnreachableCutterIsReportedAndTheNextCutWorks)

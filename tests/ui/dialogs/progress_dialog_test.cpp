@@ -144,6 +144,44 @@ TEST(ProgressDialog, PauseTogglesAndStaysAvailableToResume)
     EXPECT_EQ(secondTitle, "Pause");
 }
 
+TEST(ProgressDialog, EveryStatusTextIsShownWholeAndTheUsualOnesDoNotMoveTheBar)
+{
+    struct Seen {
+        int needed = 0;  // the label's height for its text at its width
+        QRect label;
+        QRect bar;
+        QRect window;
+    };
+    const std::string words
+        = "Waiting for the cutter to take in the last of the cut before the connection closes…";
+    const std::string texts[] = {"Connecting…", words, words + " " + words + " " + words};
+    std::vector<Seen> seen;
+    auto look = std::make_unique<CZM_ThreadChannel>();
+    CZM_TalvoProgressDialog dialog([&](CZM_TalvoProgress& progress) {
+        for (const std::string& text : texts) {
+            progress.SetStatusText(CZM_String(text));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the window lays itself out
+            look->Call([&] {
+                QWidget* window = ProgressWindow();
+                auto* label = window->findChild<QLabel*>();
+                auto* bar = window->findChild<QProgressBar*>();
+                seen.push_back({label->heightForWidth(label->width()), label->geometry(), bar->geometry(),
+                                window->rect()});
+            });
+        }
+    });
+    dialog.SetPollInterval(20);
+    EXPECT_EQ(dialog.Run(), DialogResult::Ok);
+    ASSERT_EQ(seen.size(), std::size(texts));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_GE(seen[i].label.height(), seen[i].needed) << texts[i];
+        EXPECT_LE(seen[i].label.bottom(), seen[i].bar.top()) << texts[i];
+        EXPECT_TRUE(seen[i].window.contains(seen[i].bar)) << texts[i];
+    }
+    EXPECT_EQ(seen[0].bar.top(), seen[1].bar.top()) << "one and two lines: the bar stays put";
+    EXPECT_GT(seen[2].bar.top(), seen[1].bar.top()) << "a longer text grows the window";
+}
+
 TEST(ProgressDialog, CallsFromTheMainThreadApplyAtOnce)
 {
     CZM_TalvoProgressDialog dialog;
