@@ -179,7 +179,12 @@ bool CZM_TalvoProgressDialog::OnCommand(std::uint32_t command)
 bool CZM_TalvoProgressDialog::Close()
 {
     if (!IsClosing() && !workerDone_ && !finished_) {
-        CancelJob();  // the window goes when the worker has stopped
+        // The close box is the user's Cancel. Once the job has taken Cancel back (a cut wholly
+        // sent, waiting for the cutter to take in its last bytes), nothing can be stopped: the
+        // window only waits for the job, which ends as it would have.
+        if (!cancelWithdrawn_) {
+            CancelJob();  // the window goes when the worker has stopped
+        }
         return false;
     }
     return CZM_Dialog::Close();
@@ -288,6 +293,10 @@ void CZM_TalvoProgressDialog::StepPosition(int step)
 
 void CZM_TalvoProgressDialog::EnableCancel(bool enabled)
 {
+    if (!enabled && cancelEnabled_)
+        cancelWithdrawn_ = true;
+    else if (enabled)
+        cancelWithdrawn_ = false;
     cancelEnabled_ = enabled;
     Post(kEnableCancel, enabled ? 1 : 0);
 }

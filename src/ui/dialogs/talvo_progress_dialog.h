@@ -77,6 +77,8 @@ private:
     std::unique_ptr<CZM_ThreadChannel> channel_;
     std::unique_ptr<QTimer> timer_;
     std::atomic<int> position_ {0};
+    // The job took Cancel back after offering it: what is under way can no longer be stopped.
+    std::atomic<bool> cancelWithdrawn_ {false};
     int pollInterval_ = 1000;
     CZM_ControlStaticText statusText_;
     CZM_ControlProgressBar progressBar_;

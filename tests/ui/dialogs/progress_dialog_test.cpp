@@ -110,6 +110,34 @@ TEST(ProgressDialog, CancelAndTheCloseBoxStopTheWorkerAndEndWithCancel)
     }
 }
 
+// Once the job takes Cancel back (a cut wholly sent, waiting for the cutter), the close box stops
+// nothing: the job ends as it would have, and the window goes with it.
+TEST(ProgressDialog, TheCloseBoxAfterTheJobTookCancelBackWaitsForTheJobToEnd)
+{
+    std::atomic<bool> withdrawn {false};
+    std::atomic<bool> closed {false};
+    CZM_TalvoProgressDialog dialog([&](CZM_TalvoProgress& progress) {
+        progress.EnableCancel(true);
+        progress.EnableCancel(false);
+        withdrawn = true;
+        while (!closed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    dialog.SetPollInterval(20);
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        while (!withdrawn) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        d.CloseBox();
+        EXPECT_TRUE(d.Window()->isVisible()) << "the window waits for the job";
+        closed = true;
+    });
+    EXPECT_EQ(dialog.Run(), DialogResult::Ok);
+    EXPECT_FALSE(dialog.Cancelled());
+}
+
 TEST(ProgressDialog, PauseTogglesAndStaysAvailableToResume)
 {
     std::atomic<bool> release {false};
