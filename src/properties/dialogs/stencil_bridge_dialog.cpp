@@ -12,7 +12,7 @@ constexpr int kWidthDecimals = 2;
 
 CZM_TalvoStencilBridgeDialog::CZM_TalvoStencilBridgeDialog(CZM_TalvoWorkspaceUI& workspace,
                                                            CZM_ObjectList selection)
-    : workspace_(workspace)
+    : CZM_EffectDialog(workspace)
     , selection_(std::move(selection))
     , preview_(*this)
 { }
@@ -21,10 +21,14 @@ CZM_TalvoStencilBridgeDialog::~CZM_TalvoStencilBridgeDialog() = default;
 
 std::int32_t CZM_TalvoStencilBridgeDialog::Run()
 {
-    const std::int32_t result
-        = DoModal(kWindowName, workspace_.GetMainDialog().GetWindowRef(), kDialogNumber);
-    preview_.SetContent(nullptr, nullptr);  // the close box ends the loop without OK or Cancel
-    return result;
+    // The window records nothing: OK and Cancel alike leave page and history as they were.
+    OpenWithoutUndoStep();
+    return RunWindow(kWindowName, kDialogNumber);
+}
+
+void CZM_TalvoStencilBridgeDialog::ClearPreview()
+{
+    preview_.SetContent(nullptr, nullptr);
 }
 
 bool CZM_TalvoStencilBridgeDialog::IsHorizontalMode() const
@@ -109,7 +113,7 @@ void CZM_TalvoStencilBridgeDialog::OnFocusChange(std::uint32_t /*newControl*/, s
     }
 }
 
-bool CZM_TalvoStencilBridgeDialog::OnCommand(std::uint32_t command)
+bool CZM_TalvoStencilBridgeDialog::OnOwnCommand(std::uint32_t command)
 {
     for (std::size_t i = 0; i < kModeButtons.size(); ++i) {
         if (command == kModeButtons[i].signature) {
@@ -130,11 +134,6 @@ bool CZM_TalvoStencilBridgeDialog::OnCommand(std::uint32_t command)
     case kPreview:
     case kAngle:
     case kAlign:
-        return true;
-    case CommonCommand::Ok:
-    case CommonCommand::Cancel:
-        preview_.SetContent(nullptr, nullptr);
-        (void)EndDialog(command == CommonCommand::Ok ? DialogResult::Ok : DialogResult::Cancel);
         return true;
     default:
         return false;

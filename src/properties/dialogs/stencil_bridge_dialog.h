@@ -2,7 +2,8 @@
 // stencil box, and in its placement area (CZM_TalvoControlStencilBridgePreview) the user places,
 // moves and removes horizontal and vertical bridge lines of three kinds, chosen with eight mode
 // buttons, and sets the bridge width. The window changes nothing: OK and Cancel both close it
-// and the box and its lines go with it, so page and history stay as they were.
+// and the box and its lines go with it, so page and history stay as they were. Like the effect
+// windows, it opens beside the selection.
 //
 // Ownership: the selection list is a copy; its objects are the page's and outlive the window. The
 // box is the window's from the window's start to its end.
@@ -16,7 +17,7 @@
 #include "ui/controls/control_button.h"
 #include "ui/controls/control_check_box.h"
 #include "ui/controls/control_edit_box.h"
-#include "ui/dialogs/dialog.h"
+#include "workspace/effect_dialog.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +27,7 @@
 
 class CZM_TalvoWorkspaceUI;
 
-class CZM_TalvoStencilBridgeDialog : public CZM_Dialog {
+class CZM_TalvoStencilBridgeDialog : public CZM_EffectDialog {
 public:
     static constexpr std::string_view kWindowName = "IDD_BRIDGE";
     static constexpr std::int32_t kDialogNumber = 2963;
@@ -75,7 +76,6 @@ public:
     std::int32_t Run();
 
     bool OnInitDialog() override;
-    bool OnCommand(std::uint32_t command) override;
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
 
     int GetMode() const { return mode_; }
@@ -90,11 +90,13 @@ public:
     CZM_TalvoControlStencilBridgePreview& GetPlacement() { return preview_; }
 
 private:
+    bool OnOwnCommand(std::uint32_t command) override;
+    /// The box and its lines leave the placement area.
+    void ClearPreview() override;
     void SetMode(int mode);
     /// Takes the field's value as the bridge width when it reads as one.
     void ReadWidth();
 
-    CZM_TalvoWorkspaceUI& workspace_;
     CZM_ObjectList selection_;
     std::unique_ptr<CZM_TalvoObjectStencilBox> box_;
     int mode_ = HorizontalInvert;

@@ -7,6 +7,7 @@
 #include "objects/object_shape.h"
 #include "properties/dialogs/length_unit.h"
 #include "ui/base/four_char_code.h"
+#include "ui/resources/cursor.h"
 #include "workspace/workspace_ui.h"
 
 #include "string_ids/path_dialogs.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -47,9 +49,26 @@ LengthArrows ArrowsFor(int measureUnit)
     return {100.0, 0.2};
 }
 
-int SliderTenths(double inches)
+/// The width and gap sliders in one document unit: a position's length, the last position, the
+/// unit shown beside them and their tool tips.
+struct SliderScale {
+    double step;  // inches per position
+    int maximum;
+    StringId unit;
+    StringId widthTip;
+    StringId gapTip;
+};
+
+/// Every scale spans about two inches in round steps of its own unit.
+SliderScale SliderScaleFor(int measureUnit)
 {
-    return static_cast<int>(inches / CZM_TalvoLatticeDialog::kSliderStep + 0.5);
+    if (measureUnit == MeasureUnit::Millimetre)
+        return {InchesOfMillimetres(0.5), 100, strings::LatticeMillimetre,
+                strings::LatticeWidthTipMillimetres, strings::LatticeGapTipMillimetres};
+    if (measureUnit == MeasureUnit::Centimetre)
+        return {InchesOfMillimetres(1.0), 50, strings::LatticeCentimetre, strings::LatticeWidthTipCentimetres,
+                strings::LatticeGapTipCentimetres};
+    return {0.1, 20, strings::LatticeInch, strings::LatticeWidthTip, strings::LatticeGapTip};
 }
 
 }  // namespace
@@ -125,8 +144,6 @@ bool CZM_TalvoLatticeDialog::InitValues()
         (void)field->SetInputType(EditInputType::UnsignedDecimal);
         field->SetPrecision(3);
     }
-    (void)widthSlider_.SetRange(1, 20, false);
-    (void)gapSlider_.SetRange(1, 20, false);
     for (CZM_ControlEditBox* field : {&angle_, &rotation_}) {
         (void)field->SetInputType(EditInputType::SignedInteger);
         (void)field->AttachSpinArrows(-360.0, 360.0, 5.0);
@@ -142,8 +159,6 @@ bool CZM_TalvoLatticeDialog::InitValues()
                              [this, signature] { OnFocusChange(0, signature); });
         }
     }
-    (void)widthUnit_.SetTextById(strings::LatticeInch, false);
-    (void)gapUnit_.SetTextById(strings::LatticeInch, false);
     return true;
 }
 
@@ -157,6 +172,20 @@ bool CZM_TalvoLatticeDialog::OnInitDialog()
     }
     unitFactor_ = unit.factor;
     const LengthArrows arrows = ArrowsFor(unit.measureUnit);
+    const SliderScale scale = SliderScaleFor(unit.measureUnit);
+    sliderStep_ = scale.step;
+    for (CZM_ControlSlider* slider : {&widthSlider_, &gapSlider_}) {
+        (void)slider->SetRange(1, scale.maximum, false);
+    }
+    for (CZM_ControlStaticText* label : {&widthUnit_, &gapUnit_}) {
+        (void)label->SetTextById(scale.unit, false);
+    }
+    for (CZM_Control* control : std::initializer_list<CZM_Control*> {&width_, &widthSlider_}) {
+        (void)SetControlHelpTag(*control, scale.widthTip);
+    }
+    for (CZM_Control* control : std::initializer_list<CZM_Control*> {&gap_, &gapSlider_}) {
+        (void)SetControlHelpTag(*control, scale.gapTip);
+    }
     for (CZM_ControlEditBoxMeasure* field : {&width_, &gap_}) {
         field->SetUnit(unit.measureUnit, false);
         (void)field->AttachSpinArrows(0.0, arrows.maximum, arrows.step);
@@ -184,12 +213,17 @@ bool CZM_TalvoLatticeDialog::OnInitDialog()
     return true;
 }
 
+int CZM_TalvoLatticeDialog::SliderPosition(double inches) const
+{
+    return static_cast<int>(inches / sliderStep_ + 0.5);
+}
+
 void CZM_TalvoLatticeDialog::ShowSettings()
 {
     (void)width_.SetDouble(settings_.width * unitFactor_, 0, 3, true);
-    (void)widthSlider_.SetValue(SliderTenths(settings_.width), true);
+    (void)widthSlider_.SetValue(SliderPosition(settings_.width), true);
     (void)gap_.SetDouble(settings_.gap * unitFactor_, 0, 3, true);
-    (void)gapSlider_.SetValue(SliderTenths(settings_.gap), true);
+    (void)gapSlider_.SetValue(SliderPosition(settings_.gap), true);
     (void)angle_.SetInt(static_cast<int>(settings_.angle), true);
     (void)angleSlider_.SetValue(NormalizeLatticeAngle(static_cast<int>(settings_.angle)), true);
     (void)rotation_.SetInt(static_cast<int>(settings_.rotation), true);
@@ -280,7 +314,7 @@ void CZM_TalvoLatticeDialog::OnLengthEdited(CZM_ControlEditBoxMeasure& field, CZ
         setting = inches;
     }
     (void)field.SetDouble(setting * unitFactor_, 0, 3, true);
-    (void)slider.SetValue(SliderTenths(setting), true);
+    (void)slider.SetValue(SliderPosition(setting), true);
     BuildPreview();
 }
 
@@ -299,7 +333,7 @@ void CZM_TalvoLatticeDialog::OnAngleEdited(CZM_ControlEditBox& field, CZM_Contro
 void CZM_TalvoLatticeDialog::OnLengthSlider(CZM_ControlSlider& slider, CZM_ControlEditBoxMeasure& field,
                                             double& setting)
 {
-    setting = slider.GetValue() * kSliderStep;
+    setting = slider.GetValue() * sliderStep_;
     (void)field.SetDouble(setting * unitFactor_, 0, 2, true);
     BuildPreview();
 }

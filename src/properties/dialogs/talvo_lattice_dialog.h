@@ -1,8 +1,9 @@
 // CZM_TalvoLatticeDialog: fills every selected object with a mesh of straight strips: their width
-// and the gap between them (typed in the document's unit or set in tenths of an inch on the
-// sliders), the turn of the vertical family and of both, which families to lay, and whether the
-// strips are kept or cut out. The picture beside the fields follows every change; Apply builds the
-// lattice on the page; OK keeps it as one undo step; Cancel puts the selection back.
+// and the gap between them (typed in the document's unit or set on the sliders in round steps of
+// it: tenths of an inch, half millimetres, tenths of a centimetre), the turn of the vertical family and of
+// both, which families to lay, and whether the strips are kept or cut out. The picture beside the fields
+// follows every change; Apply builds the lattice on the page; OK keeps it as one undo step; Cancel puts the
+// selection back.
 #pragma once
 
 #include "objects/decorations/lattice_settings.h"
@@ -25,9 +26,6 @@ class CZM_TalvoLatticeDialog : public CZM_TalvoDecorationDialog {
 public:
     static constexpr std::string_view kWindowName = "IDD_LATTICE";
     static constexpr std::int32_t kDialogNumber = 2139;
-    /// The sliders of width and gap count tenths of an inch.
-    static constexpr double kSliderStep = 0.1;
-
     explicit CZM_TalvoLatticeDialog(CZM_TalvoWorkspaceUI& workspace);
     ~CZM_TalvoLatticeDialog() override;
 
@@ -54,6 +52,8 @@ private:
     bool CanCommit() override { return ReadControls(); }
     std::array<CZM_ControlEditBox*, 4> Fields();
     void ShowSettings();
+    /// The width and gap sliders' position of a length, inches.
+    int SliderPosition(double inches) const;
     void BuildPreview();
     /// Reads one length field; false when it holds something other than a valid length.
     bool ReadLength(CZM_ControlEditBoxMeasure& field, double& inches, bool mayBeZero) const;
@@ -80,6 +80,7 @@ private:
     std::vector<std::unique_ptr<CZM_TalvoObjectShape>> strips_;
     std::vector<CZM_TalvoObjectShape*> shown_;
     double unitFactor_ = 1.0;
+    double sliderStep_ = 0.1;  // inches per position of the width and gap sliders
 };
 
 /// An angle in whole degrees brought into 0..359.

@@ -541,10 +541,27 @@ void CZM_TalvoPropertiesSectionUI4PosSize::FlipVertical()
 
 void CZM_TalvoPropertiesSectionUI4PosSize::OnKeepProportionsClicked()
 {
-    if (CZM_TalvoSelection* selection = Selection();
-        selection != nullptr && GetWorkspace().GetDocument() != nullptr) {
-        selection->SetKeepProportions(keepProportions_.IsChecked());
+    CZM_TalvoSelection* selection = Selection();
+    if (selection == nullptr || selection->IsEmpty() || GetWorkspace().GetDocument() == nullptr) {
+        return;
     }
+    const bool keep = keepProportions_.IsChecked();
+    GetWorkspace().FinishToolEdit();
+    CZM_TalvoObject::ResetChangeCount();
+    CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoKeepProportions), CZM_UndoMode::Items);
+    // The flag travels with the saved transform: the transform undo item gives it back.
+    selection->BeginTransform();
+    int changed = 0;
+    for (CZM_TalvoObject* object : selection->Objects()) {
+        changed += object->GetKeepAspectRatio() != keep ? 1 : 0;
+        object->SetKeepAspectRatio(keep);
+    }
+    selection->EndTransform();
+    CZM_TalvoObject::AddToChangeCount(changed);
+    if (undo.Recorder() != nullptr && changed != 0) {
+        selection->AddTransformUndoItems(*undo.Recorder());
+    }
+    (void)undo.Commit();
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::OnAlignToMatClicked()

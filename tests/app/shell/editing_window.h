@@ -9,6 +9,7 @@
 #include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
 #include "document/text/text_object_hooks.h"
+#include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 
 #include <QAction>
@@ -21,6 +22,10 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace marlo::test {
@@ -44,6 +49,16 @@ struct EditingWindow : WindowFixture {
     CZM_TalvoControlMatUI& Canvas() { return *window.GetMatControl(); }
     QWidget* CanvasView() { return Canvas().GetViewRef(); }
     int UndoPosition() { return window.GetUndoManager()->GetPosition(); }
+    /// The project as Save writes it, the draws that vary from save to save held still.
+    std::string SavedForm()
+    {
+        const std::filesystem::path path = temp / "form.drelm4";
+        CZM_TalvoDrelmV4 codec;
+        codec.SeedDraws(1);
+        EXPECT_TRUE(codec.Save(path, Document(), static_cast<std::uint32_t>(CZM_DrelmSaveFlags::NoPreview)));
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 
     /// The canvas's view point of a document point (inches).
     QPoint At(double x, double y)
@@ -106,4 +121,27 @@ struct EditingWindow : WindowFixture {
     }
 };
 
+/// The first line where the two saved forms part, with the line of each.
+inline std::string FirstDifference(const std::string& expected, const std::string& actual)
+{
+    std::istringstream a(expected);
+    std::istringstream b(actual);
+    std::string left;
+    std::string right;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(a, left));
+        const bool moreActual = static_cast<bool>(std::getline(b, right));
+        if (!more && !moreActual) {
+            return "none";
+        }
+        if (left != right || more != moreActual) {
+            return "line " + std::to_string(line) + "\n  expected: " + left + "\n  actual:   " + right;
+        }
+    }
+}
+
 }  // namespace marlo::test
+
+#define EXPECT_SAME_FORM(expected, actual, what)                                                             \
+    EXPECT_TRUE((expected) == (actual))                                                                      \
+        << (what) << ": " << marlo::test::FirstDifference((expected), (actual))

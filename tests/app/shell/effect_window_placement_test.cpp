@@ -1,15 +1,19 @@
-// Effect windows open beside the selection and its preview, never over them, inside the work
-// area; a window the user moved opens where the user put it for the rest of the session.
+// Effect windows and the bridge line window open beside the selection and its preview, never
+// over them, inside the work area; a window the user moved opens where the user put it for the
+// rest of the session.
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
+#include "app/workspace/stencil_bridge_window.h"
 #include "command_codes.h"
 #include "document/selection/selection.h"
+#include "properties/dialogs/stencil_bridge_dialog.h"
 #include "ui/base/four_char_code.h"
 #include "ui/system/work_area.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -39,6 +43,12 @@ struct SelectedSquares : marlo::test::EditingWindow {
     std::pair<QRect, QRect> Open(std::uint32_t command, std::uint32_t answer,
                                  const std::optional<QPoint>& moveTo = std::nullopt)
     {
+        return OpenBy([this, command] { EXPECT_TRUE(Choose(command)); }, answer, moveTo);
+    }
+    /// The same for a window that `open` opens.
+    std::pair<QRect, QRect> OpenBy(const std::function<void()>& open, std::uint32_t answer,
+                                   const std::optional<QPoint>& moveTo = std::nullopt)
+    {
         std::pair<QRect, QRect> seen;
         CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
             const std::optional<ZM_RECT> kept = window.EditedAreaOnScreen();
@@ -49,7 +59,7 @@ struct SelectedSquares : marlo::test::EditingWindow {
             }
             d.Click(answer);
         });
-        EXPECT_TRUE(Choose(command));
+        open();
         return seen;
     }
 };
@@ -79,6 +89,16 @@ TEST(EffectWindowPlacementTest, EffectWindowsOpenBesideTheSelectionAndItsPreview
             EXPECT_GT(frame.top(), kept.bottom());
         }
     }
+}
+
+TEST(EffectWindowPlacementTest, TheBridgeLineWindowOpensBesideTheSelectionToo)
+{
+    SelectedSquares w;
+    const auto [frame, kept]
+        = w.OpenBy([&w] { ShowBridge(NewStencilBridgeDialog(w.window)); }, CommonCommand::Cancel);
+    EXPECT_FALSE(frame.intersects(kept));
+    // Wider than what the test's screen leaves to the squares' right, it goes below them.
+    EXPECT_GT(frame.top(), kept.bottom());
 }
 
 TEST(EffectWindowPlacementTest, AWindowTheUserMovedOpensThereAgain)

@@ -1,5 +1,6 @@
 // The effect windows of a millimetre or centimetre document start from round lengths of that
-// unit, not from their inch values converted, and an inch document keeps its inch values.
+// unit, not from their inch values converted, and an inch document keeps its inch values; a
+// length taken from the selection stays the selection's.
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "document/selection/selection.h"
@@ -76,6 +77,11 @@ TEST(MetricStartingValuesTest, EffectWindowsStartFromRoundLengthsOfTheDocumentsU
         {"mOdu",
          {"eHsp", "eVsp"},
          {{{"5.000 mm", "5.000 mm"}, {"0.500 cm", "0.500 cm"}, {"0.200 in", "0.200 in"}}}},
+        // Not a starting length but the selection's: the copies turn about a point three quarters
+        // of its height below its centre.
+        {"mOdr",
+         {"eHsp", "eVsp"},
+         {{{"0.000 mm", "19.050 mm"}, {"0.000 cm", "1.905 cm"}, {"0.000 in", "0.750 in"}}}},
     };
     const char* const units[] = {"mRu3", "mRu2", "mRu1"};  // millimetres, centimetres, inches
     for (const Window& w : windows) {

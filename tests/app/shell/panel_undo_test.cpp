@@ -1,6 +1,7 @@
-// The properties panel beside Undo and Redo: its toggles and fields show the selection again after
-// each, and a field that Enter has committed lets Ctrl+Z and Ctrl+Y through to the document while
-// it keeps the focus.
+// The properties panel beside Undo and Redo: each toggle that changes the document is one step
+// and marks it changed, its toggles and fields show the selection again after each, and a field
+// that Enter has committed lets Ctrl+Z and Ctrl+Y through to the document while it keeps the
+// focus.
 #include "app/shell/editing_window.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/session_fixture.h"
@@ -112,6 +113,51 @@ TEST(PanelUndoTest, TogglesAndFieldsShowTheSelectionAfterUndoAndRedoFromTheKeybo
         w.Keys(QKeySequence("Ctrl+Y"));
         EXPECT_EQ(w.UndoPosition(), steps + 1) << c.name << ": Ctrl+Y reached the document";
         EXPECT_EQ(c.shown(w), after) << c.name << " after redo";
+    }
+}
+
+TEST(PanelUndoTest, EveryToggleThatChangesTheDocumentIsOneStepAndMarksItChanged)
+{
+    struct Case {
+        const char* control;
+        bool changesDocument;  // else it changes only how the canvas shows it
+    };
+    const Case cases[] = {
+        {"cRat", true},  // Position: Keep proportions
+        {"bTbl", true},  // Text: bold
+        {"bTit", true},  // Text: italic
+        {"bJsc", true},  // Text: centred
+        {"cWld", true},  // Style: weld
+        {"bEnr", true},  // Appearance: round caps
+        {"bJnb", true},  // Appearance: bevelled joins
+        {"cGrd", false},  // Document: show the grid
+        {"cOut", false},  // Document: outlines only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        PanelWindow w;
+        ASSERT_TRUE(w.window.Session().SaveProjectTo(w.temp / "Toggles.mq4"));
+        QWidget* window = w.window.GetWindowRef();
+        ASSERT_FALSE(window->isWindowModified());
+        w.ShowSectionOf(c.control);
+        const std::string saved = w.SavedForm();
+        const int steps = w.UndoPosition();
+        ASSERT_TRUE(w.Driver().Click(FourCharCodeFromText(c.control)));
+        const std::string toggled = w.SavedForm();
+        if (!c.changesDocument) {
+            EXPECT_SAME_FORM(saved, toggled, "a view setting");
+            EXPECT_EQ(w.UndoPosition(), steps);
+            EXPECT_FALSE(window->isWindowModified());
+            ASSERT_TRUE(w.Driver().Click(FourCharCodeFromText(c.control)));  // the preference back
+            continue;
+        }
+        EXPECT_NE(toggled, saved);
+        EXPECT_EQ(w.UndoPosition(), steps + 1);
+        EXPECT_TRUE(window->isWindowModified());
+        ASSERT_TRUE(w.Choose(FourCharCodeFromText("undV")));
+        EXPECT_SAME_FORM(saved, w.SavedForm(), "Undo");
+        ASSERT_TRUE(w.Choose(FourCharCodeFromText("redV")));
+        EXPECT_SAME_FORM(toggled, w.SavedForm(), "Redo");
     }
 }
 

@@ -6,15 +6,11 @@
 #include "app/workspace/session_fixture.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
-#include "projectfile/drelm_v4.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,17 +61,6 @@ struct DesignWindow : EditingWindow {
         (void)window.OnSelectionChanged(&Page().GetSelection(), 0);
     }
 
-    /// The project as Save writes it, the draws that vary from save to save held still.
-    std::string SavedForm()
-    {
-        const std::filesystem::path path = temp / "form.drelm4";
-        CZM_TalvoDrelmV4 codec;
-        codec.SeedDraws(1);
-        EXPECT_TRUE(codec.Save(path, Document(), static_cast<std::uint32_t>(CZM_DrelmSaveFlags::NoPreview)));
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     /// Opens the window from its menu item, takes the steps and closes it with `close`.
     void Work(const Window& w, std::uint32_t close)
     {
@@ -92,28 +77,6 @@ struct DesignWindow : EditingWindow {
         EXPECT_TRUE(Choose(FourCharCodeFromText(w.command)));
     }
 };
-
-/// The first line where the two saved forms part, with the line of each.
-std::string FirstDifference(const std::string& expected, const std::string& actual)
-{
-    std::istringstream a(expected);
-    std::istringstream b(actual);
-    std::string left;
-    std::string right;
-    for (int line = 1;; ++line) {
-        const bool more = static_cast<bool>(std::getline(a, left));
-        const bool moreActual = static_cast<bool>(std::getline(b, right));
-        if (!more && !moreActual) {
-            return "none";
-        }
-        if (left != right || more != moreActual) {
-            return "line " + std::to_string(line) + "\n  expected: " + left + "\n  actual:   " + right;
-        }
-    }
-}
-
-#define EXPECT_SAME_FORM(expected, actual, what)                                                             \
-    EXPECT_TRUE((expected) == (actual)) << (what) << ": " << FirstDifference((expected), (actual))
 
 const std::vector<Window> kWindows = {
     {"mOtm", {{"eOmx", "2"}, {"eOmy", "3"}, {"bOma"}}},

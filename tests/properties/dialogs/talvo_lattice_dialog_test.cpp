@@ -16,6 +16,7 @@
 #include <QSlider>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -101,22 +102,50 @@ TEST_F(LatticeDialogTest, DefaultsAnAngleTurnedIntoRangeAndOkAsOneStep)
     EXPECT_EQ(workspace.GetCurrentPage()->GetSelection().GetAt(0)->GetLatticeSettings(), nullptr);
 }
 
-TEST_F(LatticeDialogTest, SliderInMillimetresThenApplyAndCancelLeaveNothing)
+TEST_F(LatticeDialogTest, SlidersStepInRoundLengthsOfTheDocumentsUnitThenApplyAndCancelLeaveNothing)
 {
-    workspace.GetDocument()->SetUnits(CZM_DisplayUnits::Millimetres);
-    Run([&](CZM_DialogDriver& d, CZM_TalvoLatticeDialog& dialog) {
-        EXPECT_EQ(d.Text(kWidth).rfind("2.500", 0), 0u) << d.Text(kWidth);
-        SlideTo(d, FourCharCode("lSzw"), 5);
-        EXPECT_DOUBLE_EQ(dialog.GetSettings().width, 0.5);
-        EXPECT_EQ(d.Text(kWidth).rfind("12.70", 0), 0u) << d.Text(kWidth);
-        d.Click(kApply);
-        ASSERT_NE(Shape().GetLatticeSettings(), nullptr);
-        EXPECT_DOUBLE_EQ(Shape().GetLatticeSettings()->width, 0.5);
-        d.Click(kCancel);
-    });
-    EXPECT_EQ(Shape().GetLatticeSettings(), nullptr);
-    EXPECT_FALSE(Shape().HasDecorations());
-    EXPECT_EQ(StepsAdded(), 0);
+    struct Case {
+        CZM_DisplayUnits units;
+        const char* unit;  // beside the sliders
+        int widthAtStart;  // the width slider's position over the starting width
+        int last;  // the sliders' last position
+        const char* tipEnd;
+        double fifthStep;  // inches, the width at position 5
+        const char* shown;  // the width field then
+    };
+    const Case cases[] = {
+        {CZM_DisplayUnits::Millimetres, "mm", 5, 100, "in steps of half a millimetre", 2.5 / 25.4,
+         "2.500 mm"},
+        {CZM_DisplayUnits::Centimetres, "cm", 3, 50, "in tenths of a centimetre", 0.5 / 2.54, "0.500 cm"},
+        {CZM_DisplayUnits::Inches, "inch", 1, 20, "in tenths of an inch", 0.5, "0.500 in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        workspace.GetDocument()->SetUnits(c.units);
+        Run([&](CZM_DialogDriver& d, CZM_TalvoLatticeDialog& dialog) {
+            for (const char* label : {"sSzw", "sGap"}) {
+                EXPECT_EQ(d.Text(FourCharCodeFromText(label)), c.unit);
+            }
+            for (const char* control : {"eSzw", "lSzw", "eGap", "lGap"}) {
+                const std::string tip = d.Find(FourCharCodeFromText(control))->toolTip().toStdString();
+                EXPECT_NE(tip.find(c.tipEnd), std::string::npos) << control << ": " << tip;
+            }
+            auto* width = qobject_cast<QSlider*>(d.Find(FourCharCode("lSzw")));
+            ASSERT_NE(width, nullptr);
+            EXPECT_EQ(width->value(), c.widthAtStart);
+            EXPECT_EQ(width->maximum(), c.last);
+            SlideTo(d, FourCharCode("lSzw"), 5);
+            EXPECT_NEAR(dialog.GetSettings().width, c.fifthStep, 1e-12);
+            EXPECT_EQ(d.Text(kWidth), c.shown);
+            d.Click(kApply);
+            ASSERT_NE(Shape().GetLatticeSettings(), nullptr);
+            EXPECT_NEAR(Shape().GetLatticeSettings()->width, c.fifthStep, 1e-12);
+            d.Click(kCancel);
+        });
+        EXPECT_EQ(Shape().GetLatticeSettings(), nullptr);
+        EXPECT_FALSE(Shape().HasDecorations());
+        EXPECT_EQ(StepsAdded(), 0);
+    }
 }
 
 TEST_F(LatticeDialogTest, AZeroWidthNeverReachesTheObjects)
