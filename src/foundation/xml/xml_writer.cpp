@@ -70,7 +70,7 @@ bool CZM_XmlWriter::Open(const std::filesystem::path& path, const CZM_XmlWriterO
         error_ = EEXIST;
         return false;
     }
-    file_ = std::make_unique<CZM_SafeFileWriter>(path);
+    file_ = std::make_unique<CZM_SafeFileWriter>(path, static_cast<mode_t>(options.newFileMode));
     const bool opened = file_->Open();
     if (writeHeader_) {
         Append(xmlDeclaration_ ? kFileDeclaration : kFileHeader);

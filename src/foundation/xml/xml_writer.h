@@ -30,6 +30,7 @@ struct CZM_XmlWriterOptions {
     bool xmlDeclaration = false;  // header as an XML declaration instead of the outer `xml` element
     bool writeHeader = true;  // a header line at open and the matching closing line at close
     bool roundTripReals = false;  // reals in the shortest form that reads back exactly, not %g
+    std::uint32_t newFileMode = 0666;  // permission bits of a file made new; the umask applies
 };
 
 class CZM_XmlWriter {
