@@ -3,8 +3,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/binary/base64.h"
-#include "foundation/files/safe_file_writer.h"
-#include "foundation/xml/xml_writer_memory.h"
+#include "foundation/xml/xml_writer.h"
 #include "objects/draw/draw_context.h"
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/mat_picture.h"
@@ -177,13 +176,12 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
     if (!HasFlag(saveFlags, CZM_DrelmSaveFlags::NoPreview))
         preview = MakePreview(document, saveFlags);
 
-    // The whole file is assembled first, so that an object that cannot be stored leaves the old
-    // file as it was.
-    CZM_XmlWriterMemory writer;
-    CZM_XmlWriterOptions options;
-    options.writeHeader = false;
-    (void)writer.Open(options);
-    writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n");
+    // The file goes to the disk as it is written: the writer keeps the old file until Close puts
+    // the new one in its place, and drops the new one when an object cannot be stored. A file the
+    // folder refuses is still written out, into nothing, so that a full disk can be told how
+    // much room the project needs.
+    CZM_XmlWriter writer;
+    (void)writer.Open(path, CZM_XmlWriterOptions(), true);
     writer.WriteElementStart("zorvek_file", false);
     AttributeWriter root(writer, false);
     root.Int("version_major", kVersionMajor);
@@ -200,15 +198,14 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
         WriteProjectHelp(document.GetProjectInfo(), writer);
     State().saveMode = 0;
     WriteData(document, writer);
-    writer.WriteText("</zorvek_file>\n\n</xml>");
-    (void)writer.Close();  // without a header of its own, closing adds the last line feed
+    writer.WriteText("</zorvek_file>\n");
     if (writeFailed_) {
+        writer.Discard();
         SetError(writeTooDeep_ ? CZM_DrelmError::TooDeep : CZM_DrelmError::Unsupported);
         return false;
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(writer.GetBlock()), writer.GetSize());
-    if (int error = 0; !CZM_SafeFileWriter::WriteWholeFile(path, bytes, 0666, &error)) {
-        SetWriteError(error, bytes.size());
+    if (!writer.Close()) {
+        SetWriteError(writer.Error(), writer.Size());
         return false;
     }
     return true;

@@ -266,6 +266,10 @@ public:
     /// The point text of a path's nodes, with the offsets of the seeds added.
     static std::string FormatPointText(const CZM_TalvoPath& path, std::uint32_t listSeed,
                                        std::uint32_t pathSeed, std::uint32_t pathNumber);
+    /// The same text handed to `take` in pieces of some tens of kilobytes, so that a path of
+    /// millions of nodes is never held whole.
+    static void FormatPointText(const CZM_TalvoPath& path, std::uint32_t listSeed, std::uint32_t pathSeed,
+                                std::uint32_t pathNumber, const std::function<void(std::string_view)>& take);
 
 private:
     friend class CZM_DrelmV4ProjectReader;

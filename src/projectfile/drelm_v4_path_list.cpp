@@ -7,6 +7,7 @@
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/point_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -23,6 +24,11 @@ constexpr double kEndsMeet = 0.5;
 // Seeds stay small so that they read back from any unsigned attribute.
 constexpr std::uint32_t kListSeedLimit = 9973;
 constexpr std::uint32_t kPathSeedLimit = 997;
+
+/// Bytes of point text built before they are passed on; a piece may pass it by one command.
+constexpr std::size_t kPointTextPiece = 1 << 16;
+/// Room for the longest command: " C", its kind and three points of two numbers each.
+constexpr std::size_t kLongestCommand = 512;
 
 std::string_view ContainmentLetter(CZM_Containment containment)
 {
@@ -92,11 +98,24 @@ void AppendCommand(std::string& out, std::string_view command, CZM_NodeKind kind
 std::string CZM_TalvoDrelmV4::FormatPointText(const CZM_TalvoPath& path, std::uint32_t listSeed,
                                               std::uint32_t pathSeed, std::uint32_t pathNumber)
 {
+    std::string text;
+    FormatPointText(path, listSeed, pathSeed, pathNumber, [&text](std::string_view piece) { text += piece; });
+    return text;
+}
+
+void CZM_TalvoDrelmV4::FormatPointText(const CZM_TalvoPath& path, std::uint32_t listSeed,
+                                       std::uint32_t pathSeed, std::uint32_t pathNumber,
+                                       const std::function<void(std::string_view)>& take)
+{
     const auto& nodes = path.Nodes();
     std::string out;
-    out.reserve(nodes.size() * 20 + 4);
+    out.reserve(std::min(nodes.size() * 20 + 4, kPointTextPiece + kLongestCommand));
     const auto offset = [&](std::size_t index) {
         return PointTextOffset(listSeed, pathSeed, pathNumber, static_cast<std::uint32_t>(index + 1));
+    };
+    const auto passOn = [&out, &take] {
+        take(out);
+        out.clear();
     };
     std::size_t index = 0;
     if (!nodes.empty()) {
@@ -122,9 +141,11 @@ std::string CZM_TalvoDrelmV4::FormatPointText(const CZM_TalvoPath& path, std::ui
             AppendNode(out, next, offset(index));
             ++index;
         }
+        if (out.size() >= kPointTextPiece)
+            passOn();
     }
     out += path.IsClosed() ? " Z;" : " ;";
-    return out;
+    passOn();
 }
 
 CZM_TalvoDrelmV4::CZM_TalvoDrelmV4(std::int32_t variant)
@@ -154,10 +175,12 @@ void CZM_TalvoDrelmV4::WritePathList(const CZM_TalvoPathList& paths, const ZM_Em
         writer.WriteElementStart("path", false).WriteText("i=\"").WriteULong(number);
         writer.WriteText("\" t=\"").WriteText(ContainmentLetter(path->GetContainment()));
         writer.WriteText("\" s=\"").WriteULong(pathSeed).WriteText("\"");
-        if (path->GetNodeCount() > 0)
-            writer.WriteText(" pts=\"")
-                .WriteText(FormatPointText(*path, listSeed, pathSeed, number))
-                .WriteText("\"");
+        if (path->GetNodeCount() > 0) {
+            writer.WriteText(" pts=\"");
+            FormatPointText(*path, listSeed, pathSeed, number,
+                            [&writer](std::string_view piece) { writer.WriteText(piece); });
+            writer.WriteText("\"");
+        }
         writer.WriteText("/>\n");
     }
     writer.WriteText("</path_list>\n");

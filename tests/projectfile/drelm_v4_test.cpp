@@ -1,6 +1,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/files/small_disk.h"
+#include "foundation/xml/xml_writer_memory.h"
 #include "geometry/math/matrix.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
@@ -9,10 +10,14 @@
 #include "projectfile/drelm_v4.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 using marlo::test::HasProgram;
 using marlo::test::ReadFileBytes;
@@ -57,6 +62,15 @@ void Describe(const CZM_TalvoObject& object, int depth, std::string& out)
         + " nodes " + std::to_string(object.GetPathList().GetNodeCount()) + "\n";
     for (const auto& child : object.Children())
         Describe(*child, depth + 1, out);
+}
+
+std::vector<std::string> FileNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string Describe(const CZM_TalvoDocument& document)
@@ -306,36 +320,130 @@ TEST_F(DrelmV4Test, FailedSaveReportsAndLeavesTheOldFile)
     EXPECT_FALSE(codec_.Save(path, document, 4));
     EXPECT_EQ(codec_.Error(), CZM_DrelmError::Unsupported);
     EXPECT_EQ(ReadFileBytes(path), "old");
+    EXPECT_EQ(FileNames(dir_.path()), std::vector<std::string> {"keep.drelm"}) << "the part written went";
 
     CZM_TalvoDocument plain;
     EXPECT_FALSE(codec_.Save(dir_ / "missing" / "folder" / "x.drelm", plain, 4));
     EXPECT_EQ(codec_.Error(), CZM_DrelmError::CannotWrite);
 }
 
-TEST_F(DrelmV4Test, AFullDiskFailsTheSaveAndLeavesTheOldFileWhole)
+TEST_F(DrelmV4Test, AFullDiskFailsTheSaveLeavesTheOldFileWholeAndTellsTheRoomNeeded)
 {
-    marlo::test::SmallDisk disk(256 * 1024);
-    MARLO_REQUIRE_SMALL_DISK(disk);
-    const std::filesystem::path path = disk / "project.drelm";
     CZM_TalvoDocument small;
     BuildProject(small);
-    ASSERT_TRUE(codec_.Save(path, small, 4));
-    const std::string before = ReadFileBytes(path);
-
-    // Far more outline than the disk holds: the write runs out of room part-way.
+    // Far more outline than the disks below hold.
     CZM_TalvoDocument large;
     BuildProject(large);
     for (int i = 0; i < 3000; ++i)
         large.GetPageAt(0)->GetRoot().AddChild(MakeRect(i, 0.5 * i, i + 1.25, 0.5 * i + 2.75));
-    EXPECT_FALSE(codec_.Save(path, large, 4));
+    CZM_TalvoDrelmV4 roomy;
+    roomy.SeedDraws(5);
+    ASSERT_TRUE(roomy.Save(dir_ / "roomy.drelm", large, 4));
+    const std::uintmax_t needed = std::filesystem::file_size(dir_ / "roomy.drelm");
+
+    struct Case {
+        const char* what;
+        std::size_t files;  // 0: as many as it takes; 2: no room for the new file beside the old
+    };
+    for (const Case c : {Case {"runs out of room part-way", 0}, Case {"cannot even start the file", 2}}) {
+        marlo::test::SmallDisk disk(256 * 1024, c.files);
+        MARLO_REQUIRE_SMALL_DISK(disk);
+        const std::filesystem::path path = disk / "project.drelm";
+        ASSERT_TRUE(codec_.Save(path, small, 4)) << c.what;
+        const std::string before = ReadFileBytes(path);
+
+        codec_.SeedDraws(5);
+        EXPECT_FALSE(codec_.Save(path, large, 4)) << c.what;
+        EXPECT_EQ(codec_.Error(), CZM_DrelmError::CannotWrite) << c.what;
+        EXPECT_EQ(codec_.SystemError(), ENOSPC) << c.what;
+        EXPECT_EQ(codec_.BytesToWrite(), needed) << c.what << ": the whole file, not what the disk took";
+        EXPECT_EQ(ReadFileBytes(path), before) << c.what;
+        EXPECT_EQ(FileNames(disk.path()), std::vector<std::string> {"project.drelm"}) << c.what;
+
+        CZM_TalvoDocument reopened;
+        EXPECT_TRUE(codec_.Load(path, reopened, 0)) << c.what;
+        EXPECT_EQ(Describe(reopened), Describe(small)) << c.what;
+    }
+}
+
+TEST_F(DrelmV4Test, AReadOnlyFolderFailsTheSaveAndLeavesTheOldFileWhole)
+{
+    // Permission bits do not stop root, so for root the folder is a disk mounted read-only.
+    marlo::test::SmallDisk disk(1024 * 1024);
+    if (!disk.Mounted() && ::geteuid() == 0)
+        GTEST_SKIP() << "root, and a small tmpfs cannot be mounted here";
+    const std::filesystem::path folder = disk.Mounted() ? disk.path() : dir_ / "locked";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "project.mq4";
+    CZM_TalvoDocument document;
+    BuildProject(document);
+    ASSERT_TRUE(codec_.Save(path, document, 4));
+    const std::string before = ReadFileBytes(path);
+    if (disk.Mounted())
+        ASSERT_TRUE(disk.MakeReadOnly());
+    else
+        std::filesystem::permissions(folder,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    document.GetPageAt(0)->SetName("Changed");
+    EXPECT_FALSE(codec_.Save(path, document, 4));
     EXPECT_EQ(codec_.Error(), CZM_DrelmError::CannotWrite);
+    EXPECT_TRUE(codec_.SystemError() == EROFS || codec_.SystemError() == EACCES) << codec_.SystemError();
     EXPECT_EQ(ReadFileBytes(path), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 1)
-        << "no part-written file stays beside it";
+    EXPECT_EQ(FileNames(folder), std::vector<std::string> {"project.mq4"});
+    if (!disk.Mounted())
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
+TEST_F(DrelmV4Test, TheFileHoldsTheDataAsTheMemoryWriterFormsItAndReadsBackNodeForNode)
+{
+    // Enough objects to pass the file's buffer many times, and a path whose point text is
+    // handed on in many pieces.
+    CZM_TalvoDocument document;
+    BuildProject(document);
+    for (int i = 0; i < 300; ++i)
+        document.GetPageAt(0)->GetRoot().AddChild(MakeRect(i, 0.5 * i, i + 1.25, 0.5 * i + 2.75));
+    auto wave = std::make_unique<CZM_TalvoObjectShape>();
+    wave->GetPathList().MoveTo(0.0, 0.0, CZM_PathEnd::AsIs);
+    for (int i = 1; i < 30000; ++i)
+        wave->GetPathList().LineTo(i * 0.037, (i % 97) * 1.3);
+    wave->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    wave->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+    const CZM_TalvoPath& written = *wave->GetPathList().Paths().front();
+    document.GetPageAt(1)->GetRoot().AddChild(std::move(wave));
+
+    const std::filesystem::path path = dir_ / "large.mq4";
+    CZM_TalvoDrelmV4 saving;
+    saving.SeedDraws(9);
+    ASSERT_TRUE(saving.Save(path, document, 2 | 4));  // no notes, no preview
+    CZM_TalvoDrelmV4 forming;
+    forming.SeedDraws(9);
+    forming.State().document = &document;
+    CZM_XmlWriterMemory memory;
+    CZM_XmlWriterOptions bare;
+    bare.writeHeader = false;
+    ASSERT_TRUE(memory.Open(bare));
+    forming.WriteData(document, memory);
+    const std::string data(reinterpret_cast<const char*>(memory.GetBlock()), memory.GetSize());
+    const std::string file = ReadFileBytes(path);
+    ASSERT_GT(file.size(), 512u * 1024);
+    EXPECT_TRUE(file
+                == "<xml version=\"1.0\" encoding=\"UTF-8\">\n"
+                   "<zorvek_file version_major=\"4\" version_minor=\"57\" product=\"marlo\">\n"
+                    + data + "</zorvek_file>\n\n</xml>\n");
 
     CZM_TalvoDocument reopened;
-    EXPECT_TRUE(codec_.Load(path, reopened, 0));
-    EXPECT_EQ(Describe(reopened), Describe(small));
+    ASSERT_TRUE(CZM_TalvoDrelmV4().Load(path, reopened, 0));
+    EXPECT_EQ(Describe(reopened), Describe(document));
+    const CZM_TalvoObject& read = *reopened.GetPageAt(1)->GetRoot().Children().back();
+    const auto& nodes = read.GetPathList().Paths().front()->Nodes();
+    ASSERT_EQ(nodes.size(), written.Nodes().size());
+    int moved = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        moved += std::abs(nodes[i]->originalX - written.Nodes()[i]->originalX) > 1e-6
+            || std::abs(nodes[i]->originalY - written.Nodes()[i]->originalY) > 1e-6;
+    }
+    EXPECT_EQ(moved, 0);
 }
 
 TEST_F(DrelmV4Test, BrokenFilesAreReported)

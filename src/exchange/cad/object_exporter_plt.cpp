@@ -15,6 +15,9 @@
 
 namespace {
 
+/// Bytes of plot text built before they go to the file.
+constexpr std::size_t kPieceSize = 1 << 16;
+
 /// A path's points with each cubic cut into chords no farther than `tolerance` (internal units)
 /// from the curve.
 std::vector<CZM_PointD> Flatten(const CZM_TalvoPath& path, double tolerance)
@@ -65,12 +68,17 @@ double CZM_TalvoObjectExporterPlt::FlattenTolerance(int resolutionIndex)
     }
 }
 
-std::string CZM_TalvoObjectExporterPlt::PlotText(std::span<CZM_TalvoObject* const> objects,
-                                                 const CZM_TalvoExportOptions& options, const double area[4])
+bool CZM_TalvoObjectExporterPlt::UsableOptions(const CZM_TalvoExportOptions& options)
 {
     const double upi = options.unitsPerInch;
-    if (!(upi > 0.0) || !std::isfinite(upi) || upi > 1e6 || !std::isfinite(options.penWidth))
-        return {};
+    return upi > 0.0 && std::isfinite(upi) && upi <= 1e6 && std::isfinite(options.penWidth);
+}
+
+bool CZM_TalvoObjectExporterPlt::WritePlot(std::span<CZM_TalvoObject* const> objects,
+                                           const CZM_TalvoExportOptions& options, const double area[4],
+                                           const std::function<void(std::string_view)>& take)
+{
+    const double upi = options.unitsPerInch;
     const double inch = CZM_TalvoObject::kUnitsPerInch;
     const double tolerance = FlattenTolerance(options.resolutionIndex) * inch;
     const bool fromRight = options.origin == 1 || options.origin == 3;
@@ -84,33 +92,36 @@ std::string CZM_TalvoObjectExporterPlt::PlotText(std::span<CZM_TalvoObject* cons
         const double y = originY - p.y / inch;
         return std::pair {std::llround(x * upi), std::llround(y * upi)};
     };
-    std::string body;
-    for (CZM_TalvoObject* object : objects) {
-        for (const CZM_TalvoPath* path : object->GetOutlinePaths(CZM_OutlineRequest::Any).Paths()) {
-            const std::vector<CZM_PointD> points = Flatten(*path, tolerance);
-            if (points.size() < 2)
-                continue;
-            for (std::size_t i = 0; i < points.size(); ++i) {
-                const auto [x, y] = plotter(points[i]);
-                body += i == 0 ? "PU" : "PD";
-                AppendInteger(body, x);
-                body += ',';
-                AppendInteger(body, y);
-                body += ';';
-            }
-            body += '\n';
-        }
-    }
-    if (body.empty())
-        return {};
     std::string text = "IN;\nVS";
     AppendInteger(text, options.velocity);
     text += ",1;WU0;\nPW";
     AppendFixed(text, options.penWidth, 3);
     text += ",1;\nLT;SP1;\n";
-    text += body;
+    bool drew = false;
+    for (CZM_TalvoObject* object : objects) {
+        for (const CZM_TalvoPath* path : object->GetOutlinePaths(CZM_OutlineRequest::Any).Paths()) {
+            const std::vector<CZM_PointD> points = Flatten(*path, tolerance);
+            if (points.size() < 2)
+                continue;
+            drew = true;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const auto [x, y] = plotter(points[i]);
+                text += i == 0 ? "PU" : "PD";
+                AppendInteger(text, x);
+                text += ',';
+                AppendInteger(text, y);
+                text += ';';
+            }
+            text += '\n';
+            if (text.size() >= kPieceSize) {
+                take(text);
+                text.clear();
+            }
+        }
+    }
     text += "SP0;\n";
-    return text;
+    take(text);
+    return drew;
 }
 
 bool CZM_TalvoObjectExporterPlt::Export(const CZM_TalvoDocument* document, const CZM_TalvoPage* page,
@@ -131,6 +142,17 @@ bool CZM_TalvoObjectExporterPlt::Export(const CZM_TalvoDocument* document, const
         area[2] = document->GetCutAreaRight();
         area[3] = document->GetCutAreaBottom();
     }
-    const std::string text = PlotText(leaves, options, area);
-    return !text.empty() && CZM_SafeFileWriter::WriteWholeFile(path, text);
+    if (!UsableOptions(options))
+        return false;
+    CZM_SafeFileWriter file(path);
+    if (!file.Open())
+        return false;
+    // A failed write sticks in the file writer, which still counts the rest, and Commit reports it.
+    const bool drew
+        = WritePlot(leaves, options, area, [&file](std::string_view piece) { (void)file.Write(piece); });
+    if (!drew) {
+        file.Discard();  // a plot of nothing is no file
+        return false;
+    }
+    return file.Commit();
 }

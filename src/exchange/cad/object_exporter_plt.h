@@ -8,8 +8,10 @@
 
 #include "exchange/object_exporter.h"
 
+#include <functional>
 #include <optional>
-#include <string>
+#include <span>
+#include <string_view>
 
 class CZM_TalvoObject;
 
@@ -19,10 +21,15 @@ public:
                               const std::filesystem::path& path,
                               const CZM_TalvoExportOptions& options) override;
 
-    /// The whole plot text for the objects; empty when the options are unusable or nothing is drawn.
-    /// `area` is the reference box of the origin corner: left, top, right, bottom in inches.
-    [[nodiscard]] static std::string PlotText(std::span<CZM_TalvoObject* const> objects,
-                                              const CZM_TalvoExportOptions& options, const double area[4]);
+    /// Units per inch and a pen width a plot can be made with.
+    static bool UsableOptions(const CZM_TalvoExportOptions& options);
+    /// The plot text for the objects, handed to `take` in pieces of some tens of kilobytes, so
+    /// that a large page is never held whole; false when nothing was drawn (the header and trailer
+    /// were still handed on). The options must be usable. `area` is the reference box of the
+    /// origin corner: left, top, right, bottom in inches.
+    [[nodiscard]] static bool WritePlot(std::span<CZM_TalvoObject* const> objects,
+                                        const CZM_TalvoExportOptions& options, const double area[4],
+                                        const std::function<void(std::string_view)>& take);
 
     /// Chord tolerance of flattened curves in inches, by resolution index (0 low, 1 normal, 2 high).
     static double FlattenTolerance(int resolutionIndex);

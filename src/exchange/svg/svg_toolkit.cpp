@@ -384,8 +384,15 @@ bool CZM_SvgWriter::Open(const std::filesystem::path& path, const CZM_SvgHeader&
 
 void CZM_SvgWriter::WriteObject(const CZM_SvgObj& element)
 {
-    if (writer_) {
-        element.Print(text_, 1);
+    if (!writer_) {
+        return;
+    }
+    element.Print(text_, 1);
+    // The text goes to the file in pieces; a failed write sticks in the file writer, which
+    // still counts the rest, and Close reports it.
+    if (text_.size() >= kPieceSize) {
+        (void)writer_->Write(text_);
+        text_.clear();
     }
 }
 
@@ -395,10 +402,10 @@ bool CZM_SvgWriter::Close()
         return false;
     }
     text_ += "</svg>\n";
-    const bool ok = writer_->Write(text_) && writer_->Commit();
-    if (!ok) {
-        writer_->Discard();
-    }
+    // Commit runs after a failed write too: it drops the side file and records the size of the
+    // whole file for the message.
+    (void)writer_->Write(text_);
+    const bool ok = writer_->Commit();
     writer_.reset();
     text_.clear();
     return ok;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -251,8 +252,11 @@ public:
     bool IsOpen() const { return writer_ != nullptr; }
 
 private:
+    /// Bytes of printed elements kept before they go to the file.
+    static constexpr std::size_t kPieceSize = 1 << 16;
+
     std::unique_ptr<CZM_SafeFileWriter> writer_;
-    std::string text_;
+    std::string text_;  // printed, not yet written
 };
 
 }  // namespace svgtk

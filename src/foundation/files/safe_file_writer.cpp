@@ -2,6 +2,7 @@
 
 #include "foundation/files/file_path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -152,6 +153,7 @@ bool CZM_SafeFileWriter::Write(std::span<const std::byte> bytes)
 
 bool CZM_SafeFileWriter::Write(std::string_view bytes)
 {
+    size_ += bytes.size();
     if (fd_ < 0 || error_ != 0) {
         if (error_ == 0) {
             error_ = EBADF;
@@ -161,7 +163,6 @@ bool CZM_SafeFileWriter::Write(std::string_view bytes)
     if (buffer_.size() + bytes.size() > kBufferSize && !FlushBuffer()) {
         return false;
     }
-    size_ += bytes.size();
     if (bytes.size() >= kBufferSize) {
         if (int error = 0; !WriteAll(fd_, bytes.data(), bytes.size(), error)) {
             Fail(error);
@@ -214,6 +215,7 @@ bool CZM_SafeFileWriter::Commit()
         if (error_ == 0) {
             error_ = EBADF;
         }
+        NoteSizeOfFailure();
         Discard();
         return false;
     }
@@ -259,6 +261,14 @@ void CZM_SafeFileWriter::Fail(int error)
     if (error_ == 0) {
         error_ = error != 0 ? error : EIO;
         LastFailureOfThread() = {target_, error_, size_};  // size_ counts the buffered bytes too
+    }
+}
+
+void CZM_SafeFileWriter::NoteSizeOfFailure() const
+{
+    CZM_FileWriteFailure& failure = LastFailureOfThread();
+    if (failure.error == error_ && failure.target == target_) {
+        failure.bytes = std::max(failure.bytes, size_);
     }
 }
 

@@ -33,13 +33,15 @@ public:
     /// killed left beside it. False when the folder cannot take it, and (EACCES, RefusedReadOnly)
     /// when the target is a read-only file: it is never replaced.
     [[nodiscard]] bool Open();
-    /// Buffers and writes bytes. The first failure sticks: every later call and Commit fail too.
+    /// Buffers and writes bytes. The first failure sticks: every later call and Commit fail too,
+    /// and the bytes given after it are only counted, so that a failed Commit can tell how large
+    /// the file was to be.
     [[nodiscard]] bool Write(std::span<const std::byte> bytes);
     [[nodiscard]] bool Write(std::string_view bytes);
     /// Overwrites bytes already written, from offset on (for formats that patch a header once
     /// the data behind it is known). The range must lie within what was written.
     [[nodiscard]] bool WriteAt(std::uint64_t offset, std::string_view bytes);
-    /// Bytes written so far.
+    /// Bytes given to Write so far, those a failure refused included.
     std::uint64_t Size() const { return size_; }
     /// Flushes, syncs and renames the file over the target, then syncs the folder. True only
     /// when every step succeeded; on failure the target is untouched and the side file removed.
@@ -64,7 +66,8 @@ public:
     /// were removed.
     static int RemoveStaleSideFiles(const std::filesystem::path& target);
     /// The last failed write of this thread, so that a caller several layers up (an exporter's
-    /// command) can tell the user why; empty before any failure.
+    /// command) can tell the user why; empty before any failure. Once Commit has failed, its
+    /// bytes are all that were given to the writer.
     static const CZM_FileWriteFailure& LastFailure();
     /// Forgets it, before a write whose failure is to be told.
     static void ClearLastFailure();
@@ -75,6 +78,8 @@ public:
 private:
     bool FlushBuffer();
     void Fail(int error);
+    /// Brings the recorded failure's size up to all the bytes given since.
+    void NoteSizeOfFailure() const;
 
     std::filesystem::path target_;
     std::filesystem::path sidePath_;

@@ -1,6 +1,7 @@
 #include "foundation/xml/xml_writer.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <system_error>
 
@@ -54,43 +55,69 @@ std::string_view CZM_XmlWriter::ClosingText() const
 bool CZM_XmlWriter::Open(const std::filesystem::path& path, const CZM_XmlWriterOptions& options,
                          bool overwrite)
 {
-    if (file_) {
-        file_->Discard();
-        file_.reset();
-    }
+    Discard();
     path_ = path;
     TakeFlags(options);
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status) || (std::filesystem::exists(status) && !overwrite)) {
+    error_ = 0;
+    size_ = 0;
+    std::error_code ignored;
+    const auto status = std::filesystem::status(path, ignored);
+    if (std::filesystem::is_directory(status)) {
+        error_ = EISDIR;
         return false;
     }
-    auto file = std::make_unique<CZM_SafeFileWriter>(path);
-    if (!file->Open()) {
+    if (std::filesystem::exists(status) && !overwrite) {
+        error_ = EEXIST;
         return false;
     }
-    file_ = std::move(file);
+    file_ = std::make_unique<CZM_SafeFileWriter>(path, static_cast<mode_t>(options.newFileMode));
+    const bool opened = file_->Open();
     if (writeHeader_) {
         Append(xmlDeclaration_ ? kFileDeclaration : kFileHeader);
     }
-    return true;
+    return opened;
 }
 
 bool CZM_XmlWriter::Close()
 {
     if (!file_) {
-        return true;
+        return error_ == 0;
     }
     Append(ClosingText());
     const bool committed = file_->Commit();
-    file_.reset();
+    ReleaseFile();
     return committed;
+}
+
+void CZM_XmlWriter::Discard()
+{
+    if (file_) {
+        file_->Discard();
+        ReleaseFile();
+    }
+}
+
+void CZM_XmlWriter::ReleaseFile()
+{
+    error_ = file_->Error();
+    size_ = file_->Size();
+    file_.reset();
+}
+
+int CZM_XmlWriter::Error() const
+{
+    return file_ ? file_->Error() : error_;
+}
+
+std::uint64_t CZM_XmlWriter::Size() const
+{
+    return file_ ? file_->Size() : size_;
 }
 
 void CZM_XmlWriter::Append(std::string_view bytes)
 {
     // Output outside Open and Close is lost, as nothing is being written. A failed write sticks
-    // in the file writer and makes Close report it.
+    // in the file writer, which goes on counting, and makes Close report it.
     if (file_) {
         (void)file_->Write(bytes);
     }

@@ -7,8 +7,8 @@
 // The output is UTF-8 and never depends on the process locale. With the default options the
 // document is wrapped in an outer element `xml`; CZM_XmlReader sees it as the root.
 //
-// The file is written aside and renamed over the target only by a successful Close, so a failed
-// save leaves the old file as it was.
+// The file goes to the disk as it is written, aside, and is renamed over the target only by a
+// successful Close, so a failed or discarded save leaves the old file as it was.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,7 @@ struct CZM_XmlWriterOptions {
     bool xmlDeclaration = false;  // header as an XML declaration instead of the outer `xml` element
     bool writeHeader = true;  // a header line at open and the matching closing line at close
     bool roundTripReals = false;  // reals in the shortest form that reads back exactly, not %g
+    std::uint32_t newFileMode = 0666;  // permission bits of a file made new; the umask applies
 };
 
 class CZM_XmlWriter {
@@ -41,12 +42,24 @@ public:
     CZM_XmlWriter& operator=(const CZM_XmlWriter&) = delete;
 
     /// Starts the file and writes the header line. False when the file exists and overwrite is
-    /// false, when the path names a folder, or when the folder cannot take the file.
+    /// false, when the path names a folder, or when the folder cannot take the file. A file the
+    /// folder refuses still takes the output, counting it without writing it, so that Size tells
+    /// how large it was to be; Close then fails.
     [[nodiscard]] bool Open(const std::filesystem::path& path, const CZM_XmlWriterOptions& options,
                             bool overwrite);
     /// Writes the closing line and puts the file in place. True only when every byte reached the
-    /// disk; on failure the previous file stays. True when nothing is open.
+    /// disk; on failure the previous file stays. True when nothing is open and the last Open
+    /// did not fail.
     virtual bool Close();
+    /// Drops the file being written, for a document found part-way to be one that cannot be
+    /// stored: the previous file stays as it was.
+    void Discard();
+    /// The errno of the first failure of the file last opened (making it, writing it or putting it
+    /// in place); 0 when there was none.
+    int Error() const;
+    /// The bytes of the file last opened so far, those the disk refused included: after a failed
+    /// Close, what the whole file needs.
+    std::uint64_t Size() const;
 
     /// "<", the name and a blank; with closeNow also "/>" and a line feed.
     CZM_XmlWriter& WriteElementStart(std::string_view name, bool closeNow);
@@ -123,6 +136,11 @@ protected:
 private:
     template <typename Integer> CZM_XmlWriter& WriteInteger(Integer value);
 
-    std::unique_ptr<CZM_SafeFileWriter> file_;
+    /// Keeps the outcome of the file for Error and Size, and lets it go.
+    void ReleaseFile();
+
+    std::unique_ptr<CZM_SafeFileWriter> file_;  // from Open until Close or Discard
     std::filesystem::path path_;
+    int error_ = 0;  // of the file let go
+    std::uint64_t size_ = 0;
 };

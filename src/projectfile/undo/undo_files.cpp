@@ -31,17 +31,21 @@ std::string XmlText(const std::function<void(CZM_XmlWriter&)>& body)
 bool WriteXmlFile(const std::filesystem::path& path, CZM_TalvoDrelmV4& codec,
                   const std::function<void(CZM_XmlWriter&)>& body)
 {
-    const std::string bytes = XmlText([&](CZM_XmlWriter& writer) {
-        writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n");
-        body(writer);
-        writer.WriteText("\n</xml>\n");
-    });
-    if (codec.WriteFailed())
-        return false;
     // The folder may have been emptied and removed under a live document (a reset): make it again.
     if (!CreatePrivateFolders(path.parent_path()))
         return false;
-    return CZM_SafeFileWriter::WriteWholeFile(path, bytes, 0600);
+    CZM_XmlWriter writer;
+    CZM_XmlWriterOptions options;
+    options.roundTripReals = true;
+    options.newFileMode = 0600;
+    if (!writer.Open(path, options, true))
+        return false;
+    body(writer);
+    if (codec.WriteFailed()) {
+        writer.Discard();
+        return false;
+    }
+    return writer.Close();
 }
 
 void PrepareCodec(CZM_TalvoDrelmV4& codec, CZM_TalvoDocument& document)

@@ -1,6 +1,5 @@
 // Helpers shared by the undo actions and autosave for their private working files: every file
-// is assembled in memory and written whole through CZM_SafeFileWriter, readable by the user
-// alone, with reals in round-trip form.
+// goes through CZM_SafeFileWriter, readable by the user alone, with reals in round-trip form.
 #pragma once
 
 #include <filesystem>
@@ -13,9 +12,9 @@ class CZM_XmlWriter;
 
 namespace undo_files {
 
-/// Writes `<xml version="1.0" encoding="UTF-8">`, the body, and the closing line, then the
-/// whole text to the path (0600). False when it could not be written or the codec refused an
-/// object; the old file then stays as it was.
+/// Streams `<xml version="1.0" encoding="UTF-8">`, the body, and the closing line to the path
+/// (0600). False when it could not be written or the codec refused an object; the old file then
+/// stays as it was.
 [[nodiscard]] bool WriteXmlFile(const std::filesystem::path& path, CZM_TalvoDrelmV4& codec,
                                 const std::function<void(CZM_XmlWriter&)>& body);
 

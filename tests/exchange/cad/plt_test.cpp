@@ -240,7 +240,10 @@ TEST(PltExport, RefusesWhatItCannotWrite)
     EXPECT_FALSE(CZM_TalvoObjectExporterPlt().Export(&p.document, &p.page, p.dir / "z.plt", bad));
     EXPECT_FALSE(
         CZM_TalvoObjectExporterPlt().Export(&p.document, &p.page, p.dir / "no" / "such" / "x.plt", {}));
-    EXPECT_FALSE(std::filesystem::exists(p.dir / "z.plt"));
+    // A page with nothing to plot makes no file, and leaves no part of one behind.
+    CZM_TalvoPage empty(p.document);
+    EXPECT_FALSE(CZM_TalvoObjectExporterPlt().Export(&p.document, &empty, p.dir / "e.plt", {}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.dir.path()), {}), 0);
 }
 
 }  // namespace

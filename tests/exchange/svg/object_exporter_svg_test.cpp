@@ -4,6 +4,8 @@
 #include "document/page.h"
 #include "exchange/svg/object_importer_svg.h"
 #include "exchange/svg/svg_toolkit.h"
+#include "foundation/files/safe_file_writer.h"
+#include "foundation/files/small_disk.h"
 #include "foundation/images/png_image.h"
 #include "objects/decorations/rhinestone_set.h"
 #include "objects/decorations/rhinestone_settings.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +111,40 @@ TEST(SvgExport, RoundTripKeepsEveryNodeAndCutMode)
             EXPECT_EQ(after, before) << i;
         }
     }
+}
+
+TEST(SvgExport, ALargeDrawingGoesOutWholeAndAFullDiskKeepsTheOldFileAndTellsTheRoomNeeded)
+{
+    CZM_TalvoDocument document;
+    CZM_TalvoPage page {document};
+    constexpr int kSquares = 3000;
+    for (int i = 0; i < kSquares; ++i) {
+        auto square = std::make_unique<CZM_TalvoObjectShape>();
+        const double left = (i % 60) * 12.0, top = (i / 60) * 12.0;
+        square->GetPathList().AddRectangle({left, top, left + 10.0, top + 10.0});
+        square->RecomputePathBounds();
+        page.GetRoot().AddChild(std::move(square));
+    }
+    marlo::test::TempDir dir;
+    ASSERT_TRUE(CZM_TalvoObjectExporterSvg().Export(&document, &page, dir / "roomy.svg", {}));
+    const std::uintmax_t needed = std::filesystem::file_size(dir / "roomy.svg");
+    ASSERT_GT(needed, 256u * 1024);
+    CZM_TalvoObjectImporterSvg importer;
+    const auto back = importer.Import(dir / "roomy.svg", CZM_ImportFlags::KeepPlacement);
+    ASSERT_NE(back, nullptr) << importer.GetLastError();
+    std::vector<CZM_TalvoObject*> leaves;
+    Leaves(*back, leaves);
+    EXPECT_EQ(leaves.size(), static_cast<std::size_t>(kSquares));
+
+    marlo::test::SmallDisk disk(64 * 1024);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    ASSERT_TRUE(marlo::test::WriteFileBytes(disk / "out.svg", "old"));
+    CZM_SafeFileWriter::ClearLastFailure();
+    EXPECT_FALSE(CZM_TalvoObjectExporterSvg().Export(&document, &page, disk / "out.svg", {}));
+    EXPECT_EQ(marlo::test::ReadFileBytes(disk / "out.svg"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 1);
+    EXPECT_EQ(CZM_SafeFileWriter::LastFailure().error, ENOSPC);
+    EXPECT_EQ(CZM_SafeFileWriter::LastFailure().bytes, needed) << "the whole file, not what the disk took";
 }
 
 TEST(SvgExport, AnotherRendererShowsTheDrawingAtItsTrueSizeAtEveryResolution)

@@ -13,9 +13,14 @@ namespace marlo::test {
 
 class SmallDisk {
 public:
-    explicit SmallDisk(std::size_t bytes)
+    /// With `files`, the disk holds no more than that many files and folders, its own folder
+    /// included.
+    explicit SmallDisk(std::size_t bytes, std::size_t files = 0)
     {
-        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        if (files > 0) {
+            options += ",nr_inodes=" + std::to_string(files);
+        }
         mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
     }
     ~SmallDisk()
@@ -28,6 +33,13 @@ public:
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool Mounted() const { return mounted_; }
+    /// Mounts the disk again read-only: nothing on it can be made, changed or removed, not even
+    /// by root, whom permission bits do not stop.
+    [[nodiscard]] bool MakeReadOnly()
+    {
+        return mounted_
+            && ::mount(nullptr, dir_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
     std::filesystem::path operator/(std::string_view name) const { return dir_ / name; }
     const std::filesystem::path& path() const { return dir_.path(); }
 

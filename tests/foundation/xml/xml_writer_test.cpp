@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <functional>
 
@@ -200,9 +201,27 @@ TEST(XmlWriterTest, AFailedSaveSaysSoAndKeepsTheOldFile)
     ASSERT_TRUE(WriteFileBytes(path, "old"));
     CZM_XmlWriter refused;
     EXPECT_FALSE(refused.Open(path, {}, false));
+    EXPECT_EQ(refused.Error(), EEXIST);
     EXPECT_FALSE(refused.Open(dir.path(), {}, true));
+    EXPECT_EQ(refused.Error(), EISDIR);
+    EXPECT_FALSE(refused.Close());
+    // A file the folder refuses still counts what it is given, header and closing line too.
     EXPECT_FALSE(refused.Open(dir / "no" / "such" / "folder.xml", {}, true));
+    refused.WriteText("<a/>");
+    EXPECT_FALSE(refused.Close());
+    EXPECT_EQ(refused.Error(), ENOENT);
+    EXPECT_EQ(refused.Size(), 37u + 4u + 8u);
     EXPECT_EQ(ReadFileBytes(path), "old");
+
+    // A document found part-way to be one that cannot be stored is dropped.
+    CZM_XmlWriter dropped;
+    ASSERT_TRUE(dropped.Open(path, {}, true));
+    dropped.WriteText(std::string(200000, 'x'));
+    dropped.Discard();
+    EXPECT_TRUE(dropped.Close());
+    EXPECT_EQ(dropped.Error(), 0);
+    EXPECT_EQ(ReadFileBytes(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no side file stays";
 
     std::filesystem::create_directories(dir / "sub");
     const auto lost = dir / "sub" / "lost.xml";
@@ -211,6 +230,7 @@ TEST(XmlWriterTest, AFailedSaveSaysSoAndKeepsTheOldFile)
     writer.WriteText("<a/>");
     std::filesystem::remove_all(dir / "sub");  // the folder vanishes before the save completes
     EXPECT_FALSE(writer.Close());
+    EXPECT_EQ(writer.Error(), ENOENT);
     EXPECT_FALSE(std::filesystem::exists(lost));
 
     {

@@ -490,6 +490,10 @@ TEST(UndoAction, ItemFileListsTheNewestItemFirstWithBothSelections)
     ASSERT_NE(duplicate, std::string::npos) << text;
     EXPECT_LT(duplicate, added);
     EXPECT_TRUE(text.ends_with("</talvo_undo>\n\n</xml>\n"));
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(action->GetItemFilePath().GetFsPath()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << "readable by the user alone";
 }
 
 TEST(UndoAction, ADamagedItemFileChangesNothingAndKeepsThePosition)
