@@ -64,6 +64,9 @@ constexpr std::size_t kMaxVisits = 1'000'000;
 /// bytes of memory once built). The largest clip art comes to some 200,000.
 constexpr std::uint64_t kMaxExpandedSize = 2'000'000;
 constexpr std::uint64_t kDrawnBytesPerUnit = 8;
+static_assert(kMaxShapes == 250'000 && kMaxVisits == 1'000'000
+                  && kMaxExpandedSize * kDrawnBytesPerUnit == 16'000'000,
+              "the message that refuses a drawing past these bounds names them");
 /// Elements walked between two looks at the work limit's clock.
 constexpr std::size_t kVisitsPerLimitCheck = 1024;
 /// Outlines past this many internal units from the origin (about 1,000 feet) are dropped.
@@ -3328,7 +3331,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterSvg::Build(const CZM_Svg
         if (builder.StoppedByWorkLimit()) {
             return FailAtWorkLimit(limit);
         }
-        return Fail("The SVG file repeats its shapes beyond any real drawing.");
+        return Fail("The SVG file holds more than one drawing may: over 250,000 shapes, a million "
+                    "elements or 16 MB of path data, once its repeated parts are counted out.");
     }
     page_ = builder.Page();
     notice_ = LeftOutNotice(budget.leftOut);

@@ -706,6 +706,11 @@ TEST(SvgImport, HostileInputGivesNullOrBoundedResults)
         EXPECT_EQ(Read(importer, text), nullptr) << text.substr(0, 60);
         EXPECT_FALSE(importer.GetLastError().empty());
     }
+    // The refusal names the bounds the drawing went past, not a guess at why.
+    CZM_TalvoObjectImporterSvg refused;
+    EXPECT_EQ(Read(refused, all.back()), nullptr);
+    EXPECT_NE(refused.GetLastError().find("over 250,000 shapes"), std::string::npos)
+        << refused.GetLastError();
 
     // Reference cycles and huge numbers: what can be drawn comes in, the rest is dropped.
     const std::string cyclic = Svg("",
