@@ -656,8 +656,10 @@ TEST_F(CutFlowTest, ACancelAfterTheLinkWasLostSaysTheBladeMayBeDown)
     PseudoTerminal pty;
     ASSERT_TRUE(pty.ok());
     ConnectTo(pty);
-    for (int i = 0; i < 200; ++i) {
-        AddRect(0.5 + 0.05 * (i % 20), 0.5 + 0.05 * (i / 20), 0.52 + 0.05 * (i % 20), 0.52 + 0.05 * (i / 20),
+    // More than the terminal's buffers hold, so the link is pulled while the cut is still on its
+    // way, never after the last byte has gone.
+    for (int i = 0; i < 4000; ++i) {
+        AddRect(0.5 + 0.05 * (i % 40), 0.5 + 0.05 * (i / 40), 0.52 + 0.05 * (i % 40), 0.52 + 0.05 * (i / 40),
                 0x0000FF);
     }
     host.settingsAnswers = {CZM_CutSettingsResult::Cut};
