@@ -18,6 +18,19 @@ bool Contains(const CZM_Bounds& outer, const CZM_Bounds& inner)
         && outer.bottom >= inner.bottom;
 }
 
+/// Whether a folder's or the root's boxes, the union of its children's, stay as they are when a
+/// child with the given boxes leaves: it lay strictly inside both, so other children hold every
+/// side. Saves uniting the boxes of every other child again.
+bool BoxesOutlastChild(const CZM_Bounds& hull, const CZM_Bounds& tight, const CZM_Bounds& childHull,
+                       const CZM_Bounds& childTight)
+{
+    const auto strictlyInside = [](const CZM_Bounds& outer, const CZM_Bounds& inner) {
+        return outer.left < inner.left && outer.top < inner.top && outer.right > inner.right
+            && outer.bottom > inner.bottom;
+    };
+    return strictlyInside(hull, childHull) && strictlyInside(tight, childTight);
+}
+
 }  // namespace
 
 void CZM_TalvoObject::SetParent(CZM_TalvoObject* parent)
@@ -277,9 +290,12 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::RemoveChild(CZM_TalvoObject* c
         *index = at;
     CZM_Matrix ancestors;
     child->GetAncestorTransform(ancestors);
+    const bool boxesStay = IsFolderOrRoot(kind_) && !boundsStale_ && !child->boundsStale_
+        && BoxesOutlastChild(hullBox_, tightBox_, child->hullBox_, child->tightBox_);
     auto removed = TakeChildAt(static_cast<std::size_t>(at), ancestors);
     SetModified();
-    ChildLeft();
+    if (!boxesStay)
+        ChildLeft();
     return removed;
 }
 
@@ -292,10 +308,15 @@ bool CZM_TalvoObject::DeleteChild(CZM_TalvoObject* child)
         clipChild_ = nullptr;
         clipsTail_ = false;
     }
+    const bool boxesStay = IsFolderOrRoot(kind_) && !boundsStale_ && !child->boundsStale_
+        && BoxesOutlastChild(hullBox_, tightBox_, child->hullBox_, child->tightBox_);
     children_[static_cast<std::size_t>(at)]->SetParent(nullptr);
     children_.erase(children_.begin() + at);
     SetModified();
-    ChildLeft();
+    if (boxesStay)
+        TouchTree();
+    else
+        ChildLeft();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "workspace/undo_bracket.h"
 
 #include "foundation/strings/string.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "workspace/document_host.h"
 
@@ -31,6 +32,47 @@ void CZM_UndoBracket::RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_T
     }
 }
 
+void CZM_UndoBracket::RecordFlags(std::span<CZM_TalvoObject* const> objects, CZM_ObjectFlag flag,
+                                  std::optional<bool> value)
+{
+    if (!action_ || finished_ || mode_ != CZM_UndoMode::Items)
+        return;
+    recordsFlags_ = true;
+    const auto changes = [flag, value](const CZM_TalvoObject& object) {
+        const bool now = flag == CZM_ObjectFlag::Visible ? object.IsVisible() : object.IsLocked();
+        return !value || now != *value;
+    };
+    std::vector<CZM_TalvoObject*> stack(objects.rbegin(), objects.rend());
+    while (!stack.empty()) {
+        CZM_TalvoObject* object = stack.back();
+        stack.pop_back();
+        if (changes(*object)) {
+            action_->RecordObjectFlags(*object);
+            // The root draws nothing itself: what it holds counts by itself.
+            if (object->GetKind() != CZM_ObjectKind::Root)
+                NoteFlagsReach(*object);
+        }
+        for (auto it = object->Children().rbegin(); it != object->Children().rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
+
+void CZM_UndoBracket::NoteFlagsReach(const CZM_TalvoObject& object)
+{
+    if (!flagsAreaKnown_)
+        return;
+    const std::optional<CZM_Bounds> reach = PaintReach(object);
+    if (!reach) {
+        flagsAreaKnown_ = false;
+        flagsArea_.reset();
+        return;
+    }
+    if (flagsArea_)
+        flagsArea_->Unite(*reach);
+    else
+        flagsArea_ = reach;
+}
+
 bool CZM_UndoBracket::Commit()
 {
     std::unique_ptr<CZM_UndoAction_Talvo> action = std::move(action_);
@@ -39,6 +81,8 @@ bool CZM_UndoBracket::Commit()
     finished_ = true;
     if (CZM_TalvoObject::GetChangeCount(false) == 0)
         return false;
+    if (action && recordsFlags_)
+        changedArea_ = flagsArea_;
     if (action && recordsObjects_) {
         if (!action->EndObjectEdit())
             action.reset();

@@ -13,6 +13,9 @@
 //     CZM_UndoBracket undo(host, CZM_String(strings::UndoGroup));
 //     undo.RecordObjects(*page, page->GetSelection().Objects());
 //     page->GroupSelection();
+//
+// Hiding, showing, locking and unlocking record only the objects whose flag changes (RecordFlags),
+// as small items of their own flags.
 #pragma once
 
 #include "geometry/math/bounds.h"
@@ -20,6 +23,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class CZM_DocumentHost;
@@ -27,6 +31,9 @@ class CZM_String;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
 class CZM_TalvoUndoRecorder;
+
+/// The flag that hiding, showing, locking and unlocking change.
+enum class CZM_ObjectFlag { Visible, Locked };
 
 class CZM_UndoBracket {
 public:
@@ -48,9 +55,14 @@ public:
     /// what the edit added, instead of the page. The edit may change, move, regroup or remove
     /// those objects and add new ones, and must leave every other object as it is.
     void RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects);
+    /// Before `flag` of the objects, and so of everything in them, is set to `value`, or flipped
+    /// where there is none (in item mode): records every object whose own flag that changes, and
+    /// where it is drawn, for ChangedArea.
+    void RecordFlags(std::span<CZM_TalvoObject* const> objects, CZM_ObjectFlag flag,
+                     std::optional<bool> value);
     /// Ends the step now. True when the edit changed something and the step went to the stack.
     bool Commit();
-    /// After Commit, for a step of RecordObjects: the area (internal units) outside which the
+    /// After Commit, for a step of RecordObjects or RecordFlags: the area (internal units) outside which the
     /// edit changed nothing drawn on the page; nothing when that is not known.
     const std::optional<CZM_Bounds>& ChangedArea() const { return changedArea_; }
     /// Drops the step, whatever the edit changed.
@@ -61,10 +73,16 @@ public:
     }
 
 private:
+    void NoteFlagsReach(const CZM_TalvoObject& object);
+
     CZM_DocumentHost& host_;
     std::unique_ptr<CZM_UndoAction_Talvo> action_;
     CZM_UndoMode mode_;
     bool finished_ = false;  // Commit or Cancel ran
     bool recordsObjects_ = false;  // RecordObjects began an edit of objects
     std::optional<CZM_Bounds> changedArea_;
+    // RecordFlags: where the objects it recorded are drawn; unknown once one may paint past its box.
+    bool recordsFlags_ = false;
+    bool flagsAreaKnown_ = true;
+    std::optional<CZM_Bounds> flagsArea_;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using marlo::test::MakeGroup;
 using marlo::test::MakeRect;
 
@@ -335,4 +338,48 @@ TEST(ObjectTree, MovingChildrenBetweenGroupsAndFoldersKeepsOrderAndPlace)
     newFolder->RefreshGeometry(CZM_TransformFlags::None);
     EXPECT_EQ(newFolder->GetTightBox(), (CZM_Bounds {96, 0, 102, 1}));
     EXPECT_EQ(MakeGroup()->MoveChildrenToNewFolder()->GetChildCount(), 0);
+}
+
+TEST(ObjectTree, AFolderOrTheRootAChildLeavesHasTheBoxesOfTheChildrenLeft)
+{
+    // A square on each side of the union and one strictly inside it; each leaves in turn, taken
+    // out or deleted, from the root itself or from a folder in it.
+    const CZM_Bounds squares[]
+        = {{0, 10, 5, 20}, {95, 10, 100, 20}, {40, 0, 50, 5}, {40, 95, 50, 100}, {40, 40, 60, 60}};
+    const struct {
+        int leaving;
+        bool deleted;
+        bool inFolder;
+    } cases[] = {{4, false, false}, {4, true, false}, {4, true, true}, {0, false, false},
+                 {1, true, false},  {2, false, true}, {3, true, true}};
+    const auto fill = [&](CZM_TalvoObject& container, int skip) {
+        std::vector<CZM_TalvoObject*> added;
+        for (int i = 0; i < 5; ++i) {
+            const CZM_Bounds& b = squares[i];
+            added.push_back(i == skip ? nullptr
+                                      : container.AddChild(MakeRect(b.left, b.top, b.right, b.bottom)));
+        }
+        return added;
+    };
+    for (const auto& c : cases) {
+        CZM_TalvoObjectRoot root;
+        CZM_TalvoObjectRoot expectedRoot;
+        CZM_TalvoObject* container = &root;
+        CZM_TalvoObject* expected = &expectedRoot;
+        if (c.inFolder) {
+            container = root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+            expected = expectedRoot.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>());
+        }
+        CZM_TalvoObject* leaving = fill(*container, -1)[static_cast<std::size_t>(c.leaving)];
+        (void)fill(*expected, c.leaving);
+        if (c.deleted)
+            ASSERT_TRUE(container->DeleteChild(leaving));
+        else
+            ASSERT_NE(container->RemoveChild(leaving), nullptr);
+        const std::string name = "square " + std::to_string(c.leaving) + (c.inFolder ? " in a folder" : "");
+        EXPECT_EQ(container->GetTightBox(), expected->GetTightBox()) << name;
+        EXPECT_EQ(container->GetHullBox(), expected->GetHullBox()) << name;
+        EXPECT_EQ(root.GetTightBox(), expectedRoot.GetTightBox()) << name;
+        EXPECT_EQ(root.GetHullBox(), expectedRoot.GetHullBox()) << name;
+    }
 }

@@ -163,18 +163,56 @@ CZM_TalvoObject* CZM_TalvoControlLayersUI::SelectObject(CZM_TalvoObject* object)
 
 // ---- Mouse ---------------------------------------------------------------------------------------
 
-void CZM_TalvoControlLayersUI::ChangeRowFlags(StringId title, const std::function<bool()>& change)
+void ChangeObjectFlags(CZM_TalvoWorkspaceUI& workspace, StringId title,
+                       std::span<CZM_TalvoObject* const> objects, CZM_ObjectFlag flag,
+                       std::optional<bool> value, const std::function<void()>& change)
 {
-    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+    CZM_TalvoControlMatUI* canvas = workspace.GetMatControl();
+    if (canvas != nullptr) {
         canvas->ReleaseCurrentTools();
     }
-    bool selectionCleared = false;
+    const bool showsPage = canvas != nullptr && canvas->ObjectsLayerShowsPage();
+    bool recorded = false;
+    std::optional<CZM_Bounds> area;
     {
-        // A flag set on a folder goes down to everything in it: the step keeps the whole page.
-        CZM_UndoBracket undo(workspace_, CZM_String(title), CZM_UndoMode::WholePage);
-        selectionCleared = change();
+        CZM_UndoBracket undo(workspace, CZM_String(title), CZM_UndoMode::Items);
+        undo.RecordFlags(objects, flag, value);
+        change();
+        recorded = undo.Commit();
+        area = undo.ChangedArea();
     }
-    AfterFlagChange(selectionCleared);
+    if (recorded && showsPage && area) {
+        workspace.RedrawCanvasArea(*area);
+    } else {
+        workspace.RedrawCanvas(false);
+    }
+}
+
+void CZM_TalvoControlLayersUI::ChangeRowFlag(CZM_TalvoObject& object, CZM_ObjectFlag flag)
+{
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    const bool visible = flag == CZM_ObjectFlag::Visible;
+    // The new value: the flag flipped as the row shows it.
+    const bool value = visible ? !object.IsVisible() : !object.IsLocked();
+    const bool clears = visible ? !value : value;
+    StringId title = strings::UndoShow;
+    if (visible) {
+        title = value ? strings::UndoShow : strings::UndoHide;
+    } else {
+        title = value ? strings::UndoLock : strings::UndoUnlock;
+    }
+    CZM_TalvoObject* target = &object;
+    ChangeObjectFlags(workspace_, title, std::span(&target, 1), flag, value, [&] {
+        if (visible) {
+            object.SetVisible(value);
+        } else {
+            object.SetLocked(value);
+        }
+        if (clears) {
+            page->GetSelection().Clear();
+        }
+    });
+    AfterFlagChange(clears);
 }
 
 void CZM_TalvoControlLayersUI::AfterFlagChange(bool selectionCleared)
@@ -183,7 +221,6 @@ void CZM_TalvoControlLayersUI::AfterFlagChange(bool selectionCleared)
         workspace_.OnSelectionChanged(&workspace_.GetCurrentPage()->GetSelection(), 0);
     }
     Refresh(false);
-    workspace_.RedrawCanvas(false);
 }
 
 void CZM_TalvoControlLayersUI::PickLayerColor(CZM_TalvoObject& object)
@@ -196,10 +233,16 @@ void CZM_TalvoControlLayersUI::PickLayerColor(CZM_TalvoObject& object)
         return;
     }
     CZM_TalvoObject* layer = object.GetTopLevelAncestor();
-    ChangeRowFlags(strings::UndoLayerColour, [&] {
+    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
+        canvas->ReleaseCurrentTools();
+    }
+    {
+        // A layer's colour goes down to everything in it: the step keeps the whole page.
+        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoLayerColour), CZM_UndoMode::WholePage);
         (layer != nullptr ? *layer : object).SetLayerColor(*color);
-        return false;
-    });
+    }
+    AfterFlagChange(false);
+    workspace_.RedrawCanvas(false);
 }
 
 bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
@@ -224,25 +267,11 @@ bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers
         return false;
     }
     if (x >= kEyeLeft && x <= kEyeRight) {
-        const bool hide = object->IsVisible();
-        ChangeRowFlags(hide ? strings::UndoHide : strings::UndoShow, [&] {
-            object->SetVisible(!hide);
-            if (hide) {
-                selection.Clear();
-            }
-            return hide;
-        });
+        ChangeRowFlag(*object, CZM_ObjectFlag::Visible);
         return true;
     }
     if (x > kEyeRight && x <= kLockRight) {
-        const bool lock = !object->IsLocked();
-        ChangeRowFlags(lock ? strings::UndoLock : strings::UndoUnlock, [&] {
-            object->SetLocked(lock);
-            if (lock) {
-                selection.Clear();
-            }
-            return lock;
-        });
+        ChangeRowFlag(*object, CZM_ObjectFlag::Locked);
         return true;
     }
     if (x >= kSwatchLeft && x <= kSwatchRight) {

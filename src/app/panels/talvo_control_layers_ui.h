@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+enum class CZM_ObjectFlag;
 struct CZM_KeyEvent;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
@@ -33,6 +35,13 @@ struct CZM_LayersDropTarget {
     CZM_TalvoObject* anchor = nullptr;
     int status = 0;
 };
+
+/// Sets `flag` of the objects on the workspace's current page (and so of everything in them) to
+/// `value`, or flips it where there is none, by `change`, as one undo step named by `title` that
+/// records only the objects whose flag changes; the canvas draws again only where they are.
+void ChangeObjectFlags(CZM_TalvoWorkspaceUI& workspace, StringId title,
+                       std::span<CZM_TalvoObject* const> objects, CZM_ObjectFlag flag,
+                       std::optional<bool> value, const std::function<void()>& change);
 
 class CZM_TalvoControlLayersUI {
 public:
@@ -131,10 +140,10 @@ private:
     void AddObjectRows(CZM_TalvoObject& object);
     void RebuildIfStale();
     int RowAtY(int y) const;
-    /// Runs a change of a row's visibility, lock or colour as one undo step named by `title`;
-    /// the change answers whether it cleared the selection.
-    void ChangeRowFlags(StringId title, const std::function<bool()>& change);
-    /// The list and the canvas show a change of flags.
+    /// Shows or hides, locks or unlocks the row's object and everything in it; hiding or locking
+    /// clears the selection.
+    void ChangeRowFlag(CZM_TalvoObject& object, CZM_ObjectFlag flag);
+    /// The list shows a change of flags; the selection is told when it was cleared.
     void AfterFlagChange(bool selectionCleared);
     void PickLayerColor(CZM_TalvoObject& object);
     /// MoveRow's and MoveIntoRow's move, once the drop is resolved.

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/talvo_layer_properties_dialog.h"
 #include "app/panels/talvo_control_layers.h"
+#include "app/panels/talvo_control_layers_ui.h"
 #include "canvas/view/control_mat_ui.h"
 #include "command_codes.h"
 #include "document/document.h"
@@ -109,17 +110,6 @@ void CZM_TalvoLayersUI::CloseUndo(std::unique_ptr<CZM_UndoAction_Talvo> action)
     }
 }
 
-void CZM_TalvoLayersUI::AfterFlagChange(bool clearSelection)
-{
-    CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    if (clearSelection) {
-        page->GetSelection().Clear();
-        workspace_.OnSelectionChanged(&page->GetSelection(), 0);
-    }
-    workspace_.RedrawCanvas(false);
-    RefreshPanel();
-}
-
 void CZM_TalvoLayersUI::DeleteSelection()
 {
     // As the Delete key on the canvas: the current tool decides (the node tool deletes nodes).
@@ -185,42 +175,47 @@ void CZM_TalvoLayersUI::DuplicateSelection()
 
 void CZM_TalvoLayersUI::SetAllVisible(bool visible)
 {
-    ChangeFlags(visible ? strings::UndoShowAll : strings::UndoHideAll, !visible,
-                [visible](CZM_TalvoPage& page) { page.SetAllVisible(visible); });
+    ChangeFlags(visible ? strings::UndoShowAll : strings::UndoHideAll, !visible, CZM_ObjectFlag::Visible,
+                visible, [visible](CZM_TalvoPage& page) { page.SetAllVisible(visible); });
 }
 
 void CZM_TalvoLayersUI::ToggleAllVisible()
 {
-    ChangeFlags(strings::UndoToggleVisibility, true, [](CZM_TalvoPage& page) { page.ToggleAllVisible(); });
+    ChangeFlags(strings::UndoToggleVisibility, true, CZM_ObjectFlag::Visible, std::nullopt,
+                [](CZM_TalvoPage& page) { page.ToggleAllVisible(); });
 }
 
 void CZM_TalvoLayersUI::SetAllLocked(bool locked)
 {
-    ChangeFlags(locked ? strings::UndoLockAll : strings::UndoUnlockAll, !locked,
-                [locked](CZM_TalvoPage& page) { page.SetAllLocked(locked); });
+    ChangeFlags(locked ? strings::UndoLockAll : strings::UndoUnlockAll, !locked, CZM_ObjectFlag::Locked,
+                locked, [locked](CZM_TalvoPage& page) { page.SetAllLocked(locked); });
 }
 
 void CZM_TalvoLayersUI::ToggleAllLocked()
 {
-    ChangeFlags(strings::UndoToggleLocks, true, [](CZM_TalvoPage& page) { page.ToggleAllLocked(); });
+    ChangeFlags(strings::UndoToggleLocks, true, CZM_ObjectFlag::Locked, std::nullopt,
+                [](CZM_TalvoPage& page) { page.ToggleAllLocked(); });
 }
 
-void CZM_TalvoLayersUI::ChangeFlags(StringId title, bool clearSelection,
+void CZM_TalvoLayersUI::ChangeFlags(StringId title, bool clearSelection, CZM_ObjectFlag flag,
+                                    std::optional<bool> value,
                                     const std::function<void(CZM_TalvoPage&)>& change)
 {
     CZM_TalvoPage* page = workspace_.GetCurrentPage();
     if (page == nullptr) {
         return;
     }
-    if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
-        canvas->ReleaseCurrentTools();
-    }
-    {
-        // A flag set on a folder goes down to everything in it: the step keeps the whole page.
-        CZM_UndoBracket undo(workspace_, CZM_String(title), CZM_UndoMode::WholePage);
+    CZM_TalvoObject* root = &page->GetRoot();
+    ChangeObjectFlags(workspace_, title, std::span(&root, 1), flag, value, [&] {
         change(*page);
+        if (clearSelection) {
+            page->GetSelection().Clear();
+        }
+    });
+    if (clearSelection) {
+        workspace_.OnSelectionChanged(&page->GetSelection(), 0);
     }
-    AfterFlagChange(clearSelection);
+    RefreshPanel();
 }
 
 void CZM_TalvoLayersUI::DeleteEmptyFolders()

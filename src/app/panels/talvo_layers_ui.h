@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+enum class CZM_ObjectFlag;
 class CZM_String;
 class CZM_TalvoControlLayers;
 class CZM_TalvoObject;
@@ -77,8 +79,9 @@ private:
     std::unique_ptr<CZM_UndoAction_Talvo> OpenUndo(const CZM_String& name);
     /// Keeps the step when objects changed; drops it otherwise.
     void CloseUndo(std::unique_ptr<CZM_UndoAction_Talvo> action);
-    /// Changes visibility or locks on the current page as one undo step named by `title`.
-    void ChangeFlags(StringId title, bool clearSelection, const std::function<void(CZM_TalvoPage&)>& change);
-    /// After a change that makes no undo step (visibility, locks).
-    void AfterFlagChange(bool clearSelection);
+    /// Sets `flag` of every object on the current page to `value`, or flips it where there is
+    /// none, by `change`, as one undo step named by `title`; the selection is cleared after when
+    /// asked.
+    void ChangeFlags(StringId title, bool clearSelection, CZM_ObjectFlag flag, std::optional<bool> value,
+                     const std::function<void(CZM_TalvoPage&)>& change);
 };

@@ -10,6 +10,7 @@
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"
 #include "legacy/drelm_older.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/font_substitutions.h"
@@ -301,12 +302,20 @@ bool CZM_DocumentSession::DeleteSelection()
     CZM_TalvoPage* page = GetCurrentPage();
     if (!page || page->GetSelection().IsEmpty())
         return false;
+    // The page is drawn again only where the deleted objects were, when the canvas shows the
+    // page as it is and each of them paints within its box.
+    std::optional<CZM_Bounds> area;
+    if (canvas_ && canvas_->ShowsPageAsItIs())
+        area = PaintReachOf(page->GetSelection().Objects());
     bool deleted = false;
     {
         CZM_UndoBracket undo(*this, CZM_String(strings::UndoDelete), CZM_UndoMode::Items);
         deleted = page->DeleteSelected(undo.Recorder());
     }
-    view_.RedrawCanvas(false);
+    if (deleted && area)
+        view_.RedrawCanvasArea(*area);
+    else
+        view_.RedrawCanvas(false);
     (void)view_.OnSelectionChanged(&page->GetSelection(), 0);
     view_.RefreshProperties(false);
     return deleted;

@@ -689,10 +689,9 @@ bool CZM_TalvoToolUI_Arrow::OnForwardDelete()
     if (page == nullptr || workspace == nullptr) {
         return false;
     }
+    // The workspace draws the page again where the objects were and tells the panels: drawing
+    // the whole view once more here would cost as much as the page holds.
     (void)workspace->DeleteSelection();
-    workspace->OnSelectionChanged(&page->GetSelection(), 0);
-    workspace->RedrawCanvas(false);
-    workspace->RefreshProperties(false);
     return true;
 }
 

@@ -200,19 +200,7 @@ bool CZM_TalvoControlMatUI::ObjectsLayerShowsPage() const
 
 std::optional<CZM_Bounds> CZM_TalvoControlMatUI::ReachOf(std::span<CZM_TalvoObject* const> objects) const
 {
-    std::optional<CZM_Bounds> reach;
-    for (const CZM_TalvoObject* object : objects) {
-        const std::optional<CZM_Bounds> box = PaintReach(*object);
-        if (!box) {
-            return std::nullopt;
-        }
-        if (reach) {
-            reach->Unite(*box);
-        } else {
-            reach = box;
-        }
-    }
-    return reach;
+    return PaintReachOf(objects);
 }
 
 std::optional<CZM_Bounds>

@@ -79,3 +79,18 @@ std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object)
     const double pad = WidestStroke(top);
     return CZM_Bounds {box.left - pad, box.top - pad, box.right + pad, box.bottom + pad};
 }
+
+std::optional<CZM_Bounds> PaintReachOf(std::span<CZM_TalvoObject* const> objects)
+{
+    std::optional<CZM_Bounds> reach;
+    for (const CZM_TalvoObject* object : objects) {
+        const std::optional<CZM_Bounds> box = PaintReach(*object);
+        if (!box)
+            return std::nullopt;
+        if (reach)
+            reach->Unite(*box);
+        else
+            reach = box;
+    }
+    return reach;
+}

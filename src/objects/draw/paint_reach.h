@@ -7,6 +7,7 @@
 #include "geometry/math/bounds.h"
 
 #include <optional>
+#include <span>
 
 class CZM_TalvoObject;
 
@@ -30,3 +31,6 @@ double WidestStroke(const CZM_TalvoObject& object);
 /// or a tree holding what may paint outside its box (shadows, decorations, pictures, texts,
 /// pattern fills).
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object);
+
+/// PaintReach of the objects united; nothing when one of them is not known, or for none.
+std::optional<CZM_Bounds> PaintReachOf(std::span<CZM_TalvoObject* const> objects);

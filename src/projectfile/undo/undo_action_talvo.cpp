@@ -527,3 +527,9 @@ void CZM_UndoAction_Talvo::RecordObjectAppearanceSimple(CZM_TalvoObject& object,
     NoteChangedTop(object);
     Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectAppearanceSimple>(object, value));
 }
+
+void CZM_UndoAction_Talvo::RecordObjectFlags(CZM_TalvoObject& object)
+{
+    NoteChangedTop(object);
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectFlags>(object));
+}

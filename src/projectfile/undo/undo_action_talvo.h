@@ -124,6 +124,8 @@ public:
     void RecordObjectTransform(CZM_TalvoObject& object) override;
     void RecordObjectAppearance(CZM_TalvoObject& object, int value) override;
     void RecordObjectAppearanceSimple(CZM_TalvoObject& object, int value) override;
+    /// The object's own visibility and lock, before a command changes them.
+    void RecordObjectFlags(CZM_TalvoObject& object);
 
 private:
     void Append(std::unique_ptr<CZM_UndoActionItem_Talvo> item);

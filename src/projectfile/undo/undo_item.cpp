@@ -251,6 +251,8 @@ std::unique_ptr<CZM_UndoActionItem_Talvo> CZM_UndoActionItem_Talvo::CreateOfKind
         return std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPath>();
     case CZM_UndoItemKind::DrawBezierPathEdit:
         return std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPathEdit>();
+    case CZM_UndoItemKind::EditObjectFlags:
+        return std::make_unique<CZM_UndoActionItem_Talvo_EditObjectFlags>();
     }
     return nullptr;
 }

@@ -46,6 +46,7 @@ enum class CZM_UndoItemKind : int {
     EditTextArchProperties = 15,
     DrawBezierPath = 16,
     DrawBezierPathEdit = 17,
+    EditObjectFlags = 18,
 };
 
 /// Which way an item file is being applied.

@@ -17,6 +17,8 @@
 #include <charconv>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 using drelm_v4::ForEachChild;
 using undo_xml::IntAttr;
@@ -554,6 +556,78 @@ void CZM_UndoActionItem_Talvo_EditObjectLayerAttributes::Apply(CZM_UndoApplyCont
         mask |= static_cast<std::uint32_t>(CZM_PropertyFlags::LayerAttributes);
     if (CZM_TalvoObject* object = context.FindObject(GetPageId(), GetObjectId()))
         holder->CopyPropertiesTo(*object, Flags(mask));
+}
+
+// ---- Visibility and lock of one object (kind 18)
+
+CZM_UndoActionItem_Talvo_EditObjectFlags::CZM_UndoActionItem_Talvo_EditObjectFlags()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectFlags)
+{ }
+
+CZM_UndoActionItem_Talvo_EditObjectFlags::CZM_UndoActionItem_Talvo_EditObjectFlags(CZM_TalvoObject& object)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditObjectFlags)
+    , live_(&object)
+    , objectId_(object.GetId())
+    , before_(Read(object))
+{
+    SetPageId(PageIdOf(object));
+}
+
+CZM_UndoActionItem_Talvo_EditObjectFlags::Flags
+CZM_UndoActionItem_Talvo_EditObjectFlags::Read(const CZM_TalvoObject& object)
+{
+    return {object.IsVisible(), object.IsLocked()};
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectFlags::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4&)
+{
+    if (!live_)
+        return;
+    after_ = Read(*live_);
+    WriteStart(writer);
+    undo_xml::Int(writer, "pg", GetPageId());
+    undo_xml::Int(writer, "i", objectId_);
+    undo_xml::Int(writer, "v0", before_.visible ? 1 : 0);
+    undo_xml::Int(writer, "l0", before_.locked ? 1 : 0);
+    undo_xml::Int(writer, "v1", after_.visible ? 1 : 0);
+    undo_xml::Int(writer, "l1", after_.locked ? 1 : 0);
+    writer.WriteText(" />\n");
+}
+
+bool CZM_UndoActionItem_Talvo_EditObjectFlags::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext&)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    objectId_ = IntAttr(element, "i", -1);
+    before_ = {IntAttr(element, "v0", 1) != 0, IntAttr(element, "l0", 0) != 0};
+    after_ = {IntAttr(element, "v1", 1) != 0, IntAttr(element, "l1", 0) != 0};
+    return objectId_ >= 0;
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectFlags::Apply(CZM_UndoApplyContext& context, const Flags& flags) const
+{
+    CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_);
+    if (!object)
+        return;
+    // The setters reach down into the children: what lies inside keeps the flags it has, and
+    // its own items put back those the edit changed. Parents come before their children, so
+    // each put back reaches only below it.
+    std::vector<std::pair<CZM_TalvoObject*, Flags>> inside;
+    std::vector<CZM_TalvoObject*> stack;
+    for (auto it = object->Children().rbegin(); it != object->Children().rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        CZM_TalvoObject* each = stack.back();
+        stack.pop_back();
+        inside.emplace_back(each, Read(*each));
+        for (auto it = each->Children().rbegin(); it != each->Children().rend(); ++it)
+            stack.push_back(it->get());
+    }
+    object->SetVisible(flags.visible);
+    object->SetLocked(flags.locked);
+    for (const auto& [each, own] : inside) {
+        each->SetVisible(own.visible);
+        each->SetLocked(own.locked);
+    }
 }
 
 // ---- Text on an arc (kind 15)

@@ -178,6 +178,35 @@ private:
     void Apply(CZM_UndoApplyContext& context, const CZM_TalvoObject* holder) override;
 };
 
+/// Kind 18: the visibility and lock of one object alone, before and after. A flag set on a folder
+/// goes down to everything in it, and every object whose flag that changed has an item of its
+/// own: putting one object's flags back leaves the objects inside it as they are.
+class CZM_UndoActionItem_Talvo_EditObjectFlags : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_EditObjectFlags();
+    /// Before the change.
+    explicit CZM_UndoActionItem_Talvo_EditObjectFlags(CZM_TalvoObject& object);
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    void ReleaseHeldObject() override { live_ = nullptr; }
+
+private:
+    struct Flags {
+        bool visible = true;
+        bool locked = false;
+    };
+    static Flags Read(const CZM_TalvoObject& object);
+    void Apply(CZM_UndoApplyContext& context, const Flags& flags) const;
+
+    CZM_TalvoObject* live_ = nullptr;
+    int objectId_ = -1;
+    Flags before_;
+    Flags after_;
+};
+
 /// Kind 13: the content and settings of a text, as a copy before and after. Applied in the order
 /// the items were recorded, so two edits of one text in one action redo to the newer state.
 class CZM_UndoActionItem_Talvo_EditText : public CZM_UndoActionItem_Talvo_EditObject {

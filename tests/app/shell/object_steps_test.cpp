@@ -1,7 +1,10 @@
 // The commands that regroup, restack, combine or copy a few objects keep their undo step as those
 // objects, not as the page: undo gives back the page's saved form exactly (ids, order in every
 // parent, folders, groups), redo the form the command left, and the step names the objects it
-// changed so that the recovery files write only those again.
+// changed so that the recovery files write only those again. Hiding, showing, locking and
+// unlocking keep theirs as the flags of the objects whose flag changed.
+#include "app/panels/talvo_control_layers.h"
+#include "app/panels/talvo_layers_ui.h"
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
@@ -15,8 +18,12 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QKeySequence>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -97,6 +104,23 @@ struct MixedPage : EditingWindow {
     {
         return dynamic_cast<const CZM_UndoAction_Talvo*>(window.GetUndoManager()->GetUndoAction());
     }
+    /// A click on the object's row of the layers list, `x` pixels from the row's left edge: the
+    /// eye is at 4 to 20, the lock at 21 to 36.
+    void ClickRow(const char* name, int x)
+    {
+        CZM_TalvoControlLayers* list = window.GetLayersControl()->GetLayersList();
+        ASSERT_NE(list, nullptr);
+        list->Refresh(false);
+        const CZM_TalvoObject* object = &Find(name);
+        for (int row = 0; row < list->GetRowCount(); ++row) {
+            if (list->GetRowAt(row) == object) {
+                QTest::mouseClick(list->GetWidget(), Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(x, CZM_TalvoControlLayersUI::kRowHeight * row + 10));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row for " << name;
+    }
 };
 
 TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChanged)
@@ -144,6 +168,97 @@ TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChan
             ASSERT_TRUE(w.Choose(cmd::Redo)) << c.name;
             EXPECT_EQ(w.PageForm(), after) << c.name << " redone, round " << round;
             EXPECT_EQ(w.SelectedIds(), selectedAfter) << c.name;
+        }
+    }
+}
+
+TEST(ObjectStepsTest, HideShowLockAndUnlockKeepOnlyTheFlagsThatChangedAndUndoExactly)
+{
+    // The objects set beforehand keep their own flag through a change of their folder, group or
+    // page, and undo must not hand them the container's.
+    const struct Case {
+        const char* name;
+        std::function<void(MixedPage&)> before;
+        std::function<void(MixedPage&)> act;
+        std::initializer_list<const char*> tops;  // the objects the step names; none: the page
+    } cases[] = {
+        {"hide a square by its key",
+         [](MixedPage& w) { w.Select({"A"}); },
+         [](MixedPage& w) { w.Keys(QKeySequence("Ctrl+3")); },
+         {"A"}},
+        {"lock a folder holding a locked square",
+         [](MixedPage& w) {
+             w.Find("F").SetLocked(true);
+             w.Select({"L"});
+         },
+         [](MixedPage& w) { ASSERT_TRUE(w.Choose(cmd::LockSelected)); },
+         {"L"}},
+        {"hide a group with a hidden member",
+         [](MixedPage& w) {
+             w.Find("D").SetVisible(false);
+             w.Select({"G", "B"});
+         },
+         [](MixedPage& w) { ASSERT_TRUE(w.Choose(cmd::HideSelected)); },
+         {"G", "B"}},
+        {"hide all with one hidden",
+         [](MixedPage& w) { w.Find("B").SetVisible(false); },
+         [](MixedPage& w) { ASSERT_TRUE(w.Choose(cmd::HideAll)); },
+         {}},
+        {"show all",
+         [](MixedPage& w) {
+             w.Find("B").SetVisible(false);
+             w.Find("E").SetVisible(false);
+         },
+         [](MixedPage& w) { ASSERT_TRUE(w.Choose(cmd::ShowAll)); },
+         {}},
+        {"lock all",
+         [](MixedPage& w) { w.Find("A").SetLocked(true); },
+         [](MixedPage& w) { ASSERT_TRUE(w.Choose(cmd::LockAll)); },
+         {}},
+        {"unlock all",
+         [](MixedPage& w) {
+             w.Find("A").SetLocked(true);
+             w.Find("F").SetLocked(true);
+         },
+         [](MixedPage& w) { ASSERT_TRUE(w.Choose(cmd::UnlockAll)); },
+         {}},
+        {"the eye of a folder's row",
+         [](MixedPage& w) { w.Find("F").SetVisible(false); },
+         [](MixedPage& w) { w.ClickRow("L", 12); },
+         {"L"}},
+        {"the lock of a square's row", [](MixedPage&) {}, [](MixedPage& w) { w.ClickRow("H", 28); }, {"H"}},
+        {"toggling every lock in the layers panel",
+         [](MixedPage& w) { w.Find("C").SetLocked(true); },
+         [](MixedPage& w) { w.window.GetLayersControl()->ToggleAllLocked(); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        MixedPage w;
+        c.before(w);
+        const std::string before = w.PageForm();
+        const int position = w.UndoPosition();
+        c.act(w);
+        ASSERT_EQ(w.UndoPosition(), position + 1) << c.name;
+        const std::string after = w.PageForm();
+        EXPECT_NE(after, before) << c.name;
+        const CZM_UndoAction_Talvo* step = w.LastStep();
+        ASSERT_NE(step, nullptr) << c.name;
+        EXPECT_EQ(step->GetMode(), CZM_UndoMode::Items) << c.name;
+        if (c.tops.size() != 0) {
+            std::vector<int> expected;
+            for (const char* top : c.tops)
+                expected.push_back(w.Find(top).GetId());
+            std::vector<int> named = step->GetChangedTopIds();
+            std::sort(expected.begin(), expected.end());
+            std::sort(named.begin(), named.end());
+            EXPECT_FALSE(step->ChangesUnknownObjects()) << c.name;
+            EXPECT_EQ(named, expected) << c.name;
+        }
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(w.Choose(cmd::Undo)) << c.name;
+            EXPECT_EQ(w.PageForm(), before) << c.name << " undone, round " << round;
+            ASSERT_TRUE(w.Choose(cmd::Redo)) << c.name;
+            EXPECT_EQ(w.PageForm(), after) << c.name << " redone, round " << round;
         }
     }
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -93,22 +94,44 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
     }
 }
 
-/// Hiding, showing, locking and unlocking: one undo step each, of the whole page, since a flag
-/// set on a folder goes down to everything in it.
+/// Hiding, showing, locking and unlocking: a flag set on an object goes down to everything in it,
+/// and the step records only the objects whose flag that changes; the canvas draws again only
+/// where they are.
 template <typename Edit>
-void RunVisibilityCommand(const CZM_DocumentCommandContext& context, StringId name, Edit edit)
+void RunFlagCommand(const CZM_DocumentCommandContext& context, StringId name,
+                    std::span<CZM_TalvoObject* const> objects, CZM_ObjectFlag flag, bool value, Edit edit)
 {
     CZM_TalvoPage* page = context.session.GetCurrentPage();
     if (!page)
         return;
     context.ReleaseCurrentTools();
+    const bool showsPage = context.canvas && context.canvas->ShowsPageAsItIs();
+    bool recorded = false;
+    std::optional<CZM_Bounds> area;
     {
-        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
+        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
+        undo.RecordFlags(objects, flag, value);
         edit(*page);
+        recorded = undo.Commit();
+        area = undo.ChangedArea();
     }
-    context.view.RedrawCanvas(false);
+    if (recorded && showsPage && area)
+        context.view.RedrawCanvasArea(*area);
+    else
+        context.view.RedrawCanvas(false);
     context.view.RefreshProperties(false);
     context.view.UpdateMenus();
+}
+
+/// The same over every object of the current page.
+template <typename Edit>
+void RunPageFlagCommand(const CZM_DocumentCommandContext& context, StringId name, CZM_ObjectFlag flag,
+                        bool value, Edit edit)
+{
+    if (CZM_TalvoPage* page = context.session.GetCurrentPage()) {
+        CZM_TalvoObject* root = &page->GetRoot();
+        RunFlagCommand(context, name, std::span(&root, 1), flag, value, edit);
+    }
 }
 
 /// Fits the selection into the part of the cuttable area the material covers.
@@ -231,49 +254,40 @@ void RegisterArrangeCommands(CZM_CommandTable& table, const CZM_DocumentCommandC
 
     const auto hideOrLockSelected = [&context](bool hide) {
         return [&context, hide] {
-            RunVisibilityCommand(context, hide ? strings::UndoHide : strings::UndoLock,
-                                 [hide](CZM_TalvoPage& page) {
-                                     CZM_TalvoSelection& selection = page.GetSelection();
-                                     if (hide)
-                                         selection.SetVisible(false);
-                                     else
-                                         selection.SetLocked(true);
-                                     selection.Clear();
-                                 });
-            if (CZM_TalvoPage* page = context.session.GetCurrentPage())
-                (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
+            CZM_TalvoPage* page = context.session.GetCurrentPage();
+            if (!page)
+                return;
+            const CZM_ObjectList selected = page->GetSelection().Objects();
+            RunFlagCommand(context, hide ? strings::UndoHide : strings::UndoLock, selected,
+                           hide ? CZM_ObjectFlag::Visible : CZM_ObjectFlag::Locked, !hide,
+                           [hide](CZM_TalvoPage& edited) {
+                               CZM_TalvoSelection& selection = edited.GetSelection();
+                               if (hide)
+                                   selection.SetVisible(false);
+                               else
+                                   selection.SetLocked(true);
+                               selection.Clear();
+                           });
+            if (CZM_TalvoPage* current = context.session.GetCurrentPage())
+                (void)context.view.OnSelectionChanged(&current->GetSelection(), 0);
         };
     };
     Register(table, cmd::HideSelected, hideOrLockSelected(true), onSelection);
     Register(table, cmd::LockSelected, hideOrLockSelected(false), onSelection);
-    Register(
-        table, cmd::HideAll,
-        [&context] {
-            RunVisibilityCommand(context, strings::UndoHideAll,
-                                 [](CZM_TalvoPage& page) { page.SetAllVisible(false); });
-        },
-        onPage);
-    Register(
-        table, cmd::ShowAll,
-        [&context] {
-            RunVisibilityCommand(context, strings::UndoShowAll,
-                                 [](CZM_TalvoPage& page) { page.SetAllVisible(true); });
-        },
-        onPage);
-    Register(
-        table, cmd::LockAll,
-        [&context] {
-            RunVisibilityCommand(context, strings::UndoLockAll,
-                                 [](CZM_TalvoPage& page) { page.SetAllLocked(true); });
-        },
-        onPage);
-    Register(
-        table, cmd::UnlockAll,
-        [&context] {
-            RunVisibilityCommand(context, strings::UndoUnlockAll,
-                                 [](CZM_TalvoPage& page) { page.SetAllLocked(false); });
-        },
-        onPage);
+    const auto pageFlag = [&context](StringId name, CZM_ObjectFlag flag, bool value) {
+        return [&context, name, flag, value] {
+            RunPageFlagCommand(context, name, flag, value, [flag, value](CZM_TalvoPage& page) {
+                if (flag == CZM_ObjectFlag::Visible)
+                    page.SetAllVisible(value);
+                else
+                    page.SetAllLocked(value);
+            });
+        };
+    };
+    Register(table, cmd::HideAll, pageFlag(strings::UndoHideAll, CZM_ObjectFlag::Visible, false), onPage);
+    Register(table, cmd::ShowAll, pageFlag(strings::UndoShowAll, CZM_ObjectFlag::Visible, true), onPage);
+    Register(table, cmd::LockAll, pageFlag(strings::UndoLockAll, CZM_ObjectFlag::Locked, true), onPage);
+    Register(table, cmd::UnlockAll, pageFlag(strings::UndoUnlockAll, CZM_ObjectFlag::Locked, false), onPage);
 
     Register(
         table, cmd::FlipHorizontal,
