@@ -748,7 +748,8 @@ TEST(SvgImport, UsesThatFanOutAreMeasuredBeforeAnythingIsBuilt)
     const std::string bomb = fanOut(5);
     EXPECT_LT(bomb.size(), 2500u);
     EXPECT_EQ(Read(importer, bomb), nullptr);
-    EXPECT_NE(importer.GetLastError().find("beyond any real drawing"), std::string::npos);
+    EXPECT_NE(importer.GetLastError().find("16 MB of path data"), std::string::npos)
+        << importer.GetLastError();
     // A thousand copies of it are a drawing.
     auto root = Read(importer, fanOut(3));
     ASSERT_NE(root, nullptr) << importer.GetLastError();
