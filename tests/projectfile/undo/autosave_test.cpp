@@ -543,11 +543,12 @@ namespace {
 /// saved forms to be made in one slice.
 constexpr int kSlicedShapes = 6000;
 
-void AddManyShapes(UndoFixture& f)
+void AddManyShapes(CZM_TalvoPage& page)
 {
     for (int i = 0; i < kSlicedShapes; ++i)
-        (void)f.Add(MakeRectInches(0.01 * (i % 100), 0.01 * (i / 100), 0.01 * (i % 100) + 0.005,
-                                   0.01 * (i / 100) + 0.005));
+        (void)page.AddLayer(MakeRectInches(0.01 * (i % 100), 0.01 * (i / 100), 0.01 * (i % 100) + 0.005,
+                                           0.01 * (i / 100) + 0.005),
+                            CZM_LayerFlags::None, nullptr);
 }
 
 /// The window's idle time: slices until the autosave wants no more, the write they started on
@@ -612,7 +613,7 @@ TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
     };
     for (const auto& [name, edit] : cases) {
         UndoFixture f;
-        AddManyShapes(f);
+        AddManyShapes(f.page());
         f.manager.AutosaveAllPages();  // as an opened project is saved
         ASSERT_TRUE(f.manager.WantsAutosaveSlice()) << name;
         ASSERT_TRUE(f.manager.AutosaveSlice(std::chrono::steady_clock::now())) << name;
@@ -647,9 +648,7 @@ TEST(AutosaveSlices, EndingWhileTheSlicesRunKeepsThePageOrLeavesNothing)
             {
                 ProgramRun run {CZM_FilePath(root)};
                 (void)run.document.AppendPage(run.document.CreatePage());
-                for (int i = 0; i < kSlicedShapes; ++i)
-                    (void)run.document.GetCurrentPage()->AddLayer(
-                        MakeRectInches(0.01 * i, 0, 0.01 * i + 0.005, 1), CZM_LayerFlags::None, nullptr);
+                AddManyShapes(*run.document.GetCurrentPage());
                 run.manager.AutosaveAllPages();
                 if (!run.manager.AutosaveSlice(std::chrono::steady_clock::now()))
                     Die();  // the slices must still be running
@@ -682,9 +681,7 @@ TEST(AutosaveSlices, AKillAfterTheBoundLosesNoEditMadeWhileTheSlicesRan)
         ProgramRun run {CZM_FilePath(root)};
         (void)run.document.AppendPage(run.document.CreatePage());
         CZM_TalvoPage& page = *run.document.GetCurrentPage();
-        for (int i = 0; i < kSlicedShapes; ++i)
-            (void)page.AddLayer(MakeRectInches(0.01 * i, 0, 0.01 * i + 0.005, 1), CZM_LayerFlags::None,
-                                nullptr);
+        AddManyShapes(page);
         run.manager.AutosaveAllPages();
         (void)run.manager.AutosaveSlice(std::chrono::steady_clock::now());
         auto action = run.manager.NewAction("Move", CZM_UndoMode::Items);
