@@ -1,6 +1,5 @@
-// What an autosave costs the main thread on a page of many shapes, after one of them moved: the
-// time the window waits between the save coming due and its next event. The worker's writing is
-// not timed.
+// What an autosave costs the main thread on a page of many shapes: the time the window waits
+// between the save coming due and its next event. The worker's writing is not timed.
 #include "document/document.h"
 #include "document/page.h"
 #include "projectfile/undo/undo_manager_talvo.h"
@@ -9,30 +8,51 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
 namespace {
 
-void BM_AutosaveMainThread(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration spell)
 {
+    return std::chrono::duration<double, std::milli>(spell).count();
+}
+
+/// A document of one page of `count` shapes and its manager, in a folder of its own.
+struct ShapesPage {
+    explicit ShapesPage(int count)
+        : manager(document, 0, CZM_FilePath(dir / "ru"))
+    {
+        (void)document.AppendPage(document.CreatePage());
+        for (int i = 0; i < count; ++i)
+            (void)Page().AddLayer(TenNodeShape(i), CZM_LayerFlags::None, nullptr);
+    }
+    CZM_TalvoPage& Page() { return *document.GetCurrentPage(); }
+
     marlo::test::TempDir dir;
     CZM_TalvoDocument document;
-    CZM_UndoManager_Talvo manager(document, 0, CZM_FilePath(dir / "ru"));
-    (void)document.AppendPage(document.CreatePage());
-    CZM_TalvoPage& page = *document.GetCurrentPage();
-    for (int i = 0; i < state.range(0); ++i)
-        (void)page.AddLayer(TenNodeShape(i), CZM_LayerFlags::None, nullptr);
-    auto later = std::chrono::steady_clock::now();
+    CZM_UndoManager_Talvo manager;
+};
+
+/// After one shape moved.
+void BM_AutosaveMainThread(benchmark::State& state)
+{
+    ShapesPage shapes(int(state.range(0)));
+    CZM_UndoManager_Talvo& manager = shapes.manager;
+    auto later = Clock::now();
     const auto move = [&] {
         std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Move", CZM_UndoMode::Items);
-        CZM_TalvoObject& shape = *page.GetRoot().GetChild(0);
+        CZM_TalvoObject& shape = *shapes.Page().GetRoot().GetChild(0);
         action->RecordObjectTransform(shape);
         shape.Translate(0.5, 0.0, CZM_TransformFlags::Store);
         if (!manager.FinishAction(std::move(action)))
             state.SkipWithError("the move made no undo step");
     };
-    move();  // the first step of a document is written at once
+    move();  // the first step of a document is written once the page's forms are made
+    while (manager.AutosaveSlice(Clock::now())) { }
     for (auto _ : state) {
         state.PauseTiming();
         (void)manager.GetAutosave().FinishWrite(true);  // the worker's part is not the window's
@@ -45,6 +65,56 @@ void BM_AutosaveMainThread(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(state.range(0));
 }
 
+/// The first autosave after a project opened, every form missing: its slices, the longest of
+/// them (`longest_ms`, the longest the window waits) and all of them (`sliced_ms`); and
+/// `whole_ms`, the same forms made in one go, as a write that waits for them makes them.
+void BM_AutosaveAfterOpen(benchmark::State& state)
+{
+    ShapesPage shapes(int(state.range(0)));
+    CZM_UndoManager_Talvo& manager = shapes.manager;
+    double longest = 0;
+    double sliced = 0;
+    double whole = 0;
+    double slices = 0;
+    const auto timed = [&](const auto& work) {
+        const auto start = Clock::now();
+        const bool more = work();
+        const double spell = Milliseconds(Clock::now() - start);
+        longest = std::max(longest, spell);
+        sliced += spell;
+        slices += 1;
+        return more;
+    };
+    for (auto _ : state) {
+        (void)timed([&] {
+            manager.AutosaveAllPages();
+            return true;
+        });
+        while (timed([&] { return manager.AutosaveSlice(Clock::now()); })) { }
+        state.PauseTiming();
+        if (!manager.GetAutosave().FinishWrite(true) || manager.GetAutosave().GetLastError() != 0)
+            state.SkipWithError("the autosave did not write");
+        manager.Clear();  // every form is made again
+        const auto start = Clock::now();
+        (void)manager.GetAutosave().StartWrite(shapes.document, CZM_AutosaveFlags::AllPages);
+        whole += Milliseconds(Clock::now() - start);
+        (void)manager.GetAutosave().FinishWrite(true);
+        manager.Clear();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["longest_ms"] = longest;
+    state.counters["sliced_ms"] = sliced / n;
+    state.counters["slices"] = slices / n;
+    state.counters["whole_ms"] = whole / n;
+}
+
 }  // namespace
 
 BENCHMARK(BM_AutosaveMainThread)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AutosaveAfterOpen)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

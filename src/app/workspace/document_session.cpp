@@ -622,9 +622,10 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
             TakeProjectFile(*document, document->GetFilePath().GetFsPath());
         }
         ClearUndo(*document);
-        // The opened pages are saved for recovery at once, by the worker, while the window opens.
+        // The opened pages are saved for recovery at once: their forms are made in the window's
+        // idle time and the worker writes them.
         if (!Has(flags, CZM_OpenFlags::Untitled))
-            (void)GetUndoManager()->GetAutosave().StartWrite(*document, CZM_AutosaveFlags::AllPages);
+            GetUndoManager()->AutosaveAllPages();
         document->SetCurrentTool(CZM_ToolKind::Arrow);
         view_.SelectToolById(CZM_ToolKind::Arrow);
     }
@@ -811,18 +812,35 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     return true;
 }
 
-void CZM_DocumentSession::AutosaveDueDocuments()
+bool CZM_DocumentSession::AutosaveDueDocuments()
 {
     const auto now = std::chrono::steady_clock::now();
     const CZM_UndoManager_Talvo* troubled = nullptr;
+    bool slicesWanted = false;
     for (const auto& [number, record] : records_) {
         if (!record->undo)
             continue;
         (void)record->undo->AutosaveWhenDue(now);
+        slicesWanted = slicesWanted || record->undo->WantsAutosaveSlice();
         if (!troubled && record->undo->GetRecoveryTrouble() != CZM_RecoveryTrouble::None)
             troubled = record->undo.get();
     }
     TellRecoveryTrouble(troubled);
+    return slicesWanted;
+}
+
+bool CZM_DocumentSession::AutosaveSlice()
+{
+    // One document a slice, so that a slice stays short however many are open.
+    CZM_UndoManager_Talvo* first = nullptr;
+    bool others = false;
+    for (const auto& [number, record] : records_) {
+        if (record->undo && record->undo->WantsAutosaveSlice()) {
+            others = first != nullptr;
+            first = first ? first : record->undo.get();
+        }
+    }
+    return (first && first->AutosaveSlice(std::chrono::steady_clock::now())) || others;
 }
 
 void CZM_DocumentSession::TellRecoveryTrouble(const CZM_UndoManager_Talvo* troubled)

@@ -196,8 +196,12 @@ public:
     bool OnRecoveryAnswer(bool recover, const std::vector<CZM_FilePath>& sets);
     /// Autosaves every open document whose changes are due (a short pause, or the oldest change
     /// a couple of seconds old); the window calls it from a timer, so a crash loses only the
-    /// work of the last moments, however steadily the user works.
-    void AutosaveDueDocuments();
+    /// work of the last moments, however steadily the user works. True when saved forms wait to
+    /// be made: the window then calls AutosaveSlice from its idle time.
+    bool AutosaveDueDocuments();
+    /// One slice of saved forms for the first document that wants them; true while any document
+    /// wants more.
+    bool AutosaveSlice();
 
     /// Asks to save unsaved work, then runs the action. True when the prompt was shown.
     bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,

@@ -192,6 +192,7 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
     canvasActions_.reset();
     canvas_.reset();
     autosaveTimer_.reset();
+    autosaveSlices_.reset();
     session_.reset();
     DestroyWindow();
 }
@@ -424,8 +425,21 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
     if (!places_.userFolder.empty()) {
         (void)session_->OfferCrashRecovery();
     }
+    // A zero timer runs when the window has no event waiting: the autosave's forms of a large
+    // page are made there, a short slice at a time, between the user's keys and clicks.
+    autosaveSlices_ = std::make_unique<QTimer>();
+    autosaveSlices_->setInterval(0);
+    QObject::connect(autosaveSlices_.get(), &QTimer::timeout, [this] {
+        if (!session_->AutosaveSlice()) {
+            autosaveSlices_->stop();
+        }
+    });
     autosaveTimer_ = std::make_unique<QTimer>();
-    QObject::connect(autosaveTimer_.get(), &QTimer::timeout, [this] { session_->AutosaveDueDocuments(); });
+    QObject::connect(autosaveTimer_.get(), &QTimer::timeout, [this] {
+        if (session_->AutosaveDueDocuments() && !autosaveSlices_->isActive()) {
+            autosaveSlices_->start();
+        }
+    });
     autosaveTimer_->start(kAutosaveCheckMilliseconds);
 }
 

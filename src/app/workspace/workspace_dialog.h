@@ -357,6 +357,7 @@ private:
     std::unique_ptr<CZM_DocumentWindowDialogs> windowDialogs_;
     std::unique_ptr<CZM_DocumentSession> session_;
     std::unique_ptr<QTimer> autosaveTimer_;  // writes the work that is due for recovery
+    std::unique_ptr<QTimer> autosaveSlices_;  // makes the saved forms a write waits for, when idle
     std::unique_ptr<CZM_DocumentCommands> documentCommands_;
     CZM_XAppSplashScreen* splash_ = nullptr;  // not owned
     const CZM_MediaImporterRegistry* mediaImporters_ = nullptr;  // program-wide registry

@@ -74,6 +74,19 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(fs::symlink_status(path, error));
 }
 
+/// The objects changed since a pass over a page made all its forms that a write makes itself;
+/// beyond these the page takes another pass, in slices.
+constexpr std::uint64_t kFormsLeftToTheWrite = 64;
+
+/// A codec that writes the forms of a page file. A recovered page is read by a later run, after
+/// this run's working pictures are gone with its scratch folder: the page file embeds its
+/// pictures as a project does.
+void PrepareFormCodec(CZM_TalvoDrelmV4& codec, CZM_TalvoDocument& document)
+{
+    undo_files::PrepareCodec(codec, document);
+    codec.State().saveMode &= ~static_cast<std::uint32_t>(CZM_DrelmSaveMode::StoredPictures);
+}
+
 bool HasSetFolders(const fs::path& processFolder)
 {
     std::error_code error;
@@ -132,8 +145,9 @@ void CZM_TalvoAutosave::ResetIndex()
 void CZM_TalvoAutosave::MarkObjectChanged(int objectId)
 {
     // Ids are unique in the document; the object may have moved between pages.
+    ++marks_;
     for (auto& [pageId, forms] : forms_)
-        forms.erase(objectId);
+        forms.byId.erase(objectId);
 }
 
 void CZM_TalvoAutosave::ForgetPageForms(int pageId)
@@ -170,14 +184,8 @@ bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlag
         = ids != writtenPageIds_ || project != writtenProject_ || !fs::exists(indexPath_.GetFsPath(), error);
 
     bool taken = true;
-    for (int i = 0; i < document.GetPageCount(); ++i) {
-        CZM_TalvoPage& page = *document.GetPageAt(i);
-        const bool due = flags == CZM_AutosaveFlags::AllPages || &page == document.GetCurrentPage()
-            || changedPages_.contains(page.GetId())
-            || !fs::exists(PageFilePath(page.GetId()).GetFsPath(), error);
-        if (due)
-            taken = AddPageFile(page, document, *job) && taken;
-    }
+    for (CZM_TalvoPage* page : DuePages(document, flags))
+        taken = AddPageFile(*page, document, *job) && taken;
     if (indexDue) {
         job->files.push_back(
             {indexPath_.GetFsPath(), {std::make_shared<const std::string>(IndexText(document, ids))}, -1});
@@ -197,13 +205,97 @@ bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlag
     return taken;
 }
 
+std::vector<CZM_TalvoPage*> CZM_TalvoAutosave::DuePages(CZM_TalvoDocument& document,
+                                                        CZM_AutosaveFlags flags) const
+{
+    std::vector<CZM_TalvoPage*> due;
+    std::error_code error;
+    for (int i = 0; i < document.GetPageCount(); ++i) {
+        CZM_TalvoPage* page = document.GetPageAt(i);
+        if (flags == CZM_AutosaveFlags::AllPages || page == document.GetCurrentPage()
+            || changedPages_.contains(page->GetId())
+            || !fs::exists(PageFilePath(page->GetId()).GetFsPath(), error))
+            due.push_back(page);
+    }
+    return due;
+}
+
+bool CZM_TalvoAutosave::MakeForms(CZM_TalvoDocument& document, CZM_AutosaveFlags flags,
+                                  std::chrono::steady_clock::time_point deadline)
+{
+    std::optional<CZM_TalvoDrelmV4> codec;  // made only when a form is missing
+    for (CZM_TalvoPage* page : DuePages(document, flags)) {
+        const auto kept = forms_.find(page->GetId());
+        if (kept != forms_.end() && kept->second.madeAt
+            && marks_ - *kept->second.madeAt <= kFormsLeftToTheWrite)
+            continue;
+        if (!codec) {
+            codec.emplace(-1);
+            PrepareFormCodec(*codec, document);
+        }
+        if (!MakePageForms(*page, *codec, deadline))
+            return false;
+    }
+    return true;
+}
+
+bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& codec,
+                                      std::chrono::steady_clock::time_point deadline)
+{
+    PageForms& kept = forms_[page.GetId()];
+    if (kept.madeAt) {  // too many objects changed since the last pass: another one
+        kept.madeAt.reset();
+        kept.next = 0;
+    }
+    if (kept.next == 0)
+        kept.passStart = marks_;
+    const auto& children = page.GetRoot().Children();
+    std::size_t looked = 0;
+    while (true) {
+        for (; kept.next < children.size(); ++kept.next) {
+            const CZM_TalvoObject& top = *children[kept.next];
+            SavedForm& form = kept.byId[top.GetId()];
+            if (form.object == &top && form.text) {
+                // Looking a form up is cheap, but a pass over a page of 100,000 is not.
+                if (++looked % 4096 == 0 && std::chrono::steady_clock::now() >= deadline) {
+                    ++kept.next;
+                    return false;
+                }
+                continue;
+            }
+            auto text = std::make_shared<const std::string>(
+                undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }));
+            // An object the codec refuses keeps no form: the write refuses the page and says why.
+            if (codec.WriteFailed()) {
+                kept.byId.erase(top.GetId());
+                kept.madeAt = marks_;
+                return true;
+            }
+            form = {&top, std::move(text)};
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ++kept.next;
+                return false;
+            }
+        }
+        // Objects before the cursor may have changed between slices, and objects may have come
+        // and gone; a pass with more changes than the write makes itself is followed by another,
+        // which mostly finds its forms made.
+        if (marks_ - kept.passStart <= kFormsLeftToTheWrite) {
+            kept.madeAt = kept.passStart;
+            kept.next = 0;
+            return true;
+        }
+        kept.next = 0;
+        kept.passStart = marks_;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+}
+
 bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job)
 {
     CZM_TalvoDrelmV4 codec(-1);
-    undo_files::PrepareCodec(codec, document);
-    // A recovered page is read by a later run, after this run's working pictures are gone with
-    // its scratch folder: the page file embeds its pictures as a project does.
-    codec.State().saveMode &= ~static_cast<std::uint32_t>(CZM_DrelmSaveMode::StoredPictures);
+    PrepareFormCodec(codec, document);
     Job::File file {PageFilePath(page.GetId()).GetFsPath(), {}, page.GetId()};
     file.parts.push_back(std::make_shared<const std::string>(undo_files::XmlText([&](CZM_XmlWriter& writer) {
         writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto_page");
@@ -213,7 +305,7 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
     })));
     PageForms& kept = forms_[page.GetId()];
     for (const auto& top : page.GetRoot().Children()) {
-        SavedForm& form = kept[top->GetId()];
+        SavedForm& form = kept.byId[top->GetId()];
         if (form.object != top.get() || !form.text)
             form = {top.get(),
                     std::make_shared<const std::string>(undo_files::XmlText(
@@ -221,11 +313,11 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
         file.parts.push_back(form.text);
     }
     // The forms of objects that left the page go once they would outnumber the page's own.
-    if (kept.size() > 2 * static_cast<std::size_t>(page.GetRoot().GetChildCount()) + 64) {
-        PageForms current;
+    if (kept.byId.size() > 2 * static_cast<std::size_t>(page.GetRoot().GetChildCount()) + 64) {
+        std::unordered_map<int, SavedForm> current;
         for (const auto& top : page.GetRoot().Children())
-            current.emplace(top->GetId(), std::move(kept[top->GetId()]));
-        kept = std::move(current);
+            current.emplace(top->GetId(), std::move(kept.byId[top->GetId()]));
+        kept.byId = std::move(current);
     }
     file.parts.push_back(std::make_shared<const std::string>(undo_files::XmlText([&](CZM_XmlWriter& writer) {
         codec.WritePageEnd(writer);
@@ -237,6 +329,8 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
         changedPages_.insert(page.GetId());
         return false;
     }
+    kept.madeAt = marks_;  // every form is made now
+    kept.next = 0;
     job.files.push_back(std::move(file));
     return true;
 }

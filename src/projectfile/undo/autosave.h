@@ -28,14 +28,18 @@
 // main thread and a worker writes them. The saved form of each top-level object is kept from one
 // write to the next until an undo step says it changed (MarkObjectChanged), so a write after
 // typing on a page of 100,000 objects makes only the typed text's form again; the worker gets
-// the parts as shared, never-changed strings and touches no document.
+// the parts as shared, never-changed strings and touches no document. The forms a page lacks
+// altogether (an opened project, a step that names the whole page) are made by MakeForms in
+// short slices of the window's idle time, so no single event pays for the whole page.
 #pragma once
 
 #include "foundation/files/file_path.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -73,6 +77,11 @@ public:
     void MarkObjectChanged(int objectId);
     /// A change to the page that names no object: every saved form of it is made again.
     void ForgetPageForms(int pageId);
+    /// Makes the saved forms that the pages a write with `flags` would take lack, in page order,
+    /// until `deadline` (checked after each object). True once they are all made, but for the
+    /// few objects changed since, which the write makes itself.
+    bool MakeForms(CZM_TalvoDocument& document, CZM_AutosaveFlags flags,
+                   std::chrono::steady_clock::time_point deadline);
 
     /// Writes the page files that are due: every page with AllPages, else the current page and
     /// every page that changed or has no file yet; then the index, when the page list or the
@@ -112,8 +121,18 @@ private:
         const CZM_TalvoObject* object = nullptr;
         std::shared_ptr<const std::string> text;
     };
-    using PageForms = std::unordered_map<int, SavedForm>;  // by object id
+    /// The kept forms of one page, and how far MakeForms has gone through its objects.
+    struct PageForms {
+        std::unordered_map<int, SavedForm> byId;
+        std::size_t next = 0;  // the index of the top-level object the running pass looks at next
+        std::uint64_t passStart = 0;  // marks_ when the running pass began
+        std::optional<std::uint64_t> madeAt;  // marks_ when a pass last ended, every form made
+    };
 
+    /// The pages a write with `flags` takes, in page order.
+    std::vector<CZM_TalvoPage*> DuePages(CZM_TalvoDocument& document, CZM_AutosaveFlags flags) const;
+    bool MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& codec,
+                       std::chrono::steady_clock::time_point deadline);
     /// Adds the page file's parts to the job; false when the codec refused an object.
     bool AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job);
     std::string IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds);
@@ -132,6 +151,7 @@ private:
     std::filesystem::path writtenProject_;  // and the project file it names
     std::set<int> changedPages_;
     std::unordered_map<int, PageForms> forms_;  // by page id
+    std::uint64_t marks_ = 0;  // objects marked changed so far
     std::unique_ptr<Job> job_;  // the write in flight, shared with the worker until it ends
     std::thread worker_;
     int lastError_ = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -197,9 +198,55 @@ void CZM_UndoManager_Talvo::Autosave(std::chrono::steady_clock::time_point now)
     (void)TakeAutosaveOutcome(now);
     if (autosave_.IsWriting())
         return;
-    autosaveDue_ = !autosave_.StartWrite(document_, CZM_AutosaveFlags::CurrentPage);
+    writeWaiting_ = true;
+    (void)StartWaitingWrite(now, now + kAutosaveSlice);
+}
+
+bool CZM_UndoManager_Talvo::StartWaitingWrite(std::chrono::steady_clock::time_point now,
+                                              std::chrono::steady_clock::time_point deadline)
+{
+    // The saved forms are made in slices of the window's idle time first, so that no single
+    // event makes a whole page's; the write then only gathers them. That gathering is itself
+    // some milliseconds at 100,000 objects, so a slice that made forms to its end leaves the
+    // write to the next.
+    if (!autosave_.MakeForms(document_, waitingFlags_, deadline)
+        || std::chrono::steady_clock::now() >= deadline) {
+        formsWanted_ = true;
+        return false;
+    }
+    formsWanted_ = false;
+    if (autosave_.IsWriting())
+        return false;  // the next tick starts it
+    writeWaiting_ = false;
+    const CZM_AutosaveFlags flags = std::exchange(waitingFlags_, CZM_AutosaveFlags::CurrentPage);
+    autosaveDue_ = !autosave_.StartWrite(document_, flags);
     retryAt_ = autosaveDue_ ? now + kAutosaveRetry : now;
     firstChange_ = now;
+    return !autosaveDue_;
+}
+
+bool CZM_UndoManager_Talvo::AutosaveSlice(std::chrono::steady_clock::time_point now)
+{
+    if (!formsWanted_)
+        return false;
+    (void)TakeAutosaveOutcome(now);
+    const auto deadline = now + kAutosaveSlice;
+    if (writeWaiting_)
+        (void)StartWaitingWrite(now, deadline);
+    else
+        formsWanted_ = !autosave_.MakeForms(document_, waitingFlags_, deadline);
+    return formsWanted_;
+}
+
+void CZM_UndoManager_Talvo::AutosaveAllPages()
+{
+    if (recoveryError_ != 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    (void)TakeAutosaveOutcome(now);
+    writeWaiting_ = true;
+    waitingFlags_ = CZM_AutosaveFlags::AllPages;
+    (void)StartWaitingWrite(now, now + kAutosaveSlice);
 }
 
 bool CZM_UndoManager_Talvo::TakeAutosaveOutcome(std::chrono::steady_clock::time_point now)
@@ -235,6 +282,8 @@ void CZM_UndoManager_Talvo::NoteChangeForAutosave()
         firstChange_ = now;
     autosaveDue_ = true;
     lastChange_ = now;
+    // The forms the change took away are made again before the write comes due.
+    formsWanted_ = recoveryError_ == 0;
 }
 
 void CZM_UndoManager_Talvo::NoteChangeOutsideUndo(int pageId)
@@ -246,6 +295,8 @@ void CZM_UndoManager_Talvo::NoteChangeOutsideUndo(int pageId)
 bool CZM_UndoManager_Talvo::AutosaveWhenDue(std::chrono::steady_clock::time_point now)
 {
     (void)TakeAutosaveOutcome(now);
+    if (writeWaiting_)
+        return !autosave_.IsWriting() && StartWaitingWrite(now, now + kAutosaveSlice);
     // Typing never pauses for long, so the bound on the oldest change matters as much as the
     // pause after the latest.
     if (!autosaveDue_ || now < retryAt_
@@ -283,6 +334,9 @@ void CZM_UndoManager_Talvo::Clear()
     addedSinceAutosave_ = 0;
     autosaveDue_ = false;
     autosaveStarted_ = false;
+    writeWaiting_ = false;
+    waitingFlags_ = CZM_AutosaveFlags::CurrentPage;
+    formsWanted_ = false;
 }
 
 void CZM_UndoManager_Talvo::CleanWorkingFolder(bool deleteFolder)

@@ -93,8 +93,20 @@ public:
     /// autosave holds yet, once `now` lies kAutosaveQuiet after the latest of them or
     /// kAutosaveLongest after the oldest; a worker writes the files, and a later call takes the
     /// outcome. The window calls it from a timer that ticks well within kAutosaveQuiet. True
-    /// when a write started.
+    /// when a write started. A write whose saved forms are not all made yet (a page of many
+    /// thousands after an open or a whole-page step) waits for the slices that make them.
     bool AutosaveWhenDue(std::chrono::steady_clock::time_point now);
+    /// The longest the window waits for one slice of the autosave's saved forms.
+    static constexpr std::chrono::steady_clock::duration kAutosaveSlice = std::chrono::milliseconds(8);
+    /// Whether saved forms wait to be made: the window then calls AutosaveSlice from its idle
+    /// time until this turns false.
+    bool WantsAutosaveSlice() const { return formsWanted_; }
+    /// Makes saved forms for the autosave for about kAutosaveSlice, and starts the write that
+    /// waited for them once they are all made. True while more slices are wanted.
+    bool AutosaveSlice(std::chrono::steady_clock::time_point now);
+    /// Saves every page for recovery (an opened project): the write starts as soon as their
+    /// forms are made, at once on a page of ordinary size.
+    void AutosaveAllPages();
     /// Notes a change to the page that no undo step records (hide, lock, a page moved): the
     /// autosave writes it, its objects' forms made again, within the same bound as any other.
     void NoteChangeOutsideUndo(int pageId);
@@ -121,6 +133,9 @@ private:
     /// Makes the process and working folders under the root; false when the root refuses them.
     bool OpenFolders(const std::filesystem::path& root, int pid, bool ownProcess);
     void Autosave(std::chrono::steady_clock::time_point now);
+    /// Starts the waiting write when its forms are made by `deadline`; true when it started.
+    bool StartWaitingWrite(std::chrono::steady_clock::time_point now,
+                           std::chrono::steady_clock::time_point deadline);
     /// Takes the outcome of a finished write: what failed is due again. True when one finished.
     bool TakeAutosaveOutcome(std::chrono::steady_clock::time_point now);
     void NoteActionForAutosave(const CZM_UndoAction_Talvo& action);
@@ -134,6 +149,9 @@ private:
     int addedSinceAutosave_ = 0;
     bool autosaveDue_ = false;  // a change since the last autosave
     bool autosaveStarted_ = false;  // an autosave was tried since the manager began or was cleared
+    bool writeWaiting_ = false;  // a write came due and waits for its saved forms
+    CZM_AutosaveFlags waitingFlags_ = CZM_AutosaveFlags::CurrentPage;  // what it writes
+    bool formsWanted_ = false;  // saved forms may be missing: the window's idle time makes them
     std::chrono::steady_clock::time_point firstChange_ {};  // the oldest change no autosave holds
     std::chrono::steady_clock::time_point lastChange_ {};
     std::chrono::steady_clock::time_point retryAt_ {};  // no write before this after a failure

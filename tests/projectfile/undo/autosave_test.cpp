@@ -536,3 +536,181 @@ TEST(Autosave, AFolderNamedForARunningCopyOfTheProgramIsNotOffered)
     EXPECT_EQ(sets.size(), 1u);
     ASSERT_EQ(::waitpid(copy, nullptr, 0), copy);
 }
+
+namespace {
+
+/// A page of many shapes, laid out without undo as an opened project's are: too many for the
+/// saved forms to be made in one slice.
+constexpr int kSlicedShapes = 6000;
+
+void AddManyShapes(CZM_TalvoPage& page)
+{
+    for (int i = 0; i < kSlicedShapes; ++i)
+        (void)page.AddLayer(MakeRectInches(0.01 * (i % 100), 0.01 * (i / 100), 0.01 * (i % 100) + 0.005,
+                                           0.01 * (i / 100) + 0.005),
+                            CZM_LayerFlags::None, nullptr);
+}
+
+/// The window's idle time: slices until the autosave wants no more, the write they started on
+/// disk after.
+void RunSlices(CZM_UndoManager_Talvo& manager)
+{
+    while (manager.AutosaveSlice(std::chrono::steady_clock::now())) { }
+    (void)manager.GetAutosave().FinishWrite(true);
+}
+
+/// The page file of the current page as the autosave last wrote it.
+std::string CurrentPageFile(UndoFixture& f)
+{
+    return ReadFileBytes(f.manager.GetAutosave().PageFilePath(f.page().GetId()).GetFsPath());
+}
+
+}  // namespace
+
+// Whatever happens while the slices run, the set they lead to holds the page as it is: the
+// same bytes as a write that makes every form afresh.
+TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
+{
+    const auto move = [](UndoFixture& f, int index) {
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            CZM_TalvoObject& object = *f.page().GetRoot().GetChild(index);
+            a.RecordObjectTransform(object);
+            object.Translate(7.0, 3.0, CZM_TransformFlags::Store);
+        });
+    };
+    const std::vector<std::pair<std::string, std::function<bool(UndoFixture&)>>> cases {
+        {"nothing", [](UndoFixture&) { return true; }},
+        {"the first and the last shape moved",
+         [&](UndoFixture& f) { return move(f, 0) && move(f, kSlicedShapes - 1); }},
+        {"a shape the slices passed deleted",
+         [](UndoFixture& f) {
+             return f.Command([&](CZM_UndoAction_Talvo& a) {
+                 (void)f.page().DeleteLayer(f.page().GetRoot().GetChild(1), &a);
+             });
+         }},
+        {"a move undone, redone and undone again",
+         [&](UndoFixture& f) {
+             return move(f, 2) && f.manager.Undo() && f.manager.Redo() && f.manager.Undo();
+         }},
+        {"a whole-page step",
+         [](UndoFixture& f) {
+             return f.Command(
+                        [&](CZM_UndoAction_Talvo&) {
+                            f.page()
+                                .GetRoot()
+                                .GetChild(kSlicedShapes - 1)
+                                ->Translate(1.0, 1.0, CZM_TransformFlags::Store);
+                        },
+                        CZM_UndoMode::WholePage)
+                 && f.manager.CanUndo();
+         }},
+        {"a shape hidden outside the stack",
+         [](UndoFixture& f) {
+             f.page().GetRoot().GetChild(3)->SetVisible(false);
+             f.manager.NoteChangeOutsideUndo(f.page().GetId());
+             return true;
+         }},
+    };
+    for (const auto& [name, edit] : cases) {
+        UndoFixture f;
+        AddManyShapes(f.page());
+        f.manager.AutosaveAllPages();  // as an opened project is saved
+        ASSERT_TRUE(f.manager.WantsAutosaveSlice()) << name;
+        ASSERT_TRUE(f.manager.AutosaveSlice(std::chrono::steady_clock::now())) << name;
+        EXPECT_FALSE(fs::exists(f.manager.GetAutosave().GetIndexPath().GetFsPath()))
+            << name << ": written before every form was made";
+        ASSERT_TRUE(edit(f)) << name;
+        RunSlices(f.manager);
+        // Changes made after the slices' write began wait for the next, when it comes due.
+        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        RunSlices(f.manager);
+        EXPECT_FALSE(f.manager.IsAutosaveDue()) << name << ": the write left a change out";
+        const std::string sliced = CurrentPageFile(f);
+
+        CZM_TalvoDocument recovered;
+        ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
+            << name;
+        EXPECT_EQ(DescribePage(*recovered.GetPageAt(0), false), DescribePage(f.page(), false)) << name;
+        f.manager.GetAutosave().ResetIndex();  // every form made again, in one go
+        ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
+        EXPECT_TRUE(sliced == CurrentPageFile(f)) << name;
+    }
+}
+
+// A run told to end while the slices run writes the page whole at once; a clean close leaves
+// nothing behind.
+TEST(AutosaveSlices, EndingWhileTheSlicesRunKeepsThePageOrLeavesNothing)
+{
+    for (const bool keep : {true, false}) {
+        TempDir dir;
+        const fs::path root = dir / "ru";
+        RunAndKill([&] {
+            {
+                ProgramRun run {CZM_FilePath(root)};
+                (void)run.document.AppendPage(run.document.CreatePage());
+                AddManyShapes(*run.document.GetCurrentPage());
+                run.manager.AutosaveAllPages();
+                if (!run.manager.AutosaveSlice(std::chrono::steady_clock::now()))
+                    Die();  // the slices must still be running
+                run.AddShape(5.0);
+                (void)WriteFileBytes(dir / "page", Pages(run.document));
+                if (keep && !run.manager.KeepForRecovery())
+                    Die();
+            }
+            Die();
+        });
+        const std::string page = ReadFileBytes(dir / "page");
+        ASSERT_FALSE(page.empty());
+        ProgramRun next {CZM_FilePath(root)};
+        std::vector<CZM_FilePath> sets;
+        ASSERT_EQ(next.manager.GetAutosave().FindRecoverable(sets), keep);
+        if (keep) {
+            ASSERT_TRUE(next.manager.RecoverFrom(sets[0]));
+            EXPECT_EQ(Pages(next.document), page);
+        }
+    }
+}
+
+// Killed once the bound has passed after an edit made while the slices ran, the run loses
+// nothing: the window's ticks and idle slices wrote the edit.
+TEST(AutosaveSlices, AKillAfterTheBoundLosesNoEditMadeWhileTheSlicesRan)
+{
+    TempDir dir;
+    const fs::path root = dir / "ru";
+    RunAndKill([&] {
+        ProgramRun run {CZM_FilePath(root)};
+        (void)run.document.AppendPage(run.document.CreatePage());
+        CZM_TalvoPage& page = *run.document.GetCurrentPage();
+        AddManyShapes(page);
+        run.manager.AutosaveAllPages();
+        (void)run.manager.AutosaveSlice(std::chrono::steady_clock::now());
+        auto action = run.manager.NewAction("Move", CZM_UndoMode::Items);
+        CZM_TalvoObject& shape = *page.GetRoot().GetChild(kSlicedShapes - 1);
+        action->RecordObjectTransform(shape);
+        shape.Translate(9.0, 9.0, CZM_TransformFlags::Store);
+        if (!run.manager.FinishAction(std::move(action)))
+            Die();
+        (void)WriteFileBytes(dir / "edited", Pages(run.document));
+        // The window: a tick every 250 ms, slices in between while they are wanted, until the
+        // bound for the edit has passed and nothing waits.
+        const auto edited = std::chrono::steady_clock::now();
+        auto tick = edited;
+        while (std::chrono::steady_clock::now() < edited + CZM_UndoManager_Talvo::kAutosaveLongest
+               || run.manager.IsAutosaveDue() || run.manager.WantsAutosaveSlice()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= tick) {
+                (void)run.manager.AutosaveWhenDue(now);
+                tick = now + std::chrono::milliseconds(250);
+            }
+            if (!run.manager.AutosaveSlice(now))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        (void)run.manager.GetAutosave().FinishWrite(true);  // what the worker had begun is on disk
+        Die();
+    });
+    ProgramRun next {CZM_FilePath(root)};
+    std::vector<CZM_FilePath> sets;
+    ASSERT_TRUE(next.manager.GetAutosave().FindRecoverable(sets));
+    ASSERT_TRUE(next.manager.RecoverFrom(sets[0]));
+    EXPECT_EQ(Pages(next.document), ReadFileBytes(dir / "edited"));
+}
