@@ -1,6 +1,7 @@
 #include "properties/text/talvo_properties_section_ui4_text.h"
 
 #include "document/document.h"
+#include "document/length_format.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
@@ -11,6 +12,7 @@
 #include "ui/base/four_char_code.h"
 #include "ui/base/localized_text.h"
 #include "ui/resources/cursor.h"
+#include "workspace/measure_units.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -68,30 +70,6 @@ bool IsLengthField(Field field)
 bool IsPercentField(Field field)
 {
     return field == Field::kTracking || field == Field::kWidth;
-}
-
-int MeasureUnitOf(int documentUnits)
-{
-    switch (documentUnits) {
-    case 1:
-        return MeasureUnit::Millimetre;
-    case 2:
-        return MeasureUnit::Centimetre;
-    default:
-        return MeasureUnit::Inch;
-    }
-}
-
-double UnitFactorOf(int documentUnits)
-{
-    switch (documentUnits) {
-    case 1:
-        return 25.4;
-    case 2:
-        return 2.54;
-    default:
-        return 1.0;
-    }
 }
 
 }  // namespace
@@ -416,9 +394,9 @@ void CZM_TalvoPropertiesSectionUI4Text::OnFontsReloaded()
 
 // ---- Showing
 
-void CZM_TalvoPropertiesSectionUI4Text::SetUnits(int units)
+void CZM_TalvoPropertiesSectionUI4Text::SetUnits(CZM_DisplayUnits units)
 {
-    unitFactor_ = UnitFactorOf(units);
+    unitFactor_ = UnitsPerInch(units);
     for (const Field length : {kSize, kLineSpacing, kVerticalOffset}) {
         measures_[static_cast<std::size_t>(length)].SetUnit(MeasureUnitOf(units), true);
     }
@@ -427,7 +405,7 @@ void CZM_TalvoPropertiesSectionUI4Text::SetUnits(int units)
 void CZM_TalvoPropertiesSectionUI4Text::OnUnitsChanged()
 {
     if (const CZM_TalvoDocument* document = GetWorkspace().GetDocument()) {
-        SetUnits(static_cast<int>(document->GetUnits()));
+        SetUnits(document->GetUnits());
     }
 }
 
@@ -453,7 +431,7 @@ void CZM_TalvoPropertiesSectionUI4Text::UpdateFromSelection()
     if (document == nullptr) {
         return;
     }
-    SetUnits(static_cast<int>(document->GetUnits()));
+    SetUnits(document->GetUnits());
     // Opening or closing a project changes the fonts in use without a notice.
     if (GetShownKind() == FontListKind::InUse
         && samples_.GetCount() != GetWorkspace().GetFontLists().Manager().GetFontCount(FontListKind::InUse)) {

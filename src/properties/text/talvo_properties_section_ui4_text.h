@@ -22,6 +22,7 @@
 #include <functional>
 
 class CZM_DrawContext;
+enum class CZM_DisplayUnits : int;
 class CZM_TalvoFont;
 class CZM_TalvoSelection;
 class CZM_TalvoUndoRecorder;
@@ -50,9 +51,8 @@ public:
     bool CreateControls() override;
     bool LayoutControls() override;
 
-    /// Document units 0 inches, 1 millimetres, 2 centimetres: the factor and the length fields'
-    /// unit.
-    void SetUnits(int units);
+    /// The document's units: the factor and the length fields' unit.
+    void SetUnits(CZM_DisplayUnits units);
     double GetUnitFactor() const { return unitFactor_; }
 
     /// Fills the font list with the fonts of the list kind and selects the current font.
