@@ -2,12 +2,14 @@
 
 #include "command_codes.h"
 #include "document/document.h"
+#include "document/length_format.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object.h"
 #include "ui/base/four_char_code.h"
 #include "ui/resources/cursor.h"
+#include "workspace/measure_units.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
@@ -136,26 +138,11 @@ CZM_TalvoSelection* CZM_TalvoPropertiesSectionUI4PosSize::Selection() const
 
 // ---- Showing
 
-void CZM_TalvoPropertiesSectionUI4PosSize::SetUnits(int units)
+void CZM_TalvoPropertiesSectionUI4PosSize::SetUnits(CZM_DisplayUnits units)
 {
-    int unit = MeasureUnit::Inch;
-    switch (units) {
-    case 0:
-        unitFactor_ = 1.0;
-        break;
-    case 1:
-        unitFactor_ = 25.4;
-        unit = MeasureUnit::Millimetre;
-        break;
-    case 2:
-        unitFactor_ = 2.54;
-        unit = MeasureUnit::Centimetre;
-        break;
-    default:
-        break;
-    }
+    unitFactor_ = UnitsPerInch(units);
     for (CZM_ControlEditBoxMeasure& field : fields_) {
-        field.SetUnit(unit, true);
+        field.SetUnit(MeasureUnitOf(units), true);
     }
 }
 
@@ -192,7 +179,7 @@ void CZM_TalvoPropertiesSectionUI4PosSize::UpdateFromSelection()
     if (document == nullptr) {
         return;
     }
-    SetUnits(static_cast<int>(document->GetUnits()));
+    SetUnits(document->GetUnits());
     CZM_TalvoSelection* selection = Selection();
     if (selection != nullptr && selection->HasLeafObjects()) {
         const CZM_CornerRect bounds = selection->GetBoundsInUnits();
@@ -213,7 +200,7 @@ void CZM_TalvoPropertiesSectionUI4PosSize::UpdateFromSelection()
 void CZM_TalvoPropertiesSectionUI4PosSize::OnUnitsChanged()
 {
     if (const CZM_TalvoDocument* document = GetWorkspace().GetDocument()) {
-        SetUnits(static_cast<int>(document->GetUnits()));
+        SetUnits(document->GetUnits());
     }
 }
 

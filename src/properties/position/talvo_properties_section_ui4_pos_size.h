@@ -20,6 +20,7 @@
 
 struct CZM_CornerRect;
 class CZM_TalvoSelection;
+enum class CZM_DisplayUnits : int;
 
 class CZM_TalvoPropertiesSectionUI4PosSize : public CZM_TalvoPropertiesSectionUI4 {
 public:
@@ -45,8 +46,8 @@ public:
     void RefreshPosition();
     /// The align-to-mat box shows the preference again (after the align menu changed it).
     void SyncAlignToMatBox();
-    /// Document units 0 inches, 1 millimetres, 2 centimetres: the factor and the fields' unit.
-    void SetUnits(int units);
+    /// The document's units: the factor and the fields' unit.
+    void SetUnits(CZM_DisplayUnits units);
     double GetUnitFactor() const { return unitFactor_; }
 
     void ApplyX();
