@@ -181,10 +181,21 @@ constexpr std::size_t kMaxCrossingsPerSegment = 4;
 
 /// One segment of a closed ring, in the ring's direction, between two numbered points.
 struct WindingSegment {
+    WindingSegment(CZM_PointD start, CZM_PointD end, std::size_t first, std::size_t second)
+        : a(start)
+        , b(end)
+        , from(first)
+        , to(second)
+        , left(std::min(a.x, b.x))
+        , right(std::max(a.x, b.x))
+    { }
+
     CZM_PointD a;
     CZM_PointD b;
     std::size_t from = 0;
     std::size_t to = 0;
+    double left = 0.0;  // the least and greatest x
+    double right = 0.0;
 };
 
 /// Where two segments cross.
@@ -239,7 +250,7 @@ bool CollectSegments(std::span<const EnginePolylinePoint> polyline, std::vector<
         for (std::size_t i = 0; count >= 3 && i < count; ++i) {
             const std::size_t from = start + i;
             const std::size_t to = start + (i + 1) % count;
-            segments.push_back({points[from], points[to], from, to});
+            segments.emplace_back(points[from], points[to], from, to);
         }
         return true;
     };
@@ -264,21 +275,23 @@ bool CollectSegments(std::span<const EnginePolylinePoint> polyline, std::vector<
     return points.empty() || closeRing();
 }
 
-double Distance(CZM_PointD p, const WindingSegment& segment)
+double SquaredDistance(CZM_PointD p, const WindingSegment& segment)
 {
     const double dx = segment.b.x - segment.a.x;
     const double dy = segment.b.y - segment.a.y;
     const double t
         = std::clamp(((p.x - segment.a.x) * dx + (p.y - segment.a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(p.x - (segment.a.x + t * dx), p.y - (segment.a.y + t * dy));
+    const double ex = p.x - (segment.a.x + t * dx);
+    const double ey = p.y - (segment.a.y + t * dy);
+    return ex * ex + ey * ey;
 }
 
 bool Near(CZM_PointD p, const WindingSegment& segment, double clearance)
 {
-    return p.x >= std::min(segment.a.x, segment.b.x) - clearance
-        && p.x <= std::max(segment.a.x, segment.b.x) + clearance
+    return p.x >= segment.left - clearance && p.x <= segment.right + clearance
         && p.y >= std::min(segment.a.y, segment.b.y) - clearance
-        && p.y <= std::max(segment.a.y, segment.b.y) + clearance && Distance(p, segment) < clearance;
+        && p.y <= std::max(segment.a.y, segment.b.y) + clearance
+        && SquaredDistance(p, segment) < clearance * clearance;
 }
 
 /// Every proper crossing of two segments that do not share a point; false past the limit.
@@ -356,16 +369,28 @@ std::optional<bool> RulesAgreeByWindings(std::span<const EnginePolylinePoint> fl
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
 
+    // The segments across a slab: those begun at or before its left side and not ended there.
+    std::vector<const WindingSegment*> byLeft;
+    byLeft.reserve(segments.size());
+    for (const WindingSegment& segment : segments)
+        byLeft.push_back(&segment);
+    std::sort(byLeft.begin(), byLeft.end(),
+              [](const WindingSegment* p, const WindingSegment* q) { return p->left < q->left; });
+    std::vector<const WindingSegment*> across;
+    auto begun = byLeft.begin();
+
     double nonzeroArea = 0.0;
     double evenArea = 0.0;  // wound an even number of times, two or more
     std::vector<SlabPiece> pieces;
     for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
         const double left = stops[k];
         const double right = stops[k + 1];
+        for (; begun != byLeft.end() && (*begun)->left <= left; ++begun)
+            across.push_back(*begun);
+        std::erase_if(across, [left](const WindingSegment* segment) { return segment->right <= left; });
         pieces.clear();
-        for (const WindingSegment& segment : segments) {
-            if (std::min(segment.a.x, segment.b.x) > left || std::max(segment.a.x, segment.b.x) < right)
-                continue;
+        for (const WindingSegment* crossing : across) {
+            const WindingSegment& segment = *crossing;
             const double slope = (segment.b.y - segment.a.y) / (segment.b.x - segment.a.x);
             const double atLeft = segment.a.y + (left - segment.a.x) * slope;
             const double atRight = segment.a.y + (right - segment.a.x) * slope;
