@@ -294,18 +294,31 @@ bool Near(CZM_PointD p, const WindingSegment& segment, double clearance)
         && SquaredDistance(p, segment) < clearance * clearance;
 }
 
-/// Every proper crossing of two segments that do not share a point; false past the limit.
-bool FindCrossings(const std::vector<WindingSegment>& segments, std::vector<WindingCrossing>& crossings)
+/// The segments' numbers in order of their left ends.
+std::vector<std::size_t> ByLeft(const std::vector<WindingSegment>& segments)
 {
-    for (std::size_t i = 0; i < segments.size(); ++i) {
+    std::vector<std::size_t> order(segments.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&segments](std::size_t p, std::size_t q) { return segments[p].left < segments[q].left; });
+    return order;
+}
+
+/// Every proper crossing of two segments that do not share a point; false past the limit.
+bool FindCrossings(const std::vector<WindingSegment>& segments, const std::vector<std::size_t>& byLeft,
+                   std::vector<WindingCrossing>& crossings)
+{
+    for (std::size_t first = 0; first < byLeft.size(); ++first) {
+        const std::size_t i = byLeft[first];
         const WindingSegment& p = segments[i];
-        for (std::size_t j = i + 1; j < segments.size(); ++j) {
+        for (std::size_t second = first + 1;
+             second < byLeft.size() && segments[byLeft[second]].left <= p.right; ++second) {
+            const std::size_t j = byLeft[second];
             const WindingSegment& q = segments[j];
             if (p.from == q.from || p.from == q.to || p.to == q.from || p.to == q.to)
                 continue;
-            if (std::max(p.a.x, p.b.x) < std::min(q.a.x, q.b.x)
-                || std::max(q.a.x, q.b.x) < std::min(p.a.x, p.b.x)
-                || std::max(p.a.y, p.b.y) < std::min(q.a.y, q.b.y)
+            if (std::max(p.a.y, p.b.y) < std::min(q.a.y, q.b.y)
                 || std::max(q.a.y, q.b.y) < std::min(p.a.y, p.b.y))
                 continue;
             const double d1 = Cross(p.a, p.b, q.a);
@@ -328,16 +341,33 @@ bool FindCrossings(const std::vector<WindingSegment>& segments, std::vector<Wind
 
 /// Whether every point and every crossing lies clear of the segments that do not pass through it.
 bool WellSeparated(const std::vector<CZM_PointD>& points, const std::vector<WindingSegment>& segments,
-                   const std::vector<WindingCrossing>& crossings)
+                   std::vector<WindingCrossing>& crossings)
 {
+    // Each segment is compared with the points and crossings within its span in x, and the
+    // clearance either side.
+    std::vector<std::size_t> pointsByX(points.size());
+    for (std::size_t v = 0; v < pointsByX.size(); ++v)
+        pointsByX[v] = v;
+    std::sort(pointsByX.begin(), pointsByX.end(),
+              [&points](std::size_t p, std::size_t q) { return points[p].x < points[q].x; });
+    std::sort(crossings.begin(), crossings.end(),
+              [](const WindingCrossing& p, const WindingCrossing& q) { return p.at.x < q.at.x; });
     for (std::size_t s = 0; s < segments.size(); ++s) {
         const WindingSegment& segment = segments[s];
-        for (std::size_t v = 0; v < points.size(); ++v) {
-            if (v != segment.from && v != segment.to && Near(points[v], segment, kPointClearance))
+        auto point = std::lower_bound(pointsByX.begin(), pointsByX.end(), segment.left - kPointClearance,
+                                      [&points](std::size_t v, double x) { return points[v].x < x; });
+        for (; point != pointsByX.end() && points[*point].x <= segment.right + kPointClearance; ++point) {
+            if (*point != segment.from && *point != segment.to
+                && Near(points[*point], segment, kPointClearance))
                 return false;
         }
-        for (const WindingCrossing& crossing : crossings) {
-            if (s != crossing.first && s != crossing.second && Near(crossing.at, segment, kCrossingClearance))
+        auto crossing
+            = std::lower_bound(crossings.begin(), crossings.end(), segment.left - kCrossingClearance,
+                               [](const WindingCrossing& c, double x) { return c.at.x < x; });
+        for (; crossing != crossings.end() && crossing->at.x <= segment.right + kCrossingClearance;
+             ++crossing) {
+            if (s != crossing->first && s != crossing->second
+                && Near(crossing->at, segment, kCrossingClearance))
                 return false;
         }
     }
@@ -353,8 +383,9 @@ std::optional<bool> RulesAgreeByWindings(std::span<const EnginePolylinePoint> fl
     if (!CollectSegments(flattened, points, segments) || segments.empty()
         || segments.size() > kMaxSweptSegments)
         return std::nullopt;
+    const std::vector<std::size_t> byLeft = ByLeft(segments);
     std::vector<WindingCrossing> crossings;
-    if (!FindCrossings(segments, crossings) || !WellSeparated(points, segments, crossings))
+    if (!FindCrossings(segments, byLeft, crossings) || !WellSeparated(points, segments, crossings))
         return std::nullopt;
 
     // Between two neighbouring points or crossings, in x, no segments cross: the pieces of the
@@ -370,12 +401,6 @@ std::optional<bool> RulesAgreeByWindings(std::span<const EnginePolylinePoint> fl
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
 
     // The segments across a slab: those begun at or before its left side and not ended there.
-    std::vector<const WindingSegment*> byLeft;
-    byLeft.reserve(segments.size());
-    for (const WindingSegment& segment : segments)
-        byLeft.push_back(&segment);
-    std::sort(byLeft.begin(), byLeft.end(),
-              [](const WindingSegment* p, const WindingSegment* q) { return p->left < q->left; });
     std::vector<const WindingSegment*> across;
     auto begun = byLeft.begin();
 
@@ -385,8 +410,8 @@ std::optional<bool> RulesAgreeByWindings(std::span<const EnginePolylinePoint> fl
     for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
         const double left = stops[k];
         const double right = stops[k + 1];
-        for (; begun != byLeft.end() && (*begun)->left <= left; ++begun)
-            across.push_back(*begun);
+        for (; begun != byLeft.end() && segments[*begun].left <= left; ++begun)
+            across.push_back(&segments[*begun]);
         std::erase_if(across, [left](const WindingSegment* segment) { return segment->right <= left; });
         pieces.clear();
         for (const WindingSegment* crossing : across) {
