@@ -213,6 +213,11 @@ struct SlabPiece {
     int direction = 0;  // +1 rightwards, -1 leftwards
 };
 
+bool SamePoint(CZM_PointD a, CZM_PointD b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
 /// Whether the engine takes the second point as a repeat of the first.
 bool Repeats(CZM_PointD a, CZM_PointD b)
 {
@@ -221,8 +226,8 @@ bool Repeats(CZM_PointD a, CZM_PointD b)
 
 /// The points snapped to the engine's grid and the closed rings' segments between them, as the
 /// engine takes them: a point repeating the last kept one is dropped, and a ring whose end repeats
-/// its start closes there. False where a coordinate is out of the swept range or a ring is one
-/// segment there and back.
+/// its start closes there. False where a coordinate is out of the swept range, a repeat snaps
+/// apart from the point it repeats, or a ring is one segment there and back.
 bool CollectSegments(std::span<const EnginePolylinePoint> polyline, std::vector<CZM_PointD>& points,
                      std::vector<WindingSegment>& segments)
 {
@@ -232,16 +237,16 @@ bool CollectSegments(std::span<const EnginePolylinePoint> polyline, std::vector<
     const auto closeRing = [&points, &segments, &start, &kept, &first] {
         std::size_t count = points.size() - start;
         if (count >= 2 && Repeats(kept, first)) {
+            if (!SamePoint(points.back(), points[start]))
+                return false;  // as for any other repeat that snaps apart
             points.pop_back();
             --count;
         }
         // Points that snap together make no segment between them.
         const auto ring = points.begin() + static_cast<std::ptrdiff_t>(start);
-        points.erase(std::unique(ring, points.end(),
-                                 [](CZM_PointD p, CZM_PointD q) { return p.x == q.x && p.y == q.y; }),
-                     points.end());
+        points.erase(std::unique(ring, points.end(), SamePoint), points.end());
         count = points.size() - start;
-        if (count >= 2 && points.back().x == points[start].x && points.back().y == points[start].y) {
+        if (count >= 2 && SamePoint(points.back(), points[start])) {
             points.pop_back();
             --count;
         }
@@ -270,6 +275,8 @@ bool CollectSegments(std::span<const EnginePolylinePoint> polyline, std::vector<
         } else if (!Repeats(p, kept)) {
             points.push_back(snapped(p));
             kept = p;
+        } else if (!SamePoint(snapped(p), snapped(kept))) {
+            return false;  // the engine still snaps the repeat, a point of its own beside the kept one
         }
     }
     return points.empty() || closeRing();
