@@ -76,12 +76,19 @@ int CZM_TalvoControlLayersUI::DepthOf(const CZM_TalvoObject& object)
 void CZM_TalvoControlLayersUI::RebuildRows(const CZM_TalvoPage* page)
 {
     rows_.clear();
+    open_.clear();
+    shownPage_ = page;
+    stale_ = 0;
     if (page != nullptr) {
+        shape_.Watch(page->GetRoot());
         const auto& layers = page->GetRoot().Children();
         for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
             AddObjectRows(**layer);
         }
+    } else {
+        shape_.Unwatch();
     }
+    std::sort(open_.begin(), open_.end());
     contentHeight_ = int(rows_.size()) * kRowHeight;
 }
 
@@ -89,6 +96,7 @@ void CZM_TalvoControlLayersUI::AddObjectRows(CZM_TalvoObject& object)
 {
     rows_.push_back(&object);
     if (object.IsContainerKind() && object.IsExpanded()) {
+        open_.push_back(&object);
         const auto& children = object.Children();
         for (auto child = children.rbegin(); child != children.rend(); ++child) {
             AddObjectRows(**child);
@@ -96,31 +104,67 @@ void CZM_TalvoControlLayersUI::AddObjectRows(CZM_TalvoObject& object)
     }
 }
 
-void CZM_TalvoControlLayersUI::RebuildIfStale()
+void CZM_TalvoControlLayersUI::AddKnownRows(const CZM_TalvoObject& container)
 {
-    if (stale_ > 0) {
-        RebuildRows(workspace_.GetCurrentPage());
-        stale_ = 0;
+    // A child the log does not name stood in this container when the rows were last made and
+    // neither opened nor closed since (coming in from elsewhere is joining): whether it shows its
+    // children is what it was then, and it need not be reached at all. Those the log names may be
+    // new and are read whole.
+    const auto& children = container.Children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        CZM_TalvoObject* object = child->get();
+        if (std::binary_search(joined_.begin(), joined_.end(), object)) {
+            AddObjectRows(*object);
+        } else if (std::binary_search(wasOpen_.begin(), wasOpen_.end(), object)) {
+            rows_.push_back(object);
+            open_.push_back(object);
+            AddKnownRows(*object);
+        } else {
+            rows_.push_back(object);
+        }
     }
+}
+
+void CZM_TalvoControlLayersUI::SyncRows()
+{
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (stale_ > 0 || page != shownPage_ || page == nullptr || shape_.GetTop() != &page->GetRoot()
+        || shape_.IsLost()) {
+        RebuildRows(page);
+        return;
+    }
+    if (shape_.IsEmpty()) {
+        return;
+    }
+    joined_.assign(shape_.Joined().begin(), shape_.Joined().end());
+    std::sort(joined_.begin(), joined_.end());
+    wasOpen_.swap(open_);
+    open_.clear();
+    shape_.Clear();
+    rows_.clear();
+    AddKnownRows(page->GetRoot());
+    std::sort(open_.begin(), open_.end());
+    wasOpen_.clear();
+    joined_.clear();
+    contentHeight_ = int(rows_.size()) * kRowHeight;
 }
 
 CZM_TalvoObject* CZM_TalvoControlLayersUI::GetRowAt(int index)
 {
-    RebuildIfStale();
+    SyncRows();
     return index >= 0 && index < int(rows_.size()) ? rows_[std::size_t(index)] : nullptr;
 }
 
 int CZM_TalvoControlLayersUI::GetRowCount()
 {
-    RebuildIfStale();
+    SyncRows();
     return int(rows_.size());
 }
 
 int CZM_TalvoControlLayersUI::CountRowsAfter(int offset, bool rebuild)
 {
     if (rebuild) {
-        RebuildRows(workspace_.GetCurrentPage());
-        stale_ = 0;
+        SyncRows();
     }
     const int below = contentHeight_ - offset;
     return below <= 0 ? 0 : (below + kRowHeight - 1) / kRowHeight;
@@ -128,7 +172,6 @@ int CZM_TalvoControlLayersUI::CountRowsAfter(int offset, bool rebuild)
 
 void CZM_TalvoControlLayersUI::Refresh(bool /*post*/)
 {
-    MarkRowsStale();
     Invalidate(0);
 }
 
@@ -252,9 +295,8 @@ bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers
     if (page == nullptr) {
         return false;
     }
-    // Rows are looked up fresh: an object may have gone since the last paint.
-    RebuildRows(page);
-    stale_ = 0;
+    // Rows are brought up to the page: an object may have gone since the last paint.
+    SyncRows();
     topRow_ = GetScrollTop();
     CZM_TalvoSelection& selection = page->GetSelection();
     CZM_TalvoObject* object = GetRowAt(RowAtY(y));
@@ -359,8 +401,6 @@ bool CZM_TalvoControlLayersUI::OnDoubleClick(int x, int y)
     if (x < kLeftColumn || x >= GetViewWidth() || workspace_.GetCurrentPage() == nullptr) {
         return false;
     }
-    RebuildRows(workspace_.GetCurrentPage());
-    stale_ = 0;
     topRow_ = GetScrollTop();
     CZM_TalvoObject* object = GetRowAt(RowAtY(y));
     if (object != nullptr && x > kNameDoubleClickLeft + kIndent * DepthOf(*object)) {
@@ -521,10 +561,9 @@ bool CZM_TalvoControlLayersUI::MoveRow(int gap, int level)
 {
     // An edit a canvas tool still holds open (a distortion) becomes its own step first: its
     // whole-page copy from before would otherwise take the move with it. Finishing may remove an
-    // empty text, so the rows are looked up afresh.
+    // empty text; the rows follow by themselves.
     if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
         canvas->ReleaseCurrentTools();
-        MarkRowsStale();
     }
     return MoveSelectionTo(ResolveDropTarget(gap, level));
 }
@@ -533,7 +572,6 @@ bool CZM_TalvoControlLayersUI::MoveIntoRow(int row)
 {
     if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
         canvas->ReleaseCurrentTools();
-        MarkRowsStale();
     }
     CZM_TalvoObject* container = GetRowAt(row);
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();
