@@ -276,13 +276,15 @@ void CZM_TalvoControlLayersUI::PickLayerColor(CZM_TalvoObject& object)
         return;
     }
     CZM_TalvoObject* layer = object.GetTopLevelAncestor();
+    CZM_TalvoObject& coloured = layer != nullptr ? *layer : object;
     if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
         canvas->ReleaseCurrentTools();
     }
-    {
-        // A layer's colour goes down to everything in it: the step keeps the whole page.
-        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoLayerColour), CZM_UndoMode::WholePage);
-        (layer != nullptr ? *layer : object).SetLayerColor(*color);
+    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
+        // A layer's colour goes down to everything in it: the step records that layer.
+        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoLayerColour), CZM_UndoMode::Items);
+        undo.RecordObjects(*page, {&coloured});
+        coloured.SetLayerColor(*color);
     }
     AfterFlagChange(false);
     workspace_.RedrawCanvas(false);
@@ -595,13 +597,17 @@ bool CZM_TalvoControlLayersUI::MoveSelectionTo(const CZM_LayersDropTarget& drop)
         return true;
     }
     if (page != nullptr && drop.target != nullptr) {
-        CZM_TalvoObject::ResetChangeCount();
-        std::unique_ptr<CZM_UndoAction_Talvo> action
-            = workspace_.NewUndoAction(CZM_String(strings::UndoMoveLayers), 0);
-        if (action && action->SaveUndoSnapshot(CZM_UndoMode::WholePage)
-            && page->MoveSelectionInto(drop.target, drop.anchor)
-            && action->SaveRedoSnapshot(CZM_UndoMode::WholePage)) {
-            workspace_.AddUndoAction(std::move(action));
+        // The step records the moved objects and the layer they go into: the move re-applies
+        // that layer's transform to it.
+        std::vector<CZM_TalvoObject*> touched = page->GetSelection().Objects();
+        if (drop.target != &page->GetRoot()) {
+            CZM_TalvoObject* layer = drop.target->GetTopLevelAncestor();
+            touched.push_back(layer != nullptr ? layer : drop.target);
+        }
+        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoMoveLayers), CZM_UndoMode::Items);
+        undo.RecordObjects(*page, touched);
+        if (!page->MoveSelectionInto(drop.target, drop.anchor)) {
+            undo.Cancel();
         }
     }
     workspace_.RedrawCanvas(false);
