@@ -78,7 +78,6 @@ void CZM_TalvoControlLayersUI::RebuildRows(const CZM_TalvoPage* page)
     rows_.clear();
     open_.clear();
     shownPage_ = page;
-    stale_ = 0;
     if (page != nullptr) {
         shape_.Watch(page->GetRoot());
         const auto& layers = page->GetRoot().Children();
@@ -128,7 +127,7 @@ void CZM_TalvoControlLayersUI::AddKnownRows(const CZM_TalvoObject& container)
 void CZM_TalvoControlLayersUI::SyncRows()
 {
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    if (stale_ > 0 || page != shownPage_ || page == nullptr || shape_.GetTop() != &page->GetRoot()
+    if (page != shownPage_ || page == nullptr || shape_.GetTop() != &page->GetRoot()
         || shape_.IsLost()) {
         RebuildRows(page);
         return;

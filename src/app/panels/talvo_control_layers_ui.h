@@ -64,8 +64,6 @@ public:
     CZM_TalvoControlLayersUI& operator=(const CZM_TalvoControlLayersUI&) = delete;
 
     // ---- Rows
-    /// The next lookup reads the whole page again.
-    void MarkRowsStale() { ++stale_; }
     /// Reads the rows from the whole page (none without one) and starts following its changes.
     void RebuildRows(const CZM_TalvoPage* page);
     /// The object of the row; null outside the rows.
@@ -176,7 +174,6 @@ private:
     CZM_TreeShapeLog shape_;
     const CZM_TalvoPage* shownPage_ = nullptr;
     CZM_TalvoThumbnailCache thumbnails_;
-    int stale_ = 1;
     int contentHeight_ = 0;
     int lastRowCount_ = -1;
     int drawMode_ = 0;

@@ -59,7 +59,8 @@ struct RowsWindow : EditingWindow {
         EXPECT_TRUE(Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
         const char* names[] = {"s1", "s2"};
         for (int i = 0; i < 2; ++i) {
-            EXPECT_TRUE(Page().AddLayer(Square(names[i], 1 + 0.5 * i, 1 + 0.5 * i), CZM_LayerFlags::None, nullptr));
+            EXPECT_TRUE(
+                Page().AddLayer(Square(names[i], 1 + 0.5 * i, 1 + 0.5 * i), CZM_LayerFlags::None, nullptr));
         }
         Page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
         window.RefreshProperties(false);
@@ -197,7 +198,7 @@ TEST(LayersRowsFollowTest, AfterEveryEditUndoAndRedoTheListShowsWhatAFreshListSh
              w.DragRow("g2", w.RowOf("F") * kRow + 3, kTopLevelX);
              w.ClickRow("G", kExpanderX);
          }},
-        {"close and open the group", [](RowsWindow&) { },
+        {"close and open the group", [](RowsWindow&) {},
          [](RowsWindow& w) {
              w.ClickRow("G", kExpanderX);
              ExpectRowsOfAFreshList(w, "closed");
@@ -235,7 +236,8 @@ TEST(LayersRowsFollowTest, AMoveOrAColourInTheListIsOneStepOfTheObjectsItTouches
         const char* names;  // the rows afterwards
     };
     const Case cases[] = {
-        {"into the folder", "s1", [](RowsWindow& w) { w.DragRow("s1", w.RowOf("F") * kRow + kRow / 2, kNameX); },
+        {"into the folder", "s1",
+         [](RowsWindow& w) { w.DragRow("s1", w.RowOf("F") * kRow + kRow / 2, kNameX); },
          "s2 G g2 g1 F s1 b a"},
         {"out of the folder", "b", [](RowsWindow& w) { w.DragRow("b", kRow + 3, kTopLevelX); },
          "s2 b s1 G g2 g1 F a"},
@@ -255,16 +257,19 @@ TEST(LayersRowsFollowTest, AMoveOrAColourInTheListIsOneStepOfTheObjectsItTouches
         ASSERT_EQ(w.UndoPosition(), steps + 1) << c.name;
         // A step of the objects it touches knows where the page changed; one of the whole page
         // never does.
-        const auto* step = static_cast<const CZM_UndoAction_Talvo*>(w.window.GetUndoManager()->GetUndoAction());
+        const auto* step
+            = static_cast<const CZM_UndoAction_Talvo*>(w.window.GetUndoManager()->GetUndoAction());
         ASSERT_NE(step, nullptr) << c.name;
         EXPECT_TRUE(step->GetChangedArea().has_value()) << c.name;
         const std::string after = w.SavedForm();
         ASSERT_NE(after, before) << c.name;
         for (int round = 0; round < 2; ++round) {
             w.Menu(cmd::Undo);
-            EXPECT_EQ(w.SavedForm(), before) << c.name << ", undone: " << FirstDifference(before, w.SavedForm());
+            EXPECT_EQ(w.SavedForm(), before)
+                << c.name << ", undone: " << FirstDifference(before, w.SavedForm());
             w.Menu(cmd::Redo);
-            EXPECT_EQ(w.SavedForm(), after) << c.name << ", redone: " << FirstDifference(after, w.SavedForm());
+            EXPECT_EQ(w.SavedForm(), after)
+                << c.name << ", redone: " << FirstDifference(after, w.SavedForm());
         }
     }
 }
