@@ -127,8 +127,7 @@ void CZM_TalvoControlLayersUI::AddKnownRows(const CZM_TalvoObject& container)
 void CZM_TalvoControlLayersUI::SyncRows()
 {
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    if (page != shownPage_ || page == nullptr || shape_.GetTop() != &page->GetRoot()
-        || shape_.IsLost()) {
+    if (page != shownPage_ || page == nullptr || shape_.GetTop() != &page->GetRoot() || shape_.IsLost()) {
         RebuildRows(page);
         return;
     }
