@@ -59,6 +59,25 @@ CZM_TalvoObject* LastChild(const CZM_TalvoObject& object)
     return object.HasChildren() ? object.Children().back().get() : nullptr;
 }
 
+/// The canvas's objects layer shows the page exactly: a part of it may be drawn again alone.
+bool ShowsPage(CZM_TalvoWorkspaceUI& workspace)
+{
+    const CZM_TalvoControlMatUI* canvas = workspace.GetMatControl();
+    return canvas != nullptr && canvas->ObjectsLayerShowsPage();
+}
+
+/// Ends the step of recorded objects or flags; the canvas draws again only where they changed
+/// when its objects layer showed the page before the edit, the whole view otherwise.
+void RedrawChanged(CZM_TalvoWorkspaceUI& workspace, bool showedPage, CZM_UndoBracket& undo)
+{
+    const bool recorded = undo.Commit();
+    if (recorded && showedPage && undo.ChangedArea()) {
+        workspace.RedrawCanvasArea(*undo.ChangedArea());
+    } else {
+        workspace.RedrawCanvas(false);
+    }
+}
+
 }  // namespace
 
 CZM_TalvoControlLayersUI::CZM_TalvoControlLayersUI(CZM_TalvoWorkspaceUI& workspace)
@@ -212,21 +231,11 @@ void ChangeObjectFlags(CZM_TalvoWorkspaceUI& workspace, StringId title,
     if (canvas != nullptr) {
         canvas->ReleaseCurrentTools();
     }
-    const bool showsPage = canvas != nullptr && canvas->ObjectsLayerShowsPage();
-    bool recorded = false;
-    std::optional<CZM_Bounds> area;
-    {
-        CZM_UndoBracket undo(workspace, CZM_String(title), CZM_UndoMode::Items);
-        undo.RecordFlags(objects, flag, value);
-        change();
-        recorded = undo.Commit();
-        area = undo.ChangedArea();
-    }
-    if (recorded && showsPage && area) {
-        workspace.RedrawCanvasArea(*area);
-    } else {
-        workspace.RedrawCanvas(false);
-    }
+    const bool showedPage = ShowsPage(workspace);
+    CZM_UndoBracket undo(workspace, CZM_String(title), CZM_UndoMode::Items);
+    undo.RecordFlags(objects, flag, value);
+    change();
+    RedrawChanged(workspace, showedPage, undo);
 }
 
 void CZM_TalvoControlLayersUI::ChangeRowFlag(CZM_TalvoObject& object, CZM_ObjectFlag flag)
@@ -278,14 +287,17 @@ void CZM_TalvoControlLayersUI::PickLayerColor(CZM_TalvoObject& object)
     if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
         canvas->ReleaseCurrentTools();
     }
-    if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
-        // A layer's colour goes down to everything in it: the step records that layer.
-        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoLayerColour), CZM_UndoMode::Items);
-        undo.RecordObjects(*page, {&coloured});
-        coloured.SetLayerColor(*color);
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr) {
+        return;
     }
+    // A layer's colour goes down to everything in it: the step records that layer.
+    const bool showedPage = ShowsPage(workspace_);
+    CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoLayerColour), CZM_UndoMode::Items);
+    undo.RecordObjects(*page, {&coloured});
+    coloured.SetLayerColor(*color);
+    RedrawChanged(workspace_, showedPage, undo);
     AfterFlagChange(false);
-    workspace_.RedrawCanvas(false);
 }
 
 bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
@@ -602,13 +614,16 @@ bool CZM_TalvoControlLayersUI::MoveSelectionTo(const CZM_LayersDropTarget& drop)
             CZM_TalvoObject* layer = drop.target->GetTopLevelAncestor();
             touched.push_back(layer != nullptr ? layer : drop.target);
         }
+        const bool showedPage = ShowsPage(workspace_);
         CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoMoveLayers), CZM_UndoMode::Items);
         undo.RecordObjects(*page, touched);
         if (!page->MoveSelectionInto(drop.target, drop.anchor)) {
             undo.Cancel();
         }
+        RedrawChanged(workspace_, showedPage, undo);
+    } else {
+        workspace_.RedrawCanvas(false);
     }
-    workspace_.RedrawCanvas(false);
     workspace_.RefreshProperties(false);
     Refresh(false);
     return true;
