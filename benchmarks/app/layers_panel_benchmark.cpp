@@ -1,5 +1,5 @@
-// The layers list over a page of many objects: one paint of the visible rows (the rows are read
-// from the page again each time) and one click on a row.
+// The layers list over a page of many objects: one paint of the visible rows and one click on a
+// row, with the page unchanged between them (the rows are kept as they are).
 #include "app/panels/talvo_control_layers_ui.h"
 #include "document/page.h"
 #include "objects/groups/object_group_folder.h"

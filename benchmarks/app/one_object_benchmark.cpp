@@ -3,7 +3,10 @@
 // a page that also holds 1,000 or 100,000 small squares. Each iteration does the command, undoes
 // it and redoes it, and puts the page back; `do_ms`, `undo_ms` and `redo_ms` are their means.
 #include "app/full_page_window.h"
+#include "app/panels/talvo_control_layers.h"
+#include "app/panels/talvo_layers_ui.h"
 #include "command_codes.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -44,8 +47,13 @@ void RunStep(benchmark::State& state, const Step& step)
     double redone = 0;
     for (auto _ : state) {
         step.prepare(page);
+        const int position = page.Window().GetUndoManager()->GetPosition();
         double total = Milliseconds([&] { step.work(page); });
         done += total;
+        if (step.undoable && page.Window().GetUndoManager()->GetPosition() <= position) {
+            state.SkipWithError("the step made no undo step");
+            return;
+        }
         if (step.undoable) {
             const double undo = Milliseconds([&] { page.Command(cmd::Undo); });
             const double redo = Milliseconds([&] { page.Command(cmd::Redo); });
@@ -75,6 +83,35 @@ void SelectBoth(FullPage& page)
 std::function<void(FullPage&)> Run(std::uint32_t command)
 {
     return [command](FullPage& page) { page.Command(command); };
+}
+
+constexpr int kRow = CZM_TalvoControlLayersUI::kRowHeight;
+
+CZM_TalvoControlLayers& LayersList(FullPage& page)
+{
+    return *page.Window().GetLayersControl()->GetLayersList();
+}
+/// The target's row (the second, below the partner's) dragged by its name below the next row,
+/// at the top level, as the list's view hands the pointer to the list.
+void DragTargetRowDown(FullPage& page)
+{
+    CZM_TalvoControlLayers& list = LayersList(page);
+    (void)list.OnMouseDown(200, kRow + kRow / 2, 0);
+    list.OnMouseDragged(200, 2 * kRow + kRow / 2);
+    list.OnMouseDragged(90, 3 * kRow - 3);
+    list.OnMouseUp(90, 3 * kRow - 3, 0);
+    FullPage::Settle();
+}
+/// A click on the target row's colour swatch, the colour picker answering a new colour.
+void PickTargetColour(FullPage& page)
+{
+    CZM_TalvoControlLayers& list = LayersList(page);
+    static std::uint32_t colour = 0x102030;
+    colour ^= 0x00FF00;
+    list.SetColorPicker([](std::uint32_t) { return std::optional<std::uint32_t>(colour); });
+    (void)list.OnMouseDown(48, kRow + kRow / 2, 0);
+    list.OnMouseUp(48, kRow + kRow / 2, 0);
+    FullPage::Settle();
 }
 
 const Step kSteps[] = {
@@ -108,6 +145,8 @@ const Step kSteps[] = {
     {"BringToFront", SelectTarget, Run(cmd::BringToFront)},
     {"Lock", SelectTarget, Run(cmd::LockSelected)},
     {"Hide", SelectTarget, Run(cmd::HideSelected)},
+    {"LayersMove", SelectTarget, DragTargetRowDown},
+    {"LayerColour", SelectTarget, PickTargetColour},
 };
 
 const bool kRegistered = [] {

@@ -4,6 +4,7 @@
 #include "objects/draw/draw_context.h"
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
+#include "objects/tree_shape_log.h"
 
 #include <algorithm>
 
@@ -124,6 +125,8 @@ CZM_TalvoObject::~CZM_TalvoObject()
     children_.clear();
     if (boundsStale_ || boundsDeferred_)
         ForgetBulkEditState();
+    if (!parent_)
+        CZM_TreeShapeLog::NoteDestroyed(*this);
 }
 
 void CZM_TalvoObject::SetName(std::string_view name)
@@ -138,7 +141,10 @@ void CZM_TalvoObject::SetLibraryName(std::string_view name)
 
 void CZM_TalvoObject::SetExpanded(bool expanded)
 {
+    const bool was = expanded_;
     expanded_ = expanded && !IsTextGroup();
+    if (expanded_ != was)
+        CZM_TreeShapeLog::NoteExpanded(*this);
 }
 
 void CZM_TalvoObject::SetModified()

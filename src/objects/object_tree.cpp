@@ -1,6 +1,8 @@
 // The object tree: children in drawing order, the links to parent and page, z-order and lookups.
 #include "objects/object.h"
 
+#include "objects/tree_shape_log.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -175,6 +177,7 @@ CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> c
     added->SetPage(page_);
 
     children_.insert(children_.begin() + position, std::move(child));
+    CZM_TreeShapeLog::NoteChildren(*this, added);
 
     const bool emptyContainer = added->IsContainerKind() && !added->HasChildren();
     if (added->boundsStale_ || boundsStale_) {
@@ -258,6 +261,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::TakeChildAt(std::size_t index,
 {
     std::unique_ptr<CZM_TalvoObject> child = std::move(children_[index]);
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    CZM_TreeShapeLog::NoteChildren(*this, nullptr);
     TouchTree();
     if (child.get() == clipChild_) {
         clipChild_ = nullptr;
@@ -312,6 +316,7 @@ bool CZM_TalvoObject::DeleteChild(CZM_TalvoObject* child)
         && BoxesOutlastChild(hullBox_, tightBox_, child->hullBox_, child->tightBox_);
     children_[static_cast<std::size_t>(at)]->SetParent(nullptr);
     children_.erase(children_.begin() + at);
+    CZM_TreeShapeLog::NoteChildren(*this, nullptr);
     SetModified();
     if (boxesStay)
         TouchTree();
@@ -330,6 +335,7 @@ void CZM_TalvoObject::DeleteAllChildren()
     for (auto& child : children_)
         child->SetParent(nullptr);
     children_.clear();
+    CZM_TreeShapeLog::NoteChildren(*this, nullptr);
     clipChild_ = nullptr;
     clipsTail_ = false;
     SetModified();
@@ -374,6 +380,7 @@ void CZM_TalvoObject::MoveInParent(std::size_t from, std::size_t to)
     auto moving = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+    CZM_TreeShapeLog::NoteChildren(*parent_, nullptr);
     TouchTree();
     ++ChangeCounter();
     // In a group with clips the order decides what shows.

@@ -69,8 +69,7 @@ void CZM_TalvoControlLayersUI::SyncWithPage(QPainter& painter, int width, int he
 {
     LoadIcons();
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();
-    RebuildRows(page);
-    stale_ = 0;
+    SyncRows();
     const int count = int(rows_.size());
     topRow_ = GetScrollTop();
     const int visible = (height + kRowHeight - 1) / kRowHeight;

@@ -59,6 +59,25 @@ CZM_TalvoObject* LastChild(const CZM_TalvoObject& object)
     return object.HasChildren() ? object.Children().back().get() : nullptr;
 }
 
+/// The canvas's objects layer shows the page exactly: a part of it may be drawn again alone.
+bool ShowsPage(CZM_TalvoWorkspaceUI& workspace)
+{
+    const CZM_TalvoControlMatUI* canvas = workspace.GetMatControl();
+    return canvas != nullptr && canvas->ObjectsLayerShowsPage();
+}
+
+/// Ends the step of recorded objects or flags; the canvas draws again only where they changed
+/// when its objects layer showed the page before the edit, the whole view otherwise.
+void RedrawChanged(CZM_TalvoWorkspaceUI& workspace, bool showedPage, CZM_UndoBracket& undo)
+{
+    const bool recorded = undo.Commit();
+    if (recorded && showedPage && undo.ChangedArea()) {
+        workspace.RedrawCanvasArea(*undo.ChangedArea());
+    } else {
+        workspace.RedrawCanvas(false);
+    }
+}
+
 }  // namespace
 
 CZM_TalvoControlLayersUI::CZM_TalvoControlLayersUI(CZM_TalvoWorkspaceUI& workspace)
@@ -76,12 +95,18 @@ int CZM_TalvoControlLayersUI::DepthOf(const CZM_TalvoObject& object)
 void CZM_TalvoControlLayersUI::RebuildRows(const CZM_TalvoPage* page)
 {
     rows_.clear();
+    open_.clear();
+    shownPage_ = page;
     if (page != nullptr) {
+        shape_.Watch(page->GetRoot());
         const auto& layers = page->GetRoot().Children();
         for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
             AddObjectRows(**layer);
         }
+    } else {
+        shape_.Unwatch();
     }
+    std::sort(open_.begin(), open_.end());
     contentHeight_ = int(rows_.size()) * kRowHeight;
 }
 
@@ -89,6 +114,7 @@ void CZM_TalvoControlLayersUI::AddObjectRows(CZM_TalvoObject& object)
 {
     rows_.push_back(&object);
     if (object.IsContainerKind() && object.IsExpanded()) {
+        open_.push_back(&object);
         const auto& children = object.Children();
         for (auto child = children.rbegin(); child != children.rend(); ++child) {
             AddObjectRows(**child);
@@ -96,31 +122,66 @@ void CZM_TalvoControlLayersUI::AddObjectRows(CZM_TalvoObject& object)
     }
 }
 
-void CZM_TalvoControlLayersUI::RebuildIfStale()
+void CZM_TalvoControlLayersUI::AddKnownRows(const CZM_TalvoObject& container)
 {
-    if (stale_ > 0) {
-        RebuildRows(workspace_.GetCurrentPage());
-        stale_ = 0;
+    // A child the log does not name stood in this container when the rows were last made and
+    // neither opened nor closed since (coming in from elsewhere is joining): whether it shows its
+    // children is what it was then, and it need not be reached at all. Those the log names may be
+    // new and are read whole.
+    const auto& children = container.Children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        CZM_TalvoObject* object = child->get();
+        if (std::binary_search(joined_.begin(), joined_.end(), object)) {
+            AddObjectRows(*object);
+        } else if (std::binary_search(wasOpen_.begin(), wasOpen_.end(), object)) {
+            rows_.push_back(object);
+            open_.push_back(object);
+            AddKnownRows(*object);
+        } else {
+            rows_.push_back(object);
+        }
     }
+}
+
+void CZM_TalvoControlLayersUI::SyncRows()
+{
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page != shownPage_ || page == nullptr || shape_.GetTop() != &page->GetRoot() || shape_.IsLost()) {
+        RebuildRows(page);
+        return;
+    }
+    if (shape_.IsEmpty()) {
+        return;
+    }
+    joined_.assign(shape_.Joined().begin(), shape_.Joined().end());
+    std::sort(joined_.begin(), joined_.end());
+    wasOpen_.swap(open_);
+    open_.clear();
+    shape_.Clear();
+    rows_.clear();
+    AddKnownRows(page->GetRoot());
+    std::sort(open_.begin(), open_.end());
+    wasOpen_.clear();
+    joined_.clear();
+    contentHeight_ = int(rows_.size()) * kRowHeight;
 }
 
 CZM_TalvoObject* CZM_TalvoControlLayersUI::GetRowAt(int index)
 {
-    RebuildIfStale();
+    SyncRows();
     return index >= 0 && index < int(rows_.size()) ? rows_[std::size_t(index)] : nullptr;
 }
 
 int CZM_TalvoControlLayersUI::GetRowCount()
 {
-    RebuildIfStale();
+    SyncRows();
     return int(rows_.size());
 }
 
 int CZM_TalvoControlLayersUI::CountRowsAfter(int offset, bool rebuild)
 {
     if (rebuild) {
-        RebuildRows(workspace_.GetCurrentPage());
-        stale_ = 0;
+        SyncRows();
     }
     const int below = contentHeight_ - offset;
     return below <= 0 ? 0 : (below + kRowHeight - 1) / kRowHeight;
@@ -128,7 +189,6 @@ int CZM_TalvoControlLayersUI::CountRowsAfter(int offset, bool rebuild)
 
 void CZM_TalvoControlLayersUI::Refresh(bool /*post*/)
 {
-    MarkRowsStale();
     Invalidate(0);
 }
 
@@ -171,21 +231,11 @@ void ChangeObjectFlags(CZM_TalvoWorkspaceUI& workspace, StringId title,
     if (canvas != nullptr) {
         canvas->ReleaseCurrentTools();
     }
-    const bool showsPage = canvas != nullptr && canvas->ObjectsLayerShowsPage();
-    bool recorded = false;
-    std::optional<CZM_Bounds> area;
-    {
-        CZM_UndoBracket undo(workspace, CZM_String(title), CZM_UndoMode::Items);
-        undo.RecordFlags(objects, flag, value);
-        change();
-        recorded = undo.Commit();
-        area = undo.ChangedArea();
-    }
-    if (recorded && showsPage && area) {
-        workspace.RedrawCanvasArea(*area);
-    } else {
-        workspace.RedrawCanvas(false);
-    }
+    const bool showedPage = ShowsPage(workspace);
+    CZM_UndoBracket undo(workspace, CZM_String(title), CZM_UndoMode::Items);
+    undo.RecordFlags(objects, flag, value);
+    change();
+    RedrawChanged(workspace, showedPage, undo);
 }
 
 void CZM_TalvoControlLayersUI::ChangeRowFlag(CZM_TalvoObject& object, CZM_ObjectFlag flag)
@@ -233,16 +283,21 @@ void CZM_TalvoControlLayersUI::PickLayerColor(CZM_TalvoObject& object)
         return;
     }
     CZM_TalvoObject* layer = object.GetTopLevelAncestor();
+    CZM_TalvoObject& coloured = layer != nullptr ? *layer : object;
     if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
         canvas->ReleaseCurrentTools();
     }
-    {
-        // A layer's colour goes down to everything in it: the step keeps the whole page.
-        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoLayerColour), CZM_UndoMode::WholePage);
-        (layer != nullptr ? *layer : object).SetLayerColor(*color);
+    CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr) {
+        return;
     }
+    // A layer's colour goes down to everything in it: the step records that layer.
+    const bool showedPage = ShowsPage(workspace_);
+    CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoLayerColour), CZM_UndoMode::Items);
+    undo.RecordObjects(*page, {&coloured});
+    coloured.SetLayerColor(*color);
+    RedrawChanged(workspace_, showedPage, undo);
     AfterFlagChange(false);
-    workspace_.RedrawCanvas(false);
 }
 
 bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
@@ -252,9 +307,8 @@ bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers
     if (page == nullptr) {
         return false;
     }
-    // Rows are looked up fresh: an object may have gone since the last paint.
-    RebuildRows(page);
-    stale_ = 0;
+    // Rows are brought up to the page: an object may have gone since the last paint.
+    SyncRows();
     topRow_ = GetScrollTop();
     CZM_TalvoSelection& selection = page->GetSelection();
     CZM_TalvoObject* object = GetRowAt(RowAtY(y));
@@ -359,8 +413,6 @@ bool CZM_TalvoControlLayersUI::OnDoubleClick(int x, int y)
     if (x < kLeftColumn || x >= GetViewWidth() || workspace_.GetCurrentPage() == nullptr) {
         return false;
     }
-    RebuildRows(workspace_.GetCurrentPage());
-    stale_ = 0;
     topRow_ = GetScrollTop();
     CZM_TalvoObject* object = GetRowAt(RowAtY(y));
     if (object != nullptr && x > kNameDoubleClickLeft + kIndent * DepthOf(*object)) {
@@ -521,10 +573,9 @@ bool CZM_TalvoControlLayersUI::MoveRow(int gap, int level)
 {
     // An edit a canvas tool still holds open (a distortion) becomes its own step first: its
     // whole-page copy from before would otherwise take the move with it. Finishing may remove an
-    // empty text, so the rows are looked up afresh.
+    // empty text; the rows follow by themselves.
     if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
         canvas->ReleaseCurrentTools();
-        MarkRowsStale();
     }
     return MoveSelectionTo(ResolveDropTarget(gap, level));
 }
@@ -533,7 +584,6 @@ bool CZM_TalvoControlLayersUI::MoveIntoRow(int row)
 {
     if (CZM_TalvoControlMatUI* canvas = workspace_.GetMatControl()) {
         canvas->ReleaseCurrentTools();
-        MarkRowsStale();
     }
     CZM_TalvoObject* container = GetRowAt(row);
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();
@@ -557,16 +607,23 @@ bool CZM_TalvoControlLayersUI::MoveSelectionTo(const CZM_LayersDropTarget& drop)
         return true;
     }
     if (page != nullptr && drop.target != nullptr) {
-        CZM_TalvoObject::ResetChangeCount();
-        std::unique_ptr<CZM_UndoAction_Talvo> action
-            = workspace_.NewUndoAction(CZM_String(strings::UndoMoveLayers), 0);
-        if (action && action->SaveUndoSnapshot(CZM_UndoMode::WholePage)
-            && page->MoveSelectionInto(drop.target, drop.anchor)
-            && action->SaveRedoSnapshot(CZM_UndoMode::WholePage)) {
-            workspace_.AddUndoAction(std::move(action));
+        // The step records the moved objects and the layer they go into: the move re-applies
+        // that layer's transform to it.
+        std::vector<CZM_TalvoObject*> touched = page->GetSelection().Objects();
+        if (drop.target != &page->GetRoot()) {
+            CZM_TalvoObject* layer = drop.target->GetTopLevelAncestor();
+            touched.push_back(layer != nullptr ? layer : drop.target);
         }
+        const bool showedPage = ShowsPage(workspace_);
+        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoMoveLayers), CZM_UndoMode::Items);
+        undo.RecordObjects(*page, touched);
+        if (!page->MoveSelectionInto(drop.target, drop.anchor)) {
+            undo.Cancel();
+        }
+        RedrawChanged(workspace_, showedPage, undo);
+    } else {
+        workspace_.RedrawCanvas(false);
     }
-    workspace_.RedrawCanvas(false);
     workspace_.RefreshProperties(false);
     Refresh(false);
     return true;

@@ -5,13 +5,18 @@
 // type icon and the name. Clicks show, hide, lock, unlock, colour, select and expand; dragging
 // rows moves the selected objects to another place in the tree as one undo step.
 //
-// The rows are never kept between changes: they are rebuilt from the page before every paint and,
-// between paints, on the first lookup after MarkRowsStale. The list holds no objects; the page
-// owns them. Geometry is in pixels of the list's view, y from the top of the first visible row.
+// The rows follow the page on every lookup and paint: a log of the page tree's shape tells which
+// objects joined it and which containers opened or closed, and the rows are made again from the
+// child lists, reaching into only those objects and the containers the rows show open; an edit
+// that changes no child list and opens nothing (a nudge, a flag, a colour, a name, the selection)
+// leaves them as they are. Another page, or changes the log could not keep, read the whole page
+// again. The list holds no objects; the page owns them. Geometry is in pixels of the list's view,
+// y from the top of the first visible row.
 #pragma once
 
 #include "app/panels/talvo_thumbnail_cache.h"
 #include "foundation/strings/string_id.h"
+#include "objects/tree_shape_log.h"
 #include "ui/resources/icon.h"
 
 #include <cstdint>
@@ -59,14 +64,13 @@ public:
     CZM_TalvoControlLayersUI& operator=(const CZM_TalvoControlLayersUI&) = delete;
 
     // ---- Rows
-    /// The next lookup rebuilds the rows from the page.
-    void MarkRowsStale() { ++stale_; }
+    /// Reads the rows from the whole page (none without one) and starts following its changes.
     void RebuildRows(const CZM_TalvoPage* page);
     /// The object of the row; null outside the rows.
     CZM_TalvoObject* GetRowAt(int index);
     int GetRowCount();
     int GetContentHeight() const { return contentHeight_; }
-    /// Rows (rounded up) below the pixel offset; `rebuild` first reads the page again.
+    /// Rows (rounded up) below the pixel offset; `rebuild` first brings the rows up to the page.
     int CountRowsAfter(int offset, bool rebuild);
     /// The row's depth below the page root (0 for a layer).
     static int DepthOf(const CZM_TalvoObject& object);
@@ -77,7 +81,7 @@ public:
     /// 0 shows the rows, 1 the rows with the drop marker of a drag.
     virtual void Invalidate(int mode);
     int GetDrawMode() const { return drawMode_; }
-    /// Rebuilds the rows from the current page and paints the visible ones from the top row into
+    /// Brings the rows up to the current page and paints the visible ones from the top row into
     /// a view of that size; a top row past the end moves back by one screen first.
     void SyncWithPage(QPainter& painter, int width, int height);
 
@@ -137,8 +141,14 @@ protected:
     CZM_TalvoWorkspaceUI& workspace_;
 
 private:
+    /// The object's row and, when it is an open container, the rows of everything shown in it.
     void AddObjectRows(CZM_TalvoObject& object);
-    void RebuildIfStale();
+    /// The rows of the container's children, front-most first, for a container whose children
+    /// all stood in the tree when the rows were last made, unless the log names them.
+    void AddKnownRows(const CZM_TalvoObject& container);
+    /// Brings the rows up to the current page: nothing when its tree kept its shape, the child
+    /// lists again when the log knows what changed, the whole page otherwise.
+    void SyncRows();
     int RowAtY(int y) const;
     /// Shows or hides, locks or unlocks the row's object and everything in it; hiding or locking
     /// clears the selection.
@@ -155,8 +165,15 @@ private:
     void LoadIcons();
 
     std::vector<CZM_TalvoObject*> rows_;
+    // The containers the rows show open, sorted by address, as of the last rows made.
+    std::vector<const CZM_TalvoObject*> open_;
+    // While the rows are made again: the containers shown open before, and the objects the log
+    // says joined or opened or closed (sorted; compared only).
+    std::vector<const CZM_TalvoObject*> wasOpen_;
+    std::vector<const CZM_TalvoObject*> joined_;
+    CZM_TreeShapeLog shape_;
+    const CZM_TalvoPage* shownPage_ = nullptr;
     CZM_TalvoThumbnailCache thumbnails_;
-    int stale_ = 1;
     int contentHeight_ = 0;
     int lastRowCount_ = -1;
     int drawMode_ = 0;

@@ -96,7 +96,6 @@ void CZM_TalvoPropertiesSectionUI4Layers::UpdateScrollRange()
 
 void CZM_TalvoPropertiesSectionUI4Layers::OnLayersChanged()
 {
-    // The rows come from the page again, and the scroll bar follows their number.
-    list_.MarkRowsStale();
+    // The rows follow the page, and the scroll bar their number.
     list_.Refresh(true);
 }

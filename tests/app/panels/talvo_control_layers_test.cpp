@@ -54,10 +54,8 @@ TEST_F(LayersListTest, RowsAreTheTreeFrontMostFirstWithOpenContainersExpanded)
     g->SetExpanded(true);
     a->SetExpanded(true);  // a shape never opens
     f->SetExpanded(false);
-    list.MarkRowsStale();
     EXPECT_EQ(Rows(), "F G g1 s ");
     f->SetExpanded(true);
-    list.MarkRowsStale();
     EXPECT_EQ(Rows(), "F a b G g1 s ");
 
     EXPECT_EQ(list.CountRowsAfter(0, true), 6);
@@ -136,7 +134,6 @@ TEST_F(LayersListTest, ADragStartsBeyondFivePixels)
 TEST_F(LayersListTest, DroppingBelowACollapsedFolderOneLevelDeeperPutsTheRowsOnTopInside)
 {
     f->SetExpanded(false);  // rows: F G s
-    list.MarkRowsStale();
     // s dragged to the gap below F (y = 1 row) at level 1 (x from 104 on).
     Drag(2, 56 + 32 + 16 + 4, kRow);
     EXPECT_EQ(list.GetDropRow(), 1);
@@ -176,7 +173,6 @@ TEST_F(LayersListTest, AMoveThatWouldNestTooDeepIsRefusedWithAMessageAndChangesN
     }
     CZM_TalvoObject* deep = Add(std::move(chain));
     f->SetExpanded(false);
-    list.MarkRowsStale();
     Select({deep});
     const int steps = workspace.undoStepsAdded;
     std::string alert;

@@ -1,6 +1,8 @@
 // What the canvas of the real main window shows after each edit, given as a user gives it (keys,
 // menu commands, the wheel), is what drawing the whole view again from the page shows: no edit
 // leaves pixels of where an object was, and no object is left undrawn where it now is.
+#include "app/panels/talvo_control_layers.h"
+#include "app/panels/talvo_layers_ui.h"
 #include "app/shell/main_window_fixture.h"
 #include "app/workspace/session_fixture.h"
 #include "canvas/view/control_mat_ui.h"
@@ -55,6 +57,7 @@ struct EditedWindow : marlo::test::WindowFixture {
     ~EditedWindow() { CZM_TalvoPage::SetOperationHooks(nullptr); }
 
     CZM_TalvoControlMatUI& Canvas() { return *window.GetMatControl(); }
+    CZM_TalvoControlLayers& Layers() { return *window.GetLayersControl()->GetLayersList(); }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* canvas = Canvas().GetWidget();
@@ -106,6 +109,15 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"undo of the hide again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"lock", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::LockSelected); }},
         {"undo of the lock", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a drop on top in the layers list", [](EditedWindow& w) { (void)w.Layers().MoveRow(0, 0); }},
+        {"undo of the drop", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the drop", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"a layer colour in the layers list",
+         [](EditedWindow& w) {
+             w.Layers().SetColorPicker([](std::uint32_t) { return std::optional<std::uint32_t>(0x20A0F0); });
+             (void)w.Layers().OnMouseDown(48, CZM_TalvoControlLayersUI::kRowHeight / 2, 0);
+         }},
+        {"undo of the colour", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"group", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Group); }},
         {"ungroup", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Ungroup); }},
         {"undo of the ungroup", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
