@@ -1,4 +1,5 @@
-// The real main window over a fresh untitled document, its settings in a folder of its own.
+// The real main window over a fresh untitled document, its settings and recovery folders in a
+// folder of its own.
 #pragma once
 
 #include "app/workspace/workspace_dialog.h"
@@ -20,6 +21,8 @@ struct WindowFixture {
     WindowFixture()
     {
         setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+        // Recovery folders left by other runs would stop the window on its recovery question.
+        setenv("XDG_STATE_HOME", (temp / "state").c_str(), 1);
         ThePreferences().SetDefaults();
         ThePreferences().recentProjects.Clear();  // what earlier windows of this run saved
         EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
