@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -242,9 +243,9 @@ bool CZM_Image::CopyRectConverted(int bitsPerPixel, CZM_Image& destination, cons
         = region.left >= 0 && region.top >= 0 && region.right <= width_ && region.bottom <= height_;
     if (!inside || !HasData() || (bitsPerPixel_ != 24 && bitsPerPixel_ != 32) || &destination == this)
         return false;
+    // An opaque picture masks nothing: every byte 0.
     if (bitsPerPixel_ == 24 || !IsKnownDepth(bitsPerPixel))
-        return destination.Create(region.Width(), region.Height(),
-                                  bitsPerPixel);  // an opaque picture masks nothing: every byte 0
+        return destination.Create(region.Width(), region.Height(), bitsPerPixel);
 
     // Each row is made in a small buffer and appended to a block reserved whole, which is never
     // zero-filled first.
@@ -430,9 +431,15 @@ void FilterAxis(const std::uint8_t* source, std::uint8_t* target, int lines, int
     const auto bandStart
         = [&](unsigned band) { return static_cast<int>(static_cast<long long>(lines) * band / threads); };
     for (unsigned band = 1; band < threads; ++band) {
-        helpers.emplace_back([=, &table, &layout] {
-            FilterLines(source, target, bandStart(band), bandStart(band + 1), channels, table, layout);
-        });
+        try {
+            helpers.emplace_back([=, &table, &layout] {
+                FilterLines(source, target, bandStart(band), bandStart(band + 1), channels, table, layout);
+            });
+        } catch (const std::system_error&) {
+            // No more threads to be had: this one filters the bands left.
+            FilterLines(source, target, bandStart(band), lines, channels, table, layout);
+            break;
+        }
     }
     FilterLines(source, target, 0, bandStart(1), channels, table, layout);
 }

@@ -68,12 +68,12 @@ bool CZM_MediaImporterJpg::DecodeImage(const std::span<const std::uint8_t>* byte
                                        const std::filesystem::path& path, CZM_Image& image)
 {
     std::optional<std::vector<std::uint8_t>> read;
-    if (!bytes && !(read = marlo::images::ReadImageFileBytes(path))) {
+    const auto data = marlo::images::BytesOrFile(bytes, path, read);
+    if (!data) {
         FreePicture();
         return false;
     }
-    std::optional<ZM_JpegDecoded> decoded
-        = Decode(bytes ? *bytes : std::span<const std::uint8_t>(*read), CZM_DecodedLayout::Rgba);
+    std::optional<ZM_JpegDecoded> decoded = Decode(*data, CZM_DecodedLayout::Rgba);
     read.reset();
     if (!decoded)
         return false;

@@ -88,10 +88,10 @@ bool CZM_MediaImporterPng::DecodeImage(const std::span<const std::uint8_t>* byte
     FreePicture();
     alphaMask_.clear();
     std::optional<std::vector<std::uint8_t>> read;
-    if (!bytes && !(read = marlo::images::ReadImageFileBytes(path)))
+    const auto data = marlo::images::BytesOrFile(bytes, path, read);
+    if (!data)
         return false;
-    std::optional<ZM_PngDecoded> decoded
-        = DecodePngData(bytes ? *bytes : std::span<const std::uint8_t>(*read), CZM_DecodedLayout::Rgba);
+    std::optional<ZM_PngDecoded> decoded = DecodePngData(*data, CZM_DecodedLayout::Rgba);
     read.reset();
     if (!decoded)
         return false;
