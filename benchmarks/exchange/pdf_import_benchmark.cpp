@@ -5,8 +5,10 @@
 // painted by one free-form mesh of n triangles, as plotting programs write their smooth colour
 // maps, which comes in as one picture of what the triangles paint. And a page of n small squares
 // drawn inside one saved graphics state, as many writers wrap every page: the group it makes
-// gives its objects up to the page as a whole.
+// gives its objects up to the page as a whole. And the same paths as an EPS, for the memory their
+// objects take whatever reads them.
 #include "exchange/pdf/object_importer_pdf.h"
+#include "postscript/object_importer_ps.h"
 #include "support/import_each_iteration.h"
 #include "support/outside_program.h"
 #include "support/temp_dir.h"
@@ -154,6 +156,23 @@ BENCHMARK(BM_PdfPdftoppm)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+/// The same shapes as an EPS, each operator of the page a procedure of the same name: what the
+/// PostScript import holds for them is what the PDF import's objects alone would take. Only
+/// 10,000: the PostScript import checks the fill rule of each of these curves at length, and a
+/// page of 100,000 runs past its time allowance.
+void BM_PdfShapesAsEps(benchmark::State& state)
+{
+    const std::string file = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 720 720\n"
+                             "/rg { setrgbcolor } bind def /m { moveto } bind def /l { lineto } bind def\n"
+                             "/c { curveto } bind def /v { currentpoint 6 2 roll curveto } bind def\n"
+                             "/h { closepath } bind def /B { gsave fill grestore stroke } bind def\n"
+        + PathsContent(static_cast<int>(state.range(0))) + "showpage\n";
+    const ZM_ImportExpectation expect {.needRoot = true, .refusal = "the shapes did not import"};
+    (void)ImportEachIteration<CZM_TalvoObjectImporterPs>(state, file, CZM_ImportFlags::None, "bench.eps",
+                                                         expect, true);
+}
+BENCHMARK(BM_PdfShapesAsEps)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void BM_PdfImportInOneState(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "exchange/pdf/object_importer_pdf.h"
 
+#include "exchange/file_bytes.h"
 #include "exchange/pdf/pdf_objects.h"
 #include "exchange/pdf/pdf_page_reader.h"
 #include "exchange/pdf/pdf_repair.h"
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
+#include <istream>
+#include <span>
+#include <streambuf>
 
 using PoDoFo::PdfObject;
 
@@ -184,14 +187,59 @@ void HoistIdleFrame(CZM_TalvoObject& root)
         root.AddChild(std::move(child));
 }
 
+/// A read-only stream over bytes held elsewhere, so that the PDF library reads the file where it
+/// lies instead of keeping a copy of its own: the library reads its objects as they are first
+/// asked for, so a copy would stay beside the bytes for as long as the document is open.
+class ByteSpanBuffer final : public std::streambuf {
+public:
+    explicit ByteSpanBuffer(std::span<const std::uint8_t> bytes)
+    {
+        // The get area is only read: nothing puts back a character other than the one read.
+        char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+        setg(begin, begin, begin + bytes.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir from, std::ios_base::openmode which) override
+    {
+        const off_type size = egptr() - eback();
+        const off_type base = from == std::ios_base::beg ? 0
+            : from == std::ios_base::cur                 ? gptr() - eback()
+                                                         : size;
+        const off_type to = base + offset;
+        if ((which & std::ios_base::in) == 0 || to < 0 || to > size)
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + to, egptr());
+        return pos_type(to);
+    }
+
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+};
+
 }  // namespace
 
 struct CZM_TalvoObjectImporterPdf::Document {
+    // The bytes the library reads, and its stream over them, outlive the library's document.
+    std::vector<std::uint8_t> owned;  // the file as read, or mended; empty while the caller's are read
+    std::unique_ptr<ByteSpanBuffer> buffer;
+    std::unique_ptr<std::istream> stream;
     PoDoFo::PdfMemDocument pdf;
     std::filesystem::path path;  // empty for a document read from memory
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
-    std::vector<std::uint8_t> repaired;  // the file with a rebuilt cross-reference, when it needed one
+
+    /// Loads the document from the bytes, which stay where they are until the document goes.
+    void Load(std::span<const std::uint8_t> bytes)
+    {
+        buffer = std::make_unique<ByteSpanBuffer>(bytes);
+        stream = std::make_unique<std::istream>(buffer.get());
+        // The counted device owns the device, which reads the stream it is given.
+        pdf.LoadFromDevice(PoDoFo::PdfRefCountedInputDevice(
+            std::make_unique<PoDoFo::PdfInputDevice>(stream.get()).release()));
+    }
 };
 
 CZM_TalvoObjectImporterPdf::CZM_TalvoObjectImporterPdf() = default;
@@ -208,24 +256,29 @@ bool CZM_TalvoObjectImporterPdf::Validate(const std::filesystem::path& path)
 
 bool CZM_TalvoObjectImporterPdf::OpenBytes(std::span<const std::uint8_t> bytes)
 {
+    return OpenDocument(std::make_unique<Document>(), bytes);
+}
+
+bool CZM_TalvoObjectImporterPdf::OpenDocument(std::unique_ptr<Document> document,
+                                              std::span<const std::uint8_t> bytes)
+{
     PrepareLibrary();
     document_.reset();
-    auto document = std::make_unique<Document>();
     try {
         try {
-            document->pdf.LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()),
-                                         static_cast<long>(bytes.size()));
+            document->Load(bytes);
         } catch (const PoDoFo::PdfError& error) {
             // A cross-reference that misses its objects is rebuilt from where they truly are.
             if (error.GetError() == PoDoFo::ePdfError_InvalidPassword)
                 throw;
-            const auto mended = RebuildPdfCrossReference(bytes);
+            auto mended = RebuildPdfCrossReference(bytes);
             if (!mended)
                 throw;
-            document = std::make_unique<Document>();
-            document->repaired = *mended;
-            document->pdf.LoadFromBuffer(reinterpret_cast<const char*>(document->repaired.data()),
-                                         static_cast<long>(document->repaired.size()));
+            // The first document keeps the bytes the message below may still look at.
+            auto repaired = std::make_unique<Document>();
+            repaired->owned = std::move(*mended);
+            repaired->Load(repaired->owned);
+            document = std::move(repaired);
         }
     } catch (const PoDoFo::PdfError& error) {
         // An encrypted file that does not open with an empty password fails in the key check or,
@@ -257,17 +310,20 @@ bool CZM_TalvoObjectImporterPdf::Open(const std::filesystem::path& path)
     }
     if (document_ && document_->path == path && document_->size == size && document_->modified == modified)
         return true;
-    if (size > kMaxFileBytes) {
+    CZM_FileBytes file = ReadFileUpTo(path, kMaxFileBytes);
+    if (file.status == CZM_FileBytesStatus::TooLarge) {
         (void)Fail("The PDF file is too large to import.");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    if (!file.Ok()) {
         (void)Fail("The PDF file cannot be read.");
         return false;
     }
-    if (!OpenBytes(bytes))
+    // The document reads the file's bytes where they are, and keeps them.
+    auto document = std::make_unique<Document>();
+    document->owned = std::move(file.bytes);
+    const std::span<const std::uint8_t> bytes = document->owned;
+    if (!OpenDocument(std::move(document), bytes))
         return false;
     document_->path = path;
     document_->size = size;
@@ -406,5 +462,8 @@ CZM_TalvoObjectImporterPdf::ImportPageFromMemory(std::span<const std::uint8_t> b
     error_.clear();
     if (!OpenBytes(bytes))
         return nullptr;
-    return ReadPage(pageIndex, flags, name);
+    std::unique_ptr<CZM_TalvoObject> root = ReadPage(pageIndex, flags, name);
+    // The document reads the caller's bytes, which are only lent for this call.
+    document_.reset();
+    return root;
 }

@@ -59,7 +59,9 @@ public:
 private:
     struct Document;
     [[nodiscard]] bool Open(const std::filesystem::path& path);
+    /// Opens a document that reads the bytes where they are: they must outlive it.
     [[nodiscard]] bool OpenBytes(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] bool OpenDocument(std::unique_ptr<Document> document, std::span<const std::uint8_t> bytes);
     std::unique_ptr<CZM_TalvoObject> ReadPage(int pageIndex, CZM_ImportFlags flags, std::string_view name);
 
     std::unique_ptr<Document> document_;

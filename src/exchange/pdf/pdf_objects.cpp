@@ -138,19 +138,68 @@ std::vector<CZM_PdfFilterStep> CZM_PdfObjects::FilterChain(const PdfObject* dict
     return chain;
 }
 
+namespace {
+
+/// A stream's bytes as the file holds them, decrypted: the loaded document's own block where the
+/// stream is kept in memory, else a copy.
+struct RawStream {
+    std::span<const std::uint8_t> bytes;
+    std::unique_ptr<char, void (*)(void*)> copy {nullptr, PoDoFo::podofo_free};
+};
+
+std::optional<RawStream> ReadRawStream(const PdfObject& object)
+{
+    const PoDoFo::PdfStream* stream = object.GetStream();
+    if (stream == nullptr)
+        return std::nullopt;
+    RawStream raw;
+    if (const auto* memory = dynamic_cast<const PoDoFo::PdfMemStream*>(stream)) {
+        const PoDoFo::pdf_long length = memory->GetLength();
+        if (length < 0 || (length > 0 && memory->Get() == nullptr))
+            return std::nullopt;
+        raw.bytes = {reinterpret_cast<const std::uint8_t*>(memory->Get()), static_cast<std::size_t>(length)};
+        return raw;
+    }
+    char* copy = nullptr;
+    PoDoFo::pdf_long length = 0;
+    stream->GetCopy(&copy, &length);
+    raw.copy.reset(copy);
+    if (copy == nullptr || length < 0)
+        return std::nullopt;
+    raw.bytes = {reinterpret_cast<const std::uint8_t*>(copy), static_cast<std::size_t>(length)};
+    return raw;
+}
+
+}  // namespace
+
 std::optional<CZM_PdfDecodedStream> CZM_PdfObjects::StreamData(const PdfObject* object,
                                                                std::size_t limit) const
 {
     object = Resolve(object);
     if (object == nullptr || !object->HasStream())
         return std::nullopt;
-    char* raw = nullptr;
-    PoDoFo::pdf_long length = 0;
-    object->GetStream()->GetCopy(&raw, &length);
-    const std::unique_ptr<char, void (*)(void*)> owned(raw, PoDoFo::podofo_free);
-    if (raw == nullptr || length < 0)
+    const std::optional<RawStream> raw = ReadRawStream(*object);
+    if (!raw)
+        return std::nullopt;
+    return DecodePdfStream(raw->bytes, FilterChain(object), limit);
+}
+
+std::optional<std::span<const std::uint8_t>> CZM_PdfObjects::StreamBytes(const PdfObject* object,
+                                                                         std::vector<std::uint8_t>& decoded,
+                                                                         std::size_t limit) const
+{
+    object = Resolve(object);
+    if (object == nullptr || !object->HasStream())
+        return std::nullopt;
+    std::optional<RawStream> raw = ReadRawStream(*object);
+    if (!raw)
         return std::nullopt;
     const std::vector<CZM_PdfFilterStep> chain = FilterChain(object);
-    return DecodePdfStream({reinterpret_cast<const std::uint8_t*>(raw), static_cast<std::size_t>(length)},
-                           chain, limit);
+    if (chain.empty() && !raw->copy)
+        return raw->bytes;
+    std::optional<CZM_PdfDecodedStream> data = DecodePdfStream(raw->bytes, chain, limit);
+    if (!data || data->jpeg)
+        return std::nullopt;
+    decoded = std::move(data->bytes);
+    return std::span<const std::uint8_t>(decoded);
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace PoDoFo {
@@ -52,6 +53,12 @@ public:
     /// read, or past `limit`.
     std::optional<CZM_PdfDecodedStream> StreamData(const PoDoFo::PdfObject* object,
                                                    std::size_t limit = kMaxStreamBytes) const;
+    /// The same bytes for reading at once, JPEG data aside: a stream without filters is read where
+    /// the loaded document keeps it (valid while the document is loaded and unchanged), any other
+    /// is decoded into `decoded`. A page's content of tens of megabytes is then held once.
+    std::optional<std::span<const std::uint8_t>> StreamBytes(const PoDoFo::PdfObject* object,
+                                                             std::vector<std::uint8_t>& decoded,
+                                                             std::size_t limit = kMaxStreamBytes) const;
     /// The filter chain of a stream dictionary (or an inline image's, under the given keys).
     std::vector<CZM_PdfFilterStep> FilterChain(const PoDoFo::PdfObject* dictionary) const;
 

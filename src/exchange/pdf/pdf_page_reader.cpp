@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -523,6 +524,14 @@ std::unique_ptr<CZM_TalvoObjectClipShape> NewClipOutline(const CZM_TalvoPathList
     outline->GetPathList().RecomputeBounds();
     outline->SetBoundsFromPathList(outline->GetPathList());
     return outline;
+}
+
+/// Whether some subpath is open: only then can a fill close one.
+bool HasOpenSubpath(const CZM_TalvoPathList& paths)
+{
+    const auto subpaths = paths.Paths();
+    return std::any_of(subpaths.begin(), subpaths.end(),
+                       [](const CZM_TalvoPath* p) { return !p->IsClosed(); });
 }
 
 /// The clip outline of a rectangle of user space (left, bottom, right, top) mapped by the matrix.
@@ -1091,12 +1100,14 @@ void CZM_PdfPageReader::Impl::Paint(bool fill, bool stroke, bool close)
     // on its own copy below. The stroke of a subpath the fill closes runs only where the page
     // draws it: a copy of the open outline, printed but not cut.
     std::unique_ptr<CZM_TalvoObjectShape> openStroke;
-    if (fill && stroke) {
+    if (fill && stroke && HasOpenSubpath(paths)) {
         openStroke = std::make_unique<CZM_TalvoObjectShape>();
         (void)openStroke->GetPathList().AppendCopies(&paths, CZM_PathCopy::Plain);
     }
     if (fill && CloseFilledSubpaths(paths) == 0)
         openStroke.reset();
+    // The outline is complete: a page of many shapes keeps no room for nodes that never come.
+    paths.ReleaseSpareRoom();
     paths.RecomputeBounds();
     const CZM_Bounds& box = paths.GetHullBounds();
     const bool sound = std::fabs(box.left) < kMaxInternal && std::fabs(box.right) < kMaxInternal
@@ -1627,8 +1638,9 @@ void CZM_PdfPageReader::Impl::RunNested(const PdfObject& stream, const CZM_Matri
     if (forms.size() >= static_cast<std::size_t>(kMaxFormDepth)
         || std::find(forms.begin(), forms.end(), &stream) != forms.end())
         return;  // a form or pattern that draws itself is read once
-    const auto content = pdf.StreamData(&stream);
-    if (!content || content->jpeg)
+    std::vector<std::uint8_t> decoded;
+    const auto content = pdf.StreamBytes(&stream, decoded);
+    if (!content)
         return;
     const GraphicsState outer = gs;
     const std::size_t outerSaved = saved.size();
@@ -1648,7 +1660,7 @@ void CZM_PdfPageReader::Impl::RunNested(const PdfObject& stream, const CZM_Matri
     forms.push_back(&stream);
     path.reset();
     open = false;
-    Run(content->bytes);
+    Run(*content);
     forms.pop_back();
     // The stream's state changes end with it, whatever q and Q it left unmatched.
     saved.resize(std::min(saved.size(), outerSaved));
@@ -2051,28 +2063,33 @@ bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, cons
         r.gs.target = framed;
     }
     r.resources = r.pdf.InheritedKey(&page, "Resources");
-    // The content is one stream or an array of streams read as one.
+    // The content is one stream, read where it lies, or an array of streams read as one.
     std::vector<std::uint8_t> content;
+    std::span<const std::uint8_t> bytes;
     const PdfObject* contents = r.pdf.Key(&page, "Contents");
-    auto append = [&](const PdfObject* stream) {
-        try {
-            if (auto data = r.pdf.StreamData(stream); data && !data->jpeg) {
-                content.insert(content.end(), data->bytes.begin(), data->bytes.end());
-                content.push_back('\n');
-            }
-        } catch (const PoDoFo::PdfError&) {
-            // A damaged stream is left out; the others still come in.
-        }
-    };
     if (r.pdf.IsArray(contents)) {
         for (std::size_t i = 0;
-             i < r.pdf.ArraySize(contents) && content.size() < CZM_PdfObjects::kMaxStreamBytes; ++i)
-            append(r.pdf.Item(contents, i));
+             i < r.pdf.ArraySize(contents) && content.size() < CZM_PdfObjects::kMaxStreamBytes; ++i) {
+            try {
+                std::vector<std::uint8_t> decoded;
+                if (const auto data = r.pdf.StreamBytes(r.pdf.Item(contents, i), decoded)) {
+                    content.insert(content.end(), data->begin(), data->end());
+                    content.push_back('\n');
+                }
+            } catch (const PoDoFo::PdfError&) {
+                // A damaged stream is left out; the others still come in.
+            }
+        }
+        bytes = content;
     } else {
-        append(contents);
+        try {
+            bytes = r.pdf.StreamBytes(contents, content).value_or(std::span<const std::uint8_t> {});
+        } catch (const PoDoFo::PdfError&) {
+            // A damaged stream leaves the page without content; its annotations still come in.
+        }
     }
     const GraphicsState pageState = r.gs;
-    r.Run(content);
+    r.Run(bytes);
     r.DrawAnnotations(page, pageState);
     r.gs.target = &root;
     if (framed != nullptr && framed->GetChildCount() == 1)

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 using marlo::images::ImageByteCount;
 
@@ -240,23 +243,31 @@ bool CZM_Image::CopyRectConverted(int bitsPerPixel, CZM_Image& destination, cons
         = region.left >= 0 && region.top >= 0 && region.right <= width_ && region.bottom <= height_;
     if (!inside || !HasData() || (bitsPerPixel_ != 24 && bitsPerPixel_ != 32) || &destination == this)
         return false;
-    if (!destination.Create(region.Width(), region.Height(), bitsPerPixel))
-        return false;
-    if (bitsPerPixel_ == 24)
-        return true;  // an opaque picture masks nothing; Create left every byte 0
+    // An opaque picture masks nothing: every byte 0.
+    if (bitsPerPixel_ == 24 || !IsKnownDepth(bitsPerPixel))
+        return destination.Create(region.Width(), region.Height(), bitsPerPixel);
 
+    // Each row is made in a small buffer and appended to a block reserved whole, which is never
+    // zero-filled first.
+    const auto bytes = ImageByteCount(region.Width(), region.Height(), bitsPerPixel / 8);
+    if (!bytes)
+        return false;
     const int step = bitsPerPixel / 8;
-    std::uint8_t* d = destination.pixels_.data();
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(region.Width()) * step);
+    std::vector<std::uint8_t> block;
+    marlo::images::ReservePixelBlock(block, *bytes);
     for (int row = region.top; row < region.bottom; ++row) {
         const std::uint8_t* s = pixels_.data() + (static_cast<std::size_t>(row) * width_ + region.left) * 4;
-        for (int column = region.left; column < region.right; ++column, s += 4, d += step) {
-            int v = 255 - s[3];
-            if (v > threshold)
-                v = 255;
-            std::memset(d, v, step);
+        std::uint8_t* d = line.data();
+        for (int column = region.left; column < region.right; ++column, s += 4) {
+            const int level = 255 - s[3];
+            const auto v = static_cast<std::uint8_t>(level > threshold ? 255 : level);
+            for (int k = 0; k < step; ++k)
+                *d++ = v;
         }
+        block.insert(block.end(), line.begin(), line.end());
     }
-    return true;
+    return destination.Create(region.Width(), region.Height(), bitsPerPixel, std::move(block));
 }
 
 bool CZM_Image::CopyToBuffer(CZM_Image& destination, int x, int y) const
@@ -364,27 +375,73 @@ std::vector<ZM_ResampleWeights> BuildResampleWeights(int outputs, int inputs, do
 
 namespace {
 
-// Filters one axis. The block is read as `lines` lines of `inputs` samples, `stride` pixels apart
-// within a line and `lineStep` pixels apart from line to line; the output likewise.
-void FilterAxis(const std::uint8_t* source, std::uint8_t* target, int lines, int channels,
-                const std::vector<ZM_ResampleWeights>& table, std::size_t sourceStride,
-                std::size_t sourceLineStep, std::size_t targetStride, std::size_t targetLineStep)
+/// Where one axis's samples lie: `lines` lines of samples `stride` pixels apart within a line and
+/// `lineStep` pixels apart from line to line.
+struct AxisLayout {
+    std::size_t sourceStride;
+    std::size_t sourceLineStep;
+    std::size_t targetStride;
+    std::size_t targetLineStep;
+};
+
+// Filters lines [first, last) of one axis. Each channel's sum runs over the taps in order, so the
+// result does not depend on how the lines are shared out.
+void FilterLines(const std::uint8_t* source, std::uint8_t* target, int first, int last, int channels,
+                 const std::vector<ZM_ResampleWeights>& table, const AxisLayout& layout)
 {
-    const int outputs = static_cast<int>(table.size());
-    for (int line = 0; line < lines; ++line) {
-        const std::uint8_t* in = source + line * sourceLineStep * channels;
-        std::uint8_t* out = target + line * targetLineStep * channels;
-        for (int k = 0; k < outputs; ++k) {
-            const ZM_ResampleWeights& entry = table[k];
-            for (int c = 0; c < channels; ++c) {
-                double sum = 0.0;
-                for (int i = entry.first; i <= entry.last; ++i)
-                    sum += entry.weights[i - entry.first] * in[i * sourceStride * channels + c];
-                out[k * targetStride * channels + c]
-                    = static_cast<std::uint8_t>(std::clamp(static_cast<int>(sum + 0.5), 0, 255));
+    const std::size_t step = layout.sourceStride * channels;
+    for (int line = first; line < last; ++line) {
+        const std::uint8_t* in = source + line * layout.sourceLineStep * channels;
+        std::uint8_t* out = target + line * layout.targetLineStep * channels;
+        for (const ZM_ResampleWeights& entry : table) {
+            double sum[4] = {0.0, 0.0, 0.0, 0.0};
+            const std::uint8_t* tap = in + entry.first * step;
+            for (const double weight : entry.weights) {
+                for (int c = 0; c < channels; ++c)
+                    sum[c] += weight * tap[c];
+                tap += step;
             }
+            for (int c = 0; c < channels; ++c)
+                out[c] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(sum[c] + 0.5), 0, 255));
+            out += layout.targetStride * channels;
         }
     }
+}
+
+/// Filters one axis, its lines shared among a few threads when there are enough samples to pay for
+/// them: the display copy of a 15-megapixel scan is made while the user waits for the import.
+void FilterAxis(const std::uint8_t* source, std::uint8_t* target, int lines, int channels,
+                const std::vector<ZM_ResampleWeights>& table, const AxisLayout& layout)
+{
+    constexpr std::size_t kSamplesPerThread = std::size_t {4} << 20;
+    constexpr unsigned kMostThreads = 4;
+    std::size_t taps = 0;
+    for (const ZM_ResampleWeights& entry : table)
+        taps += entry.weights.size();
+    const std::size_t samples = taps * static_cast<std::size_t>(lines) * channels;
+    const unsigned threads = static_cast<unsigned>(
+        std::clamp<std::size_t>(samples / kSamplesPerThread, 1,
+                                std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()))));
+    if (threads == 1 || lines < static_cast<int>(threads)) {
+        FilterLines(source, target, 0, lines, channels, table, layout);
+        return;
+    }
+    std::vector<std::jthread> helpers;
+    helpers.reserve(threads - 1);
+    const auto bandStart
+        = [&](unsigned band) { return static_cast<int>(static_cast<long long>(lines) * band / threads); };
+    for (unsigned band = 1; band < threads; ++band) {
+        try {
+            helpers.emplace_back([=, &table, &layout] {
+                FilterLines(source, target, bandStart(band), bandStart(band + 1), channels, table, layout);
+            });
+        } catch (const std::system_error&) {
+            // No more threads to be had: this one filters the bands left.
+            FilterLines(source, target, bandStart(band), lines, channels, table, layout);
+            break;
+        }
+    }
+    FilterLines(source, target, 0, bandStart(1), channels, table, layout);
 }
 
 }  // namespace
@@ -408,8 +465,8 @@ std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, in
     } else {
         const auto table
             = BuildResampleWeights(targetWidth, sourceWidth, static_cast<double>(targetWidth) / sourceWidth);
-        FilterAxis(source.data(), middle.data(), sourceHeight, channels, table, 1, sourceWidth, 1,
-                   targetWidth);
+        FilterAxis(source.data(), middle.data(), sourceHeight, channels, table,
+                   {1, static_cast<std::size_t>(sourceWidth), 1, static_cast<std::size_t>(targetWidth)});
     }
     if (targetHeight == sourceHeight)
         return middle;
@@ -417,7 +474,8 @@ std::vector<std::uint8_t> ResampleImage(std::span<const std::uint8_t> source, in
     std::vector<std::uint8_t> result(*targetBytes);
     const auto table
         = BuildResampleWeights(targetHeight, sourceHeight, static_cast<double>(targetHeight) / sourceHeight);
-    FilterAxis(middle.data(), result.data(), targetWidth, channels, table, targetWidth, 1, targetWidth, 1);
+    FilterAxis(middle.data(), result.data(), targetWidth, channels, table,
+               {static_cast<std::size_t>(targetWidth), 1, static_cast<std::size_t>(targetWidth), 1});
     return result;
 }
 

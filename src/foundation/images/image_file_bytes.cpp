@@ -46,6 +46,18 @@ std::optional<std::vector<std::uint8_t>> ReadImageFileBytes(const std::filesyste
     return bytes;
 }
 
+std::optional<std::span<const std::uint8_t>> BytesOrFile(const std::span<const std::uint8_t>* bytes,
+                                                         const std::filesystem::path& path,
+                                                         std::optional<std::vector<std::uint8_t>>& read)
+{
+    if (bytes)
+        return *bytes;
+    read = ReadImageFileBytes(path);
+    if (!read)
+        return std::nullopt;
+    return std::span<const std::uint8_t>(*read);
+}
+
 std::optional<std::vector<std::uint8_t>> ReadImageFileHead(const std::filesystem::path& path,
                                                            std::size_t count)
 {

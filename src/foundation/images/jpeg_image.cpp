@@ -66,10 +66,12 @@ struct DecodeState {
     jpeg_decompress_struct info {};
     ErrorManager errors;
     bool keepSamples = false;  // rows as the colour space holds them, not turned into RGB
+    bool rgba = false;  // RGB rows widened to R, G, B, 255
     bool invertedInks = false;
     ZM_JpegDecoded result;
     std::vector<std::uint8_t> row;  // the row as read
     std::vector<std::uint8_t> rgbRow;  // the row turned into RGB, when it is not so already
+    std::vector<std::uint8_t> rgbaRow;  // the RGB row widened
     CZM_IccColorConverter converter;
 };
 
@@ -186,8 +188,10 @@ bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
 
     const std::size_t rowBytes
         = static_cast<std::size_t>(result.width) * (state.keepSamples ? result.components : 3);
+    const bool widen = state.rgba && !state.keepSamples;
+    result.pixelBytes = widen ? 4 : 3;
     // Each row is appended to a block reserved whole, which is never zero-filled first.
-    marlo::images::ReservePixelBlock(result.rgb, rowBytes * result.height);
+    marlo::images::ReservePixelBlock(result.rgb, (widen ? rowBytes / 3 * 4 : rowBytes) * result.height);
     state.row.resize(static_cast<std::size_t>(result.width) * result.components);
     const bool asRead = state.keepSamples || result.components == 3;
     if (!asRead)
@@ -199,7 +203,10 @@ bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
             ERREXIT(&state.info, JERR_INPUT_EOF);
         if (!asRead)
             ConvertRow(state, state.rgbRow.data());
-        result.rgb.insert(result.rgb.end(), out.begin(), out.end());
+        if (widen)
+            marlo::images::AppendRgbAsRgba(result.rgb, out, state.rgbaRow);
+        else
+            result.rgb.insert(result.rgb.end(), out.begin(), out.end());
     }
     jpeg_finish_decompress(&state.info);
     jpeg_destroy_decompress(&state.info);
@@ -280,13 +287,15 @@ bool RunEncode(EncodeState& state, int width, int height, int bitsPerPixel, cons
 
 }  // namespace
 
-std::optional<ZM_JpegDecoded> DecodeJpegData(std::span<const std::uint8_t> data, int* errorCode)
+std::optional<ZM_JpegDecoded> DecodeJpegData(std::span<const std::uint8_t> data, int* errorCode,
+                                             CZM_DecodedLayout layout)
 {
     if (errorCode)
         *errorCode = 0;
     if (data.empty())
         return std::nullopt;
     auto state = std::make_unique<DecodeState>();
+    state->rgba = layout == CZM_DecodedLayout::Rgba;
     if (!RunDecode(*state, data)) {
         if (errorCode)
             *errorCode = state->errors.code;
@@ -313,7 +322,7 @@ void ApplyJpegOrientation(ZM_JpegDecoded& decoded)
     const int o = decoded.orientation;
     if (o <= 1 || o > 8)
         return;
-    OrientPixels(decoded.rgb, decoded.width, decoded.height, 3, o);
+    OrientPixels(decoded.rgb, decoded.width, decoded.height, decoded.pixelBytes, o);
     if (o >= 5)
         std::swap(decoded.xDensity, decoded.yDensity);
     decoded.orientation = 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/images/image.h"
+#include "foundation/images/pixel_block.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +22,8 @@ struct ZM_JpegDecoded {
     int xDensity = 0;
     int yDensity = 0;
     int orientation = 1;  // the Exif orientation, 1 to 8; 1 (upright) when the file gives none
-    std::vector<std::uint8_t> rgb;  // rows from the top, width × 3 bytes each
+    std::vector<std::uint8_t> rgb;  // rows from the top, width × pixelBytes bytes each
+    int pixelBytes = 3;  // 4 when laid out as R, G, B, 255
 };
 
 /// Turns and mirrors the decoded pixels as the Exif orientation says the picture is seen, so that
@@ -31,7 +33,9 @@ void ApplyJpegOrientation(ZM_JpegDecoded& decoded);
 
 /// Decodes a whole JPEG held in memory. Nothing for a damaged or truncated file, or one larger
 /// than the program's image limit; the library's message code then goes to errorCode when given.
-std::optional<ZM_JpegDecoded> DecodeJpegData(std::span<const std::uint8_t> data, int* errorCode = nullptr);
+/// With the Rgba layout every pixel has a fourth byte of 255.
+std::optional<ZM_JpegDecoded> DecodeJpegData(std::span<const std::uint8_t> data, int* errorCode = nullptr,
+                                             CZM_DecodedLayout layout = CZM_DecodedLayout::AsDecoded);
 
 /// The samples of a JPEG as its colour space holds them, before any turn into RGB: grey, RGB or
 /// CMYK (YCCK data come as CMYK), one byte each, rows from the top. CMYK samples stay as the file

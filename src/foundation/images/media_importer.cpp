@@ -20,6 +20,12 @@ bool CZM_MediaImporter::TakeImage(CZM_Image&)
     return false;
 }
 
+bool CZM_MediaImporter::DecodeImage(const std::span<const std::uint8_t>* bytes,
+                                    const std::filesystem::path& path, CZM_Image& image)
+{
+    return (bytes ? OpenBytes(*bytes, path) : Open(path)) && MakeImage(image, nullptr, 32);
+}
+
 namespace {
 
 /// Truncated toward zero and held to the 32-bit range, so a long duration at a fine time scale

@@ -67,6 +67,12 @@ public:
     virtual bool GetResolution(int& x, int& y) const;
     /// Hands the pixels to the image without copying; only the JPEG importer can.
     [[nodiscard]] virtual bool TakeImage(CZM_Image& image);
+    /// The picture as MakeImage(image, nullptr, 32) makes it after OpenBytes (Open without
+    /// `bytes`), for a caller that wants that image alone: the PNG and JPEG importers decode
+    /// straight into its 32-bit block and keep no pixels of their own, so a large picture is held
+    /// once. Resolution and the other facts are kept as an Open keeps them.
+    [[nodiscard]] virtual bool DecodeImage(const std::span<const std::uint8_t>* bytes,
+                                           const std::filesystem::path& path, CZM_Image& image);
 
     // Time and sound. A still picture has video, no sound and no time: its time scale, time and
     // duration are 0. Times are counted in units of 1 / time scale seconds.

@@ -28,14 +28,14 @@ bool CZM_MediaImporterJpg::Open(const std::filesystem::path& path)
     return OpenBytes(*bytes, path);
 }
 
-bool CZM_MediaImporterJpg::OpenBytes(std::span<const std::uint8_t> bytes,
-                                     const std::filesystem::path& /*path*/)
+std::optional<ZM_JpegDecoded> CZM_MediaImporterJpg::Decode(std::span<const std::uint8_t> bytes,
+                                                           CZM_DecodedLayout layout)
 {
     FreePicture();
     xResolution_ = yResolution_ = densityUnit_ = lastLibraryError_ = 0;
-    std::optional<ZM_JpegDecoded> decoded = DecodeJpegData(bytes, &lastLibraryError_);
+    std::optional<ZM_JpegDecoded> decoded = DecodeJpegData(bytes, &lastLibraryError_, layout);
     if (!decoded)
-        return false;
+        return std::nullopt;
     ApplyJpegOrientation(*decoded);
 
     densityUnit_ = decoded->densityUnit;
@@ -51,7 +51,36 @@ bool CZM_MediaImporterJpg::OpenBytes(std::span<const std::uint8_t> bytes,
         densityUnit_ = 1;
         xResolution_ = yResolution_ = 300;
     }
+    return decoded;
+}
+
+bool CZM_MediaImporterJpg::OpenBytes(std::span<const std::uint8_t> bytes,
+                                     const std::filesystem::path& /*path*/)
+{
+    std::optional<ZM_JpegDecoded> decoded = Decode(bytes, CZM_DecodedLayout::AsDecoded);
+    if (!decoded)
+        return false;
     SetPicture(decoded->width, decoded->height, 24, std::move(decoded->rgb));
+    return true;
+}
+
+bool CZM_MediaImporterJpg::DecodeImage(const std::span<const std::uint8_t>* bytes,
+                                       const std::filesystem::path& path, CZM_Image& image)
+{
+    std::optional<std::vector<std::uint8_t>> read;
+    const auto data = marlo::images::BytesOrFile(bytes, path, read);
+    if (!data) {
+        FreePicture();
+        return false;
+    }
+    std::optional<ZM_JpegDecoded> decoded = Decode(*data, CZM_DecodedLayout::Rgba);
+    read.reset();
+    if (!decoded)
+        return false;
+    BeforeMakeImage(image);
+    if (!image.Create(decoded->width, decoded->height, 32, std::move(decoded->rgb)))
+        return false;
+    AfterMakeImage(image);
     return true;
 }
 

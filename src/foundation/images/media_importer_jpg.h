@@ -1,7 +1,10 @@
 // The JPEG importer: grey, RGB and CMYK JPEGs at 24 bits, with the resolution of the JFIF header.
 #pragma once
 
+#include "foundation/images/jpeg_image.h"
 #include "foundation/images/media_importer.h"
+
+#include <optional>
 
 class CZM_MediaImporterJpg : public CZM_MediaImporter {
 public:
@@ -12,6 +15,9 @@ public:
     [[nodiscard]] bool Open(const std::filesystem::path& path) override;
     [[nodiscard]] bool OpenBytes(std::span<const std::uint8_t> bytes,
                                  const std::filesystem::path& path) override;
+    /// Decodes into the image's 32-bit block as it is read; the importer keeps no pixels.
+    [[nodiscard]] bool DecodeImage(const std::span<const std::uint8_t>* bytes,
+                                   const std::filesystem::path& path, CZM_Image& image) override;
     std::unique_ptr<CZM_MediaImporter> NewInstance() const override;
     /// True when libjpeg reads a complete image header.
     [[nodiscard]] bool CanOpen(const std::filesystem::path& path) const override;
@@ -28,6 +34,9 @@ protected:
     void AfterMakeImage(CZM_Image& image) const override;
 
 private:
+    /// The picture decoded upright, its resolution taken; nothing when it cannot be decoded.
+    std::optional<ZM_JpegDecoded> Decode(std::span<const std::uint8_t> bytes, CZM_DecodedLayout layout);
+
     int xResolution_ = 0;
     int yResolution_ = 0;
     int densityUnit_ = 0;

@@ -23,23 +23,16 @@ bool CZM_MediaImporterPng::Open(const std::filesystem::path& path)
     return OpenBytes(*bytes, path);
 }
 
-bool CZM_MediaImporterPng::OpenBytes(std::span<const std::uint8_t> bytes,
-                                     const std::filesystem::path& /*path*/)
+void CZM_MediaImporterPng::TakeFacts(const ZM_PngDecoded& decoded)
 {
-    FreePicture();
-    alphaMask_.clear();  // a mask left from an earlier picture would mark an opaque one transparent
-    std::optional<ZM_PngDecoded> decoded = DecodePngData(bytes);
-    if (!decoded)
-        return false;
-
-    colorType_ = decoded->colorType;
-    channels_ = decoded->channels;
-    background_ = decoded->background;
+    colorType_ = decoded.colorType;
+    channels_ = decoded.channels;
+    background_ = decoded.background;
     xResolution_ = yResolution_ = 72;
-    if (decoded->physical) {
-        const std::uint32_t x = (*decoded->physical)[0];
-        const std::uint32_t y = (*decoded->physical)[1];
-        const std::uint32_t unit = (*decoded->physical)[2];
+    if (decoded.physical) {
+        const std::uint32_t x = (*decoded.physical)[0];
+        const std::uint32_t y = (*decoded.physical)[1];
+        const std::uint32_t unit = (*decoded.physical)[2];
         const auto perInch = [unit](std::uint32_t value) {
             return static_cast<int>(unit == kUnitMetre ? value * 0.0254 + 0.5 : value);
         };
@@ -48,6 +41,17 @@ bool CZM_MediaImporterPng::OpenBytes(std::span<const std::uint8_t> bytes,
         if (perInch(y) != 0)
             yResolution_ = perInch(y);
     }
+}
+
+bool CZM_MediaImporterPng::OpenBytes(std::span<const std::uint8_t> bytes,
+                                     const std::filesystem::path& /*path*/)
+{
+    FreePicture();
+    alphaMask_.clear();  // a mask left from an earlier picture would mark an opaque one transparent
+    std::optional<ZM_PngDecoded> decoded = DecodePngData(bytes);
+    if (!decoded)
+        return false;
+    TakeFacts(*decoded);
 
     const std::size_t pixels = static_cast<std::size_t>(decoded->width) * decoded->height;
     std::vector<std::uint8_t>& samples = decoded->samples;
@@ -75,6 +79,39 @@ bool CZM_MediaImporterPng::OpenBytes(std::span<const std::uint8_t> bytes,
         return true;
     }
     SetPicture(decoded->width, decoded->height, 24, std::move(samples));
+    return true;
+}
+
+bool CZM_MediaImporterPng::DecodeImage(const std::span<const std::uint8_t>* bytes,
+                                       const std::filesystem::path& path, CZM_Image& image)
+{
+    FreePicture();
+    alphaMask_.clear();
+    std::optional<std::vector<std::uint8_t>> read;
+    const auto data = marlo::images::BytesOrFile(bytes, path, read);
+    if (!data)
+        return false;
+    std::optional<ZM_PngDecoded> decoded = DecodePngData(*data, CZM_DecodedLayout::Rgba);
+    read.reset();
+    if (!decoded)
+        return false;
+    TakeFacts(*decoded);
+    // The same pixels OpenBytes and MakeImage give, made in place: clear pixels white, and an
+    // opaque picture's background colour keyed out. The importer keeps no alpha mask.
+    std::vector<std::uint8_t>& samples = decoded->samples;
+    if (channels_ == 4) {
+        for (std::size_t at = 0; at < samples.size(); at += 4) {
+            if (samples[at + 3] == 0)
+                std::memset(&samples[at], 255, 3);
+        }
+    } else if (background_) {
+        for (std::size_t at = 0; at < samples.size(); at += 4)
+            samples[at + 3] = std::memcmp(&samples[at], background_->data(), 3) == 0 ? 0 : 255;
+    }
+    image.SetHasAlpha(channels_ == 4 || background_.has_value());
+    if (!image.Create(decoded->width, decoded->height, 32, std::move(samples)))
+        return false;
+    AfterMakeImage(image);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/images/media_importer.h"
+#include "foundation/images/png_image.h"
 
 #include <array>
 #include <optional>
@@ -17,6 +18,9 @@ public:
     [[nodiscard]] bool Open(const std::filesystem::path& path) override;
     [[nodiscard]] bool OpenBytes(std::span<const std::uint8_t> bytes,
                                  const std::filesystem::path& path) override;
+    /// Decodes into the image's 32-bit block as it is read; the importer keeps no pixels.
+    [[nodiscard]] bool DecodeImage(const std::span<const std::uint8_t>* bytes,
+                                   const std::filesystem::path& path, CZM_Image& image) override;
     std::unique_ptr<CZM_MediaImporter> NewInstance() const override;
     /// True for a file that starts with the PNG signature.
     [[nodiscard]] bool CanOpen(const std::filesystem::path& path) const override;
@@ -36,6 +40,9 @@ protected:
     void AfterMakeImage(CZM_Image& image) const override;
 
 private:
+    /// Takes the decoded picture's colour type, channels, background and resolution.
+    void TakeFacts(const ZM_PngDecoded& decoded);
+
     int colorType_ = 0;
     int channels_ = 0;
     int xResolution_ = 72;

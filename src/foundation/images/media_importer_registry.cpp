@@ -133,8 +133,7 @@ bool ReadPicture(const std::filesystem::path& path, const std::span<const std::u
     std::unique_ptr<CZM_MediaImporter> importer
         = registry != nullptr ? registry->CreateForFile(path, ZM_ExtensionSet::All) : nullptr;
     CZM_Image picture;
-    if (!importer || !(bytes ? importer->OpenBytes(*bytes, path) : importer->Open(path))
-        || !importer->MakeImage(picture, nullptr, 32))
+    if (!importer || !importer->DecodeImage(bytes, path, picture))
         return false;
     constexpr int kUnstated = 72;
     int x = kUnstated;

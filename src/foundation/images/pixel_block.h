@@ -6,12 +6,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
+
+/// How a decoder lays out the pixels of a picture without alpha: as decoded, or with a fourth byte
+/// of 255 after each, as the program's 32-bit pictures hold them, so that no second block of the
+/// picture's size is made to convert them.
+enum class CZM_DecodedLayout : int { AsDecoded, Rgba };
 
 namespace marlo::images {
 
 /// Reserves `bytes` in the empty `block` for rows to be appended, without writing them. A block
 /// of several megabytes is asked to be backed by large pages; the advice changes no byte.
 void ReservePixelBlock(std::vector<std::uint8_t>& block, std::size_t bytes);
+
+/// Appends the row of 3-byte pixels to the block as 4-byte pixels, the fourth byte 255.
+void AppendRgbAsRgba(std::vector<std::uint8_t>& block, std::span<const std::uint8_t> row,
+                     std::vector<std::uint8_t>& scratch);
 
 }  // namespace marlo::images

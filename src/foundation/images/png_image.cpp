@@ -108,7 +108,7 @@ void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& resu
 // The body of DecodePngData; every libpng error lands at the setjmp here. Only plain data lives in
 // this frame, so the jump skips no destructor.
 bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, std::vector<png_bytep>& rows,
-                std::vector<png_byte>& row)
+                std::vector<png_byte>& row, std::vector<png_byte>& wideRow, CZM_DecodedLayout layout)
 {
     png_structp png = reader.png_;
     png_infop info = reader.info_;
@@ -146,13 +146,20 @@ bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, st
         || rowBytes != width * static_cast<std::size_t>(result.channels))
         png_error(png, "unexpected row layout");
 
+    // An interlaced picture is widened once it is whole, outside this frame.
+    const bool widen = layout == CZM_DecodedLayout::Rgba && result.channels == 3 && passes == 1;
+    result.sampleBytes = widen ? 4 : result.channels;
     if (passes == 1) {
         // Row by row into a block reserved whole, which is never zero-filled first.
         row.resize(rowBytes);
-        marlo::images::ReservePixelBlock(result.samples, rowBytes * height);
+        marlo::images::ReservePixelBlock(result.samples,
+                                         static_cast<std::size_t>(width) * result.sampleBytes * height);
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, row.data(), nullptr);
-            result.samples.insert(result.samples.end(), row.begin(), row.end());
+            if (widen)
+                marlo::images::AppendRgbAsRgba(result.samples, row, wideRow);
+            else
+                result.samples.insert(result.samples.end(), row.begin(), row.end());
         }
     } else {
         result.samples.resize(rowBytes * height);
@@ -167,7 +174,7 @@ bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, st
 
 }  // namespace
 
-std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data)
+std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, CZM_DecodedLayout layout)
 {
     if (data.size() < kSignatureBytes || png_sig_cmp(data.data(), 0, kSignatureBytes) != 0)
         return std::nullopt;
@@ -178,8 +185,18 @@ std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data)
     ZM_PngDecoded result;
     std::vector<png_bytep> rows;  // an interlaced picture's rows in `samples`
     std::vector<png_byte> row;  // the row being read, in any other
-    if (!DecodeInto(reader, cursor, result, rows, row))
+    std::vector<png_byte> wideRow;  // a row of RGB widened to RGBA
+    if (!DecodeInto(reader, cursor, result, rows, row, wideRow, layout))
         return std::nullopt;
+    if (layout == CZM_DecodedLayout::Rgba && result.sampleBytes == 3) {
+        const std::size_t rowBytes = static_cast<std::size_t>(result.width) * 3;
+        std::vector<std::uint8_t> wide;
+        marlo::images::ReservePixelBlock(wide, static_cast<std::size_t>(result.width) * 4 * result.height);
+        for (std::size_t at = 0; at < result.samples.size(); at += rowBytes)
+            marlo::images::AppendRgbAsRgba(wide, std::span(result.samples).subspan(at, rowBytes), wideRow);
+        result.samples = std::move(wide);
+        result.sampleBytes = 4;
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/images/image.h"
+#include "foundation/images/pixel_block.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct ZM_PngDecoded {
     int compressionMethod = 0;
     int filterMethod = 0;
     int channels = 0;  // after the transformations: 3 (R, G, B) or 4 (R, G, B, A)
+    int sampleBytes = 0;  // bytes a pixel in `samples`: the channels, or 4 for RGB laid out as RGBA
     /// The bKGD colour, each component the low byte of its 16-bit value.
     std::optional<std::array<std::uint8_t, 3>> background;
     /// The pHYs chunk: pixels per unit and the unit (1 = metre), when present.
@@ -34,7 +36,9 @@ struct ZM_PngDecoded {
 
 /// Decodes a whole PNG held in memory; nothing for data that is not a complete, sound PNG
 /// (a picture larger than the program's image limit included). Never reads past the span.
-std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data);
+/// With the Rgba layout a picture without alpha has 255 as its fourth byte.
+std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data,
+                                           CZM_DecodedLayout layout = CZM_DecodedLayout::AsDecoded);
 
 class CZM_ImagePng : public CZM_Image {
 public:

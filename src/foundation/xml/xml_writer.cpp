@@ -1,5 +1,6 @@
 #include "foundation/xml/xml_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -262,9 +263,16 @@ CZM_XmlWriter& CZM_XmlWriter::WriteBase64Text(std::string_view text)
 
 std::size_t CZM_XmlWriter::WriteBase64(std::span<const std::uint8_t> bytes)
 {
-    const std::string text = Base64Encode(bytes);
-    Append(text);
-    return text.size();
+    // In pieces of whole three-byte groups, which give the same text as the whole: a picture of
+    // tens of megabytes is then never held a second time as its text.
+    constexpr std::size_t kPieceBytes = 3 * 16 * 1024;
+    std::size_t written = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
+        const std::string text = Base64Encode(bytes.subspan(at, std::min(kPieceBytes, bytes.size() - at)));
+        Append(text);
+        written += text.size();
+    }
+    return written;
 }
 
 CZM_XmlWriter& CZM_XmlWriter::WriteColor(const CZM_Color& color)

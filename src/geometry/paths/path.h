@@ -62,6 +62,9 @@ public:
     CZM_TalvoPathNode* GetAnchorFromStart(int k) const;
     CZM_TalvoPathNode* GetAnchorFromEnd(int k) const;
     int GetNodeCount() const { return static_cast<int>(nodes_.size()); }
+    /// Gives back the room the node vector holds beyond its nodes: a path grown node by node, as
+    /// a reader builds it, holds up to twice what it needs.
+    void ReleaseSpareRoom() { nodes_.shrink_to_fit(); }
     /// Anchors, one less for a closed path: the number of segments of a closed path.
     int CountAnchors() const;
     /// At most one anchor, the first node of a closed path not counted.

@@ -248,6 +248,13 @@ void CZM_TalvoPathList::RecomputeBounds()
     }
 }
 
+void CZM_TalvoPathList::ReleaseSpareRoom()
+{
+    for (CZM_TalvoPath* path : paths_) {
+        path->ReleaseSpareRoom();
+    }
+}
+
 void CZM_TalvoPathList::UnionBoundsAndNotify()
 {
     UniteBounds();

@@ -86,6 +86,8 @@ public:
     /// of the bounds and of the changed outline.
     void UnionBoundsAndNotify();
     int GetNodeCount() const;
+    /// Every path gives back its node vector's spare room (CZM_TalvoPath::ReleaseSpareRoom).
+    void ReleaseSpareRoom();
     /// The segments of all paths: CountAnchors summed.
     int GetSegmentCount() const;
     bool HasMultiNodePath() const;

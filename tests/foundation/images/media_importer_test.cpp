@@ -319,6 +319,76 @@ TEST_F(MediaImporterTest, PngAlphaAndBackgroundKeying)
     EXPECT_FALSE(image.HasAlpha()) << "no mask is left over from the picture before";
 }
 
+TEST_F(MediaImporterTest, ReadingAPictureGivesWhatTheImporterMakesAtThirtyTwoBits)
+{
+    // Reading a picture decodes straight into its 32-bit block: the same image, pixel for pixel,
+    // as opening the file and making a 32-bit image of it.
+    marlo::test::PngFixture rgb {5, 3, PNG_COLOR_TYPE_RGB, 8, Ramp(5, 3, 3)};
+    rgb.physical = std::array<std::uint32_t, 3> {11811, 5906, 1};
+    marlo::test::PngFixture interlaced = rgb;
+    interlaced.interlaced = true;
+    marlo::test::PngFixture clear {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {9, 8, 7, 0, 1, 2, 3, 128}};
+    marlo::test::PngFixture keyed {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 255, 255, 250, 255, 255}};
+    keyed.background = std::array<std::uint16_t, 3> {255, 255, 255};
+    marlo::test::PngFixture interlacedKeyed = keyed;
+    interlacedKeyed.interlaced = true;
+    marlo::test::PngFixture bilevel {8, 1, PNG_COLOR_TYPE_GRAY, 1, {0xF0}};
+    bilevel.background = std::array<std::uint16_t, 3> {1, 1, 1};
+    marlo::test::PngFixture palette {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}};
+    palette.palette = {{{10, 20, 30}}, {{40, 50, 60}}, {{70, 80, 90}}};
+    palette.transparency = {255, 0};
+    const marlo::test::PngFixture deep {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}};
+    const marlo::test::PngFixture greyAlpha {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 0, 200, 77}};
+    Bytes grey(16 * 8);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = static_cast<std::uint8_t>(i * 2);
+    marlo::test::JpegFixture turned {16, 8, 1, grey};
+    turned.exif = marlo::test::ExifOrientationBlock(6);
+    marlo::test::JpegFixture colour {16, 8, 3, Ramp(16, 8, 3)};
+    colour.density = std::array<int, 3> {1, 150, 300};
+    colour.exif = marlo::test::ExifOrientationBlock(3, true);
+    const marlo::test::JpegFixture cmyk {8, 8, 4, Bytes(8 * 8 * 4, 40), 95, true};
+
+    const std::pair<const char*, Bytes> cases[] = {
+        {"rgb.png", marlo::test::MakePng(rgb)},
+        {"interlaced.png", marlo::test::MakePng(interlaced)},
+        {"clear.png", marlo::test::MakePng(clear)},
+        {"keyed.png", marlo::test::MakePng(keyed)},
+        {"interlaced-keyed.png", marlo::test::MakePng(interlacedKeyed)},
+        {"bilevel.png", marlo::test::MakePng(bilevel)},
+        {"palette.png", marlo::test::MakePng(palette)},
+        {"deep.png", marlo::test::MakePng(deep)},
+        {"grey-alpha.png", marlo::test::MakePng(greyAlpha)},
+        {"turned.jpg", marlo::test::MakeJpeg(turned)},
+        {"colour.jpg", marlo::test::MakeJpeg(colour)},
+        {"cmyk.jpg", marlo::test::MakeJpeg(cmyk)},
+    };
+    for (const auto& [name, file] : cases) {
+        const std::filesystem::path path = dir_ / name;
+        Write(path, file);
+        auto importer = Import(path);
+        ASSERT_NE(importer, nullptr) << name;
+        CZM_Image made;
+        ASSERT_TRUE(importer->MakeImage(made, nullptr, 32)) << name;
+        int x = 0;
+        int y = 0;
+        (void)importer->GetResolution(x, y);
+        CZM_Image fromFile;
+        CZM_Image fromBytes;
+        ASSERT_TRUE(ReadPictureFile(path, fromFile)) << name;
+        ASSERT_TRUE(ReadPictureFile(path, file, fromBytes)) << name;
+        for (const CZM_Image* read : {&fromFile, &fromBytes}) {
+            ASSERT_EQ(read->GetWidth(), made.GetWidth()) << name;
+            ASSERT_EQ(read->GetHeight(), made.GetHeight()) << name;
+            EXPECT_EQ(read->GetBitsPerPixel(), 32) << name;
+            EXPECT_EQ(PixelsOf(*read), PixelsOf(made)) << name;
+            EXPECT_EQ(read->HasAlpha(), made.HasAlpha()) << name;
+            EXPECT_EQ(read->GetXResolution(), x) << name;
+            EXPECT_EQ(read->GetYResolution(), y) << name;
+        }
+    }
+}
+
 TEST_F(MediaImporterTest, PngBackgroundIsReadInTheFilesOwnDepth)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "foundation/xml/xml_writer.h"
 
+#include "foundation/binary/base64.h"
 #include "foundation/color/color.h"
 #include "foundation/strings/string.h"
 #include "foundation/xml/xml_writer_memory.h"
@@ -162,6 +163,13 @@ TEST(XmlWriterTest, TypedValuesIgnoreTheLocaleAndKeepSixDigits)
     const std::uint8_t abc[] = {'a', 'b', 'c'};
     Body([&](CZM_XmlWriter& w) { count = w.WriteBase64(abc); });
     EXPECT_EQ(count, 4u);
+    // A block written in pieces reads as the text of the whole, with one padding at its end.
+    std::vector<std::uint8_t> large(200'003);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    const std::string text = Body([&](CZM_XmlWriter& w) { count = w.WriteBase64(large); });
+    EXPECT_EQ(text, Base64Encode(large));
+    EXPECT_EQ(count, text.size());
     EXPECT_EQ(Body([](CZM_XmlWriter& w) { w.WritePointer(&w); }).substr(0, 2), "0x");
 }
 
