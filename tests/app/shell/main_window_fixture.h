@@ -20,6 +20,8 @@ struct WindowFixture {
     WindowFixture()
     {
         setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+        // Recovery files of its own: no other run's unsaved work is offered at the window's start.
+        setenv("XDG_STATE_HOME", (temp / "state").c_str(), 1);
         ThePreferences().SetDefaults();
         ThePreferences().recentProjects.Clear();  // what earlier windows of this run saved
         EXPECT_TRUE(window.CreateModeless(CZM_TalvoWorkspaceDialog::kWindowName, nullptr,
