@@ -54,6 +54,7 @@
 class CZM_TalvoWorkspaceUI;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
+class CZM_TalvoSelection;
 class CZM_TalvoDocument;
 class CZM_TalvoToolUI;
 class CZM_TalvoMatDragState;
@@ -572,6 +573,15 @@ private:
         bool onThreads = false;
         std::array<std::vector<std::size_t>, kSharpSlices> objects;
     };
+    /// Starts drawing the target sharply in slices between events.
+    void StartSharpening(const SharpTarget& target);
+    /// Before a uniform move of the selection: the page draws slowly, the objects layer shows it
+    /// as it is, and the selection holds every object of the page, so that the objects layer over
+    /// the mat is a picture of the selection and the mat a picture of the rest.
+    bool MovesAsPicture(const CZM_TalvoSelection& selection) const;
+    /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
+    /// mat at once and draws the page sharply in slices.
+    void ShowMovedSelection(int dx, int dy);
     /// Draws the next slice of the sharp replacement; shows it when it is whole.
     void SharpenSlice();
     ZM_ImageRect SharpSliceRows(int slice) const;
@@ -694,6 +704,7 @@ private:
     SharpTarget scaleSourceTarget_;
     std::optional<Sharpening> sharpening_;
     CZM_DrawContext sharpLayer_;
+    CZM_DrawContext movedPicture_;  // the selection as it showed before a move of it
     std::unique_ptr<QTimer> sharpTimer_;
 
     // Caret and overlay rectangle.

@@ -7,6 +7,7 @@
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/view_culling.h"
 #include "document/page.h"
+#include "document/selection/selection.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "workspace/workspace_ui.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
 
 namespace {
 
@@ -77,14 +80,64 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     objectsLayerCurrent_ = false;
     ComposeOverObjects(0);
 
-    sharpening_ = Sharpening {*target};
+    StartSharpening(*target);
+    return true;
+}
+
+bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) const
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    return page != nullptr && lastWholeDrawMs_ >= deferredDrawThreshold_ && ObjectsLayerShowsPage()
+        && !selection.Objects().empty() && selection.Objects().size() == page->GetRoot().Children().size();
+}
+
+void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
+{
+    const std::optional<SharpTarget> target = CurrentSharpTarget();
+    if (!target || !movedPicture_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Argb32, deviceScale_)) {
+        Redraw(0);
+        return;
+    }
+    // The picture of the selection is what the objects layer shows over the mat; the rest of the
+    // page is the mat alone.
+    const std::span<std::uint8_t> shown = objectsLayer_.GetPixels();
+    const std::span<std::uint8_t> mat = matLayer_.GetPixels();
+    const std::span<std::uint8_t> picture = movedPicture_.GetPixels();
+    const int width = objectsLayer_.GetPixelWidth();
+    const int height = objectsLayer_.GetPixelHeight();
+    if (shown.empty() || mat.empty() || picture.empty() || matLayer_.GetPixelWidth() != width
+        || matLayer_.GetPixelHeight() != height) {
+        Redraw(0);
+        return;
+    }
+    for (int row = 0; row < height; ++row) {
+        const auto* from
+            = reinterpret_cast<const std::uint32_t*>(shown.data() + row * objectsLayer_.GetStride());
+        const auto* under = reinterpret_cast<const std::uint32_t*>(mat.data() + row * matLayer_.GetStride());
+        auto* to = reinterpret_cast<std::uint32_t*>(picture.data() + row * movedPicture_.GetStride());
+        for (int column = 0; column < width; ++column) {
+            const std::uint32_t colour = from[column] & 0x00FFFFFFU;
+            to[column] = colour == (under[column] & 0x00FFFFFFU) ? 0U : colour | 0xFF000000U;
+        }
+    }
+    movedPicture_.MarkDirty();
+    matLayer_.PaintOnto(0, 0, objectsLayer_);
+    movedPicture_.PaintOnto(dx, dy, objectsLayer_);
+    objectsLayerScaled_ = true;
+    objectsLayerCurrent_ = false;
+    ComposeOverObjects(0);
+    StartSharpening(*target);
+}
+
+void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target)
+{
+    sharpening_ = Sharpening {target};
     if (sharpTimer_ == nullptr) {
         sharpTimer_ = std::make_unique<QTimer>();
         sharpTimer_->setSingleShot(true);
         QObject::connect(sharpTimer_.get(), &QTimer::timeout, [this] { SharpenSlice(); });
     }
     sharpTimer_->start(0);
-    return true;
 }
 
 void CZM_TalvoControlMatUI::SharpenSlice()

@@ -175,6 +175,19 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
              w.Wheel(-1);
              (void)w.window.OnCommand(cmd::Undo);
          }},
+        {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
+        {"a nudge of everything",
+         [](EditedWindow& w) {
+             w.Key(Qt::Key_Up);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved from its picture";
+         }},
+        {"a further nudge of everything before the end",
+         [](EditedWindow& w) {
+             w.Key(Qt::Key_Left);
+             w.Key(Qt::Key_Left);
+         }},
+        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"a click before the end",
          [](EditedWindow& w) {
              w.Wheel(1);
