@@ -87,8 +87,25 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
 bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    return page != nullptr && lastWholeDrawMs_ >= deferredDrawThreshold_ && ObjectsLayerShowsPage()
-        && !selection.Objects().empty() && selection.Objects().size() == page->GetRoot().Children().size();
+    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || !ObjectsLayerShowsPage()
+        || selection.Objects().empty()) {
+        return false;
+    }
+    // The page's objects are the layers' and those lying on the page outside any layer; the
+    // selection holds them all when it holds as many, each one of them.
+    const CZM_TalvoObject& root = page->GetRoot();
+    const auto onPage = [&root](const CZM_TalvoObject* object) {
+        const CZM_TalvoObject* parent = object->GetParent();
+        return parent == &root
+            || (parent != nullptr && parent->GetKind() == CZM_ObjectKind::LayerFolder
+                && parent->GetParent() == &root);
+    };
+    std::size_t count = 0;
+    for (const auto& child : root.Children()) {
+        count += child->GetKind() == CZM_ObjectKind::LayerFolder ? child->Children().size() : 1;
+    }
+    return selection.Objects().size() == count
+        && std::all_of(selection.Objects().begin(), selection.Objects().end(), onPage);
 }
 
 void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
