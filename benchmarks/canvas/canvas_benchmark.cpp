@@ -2,7 +2,8 @@
 // of one selected object, and a full repaint, also with one object mixed into those beneath it.
 // Zoom 1 shows part of the mat (objects outside the view are culled); the fitted zoom shows every
 // object. A zoom step at 1920 x 1080 over 10,000 and 100,000 filled and stroked circles, for
-// comparison with PaintBareCairo.
+// comparison with PaintBareCairo: `shown_ms` until the view shows the new zoom, `sharp_ms` until
+// it shows it sharply.
 #include "canvas/view/control_mat_ui.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -15,8 +16,10 @@
 #include "support/offscreen_application.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -163,7 +166,10 @@ void BM_ZoomStep(benchmark::State& state)
     const double fitted = canvas.ZoomToFitMat();
     canvas.SetZoom(fitted);
     int step = 0;
+    double shown = 0;
+    double sharp = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         canvas.ZoomAtPoint((step++ % 2) == 0 ? fitted * 1.25 : fitted, 12.0, 12.0);
         int width = 0;
         int height = 0;
@@ -171,9 +177,20 @@ void BM_ZoomStep(benchmark::State& state)
         int y = 0;
         canvas.OnGetScrollInfo(width, height, x, y);
         benchmark::DoNotOptimize(canvas.GetComposedView().GetPixels().data());
+        const auto showing = std::chrono::steady_clock::now();
+        // A large page is shown scaled first and drawn sharply between events.
+        while (canvas.IsSharpening()) {
+            QCoreApplication::processEvents();
+        }
+        benchmark::DoNotOptimize(canvas.GetComposedView().GetPixels().data());
+        const auto end = std::chrono::steady_clock::now();
+        shown += std::chrono::duration<double, std::milli>(showing - start).count();
+        sharp += std::chrono::duration<double, std::milli>(end - start).count();
     }
+    state.counters["shown_ms"] = shown / double(state.iterations());
+    state.counters["sharp_ms"] = sharp / double(state.iterations());
     workspace.matControl = nullptr;
 }
-BENCHMARK(BM_ZoomStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

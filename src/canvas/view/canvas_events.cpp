@@ -77,6 +77,8 @@ bool CZM_TalvoControlMatUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
     if (previewShown_ || currentTool_ == nullptr) {
         return false;
     }
+    // The tools work over the objects layer: a scaled stand-in is made sharp first.
+    FinishSharpening();
     return currentTool_->OnMouseDown(x + pointerDx_, y + pointerDy_, modifiers);
 }
 

@@ -8,6 +8,7 @@
 #include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/cut_preview.h"
+#include "canvas/view/view_culling.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -45,20 +47,6 @@ constexpr std::uint32_t kOverlayColorB = 0xFF00FF00;
 CZM_DrawFlags Flags(std::uint32_t bits)
 {
     return static_cast<CZM_DrawFlags>(bits);
-}
-
-/// Room around a box for strokes, markers and shadows, in view pixels.
-constexpr double kCullPadPixels = 16.0;
-
-/// True when the box (1/96 inch) certainly lies outside the visible rectangle. The all-zero box of
-/// an empty outline tells nothing and is never culled.
-bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double pad)
-{
-    if (box.left == 0 && box.top == 0 && box.right == 0 && box.bottom == 0) {
-        return false;
-    }
-    return box.right + pad < visible.left || box.left - pad > visible.right || box.bottom + pad < visible.top
-        || box.top - pad > visible.bottom;
 }
 
 /// Spreads a weight of one for each visible object of the tree that lies within `visible` evenly
@@ -89,15 +77,6 @@ void AddObjectRows(const CZM_TalvoObject& object, const CZM_Bounds& visible, dou
     const double weight = 1.0 / static_cast<double>(end - first);
     steps[first] += weight;
     steps[end] -= weight;
-}
-
-double StrokePad(const CZM_TalvoObject& object)
-{
-    double width = 0.0;
-    if (object.GetStrokeWidth(width) == CZM_QueryAnswer::Same && width > 0) {
-        return width * CZM_TalvoObject::kUnitsPerInch;
-    }
-    return 0.0;
 }
 
 /// No overlay list holds an object.
@@ -227,7 +206,7 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
 {
     // An object outside the part may paint into it (a shadow, a decoration): then the whole view.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page == nullptr || page != objectsLayerPage_ || previewShown_
+    if (page == nullptr || page != objectsLayerPage_ || !objectsLayerCurrent_ || previewShown_
         || !PaintsWithinBoxes(page->GetRoot())) {
         Redraw(0);
         return;
@@ -439,10 +418,17 @@ CZM_Bounds CZM_TalvoControlMatUI::VisibleDocumentRect() const
 
 void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
 {
+    const auto start = std::chrono::steady_clock::now();
     if (!PaintDocument(context, mode, nullptr)) {
         return;
     }
     if (&context == &objectsLayer_) {
+        // A whole drawing replaces any stand-in and the sharp drawing that was to replace it.
+        CancelSharpening();
+        objectsLayerScaled_ = false;
+        objectsLayerPlacement_ = CurrentPlacement();
+        lastWholeDrawMs_
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
         objectsLayerCurrent_ = true;
         const CZM_TalvoPage* page = workspace_->GetCurrentPage();
@@ -656,6 +642,7 @@ bool CZM_TalvoControlMatUI::ScrollObjectsLayer()
     // Strips drawn with overlay lists leave the layer plain no more.
     objectsLayerPlain_ = objectsLayerPlain_ && AllEmpty(overlayObjects_);
     objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
+    objectsLayerPlacement_.scroll = objectsLayerScroll_;
     return true;
 }
 

@@ -150,6 +150,9 @@ void CZM_TalvoControlMatUI::UpdateAfterScroll()
     // A new drawing of the objects layer is put in the composed view as it is drawn.
     bool composed = false;
     if (!ScrollObjectsLayer()) {
+        if (ShowScaledObjects()) {
+            return;
+        }
         objectsLayerCurrent_ = false;
         DrawDocument(objectsLayer_, 255);
         composed = objectsLayerCurrent_;

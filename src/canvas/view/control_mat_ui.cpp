@@ -57,8 +57,9 @@ CZM_TalvoControlMatUI::CZM_TalvoControlMatUI(CZM_TalvoWorkspaceUI* workspace)
 
 CZM_TalvoControlMatUI::~CZM_TalvoControlMatUI()
 {
-    // The caret timer calls back into the canvas: it goes first.
+    // The caret and sharpening timers call back into the canvas: they go first.
     caretTimer_.reset();
+    sharpTimer_.reset();
 }
 
 bool CZM_TalvoControlMatUI::Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,

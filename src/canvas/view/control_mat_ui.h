@@ -54,6 +54,7 @@
 class CZM_TalvoWorkspaceUI;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
+class CZM_TalvoSelection;
 class CZM_TalvoDocument;
 class CZM_TalvoToolUI;
 class CZM_TalvoMatDragState;
@@ -363,6 +364,17 @@ public:
     void PaintObjectsLayer(CZM_DrawContext& context) override;
     void PaintMatLayer(CZM_DrawContext& context) override;
 
+    // ---- Scaled stand-ins and sharp redraws in slices (deferred_redraw.cpp) ---------------------
+
+    /// A page whose whole drawing took longer than this, milliseconds, is shown after a zoom or a
+    /// scroll first as its last picture scaled and moved into place, then drawn again sharply in
+    /// slices between events; 0 does it for every page.
+    void SetDeferredDrawThreshold(double milliseconds) { deferredDrawThreshold_ = milliseconds; }
+    /// A scaled stand-in is shown and its sharp replacement is still being drawn.
+    bool IsSharpening() const { return sharpening_.has_value(); }
+    /// Draws what is left of the sharp replacement at once and shows it.
+    void FinishSharpening();
+
     // ---- Mat picture, grid and mat scale (canvas_mat.cpp) --------------------------------------
 
     /// Paints the mat picture into the context and draws the rulers; the mat layer is painted in
@@ -527,6 +539,58 @@ private:
     std::array<int, kMaxDrawThreads + 1> BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& region,
                                                    int bands) const;
 
+    /// Where the view showed the page: the zoom, the origin and the scroll position, and its size.
+    struct ViewPlacement {
+        double zoom = 0.0;
+        CZM_Point<int> origin;
+        CZM_Point<int> scroll;
+        CZM_Point<int> size;
+        bool operator==(const ViewPlacement&) const = default;
+    };
+    ViewPlacement CurrentPlacement() const;
+    /// What a sharp redraw in slices draws: the page at its revision, where the view shows it now.
+    struct SharpTarget {
+        ViewPlacement placement;
+        const CZM_TalvoPage* page = nullptr;
+        std::uint64_t revision = 0;
+        bool operator==(const SharpTarget&) const = default;
+    };
+    /// The target a sharp redraw would have now; none when the page cannot be drawn in slices
+    /// (overlay lists, a preview, no page).
+    std::optional<SharpTarget> CurrentSharpTarget() const;
+    /// After a zoom or a scroll of a large page: lays the last picture of the page, scaled and
+    /// moved to where the view shows it now, over the mat as the objects layer, shows it, and
+    /// starts drawing the page sharply in slices. False, with nothing drawn, when a whole drawing
+    /// is quick or no picture of the page as it is now is at hand.
+    bool ShowScaledObjects();
+    /// The sharp replacement of a stand-in is drawn in this many slices of the view's rows.
+    static constexpr int kSharpSlices = 3;
+    /// The sharp replacement of a stand-in, drawn a slice of rows at a time: its target, the next
+    /// slice, and for each slice the page's top-level objects that reach into it.
+    struct Sharpening {
+        SharpTarget target;
+        int slice = 0;
+        bool onThreads = false;
+        std::array<std::vector<std::size_t>, kSharpSlices> objects;
+    };
+    /// Starts drawing the target sharply in slices between events.
+    void StartSharpening(const SharpTarget& target);
+    /// Before a uniform move of the selection: the page draws slowly, the objects layer shows it
+    /// as it is, and the selection holds every object of the page, so that the objects layer over
+    /// the mat is a picture of the selection and the mat a picture of the rest.
+    bool MovesAsPicture(const CZM_TalvoSelection& selection) const;
+    /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
+    /// mat at once and draws the page sharply in slices.
+    void ShowMovedSelection(int dx, int dy);
+    /// Draws the next slice of the sharp replacement; shows it when it is whole.
+    void SharpenSlice();
+    ZM_ImageRect SharpSliceRows(int slice) const;
+    /// Sorts the page's top-level objects into the slices they reach into.
+    void SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening) const;
+    /// Draws the mat and the objects of the current slice into the sharp replacement.
+    void DrawSharpSlice(const CZM_TalvoObject& root, const Sharpening& sharpening);
+    void CancelSharpening();
+
     /// Loads the document and object context menus (control_mat_ui.cpp).
     void LoadContextMenus();
     /// Makes the tool box: one object of every tool class and the drag record (tool_switching.cpp).
@@ -630,6 +694,18 @@ private:
     const CZM_TalvoPage* objectsLayerPage_ = nullptr;
     std::uint64_t objectsLayerRevision_ = 0;
     bool objectsLayerPlain_ = false;
+    // Where the objects layer was last drawn sharply, and whether it now holds a scaled stand-in.
+    ViewPlacement objectsLayerPlacement_;
+    bool objectsLayerScaled_ = false;
+    double lastWholeDrawMs_ = 0.0;  // the latest whole drawing of the objects layer
+    double deferredDrawThreshold_ = 50.0;
+    // The sharp picture stand-ins are scaled from, and what it shows.
+    CZM_DrawContext scaleSource_;
+    SharpTarget scaleSourceTarget_;
+    std::optional<Sharpening> sharpening_;
+    CZM_DrawContext sharpLayer_;
+    CZM_DrawContext movedPicture_;  // the selection as it showed before a move of it
+    std::unique_ptr<QTimer> sharpTimer_;
 
     // Caret and overlay rectangle.
     bool caretBlinking_ = false;  // between SetBlinkTimer(true) and SetBlinkTimer(false)

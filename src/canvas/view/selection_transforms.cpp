@@ -518,6 +518,9 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     // The page is drawn again only where the selection was and now is.
     const std::optional<CZM_Bounds> before = ReachBeforeEdit(selection.Objects());
+    // Everything moving together is shown moved from its picture, then drawn sharply.
+    const bool asPicture = before && MovesAsPicture(selection);
+    const CZM_PointD from = selection.GetOrigin();
     selection.BeginTransform();
     const double step = ThePreferences().arrowKeyIncrement;
     switch (direction) {
@@ -537,7 +540,12 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         break;
     }
     selection.EndTransform();
-    if (before) {
+    if (asPicture) {
+        const CZM_PointD to = selection.GetOrigin();
+        const double k = kPixelsPerInch * zoom_;
+        ShowMovedSelection(static_cast<int>(std::lround((to.x - from.x) * k)),
+                           static_cast<int>(std::lround((to.y - from.y) * k)));
+    } else if (before) {
         RedrawEdited(*before, selection.Objects());
     } else {
         Redraw(0);

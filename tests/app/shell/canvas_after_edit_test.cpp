@@ -79,6 +79,10 @@ struct EditedWindow : marlo::test::WindowFixture {
     void ExpectAsDrawnWhole(const char* step)
     {
         QApplication::processEvents();
+        for (int i = 0; i < 100 && Canvas().IsSharpening(); ++i) {
+            QApplication::processEvents();
+        }
+        EXPECT_FALSE(Canvas().IsSharpening()) << step;
         const QImage shown = Canvas().CopyViewImage();
         Canvas().Redraw(1);
         const QImage whole = Canvas().CopyViewImage();
@@ -131,6 +135,78 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"undo of the delete", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"zoom out", [](EditedWindow& w) { w.Wheel(-1); }},
         {"redo of the delete", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+}
+
+// A page that draws slowly is shown after a zoom or a scroll first as its last picture scaled,
+// then drawn sharply in slices between events: what the view ends with is what a whole redraw
+// shows, whatever comes between the slices.
+TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
+{
+    EditedWindow f;
+    f.Canvas().SetDeferredDrawThreshold(0.0);
+    const auto zoomIn = [](EditedWindow& w) {
+        const QImage before = w.Canvas().CopyViewImage();
+        w.Wheel(1);
+        EXPECT_TRUE(w.Canvas().IsSharpening());
+        EXPECT_FALSE(w.Canvas().CopyViewImage() == before) << "the zoom shows at once";
+    };
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+    } steps[] = {
+        {"zoom in", zoomIn},
+        {"zoom out", [](EditedWindow& w) { w.Wheel(-1); }},
+        {"zoom in and out again at once",
+         [](EditedWindow& w) {
+             w.Wheel(1);
+             w.Wheel(-1);
+         }},
+        {"a further step after a slice",
+         [](EditedWindow& w) {
+             w.Wheel(1);
+             QApplication::processEvents();
+             w.Wheel(1);
+         }},
+        {"a scroll before the end",
+         [](EditedWindow& w) {
+             w.Wheel(-1);
+             w.Canvas().OnScrollTo(w.Canvas().GetScrollX() + 37, w.Canvas().GetScrollY() + 11);
+         }},
+        {"a nudge before the end",
+         [](EditedWindow& w) {
+             w.Wheel(1);
+             w.Key(Qt::Key_Right);
+         }},
+        {"an undo before the end",
+         [](EditedWindow& w) {
+             w.Wheel(-1);
+             (void)w.window.OnCommand(cmd::Undo);
+         }},
+        {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
+        {"a nudge of everything",
+         [](EditedWindow& w) {
+             w.Key(Qt::Key_Up);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved from its picture";
+         }},
+        {"a further nudge of everything before the end",
+         [](EditedWindow& w) {
+             w.Key(Qt::Key_Left);
+             w.Key(Qt::Key_Left);
+         }},
+        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"a click before the end",
+         [](EditedWindow& w) {
+             w.Wheel(1);
+             (void)w.Canvas().OnMouseDown(5, 5, 0);
+             EXPECT_FALSE(w.Canvas().IsSharpening());
+             (void)w.Canvas().OnMouseUp(5, 5, 0);
+         }},
     };
     for (const auto& step : steps) {
         step.edit(f);

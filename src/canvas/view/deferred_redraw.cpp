@@ -1,0 +1,307 @@
+// Zooming and scrolling a large page without waiting for it: the view first shows the last sharp
+// picture of the page scaled and moved to where the page now lies, over the mat as it is now, and
+// then draws the page sharply a slice of rows at a time, letting events through between the
+// slices. The finished drawing replaces the stand-in; it is what a whole redraw draws, pixel for
+// pixel. Any step of the view or edit of the page before then starts the slices again or draws
+// the view whole.
+#include "canvas/view/control_mat_ui.h"
+#include "canvas/view/view_culling.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
+#include "objects/draw/paint_reach.h"
+#include "objects/object.h"
+#include "workspace/workspace_ui.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+
+namespace {
+
+/// Every object of the page, drawn plainly, as the objects layer's drawings name it.
+constexpr int kPlainMode = 255;
+/// Bands of a slice lower than this, view pixels, are not worth a thread of their own.
+constexpr int kMinSharpBandRows = 32;
+
+}  // namespace
+
+CZM_TalvoControlMatUI::ViewPlacement CZM_TalvoControlMatUI::CurrentPlacement() const
+{
+    return {zoom_, {originX_, originY_}, {scrollX_, scrollY_}, {viewWidth_, viewHeight_}};
+}
+
+std::optional<CZM_TalvoControlMatUI::SharpTarget> CZM_TalvoControlMatUI::CurrentSharpTarget() const
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    const bool noOverlays = std::all_of(overlayObjects_.begin(), overlayObjects_.end(),
+                                        [](const auto& list) { return list.empty(); });
+    if (page == nullptr || previewShown_ || !noOverlays) {
+        return std::nullopt;
+    }
+    return SharpTarget {CurrentPlacement(), page, page->GetRoot().GetTreeRevision()};
+}
+
+bool CZM_TalvoControlMatUI::ShowScaledObjects()
+{
+    const std::optional<SharpTarget> target = CurrentSharpTarget();
+    if (!target || lastWholeDrawMs_ < deferredDrawThreshold_) {
+        return false;
+    }
+    // The stand-in comes from the latest sharp picture: the objects layer, unless it holds a
+    // stand-in itself, whose source is kept.
+    if (!objectsLayerScaled_) {
+        if (!objectsLayerPlain_ || objectsLayerPage_ != target->page
+            || objectsLayerRevision_ != target->revision
+            || objectsLayerPlacement_.size != target->placement.size
+            || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
+            return false;
+        }
+        objectsLayer_.PaintOnto(0, 0, scaleSource_);
+        scaleSourceTarget_ = {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_};
+    }
+    const ViewPlacement& from = scaleSourceTarget_.placement;
+    if (scaleSourceTarget_.page != target->page || scaleSourceTarget_.revision != target->revision
+        || from.size != target->placement.size || from.zoom <= 0.0) {
+        return false;
+    }
+    // A view pixel of the source, v, shows the document at (v - origin + scroll) / zoom.
+    const double factor = zoom_ / from.zoom;
+    matLayer_.PaintOnto(0, 0, objectsLayer_);
+    objectsLayer_.Save();
+    objectsLayer_.Translate(originX_ - scrollX_ - (from.origin.x - from.scroll.x) * factor,
+                            originY_ - scrollY_ - (from.origin.y - from.scroll.y) * factor);
+    objectsLayer_.Scale(factor, factor);
+    scaleSource_.PaintOnto(0, 0, objectsLayer_);
+    objectsLayer_.Restore();
+    objectsLayerScaled_ = true;
+    objectsLayerCurrent_ = false;
+    ComposeOverObjects(0);
+
+    StartSharpening(*target);
+    return true;
+}
+
+bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) const
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || !ObjectsLayerShowsPage()
+        || selection.Objects().empty()) {
+        return false;
+    }
+    // The page's objects are the layers' and those lying on the page outside any layer; the
+    // selection holds them all when it holds as many, each one of them.
+    const CZM_TalvoObject& root = page->GetRoot();
+    const auto onPage = [&root](const CZM_TalvoObject* object) {
+        const CZM_TalvoObject* parent = object->GetParent();
+        return parent == &root
+            || (parent != nullptr && parent->GetKind() == CZM_ObjectKind::LayerFolder
+                && parent->GetParent() == &root);
+    };
+    std::size_t count = 0;
+    for (const auto& child : root.Children()) {
+        count += child->GetKind() == CZM_ObjectKind::LayerFolder ? child->Children().size() : 1;
+    }
+    return selection.Objects().size() == count
+        && std::all_of(selection.Objects().begin(), selection.Objects().end(), onPage);
+}
+
+void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
+{
+    const std::optional<SharpTarget> target = CurrentSharpTarget();
+    if (!target || !movedPicture_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Argb32, deviceScale_)) {
+        Redraw(0);
+        return;
+    }
+    // The picture of the selection is what the objects layer shows over the mat; the rest of the
+    // page is the mat alone.
+    const std::span<std::uint8_t> shown = objectsLayer_.GetPixels();
+    const std::span<std::uint8_t> mat = matLayer_.GetPixels();
+    const std::span<std::uint8_t> picture = movedPicture_.GetPixels();
+    const int width = objectsLayer_.GetPixelWidth();
+    const int height = objectsLayer_.GetPixelHeight();
+    if (shown.empty() || mat.empty() || picture.empty() || matLayer_.GetPixelWidth() != width
+        || matLayer_.GetPixelHeight() != height) {
+        Redraw(0);
+        return;
+    }
+    for (int row = 0; row < height; ++row) {
+        const auto* from
+            = reinterpret_cast<const std::uint32_t*>(shown.data() + row * objectsLayer_.GetStride());
+        const auto* under = reinterpret_cast<const std::uint32_t*>(mat.data() + row * matLayer_.GetStride());
+        auto* to = reinterpret_cast<std::uint32_t*>(picture.data() + row * movedPicture_.GetStride());
+        for (int column = 0; column < width; ++column) {
+            const std::uint32_t colour = from[column] & 0x00FFFFFFU;
+            to[column] = colour == (under[column] & 0x00FFFFFFU) ? 0U : colour | 0xFF000000U;
+        }
+    }
+    movedPicture_.MarkDirty();
+    matLayer_.PaintOnto(0, 0, objectsLayer_);
+    movedPicture_.PaintOnto(dx, dy, objectsLayer_);
+    objectsLayerScaled_ = true;
+    objectsLayerCurrent_ = false;
+    ComposeOverObjects(0);
+    StartSharpening(*target);
+}
+
+void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target)
+{
+    sharpening_ = Sharpening {target};
+    if (sharpTimer_ == nullptr) {
+        sharpTimer_ = std::make_unique<QTimer>();
+        sharpTimer_->setSingleShot(true);
+        QObject::connect(sharpTimer_.get(), &QTimer::timeout, [this] { SharpenSlice(); });
+    }
+    sharpTimer_->start(0);
+}
+
+void CZM_TalvoControlMatUI::SharpenSlice()
+{
+    if (!sharpening_) {
+        return;
+    }
+    const std::optional<SharpTarget> target = CurrentSharpTarget();
+    if (!target) {
+        CancelSharpening();
+        return;
+    }
+    if (*target != sharpening_->target) {
+        // The view or the page moved on without drawing it again: start over where it is now.
+        sharpening_ = Sharpening {*target};
+    }
+    Sharpening& sharpening = *sharpening_;
+    const CZM_TalvoObject& root = target->page->GetRoot();
+    if (sharpening.slice == 0) {
+        if (!sharpLayer_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
+            CancelSharpening();
+            Redraw(0);
+            return;
+        }
+        matLayer_.PaintOnto(0, 0, sharpLayer_);
+        SortIntoSlices(root, sharpening);
+    }
+    DrawSharpSlice(root, sharpening);
+    if (++sharpening.slice < kSharpSlices) {
+        sharpTimer_->start(0);
+        return;
+    }
+    // Whole: it becomes the objects layer, as a whole drawing would have left it.
+    sharpLayer_.PaintOnto(0, 0, objectsLayer_);
+    const SharpTarget done = sharpening.target;
+    sharpening_.reset();
+    objectsLayerScaled_ = false;
+    objectsLayerCurrent_ = true;
+    objectsLayerPlain_ = true;
+    objectsLayerPage_ = done.page;
+    objectsLayerRevision_ = done.revision;
+    objectsLayerScroll_ = done.placement.scroll;
+    objectsLayerPlacement_ = done.placement;
+    ComposeOverObjects(0);
+}
+
+ZM_ImageRect CZM_TalvoControlMatUI::SharpSliceRows(int slice) const
+{
+    const int rows = (viewHeight_ + kSharpSlices - 1) / kSharpSlices;
+    return {0, std::min(viewHeight_, slice * rows), viewWidth_, std::min(viewHeight_, (slice + 1) * rows)};
+}
+
+void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening) const
+{
+    // Boxes a multi-step edit left to be united are united here, before the threads read them.
+    (void)root.GetHullBox();
+    sharpening.onThreads = deviceScale_ == std::floor(deviceScale_) && PaintsOnThreads(root);
+    std::array<CZM_Bounds, kSharpSlices> visible {};
+    for (int slice = 0; slice < kSharpSlices; ++slice) {
+        visible[slice] = ViewRectToDocument(SharpSliceRows(slice));
+        sharpening.objects[slice].clear();
+    }
+    // A slice walks only the objects that the culling of its rows would keep, in their order.
+    const double pad = kCullPadPixels / zoom_;
+    const auto& children = root.Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const CZM_TalvoObject& object = *children[i];
+        if (!object.IsVisible()) {
+            continue;
+        }
+        const double reach = pad + StrokePad(object);
+        for (int slice = 0; slice < kSharpSlices; ++slice) {
+            if (!OutsideView(object.GetHullBox(), visible[slice], reach)) {
+                sharpening.objects[slice].push_back(i);
+            }
+        }
+    }
+}
+
+void CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, const Sharpening& sharpening)
+{
+    const auto& children = root.Children();
+    const std::vector<std::size_t>& objects = sharpening.objects[sharpening.slice];
+    // Each band is drawn as the whole would be, moved up by its first row.
+    const auto drawRows = [&](CZM_DrawContext& context, const ZM_ImageRect& rows) {
+        const double savedScale = context.GetScale();
+        context.Save();
+        context.Translate(-rows.left, -rows.top);
+        context.Scale(zoom_, zoom_);
+        context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
+        context.SetScale(zoom_);
+        const CZM_Bounds visible = ViewRectToDocument(rows);
+        for (const std::size_t i : objects) {
+            DrawObjectTree(children[i].get(), context, kPlainMode, visible);
+        }
+        context.SetScale(savedScale);
+        context.Restore();
+        context.Flush();
+    };
+    const ZM_ImageRect slice = SharpSliceRows(sharpening.slice);
+    const int bands
+        = sharpening.onThreads ? std::clamp(slice.Height() / kMinSharpBandRows, 1, drawThreads_) : 1;
+    if (bands < 2 || objects.empty()) {
+        sharpLayer_.Save();
+        sharpLayer_.ClipToRect(slice.left, slice.top, slice.Width(), slice.Height());
+        drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_});
+        sharpLayer_.Restore();
+        return;
+    }
+    sharpLayer_.Flush();
+    std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
+    bool windows = true;
+    for (int i = 0; i < bands && windows; ++i) {
+        rects[i] = {slice.left, slice.top + slice.Height() * i / bands, slice.right,
+                    slice.top + slice.Height() * (i + 1) / bands};
+        windows = bandLayers_[i].CreateWindowOnto(sharpLayer_, rects[i]);
+    }
+    if (windows) {
+        RunBands(bands, [&](int i) { drawRows(bandLayers_[i], rects[i]); });
+    }
+    // The windows end before the surface under them can change.
+    for (int i = 0; i < bands; ++i) {
+        bandLayers_[i].Release();
+    }
+    sharpLayer_.MarkDirty();
+    if (!windows) {
+        sharpLayer_.Save();
+        sharpLayer_.ClipToRect(slice.left, slice.top, slice.Width(), slice.Height());
+        drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_});
+        sharpLayer_.Restore();
+    }
+}
+
+void CZM_TalvoControlMatUI::FinishSharpening()
+{
+    while (sharpening_) {
+        SharpenSlice();
+    }
+    if (sharpTimer_ != nullptr) {
+        sharpTimer_->stop();
+    }
+}
+
+void CZM_TalvoControlMatUI::CancelSharpening()
+{
+    sharpening_.reset();
+    if (sharpTimer_ != nullptr) {
+        sharpTimer_->stop();
+    }
+}

@@ -1,0 +1,30 @@
+// How the canvas leaves out what the view does not show: an object is drawn only where its box,
+// widened for its stroke and what paints around it, meets the visible part of the document.
+#pragma once
+
+#include "geometry/math/bounds.h"
+#include "objects/object.h"
+
+/// Room around a box for strokes, markers and shadows, in view pixels.
+inline constexpr double kCullPadPixels = 16.0;
+
+/// True when the box (1/96 inch) certainly lies outside the visible rectangle. The all-zero box of
+/// an empty outline tells nothing and is never culled.
+inline bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double pad)
+{
+    if (box.left == 0 && box.top == 0 && box.right == 0 && box.bottom == 0) {
+        return false;
+    }
+    return box.right + pad < visible.left || box.left - pad > visible.right || box.bottom + pad < visible.top
+        || box.top - pad > visible.bottom;
+}
+
+/// How far the object's stroke reaches past its box, 1/96 inch: its width, where all of it has one.
+inline double StrokePad(const CZM_TalvoObject& object)
+{
+    double width = 0.0;
+    if (object.GetStrokeWidth(width) == CZM_QueryAnswer::Same && width > 0) {
+        return width * CZM_TalvoObject::kUnitsPerInch;
+    }
+    return 0.0;
+}
