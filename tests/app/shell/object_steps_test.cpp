@@ -9,6 +9,7 @@
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
 #include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
 #include "foundation/xml/xml_writer.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
@@ -192,6 +193,24 @@ TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChan
          [](MixedPage& w) {
              w.window.SelectToolById(CZM_ToolKind::Cut);
              w.Drag(0.5, 1.25, 2.2, 1.25);
+         }},
+        {"the eraser across two squares", 0, {}, none,
+         [](MixedPage& w) {
+             w.window.SelectToolById(CZM_ToolKind::Erase);
+             w.Drag(0.5, 1.75, 2.75, 1.75);
+         }},
+        {"dragging a corner of a square in a group", 0, {"D"}, none,
+         [](MixedPage& w) {
+             w.window.SelectToolById(CZM_ToolKind::ArrowNode);
+             w.Drag(4.5, 2.5, 4.75, 2.75);
+         }},
+        {"cropping the selection", 0, {"B", "H"}, none,
+         [](MixedPage& w) {
+             ThePreferences().cropSelection = true;
+             w.window.SelectToolById(CZM_ToolKind::Crop);
+             w.Drag(1.75, 1.75, 5.5, 3.5);
+             w.Key(Qt::Key_Return);
+             ThePreferences().cropSelection = false;
          }},
     };
     for (const Case& c : cases) {
