@@ -135,7 +135,7 @@ public:
             (void)canvas.OnMouseMoved(x, y, 0);
         }
         const auto [endX, endY] = at(x1, y1);
-        (void)canvas.OnMouseUp(endX, endY, 0);
+        (void)canvas.OnMouseReleased(endX, endY, 0);
         Settle();
     }
     /// Runs what the edit left for the event loop: deferred refreshes of the panels and the canvas.

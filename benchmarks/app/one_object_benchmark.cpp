@@ -11,6 +11,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/editing/node_selection.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -51,8 +52,14 @@ void RunStep(benchmark::State& state, const Step& step)
     double redone = 0;
     for (auto _ : state) {
         step.prepare(page);
+        const int position = page.Window().GetUndoManager()->GetPosition();
         double total = Milliseconds([&] { step.work(page); });
         done += total;
+        // A step that left nothing to undo would have the undo below take back another one.
+        if (step.undoable && page.Window().GetUndoManager()->GetPosition() != position + 1) {
+            state.SkipWithError("the command left no undo step");
+            break;
+        }
         if (step.undoable) {
             const double undo = Milliseconds([&] { page.Command(cmd::Undo); });
             const double redo = Milliseconds([&] { page.Command(cmd::Redo); });
@@ -138,6 +145,7 @@ const Step kSteps[] = {
      },
      Run(cmd::PasteFill)},
     {"Offset", SelectTarget, RunWindow(cmd::Offset)},
+    {"Wave", SelectTarget, RunWindow(cmd::Wave)},
     {"Knife",
      [](FullPage& page) {
          page.Page().GetSelection().Clear();

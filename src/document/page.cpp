@@ -491,7 +491,8 @@ CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser)
         stack.pop_back();
         const CZM_ObjectKind kind = object->GetKind();
         if (!object->HasChildren()
-            && (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::Text || kind == CZM_ObjectKind::LayerFolder))
+            && (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::Text
+                || kind == CZM_ObjectKind::LayerFolder))
             objects.push_back(object);
         for (const auto& child : object->Children())
             stack.push_back(child.get());

@@ -1,8 +1,8 @@
 // The commands that regroup, restack, combine, copy, split, reshape or cut a few objects keep
 // their undo step as those objects, not as the page: undo gives back the page's saved form exactly
 // (ids, order in every parent, folders, groups), redo the form the command left, and the step
-// names the objects it changed so that the recovery files write only those again. Hiding, showing, locking and
-// unlocking keep theirs as the flags of the objects whose flag changed.
+// names the objects it changed so that the recovery files write only those again. Hiding, showing, locking
+// and unlocking keep theirs as the flags of the objects whose flag changed.
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
 #include "app/shell/editing_window.h"
@@ -189,22 +189,36 @@ TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChan
         {"simplify", cmd::Simplify, {"W"}},
         {"offset", cmd::Offset, {"A", "F"}},
         {"shadow layer behind a square in a folder", cmd::ShadowLayer, {"E"}},
-        {"the knife across a square", 0, {}, none,
+        {"a wave over a square in a folder", cmd::Wave, {"E"}},
+        {"a bulge of a group and a square", cmd::Bulge, {"G", "B"}},
+        {"the knife across a square",
+         0,
+         {},
+         none,
          [](MixedPage& w) {
              w.window.SelectToolById(CZM_ToolKind::Cut);
              w.Drag(0.5, 1.25, 2.2, 1.25);
          }},
-        {"the eraser across two squares", 0, {}, none,
+        {"the eraser across two squares",
+         0,
+         {},
+         none,
          [](MixedPage& w) {
              w.window.SelectToolById(CZM_ToolKind::Erase);
              w.Drag(0.5, 1.75, 2.75, 1.75);
          }},
-        {"dragging a corner of a square in a group", 0, {"D"}, none,
+        {"dragging a corner of a square in a group",
+         0,
+         {"D"},
+         none,
          [](MixedPage& w) {
              w.window.SelectToolById(CZM_ToolKind::ArrowNode);
              w.Drag(4.5, 2.5, 4.75, 2.75);
          }},
-        {"cropping the selection", 0, {"B", "H"}, none,
+        {"cropping the selection",
+         0,
+         {"B", "H"},
+         none,
          [](MixedPage& w) {
              ThePreferences().cropSelection = true;
              w.window.SelectToolById(CZM_ToolKind::Crop);
