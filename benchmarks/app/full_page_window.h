@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace marlo::bench {
 
@@ -114,6 +115,27 @@ public:
         canvas.DocumentToView(object.GetLeft(), object.GetTop() + object.GetHeight() / 2, x, y);
         (void)canvas.OnMouseDown(int(x), int(y), 0);
         (void)canvas.OnMouseUp(int(x), int(y), 0);
+        Settle();
+    }
+    /// A drag of the pointer in four steps from (x0, y0) to (x1, y1), in the objects' units.
+    void Drag(double x0, double y0, double x1, double y1)
+    {
+        CZM_TalvoControlMatUI& canvas = *window_->GetMatControl();
+        const auto at = [&canvas](double x, double y) {
+            double vx = 0;
+            double vy = 0;
+            canvas.DocumentToView(x, y, vx, vy);
+            return std::pair {int(vx), int(vy)};
+        };
+        const auto [startX, startY] = at(x0, y0);
+        (void)canvas.OnMouseDown(startX, startY, 0);
+        constexpr int kSteps = 4;
+        for (int step = 1; step <= kSteps; ++step) {
+            const auto [x, y] = at(x0 + (x1 - x0) * step / kSteps, y0 + (y1 - y0) * step / kSteps);
+            (void)canvas.OnMouseMoved(x, y, 0);
+        }
+        const auto [endX, endY] = at(x1, y1);
+        (void)canvas.OnMouseReleased(endX, endY, 0);
         Settle();
     }
     /// Runs what the edit left for the event loop: deferred refreshes of the panels and the canvas.

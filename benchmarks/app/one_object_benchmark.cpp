@@ -2,10 +2,17 @@
 // given as the menus and keys give it, with the panels' refresh and the undo record it causes, on
 // a page that also holds 1,000 or 100,000 small squares. Each iteration does the command, undoes
 // it and redoes it, and puts the page back; `do_ms`, `undo_ms` and `redo_ms` are their means.
+// The knife cuts a strip off the target's top, clear of its partner; split and the node kinds
+// take two of its corners.
 #include "app/full_page_window.h"
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
 #include "command_codes.h"
+#include "document/selection/selection.h"
+#include "document/tool_data.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "objects/editing/node_selection.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
@@ -50,9 +57,10 @@ void RunStep(benchmark::State& state, const Step& step)
         const int position = page.Window().GetUndoManager()->GetPosition();
         double total = Milliseconds([&] { step.work(page); });
         done += total;
-        if (step.undoable && page.Window().GetUndoManager()->GetPosition() <= position) {
-            state.SkipWithError("the step made no undo step");
-            return;
+        // A step that left nothing to undo would have the undo below take back another one.
+        if (step.undoable && page.Window().GetUndoManager()->GetPosition() != position + 1) {
+            state.SkipWithError("the command left no undo step");
+            break;
         }
         if (step.undoable) {
             const double undo = Milliseconds([&] { page.Command(cmd::Undo); });
@@ -79,6 +87,24 @@ void SelectTarget(FullPage& page)
 void SelectBoth(FullPage& page)
 {
     page.SelectOnly(page.Target(), &page.Partner());
+}
+/// The target with two of its corners picked, as the node tool leaves them.
+void SelectCorners(FullPage& page)
+{
+    SelectTarget(page);
+    CZM_TalvoObject& target = page.Target();
+    CZM_TalvoPath* path = target.GetPathList().GetPath(0);
+    for (int index : {0, 2})
+        page.Page().GetSelection().GetNodeSelection().ToggleNode(&target, path->GetNode(index), path,
+                                                                 CZM_NodeToggle::Add);
+}
+/// Runs a command whose window opens, and closes it with OK.
+std::function<void(FullPage&)> RunWindow(std::uint32_t command)
+{
+    return [command](FullPage& page) {
+        CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.Click(FourCharCode("ok  ")); });
+        page.Command(command);
+    };
 }
 std::function<void(FullPage&)> Run(std::uint32_t command)
 {
@@ -119,11 +145,7 @@ const Step kSteps[] = {
      [](FullPage& page) { page.Click(page.Target()); }, false},
     {"Nudge", SelectTarget, [](FullPage& page) { page.Key(Qt::Key_Right); }},
     {"Flip", SelectTarget, Run(cmd::FlipHorizontal)},
-    {"Duplicate", SelectTarget,
-     [](FullPage& page) {
-         CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.Click(FourCharCode("ok  ")); });
-         page.Command(cmd::Duplicate);
-     }},
+    {"Duplicate", SelectTarget, RunWindow(cmd::Duplicate)},
     {"Copy", SelectTarget, Run(cmd::Copy), false},
     {"Paste",
      [](FullPage& page) {
@@ -147,6 +169,29 @@ const Step kSteps[] = {
     {"Hide", SelectTarget, Run(cmd::HideSelected)},
     {"LayersMove", SelectTarget, DragTargetRowDown},
     {"LayerColour", SelectTarget, PickTargetColour},
+    {"SplitPath", SelectCorners, Run(cmd::SplitPath)},
+    {"NodesToSmooth", SelectCorners, Run(cmd::NodesToSmooth)},
+    {"PasteFill",
+     [](FullPage& page) {
+         SelectTarget(page);
+         page.Command(cmd::Copy);
+     },
+     Run(cmd::PasteFill)},
+    {"Offset", SelectTarget, RunWindow(cmd::Offset)},
+    {"Wave", SelectTarget, RunWindow(cmd::Wave)},
+    {"Knife",
+     [](FullPage& page) {
+         page.Page().GetSelection().Clear();
+         page.Window().SelectToolById(CZM_ToolKind::Cut);
+         FullPage::Settle();
+     },
+     [](FullPage& page) {
+         const CZM_TalvoObject& target = page.Target();
+         const double y = target.GetTop() + target.GetHeight() / 8;
+         const double margin = 0.25 * marlo::bench::kInch;
+         page.Drag(target.GetLeft() - margin, y, target.GetLeft() + target.GetWidth() + margin, y);
+     },
+     true, [](FullPage& page) { page.Window().SelectToolById(CZM_ToolKind::Arrow); }},
 };
 
 const bool kRegistered = [] {

@@ -35,6 +35,14 @@ bool BoxContains(const CZM_Bounds& outer, const CZM_Bounds& inner)
         && outer.bottom >= inner.bottom;
 }
 
+/// True for a layer an eraser of that outline and box cuts: a visible, unlocked child of the root
+/// inside the outline, or whose box holds the eraser's.
+bool Erases(CZM_TalvoObject& layer, const CZM_TalvoPath& path, const CZM_Bounds& eraserBox)
+{
+    return layer.IsVisible() && !layer.IsLocked()
+        && (layer.IsInsidePath(path, false) || BoxContains(layer.GetTightBox(), eraserBox));
+}
+
 /// The erase operands below a touched layer: a container gives those children whose boxes
 /// overlap the eraser's, a leaf gives itself when it can be edited.
 void CollectEraseOperands(CZM_TalvoObject& object, const CZM_Bounds& eraserBox, CZM_ObjectList& out)
@@ -468,6 +476,30 @@ bool CZM_TalvoPage::UngroupSelection()
     return operations->UngroupObjectList(listed);
 }
 
+CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser)
+{
+    CZM_ObjectList objects;
+    const CZM_TalvoPath* path = eraser.GetPathList().GetPath(0);
+    if (!path)
+        return objects;
+    for (const auto& child : root_->Children())
+        if (Erases(*child, *path, eraser.GetTightBox()))
+            objects.push_back(child.get());
+    CZM_ObjectList stack {root_.get()};
+    while (!stack.empty()) {
+        CZM_TalvoObject* object = stack.back();
+        stack.pop_back();
+        const CZM_ObjectKind kind = object->GetKind();
+        if (!object->HasChildren()
+            && (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::Text
+                || kind == CZM_ObjectKind::LayerFolder))
+            objects.push_back(object);
+        for (const auto& child : object->Children())
+            stack.push_back(child.get());
+    }
+    return objects;
+}
+
 int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo)
 {
     CZM_TalvoObjectOperationHooks* operations = OperationHooks();
@@ -480,9 +512,7 @@ int CZM_TalvoPage::EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRe
     const CZM_Bounds& eraserBox = eraser->GetTightBox();
     CZM_ObjectList touched;
     for (const auto& child : root_->Children()) {
-        if (!child->IsVisible() || child->IsLocked())
-            continue;
-        if (child->IsInsidePath(*path, false) || BoxContains(child->GetTightBox(), eraserBox)) {
+        if (Erases(*child, *path, eraserBox)) {
             // The pieces the eraser leaves are built from the outlines as drawn and take their
             // places inside the same groups: no group may still apply its matrix to them.
             child->ReapplyTransform(CZM_TransformFlags::None);

@@ -121,6 +121,9 @@ public:
     bool UngroupSelection();
     /// Cuts the eraser's shape out of the layers it touches; answers how many layers it touched.
     int EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo);
+    /// Every object EraseWith of the eraser may change or remove: the layers it touches, and the
+    /// empty groups, texts and folders that erasing sweeps away wherever they are.
+    CZM_ObjectList ObjectsErasedBy(const CZM_TalvoObject& eraser);
     CZM_TalvoObject* FindObjectById(int id) const;
     /// Root 1, then every object in pre-order.
     void RenumberObjects();

@@ -28,6 +28,31 @@ bool CZM_EffectDialog::OpenUndoStep(const CZM_String& title, CZM_UndoMode mode)
     return true;
 }
 
+bool CZM_EffectDialog::OpenSelectionUndoStep(const CZM_String& title)
+{
+    if (!OpenUndoStep(title, CZM_UndoMode::Items)) {
+        return false;
+    }
+    undo_->RecordObjects(*page_, page_->GetSelection().Objects());
+    return true;
+}
+
+void CZM_EffectDialog::TakeBackUndoStep()
+{
+    CZM_UndoAction_Talvo* action = undo_ ? undo_->Action() : nullptr;
+    if (action == nullptr) {
+        return;
+    }
+    if (action->GetMode() == CZM_UndoMode::WholePage) {
+        (void)action->Undo();
+        return;
+    }
+    // The step's items are made and written as the stack would, then applied backwards.
+    if (action->EndObjectEdit() && action->FinishItems()) {
+        (void)action->Undo();
+    }
+}
+
 CZM_TalvoSelection* CZM_EffectDialog::Selection() const
 {
     return page_ != nullptr ? &page_->GetSelection() : nullptr;

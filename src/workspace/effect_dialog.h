@@ -47,6 +47,12 @@ protected:
     /// Opens the undo step named `title` on the page and with it the dialog; false, and the
     /// dialog stays closed, without a page or a document.
     bool OpenUndoStep(const CZM_String& title, CZM_UndoMode mode);
+    /// OpenUndoStep for a step of the selected objects: they are recorded as they stand now, before
+    /// the dialog bakes their transforms or OK replaces them.
+    bool OpenSelectionUndoStep(const CZM_String& title);
+    /// For a close without OK, before EndWithUndoStep: gives back the page as the step found it
+    /// (the dialog may have baked transforms while it showed).
+    void TakeBackUndoStep();
     /// Opens the dialog with no step: for a dialog whose OK places its result on its own.
     void OpenWithoutUndoStep() { open_ = true; }
 

@@ -22,12 +22,13 @@ CZM_UndoBracket::~CZM_UndoBracket()
     (void)Commit();
 }
 
-void CZM_UndoBracket::RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects)
+void CZM_UndoBracket::RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects,
+                                    const std::vector<CZM_TalvoObject*>& arriving)
 {
     // A step whose objects could not be written is refused at the end, as one whose before
     // state could not be stored: the edit still runs.
     if (action_ && !finished_ && mode_ == CZM_UndoMode::Items) {
-        (void)action_->BeginObjectEdit(page, objects);
+        (void)action_->BeginObjectEdit(page, objects, arriving);
         recordsObjects_ = true;
     }
 }

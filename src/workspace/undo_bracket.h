@@ -53,8 +53,10 @@ public:
     /// Before an edit of the objects on the page (in item mode): the step records the page's
     /// objects that hold them as they stand, and at its end what stands in their places and
     /// what the edit added, instead of the page. The edit may change, move, regroup or remove
-    /// those objects and add new ones, and must leave every other object as it is.
-    void RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects);
+    /// those objects and add new ones, and must leave every other object as it is. Objects made
+    /// before the step opened count as new when they are given as `arriving`.
+    void RecordObjects(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects,
+                       const std::vector<CZM_TalvoObject*>& arriving = {});
     /// Before `flag` of the objects, and so of everything in them, is set to `value`, or flipped
     /// where there is none (in item mode): records every object whose own flag that changes, and
     /// where it is drawn, for ChangedArea.

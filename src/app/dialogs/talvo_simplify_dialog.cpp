@@ -178,7 +178,10 @@ void CZM_TalvoSimplifyDialog::Apply()
     }
     bool changed = false;
     {
-        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoSimplify), CZM_UndoMode::WholePage);
+        CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoSimplify), CZM_UndoMode::Items);
+        if (CZM_TalvoPage* page = workspace_.GetCurrentPage()) {
+            undo.RecordObjects(*page, inputs);
+        }
         CZM_PreviewPathSet set;
         set.Build(inputs, ToleranceOf(strength_), true);
         // Taking new outlines is a change of each leaf: the step records it.

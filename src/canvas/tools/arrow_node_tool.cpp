@@ -98,13 +98,28 @@ void CZM_TalvoToolUI_ArrowNode::OpenAction(StringId title, CZM_TalvoObject& edit
     if (action_ == nullptr) {
         return;
     }
-    const CZM_UndoMode mode = editingPen_ ? CZM_UndoMode::Items : CZM_UndoMode::WholePage;
-    if (!action_->SaveUndoSnapshot(mode)) {
+    if (!action_->SaveUndoSnapshot(CZM_UndoMode::Items)) {
         action_.reset();  // a step that cannot be undone is not kept
         return;
     }
     if (editingPen_) {
         action_->AddItem(std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPathEdit>(edited));
+        return;
+    }
+    // The step holds the objects whose nodes the edit may move: the selected ones (a drag or a
+    // nudge bakes their transforms), the one under the pointer and the owners of the picked nodes.
+    CZM_TalvoPage* page = Page();
+    if (page == nullptr) {
+        action_.reset();
+        return;
+    }
+    CZM_TalvoSelection& selection = page->GetSelection();
+    std::vector<CZM_TalvoObject*> objects = selection.Objects();
+    objects.push_back(&edited);
+    const std::vector<CZM_TalvoObject*> owners = selection.GetNodeSelection().EditedObjects();
+    objects.insert(objects.end(), owners.begin(), owners.end());
+    if (!action_->BeginObjectEdit(*page, objects)) {
+        action_.reset();
     }
 }
 
@@ -115,8 +130,11 @@ void CZM_TalvoToolUI_ArrowNode::CommitAction()
     if (action == nullptr || workspace == nullptr || CZM_TalvoObject::GetChangeCount(false) == 0) {
         return;
     }
-    if (action->SaveRedoSnapshot(editingPen_ ? CZM_UndoMode::Items : CZM_UndoMode::WholePage)) {
+    // A step that finds objects outside its own moved is not kept.
+    if ((editingPen_ || action->EndObjectEdit()) && action->SaveRedoSnapshot(CZM_UndoMode::Items)) {
         workspace->AddUndoAction(std::move(action));
+    } else {
+        workspace->SetDocumentModified();  // the edit stays, unrecorded
     }
 }
 

@@ -308,7 +308,14 @@ bool CZM_TalvoToolUI_Crop::OnEnterKey()
         chop.AddPageObjects(page->GetRoot(), CZM_LeafFilter::All);
     }
     {
-        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoCrop), CZM_UndoMode::WholePage);
+        // Cropping the selection is a step of the selected objects; cropping the page takes every
+        // object in, and the step keeps the page.
+        const bool selectionOnly = ThePreferences().cropSelection;
+        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoCrop),
+                             selectionOnly ? CZM_UndoMode::Items : CZM_UndoMode::WholePage);
+        if (selectionOnly) {
+            undo.RecordObjects(*page, page->GetSelection().Objects());
+        }
         page->ClearSelection();
         if (chop.Chop(frame_) == 0) {
             undo.Cancel();

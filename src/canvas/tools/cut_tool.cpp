@@ -51,36 +51,36 @@ void CZM_TalvoToolUI_Cut::FinishDrag()
     if (page == nullptr) {
         return;
     }
+    // The step opens before the crossed objects are picked: its undo gives back the selection the
+    // drag began with. It holds the crossed objects and the pieces that take their places.
+    CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoKnife), CZM_UndoMode::Items);
     CZM_TalvoSelection& selection = page->GetSelection();
     selection.Clear();
     const int crossed = (s == q)
         ? 0
         : page->GetRoot().SelectAlongLine(
             s.x, s.y, q.x, q.y, [&](CZM_TalvoObject& object, bool) { selection.Add(&object, false, false); });
+    int cut = 0;
     if (crossed > 0) {
-        int cut = 0;
-        {
-            CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoKnife), CZM_UndoMode::WholePage);
-            selection.RefreshTopLevelObjects(CZM_TransformFlags::None);
-            CZM_TalvoObjectUtilsKnife knife;
-            const CZM_ObjectList objects = selection.Objects();
-            knife.AddObjects(objects, CZM_LeafFilter::All);
-            selection.Clear();
-            cut = knife.Cut(s, q);
-            if (cut > 0) {
-                // Shapes replaced by folders of pieces: a change no setter counted.
-                CZM_TalvoObject::AddToChangeCount(1);
-            } else {
-                undo.Cancel();
-            }
-        }
+        const CZM_ObjectList objects = selection.Objects();
+        undo.RecordObjects(*page, objects);
+        selection.RefreshTopLevelObjects(CZM_TransformFlags::None);
+        CZM_TalvoObjectUtilsKnife knife;
+        knife.AddObjects(objects, CZM_LeafFilter::All);
         selection.Clear();
-        if (cut > 0) {
-            workspace->RefreshProperties(false);
-            workspace->OnSelectionChanged(&selection, 0);
-            canvas.Redraw(0);
-            return;
-        }
+        cut = knife.Cut(s, q);
+        selection.Clear();
+    }
+    if (cut == 0) {
+        undo.Cancel();
+    } else {
+        // Shapes replaced by folders of pieces: a change no setter counted.
+        CZM_TalvoObject::AddToChangeCount(1);
+        (void)undo.Commit();
+        workspace->RefreshProperties(false);
+        workspace->OnSelectionChanged(&selection, 0);
+        canvas.Redraw(0);
+        return;
     }
     canvas.DrawRulerMarkers(false);
     canvas.Invalidate();

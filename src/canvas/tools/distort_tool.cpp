@@ -122,10 +122,13 @@ void CZM_TalvoToolUI_Distort::BeginDistortion()
         return;
     }
     editAction_ = workspace->NewUndoAction(CZM_String(strings::UndoDistort), 0);
-    if (editAction_ != nullptr && !editAction_->SaveUndoSnapshot(CZM_UndoMode::WholePage)) {
+    CZM_TalvoSelection& selection = page->GetSelection();
+    // The step holds the selected objects and the outlines that take their places.
+    if (editAction_ != nullptr
+        && (!editAction_->SaveUndoSnapshot(CZM_UndoMode::Items)
+            || !editAction_->BeginObjectEdit(*page, selection.Objects()))) {
         editAction_.reset();
     }
-    CZM_TalvoSelection& selection = page->GetSelection();
     selection.RefreshTopLevelObjects(CZM_TransformFlags::Commit);
     CZM_TalvoObjectUtilsPath paths;
     const CZM_ObjectList selected = selection.Objects();
@@ -163,8 +166,10 @@ void CZM_TalvoToolUI_Distort::FinishEdit()
         if (CZM_TalvoPage* page = Page()) {
             page->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
         }
-        if (editAction_->SaveRedoSnapshot(CZM_UndoMode::WholePage)) {
+        if (editAction_->EndObjectEdit() && editAction_->SaveRedoSnapshot(CZM_UndoMode::Items)) {
             workspace->AddUndoAction(std::move(editAction_));
+        } else {
+            workspace->SetDocumentModified();  // the edit stays, unrecorded
         }
     }
     editAction_.reset();

@@ -392,7 +392,9 @@ void CZM_TalvoToolUI_Draw::InsertNodeInto(CZM_TalvoPage& page, CZM_TalvoObject& 
     std::unique_ptr<CZM_UndoAction_Talvo> action
         = workspace->NewUndoAction(CZM_String(strings::UndoAddNode), 0);
     CZM_TalvoObject::ResetChangeCount();
-    if (action != nullptr && !action->SaveUndoSnapshot(CZM_UndoMode::WholePage)) {
+    // The step holds the object that takes the node.
+    if (action != nullptr
+        && (!action->SaveUndoSnapshot(CZM_UndoMode::Items) || !action->BeginObjectEdit(page, {&object}))) {
         action.reset();
     }
     CZM_TalvoPathList& list = object.GetPathList();
@@ -403,11 +405,10 @@ void CZM_TalvoToolUI_Draw::InsertNodeInto(CZM_TalvoPage& page, CZM_TalvoObject& 
         object.RefreshGeometry(CZM_TransformFlags::None);
         CZM_TalvoObject::AddToChangeCount(1);
     }
-    if (action != nullptr && CZM_TalvoObject::GetChangeCount(false) != 0
-        && action->SaveRedoSnapshot(CZM_UndoMode::WholePage)) {
+    if (action != nullptr && CZM_TalvoObject::GetChangeCount(false) != 0 && action->EndObjectEdit()
+        && action->SaveRedoSnapshot(CZM_UndoMode::Items)) {
         workspace->AddUndoAction(std::move(action));
     }
-    (void)page;
     CZM_TalvoToolCanvas& canvas = Canvas();
     canvas.RedrawObjectsLayer();
     canvas.ClearFeedback();

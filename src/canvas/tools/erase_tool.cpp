@@ -89,8 +89,10 @@ void CZM_TalvoToolUI_Erase::FinishStroke()
     if (stroke != nullptr && page != nullptr) {
         if (std::unique_ptr<CZM_TalvoObjectShape> eraser = stroke->ToShape()) {
             page->ClearSelection();
-            CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoErase), CZM_UndoMode::WholePage);
-            if (page->EraseWith(eraser.get(), ThePreferences().eraseKeepClosed, undo.Recorder()) == 0) {
+            // The step holds what the eraser cuts or sweeps away and the pieces it leaves.
+            CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoErase), CZM_UndoMode::Items);
+            undo.RecordObjects(*page, page->ObjectsErasedBy(*eraser));
+            if (page->EraseWith(eraser.get(), ThePreferences().eraseKeepClosed, nullptr) == 0) {
                 undo.Cancel();
             }
         }

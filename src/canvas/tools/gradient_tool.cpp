@@ -102,7 +102,8 @@ void CZM_TalvoToolUI_Gradient::ApplyGradientLine()
     CZM_TalvoSelection& selection = page->GetSelection();
     const CZM_TalvoMatDragState& drag = Canvas().GetDragState();
     {
-        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoGradientLine), CZM_UndoMode::WholePage);
+        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoGradientLine), CZM_UndoMode::Items);
+        undo.RecordObjects(*page, selection.Objects());
         selection.SetGradientRect(drag.start.x, drag.start.y, drag.current.x, drag.current.y);
         // Gradient points change without the object setters: count the change here.
         if (std::any_of(selection.Objects().begin(), selection.Objects().end(),

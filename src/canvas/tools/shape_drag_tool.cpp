@@ -166,7 +166,8 @@ void CZM_TalvoShapeDragTool::OnOptionsChanged()
         return;
     }
     {
-        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoShapeOptions), CZM_UndoMode::WholePage);
+        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoShapeOptions), CZM_UndoMode::Items);
+        undo.RecordObjects(*page, {shape});
         RebuildOutline(*shape);
         // A new outline is a change the step must keep, though no object setter counted it.
         CZM_TalvoObject::AddToChangeCount(1);

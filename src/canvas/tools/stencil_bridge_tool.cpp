@@ -92,10 +92,12 @@ void CZM_TalvoToolUI_StencilBridge::FinishDrag()
             s.x, s.y, q.x, q.y, [&](CZM_TalvoObject& object, bool) { selection.Add(&object, false, false); });
     int changed = 0;
     if (crossed > 0) {
-        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoStencilBridge), CZM_UndoMode::WholePage);
+        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoStencilBridge), CZM_UndoMode::Items);
+        const CZM_ObjectList objects = selection.Objects();
+        // The step holds the crossed objects and what the bridge leaves in their places.
+        undo.RecordObjects(*page, objects);
         selection.RefreshTopLevelObjects(CZM_TransformFlags::None);
         CZM_TalvoObjectUtilsStencilBridge bridge;
-        const CZM_ObjectList objects = selection.Objects();
         bridge.AddObjects(objects, CZM_LeafFilter::All);
         selection.Clear();
         changed = bridge.Apply(*page, s, q, ThePreferences().stencilWidth, ThePreferences().stencilNegative);

@@ -9,11 +9,18 @@
 
 bool PlaceWeedLines(CZM_DocumentHost& host, const CZM_TalvoObjectWeedBox& box)
 {
-    std::unique_ptr<CZM_TalvoObjectShape> shape = BuildWeedShape(box);
-    if (shape == nullptr || host.GetCurrentPage() == nullptr)
+    CZM_TalvoPage* page = host.GetCurrentPage();
+    if (page == nullptr)
         return false;
-    // One step, named for what it adds, that Undo takes away as a whole.
-    CZM_UndoBracket undo(host, CZM_String(strings::UndoWeedLines), CZM_UndoMode::WholePage);
+    // One step, named for what it adds, that Undo takes away as a whole. It holds the shape
+    // alone: it begins before the shape is made, so that it knows it for new.
+    CZM_UndoBracket undo(host, CZM_String(strings::UndoWeedLines), CZM_UndoMode::Items);
+    undo.RecordObjects(*page, {});
+    std::unique_ptr<CZM_TalvoObjectShape> shape = BuildWeedShape(box);
+    if (shape == nullptr) {
+        undo.Cancel();
+        return false;
+    }
     if (!host.PlaceObject(std::move(shape), CZM_PlaceFlags::KeepPosition | CZM_PlaceFlags::NoUndo, 0.0,
                           0.0)) {
         undo.Cancel();

@@ -64,7 +64,7 @@ CZM_TalvoImageFxDialog::CZM_TalvoImageFxDialog(CZM_TalvoWorkspaceUI& workspace, 
     : CZM_EffectDialog(workspace)
     , kind_(kind)
 {
-    (void)OpenUndoStep(CZM_String(kEffectUndoName), CZM_UndoMode::WholePage);
+    (void)OpenSelectionUndoStep(CZM_String(kEffectUndoName));
 }
 
 CZM_TalvoImageFxDialog::~CZM_TalvoImageFxDialog()
@@ -247,9 +247,8 @@ void CZM_TalvoImageFxDialog::CloseWithResult(std::int32_t result)
     preview_.SetEffect(nullptr);
     // Taking the selection as it shows may have baked transforms: on any answer but OK the page
     // goes back to the state it was opened in.
-    if (const std::unique_ptr<CZM_UndoBracket>& undo = UndoStep(); result != CommonCommand::Ok && undo
-        && CZM_TalvoObject::GetChangeCount(false) != 0 && undo->Action() != nullptr) {
-        (void)undo->Action()->Undo();
+    if (result != CommonCommand::Ok && CZM_TalvoObject::GetChangeCount(false) != 0) {
+        TakeBackUndoStep();
     }
     EndWithUndoStep(result);
 }

@@ -211,12 +211,17 @@ bool PlaceTraceResult(CZM_DocumentHost& host, QWidget* parent, std::unique_ptr<C
     CZM_TalvoPage* page = host.GetCurrentPage();
     if (page == nullptr)
         return false;
-    CZM_UndoBracket undo(host, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::WholePage);
+    // The step holds the picture the trace replaces and what the trace puts on the page.
+    CZM_UndoBracket undo(host, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::Items);
+    std::vector<CZM_TalvoObject*> replaced;
+    if (replacesPicture)
+        replaced.push_back(const_cast<CZM_TalvoObject*>(source.object));
+    undo.RecordObjects(*page, replaced, {result.get()});
     if (replacesPicture) {
         CZM_TalvoSelection& selection = page->GetSelection();
         selection.Clear();
         selection.Add(const_cast<CZM_TalvoObject*>(source.object), false, true);
-        (void)page->DeleteSelected(undo.Recorder());
+        (void)page->DeleteSelected(nullptr);
     }
     const CZM_PlaceFlags quiet
         = newLayers ? CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw : CZM_PlaceFlags::NoUndo;

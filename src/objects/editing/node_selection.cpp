@@ -227,6 +227,16 @@ bool CZM_TalvoNodeSelection::IsSingleAnchorWithHandles() const
     return entries_.size() == 1 && entries_.front()->anchor->HasHandles();
 }
 
+std::vector<CZM_TalvoObject*> CZM_TalvoNodeSelection::EditedObjects() const
+{
+    std::vector<CZM_TalvoObject*> objects = OwnersOf(entries_);
+    const std::size_t owners = objects.size();
+    for (std::size_t i = 0; i < owners; ++i)
+        if (CZM_TalvoObject* decorated = objects[i] != nullptr ? objects[i]->GetDecorationOwner() : nullptr)
+            objects.push_back(decorated);
+    return objects;
+}
+
 void CZM_TalvoNodeSelection::ExpandOwnerStyles()
 {
     for (CZM_TalvoObject* owner : OwnersOf(entries_)) {

@@ -61,6 +61,9 @@ public:
     void ForgetDecorationsOf(const CZM_TalvoObject& object);
     /// Exactly one entry, and its anchor has a handle.
     bool IsSingleAnchorWithHandles() const;
+    /// What an edit of the selected nodes changes: the objects that own them, each once, and the
+    /// objects whose decorations (a lattice's mesh, a shadow) those are.
+    std::vector<CZM_TalvoObject*> EditedObjects() const;
     /// ExpandStyle once on each owning object.
     void ExpandOwnerStyles();
     /// Deletes every selected anchor. A path left with fewer than two anchors is removed from its

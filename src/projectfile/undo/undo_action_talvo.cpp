@@ -245,11 +245,12 @@ bool CZM_UndoAction_Talvo::SaveTemporaryCopy()
 
 // ---- Edits of a few objects
 
-bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects)
+bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects,
+                                           const std::vector<CZM_TalvoObject*>& arriving)
 {
     CZM_TalvoDrelmV4 codec(-1);
     undo_files::PrepareCodec(codec, document_);
-    touched_ = std::make_unique<CZM_UndoTouchedObjects>(page, objects, codec);
+    touched_ = std::make_unique<CZM_UndoTouchedObjects>(page, objects, codec, arriving);
     heldPictures_.TakeFrom(codec.State().namedPictures);
     for (const CZM_TalvoObject* unit : touched_->GetUnits())
         NoteChangedTop(*unit);

@@ -73,8 +73,10 @@ public:
     // ---- Edits of a few objects
     /// Before an edit of the objects on the page: writes the page's objects that hold them, as
     /// they stand (CZM_UndoTouchedObjects), so that the step records those objects and not the
-    /// page. False when one could not be written; the step is then refused.
-    [[nodiscard]] bool BeginObjectEdit(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects);
+    /// page. `arriving`: objects already made that the edit puts on the page. False when one
+    /// could not be written; the step is then refused.
+    [[nodiscard]] bool BeginObjectEdit(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects,
+                                       const std::vector<CZM_TalvoObject*>& arriving = {});
     /// Once that edit is done: records the written objects as taken out and what now stands in
     /// their places, with everything the edit added, as put in; GetChangedArea then tells where
     /// drawing changed. False when the edit moved objects outside them: the step is refused,

@@ -85,10 +85,13 @@ int NextObjectId()
 }  // namespace
 
 CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_ObjectList& objects,
-                                               CZM_TalvoDrelmV4& codec)
+                                               CZM_TalvoDrelmV4& codec, const CZM_ObjectList& arriving)
     : page_(page)
     , firstNewId_(NextObjectId())
 {
+    for (const CZM_TalvoObject* object : arriving)
+        if (object)
+            AddMembers(*object, members_, memberIds_);
     CZM_TalvoObject& root = page.GetRoot();
     std::unordered_set<const CZM_TalvoObject*> units;
     for (CZM_TalvoObject* object : objects)

@@ -39,7 +39,10 @@ public:
     };
 
     /// Writes the units holding `objects` with the codec (set up for undo files), before the edit.
-    CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_ObjectList& objects, CZM_TalvoDrelmV4& codec);
+    /// `arriving` are objects made before the edit and not yet on the page, which the edit puts
+    /// there: they count as added, as the objects the edit makes do.
+    CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_ObjectList& objects, CZM_TalvoDrelmV4& codec,
+                           const CZM_ObjectList& arriving = {});
 
     CZM_TalvoPage& GetPage() const { return page_; }
     /// The units in an order that takes them out one after the other at their recorded indices

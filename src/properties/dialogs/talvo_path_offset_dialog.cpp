@@ -66,6 +66,10 @@ bool CZM_TalvoPathOffsetDialog::CommitEdit()
     ClearPreview();
     if (CZM_TalvoPage* page = Page()) {
         CZM_TalvoSelection& selection = page->GetSelection();
+        // The step holds the selected objects, which take their offset outlines in place.
+        if (UndoStep()) {
+            UndoStep()->RecordObjects(*page, selection.Objects());
+        }
         selection.RefreshTopLevelObjects(CZM_TransformFlags::Commit);
         selection.Clear();
         Utility().ApplyOffsets();

@@ -316,6 +316,10 @@ bool CZM_TalvoShadowLayerDialog::CommitEdit()
     if (result_->GetPathList().GetPathCount() == 0 && result_->GetChildCount() == 0) {
         return true;
     }
+    // The step holds the selected objects, which a print-and-cut shadow changes, and the shadow.
+    if (CZM_TalvoPage* page = Page(); page != nullptr && UndoStep()) {
+        UndoStep()->RecordObjects(*page, page->GetSelection().Objects(), {result_.get()});
+    }
     if (printCut_.IsChecked()) {
         if (CZM_TalvoPage* page = Page()) {
             page->GetSelection().SetCutDrawType(CZM_CutDrawType::PrintCutPrint);

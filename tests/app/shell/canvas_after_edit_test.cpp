@@ -11,6 +11,9 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "objects/editing/node_selection.h"
 
 #include <QApplication>
 #include <QImage>
@@ -58,6 +61,19 @@ struct EditedWindow : marlo::test::WindowFixture {
 
     CZM_TalvoControlMatUI& Canvas() { return *window.GetMatControl(); }
     CZM_TalvoControlLayers& Layers() { return *window.GetLayersControl()->GetLayersList(); }
+    /// Selects the page's object at `index` alone, with its first and third corners picked.
+    void PickCorners(int index)
+    {
+        CZM_TalvoPage& page = *window.GetCurrentPage();
+        CZM_TalvoObject* object = page.GetRoot().GetChild(index);
+        CZM_TalvoSelection& selection = page.GetSelection();
+        selection.Clear();
+        selection.Add(object, false, false);
+        CZM_TalvoPath* path = object->GetPathList().GetPath(0);
+        for (int node : {0, 2})
+            selection.GetNodeSelection().ToggleNode(object, path->GetNode(node), path, CZM_NodeToggle::Add);
+        (void)window.OnSelectionChanged(&selection, 0);
+    }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* canvas = Canvas().GetWidget();
@@ -125,6 +141,25 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"group", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Group); }},
         {"ungroup", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Ungroup); }},
         {"undo of the ungroup", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"split a square at two corners",
+         [](EditedWindow& w) {
+             w.PickCorners(3);
+             (void)w.window.OnCommand(cmd::SplitPath);
+         }},
+        {"undo of the split", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the split", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"corners made smooth",
+         [](EditedWindow& w) {
+             w.PickCorners(4);
+             (void)w.window.OnCommand(cmd::NodesToSmooth);
+         }},
+        {"undo of the smooth corners", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"fill the cutting area with copies",
+         [](EditedWindow& w) {
+             (void)w.window.OnCommand(cmd::Copy);
+             (void)w.window.OnCommand(cmd::PasteFill);
+         }},
+        {"undo of the fill", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
         {"nudge of all", [](EditedWindow& w) { w.Key(Qt::Key_Left); }},
         {"undo of that", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},

@@ -1,17 +1,22 @@
-// The commands that regroup, restack, combine or copy a few objects keep their undo step as those
-// objects, not as the page: undo gives back the page's saved form exactly (ids, order in every
-// parent, folders, groups), redo the form the command left, and the step names the objects it
-// changed so that the recovery files write only those again. Hiding, showing, locking and
-// unlocking keep theirs as the flags of the objects whose flag changed.
+// The commands that regroup, restack, combine, copy, split, reshape or cut a few objects keep
+// their undo step as those objects, not as the page: undo gives back the page's saved form exactly
+// (ids, order in every parent, folders, groups), redo the form the command left, and the step
+// names the objects it changed so that the recovery files write only those again. Hiding, showing, locking
+// and unlocking keep theirs as the flags of the objects whose flag changed.
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
 #include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
 #include "foundation/xml/xml_writer.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_list.h"
+#include "objects/editing/node_selection.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_shape.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_files.h"
@@ -40,8 +45,23 @@ std::unique_ptr<CZM_TalvoObject> Named(std::unique_ptr<CZM_TalvoObject> object, 
     return object;
 }
 
-/// Back to front: squares A and B that overlap, a group G of C and D, a folder L of E and F, and
-/// a shape H of two squares in front.
+/// A strip whose top edge wavers by a hair over forty nodes: simplifying it takes most of them.
+std::unique_ptr<CZM_TalvoObject> ManyNodes()
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(1 * k, 5 * k, CZM_PathEnd::AsIs);
+    for (int i = 1; i <= 40; ++i)
+        paths.LineTo((1 + i * 0.125) * k, (5 + (i % 2) * 0.002) * k);
+    paths.LineTo(6 * k, 5.5 * k);
+    paths.LineTo(1 * k, 5.5 * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    return shape;
+}
+
+/// Back to front: squares A and B that overlap, a group G of C and D, a folder L of E and F, a
+/// shape H of two squares and a strip W of many nodes in front.
 struct MixedPage : EditingWindow {
     MixedPage()
     {
@@ -60,6 +80,7 @@ struct MixedPage : EditingWindow {
         auto second = RectInches(5, 3, 6, 4);
         (void)pair->GetPathList().AppendCopies(&second->GetPathList(), CZM_PathCopy::Plain);
         EXPECT_TRUE(page.AddLayer(std::move(pair), CZM_LayerFlags::None, nullptr));
+        EXPECT_TRUE(page.AddLayer(Named(ManyNodes(), "W"), CZM_LayerFlags::None, nullptr));
         page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
         window.SelectToolById(CZM_ToolKind::Arrow);
     }
@@ -100,6 +121,17 @@ struct MixedPage : EditingWindow {
             ids.push_back(object->GetId());
         return ids;
     }
+    /// Selects the nodes at `indices` of the object's first path, with the object.
+    void SelectNodes(const char* name, const std::vector<int>& indices)
+    {
+        CZM_TalvoObject& object = Find(name);
+        Select({name});
+        CZM_TalvoPath* path = object.GetPathList().GetPath(0);
+        ASSERT_NE(path, nullptr) << name;
+        for (int index : indices)
+            Page().GetSelection().GetNodeSelection().ToggleNode(&object, path->GetNode(index), path,
+                                                                CZM_NodeToggle::Add);
+    }
     const CZM_UndoAction_Talvo* LastStep()
     {
         return dynamic_cast<const CZM_UndoAction_Talvo*>(window.GetUndoManager()->GetUndoAction());
@@ -125,10 +157,18 @@ struct MixedPage : EditingWindow {
 
 TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChanged)
 {
+    // Before the command: what else the case needs than its selection.
+    const auto none = [](MixedPage&) {};
+    const auto copied = [](MixedPage& w) { ASSERT_TRUE(w.Choose(cmd::Copy)); };
+    const auto nodes = [](const char* name, std::vector<int> indices) {
+        return [name, indices](MixedPage& w) { w.SelectNodes(name, indices); };
+    };
     const struct Case {
         const char* name;
         std::uint32_t command;
         std::initializer_list<const char*> selected;
+        std::function<void(MixedPage&)> prepare = {};
+        std::function<void(MixedPage&)> act = {};  // instead of the command, when it is 0
     } cases[] = {
         {"group of a square and one in a folder", cmd::Group, {"A", "E"}},
         {"ungroup", cmd::Ungroup, {"G"}},
@@ -141,16 +181,66 @@ TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChan
         {"break apart", cmd::BreakApart, {"H"}},
         {"reverse the path", cmd::ReversePath, {"H"}},
         {"convert to path", cmd::ConvertToPath, {"H", "G"}},
+        {"split a path at two nodes", cmd::SplitPath, {"A"}, nodes("A", {0, 2})},
+        {"split a path in a folder", cmd::SplitPath, {"E"}, nodes("E", {1, 3})},
+        {"nodes to smooth", cmd::NodesToSmooth, {"H"}, nodes("H", {1})},
+        {"nodes to symmetric inside a group", cmd::NodesToSymmetric, {"D"}, nodes("D", {0, 2})},
+        {"fill the cutting area with copies", cmd::PasteFill, {"B"}, copied},
+        {"simplify", cmd::Simplify, {"W"}},
+        {"offset", cmd::Offset, {"A", "F"}},
+        {"shadow layer behind a square in a folder", cmd::ShadowLayer, {"E"}},
+        {"a wave over a square in a folder", cmd::Wave, {"E"}},
+        {"a bulge of a group and a square", cmd::Bulge, {"G", "B"}},
+        {"the knife across a square",
+         0,
+         {},
+         none,
+         [](MixedPage& w) {
+             w.window.SelectToolById(CZM_ToolKind::Cut);
+             w.Drag(0.5, 1.25, 2.2, 1.25);
+         }},
+        {"the eraser across two squares",
+         0,
+         {},
+         none,
+         [](MixedPage& w) {
+             w.window.SelectToolById(CZM_ToolKind::Erase);
+             w.Drag(0.5, 1.75, 2.75, 1.75);
+         }},
+        {"dragging a corner of a square in a group",
+         0,
+         {"D"},
+         none,
+         [](MixedPage& w) {
+             w.window.SelectToolById(CZM_ToolKind::ArrowNode);
+             w.Drag(4.5, 2.5, 4.75, 2.75);
+         }},
+        {"cropping the selection",
+         0,
+         {"B", "H"},
+         none,
+         [](MixedPage& w) {
+             ThePreferences().cropSelection = true;
+             w.window.SelectToolById(CZM_ToolKind::Crop);
+             w.Drag(1.75, 1.75, 5.5, 3.5);
+             w.Key(Qt::Key_Return);
+             ThePreferences().cropSelection = false;
+         }},
     };
     for (const Case& c : cases) {
         MixedPage w;
         w.Select(c.selected);
+        (c.prepare ? c.prepare : none)(w);
         const std::string before = w.PageForm();
         const std::vector<int> selectedBefore = w.SelectedIds();
         const int position = w.UndoPosition();
         CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { (void)d.Click(FourCharCode("ok  ")); },
                                          2000);
-        ASSERT_TRUE(w.Choose(c.command)) << c.name;
+        if (c.command != 0) {
+            ASSERT_TRUE(w.Choose(c.command)) << c.name;
+        } else {
+            c.act(w);
+        }
         ASSERT_EQ(w.UndoPosition(), position + 1) << c.name;
         const std::string after = w.PageForm();
         const std::vector<int> selectedAfter = w.SelectedIds();

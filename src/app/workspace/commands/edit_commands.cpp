@@ -156,11 +156,13 @@ void PasteFill(const CZM_DocumentCommandContext& context, CZM_EditClipboards& cl
     }
     request.spacingX = kFillGap;
     request.spacingY = kFillGap;
-    {
-        CZM_UndoBracket undo(context.session, CZM_String(strings::UndoPasteFill), CZM_UndoMode::WholePage);
-        (void)clipboards.objects.FillAreaWithCopies(page, request);
-    }
-    AfterEdit(context);
+    const bool showedPage = context.canvas && context.canvas->ShowsPageAsItIs();
+    CZM_UndoBracket undo(context.session, CZM_String(strings::UndoPasteFill), CZM_UndoMode::Items);
+    // The step holds the folder of copies the fill adds, and nothing of what was on the page.
+    undo.RecordObjects(*page, {});
+    (void)clipboards.objects.FillAreaWithCopies(page, request);
+    (void)undo.Commit();
+    AfterEdit(context, showedPage ? undo.ChangedArea() : std::nullopt);
 }
 
 /// The arrow tool is chosen and current: undo and redo leave it as it is.

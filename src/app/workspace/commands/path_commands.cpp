@@ -88,6 +88,16 @@ void RunSelectionEdit(const CZM_DocumentCommandContext& context, StringId name, 
     RedrawObjects(context, showedPage, undo);
 }
 
+/// What a node edit of the selection changes: the selected objects, whose transforms it bakes,
+/// and the objects of the selected nodes.
+std::vector<CZM_TalvoObject*> NodeEditedObjects(CZM_TalvoSelection& selection)
+{
+    std::vector<CZM_TalvoObject*> objects = selection.Objects();
+    const std::vector<CZM_TalvoObject*> owners = selection.GetNodeSelection().EditedObjects();
+    objects.insert(objects.end(), owners.begin(), owners.end());
+    return objects;
+}
+
 void SetNodeKind(const CZM_DocumentCommandContext& context, StringId name, CZM_NodeKind kind)
 {
     CZM_TalvoPage* page = context.session.GetCurrentPage();
@@ -95,16 +105,19 @@ void SetNodeKind(const CZM_DocumentCommandContext& context, StringId name, CZM_N
         return;
     context.ReleaseCurrentTools();
     CZM_TalvoSelection& selection = page->GetSelection();
-    {
-        CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::WholePage);
-        const bool baked = CommitSelectionTransforms(selection);
-        const int changed = selection.GetNodeSelection().SetNodeKind(kind);
-        if (changed == 0 && !baked)
-            undo.Cancel();
-        else
-            CZM_TalvoObject::AddToChangeCount(changed);  // node edits bypass the object setters
+    const bool showedPage = CanvasShowsPage(context);
+    CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
+    undo.RecordObjects(*page, NodeEditedObjects(selection));
+    const bool baked = CommitSelectionTransforms(selection);
+    const int changed = selection.GetNodeSelection().SetNodeKind(kind);
+    if (changed == 0 && !baked) {
+        undo.Cancel();
+        Redraw(context);
+        return;
     }
-    Redraw(context);
+    CZM_TalvoObject::AddToChangeCount(changed);  // node edits bypass the object setters
+    (void)undo.Commit();
+    RedrawObjects(context, showedPage, undo);
 }
 
 /// The booleans and merge: one step of the objects they combine that leaves the result selected
@@ -191,8 +204,10 @@ void SplitSelection(const CZM_DocumentCommandContext& context)
     if (!page || page->GetSelection().IsEmpty())
         return;
     context.ReleaseCurrentTools();
-    CZM_UndoBracket undo(context.session, CZM_String(strings::UndoSplitPath), CZM_UndoMode::WholePage);
+    const bool showedPage = CanvasShowsPage(context);
+    CZM_UndoBracket undo(context.session, CZM_String(strings::UndoSplitPath), CZM_UndoMode::Items);
     const CZM_ObjectList selected = page->GetSelection().Objects();
+    undo.RecordObjects(*page, selected);
     std::vector<std::unique_ptr<CZM_TalvoObject>> halves;
     for (const CZM_TalvoObject* object : selected) {
         CZM_SplitResult parts;
@@ -216,7 +231,7 @@ void SplitSelection(const CZM_DocumentCommandContext& context)
         (void)context.session.PlaceObject(std::move(half), CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw,
                                           0.0, 0.0);
     (void)undo.Commit();
-    Redraw(context);
+    RedrawObjects(context, showedPage, undo);
 }
 
 /// Removes the decorations the selected objects generate (stones, lattices, line fills, pierce

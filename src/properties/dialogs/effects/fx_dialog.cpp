@@ -66,7 +66,7 @@ CZM_TalvoFxDialog::CZM_TalvoFxDialog(CZM_TalvoWorkspaceUI& workspace, CZM_Canvas
     , overlay_(overlay)
     , kind_(kind)
 {
-    if (OpenUndoStep(CZM_String(kEffectUndoName), CZM_UndoMode::WholePage)) {
+    if (OpenSelectionUndoStep(CZM_String(kEffectUndoName))) {
         Page()->RenumberObjects();
     }
 }
@@ -236,8 +236,8 @@ void CZM_TalvoFxDialog::CloseWithResult(std::int32_t result)
     // Taking the outlines as they show may have baked transforms: on any answer but OK the page
     // goes back to the state it was opened in, whether or not the change counter moved (baking
     // does not move it).
-    if (result != CommonCommand::Ok && UndoStep() && UndoStep()->Action() != nullptr) {
-        (void)UndoStep()->Action()->Undo();
+    if (result != CommonCommand::Ok) {
+        TakeBackUndoStep();
     }
     EndWithUndoStep(result);
 }
