@@ -84,6 +84,39 @@ bool IsRealSyntax(std::string_view text)
     return i == text.size();
 }
 
+/// Plain decimals with a point ("12.375", ".5", "7.") of at most 15 digits and 22 decimals, the way drawing
+/// programs write coordinates: the digits form an integer below 2^53 and the power of ten is exact
+/// too, so one division rounds exactly as the general reader does. False for anything else.
+bool ReadShortDecimal(std::string_view body, double& value)
+{
+    static constexpr double kPowersOfTen[]
+        = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::size_t kMaxDigits = 15;
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t decimals = 0;
+    bool point = false;
+    for (const char c : body) {
+        if (c >= '0' && c <= '9') {
+            if (++count > kMaxDigits) {
+                return false;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!point || count == 0 || decimals >= std::size(kPowersOfTen)) {
+        return false;
+    }
+    value = static_cast<double>(digits) / kPowersOfTen[decimals];
+    return true;
+}
+
 }  // namespace
 
 CZM_PsRef ParsePsNumber(std::string_view token)
@@ -96,6 +129,9 @@ CZM_PsRef ParsePsNumber(std::string_view token)
     if (body[0] == '+' || body[0] == '-') {
         negative = body[0] == '-';
         body.remove_prefix(1);
+    }
+    if (double value = 0.0; ReadShortDecimal(body, value)) {
+        return MakePsReal(negative ? -value : value);
     }
     if (AllDigits(body)) {
         // Integers beyond the 32-bit range saturate.
