@@ -180,6 +180,25 @@ INSTANTIATE_TEST_SUITE_P(
 #define PS_SQUARE_AND_CURVE                                                                                  \
     "newpath 0 0 moveto 10 0 lineto 10 10 lineto closepath 20 20 moveto 30 20 40 30 50 50 curveto "
 
+// The colour space array a program holds, or once held and changed, is never refilled or shared
+// by a colour set or a saved state afterwards; each state hands out an array of its own.
+INSTANTIATE_TEST_SUITE_P(
+    ColourSpaceArrays, LeavesOnStack,
+    testing::Values(
+        StackCase {".5 .25 1 setrgbcolor currentcolorspace 0 1 0 setrgbcolor currentcolorspace",
+                   "[/DeviceRGB 0.5 0.25 1.0] [/DeviceRGB 0.0 1.0 0.0]"},
+        StackCase {".5 setgray currentcolorspace 1 1 getinterval .25 setgray", "[0.5]"},
+        StackCase {"1 0 0 setrgbcolor currentcolorspace currentcolorspace eq gsave currentcolorspace "
+                   "grestore currentcolorspace eq",
+                   "true false"},
+        StackCase {"1 0 0 setrgbcolor gsave currentcolorspace 1 (x) put grestore currentcolorspace",
+                   "[/DeviceRGB 1.0 0.0 0.0]"},
+        StackCase {"0 1 0 setrgbcolor gstate currentcolorspace 1 (x) put setgstate currentcolorspace",
+                   "[/DeviceRGB 0.0 1.0 0.0]"},
+        StackCase {"1 setgray currentcolorspace 0 get readonly pop 0 setgray currentcolorspace 0 get wcheck",
+                   "true"},
+        StackCase {"1 setgray currentcolorspace readonly pop 0 setgray currentcolorspace wcheck", "true"}));
+
 INSTANTIATE_TEST_SUITE_P(
     PathQueries, LeavesOnStack,
     testing::Values(
