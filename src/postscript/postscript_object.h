@@ -113,6 +113,8 @@ public:
     CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_Int>(value_); }
     std::int32_t GetInt() const override { return value_; }
     double GetReal() const override { return value_; }
+    /// Only for an object nothing else holds (the scanner handing it out again).
+    void SetValue(std::int32_t value) { value_ = value; }
 
 private:
     std::int32_t value_;
@@ -127,7 +129,8 @@ public:
     CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_Real>(value_); }
     std::int32_t GetInt() const override;
     double GetReal() const override { return value_; }
-    /// Only for an object nothing else holds: a graphics state refilling its own colour space.
+    /// Only for an object nothing else holds (the scanner handing it out again, a graphics state
+    /// refilling its own colour space).
     void SetValue(double value) { value_ = value; }
 
 private:

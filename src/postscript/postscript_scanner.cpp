@@ -119,10 +119,10 @@ bool ReadShortDecimal(std::string_view body, double& value)
 
 }  // namespace
 
-CZM_PsRef ParsePsNumber(std::string_view token)
+std::optional<CZM_PsNumber> ReadPsNumber(std::string_view token)
 {
     if (token.empty()) {
-        return nullptr;
+        return std::nullopt;
     }
     std::string_view body = token;
     bool negative = false;
@@ -131,7 +131,7 @@ CZM_PsRef ParsePsNumber(std::string_view token)
         body.remove_prefix(1);
     }
     if (double value = 0.0; ReadShortDecimal(body, value)) {
-        return MakePsReal(negative ? -value : value);
+        return CZM_PsNumber {.real = true, .value = negative ? -value : value};
     }
     if (AllDigits(body)) {
         // Integers beyond the 32-bit range saturate.
@@ -140,8 +140,9 @@ CZM_PsRef ParsePsNumber(std::string_view token)
             value = std::min<std::int64_t>(value * 10 + (c - '0'), std::int64_t {1} << 32);
         }
         value = negative ? -value : value;
-        return MakePsInt(static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+        return CZM_PsNumber {
+            .integer = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()))};
     }
     const std::size_t hash = token.find('#');
     if (hash != std::string_view::npos && AllDigits(token.substr(0, hash))) {
@@ -149,7 +150,7 @@ CZM_PsRef ParsePsNumber(std::string_view token)
         (void)std::from_chars(token.data(), token.data() + hash, base);
         const std::string_view digits = token.substr(hash + 1);
         if (base < 2 || base > 36 || digits.empty()) {
-            return nullptr;
+            return std::nullopt;
         }
         std::uint64_t value = 0;
         for (char c : digits) {
@@ -158,18 +159,18 @@ CZM_PsRef ParsePsNumber(std::string_view token)
                 : (c >= 'A' && c <= 'Z')         ? c - 'A' + 10
                                                  : 99;
             if (d >= base) {
-                return nullptr;
+                return std::nullopt;
             }
             value = std::min<std::uint64_t>(value * static_cast<std::uint64_t>(base)
                                                 + static_cast<std::uint64_t>(d),
                                             std::uint64_t {1} << 33);
         }
         // A radix number is an unsigned 32-bit pattern: 16#FFFFFFFF is -1.
-        return MakePsInt(static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFFu))));
+        return CZM_PsNumber {.integer = static_cast<std::int32_t>(
+                                 static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFFu)))};
     }
     if (!IsRealSyntax(token)) {
-        return nullptr;
+        return std::nullopt;
     }
     double value = 0.0;
     const char* first = token.data() + (token[0] == '+' ? 1 : 0);
@@ -179,9 +180,81 @@ CZM_PsRef ParsePsNumber(std::string_view token)
         // Too large or too small for a double: the nearest infinity or zero.
         value = std::fabs(value) < 1.0 ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
     } else if (result.ec != std::errc()) {
+        return std::nullopt;
+    }
+    return CZM_PsNumber {.real = true, .value = value};
+}
+
+CZM_PsRef ParsePsNumber(std::string_view token)
+{
+    const std::optional<CZM_PsNumber> number = ReadPsNumber(token);
+    if (!number) {
         return nullptr;
     }
-    return MakePsReal(value);
+    return number->real ? MakePsReal(number->value) : MakePsInt(number->integer);
+}
+
+// ---- Recycled tokens
+
+namespace {
+
+/// True for a number or name that only the recycler holds, with no access set.
+bool IsFree(const CZM_PsRef& object)
+{
+    return object.use_count() == 1 && object->GetAccess() == CZM_PsAccess::Unlimited;
+}
+
+}  // namespace
+
+template <class Number>
+Number* CZM_PsTokenRecycler::FreeNumber(std::array<CZM_PsRef, kNumbers>& ring, std::size_t& cursor)
+{
+    for (std::size_t tried = 0; tried < kNumbersTried; ++tried) {
+        const std::size_t slot = (cursor + tried) % kNumbers;
+        const CZM_PsRef& object = ring[slot];
+        if (object && IsFree(object) && !object->IsExecutable() && object->Text().empty()) {
+            cursor = (slot + 1) % kNumbers;
+            return static_cast<Number*>(object.get());
+        }
+    }
+    return nullptr;
+}
+
+template <class Number, class Value>
+CZM_PsRef CZM_PsTokenRecycler::Number(std::array<CZM_PsRef, kNumbers>& ring, std::size_t& cursor, Value value)
+{
+    if (Number* free = FreeNumber<Number>(ring, cursor)) {
+        free->SetValue(value);
+        return ring[(cursor + kNumbers - 1) % kNumbers];
+    }
+    // None is free: this slot's number goes on with its holders and a new one takes its place.
+    CZM_PsRef& slot = ring[cursor];
+    cursor = (cursor + 1) % kNumbers;
+    slot = std::make_shared<Number>(value);
+    return slot;
+}
+
+CZM_PsRef CZM_PsTokenRecycler::Int(std::int32_t value)
+{
+    return Number<CZM_PostscriptVM_Object_Int>(ints_, nextInt_, value);
+}
+
+CZM_PsRef CZM_PsTokenRecycler::Real(double value)
+{
+    return Number<CZM_PostscriptVM_Object_Real>(reals_, nextReal_, value);
+}
+
+CZM_PsRef CZM_PsTokenRecycler::Name(std::string_view text, bool executable)
+{
+    const std::size_t hash = text.empty() ? 0
+                                          : text.size() * 31 + static_cast<unsigned char>(text.front()) * 7
+            + static_cast<unsigned char>(text.back()) + (executable ? 1 : 0);
+    CZM_PsRef& slot = names_[hash % kNames];
+    if (slot && IsFree(slot) && slot->IsExecutable() == executable && slot->Text() == text) {
+        return slot;
+    }
+    slot = MakePsName(std::string(text), executable);
+    return slot;
 }
 
 void CZM_PostscriptVM_Scanner::Attach(std::string_view data)
@@ -320,10 +393,10 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadToken(CZM_PostscriptVM& vm)
     }
     const std::string_view token = ReadRegularRun();
     EndToken();
-    if (CZM_PsRef number = ParsePsNumber(token)) {
-        return number;
+    if (const std::optional<CZM_PsNumber> number = ReadPsNumber(token)) {
+        return number->real ? recycled_.Real(number->value) : recycled_.Int(number->integer);
     }
-    return MakePsName(std::string(token), true);
+    return recycled_.Name(token, true);
 }
 
 CZM_PsRef CZM_PostscriptVM_Scanner::ReadName(CZM_PostscriptVM& vm)
@@ -332,11 +405,12 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadName(CZM_PostscriptVM& vm)
     if (immediate) {
         ++pos_;
     }
-    std::string text(ReadRegularRun());
+    const std::string_view run = ReadRegularRun();
     EndToken();
     if (!immediate) {
-        return MakePsName(std::move(text), false);
+        return recycled_.Name(run, false);
     }
+    std::string text(run);
     // "//name" is replaced by its value now, except for the two colour-space names.
     if (text != "DeviceRGB" && text != "DeviceCMYK") {
         if (const CZM_PsRef* value = vm.GetDictStack().Lookup(text)) {
