@@ -185,15 +185,6 @@ std::optional<CZM_PsNumber> ReadPsNumber(std::string_view token)
     return CZM_PsNumber {.real = true, .value = value};
 }
 
-CZM_PsRef ParsePsNumber(std::string_view token)
-{
-    const std::optional<CZM_PsNumber> number = ReadPsNumber(token);
-    if (!number) {
-        return nullptr;
-    }
-    return number->real ? MakePsReal(number->value) : MakePsInt(number->integer);
-}
-
 // ---- Recycled tokens
 
 namespace {

@@ -159,5 +159,3 @@ struct CZM_PsNumber {
 /// Reads a token as a number by the language's syntax: integers (saturating at the 32-bit range),
 /// reals and radix integers ("16#FF"); nothing when the token is no number.
 std::optional<CZM_PsNumber> ReadPsNumber(std::string_view token);
-/// The same as a new object; null when the token is no number.
-CZM_PsRef ParsePsNumber(std::string_view token);
