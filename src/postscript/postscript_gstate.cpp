@@ -3,6 +3,7 @@
 #include "foundation/color/cmyk_conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -120,23 +121,73 @@ void RgbToHsb(const CZM_PsRgb& rgb, double& h, double& s, double& b)
 // ---- State
 
 CZM_PostscriptVM_GState::CZM_PostscriptVM_GState()
-    : colorArray(std::make_shared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {}))
-    , underColorRemoval(EmptyProcedure())
+    : underColorRemoval(EmptyProcedure())
     , blackGeneration(EmptyProcedure())
+    , colorArray_(std::make_shared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {}))
 {
     InitGraphics();
 }
 
+namespace {
+
+/// True for an object that no one else holds and that a copy reproduces whole: no access set and
+/// (but for a name) not executable, which copying would lose.
+bool IsUnsharedPlain(const CZM_PsRef& object, CZM_PsKind kind)
+{
+    return object.use_count() == 1 && object->Is(kind) && !object->IsExecutable()
+        && object->GetAccess() == CZM_PsAccess::Unlimited;
+}
+
+/// The array's entries copied into a new array, values duplicated and composites shared.
+std::shared_ptr<CZM_PostscriptVM_Object_Array> CopyEntries(const CZM_PostscriptVM_Object_Array& array)
+{
+    CZM_PostscriptVM_Object_Array::Storage elements;
+    elements.reserve(array.Size());
+    for (std::size_t i = 0; i < array.Size(); ++i) {
+        elements.push_back(array.At(i)->Duplicate());
+    }
+    return std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(elements));
+}
+
+/// An array only this state holds, of plain names and numbers: sharing it with a copy until one
+/// of them hands it out is the same as copying it now.
+bool CanShareUntilHandedOut(const std::shared_ptr<CZM_PostscriptVM_Object_Array>& array)
+{
+    if (array.use_count() != 1 || !array->OwnsCells() || array->IsExecutable()
+        || array->GetAccess() != CZM_PsAccess::Unlimited) {
+        return false;
+    }
+    for (std::size_t i = 0; i < array->Size(); ++i) {
+        const CZM_PsRef& entry = array->At(i);
+        if (!IsUnsharedPlain(entry, CZM_PsKind::Name) && !IsUnsharedPlain(entry, CZM_PsKind::Real)
+            && !IsUnsharedPlain(entry, CZM_PsKind::Integer)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 CZM_PostscriptVM_GState CZM_PostscriptVM_GState::Copy() const
 {
+    const bool share = CanShareUntilHandedOut(colorArray_);
+    colorArrayShared_ = colorArrayShared_ || share;
     CZM_PostscriptVM_GState copy = *this;
-    CZM_PostscriptVM_Object_Array::Storage elements;
-    elements.reserve(colorArray->Size());
-    for (std::size_t i = 0; i < colorArray->Size(); ++i) {
-        elements.push_back(colorArray->At(i)->Duplicate());
+    if (!share) {
+        copy.colorArray_ = CopyEntries(*colorArray_);
+        copy.colorArrayShared_ = false;
     }
-    copy.colorArray = std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(elements));
     return copy;
+}
+
+const std::shared_ptr<CZM_PostscriptVM_Object_Array>& CZM_PostscriptVM_GState::ColorArray()
+{
+    if (colorArrayShared_ && colorArray_.use_count() > 1) {
+        colorArray_ = CopyEntries(*colorArray_);
+    }
+    colorArrayShared_ = false;
+    return colorArray_;
 }
 
 void CZM_PostscriptVM_GState::InitGraphics()
@@ -364,12 +415,47 @@ bool CZM_PostscriptVM_GState::ArcTo(double x1, double y1, double x2, double y2, 
 
 // ---- Colour spaces
 
+bool CZM_PostscriptVM_GState::RefillColorArray(std::string_view name, std::span<const double> values)
+{
+    const CZM_PostscriptVM_Object_Array& array = *colorArray_;
+    if (colorArray_.use_count() != 1 || !array.OwnsCells() || array.Size() != values.size() + 1
+        || array.IsExecutable() || array.GetAccess() != CZM_PsAccess::Unlimited
+        || !IsUnsharedPlain(array.At(0), CZM_PsKind::Name) || array.At(0)->Text() != name) {
+        return false;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const CZM_PsRef& entry = array.At(i + 1);
+        if (!IsUnsharedPlain(entry, CZM_PsKind::Real) || !entry->Text().empty()) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        static_cast<CZM_PostscriptVM_Object_Real&>(*array.At(i + 1)).SetValue(values[i]);
+    }
+    colorArrayShared_ = false;
+    return true;
+}
+
 void CZM_PostscriptVM_GState::SetColorSpace(std::string_view name)
 {
     pattern = nullptr;  // a new space starts from its initial colour, which is no pattern
+    const CZM_PsRgb& c = currentColor;
+    // Device colours are set for every shape a file paints: their array is refilled, not rebuilt,
+    // where nothing can tell the difference.
+    if (name == "DeviceGray" && RefillColorArray(name, std::array {c.r})) {
+        return;
+    }
+    if (name == "DeviceRGB" && RefillColorArray(name, std::array {c.r, c.g, c.b})) {
+        return;
+    }
+    if (name == "DeviceCMYK") {
+        const CZM_PsCmyk k = CurrentCmyk();
+        if (RefillColorArray(name, std::array {k.c, k.m, k.y, k.k})) {
+            return;
+        }
+    }
     CZM_PostscriptVM_Object_Array::Storage entries;
     entries.push_back(MakePsName(std::string(name)));
-    const CZM_PsRgb& c = currentColor;
     if (name == "DeviceGray" || name == "CIEBasedA") {
         entries.push_back(MakePsReal(c.r));
     } else if (name == "DeviceRGB" || name == "CIEBasedABC") {
@@ -394,7 +480,8 @@ void CZM_PostscriptVM_GState::SetColorSpace(std::string_view name)
             entries.push_back(MakePsReal(c.r));
         }
     }
-    colorArray = std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(entries));
+    colorArray_ = std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(entries));
+    colorArrayShared_ = false;
 }
 
 void CZM_PostscriptVM_GState::SetColorSpaceArray(const CZM_PostscriptVM_Object_Array& array)
@@ -407,12 +494,13 @@ void CZM_PostscriptVM_GState::SetColorSpaceArray(const CZM_PostscriptVM_Object_A
     for (std::size_t i = 0; i < array.Size(); ++i) {
         entries.push_back(array.At(i)->Duplicate());
     }
-    colorArray = std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(entries));
+    colorArray_ = std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(entries));
+    colorArrayShared_ = false;
 }
 
 std::string CZM_PostscriptVM_GState::GetColorSpaceName() const
 {
-    return colorArray->Size() > 0 ? colorArray->At(0)->ToText() : std::string();
+    return colorArray_->Size() > 0 ? colorArray_->At(0)->ToText() : std::string();
 }
 
 int CZM_PostscriptVM_GState::GetComponentCount() const

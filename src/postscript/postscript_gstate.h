@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -142,6 +143,9 @@ public:
         if (!forFill)
             pattern = nullptr;
     }
+    /// The colour space array, for a program to hold or for a reader of its entries. A state
+    /// copied from this one may still share it; the first to hand it out takes a copy of its own.
+    const std::shared_ptr<CZM_PostscriptVM_Object_Array>& ColorArray();
     /// The colour space by name, with the entries that name takes.
     void SetColorSpace(std::string_view name);
     /// The colour space from an array (elements shared); an empty array changes nothing.
@@ -177,7 +181,6 @@ public:
     double dashOffset = 0.0;
     bool strokeAdjust = false;
     double flatness = 1.0;
-    std::shared_ptr<CZM_PostscriptVM_Object_Array> colorArray;
     CZM_PsRef underColorRemoval;
     CZM_PsRef blackGeneration;
     CZM_PostscriptVM_Path path;
@@ -196,6 +199,15 @@ public:
 private:
     /// After closepath a segment starts a new subpath at the closed one's start.
     void ReopenIfClosed();
+    /// Writes the entries of a device space over the array in place when nothing else can see the
+    /// array or its entries and they hold what that space holds; false (and nothing done) otherwise.
+    bool RefillColorArray(std::string_view name, std::span<const double> values);
+
+    std::shared_ptr<CZM_PostscriptVM_Object_Array> colorArray_;
+    /// Set on both states when Copy shares the array instead of copying it: one that nothing else
+    /// can reach, whose entries are plain names and numbers, so that a copy taken later is the
+    /// same as one taken then. Neither changes the array in place while the other holds it.
+    mutable bool colorArrayShared_ = false;
 };
 
 /// A graphics state as an object on the operand stack (`gstate`); copied, never shared.

@@ -113,6 +113,8 @@ public:
     CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_Int>(value_); }
     std::int32_t GetInt() const override { return value_; }
     double GetReal() const override { return value_; }
+    /// Only for an object nothing else holds (the scanner handing it out again).
+    void SetValue(std::int32_t value) { value_ = value; }
 
 private:
     std::int32_t value_;
@@ -127,6 +129,9 @@ public:
     CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_Real>(value_); }
     std::int32_t GetInt() const override;
     double GetReal() const override { return value_; }
+    /// Only for an object nothing else holds (the scanner handing it out again, a graphics state
+    /// refilling its own colour space).
+    void SetValue(double value) { value_ = value; }
 
 private:
     double value_;
@@ -213,6 +218,8 @@ public:
     /// Lets go of every element, keeping the length: breaks reference cycles when a run's objects
     /// are freed (an array can hold itself).
     void ReleaseCells();
+    /// True when no interval shares the cells.
+    bool OwnsCells() const { return storage_.use_count() == 1; }
     /// True when both share the very same cells (the test `eq` applies to arrays).
     bool SameCells(const CZM_PostscriptVM_Object_Array& other) const
     {

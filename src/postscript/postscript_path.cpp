@@ -36,6 +36,10 @@ void CZM_PostscriptVM_Path::Clear()
     if (subpaths_.use_count() > 1) {
         subpaths_ = std::make_shared<std::vector<CZM_PostscriptVM_SubPath>>();
     } else {
+        if (!subpaths_->empty() && subpaths_->front().points.capacity() > sparePoints_.capacity()) {
+            sparePoints_ = std::move(subpaths_->front().points);
+            sparePoints_.clear();
+        }
         subpaths_->clear();
     }
     pointCount_ = 0;
@@ -50,7 +54,9 @@ void CZM_PostscriptVM_Path::StartSubPath(double x, double y)
         subpaths.back().points.front() = {x, y, false};
         return;
     }
-    subpaths.push_back({{{x, y, false}}, false});
+    CZM_PostscriptVM_SubPath& subpath = subpaths.emplace_back();
+    subpath.points.swap(sparePoints_);
+    subpath.points.push_back({x, y, false});
     ++pointCount_;
 }
 

@@ -68,6 +68,9 @@ private:
     std::vector<CZM_PostscriptVM_SubPath>& Edit();
 
     std::shared_ptr<std::vector<CZM_PostscriptVM_SubPath>> subpaths_;
+    /// The points of a cleared path, kept for the next one: each painted path is followed by one
+    /// of about the same size. Always empty; a copy of the path takes none of it.
+    std::vector<CZM_PostscriptVM_PathPoint> sparePoints_;
     std::size_t pointCount_ = 0;
     std::int64_t generation_ = 0;
     std::int32_t compoundCounter_ = 0;

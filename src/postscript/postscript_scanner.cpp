@@ -84,18 +84,54 @@ bool IsRealSyntax(std::string_view text)
     return i == text.size();
 }
 
+/// Plain decimals with a point ("12.375", ".5", "7.") of at most 15 digits and 22 decimals, the way drawing
+/// programs write coordinates: the digits form an integer below 2^53 and the power of ten is exact
+/// too, so one division rounds exactly as the general reader does. False for anything else.
+bool ReadShortDecimal(std::string_view body, double& value)
+{
+    static constexpr double kPowersOfTen[]
+        = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::size_t kMaxDigits = 15;
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t decimals = 0;
+    bool point = false;
+    for (const char c : body) {
+        if (c >= '0' && c <= '9') {
+            if (++count > kMaxDigits) {
+                return false;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!point || count == 0 || decimals >= std::size(kPowersOfTen)) {
+        return false;
+    }
+    value = static_cast<double>(digits) / kPowersOfTen[decimals];
+    return true;
+}
+
 }  // namespace
 
-CZM_PsRef ParsePsNumber(std::string_view token)
+std::optional<CZM_PsNumber> ReadPsNumber(std::string_view token)
 {
     if (token.empty()) {
-        return nullptr;
+        return std::nullopt;
     }
     std::string_view body = token;
     bool negative = false;
     if (body[0] == '+' || body[0] == '-') {
         negative = body[0] == '-';
         body.remove_prefix(1);
+    }
+    if (double value = 0.0; ReadShortDecimal(body, value)) {
+        return CZM_PsNumber {.real = true, .value = negative ? -value : value};
     }
     if (AllDigits(body)) {
         // Integers beyond the 32-bit range saturate.
@@ -104,8 +140,9 @@ CZM_PsRef ParsePsNumber(std::string_view token)
             value = std::min<std::int64_t>(value * 10 + (c - '0'), std::int64_t {1} << 32);
         }
         value = negative ? -value : value;
-        return MakePsInt(static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+        return CZM_PsNumber {
+            .integer = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()))};
     }
     const std::size_t hash = token.find('#');
     if (hash != std::string_view::npos && AllDigits(token.substr(0, hash))) {
@@ -113,7 +150,7 @@ CZM_PsRef ParsePsNumber(std::string_view token)
         (void)std::from_chars(token.data(), token.data() + hash, base);
         const std::string_view digits = token.substr(hash + 1);
         if (base < 2 || base > 36 || digits.empty()) {
-            return nullptr;
+            return std::nullopt;
         }
         std::uint64_t value = 0;
         for (char c : digits) {
@@ -122,18 +159,18 @@ CZM_PsRef ParsePsNumber(std::string_view token)
                 : (c >= 'A' && c <= 'Z')         ? c - 'A' + 10
                                                  : 99;
             if (d >= base) {
-                return nullptr;
+                return std::nullopt;
             }
             value = std::min<std::uint64_t>(value * static_cast<std::uint64_t>(base)
                                                 + static_cast<std::uint64_t>(d),
                                             std::uint64_t {1} << 33);
         }
         // A radix number is an unsigned 32-bit pattern: 16#FFFFFFFF is -1.
-        return MakePsInt(static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFFu))));
+        return CZM_PsNumber {.integer = static_cast<std::int32_t>(
+                                 static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFFu)))};
     }
     if (!IsRealSyntax(token)) {
-        return nullptr;
+        return std::nullopt;
     }
     double value = 0.0;
     const char* first = token.data() + (token[0] == '+' ? 1 : 0);
@@ -143,9 +180,72 @@ CZM_PsRef ParsePsNumber(std::string_view token)
         // Too large or too small for a double: the nearest infinity or zero.
         value = std::fabs(value) < 1.0 ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
     } else if (result.ec != std::errc()) {
-        return nullptr;
+        return std::nullopt;
     }
-    return MakePsReal(value);
+    return CZM_PsNumber {.real = true, .value = value};
+}
+
+// ---- Recycled tokens
+
+namespace {
+
+/// True for a number or name that only the recycler holds, with no access set.
+bool IsFree(const CZM_PsRef& object)
+{
+    return object.use_count() == 1 && object->GetAccess() == CZM_PsAccess::Unlimited;
+}
+
+}  // namespace
+
+template <class Number>
+Number* CZM_PsTokenRecycler::FreeNumber(std::array<CZM_PsRef, kNumbers>& ring, std::size_t& cursor)
+{
+    for (std::size_t tried = 0; tried < kNumbersTried; ++tried) {
+        const std::size_t slot = (cursor + tried) % kNumbers;
+        const CZM_PsRef& object = ring[slot];
+        if (object && IsFree(object) && !object->IsExecutable() && object->Text().empty()) {
+            cursor = (slot + 1) % kNumbers;
+            return static_cast<Number*>(object.get());
+        }
+    }
+    return nullptr;
+}
+
+template <class Number, class Value>
+CZM_PsRef CZM_PsTokenRecycler::Number(std::array<CZM_PsRef, kNumbers>& ring, std::size_t& cursor, Value value)
+{
+    if (Number* free = FreeNumber<Number>(ring, cursor)) {
+        free->SetValue(value);
+        return ring[(cursor + kNumbers - 1) % kNumbers];
+    }
+    // None is free: this slot's number goes on with its holders and a new one takes its place.
+    CZM_PsRef& slot = ring[cursor];
+    cursor = (cursor + 1) % kNumbers;
+    slot = std::make_shared<Number>(value);
+    return slot;
+}
+
+CZM_PsRef CZM_PsTokenRecycler::Int(std::int32_t value)
+{
+    return Number<CZM_PostscriptVM_Object_Int>(ints_, nextInt_, value);
+}
+
+CZM_PsRef CZM_PsTokenRecycler::Real(double value)
+{
+    return Number<CZM_PostscriptVM_Object_Real>(reals_, nextReal_, value);
+}
+
+CZM_PsRef CZM_PsTokenRecycler::Name(std::string_view text, bool executable)
+{
+    const std::size_t hash = text.empty() ? 0
+                                          : text.size() * 31 + static_cast<unsigned char>(text.front()) * 7
+            + static_cast<unsigned char>(text.back()) + (executable ? 1 : 0);
+    CZM_PsRef& slot = names_[hash % kNames];
+    if (slot && IsFree(slot) && slot->IsExecutable() == executable && slot->Text() == text) {
+        return slot;
+    }
+    slot = MakePsName(std::string(text), executable);
+    return slot;
 }
 
 void CZM_PostscriptVM_Scanner::Attach(std::string_view data)
@@ -284,10 +384,10 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadToken(CZM_PostscriptVM& vm)
     }
     const std::string_view token = ReadRegularRun();
     EndToken();
-    if (CZM_PsRef number = ParsePsNumber(token)) {
-        return number;
+    if (const std::optional<CZM_PsNumber> number = ReadPsNumber(token)) {
+        return number->real ? recycled_.Real(number->value) : recycled_.Int(number->integer);
     }
-    return MakePsName(std::string(token), true);
+    return recycled_.Name(token, true);
 }
 
 CZM_PsRef CZM_PostscriptVM_Scanner::ReadName(CZM_PostscriptVM& vm)
@@ -296,11 +396,12 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadName(CZM_PostscriptVM& vm)
     if (immediate) {
         ++pos_;
     }
-    std::string text(ReadRegularRun());
+    const std::string_view run = ReadRegularRun();
     EndToken();
     if (!immediate) {
-        return MakePsName(std::move(text), false);
+        return recycled_.Name(run, false);
     }
+    std::string text(run);
     // "//name" is replaced by its value now, except for the two colour-space names.
     if (text != "DeviceRGB" && text != "DeviceCMYK") {
         if (const CZM_PsRef* value = vm.GetDictStack().Lookup(text)) {

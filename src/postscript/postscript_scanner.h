@@ -11,11 +11,42 @@
 #include "postscript/postscript_error.h"
 #include "postscript/postscript_object.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 class CZM_PostscriptVM;
+
+/// The numbers and names a scanner handed out. A file is mostly numbers and the same few names,
+/// each dropped as soon as an operator has used it: one that nothing else holds any more, and that
+/// no operator changed, is handed out again for the next token of its kind instead of a new object.
+/// Nothing can tell the two apart, since nothing else reaches it.
+class CZM_PsTokenRecycler {
+public:
+    CZM_PsRef Int(std::int32_t value);
+    CZM_PsRef Real(double value);
+    CZM_PsRef Name(std::string_view text, bool executable);
+
+private:
+    static constexpr std::size_t kNumbers = 16;
+    static constexpr std::size_t kNumbersTried = 8;
+    static constexpr std::size_t kNames = 64;
+
+    /// A free number slot of the ring from its cursor on (advancing past it), or null.
+    template <class Number>
+    static Number* FreeNumber(std::array<CZM_PsRef, kNumbers>& ring, std::size_t& cursor);
+    template <class Number, class Value>
+    static CZM_PsRef Number(std::array<CZM_PsRef, kNumbers>& ring, std::size_t& cursor, Value value);
+
+    std::array<CZM_PsRef, kNumbers> ints_;
+    std::array<CZM_PsRef, kNumbers> reals_;
+    std::size_t nextInt_ = 0;
+    std::size_t nextReal_ = 0;
+    std::array<CZM_PsRef, kNames> names_;
+};
 
 class CZM_PostscriptVM_Scanner {
 public:
@@ -73,6 +104,7 @@ private:
     std::size_t pos_ = 0;
     CZM_PsRef pushedBack_;
     CZM_PsError error_ = CZM_PsError::None;
+    CZM_PsTokenRecycler recycled_;
 };
 
 /// Pairs hexadecimal digits into the bytes they stand for, for hexadecimal strings, `readhexstring`
@@ -117,6 +149,13 @@ private:
     int high_ = -1;
 };
 
+/// A number as the scanner reads it: an integer or a real.
+struct CZM_PsNumber {
+    bool real = false;
+    std::int32_t integer = 0;
+    double value = 0.0;
+};
+
 /// Reads a token as a number by the language's syntax: integers (saturating at the 32-bit range),
-/// reals and radix integers ("16#FF"); null when the token is no number.
-CZM_PsRef ParsePsNumber(std::string_view token);
+/// reals and radix integers ("16#FF"); nothing when the token is no number.
+std::optional<CZM_PsNumber> ReadPsNumber(std::string_view token);

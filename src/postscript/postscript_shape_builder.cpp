@@ -116,8 +116,8 @@ void CZM_PostscriptShapeBuilder::Fill(const CZM_PostscriptVM_Path& path)
 {
     const bool evenOdd = std::exchange(nextEvenOdd_, false);
     Paint(path, true, 0.0);
-    if (!evenOdd && last_ != nullptr)
-        nonzero_.insert(last_);
+    if (!evenOdd && last_ != nullptr && (nonzero_.empty() || nonzero_.back() != last_))
+        nonzero_.push_back(last_);
 }
 
 void CZM_PostscriptShapeBuilder::PaintCutOutline(const CZM_PostscriptVM_Path& path)
@@ -393,9 +393,10 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
     FlushPictures();
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
+    std::sort(nonzero_.begin(), nonzero_.end());
     for (auto& shape : shapes_) {
         CZM_TalvoPathList& paths = shape->GetPathList();
-        if (nonzero_.contains(shape.get())) {
+        if (std::binary_search(nonzero_.begin(), nonzero_.end(), shape.get())) {
             const svg::CZM_SvgFilledOutline outline {&paths, false};
             (void)svg::FillAsOddEven({&outline, 1}, paths, limit);
         }

@@ -17,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -204,7 +203,9 @@ private:
     std::map<const CZM_TalvoObjectShape*, std::unique_ptr<CZM_TalvoObject>> underlays_;
     std::size_t laidCells_ = 0;
     bool nextEvenOdd_ = false;
-    std::set<const CZM_TalvoObjectShape*> nonzero_;  // shapes filled by the nonzero rule
+    /// Shapes filled by the nonzero rule, in the order filled (one may come twice); sorted when
+    /// the shapes are taken.
+    std::vector<const CZM_TalvoObjectShape*> nonzero_;
     const CZM_WorkLimit* workLimit_ = nullptr;
     int tileDepth_ = 0;  // the cells this builder paints lie this deep in other patterns' cells
 };

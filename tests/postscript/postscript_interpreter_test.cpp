@@ -180,6 +180,40 @@ INSTANTIATE_TEST_SUITE_P(
 #define PS_SQUARE_AND_CURVE                                                                                  \
     "newpath 0 0 moveto 10 0 lineto 10 10 lineto closepath 20 20 moveto 30 20 40 30 50 50 curveto "
 
+// Numbers and names are handed out again once nothing holds them; one still held, or one an
+// operator changed in place, never is.
+INSTANTIATE_TEST_SUITE_P(
+    ScannedTokens, LeavesOnStack,
+    testing::Values(StackCase {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 count",
+                               "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 20"},
+                    StackCase {".5 .25 [.125 /a] /b /a a a", "0.5 0.25 [0.125 /a] /b /a a a"},
+                    // Enough numbers for every earlier one to be asked for again.
+                    StackCase {
+                        "1. 2. 3. 4. 5. 6. 7. 8. 9. 10. 11. 12. 13. 14. 15. 16. clear 2.5 readonly pop "
+                        "1. 2. 3. 4. 5. 6. 7. 8. 9. 10. 11. 12. 13. 14. 15. clear 2.5 wcheck",
+                        "true"},
+                    StackCase {"/abc readonly pop /abc wcheck", "true"},
+                    StackCase {"/abc 1 def abc abc", "1 1"}));
+
+// The colour space array a program holds, or once held and changed, is never refilled or shared
+// by a colour set or a saved state afterwards; each state hands out an array of its own.
+INSTANTIATE_TEST_SUITE_P(
+    ColourSpaceArrays, LeavesOnStack,
+    testing::Values(
+        StackCase {".5 .25 1 setrgbcolor currentcolorspace 0 1 0 setrgbcolor currentcolorspace",
+                   "[/DeviceRGB 0.5 0.25 1.0] [/DeviceRGB 0.0 1.0 0.0]"},
+        StackCase {".5 setgray currentcolorspace 1 1 getinterval .25 setgray", "[0.5]"},
+        StackCase {"1 0 0 setrgbcolor currentcolorspace currentcolorspace eq gsave currentcolorspace "
+                   "grestore currentcolorspace eq",
+                   "true false"},
+        StackCase {"1 0 0 setrgbcolor gsave currentcolorspace 1 (x) put grestore currentcolorspace",
+                   "[/DeviceRGB 1.0 0.0 0.0]"},
+        StackCase {"0 1 0 setrgbcolor gstate currentcolorspace 1 (x) put setgstate currentcolorspace",
+                   "[/DeviceRGB 0.0 1.0 0.0]"},
+        StackCase {"1 setgray currentcolorspace 0 get readonly pop 0 setgray currentcolorspace 0 get wcheck",
+                   "true"},
+        StackCase {"1 setgray currentcolorspace readonly pop 0 setgray currentcolorspace wcheck", "true"}));
+
 INSTANTIATE_TEST_SUITE_P(
     PathQueries, LeavesOnStack,
     testing::Values(

@@ -457,8 +457,8 @@ bool OpSetColorSpace(CZM_PostscriptVM& vm)
 bool OpCurrentColorSpace(CZM_PostscriptVM& vm)
 {
     // Once a file holds the array it may store anything in it, the array itself included.
-    vm.Track(vm.GState().colorArray);
-    vm.Push(vm.GState().colorArray);
+    vm.Track(vm.GState().ColorArray());
+    vm.Push(vm.GState().ColorArray());
     return true;
 }
 
@@ -585,7 +585,7 @@ bool SetPatternColor(CZM_PostscriptVM& vm, const CZM_PsRef& space);
 bool OpSetColor(CZM_PostscriptVM& vm)
 {
     CZM_PostscriptVM_GState& state = vm.GState();
-    const CZM_PsRef space = state.colorArray->Size() > 0 ? state.colorArray : MakePsName("DeviceGray");
+    const CZM_PsRef space = state.ColorArray()->Size() > 0 ? state.ColorArray() : MakePsName("DeviceGray");
     const std::string family = FamilyOf(space);
     if (family == "Pattern") {
         return SetPatternColor(vm, space);
@@ -680,7 +680,7 @@ bool OpSetPattern(CZM_PostscriptVM& vm)
     if (dict == nullptr)
         return TypeError(vm);
     CZM_PostscriptVM_GState& state = vm.GState();
-    CZM_PsRef current = state.colorArray;
+    CZM_PsRef current = state.ColorArray();
     if (FamilyOf(current) != "Pattern") {
         CZM_PostscriptVM_Object_Array::Storage entries {MakePsName("Pattern")};
         if (IsUncolouredPattern(*dict)) {
@@ -691,7 +691,7 @@ bool OpSetPattern(CZM_PostscriptVM& vm)
         }
         state.SetColorSpaceArray(CZM_PostscriptVM_Object_Array(std::move(entries)));
     }
-    return SetPatternColor(vm, vm.GState().colorArray);
+    return SetPatternColor(vm, vm.GState().ColorArray());
 }
 
 bool OpCurrentColor(CZM_PostscriptVM& vm)

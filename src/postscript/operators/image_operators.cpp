@@ -85,7 +85,7 @@ void SetDefaultDecode(ImageSpec& spec)
 
 CZM_PsRef CurrentSpace(CZM_PostscriptVM& vm)
 {
-    const auto& array = vm.GState().colorArray;
+    const auto& array = vm.GState().ColorArray();
     return array && array->Size() > 0 ? CZM_PsRef(array) : MakePsName("DeviceGray");
 }
 
