@@ -168,7 +168,7 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId)
         if (kept == forms.byId.end())
             continue;
         known = known || kept->second.object != nullptr;
-        forms.passAgain = forms.passAgain || kept->second.large;
+        forms.passAgain = forms.passAgain || kept->second.pieces;
         forms.byId.erase(kept);
     }
     // A new object, or one no pass has reached: whether it is large is not known here.
@@ -284,7 +284,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
         for (; kept.next < children.size(); ++kept.next) {
             const CZM_TalvoObject& top = *children[kept.next];
             SavedForm& form = kept.byId[top.GetId()];
-            if (form.object == &top && !form.parts.empty()) {
+            if (form.object == &top && form.IsMade()) {
                 // Looking a form up is cheap, but a pass over a page of 100,000 is not.
                 if (++looked % 4096 == 0 && std::chrono::steady_clock::now() >= deadline) {
                     ++kept.next;
@@ -297,22 +297,17 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
                 kept.making.reset();
             if (!kept.making && IsLarge(top))
                 kept.making = FormInMaking {top.GetId(), &top, {}, {}};
-            std::vector<Part> parts;
-            if (kept.making) {
-                if (!MakeLargeForm(*kept.making, codec, deadline))
-                    return false;  // the same object again in the next slice
-                parts = std::move(kept.making->parts);
-                kept.making.reset();
-            } else {
-                parts.push_back(MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }));
-            }
+            if (kept.making && !MakeLargeForm(*kept.making, codec, deadline))
+                return false;  // the same object again in the next slice
+            SavedForm made = MakeForm(top, codec, kept.making ? &*kept.making : nullptr);
+            kept.making.reset();
             // An object the codec refuses keeps no form: the write refuses the page and says why.
             if (codec.WriteFailed()) {
                 kept.byId.erase(top.GetId());
                 kept.madeAt = marks_;
                 return true;
             }
-            form = {&top, std::move(parts), IsLarge(top)};
+            form = std::move(made);
             if (std::chrono::steady_clock::now() >= deadline) {
                 ++kept.next;
                 return false;
@@ -376,6 +371,21 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
     return true;
 }
 
+CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec,
+                                                         FormInMaking* making)
+{
+    if (!IsLarge(top))
+        return {&top, MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }), nullptr};
+    // A write that makes a large form at once makes it in pieces all the same: the form then
+    // takes the same shape whichever made it, and no block of the whole group's size is grown.
+    FormInMaking atOnce {top.GetId(), &top, {}, {}};
+    if (making == nullptr) {
+        making = &atOnce;
+        (void)MakeLargeForm(atOnce, codec, std::chrono::steady_clock::time_point::max());
+    }
+    return {&top, nullptr, std::make_unique<const std::vector<Part>>(std::move(making->parts))};
+}
+
 bool CZM_TalvoAutosave::IsLarge(const CZM_TalvoObject& object)
 {
     if (!CZM_TalvoDrelmV4::WritesChildrenAsObjects(object))
@@ -409,11 +419,12 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
     PageForms& kept = forms_[page.GetId()];
     for (const auto& top : page.GetRoot().Children()) {
         SavedForm& form = kept.byId[top->GetId()];
-        if (form.object != top.get() || form.parts.empty())
-            form = {top.get(),
-                    {MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(*top, writer); })},
-                    IsLarge(*top)};
-        file.parts.insert(file.parts.end(), form.parts.begin(), form.parts.end());
+        if (form.object != top.get() || !form.IsMade())
+            form = MakeForm(*top, codec, nullptr);
+        if (form.whole)
+            file.parts.push_back(form.whole);
+        else
+            file.parts.insert(file.parts.end(), form.pieces->begin(), form.pieces->end());
     }
     // The forms of objects that left the page go once they would outnumber the page's own.
     if (kept.byId.size() > 2 * static_cast<std::size_t>(page.GetRoot().GetChildCount()) + 64) {

@@ -122,8 +122,11 @@ private:
     /// The saved form of a top-level object as it was last written, and which object it was.
     struct SavedForm {
         const CZM_TalvoObject* object = nullptr;
-        std::vector<Part> parts;  // in file order; none until made
-        bool large = false;  // IsLarge: made again in slices, never by a write that gathers
+        Part whole;  // the form in one part, as most objects have it
+        // Or a large object's, in pieces in file order (IsLarge: made again in slices, never by
+        // a write that gathers). Apart, so that the many small forms stay small.
+        std::unique_ptr<const std::vector<Part>> pieces;
+        bool IsMade() const { return whole || pieces; }
     };
     /// The form of a large top-level object while the slices make it: the containers entered,
     /// outermost first, each with the index of its child written next, and the parts so far.
@@ -153,6 +156,9 @@ private:
     /// true once it is made (or refused: the codec says so).
     static bool MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& codec,
                               std::chrono::steady_clock::time_point deadline);
+    /// The form of a top-level object: whole, or for a large one its pieces, from `making` when
+    /// it holds them or else made at once.
+    static SavedForm MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec, FormInMaking* making);
     /// Whether an object holds so many others that its form is made in pieces, over slices.
     static bool IsLarge(const CZM_TalvoObject& object);
     /// Adds the page file's parts to the job; false when the codec refused an object.
