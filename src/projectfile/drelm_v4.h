@@ -137,10 +137,9 @@ public:
     /// The element of the object's kind. A kind this codec cannot store, or an object deeper
     /// than kMaxObjectNesting levels, writes nothing and marks the write as failed (WriteFailed).
     void WriteObject(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
-    void WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
-    void WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& writer);
+    /// A group, a folder or a plain container with its children.
+    void WriteContainer(const CZM_TalvoObject& container, CZM_XmlWriter& writer);
     void WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter& writer);
-    void WriteGroupFolder(const CZM_TalvoObject& folder, CZM_XmlWriter& writer);
     void WriteObjectAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteLayerAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteTransform(const CZM_Matrix& matrix, CZM_XmlWriter& writer);
@@ -327,6 +326,7 @@ private:
     void RefuseObject();
     void WriteObjectOfKind(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     // The pieces of the containers' elements around their children.
+    void WriteContainerHead(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteObjectGroupStart(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     static void WriteObjectGroupEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteGroupStart(const CZM_TalvoObject& group, CZM_XmlWriter& writer);

@@ -99,14 +99,12 @@ void CZM_TalvoDrelmV4::WriteObjectOfKind(const CZM_TalvoObject& object, CZM_XmlW
 {
     switch (object.GetKind()) {
     case CZM_ObjectKind::Group:
-        WriteGroup(object, writer);
+    case CZM_ObjectKind::LayerFolder:
+        WriteContainer(object, writer);
         break;
     case CZM_ObjectKind::Shape:
     case CZM_ObjectKind::ClipChild:
         WriteXmlShape(object, writer);
-        break;
-    case CZM_ObjectKind::LayerFolder:
-        WriteGroupFolder(object, writer);
         break;
     case CZM_ObjectKind::Glyph:
         if (const auto* glyph = dynamic_cast<const CZM_TalvoObjectGlyph*>(&object))
@@ -136,7 +134,7 @@ void CZM_TalvoDrelmV4::WriteObjectOfKind(const CZM_TalvoObject& object, CZM_XmlW
     case CZM_ObjectKind::Base:
     case CZM_ObjectKind::Path:
     case CZM_ObjectKind::Rhinestone:
-        WriteObjectGroup(object, writer);
+        WriteContainer(object, writer);
         break;
     default:
         // Kinds that keep data of their own that this writer does not know; leaving them out
@@ -241,14 +239,6 @@ void CZM_TalvoDrelmV4::WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter
     writer.WriteText("</shape>\n");
 }
 
-void CZM_TalvoDrelmV4::WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
-{
-    WriteObjectGroupStart(object, writer);
-    for (const auto& child : object.Children())
-        WriteObject(*child, writer);
-    WriteObjectGroupEnd(object, writer);
-}
-
 void CZM_TalvoDrelmV4::WriteObjectGroupStart(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
 {
     writer.WriteElementStart(object.HasChildren() ? "object_group" : "object", false);
@@ -262,14 +252,6 @@ void CZM_TalvoDrelmV4::WriteObjectGroupStart(const CZM_TalvoObject& object, CZM_
 void CZM_TalvoDrelmV4::WriteObjectGroupEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
 {
     writer.WriteText("</").WriteText(object.HasChildren() ? "object_group" : "object").WriteText(">\n");
-}
-
-void CZM_TalvoDrelmV4::WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& writer)
-{
-    WriteGroupStart(group, writer);
-    for (const auto& child : group.Children())
-        WriteObject(*child, writer);
-    WriteGroupEnd(writer);
 }
 
 void CZM_TalvoDrelmV4::WriteGroupEnd(CZM_XmlWriter& writer)
@@ -299,14 +281,6 @@ void CZM_TalvoDrelmV4::WriteGroupStart(const CZM_TalvoObject& group, CZM_XmlWrit
     writer.WriteText("<objects>\n");
 }
 
-void CZM_TalvoDrelmV4::WriteGroupFolder(const CZM_TalvoObject& folder, CZM_XmlWriter& writer)
-{
-    WriteGroupFolderStart(folder, writer);
-    for (const auto& child : folder.Children())
-        WriteObject(*child, writer);
-    WriteGroupFolderEnd(writer);
-}
-
 void CZM_TalvoDrelmV4::WriteGroupFolderEnd(CZM_XmlWriter& writer)
 {
     writer.WriteText("</objects>\n</group_folder>\n");
@@ -334,6 +308,14 @@ bool CZM_TalvoDrelmV4::WritesChildrenAsObjects(const CZM_TalvoObject& object)
     }
 }
 
+void CZM_TalvoDrelmV4::WriteContainer(const CZM_TalvoObject& container, CZM_XmlWriter& writer)
+{
+    WriteContainerHead(container, writer);
+    for (const auto& child : container.Children())
+        WriteObject(*child, writer);
+    WriteContainerEnd(container, writer);
+}
+
 bool CZM_TalvoDrelmV4::WriteContainerStart(const CZM_TalvoObject& object, int depth, CZM_XmlWriter& writer)
 {
     if (!WritesChildrenAsObjects(object))
@@ -343,6 +325,12 @@ bool CZM_TalvoDrelmV4::WriteContainerStart(const CZM_TalvoObject& object, int de
         RefuseObject();
         return true;
     }
+    WriteContainerHead(object, writer);
+    return true;
+}
+
+void CZM_TalvoDrelmV4::WriteContainerHead(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
     switch (object.GetKind()) {
     case CZM_ObjectKind::Group:
         WriteGroupStart(object, writer);
@@ -354,7 +342,6 @@ bool CZM_TalvoDrelmV4::WriteContainerStart(const CZM_TalvoObject& object, int de
         WriteObjectGroupStart(object, writer);
         break;
     }
-    return true;
 }
 
 void CZM_TalvoDrelmV4::WriteContainerEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer)

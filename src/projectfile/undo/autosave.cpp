@@ -346,11 +346,12 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
             return true;
     }
     while (!making.open.empty()) {
-        auto& [container, next] = making.open.back();
-        const auto& children = container->Children();
+        const CZM_TalvoObject& container = *making.open.back().first;
+        std::size_t& next = making.open.back().second;
+        const auto& children = container.Children();
         if (next == children.size()) {
             making.parts.push_back(
-                MakePart([&](CZM_XmlWriter& writer) { codec.WriteContainerEnd(*container, writer); }));
+                MakePart([&](CZM_XmlWriter& writer) { codec.WriteContainerEnd(container, writer); }));
             making.open.pop_back();
             continue;
         }
