@@ -2,6 +2,7 @@
 // between the save coming due and its next event. The worker's writing is not timed.
 #include "document/document.h"
 #include "document/page.h"
+#include "objects/groups/object_group.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
 #include "ten_node_shape.h"
@@ -21,31 +22,48 @@ double Milliseconds(Clock::duration spell)
     return std::chrono::duration<double, std::milli>(spell).count();
 }
 
-/// A document of one page of `count` shapes and its manager, in a folder of its own.
+/// A document of one page of `count` shapes and its manager, in a folder of its own; with
+/// `grouped`, the shapes are all in one group, as a drawing imported whole is.
 struct ShapesPage {
-    explicit ShapesPage(int count)
+    ShapesPage(int count, bool grouped)
         : manager(document, 0, CZM_FilePath(dir / "ru"))
     {
         (void)document.AppendPage(document.CreatePage());
-        for (int i = 0; i < count; ++i)
-            (void)Page().AddLayer(TenNodeShape(i), CZM_LayerFlags::None, nullptr);
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < count; ++i) {
+            if (grouped)
+                (void)group->AddChild(TenNodeShape(i));
+            else
+                (void)Page().AddLayer(TenNodeShape(i), CZM_LayerFlags::None, nullptr);
+        }
+        if (grouped)
+            (void)Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
     }
     CZM_TalvoPage& Page() { return *document.GetCurrentPage(); }
+    /// The first shape, wherever it lies.
+    CZM_TalvoObject& FirstShape()
+    {
+        CZM_TalvoObject* first = Page().GetRoot().GetChild(0);
+        return first->HasChildren() ? *first->GetChild(0) : *first;
+    }
 
     marlo::test::TempDir dir;
     CZM_TalvoDocument document;
     CZM_UndoManager_Talvo manager;
 };
 
-/// After one shape moved.
+/// After one shape moved: the write coming due and, when the moved shape's top-level object is
+/// large (the one group of all, with a second argument of 1), the idle slices that make its form
+/// again before the write starts. `longest_ms` is the longest of those events, the longest the
+/// window waits.
 void BM_AutosaveMainThread(benchmark::State& state)
 {
-    ShapesPage shapes(int(state.range(0)));
+    ShapesPage shapes(int(state.range(0)), state.range(1) != 0);
     CZM_UndoManager_Talvo& manager = shapes.manager;
     auto later = Clock::now();
     const auto move = [&] {
         std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Move", CZM_UndoMode::Items);
-        CZM_TalvoObject& shape = *shapes.Page().GetRoot().GetChild(0);
+        CZM_TalvoObject& shape = shapes.FirstShape();
         action->RecordObjectTransform(shape);
         shape.Translate(0.5, 0.0, CZM_TransformFlags::Store);
         if (!manager.FinishAction(std::move(action)))
@@ -53,24 +71,38 @@ void BM_AutosaveMainThread(benchmark::State& state)
     };
     move();  // the first step of a document is written once the page's forms are made
     while (manager.AutosaveSlice(Clock::now())) { }
+    double longest = 0;
+    double slices = 0;
+    const auto timed = [&](const auto& work) {
+        const auto start = Clock::now();
+        const bool result = work();
+        longest = std::max(longest, Milliseconds(Clock::now() - start));
+        return result;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         (void)manager.GetAutosave().FinishWrite(true);  // the worker's part is not the window's
         move();
         later += std::chrono::hours(1);
         state.ResumeTiming();
-        if (!manager.AutosaveWhenDue(later))
+        (void)timed([&] { return manager.AutosaveWhenDue(later); });
+        while (timed([&] { return manager.AutosaveSlice(Clock::now()); }))
+            slices += 1;
+        if (manager.IsAutosaveDue() && !manager.GetAutosave().IsWriting())
             state.SkipWithError("the autosave did not write");
     }
     state.counters["objects"] = static_cast<double>(state.range(0));
+    state.counters["longest_ms"] = longest;
+    state.counters["slices"] = slices / double(state.iterations());
 }
 
 /// The first autosave after a project opened, every form missing: its slices, the longest of
 /// them (`longest_ms`, the longest the window waits) and all of them (`sliced_ms`); and
-/// `whole_ms`, the same forms made in one go, as a write that waits for them makes them.
+/// `whole_ms`, the same forms made in one go, as a write that waits for them (a Save) makes
+/// them. A second argument of 1 puts the shapes in one group.
 void BM_AutosaveAfterOpen(benchmark::State& state)
 {
-    ShapesPage shapes(int(state.range(0)));
+    ShapesPage shapes(int(state.range(0)), state.range(1) != 0);
     CZM_UndoManager_Talvo& manager = shapes.manager;
     double longest = 0;
     double sliced = 0;
@@ -111,10 +143,18 @@ void BM_AutosaveAfterOpen(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_AutosaveMainThread)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AutosaveMainThread)
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_AutosaveAfterOpen)
-    ->Arg(1000)
-    ->Arg(100000)
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,7 +1,8 @@
 // Saving and opening a whole project of one page whose layer holds many shapes of ten nodes
 // each: 10,000 shapes make the 100,000 nodes of a large project; 30,000 and 100,000 show that
 // both grow linearly. "peak_kB_per_object" is the memory an open takes at its peak, the opened
-// project included, for each shape.
+// project included, for each shape; "read_ms" the reading alone and "close_ms" the closing of the
+// opened document, both part of the time.
 #include "document/document.h"
 #include "document/page.h"
 #include "objects/groups/object_group_folder.h"
@@ -14,9 +15,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration spell)
+{
+    return std::chrono::duration<double, std::milli>(spell).count();
+}
 
 void BuildProject(CZM_TalvoDocument& document, int shapes)
 {
@@ -52,15 +61,25 @@ void BM_OpenProject(benchmark::State& state)
         }
     }
     double peak = 0.0;
+    double reading = 0.0;
+    double closing = 0.0;
     for (auto _ : state) {
         const marlo::bench::PeakMemory memory;
-        CZM_TalvoDocument opened;
-        if (!CZM_TalvoDrelmV4().Load(dir / "big.drelm4", opened, 0))
+        auto opened = std::make_unique<CZM_TalvoDocument>();
+        const auto start = Clock::now();
+        if (!CZM_TalvoDrelmV4().Load(dir / "big.drelm4", *opened, 0))
             state.SkipWithError("open failed");
+        const auto read = Clock::now();
         peak = std::max(peak, memory.PeakKilobytes());
+        opened.reset();
+        closing += Milliseconds(Clock::now() - read);
+        reading += Milliseconds(read - start);
     }
+    const double n = static_cast<double>(state.iterations());
     state.counters["nodes"] = static_cast<double>(state.range(0) * 10);
     state.counters["peak_kB_per_object"] = peak / static_cast<double>(state.range(0));
+    state.counters["read_ms"] = reading / n;
+    state.counters["close_ms"] = closing / n;
 }
 
 BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);

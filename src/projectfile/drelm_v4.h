@@ -137,14 +137,25 @@ public:
     /// The element of the object's kind. A kind this codec cannot store, or an object deeper
     /// than kMaxObjectNesting levels, writes nothing and marks the write as failed (WriteFailed).
     void WriteObject(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
-    void WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
-    void WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& writer);
+    /// A group, a folder or a plain container with its children.
+    void WriteContainer(const CZM_TalvoObject& container, CZM_XmlWriter& writer);
     void WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter& writer);
-    void WriteGroupFolder(const CZM_TalvoObject& folder, CZM_XmlWriter& writer);
     void WriteObjectAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteLayerAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteTransform(const CZM_Matrix& matrix, CZM_XmlWriter& writer);
     bool WriteFailed() const { return writeFailed_; }
+
+    /// WriteObject's element of a group, a folder or a plain container in pieces, for a writer
+    /// that makes a large one over time: WriteContainerStart writes all before its children (the
+    /// container lying `depth` levels below the page's root, 0 for a top-level object), each
+    /// child is written after SetWriteDepth(depth + 1) with WriteObject or in pieces itself, and
+    /// WriteContainerEnd writes the rest. The pieces together are WriteObject's bytes. False, with
+    /// nothing written, for the kinds whose children are not plain objects (texts, compound
+    /// paths); an object nested too deep is refused as WriteObject refuses it.
+    static bool WritesChildrenAsObjects(const CZM_TalvoObject& object);
+    bool WriteContainerStart(const CZM_TalvoObject& object, int depth, CZM_XmlWriter& writer);
+    void WriteContainerEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    void SetWriteDepth(int depth) { writeDepth_ = depth; }
 
     /// Reads every child element of an `objects` element into a new child of the parent. False
     /// (code 8) when one names an object kind this program cannot build, or (code 11) when
@@ -314,6 +325,14 @@ private:
     /// Marks the save as failed because of an object kind that cannot be stored.
     void RefuseObject();
     void WriteObjectOfKind(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    // The pieces of the containers' elements around their children.
+    void WriteContainerHead(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    void WriteObjectGroupStart(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    static void WriteObjectGroupEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    void WriteGroupStart(const CZM_TalvoObject& group, CZM_XmlWriter& writer);
+    static void WriteGroupEnd(CZM_XmlWriter& writer);
+    void WriteGroupFolderStart(const CZM_TalvoObject& folder, CZM_XmlWriter& writer);
+    static void WriteGroupFolderEnd(CZM_XmlWriter& writer);
     /// Reads the project file element by element, as the load mode of the state says.
     bool ReadProject(const std::filesystem::path& path, CZM_TalvoDocument& document);
     /// Reads the children of an `objects`, `shape` or `group` element of a container.

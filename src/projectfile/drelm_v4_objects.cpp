@@ -99,14 +99,12 @@ void CZM_TalvoDrelmV4::WriteObjectOfKind(const CZM_TalvoObject& object, CZM_XmlW
 {
     switch (object.GetKind()) {
     case CZM_ObjectKind::Group:
-        WriteGroup(object, writer);
+    case CZM_ObjectKind::LayerFolder:
+        WriteContainer(object, writer);
         break;
     case CZM_ObjectKind::Shape:
     case CZM_ObjectKind::ClipChild:
         WriteXmlShape(object, writer);
-        break;
-    case CZM_ObjectKind::LayerFolder:
-        WriteGroupFolder(object, writer);
         break;
     case CZM_ObjectKind::Glyph:
         if (const auto* glyph = dynamic_cast<const CZM_TalvoObjectGlyph*>(&object))
@@ -136,7 +134,7 @@ void CZM_TalvoDrelmV4::WriteObjectOfKind(const CZM_TalvoObject& object, CZM_XmlW
     case CZM_ObjectKind::Base:
     case CZM_ObjectKind::Path:
     case CZM_ObjectKind::Rhinestone:
-        WriteObjectGroup(object, writer);
+        WriteContainer(object, writer);
         break;
     default:
         // Kinds that keep data of their own that this writer does not know; leaving them out
@@ -241,22 +239,27 @@ void CZM_TalvoDrelmV4::WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter
     writer.WriteText("</shape>\n");
 }
 
-void CZM_TalvoDrelmV4::WriteObjectGroup(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+void CZM_TalvoDrelmV4::WriteObjectGroupStart(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
 {
-    const bool children = object.HasChildren();
-    const std::string_view name = children ? "object_group" : "object";
-    writer.WriteElementStart(name, false);
+    writer.WriteElementStart(object.HasChildren() ? "object_group" : "object", false);
     WriteObjectAttributes(object, writer);
     writer.WriteText(" >\n");
     WriteTransform(object.GetMatrix(), writer);
     WritePathList(object.GetPathList(), ZM_EmSize {}, writer);
     WriteFillsAndDecorations(object, writer);
-    for (const auto& child : object.Children())
-        WriteObject(*child, writer);
-    writer.WriteText("</").WriteText(name).WriteText(">\n");
 }
 
-void CZM_TalvoDrelmV4::WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& writer)
+void CZM_TalvoDrelmV4::WriteObjectGroupEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    writer.WriteText("</").WriteText(object.HasChildren() ? "object_group" : "object").WriteText(">\n");
+}
+
+void CZM_TalvoDrelmV4::WriteGroupEnd(CZM_XmlWriter& writer)
+{
+    writer.WriteText("</objects>\n</group>\n");
+}
+
+void CZM_TalvoDrelmV4::WriteGroupStart(const CZM_TalvoObject& group, CZM_XmlWriter& writer)
 {
     writer.WriteElementStart("group", false);
     WriteObjectAttributes(group, writer);
@@ -276,19 +279,84 @@ void CZM_TalvoDrelmV4::WriteGroup(const CZM_TalvoObject& group, CZM_XmlWriter& w
     writer.WriteText(" >\n");
     WriteTransform(group.GetMatrix(), writer);
     writer.WriteText("<objects>\n");
-    for (const auto& child : group.Children())
-        WriteObject(*child, writer);
-    writer.WriteText("</objects>\n</group>\n");
 }
 
-void CZM_TalvoDrelmV4::WriteGroupFolder(const CZM_TalvoObject& folder, CZM_XmlWriter& writer)
+void CZM_TalvoDrelmV4::WriteGroupFolderEnd(CZM_XmlWriter& writer)
+{
+    writer.WriteText("</objects>\n</group_folder>\n");
+}
+
+void CZM_TalvoDrelmV4::WriteGroupFolderStart(const CZM_TalvoObject& folder, CZM_XmlWriter& writer)
 {
     writer.WriteElementStart("group_folder", false);
     WriteObjectAttributes(folder, writer);
     writer.WriteText(" >\n<objects>\n");
-    for (const auto& child : folder.Children())
+}
+
+bool CZM_TalvoDrelmV4::WritesChildrenAsObjects(const CZM_TalvoObject& object)
+{
+    switch (object.GetKind()) {
+    case CZM_ObjectKind::Group:
+    case CZM_ObjectKind::LayerFolder:
+    case CZM_ObjectKind::Root:
+    case CZM_ObjectKind::Base:
+    case CZM_ObjectKind::Path:
+    case CZM_ObjectKind::Rhinestone:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CZM_TalvoDrelmV4::WriteContainer(const CZM_TalvoObject& container, CZM_XmlWriter& writer)
+{
+    WriteContainerHead(container, writer);
+    for (const auto& child : container.Children())
         WriteObject(*child, writer);
-    writer.WriteText("</objects>\n</group_folder>\n");
+    WriteContainerEnd(container, writer);
+}
+
+bool CZM_TalvoDrelmV4::WriteContainerStart(const CZM_TalvoObject& object, int depth, CZM_XmlWriter& writer)
+{
+    if (!WritesChildrenAsObjects(object))
+        return false;
+    if (depth >= kMaxObjectNesting) {
+        writeTooDeep_ = true;
+        RefuseObject();
+        return true;
+    }
+    WriteContainerHead(object, writer);
+    return true;
+}
+
+void CZM_TalvoDrelmV4::WriteContainerHead(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    switch (object.GetKind()) {
+    case CZM_ObjectKind::Group:
+        WriteGroupStart(object, writer);
+        break;
+    case CZM_ObjectKind::LayerFolder:
+        WriteGroupFolderStart(object, writer);
+        break;
+    default:
+        WriteObjectGroupStart(object, writer);
+        break;
+    }
+}
+
+void CZM_TalvoDrelmV4::WriteContainerEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+{
+    switch (object.GetKind()) {
+    case CZM_ObjectKind::Group:
+        WriteGroupEnd(writer);
+        break;
+    case CZM_ObjectKind::LayerFolder:
+        WriteGroupFolderEnd(writer);
+        break;
+    default:
+        WriteObjectGroupEnd(object, writer);
+        break;
+    }
 }
 
 // ---- Reading

@@ -232,6 +232,17 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
     cursor_ = text;
     std::uint32_t running = 1;
     CZM_TalvoPath* result = nullptr;
+    // The nodes' vector is made once, at its size (with room for a closing line), instead of
+    // doubling as they come.
+    std::size_t nodeCount = 0;
+    for (std::size_t at = 0, starts = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == ';' || c == 'Z' || (c == 'M' && ++starts > 1)) {
+            nodeCount += c == 'Z' ? 1 : 0;
+            break;
+        }
+        nodeCount += c == 'C' ? 3 : (c == 'M' || c == 'L' ? 1 : 0);
+    }
     const auto readNode = [&](CZM_NodeType type, CZM_NodeKind kind) -> std::unique_ptr<CZM_TalvoPathNode> {
         PointPair pair;
         if (!ReadPointPair(pair))
@@ -276,9 +287,12 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
         auto node = readNode(CZM_NodeType::Anchor, kind);
         if (node == nullptr)
             return nullptr;
-        if (command == 'M')
+        if (command == 'M') {
+            const bool first = result == nullptr;
             result = paths.MoveToNode(std::move(node), CZM_PathEnd::CloseIfEndsMeet);
-        else
+            if (first && result != nullptr)
+                result->ReserveNodes(nodeCount);
+        } else
             paths.LineToNode(std::move(node));
     }
     return result;

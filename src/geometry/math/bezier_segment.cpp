@@ -4,6 +4,7 @@
 #include "geometry/math/polynomial.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -244,8 +245,11 @@ void CZM_TalvoBezierSegment::SplitRange(CZM_TalvoBezierSegment& first, CZM_Talvo
     upToB.SplitAt(unused, middle, a / b);
 }
 
-int CZM_TalvoBezierSegment::SolveQuadraticInUnitRange(double a, double b, double c,
-                                                      std::vector<double>& roots)
+namespace {
+
+/// The roots of a t^2 + b t + c that lie in [0, 1], as SolveQuadraticInUnitRange lists them, into
+/// `out` (room for two); how many.
+int UnitRangeRoots(double a, double b, double c, double* out)
 {
     const double discriminant = b * b - 4.0 * a * c;
     if (discriminant < 0.0) {
@@ -254,8 +258,7 @@ int CZM_TalvoBezierSegment::SolveQuadraticInUnitRange(double a, double b, double
     int count = 0;
     auto keep = [&](double root) {
         if (root >= 0.0 && root <= 1.0) {
-            roots.push_back(root);
-            ++count;
+            out[count++] = root;
         }
     };
     if (a == 0.0) {
@@ -286,22 +289,34 @@ int CZM_TalvoBezierSegment::SolveQuadraticInUnitRange(double a, double b, double
     return count;
 }
 
+}  // namespace
+
+int CZM_TalvoBezierSegment::SolveQuadraticInUnitRange(double a, double b, double c,
+                                                      std::vector<double>& roots)
+{
+    std::array<double, 2> found {};
+    const int count = UnitRangeRoots(a, b, c, found.data());
+    roots.insert(roots.end(), found.begin(), found.begin() + count);
+    return count;
+}
+
 CZM_Bounds CZM_TalvoBezierSegment::GetBounds() const
 {
-    std::vector<double> roots;
-    roots.reserve(4);
-    SolveQuadraticInUnitRange(3.0 * p3.x - 9.0 * p2.x + 9.0 * p1.x - 3.0 * p0.x,
-                              6.0 * p0.x - 12.0 * p1.x + 6.0 * p2.x, 3.0 * p1.x - 3.0 * p0.x, roots);
-    SolveQuadraticInUnitRange(3.0 * p3.y - 9.0 * p2.y + 9.0 * p1.y - 3.0 * p0.y,
-                              6.0 * p0.y - 12.0 * p1.y + 6.0 * p2.y, 3.0 * p1.y - 3.0 * p0.y, roots);
-    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    // Every path's box is made of these: the roots stay off the heap.
+    std::array<double, 4> roots {};
+    int count = UnitRangeRoots(3.0 * p3.x - 9.0 * p2.x + 9.0 * p1.x - 3.0 * p0.x,
+                               6.0 * p0.x - 12.0 * p1.x + 6.0 * p2.x, 3.0 * p1.x - 3.0 * p0.x, roots.data());
+    count += UnitRangeRoots(3.0 * p3.y - 9.0 * p2.y + 9.0 * p1.y - 3.0 * p0.y,
+                            6.0 * p0.y - 12.0 * p1.y + 6.0 * p2.y, 3.0 * p1.y - 3.0 * p0.y,
+                            roots.data() + count);
+    const auto end = std::unique(roots.begin(), roots.begin() + count);
 
     CZM_Bounds box = CZM_Bounds::At(p0);
     box.Grow(p3);
-    for (const double t : roots) {
+    for (auto t = roots.begin(); t != end; ++t) {
         CZM_PointD point;
         CZM_PointD derivative;
-        PointAndDerivative(t, point, derivative);
+        PointAndDerivative(*t, point, derivative);
         box.Grow(point);
     }
     return box;

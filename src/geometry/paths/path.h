@@ -73,6 +73,8 @@ public:
     std::optional<std::size_t> IndexOf(const CZM_TalvoPathNode* node) const;
 
     // ---- Adding and removing nodes
+    /// Makes room for `count` nodes in all, so that appending them allocates nothing more.
+    void ReserveNodes(std::size_t count) { nodes_.reserve(count); }
     /// Appends and links the node; grows only the hull (the only node: the hull is its point).
     CZM_TalvoPathNode* AddNode(std::unique_ptr<CZM_TalvoPathNode> node);
     /// Inserts the node before the node at `position` (which must exist) and links it; grows only

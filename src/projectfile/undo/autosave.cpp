@@ -24,6 +24,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -77,6 +78,16 @@ bool IsFolder(const fs::path& path)
 /// The objects changed since a pass over a page made all its forms that a write makes itself;
 /// beyond these the page takes another pass, in slices.
 constexpr std::uint64_t kFormsLeftToTheWrite = 64;
+
+/// The objects inside a top-level object beyond which its form is made in pieces: at a few
+/// microseconds each, a form of this many is well within a slice.
+constexpr std::size_t kLargeForm = 256;
+
+/// One part of a saved form, written by `body`.
+std::shared_ptr<const std::string> MakePart(const std::function<void(CZM_XmlWriter&)>& body)
+{
+    return std::make_shared<const std::string>(undo_files::XmlText(body));
+}
 
 /// A codec that writes the forms of a page file. A recovered page is read by a later run, after
 /// this run's working pictures are gone with its scratch folder: the page file embeds its
@@ -146,8 +157,24 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId)
 {
     // Ids are unique in the document; the object may have moved between pages.
     ++marks_;
-    for (auto& [pageId, forms] : forms_)
-        forms.byId.erase(objectId);
+    bool known = false;
+    for (auto& [pageId, forms] : forms_) {
+        if (forms.making && forms.making->topId == objectId) {
+            forms.making.reset();  // begun again when the pass comes back to it
+            forms.passAgain = true;
+            known = true;
+        }
+        const auto kept = forms.byId.find(objectId);
+        if (kept == forms.byId.end())
+            continue;
+        known = known || kept->second.object != nullptr;
+        forms.passAgain = forms.passAgain || kept->second.pieces;
+        forms.byId.erase(kept);
+    }
+    // A new object, or one no pass has reached: whether it is large is not known here.
+    if (!known)
+        for (auto& [pageId, forms] : forms_)
+            forms.passAgain = true;
 }
 
 void CZM_TalvoAutosave::ForgetPageForms(int pageId)
@@ -226,7 +253,7 @@ bool CZM_TalvoAutosave::MakeForms(CZM_TalvoDocument& document, CZM_AutosaveFlags
     std::optional<CZM_TalvoDrelmV4> codec;  // made only when a form is missing
     for (CZM_TalvoPage* page : DuePages(document, flags)) {
         const auto kept = forms_.find(page->GetId());
-        if (kept != forms_.end() && kept->second.madeAt
+        if (kept != forms_.end() && kept->second.madeAt && !kept->second.passAgain
             && marks_ - *kept->second.madeAt <= kFormsLeftToTheWrite)
             continue;
         if (!codec) {
@@ -247,15 +274,17 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
         kept.madeAt.reset();
         kept.next = 0;
     }
-    if (kept.next == 0)
+    if (kept.next == 0 && !kept.making) {
         kept.passStart = marks_;
+        kept.passAgain = false;
+    }
     const auto& children = page.GetRoot().Children();
     std::size_t looked = 0;
     while (true) {
         for (; kept.next < children.size(); ++kept.next) {
             const CZM_TalvoObject& top = *children[kept.next];
             SavedForm& form = kept.byId[top.GetId()];
-            if (form.object == &top && form.text) {
+            if (form.object == &top && form.IsMade()) {
                 // Looking a form up is cheap, but a pass over a page of 100,000 is not.
                 if (++looked % 4096 == 0 && std::chrono::steady_clock::now() >= deadline) {
                     ++kept.next;
@@ -263,33 +292,118 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
                 }
                 continue;
             }
-            auto text = std::make_shared<const std::string>(
-                undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }));
+            // Objects may have come and gone before the cursor since the form was begun.
+            if (kept.making && kept.making->top != &top)
+                kept.making.reset();
+            if (!kept.making && IsLarge(top))
+                kept.making = FormInMaking {top.GetId(), &top, {}, {}};
+            if (kept.making && !MakeLargeForm(*kept.making, codec, deadline))
+                return false;  // the same object again in the next slice
+            SavedForm made = MakeForm(top, codec, kept.making ? &*kept.making : nullptr);
+            kept.making.reset();
             // An object the codec refuses keeps no form: the write refuses the page and says why.
             if (codec.WriteFailed()) {
                 kept.byId.erase(top.GetId());
                 kept.madeAt = marks_;
                 return true;
             }
-            form = {&top, std::move(text)};
+            form = std::move(made);
             if (std::chrono::steady_clock::now() >= deadline) {
                 ++kept.next;
                 return false;
             }
         }
         // Objects before the cursor may have changed between slices, and objects may have come
-        // and gone; a pass with more changes than the write makes itself is followed by another,
-        // which mostly finds its forms made.
-        if (marks_ - kept.passStart <= kFormsLeftToTheWrite) {
+        // and gone; a pass with more changes than the write makes itself, or with a change the
+        // write should not make, is followed by another, which mostly finds its forms made.
+        if (marks_ - kept.passStart <= kFormsLeftToTheWrite && !kept.passAgain) {
             kept.madeAt = kept.passStart;
             kept.next = 0;
             return true;
         }
         kept.next = 0;
         kept.passStart = marks_;
+        kept.passAgain = false;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
     }
+}
+
+bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& codec,
+                                      std::chrono::steady_clock::time_point deadline)
+{
+    // The form of a container is its element's start, its children's forms and its end: the
+    // children of a large one are written one by one, a large child in pieces in turn.
+    const auto enter = [&](const CZM_TalvoObject& container) {
+        const int depth = static_cast<int>(making.open.size());
+        making.parts.push_back(MakePart(
+            [&](CZM_XmlWriter& writer) { (void)codec.WriteContainerStart(container, depth, writer); }));
+        making.open.emplace_back(&container, 0);
+    };
+    if (making.open.empty() && making.parts.empty()) {
+        enter(*making.top);
+        if (codec.WriteFailed())
+            return true;
+    }
+    while (!making.open.empty()) {
+        const CZM_TalvoObject& container = *making.open.back().first;
+        std::size_t& next = making.open.back().second;
+        const auto& children = container.Children();
+        if (next == children.size()) {
+            making.parts.push_back(
+                MakePart([&](CZM_XmlWriter& writer) { codec.WriteContainerEnd(container, writer); }));
+            making.open.pop_back();
+            continue;
+        }
+        const CZM_TalvoObject& child = *children[next++];
+        if (CZM_TalvoDrelmV4::WritesChildrenAsObjects(child) && IsLarge(child)) {
+            enter(child);
+        } else {
+            codec.SetWriteDepth(static_cast<int>(making.open.size()));
+            making.parts.push_back(
+                MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(child, writer); }));
+        }
+        if (codec.WriteFailed())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+    codec.SetWriteDepth(0);
+    return true;
+}
+
+CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec,
+                                                         FormInMaking* making)
+{
+    if (!IsLarge(top))
+        return {&top, MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }), nullptr};
+    // A write that makes a large form at once makes it in pieces all the same: the form then
+    // takes the same shape whichever made it, and no block of the whole group's size is grown.
+    FormInMaking atOnce {top.GetId(), &top, {}, {}};
+    if (making == nullptr) {
+        making = &atOnce;
+        (void)MakeLargeForm(atOnce, codec, std::chrono::steady_clock::time_point::max());
+    }
+    return {&top, nullptr, std::make_unique<const std::vector<Part>>(std::move(making->parts))};
+}
+
+bool CZM_TalvoAutosave::IsLarge(const CZM_TalvoObject& object)
+{
+    if (!CZM_TalvoDrelmV4::WritesChildrenAsObjects(object))
+        return false;
+    std::size_t count = 0;
+    std::vector<const CZM_TalvoObject*> open {&object};
+    while (!open.empty()) {
+        const CZM_TalvoObject* container = open.back();
+        open.pop_back();
+        for (const auto& child : container->Children()) {
+            if (++count > kLargeForm)
+                return true;
+            if (child->HasChildren())
+                open.push_back(child.get());
+        }
+    }
+    return false;
 }
 
 bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job)
@@ -297,20 +411,21 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
     CZM_TalvoDrelmV4 codec(-1);
     PrepareFormCodec(codec, document);
     Job::File file {PageFilePath(page.GetId()).GetFsPath(), {}, page.GetId()};
-    file.parts.push_back(std::make_shared<const std::string>(undo_files::XmlText([&](CZM_XmlWriter& writer) {
+    file.parts.push_back(MakePart([&](CZM_XmlWriter& writer) {
         writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto_page");
         undo_xml::Int(writer, "p", document.IndexOfPage(&page));
         writer.WriteText(">\n");
         codec.WritePageStart(page, writer);
-    })));
+    }));
     PageForms& kept = forms_[page.GetId()];
     for (const auto& top : page.GetRoot().Children()) {
         SavedForm& form = kept.byId[top->GetId()];
-        if (form.object != top.get() || !form.text)
-            form = {top.get(),
-                    std::make_shared<const std::string>(undo_files::XmlText(
-                        [&](CZM_XmlWriter& writer) { codec.WriteObject(*top, writer); }))};
-        file.parts.push_back(form.text);
+        if (form.object != top.get() || !form.IsMade())
+            form = MakeForm(*top, codec, nullptr);
+        if (form.whole)
+            file.parts.push_back(form.whole);
+        else
+            file.parts.insert(file.parts.end(), form.pieces->begin(), form.pieces->end());
     }
     // The forms of objects that left the page go once they would outnumber the page's own.
     if (kept.byId.size() > 2 * static_cast<std::size_t>(page.GetRoot().GetChildCount()) + 64) {
@@ -319,10 +434,10 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
             current.emplace(top->GetId(), std::move(kept.byId[top->GetId()]));
         kept.byId = std::move(current);
     }
-    file.parts.push_back(std::make_shared<const std::string>(undo_files::XmlText([&](CZM_XmlWriter& writer) {
+    file.parts.push_back(MakePart([&](CZM_XmlWriter& writer) {
         codec.WritePageEnd(writer);
         writer.WriteText("</talvo_auto_page>\n\n</xml>\n");
-    })));
+    }));
     if (codec.WriteFailed()) {
         // A page whose objects the codec refused is never written half.
         forms_.erase(page.GetId());
@@ -331,6 +446,8 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
     }
     kept.madeAt = marks_;  // every form is made now
     kept.next = 0;
+    kept.passAgain = false;
+    kept.making.reset();
     job.files.push_back(std::move(file));
     return true;
 }

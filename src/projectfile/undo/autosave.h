@@ -30,7 +30,9 @@
 // typing on a page of 100,000 objects makes only the typed text's form again; the worker gets
 // the parts as shared, never-changed strings and touches no document. The forms a page lacks
 // altogether (an opened project, a step that names the whole page) are made by MakeForms in
-// short slices of the window's idle time, so no single event pays for the whole page.
+// short slices of the window's idle time, so no single event pays for the whole page; the form
+// of a large group (a whole imported drawing is one) is made in pieces too, its children's
+// forms one after the other, each slice going on where the last one stopped.
 #pragma once
 
 #include "foundation/files/file_path.h"
@@ -116,10 +118,23 @@ public:
 
 private:
     struct Job;
+    using Part = std::shared_ptr<const std::string>;
     /// The saved form of a top-level object as it was last written, and which object it was.
     struct SavedForm {
         const CZM_TalvoObject* object = nullptr;
-        std::shared_ptr<const std::string> text;
+        Part whole;  // the form in one part, as most objects have it
+        // Or a large object's, in pieces in file order (IsLarge: made again in slices, never by
+        // a write that gathers). Apart, so that the many small forms stay small.
+        std::unique_ptr<const std::vector<Part>> pieces;
+        bool IsMade() const { return whole || pieces; }
+    };
+    /// The form of a large top-level object while the slices make it: the containers entered,
+    /// outermost first, each with the index of its child written next, and the parts so far.
+    struct FormInMaking {
+        int topId = 0;
+        const CZM_TalvoObject* top = nullptr;
+        std::vector<std::pair<const CZM_TalvoObject*, std::size_t>> open;
+        std::vector<Part> parts;
     };
     /// The kept forms of one page, and how far MakeForms has gone through its objects.
     struct PageForms {
@@ -127,12 +142,25 @@ private:
         std::size_t next = 0;  // the index of the top-level object the running pass looks at next
         std::uint64_t passStart = 0;  // marks_ when the running pass began
         std::optional<std::uint64_t> madeAt;  // marks_ when a pass last ended, every form made
+        // A large form went, or an object without a form changed (it may be a new large one):
+        // the slices take another pass, which the write would otherwise make in one event.
+        bool passAgain = false;
+        std::optional<FormInMaking> making;  // the form of the object at `next`, when large
     };
 
     /// The pages a write with `flags` takes, in page order.
     std::vector<CZM_TalvoPage*> DuePages(CZM_TalvoDocument& document, CZM_AutosaveFlags flags) const;
     bool MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& codec,
                        std::chrono::steady_clock::time_point deadline);
+    /// Goes on making the form of a large top-level object, piece by piece, until `deadline`;
+    /// true once it is made (or refused: the codec says so).
+    static bool MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& codec,
+                              std::chrono::steady_clock::time_point deadline);
+    /// The form of a top-level object: whole, or for a large one its pieces, from `making` when
+    /// it holds them or else made at once.
+    static SavedForm MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec, FormInMaking* making);
+    /// Whether an object holds so many others that its form is made in pieces, over slices.
+    static bool IsLarge(const CZM_TalvoObject& object);
     /// Adds the page file's parts to the job; false when the codec refused an object.
     bool AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job);
     std::string IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds);

@@ -199,7 +199,7 @@ void CZM_UndoManager_Talvo::Autosave(std::chrono::steady_clock::time_point now)
     if (autosave_.IsWriting())
         return;
     writeWaiting_ = true;
-    (void)StartWaitingWrite(now, now + kAutosaveSlice);
+    (void)StartWaitingWrite(now, SliceDeadline());
 }
 
 bool CZM_UndoManager_Talvo::StartWaitingWrite(std::chrono::steady_clock::time_point now,
@@ -230,7 +230,7 @@ bool CZM_UndoManager_Talvo::AutosaveSlice(std::chrono::steady_clock::time_point 
     if (!formsWanted_)
         return false;
     (void)TakeAutosaveOutcome(now);
-    const auto deadline = now + kAutosaveSlice;
+    const auto deadline = SliceDeadline();
     if (writeWaiting_)
         (void)StartWaitingWrite(now, deadline);
     else
@@ -246,7 +246,7 @@ void CZM_UndoManager_Talvo::AutosaveAllPages()
     (void)TakeAutosaveOutcome(now);
     writeWaiting_ = true;
     waitingFlags_ = CZM_AutosaveFlags::AllPages;
-    (void)StartWaitingWrite(now, now + kAutosaveSlice);
+    (void)StartWaitingWrite(now, SliceDeadline());
 }
 
 bool CZM_UndoManager_Talvo::TakeAutosaveOutcome(std::chrono::steady_clock::time_point now)
@@ -296,7 +296,7 @@ bool CZM_UndoManager_Talvo::AutosaveWhenDue(std::chrono::steady_clock::time_poin
 {
     (void)TakeAutosaveOutcome(now);
     if (writeWaiting_)
-        return !autosave_.IsWriting() && StartWaitingWrite(now, now + kAutosaveSlice);
+        return !autosave_.IsWriting() && StartWaitingWrite(now, SliceDeadline());
     // Typing never pauses for long, so the bound on the oldest change matters as much as the
     // pause after the latest.
     if (!autosaveDue_ || now < retryAt_

@@ -130,6 +130,11 @@ protected:
     void ActionApplied(CZM_UndoAction& action, CZM_UndoState how) override;
 
 private:
+    /// When a slice begun now ends: a slice is real time, whatever time a caller says it is.
+    static std::chrono::steady_clock::time_point SliceDeadline()
+    {
+        return std::chrono::steady_clock::now() + kAutosaveSlice;
+    }
     /// Makes the process and working folders under the root; false when the root refuses them.
     bool OpenFolders(const std::filesystem::path& root, int pid, bool ownProcess);
     void Autosave(std::chrono::steady_clock::time_point now);

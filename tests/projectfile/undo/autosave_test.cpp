@@ -2,6 +2,8 @@
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "undo_fixtures.h"
 
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
 
 #include <chrono>
@@ -551,6 +553,51 @@ void AddManyShapes(CZM_TalvoPage& page)
                             CZM_LayerFlags::None, nullptr);
 }
 
+/// How the many shapes sit on the page: each on its own, all in one group (a drawing imported
+/// whole), or in two groups inside one, the second in a folder, behind a shape of their own.
+enum class Layout { Flat, OneGroup, GroupsInAGroup };
+
+void AddManyShapes(CZM_TalvoPage& page, Layout layout)
+{
+    AddManyShapes(page);
+    if (layout == Layout::Flat)
+        return;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> shapes = page.GetRoot().RemoveAllChildren();
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    if (layout == Layout::OneGroup) {
+        for (auto& shape : shapes)
+            group->AddChild(std::move(shape));
+    } else {
+        group->AddChild(std::move(shapes.back()));
+        shapes.pop_back();
+        auto first = std::make_unique<CZM_TalvoObjectGroup>();
+        auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+        auto second = std::make_unique<CZM_TalvoObjectGroup>();
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            (i < shapes.size() / 2 ? *first : *second).AddChild(std::move(shapes[i]));
+        folder->AddChild(std::move(second));
+        group->AddChild(std::move(first));
+        group->AddChild(std::move(folder));
+    }
+    (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+}
+
+/// The index-th shape of the page, in the order the file lists them.
+CZM_TalvoObject& ShapeAt(CZM_TalvoPage& page, int index)
+{
+    std::vector<CZM_TalvoObject*> shapes;
+    const std::function<void(CZM_TalvoObject&)> visit = [&](CZM_TalvoObject& object) {
+        for (const auto& child : object.Children()) {
+            if (child->HasChildren())
+                visit(*child);
+            else
+                shapes.push_back(child.get());
+        }
+    };
+    visit(page.GetRoot());
+    return *shapes.at(static_cast<std::size_t>(index));
+}
+
 /// The window's idle time: slices until the autosave wants no more, the write they started on
 /// disk after.
 void RunSlices(CZM_UndoManager_Talvo& manager)
@@ -568,12 +615,13 @@ std::string CurrentPageFile(UndoFixture& f)
 }  // namespace
 
 // Whatever happens while the slices run, the set they lead to holds the page as it is: the
-// same bytes as a write that makes every form afresh.
+// same bytes as a write that makes every form afresh, also when the page is one large group
+// whose form the slices make piece by piece.
 TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
 {
     const auto move = [](UndoFixture& f, int index) {
         return f.Command([&](CZM_UndoAction_Talvo& a) {
-            CZM_TalvoObject& object = *f.page().GetRoot().GetChild(index);
+            CZM_TalvoObject& object = ShapeAt(f.page(), index);
             a.RecordObjectTransform(object);
             object.Translate(7.0, 3.0, CZM_TransformFlags::Store);
         });
@@ -584,9 +632,8 @@ TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
          [&](UndoFixture& f) { return move(f, 0) && move(f, kSlicedShapes - 1); }},
         {"a shape the slices passed deleted",
          [](UndoFixture& f) {
-             return f.Command([&](CZM_UndoAction_Talvo& a) {
-                 (void)f.page().DeleteLayer(f.page().GetRoot().GetChild(1), &a);
-             });
+             return f.Command(
+                 [&](CZM_UndoAction_Talvo& a) { (void)f.page().DeleteLayer(&ShapeAt(f.page(), 1), &a); });
          }},
         {"a move undone, redone and undone again",
          [&](UndoFixture& f) {
@@ -596,44 +643,80 @@ TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
          [](UndoFixture& f) {
              return f.Command(
                         [&](CZM_UndoAction_Talvo&) {
-                            f.page()
-                                .GetRoot()
-                                .GetChild(kSlicedShapes - 1)
-                                ->Translate(1.0, 1.0, CZM_TransformFlags::Store);
+                            ShapeAt(f.page(), kSlicedShapes - 1)
+                                .Translate(1.0, 1.0, CZM_TransformFlags::Store);
                         },
                         CZM_UndoMode::WholePage)
                  && f.manager.CanUndo();
          }},
         {"a shape hidden outside the stack",
          [](UndoFixture& f) {
-             f.page().GetRoot().GetChild(3)->SetVisible(false);
+             ShapeAt(f.page(), 3).SetVisible(false);
              f.manager.NoteChangeOutsideUndo(f.page().GetId());
              return true;
          }},
     };
-    for (const auto& [name, edit] : cases) {
-        UndoFixture f;
-        AddManyShapes(f.page());
-        f.manager.AutosaveAllPages();  // as an opened project is saved
-        ASSERT_TRUE(f.manager.WantsAutosaveSlice()) << name;
-        ASSERT_TRUE(f.manager.AutosaveSlice(std::chrono::steady_clock::now())) << name;
-        EXPECT_FALSE(fs::exists(f.manager.GetAutosave().GetIndexPath().GetFsPath()))
-            << name << ": written before every form was made";
-        ASSERT_TRUE(edit(f)) << name;
-        RunSlices(f.manager);
-        // Changes made after the slices' write began wait for the next, when it comes due.
-        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
-        RunSlices(f.manager);
-        EXPECT_FALSE(f.manager.IsAutosaveDue()) << name << ": the write left a change out";
-        const std::string sliced = CurrentPageFile(f);
+    const std::vector<std::pair<std::string, Layout>> layouts {{"shapes", Layout::Flat},
+                                                               {"one group", Layout::OneGroup},
+                                                               {"groups in a group", Layout::GroupsInAGroup}};
+    for (const auto& [layoutName, layout] : layouts)
+        for (const auto& [caseName, edit] : cases) {
+            const std::string name = layoutName + ", " + caseName;
+            UndoFixture f;
+            AddManyShapes(f.page(), layout);
+            f.manager.AutosaveAllPages();  // as an opened project is saved
+            ASSERT_TRUE(f.manager.WantsAutosaveSlice()) << name;
+            ASSERT_TRUE(f.manager.AutosaveSlice(std::chrono::steady_clock::now())) << name;
+            EXPECT_FALSE(fs::exists(f.manager.GetAutosave().GetIndexPath().GetFsPath()))
+                << name << ": written before every form was made";
+            ASSERT_TRUE(edit(f)) << name;
+            RunSlices(f.manager);
+            // Changes made after the slices' write began wait for the next, when it comes due.
+            (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+            RunSlices(f.manager);
+            EXPECT_FALSE(f.manager.IsAutosaveDue()) << name << ": the write left a change out";
+            const std::string sliced = CurrentPageFile(f);
 
-        CZM_TalvoDocument recovered;
-        ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
-            << name;
-        EXPECT_EQ(DescribePage(*recovered.GetPageAt(0), false), DescribePage(f.page(), false)) << name;
-        f.manager.GetAutosave().ResetIndex();  // every form made again, in one go
-        ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
-        EXPECT_TRUE(sliced == CurrentPageFile(f)) << name;
+            CZM_TalvoDocument recovered;
+            ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
+                << name;
+            EXPECT_EQ(DescribePage(*recovered.GetPageAt(0), false), DescribePage(f.page(), false)) << name;
+            f.manager.GetAutosave().ResetIndex();  // every form made again, in one go
+            ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
+            EXPECT_TRUE(sliced == CurrentPageFile(f)) << name;
+        }
+}
+
+// A change inside a large group takes its form away, and the write, which runs in one event,
+// must not make it again: the slices do, one piece at a time. A small object changed on a page
+// whose other forms are all kept is left to the write.
+TEST(AutosaveSlices, AChangeInsideALargeGroupIsMadeAgainInPiecesNotByTheWrite)
+{
+    const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+    for (const auto& [layout, sliced] : {std::pair {Layout::Flat, false}, std::pair {Layout::OneGroup, true},
+                                         std::pair {Layout::GroupsInAGroup, true}}) {
+        UndoFixture f;
+        AddManyShapes(f.page(), layout);
+        CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages));
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            CZM_TalvoObject& shape = ShapeAt(f.page(), kSlicedShapes / 2);
+            a.RecordObjectTransform(shape);
+            shape.Translate(2.0, 0.0, CZM_TransformFlags::Store);
+        }));
+        // Each call past its deadline makes one piece more.
+        int calls = 1;
+        while (!autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past))
+            ++calls;
+        if (sliced)
+            EXPECT_GT(calls, kSlicedShapes / 2) << static_cast<int>(layout);
+        else
+            EXPECT_EQ(calls, 1);
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage));
+        const std::string pieces = CurrentPageFile(f);
+        autosave.ResetIndex();
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages));
+        EXPECT_TRUE(pieces == CurrentPageFile(f)) << static_cast<int>(layout);
     }
 }
 
