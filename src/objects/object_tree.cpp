@@ -169,19 +169,20 @@ void CZM_TalvoObject::UniteAfterEdits(const CZM_Bounds& hull, const CZM_Bounds& 
     if (MarkStaleIfDeferred(this))
         return;
     // Every side an edited child held before it still holds, or another child holds it.
+    const auto onlyGrew = [this, &hull, &tight](const EditedChild& each) {
+        const CZM_TalvoObject& child = *each.child;
+        if (child.parent_ != this || child.boundsStale_)
+            return false;
+        // A child without a box adds nothing to the union.
+        if (each.hull.IsAllZero())
+            return true;
+        if (child.hullBox_.IsAllZero())
+            return BoxesOutlastChild(hull, tight, each.hull, each.tight);
+        return StillReaches(hull, each.hull, child.hullBox_)
+            && StillReaches(tight, each.tight, child.tightBox_);
+    };
     const bool onlyGrows = IsFolderOrRoot(kind_) && !boundsStale_ && !hull.IsAllZero()
-        && std::all_of(edited.begin(), edited.end(), [&](const EditedChild& each) {
-                               const CZM_TalvoObject& child = *each.child;
-                               if (child.parent_ != this || child.boundsStale_)
-                                   return false;
-                               // A child without a box adds nothing to the union.
-                               if (each.hull.IsAllZero())
-                                   return true;
-                               if (child.hullBox_.IsAllZero())
-                                   return BoxesOutlastChild(hull, tight, each.hull, each.tight);
-                               return StillReaches(hull, each.hull, child.hullBox_)
-                                   && StillReaches(tight, each.tight, child.tightBox_);
-                           });
+        && std::all_of(edited.begin(), edited.end(), onlyGrew);
     if (!onlyGrows) {
         UniteChildBoxes();
         return;
