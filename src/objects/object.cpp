@@ -185,6 +185,7 @@ void CZM_TalvoObject::SetShadowObject(std::unique_ptr<CZM_TalvoObject> shadow)
     shadow_ = std::move(shadow);
     if (shadow_)
         shadow_->decorationOwner_ = this;
+    PaintKindChanged();
 }
 
 namespace {
@@ -202,21 +203,25 @@ void Install(std::unique_ptr<CZM_TalvoObject>& slot, std::unique_ptr<CZM_TalvoOb
 void CZM_TalvoObject::SetRhinestoneObject(std::unique_ptr<CZM_TalvoObject> object)
 {
     Install(rhinestone_, std::move(object), this);
+    PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetLatticeObject(std::unique_ptr<CZM_TalvoObject> object)
 {
     Install(lattice_, std::move(object), this);
+    PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetLineFillObject(std::unique_ptr<CZM_TalvoObject> object)
 {
     Install(lineFill_, std::move(object), this);
+    PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetPierceObject(std::unique_ptr<CZM_TalvoObject> object)
 {
     Install(pierce_, std::move(object), this);
+    PaintKindChanged();
 }
 
 void CZM_TalvoObject::SetDashObject(std::unique_ptr<CZM_TalvoObject> object)

@@ -158,7 +158,8 @@ public:
 
     // ---- Tree: links
     CZM_TalvoObject* GetParent() const { return parent_; }
-    /// Stores the parent link; nothing else (the tree operations call it).
+    /// Stores the parent link and moves this tree's paint counts from the old parent's to the new
+    /// one's (the tree operations call it).
     virtual void SetParent(CZM_TalvoObject* parent);
     CZM_TalvoPage* GetPage() const { return page_; }
     /// Stores the page in this object and every descendant.
@@ -668,6 +669,20 @@ public:
     virtual void UpdateParentBounds();
     /// Refreshes the parent's boxes from its non-empty children, then climbs.
     virtual void PropagateBoundsUp();
+    /// A child of the page's root or of a folder, with the boxes it had before it was edited.
+    struct EditedChild {
+        const CZM_TalvoObject* child = nullptr;
+        CZM_Bounds hull;
+        CZM_Bounds tight;
+    };
+    /// The page's root or a folder, after the listed children were edited and no other child
+    /// changed: `hull` and `tight` are this object's boxes as they were then, each listed child's
+    /// boxes as they were beside them. Where each child still reaches every side of those that it
+    /// reached (one strictly inside reached none), the boxes are the old ones grown by the
+    /// children's new boxes; otherwise every child's are united again. Within a bulk edit the
+    /// boxes are marked stale.
+    void UniteAfterEdits(const CZM_Bounds& hull, const CZM_Bounds& tight,
+                         std::span<const EditedChild> edited);
     /// Sets the boxes to the union of the children's (all of them), optionally recomputing the
     /// leaves' path boxes first.
     virtual void UnionChildBounds(bool recursive);
@@ -776,6 +791,17 @@ public:
     bool OverlapsBox(const CZM_TalvoObject* other) const;
     bool ContainsBox(const CZM_TalvoObject* other) const;
 
+    // ---- What painting the tree needs to know (objects/draw/paint_reach.h reads them)
+    /// How many objects of the tree below and including this one the painter may not draw on
+    /// several threads, and how many hold a shadow. Kept as objects join and leave the tree and
+    /// change their fill type, shadow or decorations, so that a page of any size answers at once;
+    /// the first call on a tree counts it. Main thread only: the first call writes the counts.
+    struct PaintCounts {
+        int singleThreaded = 0;
+        int shadows = 0;
+    };
+    PaintCounts GetPaintCounts() const;
+
     // ---- Page walkers (called on the root; children front to back; folders are descended)
     /// What PickObjectAt asks of each child it visits: visible, unlocked, its box hit and, with
     /// `TestOutline`, its outline too.
@@ -877,6 +903,9 @@ protected:
 
     /// Gives the top of this object's tree a new revision: a box or a child list below changed.
     void TouchTree();
+    /// After a change to the fill type, the shadow or a decoration: this object's own part of the
+    /// paint counts is taken again, and the counts of the trees it lies in follow.
+    void PaintKindChanged();
     static std::uint64_t NewTreeRevision();
 
     // The walkers' shared descent: children front to back, folders descended.
@@ -986,6 +1015,19 @@ protected:
     CZM_TalvoObject* cropLink_ = nullptr;
 
 private:
+    // GetPaintCounts of the tree, and this object's own part of it; paintCounted_ is false until
+    // the tree is first counted (a counted tree's children are all counted).
+    mutable PaintCounts paintCounts_;
+    mutable PaintCounts ownPaint_;
+    mutable bool paintCounted_ = false;
+
+    /// What this object counts by itself, without its children.
+    PaintCounts OwnPaintCounts() const;
+    /// Counts the tree where it is not counted yet.
+    void CountPaint() const;
+    /// Adds to the counts of this object and of the counted trees it lies in.
+    void AddPaintCountsUp(int singleThreaded, int shadows);
+
     /// The painter of groups, folders and the page root: children in order, clip children
     /// clipping the siblings after them.
     void DrawChildren(CZM_DrawContext& context, CZM_DrawFlags flags, std::uint32_t a, std::uint32_t b);

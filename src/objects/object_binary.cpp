@@ -229,6 +229,7 @@ void CZM_TalvoObject::ReadStyleBinary(CZM_BitReader& reader)
 {
     const std::uint8_t fillType = reader.ReadUInt8();
     fillType_ = fillType <= 3 ? static_cast<CZM_FillType>(fillType) : CZM_FillType::Color;
+    PaintKindChanged();
     fillColor_ = reader.ReadUInt32();
     fillAlpha_ = std::clamp(static_cast<double>(reader.ReadFloat()), 0.0, 1.0);
     (void)reader.ReadUInt32();

@@ -285,6 +285,7 @@ void CZM_TalvoObject::Clear()
     fillGradient_.reset();
     // The dash pieces are generated from the outline that was just emptied.
     dash_.reset();
+    PaintKindChanged();
     blackout_ = false;
     selected_ = false;
     matrix_.SetIdentity();
@@ -299,6 +300,7 @@ void CZM_TalvoObject::ClearPaths()
     tightBox_ = {};
     TouchTree();
     shadow_.reset();
+    PaintKindChanged();
     blackout_ = false;
 }
 

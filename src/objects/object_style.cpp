@@ -46,6 +46,7 @@ void CZM_TalvoObject::SetFillType(CZM_FillType type)
     if (type != fillType_) {
         SetModified();
         fillType_ = type;
+        PaintKindChanged();
         for (CZM_TalvoObject* decoration : {lattice_.get(), lineFill_.get()}) {
             if (decoration)
                 decoration->SetFillType(type);
@@ -252,6 +253,7 @@ void CZM_TalvoObject::SetStyle(CZM_ObjectStyle style)
         shadow_.reset();
     else if (!shadow_)
         BuildShadow();
+    PaintKindChanged();
     // A blackout shows and cuts the outline without its holes: mark them now, so that the very
     // next drawing leaves them out.
     if (style_ == CZM_ObjectStyle::Blackout || style_ == CZM_ObjectStyle::ShadowBlackout)
@@ -272,6 +274,7 @@ void CZM_TalvoObject::ExpandStyle()
         paths_.Clear();
         paths_.AppendCopies(&shadow_->paths_, flags);
         shadow_.reset();
+        PaintKindChanged();
     }
     style_ = CZM_ObjectStyle::Normal;
     SetModified();

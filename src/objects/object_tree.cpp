@@ -33,12 +33,18 @@ bool BoxesOutlastChild(const CZM_Bounds& hull, const CZM_Bounds& tight, const CZ
     return strictlyInside(hull, childHull) && strictlyInside(tight, childTight);
 }
 
-}  // namespace
-
-void CZM_TalvoObject::SetParent(CZM_TalvoObject* parent)
+/// Whether a child's box now reaches at least as far as its box before did on every side where that
+/// reached the union's: then the union of the others and the child's new box is the old union
+/// grown by the new box, whatever the others are.
+bool StillReaches(const CZM_Bounds& united, const CZM_Bounds& before, const CZM_Bounds& now)
 {
-    parent_ = parent;
+    return (before.left > united.left || now.left <= before.left)
+        && (before.top > united.top || now.top <= before.top)
+        && (before.right < united.right || now.right >= before.right)
+        && (before.bottom < united.bottom || now.bottom >= before.bottom);
 }
+
+}  // namespace
 
 void CZM_TalvoObject::SetPage(CZM_TalvoPage* page)
 {
@@ -157,6 +163,41 @@ void CZM_TalvoObject::GetAncestorTransform(CZM_Matrix& out) const
         CZM_Matrix::Multiply(out, ancestor->matrix_, product);
         out = product;
     }
+}
+
+void CZM_TalvoObject::UniteAfterEdits(const CZM_Bounds& hull, const CZM_Bounds& tight,
+                                      std::span<const EditedChild> edited)
+{
+    if (MarkStaleIfDeferred(this))
+        return;
+    // Every side an edited child held before it still holds, or another child holds it.
+    const auto onlyGrew = [this, &hull, &tight](const EditedChild& each) {
+        const CZM_TalvoObject& child = *each.child;
+        if (child.parent_ != this || child.boundsStale_)
+            return false;
+        // A child without a box adds nothing to the union.
+        if (each.hull.IsAllZero())
+            return true;
+        if (child.hullBox_.IsAllZero())
+            return BoxesOutlastChild(hull, tight, each.hull, each.tight);
+        return StillReaches(hull, each.hull, child.hullBox_)
+            && StillReaches(tight, each.tight, child.tightBox_);
+    };
+    const bool onlyGrows = IsFolderOrRoot(kind_) && !boundsStale_ && !hull.IsAllZero()
+        && std::all_of(edited.begin(), edited.end(), onlyGrew);
+    if (!onlyGrows) {
+        UniteChildBoxes();
+        return;
+    }
+    hullBox_ = hull;
+    tightBox_ = tight;
+    for (const EditedChild& each : edited) {
+        if (!each.child->hullBox_.IsAllZero()) {
+            hullBox_.Unite(each.child->hullBox_);
+            tightBox_.Unite(each.child->tightBox_);
+        }
+    }
+    TouchTree();
 }
 
 CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> child, int index)

@@ -200,6 +200,7 @@ void CZM_TalvoObject::RemoveDecorations(std::uint32_t kinds)
         drop(pierce_);
         pierceSettings_.reset();
     }
+    PaintKindChanged();
 }
 
 bool CZM_TalvoObject::HasDecorations() const

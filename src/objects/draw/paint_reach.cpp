@@ -1,22 +1,10 @@
 #include "objects/draw/paint_reach.h"
 
-#include "objects/groups/object_group.h"
-#include "objects/groups/object_group_folder.h"
-#include "objects/groups/object_root.h"
 #include "objects/object.h"
-#include "objects/object_shape.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace {
-
-bool HoldsShadow(const CZM_TalvoObject& object)
-{
-    return object.GetShadowObject() != nullptr
-        || std::any_of(object.Children().begin(), object.Children().end(),
-                       [](const auto& child) { return HoldsShadow(*child); });
-}
 
 const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object)
 {
@@ -33,28 +21,13 @@ const CZM_TalvoObject& OutermostGroupOf(const CZM_TalvoObject& object)
 
 bool PaintsOnThreads(const CZM_TalvoObject& object)
 {
-    const std::type_info& type = typeid(object);
-    const bool container = type == typeid(CZM_TalvoObjectRoot) || type == typeid(CZM_TalvoObjectGroupFolder)
-        || type == typeid(CZM_TalvoObjectGroup);
-    if (!container) {
-        CZM_FillType fill = CZM_FillType::None;
-        (void)object.GetFillType(fill);
-        if (type != typeid(CZM_TalvoObjectShape) || fill == CZM_FillType::Pattern) {
-            return false;
-        }
-    }
-    if (object.HasDecorations() || object.GetRhinestoneObject() != nullptr
-        || object.GetLatticeObject() != nullptr || object.GetLineFillObject() != nullptr
-        || object.GetPierceObject() != nullptr) {
-        return false;
-    }
-    return std::all_of(object.Children().begin(), object.Children().end(),
-                       [](const auto& child) { return PaintsOnThreads(*child); });
+    return object.GetPaintCounts().singleThreaded == 0;
 }
 
 bool PaintsWithinBoxes(const CZM_TalvoObject& tree)
 {
-    return PaintsOnThreads(tree) && !HoldsShadow(tree);
+    const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
+    return counts.singleThreaded == 0 && counts.shadows == 0;
 }
 
 double WidestStroke(const CZM_TalvoObject& object)

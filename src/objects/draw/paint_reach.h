@@ -14,7 +14,8 @@ class CZM_TalvoObject;
 /// Whether the painter may draw the tree on several threads at once: plain shapes in groups and
 /// folders, whose painting reads the objects and changes none of them. A picture builds its
 /// screen copy when first drawn, a pattern fill moves its pattern to the object it fills, and the
-/// kinds with painters of their own are not known to leave everything as it was.
+/// kinds with painters of their own are not known to leave everything as it was. Read from the
+/// tree's paint counts (CZM_TalvoObject::GetPaintCounts), so a page of any size answers at once.
 bool PaintsOnThreads(const CZM_TalvoObject& object);
 
 /// Whether everything the tree paints lies within the boxes of its objects, widened as the

@@ -65,10 +65,12 @@ void CZM_TalvoObject::RefreshShadow()
 {
     if (!ShowsShadow(style_)) {
         shadow_.reset();
+        PaintKindChanged();
         return;
     }
     shadow_.reset();
     BuildShadow();
+    PaintKindChanged();
     if (style_ == CZM_ObjectStyle::ShadowBlackout)
         ApplyBlackout(true);
     SetTransform(matrix_, CZM_TransformFlags::None);

@@ -184,6 +184,8 @@ bool CZM_UndoAction_Talvo::WriteItemFile(const CZM_FilePath& path)
     undo_files::PrepareCodec(codec, document_);
     for (const auto& item : items_)
         NoteChangedPage(item->GetChangedPageId());
+    // The page stands still while the items are written: each parent is indexed at most once.
+    CZM_UndoPlaces places;
     const bool written = undo_files::WriteXmlFile(path, codec, [&](CZM_XmlWriter& writer) {
         writer.WriteText("<talvo_undo>\n");
         WriteSelectionLists(writer);

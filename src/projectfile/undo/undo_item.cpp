@@ -77,8 +77,10 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObject(int pageId, int objectId)
     CZM_TalvoObject* object = Lookup(*page, objectId);
     // The root draws nothing itself: an item looks it up to put an object in or take one out,
     // and that object counts by itself.
-    if (object && object != &page->GetRoot())
+    if (object && object != &page->GetRoot()) {
+        NoteFound(*page, *object);
         NoteTouched(pageId, *object);
+    }
     return object;
 }
 
@@ -92,6 +94,7 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObjectAt(int pageId, int parentId, in
         CZM_TalvoObject* child = root.GetChild(index);
         if (child->GetId() == objectId) {
             known_[page].insert_or_assign(objectId, child);
+            NoteFound(*page, *child);
             NoteTouched(pageId, *child);
             return child;
         }
@@ -110,14 +113,14 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
     areaPage_ = pageId;
     const std::optional<CZM_Bounds> reach = PaintReach(object);
     if (!reach) {
-        areaKnown_ = false;
+        ForgetArea();
         return;
     }
     if (area_)
         area_->Unite(*reach);
     else
         area_ = reach;
-    touched_.push_back(object.GetId());
+    touched_.insert(&object);
 }
 
 std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
@@ -125,10 +128,9 @@ std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
     CZM_TalvoPage* page = areaKnown_ ? FindPage(areaPage_) : nullptr;
     if (!page)
         return std::nullopt;
-    for (const int id : touched_) {
-        const CZM_TalvoObject* object = Lookup(*page, id);
-        if (!object)
-            continue;  // taken out: it draws nowhere now
+    // Every object left in the set is on the page: those taken out left it (NoteRemoved) and
+    // draw nowhere now.
+    for (const CZM_TalvoObject* object : touched_) {
         const std::optional<CZM_Bounds> reach = PaintReach(*object);
         if (!reach)
             return std::nullopt;
@@ -138,8 +140,46 @@ std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
     return std::pair {areaPage_, *area_};
 }
 
+void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* top = object.GetTopLevelAncestor();
+    if (!top)
+        top = &object;
+    auto [entry, first] = rootEdits_.try_emplace(&page);
+    RootEdit& edit = entry->second;
+    if (first) {
+        edit.hull = page.GetRoot().GetHullBox();
+        edit.tight = page.GetRoot().GetTightBox();
+    }
+    if (!edit.growsOnly || !edit.seen.insert(top).second)
+        return;
+    if (top->GetParent() != &page.GetRoot()) {
+        edit.growsOnly = false;
+        return;
+    }
+    // A text laid on a path and its path change together, wherever each stands.
+    std::vector<const CZM_TalvoObject*> stack {top};
+    while (!stack.empty()) {
+        const CZM_TalvoObject* each = stack.back();
+        stack.pop_back();
+        if (each->GetPathLink()) {
+            edit.growsOnly = false;
+            return;
+        }
+        for (const auto& child : each->Children())
+            stack.push_back(child.get());
+    }
+    edit.tops.push_back({top, top->GetHullBox(), top->GetTightBox()});
+}
+
+void CZM_UndoApplyContext::NoteListChanged(const CZM_TalvoPage* page)
+{
+    rootEdits_[page].growsOnly = false;
+}
+
 void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 {
+    NoteListChanged(object.GetPage());
     if (const CZM_TalvoPage* page = object.GetPage())
         NoteTouched(page->GetId(), object);
     const auto it = index_.find(object.GetPage());
@@ -159,6 +199,17 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
 {
+    NoteListChanged(object.GetPage());
+    if (!touched_.empty()) {
+        std::vector<const CZM_TalvoObject*> stack {&object};
+        while (!stack.empty()) {
+            const CZM_TalvoObject* each = stack.back();
+            stack.pop_back();
+            touched_.erase(each);
+            for (const auto& child : each->Children())
+                stack.push_back(child.get());
+        }
+    }
     if (const auto known = known_.find(object.GetPage()); known != known_.end())
         ForgetSubtree(object, known->second);
     if (const auto it = index_.find(object.GetPage()); it != index_.end())
@@ -197,10 +248,17 @@ void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::FinishBounds()
 {
-    for (CZM_TalvoPage* page : refreshedPages_)
-        if (document_.IndexOfPage(page) >= 0 && page->GetRoot().HasChildren())
+    for (CZM_TalvoPage* page : refreshedPages_) {
+        if (document_.IndexOfPage(page) < 0 || !page->GetRoot().HasChildren())
+            continue;
+        const auto edit = rootEdits_.find(page);
+        if (boxesKnown_ && edit != rootEdits_.end() && edit->second.growsOnly)
+            page->GetRoot().UniteAfterEdits(edit->second.hull, edit->second.tight, edit->second.tops);
+        else
             page->GetRoot().GetChild(0)->PropagateBoundsUp();
+    }
     refreshedPages_.clear();
+    rootEdits_.clear();
 }
 
 void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids)
@@ -210,6 +268,56 @@ void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>
         return;
     for (int id : ids)
         page.GetSelection().Add(Lookup(page, id), false, false);
+}
+
+// ---- Places
+
+namespace {
+
+CZM_UndoPlaces*& CurrentPlaces()
+{
+    thread_local CZM_UndoPlaces* current = nullptr;
+    return current;
+}
+
+/// Asked of this often, a parent's children are indexed: a search from the back for each costs
+/// more once many of them are asked of, as when every object of a page moves.
+constexpr int kSearchesBeforeIndexing = 16;
+
+}  // namespace
+
+CZM_UndoPlaces::CZM_UndoPlaces()
+    : outer_(CurrentPlaces())
+{
+    CurrentPlaces() = this;
+}
+
+CZM_UndoPlaces::~CZM_UndoPlaces()
+{
+    CurrentPlaces() = outer_;
+}
+
+CZM_UndoPlaces::Place CZM_UndoPlaces::Of(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    if (!parent || !object.GetPage())
+        return {};
+    CZM_UndoPlaces* places = CurrentPlaces();
+    if (places) {
+        auto indexed = places->indexed_.find(parent);
+        if (indexed == places->indexed_.end() && ++places->asked_[parent] > kSearchesBeforeIndexing) {
+            auto& children = places->indexed_[parent];
+            children.reserve(parent->Children().size());
+            for (std::size_t i = 0; i < parent->Children().size(); ++i)
+                children.emplace(parent->Children()[i].get(), static_cast<int>(i));
+            indexed = places->indexed_.find(parent);
+        }
+        if (indexed != places->indexed_.end()) {
+            const auto found = indexed->second.find(&object);
+            return {parent->GetId(), found == indexed->second.end() ? -1 : found->second};
+        }
+    }
+    return {parent->GetId(), parent->IndexOfChild(&object)};
 }
 
 // ---- Item base

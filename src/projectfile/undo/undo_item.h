@@ -11,12 +11,14 @@
 #pragma once
 
 #include "geometry/math/bounds.h"
+#include "objects/object.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,11 +76,13 @@ public:
     /// removed ones are freed).
     void NoteInserted(const CZM_TalvoObject& object);
     void NoteRemoved(const CZM_TalvoObject& object);
-    /// Forget the index of a page whose content was replaced wholesale.
+    /// Forget the index of a page whose content was replaced wholesale; where drawing the items
+    /// reaches is no longer known.
     void ForgetPage(const CZM_TalvoPage* page)
     {
         index_.erase(page);
         known_.erase(page);
+        NoteUnknownChange();
     }
 
     /// Lays out again what a change to the object moves: its top-level ancestor, or itself. The
@@ -90,7 +94,11 @@ public:
     void SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids);
 
     /// An item changed what no object lookup tells of (a page's list or settings).
-    void NoteUnknownChange() { areaKnown_ = false; }
+    void NoteUnknownChange()
+    {
+        ForgetArea();
+        boxesKnown_ = false;
+    }
     /// Once the items are applied and the boxes finished: the page and the area on it (internal
     /// units) where drawing what the items changed reached before and reaches now, from every
     /// object they looked up (before its change) and every object they put in, as they now are.
@@ -106,6 +114,26 @@ private:
     static void ForgetSubtree(const CZM_TalvoObject& object, ObjectIndex& index);
     /// Adds the object's reach as it is now, and remembers it to add its reach afterwards too.
     void NoteTouched(int pageId, const CZM_TalvoObject& object);
+    void ForgetArea()
+    {
+        areaKnown_ = false;
+        touched_.clear();
+    }
+    /// Before an item changes what it found: the boxes of the object's top-level object (and,
+    /// first on its page, the root's), so that the root's boxes can grow by the changes instead
+    /// of uniting every child again.
+    void NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object);
+    /// The page's list of children changed: its root unites them all again.
+    void NoteListChanged(const CZM_TalvoPage* page);
+
+    /// The root's boxes before a page's first change, and its top-level objects' before theirs.
+    struct RootEdit {
+        CZM_Bounds hull;
+        CZM_Bounds tight;
+        std::vector<CZM_TalvoObject::EditedChild> tops;
+        std::unordered_set<const CZM_TalvoObject*> seen;
+        bool growsOnly = true;
+    };
 
     CZM_TalvoDocument& document_;
     CZM_TalvoDrelmV4& codec_;
@@ -115,11 +143,37 @@ private:
     // the selection and the changed area look up again.
     std::unordered_map<const CZM_TalvoPage*, ObjectIndex> known_;
     std::vector<CZM_TalvoPage*> refreshedPages_;
-    // What ChangedArea answers: the one page, the reach gathered so far, the ids to add again.
+    std::unordered_map<const CZM_TalvoPage*, RootEdit> rootEdits_;
+    bool boxesKnown_ = true;  // false once an item changed what no lookup tells of
+    // What ChangedArea answers: the one page, the reach gathered so far, and the objects looked
+    // up or put in whose reach is added again as they end up (those taken out leave the set).
     bool areaKnown_ = true;
     int areaPage_ = -1;
     std::optional<CZM_Bounds> area_;
-    std::vector<int> touched_;
+    std::unordered_set<const CZM_TalvoObject*> touched_;
+};
+
+/// Where an object stands, so that an item finds it again at undo and redo without searching
+/// the page: its parent's id and its index there (-1 and -1 off a page). While one lives, as
+/// when an action writes its items, a parent asked of many times is indexed once.
+class CZM_UndoPlaces {
+public:
+    struct Place {
+        int parentId = -1;
+        int index = -1;
+    };
+    CZM_UndoPlaces();
+    ~CZM_UndoPlaces();
+    CZM_UndoPlaces(const CZM_UndoPlaces&) = delete;
+    CZM_UndoPlaces& operator=(const CZM_UndoPlaces&) = delete;
+
+    static Place Of(const CZM_TalvoObject& object);
+
+private:
+    /// The children's indices of each parent asked of often, and how often each other was asked.
+    std::unordered_map<const CZM_TalvoObject*, std::unordered_map<const CZM_TalvoObject*, int>> indexed_;
+    std::unordered_map<const CZM_TalvoObject*, int> asked_;
+    CZM_UndoPlaces* outer_;
 };
 
 class CZM_UndoActionItem_Talvo {

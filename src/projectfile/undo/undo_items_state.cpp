@@ -143,6 +143,21 @@ ReadTransformSettings(const CZM_XmlNode& element, std::string_view rotate, std::
 }
 
 /// The common start of the state items: ` e=".."` when given, then pg and i, and the bracket.
+/// Where the object stands, as `p` (its parent's id) and `x` (its index there); an item read
+/// without them finds the object by its id alone.
+void WritePlace(CZM_XmlWriter& writer, const CZM_UndoPlaces::Place& place)
+{
+    if (place.parentId < 0 || place.index < 0)
+        return;
+    undo_xml::Int(writer, "p", place.parentId);
+    undo_xml::Int(writer, "x", place.index);
+}
+
+CZM_UndoPlaces::Place ReadPlace(const CZM_XmlNode& element)
+{
+    return {IntAttr(element, "p", -1), IntAttr(element, "x", -1)};
+}
+
 void WriteStateStart(CZM_XmlWriter& writer, const int* edit, int pageId, int objectId)
 {
     if (edit)
@@ -219,6 +234,7 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::WriteXml(CZM_XmlWriter& write
     if (!live_)
         return;
     WriteStart(writer);
+    WritePlace(writer, CZM_UndoPlaces::Of(*live_));
     WriteStateStart(writer, nullptr, GetPageId(), objectId_);
     WriteTransformElement(*live_, writer);
     writer.WriteText("</item>\n");
@@ -228,6 +244,7 @@ bool CZM_UndoActionItem_Talvo_EditObjectTransform::ReadXml(const CZM_XmlNode& el
 {
     SetPageId(IntAttr(element, "pg", -1));
     objectId_ = IntAttr(element, "i", -1);
+    place_ = ReadPlace(element);
     ForEachChild(element, [this](const CZM_XmlNode& child, const std::string& name) {
         if (name == "transform")
             ReadTransformElement(child, root_);
@@ -237,7 +254,8 @@ bool CZM_UndoActionItem_Talvo_EditObjectTransform::ReadXml(const CZM_XmlNode& el
 
 void CZM_UndoActionItem_Talvo_EditObjectTransform::Undo(CZM_UndoApplyContext& context)
 {
-    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
+    if (CZM_TalvoObject* object
+        = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_)) {
         root_.ApplyBefore(*object);
         if (object->GetTopLevelAncestor())
             object->RefreshGeometry(CZM_TransformFlags::NoPropagate);
@@ -247,7 +265,8 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::Undo(CZM_UndoApplyContext& co
 
 void CZM_UndoActionItem_Talvo_EditObjectTransform::Redo(CZM_UndoApplyContext& context)
 {
-    if (CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_)) {
+    if (CZM_TalvoObject* object
+        = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_)) {
         root_.ApplyAfter(*object);
         if (object->GetTopLevelAncestor())
             object->RefreshGeometry(CZM_TransformFlags::NoPropagate);
@@ -585,6 +604,7 @@ void CZM_UndoActionItem_Talvo_EditObjectFlags::WriteXml(CZM_XmlWriter& writer, C
         return;
     after_ = Read(*live_);
     WriteStart(writer);
+    WritePlace(writer, CZM_UndoPlaces::Of(*live_));
     undo_xml::Int(writer, "pg", GetPageId());
     undo_xml::Int(writer, "i", objectId_);
     undo_xml::Int(writer, "v0", before_.visible ? 1 : 0);
@@ -598,6 +618,7 @@ bool CZM_UndoActionItem_Talvo_EditObjectFlags::ReadXml(const CZM_XmlNode& elemen
 {
     SetPageId(IntAttr(element, "pg", -1));
     objectId_ = IntAttr(element, "i", -1);
+    place_ = ReadPlace(element);
     before_ = {IntAttr(element, "v0", 1) != 0, IntAttr(element, "l0", 0) != 0};
     after_ = {IntAttr(element, "v1", 1) != 0, IntAttr(element, "l1", 0) != 0};
     return objectId_ >= 0;
@@ -605,7 +626,7 @@ bool CZM_UndoActionItem_Talvo_EditObjectFlags::ReadXml(const CZM_XmlNode& elemen
 
 void CZM_UndoActionItem_Talvo_EditObjectFlags::Apply(CZM_UndoApplyContext& context, const Flags& flags) const
 {
-    CZM_TalvoObject* object = context.FindObject(GetPageId(), objectId_);
+    CZM_TalvoObject* object = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_);
     if (!object)
         return;
     // The setters reach down into the children: what lies inside keeps the flags it has, and

@@ -62,6 +62,7 @@ public:
 private:
     CZM_TalvoObject* live_ = nullptr;
     int objectId_ = -1;
+    CZM_UndoPlaces::Place place_;  // where the object stands once the step is done
     CZM_UndoTransformNode root_;
 };
 
@@ -203,6 +204,7 @@ private:
 
     CZM_TalvoObject* live_ = nullptr;
     int objectId_ = -1;
+    CZM_UndoPlaces::Place place_;  // where the object stands once the step is done
     Flags before_;
     Flags after_;
 };

@@ -14,6 +14,8 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/editing/node_selection.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QApplication>
 #include <QImage>
@@ -90,6 +92,38 @@ struct EditedWindow : marlo::test::WindowFixture {
                           Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &wheel);
     }
+    /// Chooses a menu bar item, as a click on it does.
+    void Choose(const char* command)
+    {
+        window.UpdateMenus();
+        QAction* item = marlo::test::MenuBarItem(*window.GetWindowRef(), FourCharCodeFromText(command));
+        ASSERT_NE(item, nullptr) << command;
+        ASSERT_TRUE(item->isEnabled()) << command;
+        item->trigger();
+    }
+    /// Opens a window of the Effects menu and closes it with OK, its preview on the page.
+    void ApplyEffect(const char* command)
+    {
+        CZM_DialogDriver::WhenModalOpens(
+            [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); });
+        Choose(command);
+    }
+    /// Chooses an item of a drop list of the properties panel, its section shown first.
+    void ChooseInPanel(const char* control, int item)
+    {
+        marlo::test::ShowPropertiesSectionOf(*window.GetWindowRef(), control);
+        ASSERT_TRUE(CZM_DialogDriver(window.GetWindowRef()).Choose(FourCharCodeFromText(control), item))
+            << control;
+    }
+    /// Selects the root's child alone, as a click on it would show it.
+    void Select(int child)
+    {
+        CZM_TalvoPage& page = *window.GetCurrentPage();
+        page.GetSelection().Clear();
+        page.GetSelection().Add(page.GetRoot().GetChild(child), false, false);
+        (void)window.OnSelectionChanged(&page.GetSelection(), 0);
+        Canvas().RedrawSelectionChange();
+    }
     /// The view as the edit left it, once the event loop has run what it deferred, against the
     /// view drawn again whole, mat included.
     void ExpectAsDrawnWhole(const char* step)
@@ -160,6 +194,13 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
              (void)w.window.OnCommand(cmd::PasteFill);
          }},
         {"undo of the fill", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"copy and paste",
+         [](EditedWindow& w) {
+             (void)w.window.OnCommand(cmd::Copy);
+             (void)w.window.OnCommand(cmd::Paste);
+         }},
+        {"undo of the paste", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the paste", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
         {"nudge of all", [](EditedWindow& w) { w.Key(Qt::Key_Left); }},
         {"undo of that", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
@@ -247,6 +288,77 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
         step.edit(f);
         f.ExpectAsDrawnWhole(step.name);
     }
+}
+
+// A shadow, a blackout or a decoration may paint past the object's box, so while one is on the page
+// the canvas draws the whole view; taken back, it draws only the changed part again. Each change
+// comes through the panel or window a user would use, the nudges of a neighbour after it show
+// whether the canvas learned of it.
+TEST(CanvasAfterEditTest, PaintChangesFromThePanelsAndWindowsShowWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    // The changes go to the third square, the nudges to the fourth beside it.
+    const auto nudgeNeighbour = [](EditedWindow& w) {
+        w.Select(3);
+        w.Key(Qt::Key_Left);
+    };
+    const auto changed = [](EditedWindow& w) -> CZM_TalvoObject& {
+        return *w.window.GetCurrentPage()->GetRoot().GetChild(2);
+    };
+    const auto style = [changed](int item, bool shadow) {
+        return [changed, item, shadow](EditedWindow& w) {
+            w.Select(2);
+            w.ChooseInPanel("mSty", item);
+            EXPECT_EQ(changed(w).GetShadowObject() != nullptr, shadow);
+        };
+    };
+    const auto effect = [changed](const char* command) {
+        return [changed, command](EditedWindow& w) {
+            w.Select(2);
+            w.ApplyEffect(command);
+            EXPECT_TRUE(changed(w).HasDecorations()) << command;
+        };
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+    } steps[] = {
+        {"shadow", style(1, true)},
+        {"nudge beside the shadow", nudgeNeighbour},
+        {"blackout with shadow", style(5, true)},
+        {"nudge beside the blackout", nudgeNeighbour},
+        {"normal again", style(0, false)},
+        {"nudge with the shadow gone", nudgeNeighbour},
+        {"undo of that nudge", undo},
+        {"undo to the blackout", undo},
+        {"nudge beside the blackout again", nudgeNeighbour},
+        {"line fill", effect("mOlf")},
+        {"rhinestones", effect("mOrh")},
+        {"lattice", effect("mOLt")},
+        {"pierce", effect("mOpc")},
+        {"nudge beside the decorations", nudgeNeighbour},
+        {"undo of that nudge", undo},
+        {"undo of the pierce", undo},
+        {"undo of the lattice", undo},
+        {"undo of the rhinestones", undo},
+        {"undo of the line fill", undo},
+        {"undo of the last nudge beside the blackout", undo},
+        {"undo of the first nudge beside it", undo},
+        {"undo to the shadow", undo},
+        {"undo of the nudge beside the shadow", undo},
+        {"undo to no shadow", undo},
+        {"redo of the shadow", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"undo of it again", undo},
+        {"nudge with every change taken back", nudgeNeighbour},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+    // What the steps took back is gone from the page: it paints as plainly as it began.
+    EXPECT_EQ(changed(f).GetShadowObject(), nullptr);
+    EXPECT_FALSE(changed(f).HasDecorations());
 }
 
 }  // namespace

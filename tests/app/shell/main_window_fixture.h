@@ -5,10 +5,13 @@
 #include "app/workspace/workspace_dialog.h"
 #include "foundation/preferences/preferences.h"
 #include "support/temp_dir.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -65,6 +68,23 @@ inline QAction* MenuBarItem(QWidget& window, std::uint32_t command)
         }
     }
     return nullptr;
+}
+
+/// Clicks down the properties side bar's column of tabs until the section with the control
+/// shows in the window, as a user looks for it.
+inline void ShowPropertiesSectionOf(QWidget& window, const char* control)
+{
+    const CZM_DialogDriver driver(&window);
+    QWidget* bar = driver.Find(FourCharCode("uPrb"));
+    ASSERT_NE(bar, nullptr);
+    const auto shown = [&] {
+        QWidget* widget = driver.Find(FourCharCodeFromText(control));
+        return widget != nullptr && widget->isVisibleTo(&window);
+    };
+    for (int y = 2; y < bar->height() && !shown(); y += 6) {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, y));
+    }
+    ASSERT_TRUE(shown()) << control;
 }
 
 }  // namespace marlo::test

@@ -36,20 +36,9 @@ struct PanelWindow : EditingWindow {
         EXPECT_EQ(Page().GetSelection().GetCount(), 1);
     }
     CZM_DialogDriver Driver() { return CZM_DialogDriver(window.GetWindowRef()); }
-    /// Clicks down the properties side bar's column of tabs until the section with the control
-    /// shows in the window, as a user looks for it.
     void ShowSectionOf(const char* control)
     {
-        QWidget* bar = Driver().Find(FourCharCode("uPrb"));
-        ASSERT_NE(bar, nullptr);
-        const auto shown = [this, control] {
-            QWidget* widget = Driver().Find(FourCharCodeFromText(control));
-            return widget != nullptr && widget->isVisibleTo(window.GetWindowRef());
-        };
-        for (int y = 2; y < bar->height() && !shown(); y += 6) {
-            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, y));
-        }
-        ASSERT_TRUE(shown()) << control;
+        marlo::test::ShowPropertiesSectionOf(*window.GetWindowRef(), control);
     }
     CZM_TalvoObjectGroupText* Text()
     {

@@ -74,8 +74,15 @@ inline std::string DescribeSelection(const CZM_TalvoPage& page)
 
 inline std::string DescribePage(const CZM_TalvoPage& page, bool withSelection = true)
 {
+    // The root's boxes, which undo and redo bring up to date by the changed objects alone, must
+    // be the union of its children's as a fresh reading of the page gives it.
+    const CZM_Bounds& hull = page.GetRoot().GetHullBox();
+    const CZM_Bounds& tight = page.GetRoot().GetTightBox();
     std::string out = "page #" + std::to_string(page.GetId()) + " '"
-        + std::string(std::string_view(page.GetName())) + "' colour " + std::to_string(page.GetColor());
+        + std::string(std::string_view(page.GetName())) + "' colour " + std::to_string(page.GetColor())
+        + " boxes " + Number(hull.left) + "," + Number(hull.top) + "," + Number(hull.right) + ","
+        + Number(hull.bottom) + " " + Number(tight.left) + "," + Number(tight.top) + "," + Number(tight.right)
+        + "," + Number(tight.bottom);
     if (withSelection)
         out += " selected" + DescribeSelection(page);
     out += "\n";

@@ -5,6 +5,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
@@ -66,7 +67,8 @@ bool RunPageCommand(const CZM_DocumentCommandContext& context, StringId name,
     return result;
 }
 
-/// A command that moves or scales the selected objects: one transform item per object.
+/// A command that moves or scales the selected objects: one transform item per object. The canvas
+/// draws again only where the objects were and are, when it shows the page as it is.
 template <typename Edit>
 void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId name, Edit edit)
 {
@@ -76,6 +78,10 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
     // A path still being drawn is finished first: its open step must not straddle this one.
     context.ReleaseCurrentTools();
     CZM_TalvoSelection& selection = page->GetSelection();
+    const CZM_ObjectList edited = selection.Objects();
+    std::optional<CZM_Bounds> area;
+    if (context.canvas && context.canvas->ShowsPageAsItIs())
+        area = PaintReachOf(edited);
     bool recorded = false;
     {
         CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
@@ -88,10 +94,16 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
             selection.AddTransformUndoItems(*undo.Recorder());
         recorded = undo.Commit();
     }
-    if (recorded) {
+    if (!recorded)
+        return;
+    const std::optional<CZM_Bounds> after = area ? PaintReachOf(edited) : std::nullopt;
+    if (after) {
+        area->Unite(*after);
+        context.view.RedrawCanvasArea(*area);
+    } else {
         context.view.RedrawCanvas(false);
-        context.view.RefreshProperties(false);
     }
+    context.view.RefreshProperties(false);
 }
 
 /// Hiding, showing, locking and unlocking: a flag set on an object goes down to everything in it,

@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
@@ -85,13 +86,16 @@ void PasteObjects(const CZM_DocumentCommandContext& context, CZM_EditClipboards&
     if (!page || clipboards.objects.GetCount() == 0)
         return;
     context.ReleaseCurrentTools();
+    const bool showsPage = context.canvas && context.canvas->ShowsPageAsItIs();
     {
         CZM_UndoBracket undo(context.session,
                              CZM_String(shifted ? strings::UndoPaste : strings::UndoPasteInPlace),
                              CZM_UndoMode::Items);
         (void)clipboards.objects.Paste(page, shifted, undo.Recorder());
     }
-    AfterEdit(context);
+    // The paste adds the copies it selects and changes nothing else that is drawn.
+    const CZM_ObjectList& pasted = page->GetSelection().Objects();
+    AfterEdit(context, showsPage ? PaintReachOf(pasted) : std::nullopt);
 }
 
 void Paste(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards)

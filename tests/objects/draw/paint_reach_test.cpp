@@ -1,0 +1,101 @@
+// Whether a page paints within its objects' boxes and may be drawn on threads, as the tree changes
+// after it was first asked: the answers are kept, so each change must reach them wherever in the
+// tree it is made, and taking the change back must give the first answer again.
+#include "objects/draw/paint_reach.h"
+#include "objects/groups/object_root.h"
+#include "objects/object_image.h"
+
+#include "../object_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using marlo::test::MakeGroup;
+using marlo::test::MakeRect;
+
+namespace {
+
+/// A root over a plain square and a group of two squares, asked once so that it counts.
+struct PaintedPage {
+    PaintedPage()
+    {
+        root.AddChild(MakeRect(0, 0, 96, 96));
+        auto group = MakeGroup();
+        group->AddChild(MakeRect(200, 0, 296, 96));
+        group->AddChild(MakeRect(300, 0, 396, 96));
+        root.AddChild(std::move(group));
+        EXPECT_TRUE(PaintsWithinBoxes(root));
+    }
+    CZM_TalvoObject& Inner() { return *root.GetChild(1)->GetChild(1); }
+
+    CZM_TalvoObjectRoot root;
+};
+
+TEST(PaintReach, EachChangeAnywhereInTheTreeReachesThePageAndGoesWithItsUndoing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PaintedPage&)> change;
+        std::function<void(PaintedPage&)> back;
+        bool onThreads;  // while changed
+    };
+    const Case cases[] = {
+        {"a shadow", [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Shadow); },
+         [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Normal); }, true},
+        {"a shadow expanded into the outline",
+         [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::ShadowBlackout); },
+         [](PaintedPage& p) { p.Inner().ExpandStyle(); }, true},
+        {"a pattern fill", [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Pattern); },
+         [](PaintedPage& p) { p.Inner().SetFillType(CZM_FillType::Color); }, false},
+        {"a decoration", [](PaintedPage& p) { p.Inner().SetPierceObject(MakeRect(300, 0, 310, 10)); },
+         [](PaintedPage& p) { p.Inner().RemoveDecorations(kDecorationPierce); }, false},
+        {"a picture added to the group",
+         [](PaintedPage& p) { p.root.GetChild(1)->AddChild(std::make_unique<CZM_TalvoObjectImage>()); },
+         [](PaintedPage& p) { (void)p.root.GetChild(1)->DeleteChild(p.root.GetChild(1)->GetChild(2)); },
+         false},
+        {"a shadowed square, made so before it joins the page",
+         [](PaintedPage& p) {
+             auto square = MakeRect(500, 0, 596, 96);
+             square->SetStyle(CZM_ObjectStyle::Shadow);
+             p.root.GetChild(1)->InsertChild(std::move(square), 0);
+         },
+         [](PaintedPage& p) { (void)p.root.GetChild(1)->RemoveChild(p.root.GetChild(1)->GetChild(0)); },
+         true},
+        {"a cleared outline drops the shadow",
+         [](PaintedPage& p) { p.Inner().SetStyle(CZM_ObjectStyle::Shadow); },
+         [](PaintedPage& p) { p.Inner().Clear(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintedPage page;
+        c.change(page);
+        EXPECT_FALSE(PaintsWithinBoxes(page.root));
+        EXPECT_EQ(PaintsOnThreads(page.root), c.onThreads);
+        EXPECT_FALSE(PaintsWithinBoxes(*page.root.GetChild(1)));
+        EXPECT_TRUE(PaintsWithinBoxes(*page.root.GetChild(0)));
+        c.back(page);
+        EXPECT_TRUE(PaintsWithinBoxes(page.root));
+        EXPECT_TRUE(PaintsOnThreads(page.root));
+    }
+}
+
+TEST(PaintReach, AGroupMovedBetweenPagesTakesWhatItPaintsAlong)
+{
+    PaintedPage from;
+    PaintedPage to;
+    from.Inner().SetStyle(CZM_ObjectStyle::Shadow);
+    ASSERT_FALSE(PaintsWithinBoxes(from.root));
+    std::unique_ptr<CZM_TalvoObject> group = from.root.RemoveChild(from.root.GetChild(1));
+    EXPECT_TRUE(PaintsWithinBoxes(from.root));
+    // Changed while on no page, it is counted as it is when it joins the other.
+    group->GetChild(0)->SetFillType(CZM_FillType::Pattern);
+    to.root.AddChild(std::move(group));
+    EXPECT_FALSE(PaintsWithinBoxes(to.root));
+    EXPECT_FALSE(PaintsOnThreads(to.root));
+    to.root.DeleteAllChildren();
+    EXPECT_TRUE(PaintsWithinBoxes(to.root));
+}
+
+}  // namespace
