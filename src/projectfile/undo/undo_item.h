@@ -47,6 +47,7 @@ enum class CZM_UndoItemKind : int {
     DrawBezierPath = 16,
     DrawBezierPathEdit = 17,
     EditObjectFlags = 18,
+    MoveObjects = 19,
 };
 
 /// Which way an item file is being applied.
@@ -84,6 +85,8 @@ public:
     /// Lays out again what a change to the object moves: its top-level ancestor, or itself. The
     /// page's own boxes follow once, in FinishBounds, not once per item.
     void RefreshTop(CZM_TalvoObject& object);
+    /// An item laid the object out again itself: only the page's boxes are left to follow.
+    void NoteBoxesChanged(const CZM_TalvoObject& object);
     /// Brings the boxes of every page an item refreshed up to date.
     void FinishBounds();
     /// Selects the objects with the ids on the page, as they are found now.
@@ -177,5 +180,11 @@ int IntAttr(const CZM_XmlNode& element, std::string_view name, int fallback);
 std::uint32_t UIntAttr(const CZM_XmlNode& element, std::string_view name, std::uint32_t fallback);
 double RealAttr(const CZM_XmlNode& element, std::string_view name, double fallback);
 bool HasAttr(const CZM_XmlNode& element, std::string_view name);
+
+/// ` name="1 2 3"`: the ids, space-separated, in one attribute.
+void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& ids);
+/// Appends the ids of such an attribute; false when it is absent or holds anything but numbers
+/// and spaces (the numbers before that are appended all the same).
+bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>& ids);
 
 }  // namespace undo_xml
