@@ -191,14 +191,8 @@ void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
         object.RebuildDecorations();
         object.SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::None);
     }
-    NoteBoxesChanged(object);
-}
-
-void CZM_UndoApplyContext::NoteBoxesChanged(const CZM_TalvoObject& object)
-{
-    CZM_TalvoPage* page = object.GetPage();
-    if (page && (refreshedPages_.empty() || refreshedPages_.back() != page)
-        && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())
+    if (CZM_TalvoPage* page = object.GetPage();
+        page && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())
         refreshedPages_.push_back(page);
 }
 

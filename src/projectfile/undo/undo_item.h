@@ -85,8 +85,6 @@ public:
     /// Lays out again what a change to the object moves: its top-level ancestor, or itself. The
     /// page's own boxes follow once, in FinishBounds, not once per item.
     void RefreshTop(CZM_TalvoObject& object);
-    /// An item laid the object out again itself: only the page's boxes are left to follow.
-    void NoteBoxesChanged(const CZM_TalvoObject& object);
     /// Brings the boxes of every page an item refreshed up to date.
     void FinishBounds();
     /// Selects the objects with the ids on the page, as they are found now.

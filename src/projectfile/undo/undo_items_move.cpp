@@ -3,8 +3,10 @@
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "geometry/math/matrix.h"
+#include "objects/ancestor_box_update.h"
 #include "objects/object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -26,15 +28,36 @@ CZM_Matrix Product(const CZM_Matrix& a, const CZM_Matrix& b)
     return out;
 }
 
+/// Whether the object stands on the page itself, or in a layer on it that moves nothing itself.
+bool OnThePageOrALayer(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    if (parent == nullptr)
+        return false;
+    if (parent->GetKind() == CZM_ObjectKind::Root)
+        return true;
+    const CZM_TalvoObject* above = parent->GetParent();
+    return parent->GetKind() == CZM_ObjectKind::LayerFolder && CZM_Matrix::IsIdentity(parent->GetMatrix())
+        && above != nullptr && above->GetKind() == CZM_ObjectKind::Root;
+}
+
+/// A layer on the page whose own matrix neither was nor is anything but the identity, holding
+/// objects.
+bool IsMovedLayer(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    return object.GetKind() == CZM_ObjectKind::LayerFolder && object.HasChildren() && parent != nullptr
+        && parent->GetKind() == CZM_ObjectKind::Root && CZM_Matrix::IsIdentity(object.GetMatrix())
+        && CZM_Matrix::IsIdentity(object.GetSavedMatrix());
+}
+
 /// Whether the move item can stand for the object's transform item at all: a plain outline or
-/// picture on the page itself, whose whole state the matrix gives.
-bool PlainTopLevel(const CZM_TalvoObject& object)
+/// picture on the page or in a layer, whose whole state the matrix gives.
+bool PlainOnALayer(const CZM_TalvoObject& object)
 {
     const CZM_ObjectKind kind = object.GetKind();
-    const CZM_TalvoObject* parent = object.GetParent();
     return (kind == CZM_ObjectKind::Shape || kind == CZM_ObjectKind::Image) && !object.HasChildren()
-        && parent != nullptr && parent->GetKind() == CZM_ObjectKind::Root
-        && object.GetFillGradient() == nullptr && !object.HasDecorations()
+        && OnThePageOrALayer(object) && object.GetFillGradient() == nullptr && !object.HasDecorations()
         && object.GetSavedRotateType() == object.GetRotateType()
         && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio();
 }
@@ -71,23 +94,37 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
     Split split;
     std::optional<CZM_PointD> offset;
     const CZM_TalvoPage* page = nullptr;
+    const auto fits = [&offset, &page](const CZM_TalvoObject& object) {
+        if (!PlainOnALayer(object) || (page != nullptr && object.GetPage() != page))
+            return false;
+        if (offset)
+            return MovedExactlyBy(object, *offset);
+        // The first plain object says what the move was; the others are checked against it.
+        const CZM_Matrix& before = object.GetSavedMatrix();
+        const CZM_Matrix& after = object.GetMatrix();
+        const CZM_PointD candidate {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
+        if (candidate == CZM_PointD {} || !MovedExactlyBy(object, candidate))
+            return false;
+        offset = candidate;
+        page = object.GetPage();
+        return true;
+    };
     for (CZM_TalvoObject* object : objects) {
-        bool fits = PlainTopLevel(*object) && (page == nullptr || object->GetPage() == page);
-        if (fits && !offset) {
-            // The first plain object says what the move was; the others are checked against it.
-            const CZM_Matrix& before = object->GetSavedMatrix();
-            const CZM_Matrix& after = object->GetMatrix();
-            const CZM_PointD candidate {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
-            if (candidate != CZM_PointD {} && MovedExactlyBy(*object, candidate)) {
-                offset = candidate;
-                page = object->GetPage();
-            } else {
-                fits = false;
+        // A layer moves by moving each object in it and nothing of its own: when all of them
+        // moved alike, they stand for it.
+        if (IsMovedLayer(*object)) {
+            const auto& children = object->Children();
+            if (std::all_of(children.begin(), children.end(),
+                            [&](const auto& child) { return fits(*child); })) {
+                for (const auto& child : children)
+                    split.moved.push_back(child.get());
+                continue;
             }
-        } else if (fits) {
-            fits = MovedExactlyBy(*object, *offset);
+        } else if (fits(*object)) {
+            split.moved.push_back(object);
+            continue;
         }
-        (fits ? split.moved : split.others).push_back(object);
+        split.others.push_back(object);
     }
     if (offset)
         split.offset = *offset;
@@ -118,12 +155,14 @@ bool CZM_UndoActionItem_Talvo_MoveObjects::ReadXml(const CZM_XmlNode& element, C
 void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, double sign) const
 {
     const CZM_Matrix move = CZM_Matrix::Translation(sign * offset_.x, sign * offset_.y);
+    // Each object lays itself out again; then its layer and the page unite their boxes once.
+    CZM_TalvoObject::AncestorBoxUpdate ancestors;
     for (const int id : ids_) {
         CZM_TalvoObject* object = context.FindObject(GetPageId(), id);
         if (!object)
             continue;
-        // A top-level leaf: its own boxes are all the move changes below the page.
         object->Transform(move, CZM_TransformFlags::StoreNoPropagate);
-        context.NoteBoxesChanged(*object);
+        ancestors.Add(*object);
     }
+    ancestors.Apply();
 }

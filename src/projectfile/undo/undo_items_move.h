@@ -4,9 +4,9 @@
 // object of a large page records, writes, reads and applies a few bytes per object.
 //
 // It stands in for the transform item only where it gives back exactly what that item would:
-// a plain shape or picture directly on the page, without a gradient or decorations, whose matrix
-// the move composed with the offset alone and whose matrix the reverse offset takes back to the
-// same bits. Every other object of the move keeps a transform item of its own.
+// a plain shape or picture on the page or in a layer, without a gradient or decorations, whose
+// matrix the move composed with the offset alone and whose matrix the reverse offset takes back
+// to the same bits. Every other object of the move keeps a transform item of its own.
 #pragma once
 
 #include "geometry/math/point.h"
@@ -18,8 +18,8 @@
 
 class CZM_TalvoObject;
 
-/// Kind 19: the ids of top-level objects of one page and the offset (internal units) that moved
-/// each of them; undo moves them by the reverse offset, redo by the offset again.
+/// Kind 19: the ids of objects of one page and the offset (internal units) that moved each of
+/// them; undo moves them by the reverse offset, redo by the offset again.
 class CZM_UndoActionItem_Talvo_MoveObjects : public CZM_UndoActionItem_Talvo {
 public:
     CZM_UndoActionItem_Talvo_MoveObjects();
@@ -38,9 +38,6 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, 1.0); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
-
-    CZM_PointD GetOffset() const { return offset_; }
-    const std::vector<int>& GetIds() const { return ids_; }
 
 private:
     void Apply(CZM_UndoApplyContext& context, double sign) const;

@@ -9,6 +9,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
 #include "objects/styles/gradient.h"
 #include "projectfile/undo/undo_action_talvo.h"
 
@@ -64,9 +65,9 @@ void DescribeExactly(const CZM_TalvoObject& object, std::string& out)
         DescribeExactly(*child, out);
 }
 
-/// A page of squares at odd millimetre places, with some that a move cannot keep as an offset
-/// alone: a group, a square whose matrix the arrow keys' step does not take back to the same
-/// bits and, when asked for, a square with a gradient fill. All of it selected.
+/// A page of squares at odd millimetre places, some of them in a layer, with some that a move
+/// cannot keep as an offset alone: a group, a square whose matrix the arrow keys' step does not take back to
+/// the same bits and, when asked for, a square with a gradient fill. All of it selected.
 struct MovedPage : EditingWindow {
     explicit MovedPage(bool withGradient = false)
     {
@@ -88,7 +89,13 @@ struct MovedPage : EditingWindow {
         group->AddChild(RectInches(2.0, 1.5, 2.4, 1.9));
         group->AddChild(RectInches(2.6, 1.7, 3.1, 2.2));
         Add(std::move(group));
+        // A layer of squares, which a move of the layer moves one by one.
+        auto layer = std::make_unique<CZM_TalvoObjectGroupFolder>();
+        for (int i = 0; i < 3; ++i)
+            layer->AddChild(RectInches((4.1 + 9.7 * i) * kMm, 2.5, (9.3 + 9.7 * i) * kMm, 2.7));
+        Add(std::move(layer));
         CZM_TalvoObject& inexact = Add(RectInches(3.5, 1.5, 3.9, 1.8));
+        inexact_ = &inexact;
         inexact.Translate(0.001, 0.001, CZM_TransformFlags::Store);
         const double e = inexact.GetMatrix().m[2][0];
         const double t = kStep * CZM_TalvoObject::kUnitsPerInch;
@@ -96,6 +103,13 @@ struct MovedPage : EditingWindow {
         window.SelectToolById(CZM_ToolKind::Arrow);
         EXPECT_TRUE(window.OnCommand(cmd::SelectAll));
         QApplication::processEvents();
+    }
+    /// Whether the object is one a move keeps as an offset: a square without a gradient, on the
+    /// page or in the layer, other than the one that would not come back exactly.
+    bool MovesAsAnOffset(const CZM_TalvoObject& object) const
+    {
+        return object.GetKind() == CZM_ObjectKind::Shape && object.GetFillGradient() == nullptr
+            && object.GetParent()->GetKind() != CZM_ObjectKind::Group && &object != inexact_;
     }
     CZM_TalvoObject& Add(std::unique_ptr<CZM_TalvoObject> object)
     {
@@ -115,6 +129,7 @@ struct MovedPage : EditingWindow {
         std::string saved;
     };
     State Now() { return {Exactly(), SavedForm()}; }
+    CZM_TalvoObject* inexact_ = nullptr;
     void Command(std::uint32_t command)
     {
         EXPECT_TRUE(window.OnCommand(command));
@@ -164,12 +179,23 @@ TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
     EXPECT_EQ(count("<item t=\"19\""), 1) << file;
     // The gradient square, the group and the square that would not come back exactly.
     EXPECT_EQ(count("<item t=\"8\""), 3) << file;
-    // The eight plain squares, in the order of the selection.
+    // The plain squares, those of the layer among them, in the order of the selection.
     std::string ids;
+    int plain = 0;
     const CZM_TalvoSelection& selection = w.Page().GetSelection();
-    for (int i = 0; i < selection.GetCount(); ++i)
-        if (w.Page().GetRoot().IndexOfChild(selection.GetAt(i)) < 8)
-            ids += (ids.empty() ? "" : " ") + std::to_string(selection.GetAt(i)->GetId());
+    const auto note = [&](const CZM_TalvoObject& object) {
+        if (w.MovesAsAnOffset(object)) {
+            ids += (ids.empty() ? "" : " ") + std::to_string(object.GetId());
+            ++plain;
+        }
+    };
+    for (int i = 0; i < selection.GetCount(); ++i) {
+        note(*selection.GetAt(i));
+        if (selection.GetAt(i)->GetKind() == CZM_ObjectKind::LayerFolder)
+            for (const auto& child : selection.GetAt(i)->Children())
+                note(*child);
+    }
+    EXPECT_EQ(plain, 11);
     EXPECT_NE(file.find(" ids=\"" + ids + "\" />"), std::string::npos) << file;
 
     w.Command(cmd::Undo);
