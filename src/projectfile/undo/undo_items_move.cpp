@@ -7,8 +7,10 @@
 #include "objects/object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -16,9 +18,15 @@ using undo_xml::IntAttr;
 
 namespace {
 
+/// Equal to the bit: -0 and 0 differ, as a saved number shows them.
 bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
 {
-    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+    for (std::size_t row = 0; row < 3; ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            if (std::bit_cast<std::uint64_t>(a.m[row][column])
+                != std::bit_cast<std::uint64_t>(b.m[row][column]))
+                return false;
+    return true;
 }
 
 CZM_Matrix Product(const CZM_Matrix& a, const CZM_Matrix& b)
