@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 class CZM_TalvoObject;
 class CZM_TalvoPage;
@@ -36,6 +37,13 @@ public:
     virtual void RecordEditTextArch(CZM_TalvoObject& text) = 0;
     /// The object's transform, before the command changes it.
     virtual void RecordObjectTransform(CZM_TalvoObject& object) = 0;
+    /// The transforms of the objects of one edit, once it is done, each object listed once. A
+    /// recorder may keep a move of many alike more compactly than one transform each.
+    virtual void RecordObjectTransforms(std::span<CZM_TalvoObject* const> objects)
+    {
+        for (CZM_TalvoObject* object : objects)
+            RecordObjectTransform(*object);
+    }
     /// The object's appearance (style, fills, decorations) before the command changes it.
     virtual void RecordObjectAppearance(CZM_TalvoObject& object, int value) = 0;
     /// One appearance value of the object alone (its children get their own items).

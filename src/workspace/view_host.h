@@ -46,8 +46,8 @@ public:
     /// display units, goes to the status bar's position field ("%.2f,%.2f") and the position
     /// fields of the properties panel follow the selection.
     virtual void ShowSelectionPosition(double x, double y) = 0;
-    /// The selection of the current page changed: the panels follow it. `flags` are the caller's
-    /// hints (0 for a plain change). True when a panel took notice.
+    /// The selection of the current page changed: the panels and the menus follow it. `flags` are the
+    /// caller's hints (0 for a plain change). True when a panel took notice.
     virtual bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) = 0;
     /// Puts a hint into the status bar.
     virtual void SetStatusMessage(std::string_view text) = 0;

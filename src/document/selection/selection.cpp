@@ -454,8 +454,7 @@ void CZM_TalvoSelection::RestoreSelectedIds(bool after)
 
 void CZM_TalvoSelection::AddTransformUndoItems(CZM_TalvoUndoRecorder& undo) const
 {
-    for (CZM_TalvoObject* object : objects_)
-        undo.RecordObjectTransform(*object);
+    undo.RecordObjectTransforms(objects_);
 }
 
 void CZM_TalvoSelection::AddAppearanceUndoItems(CZM_TalvoUndoRecorder& undo) const

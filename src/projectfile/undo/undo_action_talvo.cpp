@@ -11,6 +11,7 @@
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/undo/undo_files.h"
 #include "projectfile/undo/undo_items_layers.h"
+#include "projectfile/undo/undo_items_move.h"
 #include "projectfile/undo/undo_items_state.h"
 #include "projectfile/undo/undo_touched_objects.h"
 
@@ -63,13 +64,21 @@ void WriteSelectBlock(CZM_XmlWriter& writer, std::string_view tag, int pageId, b
     writer.WriteText("<").WriteText(tag);
     undo_xml::Int(writer, "pg", pageId);
     undo_xml::Text(writer, "txt_cursor", textCursor ? "true" : "false");
-    writer.WriteText(">\n");
-    for (int id : ids) {
-        writer.WriteText("<select");
-        undo_xml::Int(writer, "id", id);
-        writer.WriteText(" />\n");
-    }
-    writer.WriteText("</").WriteText(tag).WriteText(">\n");
+    // The ids in one attribute: a selection of every object of a large page reads back as one
+    // element, not one per object.
+    undo_xml::Ids(writer, "ids", ids);
+    writer.WriteText(" />\n");
+}
+
+/// The ids of a select block: its `ids` list, then those of its `select` children, as older
+/// files wrote them.
+void ReadSelectBlock(const CZM_XmlNode& block, std::vector<int>& ids)
+{
+    (void)undo_xml::IdsAttr(block, "ids", ids);
+    ForEachChild(block, [&ids](const CZM_XmlNode& select, const std::string& selectName) {
+        if (selectName == "select" && undo_xml::HasAttr(select, "id"))
+            ids.push_back(IntAttr(select, "id", -1));
+    });
 }
 
 }  // namespace
@@ -411,11 +420,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
                 CZM_TalvoPage* page = document_.FindPageById(IntAttr(child, "pg", -1));
                 if (!page)
                     return;
-                SelectList& list = selects.emplace_back(SelectList {page, {}});
-                ForEachChild(child, [&list](const CZM_XmlNode& select, const std::string& selectName) {
-                    if (selectName == "select" && undo_xml::HasAttr(select, "id"))
-                        list.ids.push_back(IntAttr(select, "id", -1));
-                });
+                ReadSelectBlock(child, selects.emplace_back(SelectList {page, {}}).ids);
             }
         });
     if (!whole || !ok)
@@ -517,6 +522,29 @@ void CZM_UndoAction_Talvo::RecordObjectTransform(CZM_TalvoObject& object)
 {
     NoteChangedTop(object);
     Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(object));
+}
+
+void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* const> objects)
+{
+    CZM_UndoActionItem_Talvo_MoveObjects::Split split
+        = CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(objects);
+    // One object moved is as compact in a transform item of its own.
+    if (split.moved.size() < 2) {
+        split.others.assign(objects.begin(), objects.end());
+        split.moved.clear();
+    }
+    if (!split.moved.empty()) {
+        std::vector<int> ids;
+        ids.reserve(split.moved.size());
+        for (const CZM_TalvoObject* object : split.moved) {
+            NoteChangedTop(*object);
+            ids.push_back(object->GetId());
+        }
+        const int pageId = split.moved.front()->GetPage()->GetId();
+        Append(std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>(pageId, split.offset, std::move(ids)));
+    }
+    for (CZM_TalvoObject* object : split.others)
+        RecordObjectTransform(*object);
 }
 
 void CZM_UndoAction_Talvo::RecordObjectAppearance(CZM_TalvoObject& object, int value)

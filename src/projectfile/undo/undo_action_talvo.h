@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -124,6 +125,8 @@ public:
     void RecordEditText(CZM_TalvoObject& text) override;
     void RecordEditTextArch(CZM_TalvoObject& text) override;
     void RecordObjectTransform(CZM_TalvoObject& object) override;
+    /// The objects that moved alike go into one move item; the others get a transform item each.
+    void RecordObjectTransforms(std::span<CZM_TalvoObject* const> objects) override;
     void RecordObjectAppearance(CZM_TalvoObject& object, int value) override;
     void RecordObjectAppearanceSimple(CZM_TalvoObject& object, int value) override;
     /// The object's own visibility and lock, before a command changes them.

@@ -9,6 +9,7 @@
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/undo/undo_items_bezier.h"
 #include "projectfile/undo/undo_items_layers.h"
+#include "projectfile/undo/undo_items_move.h"
 #include "projectfile/undo/undo_items_state.h"
 
 #include <algorithm>
@@ -361,6 +362,8 @@ std::unique_ptr<CZM_UndoActionItem_Talvo> CZM_UndoActionItem_Talvo::CreateOfKind
         return std::make_unique<CZM_UndoActionItem_Talvo_DrawBezierPathEdit>();
     case CZM_UndoItemKind::EditObjectFlags:
         return std::make_unique<CZM_UndoActionItem_Talvo_EditObjectFlags>();
+    case CZM_UndoItemKind::MoveObjects:
+        return std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>();
     }
     return nullptr;
 }
@@ -467,6 +470,47 @@ double RealAttr(const CZM_XmlNode& element, std::string_view name, double fallba
 bool HasAttr(const CZM_XmlNode& element, std::string_view name)
 {
     return drelm_v4::Attribute(element, name).has_value();
+}
+
+void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& ids)
+{
+    Start(writer, name);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            writer.WriteChar(' ');
+        writer.WriteLong(ids[i]);
+    }
+    writer.WriteText("\"");
+}
+
+bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>& ids)
+{
+    CZM_XmlAttributes attributes;
+    if (!element.GetAttributes(attributes))
+        return false;
+    bool found = false;
+    bool ok = true;
+    // The value is read where it lies: a list of every object of a large page is not copied.
+    attributes.ForEach([&](std::string_view attribute, std::string_view text) {
+        if (attribute != name || found)
+            return;
+        found = true;
+        const char* at = text.data();
+        const char* const end = text.data() + text.size();
+        while (ok && at != end) {
+            if (*at == ' ') {
+                ++at;
+                continue;
+            }
+            int id = 0;
+            const auto [next, error] = std::from_chars(at, end, id);
+            ok = error == std::errc();
+            if (ok)
+                ids.push_back(id);
+            at = next;
+        }
+    });
+    return found && ok;
 }
 
 }  // namespace undo_xml

@@ -49,6 +49,7 @@ enum class CZM_UndoItemKind : int {
     DrawBezierPath = 16,
     DrawBezierPathEdit = 17,
     EditObjectFlags = 18,
+    MoveObjects = 19,
 };
 
 /// Which way an item file is being applied.
@@ -231,5 +232,11 @@ int IntAttr(const CZM_XmlNode& element, std::string_view name, int fallback);
 std::uint32_t UIntAttr(const CZM_XmlNode& element, std::string_view name, std::uint32_t fallback);
 double RealAttr(const CZM_XmlNode& element, std::string_view name, double fallback);
 bool HasAttr(const CZM_XmlNode& element, std::string_view name);
+
+/// ` name="1 2 3"`: the ids, space-separated, in one attribute.
+void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& ids);
+/// Appends the ids of such an attribute; false when it is absent or holds anything but numbers
+/// and spaces (the numbers before that are appended all the same).
+bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>& ids);
 
 }  // namespace undo_xml

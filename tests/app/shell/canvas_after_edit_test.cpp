@@ -204,6 +204,8 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
         {"nudge of all", [](EditedWindow& w) { w.Key(Qt::Key_Left); }},
         {"undo of that", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of that", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"undo of that again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"deselect all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::DeselectAll); }},
         {"select all again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
         {"zoom in", [](EditedWindow& w) { w.Wheel(1); }},

@@ -477,10 +477,9 @@ TEST(UndoAction, ItemFileListsTheNewestItemFirstWithBothSelections)
     EXPECT_EQ(text.rfind("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_undo>\n<select0 pg=\"", 0), 0u)
         << text;
     const std::string pg = std::to_string(f.page().GetId());
-    EXPECT_NE(text.find("<select0 pg=\"" + pg + "\" txt_cursor=\"false\">\n<select id=\""
-                        + std::to_string(first->GetId()) + "\" />\n</select0>\n<select1 pg=\"" + pg
-                        + "\" txt_cursor=\"false\">\n<select id=\"" + std::to_string(second->GetId())
-                        + "\" />\n</select1>\n"),
+    EXPECT_NE(text.find("<select0 pg=\"" + pg + "\" txt_cursor=\"false\" ids=\""
+                        + std::to_string(first->GetId()) + "\" />\n<select1 pg=\"" + pg
+                        + "\" txt_cursor=\"false\" ids=\"" + std::to_string(second->GetId()) + "\" />\n"),
               std::string::npos)
         << text;
     // The duplicate (recorded last) comes first.
@@ -528,6 +527,56 @@ TEST(UndoAction, ADamagedItemFileChangesNothingAndKeepsThePosition)
     std::filesystem::remove(itemFile.GetFsPath());
     EXPECT_FALSE(f.manager.Undo());
     EXPECT_EQ(f.manager.GetPosition(), 1);
+}
+
+TEST(UndoAction, AMoveOfManyReadsBackAsFilesOfOlderRunsAndRefusesADamagedOne)
+{
+    UndoFixture f;
+    CZM_TalvoObject* first = f.Add(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* second = f.Add(MakeRectInches(2, 0, 3, 1));
+    SelectOnly(f, first);
+    f.page().GetSelection().Add(second, false, true);
+    const std::string before = marlo::test::Describe(f.document);
+    CZM_FilePath itemFile;
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        f.page().GetSelection().BeginTransform();
+        f.page().GetSelection().MoveRight(0.25);
+        f.page().GetSelection().EndTransform();
+        f.page().GetSelection().AddTransformUndoItems(a);
+        itemFile = a.GetItemFilePath();
+    }));
+    const std::string after = marlo::test::Describe(f.document);
+    const std::string written = ReadFileBytes(itemFile.GetFsPath());
+    const std::string ids = std::to_string(first->GetId()) + " " + std::to_string(second->GetId());
+    ASSERT_NE(written.find("<item t=\"19\""), std::string::npos) << written;
+
+    // The selection as older runs listed it: one element per object.
+    std::string older = written;
+    for (const std::string block : {"select0", "select1"}) {
+        const std::size_t start = older.find("<" + block);
+        const std::size_t list = older.find(" ids=\"" + ids + "\" />", start);
+        ASSERT_NE(list, std::string::npos) << older;
+        older.replace(list, ids.size() + 10,
+                      ">\n<select id=\"" + std::to_string(first->GetId()) + "\" />\n<select id=\""
+                          + std::to_string(second->GetId()) + "\" />\n</" + block + ">");
+    }
+    ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), older));
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_EQ(marlo::test::Describe(f.document), before);
+    ASSERT_TRUE(f.manager.Redo());
+    EXPECT_EQ(marlo::test::Describe(f.document), after);
+
+    // A move whose ids or offset cannot be read changes nothing.
+    for (const auto& [good, bad] : {std::pair {" ids=\"" + ids, " ids=\"" + ids + " x"},
+                                    std::pair {std::string(" dx=\""), std::string(" dx=\"a")}}) {
+        std::string damaged = written;
+        const std::size_t at = damaged.find(good, damaged.find("<item t=\"19\""));
+        ASSERT_NE(at, std::string::npos) << good;
+        damaged.replace(at, good.size(), bad);
+        ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), damaged));
+        EXPECT_FALSE(f.manager.Undo()) << bad;
+        EXPECT_EQ(marlo::test::Describe(f.document), after) << bad;
+    }
 }
 
 TEST(UndoAction, ALivePreviewCancelledRestoresFromTheTemporaryCopy)

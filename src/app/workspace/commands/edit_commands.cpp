@@ -49,9 +49,12 @@ void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZ
         context.view.RedrawCanvasArea(*area);
     else
         context.view.RedrawCanvas(false);
-    context.view.RefreshProperties(false);
-    if (CZM_TalvoPage* page = context.session.GetCurrentPage())
+    // The selection's refresh brings the panels and the menus up to date too: once each, not twice.
+    if (CZM_TalvoPage* page = context.session.GetCurrentPage()) {
         (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
+        return;
+    }
+    context.view.RefreshProperties(false);
     context.view.UpdateMenus();
 }
 

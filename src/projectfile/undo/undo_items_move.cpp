@@ -1,0 +1,176 @@
+#include "projectfile/undo/undo_items_move.h"
+
+#include "foundation/xml/xml_node.h"
+#include "foundation/xml/xml_writer.h"
+#include "geometry/math/matrix.h"
+#include "objects/ancestor_box_update.h"
+#include "objects/object.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+using undo_xml::IntAttr;
+
+namespace {
+
+/// Equal to the bit: -0 and 0 differ, as a saved number shows them.
+bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
+{
+    for (std::size_t row = 0; row < 3; ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            if (std::bit_cast<std::uint64_t>(a.m[row][column])
+                != std::bit_cast<std::uint64_t>(b.m[row][column]))
+                return false;
+    return true;
+}
+
+CZM_Matrix Product(const CZM_Matrix& a, const CZM_Matrix& b)
+{
+    CZM_Matrix out;
+    CZM_Matrix::Multiply(a, b, out);
+    return out;
+}
+
+/// Whether the object stands on the page itself, or in a layer on it that moves nothing itself.
+bool OnThePageOrALayer(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    if (parent == nullptr)
+        return false;
+    if (parent->GetKind() == CZM_ObjectKind::Root)
+        return true;
+    const CZM_TalvoObject* above = parent->GetParent();
+    return parent->GetKind() == CZM_ObjectKind::LayerFolder && CZM_Matrix::IsIdentity(parent->GetMatrix())
+        && above != nullptr && above->GetKind() == CZM_ObjectKind::Root;
+}
+
+/// A layer on the page whose own matrix neither was nor is anything but the identity, holding
+/// objects.
+bool IsMovedLayer(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    return object.GetKind() == CZM_ObjectKind::LayerFolder && object.HasChildren() && parent != nullptr
+        && parent->GetKind() == CZM_ObjectKind::Root && CZM_Matrix::IsIdentity(object.GetMatrix())
+        && CZM_Matrix::IsIdentity(object.GetSavedMatrix());
+}
+
+/// Whether the move item can stand for the object's transform item at all: a plain outline or
+/// picture on the page or in a layer, whose whole state the matrix gives.
+bool PlainOnALayer(const CZM_TalvoObject& object)
+{
+    const CZM_ObjectKind kind = object.GetKind();
+    return (kind == CZM_ObjectKind::Shape || kind == CZM_ObjectKind::Image) && !object.HasChildren()
+        && OnThePageOrALayer(object) && object.GetFillGradient() == nullptr && !object.HasDecorations()
+        && object.GetSavedRotateType() == object.GetRotateType()
+        && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio();
+}
+
+/// Whether composing the saved matrix with the offset gives the matrix now, and composing that
+/// with the reverse offset gives the saved matrix again, to the bit: then undo and redo by the
+/// offset put back exactly what the transform item would.
+bool MovedExactlyBy(const CZM_TalvoObject& object, CZM_PointD offset)
+{
+    const CZM_Matrix& before = object.GetSavedMatrix();
+    const CZM_Matrix& after = object.GetMatrix();
+    return SameBits(Product(before, CZM_Matrix::Translation(offset.x, offset.y)), after)
+        && SameBits(Product(after, CZM_Matrix::Translation(-offset.x, -offset.y)), before);
+}
+
+}  // namespace
+
+CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::MoveObjects)
+{ }
+
+CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects(int pageId, CZM_PointD offset,
+                                                                           std::vector<int> ids)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::MoveObjects)
+    , offset_(offset)
+    , ids_(std::move(ids))
+{
+    SetPageId(pageId);
+}
+
+CZM_UndoActionItem_Talvo_MoveObjects::Split
+CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* const> objects)
+{
+    Split split;
+    std::optional<CZM_PointD> offset;
+    const CZM_TalvoPage* page = nullptr;
+    const auto fits = [&offset, &page](const CZM_TalvoObject& object) {
+        if (!PlainOnALayer(object) || (page != nullptr && object.GetPage() != page))
+            return false;
+        if (offset)
+            return MovedExactlyBy(object, *offset);
+        // The first plain object says what the move was; the others are checked against it.
+        const CZM_Matrix& before = object.GetSavedMatrix();
+        const CZM_Matrix& after = object.GetMatrix();
+        const CZM_PointD candidate {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
+        if (candidate == CZM_PointD {} || !MovedExactlyBy(object, candidate))
+            return false;
+        offset = candidate;
+        page = object.GetPage();
+        return true;
+    };
+    for (CZM_TalvoObject* object : objects) {
+        // A layer moves by moving each object in it and nothing of its own: when all of them
+        // moved alike, they stand for it.
+        if (IsMovedLayer(*object)) {
+            const auto& children = object->Children();
+            if (std::all_of(children.begin(), children.end(),
+                            [&](const auto& child) { return fits(*child); })) {
+                for (const auto& child : children)
+                    split.moved.push_back(child.get());
+                continue;
+            }
+        } else if (fits(*object)) {
+            split.moved.push_back(object);
+            continue;
+        }
+        split.others.push_back(object);
+    }
+    if (offset)
+        split.offset = *offset;
+    return split;
+}
+
+void CZM_UndoActionItem_Talvo_MoveObjects::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4&)
+{
+    WriteStart(writer);
+    undo_xml::Int(writer, "pg", GetPageId());
+    undo_xml::Real(writer, "dx", offset_.x);
+    undo_xml::Real(writer, "dy", offset_.y);
+    undo_xml::Ids(writer, "ids", ids_);
+    writer.WriteText(" />\n");
+}
+
+bool CZM_UndoActionItem_Talvo_MoveObjects::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext&)
+{
+    // A move of unknown size or objects cannot be applied: the file is damaged.
+    if (!undo_xml::HasAttr(element, "dx") || !undo_xml::HasAttr(element, "dy"))
+        return false;
+    SetPageId(IntAttr(element, "pg", -1));
+    constexpr double kUnread = std::numeric_limits<double>::quiet_NaN();
+    offset_ = {undo_xml::RealAttr(element, "dx", kUnread), undo_xml::RealAttr(element, "dy", kUnread)};
+    return std::isfinite(offset_.x) && std::isfinite(offset_.y) && undo_xml::IdsAttr(element, "ids", ids_);
+}
+
+void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, double sign) const
+{
+    const CZM_Matrix move = CZM_Matrix::Translation(sign * offset_.x, sign * offset_.y);
+    // Each object lays itself out again; then its layer and the page unite their boxes once.
+    CZM_TalvoObject::AncestorBoxUpdate ancestors;
+    for (const int id : ids_) {
+        CZM_TalvoObject* object = context.FindObject(GetPageId(), id);
+        if (!object)
+            continue;
+        object->Transform(move, CZM_TransformFlags::StoreNoPropagate);
+        ancestors.Add(*object);
+    }
+    ancestors.Apply();
+}

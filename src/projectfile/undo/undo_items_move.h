@@ -1,0 +1,47 @@
+// The undo item of a uniform move: many objects of one page shifted by the same offset, as an
+// arrow-key nudge, the release of a drag or a move by typed amounts leaves them. It keeps the
+// objects' ids and the offset rather than the matrices of each object, so that moving every
+// object of a large page records, writes, reads and applies a few bytes per object.
+//
+// It stands in for the transform item only where it gives back exactly what that item would:
+// a plain shape or picture on the page or in a layer, without a gradient or decorations, whose
+// matrix the move composed with the offset alone and whose matrix the reverse offset takes back
+// to the same bits. Every other object of the move keeps a transform item of its own.
+#pragma once
+
+#include "geometry/math/point.h"
+#include "projectfile/undo/undo_item.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+class CZM_TalvoObject;
+
+/// Kind 19: the ids of objects of one page and the offset (internal units) that moved each of
+/// them; undo moves them by the reverse offset, redo by the offset again.
+class CZM_UndoActionItem_Talvo_MoveObjects : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_MoveObjects();
+    CZM_UndoActionItem_Talvo_MoveObjects(int pageId, CZM_PointD offset, std::vector<int> ids);
+
+    /// Splits the objects of a finished transform (each with the matrix SaveTransform kept) into
+    /// those one move item can record, with the offset they share, and the rest, in their order.
+    struct Split {
+        CZM_PointD offset;
+        std::vector<CZM_TalvoObject*> moved;
+        std::vector<CZM_TalvoObject*> others;
+    };
+    static Split SplitMoved(std::span<CZM_TalvoObject* const> objects);
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, -1.0); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, 1.0); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+private:
+    void Apply(CZM_UndoApplyContext& context, double sign) const;
+
+    CZM_PointD offset_;
+    std::vector<int> ids_;
+};

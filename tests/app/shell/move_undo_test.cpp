@@ -1,0 +1,209 @@
+// Moving many objects alike through the real window, by the arrow keys, is one step per key, and
+// undoing and redoing those steps, over and over, gives every object back to the bit: its matrix,
+// its outline, its boxes and the saved project, whichever way the step was kept.
+#include "app/shell/editing_window.h"
+#include "app/workspace/session_fixture.h"
+#include "command_codes.h"
+#include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
+#include "geometry/paths/path.h"
+#include "geometry/paths/path_node.h"
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/styles/gradient.h"
+#include "projectfile/undo/undo_action_talvo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using marlo::test::EditingWindow;
+using marlo::test::FirstDifference;
+using marlo::test::ReadFileBytes;
+using marlo::test::RectInches;
+
+constexpr double kMm = 1.0 / 25.4;  // inches
+constexpr double kStep = 0.3 * kMm;  // the arrow keys' step, 0.3 mm
+
+std::string Hex(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, " %a", value);
+    return text;
+}
+
+std::string Hex(const CZM_Matrix& matrix)
+{
+    std::string out;
+    for (const auto& row : matrix.m)
+        for (const double cell : row)
+            out += Hex(cell);
+    return out;
+}
+
+std::string Hex(const CZM_Bounds& box)
+{
+    return Hex(box.left) + Hex(box.top) + Hex(box.right) + Hex(box.bottom);
+}
+
+/// Every number a move changes, of the object and everything in it, exactly.
+void DescribeExactly(const CZM_TalvoObject& object, std::string& out)
+{
+    out += "#" + std::to_string(object.GetId()) + " m" + Hex(object.GetMatrix()) + " box"
+        + Hex(object.GetTightBox()) + " hull" + Hex(object.GetHullBox());
+    if (const CZM_TalvoGradient* gradient = object.GetFillGradient())
+        out += " gradient" + Hex(gradient->GetCurrentMatrix());
+    out += " nodes";
+    for (const CZM_TalvoPath* path : object.GetPathList().Paths())
+        for (const auto& node : path->Nodes())
+            out += Hex(node->x) + Hex(node->y);
+    out += "\n";
+    for (const auto& child : object.Children())
+        DescribeExactly(*child, out);
+}
+
+/// A page of squares at odd millimetre places, some of them in a layer, with some that a move
+/// cannot keep as an offset alone: a group, a square whose matrix the arrow keys' step does not take back to
+/// the same bits and, when asked for, a square with a gradient fill. All of it selected.
+struct MovedPage : EditingWindow {
+    explicit MovedPage(bool withGradient = false)
+    {
+        ThePreferences().arrowKeyIncrement = kStep;
+        for (int i = 0; i < 8; ++i) {
+            const double left = (3.7 + 11.3 * i) * kMm;
+            const double top = (5.9 + 7.1 * (i % 3)) * kMm;
+            Add(RectInches(left, top, left + 6.1 * kMm, top + 4.3 * kMm));
+        }
+        if (withGradient) {
+            CZM_TalvoObject& gradient = Add(RectInches(0.5, 1.5, 1.5, 2.0));
+            CZM_TalvoGradient fill;
+            fill.SetTwoStops(0xFF2040C0, 1.0f, 0xFFF0E020, 1.0f);
+            const CZM_Bounds box = gradient.GetTightBox();
+            EXPECT_TRUE(gradient.SetFillGradient(&fill, &box));
+            gradient.SetFillType(CZM_FillType::Gradient);
+        }
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(RectInches(2.0, 1.5, 2.4, 1.9));
+        group->AddChild(RectInches(2.6, 1.7, 3.1, 2.2));
+        Add(std::move(group));
+        // A layer of squares, which a move of the layer moves one by one.
+        auto layer = std::make_unique<CZM_TalvoObjectGroupFolder>();
+        for (int i = 0; i < 3; ++i)
+            layer->AddChild(RectInches((4.1 + 9.7 * i) * kMm, 2.5, (9.3 + 9.7 * i) * kMm, 2.7));
+        Add(std::move(layer));
+        CZM_TalvoObject& inexact = Add(RectInches(3.5, 1.5, 3.9, 1.8));
+        inexact_ = &inexact;
+        inexact.Translate(0.001, 0.001, CZM_TransformFlags::Store);
+        const double e = inexact.GetMatrix().m[2][0];
+        const double t = kStep * CZM_TalvoObject::kUnitsPerInch;
+        EXPECT_NE((e + t) - t, e) << "the square's move must not reverse exactly";
+        window.SelectToolById(CZM_ToolKind::Arrow);
+        EXPECT_TRUE(window.OnCommand(cmd::SelectAll));
+        QApplication::processEvents();
+    }
+    /// Whether the object is one a move keeps as an offset: a square without a gradient, on the
+    /// page or in the layer, other than the one that would not come back exactly.
+    bool MovesAsAnOffset(const CZM_TalvoObject& object) const
+    {
+        return object.GetKind() == CZM_ObjectKind::Shape && object.GetFillGradient() == nullptr
+            && object.GetParent()->GetKind() != CZM_ObjectKind::Group && &object != inexact_;
+    }
+    CZM_TalvoObject& Add(std::unique_ptr<CZM_TalvoObject> object)
+    {
+        CZM_TalvoObject& added = *object;
+        EXPECT_TRUE(Page().AddLayer(std::move(object), CZM_LayerFlags::None, nullptr));
+        return added;
+    }
+    std::string Exactly()
+    {
+        std::string out;
+        for (const auto& layer : Page().GetRoot().Children())
+            DescribeExactly(*layer, out);
+        return out;
+    }
+    struct State {
+        std::string exactly;
+        std::string saved;
+    };
+    State Now() { return {Exactly(), SavedForm()}; }
+    CZM_TalvoObject* inexact_ = nullptr;
+    void Command(std::uint32_t command)
+    {
+        EXPECT_TRUE(window.OnCommand(command));
+        QApplication::processEvents();
+    }
+};
+
+TEST(MoveUndoTest, NudgesOfEverythingUndoAndRedoToTheBit)
+{
+    MovedPage w;
+    const MovedPage::State before = w.Now();
+    const int position = w.UndoPosition();
+    const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up};
+    for (const Qt::Key key : keys)
+        w.Key(key);
+    ASSERT_EQ(w.UndoPosition(), position + 5);
+    const MovedPage::State after = w.Now();
+    ASSERT_NE(after.exactly, before.exactly);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 5; ++i)
+            w.Command(cmd::Undo);
+        ASSERT_EQ(w.Exactly(), before.exactly) << "round " << round;
+        ASSERT_EQ(w.SavedForm(), before.saved) << FirstDifference(before.saved, w.SavedForm());
+        for (int i = 0; i < 5; ++i)
+            w.Command(cmd::Redo);
+        ASSERT_EQ(w.Exactly(), after.exactly) << "round " << round;
+        ASSERT_EQ(w.SavedForm(), after.saved) << FirstDifference(after.saved, w.SavedForm());
+    }
+    EXPECT_EQ(w.Page().GetSelection().GetCount(), w.Page().GetRoot().GetChildCount()) << "still all selected";
+}
+
+TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
+{
+    MovedPage w(true);
+    const MovedPage::State before = w.Now();
+    w.Key(Qt::Key_Right);
+    const MovedPage::State after = w.Now();
+    const auto* step = dynamic_cast<const CZM_UndoAction_Talvo*>(w.window.GetUndoManager()->GetUndoAction());
+    ASSERT_NE(step, nullptr);
+    const std::string file = ReadFileBytes(step->GetItemFilePath().GetFsPath());
+    const auto count = [&file](const std::string& text) {
+        int found = 0;
+        for (std::size_t at = file.find(text); at != std::string::npos; at = file.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("<item t=\"19\""), 1) << file;
+    // The gradient square, the group and the square that would not come back exactly.
+    EXPECT_EQ(count("<item t=\"8\""), 3) << file;
+    // The plain squares, those of the layer among them, in the order of the selection.
+    std::string ids;
+    int plain = 0;
+    const CZM_TalvoSelection& selection = w.Page().GetSelection();
+    const auto note = [&](const CZM_TalvoObject& object) {
+        if (w.MovesAsAnOffset(object)) {
+            ids += (ids.empty() ? "" : " ") + std::to_string(object.GetId());
+            ++plain;
+        }
+    };
+    for (int i = 0; i < selection.GetCount(); ++i) {
+        note(*selection.GetAt(i));
+        if (selection.GetAt(i)->GetKind() == CZM_ObjectKind::LayerFolder)
+            for (const auto& child : selection.GetAt(i)->Children())
+                note(*child);
+    }
+    EXPECT_EQ(plain, 11);
+    EXPECT_NE(file.find(" ids=\"" + ids + "\" />"), std::string::npos) << file;
+
+    w.Command(cmd::Undo);
+    EXPECT_EQ(w.Exactly(), before.exactly);
+    EXPECT_EQ(w.SavedForm(), before.saved) << FirstDifference(before.saved, w.SavedForm());
+    w.Command(cmd::Redo);
+    EXPECT_EQ(w.Exactly(), after.exactly);
+    EXPECT_EQ(w.SavedForm(), after.saved) << FirstDifference(after.saved, w.SavedForm());
+}
+
+}  // namespace
