@@ -5,6 +5,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
@@ -66,7 +67,8 @@ bool RunPageCommand(const CZM_DocumentCommandContext& context, StringId name,
     return result;
 }
 
-/// A command that moves or scales the selected objects: one transform item per object.
+/// A command that moves, scales or flips the selected objects: one transform item per object. The
+/// canvas draws again only where they were and are, when it showed the page as it was.
 template <typename Edit>
 void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId name, Edit edit)
 {
@@ -76,6 +78,9 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
     // A path still being drawn is finished first: its open step must not straddle this one.
     context.ReleaseCurrentTools();
     CZM_TalvoSelection& selection = page->GetSelection();
+    std::optional<CZM_Bounds> before;
+    if (context.canvas && context.canvas->ShowsPageAsItIs())
+        before = PaintReachOf(selection.Objects());
     bool recorded = false;
     {
         CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
@@ -88,10 +93,16 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
             selection.AddTransformUndoItems(*undo.Recorder());
         recorded = undo.Commit();
     }
-    if (recorded) {
+    if (!recorded)
+        return;
+    std::optional<CZM_Bounds> area = before ? PaintReachOf(selection.Objects()) : std::nullopt;
+    if (area) {
+        area->Unite(*before);
+        context.view.RedrawCanvasArea(*area);
+    } else {
         context.view.RedrawCanvas(false);
-        context.view.RefreshProperties(false);
     }
+    context.view.RefreshProperties(false);
 }
 
 /// Hiding, showing, locking and unlocking: a flag set on an object goes down to everything in it,

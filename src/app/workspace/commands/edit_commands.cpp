@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
@@ -54,6 +55,13 @@ void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZ
     context.view.UpdateMenus();
 }
 
+/// The canvas shows the current page exactly as it is now, so that an edit that changes nothing
+/// outside an area needs only that area drawn again.
+bool ShowsPageAsItIs(const CZM_DocumentCommandContext& context)
+{
+    return context.canvas && context.canvas->ShowsPageAsItIs();
+}
+
 void Copy(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards)
 {
     CZM_TalvoPage* page = context.session.GetCurrentPage();
@@ -70,12 +78,15 @@ void Cut(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboar
     if (!page || page->GetSelection().IsEmpty())
         return;
     context.ReleaseCurrentTools();
+    // The canvas draws again only where the cut objects were.
+    const std::optional<CZM_Bounds> area
+        = ShowsPageAsItIs(context) ? PaintReachOf(page->GetSelection().Objects()) : std::nullopt;
     CZM_UndoBracket undo(context.session, CZM_String(strings::UndoCut), CZM_UndoMode::Items);
     (void)clipboards.objects.Copy(&page->GetSelection());
     (void)page->DeleteSelected(undo.Recorder());
     if (undo.Commit()) {
         AnnounceObjects(clipboards);
-        AfterEdit(context);
+        AfterEdit(context, area);
     }
 }
 
@@ -85,13 +96,16 @@ void PasteObjects(const CZM_DocumentCommandContext& context, CZM_EditClipboards&
     if (!page || clipboards.objects.GetCount() == 0)
         return;
     context.ReleaseCurrentTools();
+    const bool showsPage = ShowsPageAsItIs(context);
     {
         CZM_UndoBracket undo(context.session,
                              CZM_String(shifted ? strings::UndoPaste : strings::UndoPasteInPlace),
                              CZM_UndoMode::Items);
         (void)clipboards.objects.Paste(page, shifted, undo.Recorder());
     }
-    AfterEdit(context);
+    // The pasted objects are the selection, and nothing else on the page changed: the canvas
+    // draws again only where they are.
+    AfterEdit(context, showsPage ? PaintReachOf(page->GetSelection().Objects()) : std::nullopt);
 }
 
 void Paste(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards)
