@@ -101,7 +101,8 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"flip", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FlipHorizontal); }},
         {"flip vertically", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FlipVertical); }},
         {"undo of the flip", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
-        {"paste", [](EditedWindow& w) {
+        {"paste",
+         [](EditedWindow& w) {
              (void)w.window.OnCommand(cmd::Copy);
              (void)w.window.OnCommand(cmd::Paste);
          }},
@@ -142,7 +143,8 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"zoom out", [](EditedWindow& w) { w.Wheel(-1); }},
         {"redo of the delete", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"undo of the delete again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
-        {"delete with the distort tool", [](EditedWindow& w) {
+        {"delete with the distort tool",
+         [](EditedWindow& w) {
              w.window.SelectToolById(CZM_ToolKind::Distort);
              w.Key(Qt::Key_Delete);
          }},
