@@ -11,6 +11,8 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
+#include "ui/base/four_char_code.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <QApplication>
 #include <QImage>
@@ -110,6 +112,12 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"undo of the paste", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"cut", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Cut); }},
         {"undo of the cut", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"duplicate",
+         [](EditedWindow& w) {
+             CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.Click(FourCharCode("ok  ")); });
+             (void)w.window.OnCommand(cmd::Duplicate);
+         }},
+        {"undo of the duplicate", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"send to back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SendToBack); }},
         {"undo of the send to back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"redo of the send to back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
