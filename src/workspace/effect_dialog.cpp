@@ -6,6 +6,8 @@
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
+#include <optional>
+
 CZM_EffectDialog::CZM_EffectDialog(CZM_TalvoWorkspaceUI& workspace)
     : workspace_(workspace)
     , page_(workspace.GetCurrentPage())
@@ -82,6 +84,8 @@ bool CZM_EffectDialog::OnCommand(std::uint32_t command)
         return false;
     }
     if (command == CommonCommand::Ok) {
+        // A preview still on the canvas leaves it showing more than the page: a whole redraw.
+        pageShownAtOk_ = workspace_.CanvasShowsPageAsItIs();
         if (CommitEdit()) {
             CloseWithResult(CommonCommand::Ok);
         }
@@ -106,15 +110,23 @@ void CZM_EffectDialog::CloseWithResult(std::int32_t result)
 void CZM_EffectDialog::EndWithUndoStep(std::int32_t result)
 {
     open_ = false;
+    std::optional<CZM_Bounds> area;
     if (undo_) {
         if (result == CommonCommand::Ok) {
             (void)undo_->Commit();
+            if (pageShownAtOk_) {
+                area = undo_->ChangedArea();
+            }
         } else {
             undo_->Cancel();
         }
         undo_.reset();
     }
-    workspace_.RedrawCanvas(false);
+    if (area) {
+        workspace_.RedrawCanvasArea(*area);
+    } else {
+        workspace_.RedrawCanvas(false);
+    }
     workspace_.RefreshProperties(false);
     (void)EndDialog(result);
 }

@@ -32,6 +32,9 @@ public:
         (void)area;
         RedrawCanvas(false);
     }
+    /// Whether the canvas shows the current page exactly as it is now: after an edit that changes
+    /// nothing drawn outside an area, RedrawCanvasArea is then enough. False without a canvas.
+    virtual bool CanvasShowsPageAsItIs() const { return false; }
     /// The layers section reloads its rows; `resetTab` also brings its tab to the front.
     virtual void RefreshProperties(bool resetTab) = 0;
     /// The document's units changed: every field that shows a length shows it in the new ones.

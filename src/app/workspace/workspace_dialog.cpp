@@ -1120,6 +1120,11 @@ void CZM_TalvoWorkspaceDialog::RedrawCanvasArea(const CZM_Bounds& area)
     ShowSelectionOrigin();
 }
 
+bool CZM_TalvoWorkspaceDialog::CanvasShowsPageAsItIs() const
+{
+    return canvas_ && canvas_->ObjectsLayerShowsPage();
+}
+
 void CZM_TalvoWorkspaceDialog::ShowSelectionOrigin()
 {
     // A drag reports its own positions as it goes; after any other edit (the properties panel,

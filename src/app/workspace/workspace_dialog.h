@@ -113,6 +113,7 @@ public:
     // ---- CZM_ViewHost
     void RedrawCanvas(bool relayout) override;
     void RedrawCanvasArea(const CZM_Bounds& area) override;
+    bool CanvasShowsPageAsItIs() const override;
     void RefreshProperties(bool resetTab) override;
     void OnUnitsChanged() override;
     void RefreshPageBar() override;

@@ -522,11 +522,11 @@ bool CZM_TalvoToolUI_Distort::OnForwardDelete()
         return true;
     }
     FinishEdit();
+    // Deleting draws the page again where the objects were and refreshes the panels; the
+    // distortion's frame then follows the emptied selection.
     static_cast<void>(workspace->DeleteSelection());
     ResetFromSelection();
-    workspace->OnSelectionChanged(&page->GetSelection(), 0);
-    workspace->RedrawCanvas(false);
-    workspace->RefreshProperties(false);
+    Canvas().RedrawSelectionChange();
     return true;
 }
 

@@ -153,6 +153,24 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"flip", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FlipHorizontal); }},
+        {"flip vertically", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FlipVertical); }},
+        {"undo of the flip", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"paste",
+         [](EditedWindow& w) {
+             (void)w.window.OnCommand(cmd::Copy);
+             (void)w.window.OnCommand(cmd::Paste);
+         }},
+        {"paste again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Paste); }},
+        {"undo of the paste", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the paste", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"cut", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Cut); }},
+        {"undo of the cut", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"duplicate",
+         [](EditedWindow& w) {
+             CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) { d.Click(FourCharCode("ok  ")); });
+             (void)w.window.OnCommand(cmd::Duplicate);
+         }},
+        {"undo of the duplicate", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"send to back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SendToBack); }},
         {"undo of the send to back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"redo of the send to back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
@@ -194,13 +212,6 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
              (void)w.window.OnCommand(cmd::PasteFill);
          }},
         {"undo of the fill", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
-        {"copy and paste",
-         [](EditedWindow& w) {
-             (void)w.window.OnCommand(cmd::Copy);
-             (void)w.window.OnCommand(cmd::Paste);
-         }},
-        {"undo of the paste", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
-        {"redo of the paste", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
         {"nudge of all", [](EditedWindow& w) { w.Key(Qt::Key_Left); }},
         {"undo of that", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
@@ -213,6 +224,12 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"undo of the delete", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"zoom out", [](EditedWindow& w) { w.Wheel(-1); }},
         {"redo of the delete", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"undo of the delete again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"delete with the distort tool",
+         [](EditedWindow& w) {
+             w.window.SelectToolById(CZM_ToolKind::Distort);
+             w.Key(Qt::Key_Delete);
+         }},
     };
     for (const auto& step : steps) {
         step.edit(f);

@@ -58,6 +58,13 @@ void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZ
     context.view.UpdateMenus();
 }
 
+/// The canvas shows the current page exactly as it is now, so that an edit that changes nothing
+/// outside an area needs only that area drawn again.
+bool ShowsPageAsItIs(const CZM_DocumentCommandContext& context)
+{
+    return context.canvas && context.canvas->ShowsPageAsItIs();
+}
+
 void Copy(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards)
 {
     CZM_TalvoPage* page = context.session.GetCurrentPage();
@@ -74,12 +81,15 @@ void Cut(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboar
     if (!page || page->GetSelection().IsEmpty())
         return;
     context.ReleaseCurrentTools();
+    // The canvas draws again only where the cut objects were.
+    const std::optional<CZM_Bounds> area
+        = ShowsPageAsItIs(context) ? PaintReachOf(page->GetSelection().Objects()) : std::nullopt;
     CZM_UndoBracket undo(context.session, CZM_String(strings::UndoCut), CZM_UndoMode::Items);
     (void)clipboards.objects.Copy(&page->GetSelection());
     (void)page->DeleteSelected(undo.Recorder());
     if (undo.Commit()) {
         AnnounceObjects(clipboards);
-        AfterEdit(context);
+        AfterEdit(context, area);
     }
 }
 
@@ -89,16 +99,16 @@ void PasteObjects(const CZM_DocumentCommandContext& context, CZM_EditClipboards&
     if (!page || clipboards.objects.GetCount() == 0)
         return;
     context.ReleaseCurrentTools();
-    const bool showsPage = context.canvas && context.canvas->ShowsPageAsItIs();
+    const bool showsPage = ShowsPageAsItIs(context);
     {
         CZM_UndoBracket undo(context.session,
                              CZM_String(shifted ? strings::UndoPaste : strings::UndoPasteInPlace),
                              CZM_UndoMode::Items);
         (void)clipboards.objects.Paste(page, shifted, undo.Recorder());
     }
-    // The paste adds the copies it selects and changes nothing else that is drawn.
-    const CZM_ObjectList& pasted = page->GetSelection().Objects();
-    AfterEdit(context, showsPage ? PaintReachOf(pasted) : std::nullopt);
+    // The pasted objects are the selection, and nothing else on the page changed: the canvas
+    // draws again only where they are.
+    AfterEdit(context, showsPage ? PaintReachOf(page->GetSelection().Objects()) : std::nullopt);
 }
 
 void Paste(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipboards)
