@@ -3,6 +3,7 @@
 #include "app/workspace/workspace_dialog.h"
 #include "foundation/strings/localization.h"
 #include "support/offscreen_application.h"
+#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -21,8 +22,11 @@ void BM_OpenMainWindow(benchmark::State& state)
         state.SkipWithError("no string tables");
         return;
     }
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "marlo-startup-benchmark";
-    setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+    // Settings and recovery files of a folder of this run's own: a recovery folder another run
+    // is writing or clearing at the same time would stop the window on a message.
+    const marlo::test::TempDir scratch;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        setenv(name, (scratch / name).c_str(), 1);
     for (auto _ : state) {
         auto window = std::make_unique<CZM_TalvoWorkspaceDialog>(
             CZM_TalvoWorkspaceDialog::Places {resources, scratch / "Desktop", scratch / "Marlo"});
@@ -35,8 +39,6 @@ void BM_OpenMainWindow(benchmark::State& state)
         QApplication::processEvents();
         benchmark::DoNotOptimize(window->GetWindowRef());
     }
-    std::error_code error;
-    std::filesystem::remove_all(scratch, error);
 }
 BENCHMARK(BM_OpenMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -162,9 +162,17 @@ protected:
     {
         const auto path = dir_ / "offer";
         ASSERT_TRUE(marlo::test::WriteFileBytes(path, bytes));
+        // The clipboard must first be seen empty: the last offer may still show its kind, and a
+        // read before the new program owns the clipboard would get nothing.
         Stop(xclip_);
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (clipboard_.GetAvailableFormat(kAnything) != ZM_ClipboardKind::Nothing
+               && Clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         xclip_ = Spawn({"xclip", "-quiet", "-selection", "clipboard", "-t", type, "-i", path.string()});
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        deadline = Clock::now() + std::chrono::seconds(10);
         while (clipboard_.GetAvailableFormat(kAnything) != expect && Clock::now() < deadline) {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
