@@ -188,8 +188,15 @@ void CZM_TalvoObject::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
             MapOutlineFromOriginals(n);
         matrix_ = n;
     }
-    if (fillGradient_)
-        fillGradient_->Commit();
+    // The ramp keeps step with the outline: its placed points stay those of the original outline
+    // until the outline's are committed, so undo, which maps them by a recorded matrix, finds
+    // them as they were when the step was recorded.
+    if (fillGradient_) {
+        if (Has(flags, CZM_TransformFlags::Commit))
+            fillGradient_->Commit();
+        else
+            fillGradient_->Transform(t, true);
+    }
 }
 
 void CZM_TalvoObject::Translate(double dx, double dy, CZM_TransformFlags flags)

@@ -217,8 +217,11 @@ void CZM_TalvoDrelmV4::WriteGradientFill(const CZM_TalvoObject& object, CZM_XmlW
     }
     for (std::size_t i = 0; i < kGradientMatrixNames.size(); ++i)
         a.Real(kGradientMatrixNames[i], gradient->GetCurrentMatrix().m[i / 3][i % 3]);
+    // The second matrix is kept only while a transform is pending, and a reader never takes it:
+    // a gradient as saved carries none, so the same page always writes the same bytes.
+    const CZM_Matrix none;
     for (std::size_t i = 0; i < kSecondMatrixNames.size(); ++i)
-        a.Real(kSecondMatrixNames[i], gradient->GetSavedMatrix().m[i / 3][i % 3]);
+        a.Real(kSecondMatrixNames[i], none.m[i / 3][i % 3]);
     writer.WriteText(">\n");
 
     for (const CZM_GradientStop& stop : gradient->GetStops()) {

@@ -1,6 +1,7 @@
 #include "object_fixtures.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
+#include "objects/styles/gradient.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,28 @@ TEST(ObjectTransform, SaveAndRestoreSurviveACommit)
     EXPECT_TRUE(CZM_Matrix::IsIdentity(shape->GetMatrix()));
     shape->RestoreTransform();
     EXPECT_EQ(shape->GetMatrix(), CZM_Matrix::Translation(5, 0));
+}
+
+TEST(ObjectTransform, ARefreshBetweenSaveAndRestoreLeavesTheRampToItsOutline)
+{
+    // A refresh of the matrices, as a move does before it starts, or of the whole outline.
+    for (const CZM_TransformFlags refresh :
+         {CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate, CZM_TransformFlags::None}) {
+        auto shape = MakeRect(0, 0, 10, 10);
+        CZM_TalvoGradient fill;
+        const CZM_Bounds box = shape->GetTightBox();
+        ASSERT_TRUE(shape->SetFillGradient(&fill, &box));
+        const CZM_TalvoGradient& ramp = *shape->GetFillGradient();
+        const CZM_TalvoGradient::PointSet start = ramp.GetCurrentPoints();
+        shape->SaveTransform();
+        shape->Translate(0.5, 0, CZM_TransformFlags::Store);
+        shape->ReapplyTransform(refresh);
+        EXPECT_EQ(ramp.GetCurrentPoints().a.x, start.a.x + 48);
+        EXPECT_EQ(ramp.GetCurrentMatrix(), shape->GetMatrix())
+            << "the ramp keeps its matrix with the outline";
+        shape->RestoreTransform();
+        EXPECT_TRUE(ramp.GetCurrentPoints() == start) << "back where the save found it";
+    }
 }
 
 TEST(ObjectTransform, RebaseShiftsAndFlipsTheOriginals)

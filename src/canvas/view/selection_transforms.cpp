@@ -509,6 +509,9 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         return;
     }
     CZM_TalvoSelection& selection = page->GetSelection();
+    // Saved before a group's matrix passes to its members: undo puts back the matrices as they
+    // were, not as the pass left them.
+    selection.BeginTransform();
     selection.PushTopLevelTransforms();
     std::unique_ptr<CZM_UndoAction_Talvo> action
         = workspace_->NewUndoAction(CZM_String(strings::UndoNudge), 0);
@@ -521,7 +524,6 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // Everything moving together is shown moved from its picture, then drawn sharply.
     const bool asPicture = before && MovesAsPicture(selection);
     const CZM_PointD from = selection.GetOrigin();
-    selection.BeginTransform();
     const double step = ThePreferences().arrowKeyIncrement;
     switch (direction) {
     case 0:

@@ -320,14 +320,16 @@ void CZM_TalvoGradient::FitToRectI(int left, int top, int right, int bottom)
 
 void CZM_TalvoGradient::Transform(const CZM_Matrix& matrix, bool store)
 {
+    CZM_Matrix product;
+    CZM_Matrix::Multiply(currentMatrix_, matrix, product);
+    // From the placed points by the whole product, as an outline is drawn from its original
+    // points: a ramp carried step by step would drift from where undo, which maps the placed
+    // points by a recorded matrix, puts it.
+    current_ = MapPoints(product, placed_, type_);
     if (store) {
-        CZM_Matrix product;
-        CZM_Matrix::Multiply(currentMatrix_, matrix, product);
         currentMatrix_ = product;
-    }
-    current_ = MapPoints(matrix, base_, type_);
-    if (store)
         base_ = current_;
+    }
 }
 
 void CZM_TalvoGradient::RestoreMatrix()

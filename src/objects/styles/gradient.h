@@ -122,8 +122,8 @@ public:
 
     // Transform tracking ------------------------------------------------------------------------
 
-    /// Maps the base points by the matrix into the current points. With store the product of the
-    /// current matrix and this one becomes the current matrix and the base points follow.
+    /// The current points become the placed points mapped by the product of the current matrix
+    /// and this one. With store that product becomes the current matrix and the base points follow.
     void Transform(const CZM_Matrix& matrix, bool store);
     void SaveMatrix() { savedMatrix_ = currentMatrix_; }
     const CZM_Matrix& GetSavedMatrix() const { return savedMatrix_; }

@@ -203,14 +203,21 @@ CZM_QueryAnswer CZM_TalvoObjectGroupText::GetWeld(bool& out) const
     return CZM_TalvoObject::GetWeld(out);  // NOLINT(bugprone-parent-virtual-call)
 }
 
-void CZM_TalvoObjectGroupText::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags /*flags*/)
+void CZM_TalvoObjectGroupText::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
 {
     CZM_Matrix product;
     CZM_Matrix::Multiply(matrix_, t, product);
     matrix_ = product;
-    for (const auto& child : children_)
-        if (CZM_TalvoGradient* gradient = child->GetFillGradient())
-            gradient->Commit();
+    // The letters' ramps keep step with the text's matrix, as an object's ramp does with its own.
+    const bool commit = Has(flags, CZM_TransformFlags::Commit);
+    for (const auto& child : children_) {
+        if (CZM_TalvoGradient* gradient = child->GetFillGradient()) {
+            if (commit)
+                gradient->Commit();
+            else
+                gradient->Transform(t, true);
+        }
+    }
 }
 
 void CZM_TalvoObjectGroupText::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)

@@ -1,6 +1,7 @@
-// Moving many objects alike through the real window, by the arrow keys, is one step per key, and
-// undoing and redoing those steps, over and over, gives every object back to the bit: its matrix,
-// its outline, its boxes and the saved project, whichever way the step was kept.
+// Moving many objects alike through the real window, by the arrow keys, the position fields or the
+// Move window, is one step per key, field or window, and undoing and redoing those steps one by
+// one, over and over, gives every object back to the bit: its matrix, its outline, its boxes, its
+// gradient's points and matrix and the saved project, whichever way the step was kept.
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
@@ -12,11 +13,15 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/styles/gradient.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "ui/testing/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,8 +59,13 @@ void DescribeExactly(const CZM_TalvoObject& object, std::string& out)
 {
     out += "#" + std::to_string(object.GetId()) + " m" + Hex(object.GetMatrix()) + " box"
         + Hex(object.GetTightBox()) + " hull" + Hex(object.GetHullBox());
-    if (const CZM_TalvoGradient* gradient = object.GetFillGradient())
+    if (const CZM_TalvoGradient* gradient = object.GetFillGradient()) {
         out += " gradient" + Hex(gradient->GetCurrentMatrix());
+        for (const CZM_TalvoGradient::PointSet* set :
+             {&gradient->GetPlacedPoints(), &gradient->GetBasePoints(), &gradient->GetCurrentPoints()})
+            out += " points" + Hex(set->a.x) + Hex(set->a.y) + Hex(set->b.x) + Hex(set->b.y) + Hex(set->c.x)
+                + Hex(set->c.y) + Hex(set->d.x) + Hex(set->d.y) + Hex(set->space);
+    }
     out += " nodes";
     for (const CZM_TalvoPath* path : object.GetPathList().Paths())
         for (const auto& node : path->Nodes())
@@ -67,7 +77,8 @@ void DescribeExactly(const CZM_TalvoObject& object, std::string& out)
 
 /// A page of squares at odd millimetre places, some of them in a layer, with some that a move
 /// cannot keep as an offset alone: a group, a square whose matrix the arrow keys' step does not take back to
-/// the same bits and, when asked for, a square with a gradient fill. All of it selected.
+/// the same bits and, when asked for, a square with a linear and one with a radial gradient fill.
+/// All of it selected.
 struct MovedPage : EditingWindow {
     explicit MovedPage(bool withGradient = false)
     {
@@ -78,12 +89,16 @@ struct MovedPage : EditingWindow {
             Add(RectInches(left, top, left + 6.1 * kMm, top + 4.3 * kMm));
         }
         if (withGradient) {
-            CZM_TalvoObject& gradient = Add(RectInches(0.5, 1.5, 1.5, 2.0));
-            CZM_TalvoGradient fill;
-            fill.SetTwoStops(0xFF2040C0, 1.0f, 0xFFF0E020, 1.0f);
-            const CZM_Bounds box = gradient.GetTightBox();
-            EXPECT_TRUE(gradient.SetFillGradient(&fill, &box));
-            gradient.SetFillType(CZM_FillType::Gradient);
+            for (const CZM_GradientType type : {CZM_GradientType::Linear, CZM_GradientType::Radial}) {
+                const double left = type == CZM_GradientType::Linear ? 0.5 : 4.3;
+                CZM_TalvoObject& gradient = Add(RectInches(left, 1.5, left + 1.0, 2.0));
+                CZM_TalvoGradient fill;
+                fill.SetType(type);
+                fill.SetTwoStops(0xFF2040C0, 1.0f, 0xFFF0E020, 1.0f);
+                const CZM_Bounds box = gradient.GetTightBox();
+                EXPECT_TRUE(gradient.SetFillGradient(&fill, &box));
+                gradient.SetFillType(CZM_FillType::Gradient);
+            }
         }
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         group->AddChild(RectInches(2.0, 1.5, 2.4, 1.9));
@@ -137,26 +152,79 @@ struct MovedPage : EditingWindow {
     }
 };
 
-TEST(MoveUndoTest, NudgesOfEverythingUndoAndRedoToTheBit)
+TEST(MoveUndoTest, NudgesAndAMoveOfEverythingUndoAndRedoStepByStepToTheBit)
 {
-    MovedPage w;
-    const MovedPage::State before = w.Now();
+    MovedPage w(true);
+    w.window.ShowWorkspace();
+    // Each step, then the state it leaves: states[k] is the page before step k.
+    const std::function<void()> steps[] = {
+        [&] { w.Key(Qt::Key_Right); },
+        [&] { w.Key(Qt::Key_Down); },
+        [&] { w.Key(Qt::Key_Right); },
+        [&] {
+            // A move by the X field of the properties, typed and committed with Enter.
+            marlo::test::ShowPropertiesSectionOf(*w.window.GetWindowRef(), "ePsx");
+            ASSERT_TRUE(CZM_DialogDriver(w.window.GetWindowRef()).Type(FourCharCode("ePsx"), "0.4"));
+            w.Key(Qt::Key_Return);
+            w.CanvasView()->setFocus(Qt::OtherFocusReason);
+        },
+        [&] { w.Key(Qt::Key_Left); },
+        [&] {
+            // A move by the Move window, previewed twice before OK: each preview starts from
+            // the page as the window found it.
+            CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+                d.Type(FourCharCode("eOmx"), "0.7");
+                d.Click(FourCharCode("bOma"));
+                d.Type(FourCharCode("eOmy"), "0.3");
+                d.Click(FourCharCode("bOma"));
+                d.Click(FourCharCode("ok  "));
+            });
+            w.Command(cmd::Move);
+            w.CanvasView()->setFocus(Qt::OtherFocusReason);
+        },
+        [&] { w.Key(Qt::Key_Up); },
+    };
+    const int count = static_cast<int>(std::size(steps));
     const int position = w.UndoPosition();
-    const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up};
-    for (const Qt::Key key : keys)
-        w.Key(key);
-    ASSERT_EQ(w.UndoPosition(), position + 5);
-    const MovedPage::State after = w.Now();
-    ASSERT_NE(after.exactly, before.exactly);
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 5; ++i)
+    std::vector<MovedPage::State> states {w.Now()};
+    // Each gradient square's corner and its ramp's start: the ramp moves as far as its square.
+    const auto ramps = [&w] {
+        std::vector<double> out;
+        for (const auto& object : w.Page().GetRoot().Children())
+            if (const CZM_TalvoGradient* gradient = object->GetFillGradient())
+                out.insert(out.end(),
+                           {object->GetTightBox().left, object->GetTightBox().top,
+                            gradient->GetCurrentPoints().a.x, gradient->GetCurrentPoints().a.y});
+        return out;
+    };
+    for (int k = 0; k < count; ++k) {
+        const std::vector<double> from = ramps();
+        steps[k]();
+        ASSERT_EQ(w.UndoPosition(), position + k + 1) << "step " << k;
+        const std::vector<double> to = ramps();
+        ASSERT_EQ(to.size(), 8u);
+        for (std::size_t i = 0; i < to.size(); i += 4) {
+            EXPECT_NEAR(to[i + 2] - from[i + 2], to[i] - from[i], 1e-6) << "step " << k;
+            EXPECT_NEAR(to[i + 3] - from[i + 3], to[i + 1] - from[i + 1], 1e-6) << "step " << k;
+        }
+        states.push_back(w.Now());
+        ASSERT_NE(states[k + 1].exactly, states[k].exactly) << "step " << k;
+    }
+    const auto expect = [&w](const MovedPage::State& state, const std::string& where) {
+        ASSERT_EQ(w.Exactly(), state.exactly) << where;
+        const std::string saved = w.SavedForm();
+        ASSERT_EQ(saved, state.saved) << where << ": " << FirstDifference(state.saved, saved);
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int k = count; k > 0; --k) {
             w.Command(cmd::Undo);
-        ASSERT_EQ(w.Exactly(), before.exactly) << "round " << round;
-        ASSERT_EQ(w.SavedForm(), before.saved) << FirstDifference(before.saved, w.SavedForm());
-        for (int i = 0; i < 5; ++i)
+            expect(states[k - 1],
+                   "undo of step " + std::to_string(k - 1) + ", round " + std::to_string(round));
+        }
+        for (int k = 0; k < count; ++k) {
             w.Command(cmd::Redo);
-        ASSERT_EQ(w.Exactly(), after.exactly) << "round " << round;
-        ASSERT_EQ(w.SavedForm(), after.saved) << FirstDifference(after.saved, w.SavedForm());
+            expect(states[k + 1], "redo of step " + std::to_string(k) + ", round " + std::to_string(round));
+        }
     }
     EXPECT_EQ(w.Page().GetSelection().GetCount(), w.Page().GetRoot().GetChildCount()) << "still all selected";
 }
@@ -177,8 +245,8 @@ TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
         return found;
     };
     EXPECT_EQ(count("<item t=\"19\""), 1) << file;
-    // The gradient square, the group and the square that would not come back exactly.
-    EXPECT_EQ(count("<item t=\"8\""), 3) << file;
+    // The gradient squares, the group and the square that would not come back exactly.
+    EXPECT_EQ(count("<item t=\"8\""), 4) << file;
     // The plain squares, those of the layer among them, in the order of the selection.
     std::string ids;
     int plain = 0;

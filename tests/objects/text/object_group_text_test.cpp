@@ -1,4 +1,5 @@
 #include "objects/draw/draw_context.h"
+#include "objects/styles/gradient.h"
 #include "objects/text/text_format.h"
 #include "text_fixtures.h"
 
@@ -301,6 +302,25 @@ TEST_F(TextLayoutTest, AsADrawingObjectTheTextKeepsItsMatrixAndColoursItsGlyphs)
     text.SetSelected(false, false);
     EXPECT_EQ(text.GetCaretIndex(), 0);
     EXPECT_EQ(text.InsertChild(MakeTestShapeForText(), 0), nullptr);
+}
+
+TEST_F(TextLayoutTest, ARefreshDuringAMoveLeavesTheLettersRampsWhereRestoreFindsThem)
+{
+    CZM_TalvoObjectGroupText text;
+    Type(text, "AB");
+    CZM_TalvoGradient fill;
+    const CZM_Bounds box = text.GetTightBox();
+    ASSERT_TRUE(text.SetFillGradient(&fill, &box));
+    const CZM_TalvoGradient& ramp = *text.GetGlyph(1)->GetFillGradient();
+    const CZM_TalvoGradient::PointSet start = ramp.GetCurrentPoints();
+    text.SaveTransform();
+    text.Translate(0.5, 0, CZM_TransformFlags::Store);
+    // The refresh a move makes of the matrices before it starts, twice, as a second preview does.
+    text.ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+    text.ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+    EXPECT_EQ(ramp.GetCurrentPoints().a.x, start.a.x + 48);
+    text.RestoreTransform();
+    EXPECT_TRUE(ramp.GetCurrentPoints() == start) << "back where the save found it";
 }
 
 TEST_F(TextLayoutTest, GlyphNodeMarkersAndHiddenGlyphsFollowTheDrawFlags)
