@@ -4,6 +4,7 @@
 #include "exchange/picture_tile_fill.h"
 #include "exchange/shading_ramp.h"
 #include "exchange/svg/svg_fill_rule.h"
+#include "exchange/svg/svg_fill_rule_decision.h"
 #include "foundation/color/color.h"
 #include "foundation/progress/work_limit.h"
 #include "geometry/paths/path_list.h"
@@ -20,7 +21,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -387,6 +393,54 @@ bool CZM_PostscriptShapeBuilder::LayCells(CZM_TalvoObjectShape& shape, const CZM
     return true;
 }
 
+namespace {
+
+/// For each outline, whether the odd-even fill of it covers other than its nonzero fill, so that
+/// it must be traced again. The questions only read the outlines: a large drawing's are shared
+/// among a few threads. Once the limit is reached the rest are answered as differing, which the
+/// tracing then refuses at the same limit.
+std::vector<std::uint8_t> RulesDiffer(std::span<const CZM_TalvoPathList* const> outlines,
+                                      const CZM_WorkLimit& limit)
+{
+    constexpr std::size_t kOutlinesPerThread = 2'000;
+    constexpr std::size_t kMostThreads = 4;
+    // Bytes, which threads may write side by side.
+    std::vector<std::uint8_t> differ(outlines.size(), 0);
+    const auto answer = [&outlines, &differ, &limit](std::size_t from, std::size_t to) {
+        constexpr std::size_t kAskLimitEvery = 64;
+        for (std::size_t i = from; i < to; ++i) {
+            if ((i - from) % kAskLimitEvery == 0 && limit.Reached()) {
+                std::fill(differ.begin() + static_cast<std::ptrdiff_t>(i),
+                          differ.begin() + static_cast<std::ptrdiff_t>(to), std::uint8_t {1});
+                return;
+            }
+            differ[i] = svg::RulesAgree(*outlines[i]) ? 0 : 1;
+        }
+    };
+    const std::size_t threads = std::clamp<std::size_t>(
+        outlines.size() / kOutlinesPerThread, 1,
+        std::min<std::size_t>(kMostThreads, std::max(1u, std::thread::hardware_concurrency())));
+    const auto bandStart = [&](std::size_t band) { return outlines.size() * band / threads; };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(threads - 1);
+        std::size_t done = threads;  // the bands from here on are answered on this thread
+        for (std::size_t band = 1; band < threads; ++band) {
+            try {
+                helpers.emplace_back(answer, bandStart(band), bandStart(band + 1));
+            } catch (const std::system_error&) {
+                done = band;  // no more threads to be had
+                break;
+            }
+        }
+        answer(bandStart(done), outlines.size());
+        answer(0, bandStart(1));
+    }
+    return differ;
+}
+
+}  // namespace
+
 std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::TakeShapes()
 {
     EndShape();
@@ -394,9 +448,17 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     std::sort(nonzero_.begin(), nonzero_.end());
+    std::vector<const CZM_TalvoPathList*> asked;
+    asked.reserve(nonzero_.size());
+    for (const auto& shape : shapes_) {
+        if (std::binary_search(nonzero_.begin(), nonzero_.end(), shape.get()))
+            asked.push_back(&shape->GetPathList());
+    }
+    const std::vector<std::uint8_t> differ = RulesDiffer(asked, limit);
+    std::size_t next = 0;
     for (auto& shape : shapes_) {
         CZM_TalvoPathList& paths = shape->GetPathList();
-        if (std::binary_search(nonzero_.begin(), nonzero_.end(), shape.get())) {
+        if (next < asked.size() && asked[next] == &paths && differ[next++] != 0) {
             const svg::CZM_SvgFilledOutline outline {&paths, false};
             (void)svg::FillAsOddEven({&outline, 1}, paths, limit);
         }
