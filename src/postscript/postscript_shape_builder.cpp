@@ -395,48 +395,56 @@ bool CZM_PostscriptShapeBuilder::LayCells(CZM_TalvoObjectShape& shape, const CZM
 
 namespace {
 
-/// For each outline, whether the odd-even fill of it covers other than its nonzero fill, so that
-/// it must be traced again. The questions only read the outlines: a large drawing's are shared
-/// among a few threads. Once the limit is reached the rest are answered as differing, which the
-/// tracing then refuses at the same limit.
-std::vector<std::uint8_t> RulesDiffer(std::span<const CZM_TalvoPathList* const> outlines,
-                                      const CZM_WorkLimit& limit)
+/// What is left to do to a finished shape's outline once the threads have settled what they can.
+enum class OutlineStep : std::uint8_t {
+    None,  // its boxes are set
+    Trace,  // a nonzero fill that the odd-even rule fills otherwise: traced again, then boxed
+    Box,  // the limit came first: its boxes alone, the outline as drawn
+};
+
+/// Settles what it can of each outline: one filled by the nonzero rule (`nonzero` not 0) that the
+/// odd-even rule would fill otherwise is left to be traced again, and every other one has its boxes
+/// set. Each step reads and writes one outline alone, so a large drawing's outlines are shared
+/// among a few threads. Once the limit is reached the rest stay as drawn, to be boxed.
+std::vector<OutlineStep> SettleOutlines(std::span<CZM_TalvoPathList* const> outlines,
+                                        std::span<const std::uint8_t> nonzero, const CZM_WorkLimit& limit)
 {
     constexpr std::size_t kOutlinesPerThread = 2'000;
     constexpr std::size_t kMostThreads = 4;
-    // Bytes, which threads may write side by side.
-    std::vector<std::uint8_t> differ(outlines.size(), 0);
-    const auto answer = [&outlines, &differ, &limit](std::size_t from, std::size_t to) {
+    std::vector<OutlineStep> steps(outlines.size(), OutlineStep::None);
+    const auto settle = [&](std::size_t from, std::size_t to) {
         constexpr std::size_t kAskLimitEvery = 64;
         for (std::size_t i = from; i < to; ++i) {
             if ((i - from) % kAskLimitEvery == 0 && limit.Reached()) {
-                std::fill(differ.begin() + static_cast<std::ptrdiff_t>(i),
-                          differ.begin() + static_cast<std::ptrdiff_t>(to), std::uint8_t {1});
+                std::fill(steps.begin() + static_cast<std::ptrdiff_t>(i),
+                          steps.begin() + static_cast<std::ptrdiff_t>(to), OutlineStep::Box);
                 return;
             }
-            differ[i] = svg::RulesAgree(*outlines[i]) ? 0 : 1;
+            if (nonzero[i] != 0 && !svg::RulesAgree(*outlines[i]))
+                steps[i] = OutlineStep::Trace;
+            else
+                outlines[i]->RecomputeBounds();
         }
     };
     const std::size_t threads = std::clamp<std::size_t>(
         outlines.size() / kOutlinesPerThread, 1,
         std::min<std::size_t>(kMostThreads, std::max(1u, std::thread::hardware_concurrency())));
     const auto bandStart = [&](std::size_t band) { return outlines.size() * band / threads; };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(threads - 1);
-        std::size_t done = threads;  // the bands from here on are answered on this thread
-        for (std::size_t band = 1; band < threads; ++band) {
-            try {
-                helpers.emplace_back(answer, bandStart(band), bandStart(band + 1));
-            } catch (const std::system_error&) {
-                done = band;  // no more threads to be had
-                break;
-            }
+    std::vector<std::jthread> helpers;
+    helpers.reserve(threads - 1);
+    std::size_t spawned = threads;  // the bands from here on are settled on this thread
+    for (std::size_t band = 1; band < threads; ++band) {
+        try {
+            helpers.emplace_back(settle, bandStart(band), bandStart(band + 1));
+        } catch (const std::system_error&) {
+            spawned = band;  // no more threads to be had
+            break;
         }
-        answer(bandStart(done), outlines.size());
-        answer(0, bandStart(1));
     }
-    return differ;
+    settle(bandStart(spawned), outlines.size());
+    settle(0, bandStart(1));
+    helpers.clear();  // joins them
+    return steps;
 }
 
 }  // namespace
@@ -448,23 +456,25 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     std::sort(nonzero_.begin(), nonzero_.end());
-    std::vector<const CZM_TalvoPathList*> asked;
-    asked.reserve(nonzero_.size());
+    std::vector<CZM_TalvoPathList*> outlines;
+    std::vector<std::uint8_t> nonzero;
+    outlines.reserve(shapes_.size());
+    nonzero.reserve(shapes_.size());
     for (const auto& shape : shapes_) {
-        if (std::binary_search(nonzero_.begin(), nonzero_.end(), shape.get()))
-            asked.push_back(&shape->GetPathList());
+        outlines.push_back(&shape->GetPathList());
+        nonzero.push_back(std::binary_search(nonzero_.begin(), nonzero_.end(), shape.get()) ? 1 : 0);
     }
-    const std::vector<std::uint8_t> differ = RulesDiffer(asked, limit);
-    std::size_t next = 0;
-    for (auto& shape : shapes_) {
-        CZM_TalvoPathList& paths = shape->GetPathList();
-        if (next < asked.size() && asked[next] == &paths && differ[next++] != 0) {
+    const std::vector<OutlineStep> steps = SettleOutlines(outlines, nonzero, limit);
+    for (std::size_t i = 0; i < shapes_.size(); ++i) {
+        CZM_TalvoPathList& paths = *outlines[i];
+        if (steps[i] == OutlineStep::Trace) {
             const svg::CZM_SvgFilledOutline outline {&paths, false};
             (void)svg::FillAsOddEven({&outline, 1}, paths, limit);
         }
-        paths.RecomputeBounds();
+        if (steps[i] != OutlineStep::None)
+            paths.RecomputeBounds();
         paths.ClassifyContainment();
-        shape->SetBoundsFromPathList(paths);
+        shapes_[i]->SetBoundsFromPathList(paths);
     }
     last_ = compound_ = nullptr;
     nonzero_.clear();
