@@ -73,13 +73,18 @@ bool EnclosesNoArea(const CZM_PostscriptVM_Path& path)
         if (s.points.size() < 2)
             return true;
         const CZM_PostscriptVM_PathPoint& a = s.points.front();
-        const auto far
-            = std::max_element(s.points.begin(), s.points.end(), [&a](const auto& p, const auto& q) {
-                  return std::hypot(p.x - a.x, p.y - a.y) < std::hypot(q.x - a.x, q.y - a.y);
-              });
+        // The first point farthest from the first.
+        const CZM_PostscriptVM_PathPoint* far = &a;
+        double length = 0.0;
+        for (const CZM_PostscriptVM_PathPoint& p : s.points) {
+            const double distance = std::hypot(p.x - a.x, p.y - a.y);
+            if (distance > length) {
+                far = &p;
+                length = distance;
+            }
+        }
         const double dx = far->x - a.x;
         const double dy = far->y - a.y;
-        const double length = std::hypot(dx, dy);
         // Off the line by less than a millionth of its length is on it.
         return std::all_of(s.points.begin(), s.points.end(), [&](const CZM_PostscriptVM_PathPoint& p) {
             return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) <= 1e-6 * length * length;
@@ -750,7 +755,7 @@ void CZM_PostscriptShapeBuilder::AppendOutline(CZM_TalvoObjectShape& shape, cons
         if (points.size() < 2 || !IsSoundSubPath(subpath)) {
             continue;
         }
-        paths.MoveTo(points[0].x * f, -points[0].y * f, CZM_PathEnd::CloseIfEndsMeet);
+        paths.MoveTo(points[0].x * f, -points[0].y * f, CZM_PathEnd::CloseIfEndsMeet)->ReserveNodes(points.size());
         for (std::size_t i = 1; i < points.size(); ++i) {
             if (!points[i].control) {
                 paths.LineTo(points[i].x * f, -points[i].y * f);
