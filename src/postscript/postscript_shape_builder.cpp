@@ -8,6 +8,7 @@
 #include "foundation/color/color.h"
 #include "foundation/progress/work_limit.h"
 #include "geometry/paths/path_list.h"
+#include "geometry/polygon/engine_path_conversion.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -403,53 +405,60 @@ namespace {
 /// What is left to do to a finished shape's outline once the threads have settled what they can.
 enum class OutlineStep : std::uint8_t {
     None,  // its boxes are set
-    Trace,  // a nonzero fill that the odd-even rule fills otherwise: traced again, then boxed
+    Place,  // a nonzero fill that the odd-even rule fills otherwise: its traced boundary takes its place
     Box,  // the limit came first: its boxes alone, the outline as drawn
 };
 
+struct SettledOutline {
+    OutlineStep step = OutlineStep::None;
+    std::vector<EnginePathCommand> boundary;  // for Place
+};
+
 /// Settles what it can of each outline: one filled by the nonzero rule (`nonzero` not 0) that the
-/// odd-even rule would fill otherwise is left to be traced again, and every other one has its boxes
-/// set. Each step reads and writes one outline alone, so a large drawing's outlines are shared
-/// among a few threads. Once the limit is reached the rest stay as drawn, to be boxed.
-std::vector<OutlineStep> SettleOutlines(std::span<CZM_TalvoPathList* const> outlines,
-                                        std::span<const std::uint8_t> nonzero, const CZM_WorkLimit& limit)
+/// odd-even rule would fill otherwise is traced again, to be placed, and every other one has its
+/// boxes set. Each step reads or writes one outline alone, so a large drawing's outlines are
+/// shared among a few threads. Once the limit is reached the rest stay as drawn, to be boxed.
+std::vector<SettledOutline> SettleOutlines(std::span<CZM_TalvoPathList* const> outlines,
+                                           std::span<const std::uint8_t> nonzero, const CZM_WorkLimit& limit)
 {
     constexpr std::size_t kOutlinesPerThread = 2'000;
     constexpr std::size_t kMostThreads = 4;
-    std::vector<OutlineStep> steps(outlines.size(), OutlineStep::None);
-    const auto settle = [&](std::size_t from, std::size_t to) {
-        constexpr std::size_t kAskLimitEvery = 64;
-        for (std::size_t i = from; i < to; ++i) {
-            if ((i - from) % kAskLimitEvery == 0 && limit.Reached()) {
-                std::fill(steps.begin() + static_cast<std::ptrdiff_t>(i),
-                          steps.begin() + static_cast<std::ptrdiff_t>(to), OutlineStep::Box);
-                return;
+    std::vector<SettledOutline> settled(outlines.size());
+    // The threads take the outlines in blocks, each the next block left: a few outlines that must
+    // be traced can take longer than all the others.
+    std::atomic<std::size_t> next {0};
+    const auto settle = [&] {
+        constexpr std::size_t kBlock = 64;
+        for (std::size_t from = next.fetch_add(kBlock); from < outlines.size();
+             from = next.fetch_add(kBlock)) {
+            const std::size_t to = std::min(from + kBlock, outlines.size());
+            const bool reached = limit.Reached();
+            for (std::size_t i = from; i < to; ++i) {
+                if (reached)
+                    settled[i].step = OutlineStep::Box;
+                else if (nonzero[i] != 0 && !svg::RulesAgree(*outlines[i])
+                         && svg::TraceNonzeroFill(*outlines[i], settled[i].boundary, limit)
+                             == svg::CZM_NonzeroTrace::Traced)
+                    settled[i].step = OutlineStep::Place;
+                else
+                    outlines[i]->RecomputeBounds();
             }
-            if (nonzero[i] != 0 && !svg::RulesAgree(*outlines[i]))
-                steps[i] = OutlineStep::Trace;
-            else
-                outlines[i]->RecomputeBounds();
         }
     };
     const std::size_t threads = std::clamp<std::size_t>(
         outlines.size() / kOutlinesPerThread, 1,
         std::min<std::size_t>(kMostThreads, std::max(1u, std::thread::hardware_concurrency())));
-    const auto bandStart = [&](std::size_t band) { return outlines.size() * band / threads; };
     std::vector<std::jthread> helpers;
     helpers.reserve(threads - 1);
-    std::size_t spawned = threads;  // the bands from here on are settled on this thread
-    for (std::size_t band = 1; band < threads; ++band) {
-        try {
-            helpers.emplace_back(settle, bandStart(band), bandStart(band + 1));
-        } catch (const std::system_error&) {
-            spawned = band;  // no more threads to be had
-            break;
-        }
+    try {
+        while (helpers.size() + 1 < threads)
+            helpers.emplace_back(settle);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those there are settle the rest.
     }
-    settle(bandStart(spawned), outlines.size());
-    settle(0, bandStart(1));
+    settle();
     helpers.clear();  // joins them
-    return steps;
+    return settled;
 }
 
 }  // namespace
@@ -469,14 +478,14 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
         outlines.push_back(&shape->GetPathList());
         nonzero.push_back(std::binary_search(nonzero_.begin(), nonzero_.end(), shape.get()) ? 1 : 0);
     }
-    const std::vector<OutlineStep> steps = SettleOutlines(outlines, nonzero, limit);
+    const std::vector<SettledOutline> settled = SettleOutlines(outlines, nonzero, limit);
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
         CZM_TalvoPathList& paths = *outlines[i];
-        if (steps[i] == OutlineStep::Trace) {
-            const svg::CZM_SvgFilledOutline outline {&paths, false};
-            (void)svg::FillAsOddEven({&outline, 1}, paths, limit);
+        if (settled[i].step == OutlineStep::Place) {
+            paths.Clear();
+            (void)AppendEngineCommandsToPathList(settled[i].boundary, paths);
         }
-        if (steps[i] != OutlineStep::None)
+        if (settled[i].step != OutlineStep::None)
             paths.RecomputeBounds();
         paths.ClassifyContainment();
         shapes_[i]->SetBoundsFromPathList(paths);
@@ -755,7 +764,8 @@ void CZM_PostscriptShapeBuilder::AppendOutline(CZM_TalvoObjectShape& shape, cons
         if (points.size() < 2 || !IsSoundSubPath(subpath)) {
             continue;
         }
-        paths.MoveTo(points[0].x * f, -points[0].y * f, CZM_PathEnd::CloseIfEndsMeet)->ReserveNodes(points.size());
+        paths.MoveTo(points[0].x * f, -points[0].y * f, CZM_PathEnd::CloseIfEndsMeet)
+            ->ReserveNodes(points.size());
         for (std::size_t i = 1; i < points.size(); ++i) {
             if (!points[i].control) {
                 paths.LineTo(points[i].x * f, -points[i].y * f);

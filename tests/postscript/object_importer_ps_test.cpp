@@ -539,8 +539,9 @@ TEST(PostscriptImport, ALargeDrawingsNonzeroFillsComeInAsEachAloneDoes)
         const std::string x = std::to_string(i % 100 * 120);
         const std::string y = std::to_string(i / 100 * 100);
         return i % 3 == 0 ? x + " " + y + " moveto 100 0 rlineto 0 90 rlineto -100 0 rlineto closepath fill\n"
-                          : x + " " + y + " moveto 26 -85 rlineto -71 55 rlineto 90 0 rlineto -71 -55 rlineto "
-                                          "closepath fill\n";
+                          : x + " " + y
+                + " moveto 26 -85 rlineto -71 55 rlineto 90 0 rlineto -71 -55 rlineto "
+                  "closepath fill\n";
     };
     const auto import = [](const std::string& body) {
         const std::string file = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 -100 12000 9000\n" + body;

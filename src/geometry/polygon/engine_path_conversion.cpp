@@ -73,6 +73,11 @@ void AppendPathListToEnginePath(const CZM_TalvoPathList& list, EnginePath& path)
 
 int AppendEnginePathToPathList(const EnginePath& path, CZM_TalvoPathList& list)
 {
+    return AppendEngineCommandsToPathList(path.Commands(), list);
+}
+
+int AppendEngineCommandsToPathList(std::span<const EnginePathCommand> commands, CZM_TalvoPathList& list)
+{
     int added = 0;
     bool building = false;
     CZM_PointD subpathStart;
@@ -84,7 +89,7 @@ int AppendEnginePathToPathList(const EnginePath& path, CZM_TalvoPathList& list)
         building = true;
         ++added;
     };
-    for (const EnginePathCommand& command : path.Commands()) {
+    for (const EnginePathCommand& command : commands) {
         switch (command.kind) {
         case EngineCommandKind::Move:
             if (building)
