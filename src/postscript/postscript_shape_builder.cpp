@@ -24,6 +24,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -445,19 +447,35 @@ std::vector<SettledOutline> SettleOutlines(std::span<CZM_TalvoPathList* const> o
             }
         }
     };
+    // What one thread throws (no memory for a tracing) stops the others and is thrown here.
+    std::mutex failing;
+    std::exception_ptr failure;
+    const auto settleOrStop = [&] {
+        try {
+            settle();
+        } catch (...) {
+            next = outlines.size();
+            const std::lock_guard lock(failing);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
     const std::size_t threads = std::clamp<std::size_t>(
         outlines.size() / kOutlinesPerThread, 1,
         std::min<std::size_t>(kMostThreads, std::max(1u, std::thread::hardware_concurrency())));
-    std::vector<std::jthread> helpers;
-    helpers.reserve(threads - 1);
-    try {
-        while (helpers.size() + 1 < threads)
-            helpers.emplace_back(settle);
-    } catch (const std::system_error&) {
-        // No more threads to be had: those there are settle the rest.
-    }
-    settle();
-    helpers.clear();  // joins them
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(threads - 1);
+        try {
+            while (helpers.size() + 1 < threads)
+                helpers.emplace_back(settleOrStop);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there are settle the rest.
+        }
+        settleOrStop();
+    }  // the helpers are joined
+    if (failure)
+        std::rethrow_exception(failure);
     return settled;
 }
 
