@@ -86,13 +86,15 @@ bool IsRealSyntax(std::string_view text)
 
 /// Plain decimals with a point ("12.375", ".5", "7.") of at most 15 digits and 22 decimals, the way drawing
 /// programs write coordinates: the digits form an integer below 2^53 and the power of ten is exact
-/// too, so one division rounds exactly as the general reader does. False for anything else.
-bool ReadShortDecimal(std::string_view body, double& value)
+/// too, so one division rounds exactly as the general reader does. And plain integers of at most
+/// nine digits, which never reach the 32-bit range's ends. False for anything else.
+bool ReadShortNumber(std::string_view body, bool negative, CZM_PsNumber& number)
 {
     static constexpr double kPowersOfTen[]
         = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::size_t kMaxDigits = 15;
+    constexpr std::size_t kMaxIntegerDigits = 9;
     std::uint64_t digits = 0;
     std::size_t count = 0;
     std::size_t decimals = 0;
@@ -110,10 +112,16 @@ bool ReadShortDecimal(std::string_view body, double& value)
             return false;
         }
     }
-    if (!point || count == 0 || decimals >= std::size(kPowersOfTen)) {
+    if (count == 0 || (!point && count > kMaxIntegerDigits) || decimals >= std::size(kPowersOfTen)) {
         return false;
     }
-    value = static_cast<double>(digits) / kPowersOfTen[decimals];
+    if (!point) {
+        const auto value = static_cast<std::int32_t>(digits);
+        number = CZM_PsNumber {.integer = negative ? -value : value};
+        return true;
+    }
+    const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+    number = CZM_PsNumber {.real = true, .value = negative ? -value : value};
     return true;
 }
 
@@ -130,8 +138,8 @@ std::optional<CZM_PsNumber> ReadPsNumber(std::string_view token)
         negative = body[0] == '-';
         body.remove_prefix(1);
     }
-    if (double value = 0.0; ReadShortDecimal(body, value)) {
-        return CZM_PsNumber {.real = true, .value = negative ? -value : value};
+    if (CZM_PsNumber number; ReadShortNumber(body, negative, number)) {
+        return number;
     }
     if (AllDigits(body)) {
         // Integers beyond the 32-bit range saturate.

@@ -4,9 +4,11 @@
 #include "exchange/picture_tile_fill.h"
 #include "exchange/shading_ramp.h"
 #include "exchange/svg/svg_fill_rule.h"
+#include "exchange/svg/svg_fill_rule_decision.h"
 #include "foundation/color/color.h"
 #include "foundation/progress/work_limit.h"
 #include "geometry/paths/path_list.h"
+#include "geometry/polygon/engine_path_conversion.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
@@ -19,8 +21,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,13 +77,18 @@ bool EnclosesNoArea(const CZM_PostscriptVM_Path& path)
         if (s.points.size() < 2)
             return true;
         const CZM_PostscriptVM_PathPoint& a = s.points.front();
-        const auto far
-            = std::max_element(s.points.begin(), s.points.end(), [&a](const auto& p, const auto& q) {
-                  return std::hypot(p.x - a.x, p.y - a.y) < std::hypot(q.x - a.x, q.y - a.y);
-              });
+        // The first point farthest from the first.
+        const CZM_PostscriptVM_PathPoint* far = &a;
+        double length = 0.0;
+        for (const CZM_PostscriptVM_PathPoint& p : s.points) {
+            const double distance = std::hypot(p.x - a.x, p.y - a.y);
+            if (distance > length) {
+                far = &p;
+                length = distance;
+            }
+        }
         const double dx = far->x - a.x;
         const double dy = far->y - a.y;
-        const double length = std::hypot(dx, dy);
         // Off the line by less than a millionth of its length is on it.
         return std::all_of(s.points.begin(), s.points.end(), [&](const CZM_PostscriptVM_PathPoint& p) {
             return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) <= 1e-6 * length * length;
@@ -387,6 +402,85 @@ bool CZM_PostscriptShapeBuilder::LayCells(CZM_TalvoObjectShape& shape, const CZM
     return true;
 }
 
+namespace {
+
+/// What is left to do to a finished shape's outline once the threads have settled what they can.
+enum class OutlineStep : std::uint8_t {
+    None,  // its boxes are set
+    Place,  // a nonzero fill that the odd-even rule fills otherwise: its traced boundary takes its place
+    Box,  // the limit came first: its boxes alone, the outline as drawn
+};
+
+struct SettledOutline {
+    OutlineStep step = OutlineStep::None;
+    std::vector<EnginePathCommand> boundary;  // for Place
+};
+
+/// Settles what it can of each outline: one filled by the nonzero rule (`nonzero` not 0) that the
+/// odd-even rule would fill otherwise is traced again, to be placed, and every other one has its
+/// boxes set. Each step reads or writes one outline alone, so a large drawing's outlines are
+/// shared among a few threads. Once the limit is reached the rest stay as drawn, to be boxed.
+std::vector<SettledOutline> SettleOutlines(std::span<CZM_TalvoPathList* const> outlines,
+                                           std::span<const std::uint8_t> nonzero, const CZM_WorkLimit& limit)
+{
+    constexpr std::size_t kOutlinesPerThread = 2'000;
+    constexpr std::size_t kMostThreads = 4;
+    std::vector<SettledOutline> settled(outlines.size());
+    // The threads take the outlines in blocks, each the next block left: a few outlines that must
+    // be traced can take longer than all the others.
+    std::atomic<std::size_t> next {0};
+    const auto settle = [&] {
+        constexpr std::size_t kBlock = 64;
+        for (std::size_t from = next.fetch_add(kBlock); from < outlines.size();
+             from = next.fetch_add(kBlock)) {
+            const std::size_t to = std::min(from + kBlock, outlines.size());
+            const bool reached = limit.Reached();
+            for (std::size_t i = from; i < to; ++i) {
+                if (reached)
+                    settled[i].step = OutlineStep::Box;
+                else if (nonzero[i] != 0 && !svg::RulesAgree(*outlines[i])
+                         && svg::TraceNonzeroFill(*outlines[i], settled[i].boundary, limit)
+                             == svg::CZM_NonzeroTrace::Traced)
+                    settled[i].step = OutlineStep::Place;
+                else
+                    outlines[i]->RecomputeBounds();
+            }
+        }
+    };
+    // What one thread throws (no memory for a tracing) stops the others and is thrown here.
+    std::mutex failing;
+    std::exception_ptr failure;
+    const auto settleOrStop = [&] {
+        try {
+            settle();
+        } catch (...) {
+            next = outlines.size();
+            const std::lock_guard lock(failing);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    const std::size_t threads = std::clamp<std::size_t>(
+        outlines.size() / kOutlinesPerThread, 1,
+        std::min<std::size_t>(kMostThreads, std::max(1u, std::thread::hardware_concurrency())));
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(threads - 1);
+        try {
+            while (helpers.size() + 1 < threads)
+                helpers.emplace_back(settleOrStop);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there are settle the rest.
+        }
+        settleOrStop();
+    }  // the helpers are joined
+    if (failure)
+        std::rethrow_exception(failure);
+    return settled;
+}
+
+}  // namespace
+
 std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::TakeShapes()
 {
     EndShape();
@@ -394,15 +488,25 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
     const CZM_WorkLimit ownLimit;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
     std::sort(nonzero_.begin(), nonzero_.end());
-    for (auto& shape : shapes_) {
-        CZM_TalvoPathList& paths = shape->GetPathList();
-        if (std::binary_search(nonzero_.begin(), nonzero_.end(), shape.get())) {
-            const svg::CZM_SvgFilledOutline outline {&paths, false};
-            (void)svg::FillAsOddEven({&outline, 1}, paths, limit);
+    std::vector<CZM_TalvoPathList*> outlines;
+    std::vector<std::uint8_t> nonzero;
+    outlines.reserve(shapes_.size());
+    nonzero.reserve(shapes_.size());
+    for (const auto& shape : shapes_) {
+        outlines.push_back(&shape->GetPathList());
+        nonzero.push_back(std::binary_search(nonzero_.begin(), nonzero_.end(), shape.get()) ? 1 : 0);
+    }
+    const std::vector<SettledOutline> settled = SettleOutlines(outlines, nonzero, limit);
+    for (std::size_t i = 0; i < shapes_.size(); ++i) {
+        CZM_TalvoPathList& paths = *outlines[i];
+        if (settled[i].step == OutlineStep::Place) {
+            paths.Clear();
+            (void)AppendEngineCommandsToPathList(settled[i].boundary, paths);
         }
-        paths.RecomputeBounds();
+        if (settled[i].step != OutlineStep::None)
+            paths.RecomputeBounds();
         paths.ClassifyContainment();
-        shape->SetBoundsFromPathList(paths);
+        shapes_[i]->SetBoundsFromPathList(paths);
     }
     last_ = compound_ = nullptr;
     nonzero_.clear();
@@ -678,7 +782,8 @@ void CZM_PostscriptShapeBuilder::AppendOutline(CZM_TalvoObjectShape& shape, cons
         if (points.size() < 2 || !IsSoundSubPath(subpath)) {
             continue;
         }
-        paths.MoveTo(points[0].x * f, -points[0].y * f, CZM_PathEnd::CloseIfEndsMeet);
+        paths.MoveTo(points[0].x * f, -points[0].y * f, CZM_PathEnd::CloseIfEndsMeet)
+            ->ReserveNodes(points.size());
         for (std::size_t i = 1; i < points.size(); ++i) {
             if (!points[i].control) {
                 paths.LineTo(points[i].x * f, -points[i].y * f);

@@ -531,6 +531,53 @@ TEST(PostscriptImport, FillsKeepTheirRulesAsGhostscriptPaintsThem)
     EXPECT_LT(marlo::test::PaintedDifferingShare(*root, *expected), 0.01);
 }
 
+TEST(PostscriptImport, ALargeDrawingsNonzeroFillsComeInAsEachAloneDoes)
+{
+    // Enough fills that their checks are shared among threads: stars, which the even-odd rule
+    // would leave hollow and so are traced again, between squares kept as drawn.
+    const auto shape = [](int i) {
+        const std::string x = std::to_string(i % 100 * 120);
+        const std::string y = std::to_string(i / 100 * 100);
+        return i % 3 == 0 ? x + " " + y + " moveto 100 0 rlineto 0 90 rlineto -100 0 rlineto closepath fill\n"
+                          : x + " " + y
+                + " moveto 26 -85 rlineto -71 55 rlineto 90 0 rlineto -71 -55 rlineto "
+                  "closepath fill\n";
+    };
+    const auto import = [](const std::string& body) {
+        const std::string file = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 -100 12000 9000\n" + body;
+        CZM_TalvoObjectImporterPs importer;
+        auto root = importer.ImportFromMemory(AsBytes(file), CZM_ImportFlags::KeepPlacement, "test.eps");
+        EXPECT_NE(root, nullptr) << importer.GetLastError();
+        return root;
+    };
+    constexpr int kShapes = 9'000;
+    std::string body;
+    for (int i = 0; i < kShapes; ++i)
+        body += shape(i);
+    const auto all = import(body);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->GetChildCount(), kShapes);
+    for (const int i : {0, 1, 2, 2'251, 4'499, 4'500, 6'752, 8'998, 8'999}) {
+        const auto alone = import(shape(i));
+        ASSERT_NE(alone, nullptr);
+        const CZM_TalvoPathList& got = Child(*all, i).GetPathList();
+        const CZM_TalvoPathList& want = Child(*alone, 0).GetPathList();
+        ASSERT_EQ(got.GetPathCount(), want.GetPathCount()) << i;
+        // A square keeps the five nodes it was drawn with; a star, drawn with six, is traced again.
+        if (i % 3 == 0)
+            EXPECT_EQ(got.Paths()[0]->Nodes().size(), 5u) << i;
+        else
+            EXPECT_GT(got.Paths()[0]->Nodes().size(), 6u) << i;
+        for (std::size_t p = 0; p < got.Paths().size(); ++p) {
+            const auto& a = got.Paths()[p]->Nodes();
+            const auto& b = want.Paths()[p]->Nodes();
+            ASSERT_EQ(a.size(), b.size()) << i;
+            for (std::size_t n = 0; n < a.size(); ++n)
+                EXPECT_EQ(a[n]->Point(), b[n]->Point()) << i << " " << n;
+        }
+    }
+}
+
 TEST(PostscriptImport, DashesStartWhereSetdashPutsThemAsGhostscriptPaintsThem)
 {
     if (!marlo::test::HasProgram("gs")) {

@@ -58,11 +58,10 @@ double Perimeter(const EngineShape& shape)
     return length;
 }
 
-/// Replaces `out` by the boundary of the region, refitted with curves where it is short enough;
-/// false, `out` unchanged, when the fitter stops at the limit.
-bool TraceBoundary(const EngineShape& region, CZM_TalvoPathList& out, const CZM_WorkLimit& limit)
+/// The boundary of the region, refitted with curves where it is short enough; false when the
+/// fitter stops at the limit.
+bool TraceBoundary(const EngineShape& region, EnginePath& boundary, const CZM_WorkLimit& limit)
 {
-    EnginePath boundary;
     region.ConvertToPath(boundary);
     if (Perimeter(region) <= kMaxFitSpacings * kFitSpacing) {
         // The fitter finds corners and straight runs among evenly spaced points.
@@ -71,6 +70,17 @@ bool TraceBoundary(const EngineShape& region, CZM_TalvoPathList& out, const CZM_
             return false;
         }
     }
+    return true;
+}
+
+/// Replaces `out` by the boundary of the region; false, `out` unchanged, when the fitter stops at
+/// the limit.
+bool ReplaceByBoundary(const EngineShape& region, CZM_TalvoPathList& out, const CZM_WorkLimit& limit)
+{
+    EnginePath boundary;
+    if (!TraceBoundary(region, boundary, limit)) {
+        return false;
+    }
     out.Clear();
     (void)AppendEnginePathToPathList(boundary, out);
     return true;
@@ -78,11 +88,58 @@ bool TraceBoundary(const EngineShape& region, CZM_TalvoPathList& out, const CZM_
 
 }  // namespace
 
+CZM_NonzeroTrace TraceNonzeroFill(const CZM_TalvoPathList& paths, std::vector<EnginePathCommand>& boundary,
+                                  const CZM_WorkLimit& limit)
+{
+    // Both regions from one snapping of the flattening to the grid, as two builds of the same
+    // flattening would make them.
+    EnginePath path;
+    AppendPathListToEnginePath(paths, path);
+    path.FlattenPlain(kFlatness);
+    EngineShape source;
+    source.FillFromPath(path, 0, false, true);
+    EngineShape nonzero;
+    EngineShape given;  // the region the outline fills by the odd-even rule
+    const auto [nonzeroBuilt, givenBuilt] = EngineShape::BuildFromGraphTwice(
+        source, EngineFillRule::NonZero, nonzero, EngineFillRule::OddEven, given);
+    EngineShape wanted;
+    if (nonzeroBuilt != EngineResult::Done || limit.Reached()
+        || wanted.BuildUnion({&nonzero, 1}, kFlatness) != EngineResult::Done || limit.Reached()) {
+        return CZM_NonzeroTrace::Refused;
+    }
+    EngineShape difference;
+    if (givenBuilt != EngineResult::Done
+        || difference.Boolean(wanted, given, EngineBooleanOp::ExclusiveOr) != EngineResult::Done
+        || limit.Reached()) {
+        return CZM_NonzeroTrace::Refused;
+    }
+    if (difference.Edges().empty()) {
+        return CZM_NonzeroTrace::AsDrawn;  // the file's own curves fill the region already
+    }
+    EnginePath traced;
+    if (!TraceBoundary(wanted, traced, limit)) {
+        return CZM_NonzeroTrace::Refused;
+    }
+    boundary.assign(traced.Commands().begin(), traced.Commands().end());
+    return CZM_NonzeroTrace::Traced;
+}
+
 bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out,
                    const CZM_WorkLimit& limit)
 {
     if (parts.size() == 1 && (parts.front().evenOdd || RulesAgree(*parts.front().paths))) {
         LayOut(parts, out);  // the file's own curves fill the region already
+        return true;
+    }
+    if (parts.size() == 1) {
+        std::vector<EnginePathCommand> boundary;
+        const CZM_NonzeroTrace traced = TraceNonzeroFill(*parts.front().paths, boundary, limit);
+        if (traced != CZM_NonzeroTrace::Traced) {
+            LayOut(parts, out);
+            return traced == CZM_NonzeroTrace::AsDrawn;
+        }
+        out.Clear();
+        (void)AppendEngineCommandsToPathList(boundary, out);
         return true;
     }
     // The wanted region: the union of each part's region by its rule.
@@ -118,7 +175,7 @@ bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathLis
         LayOut(parts, out);  // the file's own curves fill the region already
         return true;
     }
-    if (!TraceBoundary(wanted, out, limit)) {
+    if (!ReplaceByBoundary(wanted, out, limit)) {
         LayOut(parts, out);
         return false;
     }
@@ -146,7 +203,7 @@ bool IntersectOddEven(const CZM_TalvoPathList& a, const CZM_TalvoPathList& b, CZ
         out.Clear();
         return true;
     }
-    return TraceBoundary(common, out, limit);
+    return ReplaceByBoundary(common, out, limit);
 }
 
 }  // namespace svg

@@ -7,10 +7,13 @@
 // boundary is also the line a cutter must follow.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 class CZM_TalvoPathList;
 class CZM_WorkLimit;
+struct EnginePathCommand;
 
 namespace svg {
 
@@ -27,6 +30,20 @@ struct CZM_SvgFilledOutline {
 /// the limit is reached, which the caller asks.
 bool FillAsOddEven(std::span<const CZM_SvgFilledOutline> parts, CZM_TalvoPathList& out,
                    const CZM_WorkLimit& limit);
+
+/// How TraceNonzeroFill came out.
+enum class CZM_NonzeroTrace : std::uint8_t {
+    AsDrawn,  // the odd-even rule fills what the nonzero rule fills: the outline stays
+    Traced,  // the boundary of the region the nonzero rule fills is given
+    Refused,  // the polygon engine refused the geometry, or the limit was reached: the outline stays
+};
+
+/// The part of FillAsOddEven that only reads: for one outline filled by the nonzero rule, the
+/// commands of the boundary FillAsOddEven puts in its place, in `boundary` when Traced. Outlines
+/// may so be traced on several threads and placed on one.
+[[nodiscard]] CZM_NonzeroTrace TraceNonzeroFill(const CZM_TalvoPathList& paths,
+                                                std::vector<EnginePathCommand>& boundary,
+                                                const CZM_WorkLimit& limit);
 
 /// Replaces `out` (which may be either list) by the boundary of the region both outlines fill by
 /// the odd-even rule: empty where they share none. False, `out` unchanged, when the polygon

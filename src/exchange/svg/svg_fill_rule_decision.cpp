@@ -38,10 +38,12 @@ double Cross(CZM_PointD o, CZM_PointD a, CZM_PointD b)
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
+using RingList = std::vector<std::span<const EnginePolylinePoint>>;
+
 /// The closed rings of a flattened path, each without a repeat of its first point at its end.
-std::vector<std::span<const EnginePolylinePoint>> Rings(std::span<const EnginePolylinePoint> polyline)
+void Rings(std::span<const EnginePolylinePoint> polyline, RingList& rings)
 {
-    std::vector<std::span<const EnginePolylinePoint>> rings;
+    rings.clear();
     std::size_t start = 0;
     for (std::size_t i = 1; i <= polyline.size(); ++i) {
         if (i == polyline.size() || polyline[i].isMove) {
@@ -56,19 +58,20 @@ std::vector<std::span<const EnginePolylinePoint>> Rings(std::span<const EnginePo
             start = i;
         }
     }
-    return rings;
 }
+
+/// A segment of a ring, for RingsMeet.
+struct RingSegment {
+    CZM_PointD a, b;
+    double left, right;
+    std::size_t ring, index;
+};
 
 /// Whether the rings meet anywhere but where neighbouring segments of one ring join. Segments
 /// are swept in order of their left ends, so that only those whose spans overlap are compared.
-bool RingsMeet(const std::vector<std::span<const EnginePolylinePoint>>& rings)
+bool RingsMeet(const RingList& rings, std::vector<RingSegment>& segments)
 {
-    struct Segment {
-        CZM_PointD a, b;
-        double left, right;
-        std::size_t ring, index;
-    };
-    std::vector<Segment> segments;
+    segments.clear();
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const auto& ring = rings[r];
         for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -78,11 +81,11 @@ bool RingsMeet(const std::vector<std::span<const EnginePolylinePoint>>& rings)
         }
     }
     std::sort(segments.begin(), segments.end(),
-              [](const Segment& p, const Segment& q) { return p.left < q.left; });
+              [](const RingSegment& p, const RingSegment& q) { return p.left < q.left; });
     for (std::size_t i = 0; i < segments.size(); ++i) {
-        const Segment& p = segments[i];
+        const RingSegment& p = segments[i];
         for (std::size_t j = i + 1; j < segments.size() && segments[j].left <= p.right; ++j) {
-            const Segment& q = segments[j];
+            const RingSegment& q = segments[j];
             if (p.ring == q.ring) {
                 const std::size_t n = rings[p.ring].size();
                 const std::size_t apart = p.index > q.index ? p.index - q.index : q.index - p.index;
@@ -132,7 +135,7 @@ bool Inside(std::span<const EnginePolylinePoint> ring, CZM_PointD q)
 
 /// Whether both rules fill rings that never meet alike: where the turns of the rings around
 /// each ring's inside add up to no more than one either way.
-bool NestedRingsAgree(const std::vector<std::span<const EnginePolylinePoint>>& rings)
+bool NestedRingsAgree(const RingList& rings)
 {
     std::vector<int> turn(rings.size());
     std::vector<CZM_Bounds> boxes(rings.size());
@@ -188,6 +191,8 @@ struct WindingSegment {
         , to(second)
         , left(std::min(a.x, b.x))
         , right(std::max(a.x, b.x))
+        , slope(b.x != a.x ? (b.y - a.y) / (b.x - a.x) : 0.0)
+        , direction(b.x > a.x ? 1 : -1)
     { }
 
     CZM_PointD a;
@@ -196,6 +201,8 @@ struct WindingSegment {
     std::size_t to = 0;
     double left = 0.0;  // the least and greatest x
     double right = 0.0;
+    double slope = 0.0;  // dy / dx; 0 for an upright segment, which spans no slab
+    int direction = 0;  // +1 rightwards, -1 leftwards
 };
 
 /// Where two segments cross.
@@ -302,14 +309,13 @@ bool Near(CZM_PointD p, const WindingSegment& segment, double clearance)
 }
 
 /// The segments' numbers in order of their left ends.
-std::vector<std::size_t> ByLeft(const std::vector<WindingSegment>& segments)
+void ByLeft(const std::vector<WindingSegment>& segments, std::vector<std::size_t>& order)
 {
-    std::vector<std::size_t> order(segments.size());
+    order.resize(segments.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(),
               [&segments](std::size_t p, std::size_t q) { return segments[p].left < segments[q].left; });
-    return order;
 }
 
 /// Every proper crossing of two segments that do not share a point; false past the limit.
@@ -348,11 +354,11 @@ bool FindCrossings(const std::vector<WindingSegment>& segments, const std::vecto
 
 /// Whether every point and every crossing lies clear of the segments that do not pass through it.
 bool WellSeparated(const std::vector<CZM_PointD>& points, const std::vector<WindingSegment>& segments,
-                   std::vector<WindingCrossing>& crossings)
+                   std::vector<WindingCrossing>& crossings, std::vector<std::size_t>& pointsByX)
 {
     // Each segment is compared with the points and crossings within its span in x, and the
     // clearance either side.
-    std::vector<std::size_t> pointsByX(points.size());
+    pointsByX.resize(points.size());
     for (std::size_t v = 0; v < pointsByX.size(); ++v)
         pointsByX[v] = v;
     std::sort(pointsByX.begin(), pointsByX.end(),
@@ -381,25 +387,53 @@ bool WellSeparated(const std::vector<CZM_PointD>& points, const std::vector<Wind
     return true;
 }
 
+/// The working lists of one decision, kept by each thread for its next: an import asks the
+/// question of every outline it fills, most of them small.
+struct DecisionScratch {
+    EnginePath flattened;
+    RingList rings;
+    std::vector<RingSegment> ringSegments;
+    std::vector<CZM_PointD> points;
+    std::vector<WindingSegment> segments;
+    std::vector<std::size_t> byLeft;
+    std::vector<WindingCrossing> crossings;
+    std::vector<std::size_t> pointsByX;
+    std::vector<double> stops;
+    std::vector<const WindingSegment*> across;
+    std::vector<SlabPiece> pieces;
+};
+
+DecisionScratch& Scratch()
+{
+    thread_local DecisionScratch scratch;
+    return scratch;
+}
+
 }  // namespace
 
 std::optional<bool> RulesAgreeByWindings(std::span<const EnginePolylinePoint> flattened)
 {
-    std::vector<CZM_PointD> points;
-    std::vector<WindingSegment> segments;
+    DecisionScratch& scratch = Scratch();
+    std::vector<CZM_PointD>& points = scratch.points;
+    std::vector<WindingSegment>& segments = scratch.segments;
+    points.clear();
+    segments.clear();
     if (!CollectSegments(flattened, points, segments) || segments.empty()
         || segments.size() > kMaxSweptSegments)
         return std::nullopt;
-    const std::vector<std::size_t> byLeft = ByLeft(segments);
-    std::vector<WindingCrossing> crossings;
-    if (!FindCrossings(segments, byLeft, crossings) || !WellSeparated(points, segments, crossings))
+    std::vector<std::size_t>& byLeft = scratch.byLeft;
+    ByLeft(segments, byLeft);
+    std::vector<WindingCrossing>& crossings = scratch.crossings;
+    crossings.clear();
+    if (!FindCrossings(segments, byLeft, crossings)
+        || !WellSeparated(points, segments, crossings, scratch.pointsByX))
         return std::nullopt;
 
     // Between two neighbouring points or crossings, in x, no segments cross: the pieces of the
     // segments across each such slab stack in one order, and the winding of the piece of plane
     // between two of them is the sum of the directions below it.
-    std::vector<double> stops;
-    stops.reserve(points.size() + crossings.size());
+    std::vector<double>& stops = scratch.stops;
+    stops.clear();
     for (const CZM_PointD& p : points)
         stops.push_back(p.x);
     for (const WindingCrossing& crossing : crossings)
@@ -408,12 +442,13 @@ std::optional<bool> RulesAgreeByWindings(std::span<const EnginePolylinePoint> fl
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
 
     // The segments across a slab: those begun at or before its left side and not ended there.
-    std::vector<const WindingSegment*> across;
+    std::vector<const WindingSegment*>& across = scratch.across;
+    across.clear();
     auto begun = byLeft.begin();
 
     double nonzeroArea = 0.0;
     double evenArea = 0.0;  // wound an even number of times, two or more
-    std::vector<SlabPiece> pieces;
+    std::vector<SlabPiece>& pieces = scratch.pieces;
     for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
         const double left = stops[k];
         const double right = stops[k + 1];
@@ -423,10 +458,9 @@ std::optional<bool> RulesAgreeByWindings(std::span<const EnginePolylinePoint> fl
         pieces.clear();
         for (const WindingSegment* crossing : across) {
             const WindingSegment& segment = *crossing;
-            const double slope = (segment.b.y - segment.a.y) / (segment.b.x - segment.a.x);
-            const double atLeft = segment.a.y + (left - segment.a.x) * slope;
-            const double atRight = segment.a.y + (right - segment.a.x) * slope;
-            pieces.push_back({(atLeft + atRight) / 2.0, atLeft, atRight, segment.b.x > segment.a.x ? 1 : -1});
+            const double atLeft = segment.a.y + (left - segment.a.x) * segment.slope;
+            const double atRight = segment.a.y + (right - segment.a.x) * segment.slope;
+            pieces.push_back({(atLeft + atRight) / 2.0, atLeft, atRight, segment.direction});
         }
         std::sort(pieces.begin(), pieces.end(),
                   [](const SlabPiece& p, const SlabPiece& q) { return p.middle < q.middle; });
@@ -480,14 +514,21 @@ bool RulesAgreeByEngine(const EnginePath& flattened)
 
 bool RulesAgree(const CZM_TalvoPathList& paths)
 {
-    EnginePath path;
+    DecisionScratch& scratch = Scratch();
+    // The room a large outline took is not kept for the next.
+    constexpr std::size_t kKeptPoints = 1 << 14;
+    if (scratch.flattened.Polyline().size() > kKeptPoints)
+        scratch = DecisionScratch {};
+    EnginePath& path = scratch.flattened;
+    path.Reset();
     AppendPathListToEnginePath(paths, path);
     path.FlattenPlain(kDecisionFlatness);
     // Rings that never meet are judged by how they nest; nesting is judged ring against ring, by
     // their boxes first: past this many the engine is quicker.
     constexpr std::size_t kMaxNestedRings = 2000;
-    const auto rings = Rings(path.Polyline());
-    if (rings.size() <= kMaxNestedRings && !RingsMeet(rings)) {
+    RingList& rings = scratch.rings;
+    Rings(path.Polyline(), rings);
+    if (rings.size() <= kMaxNestedRings && !RingsMeet(rings, scratch.ringSegments)) {
         return NestedRingsAgree(rings);
     }
     if (const std::optional<bool> agree = RulesAgreeByWindings(path.Polyline()))

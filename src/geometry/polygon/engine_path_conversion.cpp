@@ -2,7 +2,7 @@
 
 #include "geometry/paths/path_list.h"
 
-#include <vector>
+#include <cstddef>
 
 namespace {
 
@@ -20,37 +20,43 @@ void AppendPath(const CZM_TalvoPath& source, EnginePath& path)
 
     const CZM_PointD start = nodes[first]->Point();
     CZM_PointD current = start;
-    std::vector<CZM_PointD> controls;
+    // The controls since the last anchor: only the first, the last and how many count.
+    CZM_PointD firstControl;
+    CZM_PointD lastControl;
+    std::size_t controls = 0;
     bool started = false;
     const auto segmentTo = [&](CZM_PointD end) {
         if (!started) {
             path.MoveTo(start.x, start.y);
             started = true;
         }
-        if (controls.empty()) {
+        if (controls == 0) {
             path.LineTo(end.x, end.y);
         } else {
-            CZM_PointD c1 = controls.front();
-            CZM_PointD c2 = controls.back();
-            if (controls.size() == 1) {
+            CZM_PointD c1 = firstControl;
+            CZM_PointD c2 = lastControl;
+            if (controls == 1) {
                 c1 = current + (c1 - current) * (2.0 / 3.0);
-                c2 = end + (controls.front() - end) * (2.0 / 3.0);
+                c2 = end + (firstControl - end) * (2.0 / 3.0);
             }
             const CZM_PointD startD = (c1 - current) * 3.0;
             const CZM_PointD endD = (end - c2) * 3.0;
             path.CubicTo(end.x, end.y, startD.x, startD.y, endD.x, endD.y);
         }
-        controls.clear();
+        controls = 0;
         current = end;
     };
     for (std::size_t i = first + 1; i < nodes.size(); ++i) {
-        if (nodes[i]->IsControlPoint())
-            controls.push_back(nodes[i]->Point());
-        else
+        if (!nodes[i]->IsControlPoint()) {
             segmentTo(nodes[i]->Point());
+            continue;
+        }
+        lastControl = nodes[i]->Point();
+        if (controls++ == 0)
+            firstControl = lastControl;
     }
     if (source.IsClosed()) {
-        if (!controls.empty())
+        if (controls != 0)
             segmentTo(start);
         if (started)
             path.Close();
@@ -67,6 +73,11 @@ void AppendPathListToEnginePath(const CZM_TalvoPathList& list, EnginePath& path)
 
 int AppendEnginePathToPathList(const EnginePath& path, CZM_TalvoPathList& list)
 {
+    return AppendEngineCommandsToPathList(path.Commands(), list);
+}
+
+int AppendEngineCommandsToPathList(std::span<const EnginePathCommand> commands, CZM_TalvoPathList& list)
+{
     int added = 0;
     bool building = false;
     CZM_PointD subpathStart;
@@ -78,7 +89,7 @@ int AppendEnginePathToPathList(const EnginePath& path, CZM_TalvoPathList& list)
         building = true;
         ++added;
     };
-    for (const EnginePathCommand& command : path.Commands()) {
+    for (const EnginePathCommand& command : commands) {
         switch (command.kind) {
         case EngineCommandKind::Move:
             if (building)

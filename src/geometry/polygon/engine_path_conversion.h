@@ -5,6 +5,8 @@
 
 #include "geometry/polygon/engine_path.h"
 
+#include <span>
+
 class CZM_TalvoPathList;
 
 /// Appends every path of the list to the engine path: a move per path with at least one segment,
@@ -14,3 +16,5 @@ void AppendPathListToEnginePath(const CZM_TalvoPathList& list, EnginePath& path)
 /// Appends the engine path's commands to the list, one path per subpath with a segment; a close
 /// command closes its path. Answers the number of paths added.
 int AppendEnginePathToPathList(const EnginePath& path, CZM_TalvoPathList& list);
+/// The same for commands kept apart from their path.
+int AppendEngineCommandsToPathList(std::span<const EnginePathCommand> commands, CZM_TalvoPathList& list);
