@@ -245,6 +245,10 @@ void CZM_TalvoControlMatUI::ApplyLayout(CZM_MatLayoutFlags flags)
 
 bool CZM_TalvoControlMatUI::OnResize()
 {
+    // A page that draws slowly shows its last picture through a resize (the scroll bars come or
+    // go with a zoom step), scaled and moved to where the page now lies, and is then drawn
+    // sharply in slices between events.
+    const bool kept = TakeScaleSource();
     ZM_RECT client;
     GetClientRect(client);
     viewWidth_ = std::max(client.Width(), 1);
@@ -253,6 +257,13 @@ bool CZM_TalvoControlMatUI::OnResize()
     verticalRulerRect_.bottom = client.bottom;
     RecreateSurfaces(viewWidth_, viewHeight_);
     DrawMat(matLayer_);
+    if (kept) {
+        objectsLayerScaled_ = true;  // the new objects layer holds no picture of the page
+        if (ShowScaledObjects()) {
+            Invalidate();
+            return false;
+        }
+    }
     DrawDocument(objectsLayer_, 255);
     objectsLayer_.PaintOnto(0, 0, composedView_);
     DrawSelection(composedView_);

@@ -563,6 +563,10 @@ private:
     /// starts drawing the page sharply in slices. False, with nothing drawn, when a whole drawing
     /// is quick or no picture of the page as it is now is at hand.
     bool ShowScaledObjects();
+    /// Keeps the latest sharp picture of the page as the source of a stand-in, when the page
+    /// draws slowly and the objects layer shows it as it is (or already holds a stand-in, whose
+    /// source is kept). False when there is none to keep.
+    bool TakeScaleSource();
     /// The sharp replacement of a stand-in is drawn in this many slices of the view's rows.
     static constexpr int kSharpSlices = 3;
     /// The sharp replacement of a stand-in, drawn a slice of rows at a time: its target, the next

@@ -44,27 +44,36 @@ std::optional<CZM_TalvoControlMatUI::SharpTarget> CZM_TalvoControlMatUI::Current
     return SharpTarget {CurrentPlacement(), page, page->GetRoot().GetTreeRevision()};
 }
 
+bool CZM_TalvoControlMatUI::TakeScaleSource()
+{
+    // The stand-in comes from the latest sharp picture: the objects layer, unless it holds a
+    // stand-in itself, whose source is kept.
+    if (objectsLayerScaled_) {
+        return true;
+    }
+    const std::optional<SharpTarget> target = CurrentSharpTarget();
+    if (!target || lastWholeDrawMs_ < deferredDrawThreshold_ || !objectsLayerPlain_
+        || objectsLayerPage_ != target->page || objectsLayerRevision_ != target->revision
+        || objectsLayerPlacement_.size != target->placement.size
+        || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
+        return false;
+    }
+    objectsLayer_.PaintOnto(0, 0, scaleSource_);
+    scaleSourceTarget_ = {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_};
+    return true;
+}
+
 bool CZM_TalvoControlMatUI::ShowScaledObjects()
 {
     const std::optional<SharpTarget> target = CurrentSharpTarget();
-    if (!target || lastWholeDrawMs_ < deferredDrawThreshold_) {
+    if (!target || lastWholeDrawMs_ < deferredDrawThreshold_ || !TakeScaleSource()) {
         return false;
     }
-    // The stand-in comes from the latest sharp picture: the objects layer, unless it holds a
-    // stand-in itself, whose source is kept.
-    if (!objectsLayerScaled_) {
-        if (!objectsLayerPlain_ || objectsLayerPage_ != target->page
-            || objectsLayerRevision_ != target->revision
-            || objectsLayerPlacement_.size != target->placement.size
-            || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
-            return false;
-        }
-        objectsLayer_.PaintOnto(0, 0, scaleSource_);
-        scaleSourceTarget_ = {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_};
-    }
+    // The source may be of another size than the view (taken before a resize): what it does
+    // not cover shows the mat until the sharp drawing comes.
     const ViewPlacement& from = scaleSourceTarget_.placement;
     if (scaleSourceTarget_.page != target->page || scaleSourceTarget_.revision != target->revision
-        || from.size != target->placement.size || from.zoom <= 0.0) {
+        || from.zoom <= 0.0) {
         return false;
     }
     // A view pixel of the source, v, shows the document at (v - origin + scroll) / zoom.

@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -177,6 +178,19 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId)
             forms.passAgain = true;
 }
 
+void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
+{
+    for (auto& [pageId, forms] : forms_) {
+        const auto kept = forms.byId.find(objectId);
+        if (kept == forms.byId.end() || kept->second.object == nullptr || !kept->second.whole)
+            continue;
+        ++marks_;
+        kept->second.moved = true;
+        return;
+    }
+    MarkObjectChanged(objectId);  // no form in one part to mend: it is made again
+}
+
 void CZM_TalvoAutosave::ForgetPageForms(int pageId)
 {
     changedPages_.insert(pageId);
@@ -285,8 +299,13 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
             const CZM_TalvoObject& top = *children[kept.next];
             SavedForm& form = kept.byId[top.GetId()];
             if (form.object == &top && form.IsMade()) {
+                const bool mended = form.moved;
+                if (mended) {
+                    form.whole = MovedForm(*form.whole, top, codec);
+                    form.moved = false;
+                }
                 // Looking a form up is cheap, but a pass over a page of 100,000 is not.
-                if (++looked % 4096 == 0 && std::chrono::steady_clock::now() >= deadline) {
+                if ((mended || ++looked % 4096 == 0) && std::chrono::steady_clock::now() >= deadline) {
                     ++kept.next;
                     return false;
                 }
@@ -387,6 +406,32 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
     return {&top, nullptr, std::make_unique<const std::vector<Part>>(std::move(making->parts))};
 }
 
+CZM_TalvoAutosave::Part CZM_TalvoAutosave::MovedForm(const std::string& form, const CZM_TalvoObject& top,
+                                                     CZM_TalvoDrelmV4& codec)
+{
+    // A shape's form is its element's start, the selection flag among its attributes, then its
+    // transform, then its outline and fills, which a move leaves as they were. Attribute values
+    // are escaped, so the first of each mark is the shape's own.
+    constexpr std::string_view kSelected = " selected=\"";
+    constexpr std::string_view kTransform = "<transform ";
+    constexpr std::string_view kEnd = "/>\n";
+    const std::string_view text(form);
+    const std::size_t selected = text.find(kSelected);
+    const std::size_t value = selected == std::string_view::npos ? selected : selected + kSelected.size();
+    const std::size_t valueEnd = text.find('"', value);
+    const std::size_t transform = text.find(kTransform);
+    const std::size_t transformEnd = text.find(kEnd, transform);
+    if (valueEnd == std::string_view::npos || transformEnd == std::string_view::npos || valueEnd > transform)
+        return MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); });
+    return MakePart([&](CZM_XmlWriter& writer) {
+        writer.WriteText(text.substr(0, value));
+        writer.WriteText(top.IsSelected() ? "true" : "false");
+        writer.WriteText(text.substr(valueEnd, transform - valueEnd));
+        codec.WriteTransform(top.GetMatrix(), writer);
+        writer.WriteText(text.substr(transformEnd + kEnd.size()));
+    });
+}
+
 bool CZM_TalvoAutosave::IsLarge(const CZM_TalvoObject& object)
 {
     if (!CZM_TalvoDrelmV4::WritesChildrenAsObjects(object))
@@ -422,6 +467,8 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
         SavedForm& form = kept.byId[top->GetId()];
         if (form.object != top.get() || !form.IsMade())
             form = MakeForm(*top, codec, nullptr);
+        else if (form.moved)
+            form = {top.get(), MovedForm(*form.whole, *top, codec), nullptr};
         if (form.whole)
             file.parts.push_back(form.whole);
         else

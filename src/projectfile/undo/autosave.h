@@ -77,6 +77,9 @@ public:
     /// The top-level object (a child of a page's root) changed, was added or went: its saved
     /// form is made again.
     void MarkObjectChanged(int objectId);
+    /// The top-level shape moved by an offset and changed in nothing else: its kept form is
+    /// given its new transform (and its selection flag) instead of being made again.
+    void MarkObjectMoved(int objectId);
     /// A change to the page that names no object: every saved form of it is made again.
     void ForgetPageForms(int pageId);
     /// Makes the saved forms that the pages a write with `flags` would take lack, in page order,
@@ -126,6 +129,8 @@ private:
         // Or a large object's, in pieces in file order (IsLarge: made again in slices, never by
         // a write that gathers). Apart, so that the many small forms stay small.
         std::unique_ptr<const std::vector<Part>> pieces;
+        // The object moved since `whole` was made: its transform and selection flag are due.
+        bool moved = false;
         bool IsMade() const { return whole || pieces; }
     };
     /// The form of a large top-level object while the slices make it: the containers entered,
@@ -159,6 +164,8 @@ private:
     /// The form of a top-level object: whole, or for a large one its pieces, from `making` when
     /// it holds them or else made at once.
     static SavedForm MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec, FormInMaking* making);
+    /// The kept form of a moved shape with its transform and selection flag as they are now.
+    static Part MovedForm(const std::string& form, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
     /// Whether an object holds so many others that its form is made in pieces, over slices.
     static bool IsLarge(const CZM_TalvoObject& object);
     /// Adds the page file's parts to the job; false when the codec refused an object.

@@ -135,6 +135,15 @@ void CZM_UndoAction_Talvo::NoteChangedTop(const CZM_TalvoObject& object)
         changedTops_.push_back(top->GetId());
 }
 
+void CZM_UndoAction_Talvo::NoteMovedTop(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    if (parent && parent->GetKind() == CZM_ObjectKind::Root && object.GetKind() == CZM_ObjectKind::Shape)
+        movedTops_.push_back(object.GetId());
+    else
+        NoteChangedTop(object);
+}
+
 void CZM_UndoAction_Talvo::NoteChangedPage(int pageId)
 {
     if (pageId >= 0 && std::find(changedPages_.begin(), changedPages_.end(), pageId) == changedPages_.end())
@@ -537,7 +546,7 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
         std::vector<int> ids;
         ids.reserve(split.moved.size());
         for (const CZM_TalvoObject* object : split.moved) {
-            NoteChangedTop(*object);
+            NoteMovedTop(*object);
             ids.push_back(object->GetId());
         }
         const int pageId = split.moved.front()->GetPage()->GetId();

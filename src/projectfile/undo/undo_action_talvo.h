@@ -103,6 +103,10 @@ public:
     /// changes, as they stood when it recorded; with ChangesUnknownObjects, others may change too
     /// (a whole-page step, a page added or removed, an item its caller made).
     const std::vector<int>& GetChangedTopIds() const { return changedTops_; }
+    /// The ids of the top-level objects that a move item of the action moves by its offset and
+    /// nothing else touches alike: plain shapes whose saved form differs only in its transform.
+    /// An id may be in GetChangedTopIds too, when another item changes the object otherwise.
+    const std::vector<int>& GetMovedTopIds() const { return movedTops_; }
     bool ChangesUnknownObjects() const { return changesUnknownObjects_; }
     /// The pages whose selection undo and redo give back (typing alone leaves the selection).
     const std::vector<int>& GetSelectionPageIds() const { return selectionPages_; }
@@ -136,6 +140,9 @@ private:
     void Append(std::unique_ptr<CZM_UndoActionItem_Talvo> item);
     /// Notes the top-level object holding the object (for autosave).
     void NoteChangedTop(const CZM_TalvoObject& object);
+    /// Notes an object a move item moves: a top-level one as moved only, any other as a change
+    /// of the top-level object holding it.
+    void NoteMovedTop(const CZM_TalvoObject& object);
     bool WriteItemFile(const CZM_FilePath& path);
     /// The `select0` and `select1` blocks of every page the items touch.
     void WriteSelectionLists(CZM_XmlWriter& writer);
@@ -162,6 +169,7 @@ private:
     std::vector<int> changedPages_;
     std::vector<int> changedTops_;
     std::unordered_set<int> changedTopSet_;  // the same ids, to find one without a scan
+    std::vector<int> movedTops_;
     bool changesUnknownObjects_ = false;
     std::vector<int> selectionPages_;
     // The stored pictures the action's files name: a deleted picture's pixels stay on disk for

@@ -322,6 +322,9 @@ void CZM_UndoManager_Talvo::NoteActionForAutosave(const CZM_UndoAction_Talvo& ac
         else
             autosave_.MarkPageChanged(id);
     }
+    // A moved object that another item changes otherwise is made again after all.
+    for (int id : action.GetMovedTopIds())
+        autosave_.MarkObjectMoved(id);
     for (int id : action.GetChangedTopIds())
         autosave_.MarkObjectChanged(id);
 }

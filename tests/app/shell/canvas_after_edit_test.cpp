@@ -282,6 +282,19 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
              w.Wheel(-1);
              (void)w.window.OnCommand(cmd::Undo);
          }},
+        {"a resize of the view, as the scroll bars come or go",
+         [](EditedWindow& w) {
+             QWidget* view = w.Canvas().GetViewRef();
+             view->resize(view->width() - 40, view->height() - 30);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown from its picture";
+         }},
+        {"a zoom step and a resize before the end",
+         [](EditedWindow& w) {
+             w.Wheel(1);
+             QWidget* view = w.Canvas().GetViewRef();
+             view->resize(view->width() + 40, view->height() + 30);
+             EXPECT_TRUE(w.Canvas().IsSharpening());
+         }},
         {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
         {"a nudge of everything",
          [](EditedWindow& w) {

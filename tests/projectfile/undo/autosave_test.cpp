@@ -6,6 +6,7 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -626,6 +627,18 @@ TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
             object.Translate(7.0, 3.0, CZM_TransformFlags::Store);
         });
     };
+    const auto moveTops = [](UndoFixture& f, int wanted) {
+        const int count = std::min(wanted, f.page().GetRoot().GetChildCount());
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            CZM_TalvoSelection& selection = f.page().GetSelection();
+            for (int i = 0; i < count; ++i)
+                selection.Add(f.page().GetRoot().GetChild(i), false, true);
+            selection.BeginTransform();
+            for (int i = 0; i < count; ++i)
+                f.page().GetRoot().GetChild(i)->Translate(2.0, -1.0, CZM_TransformFlags::Store);
+            selection.AddTransformUndoItems(a);
+        });
+    };
     const std::vector<std::pair<std::string, std::function<bool(UndoFixture&)>>> cases {
         {"nothing", [](UndoFixture&) { return true; }},
         {"the first and the last shape moved",
@@ -639,6 +652,13 @@ TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
          [&](UndoFixture& f) {
              return move(f, 2) && f.manager.Undo() && f.manager.Redo() && f.manager.Undo();
          }},
+        // A move by one offset mends the kept forms of the shapes it moved, their selection
+        // flag with them; a few moved are mended by the write itself.
+        {"every object selected and moved by one offset, undone and redone",
+         [&](UndoFixture& f) {
+             return moveTops(f, f.page().GetRoot().GetChildCount()) && f.manager.Undo() && f.manager.Redo();
+         }},
+        {"two objects moved by one offset", [&](UndoFixture& f) { return moveTops(f, 2); }},
         {"a whole-page step",
          [](UndoFixture& f) {
              return f.Command(
