@@ -2,6 +2,8 @@
 // and setters that pass one value to all of them. Containers answer for their children, so a
 // group whose children disagree is itself mixed.
 #include "document/selection/selection.h"
+#include "document/selection/selection_bounds.h"
+#include "document/selection/selection_summary.h"
 
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
@@ -32,6 +34,42 @@ CZM_QueryAnswer Common(const CZM_ObjectList& objects, T& out, Get get, std::opti
     }
     return CZM_QueryAnswer::Same;
 }
+
+/// Common, one object at a time: the same answer and value once every object has been added,
+/// so that several settings can be gathered in one pass over the list.
+template <typename T> class CommonFold {
+public:
+    CommonFold(CZM_CommonValue<T>& common, std::optional<T> mixed = std::nullopt)
+        : common_(common)
+        , mixed_(mixed)
+    { }
+
+    template <typename Get> void Add(const CZM_TalvoObject& object, Get get)
+    {
+        if (common_.answer == CZM_QueryAnswer::Mixed)
+            return;
+        if (common_.answer == CZM_QueryAnswer::Empty) {
+            common_.answer = CZM_QueryAnswer::Same;
+            if (get(object, common_.value) == CZM_QueryAnswer::Mixed)
+                Differ();
+            return;
+        }
+        T value = common_.value;
+        if (get(object, value) == CZM_QueryAnswer::Mixed || !(value == common_.value))
+            Differ();
+    }
+
+private:
+    void Differ()
+    {
+        common_.answer = CZM_QueryAnswer::Mixed;
+        if (mixed_)
+            common_.value = *mixed_;
+    }
+
+    CZM_CommonValue<T>& common_;
+    std::optional<T> mixed_;
+};
 
 template <typename Set> void ForEach(const CZM_ObjectList& objects, Set set)
 {
@@ -244,6 +282,60 @@ CZM_QueryAnswer CZM_TalvoSelection::GetCommonPatternFill(const CZM_TalvoPatternF
             return CZM_QueryAnswer::Mixed;
     }
     return CZM_QueryAnswer::Same;
+}
+
+CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
+{
+    CZM_SelectionSummary summary;
+    CommonFold fillType(summary.fillType, std::optional(CZM_FillType::Mixed));
+    CommonFold fillColor(summary.fillColor);
+    CommonFold fillAlpha(summary.fillAlpha);
+    CommonFold strokeType(summary.strokeType, std::optional(CZM_StrokeType::Mixed));
+    CommonFold strokeColor(summary.strokeColor);
+    CommonFold strokeAlpha(summary.strokeAlpha);
+    CommonFold strokeWidth(summary.strokeWidth);
+    CommonFold strokeMiter(summary.strokeMiter);
+    CommonFold strokeCap(summary.strokeCap);
+    CommonFold strokeJoin(summary.strokeJoin);
+    CommonFold style(summary.style, std::optional(CZM_ObjectStyle::Mixed));
+    CommonFold shadowType(summary.shadowType, std::optional(kMixedShadowCorner));
+    CommonFold shadowSize(summary.shadowSize);
+    CommonFold shadowMiter(summary.shadowMiter);
+    CommonFold weld(summary.weld);
+    CommonFold cutDrawType(summary.cutDrawType, std::optional(CZM_CutDrawType::Mixed));
+    CZM_SelectionBoundsUnion bounds;
+    const CZM_ObjectList& objects = selection.Objects();
+    if (!objects.empty()) {
+        summary.dashStyle = objects.front()->GetDashStyle();
+        summary.keepProportions = objects.front()->GetKeepAspectRatio();
+    }
+    bool dashShared = true;
+    for (const CZM_TalvoObject* object : objects) {
+        const CZM_TalvoObject& o = *object;
+        fillType.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillType(v); });
+        fillColor.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillColor(v); });
+        fillAlpha.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillAlpha(v); });
+        strokeType.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeType(v); });
+        strokeColor.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeColor(v); });
+        strokeAlpha.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeAlpha(v); });
+        strokeWidth.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeWidth(v); });
+        strokeMiter.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeMiter(v); });
+        strokeCap.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeCap(v); });
+        strokeJoin.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeJoin(v); });
+        style.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStyle(v); });
+        shadowType.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowType(v); });
+        shadowSize.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowSize(v); });
+        shadowMiter.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowMiter(v); });
+        weld.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetWeld(v); });
+        cutDrawType.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetCutDrawType(v); });
+        if (o.GetDashStyle() != summary.dashStyle)
+            dashShared = false;
+        (void)bounds.Add(o.GetTightBox());
+    }
+    if (!dashShared)
+        summary.dashStyle = nullptr;
+    summary.bounds = bounds.InInches();
+    return summary;
 }
 
 // ---- Setters
