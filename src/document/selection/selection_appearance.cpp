@@ -9,7 +9,9 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -35,8 +37,8 @@ CZM_QueryAnswer Common(const CZM_ObjectList& objects, T& out, Get get, std::opti
     return CZM_QueryAnswer::Same;
 }
 
-/// Common, one object at a time: the same answer and value once every object has been added,
-/// so that several settings can be gathered in one pass over the list.
+/// Common, a run of objects at a time: the same answer and value once every object has been
+/// added, so that several settings can be gathered in one pass over the list.
 template <typename T> class CommonFold {
 public:
     CommonFold(CZM_CommonValue<T>& common, std::optional<T> mixed = std::nullopt)
@@ -44,19 +46,21 @@ public:
         , mixed_(mixed)
     { }
 
-    template <typename Get> void Add(const CZM_TalvoObject& object, Get get)
+    template <typename Get> void Add(std::span<CZM_TalvoObject* const> objects, Get get)
     {
-        if (common_.answer == CZM_QueryAnswer::Mixed)
-            return;
-        if (common_.answer == CZM_QueryAnswer::Empty) {
-            common_.answer = CZM_QueryAnswer::Same;
-            if (get(object, common_.value) == CZM_QueryAnswer::Mixed)
+        for (const CZM_TalvoObject* object : objects) {
+            if (common_.answer == CZM_QueryAnswer::Mixed)
+                return;
+            if (common_.answer == CZM_QueryAnswer::Empty) {
+                common_.answer = CZM_QueryAnswer::Same;
+                if (get(*object, common_.value) == CZM_QueryAnswer::Mixed)
+                    Differ();
+                continue;
+            }
+            T value = common_.value;
+            if (get(*object, value) == CZM_QueryAnswer::Mixed || !(value == common_.value))
                 Differ();
-            return;
         }
-        T value = common_.value;
-        if (get(object, value) == CZM_QueryAnswer::Mixed || !(value == common_.value))
-            Differ();
     }
 
 private:
@@ -310,27 +314,34 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
         summary.keepProportions = objects.front()->GetKeepAspectRatio();
     }
     bool dashShared = true;
-    for (const CZM_TalvoObject* object : objects) {
-        const CZM_TalvoObject& o = *object;
-        fillType.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillType(v); });
-        fillColor.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillColor(v); });
-        fillAlpha.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillAlpha(v); });
-        strokeType.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeType(v); });
-        strokeColor.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeColor(v); });
-        strokeAlpha.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeAlpha(v); });
-        strokeWidth.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeWidth(v); });
-        strokeMiter.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeMiter(v); });
-        strokeCap.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeCap(v); });
-        strokeJoin.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeJoin(v); });
-        style.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetStyle(v); });
-        shadowType.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowType(v); });
-        shadowSize.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowSize(v); });
-        shadowMiter.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowMiter(v); });
-        weld.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetWeld(v); });
-        cutDrawType.Add(o, [](const CZM_TalvoObject& x, auto& v) { return x.GetCutDrawType(v); });
-        if (o.GetDashStyle() != summary.dashStyle)
-            dashShared = false;
-        (void)bounds.Add(o.GetTightBox());
+    // A run at a time, each setting over the whole run: a short loop per setting lets the
+    // processor fetch several objects at once, and the run's objects stay cached for the next
+    // setting. A setting found mixed skips the rest.
+    constexpr std::size_t kRun = 64;
+    for (std::size_t start = 0; start < objects.size(); start += kRun) {
+        const std::span<CZM_TalvoObject* const> run(objects.data() + start,
+                                                    std::min(kRun, objects.size() - start));
+        fillType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillType(v); });
+        fillColor.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillColor(v); });
+        fillAlpha.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillAlpha(v); });
+        strokeType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeType(v); });
+        strokeColor.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeColor(v); });
+        strokeAlpha.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeAlpha(v); });
+        strokeWidth.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeWidth(v); });
+        strokeMiter.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeMiter(v); });
+        strokeCap.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeCap(v); });
+        strokeJoin.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeJoin(v); });
+        style.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStyle(v); });
+        shadowType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowType(v); });
+        shadowSize.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowSize(v); });
+        shadowMiter.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowMiter(v); });
+        weld.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetWeld(v); });
+        cutDrawType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetCutDrawType(v); });
+        for (const CZM_TalvoObject* object : run) {
+            if (object->GetDashStyle() != summary.dashStyle)
+                dashShared = false;
+            (void)bounds.Add(object->GetTightBox());
+        }
     }
     if (!dashShared)
         summary.dashStyle = nullptr;
