@@ -73,20 +73,26 @@ TEST(SelectionAppearance, ValuesCompareExactlyAndReportTheirMixedCode)
 
 TEST(SelectionAppearance, AMixedGroupMakesTheSelectionMixed)
 {
-    PageFixture f;
-    auto group = std::make_unique<CZM_TalvoObjectGroup>();
-    group->AddChild(MakeRectInches(0, 0, 1, 1))->SetFillType(CZM_FillType::None);
-    group->AddChild(MakeRectInches(2, 0, 3, 1));
-    CZM_TalvoSelection& selection = f.page().GetSelection();
-    selection.Add(f.Add(MakeRectInches(5, 5, 6, 6)), false, false);
-    selection.Add(f.Add(std::move(group)), false, false);
-    CZM_FillType fill = CZM_FillType::Color;
-    EXPECT_EQ(selection.GetCommonFillType(fill), CZM_QueryAnswer::Mixed);
-    EXPECT_EQ(fill, CZM_FillType::Mixed);
+    for (const bool groupFirst : {false, true}) {
+        SCOPED_TRACE(groupFirst ? "group first" : "group last");
+        PageFixture f;
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        // The group answers mixed with its first child's value, which the rectangle shares.
+        group->AddChild(MakeRectInches(0, 0, 1, 1));
+        group->AddChild(MakeRectInches(2, 0, 3, 1))->SetFillType(CZM_FillType::None);
+        CZM_TalvoObject* rect = f.Add(MakeRectInches(5, 5, 6, 6));
+        CZM_TalvoObject* added = f.Add(std::move(group));
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        selection.Add(groupFirst ? added : rect, false, false);
+        selection.Add(groupFirst ? rect : added, false, false);
+        CZM_FillType fill = CZM_FillType::Color;
+        EXPECT_EQ(selection.GetCommonFillType(fill), CZM_QueryAnswer::Mixed);
+        EXPECT_EQ(fill, CZM_FillType::Mixed);
 
-    selection.SetFillType(CZM_FillType::None);
-    EXPECT_EQ(selection.GetCommonFillType(fill), CZM_QueryAnswer::Same);
-    EXPECT_EQ(fill, CZM_FillType::None);
+        selection.SetFillType(CZM_FillType::None);
+        EXPECT_EQ(selection.GetCommonFillType(fill), CZM_QueryAnswer::Same);
+        EXPECT_EQ(fill, CZM_FillType::None);
+    }
 }
 
 TEST(SelectionAppearance, KeepProportionsFlagsADifferenceUntilTheNextFillQuery)
@@ -275,8 +281,9 @@ TEST(SelectionAppearance, TheSummaryGivesEveryGettersAnswerInOnePass)
         {"a group whose children differ, first",
          [&](PageFixture& f, CZM_TalvoObject& a, CZM_TalvoObject&) {
              auto group = std::make_unique<CZM_TalvoObjectGroup>();
-             group->AddChild(MakeRectInches(4, 4, 5, 5))->SetFillColor(0xFF00FF00);
+             group->AddChild(MakeRectInches(4, 4, 5, 5));
              group->AddChild(MakeRectInches(6, 4, 7, 6))->SetCutDrawType(CZM_CutDrawType::Draw);
+             group->GetChild(1)->SetFillColor(0xFF00FF00);
              select(f, f.Add(std::move(group)));
              select(f, &a);
          }},

@@ -15,30 +15,10 @@
 
 namespace {
 
-/// The common answer of a getter `get(object, out) -> CZM_QueryAnswer` over the list. Values
-/// compare exactly. On a difference `out` becomes `mixed` when the setting has a mixed code.
-template <typename T, typename Get>
-CZM_QueryAnswer Common(const CZM_ObjectList& objects, T& out, Get get, std::optional<T> mixed = std::nullopt)
-{
-    if (objects.empty())
-        return CZM_QueryAnswer::Empty;
-    const auto differ = [&] {
-        if (mixed)
-            out = *mixed;
-        return CZM_QueryAnswer::Mixed;
-    };
-    if (get(*objects.front(), out) == CZM_QueryAnswer::Mixed)
-        return differ();
-    for (std::size_t i = 1; i < objects.size(); ++i) {
-        T value = out;
-        if (get(*objects[i], value) == CZM_QueryAnswer::Mixed || !(value == out))
-            return differ();
-    }
-    return CZM_QueryAnswer::Same;
-}
-
-/// Common, a run of objects at a time: the same answer and value once every object has been
-/// added, so that several settings can be gathered in one pass over the list.
+/// The common answer of a getter `get(object, out) -> CZM_QueryAnswer`, gathered a run of objects
+/// at a time so that several settings can be read in one pass over a list. Values compare exactly.
+/// On a difference the value becomes `mixed` when the setting has a mixed code, else it keeps the
+/// first object's.
 template <typename T> class CommonFold {
 public:
     CommonFold(CZM_CommonValue<T>& common, std::optional<T> mixed = std::nullopt)
@@ -74,6 +54,16 @@ private:
     CZM_CommonValue<T>& common_;
     std::optional<T> mixed_;
 };
+
+/// The fold over the whole list; without objects `out` is left as it was.
+template <typename T, typename Get>
+CZM_QueryAnswer Common(const CZM_ObjectList& objects, T& out, Get get, std::optional<T> mixed = std::nullopt)
+{
+    CZM_CommonValue<T> common {out};
+    CommonFold(common, mixed).Add(objects, get);
+    out = common.value;
+    return common.answer;
+}
 
 template <typename Set> void ForEach(const CZM_ObjectList& objects, Set set)
 {
