@@ -233,12 +233,6 @@ void ExpectSummaryOfGetters(CZM_TalvoSelection& s)
     ExpectSameAnswer("cut type", got.cutDrawType, start.cutDrawType,
                      [&](auto& v) { return s.GetCommonCutDrawType(v); });
     EXPECT_EQ(got.dashStyle, s.GetCommonDashStyle());
-    EXPECT_EQ(got.keepProportions, s.GetCommonKeepProportions());
-    const CZM_CornerRect box = s.GetBoundsInUnits();
-    EXPECT_EQ(got.bounds.x1, box.x1);
-    EXPECT_EQ(got.bounds.y1, box.y1);
-    EXPECT_EQ(got.bounds.x2, box.x2);
-    EXPECT_EQ(got.bounds.y2, box.y2);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // and setters that pass one value to all of them. Containers answer for their children, so a
 // group whose children disagree is itself mixed.
 #include "document/selection/selection.h"
-#include "document/selection/selection_bounds.h"
 #include "document/selection/selection_summary.h"
 
 #include "objects/pens/pen_color.h"
@@ -297,12 +296,9 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
     CommonFold shadowMiter(summary.shadowMiter);
     CommonFold weld(summary.weld);
     CommonFold cutDrawType(summary.cutDrawType, std::optional(CZM_CutDrawType::Mixed));
-    CZM_SelectionBoundsUnion bounds;
     const CZM_ObjectList& objects = selection.Objects();
-    if (!objects.empty()) {
+    if (!objects.empty())
         summary.dashStyle = objects.front()->GetDashStyle();
-        summary.keepProportions = objects.front()->GetKeepAspectRatio();
-    }
     bool dashShared = true;
     // A run at a time, each setting over the whole run: a short loop per setting lets the
     // processor fetch several objects at once, and the run's objects stay cached for the next
@@ -327,15 +323,12 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
         shadowMiter.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowMiter(v); });
         weld.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetWeld(v); });
         cutDrawType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetCutDrawType(v); });
-        for (const CZM_TalvoObject* object : run) {
+        for (const CZM_TalvoObject* object : run)
             if (object->GetDashStyle() != summary.dashStyle)
                 dashShared = false;
-            (void)bounds.Add(object->GetTightBox());
-        }
     }
     if (!dashShared)
         summary.dashStyle = nullptr;
-    summary.bounds = bounds.InInches();
     return summary;
 }
 

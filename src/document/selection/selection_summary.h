@@ -1,7 +1,9 @@
-// What the properties panel shows of a selection, read in one pass over its objects: for each
-// setting the common value or "mixed", the box and the keep-proportions answer. Each answer is
-// exactly the one the matching CZM_TalvoSelection getter gives, so a panel refresh can read
-// the selection once and hand the same summary to every section.
+// The appearance the properties panel shows of a selection, read in one pass over its objects:
+// for each setting the common value or "mixed", and the shared dash style. Each answer is exactly
+// the one the matching CZM_TalvoSelection getter gives, so a panel refresh can read the selection
+// once and hand the same summary to every section. The box and the keep-proportions answer are
+// not here: the position section reads them in two short walks of its own, which cost about what
+// carrying them through this pass would, and leave that section free of the others.
 #pragma once
 
 #include "document/selection/selection.h"
@@ -34,10 +36,6 @@ struct CZM_SelectionSummary {
     CZM_CommonValue<CZM_CutDrawType> cutDrawType {CZM_CutDrawType::Cut};
     /// GetCommonDashStyle: the one style record every object shares, or null.
     const CZM_TalvoStrokeStyle* dashStyle = nullptr;
-    /// GetCommonKeepProportions: the first object's flag, true without objects.
-    bool keepProportions = true;
-    /// GetBoundsInUnits: inches, (0, 0, 0, 0) without a non-empty box.
-    CZM_CornerRect bounds;
 };
 
 /// Reads every answer of the summary in one pass over the selection's listed objects.

@@ -5,10 +5,8 @@
 #include "document/length_format.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
-#include "document/selection/selection_summary.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/object.h"
-#include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
 #include "ui/resources/cursor.h"
 #include "workspace/measure_units.h"
@@ -184,11 +182,11 @@ void CZM_TalvoPropertiesSectionUI4PosSize::UpdateFromSelection()
     SetUnits(document->GetUnits());
     CZM_TalvoSelection* selection = Selection();
     if (selection != nullptr && selection->HasLeafObjects()) {
-        const CZM_SelectionSummary& common = GetPanel().SummaryOf(*selection);
-        ShowX(common.bounds);
-        ShowY(common.bounds);
-        ShowSize(common.bounds);
-        keepProportions_.SetCheck(common.keepProportions ? 1 : 0, true);
+        const CZM_CornerRect bounds = selection->GetBoundsInUnits();
+        ShowX(bounds);
+        ShowY(bounds);
+        ShowSize(bounds);
+        keepProportions_.SetCheck(selection->GetCommonKeepProportions() ? 1 : 0, true);
         EnableControls(true);
     } else {
         for (CZM_ControlEditBoxMeasure& field : fields_) {
