@@ -17,6 +17,7 @@ template <typename T> struct CZM_CommonValue {
     bool IsMixed() const { return answer == CZM_QueryAnswer::Mixed; }
 };
 
+/// Each setting starts at the value the panel's sections start its getter from.
 struct CZM_SelectionSummary {
     CZM_CommonValue<CZM_FillType> fillType {CZM_FillType::Color};
     CZM_CommonValue<std::uint32_t> fillColor {0};

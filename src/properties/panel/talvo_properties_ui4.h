@@ -55,7 +55,7 @@ public:
 
     CZM_TalvoWorkspaceUI& GetWorkspace() const { return workspace_; }
 
-    /// What the sections show of the selection. While NotifySelectionChanged runs, the selection
+    /// The appearance the sections show of the selection. While NotifySelectionChanged runs, it
     /// is read once and every section gets that one summary; at any other time (a section
     /// showing the result of its own edit) it is read afresh.
     const CZM_SelectionSummary& SummaryOf(const CZM_TalvoSelection& selection);
