@@ -21,6 +21,6 @@ void BM_AppearanceAndStyleRefresh(benchmark::State& state)
         // Every second square blue, so that the fill colour is mixed.
         [](CZM_TalvoObjectShape& shape, int i) { shape.SetFillColor(i % 2 == 0 ? 0xFFFF0000 : 0xFF0000FF); });
 }
-BENCHMARK(BM_AppearanceAndStyleRefresh)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppearanceAndStyleRefresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,6 @@ void BM_PropertiesPanelRefresh(benchmark::State& state)
         panel.InstallSection(std::make_unique<CZM_TalvoPropertiesSectionUI4PosSize>(panel));
     });
 }
-BENCHMARK(BM_PropertiesPanelRefresh)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropertiesPanelRefresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

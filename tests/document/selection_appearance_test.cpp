@@ -1,13 +1,17 @@
 #include "document_fixtures.h"
 
+#include "document/selection/selection_summary.h"
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
+#include "objects/styles/stroke_style.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
+using marlo::test::StandInText;
 
 namespace {
 
@@ -69,20 +73,26 @@ TEST(SelectionAppearance, ValuesCompareExactlyAndReportTheirMixedCode)
 
 TEST(SelectionAppearance, AMixedGroupMakesTheSelectionMixed)
 {
-    PageFixture f;
-    auto group = std::make_unique<CZM_TalvoObjectGroup>();
-    group->AddChild(MakeRectInches(0, 0, 1, 1))->SetFillType(CZM_FillType::None);
-    group->AddChild(MakeRectInches(2, 0, 3, 1));
-    CZM_TalvoSelection& selection = f.page().GetSelection();
-    selection.Add(f.Add(MakeRectInches(5, 5, 6, 6)), false, false);
-    selection.Add(f.Add(std::move(group)), false, false);
-    CZM_FillType fill = CZM_FillType::Color;
-    EXPECT_EQ(selection.GetCommonFillType(fill), CZM_QueryAnswer::Mixed);
-    EXPECT_EQ(fill, CZM_FillType::Mixed);
+    for (const bool groupFirst : {false, true}) {
+        SCOPED_TRACE(groupFirst ? "group first" : "group last");
+        PageFixture f;
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        // The group answers mixed with its first child's value, which the rectangle shares.
+        group->AddChild(MakeRectInches(0, 0, 1, 1));
+        group->AddChild(MakeRectInches(2, 0, 3, 1))->SetFillType(CZM_FillType::None);
+        CZM_TalvoObject* rect = f.Add(MakeRectInches(5, 5, 6, 6));
+        CZM_TalvoObject* added = f.Add(std::move(group));
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        selection.Add(groupFirst ? added : rect, false, false);
+        selection.Add(groupFirst ? rect : added, false, false);
+        CZM_FillType fill = CZM_FillType::Color;
+        EXPECT_EQ(selection.GetCommonFillType(fill), CZM_QueryAnswer::Mixed);
+        EXPECT_EQ(fill, CZM_FillType::Mixed);
 
-    selection.SetFillType(CZM_FillType::None);
-    EXPECT_EQ(selection.GetCommonFillType(fill), CZM_QueryAnswer::Same);
-    EXPECT_EQ(fill, CZM_FillType::None);
+        selection.SetFillType(CZM_FillType::None);
+        EXPECT_EQ(selection.GetCommonFillType(fill), CZM_QueryAnswer::Same);
+        EXPECT_EQ(fill, CZM_FillType::None);
+    }
 }
 
 TEST(SelectionAppearance, KeepProportionsFlagsADifferenceUntilTheNextFillQuery)
@@ -174,4 +184,118 @@ TEST(SelectionAppearance, PensAgreeOnlyWhenEveryObjectDrawsWithTheSamePen)
     EXPECT_EQ(common->GetName(), CZM_String("Red"));
     f.b->SetStrokePen(&blue);
     EXPECT_EQ(f.selection().GetCommonPenColor(common), CZM_QueryAnswer::Mixed);
+}
+
+namespace {
+
+/// One setting of the summary against its getter, which starts from the summary's default.
+template <typename T, typename Get>
+void ExpectSameAnswer(const char* name, const CZM_CommonValue<T>& summarised, const CZM_CommonValue<T>& start,
+                      Get get)
+{
+    T value = start.value;
+    EXPECT_EQ(summarised.answer, get(value)) << name;
+    EXPECT_EQ(summarised.value, value) << name;
+}
+
+void ExpectSummaryOfGetters(CZM_TalvoSelection& s)
+{
+    const CZM_SelectionSummary got = ReadSelectionSummary(s);
+    const CZM_SelectionSummary start;
+    ExpectSameAnswer("fill type", got.fillType, start.fillType,
+                     [&](auto& v) { return s.GetCommonFillType(v); });
+    ExpectSameAnswer("fill colour", got.fillColor, start.fillColor,
+                     [&](auto& v) { return s.GetCommonFillColor(v); });
+    ExpectSameAnswer("fill alpha", got.fillAlpha, start.fillAlpha,
+                     [&](auto& v) { return s.GetCommonFillAlpha(v); });
+    ExpectSameAnswer("stroke type", got.strokeType, start.strokeType,
+                     [&](auto& v) { return s.GetCommonStrokeType(v); });
+    ExpectSameAnswer("stroke colour", got.strokeColor, start.strokeColor,
+                     [&](auto& v) { return s.GetCommonStrokeColor(v); });
+    ExpectSameAnswer("stroke alpha", got.strokeAlpha, start.strokeAlpha,
+                     [&](auto& v) { return s.GetCommonStrokeAlpha(v); });
+    ExpectSameAnswer("stroke width", got.strokeWidth, start.strokeWidth,
+                     [&](auto& v) { return s.GetCommonStrokeWidth(v); });
+    ExpectSameAnswer("stroke miter", got.strokeMiter, start.strokeMiter,
+                     [&](auto& v) { return s.GetCommonStrokeMiter(v); });
+    ExpectSameAnswer("stroke cap", got.strokeCap, start.strokeCap,
+                     [&](auto& v) { return s.GetCommonStrokeCap(v); });
+    ExpectSameAnswer("stroke join", got.strokeJoin, start.strokeJoin,
+                     [&](auto& v) { return s.GetCommonStrokeJoin(v); });
+    ExpectSameAnswer("style", got.style, start.style, [&](auto& v) { return s.GetCommonStyle(v); });
+    ExpectSameAnswer("shadow type", got.shadowType, start.shadowType,
+                     [&](auto& v) { return s.GetCommonShadowType(v); });
+    ExpectSameAnswer("shadow size", got.shadowSize, start.shadowSize,
+                     [&](auto& v) { return s.GetCommonShadowSize(v); });
+    ExpectSameAnswer("shadow miter", got.shadowMiter, start.shadowMiter,
+                     [&](auto& v) { return s.GetCommonShadowMiter(v); });
+    ExpectSameAnswer("weld", got.weld, start.weld, [&](auto& v) { return s.GetCommonWeld(v); });
+    ExpectSameAnswer("cut type", got.cutDrawType, start.cutDrawType,
+                     [&](auto& v) { return s.GetCommonCutDrawType(v); });
+    EXPECT_EQ(got.dashStyle, s.GetCommonDashStyle());
+}
+
+}  // namespace
+
+TEST(SelectionAppearance, TheSummaryGivesEveryGettersAnswerInOnePass)
+{
+    CZM_TalvoStrokeStyle dashed(CZM_TalvoStrokeStyle::Lengths {6, 6});
+    // Each case fills the selection of a fresh page (rectangles a and b are on it, unselected).
+    struct Case {
+        const char* name;
+        std::function<void(PageFixture&, CZM_TalvoObject& a, CZM_TalvoObject& b)> build;
+    };
+    const auto select
+        = [](PageFixture& f, CZM_TalvoObject* o) { f.page().GetSelection().Add(o, false, false); };
+    const Case cases[] = {
+        {"nothing", [](PageFixture&, CZM_TalvoObject&, CZM_TalvoObject&) {}},
+        {"alike",
+         [&](PageFixture& f, CZM_TalvoObject& a, CZM_TalvoObject& b) {
+             a.SetDashStyle(&dashed);
+             b.SetDashStyle(&dashed);
+             select(f, &a);
+             select(f, &b);
+         }},
+        {"every setting differs",
+         [&](PageFixture& f, CZM_TalvoObject& a, CZM_TalvoObject& b) {
+             a.SetFillColor(0xFF0000FF);
+             b.SetFillType(CZM_FillType::None);
+             b.SetStrokeColor(0xFF00FF00);
+             (void)b.SetStrokeWidth(3.0);
+             b.SetStrokeCap(CZM_LineCap::Round);
+             b.SetStyle(CZM_ObjectStyle::Shadow);
+             (void)b.SetShadowSize(0.4);
+             (void)b.SetWeld(true);
+             b.SetCutDrawType(CZM_CutDrawType::Score);
+             a.SetDashStyle(&dashed);
+             b.SetKeepAspectRatio(false);
+             select(f, &a);
+             select(f, &b);
+         }},
+        {"a group whose children differ, first",
+         [&](PageFixture& f, CZM_TalvoObject& a, CZM_TalvoObject&) {
+             auto group = std::make_unique<CZM_TalvoObjectGroup>();
+             group->AddChild(MakeRectInches(4, 4, 5, 5));
+             group->AddChild(MakeRectInches(6, 4, 7, 6))->SetCutDrawType(CZM_CutDrawType::Draw);
+             group->GetChild(1)->SetFillColor(0xFF00FF00);
+             select(f, f.Add(std::move(group)));
+             select(f, &a);
+         }},
+        {"a text, an empty group and a rectangle",
+         [&](PageFixture& f, CZM_TalvoObject&, CZM_TalvoObject& b) {
+             auto text = std::make_unique<StandInText>();
+             text->AddChild(MakeRectInches(-2, -1, -1, 0))->SetStrokeColor(0xFF123456);
+             select(f, f.Add(std::move(text)));
+             select(f, f.Add(std::make_unique<CZM_TalvoObjectGroup>()));
+             select(f, &b);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        CZM_TalvoObject* a = f.Add(MakeRectInches(0, 0, 1, 1));
+        CZM_TalvoObject* b = f.Add(MakeRectInches(3, 0, 5, 2));
+        c.build(f, *a, *b);
+        ExpectSummaryOfGetters(f.page().GetSelection());
+    }
 }

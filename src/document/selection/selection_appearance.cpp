@@ -2,35 +2,66 @@
 // and setters that pass one value to all of them. Containers answer for their children, so a
 // group whose children disagree is itself mixed.
 #include "document/selection/selection.h"
+#include "document/selection/selection_summary.h"
 
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 
 namespace {
 
-/// The common answer of a getter `get(object, out) -> CZM_QueryAnswer` over the list. Values
-/// compare exactly. On a difference `out` becomes `mixed` when the setting has a mixed code.
+/// The common answer of a getter `get(object, out) -> CZM_QueryAnswer`, gathered a run of objects
+/// at a time so that several settings can be read in one pass over a list. Values compare exactly.
+/// On a difference the value becomes `mixed` when the setting has a mixed code, else it keeps the
+/// first object's.
+template <typename T> class CommonFold {
+public:
+    CommonFold(CZM_CommonValue<T>& common, std::optional<T> mixed = std::nullopt)
+        : common_(common)
+        , mixed_(mixed)
+    { }
+
+    template <typename Get> void Add(std::span<CZM_TalvoObject* const> objects, Get get)
+    {
+        for (const CZM_TalvoObject* object : objects) {
+            if (common_.answer == CZM_QueryAnswer::Mixed)
+                return;
+            if (common_.answer == CZM_QueryAnswer::Empty) {
+                common_.answer = CZM_QueryAnswer::Same;
+                if (get(*object, common_.value) == CZM_QueryAnswer::Mixed)
+                    Differ();
+                continue;
+            }
+            T value = common_.value;
+            if (get(*object, value) == CZM_QueryAnswer::Mixed || !(value == common_.value))
+                Differ();
+        }
+    }
+
+private:
+    void Differ()
+    {
+        common_.answer = CZM_QueryAnswer::Mixed;
+        if (mixed_)
+            common_.value = *mixed_;
+    }
+
+    CZM_CommonValue<T>& common_;
+    std::optional<T> mixed_;
+};
+
+/// The fold over the whole list; without objects `out` is left as it was.
 template <typename T, typename Get>
 CZM_QueryAnswer Common(const CZM_ObjectList& objects, T& out, Get get, std::optional<T> mixed = std::nullopt)
 {
-    if (objects.empty())
-        return CZM_QueryAnswer::Empty;
-    const auto differ = [&] {
-        if (mixed)
-            out = *mixed;
-        return CZM_QueryAnswer::Mixed;
-    };
-    if (get(*objects.front(), out) == CZM_QueryAnswer::Mixed)
-        return differ();
-    for (std::size_t i = 1; i < objects.size(); ++i) {
-        T value = out;
-        if (get(*objects[i], value) == CZM_QueryAnswer::Mixed || !(value == out))
-            return differ();
-    }
-    return CZM_QueryAnswer::Same;
+    CZM_CommonValue<T> common {out};
+    CommonFold(common, mixed).Add(objects, get);
+    out = common.value;
+    return common.answer;
 }
 
 template <typename Set> void ForEach(const CZM_ObjectList& objects, Set set)
@@ -244,6 +275,61 @@ CZM_QueryAnswer CZM_TalvoSelection::GetCommonPatternFill(const CZM_TalvoPatternF
             return CZM_QueryAnswer::Mixed;
     }
     return CZM_QueryAnswer::Same;
+}
+
+CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
+{
+    CZM_SelectionSummary summary;
+    CommonFold fillType(summary.fillType, std::optional(CZM_FillType::Mixed));
+    CommonFold fillColor(summary.fillColor);
+    CommonFold fillAlpha(summary.fillAlpha);
+    CommonFold strokeType(summary.strokeType, std::optional(CZM_StrokeType::Mixed));
+    CommonFold strokeColor(summary.strokeColor);
+    CommonFold strokeAlpha(summary.strokeAlpha);
+    CommonFold strokeWidth(summary.strokeWidth);
+    CommonFold strokeMiter(summary.strokeMiter);
+    CommonFold strokeCap(summary.strokeCap);
+    CommonFold strokeJoin(summary.strokeJoin);
+    CommonFold style(summary.style, std::optional(CZM_ObjectStyle::Mixed));
+    CommonFold shadowType(summary.shadowType, std::optional(kMixedShadowCorner));
+    CommonFold shadowSize(summary.shadowSize);
+    CommonFold shadowMiter(summary.shadowMiter);
+    CommonFold weld(summary.weld);
+    CommonFold cutDrawType(summary.cutDrawType, std::optional(CZM_CutDrawType::Mixed));
+    const CZM_ObjectList& objects = selection.Objects();
+    if (!objects.empty())
+        summary.dashStyle = objects.front()->GetDashStyle();
+    bool dashShared = true;
+    // A run at a time, each setting over the whole run: a short loop per setting lets the
+    // processor fetch several objects at once, and the run's objects stay cached for the next
+    // setting. A setting found mixed skips the rest.
+    constexpr std::size_t kRun = 64;
+    for (std::size_t start = 0; start < objects.size(); start += kRun) {
+        const std::span<CZM_TalvoObject* const> run(objects.data() + start,
+                                                    std::min(kRun, objects.size() - start));
+        fillType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillType(v); });
+        fillColor.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillColor(v); });
+        fillAlpha.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillAlpha(v); });
+        strokeType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeType(v); });
+        strokeColor.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeColor(v); });
+        strokeAlpha.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeAlpha(v); });
+        strokeWidth.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeWidth(v); });
+        strokeMiter.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeMiter(v); });
+        strokeCap.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeCap(v); });
+        strokeJoin.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeJoin(v); });
+        style.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStyle(v); });
+        shadowType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowType(v); });
+        shadowSize.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowSize(v); });
+        shadowMiter.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowMiter(v); });
+        weld.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetWeld(v); });
+        cutDrawType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetCutDrawType(v); });
+        for (const CZM_TalvoObject* object : run)
+            if (object->GetDashStyle() != summary.dashStyle)
+                dashShared = false;
+    }
+    if (!dashShared)
+        summary.dashStyle = nullptr;
+    return summary;
 }
 
 // ---- Setters

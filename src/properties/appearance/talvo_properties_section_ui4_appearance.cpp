@@ -98,6 +98,14 @@ CZM_TalvoGradient BlackToWhite()
     return gradient;
 }
 
+/// The selection's common fill colour alone, for showing a fill kind just chosen.
+CZM_CommonValue<std::uint32_t> CommonFillColor(CZM_TalvoSelection& selection)
+{
+    CZM_CommonValue<std::uint32_t> color {0};
+    color.answer = selection.GetCommonFillColor(color.value);
+    return color;
+}
+
 }  // namespace
 
 CZM_TalvoPropertiesSectionUI4Appearance::CZM_TalvoPropertiesSectionUI4Appearance(
@@ -264,12 +272,13 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateFromSelection()
         ShowRecord();
         return;
     }
-    const CZM_TalvoStrokeStyle* dash = selection->GetCommonDashStyle();
+    const CZM_SelectionSummary& common = GetPanel().SummaryOf(*selection);
+    const CZM_TalvoStrokeStyle* dash = common.dashStyle;
     const int index = dash != nullptr ? StrokeStyles().IndexOf(dash) : -1;
     lineStyles_.SetCurSel(std::max(index, 0));
     linePreview_.SetStyle(index >= 0 ? dash : nullptr);
-    UpdateFillFromSelection(*selection);
-    UpdateStrokeFromSelection(*selection);
+    UpdateFillFromSelection(*selection, common);
+    UpdateStrokeFromSelection(*selection, common);
     EnableSelectionControls(true);
 }
 
@@ -360,7 +369,8 @@ const CZM_Image* CZM_TalvoPropertiesSectionUI4Appearance::PatternImage(const CZM
     return &patternImage_;
 }
 
-void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type)
+void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type,
+                                                         const CZM_CommonValue<std::uint32_t>& fillColor)
 {
     CZM_TalvoStyleRecord& record = CurrentStyleRecord();
     switch (type) {
@@ -388,39 +398,36 @@ void CZM_TalvoPropertiesSectionUI4Appearance::ShowFillOf(CZM_TalvoSelection& sel
             fillButton_.SetImage(*image, differ);
         } else {
             // No picture to show: the colour, and the list says colour too.
-            std::uint32_t color = 0;
-            (void)selection.GetCommonFillColor(color);
             fillPicker_.SetKind(int(CZM_FillType::Color));
-            fillButton_.SetColor(color, false);
+            fillButton_.SetColor(fillColor.value, false);
         }
         break;
     }
     default: {
-        std::uint32_t color = 0;
-        const CZM_QueryAnswer answer = selection.GetCommonFillColor(color);
-        fillButton_.SetColor(color, answer == CZM_QueryAnswer::Mixed);
-        record.SetFillColor(color);
+        fillButton_.SetColor(fillColor.value, fillColor.IsMixed());
+        record.SetFillColor(fillColor.value);
         break;
     }
     }
     fillButton_.Show(true);
 }
 
-void CZM_TalvoPropertiesSectionUI4Appearance::UpdateFillFromSelection(CZM_TalvoSelection& selection)
+void CZM_TalvoPropertiesSectionUI4Appearance::UpdateFillFromSelection(CZM_TalvoSelection& selection,
+                                                                      const CZM_SelectionSummary& common)
 {
     CZM_TalvoStyleRecord& record = CurrentStyleRecord();
-    CZM_FillType type = CZM_FillType::Color;
-    const bool mixed = selection.GetCommonFillType(type) == CZM_QueryAnswer::Mixed;
+    const CZM_FillType type = common.fillType.value;
+    const bool mixed = common.fillType.IsMixed();
     ShowFillMixedMarker(mixed);
     fillPicker_.SetKind(mixed ? kFillMixedIndex : int(type));
     if (mixed) {
         fillButton_.Show(false);
     } else {
         record.SetFillType(type);
-        ShowFillOf(selection, type);
+        ShowFillOf(selection, type, common.fillColor);
     }
-    double alpha = 1.0;
-    if (selection.GetCommonFillAlpha(alpha) != CZM_QueryAnswer::Mixed) {
+    const double alpha = common.fillAlpha.value;
+    if (!common.fillAlpha.IsMixed()) {
         (void)fillAlpha_.SetInt(Percent(alpha), true);
         (void)fillAlphaSlider_.SetValue(Percent(alpha), true);
         record.SetFillAlpha(alpha);
@@ -439,19 +446,20 @@ const CZM_TalvoPenColor* CZM_TalvoPropertiesSectionUI4Appearance::NearestPen(con
     return pen;
 }
 
-void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_TalvoSelection& selection)
+void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_TalvoSelection& selection,
+                                                                        const CZM_SelectionSummary& common)
 {
     CZM_TalvoStyleRecord& record = CurrentStyleRecord();
-    CZM_StrokeType type = CZM_StrokeType::Color;
-    const bool mixed = selection.GetCommonStrokeType(type) == CZM_QueryAnswer::Mixed;
+    const CZM_StrokeType type = common.strokeType.value;
+    const bool mixed = common.strokeType.IsMixed();
     ShowStrokeMixedMarker(mixed);
     strokePicker_.SetKind(mixed ? kStrokeMixedIndex : int(type));
     if (mixed) {
         strokeButton_.Show(false);
     } else {
         record.SetStrokeType(type);
-        std::uint32_t color = 0;
-        const bool colorsDiffer = selection.GetCommonStrokeColor(color) == CZM_QueryAnswer::Mixed;
+        const std::uint32_t color = common.strokeColor.value;
+        const bool colorsDiffer = common.strokeColor.IsMixed();
         if (type == CZM_StrokeType::None) {
             strokeButton_.SetNone(false);
         } else if (type == CZM_StrokeType::Pen) {
@@ -466,38 +474,34 @@ void CZM_TalvoPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(CZM_Talv
         }
         strokeButton_.Show(true);
     }
-    double alpha = 1.0;
-    if (selection.GetCommonStrokeAlpha(alpha) != CZM_QueryAnswer::Mixed) {
+    if (!common.strokeAlpha.IsMixed()) {
+        const double alpha = common.strokeAlpha.value;
         (void)strokeAlpha_.SetInt(Percent(alpha), true);
         (void)strokeAlphaSlider_.SetValue(Percent(alpha), true);
         record.SetStrokeAlpha(alpha);
     }
-    double width = 1.0;
-    if (selection.GetCommonStrokeWidth(width) != CZM_QueryAnswer::Mixed) {
-        ShowStrokeWidth(width);
-        record.SetStrokeWidth(width);
+    if (!common.strokeWidth.IsMixed()) {
+        ShowStrokeWidth(common.strokeWidth.value);
+        record.SetStrokeWidth(common.strokeWidth.value);
     }
-    double miter = 1.0;
-    if (selection.GetCommonStrokeMiter(miter) != CZM_QueryAnswer::Mixed) {
-        (void)miter_.SetDouble(miter, 0, 1, true);
-        record.SetStrokeMiter(miter);
+    if (!common.strokeMiter.IsMixed()) {
+        (void)miter_.SetDouble(common.strokeMiter.value, 0, 1, true);
+        record.SetStrokeMiter(common.strokeMiter.value);
     }
-    CZM_LineCap cap = CZM_LineCap::Butt;
-    if (selection.GetCommonStrokeCap(cap) == CZM_QueryAnswer::Mixed) {
+    if (common.strokeCap.IsMixed()) {
         for (CZM_ControlButton& button : caps_) {
             button.SetValue(0);
         }
     } else {
-        ShowCap(cap);
+        ShowCap(common.strokeCap.value);
     }
-    CZM_LineJoin join = CZM_LineJoin::Miter;
-    if (selection.GetCommonStrokeJoin(join) == CZM_QueryAnswer::Mixed) {
+    if (common.strokeJoin.IsMixed()) {
         for (CZM_ControlButton& button : joins_) {
             button.SetValue(0);
         }
         miter_.Enable(false);
     } else {
-        ShowJoin(join);
+        ShowJoin(common.strokeJoin.value);
     }
 }
 
@@ -791,7 +795,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnFillKindChanged()
                 s.SetFillType(CZM_FillType::Pattern);
                 record.SetFillType(CZM_FillType::Pattern);
                 ShowFillMixedMarker(false);
-                ShowFillOf(s, CZM_FillType::Pattern);
+                ShowFillOf(s, CZM_FillType::Pattern, CommonFillColor(s));
             });
             return;
         }
@@ -817,7 +821,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnFillKindChanged()
                 s.SetGradient(&fresh);
             }
         }
-        ShowFillOf(s, type);
+        ShowFillOf(s, type, CommonFillColor(s));
     });
 }
 
@@ -998,7 +1002,7 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::ApplyFillFromObject(CZM_TalvoObjec
     CZM_TalvoSelection* selection = Selection();
     if ((flags & 2) != 0) {
         if (selection != nullptr) {
-            UpdateFillFromSelection(*selection);
+            UpdateFillFromSelection(*selection, GetPanel().SummaryOf(*selection));
         }
         return true;
     }
@@ -1053,7 +1057,7 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::ApplyStrokeFromObject(CZM_TalvoObj
     CZM_TalvoSelection* selection = Selection();
     if ((flags & 2) != 0) {
         if (selection != nullptr) {
-            UpdateStrokeFromSelection(*selection);
+            UpdateStrokeFromSelection(*selection, GetPanel().SummaryOf(*selection));
         }
         return true;
     }

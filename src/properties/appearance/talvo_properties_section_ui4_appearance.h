@@ -9,6 +9,7 @@
 // so what was chosen last is what new shapes get.
 #pragma once
 
+#include "document/selection/selection_summary.h"
 #include "foundation/images/image.h"
 #include "objects/object_codes.h"
 #include "properties/appearance/talvo_control_color_picker.h"
@@ -88,8 +89,9 @@ public:
     /// Paints the line-style list's item `item` as the dash line of its style; an item without a
     /// style keeps no picture.
     void DrawLineStyleMenuItem(int item);
-    void UpdateFillFromSelection(CZM_TalvoSelection& selection);
-    void UpdateStrokeFromSelection(CZM_TalvoSelection& selection);
+    /// `common`: the panel's summary of `selection`.
+    void UpdateFillFromSelection(CZM_TalvoSelection& selection, const CZM_SelectionSummary& common);
+    void UpdateStrokeFromSelection(CZM_TalvoSelection& selection, const CZM_SelectionSummary& common);
     void OnFillKindChanged();
     void OnStrokeKindChanged();
     void OnLineStyleChanged();
@@ -130,7 +132,9 @@ private:
     void ShowJoin(CZM_LineJoin join);
     void ShowRecord();
     void EnablePatternKind();
-    void ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type);
+    /// `fillColor`: the selection's common fill colour.
+    void ShowFillOf(CZM_TalvoSelection& selection, CZM_FillType type,
+                    const CZM_CommonValue<std::uint32_t>& fillColor);
     /// The pattern's display picture, or null when it cannot be read.
     const CZM_Image* PatternImage(const CZM_TalvoPatternFill* pattern);
     const CZM_TalvoPenColor* NearestPen(const CZM_TalvoPenColor* pen, std::uint32_t color) const;

@@ -7,6 +7,7 @@
 #include "objects/object.h"
 #include "objects/styles/style_record.h"
 #include "properties/appearance/mixed_marker.h"
+#include "properties/panel/talvo_properties_ui4.h"
 #include "ui/base/four_char_code.h"
 #include "ui/resources/cursor.h"
 #include "workspace/undo_bracket.h"
@@ -267,14 +268,15 @@ void CZM_TalvoPropertiesSectionUI4Style::UpdateFromSelection()
         EnableControls(false);
         return;
     }
-    CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
-    CZM_ShadowCorner corner = CZM_ShadowCorner::Pointed;
-    double size = 0.1;
-    double miter = 1.0;
-    const bool styleMixed = selection->GetCommonStyle(style) == CZM_QueryAnswer::Mixed;
-    const bool cornerMixed = selection->GetCommonShadowType(corner) == CZM_QueryAnswer::Mixed;
-    const bool sizeMixed = selection->GetCommonShadowSize(size) == CZM_QueryAnswer::Mixed;
-    const bool miterMixed = selection->GetCommonShadowMiter(miter) == CZM_QueryAnswer::Mixed;
+    const CZM_SelectionSummary& common = GetPanel().SummaryOf(*selection);
+    const CZM_ObjectStyle style = common.style.value;
+    const CZM_ShadowCorner corner = common.shadowType.value;
+    const double size = common.shadowSize.value;
+    const double miter = common.shadowMiter.value;
+    const bool styleMixed = common.style.IsMixed();
+    const bool cornerMixed = common.shadowType.IsMixed();
+    const bool sizeMixed = common.shadowSize.IsMixed();
+    const bool miterMixed = common.shadowMiter.IsMixed();
     const bool mixed = styleMixed || cornerMixed;
     ShowStyleMixedMarker(mixed);
     style_.SetCurSel(mixed ? kStyleMixedIndex : StyleIndex(style, corner));
@@ -291,16 +293,14 @@ void CZM_TalvoPropertiesSectionUI4Style::UpdateFromSelection()
     const bool shadow = !mixed && HasShadow(style);
     ShowShadowFields(shadow, shadow && corner == CZM_ShadowCorner::Pointed);
 
-    bool weld = false;
-    if (selection->GetCommonWeld(weld) == CZM_QueryAnswer::Mixed) {
+    if (common.weld.IsMixed()) {
         weld_.SetValue(CZM_ControlCheckBox::kMixed, true);
     } else {
-        weld_.SetValue(weld ? 1 : 0, true);
+        weld_.SetValue(common.weld.value ? 1 : 0, true);
     }
-    CZM_CutDrawType type = CZM_CutDrawType::Cut;
-    const bool typeMixed = selection->GetCommonCutDrawType(type) == CZM_QueryAnswer::Mixed;
+    const bool typeMixed = common.cutDrawType.IsMixed();
     ShowCutTypeMixedMarker(typeMixed);
-    cutType_.SetCurSel(typeMixed ? kCutTypeMixedIndex : IndexFromCutType(type));
+    cutType_.SetCurSel(typeMixed ? kCutTypeMixedIndex : IndexFromCutType(common.cutDrawType.value));
     EnableControls(true);
 }
 

@@ -97,11 +97,29 @@ void CZM_TalvoPropertiesUI4::NotifyCutterChanged()
 
 void CZM_TalvoPropertiesUI4::NotifySelectionChanged()
 {
+    // A refresh only shows: no section changes the selection or its objects, so the summary the
+    // first section reads holds for the others. A refresh asked for during one reads afresh.
+    const bool outer = !refreshing_;
+    refreshing_ = true;
+    summary_.reset();
     for (CZM_PropertiesEntryKind kind : kSelectionSections) {
         if (CZM_TalvoPropertiesSectionUI4* section = GetSection(kind)) {
             section->UpdateFromSelection();
         }
     }
+    if (outer) {
+        refreshing_ = false;
+        summary_.reset();
+    }
+}
+
+const CZM_SelectionSummary& CZM_TalvoPropertiesUI4::SummaryOf(const CZM_TalvoSelection& selection)
+{
+    if (!refreshing_ || !summary_ || summarised_ != &selection) {
+        summary_ = ReadSelectionSummary(selection);
+        summarised_ = &selection;
+    }
+    return *summary_;
 }
 
 void CZM_TalvoPropertiesUI4::SelectSideBarTab(bool showText)

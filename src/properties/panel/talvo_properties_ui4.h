@@ -8,10 +8,12 @@
 // order) whether or not they are visible.
 #pragma once
 
+#include "document/selection/selection_summary.h"
 #include "properties/panel/properties_entry_kind.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class CZM_TalvoPropSideBarUI;
 class CZM_TalvoPropertiesSectionUI4;
@@ -53,10 +55,18 @@ public:
 
     CZM_TalvoWorkspaceUI& GetWorkspace() const { return workspace_; }
 
+    /// The appearance the sections show of the selection. While NotifySelectionChanged runs, it
+    /// is read once and every section gets that one summary; at any other time (a section
+    /// showing the result of its own edit) it is read afresh.
+    const CZM_SelectionSummary& SummaryOf(const CZM_TalvoSelection& selection);
+
 private:
     static std::size_t SlotOf(CZM_PropertiesEntryKind kind);
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_TalvoPropSideBarUI* sideBar_ = nullptr;  // not owned; the window's
     std::array<std::unique_ptr<CZM_TalvoPropertiesSectionUI4>, 8> sections_;  // by kind, 2 first
+    bool refreshing_ = false;
+    const CZM_TalvoSelection* summarised_ = nullptr;
+    std::optional<CZM_SelectionSummary> summary_;
 };

@@ -3,7 +3,10 @@
 #include "properties/panel/talvo_properties_ui4.h"
 
 #include "document/document.h"
+#include "document/page.h"
+#include "document/selection/selection.h"
 #include "foundation/preferences/workspace_layout.h"
+#include "objects/object_shape.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
 #include "properties/sidebar/talvo_prop_side_bar_ui.h"
 #include "workspace/testing/fake_workspace.h"
@@ -54,6 +57,23 @@ private:
     std::vector<std::string>& log_;
 };
 
+/// A section that notes the fill colour the panel's summary gives it.
+class SummarySection : public CZM_TalvoPropertiesSectionUI4 {
+public:
+    SummarySection(CZM_TalvoPropertiesUI4& panel, Kind kind, std::vector<std::uint32_t>& seen)
+        : CZM_TalvoPropertiesSectionUI4(panel, kind, "IDD_PROPERTIES_POSITION2", 5000, 100)
+        , seen_(seen)
+    { }
+    void UpdateFromSelection() override
+    {
+        seen_.push_back(
+            GetPanel().SummaryOf(GetWorkspace().GetCurrentPage()->GetSelection()).fillColor.value);
+    }
+
+private:
+    std::vector<std::uint32_t>& seen_;
+};
+
 class PanelTest : public ::testing::Test {
 protected:
     void Install(std::initializer_list<Kind> kinds)
@@ -79,6 +99,32 @@ TEST_F(PanelTest, NoticesReachTheFiveSelectionSectionsInOrder)
     const std::vector<std::string> expected {"3update", "7update", "4update", "3units", "7units",
                                              "4units",  "3cutter", "7cutter", "4cutter"};
     EXPECT_EQ(log, expected);
+}
+
+TEST_F(PanelTest, EachRefreshReadsTheSelectionAfreshAndSoDoesAnEditBetween)
+{
+    std::vector<std::uint32_t> seen;
+    panel.InstallSection(std::make_unique<SummarySection>(panel, Kind::Appearance, seen));
+    panel.InstallSection(std::make_unique<SummarySection>(panel, Kind::Position, seen));
+    ASSERT_TRUE(panel.CreateSections(nullptr));
+    auto owned = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoObjectShape* shape = owned.get();
+    shape->GetPathList().AddRectangle(CZM_Bounds {0, 0, 96, 96});
+    ASSERT_TRUE(workspace.PlaceObject(std::move(owned), CZM_PlaceFlags::NoUndo, 0, 0));
+    CZM_TalvoSelection& selection = workspace.GetCurrentPage()->GetSelection();
+    selection.Clear();
+    selection.Add(shape, false, false);
+
+    shape->SetFillColor(0xFF0000FF);
+    panel.NotifySelectionChanged();
+    shape->SetFillColor(0xFFFF0000);
+    panel.NotifySelectionChanged();
+    EXPECT_EQ(seen, (std::vector<std::uint32_t> {0xFF0000FF, 0xFF0000FF, 0xFFFF0000, 0xFFFF0000}));
+    // Sections showing their own edits, outside a refresh.
+    for (std::uint32_t color : {0xFF00FF00U, 0xFF808080U}) {
+        shape->SetFillColor(color);
+        EXPECT_EQ(panel.SummaryOf(selection).fillColor.value, color);
+    }
 }
 
 TEST_F(PanelTest, ASectionWhosePaneIsMissingIsLeftOut)
