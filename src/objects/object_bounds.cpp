@@ -5,6 +5,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/tree_box_log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -43,9 +44,14 @@ std::uint64_t CZM_TalvoObject::NewTreeRevision()
 void CZM_TalvoObject::TouchTree()
 {
     CZM_TalvoObject* top = this;
-    while (top->parent_)
+    const CZM_TalvoObject* outer = nullptr;
+    while (top->parent_) {
+        outer = top;
         top = top->parent_;
+    }
     top->treeRevision_ = NewTreeRevision();
+    if (outer != nullptr)
+        CZM_TreeBoxLog::NoteBelow(*top, *outer);
 }
 
 void CZM_TalvoObject::SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)

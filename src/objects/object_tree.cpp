@@ -1,6 +1,7 @@
 // The object tree: children in drawing order, the links to parent and page, z-order and lookups.
 #include "objects/object.h"
 
+#include "objects/tree_box_log.h"
 #include "objects/tree_shape_log.h"
 
 #include <algorithm>
@@ -219,6 +220,8 @@ CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> c
 
     children_.insert(children_.begin() + position, std::move(child));
     CZM_TreeShapeLog::NoteChildren(*this, added);
+    // A new object may stand where one that left stood, at the same address.
+    CZM_TreeBoxLog::Note(*added);
 
     const bool emptyContainer = added->IsContainerKind() && !added->HasChildren();
     if (added->boundsStale_ || boundsStale_) {
