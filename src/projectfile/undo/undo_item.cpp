@@ -267,8 +267,58 @@ void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>
     // Selecting changes nothing drawn: no lookup here counts towards the changed area.
     if (FindPage(page.GetId()) != &page)
         return;
-    for (int id : ids)
-        page.GetSelection().Add(Lookup(page, id), false, false);
+    // Ids the step did not find are looked for in one walk that ends at the last of them, front to
+    // back as the page's index would take them, instead of indexing every object of the page.
+    std::vector<CZM_TalvoObject*> found(ids.size(), nullptr);
+    std::vector<std::size_t> missing;
+    const bool indexed = index_.contains(&page);
+    const auto known = known_.find(&page);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == page.GetRoot().GetId()) {
+            found[i] = &page.GetRoot();
+        } else if (indexed) {
+            found[i] = Lookup(page, ids[i]);
+        } else if (known != known_.end() && known->second.contains(ids[i])) {
+            found[i] = known->second.at(ids[i]);
+        } else {
+            missing.push_back(i);
+        }
+    }
+    // Past a few, one lookup each in an index of the page costs less than comparing each object.
+    constexpr std::size_t kWalkedIds = 16;
+    if (missing.size() > kWalkedIds) {
+        for (const std::size_t i : missing)
+            found[i] = Lookup(page, ids[i]);
+    } else if (!missing.empty()) {
+        FindFirstOfIds(page.GetRoot(), ids, missing, found);
+    }
+    for (CZM_TalvoObject* object : found)
+        page.GetSelection().Add(object, false, false);
+}
+
+void CZM_UndoApplyContext::FindFirstOfIds(CZM_TalvoObject& root, const std::vector<int>& ids,
+                                          std::vector<std::size_t> missing,
+                                          std::vector<CZM_TalvoObject*>& found)
+{
+    std::vector<CZM_TalvoObject*> stack;
+    for (auto child = root.Children().rbegin(); child != root.Children().rend(); ++child)
+        stack.push_back(child->get());
+    while (!stack.empty() && !missing.empty()) {
+        CZM_TalvoObject* object = stack.back();
+        stack.pop_back();
+        const int id = object->GetId();
+        for (auto at = missing.begin(); at != missing.end();) {
+            if (ids[*at] == id) {
+                found[*at] = object;
+                at = missing.erase(at);
+            } else {
+                ++at;
+            }
+        }
+        const auto& children = object->Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.push_back(child->get());
+    }
 }
 
 // ---- Places

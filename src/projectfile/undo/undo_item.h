@@ -111,6 +111,10 @@ private:
     using ObjectIndex = std::unordered_map<int, CZM_TalvoObject*>;
     ObjectIndex& IndexOf(CZM_TalvoPage& page);
     CZM_TalvoObject* Lookup(CZM_TalvoPage& page, int objectId);
+    /// found[i] becomes the first object in a depth-first walk of the root's children with the id
+    /// ids[i], for each i in `missing`.
+    static void FindFirstOfIds(CZM_TalvoObject& root, const std::vector<int>& ids,
+                               std::vector<std::size_t> missing, std::vector<CZM_TalvoObject*>& found);
     /// Takes the object and everything in it out of the index.
     static void ForgetSubtree(const CZM_TalvoObject& object, ObjectIndex& index);
     /// Adds the object's reach as it is now, and remembers it to add its reach afterwards too.
