@@ -697,7 +697,12 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     }
     const double pad = kCullPadPixels / zoom_;
     if (object->HasChildren()) {
-        if (OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object))) {
+        // A group laid on the canvas as a layer composites the area its members may paint, which
+        // its box and stroke need not bound: it is left to that area's clip, and its members are
+        // culled each.
+        const auto* layered = dynamic_cast<const CZM_TalvoObjectGroup*>(object);
+        const bool asLayer = layered != nullptr && !ThePreferences().outlinesOnly && layered->PaintsAsLayer();
+        if (!asLayer && OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object))) {
             return;
         }
         if (object->IsTextGroup()) {

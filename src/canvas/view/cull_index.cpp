@@ -1,6 +1,7 @@
 #include "canvas/view/cull_index.h"
 
 #include "canvas/view/view_culling.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
 
 #include <algorithm>
@@ -186,7 +187,11 @@ void CZM_CanvasCullIndex::Reread(std::uint32_t id)
     const CZM_Bounds& hull = entry.object->GetHullBox();
     const double stroke = StrokePad(*entry.object);
     entry.box = {hull.left - stroke, hull.top - stroke, hull.right + stroke, hull.bottom + stroke};
-    entry.boxed = !hull.IsAllZero() && IsFinite(entry.box);
+    // A group laid as a layer composites wherever its members may paint: it is asked at every call,
+    // as the culling never leaves it out by its box.
+    const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(entry.object);
+    const bool layered = group != nullptr && group->PaintsAsLayer();
+    entry.boxed = !hull.IsAllZero() && IsFinite(entry.box) && !layered;
     if (entry.gridded) {
         entry.gridded = false;
         loose_.push_back(id);
