@@ -3,6 +3,7 @@
 
 #include "objects/draw/draw_context.h"
 #include "objects/pens/pen_color.h"
+#include "objects/root_union_deferral.h"
 #include "objects/styles/gradient.h"
 #include "objects/tree_box_log.h"
 #include "objects/tree_shape_log.h"
@@ -129,6 +130,8 @@ CZM_TalvoObject::~CZM_TalvoObject()
     if (!parent_) {
         CZM_TreeShapeLog::NoteDestroyed(*this);
         CZM_TreeBoxLog::NoteDestroyed(*this);
+        if (CZM_RootUnionDeferral::Active())
+            CZM_RootUnionDeferral::Forget(*this);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/root_union_deferral.h"
 #include "objects/tree_box_log.h"
 
 #include <algorithm>
@@ -184,6 +185,8 @@ bool CZM_TalvoObject::GrowByClipped(const CZM_TalvoObject& child)
 
 void CZM_TalvoObject::UniteChildBoxes()
 {
+    if (kind_ == CZM_ObjectKind::Root && CZM_RootUnionDeferral::Active())
+        CZM_RootUnionDeferral::Forget(*this);
     ChildBoxUnion boxes(*this);
     for (const auto& child : children_)
         boxes.Add(*child);
