@@ -12,8 +12,6 @@ namespace {
 
 /// A box over more cells than this is asked at every call instead of being listed in each.
 constexpr int kMaxCellsPerObject = 16;
-/// The grid's side never exceeds this many cells.
-constexpr int kMaxCellsPerSide = 1024;
 /// How far ahead a change of the root's list is looked for, and how many changes it may hold
 /// before every object is read again.
 constexpr std::size_t kLookAhead = 8;
@@ -62,16 +60,12 @@ const std::vector<CZM_TalvoObject*>& CZM_CanvasCullIndex::ObjectsNear(const CZM_
     };
     for (const std::uint32_t id : loose_)
         take(id);
-    if (columns_ > 0 && IsFinite(around) && !Apart(area_, around)) {
-        const CellSpan span = SpanOf(around);
-        for (int r = span.r0; r <= span.r1; ++r) {
-            for (int c = span.c0; c <= span.c1; ++c) {
-                const std::size_t cell = static_cast<std::size_t>(r) * columns_ + c;
-                for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k)
-                    if (entries_[cellEntries_[k]].gridded)
-                        take(cellEntries_[k]);
-            }
-        }
+    if (grid_.columns > 0 && IsFinite(around) && !Apart(grid_.area, around)) {
+        grid_.ForEachCell(grid_.SpanOf(around), [&](std::size_t cell) {
+            for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k)
+                if (entries_[cellEntries_[k]].gridded)
+                    take(cellEntries_[k]);
+        });
     } else if (!IsFinite(around)) {
         for (const std::uint32_t id : order_)
             take(id);
@@ -215,6 +209,7 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
     entries_.reserve(children.size());
     order_.reserve(children.size());
     bool anyBox = false;
+    CZM_Bounds area;
     for (std::size_t rank = 0; rank < children.size(); ++rank) {
         const auto id = static_cast<std::uint32_t>(rank);
         entries_.push_back({children[rank].get(), {}, id, true, false, true});
@@ -224,70 +219,43 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
         if (!entry.boxed)
             continue;
         if (!anyBox)
-            area_ = entry.box;
+            area = entry.box;
         else
-            area_.Unite(entry.box);
+            area.Unite(entry.box);
         anyBox = true;
     }
     cellStart_.assign(1, 0);
     cellEntries_.clear();
-    columns_ = rows_ = 0;
+    grid_ = {};
     // Objects without a box are asked at every call.
     for (std::uint32_t id = 0; id < entries_.size(); ++id)
         if (!entries_[id].boxed)
             loose_.push_back(id);
     if (!anyBox)
         return;
-
-    // About one cell per object, shaped after the area.
-    const double width = std::max(area_.Width(), 1.0);
-    const double height = std::max(area_.Height(), 1.0);
-    const double count = static_cast<double>(entries_.size());
-    columns_
-        = std::clamp(static_cast<int>(std::ceil(std::sqrt(count * width / height))), 1, kMaxCellsPerSide);
-    rows_ = std::clamp(static_cast<int>(std::ceil(count / columns_)), 1, kMaxCellsPerSide);
-    cellWidth_ = width / columns_;
-    cellHeight_ = height / rows_;
+    grid_ = CZM_BoxGrid::Over(area, entries_.size());
 
     // Two passes: count each cell's entries, then lay them out.
-    std::vector<CellSpan> spans(entries_.size());
-    cellStart_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
+    std::vector<CZM_BoxGrid::CellSpan> spans(entries_.size());
+    cellStart_.assign(grid_.CellCount() + 1, 0);
     for (std::uint32_t id = 0; id < entries_.size(); ++id) {
         Entry& entry = entries_[id];
         if (!entry.boxed)
             continue;
-        const CellSpan span = SpanOf(entry.box);
-        if ((span.c1 - span.c0 + 1) * (span.r1 - span.r0 + 1) > kMaxCellsPerObject) {
+        const CZM_BoxGrid::CellSpan span = grid_.SpanOf(entry.box);
+        if (span.Count() > kMaxCellsPerObject) {
             loose_.push_back(id);
             continue;
         }
         spans[id] = span;
         entry.gridded = true;
-        for (int r = span.r0; r <= span.r1; ++r)
-            for (int c = span.c0; c <= span.c1; ++c)
-                ++cellStart_[static_cast<std::size_t>(r) * columns_ + c + 1];
+        grid_.ForEachCell(span, [this](std::size_t cell) { ++cellStart_[cell + 1]; });
     }
     for (std::size_t cell = 1; cell < cellStart_.size(); ++cell)
         cellStart_[cell] += cellStart_[cell - 1];
     cellEntries_.resize(cellStart_.back());
     std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::uint32_t id = 0; id < entries_.size(); ++id) {
-        if (!entries_[id].gridded)
-            continue;
-        const CellSpan& span = spans[id];
-        for (int r = span.r0; r <= span.r1; ++r)
-            for (int c = span.c0; c <= span.c1; ++c)
-                cellEntries_[fill[static_cast<std::size_t>(r) * columns_ + c]++] = id;
-    }
-}
-
-CZM_CanvasCullIndex::CellSpan CZM_CanvasCullIndex::SpanOf(const CZM_Bounds& box) const
-{
-    // Clamped before the conversion: a far edge gives the edge cell.
-    const auto cell = [](double offset, double size, int count) {
-        return static_cast<int>(std::clamp(std::floor(offset / size), 0.0, static_cast<double>(count - 1)));
-    };
-    return {cell(box.left - area_.left, cellWidth_, columns_), cell(box.top - area_.top, cellHeight_, rows_),
-            cell(box.right - area_.left, cellWidth_, columns_),
-            cell(box.bottom - area_.top, cellHeight_, rows_)};
+    for (std::uint32_t id = 0; id < entries_.size(); ++id)
+        if (entries_[id].gridded)
+            grid_.ForEachCell(spans[id], [&](std::size_t cell) { cellEntries_[fill[cell]++] = id; });
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "geometry/math/bounds.h"
+#include "geometry/math/box_grid.h"
 #include "objects/tree_box_log.h"
 
 #include <cstddef>
@@ -39,14 +40,6 @@ private:
         bool gridded = false;  // listed in the grid's cells with `box`
         bool boxed = true;  // `box` says where it is (not all-zero, finite)
     };
-    /// The cells a box covers, first and last column and row, inclusive.
-    struct CellSpan {
-        int c0 = 0;
-        int r0 = 0;
-        int c1 = 0;
-        int r1 = 0;
-    };
-
     void Follow(const CZM_TalvoObject& root);
     /// Brings the entries into the root's order; false when too much changed.
     bool FollowChildren(const CZM_TalvoObject& root);
@@ -55,7 +48,6 @@ private:
     std::uint32_t AddLoose(CZM_TalvoObject& object);
     /// Reads the object's box again; the entry leaves the grid.
     void Reread(std::uint32_t id);
-    CellSpan SpanOf(const CZM_Bounds& box) const;
 
     const CZM_TalvoObject* root_ = nullptr;
     std::uint64_t revision_ = 0;
@@ -69,11 +61,7 @@ private:
     /// Entries outside the grid, asked at every call: boxes over many cells, unboxed objects and
     /// those read again or added since the grid was laid.
     std::vector<std::uint32_t> loose_;
-    CZM_Bounds area_;
-    double cellWidth_ = 1.0;
-    double cellHeight_ = 1.0;
-    int columns_ = 0;
-    int rows_ = 0;
+    CZM_BoxGrid grid_;
     /// Cell c holds cellEntries_[cellStart_[c] .. cellStart_[c + 1]).
     std::vector<std::uint32_t> cellStart_;
     std::vector<std::uint32_t> cellEntries_;
