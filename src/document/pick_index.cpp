@@ -1,5 +1,7 @@
 #include "document/pick_index.h"
 
+#include "geometry/math/box_grid.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,6 @@ namespace {
 
 /// A box that covers more cells than this is asked at every pick instead of being listed in each.
 constexpr int kMaxCellsPerObject = 16;
-/// The grid's side never exceeds this many cells.
-constexpr int kMaxCellsPerSide = 1024;
 
 /// Every box an object answers to (HitTestBounds) lies within its box widened by the tolerance
 /// or, for a box thinner than one unit, by one unit: the half-size of the rectangle to look in.
@@ -113,15 +113,11 @@ void CZM_TalvoPickIndex::Rebuild(CZM_TalvoObject& root)
         return;
     }
 
-    // About one cell per object, shaped after the area.
-    const double width = std::max(area_.Width(), 1.0);
-    const double height = std::max(area_.Height(), 1.0);
-    const double count = static_cast<double>(objects_.size());
-    columns_
-        = std::clamp(static_cast<int>(std::ceil(std::sqrt(count * width / height))), 1, kMaxCellsPerSide);
-    rows_ = std::clamp(static_cast<int>(std::ceil(count / columns_)), 1, kMaxCellsPerSide);
-    cellWidth_ = width / columns_;
-    cellHeight_ = height / rows_;
+    const CZM_BoxGrid grid = CZM_BoxGrid::Over(area_, objects_.size());
+    columns_ = grid.columns;
+    rows_ = grid.rows;
+    cellWidth_ = grid.cellWidth;
+    cellHeight_ = grid.cellHeight;
 
     // Two passes: count each cell's objects, then lay them out in rank order.
     std::vector<CellSpan> spans(objects_.size());
@@ -157,13 +153,9 @@ void CZM_TalvoPickIndex::Rebuild(CZM_TalvoObject& root)
 
 CZM_TalvoPickIndex::CellSpan CZM_TalvoPickIndex::SpanOf(const CZM_Bounds& box) const
 {
-    // Clamped before the conversion: a far point or a huge tolerance gives the edge cell.
-    const auto cell = [](double offset, double size, int count) {
-        return static_cast<int>(std::clamp(std::floor(offset / size), 0.0, static_cast<double>(count - 1)));
-    };
-    return {cell(box.left - area_.left, cellWidth_, columns_), cell(box.top - area_.top, cellHeight_, rows_),
-            cell(box.right - area_.left, cellWidth_, columns_),
-            cell(box.bottom - area_.top, cellHeight_, rows_)};
+    const CZM_BoxGrid::CellSpan span
+        = CZM_BoxGrid {area_, cellWidth_, cellHeight_, columns_, rows_}.SpanOf(box);
+    return {span.c0, span.r0, span.c1, span.r1};
 }
 
 void CZM_TalvoPickIndex::Candidates(const CZM_Bounds& around)

@@ -3,7 +3,9 @@
 
 #include "objects/draw/draw_context.h"
 #include "objects/pens/pen_color.h"
+#include "objects/root_union_deferral.h"
 #include "objects/styles/gradient.h"
+#include "objects/tree_box_log.h"
 #include "objects/tree_shape_log.h"
 
 #include <algorithm>
@@ -125,8 +127,12 @@ CZM_TalvoObject::~CZM_TalvoObject()
     children_.clear();
     if (boundsStale_ || boundsDeferred_)
         ForgetBulkEditState();
-    if (!parent_)
+    if (!parent_) {
         CZM_TreeShapeLog::NoteDestroyed(*this);
+        CZM_TreeBoxLog::NoteDestroyed(*this);
+        if (CZM_RootUnionDeferral::Active())
+            CZM_RootUnionDeferral::Forget(*this);
+    }
 }
 
 void CZM_TalvoObject::SetName(std::string_view name)

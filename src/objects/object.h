@@ -669,18 +669,18 @@ public:
     virtual void UpdateParentBounds();
     /// Refreshes the parent's boxes from its non-empty children, then climbs.
     virtual void PropagateBoundsUp();
-    /// A child of the page's root or of a folder, with the boxes it had before it was edited.
+    /// A child of the page's root or of a folder (null once it left), with its boxes before.
     struct EditedChild {
         const CZM_TalvoObject* child = nullptr;
         CZM_Bounds hull;
         CZM_Bounds tight;
     };
-    /// The page's root or a folder, after the listed children were edited and no other child
-    /// changed: `hull` and `tight` are this object's boxes as they were then, each listed child's
-    /// boxes as they were beside them. Where each child still reaches every side of those that it
-    /// reached (one strictly inside reached none), the boxes are the old ones grown by the
-    /// children's new boxes; otherwise every child's are united again. Within a bulk edit the
-    /// boxes are marked stale.
+    /// The page's root or a folder, after the listed children were edited, put in or taken out
+    /// and no other child changed: `hull` and `tight` are this object's boxes as they were then,
+    /// each listed child's boxes as they were beside them. Where every side of those that a child
+    /// held before (one strictly inside held none) is held as far by a listed child now, the
+    /// boxes are the old ones grown by the children's new boxes; otherwise every child's are
+    /// united again. Within a bulk edit the boxes are marked stale.
     void UniteAfterEdits(const CZM_Bounds& hull, const CZM_Bounds& tight,
                          std::span<const EditedChild> edited);
     /// Sets the boxes to the union of the children's (all of them), optionally recomputing the

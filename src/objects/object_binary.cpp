@@ -9,6 +9,7 @@
 #include "objects/object_pattern.h"
 #include "objects/styles/pattern_fill.h"
 #include "objects/styles/stroke_style.h"
+#include "objects/tree_box_log.h"
 
 #include <algorithm>
 #include <random>
@@ -244,6 +245,7 @@ void CZM_TalvoObject::ReadStyleBinary(CZM_BitReader& reader)
     strokeAlpha_ = std::clamp(static_cast<double>(reader.ReadFloat()), 0.0, 1.0);
     const float width = reader.ReadFloat();
     strokeWidth_ = std::isfinite(width) && width > 0.0f ? width : 1.0;
+    CZM_TreeBoxLog::Note(*this);
     strokeCap_ = static_cast<CZM_LineCap>(std::min<std::uint8_t>(reader.ReadUInt8(), 2));
     strokeJoin_ = static_cast<CZM_LineJoin>(std::min<std::uint8_t>(reader.ReadUInt8(), 2));
     const std::uint16_t dashCount = reader.ReadUInt16();

@@ -5,6 +5,8 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/root_union_deferral.h"
+#include "objects/tree_box_log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -43,9 +45,14 @@ std::uint64_t CZM_TalvoObject::NewTreeRevision()
 void CZM_TalvoObject::TouchTree()
 {
     CZM_TalvoObject* top = this;
-    while (top->parent_)
+    const CZM_TalvoObject* outer = nullptr;
+    while (top->parent_) {
+        outer = top;
         top = top->parent_;
+    }
     top->treeRevision_ = NewTreeRevision();
+    if (outer != nullptr)
+        CZM_TreeBoxLog::NoteBelow(*top, *outer);
 }
 
 void CZM_TalvoObject::SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)
@@ -178,6 +185,8 @@ bool CZM_TalvoObject::GrowByClipped(const CZM_TalvoObject& child)
 
 void CZM_TalvoObject::UniteChildBoxes()
 {
+    if (kind_ == CZM_ObjectKind::Root && CZM_RootUnionDeferral::Active())
+        CZM_RootUnionDeferral::Forget(*this);
     ChildBoxUnion boxes(*this);
     for (const auto& child : children_)
         boxes.Add(*child);

@@ -6,6 +6,7 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_frame.h"
 #include "objects/styles/style_record.h"
+#include "objects/tree_box_log.h"
 
 #include <algorithm>
 
@@ -138,6 +139,7 @@ bool CZM_TalvoObject::SetStrokeWidth(double width)
         strokeWidth_ = width;
         if (lineFill_)
             lineFill_->SetStrokeWidth(width);
+        CZM_TreeBoxLog::Note(*this);
         SetModified();
     }
     return true;
@@ -155,6 +157,7 @@ bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
         return false;
     strokeFrame_ = *canonical;
     paintedStrokeFrame_ = stroke_frame::TurnedBy(strokeFrame_, matrix_);
+    CZM_TreeBoxLog::Note(*this);
     return true;
 }
 

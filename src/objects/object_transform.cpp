@@ -9,6 +9,7 @@
 #include "objects/ancestor_box_update.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_frame.h"
+#include "objects/tree_box_log.h"
 
 #include <cmath>
 #include <numbers>
@@ -254,8 +255,10 @@ void CZM_TalvoObject::TransformPaths(const CZM_Matrix& t, CZM_TransformFlags fla
     SetModified();
     CZM_TalvoPathList& outline = GetShapeOutline();
     MapCurrentPoints(outline, t);
-    if (&outline == &paths_)
+    if (&outline == &paths_) {
         paintedStrokeFrame_ = stroke_frame::TurnedBy(paintedStrokeFrame_, t);
+        CZM_TreeBoxLog::Note(*this);
+    }
     if (Has(flags, CZM_TransformFlags::CommitMapped)) {
         CommitList(outline);
         if (&outline == &paths_)

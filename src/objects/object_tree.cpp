@@ -1,6 +1,8 @@
 // The object tree: children in drawing order, the links to parent and page, z-order and lookups.
 #include "objects/object.h"
 
+#include "objects/root_union_deferral.h"
+#include "objects/tree_box_log.h"
 #include "objects/tree_shape_log.h"
 
 #include <algorithm>
@@ -31,17 +33,6 @@ bool BoxesOutlastChild(const CZM_Bounds& hull, const CZM_Bounds& tight, const CZ
             && outer.bottom > inner.bottom;
     };
     return strictlyInside(hull, childHull) && strictlyInside(tight, childTight);
-}
-
-/// Whether a child's box now reaches at least as far as its box before did on every side where that
-/// reached the union's: then the union of the others and the child's new box is the old union
-/// grown by the new box, whatever the others are.
-bool StillReaches(const CZM_Bounds& united, const CZM_Bounds& before, const CZM_Bounds& now)
-{
-    return (before.left > united.left || now.left <= before.left)
-        && (before.top > united.top || now.top <= before.top)
-        && (before.right < united.right || now.right >= before.right)
-        && (before.bottom < united.bottom || now.bottom >= before.bottom);
 }
 
 }  // namespace
@@ -170,29 +161,57 @@ void CZM_TalvoObject::UniteAfterEdits(const CZM_Bounds& hull, const CZM_Bounds& 
 {
     if (MarkStaleIfDeferred(this))
         return;
-    // Every side an edited child held before it still holds, or another child holds it.
-    const auto onlyGrew = [this, &hull, &tight](const EditedChild& each) {
-        const CZM_TalvoObject& child = *each.child;
-        if (child.parent_ != this || child.boundsStale_)
-            return false;
-        // A child without a box adds nothing to the union.
-        if (each.hull.IsAllZero())
-            return true;
-        if (child.hullBox_.IsAllZero())
-            return BoxesOutlastChild(hull, tight, each.hull, each.tight);
-        return StillReaches(hull, each.hull, child.hullBox_)
-            && StillReaches(tight, each.tight, child.tightBox_);
+    // Every side of the old boxes that an edited child's boxes held before (one strictly inside
+    // held none) is held as far by the new boxes of an edited child: the children that were not
+    // edited lie within the old boxes, so the union is the old boxes grown by the new ones. A
+    // child taken out (no child named) has only its boxes before; one put in, only its new ones.
+    bool onlyGrows = IsFolderOrRoot(kind_) && !boundsStale_ && !hull.IsAllZero();
+    for (const EditedChild& each : edited)
+        if (each.child != nullptr && (each.child->parent_ != this || each.child->boundsStale_))
+            onlyGrows = false;
+    const auto sidesHeld = [&edited](const CZM_Bounds& united, bool tightBoxes) {
+        const auto before
+            = [tightBoxes](const EditedChild& each) { return tightBoxes ? each.tight : each.hull; };
+        const auto now = [tightBoxes](const CZM_TalvoObject& child) {
+            return tightBoxes ? child.tightBox_ : child.hullBox_;
+        };
+        // Sides: left, top, right, bottom; how far a box reaches past each, towards the outside.
+        const auto reach = [&united](const CZM_Bounds& box, int side) {
+            switch (side) {
+            case 0:
+                return united.left - box.left;
+            case 1:
+                return united.top - box.top;
+            case 2:
+                return box.right - united.right;
+            default:
+                return box.bottom - united.bottom;
+            }
+        };
+        for (int side = 0; side < 4; ++side) {
+            const bool held = std::any_of(edited.begin(), edited.end(), [&](const EditedChild& each) {
+                return !each.hull.IsAllZero() && reach(before(each), side) >= 0;
+            });
+            const bool stillHeld = std::any_of(edited.begin(), edited.end(), [&](const EditedChild& each) {
+                return each.child != nullptr && !each.child->hullBox_.IsAllZero()
+                    && reach(now(*each.child), side) >= 0;
+            });
+            if (held && !stillHeld)
+                return false;
+        }
+        return true;
     };
-    const bool onlyGrows = IsFolderOrRoot(kind_) && !boundsStale_ && !hull.IsAllZero()
-        && std::all_of(edited.begin(), edited.end(), onlyGrew);
+    onlyGrows = onlyGrows && sidesHeld(hull, false) && sidesHeld(tight, true);
     if (!onlyGrows) {
         UniteChildBoxes();
         return;
     }
+    if (kind_ == CZM_ObjectKind::Root && CZM_RootUnionDeferral::Active())
+        CZM_RootUnionDeferral::Forget(*this);
     hullBox_ = hull;
     tightBox_ = tight;
     for (const EditedChild& each : edited) {
-        if (!each.child->hullBox_.IsAllZero()) {
+        if (each.child != nullptr && !each.child->hullBox_.IsAllZero()) {
             hullBox_.Unite(each.child->hullBox_);
             tightBox_.Unite(each.child->tightBox_);
         }
@@ -219,6 +238,8 @@ CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> c
 
     children_.insert(children_.begin() + position, std::move(child));
     CZM_TreeShapeLog::NoteChildren(*this, added);
+    // A new object may stand where one that left stood, at the same address.
+    CZM_TreeBoxLog::Note(*added);
 
     const bool emptyContainer = added->IsContainerKind() && !added->HasChildren();
     if (added->boundsStale_ || boundsStale_) {
@@ -321,6 +342,9 @@ void CZM_TalvoObject::ChildLeft()
     // would still cover what left.
     TouchTree();
     if (MarkStaleIfDeferred(this))
+        return;
+    // Within a batch of edits that unites the root once they are done, the root's boxes wait.
+    if (kind_ == CZM_ObjectKind::Root && !children_.empty() && CZM_RootUnionDeferral::Defer(*this))
         return;
     UniteChildBoxes();
     PropagateBoundsUp();

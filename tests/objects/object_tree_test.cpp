@@ -1,9 +1,11 @@
 #include "object_fixtures.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
+#include "objects/root_union_deferral.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -381,5 +383,70 @@ TEST(ObjectTree, AFolderOrTheRootAChildLeavesHasTheBoxesOfTheChildrenLeft)
         EXPECT_EQ(container->GetHullBox(), expected->GetHullBox()) << name;
         EXPECT_EQ(root.GetTightBox(), expectedRoot.GetTightBox()) << name;
         EXPECT_EQ(root.GetHullBox(), expectedRoot.GetHullBox()) << name;
+    }
+}
+
+TEST(ObjectTree, TheRootUnitedAfterObjectsLeaveAndJoinHasTheBoxesOfAllItsChildren)
+{
+    // The squares hold the four sides and one lies inside. Each step takes some out and puts
+    // some in, the root's union waiting meanwhile, then unites the root from its old boxes and
+    // the objects listed: it must give what uniting every child gives.
+    using Edited = CZM_TalvoObject::EditedChild;
+    const CZM_Bounds squares[]
+        = {{0, 10, 5, 20}, {95, 10, 100, 20}, {40, 0, 50, 5}, {40, 95, 50, 100}, {40, 40, 60, 60}};
+    const struct {
+        const char* name;
+        std::function<void(CZM_TalvoObjectRoot&, std::vector<Edited>&)> edit;
+    } steps[] = {
+        {"the left one out and back where it was",
+         [](CZM_TalvoObjectRoot& root, std::vector<Edited>& edited) {
+             CZM_TalvoObject* left = root.GetChild(0);
+             edited.push_back({nullptr, left->GetHullBox(), left->GetTightBox()});
+             std::unique_ptr<CZM_TalvoObject> taken = root.RemoveChild(left);
+             edited.push_back({root.InsertChild(std::move(taken), 3), {}, {}});
+         }},
+        {"the left one out, a narrower one in",
+         [](CZM_TalvoObjectRoot& root, std::vector<Edited>& edited) {
+             CZM_TalvoObject* left = root.GetChild(0);
+             edited.push_back({nullptr, left->GetHullBox(), left->GetTightBox()});
+             (void)root.DeleteChild(left);
+             edited.push_back({root.AddChild(MakeRect(2, 10, 5, 20)), {}, {}});
+         }},
+        {"the top one out and two in beyond it",
+         [](CZM_TalvoObjectRoot& root, std::vector<Edited>& edited) {
+             CZM_TalvoObject* top = root.GetChild(2);
+             edited.push_back({nullptr, top->GetHullBox(), top->GetTightBox()});
+             (void)root.DeleteChild(top);
+             edited.push_back({root.AddChild(MakeRect(10, -5, 20, 0)), {}, {}});
+             edited.push_back({root.AddChild(MakeRect(70, -8, 80, 2)), {}, {}});
+         }},
+        {"the inner one out, the bottom one out and in",
+         [](CZM_TalvoObjectRoot& root, std::vector<Edited>& edited) {
+             for (int index : {4, 3}) {
+                 CZM_TalvoObject* leaving = root.GetChild(index);
+                 edited.push_back({nullptr, leaving->GetHullBox(), leaving->GetTightBox()});
+                 std::unique_ptr<CZM_TalvoObject> taken = root.RemoveChild(leaving);
+                 if (index == 3)
+                     edited.push_back({root.InsertChild(std::move(taken), 0), {}, {}});
+             }
+         }},
+    };
+    for (const auto& step : steps) {
+        CZM_TalvoObjectRoot root;
+        for (const CZM_Bounds& b : squares)
+            root.AddChild(MakeRect(b.left, b.top, b.right, b.bottom));
+        const CZM_Bounds hull = root.GetHullBox();
+        const CZM_Bounds tight = root.GetTightBox();
+        std::vector<Edited> edited;
+        {
+            CZM_RootUnionDeferral deferral;
+            step.edit(root, edited);
+            root.UniteAfterEdits(hull, tight, edited);
+        }
+        const CZM_Bounds grownHull = root.GetHullBox();
+        const CZM_Bounds grownTight = root.GetTightBox();
+        root.UnionChildBounds(false);
+        EXPECT_EQ(grownHull, root.GetHullBox()) << step.name;
+        EXPECT_EQ(grownTight, root.GetTightBox()) << step.name;
     }
 }

@@ -7,6 +7,7 @@
 #include "canvas/view/band_workers.h"
 #include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
+#include "canvas/view/cull_index.h"
 #include "canvas/view/cut_preview.h"
 #include "canvas/view/view_culling.h"
 #include "document/document.h"
@@ -86,6 +87,20 @@ template <typename Lists> bool AllEmpty(const Lists& lists)
 }
 
 }  // namespace
+
+template <typename Visit>
+void CZM_TalvoControlMatUI::ForEachTopObject(const CZM_TalvoPage& page, Visit&& visit) const
+{
+    if (partObjects_ != nullptr) {
+        for (CZM_TalvoObject* object : *partObjects_) {
+            visit(*object);
+        }
+        return;
+    }
+    for (const auto& object : page.GetRoot().Children()) {
+        visit(*object);
+    }
+}
 
 // ---- Invalidation
 
@@ -473,6 +488,13 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     };
     const ZM_ImageRect region = area != nullptr ? *area : ZM_ImageRect {0, 0, viewWidth_, viewHeight_};
     visibleRect_ = ViewRectToDocument(region);
+    // A part of the view asks only the objects near it, found through the index of their boxes.
+    if (area != nullptr) {
+        if (cullIndex_ == nullptr) {
+            cullIndex_ = std::make_unique<CZM_CanvasCullIndex>();
+        }
+        partObjects_ = &cullIndex_->ObjectsNear(page->GetRoot(), visibleRect_, kCullPadPixels / zoom_);
+    }
     if (!overlayObjects_[static_cast<int>(CZM_OverlayList::C)].empty()) {
         mode = kModeUnselectedOnly;
     }
@@ -490,6 +512,7 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     }
     DrawOverlayListC(context, mode);
     DrawOverlayListA(context, mode);
+    partObjects_ = nullptr;
     if (registrationMarksShown_ && previewHost_ != nullptr) {
         (void)previewHost_->DrawRegistrationMarks(context, *document, page);
     }
@@ -554,9 +577,8 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         band.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
         band.SetScale(zoom_);
         const CZM_Bounds visible = ViewRectToDocument(rects[i]);
-        for (const auto& layer : page.GetRoot().Children()) {
-            DrawObjectTree(layer.get(), band, mode, visible);
-        }
+        ForEachTopObject(page,
+                         [&](CZM_TalvoObject& object) { DrawObjectTree(&object, band, mode, visible); });
         band.Restore();
         band.Flush();
     };
@@ -586,9 +608,9 @@ CZM_TalvoControlMatUI::BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& 
     std::vector<double> steps(static_cast<std::size_t>(height) + 1, 0.0);
     const CZM_Bounds visible = ViewRectToDocument(region);
     const double rowsPerUnit = height / (visible.bottom - visible.top);
-    for (const auto& layer : page.GetRoot().Children()) {
-        AddObjectRows(*layer, visible, visible.top, rowsPerUnit, steps);
-    }
+    ForEachTopObject(page, [&](const CZM_TalvoObject& object) {
+        AddObjectRows(object, visible, visible.top, rowsPerUnit, steps);
+    });
     std::vector<double> weights(static_cast<std::size_t>(height));
     double weight = 0.0;
     double total = 0.0;
@@ -662,9 +684,8 @@ void CZM_TalvoControlMatUI::DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext
 {
     // The root is no object of the user's: its children, the page's layers, are the top level.
     if (page != nullptr) {
-        for (const auto& layer : page->GetRoot().Children()) {
-            DrawObjectTree(layer.get(), context, mode, visibleRect_);
-        }
+        ForEachTopObject(
+            *page, [&](CZM_TalvoObject& object) { DrawObjectTree(&object, context, mode, visibleRect_); });
     }
 }
 
@@ -676,7 +697,12 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     }
     const double pad = kCullPadPixels / zoom_;
     if (object->HasChildren()) {
-        if (OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object))) {
+        // A group laid on the canvas as a layer composites the area its members may paint, which
+        // its box and stroke need not bound: it is left to that area's clip, and its members are
+        // culled each.
+        const auto* layered = dynamic_cast<const CZM_TalvoObjectGroup*>(object);
+        const bool asLayer = layered != nullptr && !ThePreferences().outlinesOnly && layered->PaintsAsLayer();
+        if (!asLayer && OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object))) {
             return;
         }
         if (object->IsTextGroup()) {

@@ -1,5 +1,6 @@
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/band_workers.h"
+#include "canvas/view/cull_index.h"
 
 #include "canvas/tools/tool_box.h"
 #include "canvas/tools/tool_ui.h"

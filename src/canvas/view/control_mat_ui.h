@@ -51,6 +51,7 @@
 #include <string_view>
 #include <vector>
 
+class CZM_CanvasCullIndex;
 class CZM_TalvoWorkspaceUI;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
@@ -538,6 +539,9 @@ private:
     /// the last ends, placed so that each band holds about as many of the visible objects.
     std::array<int, kMaxDrawThreads + 1> BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& region,
                                                    int bands) const;
+    /// Calls visit(object) for each of the page's top-level objects the drawing under way asks:
+    /// every one, or those near the part drawn again.
+    template <typename Visit> void ForEachTopObject(const CZM_TalvoPage& page, Visit&& visit) const;
 
     /// Where the view showed the page: the zoom, the origin and the scroll position, and its size.
     struct ViewPlacement {
@@ -689,6 +693,10 @@ private:
     // by two threads at once would share its pixman image, whose count is not thread-safe.
     std::array<CZM_DrawContext, kMaxDrawThreads> matBands_;
     std::unique_ptr<CZM_BandWorkers> bandWorkers_;  // made with the first drawing in bands
+    // The page's top-level objects by where they are, for drawing a part of the view again, and
+    // while such a drawing is under way, those near the part (null: every object is asked).
+    std::unique_ptr<CZM_CanvasCullIndex> cullIndex_;
+    const std::vector<CZM_TalvoObject*>* partObjects_ = nullptr;
     // The scroll position the objects layer was drawn at, and whether it still shows the page as
     // laid out now (a new layout or mat picture makes it stale).
     CZM_Point<int> objectsLayerScroll_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/math/bounds.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 
 /// Room around a box for strokes, markers and shadows, in view pixels.
@@ -19,12 +20,9 @@ inline bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double
         || box.top - pad > visible.bottom;
 }
 
-/// How far the object's stroke reaches past its box, 1/96 inch: its width, where all of it has one.
+/// How far the object's stroke reaches past its box, 1/96 inch: as far as the painter's own
+/// culling takes it, so that the canvas leaves out only what the painter would.
 inline double StrokePad(const CZM_TalvoObject& object)
 {
-    double width = 0.0;
-    if (object.GetStrokeWidth(width) == CZM_QueryAnswer::Same && width > 0) {
-        return width * CZM_TalvoObject::kUnitsPerInch;
-    }
-    return 0.0;
+    return StrokeCullReach(object);
 }

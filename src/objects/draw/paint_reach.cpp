@@ -1,6 +1,7 @@
 #include "objects/draw/paint_reach.h"
 
 #include "objects/object.h"
+#include "objects/styles/stroke_frame.h"
 
 #include <algorithm>
 
@@ -30,11 +31,27 @@ bool PaintsWithinBoxes(const CZM_TalvoObject& tree)
     return counts.singleThreaded == 0 && counts.shadows == 0;
 }
 
+double StrokeCullReach(const CZM_TalvoObject& object)
+{
+    double width = 0.0;
+    if (object.GetStrokeWidth(width) != CZM_QueryAnswer::Same || !(width > 0)) {
+        return 0.0;
+    }
+    const CZM_Matrix& frame = object.GetPaintedStrokeFrame();
+    return CZM_Matrix::IsIdentity(frame) ? width : width * stroke_frame::LargestStretch(frame);
+}
+
 double WidestStroke(const CZM_TalvoObject& object)
 {
-    double widest = 0.0;
-    if (double width = 0.0; object.GetStrokeWidth(width) == CZM_QueryAnswer::Same && width > 0) {
-        widest = width * CZM_TalvoObject::kUnitsPerInch;
+    double widest = StrokeCullReach(object);
+    // A mitre tip lies up to half the limit's widths from its corner; the culling reach, a whole
+    // width, covers round, bevelled and square ends. A container's mixed answers are its
+    // children's, which are asked below.
+    CZM_LineJoin join = CZM_LineJoin::Round;
+    double limit = 0.0;
+    if (widest > 0 && object.GetStrokeJoin(join) == CZM_QueryAnswer::Same && join == CZM_LineJoin::Miter
+        && object.GetStrokeMiter(limit) == CZM_QueryAnswer::Same) {
+        widest *= std::max(1.0, limit / 2.0);
     }
     for (const auto& child : object.Children()) {
         widest = std::max(widest, WidestStroke(*child));

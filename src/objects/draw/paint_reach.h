@@ -23,7 +23,14 @@ bool PaintsOnThreads(const CZM_TalvoObject& object);
 /// part of the view again may leave out what an object outside it paints inside it.
 bool PaintsWithinBoxes(const CZM_TalvoObject& tree);
 
-/// The widest stroke of the tree, internal units; 0 where no stroke width is set.
+/// How far the painter takes the object's stroke to reach past its box when it culls, internal
+/// units: the width (strokes are kept in internal units), stretched by the stroke's frame; 0
+/// where no one width is set.
+double StrokeCullReach(const CZM_TalvoObject& object);
+
+/// How far any stroke of the tree may paint past its object's box, internal units: the culling
+/// reach, or the tip of a mitred join where the mitre limit takes it further; 0 where no stroke
+/// width is set.
 double WidestStroke(const CZM_TalvoObject& object);
 
 /// Internal units: where drawing the object, and the groups it lies in below the page's root and

@@ -146,12 +146,7 @@ void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject&
     const CZM_TalvoObject* top = object.GetTopLevelAncestor();
     if (!top)
         top = &object;
-    auto [entry, first] = rootEdits_.try_emplace(&page);
-    RootEdit& edit = entry->second;
-    if (first) {
-        edit.hull = page.GetRoot().GetHullBox();
-        edit.tight = page.GetRoot().GetTightBox();
-    }
+    RootEdit& edit = EditOf(page);
     if (!edit.growsOnly || !edit.seen.insert(top).second)
         return;
     if (top->GetParent() != &page.GetRoot()) {
@@ -173,6 +168,16 @@ void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject&
     edit.tops.push_back({top, top->GetHullBox(), top->GetTightBox()});
 }
 
+CZM_UndoApplyContext::RootEdit& CZM_UndoApplyContext::EditOf(const CZM_TalvoPage& page)
+{
+    auto [entry, first] = rootEdits_.try_emplace(&page);
+    if (first) {
+        entry->second.hull = page.GetRoot().GetHullBox();
+        entry->second.tight = page.GetRoot().GetTightBox();
+    }
+    return entry->second;
+}
+
 void CZM_UndoApplyContext::NoteListChanged(const CZM_TalvoPage* page)
 {
     rootEdits_[page].growsOnly = false;
@@ -180,7 +185,15 @@ void CZM_UndoApplyContext::NoteListChanged(const CZM_TalvoPage* page)
 
 void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 {
-    NoteListChanged(object.GetPage());
+    if (const CZM_TalvoPage* page = object.GetPage(); page && object.GetParent() == &page->GetRoot()) {
+        // A top-level object put in: its boxes grow the root's like an edited object's new ones.
+        RootEdit& edit = EditOf(*page);
+        edit.topsInOrOut = true;
+        edit.seen.insert(&object);
+        edit.tops.push_back({&object, object.GetHullBox(), object.GetTightBox()});
+    } else {
+        NoteListChanged(object.GetPage());
+    }
     if (const CZM_TalvoPage* page = object.GetPage())
         NoteTouched(page->GetId(), object);
     const auto it = index_.find(object.GetPage());
@@ -200,7 +213,23 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
 {
-    NoteListChanged(object.GetPage());
+    if (const CZM_TalvoPage* page = object.GetPage(); page && object.GetParent() == &page->GetRoot()) {
+        // A top-level object taken out keeps only the boxes it had before the step changed it: it
+        // is never read again, and the sides it held must be held by another.
+        RootEdit& edit = EditOf(*page);
+        edit.topsInOrOut = true;
+        bool noted = false;
+        for (CZM_TalvoObject::EditedChild& each : edit.tops) {
+            if (each.child == &object) {
+                each.child = nullptr;
+                noted = true;
+            }
+        }
+        if (!noted && edit.seen.insert(&object).second)
+            edit.tops.push_back({nullptr, object.GetHullBox(), object.GetTightBox()});
+    } else {
+        NoteListChanged(object.GetPage());
+    }
     if (!touched_.empty()) {
         std::vector<const CZM_TalvoObject*> stack {&object};
         while (!stack.empty()) {
@@ -249,6 +278,10 @@ void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::FinishBounds()
 {
+    for (const auto& [page, edit] : rootEdits_)
+        if (edit.topsInOrOut
+            && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())
+            refreshedPages_.push_back(const_cast<CZM_TalvoPage*>(page));
     for (CZM_TalvoPage* page : refreshedPages_) {
         if (document_.IndexOfPage(page) < 0 || !page->GetRoot().HasChildren())
             continue;
@@ -260,6 +293,10 @@ void CZM_UndoApplyContext::FinishBounds()
     }
     refreshedPages_.clear();
     rootEdits_.clear();
+    // A root whose union waited and whose page no item refreshed unites every child again.
+    for (CZM_TalvoObject* root : CZM_RootUnionDeferral::TakeWaiting())
+        if (root->HasChildren())
+            root->GetChild(0)->PropagateBoundsUp();
 }
 
 void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids)
@@ -267,8 +304,58 @@ void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>
     // Selecting changes nothing drawn: no lookup here counts towards the changed area.
     if (FindPage(page.GetId()) != &page)
         return;
-    for (int id : ids)
-        page.GetSelection().Add(Lookup(page, id), false, false);
+    // Ids the step did not find are looked for in one walk that ends at the last of them, front to
+    // back as the page's index would take them, instead of indexing every object of the page.
+    std::vector<CZM_TalvoObject*> found(ids.size(), nullptr);
+    std::vector<std::size_t> missing;
+    const bool indexed = index_.contains(&page);
+    const auto known = known_.find(&page);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == page.GetRoot().GetId()) {
+            found[i] = &page.GetRoot();
+        } else if (indexed) {
+            found[i] = Lookup(page, ids[i]);
+        } else if (known != known_.end() && known->second.contains(ids[i])) {
+            found[i] = known->second.at(ids[i]);
+        } else {
+            missing.push_back(i);
+        }
+    }
+    // Past a few, one lookup each in an index of the page costs less than comparing each object.
+    constexpr std::size_t kWalkedIds = 16;
+    if (missing.size() > kWalkedIds) {
+        for (const std::size_t i : missing)
+            found[i] = Lookup(page, ids[i]);
+    } else if (!missing.empty()) {
+        FindFirstOfIds(page.GetRoot(), ids, missing, found);
+    }
+    for (CZM_TalvoObject* object : found)
+        page.GetSelection().Add(object, false, false);
+}
+
+void CZM_UndoApplyContext::FindFirstOfIds(CZM_TalvoObject& root, const std::vector<int>& ids,
+                                          std::vector<std::size_t> missing,
+                                          std::vector<CZM_TalvoObject*>& found)
+{
+    std::vector<CZM_TalvoObject*> stack;
+    for (auto child = root.Children().rbegin(); child != root.Children().rend(); ++child)
+        stack.push_back(child->get());
+    while (!stack.empty() && !missing.empty()) {
+        CZM_TalvoObject* object = stack.back();
+        stack.pop_back();
+        const int id = object->GetId();
+        for (auto at = missing.begin(); at != missing.end();) {
+            if (ids[*at] == id) {
+                found[*at] = object;
+                at = missing.erase(at);
+            } else {
+                ++at;
+            }
+        }
+        const auto& children = object->Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.push_back(child->get());
+    }
 }
 
 // ---- Places

@@ -12,6 +12,7 @@
 
 #include "geometry/math/bounds.h"
 #include "objects/object.h"
+#include "objects/root_union_deferral.h"
 
 #include <cstdint>
 #include <memory>
@@ -111,6 +112,10 @@ private:
     using ObjectIndex = std::unordered_map<int, CZM_TalvoObject*>;
     ObjectIndex& IndexOf(CZM_TalvoPage& page);
     CZM_TalvoObject* Lookup(CZM_TalvoPage& page, int objectId);
+    /// found[i] becomes the first object in a depth-first walk of the root's children with the id
+    /// ids[i], for each i in `missing`.
+    static void FindFirstOfIds(CZM_TalvoObject& root, const std::vector<int>& ids,
+                               std::vector<std::size_t> missing, std::vector<CZM_TalvoObject*>& found);
     /// Takes the object and everything in it out of the index.
     static void ForgetSubtree(const CZM_TalvoObject& object, ObjectIndex& index);
     /// Adds the object's reach as it is now, and remembers it to add its reach afterwards too.
@@ -124,17 +129,21 @@ private:
     /// first on its page, the root's), so that the root's boxes can grow by the changes instead
     /// of uniting every child again.
     void NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object);
-    /// The page's list of children changed: its root unites them all again.
+    /// The page's list of children changed below its top level: its root unites them all again.
     void NoteListChanged(const CZM_TalvoPage* page);
 
-    /// The root's boxes before a page's first change, and its top-level objects' before theirs.
+    /// The root's boxes before a page's first change, and its top-level objects' before theirs:
+    /// one taken out is kept as its boxes alone (no child), one put in with its boxes then.
     struct RootEdit {
         CZM_Bounds hull;
         CZM_Bounds tight;
         std::vector<CZM_TalvoObject::EditedChild> tops;
         std::unordered_set<const CZM_TalvoObject*> seen;
         bool growsOnly = true;
+        bool topsInOrOut = false;  // objects were put on the root or taken off it
     };
+    /// The page's edit, the root's boxes taken when it is first asked for.
+    RootEdit& EditOf(const CZM_TalvoPage& page);
 
     CZM_TalvoDocument& document_;
     CZM_TalvoDrelmV4& codec_;
@@ -146,6 +155,8 @@ private:
     std::vector<CZM_TalvoPage*> refreshedPages_;
     std::unordered_map<const CZM_TalvoPage*, RootEdit> rootEdits_;
     bool boxesKnown_ = true;  // false once an item changed what no lookup tells of
+    // The root's union after an object leaves it waits for FinishBounds, which knows the rest.
+    CZM_RootUnionDeferral deferral_;
     // What ChangedArea answers: the one page, the reach gathered so far, and the objects looked
     // up or put in whose reach is added again as they end up (those taken out leave the set).
     bool areaKnown_ = true;

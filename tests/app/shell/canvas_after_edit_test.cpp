@@ -237,6 +237,43 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
     }
 }
 
+// A stroke paints past its object's box: an edit beside a wide stroke, or of the object that has
+// one, draws again as far as the stroke reaches, on either side of the part it changed.
+TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    // A bar far to the right of the selected square paints over it with its stroke, and the
+    // square's neighbour has one wider than the gap between them.
+    auto bar = RectInches(6.0, 1.0, 6.1, 1.5);
+    ASSERT_TRUE(bar->SetStrokeWidth(9.0 * CZM_TalvoObject::kUnitsPerInch));
+    EXPECT_TRUE(page.AddLayer(std::move(bar), CZM_LayerFlags::None, nullptr));
+    ASSERT_TRUE(page.GetRoot().GetChild(3)->SetStrokeWidth(0.6 * CZM_TalvoObject::kUnitsPerInch));
+    f.window.RedrawCanvas(false);
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+    } steps[] = {
+        {"nudge under the stroke", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
+        {"undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"nudge of the stroked square",
+         [](EditedWindow& w) {
+             w.Select(3);
+             w.Key(Qt::Key_Down);
+         }},
+        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"its flip", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FlipVertical); }},
+        {"delete of the stroked square", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
+        {"its undo again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+}
+
 // A page that draws slowly is shown after a zoom or a scroll first as its last picture scaled,
 // then drawn sharply in slices between events: what the view ends with is what a whole redraw
 // shows, whatever comes between the slices.

@@ -1,0 +1,261 @@
+#include "canvas/view/cull_index.h"
+
+#include "canvas/view/view_culling.h"
+#include "objects/groups/object_group.h"
+#include "objects/object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+/// A box over more cells than this is asked at every call instead of being listed in each.
+constexpr int kMaxCellsPerObject = 16;
+/// How far ahead a change of the root's list is looked for, and how many changes it may hold
+/// before every object is read again.
+constexpr std::size_t kLookAhead = 8;
+constexpr int kMaxListChanges = 64;
+/// Entries outside the grid, or gone, past which the grid is laid again.
+constexpr std::size_t kMaxLoose = 512;
+constexpr std::size_t kMaxGone = 4096;
+/// Added to the culling's reach on every side: the culling adds the pad and the stroke in
+/// another order, so its sums may round the other way.
+constexpr double kSlack = 1.0;
+
+bool IsFinite(const CZM_Bounds& box)
+{
+    return std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right)
+        && std::isfinite(box.bottom);
+}
+
+bool Apart(const CZM_Bounds& box, const CZM_Bounds& around)
+{
+    return box.right < around.left || box.left > around.right || box.bottom < around.top
+        || box.top > around.bottom;
+}
+
+}  // namespace
+
+const std::vector<CZM_TalvoObject*>& CZM_CanvasCullIndex::ObjectsNear(const CZM_TalvoObject& root,
+                                                                      const CZM_Bounds& visible, double pad)
+{
+    Follow(root);
+    if (++call_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0);
+        call_ = 1;
+    }
+    seen_.resize(entries_.size(), 0);
+    const double reach = pad + kSlack;
+    const CZM_Bounds around {visible.left - reach, visible.top - reach, visible.right + reach,
+                             visible.bottom + reach};
+    found_.clear();
+    const auto take = [&](std::uint32_t id) {
+        const Entry& entry = entries_[id];
+        if (!entry.live || seen_[id] == call_)
+            return;
+        seen_[id] = call_;
+        if (!entry.boxed || !Apart(entry.box, around))
+            found_.push_back(id);
+    };
+    for (const std::uint32_t id : loose_)
+        take(id);
+    if (grid_.columns > 0 && IsFinite(around) && !Apart(grid_.area, around)) {
+        grid_.ForEachCell(grid_.SpanOf(around), [&](std::size_t cell) {
+            for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k)
+                if (entries_[cellEntries_[k]].gridded)
+                    take(cellEntries_[k]);
+        });
+    } else if (!IsFinite(around)) {
+        for (const std::uint32_t id : order_)
+            take(id);
+    }
+    std::sort(found_.begin(), found_.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return entries_[a].rank < entries_[b].rank; });
+    objects_.clear();
+    for (const std::uint32_t id : found_)
+        objects_.push_back(entries_[id].object);
+    return objects_;
+}
+
+void CZM_CanvasCullIndex::Follow(const CZM_TalvoObject& root)
+{
+    // Boxes a multi-step edit left to be united are united (and noted) before any is read.
+    (void)root.GetHullBox();
+    if (&root != root_ || log_.GetTop() != &root || log_.IsLost()) {
+        Rebuild(root);
+        return;
+    }
+    if (root.GetTreeRevision() == revision_ && log_.Noted().empty())
+        return;
+    if (!FollowChildren(root) || loose_.size() > kMaxLoose) {
+        Rebuild(root);
+        return;
+    }
+    revision_ = root.GetTreeRevision();
+    log_.Clear();
+}
+
+bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
+{
+    // The objects the log names are read again where they are still children; the log never
+    // reads them, so they are only compared, as addresses, with the children.
+    std::vector<const CZM_TalvoObject*> noted(log_.Noted().begin(), log_.Noted().end());
+    std::sort(noted.begin(), noted.end(), std::less<> {});
+    const auto isNoted = [&noted](const CZM_TalvoObject* object) {
+        return !noted.empty() && !std::less<> {}(object, noted.front())
+            && !std::less<> {}(noted.back(), object)
+            && std::binary_search(noted.begin(), noted.end(), object, std::less<> {});
+    };
+    const auto& children = root.Children();
+    const std::size_t count = children.size();
+    const std::size_t before = order_.size();
+    std::vector<std::uint32_t> next;
+    next.reserve(count);
+    const auto old = [this](std::size_t j) { return entries_[order_[j]].object; };
+    std::size_t gone = 0;
+    int changes = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    const auto leave = [&] {
+        entries_[order_[j++]].live = false;
+        ++gone;
+    };
+    while (i < count || j < before) {
+        if (i < count && j < before && children[i].get() == old(j)) {
+            if (isNoted(old(j)))
+                Reread(order_[j]);
+            next.push_back(order_[j]);
+            ++i;
+            ++j;
+            continue;
+        }
+        if (++changes > kMaxListChanges)
+            return false;
+        if (i == count) {
+            leave();
+            continue;
+        }
+        if (j == before) {
+            next.push_back(AddLoose(*children[i++]));
+            continue;
+        }
+        // The old child further on among the new ones: the new one came in; the new one further
+        // on among the old: the old one left; neither, or both: the old left and the new came.
+        bool oldAhead = false;
+        bool newAhead = false;
+        for (std::size_t k = 1; k <= kLookAhead; ++k) {
+            oldAhead = oldAhead || (i + k < count && children[i + k].get() == old(j));
+            newAhead = newAhead || (j + k < before && old(j + k) == children[i].get());
+        }
+        if (oldAhead && !newAhead) {
+            next.push_back(AddLoose(*children[i++]));
+        } else if (newAhead && !oldAhead) {
+            leave();
+        } else {
+            leave();
+            next.push_back(AddLoose(*children[i++]));
+        }
+    }
+    if (changes > 0) {
+        order_ = std::move(next);
+        for (std::size_t rank = 0; rank < order_.size(); ++rank)
+            entries_[order_[rank]].rank = static_cast<std::uint32_t>(rank);
+    }
+    gone_ += gone;
+    return gone_ <= kMaxGone;
+}
+
+std::uint32_t CZM_CanvasCullIndex::AddLoose(CZM_TalvoObject& object)
+{
+    const auto id = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({&object, {}, 0, true, false, true});
+    loose_.push_back(id);
+    Reread(id);
+    return id;
+}
+
+void CZM_CanvasCullIndex::Reread(std::uint32_t id)
+{
+    Entry& entry = entries_[id];
+    const CZM_Bounds& hull = entry.object->GetHullBox();
+    const double stroke = StrokePad(*entry.object);
+    entry.box = {hull.left - stroke, hull.top - stroke, hull.right + stroke, hull.bottom + stroke};
+    // A group laid as a layer composites wherever its members may paint: it is asked at every call,
+    // as the culling never leaves it out by its box.
+    const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(entry.object);
+    const bool layered = group != nullptr && group->PaintsAsLayer();
+    entry.boxed = !hull.IsAllZero() && IsFinite(entry.box) && !layered;
+    if (entry.gridded) {
+        entry.gridded = false;
+        loose_.push_back(id);
+    }
+}
+
+void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
+{
+    ++rebuilds_;
+    root_ = &root;
+    if (log_.GetTop() != &root)
+        (void)log_.Watch(root);
+    log_.Clear();
+    revision_ = root.GetTreeRevision();
+    gone_ = 0;
+    entries_.clear();
+    order_.clear();
+    loose_.clear();
+    seen_.clear();
+    const auto& children = root.Children();
+    entries_.reserve(children.size());
+    order_.reserve(children.size());
+    bool anyBox = false;
+    CZM_Bounds area;
+    for (std::size_t rank = 0; rank < children.size(); ++rank) {
+        const auto id = static_cast<std::uint32_t>(rank);
+        entries_.push_back({children[rank].get(), {}, id, true, false, true});
+        order_.push_back(id);
+        Reread(id);
+        const Entry& entry = entries_.back();
+        if (!entry.boxed)
+            continue;
+        if (!anyBox)
+            area = entry.box;
+        else
+            area.Unite(entry.box);
+        anyBox = true;
+    }
+    cellStart_.assign(1, 0);
+    cellEntries_.clear();
+    grid_ = {};
+    // Objects without a box are asked at every call.
+    for (std::uint32_t id = 0; id < entries_.size(); ++id)
+        if (!entries_[id].boxed)
+            loose_.push_back(id);
+    if (!anyBox)
+        return;
+    grid_ = CZM_BoxGrid::Over(area, entries_.size());
+
+    // Two passes: count each cell's entries, then lay them out.
+    std::vector<CZM_BoxGrid::CellSpan> spans(entries_.size());
+    cellStart_.assign(grid_.CellCount() + 1, 0);
+    for (std::uint32_t id = 0; id < entries_.size(); ++id) {
+        Entry& entry = entries_[id];
+        if (!entry.boxed)
+            continue;
+        const CZM_BoxGrid::CellSpan span = grid_.SpanOf(entry.box);
+        if (span.Count() > kMaxCellsPerObject) {
+            loose_.push_back(id);
+            continue;
+        }
+        spans[id] = span;
+        entry.gridded = true;
+        grid_.ForEachCell(span, [this](std::size_t cell) { ++cellStart_[cell + 1]; });
+    }
+    for (std::size_t cell = 1; cell < cellStart_.size(); ++cell)
+        cellStart_[cell] += cellStart_[cell - 1];
+    cellEntries_.resize(cellStart_.back());
+    std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::uint32_t id = 0; id < entries_.size(); ++id)
+        if (entries_[id].gridded)
+            grid_.ForEachCell(spans[id], [&](std::size_t cell) { cellEntries_[fill[cell]++] = id; });
+}

@@ -1,0 +1,73 @@
+// CZM_CanvasCullIndex: a grid over the boxes of a page's top-level objects, so that drawing a
+// small part of the view again visits the few objects near it instead of every object of the
+// page. It gives every top-level object the canvas's culling would keep for that part (and may
+// give a few more, which the culling then leaves out), in the page's order.
+//
+// It follows the page through a box log (CZM_TreeBoxLog) and the root's child list: after an
+// edit it reads again only the objects the log names and those that joined the root; the others
+// keep their places in the grid. Too many changes, another root or a lost log read every object
+// again. Each box is widened by its object's stroke as the culling widens it (StrokePad).
+//
+// Main thread only: the drawing threads get the list it returns. Units: 1/96 inch.
+#pragma once
+
+#include "geometry/math/bounds.h"
+#include "geometry/math/box_grid.h"
+#include "objects/tree_box_log.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CZM_TalvoObject;
+
+class CZM_CanvasCullIndex {
+public:
+    /// The root's children whose widened box lies within `pad` of `visible`, front to back as the
+    /// root holds them.
+    const std::vector<CZM_TalvoObject*>& ObjectsNear(const CZM_TalvoObject& root, const CZM_Bounds& visible,
+                                                     double pad);
+
+    /// How many times the objects were all read since the index was made: for tests.
+    int GetRebuildCount() const { return rebuilds_; }
+
+private:
+    struct Entry {
+        CZM_TalvoObject* object = nullptr;
+        CZM_Bounds box;  // the hull box widened by the stroke
+        std::uint32_t rank = 0;  // the place in the root's list
+        bool live = true;  // still a child of the root (its object is never read otherwise)
+        bool gridded = false;  // listed in the grid's cells with `box`
+        bool boxed = true;  // `box` says where it is (not all-zero, finite)
+    };
+    void Follow(const CZM_TalvoObject& root);
+    /// Brings the entries into the root's order; false when too much changed.
+    bool FollowChildren(const CZM_TalvoObject& root);
+    void Rebuild(const CZM_TalvoObject& root);
+    /// A new entry for a child of the root, kept outside the grid.
+    std::uint32_t AddLoose(CZM_TalvoObject& object);
+    /// Reads the object's box again; the entry leaves the grid.
+    void Reread(std::uint32_t id);
+
+    const CZM_TalvoObject* root_ = nullptr;
+    std::uint64_t revision_ = 0;
+    CZM_TreeBoxLog log_;
+    int rebuilds_ = 0;
+    /// Entries of objects that left the root since the grid was laid.
+    std::size_t gone_ = 0;
+    std::vector<Entry> entries_;
+    /// The entries of the root's children, in the root's order.
+    std::vector<std::uint32_t> order_;
+    /// Entries outside the grid, asked at every call: boxes over many cells, unboxed objects and
+    /// those read again or added since the grid was laid.
+    std::vector<std::uint32_t> loose_;
+    CZM_BoxGrid grid_;
+    /// Cell c holds cellEntries_[cellStart_[c] .. cellStart_[c + 1]).
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellEntries_;
+    /// The call that last took each entry, so an entry in several cells is taken once.
+    std::vector<std::uint32_t> seen_;
+    std::uint32_t call_ = 0;
+    std::vector<std::uint32_t> found_;
+    std::vector<CZM_TalvoObject*> objects_;
+};

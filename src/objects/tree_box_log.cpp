@@ -1,0 +1,127 @@
+#include "objects/tree_box_log.h"
+
+#include "objects/object.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+/// A watched top and its log. A change reads the tops without a lock: only the thread that edits
+/// a watched tree finds its top here and writes to its log.
+struct Slot {
+    std::atomic<const CZM_TalvoObject*> top {nullptr};
+    CZM_TreeBoxLog* log = nullptr;
+};
+
+struct Slots {
+    std::mutex lock;  // taken to watch and unwatch
+    std::array<Slot, 8> slots;
+    std::atomic<int> watching {0};
+};
+
+Slots& TheSlots()
+{
+    static Slots slots;
+    return slots;
+}
+
+}  // namespace
+
+CZM_TreeBoxLog::~CZM_TreeBoxLog()
+{
+    Unwatch();
+}
+
+bool CZM_TreeBoxLog::Watch(const CZM_TalvoObject& top)
+{
+    Unwatch();
+    Slots& all = TheSlots();
+    const std::lock_guard guard(all.lock);
+    for (std::size_t i = 0; i < all.slots.size(); ++i) {
+        Slot& slot = all.slots[i];
+        if (slot.log != nullptr)
+            continue;
+        slot.log = this;
+        slot.top.store(&top, std::memory_order_release);
+        all.watching.fetch_add(1, std::memory_order_relaxed);
+        slot_ = static_cast<int>(i);
+        top_ = &top;
+        lost_ = false;
+        noted_.clear();
+        return true;
+    }
+    return false;
+}
+
+void CZM_TreeBoxLog::Unwatch()
+{
+    if (slot_ >= 0) {
+        Slots& all = TheSlots();
+        const std::lock_guard guard(all.lock);
+        Slot& slot = all.slots[static_cast<std::size_t>(slot_)];
+        slot.top.store(nullptr, std::memory_order_release);
+        slot.log = nullptr;
+        all.watching.fetch_sub(1, std::memory_order_relaxed);
+        slot_ = -1;
+    }
+    top_ = nullptr;
+    lost_ = true;
+    noted_.clear();
+}
+
+void CZM_TreeBoxLog::Clear()
+{
+    noted_.clear();
+    lost_ = top_ == nullptr;
+}
+
+void CZM_TreeBoxLog::Add(const CZM_TalvoObject& outer)
+{
+    if (lost_ || (!noted_.empty() && noted_.back() == &outer))
+        return;
+    if (noted_.size() == kRoom) {
+        lost_ = true;
+        noted_.clear();
+        return;
+    }
+    noted_.push_back(&outer);
+}
+
+void CZM_TreeBoxLog::Note(const CZM_TalvoObject& object)
+{
+    if (TheSlots().watching.load(std::memory_order_relaxed) == 0)
+        return;
+    const CZM_TalvoObject* top = &object;
+    const CZM_TalvoObject* outer = nullptr;
+    while (top->GetParent() != nullptr) {
+        outer = top;
+        top = top->GetParent();
+    }
+    if (outer != nullptr)
+        NoteBelow(*top, *outer);
+}
+
+void CZM_TreeBoxLog::NoteBelow(const CZM_TalvoObject& top, const CZM_TalvoObject& outer)
+{
+    Slots& all = TheSlots();
+    if (all.watching.load(std::memory_order_relaxed) == 0)
+        return;
+    for (Slot& slot : all.slots)
+        if (slot.top.load(std::memory_order_acquire) == &top)
+            slot.log->Add(outer);
+}
+
+void CZM_TreeBoxLog::NoteDestroyed(const CZM_TalvoObject& object)
+{
+    Slots& all = TheSlots();
+    if (all.watching.load(std::memory_order_relaxed) == 0 || object.GetParent() != nullptr)
+        return;
+    for (Slot& slot : all.slots) {
+        if (slot.top.load(std::memory_order_acquire) == &object) {
+            slot.log->lost_ = true;
+            slot.log->noted_.clear();
+        }
+    }
+}

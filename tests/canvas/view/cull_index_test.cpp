@@ -1,0 +1,140 @@
+// The canvas's index of its page's top-level objects gives, after any edit, every object the
+// culling keeps for a part of the view, in the page's order, and only objects still on the page;
+// a few edits at a time are followed without reading every object again.
+#include "canvas/view/cull_index.h"
+#include "canvas/view/view_culling.h"
+#include "objects/groups/object_root.h"
+#include "objects/object_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using marlo::test::MakeGroup;
+using marlo::test::MakeRect;
+
+namespace {
+
+constexpr double kPad = 4.0;
+
+std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double side)
+{
+    auto square = MakeRect(left, top, left + side, top + side);
+    square->RefreshGeometry(CZM_TransformFlags::None);
+    return square;
+}
+
+/// The root's children that the canvas's culling keeps for `visible`, in order.
+std::vector<CZM_TalvoObject*> KeptByCulling(const CZM_TalvoObject& root, const CZM_Bounds& visible)
+{
+    std::vector<CZM_TalvoObject*> kept;
+    for (const auto& child : root.Children())
+        if (!OutsideView(child->GetHullBox(), visible, kPad + StrokePad(*child)))
+            kept.push_back(child.get());
+    return kept;
+}
+
+/// What the index gives holds what the culling keeps, in the root's order, and only children.
+void ExpectCovers(CZM_CanvasCullIndex& index, const CZM_TalvoObject& root, const CZM_Bounds& visible,
+                  const std::string& step)
+{
+    const std::vector<CZM_TalvoObject*> given = index.ObjectsNear(root, visible, kPad);
+    std::vector<CZM_TalvoObject*> children;
+    for (const auto& child : root.Children())
+        children.push_back(child.get());
+    EXPECT_TRUE(std::includes(children.begin(), children.end(), given.begin(), given.end(),
+                              [&children](CZM_TalvoObject* a, CZM_TalvoObject* b) {
+                                  return std::find(children.begin(), children.end(), a)
+                                      < std::find(children.begin(), children.end(), b);
+                              }))
+        << step << ": an object given is not on the page, or out of order";
+    const std::vector<CZM_TalvoObject*> kept = KeptByCulling(root, visible);
+    std::size_t at = 0;
+    for (CZM_TalvoObject* object : given)
+        if (at < kept.size() && object == kept[at])
+            ++at;
+    EXPECT_EQ(at, kept.size()) << step << ": an object the culling keeps is missing";
+}
+
+TEST(CanvasCullIndex, FollowsEveryKindOfEditAndReadsTheObjectsOnlyOnce)
+{
+    CZM_TalvoObjectRoot root;
+    for (int i = 0; i < 400; ++i)
+        root.AddChild(Square((i % 20) * 10.0, (i / 20) * 10.0, 6.0));
+    CZM_CanvasCullIndex index;
+    std::mt19937 random(7);
+    const auto pick
+        = [&random](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    const auto child = [&](void) { return root.GetChild(pick(root.GetChildCount())); };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a move",
+         [&] { child()->Translate(0.05 * (pick(9) - 4), 0.05 * (pick(9) - 4), CZM_TransformFlags::Store); }},
+        {"a thick stroke", [&] { (void)child()->SetStrokeWidth(1.0 + pick(30)); }},
+        {"one taken out", [&] { (void)root.DeleteChild(child()); }},
+        // Deleting and adding at once often gives the new object the address of the old.
+        {"one taken out and one put in its place",
+         [&] {
+             const int at = pick(root.GetChildCount());
+             (void)root.DeleteChild(root.GetChild(at));
+             root.InsertChild(Square(pick(200), pick(200), 6.0), at);
+         }},
+        {"one put in",
+         [&] { root.InsertChild(Square(pick(200), pick(200), 3.0), pick(root.GetChildCount())); }},
+        {"sent to the back", [&] { child()->SendToBack(); }},
+        {"brought to the front", [&] { child()->BringToFront(); }},
+        {"two grouped",
+         [&] {
+             auto group = MakeGroup();
+             group->AddChild(root.RemoveChild(child()));
+             group->AddChild(root.RemoveChild(child()));
+             root.InsertChild(std::move(group), pick(root.GetChildCount()));
+         }},
+        {"a member of a group moved",
+         [&] {
+             for (const auto& each : root.Children())
+                 if (each->HasChildren()) {
+                     each->GetChild(0)->Translate(0.5, 0.0, CZM_TransformFlags::Store);
+                     return;
+                 }
+         }},
+    };
+    const CZM_Bounds parts[] = {{0, 0, 30, 30}, {95, 95, 105, 105}, {150, 0, 400, 60}, {-50, -50, 400, 400}};
+    for (const CZM_Bounds& part : parts)
+        ExpectCovers(index, root, part, "at first");
+    for (int round = 0; round < 60; ++round) {
+        const auto& edit = edits[pick(std::size(edits))];
+        edit.edit();
+        for (const CZM_Bounds& part : parts)
+            ExpectCovers(index, root, part, std::to_string(round) + ", " + edit.name);
+    }
+    // Each edit changed a few objects: the index followed them.
+    EXPECT_EQ(index.GetRebuildCount(), 1);
+}
+
+TEST(CanvasCullIndex, ReadsTheObjectsAgainAfterTooManyChangesOrOnAnotherPage)
+{
+    CZM_TalvoObjectRoot root;
+    for (int i = 0; i < 600; ++i)
+        root.AddChild(Square(i * 10.0, 0, 6.0));
+    CZM_CanvasCullIndex index;
+    const CZM_Bounds part {0, 0, 100, 10};
+    ExpectCovers(index, root, part, "at first");
+    for (const auto& each : root.Children())
+        each->Translate(0.5, 0, CZM_TransformFlags::Store);
+    ExpectCovers(index, root, part, "everything moved");
+    EXPECT_EQ(index.GetRebuildCount(), 2);
+    CZM_TalvoObjectRoot other;
+    other.AddChild(Square(0, 0, 6.0));
+    ExpectCovers(index, other, part, "another page");
+    EXPECT_EQ(index.GetRebuildCount(), 3);
+}
+
+}  // namespace
