@@ -84,15 +84,34 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     return true;
 }
 
+std::size_t CZM_TalvoControlMatUI::MovableObjectCount(const CZM_TalvoObject& root)
+{
+    // The page's objects are the layers' and those lying on the page outside any layer.
+    std::size_t count = 0;
+    for (const auto& child : root.Children()) {
+        count += child->GetKind() == CZM_ObjectKind::LayerFolder ? child->Children().size() : 1;
+    }
+    return count;
+}
+
+bool CZM_TalvoControlMatUI::ObjectsLayerPicturesPage() const
+{
+    if (ObjectsLayerShowsPage()) {
+        return true;
+    }
+    // A stand-in stands for the page the slices are drawing, while that is the page as it is.
+    const std::optional<SharpTarget> target = CurrentSharpTarget();
+    return objectsLayerScaled_ && sharpening_ && target && *target == sharpening_->target;
+}
+
 bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || !ObjectsLayerShowsPage()
+    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || !ObjectsLayerPicturesPage()
         || selection.Objects().empty()) {
         return false;
     }
-    // The page's objects are the layers' and those lying on the page outside any layer; the
-    // selection holds them all when it holds as many, each one of them.
+    // The selection holds every object of the page when it holds as many, each one of them.
     const CZM_TalvoObject& root = page->GetRoot();
     const auto onPage = [&root](const CZM_TalvoObject* object) {
         const CZM_TalvoObject* parent = object->GetParent();
@@ -100,12 +119,21 @@ bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) 
             || (parent != nullptr && parent->GetKind() == CZM_ObjectKind::LayerFolder
                 && parent->GetParent() == &root);
     };
-    std::size_t count = 0;
-    for (const auto& child : root.Children()) {
-        count += child->GetKind() == CZM_ObjectKind::LayerFolder ? child->Children().size() : 1;
-    }
-    return selection.Objects().size() == count
+    return selection.Objects().size() == MovableObjectCount(root)
         && std::all_of(selection.Objects().begin(), selection.Objects().end(), onPage);
+}
+
+bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || moved == 0
+        || moved != MovableObjectCount(page->GetRoot())) {
+        return false;
+    }
+    // Internal units are view pixels at a zoom of one.
+    ShowMovedSelection(static_cast<int>(std::lround(offset.x * zoom_)),
+                       static_cast<int>(std::lround(offset.y * zoom_)));
+    return true;
 }
 
 void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)

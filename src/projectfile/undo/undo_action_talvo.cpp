@@ -315,6 +315,7 @@ bool CZM_UndoAction_Talvo::Commit()
 bool CZM_UndoAction_Talvo::Undo()
 {
     changedArea_.reset();
+    appliedMove_.reset();
     if (mode_ == CZM_UndoMode::WholePage)
         return RestoreSnapshot(undoSnapshot_);
     return ApplyItemFile(CZM_UndoDirection::Undo);
@@ -323,6 +324,7 @@ bool CZM_UndoAction_Talvo::Undo()
 bool CZM_UndoAction_Talvo::Redo()
 {
     changedArea_.reset();
+    appliedMove_.reset();
     if (mode_ == CZM_UndoMode::WholePage)
         return RestoreSnapshot(redoSnapshot_);
     return ApplyItemFile(CZM_UndoDirection::Redo);
@@ -448,6 +450,9 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
         for (auto& item : read)
             item->Undo(context);
     }
+    // A step that is one move and nothing else can be shown as the view's picture moved.
+    if (read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::MoveObjects)
+        appliedMove_ = static_cast<const CZM_UndoActionItem_Talvo_MoveObjects&>(*read.front()).GetApplied();
     read.clear();
     context.FinishBounds();
     changedArea_ = context.ChangedArea();
@@ -536,6 +541,7 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
     if (!split.moved.empty()) {
         std::vector<int> ids;
         ids.reserve(split.moved.size());
+        changedTopSet_.reserve(changedTopSet_.size() + split.moved.size());
         for (const CZM_TalvoObject* object : split.moved) {
             NoteChangedTop(*object);
             ids.push_back(object->GetId());

@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- Apply context
@@ -103,25 +104,94 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObjectAt(int pageId, int parentId, in
     return FindObject(pageId, objectId);
 }
 
-void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object)
+bool CZM_UndoApplyContext::AddReach(int pageId, const CZM_TalvoObject& object)
 {
     if (!areaKnown_)
-        return;
+        return false;
     if (areaPage_ != pageId && areaPage_ != -1) {
         areaKnown_ = false;
-        return;
+        return false;
     }
     areaPage_ = pageId;
     const std::optional<CZM_Bounds> reach = PaintReach(object);
     if (!reach) {
         ForgetArea();
-        return;
+        return false;
     }
     if (area_)
         area_->Unite(*reach);
     else
         area_ = reach;
-    touched_.insert(&object);
+    return true;
+}
+
+void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object)
+{
+    if (AddReach(pageId, object))
+        touched_.insert(&object);
+}
+
+std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::MatchInPageOrder(CZM_TalvoPage& page,
+                                                                     std::span<const int> ids)
+{
+    std::vector<CZM_TalvoObject*> found(ids.size(), nullptr);
+    std::size_t next = 0;
+    const auto visit = [&](CZM_TalvoObject& object) {
+        if (next < ids.size() && object.GetId() == ids[next])
+            found[next++] = &object;
+    };
+    // Front to back first, as a move of the objects in their order lists them.
+    const auto& children = page.GetRoot().Children();
+    for (auto child = children.begin(); child != children.end() && next < ids.size(); ++child) {
+        visit(**child);
+        if ((*child)->GetKind() == CZM_ObjectKind::LayerFolder)
+            for (const auto& inLayer : (*child)->Children())
+                visit(*inLayer);
+    }
+    if (next == ids.size())
+        return found;
+    // Else back to front, as Select All lists them, topmost first.
+    std::vector<CZM_TalvoObject*> backwards(ids.size(), nullptr);
+    const std::size_t forwards = std::exchange(next, 0);
+    found.swap(backwards);
+    for (auto child = children.rbegin(); child != children.rend() && next < ids.size(); ++child) {
+        if ((*child)->GetKind() == CZM_ObjectKind::LayerFolder) {
+            const auto& inLayer = (*child)->Children();
+            for (auto each = inLayer.rbegin(); each != inLayer.rend(); ++each)
+                visit(**each);
+        }
+        visit(**child);
+    }
+    if (next < forwards)
+        found.swap(backwards);
+    return found;
+}
+
+std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindAll(CZM_TalvoPage& page, std::span<const int> ids)
+{
+    std::vector<CZM_TalvoObject*> found = MatchInPageOrder(page, ids);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (!found[i])
+            found[i] = Lookup(page, ids[i]);
+    return found;
+}
+
+std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindMoved(int pageId, std::span<const int> ids)
+{
+    CZM_TalvoPage* page = FindPage(pageId);
+    if (!page)
+        return std::vector<CZM_TalvoObject*>(ids.size(), nullptr);
+    // The item unites its objects' ancestors itself: an item after it that lays out objects of
+    // the page makes the root unite all its children, rather than grow from boxes before this.
+    NoteListChanged(page);
+    return FindAll(*page, ids);
+}
+
+void CZM_UndoApplyContext::NoteMoving(int pageId, const CZM_TalvoObject& object)
+{
+    // The root draws nothing itself.
+    if (object.GetParent())
+        (void)AddReach(pageId, object);
 }
 
 std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
@@ -267,8 +337,8 @@ void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>
     // Selecting changes nothing drawn: no lookup here counts towards the changed area.
     if (FindPage(page.GetId()) != &page)
         return;
-    for (int id : ids)
-        page.GetSelection().Add(Lookup(page, id), false, false);
+    for (CZM_TalvoObject* object : FindAll(page, ids))
+        page.GetSelection().Add(object, false, false);
 }
 
 // ---- Places
