@@ -717,6 +717,9 @@ private:
     std::optional<Sharpening> sharpening_;
     CZM_DrawContext sharpLayer_;
     CZM_DrawContext movedPicture_;  // the selection as it showed before a move of it
+    // What the objects layer's stand-in shows after a move of everything: the latest picture of
+    // the page, which a zoom or scroll before the sharp drawing scales in turn.
+    std::optional<SharpTarget> movedStandIn_;
     std::unique_ptr<QTimer> sharpTimer_;
 
     // Caret and overlay rectangle.

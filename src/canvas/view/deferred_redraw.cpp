@@ -50,17 +50,19 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     if (!target || lastWholeDrawMs_ < deferredDrawThreshold_) {
         return false;
     }
-    // The stand-in comes from the latest sharp picture: the objects layer, unless it holds a
-    // stand-in itself, whose source is kept.
-    if (!objectsLayerScaled_) {
-        if (!objectsLayerPlain_ || objectsLayerPage_ != target->page
-            || objectsLayerRevision_ != target->revision
-            || objectsLayerPlacement_.size != target->placement.size
+    // The stand-in comes from the latest picture of the page: the objects layer, sharp or moved
+    // after a move of everything, unless it holds a scaled stand-in, whose source is kept.
+    if (!objectsLayerScaled_ || movedStandIn_) {
+        const SharpTarget source = movedStandIn_.value_or(
+            SharpTarget {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_});
+        if ((!movedStandIn_ && !objectsLayerPlain_) || source.page != target->page
+            || source.revision != target->revision || source.placement.size != target->placement.size
             || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
             return false;
         }
         objectsLayer_.PaintOnto(0, 0, scaleSource_);
-        scaleSourceTarget_ = {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_};
+        scaleSourceTarget_ = source;
+        movedStandIn_.reset();
     }
     const ViewPlacement& from = scaleSourceTarget_.placement;
     if (scaleSourceTarget_.page != target->page || scaleSourceTarget_.revision != target->revision
@@ -170,6 +172,7 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
     movedPicture_.PaintOnto(dx, dy, objectsLayer_);
     objectsLayerScaled_ = true;
     objectsLayerCurrent_ = false;
+    movedStandIn_ = *target;
     ComposeOverObjects(0);
     StartSharpening(*target);
 }
@@ -220,6 +223,7 @@ void CZM_TalvoControlMatUI::SharpenSlice()
     const SharpTarget done = sharpening.target;
     sharpening_.reset();
     objectsLayerScaled_ = false;
+    movedStandIn_.reset();
     objectsLayerCurrent_ = true;
     objectsLayerPlain_ = true;
     objectsLayerPage_ = done.page;

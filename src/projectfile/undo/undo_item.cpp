@@ -184,7 +184,9 @@ std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindMoved(int pageId, std::s
     // The item unites its objects' ancestors itself: an item after it that lays out objects of
     // the page makes the root unite all its children, rather than grow from boxes before this.
     NoteListChanged(page);
-    return FindAll(*page, ids);
+    std::vector<CZM_TalvoObject*> found = FindAll(*page, ids);
+    moved_ = Moved {page, {ids.begin(), ids.end()}, found};
+    return found;
 }
 
 void CZM_UndoApplyContext::NoteMoving(int pageId, const CZM_TalvoObject& object)
@@ -251,6 +253,7 @@ void CZM_UndoApplyContext::NoteListChanged(const CZM_TalvoPage* page)
 void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 {
     NoteListChanged(object.GetPage());
+    moved_.reset();
     if (const CZM_TalvoPage* page = object.GetPage())
         NoteTouched(page->GetId(), object);
     const auto it = index_.find(object.GetPage());
@@ -271,6 +274,7 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
 void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
 {
     NoteListChanged(object.GetPage());
+    moved_.reset();
     if (!touched_.empty()) {
         std::vector<const CZM_TalvoObject*> stack {&object};
         while (!stack.empty()) {
@@ -337,7 +341,8 @@ void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>
     // Selecting changes nothing drawn: no lookup here counts towards the changed area.
     if (FindPage(page.GetId()) != &page)
         return;
-    for (CZM_TalvoObject* object : FindAll(page, ids))
+    const bool moved = moved_ && moved_->page == &page && moved_->ids == ids;
+    for (CZM_TalvoObject* object : moved ? moved_->objects : FindAll(page, ids))
         page.GetSelection().Add(object, false, false);
 }
 
@@ -545,12 +550,23 @@ bool HasAttr(const CZM_XmlNode& element, std::string_view name)
 void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& ids)
 {
     Start(writer, name);
+    // Written in blocks: a list of every object of a large page is not one write per number.
+    constexpr std::size_t kBlock = 1 << 16;
+    std::string text;
+    text.reserve(kBlock + 16);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i > 0)
-            writer.WriteChar(' ');
-        writer.WriteLong(ids[i]);
+            text += ' ';
+        std::array<char, 16> digits {};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), ids[i]).ptr;
+        text.append(digits.data(), end);
+        if (text.size() >= kBlock) {
+            writer.WriteText(text);
+            text.clear();
+        }
     }
-    writer.WriteText("\"");
+    text += '"';
+    writer.WriteText(text);
 }
 
 bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>& ids)

@@ -108,6 +108,7 @@ public:
     {
         ForgetArea();
         boxesKnown_ = false;
+        moved_.reset();
     }
     /// Once the items are applied and the boxes finished: the page and the area on it (internal
     /// units) where drawing what the items changed reached before and reaches now, from every
@@ -168,6 +169,14 @@ private:
     int areaPage_ = -1;
     std::optional<CZM_Bounds> area_;
     std::unordered_set<const CZM_TalvoObject*> touched_;
+    // The objects FindMoved found last, by their ids, while no item has put objects in or taken
+    // any out since: the selection an undo gives back is mostly the objects it moved.
+    struct Moved {
+        const CZM_TalvoPage* page = nullptr;
+        std::vector<int> ids;
+        std::vector<CZM_TalvoObject*> objects;
+    };
+    std::optional<Moved> moved_;
 };
 
 /// Where an object stands, so that an item finds it again at undo and redo without searching

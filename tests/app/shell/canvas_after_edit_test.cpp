@@ -306,6 +306,12 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
              (void)w.window.OnCommand(cmd::Redo);
              EXPECT_TRUE(w.Canvas().IsSharpening()) << "moved again from the stand-in";
          }},
+        {"a zoom before the end of a nudge of everything",
+         [](EditedWindow& w) {
+             w.Key(Qt::Key_Down);
+             w.Wheel(-1);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "scaled from the moved picture";
+         }},
         {"a click before the end",
          [](EditedWindow& w) {
              w.Wheel(1);
