@@ -435,10 +435,16 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     }
 
     const bool after = direction == CZM_UndoDirection::Redo;
+    // Moves put no object in and take none out: the selection may stay while they apply, and
+    // stays after them when it is the one the step gives back.
+    const bool movesOnly = !read.empty() && std::all_of(read.begin(), read.end(), [](const auto& item) {
+        return item->GetKind() == CZM_UndoItemKind::MoveObjects;
+    });
     for (SelectList& list : selects) {
         document_.SetCurrentPage(list.page);
         CZM_TalvoSelection& selection = list.page->GetSelection();
-        selection.Clear();
+        if (!movesOnly)
+            selection.Clear();
         selection.ClearLoadedIds();
         selection.SetSavedIds(after, std::move(list.ids));
     }
@@ -462,6 +468,12 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
             continue;
         CZM_TalvoSelection& selection = list.page->GetSelection();
         const std::vector<int> ids = selection.GetSavedIds(after);
+        if (movesOnly && selection.KeepIfListing(ids)) {
+            selection.SetSavedIds(after, {});
+            continue;
+        }
+        if (movesOnly)
+            selection.Clear();
         context.SelectIds(*list.page, ids);
         selection.SetSavedIds(after, {});
     }
