@@ -45,6 +45,16 @@ void CZM_CanvasCommandActions::RedrawArea(const CZM_Bounds& area)
     canvas_.RedrawArea(area);
 }
 
+bool CZM_CanvasCommandActions::PicturesPageAsItIs() const
+{
+    return canvas_.ObjectsLayerPicturesPage();
+}
+
+bool CZM_CanvasCommandActions::ShowPageMoved(CZM_PointD offset, std::size_t moved)
+{
+    return canvas_.ShowPageMoved(offset, moved);
+}
+
 void CZM_CanvasCommandActions::SelectAll()
 {
     (void)canvas_.SelectAll();

@@ -22,6 +22,8 @@ public:
     bool HasTemporaryTool() const override;
     bool ShowsPageAsItIs() const override;
     void RedrawArea(const CZM_Bounds& area) override;
+    bool PicturesPageAsItIs() const override;
+    bool ShowPageMoved(CZM_PointD offset, std::size_t moved) override;
     void SelectAll() override;
     void DeselectAll() override;
     void DeleteThroughTool() override;

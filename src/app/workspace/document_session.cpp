@@ -178,12 +178,17 @@ void CZM_DocumentSession::AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> ac
 
 void CZM_DocumentSession::UpdateUndoRedoTitles()
 {
+    RetitleUndoRedo();
+    view_.UpdateMenus();
+}
+
+void CZM_DocumentSession::RetitleUndoRedo()
+{
     const CZM_String undoLabel(strings::EditUndoLabel);
     const CZM_String redoLabel(strings::EditRedoLabel);
     const CZM_UndoManager_Talvo* undo = GetUndoManager();
     undoTitle_ = CZM_UndoManager_Talvo::MenuTitle(undoLabel, undo ? undo->GetUndoAction() : nullptr);
     redoTitle_ = CZM_UndoManager_Talvo::MenuTitle(redoLabel, undo ? undo->GetRedoAction() : nullptr);
-    view_.UpdateMenus();
 }
 
 bool CZM_DocumentSession::CanUndo() const

@@ -148,6 +148,8 @@ public:
     std::unique_ptr<CZM_UndoAction_Talvo> NewUndoAction(const CZM_String& name, int flags) override;
     void AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action) override;
     void UpdateUndoRedoTitles() override;
+    /// The Undo and Redo titles of the step each would take, for the menus' next update.
+    void RetitleUndoRedo();
     void SetDocumentModified() override;
     /// After a change to the current document that is no undo step and that the steps before it
     /// no longer describe: those steps go, and the document counts as changed.

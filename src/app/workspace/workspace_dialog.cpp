@@ -1063,9 +1063,9 @@ std::unique_ptr<CZM_UndoAction_Talvo> CZM_TalvoWorkspaceDialog::NewUndoAction(co
 
 void CZM_TalvoWorkspaceDialog::AddUndoAction(std::unique_ptr<CZM_UndoAction_Talvo> action)
 {
+    // The session brings the menus up to date with the step's title.
     if (session_) {
         session_->AddUndoAction(std::move(action));
-        UpdateMenus();
     }
 }
 

@@ -441,6 +441,7 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
         // A whole drawing replaces any stand-in and the sharp drawing that was to replace it.
         CancelSharpening();
         objectsLayerScaled_ = false;
+        movedStandIn_.reset();
         objectsLayerPlacement_ = CurrentPlacement();
         lastWholeDrawMs_
             = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -42,6 +42,7 @@
 #include <QImage>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -305,6 +306,15 @@ public:
     /// The objects layer, the mat under it and the overlay lists on it show the current page
     /// exactly as it is now: a part of it may be drawn again alone after an edit.
     bool ObjectsLayerShowsPage() const;
+    /// The objects layer shows the current page as it is now, or a stand-in for it (moved or
+    /// scaled) while the page is drawn sharply: a picture of the page that a move of all of it
+    /// may move.
+    bool ObjectsLayerPicturesPage() const;
+    /// After a step that moved each of the page's `moved` objects by `offset` (1/96 inch), taken
+    /// while ObjectsLayerPicturesPage held: shows the page's picture moved, then draws the page
+    /// sharply in slices, as a nudge of everything does. False, with nothing drawn, when the page
+    /// draws quickly or the step moved fewer objects than the page holds.
+    bool ShowPageMoved(CZM_PointD offset, std::size_t moved);
     /// Draws again the part of the view that `reach` (1/96 inch) covers, over the rest of the
     /// objects layer, which showed the page as it was before an edit that changed nothing outside
     /// `reach`; then shows the result as Redraw(0) does.
@@ -583,13 +593,15 @@ private:
     };
     /// Starts drawing the target sharply in slices between events.
     void StartSharpening(const SharpTarget& target);
-    /// Before a uniform move of the selection: the page draws slowly, the objects layer shows it
-    /// as it is, and the selection holds every object of the page, so that the objects layer over
-    /// the mat is a picture of the selection and the mat a picture of the rest.
+    /// Before a uniform move of the selection: the page draws slowly, the objects layer pictures
+    /// it as it is, and the selection holds every object of the page, so that the objects layer
+    /// over the mat is a picture of the selection and the mat a picture of the rest.
     bool MovesAsPicture(const CZM_TalvoSelection& selection) const;
     /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
     /// mat at once and draws the page sharply in slices.
     void ShowMovedSelection(int dx, int dy);
+    /// How many objects the page holds on itself and in its layers: the most a move can move.
+    static std::size_t MovableObjectCount(const CZM_TalvoObject& root);
     /// Draws the next slice of the sharp replacement; shows it when it is whole.
     void SharpenSlice();
     ZM_ImageRect SharpSliceRows(int slice) const;
@@ -717,6 +729,9 @@ private:
     std::optional<Sharpening> sharpening_;
     CZM_DrawContext sharpLayer_;
     CZM_DrawContext movedPicture_;  // the selection as it showed before a move of it
+    // What the objects layer's stand-in shows after a move of everything: the latest picture of
+    // the page, which a zoom or scroll before the sharp drawing scales in turn.
+    std::optional<SharpTarget> movedStandIn_;
     std::unique_ptr<QTimer> sharpTimer_;
 
     // Caret and overlay rectangle.

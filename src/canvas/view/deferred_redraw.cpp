@@ -46,20 +46,23 @@ std::optional<CZM_TalvoControlMatUI::SharpTarget> CZM_TalvoControlMatUI::Current
 
 bool CZM_TalvoControlMatUI::TakeScaleSource()
 {
-    // The stand-in comes from the latest sharp picture: the objects layer, unless it holds a
-    // stand-in itself, whose source is kept.
-    if (objectsLayerScaled_) {
+    // The stand-in comes from the latest picture of the page: the objects layer, sharp or moved
+    // after a move of everything, unless it holds a scaled stand-in, whose source is kept.
+    if (objectsLayerScaled_ && !movedStandIn_) {
         return true;
     }
     const std::optional<SharpTarget> target = CurrentSharpTarget();
-    if (!target || lastWholeDrawMs_ < deferredDrawThreshold_ || !objectsLayerPlain_
-        || objectsLayerPage_ != target->page || objectsLayerRevision_ != target->revision
-        || objectsLayerPlacement_.size != target->placement.size
+    const SharpTarget source
+        = movedStandIn_.value_or(SharpTarget {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_});
+    if (!target || lastWholeDrawMs_ < deferredDrawThreshold_ || (!movedStandIn_ && !objectsLayerPlain_)
+        || source.page != target->page || source.revision != target->revision
+        || source.placement.size != target->placement.size
         || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
         return false;
     }
     objectsLayer_.PaintOnto(0, 0, scaleSource_);
-    scaleSourceTarget_ = {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_};
+    scaleSourceTarget_ = source;
+    movedStandIn_.reset();
     return true;
 }
 
@@ -93,15 +96,34 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     return true;
 }
 
+std::size_t CZM_TalvoControlMatUI::MovableObjectCount(const CZM_TalvoObject& root)
+{
+    // The page's objects are the layers' and those lying on the page outside any layer.
+    std::size_t count = 0;
+    for (const auto& child : root.Children()) {
+        count += child->GetKind() == CZM_ObjectKind::LayerFolder ? child->Children().size() : 1;
+    }
+    return count;
+}
+
+bool CZM_TalvoControlMatUI::ObjectsLayerPicturesPage() const
+{
+    if (ObjectsLayerShowsPage()) {
+        return true;
+    }
+    // A stand-in stands for the page the slices are drawing, while that is the page as it is.
+    const std::optional<SharpTarget> target = CurrentSharpTarget();
+    return objectsLayerScaled_ && sharpening_ && target && *target == sharpening_->target;
+}
+
 bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || !ObjectsLayerShowsPage()
+    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || !ObjectsLayerPicturesPage()
         || selection.Objects().empty()) {
         return false;
     }
-    // The page's objects are the layers' and those lying on the page outside any layer; the
-    // selection holds them all when it holds as many, each one of them.
+    // The selection holds every object of the page when it holds as many, each one of them.
     const CZM_TalvoObject& root = page->GetRoot();
     const auto onPage = [&root](const CZM_TalvoObject* object) {
         const CZM_TalvoObject* parent = object->GetParent();
@@ -109,12 +131,21 @@ bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) 
             || (parent != nullptr && parent->GetKind() == CZM_ObjectKind::LayerFolder
                 && parent->GetParent() == &root);
     };
-    std::size_t count = 0;
-    for (const auto& child : root.Children()) {
-        count += child->GetKind() == CZM_ObjectKind::LayerFolder ? child->Children().size() : 1;
-    }
-    return selection.Objects().size() == count
+    return selection.Objects().size() == MovableObjectCount(root)
         && std::all_of(selection.Objects().begin(), selection.Objects().end(), onPage);
+}
+
+bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || moved == 0
+        || moved != MovableObjectCount(page->GetRoot())) {
+        return false;
+    }
+    // Internal units are view pixels at a zoom of one.
+    ShowMovedSelection(static_cast<int>(std::lround(offset.x * zoom_)),
+                       static_cast<int>(std::lround(offset.y * zoom_)));
+    return true;
 }
 
 void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
@@ -151,6 +182,7 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
     movedPicture_.PaintOnto(dx, dy, objectsLayer_);
     objectsLayerScaled_ = true;
     objectsLayerCurrent_ = false;
+    movedStandIn_ = *target;
     ComposeOverObjects(0);
     StartSharpening(*target);
 }
@@ -201,6 +233,7 @@ void CZM_TalvoControlMatUI::SharpenSlice()
     const SharpTarget done = sharpening.target;
     sharpening_.reset();
     objectsLayerScaled_ = false;
+    movedStandIn_.reset();
     objectsLayerCurrent_ = true;
     objectsLayerPlain_ = true;
     objectsLayerPage_ = done.page;

@@ -519,10 +519,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (action != nullptr && !action->SaveUndoSnapshot(CZM_UndoMode::Items)) {
         action.reset();
     }
-    // The page is drawn again only where the selection was and now is.
-    const std::optional<CZM_Bounds> before = ReachBeforeEdit(selection.Objects());
-    // Everything moving together is shown moved from its picture, then drawn sharply.
-    const bool asPicture = before && MovesAsPicture(selection);
+    // Everything moving together is shown moved from its picture, then drawn sharply; anything
+    // less is drawn again only where the selection was and now is.
+    const bool asPicture = MovesAsPicture(selection);
+    const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
     const CZM_PointD from = selection.GetOrigin();
     const double step = ThePreferences().arrowKeyIncrement;
     switch (direction) {

@@ -88,6 +88,19 @@ void CZM_TalvoSelection::Add(CZM_TalvoObject* object, bool toggle, bool force)
     RemoveDescendants(object);
 }
 
+bool CZM_TalvoSelection::KeepIfListing(std::span<const int> ids)
+{
+    if (detached_ || ids.size() != objects_.size())
+        return false;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const CZM_TalvoObject* object = objects_[i];
+        if (object->GetId() != ids[i] || object->IsLocked() || !object->IsVisible())
+            return false;
+    }
+    nodes_.Clear();
+    return true;
+}
+
 void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
 {
     const auto& children = parent.Children();

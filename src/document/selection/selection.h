@@ -67,6 +67,10 @@ public:
     /// Selects a visible (or, with force, hidden) unlocked object; toggle deselects a selected
     /// one. A selected container stands for its contents: its listed descendants leave the list.
     void Add(CZM_TalvoObject* object, bool toggle, bool force);
+    /// When the selection lists exactly the objects of the ids, in their order, each visible and
+    /// unlocked, clears only the node selection, which is what Clear and an Add of each of them
+    /// would leave, and answers true; else changes nothing.
+    bool KeepIfListing(std::span<const int> ids);
     bool Remove(CZM_TalvoObject* object);
     /// Selects exactly the visible, unlocked children of `parent`, its last child first, with the
     /// flags and order that Clear and then an Add of each child would leave.

@@ -324,6 +324,7 @@ bool CZM_UndoAction_Talvo::Commit()
 bool CZM_UndoAction_Talvo::Undo()
 {
     changedArea_.reset();
+    appliedMove_.reset();
     if (mode_ == CZM_UndoMode::WholePage)
         return RestoreSnapshot(undoSnapshot_);
     return ApplyItemFile(CZM_UndoDirection::Undo);
@@ -332,6 +333,7 @@ bool CZM_UndoAction_Talvo::Undo()
 bool CZM_UndoAction_Talvo::Redo()
 {
     changedArea_.reset();
+    appliedMove_.reset();
     if (mode_ == CZM_UndoMode::WholePage)
         return RestoreSnapshot(redoSnapshot_);
     return ApplyItemFile(CZM_UndoDirection::Redo);
@@ -442,10 +444,16 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     }
 
     const bool after = direction == CZM_UndoDirection::Redo;
+    // Moves put no object in and take none out: the selection may stay while they apply, and
+    // stays after them when it is the one the step gives back.
+    const bool movesOnly = !read.empty() && std::all_of(read.begin(), read.end(), [](const auto& item) {
+        return item->GetKind() == CZM_UndoItemKind::MoveObjects;
+    });
     for (SelectList& list : selects) {
         document_.SetCurrentPage(list.page);
         CZM_TalvoSelection& selection = list.page->GetSelection();
-        selection.Clear();
+        if (!movesOnly)
+            selection.Clear();
         selection.ClearLoadedIds();
         selection.SetSavedIds(after, std::move(list.ids));
     }
@@ -457,6 +465,9 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
         for (auto& item : read)
             item->Undo(context);
     }
+    // A step that is one move and nothing else can be shown as the view's picture moved.
+    if (read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::MoveObjects)
+        appliedMove_ = static_cast<const CZM_UndoActionItem_Talvo_MoveObjects&>(*read.front()).GetApplied();
     read.clear();
     context.FinishBounds();
     changedArea_ = context.ChangedArea();
@@ -466,6 +477,12 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
             continue;
         CZM_TalvoSelection& selection = list.page->GetSelection();
         const std::vector<int> ids = selection.GetSavedIds(after);
+        if (movesOnly && selection.KeepIfListing(ids)) {
+            selection.SetSavedIds(after, {});
+            continue;
+        }
+        if (movesOnly)
+            selection.Clear();
         context.SelectIds(*list.page, ids);
         selection.SetSavedIds(after, {});
     }
@@ -545,6 +562,7 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
     if (!split.moved.empty()) {
         std::vector<int> ids;
         ids.reserve(split.moved.size());
+        changedTopSet_.reserve(changedTopSet_.size() + split.moved.size());
         for (const CZM_TalvoObject* object : split.moved) {
             NoteMovedTop(*object);
             ids.push_back(object->GetId());

@@ -29,6 +29,7 @@
 #include "projectfile/held_pictures.h"
 #include "projectfile/undo/undo_action.h"
 #include "projectfile/undo/undo_item.h"
+#include "projectfile/undo/undo_items_move.h"
 
 #include <cstdint>
 #include <memory>
@@ -116,6 +117,8 @@ public:
     /// outside which nothing drawn changed, or nothing when that is not known (see
     /// CZM_UndoApplyContext::ChangedArea; a whole-page step never knows).
     const std::optional<std::pair<int, CZM_Bounds>>& GetChangedArea() const { return changedArea_; }
+    /// After the last Undo or Redo of a step that was one uniform move and nothing else: the move.
+    const std::optional<CZM_UndoAppliedMove>& GetAppliedMove() const { return appliedMove_; }
 
     // ---- CZM_TalvoUndoRecorder
     void RecordAddLayer(CZM_TalvoObject& object) override;
@@ -176,6 +179,7 @@ private:
     // as long as the step may bring it back.
     CZM_HeldPictures heldPictures_;
     std::optional<std::pair<int, CZM_Bounds>> changedArea_;
+    std::optional<CZM_UndoAppliedMove> appliedMove_;
     // Between BeginObjectEdit and EndObjectEdit: the objects written before the edit.
     std::unique_ptr<CZM_UndoTouchedObjects> touched_;
 };

@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- Apply context
@@ -103,25 +104,96 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObjectAt(int pageId, int parentId, in
     return FindObject(pageId, objectId);
 }
 
-void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object)
+bool CZM_UndoApplyContext::AddReach(int pageId, const CZM_TalvoObject& object)
 {
     if (!areaKnown_)
-        return;
+        return false;
     if (areaPage_ != pageId && areaPage_ != -1) {
         areaKnown_ = false;
-        return;
+        return false;
     }
     areaPage_ = pageId;
     const std::optional<CZM_Bounds> reach = PaintReach(object);
     if (!reach) {
         ForgetArea();
-        return;
+        return false;
     }
     if (area_)
         area_->Unite(*reach);
     else
         area_ = reach;
-    touched_.insert(&object);
+    return true;
+}
+
+void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object)
+{
+    if (AddReach(pageId, object))
+        touched_.insert(&object);
+}
+
+std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::MatchInPageOrder(CZM_TalvoPage& page,
+                                                                     std::span<const int> ids)
+{
+    std::vector<CZM_TalvoObject*> found(ids.size(), nullptr);
+    std::size_t next = 0;
+    const auto visit = [&](CZM_TalvoObject& object) {
+        if (next < ids.size() && object.GetId() == ids[next])
+            found[next++] = &object;
+    };
+    // Front to back first, as a move of the objects in their order lists them.
+    const auto& children = page.GetRoot().Children();
+    for (auto child = children.begin(); child != children.end() && next < ids.size(); ++child) {
+        visit(**child);
+        if ((*child)->GetKind() == CZM_ObjectKind::LayerFolder)
+            for (const auto& inLayer : (*child)->Children())
+                visit(*inLayer);
+    }
+    if (next == ids.size())
+        return found;
+    // Else back to front, as Select All lists them, topmost first.
+    std::vector<CZM_TalvoObject*> backwards(ids.size(), nullptr);
+    const std::size_t forwards = std::exchange(next, 0);
+    found.swap(backwards);
+    for (auto child = children.rbegin(); child != children.rend() && next < ids.size(); ++child) {
+        if ((*child)->GetKind() == CZM_ObjectKind::LayerFolder) {
+            const auto& inLayer = (*child)->Children();
+            for (auto each = inLayer.rbegin(); each != inLayer.rend(); ++each)
+                visit(**each);
+        }
+        visit(**child);
+    }
+    if (next < forwards)
+        found.swap(backwards);
+    return found;
+}
+
+std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindAll(CZM_TalvoPage& page, std::span<const int> ids)
+{
+    std::vector<CZM_TalvoObject*> found = MatchInPageOrder(page, ids);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (!found[i])
+            found[i] = Lookup(page, ids[i]);
+    return found;
+}
+
+std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindMoved(int pageId, std::span<const int> ids)
+{
+    CZM_TalvoPage* page = FindPage(pageId);
+    if (!page)
+        return std::vector<CZM_TalvoObject*>(ids.size(), nullptr);
+    // The item unites its objects' ancestors itself: an item after it that lays out objects of
+    // the page makes the root unite all its children, rather than grow from boxes before this.
+    NoteListChanged(page);
+    std::vector<CZM_TalvoObject*> found = FindAll(*page, ids);
+    moved_ = Moved {page, {ids.begin(), ids.end()}, found};
+    return found;
+}
+
+void CZM_UndoApplyContext::NoteMoving(int pageId, const CZM_TalvoObject& object)
+{
+    // The root draws nothing itself.
+    if (object.GetParent())
+        (void)AddReach(pageId, object);
 }
 
 std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
@@ -194,6 +266,7 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
     } else {
         NoteListChanged(object.GetPage());
     }
+    moved_.reset();
     if (const CZM_TalvoPage* page = object.GetPage())
         NoteTouched(page->GetId(), object);
     const auto it = index_.find(object.GetPage());
@@ -230,6 +303,7 @@ void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
     } else {
         NoteListChanged(object.GetPage());
     }
+    moved_.reset();
     if (!touched_.empty()) {
         std::vector<const CZM_TalvoObject*> stack {&object};
         while (!stack.empty()) {
@@ -304,6 +378,11 @@ void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>
     // Selecting changes nothing drawn: no lookup here counts towards the changed area.
     if (FindPage(page.GetId()) != &page)
         return;
+    if (moved_ && moved_->page == &page && moved_->ids == ids) {
+        for (CZM_TalvoObject* object : moved_->objects)
+            page.GetSelection().Add(object, false, false);
+        return;
+    }
     // Ids the step did not find are looked for in one walk that ends at the last of them, front to
     // back as the page's index would take them, instead of indexing every object of the page.
     std::vector<CZM_TalvoObject*> found(ids.size(), nullptr);
@@ -321,11 +400,17 @@ void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>
             missing.push_back(i);
         }
     }
-    // Past a few, one lookup each in an index of the page costs less than comparing each object.
+    // Past a few, matching them in the page's order, or else one lookup each in an index of the
+    // page, costs less than comparing each object with each of them.
     constexpr std::size_t kWalkedIds = 16;
     if (missing.size() > kWalkedIds) {
+        std::vector<int> wanted;
+        wanted.reserve(missing.size());
         for (const std::size_t i : missing)
-            found[i] = Lookup(page, ids[i]);
+            wanted.push_back(ids[i]);
+        const std::vector<CZM_TalvoObject*> objects = FindAll(page, wanted);
+        for (std::size_t k = 0; k < missing.size(); ++k)
+            found[missing[k]] = objects[k];
     } else if (!missing.empty()) {
         FindFirstOfIds(page.GetRoot(), ids, missing, found);
     }
@@ -562,12 +647,23 @@ bool HasAttr(const CZM_XmlNode& element, std::string_view name)
 void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& ids)
 {
     Start(writer, name);
+    // Written in blocks: a list of every object of a large page is not one write per number.
+    constexpr std::size_t kBlock = 1 << 16;
+    std::string text;
+    text.reserve(kBlock + 16);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i > 0)
-            writer.WriteChar(' ');
-        writer.WriteLong(ids[i]);
+            text += ' ';
+        std::array<char, 16> digits {};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), ids[i]).ptr;
+        text.append(digits.data(), end);
+        if (text.size() >= kBlock) {
+            writer.WriteText(text);
+            text.clear();
+        }
     }
-    writer.WriteText("\"");
+    text += '"';
+    writer.WriteText(text);
 }
 
 bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>& ids)

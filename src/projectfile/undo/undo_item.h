@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -74,6 +75,14 @@ public:
     /// FindObject for an item that knows where the object stands: the child at `index` of the
     /// page's root when it has the id, found without indexing the page; else FindObject.
     CZM_TalvoObject* FindObjectAt(int pageId, int parentId, int index, int objectId);
+    /// For an item that moves objects of a page and brings their ancestors' boxes up to date
+    /// itself: the objects of the ids, null where none has the id. Ids in the page's order (front
+    /// to back or back to front), of objects on the page or in a layer on it, are found by
+    /// walking those once, without indexing the page.
+    std::vector<CZM_TalvoObject*> FindMoved(int pageId, std::span<const int> ids);
+    /// Right before and right after such an item moves one of those objects: where drawing it
+    /// reaches counts towards the changed area.
+    void NoteMoving(int pageId, const CZM_TalvoObject& object);
     /// Keep the index right when an item puts objects into a page or takes them out (before the
     /// removed ones are freed).
     void NoteInserted(const CZM_TalvoObject& object);
@@ -100,6 +109,7 @@ public:
     {
         ForgetArea();
         boxesKnown_ = false;
+        moved_.reset();
     }
     /// Once the items are applied and the boxes finished: the page and the area on it (internal
     /// units) where drawing what the items changed reached before and reaches now, from every
@@ -116,6 +126,13 @@ private:
     /// ids[i], for each i in `missing`.
     static void FindFirstOfIds(CZM_TalvoObject& root, const std::vector<int>& ids,
                                std::vector<std::size_t> missing, std::vector<CZM_TalvoObject*>& found);
+    /// The objects of the ids, in turn, among the page's objects and its layers' in their order;
+    /// null from the first id that does not follow that order.
+    static std::vector<CZM_TalvoObject*> MatchInPageOrder(CZM_TalvoPage& page, std::span<const int> ids);
+    /// The objects of the ids as MatchInPageOrder finds them, the rest through the index.
+    std::vector<CZM_TalvoObject*> FindAll(CZM_TalvoPage& page, std::span<const int> ids);
+    /// Adds the object's reach as it is now to the changed area; false once that is not known.
+    bool AddReach(int pageId, const CZM_TalvoObject& object);
     /// Takes the object and everything in it out of the index.
     static void ForgetSubtree(const CZM_TalvoObject& object, ObjectIndex& index);
     /// Adds the object's reach as it is now, and remembers it to add its reach afterwards too.
@@ -163,6 +180,14 @@ private:
     int areaPage_ = -1;
     std::optional<CZM_Bounds> area_;
     std::unordered_set<const CZM_TalvoObject*> touched_;
+    // The objects FindMoved found last, by their ids, while no item has put objects in or taken
+    // any out since: the selection an undo gives back is mostly the objects it moved.
+    struct Moved {
+        const CZM_TalvoPage* page = nullptr;
+        std::vector<int> ids;
+        std::vector<CZM_TalvoObject*> objects;
+    };
+    std::optional<Moved> moved_;
 };
 
 /// Where an object stands, so that an item finds it again at undo and redo without searching

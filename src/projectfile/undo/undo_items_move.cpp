@@ -160,17 +160,24 @@ bool CZM_UndoActionItem_Talvo_MoveObjects::ReadXml(const CZM_XmlNode& element, C
     return std::isfinite(offset_.x) && std::isfinite(offset_.y) && undo_xml::IdsAttr(element, "ids", ids_);
 }
 
-void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, double sign) const
+void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, double sign)
 {
-    const CZM_Matrix move = CZM_Matrix::Translation(sign * offset_.x, sign * offset_.y);
+    const CZM_PointD offset {sign * offset_.x, sign * offset_.y};
+    const CZM_Matrix move = CZM_Matrix::Translation(offset.x, offset.y);
+    std::vector<CZM_TalvoObject*> objects = context.FindMoved(GetPageId(), ids_);
     // Each object lays itself out again; then its layer and the page unite their boxes once.
     CZM_TalvoObject::AncestorBoxUpdate ancestors;
-    for (const int id : ids_) {
-        CZM_TalvoObject* object = context.FindObject(GetPageId(), id);
+    std::size_t moved = 0;
+    // One pass over the objects: a page of many is not read from memory again for each step.
+    for (CZM_TalvoObject* object : objects) {
         if (!object)
             continue;
+        context.NoteMoving(GetPageId(), *object);
         object->Transform(move, CZM_TransformFlags::StoreNoPropagate);
         ancestors.Add(*object);
+        context.NoteMoving(GetPageId(), *object);
+        ++moved;
     }
     ancestors.Apply();
+    applied_ = {GetPageId(), offset, moved};
 }

@@ -12,11 +12,20 @@
 #include "geometry/math/point.h"
 #include "projectfile/undo/undo_item.h"
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
 
 class CZM_TalvoObject;
+
+/// What applying a move item did: its page, the offset (internal units) by which it moved the
+/// objects that way, and how many it found and moved.
+struct CZM_UndoAppliedMove {
+    int pageId = -1;
+    CZM_PointD offset;
+    std::size_t moved = 0;
+};
 
 /// Kind 19: the ids of objects of one page and the offset (internal units) that moved each of
 /// them; undo moves them by the reverse offset, redo by the offset again.
@@ -36,12 +45,15 @@ public:
 
     void Undo(CZM_UndoApplyContext& context) override { Apply(context, -1.0); }
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, 1.0); }
+    /// After Undo or Redo: the move made.
+    const CZM_UndoAppliedMove& GetApplied() const { return applied_; }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
 
 private:
-    void Apply(CZM_UndoApplyContext& context, double sign) const;
+    void Apply(CZM_UndoApplyContext& context, double sign);
 
     CZM_PointD offset_;
     std::vector<int> ids_;
+    CZM_UndoAppliedMove applied_;
 };

@@ -343,8 +343,25 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
              w.Key(Qt::Key_Left);
              w.Key(Qt::Key_Left);
          }},
-        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"its undo",
+         [](EditedWindow& w) {
+             (void)w.window.OnCommand(cmd::Undo);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved back from its picture";
+         }},
         {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"an undo and a redo before the end",
+         [](EditedWindow& w) {
+             (void)w.window.OnCommand(cmd::Undo);
+             QApplication::processEvents();
+             (void)w.window.OnCommand(cmd::Redo);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "moved again from the stand-in";
+         }},
+        {"a zoom before the end of a nudge of everything",
+         [](EditedWindow& w) {
+             w.Key(Qt::Key_Down);
+             w.Wheel(-1);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "scaled from the moved picture";
+         }},
         {"a click before the end",
          [](EditedWindow& w) {
              w.Wheel(1);

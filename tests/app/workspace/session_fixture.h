@@ -192,6 +192,8 @@ public:
     bool HasTemporaryTool() const override { return false; }
     bool ShowsPageAsItIs() const override { return false; }
     void RedrawArea(const CZM_Bounds&) override { }
+    bool PicturesPageAsItIs() const override { return false; }
+    bool ShowPageMoved(CZM_PointD, std::size_t) override { return false; }
     void SelectAll() override { ++selectAlls; }
     void DeselectAll() override { ++deselectAlls; }
     void DeleteThroughTool() override { ++deletes; }

@@ -7,6 +7,8 @@
 #include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
 
+#include <cstddef>
+
 enum class CZM_ToolKind : int;
 
 class CZM_CanvasActions {
@@ -27,6 +29,14 @@ public:
     virtual bool ShowsPageAsItIs() const = 0;
     /// Draws again the part of the view over `area` (1/96 inch), the rest kept as it was.
     virtual void RedrawArea(const CZM_Bounds& area) = 0;
+    /// The canvas holds a picture of the current page as it is now that a move of all of it may
+    /// move (ShowPageMoved).
+    virtual bool PicturesPageAsItIs() const = 0;
+    /// After a step that moved each of the current page's `moved` objects by `offset` (1/96
+    /// inch), taken while PicturesPageAsItIs held: shows the page's picture moved at once and
+    /// draws it sharply between events. False, with nothing drawn, where that does not pay or
+    /// the step left objects of the page where they were.
+    virtual bool ShowPageMoved(CZM_PointD offset, std::size_t moved) = 0;
     /// Select All through the current tool (the node tool selects nodes, not objects).
     virtual void SelectAll() = 0;
     virtual void DeselectAll() = 0;

@@ -43,12 +43,15 @@ void AnnounceObjects(CZM_EditClipboards& clipboards)
 
 /// The canvas, panels and menus follow an edit; with an area, the edit changed nothing drawn
 /// outside it and the canvas draws only that part again.
-void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZM_Bounds>& area = {})
+void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZM_Bounds>& area = {},
+               bool drawn = false)
 {
-    if (area)
-        context.view.RedrawCanvasArea(*area);
-    else
-        context.view.RedrawCanvas(false);
+    if (!drawn) {
+        if (area)
+            context.view.RedrawCanvasArea(*area);
+        else
+            context.view.RedrawCanvas(false);
+    }
     // The selection's refresh brings the panels and the menus up to date too: once each, not twice.
     if (CZM_TalvoPage* page = context.session.GetCurrentPage()) {
         (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
@@ -205,13 +208,19 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     const CZM_TalvoPage* shown = context.session.GetCurrentPage();
     const int shownId = shown ? shown->GetId() : -1;
     bool partial = shown && context.canvas && context.canvas->ShowsPageAsItIs();
+    // A move of the whole page moves the canvas's picture of it, drawn sharply afterwards.
+    const bool pictured = shown && context.canvas && context.canvas->PicturesPageAsItIs();
     std::optional<CZM_Bounds> area;
+    std::optional<CZM_UndoAppliedMove> move;
+    int steps = 0;
     const auto apply = [&]() {
         if (!(undo ? manager->Undo() : manager->Redo()))
             return false;
         const auto* applied = dynamic_cast<const CZM_UndoAction_Talvo*>(undo ? manager->GetRedoAction()
                                                                              : manager->GetUndoAction());
         const CZM_TalvoPage* page = context.session.GetCurrentPage();
+        ++steps;
+        move = applied && page && page->GetId() == shownId ? applied->GetAppliedMove() : std::nullopt;
         if (!partial || !applied || !applied->GetChangedArea() || !page || page->GetId() != shownId
             || applied->GetChangedArea()->first != shownId) {
             partial = false;
@@ -239,7 +248,8 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     // A text emptied while it was edited comes back as it was: the refresh below must not
     // delete it again as a new step.
     context.session.SetShowingUndoneStep(true);
-    context.session.UpdateUndoRedoTitles();
+    // The menus take the titles with the selection's refresh below.
+    context.session.RetitleUndoRedo();
     // The tool chosen, not the arrow that Ctrl shows while it is held for the shortcut: after
     // Ctrl+Z in the text tool the user goes on typing. The arrow tool already current shows
     // nothing the redraw below leaves out: choosing it again would only draw the page twice.
@@ -248,7 +258,9 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
         context.view.SelectToolById(context.canvas ? context.canvas->GetChosenToolKind()
                                                    : document->GetToolData().currentTool);
     context.view.RefreshPageBar();
-    AfterEdit(context, area);
+    const bool drawn = pictured && steps == 1 && move && move->pageId == shownId
+        && ArrowToolStaysCurrent(context) && context.canvas->ShowPageMoved(move->offset, move->moved);
+    AfterEdit(context, area, drawn);
     context.session.SetShowingUndoneStep(false);
 }
 
