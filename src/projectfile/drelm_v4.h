@@ -343,6 +343,7 @@ private:
     bool writeTooDeep_ = false;
     int writeDepth_ = 0;  // nesting of the object being written
     bool readingPage_ = false;  // decorations wait for the page's geometry
+    bool decorationsWaiting_ = false;  // an object of the page being read waits for its decorations
     int depth_ = 0;  // nesting of the object being read
     // The objects read already of the object or page being read now, in file order; owned by
     // the project reader.

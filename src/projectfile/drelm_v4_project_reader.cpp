@@ -265,6 +265,7 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::Close(const CZM_XmlNode& element, std::st
 bool CZM_DrelmV4ProjectReader::Finish(bool parsed)
 {
     codec_.readingPage_ = false;
+    codec_.decorationsWaiting_ = false;
     codec_.depth_ = 0;
     if (!failed_ && !parsed) {
         codec_.SetError(CZM_DrelmError::Parse);
