@@ -333,7 +333,7 @@ TEST_F(GoldenTest, EveryKindAndTurnedGroupsOpenWithTheirGeometryFinished)
         CZM_TalvoPage& page = *opened.GetPageAt(0);
         std::string read;
         DescribeGeometry(page.GetRoot(), read);
-        page.ResetTransforms();
+        page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
         std::string refreshed;
         DescribeGeometry(page.GetRoot(), refreshed);
         EXPECT_GT(std::count(read.begin(), read.end(), '\n'), 5) << project;
