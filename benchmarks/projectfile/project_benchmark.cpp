@@ -2,9 +2,13 @@
 // each: 10,000 shapes make the 100,000 nodes of a large project; 30,000 and 100,000 show that
 // both grow linearly. "peak_kB_per_object" is the memory an open takes at its peak, the opened
 // project included, for each shape; "read_ms" the reading alone and "close_ms" the closing of the
-// opened document, both part of the time.
+// opened document, both part of the time. Each open starts with no freed memory kept for reuse,
+// the path nodes' spare chunks included, as a program opening its first file: a small project's
+// nodes would otherwise all come from the chunks its previous open emptied, and a large one's
+// from fresh pages, so the two sizes would not be measured alike.
 #include "document/document.h"
 #include "document/page.h"
+#include "geometry/paths/node_pool.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_shape.h"
 #include "projectfile/drelm_v4.h"
@@ -64,6 +68,7 @@ void BM_OpenProject(benchmark::State& state)
     double reading = 0.0;
     double closing = 0.0;
     for (auto _ : state) {
+        CZM_NodePool::ReleaseSpares();
         const marlo::bench::PeakMemory memory;
         auto opened = std::make_unique<CZM_TalvoDocument>();
         const auto start = Clock::now();

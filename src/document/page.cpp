@@ -577,11 +577,6 @@ void CZM_TalvoPage::RenumberObjects()
     }
 }
 
-void CZM_TalvoPage::ResetTransforms()
-{
-    root_->RefreshGeometry(CZM_TransformFlags::None);
-}
-
 void CZM_TalvoPage::ToggleAllVisible()
 {
     root_->ToggleVisible();

@@ -127,7 +127,6 @@ public:
     CZM_TalvoObject* FindObjectById(int id) const;
     /// Root 1, then every object in pre-order.
     void RenumberObjects();
-    void ResetTransforms();
     void CollectCuttable(CZM_ObjectList& out) { root_->CollectIfCuttable(out); }
     void CollectPrintable(CZM_ObjectList& out) { root_->CollectIfPrintable(out); }
     void CollectImages(CZM_ObjectList& out) { root_->CollectImages(out); }

@@ -440,7 +440,8 @@ void CZM_TalvoDrelmV4::PlacePages(CZM_TalvoDocument& document,
         if (insert)
             page->SetName(std::string(std::string_view(page->GetName()))
                           + std::string(std::string_view(document.GetSourceLabel())));
-        page->ResetTransforms();
+        // Each page refreshed its geometry as its element ended; walking every object again here
+        // would give the same outlines and boxes.
         if (!insert || HasMode(mode, CZM_DrelmLoadMode::KeepPagesApart)) {
             document.AppendPage(std::move(page));
         } else if (HasMode(mode, CZM_DrelmLoadMode::ReplaceLoneEmptyPage)) {

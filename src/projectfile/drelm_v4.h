@@ -285,10 +285,12 @@ public:
 private:
     friend class CZM_DrelmV4ProjectReader;
 
-    /// An object the project reader has read from an element now left empty in the file's tree.
+    /// An object the project reader has read from an element now left empty in the file's tree,
+    /// or the objects of a whole `objects` list, whose own elements are gone.
     struct ReadObjectEntry {
         CZM_XmlNode element;
         std::unique_ptr<CZM_TalvoObject> object;  // null: the element gives no object
+        std::vector<std::unique_ptr<CZM_TalvoObject>> list;  // of an `objects` element, in order
     };
 
     /// The objects read already inside one object or page, in file order, taken from the front.
@@ -337,12 +339,15 @@ private:
     bool ReadProject(const std::filesystem::path& path, CZM_TalvoDocument& document);
     /// Reads the children of an `objects`, `shape` or `group` element of a container.
     bool ReadContainerChildren(CZM_TalvoObject& container, const CZM_XmlNode& element);
+    /// Adds an object read from an `objects` list to the list's parent.
+    static void AddListedObject(CZM_TalvoObject& parent, std::unique_ptr<CZM_TalvoObject> object);
 
     std::minstd_rand seeds_;
     bool writeFailed_ = false;
     bool writeTooDeep_ = false;
     int writeDepth_ = 0;  // nesting of the object being written
     bool readingPage_ = false;  // decorations wait for the page's geometry
+    bool decorationsWaiting_ = false;  // an object of the page being read waits for its decorations
     int depth_ = 0;  // nesting of the object being read
     // The objects read already of the object or page being read now, in file order; owned by
     // the project reader.

@@ -619,19 +619,38 @@ bool CZM_TalvoDrelmV4::ReadFillOrDecoration(CZM_TalvoObject& object, const CZM_X
     return true;
 }
 
+namespace {
+
+/// The rhinestone template laid out on the object: its own for a rhinestone object standing in
+/// the tree, else the one it carries as a decoration.
+const CZM_TalvoRhinestoneSettings* RhinestoneTemplate(const CZM_TalvoObject& object)
+{
+    return object.GetKind() == CZM_ObjectKind::Rhinestone ? object.GetRhinestoneSettings()
+                                                          : object.CZM_TalvoObject::GetRhinestoneSettings();
+}
+
+bool HasDecorationsToBuild(const CZM_TalvoObject& object)
+{
+    return RhinestoneTemplate(object) != nullptr || object.CZM_TalvoObject::GetLatticeSettings() != nullptr
+        || object.CZM_TalvoObject::GetLineFillSettings() != nullptr
+        || object.CZM_TalvoObject::GetPierceSettings() != nullptr;
+}
+
+}  // namespace
+
 void CZM_TalvoDrelmV4::BuildReadDecorations(CZM_TalvoObject& object)
 {
     if (!readingPage_)
         BuildDecorationsNow(object);
+    else if (HasDecorationsToBuild(object))
+        decorationsWaiting_ = true;
 }
 
 void CZM_TalvoDrelmV4::BuildDecorationsNow(CZM_TalvoObject& object)
 {
     // A template on the object, or a rhinestone object standing in the tree itself, is laid out
     // again on the outline just read.
-    const bool standing = object.GetKind() == CZM_ObjectKind::Rhinestone;
-    if (const CZM_TalvoRhinestoneSettings* settings
-        = standing ? object.GetRhinestoneSettings() : object.CZM_TalvoObject::GetRhinestoneSettings()) {
+    if (const CZM_TalvoRhinestoneSettings* settings = RhinestoneTemplate(object)) {
         const CZM_TalvoRhinestoneSettings copy = *settings;
         (void)object.SetRhinestone(&copy, true);
     }

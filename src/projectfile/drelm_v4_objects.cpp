@@ -361,8 +361,26 @@ void CZM_TalvoDrelmV4::WriteContainerEnd(const CZM_TalvoObject& object, CZM_XmlW
 
 // ---- Reading
 
+void CZM_TalvoDrelmV4::AddListedObject(CZM_TalvoObject& parent, std::unique_ptr<CZM_TalvoObject> object)
+{
+    // Only a group on a path gives a text on a path its baseline. Outside one (Ungroup took it
+    // out) the text shows its glyphs where they were laid, or they would be lost from view.
+    if (auto* onPath = dynamic_cast<CZM_TalvoObjectGroupTextPath*>(object.get()))
+        onPath->AdoptPendingGlyphsInPlace();
+    parent.AddChild(std::move(object));
+}
+
 bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode& element)
 {
+    // The project reader read the list's objects as their elements ended, and kept them whole.
+    if (readObjects_ != nullptr && !readObjects_->empty()
+        && readObjects_->front().element.IsSameElement(element)) {
+        std::vector<std::unique_ptr<CZM_TalvoObject>> list = std::move(readObjects_->front().list);
+        readObjects_->pop_front();
+        for (std::unique_ptr<CZM_TalvoObject>& object : list)
+            AddListedObject(parent, std::move(object));
+        return true;
+    }
     bool ok = true;
     ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok)
@@ -372,12 +390,7 @@ bool CZM_TalvoDrelmV4::ReadObjectList(CZM_TalvoObject& parent, const CZM_XmlNode
             ok = Error() == CZM_DrelmError::None;
             return;
         }
-        // Only a group on a path gives a text on a path its baseline. Outside one (Ungroup took
-        // it out) the text shows its glyphs where they were laid, or they would be lost from
-        // view.
-        if (auto* onPath = dynamic_cast<CZM_TalvoObjectGroupTextPath*>(object.get()))
-            onPath->AdoptPendingGlyphsInPlace();
-        parent.AddChild(std::move(object));
+        AddListedObject(parent, std::move(object));
     });
     return ok;
 }

@@ -118,7 +118,10 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
     page.GetRoot().SetPage(&page);
     page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
     // Stones, lattices and fills are laid out on the outlines where the groups above put them.
-    BuildReadDecorationsBelow(page.GetRoot());
+    // Only a page whose objects carry some is walked for them again.
+    if (decorationsWaiting_)
+        BuildReadDecorationsBelow(page.GetRoot());
+    decorationsWaiting_ = false;
     State().ApplySelection(page.GetSelection());
     return ok;
 }

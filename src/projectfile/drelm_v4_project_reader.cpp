@@ -4,7 +4,9 @@
 // element and an empty mark for each object read. An object's children end before it does, so
 // they are read first and wait, on an explicit stack of the elements open, for their parent's
 // element to end; the parent's reader then meets each one's emptied element and takes the object
-// read from it. Nesting costs no recursion, however deep the file.
+// read from it. Nesting costs no recursion, however deep the file. The objects of an `objects`
+// list that its parent's reader adds in order wait in the list's frame instead, and their
+// elements are dropped whole: a layer of 100,000 objects keeps no mark of each in the tree.
 //
 // Nothing is placed in the document before the whole file has been parsed: a file damaged at its
 // end leaves an open document as it was when its pages are inserted.
@@ -61,6 +63,9 @@ private:
         std::unique_ptr<CZM_TalvoObject> object;  // Object: made as its element started
         std::unique_ptr<CZM_TalvoPage> page;  // Page
         CZM_TalvoDrelmV4::ReadObjectQueue read;  // Object, Page: the objects read inside
+        // ObjectList: whether its parent's reader takes the list's objects whole, and those read.
+        bool whole = false;
+        std::vector<std::unique_ptr<CZM_TalvoObject>> list;
     };
 
     /// The pages of one `pages` element, read, and the element's current page.
@@ -73,8 +78,11 @@ private:
     std::optional<Role> RoleOf(std::string_view name) const;
     /// The innermost open object or page: where an object read now waits for its parent.
     Frame& HolderOfReadObjects();
+    /// Whether an `objects` list opening now is read by its parent as one list of objects.
+    bool ListReadWhole() const;
     bool StartObject(Frame& frame, const CZM_XmlNode& element, std::string_view name);
     CZM_XmlClose CloseObject(Frame& frame, const CZM_XmlNode& element);
+    CZM_XmlClose CloseList(Frame& frame, const CZM_XmlNode& element);
     CZM_XmlClose ClosePage(Frame& frame, const CZM_XmlNode& element);
 
     CZM_TalvoDrelmV4& codec_;
@@ -147,6 +155,17 @@ CZM_DrelmV4ProjectReader::Frame& CZM_DrelmV4ProjectReader::HolderOfReadObjects()
     return open_.front();  // never reached: objects are only read inside pages
 }
 
+bool CZM_DrelmV4ProjectReader::ListReadWhole() const
+{
+    // The page's and the containers' lists; a group on a path reads each member of its own.
+    const Frame& parent = open_.back();
+    if (parent.role == Role::Page)
+        return true;
+    const CZM_ObjectKind kind = parent.object->GetKind();
+    return parent.role == Role::Object
+        && (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::LayerFolder);
+}
+
 CZM_XmlOpen CZM_DrelmV4ProjectReader::Open(std::string_view name)
 {
     const std::optional<Role> role = RoleOf(name);
@@ -157,7 +176,8 @@ CZM_XmlOpen CZM_DrelmV4ProjectReader::Open(std::string_view name)
         failed_ = true;
         return CZM_XmlOpen::Stop;
     }
-    open_.push_back(Frame {*role, nullptr, nullptr, {}});
+    const bool whole = *role == Role::ObjectList && ListReadWhole();
+    open_.push_back(Frame {*role, nullptr, nullptr, {}, whole, {}});
     return CZM_XmlOpen::Build;
 }
 
@@ -213,7 +233,21 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::CloseObject(Frame& frame, const CZM_XmlNo
         return CZM_XmlClose::Stop;
     }
     open_.pop_back();
-    HolderOfReadObjects().read.push_back({element, std::move(object)});
+    if (Frame& list = open_.back(); list.role == Role::ObjectList && list.whole) {
+        // The list's reader skips an element that gives no object, as the element is gone.
+        if (object)
+            list.list.push_back(std::move(object));
+        return CZM_XmlClose::Drop;
+    }
+    HolderOfReadObjects().read.push_back({element, std::move(object), {}});
+    return CZM_XmlClose::Empty;
+}
+
+CZM_XmlClose CZM_DrelmV4ProjectReader::CloseList(Frame& frame, const CZM_XmlNode& element)
+{
+    std::vector<std::unique_ptr<CZM_TalvoObject>> list = std::move(frame.list);
+    open_.pop_back();
+    HolderOfReadObjects().read.push_back({element, nullptr, std::move(list)});
     return CZM_XmlClose::Empty;
 }
 
@@ -240,6 +274,8 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::Close(const CZM_XmlNode& element, std::st
         return CloseObject(frame, element);
     if (role == Role::Page)
         return ClosePage(frame, element);
+    if (role == Role::ObjectList && frame.whole)
+        return CloseList(frame, element);
     open_.pop_back();
     switch (role) {
     case Role::Notes: {
@@ -265,6 +301,7 @@ CZM_XmlClose CZM_DrelmV4ProjectReader::Close(const CZM_XmlNode& element, std::st
 bool CZM_DrelmV4ProjectReader::Finish(bool parsed)
 {
     codec_.readingPage_ = false;
+    codec_.decorationsWaiting_ = false;
     codec_.depth_ = 0;
     if (!failed_ && !parsed) {
         codec_.SetError(CZM_DrelmError::Parse);

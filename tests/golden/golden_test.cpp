@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -91,6 +93,39 @@ std::string Normalised(const std::string& saved)
         at = static_cast<std::size_t>(match.position(0) + match.length(0));
     }
     return renumbered + out.substr(at);
+}
+
+/// Every outline point and box of the object, its decorations and its children, to the bit.
+void DescribeGeometry(const CZM_TalvoObject& object, std::string& out)
+{
+    const auto number = [&out](double value) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        out.append(text, end).push_back(' ');
+    };
+    const auto box = [&number](const CZM_Bounds& b) {
+        for (const double edge : {b.left, b.top, b.right, b.bottom})
+            number(edge);
+    };
+    out += std::to_string(static_cast<int>(object.GetKind())) + ": ";
+    box(object.GetTightBox());
+    box(object.GetHullBox());
+    for (const CZM_TalvoPath* path : object.GetPathList().Paths()) {
+        for (const auto& node : path->Nodes()) {
+            number(node->Point().x);
+            number(node->Point().y);
+        }
+    }
+    out += "\n";
+    for (const CZM_TalvoObject* part :
+         {object.GetShadowObject(), object.GetRhinestoneObject(), object.GetLatticeObject(),
+          object.GetLineFillObject(), object.GetPierceObject(), object.GetDashObject(),
+          object.GetPatternObject(), object.GetLinkedPathObject()}) {
+        if (part != nullptr)
+            DescribeGeometry(*part, out);
+    }
+    for (const auto& child : object.Children())
+        DescribeGeometry(*child, out);
 }
 
 class GoldenTest : public marlo::test::TextFixture {
@@ -268,6 +303,42 @@ TEST_F(GoldenTest, EveryKindOpensToTheProjectThatSavedIt)
     ASSERT_TRUE(codec.Save(again, opened, 0)) << static_cast<int>(codec.Error());
     EXPECT_EQ(withoutPictureNumber(Normalised(ReadFileBytes(again))),
               withoutPictureNumber(ReadFileBytes(SourcePath("tests/golden/every_kind.mq4"))));
+}
+
+// An opened page's geometry is finished as its element ends: refreshing it again moves no point
+// and no box, of any kind of object or decoration, nor of shapes inside turned and moved groups,
+// whose outlines show their groups' matrices only once the whole page has been read.
+TEST_F(GoldenTest, EveryKindAndTurnedGroupsOpenWithTheirGeometryFinished)
+{
+    const std::filesystem::path groups = dir_.path() / "groups.mq4";
+    {
+        CZM_TalvoDocument document;
+        ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+        auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+        inner->AddChild(Square(0.5, 0.5, 1.0));
+        inner->AddChild(Arc(2.0, 0.5, 1.5));
+        inner->Transform(CZM_Matrix::Translation(0.75 * kInch, 0.25 * kInch), CZM_TransformFlags::Store);
+        auto outer = std::make_unique<CZM_TalvoObjectGroup>();
+        outer->AddChild(std::move(inner));
+        outer->AddChild(Square(3.0, 3.0, 0.5));
+        outer->Transform(CZM_Matrix::Rotation(30.0), CZM_TransformFlags::Store);
+        auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+        folder->AddChild(std::move(outer));
+        document.GetPageAt(0)->GetRoot().AddChild(std::move(folder));
+        ASSERT_TRUE(CZM_TalvoDrelmV4().Save(groups, document, 0));
+    }
+    for (const std::filesystem::path& project : {SourcePath("tests/golden/every_kind.mq4"), groups}) {
+        CZM_TalvoDocument opened;
+        ASSERT_TRUE(CZM_TalvoDrelmV4().Load(project, opened, 0)) << project;
+        CZM_TalvoPage& page = *opened.GetPageAt(0);
+        std::string read;
+        DescribeGeometry(page.GetRoot(), read);
+        page.GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+        std::string refreshed;
+        DescribeGeometry(page.GetRoot(), refreshed);
+        EXPECT_GT(std::count(read.begin(), read.end(), '\n'), 5) << project;
+        EXPECT_EQ(read, refreshed) << project;
+    }
 }
 
 }  // namespace

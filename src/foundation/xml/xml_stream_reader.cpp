@@ -279,7 +279,7 @@ void CZM_XmlStreamParse::EndElement(void* context, const xmlChar* localName, con
         RecycleContent(parser, element);
     } else {
         xmlUnlinkNode(element);
-        xmlFreeNode(element);
+        RecycleNodeList(parser, element);
     }
     // The tree builder appends the next text to the last text it made, whose length it keeps
     // here; that text may have gone with the element, so it must look again.

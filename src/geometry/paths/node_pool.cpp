@@ -96,6 +96,17 @@ public:
         }
     }
 
+    void ReleaseSpares() noexcept
+    {
+        const std::lock_guard lock(mutex_);
+        while (spare_ != nullptr) {
+            FreeSlot* next = spare_->next;
+            std::free(spare_);
+            spare_ = next;
+        }
+        spareCount_ = 0;
+    }
+
     std::size_t ChunkCount()
     {
         const std::lock_guard lock(mutex_);
@@ -195,6 +206,11 @@ void CZM_NodePool::Release(void* slot) noexcept
 {
     if (slot != nullptr)
         ThePool().Release(slot);
+}
+
+void CZM_NodePool::ReleaseSpares() noexcept
+{
+    ThePool().ReleaseSpares();
 }
 
 std::size_t CZM_NodePool::ChunkCount()

@@ -29,6 +29,9 @@ public:
     /// Gives back a slot that Allocate handed out. Null does nothing.
     static void Release(void* slot) noexcept;
 
+    /// Hands every emptied chunk kept for reuse back to the system.
+    static void ReleaseSpares() noexcept;
+
     /// How many chunks hold nodes or stand ready for the next ones, spares aside.
     static std::size_t ChunkCount();
     /// How many emptied chunks are kept for reuse.

@@ -89,6 +89,13 @@ TEST(NodePoolTest, EmptiedChunksAreReusedAndTheSparesAreBounded)
     for (void* slot : slots)
         CZM_NodePool::Release(slot);
     EXPECT_EQ(CZM_NodePool::SpareChunkCount(), CZM_NodePool::kSpareChunks);
+
+    // Given back, the spares are gone, and new nodes come from new chunks as before.
+    CZM_NodePool::ReleaseSpares();
+    EXPECT_EQ(CZM_NodePool::SpareChunkCount(), 0U);
+    void* slot = CZM_NodePool::Allocate();
+    std::memset(slot, 0x5a, CZM_NodePool::kSlotSize);
+    CZM_NodePool::Release(slot);
 }
 
 TEST(NodePoolTest, NodesOfAPathBuiltInOneGoLieSideBySide)
