@@ -42,12 +42,13 @@ void AnnounceObjects(CZM_EditClipboards& clipboards)
 }
 
 /// The canvas, panels and menus follow an edit; with an area, the edit changed nothing drawn
-/// outside it and the canvas draws only that part again.
-void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZM_Bounds>& area = {})
+/// outside it and the canvas draws only that part again. `drawn`: the canvas shows the edit already.
+void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZM_Bounds>& area = {},
+               bool drawn = false)
 {
-    if (area)
+    if (area && !drawn)
         context.view.RedrawCanvasArea(*area);
-    else
+    else if (!area)
         context.view.RedrawCanvas(false);
     // The selection's refresh brings the panels and the menus up to date too: once each, not twice.
     if (CZM_TalvoPage* page = context.session.GetCurrentPage()) {
@@ -243,12 +244,20 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     // The tool chosen, not the arrow that Ctrl shows while it is held for the shortcut: after
     // Ctrl+Z in the text tool the user goes on typing. The arrow tool already current shows
     // nothing the redraw below leaves out: choosing it again would only draw the page twice.
+    // The part the steps changed is drawn first: choosing the tool again then finds the page
+    // drawn as it is, and draws only the marks of the tool.
+    bool drawn = false;
     if (CZM_TalvoDocument* document = context.session.GetDocument();
-        document != nullptr && !ArrowToolStaysCurrent(context))
+        document != nullptr && !ArrowToolStaysCurrent(context)) {
+        if (area) {
+            context.view.RedrawCanvasArea(*area);
+            drawn = true;
+        }
         context.view.SelectToolById(context.canvas ? context.canvas->GetChosenToolKind()
                                                    : document->GetToolData().currentTool);
+    }
     context.view.RefreshPageBar();
-    AfterEdit(context, area);
+    AfterEdit(context, area, drawn);
     context.session.SetShowingUndoneStep(false);
 }
 
