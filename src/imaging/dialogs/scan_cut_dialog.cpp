@@ -388,7 +388,9 @@ bool CZM_TalvoScanCutDialog::Finish()
     undo.RecordObjects(*page, {}, {image.get()});
     if (CZM_UndoAction_Talvo* action = undo.Action())
         action->RecordPageMarks(*page);
-    if (!workspace_.PlaceObject(std::move(image), CZM_PlaceFlags::NoUndo, 0.0, 0.0)) {
+    // Drawn once the marks are set too: the picture covers the mat, so the whole view.
+    if (!workspace_.PlaceObject(std::move(image), CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw, 0.0,
+                                0.0)) {
         undo.Cancel();
         return false;
     }
@@ -399,6 +401,7 @@ bool CZM_TalvoScanCutDialog::Finish()
                          std::max(bl.y, br.y));
     (void)undo.Commit();
     workspace_.RedrawCanvas(false);
+    (void)workspace_.OnSelectionChanged(&page->GetSelection(), 0);
     return true;
 }
 
