@@ -359,6 +359,14 @@ TEST(ObjectStepsTest, HideShowLockAndUnlockKeepOnlyTheFlagsThatChangedAndUndoExa
 
 TEST(ObjectStepsTest, NodeDeleteCropAndScanPlacementKeepTheirObjectsAndGiveBackTheSavedProject)
 {
+    // The node tool chosen over the nodes of the object at `indices`, and its Delete key.
+    const auto nodes = [](const char* name, std::vector<int> indices) {
+        return [name, indices](MixedPage& w) {
+            w.window.SelectToolById(CZM_ToolKind::ArrowNode);
+            w.SelectNodes(name, indices);
+        };
+    };
+    const auto pressDelete = [](MixedPage& w) { w.Keys(QKeySequence(QKeySequence::Delete)); };
     const struct Case {
         const char* name;
         std::function<void(MixedPage&)> prepare;
@@ -366,27 +374,9 @@ TEST(ObjectStepsTest, NodeDeleteCropAndScanPlacementKeepTheirObjectsAndGiveBackT
         std::vector<const char*> tops;  // the objects the step names, as they were
         bool namesWhatItAdds = false;  // and the one object it puts on the page
     } cases[] = {
-        {"the node tool's Delete of two corners",
-         [](MixedPage& w) {
-             w.window.SelectToolById(CZM_ToolKind::ArrowNode);
-             w.SelectNodes("B", {0, 2});
-         },
-         [](MixedPage& w) { w.Keys(QKeySequence(QKeySequence::Delete)); },
-         {"B"}},
-        {"the node tool's Delete emptying a square in a group",
-         [](MixedPage& w) {
-             w.window.SelectToolById(CZM_ToolKind::ArrowNode);
-             w.SelectNodes("D", {0, 1, 2});
-         },
-         [](MixedPage& w) { w.Keys(QKeySequence(QKeySequence::Delete)); },
-         {"G"}},
-        {"the node tool's Delete emptying a square in a folder",
-         [](MixedPage& w) {
-             w.window.SelectToolById(CZM_ToolKind::ArrowNode);
-             w.SelectNodes("E", {1, 2, 3});
-         },
-         [](MixedPage& w) { w.Keys(QKeySequence(QKeySequence::Delete)); },
-         {"L"}},
+        {"the node tool's Delete of two corners", nodes("B", {0, 2}), pressDelete, {"B"}},
+        {"the node tool's Delete emptying a square in a group", nodes("D", {0, 1, 2}), pressDelete, {"G"}},
+        {"the node tool's Delete emptying a square in a folder", nodes("E", {1, 2, 3}), pressDelete, {"L"}},
         {"cropping the page",
          [](MixedPage& w) { w.window.SelectToolById(CZM_ToolKind::Crop); },
          [](MixedPage& w) {
