@@ -3,23 +3,28 @@
 // a page that also holds 1,000 or 100,000 small squares. Each iteration does the command, undoes
 // it and redoes it, and puts the page back; `do_ms`, `undo_ms` and `redo_ms` are their means.
 // The knife cuts a strip off the target's top, clear of its partner; split and the node kinds
-// take two of its corners.
+// take two of its corners, and the node tool's Delete takes them away. Scan to cut places a plain
+// photo straightened to the mat, with the mat's corners as the page's registration marks.
 #include "app/full_page_window.h"
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
 #include "command_codes.h"
 #include "document/selection/selection.h"
 #include "document/tool_data.h"
+#include "foundation/images/image.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "imaging/dialogs/scan_cut_dialog.h"
 #include "objects/editing/node_selection.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,6 +116,48 @@ std::function<void(FullPage&)> Run(std::uint32_t command)
     return [command](FullPage& page) { page.Command(command); };
 }
 
+/// The node tool over the target with two of its corners picked.
+void PickCornersWithTheNodeTool(FullPage& page)
+{
+    page.Window().SelectToolById(CZM_ToolKind::ArrowNode);
+    FullPage::Settle();
+    SelectCorners(page);
+}
+void ChooseTheArrow(FullPage& page)
+{
+    page.Window().SelectToolById(CZM_ToolKind::Arrow);
+    FullPage::Settle();
+}
+
+/// A small plain photo of the mat, written once.
+const std::filesystem::path& MatPhoto()
+{
+    static const marlo::test::TempDir folder;
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path written = folder / "mat.png";
+        CZM_Image photo;
+        if (!photo.Create(400, 400, 24))
+            return std::filesystem::path();
+        photo.Fill(0xFFC0D0E0);
+        return photo.SavePng(written) ? written : std::filesystem::path();
+    }();
+    return path;
+}
+/// Scan to cut with the photo chosen, the marks step skipped, OK.
+void PlaceScan(FullPage& page)
+{
+    CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+        auto* wizard = dynamic_cast<CZM_TalvoScanCutDialog*>(CZM_Dialog::FromRootWidget(d.Window()));
+        if (wizard == nullptr || !wizard->ChooseSourcePicture(MatPhoto())) {
+            d.Click(FourCharCode("not!"));
+            return;
+        }
+        d.Click(FourCharCode("cMrk"));
+        d.Click(FourCharCode("ok  "));
+    });
+    page.Command(cmd::ScanToCut);
+}
+
 constexpr int kRow = CZM_TalvoControlLayersUI::kRowHeight;
 
 CZM_TalvoControlLayers& LayersList(FullPage& page)
@@ -171,6 +218,9 @@ const Step kSteps[] = {
     {"LayerColour", SelectTarget, PickTargetColour},
     {"SplitPath", SelectCorners, Run(cmd::SplitPath)},
     {"NodesToSmooth", SelectCorners, Run(cmd::NodesToSmooth)},
+    {"DeleteNodes", PickCornersWithTheNodeTool, [](FullPage& page) { page.Key(Qt::Key_Delete); }, true,
+     ChooseTheArrow},
+    {"ScanCutPlace", SelectTarget, PlaceScan},
     {"PasteFill",
      [](FullPage& page) {
          SelectTarget(page);

@@ -93,6 +93,8 @@ bool CZM_TalvoDrelmV4::ReadImage(CZM_TalvoObjectImage& image, const CZM_XmlNode&
     bool jpeg = false;
     if (const auto type = TextAttribute(element, "img_data_type"))
         jpeg = *type == "jpg" || IsJpegExtension(source);
+    else if (stored)
+        jpeg = IsJpegExtension(*stored);  // a stored picture is named for its kind
 
     // Every picture written from here gets names of its own: an open project or an undo step
     // may still show files under the names the file remembers.

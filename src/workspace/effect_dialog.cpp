@@ -20,19 +20,19 @@ CZM_EffectDialog::~CZM_EffectDialog()
     }
 }
 
-bool CZM_EffectDialog::OpenUndoStep(const CZM_String& title, CZM_UndoMode mode)
+bool CZM_EffectDialog::OpenUndoStep(const CZM_String& title)
 {
     if (page_ == nullptr || workspace_.GetDocument() == nullptr) {
         return false;
     }
-    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, title, mode);
+    undo_ = std::make_unique<CZM_UndoBracket>(workspace_, title, CZM_UndoMode::Items);
     open_ = true;
     return true;
 }
 
 bool CZM_EffectDialog::OpenSelectionUndoStep(const CZM_String& title)
 {
-    if (!OpenUndoStep(title, CZM_UndoMode::Items)) {
+    if (!OpenUndoStep(title)) {
         return false;
     }
     undo_->RecordObjects(*page_, page_->GetSelection().Objects());
@@ -43,10 +43,6 @@ void CZM_EffectDialog::TakeBackUndoStep()
 {
     CZM_UndoAction_Talvo* action = undo_ ? undo_->Action() : nullptr;
     if (action == nullptr) {
-        return;
-    }
-    if (action->GetMode() == CZM_UndoMode::WholePage) {
-        (void)action->Undo();
         return;
     }
     // The step's items are made and written as the stack would, then applied backwards.

@@ -44,9 +44,9 @@ protected:
     /// Works on the workspace's current page; closed until OpenUndoStep or OpenWithoutUndoStep.
     explicit CZM_EffectDialog(CZM_TalvoWorkspaceUI& workspace);
 
-    /// Opens the undo step named `title` on the page and with it the dialog; false, and the
-    /// dialog stays closed, without a page or a document.
-    bool OpenUndoStep(const CZM_String& title, CZM_UndoMode mode);
+    /// Opens the undo step named `title` on the page, of the objects the dialog records, and with
+    /// it the dialog; false, and the dialog stays closed, without a page or a document.
+    bool OpenUndoStep(const CZM_String& title);
     /// OpenUndoStep for a step of the selected objects: they are recorded as they stand now, before
     /// the dialog bakes their transforms or OK replaces them.
     bool OpenSelectionUndoStep(const CZM_String& title);

@@ -308,14 +308,11 @@ bool CZM_TalvoToolUI_Crop::OnEnterKey()
         chop.AddPageObjects(page->GetRoot(), CZM_LeafFilter::All);
     }
     {
-        // Cropping the selection is a step of the selected objects; cropping the page takes every
-        // object in, and the step keeps the page.
-        const bool selectionOnly = ThePreferences().cropSelection;
-        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoCrop),
-                             selectionOnly ? CZM_UndoMode::Items : CZM_UndoMode::WholePage);
-        if (selectionOnly) {
-            undo.RecordObjects(*page, page->GetSelection().Objects());
-        }
+        // The step holds the objects the crop cuts or deletes: the selected ones, or every layer
+        // of the page that holds something to cut.
+        CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoCrop), CZM_UndoMode::Items);
+        undo.RecordObjects(
+            *page, ThePreferences().cropSelection ? page->GetSelection().Objects() : chop.GetInputObjects());
         page->ClearSelection();
         if (chop.Chop(frame_) == 0) {
             undo.Cancel();

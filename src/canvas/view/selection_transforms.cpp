@@ -21,6 +21,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -568,10 +569,17 @@ void CZM_TalvoControlMatUI::DeleteSelectedNodes()
         return;
     }
     CZM_TalvoSelection& selection = page->GetSelection();
+    // Drawn again only where the edited objects were and are, when the objects layer shows the
+    // page as it is before the edit.
+    const bool showedPage = ObjectsLayerShowsPage();
     std::unique_ptr<CZM_UndoAction_Talvo> action
         = workspace_->NewUndoAction(CZM_String(strings::UndoDeleteNodes), 0);
     CZM_TalvoObject::ResetChangeCount();
-    if (action != nullptr && !action->SaveUndoSnapshot(CZM_UndoMode::WholePage)) {
+    // The step holds the objects whose nodes go, as they stand, whether they keep an outline or
+    // are emptied and deleted.
+    if (action != nullptr
+        && (!action->SaveUndoSnapshot(CZM_UndoMode::Items)
+            || !action->BeginObjectEdit(*page, selection.GetNodeSelection().EditedObjects()))) {
         action.reset();
     }
     std::vector<CZM_TalvoObject*> emptied;
@@ -583,16 +591,27 @@ void CZM_TalvoControlMatUI::DeleteSelectedNodes()
     if (!emptied.empty()) {
         selection.Clear();
         for (CZM_TalvoObject* object : emptied) {
-            page->DeleteLayer(object, action.get());
+            page->DeleteLayer(object, nullptr);
         }
         workspace_->OnSelectionChanged(&selection, 0);
     }
-    if (action != nullptr && CZM_TalvoObject::GetChangeCount(false) != 0
-        && action->SaveRedoSnapshot(CZM_UndoMode::WholePage)) {
-        workspace_->AddUndoAction(std::move(action));
+    std::optional<CZM_Bounds> area;
+    if (CZM_TalvoObject::GetChangeCount(false) != 0) {
+        if (action != nullptr && action->EndObjectEdit() && action->SaveRedoSnapshot(CZM_UndoMode::Items)) {
+            if (showedPage && action->GetChangedArea()) {
+                area = action->GetChangedArea()->second;
+            }
+            workspace_->AddUndoAction(std::move(action));
+        } else {
+            workspace_->SetDocumentModified();  // the edit stays, unrecorded
+        }
     }
 
-    DrawDocument(objectsLayer_, 255);
+    if (area) {
+        RedrawArea(*area);
+    } else {
+        DrawDocument(objectsLayer_, 255);
+    }
     objectsLayer_.PaintOnto(0, 0, scratchLayer_);
     scratchLayer_.Save();
     ApplyViewTransform(scratchLayer_);

@@ -135,8 +135,11 @@ void CZM_TalvoControlMatUI::SelectTool(CZM_ToolKind kind, bool releaseStack)
         tools_->hoveredNode = nullptr;
     }
 
-    // Repaint: the objects, then the marks this tool shows over them.
-    DrawDocument(objectsLayer_, 255);
+    // Repaint: the objects, unless their layer shows the page as it is, then the marks this tool
+    // shows over them.
+    if (!ObjectsLayerShowsPage()) {
+        DrawDocument(objectsLayer_, 255);
+    }
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (kind == CZM_ToolKind::ArrowNode && page != nullptr) {
         objectsLayer_.PaintOnto(0, 0, scratchLayer_);

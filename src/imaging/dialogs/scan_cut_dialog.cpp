@@ -382,9 +382,15 @@ bool CZM_TalvoScanCutDialog::Finish()
     const CZM_PointD& bl = marks[Corner::BottomLeft];
     const CZM_PointD& br = marks[Corner::BottomRight];
 
-    // The picture and the registration it brings are one step: undo takes both away.
-    CZM_UndoBracket undo(workspace_, CZM_String(strings::ScanCutUndoPlace), CZM_UndoMode::WholePage);
-    if (!workspace_.PlaceObject(std::move(image), CZM_PlaceFlags::NoUndo, 0.0, 0.0)) {
+    // The picture and the registration it brings are one step, which holds the picture and the
+    // page's marks: undo takes both away.
+    CZM_UndoBracket undo(workspace_, CZM_String(strings::ScanCutUndoPlace), CZM_UndoMode::Items);
+    undo.RecordObjects(*page, {}, {image.get()});
+    if (CZM_UndoAction_Talvo* action = undo.Action())
+        action->RecordPageMarks(*page);
+    // Drawn once the marks are set too: the picture covers the mat, so the whole view.
+    if (!workspace_.PlaceObject(std::move(image), CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw, 0.0,
+                                0.0)) {
         undo.Cancel();
         return false;
     }
@@ -395,6 +401,7 @@ bool CZM_TalvoScanCutDialog::Finish()
                          std::max(bl.y, br.y));
     (void)undo.Commit();
     workspace_.RedrawCanvas(false);
+    (void)workspace_.OnSelectionChanged(&page->GetSelection(), 0);
     return true;
 }
 

@@ -439,7 +439,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     for (const auto& item : read) {
         const CZM_UndoItemKind kind = item->GetKind();
         if (kind == CZM_UndoItemKind::AddPage || kind == CZM_UndoItemKind::DeletePage
-            || kind == CZM_UndoItemKind::EditPage)
+            || kind == CZM_UndoItemKind::EditPage || kind == CZM_UndoItemKind::EditPageMarks)
             context.NoteUnknownChange();
     }
 
@@ -590,4 +590,10 @@ void CZM_UndoAction_Talvo::RecordObjectFlags(CZM_TalvoObject& object)
 {
     NoteChangedTop(object);
     Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectFlags>(object));
+}
+
+void CZM_UndoAction_Talvo::RecordPageMarks(CZM_TalvoPage& page)
+{
+    // The recovery files write the page's settings with every page they write again.
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_EditPageMarks>(page));
 }

@@ -138,6 +138,8 @@ public:
     void RecordObjectAppearanceSimple(CZM_TalvoObject& object, int value) override;
     /// The object's own visibility and lock, before a command changes them.
     void RecordObjectFlags(CZM_TalvoObject& object);
+    /// The page's registration marks, before a command sets them; no object changes by it.
+    void RecordPageMarks(CZM_TalvoPage& page);
 
 private:
     void Append(std::unique_ptr<CZM_UndoActionItem_Talvo> item);

@@ -52,6 +52,7 @@ enum class CZM_UndoItemKind : int {
     DrawBezierPathEdit = 17,
     EditObjectFlags = 18,
     MoveObjects = 19,
+    EditPageMarks = 20,
 };
 
 /// Which way an item file is being applied.

@@ -11,8 +11,10 @@
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 using drelm_v4::ForEachChild;
 using drelm_v4::TextAttribute;
@@ -40,6 +42,12 @@ void CountFontsOut(const CZM_TalvoObject& object)
 constexpr auto kLayerProperties
     = static_cast<CZM_PropertyFlags>(static_cast<std::uint32_t>(CZM_PropertyFlags::Names)
                                      | static_cast<std::uint32_t>(CZM_PropertyFlags::LayerAttributes));
+
+// The attributes of a page's registration marks: the corners clockwise from the top left, then
+// the margins' rectangle.
+constexpr std::array<std::string_view, 4> kCornerX {"x0", "x1", "x2", "x3"};
+constexpr std::array<std::string_view, 4> kCornerY {"y0", "y1", "y2", "y3"};
+constexpr std::array<std::string_view, 4> kRectSides {"l", "t", "r", "b"};
 
 /// Reads the one object element inside an item; null when there is none or it cannot be built.
 std::unique_ptr<CZM_TalvoObject> ReadHeldObject(const CZM_XmlNode& element, CZM_TalvoDrelmV4& codec)
@@ -400,6 +408,83 @@ void CZM_UndoActionItem_Talvo_EditPage::Apply(CZM_UndoApplyContext& context, con
     if (CZM_TalvoPage* page = context.FindPage(GetPageId())) {
         page->SetName(state.name);
         page->SetColor(state.color);
+    }
+}
+
+// ---- EditPageMarks
+
+CZM_UndoActionItem_Talvo_EditPageMarks::CZM_UndoActionItem_Talvo_EditPageMarks()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditPageMarks)
+{ }
+
+CZM_UndoActionItem_Talvo_EditPageMarks::CZM_UndoActionItem_Talvo_EditPageMarks(CZM_TalvoPage& page)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::EditPageMarks)
+    , page_(&page)
+    , before_(Of(page))
+{
+    SetPageId(page.GetId());
+}
+
+CZM_UndoActionItem_Talvo_EditPageMarks::State
+CZM_UndoActionItem_Talvo_EditPageMarks::Of(const CZM_TalvoPage& page)
+{
+    const CZM_EdgeRect& rect = page.GetRegMarkRect();
+    return {static_cast<int>(page.GetRegMarkMode()),
+            page.GetRegMarkCorners(),
+            {rect.left, rect.top, rect.right, rect.bottom}};
+}
+
+void CZM_UndoActionItem_Talvo_EditPageMarks::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4&)
+{
+    if (!page_)
+        return;
+    WriteStart(writer);
+    undo_xml::Int(writer, "pg", GetPageId());
+    writer.WriteText(">\n");
+    const auto state = [&writer](std::string_view tag, const State& marks) {
+        writer.WriteText("<").WriteText(tag);
+        undo_xml::Int(writer, "mode", marks.mode);
+        for (std::size_t i = 0; i < marks.corners.size(); ++i) {
+            undo_xml::Real(writer, kCornerX[i], marks.corners[i].x);
+            undo_xml::Real(writer, kCornerY[i], marks.corners[i].y);
+        }
+        for (std::size_t i = 0; i < marks.rect.size(); ++i)
+            undo_xml::Real(writer, kRectSides[i], marks.rect[i]);
+        writer.WriteText(" />\n");
+    };
+    state("marks0", before_);
+    state("marks1", Of(*page_));
+    writer.WriteText("</item>\n");
+}
+
+bool CZM_UndoActionItem_Talvo_EditPageMarks::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext&)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    std::array<bool, 2> read {false, false};
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        const int which = name == "marks0" ? 0 : name == "marks1" ? 1 : -1;
+        if (which < 0)
+            return;
+        State& state = which == 0 ? before_ : after_;
+        state.mode = IntAttr(child, "mode", 0);
+        for (std::size_t i = 0; i < state.corners.size(); ++i)
+            state.corners[i] = {RealAttr(child, kCornerX[i], 0.0), RealAttr(child, kCornerY[i], 0.0)};
+        for (std::size_t i = 0; i < state.rect.size(); ++i)
+            state.rect[i] = RealAttr(child, kRectSides[i], 0.0);
+        read[static_cast<std::size_t>(which)] = true;
+    });
+    // Marks that are not all there would be guessed: the step is refused instead.
+    const auto known
+        = [](int mode) { return mode >= 0 && mode <= static_cast<int>(CZM_RegMarkMode::Corners); };
+    return read[0] && read[1] && known(before_.mode) && known(after_.mode);
+}
+
+void CZM_UndoActionItem_Talvo_EditPageMarks::Apply(CZM_UndoApplyContext& context, const State& state)
+{
+    if (CZM_TalvoPage* page = context.FindPage(GetPageId())) {
+        page->SetRegMarkMode(static_cast<CZM_RegMarkMode>(state.mode));
+        page->SetRegMarkCorners(state.corners);
+        page->SetRegMarkRect(state.rect[0], state.rect[1], state.rect[2], state.rect[3]);
     }
 }
 

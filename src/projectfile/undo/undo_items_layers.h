@@ -1,7 +1,7 @@
 // The undo items that move whole things in and out of a document: objects added to or removed
 // from a page (AddLayer, DeleteLayer), pages added or removed (AddPage, DeletePage), a page's
-// name and colour (EditPage), a layer's name and flags (EditLayer), and glyphs typed into or
-// deleted from a text (AddGlyph, DeleteGlyph).
+// name and colour (EditPage), its registration marks (EditPageMarks), a layer's name and flags
+// (EditLayer), and glyphs typed into or deleted from a text (AddGlyph, DeleteGlyph).
 //
 // Ownership: while recording, AddLayer and AddGlyph point at the live object, which stays the
 // page's; DeleteLayer, DeletePage and DeleteGlyph own what was removed until the item is written.
@@ -13,6 +13,7 @@
 #include "geometry/math/point.h"
 #include "projectfile/undo/undo_item.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -144,6 +145,33 @@ private:
     State before_;
     State after_;
     int index_ = -1;
+};
+
+/// Kind 20: a page's registration marks: their mode, the four corners and the margins' rectangle
+/// (inches), all three whichever mode is on, so that undo gives back what a later mode shows.
+class CZM_UndoActionItem_Talvo_EditPageMarks : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_EditPageMarks();
+    /// Before the page's marks change; the after state is read from the page when written.
+    explicit CZM_UndoActionItem_Talvo_EditPageMarks(CZM_TalvoPage& page);
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, before_); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, after_); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+private:
+    struct State {
+        int mode = 0;  // CZM_RegMarkMode
+        std::array<CZM_PointD, 4> corners {};  // clockwise from the top left
+        std::array<double, 4> rect {};  // left, top, right, bottom
+    };
+    static State Of(const CZM_TalvoPage& page);
+    void Apply(CZM_UndoApplyContext& context, const State& state);
+
+    CZM_TalvoPage* page_ = nullptr;
+    State before_;
+    State after_;
 };
 
 /// Kind 5: a layer's name, library name, visibility, lock and layer colour.

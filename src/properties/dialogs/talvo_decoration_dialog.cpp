@@ -11,8 +11,7 @@ CZM_TalvoDecorationDialog::CZM_TalvoDecorationDialog(CZM_TalvoWorkspaceUI& works
     : CZM_EffectDialog(workspace)
 {
     CZM_TalvoSelection* selection = Selection();
-    if (selection == nullptr || selection->IsEmpty()
-        || !OpenUndoStep(CZM_String(title), CZM_UndoMode::Items)) {
+    if (selection == nullptr || selection->IsEmpty() || !OpenUndoStep(CZM_String(title))) {
         return;
     }
     // The recorded appearance is what Cancel returns to, however many previews ran; without a

@@ -31,7 +31,7 @@ CZM_TalvoDuplicateDialogBase::CZM_TalvoDuplicateDialogBase(CZM_TalvoWorkspaceUI&
     , overlay_(overlay)
     , previewList_(previewList)
 {
-    if (OpenUndoStep(CZM_String(strings::UndoDuplicateCopies), CZM_UndoMode::Items)) {
+    if (OpenUndoStep(CZM_String(strings::UndoDuplicateCopies))) {
         Page()->RenumberObjects();
     }
 }

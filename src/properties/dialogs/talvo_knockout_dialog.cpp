@@ -29,7 +29,7 @@ CZM_TalvoKnockoutDialog::CZM_TalvoKnockoutDialog(CZM_TalvoWorkspaceUI& workspace
         return;
     }
     Page()->RenumberObjects();
-    (void)OpenUndoStep(CZM_String(strings::UndoKnockout), CZM_UndoMode::Items);
+    (void)OpenUndoStep(CZM_String(strings::UndoKnockout));
 }
 
 CZM_TalvoKnockoutDialog::~CZM_TalvoKnockoutDialog() = default;

@@ -76,7 +76,7 @@ CZM_TalvoObjectOnPathDialog::CZM_TalvoObjectOnPathDialog(CZM_TalvoWorkspaceUI& w
     page->RenumberObjects();
     selection_ = page->GetSelection().Objects();
     CZM_TalvoObject::SortObjectsByOrder(selection_);
-    (void)OpenUndoStep(CZM_String(strings::UndoObjectOnPath), CZM_UndoMode::Items);
+    (void)OpenUndoStep(CZM_String(strings::UndoObjectOnPath));
 }
 
 CZM_TalvoObjectOnPathDialog::~CZM_TalvoObjectOnPathDialog()

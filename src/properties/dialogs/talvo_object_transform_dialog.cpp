@@ -18,7 +18,7 @@ CZM_TalvoObjectTransformDialog::CZM_TalvoObjectTransformDialog(CZM_TalvoWorkspac
     }
     // The saved transforms are the state that Cancel and every Apply return to.
     selection->BeginTransform();
-    (void)OpenUndoStep(CZM_String(title), CZM_UndoMode::Items);
+    (void)OpenUndoStep(CZM_String(title));
 }
 
 CZM_TalvoObjectTransformDialog::~CZM_TalvoObjectTransformDialog()

@@ -42,7 +42,7 @@ CZM_TalvoOffsetDistanceDialog::CZM_TalvoOffsetDistanceDialog(CZM_TalvoWorkspaceU
     , joinItems_(joinItems)
     , distanceDecimals_(distanceDecimals)
 {
-    if (OpenUndoStep(CZM_String(title), CZM_UndoMode::Items)) {
+    if (OpenUndoStep(CZM_String(title))) {
         Page()->RenumberObjects();
     }
 }

@@ -225,6 +225,15 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         {"zoom out", [](EditedWindow& w) { w.Wheel(-1); }},
         {"redo of the delete", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"undo of the delete again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        // With the node tool chosen, which undo and redo choose again.
+        {"delete of two corners with the node tool",
+         [](EditedWindow& w) {
+             w.window.SelectToolById(CZM_ToolKind::ArrowNode);
+             w.PickCorners(3);
+             w.Key(Qt::Key_Delete);
+         }},
+        {"undo of the corners' delete", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the corners' delete", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"delete with the distort tool",
          [](EditedWindow& w) {
              w.window.SelectToolById(CZM_ToolKind::Distort);

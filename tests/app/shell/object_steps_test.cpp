@@ -2,17 +2,21 @@
 // their undo step as those objects, not as the page: undo gives back the page's saved form exactly
 // (ids, order in every parent, folders, groups), redo the form the command left, and the step
 // names the objects it changed so that the recovery files write only those again. Hiding, showing, locking
-// and unlocking keep theirs as the flags of the objects whose flag changed.
+// and unlocking keep theirs as the flags of the objects whose flag changed. The node tool's Delete,
+// cropping the page and placing a scanned mat keep theirs as their objects too, the last with the
+// page's registration marks, and give back the saved project to the bit.
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
 #include "document/selection/selection.h"
+#include "foundation/images/image.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/xml/xml_writer.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "imaging/dialogs/scan_cut_dialog.h"
 #include "objects/editing/node_selection.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
@@ -349,6 +353,95 @@ TEST(ObjectStepsTest, HideShowLockAndUnlockKeepOnlyTheFlagsThatChangedAndUndoExa
             EXPECT_EQ(w.PageForm(), before) << c.name << " undone, round " << round;
             ASSERT_TRUE(w.Choose(cmd::Redo)) << c.name;
             EXPECT_EQ(w.PageForm(), after) << c.name << " redone, round " << round;
+        }
+    }
+}
+
+TEST(ObjectStepsTest, NodeDeleteCropAndScanPlacementKeepTheirObjectsAndGiveBackTheSavedProject)
+{
+    // The node tool chosen over the nodes of the object at `indices`, and its Delete key.
+    const auto nodes = [](const char* name, std::vector<int> indices) {
+        return [name, indices](MixedPage& w) {
+            w.window.SelectToolById(CZM_ToolKind::ArrowNode);
+            w.SelectNodes(name, indices);
+        };
+    };
+    const auto pressDelete = [](MixedPage& w) { w.Keys(QKeySequence(QKeySequence::Delete)); };
+    const struct Case {
+        const char* name;
+        std::function<void(MixedPage&)> prepare;
+        std::function<void(MixedPage&)> act;
+        std::vector<const char*> tops;  // the objects the step names, as they were
+        bool namesWhatItAdds = false;  // and the one object it puts on the page
+    } cases[] = {
+        {"the node tool's Delete of two corners", nodes("B", {0, 2}), pressDelete, {"B"}},
+        {"the node tool's Delete emptying a square in a group", nodes("D", {0, 1, 2}), pressDelete, {"G"}},
+        {"the node tool's Delete emptying a square in a folder", nodes("E", {1, 2, 3}), pressDelete, {"L"}},
+        {"cropping the page",
+         [](MixedPage& w) { w.window.SelectToolById(CZM_ToolKind::Crop); },
+         [](MixedPage& w) {
+             w.Drag(1.25, 1.25, 5.5, 3.5);
+             w.Key(Qt::Key_Return);
+         },
+         {"A", "B", "G", "L", "H", "W"}},
+        {"placing a scanned mat with its corners",
+         [](MixedPage& w) { w.Select({"A"}); },
+         [](MixedPage& w) {
+             CZM_Image photo;
+             ASSERT_TRUE(photo.Create(300, 300, 24));
+             photo.Fill(0xFFC0D0E0);
+             const std::filesystem::path path = w.temp / "mat.png";
+             ASSERT_TRUE(photo.SavePng(path));
+             CZM_DialogDriver::WhenModalOpens([path](CZM_DialogDriver& d) {
+                 auto* wizard = dynamic_cast<CZM_TalvoScanCutDialog*>(CZM_Dialog::FromRootWidget(d.Window()));
+                 ASSERT_NE(wizard, nullptr);
+                 EXPECT_TRUE(wizard->ChooseSourcePicture(path));
+                 (void)d.Click(FourCharCode("cMrk"));  // no marks to pick: the mat's corners
+                 (void)d.Click(FourCharCode("ok  "));
+             });
+             ASSERT_TRUE(w.Choose(cmd::ScanToCut));
+             EXPECT_EQ(w.Page().GetRegMarkMode(), CZM_RegMarkMode::Corners);
+         },
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        MixedPage w;
+        // Marks of another kind than the scan sets: undo must give back their mode and place.
+        w.Page().SetRegMarkMode(CZM_RegMarkMode::Margins);
+        w.Page().SetRegMarkRect(0.5, 0.25, 0.75, 1.0);
+        c.prepare(w);
+        const std::string before = w.SavedForm();
+        const std::vector<int> selectedBefore = w.SelectedIds();
+        const int position = w.UndoPosition();
+        std::vector<int> expected;
+        for (const char* top : c.tops)
+            expected.push_back(w.Find(top).GetId());
+        c.act(w);
+        ASSERT_EQ(w.UndoPosition(), position + 1) << c.name;
+        const CZM_UndoAction_Talvo* step = w.LastStep();
+        ASSERT_NE(step, nullptr) << c.name;
+        EXPECT_EQ(step->GetMode(), CZM_UndoMode::Items) << c.name;
+        EXPECT_FALSE(step->ChangesUnknownObjects()) << c.name;
+        if (c.namesWhatItAdds) {
+            // Above the page's objects, which stay.
+            const CZM_TalvoObject& root = w.Page().GetRoot();
+            expected.push_back(root.GetChild(root.GetChildCount() - 1)->GetId());
+        }
+        std::vector<int> named = step->GetChangedTopIds();
+        std::sort(expected.begin(), expected.end());
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, expected) << c.name;
+        const std::string after = w.SavedForm();
+        const std::vector<int> selectedAfter = w.SelectedIds();
+        EXPECT_NE(after, before) << c.name;
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(w.Choose(cmd::Undo)) << c.name;
+            EXPECT_SAME_FORM(before, w.SavedForm(), std::string(c.name) + " undone");
+            EXPECT_EQ(w.SelectedIds(), selectedBefore) << c.name;
+            ASSERT_TRUE(w.Choose(cmd::Redo)) << c.name;
+            EXPECT_SAME_FORM(after, w.SavedForm(), std::string(c.name) + " redone");
+            EXPECT_EQ(w.SelectedIds(), selectedAfter) << c.name;
         }
     }
 }

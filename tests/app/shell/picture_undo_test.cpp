@@ -27,11 +27,11 @@ constexpr int kWidth = 192;
 constexpr int kHeight = 96;
 
 std::filesystem::path WritePng(const std::filesystem::path& path, int width, int height,
-                               Qt::GlobalColor colour)
+                               Qt::GlobalColor colour, const char* format = "PNG")
 {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(colour);
-    EXPECT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
+    EXPECT_TRUE(picture.save(QString::fromStdString(path.string()), format));
     return path;
 }
 
@@ -67,7 +67,11 @@ int PatternWidth(const CZM_TalvoObject& object)
 }
 
 struct PictureWindow : WindowFixture {
-    PictureWindow() { window.OnOpenFile(WritePng(temp / "photo.png", kWidth, kHeight, Qt::blue)); }
+    /// Opens a photo of the format, by a name of its usual extension.
+    PictureWindow(const char* name, const char* format)
+    {
+        window.OnOpenFile(WritePng(temp / name, kWidth, kHeight, Qt::blue, format));
+    }
     void Send(std::uint32_t code) { (void)window.OnCommand(code); }
     CZM_TalvoPage& Page() { return *window.GetCurrentPage(); }
     const CZM_TalvoObjectImage* Picture() { return FindPicture(Page().GetRoot()); }
@@ -79,6 +83,8 @@ TEST(PictureUndoTest, APictureTakenOffThePageComesBackWholeOnUndo)
         const char* name;
         std::function<void(PictureWindow&)> setUp;
         std::vector<std::uint32_t> steps;
+        const char* photo = "photo.png";
+        const char* format = "PNG";
     } cases[] = {
         {"delete", {}, {cmd::Delete, cmd::Undo}},
         {"cut", {}, {cmd::Cut, cmd::Undo}},
@@ -104,10 +110,13 @@ TEST(PictureUndoTest, APictureTakenOffThePageComesBackWholeOnUndo)
         {"after a save",
          [](PictureWindow& f) { ASSERT_TRUE(f.window.Session().SaveProjectTo(f.temp / "before.drelm4")); },
          {cmd::Delete, cmd::Undo}},
+        // The undo file names the stored picture; its kind comes back from that name, not from
+        // the photo's extension.
+        {"a JPEG photo", {}, {cmd::Delete, cmd::Undo, cmd::Redo, cmd::Undo}, "photo.jpeg", "JPG"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PictureWindow f;
+        PictureWindow f(c.photo, c.format);
         ASSERT_NE(f.Picture(), nullptr);
         if (c.setUp) {
             c.setUp(f);
@@ -116,6 +125,7 @@ TEST(PictureUndoTest, APictureTakenOffThePageComesBackWholeOnUndo)
         const bool patterned = PatternWidth(last) != 0;
         const std::optional<std::vector<std::uint8_t>> bytes = f.Picture()->GetStoredPath().ReadWholeFile();
         ASSERT_TRUE(bytes);
+        const CZM_ImageDataType kind = f.Picture()->GetDataType();
         for (const std::uint32_t code : c.steps) {
             f.Send(code);
         }
@@ -123,6 +133,7 @@ TEST(PictureUndoTest, APictureTakenOffThePageComesBackWholeOnUndo)
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(StoredWidth(*back), kWidth);
         EXPECT_EQ(back->GetStoredPath().ReadWholeFile(), bytes);
+        EXPECT_EQ(back->GetDataType(), kind);
         if (patterned) {
             ASSERT_EQ(f.Page().GetRoot().GetChildCount(), 2);
             EXPECT_EQ(PatternWidth(*f.Page().GetRoot().GetChild(1)), 24);
@@ -137,6 +148,7 @@ TEST(PictureUndoTest, APictureTakenOffThePageComesBackWholeOnUndo)
         ASSERT_NE(reopened, nullptr);
         EXPECT_EQ(StoredWidth(*reopened), kWidth);
         EXPECT_EQ(reopened->GetStoredPath().ReadWholeFile(), bytes);
+        EXPECT_EQ(reopened->GetDataType(), kind);
     }
 }
 

@@ -42,7 +42,7 @@ void AnnounceObjects(CZM_EditClipboards& clipboards)
 }
 
 /// The canvas, panels and menus follow an edit; with an area, the edit changed nothing drawn
-/// outside it and the canvas draws only that part again.
+/// outside it and the canvas draws only that part again. `drawn`: the canvas shows the edit already.
 void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZM_Bounds>& area = {},
                bool drawn = false)
 {
@@ -253,13 +253,22 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     // The tool chosen, not the arrow that Ctrl shows while it is held for the shortcut: after
     // Ctrl+Z in the text tool the user goes on typing. The arrow tool already current shows
     // nothing the redraw below leaves out: choosing it again would only draw the page twice.
+    // The part the steps changed is drawn first: choosing the tool again then finds the page
+    // drawn as it is, and draws only the marks of the tool.
+    bool drawn = false;
     if (CZM_TalvoDocument* document = context.session.GetDocument();
-        document != nullptr && !ArrowToolStaysCurrent(context))
+        document != nullptr && !ArrowToolStaysCurrent(context)) {
+        if (area) {
+            context.view.RedrawCanvasArea(*area);
+            drawn = true;
+        }
         context.view.SelectToolById(context.canvas ? context.canvas->GetChosenToolKind()
                                                    : document->GetToolData().currentTool);
+    }
     context.view.RefreshPageBar();
-    const bool drawn = pictured && steps == 1 && move && move->pageId == shownId
-        && ArrowToolStaysCurrent(context) && context.canvas->ShowPageMoved(move->offset, move->moved);
+    drawn = drawn
+        || (pictured && steps == 1 && move && move->pageId == shownId && ArrowToolStaysCurrent(context)
+            && context.canvas->ShowPageMoved(move->offset, move->moved));
     AfterEdit(context, area, drawn);
     context.session.SetShowingUndoneStep(false);
 }

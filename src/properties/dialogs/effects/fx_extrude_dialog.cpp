@@ -34,7 +34,7 @@ CZM_TalvoFxExtrudeDialog::CZM_TalvoFxExtrudeDialog(CZM_TalvoWorkspaceUI& workspa
     : CZM_EffectDialog(workspace)
     , overlay_(overlay)
 {
-    if (OpenUndoStep(CZM_String(strings::UndoExtrude), CZM_UndoMode::Items)) {
+    if (OpenUndoStep(CZM_String(strings::UndoExtrude))) {
         Page()->RenumberObjects();
     }
 }
