@@ -121,6 +121,11 @@ void CZM_DrawContext::SurfaceDeleter::operator()(_cairo_surface* surface) const
     cairo_surface_destroy(surface);
 }
 
+void CZM_DrawContext::PatternDeleter::operator()(_cairo_pattern* pattern) const
+{
+    cairo_pattern_destroy(pattern);
+}
+
 CZM_DrawContext::CZM_DrawContext()
 {
     BecomeInert();
@@ -270,20 +275,42 @@ void CZM_DrawContext::SetFillRule(CZM_FillRule rule)
 
 // Colour -----------------------------------------------------------------------------------------
 
+void CZM_DrawContext::SetSolidSource(double red, double green, double blue, double alpha)
+{
+    // As cairo keeps a colour: each part within 0 and 1.
+    red = std::clamp(red, 0.0, 1.0);
+    green = std::clamp(green, 0.0, 1.0);
+    blue = std::clamp(blue, 0.0, 1.0);
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    for (const SolidSource& kept : solids_) {
+        if (kept.pattern && kept.red == red && kept.green == green && kept.blue == blue
+            && kept.alpha == alpha) {
+            cairo_set_source(context_.get(), kept.pattern.get());
+            return;
+        }
+    }
+    SolidSource& slot = solids_[nextSolid_];
+    nextSolid_ = (nextSolid_ + 1) % solids_.size();
+    slot = {
+        red, green, blue, alpha,
+        std::unique_ptr<_cairo_pattern, PatternDeleter>(cairo_pattern_create_rgba(red, green, blue, alpha))};
+    cairo_set_source(context_.get(), slot.pattern.get());
+}
+
 void CZM_DrawContext::SetColor(std::uint32_t packed)
 {
-    cairo_set_source_rgb(context_.get(), Red(packed), Green(packed), Blue(packed));
+    SetSolidSource(Red(packed), Green(packed), Blue(packed), 1.0);
 }
 
 void CZM_DrawContext::SetColorAlpha(std::uint32_t packed, double alpha)
 {
-    cairo_set_source_rgba(context_.get(), Red(packed), Green(packed), Blue(packed), alpha);
+    SetSolidSource(Red(packed), Green(packed), Blue(packed), alpha);
 }
 
 void CZM_DrawContext::SetGray(int level)
 {
     const double grey = (level & 0xFF) / 255.0;
-    cairo_set_source_rgb(context_.get(), grey, grey, grey);
+    SetSolidSource(grey, grey, grey, 1.0);
 }
 
 void CZM_DrawContext::PaintColor(std::uint32_t packed)

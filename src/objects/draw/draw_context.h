@@ -18,6 +18,7 @@
 #include "objects/draw/blend_mode.h"
 #include "objects/object_codes.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,7 @@
 #include <string_view>
 
 struct _cairo;
+struct _cairo_pattern;
 struct _cairo_surface;
 class CZM_TalvoGradient;
 
@@ -234,13 +236,30 @@ private:
     /// failed.
     bool Adopt(_cairo_surface* surface, int bitsPerPixel, const ZM_ImageRect& bounds, double deviceScale);
 
+    /// Makes the colour the source. The last few colours keep their patterns: a page of many
+    /// objects in a few colours then takes no new pattern for each fill and stroke, which cairo
+    /// makes from a pool the drawing threads share.
+    void SetSolidSource(double red, double green, double blue, double alpha);
+
     struct ContextDeleter {
         void operator()(_cairo* context) const;
+    };
+    struct PatternDeleter {
+        void operator()(_cairo_pattern* pattern) const;
+    };
+    struct SolidSource {
+        double red = 0.0;
+        double green = 0.0;
+        double blue = 0.0;
+        double alpha = 0.0;
+        std::unique_ptr<_cairo_pattern, PatternDeleter> pattern;
     };
     struct SurfaceDeleter {
         void operator()(_cairo_surface* surface) const;
     };
 
+    std::array<SolidSource, 4> solids_;  // the colours set last, the next to be replaced at nextSolid_
+    std::size_t nextSolid_ = 0;
     std::unique_ptr<_cairo_surface, SurfaceDeleter> surface_;
     std::unique_ptr<_cairo, ContextDeleter> context_;
     ZM_ImageRect bounds_;
