@@ -560,6 +560,9 @@ void AddManyShapes(CZM_TalvoPage& page)
 /// whole), or in two groups inside one, the second in a folder, behind a shape of their own.
 enum class Layout { Flat, OneGroup, GroupsInAGroup };
 
+const std::vector<std::pair<std::string, Layout>> kNamedLayouts {
+    {"shapes", Layout::Flat}, {"one group", Layout::OneGroup}, {"groups in a group", Layout::GroupsInAGroup}};
+
 void AddManyShapes(CZM_TalvoPage& page, Layout layout)
 {
     AddManyShapes(page);
@@ -678,10 +681,7 @@ TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
              return true;
          }},
     };
-    const std::vector<std::pair<std::string, Layout>> layouts {{"shapes", Layout::Flat},
-                                                               {"one group", Layout::OneGroup},
-                                                               {"groups in a group", Layout::GroupsInAGroup}};
-    for (const auto& [layoutName, layout] : layouts)
+    for (const auto& [layoutName, layout] : kNamedLayouts)
         for (const auto& [caseName, edit] : cases) {
             const std::string name = layoutName + ", " + caseName;
             UndoFixture f;
@@ -810,10 +810,7 @@ TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
         {"select all, then none", {selectAll, selectNone}},
         {"every other object", {selectSome}},
     };
-    const std::vector<std::pair<std::string, Layout>> layouts {{"shapes", Layout::Flat},
-                                                               {"one group", Layout::OneGroup},
-                                                               {"groups in a group", Layout::GroupsInAGroup}};
-    for (const auto& [layoutName, layout] : layouts)
+    for (const auto& [layoutName, layout] : kNamedLayouts)
         for (const auto& [caseName, steps] : cases) {
             const std::string name = layoutName + ", " + caseName;
             UndoFixture f;
