@@ -38,6 +38,7 @@ struct CZM_TalvoLatticeSettings;
 struct CZM_TalvoLineFillSettings;
 struct CZM_TalvoRhinestoneSettings;
 struct CZM_TalvoPierceSettings;
+struct CZM_StyleAnswers;
 class CZM_TalvoPathList;
 class CZM_TalvoSelection;
 class CZM_XmlWriter;
@@ -140,7 +141,10 @@ public:
     /// A group, a folder or a plain container with its children.
     void WriteContainer(const CZM_TalvoObject& container, CZM_XmlWriter& writer);
     void WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter& writer);
-    void WriteObjectAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    /// The attributes every object's element starts with; the style answers given, or the
+    /// object's own.
+    void WriteObjectAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer,
+                               const CZM_StyleAnswers* answers = nullptr);
     void WriteLayerAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void WriteTransform(const CZM_Matrix& matrix, CZM_XmlWriter& writer);
     bool WriteFailed() const { return writeFailed_; }
@@ -151,9 +155,11 @@ public:
     /// child is written after SetWriteDepth(depth + 1) with WriteObject or in pieces itself, and
     /// WriteContainerEnd writes the rest. The pieces together are WriteObject's bytes. False, with
     /// nothing written, for the kinds whose children are not plain objects (texts, compound
-    /// paths); an object nested too deep is refused as WriteObject refuses it.
+    /// paths); an object nested too deep is refused as WriteObject refuses it. `answers`, when
+    /// given, are the container's style answers, gathered beforehand.
     static bool WritesChildrenAsObjects(const CZM_TalvoObject& object);
-    bool WriteContainerStart(const CZM_TalvoObject& object, int depth, CZM_XmlWriter& writer);
+    bool WriteContainerStart(const CZM_TalvoObject& object, int depth, CZM_XmlWriter& writer,
+                             const CZM_StyleAnswers* answers = nullptr);
     void WriteContainerEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     void SetWriteDepth(int depth) { writeDepth_ = depth; }
 
@@ -328,12 +334,16 @@ private:
     void RefuseObject();
     void WriteObjectOfKind(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
     // The pieces of the containers' elements around their children.
-    void WriteContainerHead(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
-    void WriteObjectGroupStart(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
+    void WriteContainerHead(const CZM_TalvoObject& object, CZM_XmlWriter& writer,
+                            const CZM_StyleAnswers* answers = nullptr);
+    void WriteObjectGroupStart(const CZM_TalvoObject& object, CZM_XmlWriter& writer,
+                               const CZM_StyleAnswers* answers = nullptr);
     static void WriteObjectGroupEnd(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
-    void WriteGroupStart(const CZM_TalvoObject& group, CZM_XmlWriter& writer);
+    void WriteGroupStart(const CZM_TalvoObject& group, CZM_XmlWriter& writer,
+                         const CZM_StyleAnswers* answers = nullptr);
     static void WriteGroupEnd(CZM_XmlWriter& writer);
-    void WriteGroupFolderStart(const CZM_TalvoObject& folder, CZM_XmlWriter& writer);
+    void WriteGroupFolderStart(const CZM_TalvoObject& folder, CZM_XmlWriter& writer,
+                               const CZM_StyleAnswers* answers = nullptr);
     static void WriteGroupFolderEnd(CZM_XmlWriter& writer);
     /// Reads the project file element by element, as the load mode of the state says.
     bool ReadProject(const std::filesystem::path& path, CZM_TalvoDocument& document);

@@ -1,5 +1,6 @@
 #include "geometry/math/matrix.h"
 #include "objects/decorations/object_rhinestone.h"
+#include "objects/groups/child_answers.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
@@ -64,13 +65,10 @@ int WordAttribute(const CZM_XmlNode& element, std::string_view name,
 }
 
 /// Writes a style value only when the object (or every child of a container) has one.
-template <typename T, typename Write>
-void WriteQueried(CZM_QueryAnswer (CZM_TalvoObject::*get)(T&) const, const CZM_TalvoObject& object,
-                  Write write)
+template <typename T, typename Write> void WriteAnswered(const CZM_StyleAnswer<T>& answer, Write write)
 {
-    T value {};
-    if ((object.*get)(value) == CZM_QueryAnswer::Same)
-        write(value);
+    if (answer.answer == CZM_QueryAnswer::Same)
+        write(answer.value);
 }
 
 }  // namespace
@@ -155,23 +153,25 @@ void CZM_TalvoDrelmV4::WriteLayerAttributes(const CZM_TalvoObject& object, CZM_X
     a.Bool("expanded", object.IsExpanded());
 }
 
-void CZM_TalvoDrelmV4::WriteObjectAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+void CZM_TalvoDrelmV4::WriteObjectAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer,
+                                             const CZM_StyleAnswers* answers)
 {
+    const CZM_StyleAnswers own = answers ? CZM_StyleAnswers {} : CZM_StyleAnswers::Of(object);
+    const CZM_StyleAnswers& style = answers ? *answers : own;
     AttributeWriter a(writer, true);
     a.Int("id", object.GetId());
     WriteLayerAttributes(object, writer);
-    WriteQueried(&CZM_TalvoObject::GetFillType, object,
-                 [&](CZM_FillType v) { a.Text("fill_type", WordOf(kFillTypes, static_cast<int>(v))); });
-    WriteQueried(&CZM_TalvoObject::GetFillColor, object, [&](std::uint32_t v) { a.UInt("fill_color", v); });
-    WriteQueried(&CZM_TalvoObject::GetFillAlpha, object, [&](double v) { a.Real("fill_alpha", v); });
-    WriteQueried(&CZM_TalvoObject::GetStrokeType, object,
-                 [&](CZM_StrokeType v) { a.Text("stroke_type", WordOf(kStrokeTypes, static_cast<int>(v))); });
-    std::uint32_t strokeColor = 0;
-    if (object.GetStrokeColor(strokeColor) == CZM_QueryAnswer::Same)
-        a.UInt("stroke_color", strokeColor);
-    WriteQueried(&CZM_TalvoObject::GetStrokeAlpha, object, [&](double v) { a.Real("stroke_alpha", v); });
-    WriteQueried(&CZM_TalvoObject::GetStrokeWidth, object, [&](double v) { a.Real("stroke_width", v); });
-    WriteQueried(&CZM_TalvoObject::GetStrokeMiter, object, [&](double v) { a.Real("stroke_miter", v); });
+    WriteAnswered(style.fillType,
+                  [&](CZM_FillType v) { a.Text("fill_type", WordOf(kFillTypes, static_cast<int>(v))); });
+    WriteAnswered(style.fillColor, [&](std::uint32_t v) { a.UInt("fill_color", v); });
+    WriteAnswered(style.fillAlpha, [&](double v) { a.Real("fill_alpha", v); });
+    WriteAnswered(style.strokeType, [&](CZM_StrokeType v) {
+        a.Text("stroke_type", WordOf(kStrokeTypes, static_cast<int>(v)));
+    });
+    WriteAnswered(style.strokeColor, [&](std::uint32_t v) { a.UInt("stroke_color", v); });
+    WriteAnswered(style.strokeAlpha, [&](double v) { a.Real("stroke_alpha", v); });
+    WriteAnswered(style.strokeWidth, [&](double v) { a.Real("stroke_width", v); });
+    WriteAnswered(style.strokeMiter, [&](double v) { a.Real("stroke_miter", v); });
     // A pen stretched by the transform its outline was imported under; an even pen, by far the
     // most common, writes nothing, and readers that do not know these draw the stroke even.
     if (const CZM_Matrix& frame = object.GetStrokeFrame(); !CZM_Matrix::IsIdentity(frame)) {
@@ -179,23 +179,23 @@ void CZM_TalvoDrelmV4::WriteObjectAttributes(const CZM_TalvoObject& object, CZM_
         a.Real("stroke_frame_xy", frame.m[0][1]);
         a.Real("stroke_frame_yy", frame.m[1][1]);
     }
-    WriteQueried(&CZM_TalvoObject::GetStrokeCap, object,
-                 [&](CZM_LineCap v) { a.Text("stroke_cap", WordOf(kCaps, static_cast<int>(v))); });
-    WriteQueried(&CZM_TalvoObject::GetStrokeJoin, object,
-                 [&](CZM_LineJoin v) { a.Text("stroke_join", WordOf(kJoins, static_cast<int>(v))); });
-    WriteQueried(&CZM_TalvoObject::GetCutDrawType, object, [&](CZM_CutDrawType v) {
+    WriteAnswered(style.strokeCap,
+                  [&](CZM_LineCap v) { a.Text("stroke_cap", WordOf(kCaps, static_cast<int>(v))); });
+    WriteAnswered(style.strokeJoin,
+                  [&](CZM_LineJoin v) { a.Text("stroke_join", WordOf(kJoins, static_cast<int>(v))); });
+    WriteAnswered(style.cutDrawType, [&](CZM_CutDrawType v) {
         a.Text("cutdraw_type", WordOf(kCutDrawTypes, static_cast<int>(v)));
     });
-    WriteQueried(&CZM_TalvoObject::GetStyle, object,
-                 [&](CZM_ObjectStyle v) { a.Text("style", WordOf(kStyles, static_cast<int>(v))); });
-    WriteQueried(&CZM_TalvoObject::GetShadowType, object, [&](CZM_ShadowCorner v) {
+    WriteAnswered(style.style,
+                  [&](CZM_ObjectStyle v) { a.Text("style", WordOf(kStyles, static_cast<int>(v))); });
+    WriteAnswered(style.shadowType, [&](CZM_ShadowCorner v) {
         a.Text("shadow_type", WordOf(kShadowTypes, static_cast<int>(v)));
     });
-    WriteQueried(&CZM_TalvoObject::GetShadowSize, object, [&](double v) { a.Real("shadow_size", v); });
+    WriteAnswered(style.shadowSize, [&](double v) { a.Real("shadow_size", v); });
     a.Bool("keep_aspect_ratio", object.GetKeepAspectRatio());
     a.Bool("selected", object.IsSelected());
-    WriteQueried(&CZM_TalvoObject::GetWeld, object, [&](bool v) { a.Bool("weld", v); });
-    WriteQueried(&CZM_TalvoObject::GetTool, object, [&](int v) { a.Int("tool", v); });
+    WriteAnswered(style.weld, [&](bool v) { a.Bool("weld", v); });
+    WriteAnswered(style.tool, [&](int v) { a.Int("tool", v); });
     a.Bool("perm_group", object.IsPermanentGroup());
     a.Bool("path_object", false);
     a.Text("rotate_type", WordOf(kRotateTypes, static_cast<int>(object.GetRotateType())));
@@ -239,10 +239,11 @@ void CZM_TalvoDrelmV4::WriteXmlShape(const CZM_TalvoObject& shape, CZM_XmlWriter
     writer.WriteText("</shape>\n");
 }
 
-void CZM_TalvoDrelmV4::WriteObjectGroupStart(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+void CZM_TalvoDrelmV4::WriteObjectGroupStart(const CZM_TalvoObject& object, CZM_XmlWriter& writer,
+                                             const CZM_StyleAnswers* answers)
 {
     writer.WriteElementStart(object.HasChildren() ? "object_group" : "object", false);
-    WriteObjectAttributes(object, writer);
+    WriteObjectAttributes(object, writer, answers);
     writer.WriteText(" >\n");
     WriteTransform(object.GetMatrix(), writer);
     WritePathList(object.GetPathList(), ZM_EmSize {}, writer);
@@ -259,10 +260,11 @@ void CZM_TalvoDrelmV4::WriteGroupEnd(CZM_XmlWriter& writer)
     writer.WriteText("</objects>\n</group>\n");
 }
 
-void CZM_TalvoDrelmV4::WriteGroupStart(const CZM_TalvoObject& group, CZM_XmlWriter& writer)
+void CZM_TalvoDrelmV4::WriteGroupStart(const CZM_TalvoObject& group, CZM_XmlWriter& writer,
+                                       const CZM_StyleAnswers* answers)
 {
     writer.WriteElementStart("group", false);
-    WriteObjectAttributes(group, writer);
+    WriteObjectAttributes(group, writer, answers);
     // Written only when they differ from a plain group's: files without translucent or mixed
     // groups stay as they were, and readers that do not know the attributes paint the group
     // opaque and over what lies beneath.
@@ -286,10 +288,11 @@ void CZM_TalvoDrelmV4::WriteGroupFolderEnd(CZM_XmlWriter& writer)
     writer.WriteText("</objects>\n</group_folder>\n");
 }
 
-void CZM_TalvoDrelmV4::WriteGroupFolderStart(const CZM_TalvoObject& folder, CZM_XmlWriter& writer)
+void CZM_TalvoDrelmV4::WriteGroupFolderStart(const CZM_TalvoObject& folder, CZM_XmlWriter& writer,
+                                             const CZM_StyleAnswers* answers)
 {
     writer.WriteElementStart("group_folder", false);
-    WriteObjectAttributes(folder, writer);
+    WriteObjectAttributes(folder, writer, answers);
     writer.WriteText(" >\n<objects>\n");
 }
 
@@ -316,7 +319,8 @@ void CZM_TalvoDrelmV4::WriteContainer(const CZM_TalvoObject& container, CZM_XmlW
     WriteContainerEnd(container, writer);
 }
 
-bool CZM_TalvoDrelmV4::WriteContainerStart(const CZM_TalvoObject& object, int depth, CZM_XmlWriter& writer)
+bool CZM_TalvoDrelmV4::WriteContainerStart(const CZM_TalvoObject& object, int depth, CZM_XmlWriter& writer,
+                                           const CZM_StyleAnswers* answers)
 {
     if (!WritesChildrenAsObjects(object))
         return false;
@@ -325,21 +329,22 @@ bool CZM_TalvoDrelmV4::WriteContainerStart(const CZM_TalvoObject& object, int de
         RefuseObject();
         return true;
     }
-    WriteContainerHead(object, writer);
+    WriteContainerHead(object, writer, answers);
     return true;
 }
 
-void CZM_TalvoDrelmV4::WriteContainerHead(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
+void CZM_TalvoDrelmV4::WriteContainerHead(const CZM_TalvoObject& object, CZM_XmlWriter& writer,
+                                          const CZM_StyleAnswers* answers)
 {
     switch (object.GetKind()) {
     case CZM_ObjectKind::Group:
-        WriteGroupStart(object, writer);
+        WriteGroupStart(object, writer, answers);
         break;
     case CZM_ObjectKind::LayerFolder:
-        WriteGroupFolderStart(object, writer);
+        WriteGroupFolderStart(object, writer, answers);
         break;
     default:
-        WriteObjectGroupStart(object, writer);
+        WriteObjectGroupStart(object, writer, answers);
         break;
     }
 }

@@ -1,8 +1,12 @@
 #include "object_fixtures.h"
+#include "objects/groups/child_answers.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/style_record.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using marlo::test::MakeGroup;
 using marlo::test::MakePolygon;
@@ -154,6 +158,102 @@ TEST(GroupStyle, AnswersSameEmptyOrMixed)
     EXPECT_EQ(withEmpty->GetStrokeWidth(width), CZM_QueryAnswer::Same);
     CZM_LineCap cap = CZM_LineCap::Butt;
     EXPECT_EQ(withEmpty->GetStrokeCap(cap), CZM_QueryAnswer::Mixed);
+}
+
+namespace {
+
+template <typename T>
+void ExpectSameAnswer(const CZM_StyleAnswer<T>& fold, const CZM_StyleAnswer<T>& get, const char* question)
+{
+    EXPECT_EQ(fold.answer, get.answer) << question;
+    if (get.answer == CZM_QueryAnswer::Same) {
+        EXPECT_EQ(fold.value, get.value) << question;
+    }
+}
+
+void ExpectSameAnswers(const CZM_StyleAnswers& fold, const CZM_StyleAnswers& get)
+{
+    ExpectSameAnswer(fold.fillType, get.fillType, "fill type");
+    ExpectSameAnswer(fold.fillColor, get.fillColor, "fill colour");
+    ExpectSameAnswer(fold.fillAlpha, get.fillAlpha, "fill alpha");
+    ExpectSameAnswer(fold.strokeType, get.strokeType, "stroke type");
+    ExpectSameAnswer(fold.strokeColor, get.strokeColor, "stroke colour");
+    ExpectSameAnswer(fold.strokeAlpha, get.strokeAlpha, "stroke alpha");
+    ExpectSameAnswer(fold.strokeWidth, get.strokeWidth, "stroke width");
+    ExpectSameAnswer(fold.strokeMiter, get.strokeMiter, "stroke miter");
+    ExpectSameAnswer(fold.strokeCap, get.strokeCap, "cap");
+    ExpectSameAnswer(fold.strokeJoin, get.strokeJoin, "join");
+    ExpectSameAnswer(fold.cutDrawType, get.cutDrawType, "cut or draw");
+    ExpectSameAnswer(fold.style, get.style, "style");
+    ExpectSameAnswer(fold.shadowType, get.shadowType, "shadow corner");
+    ExpectSameAnswer(fold.shadowSize, get.shadowSize, "shadow size");
+    ExpectSameAnswer(fold.weld, get.weld, "weld");
+    ExpectSameAnswer(fold.tool, get.tool, "tool");
+}
+
+std::unique_ptr<CZM_TalvoObject> Wide(double width)
+{
+    auto rect = MakeRect(0, 0, 1, 1);
+    (void)rect->SetStrokeWidth(width);
+    rect->SetStrokeCap(CZM_LineCap::Round);
+    return rect;
+}
+
+std::unique_ptr<CZM_TalvoObject> GroupOf(std::vector<std::unique_ptr<CZM_TalvoObject>> children)
+{
+    auto group = MakeGroup();
+    for (auto& child : children)
+        group->AddChild(std::move(child));
+    return group;
+}
+
+}  // namespace
+
+// The one-pass fold a writer uses for a large group answers every question as the group's own
+// getters do, a child without children comparing as the child before it (or as the start value
+// when it is the second), and a nested group answering from the value it is asked with.
+TEST(GroupStyle, OnePassAnswersAreTheGettersAnswers)
+{
+    using Children = std::vector<std::unique_ptr<CZM_TalvoObject>>;
+    const auto list = [](auto... children) {
+        Children out;
+        (out.push_back(std::move(children)), ...);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<Children()> children;
+        CZM_QueryAnswer width;  // the stroke width's answer, to show what the case exercises
+    };
+    const std::vector<Case> cases {
+        {"alike", [&] { return list(Wide(2), Wide(2), Wide(2)); }, CZM_QueryAnswer::Same},
+        {"one wider", [&] { return list(Wide(2), Wide(2), Wide(3)); }, CZM_QueryAnswer::Mixed},
+        {"an empty group second, compared as the start", [&] { return list(Wide(2), GroupOf({})); },
+         CZM_QueryAnswer::Mixed},
+        {"an empty group second, equal to the start", [&] { return list(Wide(1), GroupOf({})); },
+         CZM_QueryAnswer::Same},
+        {"an empty group between, compared as the child before",
+         [&] { return list(Wide(2), Wide(2), GroupOf({}), Wide(2)); }, CZM_QueryAnswer::Same},
+        {"an empty group first, the others compared with the asker's value",
+         [&] { return list(GroupOf({}), Wide(2), Wide(2)); }, CZM_QueryAnswer::Mixed},
+        {"a nested group first in it empty, asked with the child before's value",
+         [&] { return list(Wide(3), Wide(3), GroupOf(list(GroupOf({}), Wide(3)))); }, CZM_QueryAnswer::Same},
+        {"a nested group first in it empty, asked with the start",
+         [&] { return list(Wide(3), GroupOf(list(GroupOf({}), Wide(3)))); }, CZM_QueryAnswer::Mixed},
+        {"a nested group of differing children",
+         [&] { return list(Wide(2), GroupOf(list(Wide(2), Wide(4))), Wide(2)); }, CZM_QueryAnswer::Mixed},
+        {"no children", [] { return Children {}; }, CZM_QueryAnswer::Empty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CZM_TalvoObject> group = GroupOf(c.children());
+        CZM_ChildStyleFold fold;
+        for (const auto& child : group->Children())
+            fold.Add(*child);
+        const CZM_StyleAnswers getters = CZM_StyleAnswers::Of(*group);
+        EXPECT_EQ(getters.strokeWidth.answer, c.width);
+        ExpectSameAnswers(fold.Answers(), getters);
+    }
 }
 
 TEST(GroupStyle, SettersReachEveryChildAndAnswerTogether)

@@ -2,34 +2,28 @@
 // children, Mixed when they differ. Setters go to every child, first to last.
 #include "objects/groups/object_group_base.h"
 
+#include "objects/groups/child_answers.h"
+
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
 
-#include <cmath>
-
 namespace {
 
-/// Asks the first child into `out`, then compares every further child's answer with it. The
-/// scratch value is not reset between children: a child without children of its own writes
-/// nothing and so compares as the previous child's value (or `start` for the second child).
+/// The children's common answer into `out`, folded by the rule CZM_ChildAnswer describes; the
+/// first Mixed answer ends the walk.
 template <typename T>
 CZM_QueryAnswer Aggregate(const std::vector<std::unique_ptr<CZM_TalvoObject>>& children, T& out, T start,
                           CZM_QueryAnswer (CZM_TalvoObject::*get)(T&) const)
 {
-    if (children.empty())
-        return CZM_QueryAnswer::Empty;
-    if ((children.front().get()->*get)(out) == CZM_QueryAnswer::Mixed)
-        return CZM_QueryAnswer::Mixed;
-    T scratch = start;
-    for (std::size_t i = 1; i < children.size(); ++i) {
-        if ((children[i].get()->*get)(scratch) == CZM_QueryAnswer::Mixed)
-            return CZM_QueryAnswer::Mixed;
-        // Exact comparison: any difference, or a NaN, is mixed.
-        if (!(scratch == out))
-            return CZM_QueryAnswer::Mixed;
+    CZM_ChildAnswer<T> fold(out, start);
+    for (const auto& child : children) {
+        if (fold.IsMixed())
+            break;
+        fold.Take((child.get()->*get)(fold.Next()));
     }
-    return CZM_QueryAnswer::Same;
+    out = fold.Value();
+    return fold.Answer();
 }
 
 template <typename Set> bool AllAgree(const std::vector<std::unique_ptr<CZM_TalvoObject>>& children, Set set)
@@ -44,92 +38,99 @@ template <typename Set> bool AllAgree(const std::vector<std::unique_ptr<CZM_Talv
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetFillColor(std::uint32_t& out) const
 {
-    return Aggregate<std::uint32_t>(children_, out, 0, &CZM_TalvoObject::GetFillColor);
+    return Aggregate<std::uint32_t>(children_, out, child_answer_start::kColor,
+                                    &CZM_TalvoObject::GetFillColor);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetFillType(CZM_FillType& out) const
 {
-    return Aggregate<CZM_FillType>(children_, out, CZM_FillType::Color, &CZM_TalvoObject::GetFillType);
+    return Aggregate<CZM_FillType>(children_, out, child_answer_start::kFillType,
+                                   &CZM_TalvoObject::GetFillType);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeColor(std::uint32_t& out) const
 {
-    return Aggregate<std::uint32_t>(children_, out, 0, &CZM_TalvoObject::GetStrokeColor);
+    return Aggregate<std::uint32_t>(children_, out, child_answer_start::kColor,
+                                    &CZM_TalvoObject::GetStrokeColor);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeType(CZM_StrokeType& out) const
 {
-    return Aggregate<CZM_StrokeType>(children_, out, CZM_StrokeType::Color, &CZM_TalvoObject::GetStrokeType);
+    return Aggregate<CZM_StrokeType>(children_, out, child_answer_start::kStrokeType,
+                                     &CZM_TalvoObject::GetStrokeType);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeWidth(double& out) const
 {
-    return Aggregate<double>(children_, out, 1.0, &CZM_TalvoObject::GetStrokeWidth);
+    return Aggregate<double>(children_, out, child_answer_start::kStrokeWidth,
+                             &CZM_TalvoObject::GetStrokeWidth);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetFillAlpha(double& out) const
 {
-    return Aggregate<double>(children_, out, 1.0, &CZM_TalvoObject::GetFillAlpha);
+    return Aggregate<double>(children_, out, child_answer_start::kAlpha, &CZM_TalvoObject::GetFillAlpha);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeAlpha(double& out) const
 {
-    return Aggregate<double>(children_, out, 1.0, &CZM_TalvoObject::GetStrokeAlpha);
+    return Aggregate<double>(children_, out, child_answer_start::kAlpha, &CZM_TalvoObject::GetStrokeAlpha);
 }
 
-// Cap, join and miter have no natural start value: an empty sub-group after the first child
-// answers Mixed for them.
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeCap(CZM_LineCap& out) const
 {
-    return Aggregate<CZM_LineCap>(children_, out, static_cast<CZM_LineCap>(-1),
+    return Aggregate<CZM_LineCap>(children_, out, child_answer_start::kStrokeCap,
                                   &CZM_TalvoObject::GetStrokeCap);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeJoin(CZM_LineJoin& out) const
 {
-    return Aggregate<CZM_LineJoin>(children_, out, static_cast<CZM_LineJoin>(-1),
+    return Aggregate<CZM_LineJoin>(children_, out, child_answer_start::kStrokeJoin,
                                    &CZM_TalvoObject::GetStrokeJoin);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStrokeMiter(double& out) const
 {
-    return Aggregate<double>(children_, out, std::nan(""), &CZM_TalvoObject::GetStrokeMiter);
+    return Aggregate<double>(children_, out, child_answer_start::kStrokeMiter,
+                             &CZM_TalvoObject::GetStrokeMiter);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetCutDrawType(CZM_CutDrawType& out) const
 {
-    return Aggregate<CZM_CutDrawType>(children_, out, CZM_CutDrawType::Cut, &CZM_TalvoObject::GetCutDrawType);
+    return Aggregate<CZM_CutDrawType>(children_, out, child_answer_start::kCutDrawType,
+                                      &CZM_TalvoObject::GetCutDrawType);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetStyle(CZM_ObjectStyle& out) const
 {
-    return Aggregate<CZM_ObjectStyle>(children_, out, CZM_ObjectStyle::Normal, &CZM_TalvoObject::GetStyle);
+    return Aggregate<CZM_ObjectStyle>(children_, out, child_answer_start::kStyle, &CZM_TalvoObject::GetStyle);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetShadowSize(double& out) const
 {
-    return Aggregate<double>(children_, out, 1.0, &CZM_TalvoObject::GetShadowSize);
+    return Aggregate<double>(children_, out, child_answer_start::kShadowSize,
+                             &CZM_TalvoObject::GetShadowSize);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetShadowMiter(double& out) const
 {
-    return Aggregate<double>(children_, out, 1.0, &CZM_TalvoObject::GetShadowMiter);
+    return Aggregate<double>(children_, out, child_answer_start::kShadowMiter,
+                             &CZM_TalvoObject::GetShadowMiter);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetShadowType(CZM_ShadowCorner& out) const
 {
-    return Aggregate<CZM_ShadowCorner>(children_, out, CZM_ShadowCorner::Pointed,
+    return Aggregate<CZM_ShadowCorner>(children_, out, child_answer_start::kShadowType,
                                        &CZM_TalvoObject::GetShadowType);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetWeld(bool& out) const
 {
-    return Aggregate<bool>(children_, out, false, &CZM_TalvoObject::GetWeld);
+    return Aggregate<bool>(children_, out, child_answer_start::kWeld, &CZM_TalvoObject::GetWeld);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetTool(int& out) const
 {
-    return Aggregate<int>(children_, out, 0, &CZM_TalvoObject::GetTool);
+    return Aggregate<int>(children_, out, child_answer_start::kTool, &CZM_TalvoObject::GetTool);
 }
 
 CZM_TalvoObjectGroup_Base::CZM_TalvoObjectGroup_Base()

@@ -9,6 +9,7 @@
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
+#include "objects/groups/child_answers.h"
 #include "objects/object.h"
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
@@ -83,6 +84,10 @@ constexpr std::uint64_t kFormsLeftToTheWrite = 64;
 /// The objects inside a top-level object beyond which its form is made in pieces: at a few
 /// microseconds each, a form of this many is well within a slice.
 constexpr std::size_t kLargeForm = 256;
+
+/// The children of a large container whose style answers are gathered between looks at the
+/// clock: a few microseconds in all.
+constexpr std::size_t kFoldRun = 64;
 
 /// One part of a saved form, written by `body`.
 std::shared_ptr<const std::string> MakePart(const std::function<void(CZM_XmlWriter&)>& body)
@@ -315,7 +320,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
             if (kept.making && kept.making->top != &top)
                 kept.making.reset();
             if (!kept.making && IsLarge(top))
-                kept.making = FormInMaking {top.GetId(), &top, {}, {}};
+                kept.making = FormInMaking {top.GetId(), &top, {}, {}, nullptr, nullptr, 0};
             if (kept.making && !MakeLargeForm(*kept.making, codec, deadline))
                 return false;  // the same object again in the next slice
             SavedForm made = MakeForm(top, codec, kept.making ? &*kept.making : nullptr);
@@ -352,19 +357,49 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
                                       std::chrono::steady_clock::time_point deadline)
 {
     // The form of a container is its element's start, its children's forms and its end: the
-    // children of a large one are written one by one, a large child in pieces in turn.
+    // children of a large one are written one by one, a large child in pieces in turn. The
+    // start says what all the children share, which a plain container learns by asking each of
+    // them: that walk goes a run of children at a time too.
     const auto enter = [&](const CZM_TalvoObject& container) {
-        const int depth = static_cast<int>(making.open.size());
-        making.parts.push_back(MakePart(
-            [&](CZM_XmlWriter& writer) { (void)codec.WriteContainerStart(container, depth, writer); }));
-        making.open.emplace_back(&container, 0);
+        making.entering = &container;
+        making.fold
+            = CZM_ChildStyleFold::FoldsChildren(container) ? std::make_shared<CZM_ChildStyleFold>() : nullptr;
+        making.folded = 0;
     };
-    if (making.open.empty() && making.parts.empty()) {
+    const auto gathered = [&] {
+        if (!making.fold)
+            return true;  // it answers for itself
+        const auto& children = making.entering->Children();
+        while (making.folded < children.size() && !making.fold->IsSettled()) {
+            making.fold->Add(*children[making.folded++]);
+            if (making.folded % kFoldRun == 0 && std::chrono::steady_clock::now() >= deadline)
+                return false;
+        }
+        return true;
+    };
+    const auto start = [&] {
+        const CZM_TalvoObject& container = *making.entering;
+        const int depth = static_cast<int>(making.open.size());
+        const std::optional<CZM_StyleAnswers> answers
+            = making.fold ? std::optional(making.fold->Answers()) : std::nullopt;
+        making.parts.push_back(MakePart([&](CZM_XmlWriter& writer) {
+            (void)codec.WriteContainerStart(container, depth, writer, answers ? &*answers : nullptr);
+        }));
+        making.open.emplace_back(&container, 0);
+        making.entering = nullptr;
+        making.fold.reset();
+    };
+    if (making.open.empty() && making.parts.empty() && !making.entering)
         enter(*making.top);
-        if (codec.WriteFailed())
-            return true;
-    }
-    while (!making.open.empty()) {
+    while (making.entering || !making.open.empty()) {
+        if (making.entering) {
+            if (!gathered())
+                return false;  // on with the same container's children in the next slice
+            start();
+            if (codec.WriteFailed())
+                return true;
+            continue;
+        }
         const CZM_TalvoObject& container = *making.open.back().first;
         std::size_t& next = making.open.back().second;
         const auto& children = container.Children();
@@ -398,7 +433,7 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
         return {&top, MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }), nullptr};
     // A write that makes a large form at once makes it in pieces all the same: the form then
     // takes the same shape whichever made it, and no block of the whole group's size is grown.
-    FormInMaking atOnce {top.GetId(), &top, {}, {}};
+    FormInMaking atOnce {top.GetId(), &top, {}, {}, nullptr, nullptr, 0};
     if (making == nullptr) {
         making = &atOnce;
         (void)MakeLargeForm(atOnce, codec, std::chrono::steady_clock::time_point::max());

@@ -48,6 +48,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CZM_ChildStyleFold;
 class CZM_TalvoDocument;
 class CZM_TalvoDrelmV4;
 class CZM_TalvoObject;
@@ -135,11 +136,17 @@ private:
     };
     /// The form of a large top-level object while the slices make it: the containers entered,
     /// outermost first, each with the index of its child written next, and the parts so far.
+    /// A container's element starts with what its children share, gathered first, a run of
+    /// children at a time: `entering` is the container whose start is written next, `fold` its
+    /// children's answers so far, `folded` how many of its children they hold.
     struct FormInMaking {
         int topId = 0;
         const CZM_TalvoObject* top = nullptr;
         std::vector<std::pair<const CZM_TalvoObject*, std::size_t>> open;
         std::vector<Part> parts;
+        const CZM_TalvoObject* entering = nullptr;
+        std::shared_ptr<CZM_ChildStyleFold> fold;
+        std::size_t folded = 0;
     };
     /// The kept forms of one page, and how far MakeForms has gone through its objects.
     struct PageForms {

@@ -5,6 +5,8 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/undo/undo_files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -558,6 +560,9 @@ void AddManyShapes(CZM_TalvoPage& page)
 /// whole), or in two groups inside one, the second in a folder, behind a shape of their own.
 enum class Layout { Flat, OneGroup, GroupsInAGroup };
 
+const std::vector<std::pair<std::string, Layout>> kNamedLayouts {
+    {"shapes", Layout::Flat}, {"one group", Layout::OneGroup}, {"groups in a group", Layout::GroupsInAGroup}};
+
 void AddManyShapes(CZM_TalvoPage& page, Layout layout)
 {
     AddManyShapes(page);
@@ -676,10 +681,7 @@ TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
              return true;
          }},
     };
-    const std::vector<std::pair<std::string, Layout>> layouts {{"shapes", Layout::Flat},
-                                                               {"one group", Layout::OneGroup},
-                                                               {"groups in a group", Layout::GroupsInAGroup}};
-    for (const auto& [layoutName, layout] : layouts)
+    for (const auto& [layoutName, layout] : kNamedLayouts)
         for (const auto& [caseName, edit] : cases) {
             const std::string name = layoutName + ", " + caseName;
             UndoFixture f;
@@ -738,6 +740,99 @@ TEST(AutosaveSlices, AChangeInsideALargeGroupIsMadeAgainInPiecesNotByTheWrite)
         ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages));
         EXPECT_TRUE(pieces == CurrentPageFile(f)) << static_cast<int>(layout);
     }
+}
+
+// The start of a large group's element says what its children share, gathered a run of
+// children at a time over the slices. With children that answer unevenly (empty groups among
+// them, which compare as the child before them, a nested group whose own first child is empty,
+// which answers from the value it is asked with, one shape of another fill colour) the page
+// file still holds the group as the codec writes it whole, through the group's own getters.
+TEST(AutosaveSlices, ALargeGroupOfUnevenChildrenStartsAsItsGettersAnswer)
+{
+    UndoFixture f;
+    const auto wide = [](int i) {
+        auto shape = MakeRectInches(0.01 * (i % 100), 0.01 * (i / 100), 0.01 * (i % 100) + 0.005,
+                                    0.01 * (i / 100) + 0.005);
+        (void)shape->SetStrokeWidth(2.0);
+        shape->SetFillColor(0x0000FF);
+        return shape;
+    };
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 600; ++i) {
+        if (i == 2 || i == 300)
+            group->AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+        if (i == 450)
+            group->AddChild(wide(i))->SetFillColor(0x00FF00);
+        else
+            group->AddChild(wide(i));
+    }
+    auto nested = std::make_unique<CZM_TalvoObjectGroup>();
+    nested->AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+    nested->AddChild(wide(600));
+    group->AddChild(std::move(nested));
+    CZM_TalvoObject& top = *group;
+    (void)f.page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+
+    CZM_TalvoDrelmV4 codec(-1);
+    undo_files::PrepareCodec(codec, f.document);
+    const std::string whole
+        = undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); });
+    const std::string start = whole.substr(0, whole.find("<objects>"));
+    EXPECT_NE(start.find(" stroke_width=\"2\""), std::string::npos) << start;
+    EXPECT_EQ(start.find(" fill_color="), std::string::npos) << start;
+
+    // Each call past its deadline goes one run of children, or one piece, further.
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+    int calls = 1;
+    while (!autosave.MakeForms(f.document, CZM_AutosaveFlags::AllPages, past))
+        ++calls;
+    EXPECT_GT(calls, 600);
+    ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages));
+    EXPECT_NE(CurrentPageFile(f).find(whole), std::string::npos);
+}
+
+// Select All and Select None are no undo steps, and the kept forms of the objects they touch
+// keep the selection flags they were made with; the page's own selection, which the reader
+// takes over those flags, is written afresh with every write. A page recovered after a
+// selection change and the next write comes back with the selection the page had.
+TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
+{
+    const auto selectAll = [](CZM_TalvoPage& page) { page.GetSelection().SelectAllChildren(page.GetRoot()); };
+    const auto selectNone = [](CZM_TalvoPage& page) { page.GetSelection().Clear(); };
+    const auto selectSome = [](CZM_TalvoPage& page) {
+        page.GetSelection().Clear();
+        for (int i = 0; i < page.GetRoot().GetChildCount(); i += 2)
+            page.GetSelection().Add(page.GetRoot().GetChild(i), false, true);
+    };
+    const std::vector<std::pair<std::string, std::vector<std::function<void(CZM_TalvoPage&)>>>> cases {
+        {"select all", {selectAll}},
+        {"select all, then none", {selectAll, selectNone}},
+        {"every other object", {selectSome}},
+    };
+    for (const auto& [layoutName, layout] : kNamedLayouts)
+        for (const auto& [caseName, steps] : cases) {
+            const std::string name = layoutName + ", " + caseName;
+            UndoFixture f;
+            AddManyShapes(f.page(), layout);
+            f.manager.AutosaveAllPages();
+            RunSlices(f.manager);
+            for (const auto& step : steps) {
+                step(f.page());
+                ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+                    CZM_TalvoObject& shape = ShapeAt(f.page(), kSlicedShapes - 1);
+                    a.RecordObjectTransform(shape);
+                    shape.Translate(1.0, 0.0, CZM_TransformFlags::Store);
+                })) << name;
+                (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+                RunSlices(f.manager);
+                CZM_TalvoDocument recovered;
+                ASSERT_TRUE(
+                    f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
+                    << name;
+                EXPECT_EQ(DescribePage(*recovered.GetPageAt(0)), DescribePage(f.page())) << name;
+            }
+        }
 }
 
 // A run told to end while the slices run writes the page whole at once; a clean close leaves
