@@ -52,8 +52,8 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
         return true;
     }
     const std::optional<SharpTarget> target = CurrentSharpTarget();
-    const SharpTarget source
-        = movedStandIn_.value_or(SharpTarget {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_});
+    const SharpTarget source = movedStandIn_.value_or(
+        SharpTarget {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_});
     if (!target || lastWholeDrawMs_ < deferredDrawThreshold_ || (!movedStandIn_ && !objectsLayerPlain_)
         || source.page != target->page || source.revision != target->revision
         || source.placement.size != target->placement.size
