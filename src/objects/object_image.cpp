@@ -71,13 +71,6 @@ cairo_matrix_t ToCairo(const CZM_Matrix& m)
     return out;
 }
 
-CZM_Matrix Product(const CZM_Matrix& a, const CZM_Matrix& b)
-{
-    CZM_Matrix out;
-    CZM_Matrix::Multiply(a, b, out);
-    return out;
-}
-
 bool IsInvertible(const CZM_Matrix& m)
 {
     const double det = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
@@ -492,7 +485,7 @@ void CZM_TalvoObjectImage::Transform(const CZM_Matrix& t, CZM_TransformFlags fla
 {
     if (!CZM_Matrix::IsIdentity(t))
         SetModified();
-    const CZM_Matrix p = Product(matrix_, t);
+    const CZM_Matrix p = CZM_Matrix::Product(matrix_, t);
     if (Has(flags, CZM_TransformFlags::Store))
         matrix_ = p;
     imageMatrix_ = p;
@@ -507,7 +500,7 @@ void CZM_TalvoObjectImage::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags f
     // The picture's pixels cannot be baked into its outline: the matrix always composes.
     if (!CZM_Matrix::IsIdentity(t))
         SetModified();
-    matrix_ = Product(matrix_, t);
+    matrix_ = CZM_Matrix::Product(matrix_, t);
     imageMatrix_ = matrix_;
     MapOutlineFromOriginals(matrix_);
     TakeBoxesFromOutline();

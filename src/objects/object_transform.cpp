@@ -18,13 +18,6 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-CZM_Matrix Product(const CZM_Matrix& a, const CZM_Matrix& b)
-{
-    CZM_Matrix out;
-    CZM_Matrix::Multiply(a, b, out);
-    return out;
-}
-
 CZM_Matrix TranslationInches(double dx, double dy)
 {
     return CZM_Matrix::Translation(dx * CZM_TalvoObject::kUnitsPerInch, dy * CZM_TalvoObject::kUnitsPerInch);
@@ -70,7 +63,7 @@ void CZM_TalvoObject::GetFullTransform(CZM_Matrix& out) const
 {
     CZM_Matrix ancestors;
     GetAncestorTransform(ancestors);
-    out = Product(matrix_, ancestors);
+    out = CZM_Matrix::Product(matrix_, ancestors);
 }
 
 void CZM_TalvoObject::ResetMatrices()
@@ -143,7 +136,7 @@ void CZM_TalvoObject::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
 {
     if (!CZM_Matrix::IsIdentity(t))
         SetModified();
-    const CZM_Matrix n = Product(matrix_, t);
+    const CZM_Matrix n = CZM_Matrix::Product(matrix_, t);
     if (Has(flags, CZM_TransformFlags::Store))
         matrix_ = n;
     MapOutlineFromOriginals(n);
@@ -184,7 +177,7 @@ void CZM_TalvoObject::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
         if (touchPaths && shadow_)
             RefreshShadow();
     } else {
-        const CZM_Matrix n = Product(matrix_, t);
+        const CZM_Matrix n = CZM_Matrix::Product(matrix_, t);
         if (touchPaths)
             MapOutlineFromOriginals(n);
         matrix_ = n;
@@ -235,10 +228,11 @@ void CZM_TalvoObject::TransformInLocalFrame(const CZM_Matrix& t, CZM_TransformFl
 {
     if (!CZM_Matrix::IsIdentity(t))
         SetModified();
-    const CZM_Matrix n = Product(matrix_, t);
+    const CZM_Matrix n = CZM_Matrix::Product(matrix_, t);
     CZM_Matrix local;
     MapLocalFrame(work1_, local);
-    const CZM_Matrix r = Product(Product(Product(local, work2_), n), work4_);
+    const CZM_Matrix r
+        = CZM_Matrix::Product(CZM_Matrix::Product(CZM_Matrix::Product(local, work2_), n), work4_);
     if (Has(flags, CZM_TransformFlags::Store))
         matrix_ = n;
     if (Has(flags, CZM_TransformFlags::MatrixOnly))
@@ -342,7 +336,7 @@ void CZM_TalvoObject::ApplyParentTransform(const CZM_Matrix& p)
         Transform(p, CZM_TransformFlags::StoreNoPropagate);
         return;
     }
-    const CZM_Matrix n = Product(matrix_, p);
+    const CZM_Matrix n = CZM_Matrix::Product(matrix_, p);
     for (auto& child : children_)
         child->ApplyParentTransform(n);
     matrix_.SetIdentity();
@@ -365,7 +359,7 @@ void CZM_TalvoObject::ApplyAncestorTransform(const CZM_TalvoObject* ancestor, bo
 
 void CZM_TalvoObject::CommitTransformParts(const CZM_Matrix& p, CZM_TransformFlags flags)
 {
-    const CZM_Matrix n = Product(matrix_, p);
+    const CZM_Matrix n = CZM_Matrix::Product(matrix_, p);
     if (Has(flags, CZM_TransformFlags::MatrixOnly)) {
         CZM_TalvoObject* decoration = rhinestone_ ? rhinestone_.get()
             : lattice_                            ? lattice_.get()

@@ -12,6 +12,13 @@ struct CZM_Matrix {
     static void Copy(const CZM_Matrix& source, CZM_Matrix& destination) { destination = source; }
     /// out = a x b, each element summed from 0.0 in index order. out may not be a or b.
     static void Multiply(const CZM_Matrix& a, const CZM_Matrix& b, CZM_Matrix& out);
+    /// a x b, as Multiply makes it.
+    static CZM_Matrix Product(const CZM_Matrix& a, const CZM_Matrix& b)
+    {
+        CZM_Matrix out;
+        Multiply(a, b, out);
+        return out;
+    }
     /// Exact comparison with the identity.
     static bool IsIdentity(const CZM_Matrix& matrix);
     /// The inverse of the affine part (the third column is taken as 0, 0, 1); false, `out` left

@@ -29,13 +29,6 @@ bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
     return true;
 }
 
-CZM_Matrix Product(const CZM_Matrix& a, const CZM_Matrix& b)
-{
-    CZM_Matrix out;
-    CZM_Matrix::Multiply(a, b, out);
-    return out;
-}
-
 /// Whether the object stands on the page itself, or in a layer on it that moves nothing itself.
 bool OnThePageOrALayer(const CZM_TalvoObject& object)
 {
@@ -77,8 +70,8 @@ bool MovedExactlyBy(const CZM_TalvoObject& object, CZM_PointD offset)
 {
     const CZM_Matrix& before = object.GetSavedMatrix();
     const CZM_Matrix& after = object.GetMatrix();
-    return SameBits(Product(before, CZM_Matrix::Translation(offset.x, offset.y)), after)
-        && SameBits(Product(after, CZM_Matrix::Translation(-offset.x, -offset.y)), before);
+    return SameBits(CZM_Matrix::Product(before, CZM_Matrix::Translation(offset.x, offset.y)), after)
+        && SameBits(CZM_Matrix::Product(after, CZM_Matrix::Translation(-offset.x, -offset.y)), before);
 }
 
 }  // namespace
