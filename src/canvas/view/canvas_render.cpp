@@ -204,10 +204,12 @@ void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM
 
 void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
 {
-    // An object outside the part may paint into it (a shadow, a decoration): then the whole view.
+    // An object outside the part may paint into it (a shadow, a decoration, a text edited inside a
+    // group): then the whole view. The text being edited is the page's single selected text.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (page == nullptr || page != objectsLayerPage_ || !objectsLayerCurrent_ || previewShown_
-        || !PaintsWithinBoxes(page->GetRoot())) {
+        || !(PaintsWithinBoxes(page->GetRoot())
+             || PaintsWithinBoxesBesides(page->GetRoot(), page->GetSingleSelectedObject()))) {
         Redraw(0);
         return;
     }
@@ -676,7 +678,11 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     }
     const double pad = kCullPadPixels / zoom_;
     if (object->HasChildren()) {
-        if (OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object))) {
+        // A text is culled by the cells it highlights too, which may reach past its glyphs.
+        const bool outside = object->IsTextGroup()
+            ? OutsideView(PaintedBox(*object), visible, pad + StrokePad(*object))
+            : OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object));
+        if (outside) {
             return;
         }
         if (object->IsTextGroup()) {
