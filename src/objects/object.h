@@ -793,12 +793,15 @@ public:
 
     // ---- What painting the tree needs to know (objects/draw/paint_reach.h reads them)
     /// How many objects of the tree below and including this one the painter may not draw on
-    /// several threads, and how many hold a shadow. Kept as objects join and leave the tree and
-    /// change their fill type, shadow or decorations, so that a page of any size answers at once;
-    /// the first call on a tree counts it. Main thread only: the first call writes the counts.
+    /// several threads, how many hold a shadow, and how many texts are being edited (their
+    /// selected characters' cells may reach past their box). Kept as objects join and leave the
+    /// tree and change their fill type, shadow, decorations or editing, so that a page of any size
+    /// answers at once; the first call on a tree counts it. Main thread only: the first call
+    /// writes the counts.
     struct PaintCounts {
         int singleThreaded = 0;
         int shadows = 0;
+        int editedTexts = 0;
     };
     PaintCounts GetPaintCounts() const;
 
@@ -871,6 +874,15 @@ protected:
     }
     /// The boxes become the union of the non-empty children's cached boxes (zero when none).
     void UniteChildBoxes();
+    /// UniteChildBoxes after one child's boxes changed from `hull` and `tight`: where the child
+    /// still reaches every side of this object's boxes that it reached before, and no clip
+    /// shapes them, the boxes grow by the child's, which is the same union; else all again.
+    void UniteAfterChildChanged(const CZM_TalvoObject& child, const CZM_Bounds& hull,
+                                const CZM_Bounds& tight);
+    /// The climb of PropagateBoundsUp and UpdateParentBounds: each ancestor takes the change of
+    /// the one below it; `hull` and `tight`, when given, are this object's boxes before its
+    /// change, as its parent last united them.
+    void UniteAncestorBoxes(const CZM_Bounds* hull = nullptr, const CZM_Bounds* tight = nullptr);
     /// A group with clips: its boxes grow by what its last clip outline lets show of the child;
     /// false when that is nothing, or the boxes held it already.
     bool GrowByClipped(const CZM_TalvoObject& child);
@@ -903,8 +915,9 @@ protected:
 
     /// Gives the top of this object's tree a new revision: a box or a child list below changed.
     void TouchTree();
-    /// After a change to the fill type, the shadow or a decoration: this object's own part of the
-    /// paint counts is taken again, and the counts of the trees it lies in follow.
+    /// After a change to the fill type, the shadow, a decoration or whether a text is edited: this
+    /// object's own part of the paint counts is taken again, and the counts of the trees it lies
+    /// in follow.
     void PaintKindChanged();
     static std::uint64_t NewTreeRevision();
 
@@ -1025,8 +1038,8 @@ private:
     PaintCounts OwnPaintCounts() const;
     /// Counts the tree where it is not counted yet.
     void CountPaint() const;
-    /// Adds to the counts of this object and of the counted trees it lies in.
-    void AddPaintCountsUp(int singleThreaded, int shadows);
+    /// Adds the difference to the counts of this object and of the counted trees it lies in.
+    void AddPaintCountsUp(const PaintCounts& difference);
 
     /// The painter of groups, folders and the page root: children in order, clip children
     /// clipping the siblings after them.

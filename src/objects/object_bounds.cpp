@@ -215,19 +215,70 @@ void CZM_TalvoObject::UpdateBoundsFromChildren()
 
 void CZM_TalvoObject::UpdateParentBounds()
 {
-    for (CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
-        if (MarkStaleIfDeferred(ancestor))
-            return;
-        ancestor->UniteChildBoxes();
-    }
+    UniteAncestorBoxes();
 }
 
 void CZM_TalvoObject::PropagateBoundsUp()
 {
+    UniteAncestorBoxes();
+}
+
+namespace {
+
+/// Whether `now` reaches every side of `box` that `before` reached.
+bool KeepsSides(const CZM_Bounds& box, const CZM_Bounds& before, const CZM_Bounds& now)
+{
+    return (before.left > box.left || now.left <= box.left) && (before.top > box.top || now.top <= box.top)
+        && (before.right < box.right || now.right >= box.right)
+        && (before.bottom < box.bottom || now.bottom >= box.bottom);
+}
+
+}  // namespace
+
+void CZM_TalvoObject::UniteAfterChildChanged(const CZM_TalvoObject& child, const CZM_Bounds& hull,
+                                             const CZM_Bounds& tight)
+{
+    // The others' union is what it was. A child that reached no side of it, or still reaches
+    // each it reached, leaves the union of the others and its new boxes that of the old union and
+    // its new boxes. A child without a box was not in the union before, or is not now.
+    const bool plain = !HidesByClips() && !boundsStale_ && !child.boundsStale_;
+    const bool wasIn = !hull.IsAllZero();
+    if (!plain || child.hullBox_.IsAllZero() || (wasIn && hullBox_.IsAllZero())
+        || (wasIn
+            && (!KeepsSides(hullBox_, hull, child.hullBox_)
+                || !KeepsSides(tightBox_, tight, child.tightBox_)))) {
+        UniteChildBoxes();
+        return;
+    }
+    if (hullBox_.IsAllZero()) {
+        hullBox_ = child.hullBox_;
+        tightBox_ = child.tightBox_;
+    } else {
+        hullBox_.Unite(child.hullBox_);
+        tightBox_.Unite(child.tightBox_);
+    }
+    clipsHideAll_ = false;
+    TouchTree();
+}
+
+void CZM_TalvoObject::UniteAncestorBoxes(const CZM_Bounds* hull, const CZM_Bounds* tight)
+{
+    // Where this object's own boxes before its change are not given, its parent unites them all.
+    const CZM_TalvoObject* child = hull != nullptr && tight != nullptr ? this : nullptr;
+    CZM_Bounds childHull = child != nullptr ? *hull : CZM_Bounds {};
+    CZM_Bounds childTight = child != nullptr ? *tight : CZM_Bounds {};
     for (CZM_TalvoObject* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
         if (MarkStaleIfDeferred(ancestor))
             return;
-        ancestor->UniteChildBoxes();
+        const CZM_Bounds before = ancestor->hullBox_;
+        const CZM_Bounds beforeTight = ancestor->tightBox_;
+        if (child != nullptr)
+            ancestor->UniteAfterChildChanged(*child, childHull, childTight);
+        else
+            ancestor->UniteChildBoxes();
+        child = ancestor;
+        childHull = before;
+        childTight = beforeTight;
     }
 }
 

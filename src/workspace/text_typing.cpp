@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/styles/style_record.h"
 #include "objects/text/font_face_cache.h"
 #include "objects/text/font_manager.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -222,6 +224,12 @@ bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKin
         return true;
     }
     const bool continues = ContinuesWord();
+    // A letter typed into a text changes nothing drawn but that text: where the canvas shows the
+    // page as it was, it draws again only where the text was and is.
+    CZM_TalvoPage& page = *workspace_.GetCurrentPage();
+    CZM_TalvoObjectGroupText* typedInto = SingleText(page);
+    const std::optional<CZM_Bounds> before
+        = typedInto != nullptr && workspace_.CanvasShowsPageAsItIs() ? PaintReach(*typedInto) : std::nullopt;
     {
         CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoTyping));
         if (!AddGlyph(character, toolKind, undo.Recorder())) {
@@ -235,7 +243,14 @@ bool CZM_TextTyping::TypeCharacter(std::uint16_t character, CZM_ToolKind toolKin
         lastTyped_
             = {manager->GetUndoAction(), manager->GetPosition(), character, std::chrono::steady_clock::now()};
     }
-    workspace_.RedrawCanvas(false);
+    std::optional<CZM_Bounds> area
+        = before && SingleText(page) == typedInto ? PaintReach(*typedInto) : std::nullopt;
+    if (area) {
+        area->Unite(*before);
+        workspace_.RedrawCanvasArea(*area);
+    } else {
+        workspace_.RedrawCanvas(false);
+    }
     workspace_.RefreshProperties(false);
     return true;
 }

@@ -219,10 +219,12 @@ void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM
 
 void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
 {
-    // An object outside the part may paint into it (a shadow, a decoration): then the whole view.
+    // An object outside the part may paint into it (a shadow, a decoration, a text edited inside a
+    // group): then the whole view. The text being edited is the page's single selected text.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (page == nullptr || page != objectsLayerPage_ || !objectsLayerCurrent_ || previewShown_
-        || !PaintsWithinBoxes(page->GetRoot())) {
+        || !(PaintsWithinBoxes(page->GetRoot())
+             || PaintsWithinBoxesBesides(page->GetRoot(), page->GetSingleSelectedObject()))) {
         Redraw(0);
         return;
     }
@@ -700,10 +702,12 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     if (object->HasChildren()) {
         // A group laid on the canvas as a layer composites the area its members may paint, which
         // its box and stroke need not bound: it is left to that area's clip, and its members are
-        // culled each.
+        // culled each. A text is culled by the cells it highlights too, which may reach past its
+        // glyphs.
         const auto* layered = dynamic_cast<const CZM_TalvoObjectGroup*>(object);
         const bool asLayer = layered != nullptr && !ThePreferences().outlinesOnly && layered->PaintsAsLayer();
-        if (!asLayer && OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object))) {
+        const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
+        if (!asLayer && OutsideView(box, visible, pad + StrokePad(*object))) {
             return;
         }
         if (object->IsTextGroup()) {

@@ -181,11 +181,12 @@ void CZM_CanvasCullIndex::Reread(std::uint32_t id)
     const CZM_Bounds& hull = entry.object->GetHullBox();
     const double stroke = StrokePad(*entry.object);
     entry.box = {hull.left - stroke, hull.top - stroke, hull.right + stroke, hull.bottom + stroke};
-    // A group laid as a layer composites wherever its members may paint: it is asked at every call,
-    // as the culling never leaves it out by its box.
+    // A group laid as a layer composites wherever its members may paint, and a text may highlight
+    // cells past its glyphs: each is asked at every call, and the culling judges it by what it
+    // paints.
     const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(entry.object);
     const bool layered = group != nullptr && group->PaintsAsLayer();
-    entry.boxed = !hull.IsAllZero() && IsFinite(entry.box) && !layered;
+    entry.boxed = !hull.IsAllZero() && IsFinite(entry.box) && !layered && !entry.object->IsTextGroup();
     if (entry.gridded) {
         entry.gridded = false;
         loose_.push_back(id);

@@ -38,7 +38,7 @@ private:
         std::uint32_t rank = 0;  // the place in the root's list
         bool live = true;  // still a child of the root (its object is never read otherwise)
         bool gridded = false;  // listed in the grid's cells with `box`
-        bool boxed = true;  // `box` says where it is (not all-zero, finite)
+        bool boxed = true;  // `box` says where it paints (not all-zero, finite, no layer or text)
     };
     void Follow(const CZM_TalvoObject& root);
     /// Brings the entries into the root's order; false when too much changed.

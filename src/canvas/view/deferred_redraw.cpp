@@ -269,7 +269,8 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
         }
         const double reach = pad + StrokePad(object);
         for (int slice = 0; slice < kSharpSlices; ++slice) {
-            if (!OutsideView(object.GetHullBox(), visible[slice], reach)) {
+            if (!OutsideView(object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), visible[slice],
+                             reach)) {
                 sharpening.objects[slice].push_back(i);
             }
         }

@@ -1,31 +1,43 @@
 // The paint counts of an object's tree: how many of its objects the painter must draw on one
-// thread, and how many hold a shadow. A canvas asks them of the page's root before every partial
-// redraw, so they are kept as the tree changes instead of walked: a tree's counts are its own part
-// plus its children's, and each change adds its difference to the object and the trees above it.
+// thread, how many hold a shadow, and how many texts are being edited. A canvas asks them of the
+// page's root before every partial redraw, so they are kept as the tree changes instead of walked:
+// a tree's counts are its own part plus its children's, and each change adds its difference to the
+// object and the trees above it.
 //
 // What changes them: an object joining or leaving a parent (SetParent, which every child-list
-// operation calls), and a change of an object's fill type, shadow or decorations
-// (PaintKindChanged, which each of their setters calls). An object's class never changes.
+// operation calls), and a change of an object's fill type, shadow or decorations, or of whether a
+// text is edited (PaintKindChanged, which each of their setters calls). An object's class never
+// changes.
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
+#include "objects/text/object_group_text_arch.h"
+#include "objects/text/object_group_text_vertical.h"
 
 #include <typeinfo>
 
 CZM_TalvoObject::PaintCounts CZM_TalvoObject::OwnPaintCounts() const
 {
-    // Plain shapes in groups and folders paint by reading the objects and changing none of them.
-    // A picture builds its screen copy when first drawn, a pattern fill moves its pattern to the
-    // object it fills, and the kinds with painters of their own are not known to leave everything
-    // as it was; decorations paint past the outline.
+    // Plain shapes in groups and folders paint by reading the objects and changing none of them,
+    // as do texts laid in lines or on an arc and their glyphs (outlines built when typed or read),
+    // and the cells a text highlights. A picture builds its screen copy when first drawn, a
+    // pattern fill moves its pattern to the object it fills, and the kinds with painters of their
+    // own (a text on a path draws with its path) are not known to leave everything as it was;
+    // decorations paint past the outline.
     const std::type_info& type = typeid(*this);
     const bool container = type == typeid(CZM_TalvoObjectRoot) || type == typeid(CZM_TalvoObjectGroupFolder)
-        || type == typeid(CZM_TalvoObjectGroup);
-    const bool plainShape = type == typeid(CZM_TalvoObjectShape) && fillType_ != CZM_FillType::Pattern;
+        || type == typeid(CZM_TalvoObjectGroup) || type == typeid(CZM_TalvoObjectGroupText)
+        || type == typeid(CZM_TalvoObjectGroupTextVertical) || type == typeid(CZM_TalvoObjectGroupTextArch);
+    const bool plainShape = (type == typeid(CZM_TalvoObjectShape) || type == typeid(CZM_TalvoObjectGlyph))
+        && fillType_ != CZM_FillType::Pattern;
     const bool decorated = rhinestone_ || lattice_ || lineFill_ || pierce_;
-    return {(container || plainShape) && !decorated ? 0 : 1, shadow_ ? 1 : 0};
+    const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(this);
+    return {(container || plainShape) && !decorated ? 0 : 1, shadow_ ? 1 : 0,
+            text != nullptr && text->GetCaretFlag() ? 1 : 0};
 }
 
 void CZM_TalvoObject::CountPaint() const
@@ -38,6 +50,7 @@ void CZM_TalvoObject::CountPaint() const
         child->CountPaint();
         paintCounts_.singleThreaded += child->paintCounts_.singleThreaded;
         paintCounts_.shadows += child->paintCounts_.shadows;
+        paintCounts_.editedTexts += child->paintCounts_.editedTexts;
     }
     paintCounted_ = true;
 }
@@ -48,14 +61,15 @@ CZM_TalvoObject::PaintCounts CZM_TalvoObject::GetPaintCounts() const
     return paintCounts_;
 }
 
-void CZM_TalvoObject::AddPaintCountsUp(int singleThreaded, int shadows)
+void CZM_TalvoObject::AddPaintCountsUp(const PaintCounts& difference)
 {
-    if (singleThreaded == 0 && shadows == 0)
+    if (difference.singleThreaded == 0 && difference.shadows == 0 && difference.editedTexts == 0)
         return;
     // Above a tree not counted yet nothing is counted either: its count will take this one's.
     for (CZM_TalvoObject* object = this; object && object->paintCounted_; object = object->parent_) {
-        object->paintCounts_.singleThreaded += singleThreaded;
-        object->paintCounts_.shadows += shadows;
+        object->paintCounts_.singleThreaded += difference.singleThreaded;
+        object->paintCounts_.shadows += difference.shadows;
+        object->paintCounts_.editedTexts += difference.editedTexts;
     }
 }
 
@@ -64,7 +78,8 @@ void CZM_TalvoObject::PaintKindChanged()
     if (!paintCounted_)
         return;
     const PaintCounts own = OwnPaintCounts();
-    AddPaintCountsUp(own.singleThreaded - ownPaint_.singleThreaded, own.shadows - ownPaint_.shadows);
+    AddPaintCountsUp({own.singleThreaded - ownPaint_.singleThreaded, own.shadows - ownPaint_.shadows,
+                      own.editedTexts - ownPaint_.editedTexts});
     ownPaint_ = own;
 }
 
@@ -72,11 +87,14 @@ void CZM_TalvoObject::SetParent(CZM_TalvoObject* parent)
 {
     if (parent == parent_)
         return;
+    const auto negated = [](const PaintCounts& counts) {
+        return PaintCounts {-counts.singleThreaded, -counts.shadows, -counts.editedTexts};
+    };
     if (parent_ && parent_->paintCounted_)
-        parent_->AddPaintCountsUp(-paintCounts_.singleThreaded, -paintCounts_.shadows);
+        parent_->AddPaintCountsUp(negated(paintCounts_));
     parent_ = parent;
     if (parent_ && parent_->paintCounted_) {
         CountPaint();
-        parent_->AddPaintCountsUp(paintCounts_.singleThreaded, paintCounts_.shadows);
+        parent_->AddPaintCountsUp(paintCounts_);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "objects/object.h"
 #include "objects/styles/stroke_frame.h"
+#include "objects/text/object_group_text.h"
 
 #include <algorithm>
 
@@ -28,7 +29,32 @@ bool PaintsOnThreads(const CZM_TalvoObject& object)
 bool PaintsWithinBoxes(const CZM_TalvoObject& tree)
 {
     const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
-    return counts.singleThreaded == 0 && counts.shadows == 0;
+    return counts.singleThreaded == 0 && counts.shadows == 0 && counts.editedTexts == 0;
+}
+
+bool PaintsWithinBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited)
+{
+    const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
+    if (counts.singleThreaded != 0 || counts.shadows != 0)
+        return false;
+    if (counts.editedTexts == 0)
+        return true;
+    // Groups and folders are culled by their own boxes, which leave out a member's cells: only a
+    // text of the root is culled by what it paints.
+    const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(edited);
+    const CZM_TalvoObject* parent = edited != nullptr ? edited->GetParent() : nullptr;
+    return counts.editedTexts == 1 && text != nullptr && text->GetCaretFlag() && parent != nullptr
+        && parent->GetKind() == CZM_ObjectKind::Root && (&tree == edited || &tree == parent);
+}
+
+CZM_Bounds PaintedBox(const CZM_TalvoObject& object)
+{
+    CZM_Bounds box = object.GetHullBox();
+    if (object.IsTextGroup()) {
+        if (const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(&object))
+            text->UniteSelectedCells(box);
+    }
+    return box;
 }
 
 double StrokeCullReach(const CZM_TalvoObject& object)
@@ -62,8 +88,8 @@ double WidestStroke(const CZM_TalvoObject& object)
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object)
 {
     const CZM_TalvoObject& top = OutermostGroupOf(object);
-    const CZM_Bounds& box = top.GetHullBox();
-    if (box.IsAllZero() || !PaintsWithinBoxes(top)) {
+    const CZM_Bounds box = PaintedBox(top);
+    if (box.IsAllZero() || !PaintsWithinBoxesBesides(top, &top)) {
         return std::nullopt;
     }
     const double pad = WidestStroke(top);

@@ -19,9 +19,18 @@ class CZM_TalvoObject;
 bool PaintsOnThreads(const CZM_TalvoObject& object);
 
 /// Whether everything the tree paints lies within the boxes of its objects, widened as the
-/// canvas's culling widens them: PaintsOnThreads, and no shadows. Where a page is not, drawing a
-/// part of the view again may leave out what an object outside it paints inside it.
+/// canvas's culling widens them: PaintsOnThreads, no shadows, and no text being edited (the cells
+/// of its selected characters may reach past its box). Where a page is not, drawing a part of the
+/// view again may leave out what an object outside it paints inside it.
 bool PaintsWithinBoxes(const CZM_TalvoObject& tree);
+
+/// PaintsWithinBoxes, where the one text being edited may be `edited`, a text of the page's root:
+/// the canvas culls such a text by its PaintedBox, so what it paints lies within that.
+bool PaintsWithinBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject* edited);
+
+/// The box (internal units) by which the canvas culls the object: its hull box, united for a text
+/// with the cells of the characters it highlights.
+CZM_Bounds PaintedBox(const CZM_TalvoObject& object);
 
 /// How far the painter takes the object's stroke to reach past its box when it culls, internal
 /// units: the width (strokes are kept in internal units), stretched by the stroke's frame; 0
@@ -35,9 +44,9 @@ double WidestStroke(const CZM_TalvoObject& object);
 
 /// Internal units: where drawing the object, and the groups it lies in below the page's root and
 /// layer folders, may reach (a group may draw a member by what the others are: clips, texts laid
-/// on paths). Nothing when that is not known: an empty outline, whose all-zero box tells nothing,
-/// or a tree holding what may paint outside its box (shadows, decorations, pictures, texts,
-/// pattern fills).
+/// on paths), with the cells a text of the root highlights. Nothing when that is not known: an
+/// empty outline, whose all-zero box tells nothing, or a tree holding what may paint outside its
+/// box (shadows, decorations, pictures, texts on paths or edited inside a group, pattern fills).
 std::optional<CZM_Bounds> PaintReach(const CZM_TalvoObject& object);
 
 /// PaintReach of the objects united; nothing when one of them is not known, or for none.

@@ -344,9 +344,12 @@ void CZM_TalvoObjectGroup_Base::CloneContainerInto(CZM_TalvoObject& clone, CZM_C
 
 void CZM_TalvoObjectGroup_Base::ChildrenMoved(CZM_TransformFlags flags)
 {
+    // The boxes before are those the ancestors last united: they take only the change.
+    const CZM_Bounds hull = hullBox_;
+    const CZM_Bounds tight = tightBox_;
     UniteChildBoxes();
     if (!Has(flags, CZM_TransformFlags::NoPropagate))
-        PropagateBoundsUp();
+        UniteAncestorBoxes(&hull, &tight);
 }
 
 CZM_QueryAnswer CZM_TalvoObjectGroup_Base::GetFillGradient(const CZM_TalvoGradient*& out) const

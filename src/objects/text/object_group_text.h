@@ -192,8 +192,12 @@ public:
     void SetSelection(int caret, int end);
     /// Selects every glyph and starts editing.
     void SelectAll();
+    /// Whether the text is being edited: it then shows its caret and highlights the cells of its
+    /// selected characters, which may reach past its box.
     bool GetCaretFlag() const { return caretFlag_; }
-    void SetCaretFlag(bool editing) { caretFlag_ = editing; }
+    void SetCaretFlag(bool editing);
+    /// The box, internal units, united with the cells of the characters the text highlights.
+    void UniteSelectedCells(CZM_Bounds& box) const;
     /// Direction <= 0 moves left, > 0 right.
     virtual void MoveCaret(int direction);
     virtual void MoveCaretUp(bool toStart);

@@ -146,9 +146,33 @@ void CZM_TalvoObjectGroupText::SetSelection(int caret, int end)
     selectionEnd_ = std::clamp(end, 0, GetGlyphCount());
 }
 
+void CZM_TalvoObjectGroupText::SetCaretFlag(bool editing)
+{
+    caretFlag_ = editing;
+    PaintKindChanged();
+}
+
+void CZM_TalvoObjectGroupText::UniteSelectedCells(CZM_Bounds& box) const
+{
+    int start = 0;
+    int end = 0;
+    GetSelectionRange(start, end);
+    if (!caretFlag_ || start == end)
+        return;
+    for (int i = start; i < end; ++i) {
+        const CZM_Bounds& cell = GetGlyph(i)->GetHiliteBox().GetHullBox();
+        if (cell.IsAllZero())
+            continue;
+        if (box.IsAllZero())
+            box = cell;
+        else
+            box.Unite(cell);
+    }
+}
+
 void CZM_TalvoObjectGroupText::SelectAll()
 {
-    caretFlag_ = true;
+    SetCaretFlag(true);
     caret_ = 0;
     selectionEnd_ = GetGlyphCount();
 }
@@ -219,7 +243,7 @@ void CZM_TalvoObjectGroupText::MoveCaretDown(bool toEnd)
 
 CZM_TalvoObjectGlyph* CZM_TalvoObjectGroupText::SetCaretFromPoint(double x, double y)
 {
-    caretFlag_ = true;
+    SetCaretFlag(true);
     const int n = GetGlyphCount();
     for (int i = 0; i < n; ++i) {
         CZM_TalvoObjectGlyph* g = GetGlyph(i);

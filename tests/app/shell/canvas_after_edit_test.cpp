@@ -13,7 +13,10 @@
 #include "foundation/preferences/preferences.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/editing/node_selection.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -76,11 +80,11 @@ struct EditedWindow : marlo::test::WindowFixture {
             selection.GetNodeSelection().ToggleNode(object, path->GetNode(node), path, CZM_NodeToggle::Add);
         (void)window.OnSelectionChanged(&selection, 0);
     }
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
     {
         QWidget* canvas = Canvas().GetWidget();
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(canvas, &press);
         QApplication::sendEvent(canvas, &release);
     }
@@ -91,6 +95,17 @@ struct EditedWindow : marlo::test::WindowFixture {
         QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                           Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &wheel);
+    }
+    /// A press and release of the pointer at (x0, y0) inches, dragged to (x1, y1) between them.
+    void Drag(double x0, double y0, double x1, double y1)
+    {
+        double vx = 0;
+        double vy = 0;
+        Canvas().DocumentToView(x0, y0, vx, vy);
+        (void)Canvas().OnMouseDown(int(vx), int(vy), 0);
+        Canvas().DocumentToView(x1, y1, vx, vy);
+        (void)Canvas().OnMouseMoved(int(vx), int(vy), 0);
+        (void)Canvas().OnMouseReleased(int(vx), int(vy), 0);
     }
     /// Chooses a menu bar item, as a click on it does.
     void Choose(const char* command)
@@ -454,6 +469,68 @@ TEST(CanvasAfterEditTest, PaintChangesFromThePanelsAndWindowsShowWhatDrawingTheW
     // What the steps took back is gone from the page: it paints as plainly as it began.
     EXPECT_EQ(changed(f).GetShadowObject(), nullptr);
     EXPECT_FALSE(changed(f).HasDecorations());
+}
+
+// Typing into a text draws again only where the text was and is, over the squares it lies on;
+// the cells of selected characters, which reach past the glyphs, go with the letter typed over
+// them.
+TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    // Letters large enough that their cells reach past them by more than the widest stroke,
+    // and far enough that the text's part of the view is drawn alone.
+    f.Wheel(-2);
+    f.window.SelectToolById(CZM_ToolKind::Text);
+    ASSERT_TRUE(f.window.ApplyTextSize(8.0));
+    // A click where the zoom kept the page: the insertion point.
+    QWidget* view = f.Canvas().GetViewRef();
+    double x = 0;
+    double y = 0;
+    f.Canvas().ViewToDocument(view->width() / 3, view->height() / 3, x, y);
+    f.Drag(x, y, x, y);
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    const auto text
+        = [&page] { return dynamic_cast<CZM_TalvoObjectGroupText*>(page.GetSingleSelectedObject()); };
+    const auto type = [](char c) {
+        return [c](EditedWindow& w) { w.Key(Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c))); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+    } steps[] = {
+        {"the first letter", type('a')},
+        {"the second", type('c')},
+        {"the third", type('e')},
+        {"a click on the text",
+         [&text](EditedWindow& w) {
+             const CZM_Bounds& cell = text()->GetGlyph(1)->GetHiliteBox().GetHullBox();
+             const double k = CZM_TalvoObject::kUnitsPerInch;
+             const double x = (cell.left + cell.right) / 2 / k;
+             const double y = (cell.top + cell.bottom) / 2 / k;
+             w.Drag(x, y, x, y);
+             ASSERT_TRUE(text()->GetCaretFlag());
+         }},
+        {"a letter at the caret", type('i')},
+        {"two letters selected, as a drag over them leaves them",
+         [&text](EditedWindow& w) {
+             text()->SetSelection(0, 2);
+             w.Canvas().UpdateTextCaret();
+             w.window.RedrawCanvas(false);
+         }},
+        {"a letter over them", type('o')},
+        {"a line break", [](EditedWindow& w) { w.Key(Qt::Key_Return, Qt::NoModifier, "\r"); }},
+        {"a letter on the new line", type('u')},
+        {"undo of the typing", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+        if (std::string_view(step.name) == "a letter at the caret") {
+            // The page holding the text being edited is still drawn in part.
+            ASSERT_NE(text(), nullptr);
+            EXPECT_TRUE(PaintsWithinBoxesBesides(page.GetRoot(), text()));
+        }
+    }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_root.h"
 #include "objects/object_image.h"
+#include "objects/text/object_group_text.h"
 
 #include "../object_fixtures.h"
+#include "../text/text_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,55 @@ TEST(PaintReach, AGroupMovedBetweenPagesTakesWhatItPaintsAlong)
     EXPECT_FALSE(PaintsOnThreads(to.root));
     to.root.DeleteAllChildren();
     EXPECT_TRUE(PaintsWithinBoxes(to.root));
+}
+
+using EditedTextReach = marlo::test::TextFixture;
+
+// A text paints as plain shapes do until it is edited: then the cells of its selected characters,
+// which reach past its glyphs, paint within its own reach only while it is a text of the root and
+// the only one edited.
+TEST_F(EditedTextReach, ATextBeingEditedReachesItsSelectedCellsOnlyFromTheRoot)
+{
+    CZM_TalvoObjectRoot root;
+    root.AddChild(MakeRect(0, 0, 96, 96));
+    auto made = std::make_unique<CZM_TalvoObjectGroupText>();
+    CZM_TalvoObjectGroupText* text = made.get();
+    Type(*text, "aa");
+    root.AddChild(std::move(made));
+    EXPECT_TRUE(PaintsWithinBoxes(root));
+    EXPECT_TRUE(PaintsOnThreads(root));
+
+    text->SetCaretFlag(true);
+    text->SetSelection(0, 2);
+    EXPECT_FALSE(PaintsWithinBoxes(root));
+    EXPECT_TRUE(PaintsOnThreads(root));
+    EXPECT_TRUE(PaintsWithinBoxesBesides(root, text));
+    EXPECT_FALSE(PaintsWithinBoxesBesides(root, root.GetChild(0)));
+    const CZM_Bounds cell = text->GetGlyph(0)->GetHiliteBox().GetHullBox();
+    ASSERT_LT(cell.top, text->GetHullBox().top) << "the cell reaches above the letter";
+    const std::optional<CZM_Bounds> reach = PaintReach(*text->GetGlyph(1));
+    ASSERT_TRUE(reach);
+    EXPECT_LE(reach->top, cell.top);
+    EXPECT_LE(PaintedBox(*text).top, cell.top);
+
+    // A second text edited at once, or the edited text inside a group, is culled by boxes that
+    // leave its cells out.
+    auto other = std::make_unique<CZM_TalvoObjectGroupText>();
+    Type(*other, "a");
+    other->SetCaretFlag(true);
+    CZM_TalvoObject* second = root.AddChild(std::move(other));
+    EXPECT_FALSE(PaintsWithinBoxesBesides(root, text));
+    (void)root.DeleteChild(second);
+    EXPECT_TRUE(PaintsWithinBoxesBesides(root, text));
+    auto group = MakeGroup();
+    group->AddChild(root.RemoveChild(text));
+    CZM_TalvoObject* holder = root.AddChild(std::move(group));
+    EXPECT_FALSE(PaintsWithinBoxesBesides(root, text));
+    EXPECT_FALSE(PaintReach(*text));
+
+    text->SetCaretFlag(false);
+    EXPECT_TRUE(PaintsWithinBoxes(root));
+    EXPECT_TRUE(PaintReach(*holder));
 }
 
 }  // namespace
