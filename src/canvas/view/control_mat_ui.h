@@ -600,8 +600,9 @@ private:
     /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
     /// mat at once and draws the page sharply in slices.
     void ShowMovedSelection(int dx, int dy);
-    /// How many objects the page holds on itself and in its layers: the most a move can move.
-    static std::size_t MovableObjectCount(const CZM_TalvoObject& root);
+    /// Whether the page holds exactly `count` objects on itself and in its layers, the most a
+    /// move can move.
+    static bool HoldsMovableObjects(const CZM_TalvoObject& root, std::size_t count);
     /// Draws the next slice of the sharp replacement; shows it when it is whole.
     void SharpenSlice();
     ZM_ImageRect SharpSliceRows(int slice) const;
