@@ -62,6 +62,9 @@ public:
                                 CZM_LayerFlags::None, nullptr);
         (void)page.AddLayer(Square(0.5, 0.5, 1.0), CZM_LayerFlags::None, nullptr);
         (void)page.AddLayer(Square(1.0, 0.75, 1.0), CZM_LayerFlags::None, nullptr);
+        // Shown as an opened project is, drawn whole once: the first step timed is then a step,
+        // not the page's first drawing.
+        window_->RedrawCanvas(false);
         Settle();
     }
 
