@@ -254,6 +254,13 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
              w.window.SelectToolById(CZM_ToolKind::Distort);
              w.Key(Qt::Key_Delete);
          }},
+        {"the knife across the last square",
+         [](EditedWindow& w) {
+             w.window.SelectToolById(CZM_ToolKind::Cut);
+             w.Drag(4.1, 1.2, 4.9, 1.2);
+         }},
+        {"undo of the knife", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the knife", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
     };
     for (const auto& step : steps) {
         step.edit(f);
