@@ -66,6 +66,10 @@ public:
         // not the page's first drawing.
         window_->RedrawCanvas(false);
         Settle();
+        // The canvas reads the page's boxes into its culling grid at the first part it draws
+        // again: here, not in the first benchmark's first step.
+        window_->GetMatControl()->RedrawArea(Target().GetHullBox());
+        Settle();
     }
 
     CZM_TalvoWorkspaceDialog& Window() { return *window_; }

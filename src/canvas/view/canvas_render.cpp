@@ -206,6 +206,14 @@ CZM_TalvoControlMatUI::ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects
     return ReachOf(objects);
 }
 
+double CZM_TalvoControlMatUI::ShapePadPixels() const
+{
+    // The gradient tool keeps unfilled strokes a pixel wide, whose mitre tips then reach past
+    // the widths kept; overlays are drawn by rules of their own.
+    return currentToolKind_ != CZM_ToolKind::Gradient && AllEmpty(overlayObjects_) ? kShapePadPixels
+                                                                                   : kCullPadPixels;
+}
+
 void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects)
 {
     std::optional<CZM_Bounds> reach = ReachOf(objects);
@@ -228,7 +236,7 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
         Redraw(0);
         return;
     }
-    // In view pixels, widened by the culling's margin and a pixel for the rounding.
+    // In view pixels, widened by what painting adds past the reach and a pixel for the rounding.
     const double k = CZM_TalvoObject::kUnitsPerInch;
     double left = 0;
     double top = 0;
@@ -236,7 +244,7 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
     double bottom = 0;
     DocumentToView(reach.left / k, reach.top / k, left, top);
     DocumentToView(reach.right / k, reach.bottom / k, right, bottom);
-    const double margin = kCullPadPixels + 1.0;
+    const double margin = ShapePadPixels() + 1.0;
     const ZM_ImageRect area {std::clamp(static_cast<int>(std::floor(left - margin)), 0, viewWidth_),
                              std::clamp(static_cast<int>(std::floor(top - margin)), 0, viewHeight_),
                              std::clamp(static_cast<int>(std::ceil(right + margin)), 0, viewWidth_),
@@ -496,7 +504,8 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
         if (cullIndex_ == nullptr) {
             cullIndex_ = std::make_unique<CZM_CanvasCullIndex>();
         }
-        partObjects_ = &cullIndex_->ObjectsNear(page->GetRoot(), visibleRect_, kCullPadPixels / zoom_);
+        partObjects_ = &cullIndex_->ObjectsNear(page->GetRoot(), visibleRect_, kCullPadPixels / zoom_,
+                                                ShapePadPixels() / zoom_);
     }
     if (!overlayObjects_[static_cast<int>(CZM_OverlayList::C)].empty()) {
         mode = kModeUnselectedOnly;

@@ -638,6 +638,8 @@ private:
     bool ScrollObjectsLayer();
     /// The union of the objects' reach, or nothing when one of them may paint outside its box.
     std::optional<CZM_Bounds> ReachOf(std::span<CZM_TalvoObject* const> objects) const;
+    /// How far past its box and widest stroke a shape may paint on the canvas, view pixels.
+    double ShapePadPixels() const;
     /// After the objects layer is drawn: what the view shows, composed over it (Redraw's flags).
     void ComposeOverObjects(int flags);
     /// Lays the mat out at the zoom (kept when it is not finite) without drawing anything.

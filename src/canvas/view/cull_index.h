@@ -6,7 +6,9 @@
 // It follows the page through a box log (CZM_TreeBoxLog) and the root's child list: after an
 // edit it reads again only the objects the log names and those that joined the root; the others
 // keep their places in the grid. Too many changes, another root or a lost log read every object
-// again. Each box is widened by its object's stroke as the culling widens it (StrokePad).
+// again. A shape without children is kept by its box widened by its widest stroke, mitre tips
+// included (WidestStroke), so that it can be judged by what it may paint; a container by its box
+// widened by its own stroke as the culling widens it (StrokePad).
 //
 // Main thread only: the drawing threads get the list it returns. Units: 1/96 inch.
 #pragma once
@@ -23,10 +25,11 @@ class CZM_TalvoObject;
 
 class CZM_CanvasCullIndex {
 public:
-    /// The root's children whose widened box lies within `pad` of `visible`, front to back as the
-    /// root holds them.
+    /// The root's children whose widened box lies within `pad` of `visible` (within `shapePad`
+    /// for a shape without children), front to back as the root holds them. `shapePad` is at most
+    /// `pad`.
     const std::vector<CZM_TalvoObject*>& ObjectsNear(const CZM_TalvoObject& root, const CZM_Bounds& visible,
-                                                     double pad);
+                                                     double pad, double shapePad);
 
     /// How many times the objects were all read since the index was made: for tests.
     int GetRebuildCount() const { return rebuilds_; }
@@ -34,11 +37,13 @@ public:
 private:
     struct Entry {
         CZM_TalvoObject* object = nullptr;
-        CZM_Bounds box;  // the hull box widened by the stroke
+        CZM_Bounds box;  // the hull box widened by the stroke (the widest, for a shape)
+        double mitre = 0;  // how far `box` reaches past the stroke's width, which the grid leaves out
         std::uint32_t rank = 0;  // the place in the root's list
         bool live = true;  // still a child of the root (its object is never read otherwise)
-        bool gridded = false;  // listed in the grid's cells with `box`
+        bool gridded = false;  // listed in the grid's cells with `box` less its mitre
         bool boxed = true;  // `box` says where it paints (not all-zero, finite, no layer or text)
+        bool shape = false;  // no children: judged by the shape's pad
     };
     void Follow(const CZM_TalvoObject& root);
     /// Brings the entries into the root's order; false when too much changed.
@@ -56,12 +61,16 @@ private:
     /// Entries of objects that left the root since the grid was laid.
     std::size_t gone_ = 0;
     std::vector<Entry> entries_;
-    /// The entries of the root's children, in the root's order.
+    /// The entries of the root's children, in the root's order, and their objects: a list that
+    /// did not change is told by one pass over two arrays of addresses.
     std::vector<std::uint32_t> order_;
+    std::vector<const CZM_TalvoObject*> orderObjects_;
     /// Entries outside the grid, asked at every call: boxes over many cells, unboxed objects and
     /// those read again or added since the grid was laid.
     std::vector<std::uint32_t> loose_;
     CZM_BoxGrid grid_;
+    /// The widest `mitre` of the entries in the grid, by which a call widens the cells it asks.
+    double gridMitre_ = 0;
     /// Cell c holds cellEntries_[cellStart_[c] .. cellStart_[c + 1]).
     std::vector<std::uint32_t> cellStart_;
     std::vector<std::uint32_t> cellEntries_;

@@ -41,6 +41,24 @@ std::unique_ptr<CZM_TalvoObject> Filled(std::unique_ptr<CZM_TalvoObject> shape, 
     return shape;
 }
 
+/// A thin wedge pointing down, its tip at (x, tipY) inches: its mitred stroke's point reaches
+/// far past the tip, more than its width.
+std::unique_ptr<CZM_TalvoObject> Wedge(double x, double top, double tipY, double width)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo((x - 0.03) * k, top * k, CZM_PathEnd::AsIs);
+    paths.LineTo((x + 0.03) * k, top * k);
+    paths.LineTo(x * k, tipY * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_TRUE(shape->SetStrokeWidth(width * k));
+    shape->SetStrokeJoin(CZM_LineJoin::Miter);
+    EXPECT_TRUE(shape->SetStrokeMiter(30.0));
+    return shape;
+}
+
 /// The main window, shown, over a row of squares with the second one selected.
 struct EditedWindow : marlo::test::WindowFixture {
     EditedWindow()
@@ -280,6 +298,9 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
     ASSERT_TRUE(bar->SetStrokeWidth(9.0 * CZM_TalvoObject::kUnitsPerInch));
     EXPECT_TRUE(page.AddLayer(std::move(bar), CZM_LayerFlags::None, nullptr));
     ASSERT_TRUE(page.GetRoot().GetChild(3)->SetStrokeWidth(0.6 * CZM_TalvoObject::kUnitsPerInch));
+    // Above the selected square, a wedge whose mitred point, three quarters of an inch past its
+    // tip, paints into the square.
+    EXPECT_TRUE(page.AddLayer(Wedge(1.5, 0.0, 0.45, 0.1), CZM_LayerFlags::None, nullptr));
     f.window.RedrawCanvas(false);
     QApplication::processEvents();
     const struct {
@@ -298,6 +319,12 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
         {"its flip", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FlipVertical); }},
         {"delete of the stroked square", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
         {"its undo again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"nudge under the mitre's point",
+         [](EditedWindow& w) {
+             w.Select(2);
+             w.Key(Qt::Key_Down);
+         }},
+        {"and its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
     };
     for (const auto& step : steps) {
         step.edit(f);

@@ -21,6 +21,8 @@ using marlo::test::MakeRect;
 namespace {
 
 constexpr double kPad = 4.0;
+/// A shape's pad, past its widest stroke.
+constexpr double kShapePad = 1.0;
 
 std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double side)
 {
@@ -29,13 +31,17 @@ std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double side)
     return square;
 }
 
-/// The root's children that the canvas's culling keeps for `visible`, in order.
+/// The root's children that may paint within `visible`, in order: a shape by its widest stroke,
+/// mitre tips included, a group as the culling keeps it.
 std::vector<CZM_TalvoObject*> KeptByCulling(const CZM_TalvoObject& root, const CZM_Bounds& visible)
 {
     std::vector<CZM_TalvoObject*> kept;
-    for (const auto& child : root.Children())
-        if (!OutsideView(child->GetHullBox(), visible, kPad + StrokePad(*child)))
+    for (const auto& child : root.Children()) {
+        const double reach
+            = child->HasChildren() ? kPad + StrokePad(*child) : kShapePad + WidestStroke(*child);
+        if (!OutsideView(child->GetHullBox(), visible, reach))
             kept.push_back(child.get());
+    }
     return kept;
 }
 
@@ -43,7 +49,7 @@ std::vector<CZM_TalvoObject*> KeptByCulling(const CZM_TalvoObject& root, const C
 void ExpectCovers(CZM_CanvasCullIndex& index, const CZM_TalvoObject& root, const CZM_Bounds& visible,
                   const std::string& step)
 {
-    const std::vector<CZM_TalvoObject*> given = index.ObjectsNear(root, visible, kPad);
+    const std::vector<CZM_TalvoObject*> given = index.ObjectsNear(root, visible, kPad, kShapePad);
     std::vector<CZM_TalvoObject*> children;
     for (const auto& child : root.Children())
         children.push_back(child.get());
@@ -78,6 +84,9 @@ TEST(CanvasCullIndex, FollowsEveryKindOfEditAndReadsTheObjectsOnlyOnce)
         {"a move",
          [&] { child()->Translate(0.05 * (pick(9) - 4), 0.05 * (pick(9) - 4), CZM_TransformFlags::Store); }},
         {"a thick stroke", [&] { (void)child()->SetStrokeWidth(1.0 + pick(30)); }},
+        {"a longer or shorter mitre", [&] { (void)child()->SetStrokeMiter(1.0 + pick(40)); }},
+        {"mitred or round joins",
+         [&] { child()->SetStrokeJoin(pick(2) == 0 ? CZM_LineJoin::Round : CZM_LineJoin::Miter); }},
         {"one taken out", [&] { (void)root.DeleteChild(child()); }},
         // Deleting and adding at once often gives the new object the address of the old.
         {"one taken out and one put in its place",
