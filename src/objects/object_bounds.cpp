@@ -121,6 +121,30 @@ public:
         container.TouchTree();
     }
 
+    /// The container's boxes become the union of its children's where nothing clips (the root
+    /// and layer folders), as the union of each added gives it there. A page's objects lie apart
+    /// in memory and the walk waits on each one's boxes: they are asked for a few children ahead.
+    static void StorePlainUnion(CZM_TalvoObject& container)
+    {
+        constexpr std::size_t kAhead = 8;
+        const auto& children = container.children_;
+        const std::size_t count = children.size();
+        Union boxes;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) {
+                const CZM_TalvoObject* ahead = children[i + kAhead].get();
+                __builtin_prefetch(&ahead->hullBox_);
+                __builtin_prefetch(&ahead->tightBox_.bottom);
+            }
+            const CZM_TalvoObject& child = *children[i];
+            boxes.Add({child.hullBox_, child.tightBox_});
+        }
+        container.hullBox_ = boxes.hull;
+        container.tightBox_ = boxes.tight;
+        container.clipsHideAll_ = false;
+        container.TouchTree();
+    }
+
     static std::optional<CZM_Bounds> Intersection(const CZM_Bounds& a, const CZM_Bounds& b)
     {
         const CZM_Bounds both {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -187,6 +211,10 @@ void CZM_TalvoObject::UniteChildBoxes()
 {
     if (kind_ == CZM_ObjectKind::Root && CZM_RootUnionDeferral::Active())
         CZM_RootUnionDeferral::Forget(*this);
+    if (kind_ == CZM_ObjectKind::Root || kind_ == CZM_ObjectKind::LayerFolder) {
+        ChildBoxUnion::StorePlainUnion(*this);
+        return;
+    }
     ChildBoxUnion boxes(*this);
     for (const auto& child : children_)
         boxes.Add(*child);
