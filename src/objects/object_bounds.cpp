@@ -45,14 +45,11 @@ std::uint64_t CZM_TalvoObject::NewTreeRevision()
 void CZM_TalvoObject::TouchTree()
 {
     CZM_TalvoObject* top = this;
-    const CZM_TalvoObject* outer = nullptr;
-    while (top->parent_) {
-        outer = top;
+    while (top->parent_)
         top = top->parent_;
-    }
     top->treeRevision_ = NewTreeRevision();
-    if (outer != nullptr)
-        CZM_TreeBoxLog::NoteBelow(*top, *outer);
+    if (top != this)
+        CZM_TreeBoxLog::Note(*this);
 }
 
 void CZM_TalvoObject::SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)

@@ -757,16 +757,29 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         // walks the tree itself, so it clips here.
         const bool clips = object->GetKind() != CZM_ObjectKind::LayerFolder;
         bool clipping = false;
-        for (const auto& child : object->Children()) {
-            const bool clipChild = clips && child->GetKind() == CZM_ObjectKind::ClipChild;
+        const auto drawChild = [&](CZM_TalvoObject& child) {
+            const bool clipChild = clips && child.GetKind() == CZM_ObjectKind::ClipChild;
             if (clipChild && clipping) {
                 context.RestoreClip();
                 clipping = false;
             }
-            DrawObjectTree(child.get(), context, mode, visible);
+            DrawObjectTree(&child, context, mode, visible);
             if (clipChild) {
-                child->ClipToOutline(context);
+                child.ClipToOutline(context);
                 clipping = true;
+            }
+        };
+        // A part of the view walks only the children of a large container near it (its clip
+        // children among them), found through the index of their boxes.
+        const std::vector<CZM_TalvoObject*>* near
+            = partObjects_ != nullptr && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
+        if (near != nullptr) {
+            for (CZM_TalvoObject* child : *near) {
+                drawChild(*child);
+            }
+        } else {
+            for (const auto& child : object->Children()) {
+                drawChild(*child);
             }
         }
         if (clipping) {

@@ -12,6 +12,10 @@ namespace {
 
 /// A box over more cells than this is asked at every call instead of being listed in each.
 constexpr int kMaxCellsPerObject = 16;
+/// A container of this many children or more gets an index of its own, and a part asks at most
+/// this many such indexes at a time.
+constexpr int kMinInnerChildren = 1024;
+constexpr std::size_t kMaxInner = 3;
 /// How many cells a mitre may reach past its box's cells for the shape to be listed in them.
 constexpr double kMaxMitreCells = 4.0;
 /// How far ahead a change of the root's list is looked for, and how many changes it may hold
@@ -90,18 +94,61 @@ const std::vector<CZM_TalvoObject*>& CZM_CanvasCullIndex::ObjectsNear(const CZM_
     objects_.clear();
     for (const std::uint32_t id : found_)
         objects_.push_back(entries_[id].object);
+    FindChildrenNear(visible, pad, shapePad);
     return objects_;
+}
+
+void CZM_CanvasCullIndex::FindChildrenNear(const CZM_Bounds& visible, double pad, double shapePad)
+{
+    near_.clear();
+    for (CZM_TalvoObject* object : objects_) {
+        // A text's glyphs are walked whole: it highlights and lays them by rules of its own.
+        if (object->GetChildCount() < kMinInnerChildren || object->IsTextGroup())
+            continue;
+        auto chosen = std::find_if(inner_.begin(), inner_.end(),
+                                   [object](const Inner& each) { return each.index->root_ == object; });
+        if (chosen == inner_.end()) {
+            if (inner_.size() < kMaxInner)
+                inner_.push_back({std::make_unique<CZM_CanvasCullIndex>(), 0});
+            chosen = std::min_element(inner_.begin(), inner_.end(),
+                                      [](const Inner& a, const Inner& b) { return a.lastCall < b.lastCall; });
+            // Every index already gives another container of this part: this one is walked whole.
+            if (chosen->lastCall == call_)
+                continue;
+            if (chosen->index->root_ != nullptr)
+                chosen->index = std::make_unique<CZM_CanvasCullIndex>();
+        }
+        chosen->lastCall = call_;
+        (void)chosen->index->ObjectsNear(*object, visible, pad, shapePad);
+        near_.emplace_back(object, chosen->index.get());
+    }
+}
+
+const std::vector<CZM_TalvoObject*>* CZM_CanvasCullIndex::ChildrenNear(const CZM_TalvoObject& container) const
+{
+    for (const auto& [object, index] : near_)
+        if (object == &container)
+            return &index->objects_;
+    for (const auto& [object, index] : near_)
+        if (const std::vector<CZM_TalvoObject*>* deeper = index->ChildrenNear(container))
+            return deeper;
+    return nullptr;
 }
 
 void CZM_CanvasCullIndex::Follow(const CZM_TalvoObject& root)
 {
     // Boxes a multi-step edit left to be united are united (and noted) before any is read.
     (void)root.GetHullBox();
-    if (&root != root_ || log_.GetTop() != &root || log_.IsLost()) {
+    // A container inside a tree keeps the revision it was made with, which another made at its
+    // address does not share; a page's root takes a new one at every edit of its tree.
+    const bool nested = root.GetParent() != nullptr;
+    if (&root != root_ || log_.GetTop() != &root || log_.IsLost()
+        || (nested && root.GetTreeRevision() != revision_)) {
         Rebuild(root);
         return;
     }
-    if (root.GetTreeRevision() == revision_ && log_.Noted().empty())
+    // A container's list is compared at every call: nothing tells that a child left it.
+    if (!nested && root.GetTreeRevision() == revision_ && log_.Noted().empty())
         return;
     if (!FollowChildren(root) || loose_.size() > kMaxLoose) {
         Rebuild(root);
@@ -218,7 +265,9 @@ void CZM_CanvasCullIndex::Reread(std::uint32_t id)
     // paints.
     const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(entry.object);
     const bool layered = group != nullptr && group->PaintsAsLayer();
-    entry.boxed = !hull.IsAllZero() && IsFinite(entry.box) && !layered && !entry.object->IsTextGroup();
+    // A clip child shapes the siblings after it wherever they are: it is asked at every call too.
+    entry.boxed = !hull.IsAllZero() && IsFinite(entry.box) && !layered && !entry.object->IsTextGroup()
+        && entry.object->GetKind() != CZM_ObjectKind::ClipChild;
     if (entry.gridded) {
         entry.gridded = false;
         loose_.push_back(id);

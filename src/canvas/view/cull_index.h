@@ -1,7 +1,9 @@
 // CZM_CanvasCullIndex: a grid over the boxes of a page's top-level objects, so that drawing a
 // small part of the view again visits the few objects near it instead of every object of the
-// page. It gives every top-level object the canvas's culling would keep for that part (and may
-// give a few more, which the culling then leaves out), in the page's order.
+// page. It gives every top-level object that may paint into that part (and may give a few more,
+// which the culling then leaves out), in the page's order. A large group or layer folder among
+// them gets an index of its own over its children, kept the same way, so that a page whose
+// objects lie in one group is culled by what the part meets too (ChildrenNear).
 //
 // It follows the page through a box log (CZM_TreeBoxLog) and the root's child list: after an
 // edit it reads again only the objects the log names and those that joined the root; the others
@@ -19,6 +21,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class CZM_TalvoObject;
@@ -30,6 +34,12 @@ public:
     /// `pad`.
     const std::vector<CZM_TalvoObject*>& ObjectsNear(const CZM_TalvoObject& root, const CZM_Bounds& visible,
                                                      double pad, double shapePad);
+
+    /// The children of `container` that may paint into the part the last ObjectsNear was given,
+    /// in their order, where the container is one of the large ones it gave (at any depth);
+    /// nothing where the container's children are to be walked whole. Safe from several threads
+    /// at once until the next ObjectsNear.
+    const std::vector<CZM_TalvoObject*>* ChildrenNear(const CZM_TalvoObject& container) const;
 
     /// How many times the objects were all read since the index was made: for tests.
     int GetRebuildCount() const { return rebuilds_; }
@@ -46,6 +56,8 @@ private:
         bool shape = false;  // no children: judged by the shape's pad
     };
     void Follow(const CZM_TalvoObject& root);
+    /// Gives the large containers among the objects found their children near the part.
+    void FindChildrenNear(const CZM_Bounds& visible, double pad, double shapePad);
     /// Brings the entries into the root's order; false when too much changed.
     bool FollowChildren(const CZM_TalvoObject& root);
     void Rebuild(const CZM_TalvoObject& root);
@@ -79,4 +91,13 @@ private:
     std::uint32_t call_ = 0;
     std::vector<std::uint32_t> found_;
     std::vector<CZM_TalvoObject*> objects_;
+
+    /// The indexes of the large containers met lately, the least lately met replaced first.
+    struct Inner {
+        std::unique_ptr<CZM_CanvasCullIndex> index;
+        std::uint32_t lastCall = 0;
+    };
+    std::vector<Inner> inner_;
+    /// The containers the last call gave their children for, and the index that gave them.
+    std::vector<std::pair<const CZM_TalvoObject*, const CZM_CanvasCullIndex*>> near_;
 };

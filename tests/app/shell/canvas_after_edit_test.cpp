@@ -15,6 +15,7 @@
 #include "geometry/paths/path_list.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/editing/node_selection.h"
+#include "objects/groups/object_group.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "ui/base/four_char_code.h"
@@ -325,6 +326,57 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
              w.Key(Qt::Key_Down);
          }},
         {"and its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+}
+
+// A group of many small squares under the row: a part drawn again around an edit beside it, or of
+// one of its members, walks only the members near that part.
+TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 1200; ++i) {
+        const double left = 0.2 + (i % 60) * 0.08;
+        const double top = 0.9 + (i / 60) * 0.08;
+        (void)group->AddChild(Filled(RectInches(left, top, left + 0.05, top + 0.05), 0xFFE04030));
+    }
+    CZM_TalvoObject* members = group.get();
+    EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+    members->SendToBack();
+    f.window.RedrawCanvas(false);
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+    } steps[] = {
+        {"nudge over the group", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
+        {"undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"delete over the group", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
+        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a member nudged",
+         [members](EditedWindow& w) {
+             CZM_TalvoSelection& selection = w.window.GetCurrentPage()->GetSelection();
+             selection.Clear();
+             selection.Add(members->GetChild(70), false, false);
+             (void)w.window.OnSelectionChanged(&selection, 0);
+             w.Key(Qt::Key_Down);
+         }},
+        {"its undo too", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a member deleted",
+         [members](EditedWindow& w) {
+             CZM_TalvoSelection& selection = w.window.GetCurrentPage()->GetSelection();
+             selection.Clear();
+             selection.Add(members->GetChild(75), false, false);
+             (void)w.window.OnSelectionChanged(&selection, 0);
+             w.Key(Qt::Key_Delete);
+         }},
+        {"and put back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
     };
     for (const auto& step : steps) {
         step.edit(f);
