@@ -150,12 +150,14 @@ struct EditedWindow : marlo::test::WindowFixture {
             << control;
     }
     /// Selects the root's child alone, as a click on it would show it.
-    void Select(int child)
+    void Select(int child) { SelectObject(*window.GetCurrentPage()->GetRoot().GetChild(child)); }
+    /// Selects the object alone, wherever it lies in the page.
+    void SelectObject(CZM_TalvoObject& object)
     {
-        CZM_TalvoPage& page = *window.GetCurrentPage();
-        page.GetSelection().Clear();
-        page.GetSelection().Add(page.GetRoot().GetChild(child), false, false);
-        (void)window.OnSelectionChanged(&page.GetSelection(), 0);
+        CZM_TalvoSelection& selection = window.GetCurrentPage()->GetSelection();
+        selection.Clear();
+        selection.Add(&object, false, false);
+        (void)window.OnSelectionChanged(&selection, 0);
         Canvas().RedrawSelectionChange();
     }
     /// The view as the edit left it, once the event loop has run what it deferred, against the
@@ -361,19 +363,13 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
         {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"a member nudged",
          [members](EditedWindow& w) {
-             CZM_TalvoSelection& selection = w.window.GetCurrentPage()->GetSelection();
-             selection.Clear();
-             selection.Add(members->GetChild(70), false, false);
-             (void)w.window.OnSelectionChanged(&selection, 0);
+             w.SelectObject(*members->GetChild(70));
              w.Key(Qt::Key_Down);
          }},
         {"its undo too", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"a member deleted",
          [members](EditedWindow& w) {
-             CZM_TalvoSelection& selection = w.window.GetCurrentPage()->GetSelection();
-             selection.Clear();
-             selection.Add(members->GetChild(75), false, false);
-             (void)w.window.OnSelectionChanged(&selection, 0);
+             w.SelectObject(*members->GetChild(75));
              w.Key(Qt::Key_Delete);
          }},
         {"and put back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
