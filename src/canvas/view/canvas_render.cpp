@@ -715,8 +715,12 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         // glyphs.
         const auto* layered = dynamic_cast<const CZM_TalvoObjectGroup*>(object);
         const bool asLayer = layered != nullptr && !ThePreferences().outlinesOnly && layered->PaintsAsLayer();
+        // A large container met by a part of the view was judged by the index that gives its
+        // children near the part, which read its stroke's reach (asked of every child) once.
+        const std::vector<CZM_TalvoObject*>* near
+            = partObjects_ != nullptr && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
         const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
-        if (!asLayer && OutsideView(box, visible, pad + StrokePad(*object))) {
+        if (!asLayer && near == nullptr && OutsideView(box, visible, pad + StrokePad(*object))) {
             return;
         }
         if (object->IsTextGroup()) {
@@ -771,8 +775,6 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         };
         // A part of the view walks only the children of a large container near it (its clip
         // children among them), found through the index of their boxes.
-        const std::vector<CZM_TalvoObject*>* near
-            = partObjects_ != nullptr && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
         if (near != nullptr) {
             for (CZM_TalvoObject* child : *near) {
                 drawChild(*child);
