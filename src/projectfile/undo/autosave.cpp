@@ -215,7 +215,15 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
 
 void CZM_TalvoAutosave::NoteMarked(PageForms& forms, const CZM_TalvoObject* object)
 {
-    if (!forms.taken || object == nullptr)
+    if (object == nullptr)
+        return;
+    if (forms.passTaking) {
+        if (forms.passTaking->marked.size() >= kMarkedForTheTakenPage)
+            forms.passTaking.reset();
+        else
+            forms.passTaking->marked.push_back(object);
+    }
+    if (!forms.taken)
         return;
     if (forms.marked.size() >= kMarkedForTheTakenPage) {
         forms.taken.reset();
@@ -333,9 +341,27 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
     if (kept.next == 0 && !kept.making) {
         kept.passStart = marks_;
         kept.passAgain = false;
+        kept.passTaking.emplace();
     }
     const auto& children = page.GetRoot().Children();
+    // Grown one object at a time, the map would move all its forms at once at each doubling, a
+    // slice's length and more at 100,000; an empty one takes its size before the pass begins.
+    if (kept.byId.empty())
+        kept.byId.reserve(children.size());
     std::size_t looked = 0;
+    // The pass takes each form as a write would, so that the write after it takes them again
+    // in runs instead of looking up every object in one event.
+    const auto take = [&kept](const CZM_TalvoObject& top, const SavedForm& form) {
+        if (!kept.passTaking)
+            return;
+        PageForms::PassTaking& taking = *kept.passTaking;
+        taking.run->objects.push_back(&top);
+        taking.run->forms.push_back({form.whole, form.pieces});
+        if (taking.run->objects.size() >= kTakenRun) {
+            taking.runs.push_back(std::move(taking.run));
+            taking.run = std::make_shared<TakenRun>();
+        }
+    };
     while (true) {
         for (; kept.next < children.size(); ++kept.next) {
             const CZM_TalvoObject& top = *children[kept.next];
@@ -346,6 +372,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
                     form.whole = MovedForm(*form.whole, top, codec);
                     form.moved = false;
                 }
+                take(top, form);
                 // Looking a form up is cheap, but a pass over a page of 100,000 is not.
                 if ((mended || ++looked % 4096 == 0) && std::chrono::steady_clock::now() >= deadline) {
                     ++kept.next;
@@ -366,9 +393,11 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
             if (codec.WriteFailed()) {
                 kept.byId.erase(top.GetId());
                 kept.madeAt = marks_;
+                kept.passTaking.reset();
                 return true;
             }
             form = std::move(made);
+            take(top, form);
             if (std::chrono::steady_clock::now() >= deadline) {
                 ++kept.next;
                 return false;
@@ -380,11 +409,22 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
         if (marks_ - kept.passStart <= kFormsLeftToTheWrite && !kept.passAgain) {
             kept.madeAt = kept.passStart;
             kept.next = 0;
+            if (kept.passTaking) {
+                PageForms::PassTaking& taking = *kept.passTaking;
+                if (!taking.run->objects.empty())
+                    taking.runs.push_back(std::move(taking.run));
+                if (kept.taken)
+                    kept.letGo.insert(kept.letGo.end(), kept.taken->begin(), kept.taken->end());
+                kept.taken = std::move(taking.runs);
+                kept.marked = std::move(taking.marked);
+                kept.passTaking.reset();
+            }
             return true;
         }
         kept.next = 0;
         kept.passStart = marks_;
         kept.passAgain = false;
+        kept.passTaking.emplace();
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
     }
@@ -627,9 +667,12 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
     kept.next = 0;
     kept.passAgain = false;
     kept.making.reset();
+    kept.passTaking.reset();
     file.forms = runs;
     kept.taken = std::move(runs);
     job.released.insert(job.released.end(), last.begin(), last.end());
+    job.released.insert(job.released.end(), kept.letGo.begin(), kept.letGo.end());
+    kept.letGo.clear();
     job.files.push_back(std::move(file));
     return true;
 }

@@ -183,6 +183,16 @@ private:
         // The objects marked changed or moved since, whose taken forms are old: sorted by the
         // write that takes the page.
         std::vector<const CZM_TalvoObject*> marked;
+        // The forms the running pass has looked at so far, in page order, taken as a write would
+        // take them and the objects marked since it began: what the write then takes again,
+        // when the pass ends.
+        struct PassTaking {
+            TakenRuns runs;
+            std::shared_ptr<TakenRun> run = std::make_shared<TakenRun>();
+            std::vector<const CZM_TalvoObject*> marked;
+        };
+        std::optional<PassTaking> passTaking;
+        TakenRuns letGo;  // runs no longer taken, for the next write's worker to let go
     };
     /// Notes that a kept form's object was marked: the page's taken form of it is old.
     static void NoteMarked(PageForms& forms, const CZM_TalvoObject* object);
