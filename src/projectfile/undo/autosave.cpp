@@ -341,7 +341,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
     if (kept.next == 0 && !kept.making) {
         kept.passStart = marks_;
         kept.passAgain = false;
-        kept.passTaking.emplace();
+        kept.passTaking.emplace(PageForms::PassTaking {{}, std::make_shared<TakenRun>(), {}});
     }
     const auto& children = page.GetRoot().Children();
     // Grown one object at a time, the map would move all its forms at once at each doubling, a
@@ -424,7 +424,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
         kept.next = 0;
         kept.passStart = marks_;
         kept.passAgain = false;
-        kept.passTaking.emplace();
+        kept.passTaking.emplace(PageForms::PassTaking {{}, std::make_shared<TakenRun>(), {}});
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
     }

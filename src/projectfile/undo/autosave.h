@@ -188,7 +188,7 @@ private:
         // when the pass ends.
         struct PassTaking {
             TakenRuns runs;
-            std::shared_ptr<TakenRun> run = std::make_shared<TakenRun>();
+            std::shared_ptr<TakenRun> run;  // the run being filled
             std::vector<const CZM_TalvoObject*> marked;
         };
         std::optional<PassTaking> passTaking;
