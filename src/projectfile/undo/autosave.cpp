@@ -187,7 +187,8 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId)
             continue;
         SavedForm& form = kept->second;
         known = known || form.object != nullptr;
-        forms.passAgain = forms.passAgain || form.pieces;
+        form.large = form.large || form.pieces;
+        forms.passAgain = forms.passAgain || form.large;
         NoteMarked(forms, form.object);
         form.whole.reset();
         form.pieces.reset();

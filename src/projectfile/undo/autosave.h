@@ -139,6 +139,8 @@ private:
         Pieces pieces;
         // The object moved since `whole` was made: its transform and selection flag are due.
         bool moved = false;
+        // Its form was in pieces when a mark took it away: made again, it goes to the slices.
+        bool large = false;
         bool IsMade() const { return whole || pieces; }
     };
     /// One top-level object's share of a page file, as a write takes it.
