@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -52,10 +53,11 @@ struct ShapesPage {
     CZM_UndoManager_Talvo manager;
 };
 
-/// After one shape moved: the write coming due and, when the moved shape's top-level object is
+/// After one shape moved, by as many steps as the third argument says (typing gives a write some
+/// five steps of one text): the write coming due and, when the moved shape's top-level object is
 /// large (the one group of all, with a second argument of 1), the idle slices that make its form
-/// again before the write starts. `longest_ms` is the longest of those events, the longest the
-/// window waits.
+/// again before the write starts, and the window's taking of the outcome once the worker is done.
+/// `longest_ms` is the longest of those events, the longest the window waits.
 void BM_AutosaveMainThread(benchmark::State& state)
 {
     ShapesPage shapes(int(state.range(0)), state.range(1) != 0);
@@ -81,8 +83,11 @@ void BM_AutosaveMainThread(benchmark::State& state)
     };
     for (auto _ : state) {
         state.PauseTiming();
-        (void)manager.GetAutosave().FinishWrite(true);  // the worker's part is not the window's
-        move();
+        // The worker's part is not the window's; the outcome is taken by the next tick, timed.
+        while (manager.GetAutosave().IsWriting() && !manager.GetAutosave().IsWriteDone())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (int step = 0; step < state.range(2); ++step)
+            move();
         later += std::chrono::hours(1);
         state.ResumeTiming();
         (void)timed([&] { return manager.AutosaveWhenDue(later); });
@@ -144,10 +149,13 @@ void BM_AutosaveAfterOpen(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_AutosaveMainThread)
-    ->Args({1000, 0})
-    ->Args({100000, 0})
-    ->Args({1000, 1})
-    ->Args({100000, 1})
+    ->Args({1000, 0, 1})
+    ->Args({100000, 0, 1})
+    ->Args({1000, 1, 1})
+    ->Args({100000, 1, 1})
+    ->Args({100000, 0, 5})
+    ->Args({100000, 1, 5})
+    ->Iterations(20)  // each writes the page on the worker, untimed: a fast write is no reason for more
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_AutosaveAfterOpen)

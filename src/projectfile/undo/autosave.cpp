@@ -89,6 +89,14 @@ constexpr std::size_t kLargeForm = 256;
 /// clock: a few microseconds in all.
 constexpr std::size_t kFoldRun = 64;
 
+/// The objects marked since a write beyond which the next write looks every form up again: a
+/// step of so many is no edit of a few objects.
+constexpr std::size_t kMarkedForTheTakenPage = 1024;
+
+/// The objects of a run of taken forms; runs of under a quarter of it are merged with their
+/// neighbours, so that edits leave no trail of small ones.
+constexpr std::size_t kTakenRun = 256;
+
 /// One part of a saved form, written by `body`.
 std::shared_ptr<const std::string> MakePart(const std::function<void(CZM_XmlWriter&)>& body)
 {
@@ -119,11 +127,15 @@ bool HasSetFolders(const fs::path& processFolder)
 /// index last, so that the index never names a page file that is not there yet. The worker owns
 /// nothing of the document: the parts are strings no one changes any more.
 struct CZM_TalvoAutosave::Job {
+    /// A file's text: its start, its objects' forms in page order (a page file), and its end.
     struct File {
         fs::path path;
-        std::vector<std::shared_ptr<const std::string>> parts;
+        Part start;
+        TakenRuns forms;
+        Part end;
         int pageId = -1;  // -1 for the index
     };
+    TakenRuns released;  // the runs the pages no longer take, let go by the worker
     std::vector<File> files;
     std::vector<int> indexPageIds;  // what the index lists, when the job writes one
     fs::path indexProject;
@@ -173,9 +185,14 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId)
         const auto kept = forms.byId.find(objectId);
         if (kept == forms.byId.end())
             continue;
-        known = known || kept->second.object != nullptr;
-        forms.passAgain = forms.passAgain || kept->second.pieces;
-        forms.byId.erase(kept);
+        SavedForm& form = kept->second;
+        known = known || form.object != nullptr;
+        form.large = form.large || form.pieces;
+        forms.passAgain = forms.passAgain || form.large;
+        NoteMarked(forms, form.object);
+        form.whole.reset();
+        form.pieces.reset();
+        form.moved = false;
     }
     // A new object, or one no pass has reached: whether it is large is not known here.
     if (!known)
@@ -191,9 +208,35 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
             continue;
         ++marks_;
         kept->second.moved = true;
+        NoteMarked(forms, kept->second.object);
         return;
     }
     MarkObjectChanged(objectId);  // no form in one part to mend: it is made again
+}
+
+void CZM_TalvoAutosave::NoteMarked(PageForms& forms, const CZM_TalvoObject* object)
+{
+    if (object == nullptr)
+        return;
+    if (forms.passTaking) {
+        if (forms.passTaking->marked.size() >= kMarkedForTheTakenPage)
+            forms.passTaking.reset();
+        else
+            forms.passTaking->marked.push_back(object);
+    }
+    if (!forms.taken)
+        return;
+    if (forms.marked.size() >= kMarkedForTheTakenPage) {
+        forms.taken.reset();
+        forms.marked.clear();
+        return;
+    }
+    forms.marked.push_back(object);
+}
+
+bool CZM_TalvoAutosave::IsWriteDone() const
+{
+    return job_ && job_->done.load(std::memory_order_acquire);
 }
 
 void CZM_TalvoAutosave::ForgetPageForms(int pageId)
@@ -233,8 +276,11 @@ bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlag
     for (CZM_TalvoPage* page : DuePages(document, flags))
         taken = AddPageFile(*page, document, *job) && taken;
     if (indexDue) {
-        job->files.push_back(
-            {indexPath_.GetFsPath(), {std::make_shared<const std::string>(IndexText(document, ids))}, -1});
+        job->files.push_back({indexPath_.GetFsPath(),
+                              std::make_shared<const std::string>(IndexText(document, ids)),
+                              {},
+                              nullptr,
+                              -1});
         const fs::path folder = indexPath_.GetFsPath().parent_path();
         for (int id : writtenPageIds_)
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
@@ -296,9 +342,27 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
     if (kept.next == 0 && !kept.making) {
         kept.passStart = marks_;
         kept.passAgain = false;
+        kept.passTaking.emplace(PageForms::PassTaking {{}, std::make_shared<TakenRun>(), {}});
     }
     const auto& children = page.GetRoot().Children();
+    // Grown one object at a time, the map would move all its forms at once at each doubling, a
+    // slice's length and more at 100,000; an empty one takes its size before the pass begins.
+    if (kept.byId.empty())
+        kept.byId.reserve(children.size());
     std::size_t looked = 0;
+    // The pass takes each form as a write would, so that the write after it takes them again
+    // in runs instead of looking up every object in one event.
+    const auto take = [&kept](const CZM_TalvoObject& top, const SavedForm& form) {
+        if (!kept.passTaking)
+            return;
+        PageForms::PassTaking& taking = *kept.passTaking;
+        taking.run->objects.push_back(&top);
+        taking.run->forms.push_back({form.whole, form.pieces});
+        if (taking.run->objects.size() >= kTakenRun) {
+            taking.runs.push_back(std::move(taking.run));
+            taking.run = std::make_shared<TakenRun>();
+        }
+    };
     while (true) {
         for (; kept.next < children.size(); ++kept.next) {
             const CZM_TalvoObject& top = *children[kept.next];
@@ -309,6 +373,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
                     form.whole = MovedForm(*form.whole, top, codec);
                     form.moved = false;
                 }
+                take(top, form);
                 // Looking a form up is cheap, but a pass over a page of 100,000 is not.
                 if ((mended || ++looked % 4096 == 0) && std::chrono::steady_clock::now() >= deadline) {
                     ++kept.next;
@@ -329,9 +394,11 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
             if (codec.WriteFailed()) {
                 kept.byId.erase(top.GetId());
                 kept.madeAt = marks_;
+                kept.passTaking.reset();
                 return true;
             }
             form = std::move(made);
+            take(top, form);
             if (std::chrono::steady_clock::now() >= deadline) {
                 ++kept.next;
                 return false;
@@ -343,11 +410,22 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
         if (marks_ - kept.passStart <= kFormsLeftToTheWrite && !kept.passAgain) {
             kept.madeAt = kept.passStart;
             kept.next = 0;
+            if (kept.passTaking) {
+                PageForms::PassTaking& taking = *kept.passTaking;
+                if (!taking.run->objects.empty())
+                    taking.runs.push_back(std::move(taking.run));
+                if (kept.taken)
+                    kept.letGo.insert(kept.letGo.end(), kept.taken->begin(), kept.taken->end());
+                kept.taken = std::move(taking.runs);
+                kept.marked = std::move(taking.marked);
+                kept.passTaking.reset();
+            }
             return true;
         }
         kept.next = 0;
         kept.passStart = marks_;
         kept.passAgain = false;
+        kept.passTaking.emplace(PageForms::PassTaking {{}, std::make_shared<TakenRun>(), {}});
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
     }
@@ -438,7 +516,7 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
         making = &atOnce;
         (void)MakeLargeForm(atOnce, codec, std::chrono::steady_clock::time_point::max());
     }
-    return {&top, nullptr, std::make_unique<const std::vector<Part>>(std::move(making->parts))};
+    return {&top, nullptr, std::make_shared<const std::vector<Part>>(std::move(making->parts))};
 }
 
 CZM_TalvoAutosave::Part CZM_TalvoAutosave::MovedForm(const std::string& form, const CZM_TalvoObject& top,
@@ -490,36 +568,96 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
 {
     CZM_TalvoDrelmV4 codec(-1);
     PrepareFormCodec(codec, document);
-    Job::File file {PageFilePath(page.GetId()).GetFsPath(), {}, page.GetId()};
-    file.parts.push_back(MakePart([&](CZM_XmlWriter& writer) {
+    Job::File file {PageFilePath(page.GetId()).GetFsPath(), nullptr, {}, nullptr, page.GetId()};
+    file.start = MakePart([&](CZM_XmlWriter& writer) {
         writer.WriteText("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_auto_page");
         undo_xml::Int(writer, "p", document.IndexOfPage(&page));
         writer.WriteText(">\n");
         codec.WritePageStart(page, writer);
-    }));
+    });
     PageForms& kept = forms_[page.GetId()];
-    for (const auto& top : page.GetRoot().Children()) {
-        SavedForm& form = kept.byId[top->GetId()];
-        if (form.object != top.get() || !form.IsMade())
-            form = MakeForm(*top, codec, nullptr);
-        else if (form.moved)
-            form = {top.get(), MovedForm(*form.whole, *top, codec), nullptr};
-        if (form.whole)
-            file.parts.push_back(form.whole);
+    // The runs the last write took are taken again where the page still holds their objects in
+    // order and none was marked; around a change the forms are taken one by one, an unmarked
+    // object that comes next still from the last write, any other looked up (added, marked,
+    // moved in the stacking), and the taken objects that were marked are passed by.
+    const auto& children = page.GetRoot().Children();
+    TakenRuns last = kept.taken ? std::move(*kept.taken) : TakenRuns {};
+    kept.taken.reset();
+    std::sort(kept.marked.begin(), kept.marked.end());
+    const auto isMarked = [&](const CZM_TalvoObject* object) {
+        return !kept.marked.empty() && std::binary_search(kept.marked.begin(), kept.marked.end(), object);
+    };
+    std::size_t run = 0;  // the next taken object of `last`: its run and its place in the run
+    std::size_t at = 0;
+    const auto passMarked = [&] {
+        while (run < last.size()) {
+            if (at == last[run]->objects.size()) {
+                ++run;
+                at = 0;
+            } else if (isMarked(last[run]->objects[at])) {
+                ++at;
+            } else {
+                return;
+            }
+        }
+    };
+    const auto runComesNext = [&](const TakenRun& taken, std::size_t from) {
+        if (from + taken.objects.size() > children.size())
+            return false;
+        for (std::size_t k = 0; k < taken.objects.size(); ++k)
+            if (children[from + k].get() != taken.objects[k] || isMarked(taken.objects[k]))
+                return false;
+        return true;
+    };
+    TakenRuns runs;
+    auto pending = std::make_shared<TakenRun>();
+    const auto flush = [&] {
+        if (pending->objects.empty())
+            return;
+        runs.push_back(std::move(pending));
+        pending = std::make_shared<TakenRun>();
+    };
+    for (std::size_t i = 0; i < children.size();) {
+        passMarked();
+        if (run < last.size() && at == 0 && runComesNext(*last[run], i)) {
+            const TakenRun& taken = *last[run];
+            const std::size_t size = taken.objects.size();
+            if (size < kTakenRun / 4
+                || (!pending->objects.empty() && pending->objects.size() + size <= kTakenRun)) {
+                pending->objects.insert(pending->objects.end(), taken.objects.begin(), taken.objects.end());
+                pending->forms.insert(pending->forms.end(), taken.forms.begin(), taken.forms.end());
+            } else {
+                flush();
+                runs.push_back(last[run]);
+            }
+            i += size;
+            ++run;
+            if (pending->objects.size() >= kTakenRun)
+                flush();
+            continue;
+        }
+        const CZM_TalvoObject& top = *children[i++];
+        pending->objects.push_back(&top);
+        if (run < last.size() && last[run]->objects[at] == &top)
+            pending->forms.push_back(last[run]->forms[at++]);
         else
-            file.parts.insert(file.parts.end(), form.pieces->begin(), form.pieces->end());
+            pending->forms.push_back(TakeForm(kept, top, codec));
+        if (pending->objects.size() >= kTakenRun)
+            flush();
     }
+    flush();
+    kept.marked.clear();
     // The forms of objects that left the page go once they would outnumber the page's own.
-    if (kept.byId.size() > 2 * static_cast<std::size_t>(page.GetRoot().GetChildCount()) + 64) {
+    if (kept.byId.size() > 2 * children.size() + 64) {
         std::unordered_map<int, SavedForm> current;
-        for (const auto& top : page.GetRoot().Children())
+        for (const auto& top : children)
             current.emplace(top->GetId(), std::move(kept.byId[top->GetId()]));
         kept.byId = std::move(current);
     }
-    file.parts.push_back(MakePart([&](CZM_XmlWriter& writer) {
+    file.end = MakePart([&](CZM_XmlWriter& writer) {
         codec.WritePageEnd(writer);
         writer.WriteText("</talvo_auto_page>\n\n</xml>\n");
-    }));
+    });
     if (codec.WriteFailed()) {
         // A page whose objects the codec refused is never written half.
         forms_.erase(page.GetId());
@@ -530,8 +668,25 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
     kept.next = 0;
     kept.passAgain = false;
     kept.making.reset();
+    kept.passTaking.reset();
+    file.forms = runs;
+    kept.taken = std::move(runs);
+    job.released.insert(job.released.end(), last.begin(), last.end());
+    job.released.insert(job.released.end(), kept.letGo.begin(), kept.letGo.end());
+    kept.letGo.clear();
     job.files.push_back(std::move(file));
     return true;
+}
+
+CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::TakeForm(PageForms& kept, const CZM_TalvoObject& top,
+                                                         CZM_TalvoDrelmV4& codec)
+{
+    SavedForm& form = kept.byId[top.GetId()];
+    if (form.object != &top || !form.IsMade())
+        form = MakeForm(top, codec, nullptr);
+    else if (form.moved)
+        form = {&top, MovedForm(*form.whole, top, codec), nullptr};
+    return {form.whole, form.pieces};
 }
 
 std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds)
@@ -557,7 +712,7 @@ std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std:
 
 void CZM_TalvoAutosave::RunJob(Job& job)
 {
-    for (const Job::File& file : job.files) {
+    for (Job::File& file : job.files) {
         const bool isIndex = file.pageId < 0;
         if (isIndex && !job.failedPages.empty()) {
             job.indexFailed = true;  // it would name a page file that is not there
@@ -566,8 +721,16 @@ void CZM_TalvoAutosave::RunJob(Job& job)
         CZM_SafeFileWriter writer(file.path, 0600);
         // The folder may have been emptied and removed under a live document (a reset).
         bool written = undo_files::CreatePrivateFolders(file.path.parent_path()) && writer.Open();
-        for (const auto& part : file.parts)
-            written = written && writer.Write(*part);
+        written = written && writer.Write(*file.start);
+        for (const auto& run : file.forms)
+            for (const TakenForm& form : run->forms) {
+                if (form.whole)
+                    written = written && writer.Write(*form.whole);
+                else
+                    for (const Part& piece : *form.pieces)
+                        written = written && writer.Write(*piece);
+            }
+        written = written && (!file.end || writer.Write(*file.end));
         written = written && writer.Commit();
         if (!written) {
             job.error = writer.Error() != 0 ? writer.Error() : (errno != 0 ? errno : EIO);
@@ -576,7 +739,13 @@ void CZM_TalvoAutosave::RunJob(Job& job)
             else
                 job.failedPages.push_back(file.pageId);
         }
+        // The parts go here, not in the window: a page's are 100,000 counts to drop. The page
+        // keeps its own share of the forms for the next write.
+        file.start.reset();
+        file.forms.clear();
+        file.end.reset();
     }
+    job.released.clear();
     if (!job.indexPageIds.empty() && !job.indexFailed) {
         std::error_code ignored;
         for (const fs::path& obsolete : job.obsolete)

@@ -28,7 +28,10 @@
 // main thread and a worker writes them. The saved form of each top-level object is kept from one
 // write to the next until an undo step says it changed (MarkObjectChanged), so a write after
 // typing on a page of 100,000 objects makes only the typed text's form again; the worker gets
-// the parts as shared, never-changed strings and touches no document. The forms a page lacks
+// the parts as shared, never-changed strings and touches no document, and lets them go itself.
+// A page's objects' parts, as the last write took them, are kept too: the next write takes them
+// again where the page still holds the same objects in the same order and no step marked them,
+// a walk of the page's children comparing pointers, without a look-up per object. The forms a page lacks
 // altogether (an opened project, a step that names the whole page) are made by MakeForms in
 // short slices of the window's idle time, so no single event pays for the whole page; the form
 // of a large group (a whole imported drawing is one) is made in pieces too, its children's
@@ -103,6 +106,8 @@ public:
     /// could not be written are due again. True when no write is left running.
     bool FinishWrite(bool wait);
     bool IsWriting() const { return job_ != nullptr; }
+    /// Whether the worker has ended the write in flight, so that FinishWrite would not wait.
+    bool IsWriteDone() const;
     /// The errno of the last write that failed; 0 once a write went through.
     int GetLastError() const { return lastError_; }
     const CZM_FilePath& GetIndexPath() const { return indexPath_; }
@@ -123,17 +128,35 @@ public:
 private:
     struct Job;
     using Part = std::shared_ptr<const std::string>;
+    using Pieces = std::shared_ptr<const std::vector<Part>>;
     /// The saved form of a top-level object as it was last written, and which object it was.
+    /// A form marked changed keeps its object, unmade, so that a second mark knows it.
     struct SavedForm {
         const CZM_TalvoObject* object = nullptr;
         Part whole;  // the form in one part, as most objects have it
         // Or a large object's, in pieces in file order (IsLarge: made again in slices, never by
-        // a write that gathers). Apart, so that the many small forms stay small.
-        std::unique_ptr<const std::vector<Part>> pieces;
+        // a write that gathers), shared with the writes that take it.
+        Pieces pieces;
         // The object moved since `whole` was made: its transform and selection flag are due.
         bool moved = false;
+        // Its form was in pieces when a mark took it away: made again, it goes to the slices.
+        bool large = false;
         bool IsMade() const { return whole || pieces; }
     };
+    /// One top-level object's share of a page file, as a write takes it.
+    struct TakenForm {
+        Part whole;
+        Pieces pieces;
+    };
+    /// A run of a page file's objects as a write took them, in page order: the objects (compared,
+    /// never read through) and their forms. Never changed once made: a write shares the runs of
+    /// the last one where its objects are the same, touching one count a run instead of one an
+    /// object.
+    struct TakenRun {
+        std::vector<const CZM_TalvoObject*> objects;
+        std::vector<TakenForm> forms;
+    };
+    using TakenRuns = std::vector<std::shared_ptr<const TakenRun>>;
     /// The form of a large top-level object while the slices make it: the containers entered,
     /// outermost first, each with the index of its child written next, and the parts so far.
     /// A container's element starts with what its children share, gathered first, a run of
@@ -158,7 +181,25 @@ private:
         // the slices take another pass, which the write would otherwise make in one event.
         bool passAgain = false;
         std::optional<FormInMaking> making;  // the form of the object at `next`, when large
+        std::optional<TakenRuns> taken;  // what the last write took, when it may be taken again
+        // The objects marked changed or moved since, whose taken forms are old: sorted by the
+        // write that takes the page.
+        std::vector<const CZM_TalvoObject*> marked;
+        // The forms the running pass has looked at so far, in page order, taken as a write would
+        // take them and the objects marked since it began: what the write then takes again,
+        // when the pass ends.
+        struct PassTaking {
+            TakenRuns runs;
+            std::shared_ptr<TakenRun> run;  // the run being filled
+            std::vector<const CZM_TalvoObject*> marked;
+        };
+        std::optional<PassTaking> passTaking;
+        TakenRuns letGo;  // runs no longer taken, for the next write's worker to let go
     };
+    /// Notes that a kept form's object was marked: the page's taken form of it is old.
+    static void NoteMarked(PageForms& forms, const CZM_TalvoObject* object);
+    /// The form a write takes for `top`, made or mended when the kept one will not do.
+    TakenForm TakeForm(PageForms& kept, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
 
     /// The pages a write with `flags` takes, in page order.
     std::vector<CZM_TalvoPage*> DuePages(CZM_TalvoDocument& document, CZM_AutosaveFlags flags) const;

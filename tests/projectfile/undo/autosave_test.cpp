@@ -709,6 +709,76 @@ TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
         }
 }
 
+// A write takes again, in runs, the forms the last write took where the page still holds the
+// same objects in the same order; after each step, one after the other, what it writes must be
+// what a write making every form afresh gives.
+TEST(AutosaveSlices, TheFormsTakenAgainGiveWhatAFreshWriteGives)
+{
+    UndoFixture f;
+    AddManyShapes(f.page(), Layout::Flat);
+    f.manager.AutosaveAllPages();
+    RunSlices(f.manager);
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    const auto move = [&f](int index) {
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            CZM_TalvoObject& object = ShapeAt(f.page(), index);
+            a.RecordObjectTransform(object);
+            object.Translate(0.5, 0.25, CZM_TransformFlags::Store);
+        });
+    };
+    const auto moveMany = [&f](int count) {
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            for (int i = 0; i < count; ++i) {
+                CZM_TalvoObject& object = ShapeAt(f.page(), i);
+                a.RecordObjectTransform(object);
+                object.Translate(-0.5, 0.0, CZM_TransformFlags::Store);
+            }
+        });
+    };
+    const auto remove = [&f](int index) {
+        return f.Command(
+            [&](CZM_UndoAction_Talvo& a) { (void)f.page().DeleteLayer(&ShapeAt(f.page(), index), &a); });
+    };
+    const std::vector<std::pair<std::string, std::function<bool()>>> steps {
+        {"nothing", [] { return true; }},
+        {"a shape in the middle moved", [&] { return move(3000); }},
+        {"the same shape moved twice more", [&] { return move(3000) && move(3000); }},
+        {"the first and a run's last shape moved", [&] { return move(0) && move(255); }},
+        {"a shape added at the end",
+         [&] {
+             return f.Command([&](CZM_UndoAction_Talvo& a) {
+                 f.page().AddLayer(MakeRectInches(2, 2, 2.5, 2.5), CZM_LayerFlags::None, &a);
+             });
+         }},
+        {"shapes deleted in the middle and at the start", [&] { return remove(1000) && remove(0); }},
+        {"a delete undone", [&] { return f.manager.Undo(); }},
+        {"more shapes moved than a write takes one by one", [&] { return moveMany(1500); }},
+        {"a shape moved after that", [&] { return move(10); }},
+        {"a shape hidden outside the stack",
+         [&] {
+             ShapeAt(f.page(), 20).SetVisible(false);
+             f.manager.NoteChangeOutsideUndo(f.page().GetId());
+             return true;
+         }},
+        {"a shape moved after that", [&] { return move(4000); }},
+    };
+    for (const auto& [name, step] : steps) {
+        ASSERT_TRUE(step()) << name;
+        RunSlices(f.manager);
+        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        RunSlices(f.manager);
+        ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
+        const std::string taken = CurrentPageFile(f);
+        CZM_TalvoAutosave fresh;  // every form made again, beside the forms the manager keeps
+        fresh.Init(f.manager);
+        ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
+        EXPECT_TRUE(taken == CurrentPageFile(f)) << name;
+        CZM_TalvoDocument recovered;
+        ASSERT_TRUE(autosave.Recover(recovered, autosave.GetIndexPath())) << name;
+        EXPECT_EQ(DescribePage(*recovered.GetPageAt(0), false), DescribePage(f.page(), false)) << name;
+    }
+}
+
 // A change inside a large group takes its form away, and the write, which runs in one event,
 // must not make it again: the slices do, one piece at a time. A small object changed on a page
 // whose other forms are all kept is left to the write.
