@@ -199,13 +199,6 @@ std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindMoved(int pageId, std::s
     return found;
 }
 
-void CZM_UndoApplyContext::NoteMoving(int pageId, const CZM_TalvoObject& object)
-{
-    // The root draws nothing itself.
-    if (object.GetParent())
-        (void)AddReach(pageId, object);
-}
-
 void CZM_UndoApplyContext::MovedReach::Add(const CZM_TalvoObject& object)
 {
     // The root draws nothing itself.

@@ -82,15 +82,12 @@ public:
     /// to back or back to front), of objects on the page or in a layer on it, are found by
     /// walking those once, without indexing the page.
     std::vector<CZM_TalvoObject*> FindMoved(int pageId, std::span<const int> ids);
-    /// Right before and right after such an item moves one of those objects: where drawing it
-    /// reaches counts towards the changed area.
-    void NoteMoving(int pageId, const CZM_TalvoObject& object);
-    /// In place of NoteMoving before and after each, for such an item that moves objects of one
-    /// page by one translation: Add takes each object right after its move, while it is in the
-    /// cache, and NoteMovedBy counts where they reach now, and where they reached before, towards
-    /// the changed area. A translation changes neither what an object paints past its box nor
-    /// whether that is known, so where they reached before is where they reach now moved back,
-    /// widened by far more than the rounding of the move and far less than a pixel.
+    /// For such an item, which moves objects of one page by one translation: Add takes each
+    /// object right after its move, while it is in the cache, and NoteMovedBy counts where they
+    /// reach now, and where they reached before, towards the changed area. A translation changes
+    /// neither what an object paints past its box nor whether that is known, so where they
+    /// reached before is where they reach now moved back, widened by far more than the rounding
+    /// of the move and far less than a pixel.
     struct MovedReach {
         int pageId = -1;
         std::optional<CZM_Bounds> reach;
