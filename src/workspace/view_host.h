@@ -7,6 +7,7 @@
 #include "geometry/math/bounds.h"
 #include "ui/base/rect.h"
 
+#include <cstdint>
 #include <optional>
 
 #include <string_view>
@@ -52,6 +53,14 @@ public:
     /// The selection of the current page changed: the panels and the menus follow it. `flags` are the
     /// caller's hints (0 for a plain change). True when a panel took notice.
     virtual bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) = 0;
+    /// Since the current page's tree had the revision `treeRevisionBefore`, the selection's
+    /// objects moved and nothing else changed, the objects listed included: the panels and the
+    /// menus follow what a move changes. A host that tells nothing apart refreshes everything.
+    virtual void OnSelectionMoved(CZM_TalvoSelection* selection, std::uint64_t treeRevisionBefore)
+    {
+        (void)treeRevisionBefore;
+        (void)OnSelectionChanged(selection, 0);
+    }
     /// Puts a hint into the status bar.
     virtual void SetStatusMessage(std::string_view text) = 0;
     /// Shows the pointer's position, already in the document's display units, in the status

@@ -122,7 +122,49 @@ int CZM_MenuState::GetSelectionCount() const
     return selection != nullptr && host_.GetDocument() != nullptr ? selection->CountLeafObjects() : 0;
 }
 
+std::optional<CZM_MenuState::Mark> CZM_MenuState::CurrentMark() const
+{
+    const CZM_TalvoPage* page = host_.GetCurrentPage();
+    const CZM_TalvoDocument* document = host_.GetDocument();
+    if (page == nullptr || document == nullptr) {
+        return std::nullopt;
+    }
+    const CZM_TalvoSelection& selection = page->GetSelection();
+    return Mark {&selection, selection.GetMembershipRevision(), page->GetRoot().GetTreeRevision(),
+                 document->GetPageCount()};
+}
+
+void CZM_MenuState::CarryFactsThroughMove(std::uint64_t treeRevisionBefore)
+{
+    const std::optional<Mark> now = CurrentMark();
+    std::optional<Mark> before = now;
+    if (before) {
+        before->tree = treeRevisionBefore;
+    }
+    // The facts were taken last before the move, or already after it.
+    carried_ = now && last_ && (last_->second == *before || last_->second == *now);
+    if (carried_) {
+        last_->second = *now;
+    }
+}
+
 CZM_MenuState::Facts CZM_MenuState::TakeFacts() const
+{
+    const std::optional<Mark> mark = CurrentMark();
+    if (carried_ && mark && last_ && last_->second == *mark) {
+        return last_->first;
+    }
+    carried_ = false;
+    Facts facts = ReadFacts();
+    if (mark) {
+        last_ = {facts, *mark};
+    } else {
+        last_.reset();
+    }
+    return facts;
+}
+
+CZM_MenuState::Facts CZM_MenuState::ReadFacts() const
 {
     Facts facts;
     facts.editable = IsEditable();

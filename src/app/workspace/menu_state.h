@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class CZM_DocumentHost;
 class CZM_Preferences;
@@ -50,6 +51,13 @@ public:
     /// them. Valid while the menu state lives; take new rules after the document changes.
     std::function<CZM_MenuRule(std::uint32_t)> Rules() const;
     Facts TakeFacts() const;
+    /// Since the current page's tree had the revision `treeRevisionBefore`, the selection's
+    /// objects moved and nothing else changed. When the facts last taken were of this selection
+    /// at that revision, they hold now: the passes after this one take them again instead of
+    /// reading the selection, until EndCarry or until the selection or the tree changes.
+    void CarryFactsThroughMove(std::uint64_t treeRevisionBefore);
+    /// The passes read the selection again.
+    void EndCarry() { carried_ = false; }
 
     /// Items this window never offers, whatever their command's family says.
     static bool IsRemoved(std::uint32_t command, InstallBundle bundle);
@@ -60,6 +68,8 @@ public:
 private:
     /// There is a current document with a current page.
     bool IsEditable() const;
+    /// The facts, read from the document and the selection now.
+    Facts ReadFacts() const;
     const CZM_TalvoSelection* Selection() const;
     static std::optional<bool> ObjectRule(std::uint32_t command, const Facts& facts);
     static std::optional<bool> PathRule(std::uint32_t command, const Facts& facts);
@@ -67,6 +77,20 @@ private:
     std::optional<bool> CheckRule(std::uint32_t command) const;
     std::optional<std::string> LabelRule(std::uint32_t command) const;
 
+    /// Whom the facts were taken of: the selection, its membership revision, its page's tree
+    /// revision and the document's page count.
+    struct Mark {
+        const CZM_TalvoSelection* selection = nullptr;
+        std::uint64_t members = 0;
+        std::uint64_t tree = 0;
+        int pages = 0;
+        bool operator==(const Mark&) const = default;
+    };
+    std::optional<Mark> CurrentMark() const;
+
     const CZM_DocumentHost& host_;
     const CZM_Preferences& preferences_;
+    // The facts last taken and whom of; read again only while carried_ and the mark still fits.
+    mutable std::optional<std::pair<Facts, Mark>> last_;
+    mutable bool carried_ = false;
 };

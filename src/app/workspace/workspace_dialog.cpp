@@ -717,6 +717,8 @@ bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
     }
     ShowZoom();
     UpdateMenus();
+    // What the command carried of the menus' facts ends with it.
+    menuState_.EndCarry();
     return true;
 }
 
@@ -1155,6 +1157,23 @@ void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
     }
     RefreshSelectionProperties();
     properties_->SideBar().UpdateDocumentIcon();
+}
+
+void CZM_TalvoWorkspaceDialog::OnSelectionMoved(CZM_TalvoSelection* selection,
+                                                std::uint64_t treeRevisionBefore)
+{
+    // A move adds no font and no text: of the panel's selection sections only the position
+    // fields may show something new, and the menus' rules hold as they were.
+    text_.AdoptSelectionFormat();
+    menuState_.CarryFactsThroughMove(treeRevisionBefore);
+    if (properties_) {
+        if (CZM_TalvoPropertiesSectionUI4Layers* layers = properties_->Layers()) {
+            layers->OnLayersChanged();
+        }
+        properties_->Panel().NotifySelectionMoved(treeRevisionBefore);
+        properties_->SideBar().UpdateDocumentIcon();
+    }
+    FollowSelection(selection);
 }
 
 void CZM_TalvoWorkspaceDialog::OnUnitsChanged()

@@ -123,6 +123,7 @@ public:
     void ShowSelectionPosition(double x, double y) override;
     /// Texts left without glyphs are deleted (one undo step); the panels and menus follow.
     bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) override;
+    void OnSelectionMoved(CZM_TalvoSelection* selection, std::uint64_t treeRevisionBefore) override;
     void SetStatusMessage(std::string_view text) override;
     /// The hint is kept aside while something else shows there, and later put back.
     void SaveStatusText();
@@ -279,6 +280,9 @@ public:
     void EnableEditingPanels(bool enabled);
 
 private:
+    /// What follows every refresh of the panel after a change of the selection: the panel's
+    /// tabs, the menus and the footer's text options.
+    void FollowSelection(CZM_TalvoSelection* selection);
     /// The document session's window: the prompts of CZM_DocumentWindowDialogs, and what only
     /// this window does (workspace_document_window.cpp).
     class DocumentWindow;

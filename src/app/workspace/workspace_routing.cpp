@@ -139,6 +139,12 @@ bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection,
     }
     text_.AdoptSelectionFormat();
     RefreshProperties(false);
+    FollowSelection(selection);
+    return true;
+}
+
+void CZM_TalvoWorkspaceDialog::FollowSelection(CZM_TalvoSelection* selection)
+{
     if (properties_ && preferences_.autoPropertyTabs) {
         properties_->ShowTabsForSelection(selection != nullptr && !selection->IsEmpty());
     }
@@ -146,5 +152,4 @@ bool CZM_TalvoWorkspaceDialog::OnSelectionChanged(CZM_TalvoSelection* selection,
     if (footer_ != nullptr) {
         footer_->ForwardTextOptionChanged(selection);
     }
-    return true;
 }

@@ -54,6 +54,7 @@ CZM_TalvoSelection::CZM_TalvoSelection(CZM_TalvoPage* page)
 
 void CZM_TalvoSelection::Clear()
 {
+    ++membershipRevision_;
     nodes_.Clear();
     if (!detached_)
         for (CZM_TalvoObject* object : objects_)
@@ -66,6 +67,7 @@ void CZM_TalvoSelection::Unlist(CZM_TalvoObject* object)
 {
     if (!members_.Erase(object))
         return;
+    ++membershipRevision_;
     objects_.erase(std::find(objects_.begin(), objects_.end(), object));
 }
 
@@ -81,6 +83,7 @@ void CZM_TalvoSelection::Add(CZM_TalvoObject* object, bool toggle, bool force)
     }
     if (object->IsSelected() || Contains(object))
         return;
+    ++membershipRevision_;
     objects_.push_back(object);
     members_.Insert(object);
     if (!detached_)
@@ -103,6 +106,7 @@ bool CZM_TalvoSelection::KeepIfListing(std::span<const int> ids)
 
 void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
 {
+    ++membershipRevision_;
     const auto& children = parent.Children();
     const auto selectable = [&parent](const CZM_TalvoObject& object) {
         return object.GetParent() == &parent && object.IsVisible() && !object.IsLocked();
@@ -177,6 +181,7 @@ void CZM_TalvoSelection::SplitSelectedAncestors(CZM_TalvoObject* object)
         if (!ancestor->IsSelected())
             continue;
         ancestor->SetSelected(false, false);
+        ++membershipRevision_;
         Unlist(ancestor);
         for (const auto& child : ancestor->Children())
             if (child->IsSelected() && !Contains(child.get())) {
@@ -203,6 +208,7 @@ void CZM_TalvoSelection::RemoveDescendants(CZM_TalvoObject* object)
                 return true;
         return false;
     };
+    ++membershipRevision_;
     const auto end = std::remove_if(objects_.begin(), objects_.end(), [&](CZM_TalvoObject* entry) {
         if (!below(entry))
             return false;
@@ -216,6 +222,7 @@ void CZM_TalvoSelection::Forget(const CZM_TalvoObject& object)
 {
     if (objects_.empty())
         return;
+    ++membershipRevision_;
     nodes_.Clear();
     const auto inside = [&object](const CZM_TalvoObject* entry) {
         for (const CZM_TalvoObject* up = entry; up; up = up->GetParent())
@@ -236,6 +243,7 @@ void CZM_TalvoSelection::SetNodeEditObject(CZM_TalvoObject* object, bool replace
 {
     if (!object || Contains(object))
         return;
+    ++membershipRevision_;
     if (replace) {
         nodes_.Clear();
         if (!detached_)
@@ -265,6 +273,7 @@ CZM_TalvoObject* CZM_TalvoSelection::GetAt(int index) const
 
 void CZM_TalvoSelection::SortByPageOrder()
 {
+    ++membershipRevision_;
     if (page_)
         page_->RenumberObjects();
     CZM_TalvoObject::SortObjectsByOrder(objects_);

@@ -15,6 +15,7 @@
 #include "objects/editing/node_selection.h"
 #include "objects/object.h"
 
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -78,6 +79,9 @@ public:
     /// Lists the object for node editing without flagging it.
     void SetNodeEditObject(CZM_TalvoObject* object, bool replace);
     bool Contains(const CZM_TalvoObject* object) const { return members_.Contains(object); }
+    /// Changes whenever the listed objects or their order may have changed: whoever shows what
+    /// it read of the selection can tell whether that was of the same objects.
+    std::uint64_t GetMembershipRevision() const { return membershipRevision_; }
     /// True when the object or one of its ancestors is listed: adding it changes nothing.
     bool CoversObject(const CZM_TalvoObject* object) const;
     CZM_TalvoObject* GetAt(int index) const;
@@ -331,6 +335,7 @@ private:
     CZM_ObjectList objects_;
     // The listed objects again, for membership tests in constant time.
     CZM_ObjectSet members_;
+    std::uint64_t membershipRevision_ = 0;
     CZM_TalvoNodeSelection nodes_;
     bool valuesDiffer_ = false;
     bool textCursor_ = false;

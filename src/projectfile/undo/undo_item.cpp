@@ -112,8 +112,18 @@ bool CZM_UndoApplyContext::AddReach(int pageId, const CZM_TalvoObject& object)
         areaKnown_ = false;
         return false;
     }
+    return AddMeasuredReach(pageId, PaintReach(object));
+}
+
+bool CZM_UndoApplyContext::AddMeasuredReach(int pageId, const std::optional<CZM_Bounds>& reach)
+{
+    if (!areaKnown_)
+        return false;
+    if (areaPage_ != pageId && areaPage_ != -1) {
+        areaKnown_ = false;
+        return false;
+    }
     areaPage_ = pageId;
-    const std::optional<CZM_Bounds> reach = PaintReach(object);
     if (!reach) {
         ForgetArea();
         return false;
@@ -189,11 +199,42 @@ std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindMoved(int pageId, std::s
     return found;
 }
 
-void CZM_UndoApplyContext::NoteMoving(int pageId, const CZM_TalvoObject& object)
+void CZM_UndoApplyContext::MovedReach::Add(const CZM_TalvoObject& object)
 {
     // The root draws nothing itself.
-    if (object.GetParent())
-        (void)AddReach(pageId, object);
+    const CZM_TalvoObject* parent = object.GetParent();
+    if (!known || parent == nullptr)
+        return;
+    // An object in a group reaches as far as its group, whose box the item unites only after
+    // every move: not known here.
+    if (parent->GetKind() != CZM_ObjectKind::Root && parent->GetKind() != CZM_ObjectKind::LayerFolder) {
+        known = false;
+        return;
+    }
+    const std::optional<CZM_Bounds> box = PaintReach(object);
+    if (!box)
+        known = false;
+    else if (reach)
+        reach->Unite(*box);
+    else
+        reach = box;
+}
+
+void CZM_UndoApplyContext::NoteMovedBy(const MovedReach& moved, CZM_PointD offset)
+{
+    if (!moved.known) {
+        (void)AddMeasuredReach(moved.pageId, std::nullopt);
+        return;
+    }
+    if (!moved.reach)
+        return;
+    // Internal units: a rounding of the move is below 1e-9 of one on any page.
+    constexpr double kMargin = 1e-3;
+    const CZM_Bounds& now = *moved.reach;
+    const CZM_Bounds before {now.left - offset.x - kMargin, now.top - offset.y - kMargin,
+                             now.right - offset.x + kMargin, now.bottom - offset.y + kMargin};
+    if (AddMeasuredReach(moved.pageId, now))
+        (void)AddMeasuredReach(moved.pageId, before);
 }
 
 std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()
@@ -682,6 +723,8 @@ bool IdsAttr(const CZM_XmlNode& element, std::string_view name, std::vector<int>
         found = true;
         const char* at = text.data();
         const char* const end = text.data() + text.size();
+        // One id per space-separated word: a list of 100,000 grows once, not a score of times.
+        ids.reserve(ids.size() + static_cast<std::size_t>(std::count(at, end, ' ')) + 1);
         while (ok && at != end) {
             if (*at == ' ') {
                 ++at;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "geometry/math/bounds.h"
+#include "geometry/math/point.h"
 #include "objects/object.h"
 #include "objects/root_union_deferral.h"
 
@@ -81,9 +82,19 @@ public:
     /// to back or back to front), of objects on the page or in a layer on it, are found by
     /// walking those once, without indexing the page.
     std::vector<CZM_TalvoObject*> FindMoved(int pageId, std::span<const int> ids);
-    /// Right before and right after such an item moves one of those objects: where drawing it
-    /// reaches counts towards the changed area.
-    void NoteMoving(int pageId, const CZM_TalvoObject& object);
+    /// For such an item, which moves objects of one page by one translation: Add takes each
+    /// object right after its move, while it is in the cache, and NoteMovedBy counts where they
+    /// reach now, and where they reached before, towards the changed area. A translation changes
+    /// neither what an object paints past its box nor whether that is known, so where they
+    /// reached before is where they reach now moved back, widened by far more than the rounding
+    /// of the move and far less than a pixel.
+    struct MovedReach {
+        int pageId = -1;
+        std::optional<CZM_Bounds> reach;
+        bool known = true;
+        void Add(const CZM_TalvoObject& object);
+    };
+    void NoteMovedBy(const MovedReach& moved, CZM_PointD offset);
     /// Keep the index right when an item puts objects into a page or takes them out (before the
     /// removed ones are freed).
     void NoteInserted(const CZM_TalvoObject& object);
@@ -138,6 +149,8 @@ private:
     static void ForgetSubtree(const CZM_TalvoObject& object, ObjectIndex& index);
     /// Adds the object's reach as it is now, and remembers it to add its reach afterwards too.
     void NoteTouched(int pageId, const CZM_TalvoObject& object);
+    /// AddReach with the reach already measured (nothing: not known).
+    bool AddMeasuredReach(int pageId, const std::optional<CZM_Bounds>& reach);
     void ForgetArea()
     {
         areaKnown_ = false;

@@ -160,17 +160,18 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
     std::vector<CZM_TalvoObject*> objects = context.FindMoved(GetPageId(), ids_);
     // Each object lays itself out again; then its layer and the page unite their boxes once.
     CZM_TalvoObject::AncestorBoxUpdate ancestors;
+    CZM_UndoApplyContext::MovedReach reach {GetPageId()};
     std::size_t moved = 0;
     // One pass over the objects: a page of many is not read from memory again for each step.
     for (CZM_TalvoObject* object : objects) {
         if (!object)
             continue;
-        context.NoteMoving(GetPageId(), *object);
         object->Transform(move, CZM_TransformFlags::StoreNoPropagate);
         ancestors.Add(*object);
-        context.NoteMoving(GetPageId(), *object);
+        reach.Add(*object);
         ++moved;
     }
     ancestors.Apply();
+    context.NoteMovedBy(reach, offset);
     applied_ = {GetPageId(), offset, moved};
 }

@@ -1,7 +1,10 @@
 #include "properties/panel/talvo_properties_ui4.h"
 
+#include "document/page.h"
+#include "document/selection/selection.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
 #include "properties/sidebar/talvo_prop_side_bar_ui.h"
+#include "workspace/workspace_ui.h"
 
 namespace {
 
@@ -111,6 +114,32 @@ void CZM_TalvoPropertiesUI4::NotifySelectionChanged()
         refreshing_ = false;
         summary_.reset();
     }
+    read_ = CurrentMark();
+}
+
+void CZM_TalvoPropertiesUI4::NotifySelectionMoved(std::uint64_t treeRevisionBefore)
+{
+    // The sections read the selection last before the move, or already after it.
+    const std::optional<ReadMark> now = CurrentMark();
+    std::optional<ReadMark> before = now;
+    if (before)
+        before->tree = treeRevisionBefore;
+    if (refreshing_ || !now || (read_ != before && read_ != now)) {
+        NotifySelectionChanged();
+        return;
+    }
+    if (CZM_TalvoPropertiesSectionUI4* position = GetSection(CZM_PropertiesEntryKind::Position))
+        position->UpdateFromSelection();
+    read_ = CurrentMark();
+}
+
+std::optional<CZM_TalvoPropertiesUI4::ReadMark> CZM_TalvoPropertiesUI4::CurrentMark() const
+{
+    const CZM_TalvoPage* page = workspace_.GetCurrentPage();
+    if (page == nullptr)
+        return std::nullopt;
+    const CZM_TalvoSelection& selection = page->GetSelection();
+    return ReadMark {&selection, selection.GetMembershipRevision(), page->GetRoot().GetTreeRevision()};
 }
 
 const CZM_SelectionSummary& CZM_TalvoPropertiesUI4::SummaryOf(const CZM_TalvoSelection& selection)

@@ -12,6 +12,7 @@
 #include "properties/panel/properties_entry_kind.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -50,6 +51,14 @@ public:
     virtual void NotifyUnitsChanged();
     virtual void NotifyCutterChanged();
     virtual void NotifySelectionChanged();
+    /// Since the page's tree had the revision `treeRevisionBefore`, the objects of the selection
+    /// moved and nothing else changed: not the objects listed, nor any setting but where they
+    /// lie. When the sections last read this selection at that revision, only the position
+    /// section reads it again (the others show nothing a move changes); else every section does.
+    virtual void NotifySelectionMoved(std::uint64_t treeRevisionBefore);
+    /// The sections last read the current page's selection, and since then no box or child list
+    /// of the page changed, nor the objects listed.
+    bool ShowsSelectionAsItIs() const { return !refreshing_ && read_ && read_ == CurrentMark(); }
     /// True brings the Text entry forward under the side bar's rule; false does nothing.
     virtual void SelectSideBarTab(bool showText);
 
@@ -62,6 +71,15 @@ public:
 
 private:
     static std::size_t SlotOf(CZM_PropertiesEntryKind kind);
+    /// What every section last read: the selection, its membership revision and the revision of
+    /// its page's tree at that moment.
+    struct ReadMark {
+        const CZM_TalvoSelection* selection = nullptr;
+        std::uint64_t members = 0;
+        std::uint64_t tree = 0;
+        bool operator==(const ReadMark&) const = default;
+    };
+    std::optional<ReadMark> CurrentMark() const;
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_TalvoPropSideBarUI* sideBar_ = nullptr;  // not owned; the window's
@@ -69,4 +87,5 @@ private:
     bool refreshing_ = false;
     const CZM_TalvoSelection* summarised_ = nullptr;
     std::optional<CZM_SelectionSummary> summary_;
+    std::optional<ReadMark> read_;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/strings/string.h"
 #include "properties/panel/talvo_properties_section_ui4.h"
+#include "properties/panel/talvo_properties_ui4.h"
 #include "properties/sidebar/talvo_properties_group.h"
 
 #include "string_ids/properties.h"
@@ -114,7 +115,12 @@ void CZM_TalvoPropSideBarUI_Entry::Show(CZM_TalvoPropertiesGroup& group)
     if (section_ == nullptr) {
         return;
     }
-    section_->UpdateFromSelection();
+    // Where the selection lies changes only with a box or the objects listed: the position
+    // section the panel's last refresh read shows it as it is when neither changed since. Select
+    // All brings it forward right after that refresh.
+    if (kind_ != CZM_PropertiesEntryKind::Position || !section_->GetPanel().ShowsSelectionAsItIs()) {
+        section_->UpdateFromSelection();
+    }
     QWidget* view = ShownView();
     QWidget* content = group.GetContentPane();
     if (!scrollView_) {

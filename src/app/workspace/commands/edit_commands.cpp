@@ -16,6 +16,7 @@
 #include "workspace/view_host.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -41,10 +42,16 @@ void AnnounceObjects(CZM_EditClipboards& clipboards)
     (void)clipboards.desktop.PutData(CZM_EditClipboards::kObjectsFormat, token);
 }
 
+/// Since the current page's tree had this revision, only the selection's objects moved.
+struct CZM_MovedSince {
+    std::uint64_t treeRevision = 0;
+};
+
 /// The canvas, panels and menus follow an edit; with an area, the edit changed nothing drawn
 /// outside it and the canvas draws only that part again. `drawn`: the canvas shows the edit already.
+/// With `moved`, the panels and the menus follow a move alone.
 void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZM_Bounds>& area = {},
-               bool drawn = false)
+               bool drawn = false, std::optional<CZM_MovedSince> moved = std::nullopt)
 {
     if (!drawn) {
         if (area)
@@ -54,7 +61,10 @@ void AfterEdit(const CZM_DocumentCommandContext& context, const std::optional<CZ
     }
     // The selection's refresh brings the panels and the menus up to date too: once each, not twice.
     if (CZM_TalvoPage* page = context.session.GetCurrentPage()) {
-        (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
+        if (moved)
+            context.view.OnSelectionMoved(&page->GetSelection(), moved->treeRevision);
+        else
+            (void)context.view.OnSelectionChanged(&page->GetSelection(), 0);
         return;
     }
     context.view.RefreshProperties(false);
@@ -213,6 +223,11 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     std::optional<CZM_Bounds> area;
     std::optional<CZM_UndoAppliedMove> move;
     int steps = 0;
+    // A step that only moves objects and lists the same ones again leaves the panels and the
+    // menus to follow the move alone.
+    const std::uint64_t treeBefore = shown ? shown->GetRoot().GetTreeRevision() : 0;
+    const CZM_TalvoSelection* selectionBefore = shown ? &shown->GetSelection() : nullptr;
+    const std::uint64_t membersBefore = shown ? shown->GetSelection().GetMembershipRevision() : 0;
     const auto apply = [&]() {
         if (!(undo ? manager->Undo() : manager->Redo()))
             return false;
@@ -269,7 +284,12 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     drawn = drawn
         || (pictured && steps == 1 && move && move->pageId == shownId && ArrowToolStaysCurrent(context)
             && context.canvas->ShowPageMoved(move->offset, move->moved));
-    AfterEdit(context, area, drawn);
+    const CZM_TalvoPage* now = context.session.GetCurrentPage();
+    const bool movedOnly = steps == 1 && move && now == shown && now != nullptr
+        && &now->GetSelection() == selectionBefore
+        && now->GetSelection().GetMembershipRevision() == membersBefore;
+    AfterEdit(context, area, drawn,
+              movedOnly ? std::optional<CZM_MovedSince>(CZM_MovedSince {treeBefore}) : std::nullopt);
     context.session.SetShowingUndoneStep(false);
 }
 
