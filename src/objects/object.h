@@ -649,14 +649,14 @@ public:
     /// Whether MoveEachBy can move the object: a plain shape of no children, without a fill
     /// gradient or decorations, whose every change of place the matrix and the outline hold.
     bool MovesAlone() const;
-    /// Moves each object (each listed once, each MovesAlone) by `offset` (internal units) as the
-    /// edits `as` names would, one object after the other; the ancestors' boxes are the caller's
-    /// to unite. The change marks, the trees' revisions and their box logs are set on the calling
-    /// thread, once per batch where once is what they keep; a large batch then moves disjoint
-    /// objects on several threads, during which nothing else may read the trees. With `exact`,
-    /// entry i answers IsMovedExactlyBy(offset) of object i after its move.
-    static void MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,
-                           std::vector<std::uint8_t>* exact = nullptr);
+    /// Moves each object (each listed once) by `offset` (internal units) as the edits `as` names
+    /// would, one object after the other; false, having changed nothing, unless every object
+    /// MovesAlone. The ancestors' boxes are the caller's to unite. The change marks, the trees' revisions and
+    /// their box logs are set on the calling thread, once per batch where once is what they keep; a large
+    /// batch then moves disjoint objects on several threads, during which nothing else may read the trees.
+    /// With `exact`, entry i answers IsMovedExactlyBy(offset) of object i after its move.
+    [[nodiscard]] static bool MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset,
+                                         CZM_MoveAs as, std::vector<std::uint8_t>* exact = nullptr);
     /// Whether the saved matrix composed with the offset (internal units) gives the matrix now,
     /// and the matrix now composed with the reverse offset gives the saved one, to the bit (-0
     /// and 0 differ, as a saved number shows them): then moving by the offset and back puts

@@ -35,6 +35,22 @@ std::size_t ThreadsFor(std::size_t count)
     return std::clamp<std::size_t>(count / kObjectsPerThread, 1, std::min(cores, kMostThreads));
 }
 
+/// Calls task(part, begin, end) over [0, count) split into `parts` ranges in order, the first on
+/// the calling thread and each other on a thread of its own; returns when all have returned.
+template <typename Task> void InParts(std::size_t count, std::size_t parts, const Task& task)
+{
+    if (parts <= 1) {
+        task(std::size_t {0}, std::size_t {0}, count);
+        return;
+    }
+    const std::size_t share = (count + parts - 1) / parts;
+    std::vector<std::jthread> helpers;
+    helpers.reserve(parts - 1);
+    for (std::size_t k = 1; k < parts; ++k)
+        helpers.emplace_back(task, k, std::min(count, k * share), std::min(count, (k + 1) * share));
+    task(std::size_t {0}, std::size_t {0}, std::min(count, share));
+}
+
 }  // namespace
 
 bool CZM_TalvoObject::MovesAlone() const
@@ -68,9 +84,21 @@ void CZM_TalvoObject::MoveAloneBy(const CZM_Matrix& t, CZM_MoveAs as)
         latticeUpdate_ = CZM_LatticeUpdate::None;
 }
 
-void CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,
+bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,
                                  std::vector<std::uint8_t>* exact)
 {
+    const std::size_t parts = ThreadsFor(objects.size());
+    // Each object is read for whether it can move alone on the threads that move it after.
+    std::vector<std::uint8_t> movable(parts, 0);
+    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        movable[part]
+            = std::all_of(objects.begin() + std::ptrdiff_t(begin), objects.begin() + std::ptrdiff_t(end),
+                          [](const CZM_TalvoObject* object) { return object->MovesAlone(); })
+            ? 1
+            : 0;
+    });
+    if (std::find(movable.begin(), movable.end(), 0) != movable.end())
+        return false;
     const CZM_Matrix t = CZM_Matrix::Translation(offset.x, offset.y);
     const bool moves = !CZM_Matrix::IsIdentity(t);
     // Shared marks first: each object counts once for itself and once for every ancestor, and
@@ -107,26 +135,14 @@ void CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     AddToChangeCount(changes);
     if (exact != nullptr)
         exact->assign(objects.size(), 0);
-    const auto moveRange = [&](std::size_t begin, std::size_t end) {
+    InParts(objects.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             objects[i]->MoveAloneBy(t, as);
             if (exact != nullptr)
                 (*exact)[i] = objects[i]->IsMovedExactlyBy(offset) ? 1 : 0;
         }
-    };
-    const std::size_t threads = ThreadsFor(objects.size());
-    if (threads <= 1) {
-        moveRange(0, objects.size());
-    } else {
-        const std::size_t share = (objects.size() + threads - 1) / threads;
-        {
-            std::vector<std::jthread> helpers;
-            helpers.reserve(threads - 1);
-            for (std::size_t k = 1; k < threads; ++k)
-                helpers.emplace_back(moveRange, k * share, std::min(objects.size(), (k + 1) * share));
-            moveRange(0, share);
-        }
-    }
+    });
     for (CZM_TalvoObject* top : tops)
         top->treeRevision_ = NewTreeRevision();
+    return true;
 }

@@ -485,7 +485,7 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         const int changesOne = CZM_TalvoObject::GetChangeCount(true);
         const std::uint64_t revision = batch.root.GetTreeRevision();
         std::vector<std::uint8_t> exact;
-        CZM_TalvoObject::MoveEachBy(batch.shapes, offset, CZM_MoveAs::Nudge, &exact);
+        ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(batch.shapes, offset, CZM_MoveAs::Nudge, &exact));
         EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), changesOne);
         EXPECT_NE(batch.root.GetTreeRevision(), revision);
         ASSERT_EQ(exact.size(), c.count);

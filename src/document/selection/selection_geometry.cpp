@@ -194,17 +194,15 @@ void CZM_TalvoSelection::Nudge(double dx, double dy)
 bool CZM_TalvoSelection::NudgeAlike(double dx, double dy)
 {
     // One object gains nothing from the batch; a container or a decoration moves its own way.
-    if (objects_.size() < 2
-        || !std::all_of(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* object) {
-               return object->MovesAlone() && object->GetTopLevelAncestor() == nullptr;
-           }))
+    if (objects_.size() < 2 || !AllTopLevel(objects_))
         return false;
     // The refresh of the matrices, the move, its boxes and the decorations' rebuild (nothing to
     // lay again on a plain shape) in one pass over each object.
     const CZM_PointD offset {dx * CZM_TalvoObject::kUnitsPerInch, dy * CZM_TalvoObject::kUnitsPerInch};
     MoveRecord record;
     record.proof.offset = offset;
-    CZM_TalvoObject::MoveEachBy(objects_, offset, CZM_MoveAs::Nudge, &record.proof.exact);
+    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, CZM_MoveAs::Nudge, &record.proof.exact))
+        return false;
     RefreshAncestorBoxes(objects_);
     // A node picked on a decoration is forgotten when it is rebuilt; plain shapes have none.
     if (!nodes_.IsEmpty())

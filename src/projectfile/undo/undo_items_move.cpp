@@ -154,21 +154,23 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
     // Each object lays itself out again; then its layer and the page unite their boxes once.
     CZM_TalvoObject::AncestorBoxUpdate ancestors;
     std::size_t moved = 0;
-    // Plain shapes move as one batch, on threads when there are many; where each was is noted
-    // before the batch and where it is after (the noted area is a union: its order is free).
+    // Plain shapes move as one batch, on threads when there are many. Where each was is noted
+    // before the batch and where it is after: the area is a union, in any order, and a note made
+    // twice is made once.
     if (objects.size() > 1 && std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
-            return object != nullptr && object->MovesAlone();
+            return object != nullptr;
         })) {
         for (const CZM_TalvoObject* object : objects)
             context.NoteMoving(GetPageId(), *object);
-        CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform);
-        for (const CZM_TalvoObject* object : objects) {
-            ancestors.Add(*object);
-            context.NoteMoving(GetPageId(), *object);
+        if (CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform)) {
+            for (const CZM_TalvoObject* object : objects) {
+                ancestors.Add(*object);
+                context.NoteMoving(GetPageId(), *object);
+            }
+            ancestors.Apply();
+            applied_ = {GetPageId(), offset, objects.size()};
+            return;
         }
-        ancestors.Apply();
-        applied_ = {GetPageId(), offset, objects.size()};
-        return;
     }
     // One pass over the objects: a page of many is not read from memory again for each step.
     for (CZM_TalvoObject* object : objects) {
