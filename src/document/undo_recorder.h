@@ -9,6 +9,7 @@
 #include <span>
 
 class CZM_TalvoObject;
+struct CZM_UniformMoveProof;
 class CZM_TalvoPage;
 
 class CZM_TalvoUndoRecorder {
@@ -38,9 +39,12 @@ public:
     /// The object's transform, before the command changes it.
     virtual void RecordObjectTransform(CZM_TalvoObject& object) = 0;
     /// The transforms of the objects of one edit, once it is done, each object listed once. A
-    /// recorder may keep a move of many alike more compactly than one transform each.
-    virtual void RecordObjectTransforms(std::span<CZM_TalvoObject* const> objects)
+    /// recorder may keep a move of many alike more compactly than one transform each; `moved`,
+    /// when given, is what the batch that moved exactly these objects proved of each.
+    virtual void RecordObjectTransforms(std::span<CZM_TalvoObject* const> objects,
+                                        const CZM_UniformMoveProof* moved = nullptr)
     {
+        (void)moved;
         for (CZM_TalvoObject* object : objects)
             RecordObjectTransform(*object);
     }

@@ -34,6 +34,7 @@
 #include "objects/decorations/rhinestone_settings.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/object_codes.h"
+#include "objects/uniform_move.h"
 
 #include <atomic>
 #include <cstdint>
@@ -645,6 +646,22 @@ public:
     /// Moves every object (each listed once) by (dx, dy) inches into its matrix and refreshes each
     /// ancestor's boxes once, however many of its children moved.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy);
+    /// Whether MoveEachBy can move the object: a plain shape of no children, without a fill
+    /// gradient or decorations, whose every change of place the matrix and the outline hold.
+    bool MovesAlone() const;
+    /// Moves each object (each listed once) by `offset` (internal units) as the edits `as` names
+    /// would, one object after the other; false, having changed nothing, unless every object
+    /// MovesAlone. The ancestors' boxes are the caller's to unite. The change marks, the trees' revisions and
+    /// their box logs are set on the calling thread, once per batch where once is what they keep; a large
+    /// batch then moves disjoint objects on several threads, during which nothing else may read the trees.
+    /// With `exact`, entry i answers IsMovedExactlyBy(offset) of object i after its move.
+    [[nodiscard]] static bool MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset,
+                                         CZM_MoveAs as, std::vector<std::uint8_t>* exact = nullptr);
+    /// Whether the saved matrix composed with the offset (internal units) gives the matrix now,
+    /// and the matrix now composed with the reverse offset gives the saved one, to the bit (-0
+    /// and 0 differ, as a saved number shows them): then moving by the offset and back puts
+    /// back exactly what saving and restoring the matrix would.
+    bool IsMovedExactlyBy(CZM_PointD offset) const;
     /// Applies `edit` to each object in turn as one bulk edit: the containers above the edited
     /// objects are re-united once, when the last edit is done or when their boxes are read, so
     /// the result is that of editing one by one and the cost grows with n, not n squared.
@@ -890,6 +907,8 @@ protected:
     void GrowAncestorBoxes();
     /// Maps the own list (and the shadow's) from the originals through `m`.
     void MapOutlineFromOriginals(const CZM_Matrix& m);
+    /// The part of MoveEachBy that touches this object alone.
+    void MoveAloneBy(const CZM_Matrix& t, CZM_MoveAs as);
     void ResetMatrices();
     /// Hands out a child by index, ancestors' transform stored, parent cleared.
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);

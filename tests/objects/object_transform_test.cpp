@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -415,4 +417,102 @@ TEST(ObjectTransform, AStretchedPenTurnsWithItsOutlineButKeepsItsShape)
     EXPECT_NEAR(std::fabs(slanted.m[0][1]), 0.75, 1e-9);
     const auto copy = turned->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Stroke);
     EXPECT_TRUE(near(copy->GetPaintedStrokeFrame(), slanted.m[0][0], slanted.m[0][1], slanted.m[1][1]));
+}
+
+namespace {
+
+/// A page of `count` small squares, every third in a layer when `inLayers`, each with a matrix of
+/// its own: plain places, a turn, a mirror and entries of -0, which the refresh may turn into 0.
+struct MovingPage {
+    MovingPage(std::size_t count, bool inLayers)
+    {
+        CZM_TalvoObject* layer
+            = inLayers ? root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>()) : &root;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double x = double(i % 300) * 3.1;
+            const double y = double(i / 300) * 2.7;
+            CZM_TalvoObject* parent = inLayers && i % 3 == 0 ? layer : &root;
+            CZM_TalvoObject* shape = parent->AddChild(MakeRect(x, y, x + 2, y + 2));
+            CZM_Matrix m = CZM_Matrix::Translation(0.1 * double(i % 7), -0.3 * double(i % 5));
+            if (i % 4 == 1)
+                m = CZM_Matrix::Product(CZM_TalvoObject::RotationAbout(30, 30, {x, y}), m);
+            if (i % 4 == 2)
+                m = CZM_Matrix::Product(CZM_Matrix::Scaling(-1, 1), m);
+            if (i % 4 == 3) {
+                // Kept as it is: a product would give 0 for the -0.
+                m.m[0][1] = -0.0;
+                m.m[2][1] = -0.0;
+                shape->StoreMatrix(m);
+                shape->RefreshGeometry(CZM_TransformFlags::None);
+            } else {
+                shape->Transform(m, CZM_TransformFlags::StoreNoPropagate);
+            }
+            shapes.push_back(shape);
+        }
+        root.UpdateBounds();
+        for (CZM_TalvoObject* shape : shapes)
+            shape->SaveTransform();
+    }
+    CZM_TalvoObjectRoot root;
+    CZM_ObjectList shapes;
+};
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+}  // namespace
+
+TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
+{
+    // Few objects (one thread), many (several), and objects under a layer as well as the root.
+    struct Case {
+        std::size_t count;
+        bool inLayers;
+    };
+    for (const Case c : {Case {12, false}, Case {20000, false}, Case {30000, true}}) {
+        SCOPED_TRACE(c.count);
+        const CZM_PointD offset {0.1 * CZM_TalvoObject::kUnitsPerInch, -0.3 * CZM_TalvoObject::kUnitsPerInch};
+        MovingPage one(c.count, c.inLayers);
+        MovingPage batch(c.count, c.inLayers);
+        CZM_TalvoObject::ResetChangeCount();
+        for (CZM_TalvoObject* shape : one.shapes) {
+            shape->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+            shape->Transform(CZM_Matrix::Translation(offset.x, offset.y),
+                             CZM_TransformFlags::StoreNoPropagate);
+        }
+        const int changesOne = CZM_TalvoObject::GetChangeCount(true);
+        const std::uint64_t revision = batch.root.GetTreeRevision();
+        std::vector<std::uint8_t> exact;
+        ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(batch.shapes, offset, CZM_MoveAs::Nudge, &exact));
+        EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), changesOne);
+        EXPECT_NE(batch.root.GetTreeRevision(), revision);
+        ASSERT_EQ(exact.size(), c.count);
+        std::size_t inexact = 0;
+        for (std::size_t i = 0; i < c.count; ++i) {
+            const CZM_TalvoObject& a = *one.shapes[i];
+            const CZM_TalvoObject& b = *batch.shapes[i];
+            for (std::size_t row = 0; row < 3; ++row)
+                for (std::size_t column = 0; column < 3; ++column)
+                    ASSERT_TRUE(SameBits(a.GetMatrix().m[row][column], b.GetMatrix().m[row][column])) << i;
+            const auto& nodesA = a.GetPathList().GetPath(0)->Nodes();
+            const auto& nodesB = b.GetPathList().GetPath(0)->Nodes();
+            ASSERT_EQ(nodesA.size(), nodesB.size());
+            for (std::size_t k = 0; k < nodesA.size(); ++k)
+                ASSERT_TRUE(SameBits(nodesA[k]->x, nodesB[k]->x) && SameBits(nodesA[k]->y, nodesB[k]->y))
+                    << i;
+            ASSERT_EQ(a.GetTightBox(), b.GetTightBox()) << i;
+            ASSERT_EQ(a.GetHullBox(), b.GetHullBox()) << i;
+            ASSERT_TRUE(b.IsModified());
+            ASSERT_EQ(exact[i] != 0, a.IsMovedExactlyBy(offset)) << i;
+            inexact += exact[i] == 0 ? 1 : 0;
+        }
+        EXPECT_TRUE(batch.root.IsModified());
+        // The offset's digits do not always come back exactly: on a large page both answers are met.
+        EXPECT_LT(inexact, c.count);
+        if (c.count > 1000) {
+            EXPECT_GT(inexact, 0U);
+        }
+    }
 }

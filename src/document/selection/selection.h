@@ -14,8 +14,10 @@
 #include "document/selection/object_set.h"
 #include "objects/editing/node_selection.h"
 #include "objects/object.h"
+#include "objects/uniform_move.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -320,6 +322,9 @@ private:
     /// only the matrices are brought up to date here and every node is touched once, by the move.
     void RefreshBeforeMovingAll();
     void Nudge(double dx, double dy);
+    /// Nudge of objects that each MovesAlone and are each their own top-level object, in one
+    /// batch; false, having changed nothing, for any other selection.
+    bool NudgeAlike(double dx, double dy);
     template <typename Place> void AlignEach(Place place);
     void Distribute(const CZM_CornerRect& r, CZM_DistributeFlags flags, Axis axis, Spread spread);
     CZM_ObjectList TextTargets(bool includePathTexts) const;
@@ -342,4 +347,16 @@ private:
     bool detached_;
     CZM_TalvoPage* page_;
     bool transforming_ = false;
+    // What the last batch nudge proved of each listed object, with what says it still holds: the
+    // listing (its size and ends), the revision of the first object's tree and the change count.
+    struct MoveRecord {
+        CZM_UniformMoveProof proof;
+        const CZM_TalvoObject* first = nullptr;
+        const CZM_TalvoObject* last = nullptr;
+        std::uint64_t revision = 0;
+        int changes = 0;
+    };
+    std::optional<MoveRecord> lastMove_;
+    /// lastMove_'s proof while nothing changed since, else null.
+    const CZM_UniformMoveProof* LastMoveProof() const;
 };

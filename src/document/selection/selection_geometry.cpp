@@ -69,6 +69,15 @@ void PlaceAt(CZM_TalvoObject& object, double left, double top)
     object.Translate(left - current.x, top - current.y, kMove);
 }
 
+/// The revision of the tree the object lies in.
+std::uint64_t TreeRevisionOf(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* top = &object;
+    while (top->GetParent() != nullptr)
+        top = top->GetParent();
+    return top->GetTreeRevision();
+}
+
 /// Whether RefreshForMove measures the selection too.
 enum class Measure { No, Yes };
 
@@ -111,6 +120,13 @@ void CZM_TalvoSelection::RefreshBeforeMovingAll()
 
 void CZM_TalvoSelection::PushTopLevelTransforms()
 {
+    // Objects each their own top-level object are listed once each already: no sorting needed,
+    // and each passes its matrix down on its own.
+    if (AllTopLevel(objects_)) {
+        for (CZM_TalvoObject* top : objects_)
+            top->PushTransformToChildrenGroupsOnly();
+        return;
+    }
     for (CZM_TalvoObject* top : TopLevelObjects(objects_))
         top->PushTransformToChildrenGroupsOnly();
 }
@@ -168,9 +184,36 @@ void CZM_TalvoSelection::SetTop(double y)
 
 void CZM_TalvoSelection::Nudge(double dx, double dy)
 {
+    if (NudgeAlike(dx, dy))
+        return;
     RefreshBeforeMovingAll();
     TranslateEach(dx, dy);
     RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
+}
+
+bool CZM_TalvoSelection::NudgeAlike(double dx, double dy)
+{
+    // One object gains nothing from the batch; a container or a decoration moves its own way.
+    if (objects_.size() < 2 || !AllTopLevel(objects_))
+        return false;
+    // The refresh of the matrices, the move, its boxes and the decorations' rebuild (nothing to
+    // lay again on a plain shape) in one pass over each object.
+    const CZM_PointD offset {dx * CZM_TalvoObject::kUnitsPerInch, dy * CZM_TalvoObject::kUnitsPerInch};
+    MoveRecord record;
+    record.proof.offset = offset;
+    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, CZM_MoveAs::Nudge, &record.proof.exact))
+        return false;
+    RefreshAncestorBoxes(objects_);
+    // A node picked on a decoration is forgotten when it is rebuilt; plain shapes have none.
+    if (!nodes_.IsEmpty())
+        for (CZM_TalvoObject* object : objects_)
+            nodes_.ForgetDecorationsOf(*object);
+    record.first = objects_.front();
+    record.last = objects_.back();
+    record.revision = TreeRevisionOf(*objects_.front());
+    record.changes = CZM_TalvoObject::GetChangeCount(false);
+    lastMove_ = std::move(record);
+    return true;
 }
 
 template <typename Place> void CZM_TalvoSelection::AlignEach(Place place)

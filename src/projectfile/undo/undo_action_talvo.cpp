@@ -553,10 +553,11 @@ void CZM_UndoAction_Talvo::RecordObjectTransform(CZM_TalvoObject& object)
     Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(object));
 }
 
-void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* const> objects)
+void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* const> objects,
+                                                  const CZM_UniformMoveProof* moved)
 {
     CZM_UndoActionItem_Talvo_MoveObjects::Split split
-        = CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(objects);
+        = CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(objects, moved);
     // One object moved is as compact in a transform item of its own.
     if (split.moved.size() < 2) {
         split.others.assign(objects.begin(), objects.end());

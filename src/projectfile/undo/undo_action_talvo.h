@@ -133,7 +133,8 @@ public:
     void RecordEditTextArch(CZM_TalvoObject& text) override;
     void RecordObjectTransform(CZM_TalvoObject& object) override;
     /// The objects that moved alike go into one move item; the others get a transform item each.
-    void RecordObjectTransforms(std::span<CZM_TalvoObject* const> objects) override;
+    void RecordObjectTransforms(std::span<CZM_TalvoObject* const> objects,
+                                const CZM_UniformMoveProof* moved = nullptr) override;
     void RecordObjectAppearance(CZM_TalvoObject& object, int value) override;
     void RecordObjectAppearanceSimple(CZM_TalvoObject& object, int value) override;
     /// The object's own visibility and lock, before a command changes them.

@@ -5,6 +5,7 @@
 #include "geometry/math/matrix.h"
 #include "objects/ancestor_box_update.h"
 #include "objects/object.h"
+#include "objects/uniform_move.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,17 +18,6 @@
 using undo_xml::IntAttr;
 
 namespace {
-
-/// Equal to the bit: -0 and 0 differ, as a saved number shows them.
-bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
-{
-    for (std::size_t row = 0; row < 3; ++row)
-        for (std::size_t column = 0; column < 3; ++column)
-            if (std::bit_cast<std::uint64_t>(a.m[row][column])
-                != std::bit_cast<std::uint64_t>(b.m[row][column]))
-                return false;
-    return true;
-}
 
 /// Whether the object stands on the page itself, or in a layer on it that moves nothing itself.
 bool OnThePageOrALayer(const CZM_TalvoObject& object)
@@ -63,17 +53,6 @@ bool PlainOnALayer(const CZM_TalvoObject& object)
         && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio();
 }
 
-/// Whether composing the saved matrix with the offset gives the matrix now, and composing that
-/// with the reverse offset gives the saved matrix again, to the bit: then undo and redo by the
-/// offset put back exactly what the transform item would.
-bool MovedExactlyBy(const CZM_TalvoObject& object, CZM_PointD offset)
-{
-    const CZM_Matrix& before = object.GetSavedMatrix();
-    const CZM_Matrix& after = object.GetMatrix();
-    return SameBits(CZM_Matrix::Product(before, CZM_Matrix::Translation(offset.x, offset.y)), after)
-        && SameBits(CZM_Matrix::Product(after, CZM_Matrix::Translation(-offset.x, -offset.y)), before);
-}
-
 }  // namespace
 
 CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects()
@@ -90,38 +69,52 @@ CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects(int p
 }
 
 CZM_UndoActionItem_Talvo_MoveObjects::Split
-CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* const> objects)
+CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* const> objects,
+                                                 const CZM_UniformMoveProof* moved)
 {
     Split split;
     std::optional<CZM_PointD> offset;
     const CZM_TalvoPage* page = nullptr;
-    const auto fits = [&offset, &page](const CZM_TalvoObject& object) {
+    // Listed objects (not a layer's children) have what the batch proved of them, where the
+    // offset checked against is the one it applied, to the bit.
+    const std::vector<std::uint8_t>* proven
+        = moved != nullptr && moved->exact.size() == objects.size() ? &moved->exact : nullptr;
+    std::size_t at = 0;
+    const auto exactlyBy = [&](const CZM_TalvoObject& object, CZM_PointD by, bool listed) {
+        if (listed && proven != nullptr
+            && std::bit_cast<std::uint64_t>(by.x) == std::bit_cast<std::uint64_t>(moved->offset.x)
+            && std::bit_cast<std::uint64_t>(by.y) == std::bit_cast<std::uint64_t>(moved->offset.y))
+            return (*proven)[at] != 0;
+        return object.IsMovedExactlyBy(by);
+    };
+    const auto fits = [&](const CZM_TalvoObject& object, bool listed) {
         if (!PlainOnALayer(object) || (page != nullptr && object.GetPage() != page))
             return false;
         if (offset)
-            return MovedExactlyBy(object, *offset);
+            return exactlyBy(object, *offset, listed);
         // The first plain object says what the move was; the others are checked against it.
         const CZM_Matrix& before = object.GetSavedMatrix();
         const CZM_Matrix& after = object.GetMatrix();
         const CZM_PointD candidate {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
-        if (candidate == CZM_PointD {} || !MovedExactlyBy(object, candidate))
+        if (candidate == CZM_PointD {} || !exactlyBy(object, candidate, listed))
             return false;
         offset = candidate;
         page = object.GetPage();
         return true;
     };
-    for (CZM_TalvoObject* object : objects) {
+    for (; at < objects.size(); ++at) {
+        CZM_TalvoObject* object = objects[at];
         // A layer moves by moving each object in it and nothing of its own: when all of them
         // moved alike, they stand for it.
         if (IsMovedLayer(*object)) {
             const auto& children = object->Children();
             if (std::all_of(children.begin(), children.end(),
-                            [&](const auto& child) { return fits(*child); })) {
+                            [&](const auto& child) { return fits(*child, false); })) {
                 for (const auto& child : children)
                     split.moved.push_back(child.get());
                 continue;
             }
-        } else if (fits(*object)) {
+        } else if (fits(*object, true)) {
             split.moved.push_back(object);
             continue;
         }
@@ -162,6 +155,22 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
     CZM_TalvoObject::AncestorBoxUpdate ancestors;
     CZM_UndoApplyContext::MovedReach reach {GetPageId()};
     std::size_t moved = 0;
+    // Plain shapes move as one batch, on threads when there are many; the area is noted from
+    // where they are after it, as the loop below notes it.
+    if (objects.size() > 1 && std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
+            return object != nullptr;
+        })) {
+        if (CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform)) {
+            for (const CZM_TalvoObject* object : objects) {
+                ancestors.Add(*object);
+                reach.Add(*object);
+            }
+            ancestors.Apply();
+            context.NoteMovedBy(reach, offset);
+            applied_ = {GetPageId(), offset, objects.size()};
+            return;
+        }
+    }
     // One pass over the objects: a page of many is not read from memory again for each step.
     for (CZM_TalvoObject* object : objects) {
         if (!object)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CZM_TalvoObject;
+struct CZM_UniformMoveProof;
 
 /// What applying a move item did: its page, the offset (internal units) by which it moved the
 /// objects that way, and how many it found and moved.
@@ -36,12 +37,15 @@ public:
 
     /// Splits the objects of a finished transform (each with the matrix SaveTransform kept) into
     /// those one move item can record, with the offset they share, and the rest, in their order.
+    /// With `moved` (what the batch that moved exactly these objects proved of each), an object's
+    /// matrices are not checked again against the offset the batch applied.
     struct Split {
         CZM_PointD offset;
         std::vector<CZM_TalvoObject*> moved;
         std::vector<CZM_TalvoObject*> others;
     };
-    static Split SplitMoved(std::span<CZM_TalvoObject* const> objects);
+    static Split SplitMoved(std::span<CZM_TalvoObject* const> objects,
+                            const CZM_UniformMoveProof* moved = nullptr);
 
     void Undo(CZM_UndoApplyContext& context) override { Apply(context, -1.0); }
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, 1.0); }

@@ -1,0 +1,20 @@
+// CZM_UniformMoveProof: what a batch move of many objects by one offset learned of each of them
+// while it moved them, so that whoever records the move need not read each object again.
+#pragma once
+
+#include "geometry/math/point.h"
+
+#include <cstdint>
+#include <vector>
+
+/// What a batch move stands for: each object's Transform by the offset (StoreNoPropagate) alone,
+/// or a selection's nudge, which brings each matrix up to date first (ReapplyTransform with
+/// MatrixOnly | NoPropagate) and leaves no decoration rebuild pending after the move.
+enum class CZM_MoveAs { Transform, Nudge };
+
+struct CZM_UniformMoveProof {
+    /// The offset the batch applied, in internal units.
+    CZM_PointD offset;
+    /// Entry i is 1 when object i of the batch IsMovedExactlyBy(offset) right after its move.
+    std::vector<std::uint8_t> exact;
+};
