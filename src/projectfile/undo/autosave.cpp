@@ -175,7 +175,9 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId)
             continue;
         known = known || kept->second.object != nullptr;
         forms.passAgain = forms.passAgain || kept->second.pieces;
-        forms.byId.erase(kept);
+        // The object stays known, its form unmade: a second change before the next write (the
+        // next letter typed into a text) needs no pass over the page to learn its size.
+        kept->second = SavedForm {kept->second.object, nullptr, nullptr, false};
     }
     // A new object, or one no pass has reached: whether it is large is not known here.
     if (!known)
