@@ -707,7 +707,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         const auto* layered = dynamic_cast<const CZM_TalvoObjectGroup*>(object);
         const bool asLayer = layered != nullptr && !ThePreferences().outlinesOnly && layered->PaintsAsLayer();
         const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
-        if (!asLayer && OutsideView(box, visible, pad + StrokePad(*object))) {
+        if (!asLayer && OutsideViewWithStroke(*object, box, visible, pad)) {
             return;
         }
         if (object->IsTextGroup()) {
@@ -773,7 +773,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
         return;
     }
-    if (OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object))) {
+    if (OutsideViewWithStroke(*object, object->GetHullBox(), visible, pad)) {
         return;
     }
     std::uint32_t flags = ThePreferences().outlinesOnly ? kOutlineFlags : kCanvasFlags;

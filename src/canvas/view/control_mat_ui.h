@@ -584,12 +584,16 @@ private:
     /// The sharp replacement of a stand-in is drawn in this many slices of the view's rows.
     static constexpr int kSharpSlices = 3;
     /// The sharp replacement of a stand-in, drawn a slice of rows at a time: its target, the next
-    /// slice, and for each slice the page's top-level objects that reach into it.
+    /// slice, and for each slice the page's top-level objects that reach into it, and the bands
+    /// it is drawn in on the drawing threads, each with the objects that reach into its rows.
     struct Sharpening {
         SharpTarget target;
         int slice = 0;
         bool onThreads = false;
         std::array<std::vector<std::size_t>, kSharpSlices> objects;
+        std::array<int, kSharpSlices> bands {};
+        std::array<std::array<ZM_ImageRect, kMaxDrawThreads>, kSharpSlices> bandRows {};
+        std::array<std::array<std::vector<std::size_t>, kMaxDrawThreads>, kSharpSlices> bandObjects;
     };
     /// Starts drawing the target sharply in slices between events.
     void StartSharpening(const SharpTarget& target);
@@ -605,7 +609,7 @@ private:
     /// Draws the next slice of the sharp replacement; shows it when it is whole.
     void SharpenSlice();
     ZM_ImageRect SharpSliceRows(int slice) const;
-    /// Sorts the page's top-level objects into the slices they reach into.
+    /// Sorts the page's top-level objects into the slices and bands they reach into.
     void SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening) const;
     /// Draws the mat and the objects of the current slice into the sharp replacement.
     void DrawSharpSlice(const CZM_TalvoObject& root, const Sharpening& sharpening);

@@ -255,11 +255,26 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     (void)root.GetHullBox();
     sharpening.onThreads = deviceScale_ == std::floor(deviceScale_) && PaintsOnThreads(root);
     std::array<CZM_Bounds, kSharpSlices> visible {};
+    std::array<std::array<CZM_Bounds, kMaxDrawThreads>, kSharpSlices> bandVisible {};
     for (int slice = 0; slice < kSharpSlices; ++slice) {
-        visible[slice] = ViewRectToDocument(SharpSliceRows(slice));
+        const ZM_ImageRect rows = SharpSliceRows(slice);
+        visible[slice] = ViewRectToDocument(rows);
         sharpening.objects[slice].clear();
+        const int bands
+            = sharpening.onThreads ? std::clamp(rows.Height() / kMinSharpBandRows, 1, drawThreads_) : 1;
+        sharpening.bands[slice] = bands < 2 ? 1 : bands;
+        for (int band = 0; band < kMaxDrawThreads; ++band) {
+            sharpening.bandObjects[slice][band].clear();
+            if (band < sharpening.bands[slice]) {
+                sharpening.bandRows[slice][band] = {rows.left, rows.top + rows.Height() * band / bands, rows.right,
+                                                    rows.top + rows.Height() * (band + 1) / bands};
+                bandVisible[slice][band] = ViewRectToDocument(sharpening.bandRows[slice][band]);
+            }
+        }
     }
-    // A slice walks only the objects that the culling of its rows would keep, in their order.
+    // A slice, and each of its bands, walks only the objects that the culling of its rows would
+    // keep, in their order: each band then walks a share of the page, not the whole slice. The
+    // stroke's reach is asked once for each object here.
     const double pad = kCullPadPixels / zoom_;
     const auto& children = root.Children();
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -267,11 +282,18 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
         if (!object.IsVisible()) {
             continue;
         }
+        const CZM_Bounds box = object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox();
         const double reach = pad + StrokePad(object);
         for (int slice = 0; slice < kSharpSlices; ++slice) {
-            if (!OutsideView(object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), visible[slice],
-                             reach)) {
-                sharpening.objects[slice].push_back(i);
+            if (OutsideView(box, visible[slice], reach)) {
+                continue;
+            }
+            sharpening.objects[slice].push_back(i);
+            const int bands = sharpening.bands[slice];
+            for (int band = 0; band < bands && bands > 1; ++band) {
+                if (!OutsideView(box, bandVisible[slice][band], reach)) {
+                    sharpening.bandObjects[slice][band].push_back(i);
+                }
             }
         }
     }
@@ -280,9 +302,9 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
 void CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, const Sharpening& sharpening)
 {
     const auto& children = root.Children();
-    const std::vector<std::size_t>& objects = sharpening.objects[sharpening.slice];
     // Each band is drawn as the whole would be, moved up by its first row.
-    const auto drawRows = [&](CZM_DrawContext& context, const ZM_ImageRect& rows) {
+    const auto drawRows = [&](CZM_DrawContext& context, const ZM_ImageRect& rows,
+                              const std::vector<std::size_t>& objects) {
         const double savedScale = context.GetScale();
         context.Save();
         context.Translate(-rows.left, -rows.top);
@@ -297,26 +319,27 @@ void CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, const Sh
         context.Restore();
         context.Flush();
     };
-    const ZM_ImageRect slice = SharpSliceRows(sharpening.slice);
-    const int bands
-        = sharpening.onThreads ? std::clamp(slice.Height() / kMinSharpBandRows, 1, drawThreads_) : 1;
-    if (bands < 2 || objects.empty()) {
+    const int slice = sharpening.slice;
+    const ZM_ImageRect rows = SharpSliceRows(slice);
+    const auto drawWhole = [&] {
         sharpLayer_.Save();
-        sharpLayer_.ClipToRect(slice.left, slice.top, slice.Width(), slice.Height());
-        drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_});
+        sharpLayer_.ClipToRect(rows.left, rows.top, rows.Width(), rows.Height());
+        drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_}, sharpening.objects[slice]);
         sharpLayer_.Restore();
+    };
+    const int bands = sharpening.bands[slice];
+    if (bands < 2 || sharpening.objects[slice].empty()) {
+        drawWhole();
         return;
     }
     sharpLayer_.Flush();
-    std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
+    const std::array<ZM_ImageRect, kMaxDrawThreads>& rects = sharpening.bandRows[slice];
     bool windows = true;
     for (int i = 0; i < bands && windows; ++i) {
-        rects[i] = {slice.left, slice.top + slice.Height() * i / bands, slice.right,
-                    slice.top + slice.Height() * (i + 1) / bands};
         windows = bandLayers_[i].CreateWindowOnto(sharpLayer_, rects[i]);
     }
     if (windows) {
-        RunBands(bands, [&](int i) { drawRows(bandLayers_[i], rects[i]); });
+        RunBands(bands, [&](int i) { drawRows(bandLayers_[i], rects[i], sharpening.bandObjects[slice][i]); });
     }
     // The windows end before the surface under them can change.
     for (int i = 0; i < bands; ++i) {
@@ -324,10 +347,7 @@ void CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, const Sh
     }
     sharpLayer_.MarkDirty();
     if (!windows) {
-        sharpLayer_.Save();
-        sharpLayer_.ClipToRect(slice.left, slice.top, slice.Width(), slice.Height());
-        drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_});
-        sharpLayer_.Restore();
+        drawWhole();
     }
 }
 
