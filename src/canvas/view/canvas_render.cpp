@@ -551,7 +551,8 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     if (withMat) {
         matLayer_.Flush();
     }
-    const std::array<int, kMaxDrawThreads + 1> edges = BandEdges(page, region, bands);
+    const std::array<int, kMaxDrawThreads + 1> edges
+        = BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
     std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
     bool windows = true;
     for (int i = 0; i < bands && windows; ++i) {
@@ -601,7 +602,7 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
 }
 
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
-CZM_TalvoControlMatUI::BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands) const
+CZM_TalvoControlMatUI::BandEdges(const ZM_ImageRect& region, int bands, const ObjectWalk& walk) const
 {
     // Bands of equal height keep idle the threads of the rows of margin and mat border while the
     // middle bands, with most of the objects, are still drawing. Each object counts as much, spread
@@ -611,9 +612,7 @@ CZM_TalvoControlMatUI::BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& 
     std::vector<double> steps(static_cast<std::size_t>(height) + 1, 0.0);
     const CZM_Bounds visible = ViewRectToDocument(region);
     const double rowsPerUnit = height / (visible.bottom - visible.top);
-    ForEachTopObject(page, [&](const CZM_TalvoObject& object) {
-        AddObjectRows(object, visible, visible.top, rowsPerUnit, steps);
-    });
+    walk([&](const CZM_TalvoObject& object) { AddObjectRows(object, visible, visible.top, rowsPerUnit, steps); });
     std::vector<double> weights(static_cast<std::size_t>(height));
     double weight = 0.0;
     double total = 0.0;

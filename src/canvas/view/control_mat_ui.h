@@ -545,10 +545,13 @@ private:
                                 const ZM_ImageRect& region, bool withMat);
     /// Calls drawBand(i) for each of `bands` bands, each on a drawing thread of its own.
     void RunBands(int bands, const std::function<void(int)>& drawBand);
+    /// Calls the visitor it is given for each top-level object a drawing is to draw.
+    using ObjectWalk = std::function<void(const std::function<void(const CZM_TalvoObject&)>&)>;
     /// The rows of the view (region.top to region.bottom) where each of `bands` bands begins and
-    /// the last ends, placed so that each band holds about as many of the visible objects.
-    std::array<int, kMaxDrawThreads + 1> BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& region,
-                                                   int bands) const;
+    /// the last ends, placed so that each band holds about as many of the visible objects that
+    /// `walk` visits.
+    std::array<int, kMaxDrawThreads + 1> BandEdges(const ZM_ImageRect& region, int bands,
+                                                   const ObjectWalk& walk) const;
     /// Calls visit(object) for each of the page's top-level objects the drawing under way asks:
     /// every one, or those near the part drawn again.
     template <typename Visit> void ForEachTopObject(const CZM_TalvoPage& page, Visit&& visit) const;

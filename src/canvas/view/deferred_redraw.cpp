@@ -255,43 +255,54 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     (void)root.GetHullBox();
     sharpening.onThreads = deviceScale_ == std::floor(deviceScale_) && PaintsOnThreads(root);
     std::array<CZM_Bounds, kSharpSlices> visible {};
-    std::array<std::array<CZM_Bounds, kMaxDrawThreads>, kSharpSlices> bandVisible {};
     for (int slice = 0; slice < kSharpSlices; ++slice) {
-        const ZM_ImageRect rows = SharpSliceRows(slice);
-        visible[slice] = ViewRectToDocument(rows);
+        visible[slice] = ViewRectToDocument(SharpSliceRows(slice));
         sharpening.objects[slice].clear();
-        const int bands
-            = sharpening.onThreads ? std::clamp(rows.Height() / kMinSharpBandRows, 1, drawThreads_) : 1;
-        sharpening.bands[slice] = bands < 2 ? 1 : bands;
-        for (int band = 0; band < kMaxDrawThreads; ++band) {
-            sharpening.bandObjects[slice][band].clear();
-            if (band < sharpening.bands[slice]) {
-                sharpening.bandRows[slice][band] = {rows.left, rows.top + rows.Height() * band / bands, rows.right,
-                                                    rows.top + rows.Height() * (band + 1) / bands};
-                bandVisible[slice][band] = ViewRectToDocument(sharpening.bandRows[slice][band]);
-            }
-        }
     }
-    // A slice, and each of its bands, walks only the objects that the culling of its rows would
-    // keep, in their order: each band then walks a share of the page, not the whole slice. The
-    // stroke's reach is asked once for each object here.
+    // A slice walks only the objects that the culling of its rows would keep, in their order. The
+    // stroke's reach is asked once for each object, here.
     const double pad = kCullPadPixels / zoom_;
     const auto& children = root.Children();
+    std::vector<std::pair<CZM_Bounds, double>> culled(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
         const CZM_TalvoObject& object = *children[i];
         if (!object.IsVisible()) {
             continue;
         }
-        const CZM_Bounds box = object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox();
-        const double reach = pad + StrokePad(object);
+        culled[i] = {object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), pad + StrokePad(object)};
         for (int slice = 0; slice < kSharpSlices; ++slice) {
-            if (OutsideView(box, visible[slice], reach)) {
-                continue;
+            if (!OutsideView(culled[i].first, visible[slice], culled[i].second)) {
+                sharpening.objects[slice].push_back(i);
             }
-            sharpening.objects[slice].push_back(i);
-            const int bands = sharpening.bands[slice];
-            for (int band = 0; band < bands && bands > 1; ++band) {
-                if (!OutsideView(box, bandVisible[slice][band], reach)) {
+        }
+    }
+    // On the drawing threads, each band of a slice holds about as many of its objects, as the
+    // bands of a whole drawing do, and walks only those reaching into its rows.
+    for (int slice = 0; slice < kSharpSlices; ++slice) {
+        const ZM_ImageRect rows = SharpSliceRows(slice);
+        const std::vector<std::size_t>& objects = sharpening.objects[slice];
+        const int bands
+            = sharpening.onThreads ? std::clamp(rows.Height() / kMinSharpBandRows, 1, drawThreads_) : 1;
+        sharpening.bands[slice] = bands;
+        for (auto& list : sharpening.bandObjects[slice]) {
+            list.clear();
+        }
+        if (bands < 2 || objects.empty()) {
+            continue;
+        }
+        const std::array<int, kMaxDrawThreads + 1> edges = BandEdges(rows, bands, [&](const auto& visit) {
+            for (const std::size_t i : objects) {
+                visit(*children[i]);
+            }
+        });
+        std::array<CZM_Bounds, kMaxDrawThreads> bandVisible {};
+        for (int band = 0; band < bands; ++band) {
+            sharpening.bandRows[slice][band] = {rows.left, edges[band], rows.right, edges[band + 1]};
+            bandVisible[band] = ViewRectToDocument(sharpening.bandRows[slice][band]);
+        }
+        for (const std::size_t i : objects) {
+            for (int band = 0; band < bands; ++band) {
+                if (!OutsideView(culled[i].first, bandVisible[band], culled[i].second)) {
                     sharpening.bandObjects[slice][band].push_back(i);
                 }
             }
