@@ -255,16 +255,19 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
 
 void CZM_TalvoControlMatUI::ComposeOverObjects(int flags)
 {
-    objectsLayer_.PaintOnto(0, 0, scratchLayer_);
-    // The node tool keeps showing the selection's nodes after any edit.
+    // The node tool keeps showing the selection's nodes after any edit, drawn over a copy of the
+    // objects layer, which stays as it is; without them the layer goes straight to the view.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (currentToolKind_ == CZM_ToolKind::ArrowNode && page != nullptr) {
+        objectsLayer_.PaintOnto(0, 0, scratchLayer_);
         scratchLayer_.Save();
         ApplyViewTransform(scratchLayer_);
         page->GetSelection().DrawSelected(scratchLayer_, CZM_DrawFlags::NodeMarkers);
         scratchLayer_.Restore();
+        scratchLayer_.PaintOnto(0, 0, composedView_);
+    } else {
+        objectsLayer_.PaintOnto(0, 0, composedView_);
     }
-    scratchLayer_.PaintOnto(0, 0, composedView_);
     if ((flags & 2) == 0) {
         DrawSelection(composedView_);
     }
