@@ -615,7 +615,9 @@ CZM_TalvoControlMatUI::BandEdges(const ZM_ImageRect& region, int bands, const Ob
     std::vector<double> steps(static_cast<std::size_t>(height) + 1, 0.0);
     const CZM_Bounds visible = ViewRectToDocument(region);
     const double rowsPerUnit = height / (visible.bottom - visible.top);
-    walk([&](const CZM_TalvoObject& object) { AddObjectRows(object, visible, visible.top, rowsPerUnit, steps); });
+    walk([&](const CZM_TalvoObject& object) {
+        AddObjectRows(object, visible, visible.top, rowsPerUnit, steps);
+    });
     std::vector<double> weights(static_cast<std::size_t>(height));
     double weight = 0.0;
     double total = 0.0;

@@ -269,7 +269,8 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
         if (!object.IsVisible()) {
             continue;
         }
-        culled[i] = {object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), pad + StrokePad(object)};
+        culled[i]
+            = {object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), pad + StrokePad(object)};
         for (int slice = 0; slice < kSharpSlices; ++slice) {
             if (!OutsideView(culled[i].first, visible[slice], culled[i].second)) {
                 sharpening.objects[slice].push_back(i);
@@ -314,22 +315,22 @@ void CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, const Sh
 {
     const auto& children = root.Children();
     // Each band is drawn as the whole would be, moved up by its first row.
-    const auto drawRows = [&](CZM_DrawContext& context, const ZM_ImageRect& rows,
-                              const std::vector<std::size_t>& objects) {
-        const double savedScale = context.GetScale();
-        context.Save();
-        context.Translate(-rows.left, -rows.top);
-        context.Scale(zoom_, zoom_);
-        context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
-        context.SetScale(zoom_);
-        const CZM_Bounds visible = ViewRectToDocument(rows);
-        for (const std::size_t i : objects) {
-            DrawObjectTree(children[i].get(), context, kPlainMode, visible);
-        }
-        context.SetScale(savedScale);
-        context.Restore();
-        context.Flush();
-    };
+    const auto drawRows
+        = [&](CZM_DrawContext& context, const ZM_ImageRect& rows, const std::vector<std::size_t>& objects) {
+              const double savedScale = context.GetScale();
+              context.Save();
+              context.Translate(-rows.left, -rows.top);
+              context.Scale(zoom_, zoom_);
+              context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
+              context.SetScale(zoom_);
+              const CZM_Bounds visible = ViewRectToDocument(rows);
+              for (const std::size_t i : objects) {
+                  DrawObjectTree(children[i].get(), context, kPlainMode, visible);
+              }
+              context.SetScale(savedScale);
+              context.Restore();
+              context.Flush();
+          };
     const int slice = sharpening.slice;
     const ZM_ImageRect rows = SharpSliceRows(slice);
     const auto drawWhole = [&] {
