@@ -435,6 +435,8 @@ public:
     const ZM_RECT& GetOverlayDirtyRect() const { return overlayDirtyRect_; }
     /// The blink: marks the objects area for repaint.
     void InvalidateObjects();
+    /// The blink's tick: the caret's old and new places are painted again, the caret shown or not.
+    void InvalidateCaret();
     void RedrawWithTextCaret();
     void BlitWithTextCaret(QPainter& painter);
     CZM_CanvasToolMode GetToolMode() const override { return toolMode_; }
