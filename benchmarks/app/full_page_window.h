@@ -10,6 +10,7 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
+#include "objects/groups/object_group.h"
 #include "support/offscreen_application.h"
 #include "support/run_end.h"
 #include "support/square_shape.h"
@@ -36,11 +37,14 @@ inline std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double s
     return shape;
 }
 
+/// Where the page's many squares lie: each at the page's top level, or all in one group.
+enum class PageShape { Flat, OneGroup };
+
 /// The main window over a page of `count` squares of 0.02 inch below two one-inch squares that
 /// overlap: the object the commands act on and the partner that grouping and welding take.
 class FullPage {
 public:
-    explicit FullPage(int count)
+    explicit FullPage(int count, PageShape shape = PageShape::Flat)
     {
         marlo::test::EnsureOffscreenApplication();
         (void)OpenDefaultLocalization(marlo::test::SourcePath("resources"));
@@ -57,11 +61,26 @@ public:
         window_->SelectToolById(CZM_ToolKind::Arrow);
         CZM_TalvoPage& page = Page();
         const int columns = 316;
-        for (int i = 0; i < count; ++i)
-            (void)page.AddLayer(Square(0.5 + (i % columns) * 0.03, 2.0 + (i / columns) * 0.03, 0.02),
-                                CZM_LayerFlags::None, nullptr);
+        const auto square
+            = [](int i) { return Square(0.5 + (i % columns) * 0.03, 2.0 + (i / columns) * 0.03, 0.02); };
+        if (shape == PageShape::OneGroup) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < count; ++i)
+                (void)group->AddChild(square(i));
+            (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+        } else {
+            for (int i = 0; i < count; ++i)
+                (void)page.AddLayer(square(i), CZM_LayerFlags::None, nullptr);
+        }
         (void)page.AddLayer(Square(0.5, 0.5, 1.0), CZM_LayerFlags::None, nullptr);
         (void)page.AddLayer(Square(1.0, 0.75, 1.0), CZM_LayerFlags::None, nullptr);
+        // Shown as an opened project is, drawn whole once: the first step timed is then a step,
+        // not the page's first drawing.
+        window_->RedrawCanvas(false);
+        Settle();
+        // The canvas reads the page's boxes into its culling grid at the first part it draws
+        // again: here, not in the first benchmark's first step.
+        window_->GetMatControl()->RedrawArea(Target().GetHullBox());
         Settle();
     }
 
@@ -150,18 +169,20 @@ private:
 /// building a page of 100,000 takes a while. Run one size at a time (a filter of `/1000/` or
 /// `/100000/`) to build each page once. The last window goes when the run ends, before the
 /// registries it unregisters from.
-inline FullPage& FullPageOf(int count)
+inline FullPage& FullPageOf(int count, PageShape shape = PageShape::Flat)
 {
     static std::unique_ptr<FullPage> page;
     static int pageCount = -1;
+    static PageShape pageShape = PageShape::Flat;
     [[maybe_unused]] static const bool released = [] {
         AtRunEnd([] { page.reset(); });
         return true;
     }();
-    if (!page || pageCount != count) {
+    if (!page || pageCount != count || pageShape != shape) {
         page.reset();
-        page = std::make_unique<FullPage>(count);
+        page = std::make_unique<FullPage>(count, shape);
         pageCount = count;
+        pageShape = shape;
     }
     return *page;
 }

@@ -2,6 +2,7 @@
 // given as the menus and keys give it, with the panels' refresh and the undo record it causes, on
 // a page that also holds 1,000 or 100,000 small squares. Each iteration does the command, undoes
 // it and redoes it, and puts the page back; `do_ms`, `undo_ms` and `redo_ms` are their means.
+// `BM_OneObjectBesideAGroup…` times a few of them on a page whose small squares lie in one group.
 // The knife cuts a strip off the target's top, clear of its partner; split and the node kinds
 // take two of its corners, and the node tool's Delete takes them away. Scan to cut places a plain
 // photo straightened to the mat, with the mat's corners as the page's registration marks.
@@ -23,11 +24,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -51,9 +54,9 @@ struct Step {
     std::function<void(FullPage&)> cleanup = {};
 };
 
-void RunStep(benchmark::State& state, const Step& step)
+void RunStep(benchmark::State& state, const Step& step, marlo::bench::PageShape shape)
 {
-    FullPage& page = FullPageOf(int(state.range(0)));
+    FullPage& page = FullPageOf(int(state.range(0)), shape);
     double done = 0;
     double undone = 0;
     double redone = 0;
@@ -244,15 +247,25 @@ const Step kSteps[] = {
      true, [](FullPage& page) { page.Window().SelectToolById(CZM_ToolKind::Arrow); }},
 };
 
+/// The steps also timed on a page whose squares lie in one group beside the target.
+constexpr std::string_view kInGroup[] = {"Nudge", "Flip", "Delete", "Paste", "SendToBack"};
+
 const bool kRegistered = [] {
-    for (const Step& step : kSteps)
-        benchmark::RegisterBenchmark((std::string("BM_OneObject") + step.name).c_str(),
-                                     [&step](benchmark::State& state) { RunStep(state, step); })
+    using marlo::bench::PageShape;
+    const auto add = [](const std::string& name, const Step& step, PageShape shape) {
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [&step, shape](benchmark::State& state) { RunStep(state, step, shape); })
             ->Arg(1000)
             ->Arg(100000)
             ->Iterations(5)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+    };
+    for (const Step& step : kSteps)
+        add(std::string("BM_OneObject") + step.name, step, PageShape::Flat);
+    for (const Step& step : kSteps)
+        if (std::find(std::begin(kInGroup), std::end(kInGroup), step.name) != std::end(kInGroup))
+            add(std::string("BM_OneObjectBesideAGroup") + step.name, step, PageShape::OneGroup);
     return true;
 }();
 

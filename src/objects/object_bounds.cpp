@@ -45,14 +45,11 @@ std::uint64_t CZM_TalvoObject::NewTreeRevision()
 void CZM_TalvoObject::TouchTree()
 {
     CZM_TalvoObject* top = this;
-    const CZM_TalvoObject* outer = nullptr;
-    while (top->parent_) {
-        outer = top;
+    while (top->parent_)
         top = top->parent_;
-    }
     top->treeRevision_ = NewTreeRevision();
-    if (outer != nullptr)
-        CZM_TreeBoxLog::NoteBelow(*top, *outer);
+    if (top != this)
+        CZM_TreeBoxLog::Note(*this);
 }
 
 void CZM_TalvoObject::SetBoxes(const CZM_Bounds& hull, const CZM_Bounds& tight)
@@ -118,6 +115,30 @@ public:
         container.hullBox_ = boxes.hull;
         container.tightBox_ = boxes.tight;
         container.clipsHideAll_ = clipping_ && !shown_.any;
+        container.TouchTree();
+    }
+
+    /// The container's boxes become the union of its children's where nothing clips (the root
+    /// and layer folders), as the union of each added gives it there. A page's objects lie apart
+    /// in memory and the walk waits on each one's boxes: they are asked for a few children ahead.
+    static void StorePlainUnion(CZM_TalvoObject& container)
+    {
+        constexpr std::size_t kAhead = 8;
+        const auto& children = container.children_;
+        const std::size_t count = children.size();
+        Union boxes;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) {
+                const CZM_TalvoObject* ahead = children[i + kAhead].get();
+                __builtin_prefetch(&ahead->hullBox_);
+                __builtin_prefetch(&ahead->tightBox_.bottom);
+            }
+            const CZM_TalvoObject& child = *children[i];
+            boxes.Add({child.hullBox_, child.tightBox_});
+        }
+        container.hullBox_ = boxes.hull;
+        container.tightBox_ = boxes.tight;
+        container.clipsHideAll_ = false;
         container.TouchTree();
     }
 
@@ -187,6 +208,10 @@ void CZM_TalvoObject::UniteChildBoxes()
 {
     if (kind_ == CZM_ObjectKind::Root && CZM_RootUnionDeferral::Active())
         CZM_RootUnionDeferral::Forget(*this);
+    if (kind_ == CZM_ObjectKind::Root || kind_ == CZM_ObjectKind::LayerFolder) {
+        ChildBoxUnion::StorePlainUnion(*this);
+        return;
+    }
     ChildBoxUnion boxes(*this);
     for (const auto& child : children_)
         boxes.Add(*child);

@@ -197,6 +197,9 @@ CZM_QueryAnswer CZM_TalvoObject::GetStrokeJoin(CZM_LineJoin& out) const
 
 void CZM_TalvoObject::SetStrokeJoin(CZM_LineJoin join)
 {
+    // A mitred join may reach past the stroke's width: what culls by the reach reads it again.
+    if (join != strokeJoin_)
+        CZM_TreeBoxLog::Note(*this);
     strokeJoin_ = join;
 }
 
@@ -209,6 +212,8 @@ bool CZM_TalvoObject::SetStrokeMiter(double miter)
 {
     if (miter < 0)
         return false;
+    if (miter != strokeMiter_)
+        CZM_TreeBoxLog::Note(*this);
     strokeMiter_ = miter;
     return true;
 }

@@ -91,26 +91,15 @@ void CZM_TreeBoxLog::Add(const CZM_TalvoObject& outer)
 
 void CZM_TreeBoxLog::Note(const CZM_TalvoObject& object)
 {
-    if (TheSlots().watching.load(std::memory_order_relaxed) == 0)
-        return;
-    const CZM_TalvoObject* top = &object;
-    const CZM_TalvoObject* outer = nullptr;
-    while (top->GetParent() != nullptr) {
-        outer = top;
-        top = top->GetParent();
-    }
-    if (outer != nullptr)
-        NoteBelow(*top, *outer);
-}
-
-void CZM_TreeBoxLog::NoteBelow(const CZM_TalvoObject& top, const CZM_TalvoObject& outer)
-{
     Slots& all = TheSlots();
     if (all.watching.load(std::memory_order_relaxed) == 0)
         return;
-    for (Slot& slot : all.slots)
-        if (slot.top.load(std::memory_order_acquire) == &top)
-            slot.log->Add(outer);
+    for (const CZM_TalvoObject* child = &object; child->GetParent() != nullptr; child = child->GetParent()) {
+        const CZM_TalvoObject* container = child->GetParent();
+        for (Slot& slot : all.slots)
+            if (slot.top.load(std::memory_order_acquire) == container)
+                slot.log->Add(*child);
+    }
 }
 
 void CZM_TreeBoxLog::NoteDestroyed(const CZM_TalvoObject& object)

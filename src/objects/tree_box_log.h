@@ -1,11 +1,12 @@
-// CZM_TreeBoxLog: which top-level objects of a tree (the children of its top, a page's root) may
-// have painted elsewhere since the log was last cleared: their boxes changed, something inside
-// them did, their stroke's width or frame changed, or they joined the top. Whatever keeps the top
-// level's boxes (the canvas's culling index) reads the log instead of every object again.
+// CZM_TreeBoxLog: which children of a watched container (a page's root, or a large group or layer
+// folder in a page) may have painted elsewhere since the log was last cleared: their boxes
+// changed, something inside them did, their stroke's width, join or frame changed, or they joined
+// the container. Whatever keeps such boxes (the canvas's culling index) reads the log instead of
+// every child again.
 //
 // The objects noted are only named, never read: one may have left the tree, or been destroyed,
-// since it was noted. A log watches one top, from the thread that edits that tree; other trees
-// (imports and previews on workers) pass it by at the cost of one atomic load.
+// since it was noted. A log watches one container, from the thread that edits that tree; other
+// trees (imports and previews on workers) pass it by at the cost of one atomic load.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,7 @@ public:
     CZM_TreeBoxLog(const CZM_TreeBoxLog&) = delete;
     CZM_TreeBoxLog& operator=(const CZM_TreeBoxLog&) = delete;
 
-    /// Watches the tree below `top` from now on, with nothing noted. False when too many logs
+    /// Watches the children of `top` from now on, with nothing noted. False when too many logs
     /// watch already: the log stays lost.
     bool Watch(const CZM_TalvoObject& top);
     void Unwatch();
@@ -31,16 +32,15 @@ public:
 
     /// True when the changes since the last Clear are not all known.
     bool IsLost() const { return lost_; }
-    /// The top-level objects noted, in the order first noted, each once in a row.
+    /// The children noted, in the order first noted, each once in a row.
     const std::vector<const CZM_TalvoObject*>& Noted() const { return noted_; }
     /// Forgets what was noted; the log is no longer lost while it watches a top.
     void Clear();
 
     // ---- Noting (the tree's own operations call these)
-    /// Something that draws in `object` changed: the top-level object holding it is noted.
+    /// Something that draws in `object` changed: each watched container above it notes its child
+    /// that holds the object.
     static void Note(const CZM_TalvoObject& object);
-    /// As Note, for an object whose top and top-level ancestor the caller already walked to.
-    static void NoteBelow(const CZM_TalvoObject& top, const CZM_TalvoObject& outer);
     /// The object is being destroyed: a log watching it as its top is lost.
     static void NoteDestroyed(const CZM_TalvoObject& object);
 

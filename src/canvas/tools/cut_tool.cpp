@@ -51,6 +51,9 @@ void CZM_TalvoToolUI_Cut::FinishDrag()
     if (page == nullptr) {
         return;
     }
+    // Drawn again only where the crossed objects were and their pieces are, when the canvas
+    // showed the page as it was before the cut.
+    const bool showedPage = workspace->CanvasShowsPageAsItIs();
     // The step opens before the crossed objects are picked: its undo gives back the selection the
     // drag began with. It holds the crossed objects and the pieces that take their places.
     CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoKnife), CZM_UndoMode::Items);
@@ -77,9 +80,12 @@ void CZM_TalvoToolUI_Cut::FinishDrag()
         // Shapes replaced by folders of pieces: a change no setter counted.
         CZM_TalvoObject::AddToChangeCount(1);
         (void)undo.Commit();
+        if (showedPage && undo.ChangedArea())
+            workspace->RedrawCanvasArea(*undo.ChangedArea());
+        else
+            canvas.Redraw(0);
         workspace->RefreshProperties(false);
         workspace->OnSelectionChanged(&selection, 0);
-        canvas.Redraw(0);
         return;
     }
     canvas.DrawRulerMarkers(false);

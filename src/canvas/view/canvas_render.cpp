@@ -206,6 +206,14 @@ CZM_TalvoControlMatUI::ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects
     return ReachOf(objects);
 }
 
+double CZM_TalvoControlMatUI::ShapePadPixels() const
+{
+    // The gradient tool keeps unfilled strokes a pixel wide, whose mitre tips then reach past
+    // the widths kept; overlays are drawn by rules of their own.
+    return currentToolKind_ != CZM_ToolKind::Gradient && AllEmpty(overlayObjects_) ? kShapePadPixels
+                                                                                   : kCullPadPixels;
+}
+
 void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects)
 {
     std::optional<CZM_Bounds> reach = ReachOf(objects);
@@ -228,7 +236,7 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
         Redraw(0);
         return;
     }
-    // In view pixels, widened by the culling's margin and a pixel for the rounding.
+    // In view pixels, widened by what painting adds past the reach and a pixel for the rounding.
     const double k = CZM_TalvoObject::kUnitsPerInch;
     double left = 0;
     double top = 0;
@@ -236,7 +244,7 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
     double bottom = 0;
     DocumentToView(reach.left / k, reach.top / k, left, top);
     DocumentToView(reach.right / k, reach.bottom / k, right, bottom);
-    const double margin = kCullPadPixels + 1.0;
+    const double margin = ShapePadPixels() + 1.0;
     const ZM_ImageRect area {std::clamp(static_cast<int>(std::floor(left - margin)), 0, viewWidth_),
                              std::clamp(static_cast<int>(std::floor(top - margin)), 0, viewHeight_),
                              std::clamp(static_cast<int>(std::ceil(right + margin)), 0, viewWidth_),
@@ -499,7 +507,8 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
         if (cullIndex_ == nullptr) {
             cullIndex_ = std::make_unique<CZM_CanvasCullIndex>();
         }
-        partObjects_ = &cullIndex_->ObjectsNear(page->GetRoot(), visibleRect_, kCullPadPixels / zoom_);
+        partObjects_ = &cullIndex_->ObjectsNear(page->GetRoot(), visibleRect_, kCullPadPixels / zoom_,
+                                                ShapePadPixels() / zoom_);
     }
     if (!overlayObjects_[static_cast<int>(CZM_OverlayList::C)].empty()) {
         mode = kModeUnselectedOnly;
@@ -710,8 +719,12 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         // glyphs.
         const auto* layered = dynamic_cast<const CZM_TalvoObjectGroup*>(object);
         const bool asLayer = layered != nullptr && !ThePreferences().outlinesOnly && layered->PaintsAsLayer();
+        // A large container met by a part of the view was judged by the index that gives its
+        // children near the part, which read its stroke's reach (asked of every child) once.
+        const std::vector<CZM_TalvoObject*>* near
+            = partObjects_ != nullptr && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
         const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
-        if (!asLayer && OutsideViewWithStroke(*object, box, visible, pad)) {
+        if (!asLayer && near == nullptr && OutsideViewWithStroke(*object, box, visible, pad)) {
             return;
         }
         if (object->IsTextGroup()) {
@@ -752,16 +765,27 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         // walks the tree itself, so it clips here.
         const bool clips = object->GetKind() != CZM_ObjectKind::LayerFolder;
         bool clipping = false;
-        for (const auto& child : object->Children()) {
-            const bool clipChild = clips && child->GetKind() == CZM_ObjectKind::ClipChild;
+        const auto drawChild = [&](CZM_TalvoObject& child) {
+            const bool clipChild = clips && child.GetKind() == CZM_ObjectKind::ClipChild;
             if (clipChild && clipping) {
                 context.RestoreClip();
                 clipping = false;
             }
-            DrawObjectTree(child.get(), context, mode, visible);
+            DrawObjectTree(&child, context, mode, visible);
             if (clipChild) {
-                child->ClipToOutline(context);
+                child.ClipToOutline(context);
                 clipping = true;
+            }
+        };
+        // A part of the view walks only the children of a large container near it (its clip
+        // children among them), found through the index of their boxes.
+        if (near != nullptr) {
+            for (CZM_TalvoObject* child : *near) {
+                drawChild(*child);
+            }
+        } else {
+            for (const auto& child : object->Children()) {
+                drawChild(*child);
             }
         }
         if (clipping) {

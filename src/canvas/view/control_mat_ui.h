@@ -609,8 +609,9 @@ private:
     /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
     /// mat at once and draws the page sharply in slices.
     void ShowMovedSelection(int dx, int dy);
-    /// How many objects the page holds on itself and in its layers: the most a move can move.
-    static std::size_t MovableObjectCount(const CZM_TalvoObject& root);
+    /// Whether the page holds exactly `count` objects on itself and in its layers, the most a
+    /// move can move.
+    static bool HoldsMovableObjects(const CZM_TalvoObject& root, std::size_t count);
     /// Draws the next slice of the sharp replacement; shows it when it is whole.
     void SharpenSlice();
     ZM_ImageRect SharpSliceRows(int slice) const;
@@ -646,6 +647,8 @@ private:
     bool ScrollObjectsLayer();
     /// The union of the objects' reach, or nothing when one of them may paint outside its box.
     std::optional<CZM_Bounds> ReachOf(std::span<CZM_TalvoObject* const> objects) const;
+    /// How far past its box and widest stroke a shape may paint on the canvas, view pixels.
+    double ShapePadPixels() const;
     /// After the objects layer is drawn: what the view shows, composed over it (Redraw's flags).
     void ComposeOverObjects(int flags);
     /// Lays the mat out at the zoom (kept when it is not finite) without drawing anything.

@@ -12,6 +12,12 @@ namespace {
 
 /// A box over more cells than this is asked at every call instead of being listed in each.
 constexpr int kMaxCellsPerObject = 16;
+/// A container of this many children or more gets an index of its own, and a part asks at most
+/// this many such indexes at a time.
+constexpr int kMinInnerChildren = 1024;
+constexpr std::size_t kMaxInner = 3;
+/// How many cells a mitre may reach past its box's cells for the shape to be listed in them.
+constexpr double kMaxMitreCells = 4.0;
 /// How far ahead a change of the root's list is looked for, and how many changes it may hold
 /// before every object is read again.
 constexpr std::size_t kLookAhead = 8;
@@ -29,6 +35,12 @@ bool IsFinite(const CZM_Bounds& box)
         && std::isfinite(box.bottom);
 }
 
+template <typename Entry> CZM_Bounds Listed(const Entry& entry)
+{
+    return {entry.box.left + entry.mitre, entry.box.top + entry.mitre, entry.box.right - entry.mitre,
+            entry.box.bottom - entry.mitre};
+}
+
 bool Apart(const CZM_Bounds& box, const CZM_Bounds& around)
 {
     return box.right < around.left || box.left > around.right || box.bottom < around.top
@@ -38,7 +50,8 @@ bool Apart(const CZM_Bounds& box, const CZM_Bounds& around)
 }  // namespace
 
 const std::vector<CZM_TalvoObject*>& CZM_CanvasCullIndex::ObjectsNear(const CZM_TalvoObject& root,
-                                                                      const CZM_Bounds& visible, double pad)
+                                                                      const CZM_Bounds& visible, double pad,
+                                                                      double shapePad)
 {
     Follow(root);
     if (++call_ == 0) {
@@ -46,22 +59,28 @@ const std::vector<CZM_TalvoObject*>& CZM_CanvasCullIndex::ObjectsNear(const CZM_
         call_ = 1;
     }
     seen_.resize(entries_.size(), 0);
-    const double reach = pad + kSlack;
-    const CZM_Bounds around {visible.left - reach, visible.top - reach, visible.right + reach,
-                             visible.bottom + reach};
+    const auto widened = [&visible](double by) {
+        const double reach = by + kSlack;
+        return CZM_Bounds {visible.left - reach, visible.top - reach, visible.right + reach,
+                           visible.bottom + reach};
+    };
+    const CZM_Bounds around = widened(pad);
+    const CZM_Bounds aroundShape = widened(std::min(shapePad, pad));
     found_.clear();
     const auto take = [&](std::uint32_t id) {
         const Entry& entry = entries_[id];
         if (!entry.live || seen_[id] == call_)
             return;
         seen_[id] = call_;
-        if (!entry.boxed || !Apart(entry.box, around))
+        if (!entry.boxed || !Apart(entry.box, entry.shape ? aroundShape : around))
             found_.push_back(id);
     };
     for (const std::uint32_t id : loose_)
         take(id);
-    if (grid_.columns > 0 && IsFinite(around) && !Apart(grid_.area, around)) {
-        grid_.ForEachCell(grid_.SpanOf(around), [&](std::size_t cell) {
+    const CZM_Bounds cells {around.left - gridMitre_, around.top - gridMitre_, around.right + gridMitre_,
+                            around.bottom + gridMitre_};
+    if (grid_.columns > 0 && IsFinite(around) && !Apart(grid_.area, cells)) {
+        grid_.ForEachCell(grid_.SpanOf(cells), [&](std::size_t cell) {
             for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k)
                 if (entries_[cellEntries_[k]].gridded)
                     take(cellEntries_[k]);
@@ -75,18 +94,61 @@ const std::vector<CZM_TalvoObject*>& CZM_CanvasCullIndex::ObjectsNear(const CZM_
     objects_.clear();
     for (const std::uint32_t id : found_)
         objects_.push_back(entries_[id].object);
+    FindChildrenNear(visible, pad, shapePad);
     return objects_;
+}
+
+void CZM_CanvasCullIndex::FindChildrenNear(const CZM_Bounds& visible, double pad, double shapePad)
+{
+    near_.clear();
+    for (CZM_TalvoObject* object : objects_) {
+        // A text's glyphs are walked whole: it highlights and lays them by rules of its own.
+        if (object->GetChildCount() < kMinInnerChildren || object->IsTextGroup())
+            continue;
+        auto chosen = std::find_if(inner_.begin(), inner_.end(),
+                                   [object](const Inner& each) { return each.index->root_ == object; });
+        if (chosen == inner_.end()) {
+            if (inner_.size() < kMaxInner)
+                inner_.push_back({std::make_unique<CZM_CanvasCullIndex>(), 0});
+            chosen = std::min_element(inner_.begin(), inner_.end(),
+                                      [](const Inner& a, const Inner& b) { return a.lastCall < b.lastCall; });
+            // Every index already gives another container of this part: this one is walked whole.
+            if (chosen->lastCall == call_)
+                continue;
+            if (chosen->index->root_ != nullptr)
+                chosen->index = std::make_unique<CZM_CanvasCullIndex>();
+        }
+        chosen->lastCall = call_;
+        (void)chosen->index->ObjectsNear(*object, visible, pad, shapePad);
+        near_.emplace_back(object, chosen->index.get());
+    }
+}
+
+const std::vector<CZM_TalvoObject*>* CZM_CanvasCullIndex::ChildrenNear(const CZM_TalvoObject& container) const
+{
+    for (const auto& [object, index] : near_)
+        if (object == &container)
+            return &index->objects_;
+    for (const auto& [object, index] : near_)
+        if (const std::vector<CZM_TalvoObject*>* deeper = index->ChildrenNear(container))
+            return deeper;
+    return nullptr;
 }
 
 void CZM_CanvasCullIndex::Follow(const CZM_TalvoObject& root)
 {
     // Boxes a multi-step edit left to be united are united (and noted) before any is read.
     (void)root.GetHullBox();
-    if (&root != root_ || log_.GetTop() != &root || log_.IsLost()) {
+    // A container inside a tree keeps the revision it was made with, which another made at its
+    // address does not share; a page's root takes a new one at every edit of its tree.
+    const bool nested = root.GetParent() != nullptr;
+    if (&root != root_ || log_.GetTop() != &root || log_.IsLost()
+        || (nested && root.GetTreeRevision() != revision_)) {
         Rebuild(root);
         return;
     }
-    if (root.GetTreeRevision() == revision_ && log_.Noted().empty())
+    // A container's list is compared at every call: nothing tells that a child left it.
+    if (!nested && root.GetTreeRevision() == revision_ && log_.Noted().empty())
         return;
     if (!FollowChildren(root) || loose_.size() > kMaxLoose) {
         Rebuild(root);
@@ -110,13 +172,22 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
     const auto& children = root.Children();
     const std::size_t count = children.size();
     const std::size_t before = order_.size();
-    std::vector<std::uint32_t> next;
+    // The children the list still holds where it held them, most often all of them.
+    std::size_t same = 0;
+    for (const std::size_t common = std::min(count, before);
+         same < common && children[same].get() == orderObjects_[same]; ++same) {
+        if (isNoted(orderObjects_[same]))
+            Reread(order_[same]);
+    }
+    if (same == count && same == before)
+        return true;
+    std::vector<std::uint32_t> next(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(same));
     next.reserve(count);
-    const auto old = [this](std::size_t j) { return entries_[order_[j]].object; };
+    const auto old = [this](std::size_t j) { return orderObjects_[j]; };
     std::size_t gone = 0;
     int changes = 0;
-    std::size_t i = 0;
-    std::size_t j = 0;
+    std::size_t i = same;
+    std::size_t j = same;
     const auto leave = [&] {
         entries_[order_[j++]].live = false;
         ++gone;
@@ -159,8 +230,12 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
     }
     if (changes > 0) {
         order_ = std::move(next);
-        for (std::size_t rank = 0; rank < order_.size(); ++rank)
-            entries_[order_[rank]].rank = static_cast<std::uint32_t>(rank);
+        orderObjects_.resize(order_.size());
+        for (std::size_t rank = 0; rank < order_.size(); ++rank) {
+            Entry& entry = entries_[order_[rank]];
+            entry.rank = static_cast<std::uint32_t>(rank);
+            orderObjects_[rank] = entry.object;
+        }
     }
     gone_ += gone;
     return gone_ <= kMaxGone;
@@ -169,7 +244,7 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
 std::uint32_t CZM_CanvasCullIndex::AddLoose(CZM_TalvoObject& object)
 {
     const auto id = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back({&object, {}, 0, true, false, true});
+    entries_.push_back({&object, {}, 0, 0, true, false, true, false});
     loose_.push_back(id);
     Reread(id);
     return id;
@@ -179,14 +254,20 @@ void CZM_CanvasCullIndex::Reread(std::uint32_t id)
 {
     Entry& entry = entries_[id];
     const CZM_Bounds& hull = entry.object->GetHullBox();
-    const double stroke = StrokePad(*entry.object);
+    entry.shape = !entry.object->HasChildren();
+    const double width = StrokeWidthReach(*entry.object);
+    const double stroke
+        = std::max(width, entry.shape ? WidestStroke(*entry.object) : StrokePad(*entry.object));
+    entry.mitre = stroke - width;
     entry.box = {hull.left - stroke, hull.top - stroke, hull.right + stroke, hull.bottom + stroke};
     // A group laid as a layer composites wherever its members may paint, and a text may highlight
     // cells past its glyphs: each is asked at every call, and the culling judges it by what it
     // paints.
     const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(entry.object);
     const bool layered = group != nullptr && group->PaintsAsLayer();
-    entry.boxed = !hull.IsAllZero() && IsFinite(entry.box) && !layered && !entry.object->IsTextGroup();
+    // A clip child shapes the siblings after it wherever they are: it is asked at every call too.
+    entry.boxed = !hull.IsAllZero() && IsFinite(entry.box) && !layered && !entry.object->IsTextGroup()
+        && entry.object->GetKind() != CZM_ObjectKind::ClipChild;
     if (entry.gridded) {
         entry.gridded = false;
         loose_.push_back(id);
@@ -204,30 +285,36 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
     gone_ = 0;
     entries_.clear();
     order_.clear();
+    orderObjects_.clear();
     loose_.clear();
     seen_.clear();
     const auto& children = root.Children();
     entries_.reserve(children.size());
     order_.reserve(children.size());
+    orderObjects_.reserve(children.size());
     bool anyBox = false;
+    // Over the boxes without their mitres, which keeps a cell's size to the objects' own.
     CZM_Bounds area;
     for (std::size_t rank = 0; rank < children.size(); ++rank) {
         const auto id = static_cast<std::uint32_t>(rank);
-        entries_.push_back({children[rank].get(), {}, id, true, false, true});
+        entries_.push_back({children[rank].get(), {}, 0, id, true, false, true, false});
         order_.push_back(id);
+        orderObjects_.push_back(children[rank].get());
         Reread(id);
         const Entry& entry = entries_.back();
         if (!entry.boxed)
             continue;
+        const CZM_Bounds listed = Listed(entry);
         if (!anyBox)
-            area = entry.box;
+            area = listed;
         else
-            area.Unite(entry.box);
+            area.Unite(listed);
         anyBox = true;
     }
     cellStart_.assign(1, 0);
     cellEntries_.clear();
     grid_ = {};
+    gridMitre_ = 0;
     // Objects without a box are asked at every call.
     for (std::uint32_t id = 0; id < entries_.size(); ++id)
         if (!entries_[id].boxed)
@@ -243,13 +330,16 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
         Entry& entry = entries_[id];
         if (!entry.boxed)
             continue;
-        const CZM_BoxGrid::CellSpan span = grid_.SpanOf(entry.box);
-        if (span.Count() > kMaxCellsPerObject) {
+        // A mitre reaching past a few cells would widen every call: such a shape is asked at each.
+        const CZM_BoxGrid::CellSpan span = grid_.SpanOf(Listed(entry));
+        if (span.Count() > kMaxCellsPerObject
+            || entry.mitre > kMaxMitreCells * std::min(grid_.cellWidth, grid_.cellHeight)) {
             loose_.push_back(id);
             continue;
         }
         spans[id] = span;
         entry.gridded = true;
+        gridMitre_ = std::max(gridMitre_, entry.mitre);
         grid_.ForEachCell(span, [this](std::size_t cell) { ++cellStart_[cell + 1]; });
     }
     for (std::size_t cell = 1; cell < cellStart_.size(); ++cell)

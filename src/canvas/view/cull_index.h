@@ -1,12 +1,16 @@
 // CZM_CanvasCullIndex: a grid over the boxes of a page's top-level objects, so that drawing a
 // small part of the view again visits the few objects near it instead of every object of the
-// page. It gives every top-level object the canvas's culling would keep for that part (and may
-// give a few more, which the culling then leaves out), in the page's order.
+// page. It gives every top-level object that may paint into that part (and may give a few more,
+// which the culling then leaves out), in the page's order. A large group or layer folder among
+// them gets an index of its own over its children, kept the same way, so that a page whose
+// objects lie in one group is culled by what the part meets too (ChildrenNear).
 //
 // It follows the page through a box log (CZM_TreeBoxLog) and the root's child list: after an
 // edit it reads again only the objects the log names and those that joined the root; the others
 // keep their places in the grid. Too many changes, another root or a lost log read every object
-// again. Each box is widened by its object's stroke as the culling widens it (StrokePad).
+// again. A shape without children is kept by its box widened by its widest stroke, mitre tips
+// included (WidestStroke), so that it can be judged by what it may paint; a container by its box
+// widened by its own stroke as the culling widens it (StrokePad).
 //
 // Main thread only: the drawing threads get the list it returns. Units: 1/96 inch.
 #pragma once
@@ -17,16 +21,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class CZM_TalvoObject;
 
 class CZM_CanvasCullIndex {
 public:
-    /// The root's children whose widened box lies within `pad` of `visible`, front to back as the
-    /// root holds them.
+    /// The root's children whose widened box lies within `pad` of `visible` (within `shapePad`
+    /// for a shape without children), front to back as the root holds them. `shapePad` is at most
+    /// `pad`.
     const std::vector<CZM_TalvoObject*>& ObjectsNear(const CZM_TalvoObject& root, const CZM_Bounds& visible,
-                                                     double pad);
+                                                     double pad, double shapePad);
+
+    /// The children of `container` that may paint into the part the last ObjectsNear was given,
+    /// in their order, where the container is one of the large ones it gave (at any depth);
+    /// nothing where the container's children are to be walked whole. Safe from several threads
+    /// at once until the next ObjectsNear.
+    const std::vector<CZM_TalvoObject*>* ChildrenNear(const CZM_TalvoObject& container) const;
 
     /// How many times the objects were all read since the index was made: for tests.
     int GetRebuildCount() const { return rebuilds_; }
@@ -34,13 +47,17 @@ public:
 private:
     struct Entry {
         CZM_TalvoObject* object = nullptr;
-        CZM_Bounds box;  // the hull box widened by the stroke
+        CZM_Bounds box;  // the hull box widened by the stroke (the widest, for a shape)
+        double mitre = 0;  // how far `box` reaches past the stroke's width, which the grid leaves out
         std::uint32_t rank = 0;  // the place in the root's list
         bool live = true;  // still a child of the root (its object is never read otherwise)
-        bool gridded = false;  // listed in the grid's cells with `box`
+        bool gridded = false;  // listed in the grid's cells with `box` less its mitre
         bool boxed = true;  // `box` says where it paints (not all-zero, finite, no layer or text)
+        bool shape = false;  // no children: judged by the shape's pad
     };
     void Follow(const CZM_TalvoObject& root);
+    /// Gives the large containers among the objects found their children near the part.
+    void FindChildrenNear(const CZM_Bounds& visible, double pad, double shapePad);
     /// Brings the entries into the root's order; false when too much changed.
     bool FollowChildren(const CZM_TalvoObject& root);
     void Rebuild(const CZM_TalvoObject& root);
@@ -56,12 +73,16 @@ private:
     /// Entries of objects that left the root since the grid was laid.
     std::size_t gone_ = 0;
     std::vector<Entry> entries_;
-    /// The entries of the root's children, in the root's order.
+    /// The entries of the root's children, in the root's order, and their objects: a list that
+    /// did not change is told by one pass over two arrays of addresses.
     std::vector<std::uint32_t> order_;
+    std::vector<const CZM_TalvoObject*> orderObjects_;
     /// Entries outside the grid, asked at every call: boxes over many cells, unboxed objects and
     /// those read again or added since the grid was laid.
     std::vector<std::uint32_t> loose_;
     CZM_BoxGrid grid_;
+    /// The widest `mitre` of the entries in the grid, by which a call widens the cells it asks.
+    double gridMitre_ = 0;
     /// Cell c holds cellEntries_[cellStart_[c] .. cellStart_[c + 1]).
     std::vector<std::uint32_t> cellStart_;
     std::vector<std::uint32_t> cellEntries_;
@@ -70,4 +91,13 @@ private:
     std::uint32_t call_ = 0;
     std::vector<std::uint32_t> found_;
     std::vector<CZM_TalvoObject*> objects_;
+
+    /// The indexes of the large containers met lately, the least lately met replaced first.
+    struct Inner {
+        std::unique_ptr<CZM_CanvasCullIndex> index;
+        std::uint32_t lastCall = 0;
+    };
+    std::vector<Inner> inner_;
+    /// The containers the last call gave their children for, and the index that gave them.
+    std::vector<std::pair<const CZM_TalvoObject*, const CZM_CanvasCullIndex*>> near_;
 };

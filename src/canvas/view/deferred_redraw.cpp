@@ -96,14 +96,18 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     return true;
 }
 
-std::size_t CZM_TalvoControlMatUI::MovableObjectCount(const CZM_TalvoObject& root)
+bool CZM_TalvoControlMatUI::HoldsMovableObjects(const CZM_TalvoObject& root, std::size_t count)
 {
-    // The page's objects are the layers' and those lying on the page outside any layer.
-    std::size_t count = 0;
+    // The page's objects are the layers' and those lying on the page outside any layer. A move of
+    // a few on a page of many stops counting once past them.
+    std::size_t held = 0;
     for (const auto& child : root.Children()) {
-        count += child->GetKind() == CZM_ObjectKind::LayerFolder ? child->Children().size() : 1;
+        held += child->GetKind() == CZM_ObjectKind::LayerFolder ? child->Children().size() : 1;
+        if (held > count) {
+            return false;
+        }
     }
-    return count;
+    return held == count;
 }
 
 bool CZM_TalvoControlMatUI::ObjectsLayerPicturesPage() const
@@ -131,7 +135,7 @@ bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) 
             || (parent != nullptr && parent->GetKind() == CZM_ObjectKind::LayerFolder
                 && parent->GetParent() == &root);
     };
-    return selection.Objects().size() == MovableObjectCount(root)
+    return HoldsMovableObjects(root, selection.Objects().size())
         && std::all_of(selection.Objects().begin(), selection.Objects().end(), onPage);
 }
 
@@ -139,7 +143,7 @@ bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || moved == 0
-        || moved != MovableObjectCount(page->GetRoot())) {
+        || !HoldsMovableObjects(page->GetRoot(), moved)) {
         return false;
     }
     // Internal units are view pixels at a zoom of one.

@@ -9,6 +9,12 @@
 /// Room around a box for strokes, markers and shadows, in view pixels.
 inline constexpr double kCullPadPixels = 16.0;
 
+/// Room around the reach of a shape without children (its box widened by its widest stroke,
+/// mitre tips included) for what painting adds past it, in view pixels: the antialiased edge
+/// pixel and the rounding of a part's edges to whole pixels. It holds where every stroke is
+/// painted at its own width; a hairline kept one pixel wide, and overlays, take kCullPadPixels.
+inline constexpr double kShapePadPixels = 2.0;
+
 /// True when the box (1/96 inch) certainly lies outside the visible rectangle. The all-zero box of
 /// an empty outline tells nothing and is never culled.
 inline bool OutsideView(const CZM_Bounds& box, const CZM_Bounds& visible, double pad)

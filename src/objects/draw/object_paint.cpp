@@ -3,6 +3,7 @@
 #include "objects/object.h"
 
 #include "objects/draw/draw_context.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_frame.h"
 #include "objects/styles/stroke_style.h"
@@ -210,8 +211,10 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     const double scale = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
     const bool outlineMode = Has(flags, F::OutlineMode);
     const bool evenPen = CZM_Matrix::IsIdentity(paintedStrokeFrame_);
-    const double reach
+    const double width
         = evenPen ? strokeWidth_ : strokeWidth_ * stroke_frame::LargestStretch(paintedStrokeFrame_);
+    // A band or part of a view culls as a whole view does: by how far a mitred tip may reach.
+    const double reach = strokeJoin_ == CZM_LineJoin::Miter ? width * MitreReach(strokeMiter_) : width;
     if (OutsideClip(context, tightBox_, (outlineMode ? 1.0 : reach) + 16.0 / scale))
         return;
 

@@ -57,7 +57,7 @@ CZM_Bounds PaintedBox(const CZM_TalvoObject& object)
     return box;
 }
 
-double StrokeCullReach(const CZM_TalvoObject& object)
+double StrokeWidthReach(const CZM_TalvoObject& object)
 {
     double width = 0.0;
     if (object.GetStrokeWidth(width) != CZM_QueryAnswer::Same || !(width > 0)) {
@@ -67,18 +67,23 @@ double StrokeCullReach(const CZM_TalvoObject& object)
     return CZM_Matrix::IsIdentity(frame) ? width : width * stroke_frame::LargestStretch(frame);
 }
 
+double StrokeCullReach(const CZM_TalvoObject& object)
+{
+    const double width = StrokeWidthReach(object);
+    // A container's joins are its children's, which the culling asks each; its width is asked of
+    // them all already.
+    CZM_LineJoin join = CZM_LineJoin::Round;
+    double limit = 0.0;
+    if (width > 0 && !object.HasChildren() && object.GetStrokeJoin(join) == CZM_QueryAnswer::Same
+        && join == CZM_LineJoin::Miter && object.GetStrokeMiter(limit) == CZM_QueryAnswer::Same) {
+        return width * MitreReach(limit);
+    }
+    return width;
+}
+
 double WidestStroke(const CZM_TalvoObject& object)
 {
     double widest = StrokeCullReach(object);
-    // A mitre tip lies up to half the limit's widths from its corner; the culling reach, a whole
-    // width, covers round, bevelled and square ends. A container's mixed answers are its
-    // children's, which are asked below.
-    CZM_LineJoin join = CZM_LineJoin::Round;
-    double limit = 0.0;
-    if (widest > 0 && object.GetStrokeJoin(join) == CZM_QueryAnswer::Same && join == CZM_LineJoin::Miter
-        && object.GetStrokeMiter(limit) == CZM_QueryAnswer::Same) {
-        widest *= std::max(1.0, limit / 2.0);
-    }
     for (const auto& child : object.Children()) {
         widest = std::max(widest, WidestStroke(*child));
     }

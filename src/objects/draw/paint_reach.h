@@ -1,11 +1,12 @@
 // Where drawing an object on the canvas may reach, so that a view can draw again only the part of
 // it that an edit of a few objects changed: the box of the object, or of the outermost group it
-// lies in, widened by the widest stroke inside. The canvas culls by the same box, widened by a
-// margin of view pixels for what a stroke's joins, caps and markers add.
+// lies in, widened by the widest stroke inside, mitre tips included. The canvas and the painter
+// cull by each object's box widened by its stroke's reach and a margin of view pixels.
 #pragma once
 
 #include "geometry/math/bounds.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 
@@ -32,14 +33,25 @@ bool PaintsWithinBoxesBesides(const CZM_TalvoObject& tree, const CZM_TalvoObject
 /// with the cells of the characters it highlights.
 CZM_Bounds PaintedBox(const CZM_TalvoObject& object);
 
+/// How many stroke widths a mitred join under the limit may reach past its corner: its tip lies
+/// up to half the limit's widths away, a whole width covers every other join and end.
+inline double MitreReach(double limit)
+{
+    return std::max(1.0, limit / 2.0);
+}
+
+/// The object's stroke width as painted, internal units: the width (strokes are kept in internal
+/// units), stretched by the stroke's frame; 0 where no one width is set.
+double StrokeWidthReach(const CZM_TalvoObject& object);
+
 /// How far the painter takes the object's stroke to reach past its box when it culls, internal
-/// units: the width (strokes are kept in internal units), stretched by the stroke's frame; 0
-/// where no one width is set.
+/// units: StrokeWidthReach, which covers round, bevelled and square ends, or for a shape the tip
+/// of a mitred join where the mitre limit takes it further (half the limit's widths); 0 where no
+/// one width is set.
 double StrokeCullReach(const CZM_TalvoObject& object);
 
-/// How far any stroke of the tree may paint past its object's box, internal units: the culling
-/// reach, or the tip of a mitred join where the mitre limit takes it further; 0 where no stroke
-/// width is set.
+/// How far any stroke of the tree may paint past its object's box, internal units: the widest
+/// StrokeCullReach of the object and everything inside it.
 double WidestStroke(const CZM_TalvoObject& object);
 
 /// Internal units: where drawing the object, and the groups it lies in below the page's root and

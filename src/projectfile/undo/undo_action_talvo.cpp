@@ -501,7 +501,10 @@ void CZM_UndoAction_Talvo::RecordAddLayer(CZM_TalvoObject& object)
 void CZM_UndoAction_Talvo::RecordDeleteLayer(std::unique_ptr<CZM_TalvoObject> object,
                                              CZM_TalvoObject& formerParent, int formerIndex)
 {
-    NoteChangedTop(formerParent);
+    // A page's saved form is its top-level objects' forms in order, so an object leaving the page
+    // itself changes no other object's form.
+    if (formerParent.GetKind() != CZM_ObjectKind::Root)
+        NoteChangedTop(formerParent);
     NoteChangedTop(*object);
     Append(
         std::make_unique<CZM_UndoActionItem_Talvo_DeleteLayer>(std::move(object), formerParent, formerIndex));

@@ -15,6 +15,7 @@
 #include "geometry/paths/path_list.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/editing/node_selection.h"
+#include "objects/groups/object_group.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "ui/base/four_char_code.h"
@@ -38,6 +39,24 @@ using marlo::test::RectInches;
 std::unique_ptr<CZM_TalvoObject> Filled(std::unique_ptr<CZM_TalvoObject> shape, std::uint32_t colour)
 {
     shape->SetFillColor(colour);
+    return shape;
+}
+
+/// A thin wedge pointing down, its tip at (x, tipY) inches: its mitred stroke's point reaches
+/// far past the tip, more than its width.
+std::unique_ptr<CZM_TalvoObject> Wedge(double x, double top, double tipY, double width)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo((x - 0.03) * k, top * k, CZM_PathEnd::AsIs);
+    paths.LineTo((x + 0.03) * k, top * k);
+    paths.LineTo(x * k, tipY * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_TRUE(shape->SetStrokeWidth(width * k));
+    shape->SetStrokeJoin(CZM_LineJoin::Miter);
+    EXPECT_TRUE(shape->SetStrokeMiter(30.0));
     return shape;
 }
 
@@ -131,12 +150,14 @@ struct EditedWindow : marlo::test::WindowFixture {
             << control;
     }
     /// Selects the root's child alone, as a click on it would show it.
-    void Select(int child)
+    void Select(int child) { SelectObject(*window.GetCurrentPage()->GetRoot().GetChild(child)); }
+    /// Selects the object alone, wherever it lies in the page.
+    void SelectObject(CZM_TalvoObject& object)
     {
-        CZM_TalvoPage& page = *window.GetCurrentPage();
-        page.GetSelection().Clear();
-        page.GetSelection().Add(page.GetRoot().GetChild(child), false, false);
-        (void)window.OnSelectionChanged(&page.GetSelection(), 0);
+        CZM_TalvoSelection& selection = window.GetCurrentPage()->GetSelection();
+        selection.Clear();
+        selection.Add(&object, false, false);
+        (void)window.OnSelectionChanged(&selection, 0);
         Canvas().RedrawSelectionChange();
     }
     /// The view as the edit left it, once the event loop has run what it deferred, against the
@@ -254,6 +275,13 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
              w.window.SelectToolById(CZM_ToolKind::Distort);
              w.Key(Qt::Key_Delete);
          }},
+        {"the knife across the last square",
+         [](EditedWindow& w) {
+             w.window.SelectToolById(CZM_ToolKind::Cut);
+             w.Drag(4.1, 1.2, 4.9, 1.2);
+         }},
+        {"undo of the knife", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the knife", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
     };
     for (const auto& step : steps) {
         step.edit(f);
@@ -273,6 +301,9 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
     ASSERT_TRUE(bar->SetStrokeWidth(9.0 * CZM_TalvoObject::kUnitsPerInch));
     EXPECT_TRUE(page.AddLayer(std::move(bar), CZM_LayerFlags::None, nullptr));
     ASSERT_TRUE(page.GetRoot().GetChild(3)->SetStrokeWidth(0.6 * CZM_TalvoObject::kUnitsPerInch));
+    // Above the selected square, a wedge whose mitred point, three quarters of an inch past its
+    // tip, paints into the square.
+    EXPECT_TRUE(page.AddLayer(Wedge(1.5, 0.0, 0.45, 0.1), CZM_LayerFlags::None, nullptr));
     f.window.RedrawCanvas(false);
     QApplication::processEvents();
     const struct {
@@ -291,6 +322,57 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
         {"its flip", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::FlipVertical); }},
         {"delete of the stroked square", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
         {"its undo again", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"nudge under the mitre's point",
+         [](EditedWindow& w) {
+             w.Select(2);
+             w.Key(Qt::Key_Down);
+         }},
+        {"and its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+}
+
+// A group of many small squares under the row: a part drawn again around an edit beside it, or of
+// one of its members, walks only the members near that part.
+TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 1200; ++i) {
+        const double left = 0.2 + (i % 60) * 0.08;
+        const double top = 0.9 + (i / 60) * 0.08;
+        (void)group->AddChild(Filled(RectInches(left, top, left + 0.05, top + 0.05), 0xFFE04030));
+    }
+    CZM_TalvoObject* members = group.get();
+    EXPECT_TRUE(page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+    members->SendToBack();
+    f.window.RedrawCanvas(false);
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+    } steps[] = {
+        {"nudge over the group", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
+        {"undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"delete over the group", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
+        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a member nudged",
+         [members](EditedWindow& w) {
+             w.SelectObject(*members->GetChild(70));
+             w.Key(Qt::Key_Down);
+         }},
+        {"its undo too", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a member deleted",
+         [members](EditedWindow& w) {
+             w.SelectObject(*members->GetChild(75));
+             w.Key(Qt::Key_Delete);
+         }},
+        {"and put back", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
     };
     for (const auto& step : steps) {
         step.edit(f);

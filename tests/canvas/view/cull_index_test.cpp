@@ -21,6 +21,8 @@ using marlo::test::MakeRect;
 namespace {
 
 constexpr double kPad = 4.0;
+/// A shape's pad, past its widest stroke.
+constexpr double kShapePad = 1.0;
 
 std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double side)
 {
@@ -29,21 +31,25 @@ std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double side)
     return square;
 }
 
-/// The root's children that the canvas's culling keeps for `visible`, in order.
+/// The root's children that may paint within `visible`, in order: a shape by its widest stroke,
+/// mitre tips included, a group as the culling keeps it.
 std::vector<CZM_TalvoObject*> KeptByCulling(const CZM_TalvoObject& root, const CZM_Bounds& visible)
 {
     std::vector<CZM_TalvoObject*> kept;
-    for (const auto& child : root.Children())
-        if (!OutsideView(child->GetHullBox(), visible, kPad + StrokePad(*child)))
+    for (const auto& child : root.Children()) {
+        const double reach
+            = child->HasChildren() ? kPad + StrokePad(*child) : kShapePad + WidestStroke(*child);
+        if (!OutsideView(child->GetHullBox(), visible, reach))
             kept.push_back(child.get());
+    }
     return kept;
 }
 
-/// What the index gives holds what the culling keeps, in the root's order, and only children.
-void ExpectCovers(CZM_CanvasCullIndex& index, const CZM_TalvoObject& root, const CZM_Bounds& visible,
-                  const std::string& step)
+/// What the index gives holds what the culling keeps, in the container's order, and only its
+/// children.
+void ExpectGiven(const std::vector<CZM_TalvoObject*>& given, const CZM_TalvoObject& root,
+                 const CZM_Bounds& visible, const std::string& step)
 {
-    const std::vector<CZM_TalvoObject*> given = index.ObjectsNear(root, visible, kPad);
     std::vector<CZM_TalvoObject*> children;
     for (const auto& child : root.Children())
         children.push_back(child.get());
@@ -59,6 +65,12 @@ void ExpectCovers(CZM_CanvasCullIndex& index, const CZM_TalvoObject& root, const
         if (at < kept.size() && object == kept[at])
             ++at;
     EXPECT_EQ(at, kept.size()) << step << ": an object the culling keeps is missing";
+}
+
+void ExpectCovers(CZM_CanvasCullIndex& index, const CZM_TalvoObject& root, const CZM_Bounds& visible,
+                  const std::string& step)
+{
+    ExpectGiven(index.ObjectsNear(root, visible, kPad, kShapePad), root, visible, step);
 }
 
 TEST(CanvasCullIndex, FollowsEveryKindOfEditAndReadsTheObjectsOnlyOnce)
@@ -78,6 +90,9 @@ TEST(CanvasCullIndex, FollowsEveryKindOfEditAndReadsTheObjectsOnlyOnce)
         {"a move",
          [&] { child()->Translate(0.05 * (pick(9) - 4), 0.05 * (pick(9) - 4), CZM_TransformFlags::Store); }},
         {"a thick stroke", [&] { (void)child()->SetStrokeWidth(1.0 + pick(30)); }},
+        {"a longer or shorter mitre", [&] { (void)child()->SetStrokeMiter(1.0 + pick(40)); }},
+        {"mitred or round joins",
+         [&] { child()->SetStrokeJoin(pick(2) == 0 ? CZM_LineJoin::Round : CZM_LineJoin::Miter); }},
         {"one taken out", [&] { (void)root.DeleteChild(child()); }},
         // Deleting and adding at once often gives the new object the address of the old.
         {"one taken out and one put in its place",
@@ -117,6 +132,61 @@ TEST(CanvasCullIndex, FollowsEveryKindOfEditAndReadsTheObjectsOnlyOnce)
     }
     // Each edit changed a few objects: the index followed them.
     EXPECT_EQ(index.GetRebuildCount(), 1);
+}
+
+// A page whose objects lie in one group: the group's children near a part come from an index of
+// their own, which follows edits inside the group as the page's follows the top level.
+TEST(CanvasCullIndex, GivesTheChildrenOfALargeGroupNearThePart)
+{
+    CZM_TalvoObjectRoot root;
+    root.AddChild(Square(-40, -40, 10.0));
+    auto made = MakeGroup();
+    for (int i = 0; i < 1200; ++i)
+        made->AddChild(Square((i % 40) * 10.0, (i / 40) * 10.0, 6.0));
+    CZM_TalvoObject& group = *root.AddChild(std::move(made));
+    CZM_CanvasCullIndex index;
+    std::mt19937 random(11);
+    const auto pick
+        = [&random](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    const auto member = [&] { return group.GetChild(pick(group.GetChildCount())); };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a member moved",
+         [&] { member()->Translate(0.5 * (pick(9) - 4), 0.5 * (pick(9) - 4), CZM_TransformFlags::Store); }},
+        {"a member's thick stroke", [&] { (void)member()->SetStrokeWidth(1.0 + pick(30)); }},
+        {"a member's longer mitre", [&] { (void)member()->SetStrokeMiter(1.0 + pick(40)); }},
+        {"a member taken out", [&] { (void)group.DeleteChild(member()); }},
+        {"a member taken out and one put in its place",
+         [&] {
+             const int at = pick(group.GetChildCount());
+             (void)group.DeleteChild(group.GetChild(at));
+             group.InsertChild(Square(pick(400), pick(300), 6.0), at);
+         }},
+        {"a member put in",
+         [&] { group.InsertChild(Square(pick(400), pick(300), 3.0), pick(group.GetChildCount())); }},
+        {"a member sent to the back", [&] { member()->SendToBack(); }},
+        {"the square beside the group moved",
+         [&] { root.GetChild(0)->Translate(3.0, 0.0, CZM_TransformFlags::Store); }},
+    };
+    const CZM_Bounds parts[] = {{0, 0, 30, 30}, {95, 95, 105, 105}, {150, 0, 400, 60}};
+    const auto check = [&](const std::string& step) {
+        for (const CZM_Bounds& part : parts) {
+            const std::vector<CZM_TalvoObject*> near = index.ObjectsNear(root, part, kPad, kShapePad);
+            ASSERT_NE(std::find(near.begin(), near.end(), &group), near.end()) << step;
+            const std::vector<CZM_TalvoObject*>* children = index.ChildrenNear(group);
+            ASSERT_NE(children, nullptr) << step;
+            EXPECT_LT(children->size(), 600U) << step << ": the group was walked whole";
+            ExpectGiven(*children, group, part, step);
+        }
+    };
+    check("at first");
+    for (int round = 0; round < 60; ++round) {
+        const auto& edit = edits[pick(std::size(edits))];
+        edit.edit();
+        check(std::to_string(round) + ", " + edit.name);
+    }
 }
 
 TEST(CanvasCullIndex, ReadsTheObjectsAgainAfterTooManyChangesOrOnAnotherPage)

@@ -744,6 +744,43 @@ TEST(AutosaveSlices, AChangeInsideALargeGroupIsMadeAgainInPiecesNotByTheWrite)
     }
 }
 
+// A shape deleted from the page itself, and the delete undone and redone, changes no other
+// shape's form: the kept forms stay, at most the shape's own is made again, and the write gives
+// the bytes of one that makes every form afresh.
+TEST(AutosaveSlices, AShapeLeavingThePageKeepsTheOtherShapesForms)
+{
+    UndoFixture f;
+    AddManyShapes(f.page());
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    CZM_TalvoObject* shape = f.page().GetRoot().GetChild(kSlicedShapes / 2);
+    // The first step writes the set at once; the delete is a later one.
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        a.RecordObjectTransform(*shape);
+        shape->Translate(2.0, 0.0, CZM_TransformFlags::Store);
+    }));
+    ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages));
+    const std::vector<std::pair<std::string, std::function<bool()>>> steps {
+        {"deleted",
+         [&] { return f.Command([&](CZM_UndoAction_Talvo& a) { (void)f.page().DeleteLayer(shape, &a); }); }},
+        {"undone", [&] { return f.manager.Undo(); }},
+        {"redone", [&] { return f.manager.Redo(); }},
+    };
+    const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+    for (const auto& [name, step] : steps) {
+        ASSERT_TRUE(step()) << name;
+        // Each call past its deadline makes one form, or looks up a run of kept ones.
+        int calls = 1;
+        while (!autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past))
+            ++calls;
+        EXPECT_LE(calls, 8) << name << ": the page's forms made again";
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage)) << name;
+        const std::string kept = CurrentPageFile(f);
+        autosave.ResetIndex();
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
+        EXPECT_TRUE(kept == CurrentPageFile(f)) << name;
+    }
+}
+
 // The start of a large group's element says what its children share, gathered a run of
 // children at a time over the slices. With children that answer unevenly (empty groups among
 // them, which compare as the child before them, a nested group whose own first child is empty,
