@@ -29,7 +29,7 @@ void CZM_TalvoControlMatUI::SetBlinkTimer(bool on)
         if (caretTimer_ == nullptr) {
             caretTimer_ = std::make_unique<QTimer>();
             caretTimer_->setInterval(kBlinkIntervalMs);
-            QObject::connect(caretTimer_.get(), &QTimer::timeout, [this] { InvalidateObjects(); });
+            QObject::connect(caretTimer_.get(), &QTimer::timeout, [this] { InvalidateCaret(); });
             caretTimer_->start();
         }
     } else if (!on && caretBlinking_) {
@@ -79,6 +79,17 @@ void CZM_TalvoControlMatUI::SetRubberBandRect(double x0, double y0, double x1, d
 void CZM_TalvoControlMatUI::InvalidateObjects()
 {
     SetPendingDrawMode(CZM_PendingDraw::Caret);
+}
+
+void CZM_TalvoControlMatUI::InvalidateCaret()
+{
+    // A tick of the blink changes the view only where the caret was last drawn and where it is
+    // now: the rest is what the last paint left, so only those two rectangles are painted again.
+    const ZM_RECT drawn = caretDirtyRect_;
+    (void)CaretLine();
+    pendingDraw_ = CZM_PendingDraw::Caret;
+    SetNeedsDisplayInRect(drawn);
+    SetNeedsDisplayInRect(caretDirtyRect_);
 }
 
 CZM_Bounds CZM_TalvoControlMatUI::CaretLine()

@@ -263,16 +263,19 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
 
 void CZM_TalvoControlMatUI::ComposeOverObjects(int flags)
 {
-    objectsLayer_.PaintOnto(0, 0, scratchLayer_);
-    // The node tool keeps showing the selection's nodes after any edit.
+    // The node tool keeps showing the selection's nodes after any edit, drawn over a copy of the
+    // objects layer, which stays as it is; without them the layer goes straight to the view.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (currentToolKind_ == CZM_ToolKind::ArrowNode && page != nullptr) {
+        objectsLayer_.PaintOnto(0, 0, scratchLayer_);
         scratchLayer_.Save();
         ApplyViewTransform(scratchLayer_);
         page->GetSelection().DrawSelected(scratchLayer_, CZM_DrawFlags::NodeMarkers);
         scratchLayer_.Restore();
+        scratchLayer_.PaintOnto(0, 0, composedView_);
+    } else {
+        objectsLayer_.PaintOnto(0, 0, composedView_);
     }
-    scratchLayer_.PaintOnto(0, 0, composedView_);
     if ((flags & 2) == 0) {
         DrawSelection(composedView_);
     }
@@ -560,7 +563,8 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     if (withMat) {
         matLayer_.Flush();
     }
-    const std::array<int, kMaxDrawThreads + 1> edges = BandEdges(page, region, bands);
+    const std::array<int, kMaxDrawThreads + 1> edges
+        = BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
     std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
     bool windows = true;
     for (int i = 0; i < bands && windows; ++i) {
@@ -610,7 +614,7 @@ void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& 
 }
 
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
-CZM_TalvoControlMatUI::BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands) const
+CZM_TalvoControlMatUI::BandEdges(const ZM_ImageRect& region, int bands, const ObjectWalk& walk) const
 {
     // Bands of equal height keep idle the threads of the rows of margin and mat border while the
     // middle bands, with most of the objects, are still drawing. Each object counts as much, spread
@@ -620,7 +624,7 @@ CZM_TalvoControlMatUI::BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& 
     std::vector<double> steps(static_cast<std::size_t>(height) + 1, 0.0);
     const CZM_Bounds visible = ViewRectToDocument(region);
     const double rowsPerUnit = height / (visible.bottom - visible.top);
-    ForEachTopObject(page, [&](const CZM_TalvoObject& object) {
+    walk([&](const CZM_TalvoObject& object) {
         AddObjectRows(object, visible, visible.top, rowsPerUnit, steps);
     });
     std::vector<double> weights(static_cast<std::size_t>(height));
@@ -720,7 +724,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         const std::vector<CZM_TalvoObject*>* near
             = partObjects_ != nullptr && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
         const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
-        if (!asLayer && near == nullptr && OutsideView(box, visible, pad + StrokePad(*object))) {
+        if (!asLayer && near == nullptr && OutsideViewWithStroke(*object, box, visible, pad)) {
             return;
         }
         if (object->IsTextGroup()) {
@@ -797,7 +801,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
         return;
     }
-    if (OutsideView(object->GetHullBox(), visible, pad + StrokePad(*object))) {
+    if (OutsideViewWithStroke(*object, object->GetHullBox(), visible, pad)) {
         return;
     }
     std::uint32_t flags = ThePreferences().outlinesOnly ? kOutlineFlags : kCanvasFlags;

@@ -435,6 +435,8 @@ public:
     const ZM_RECT& GetOverlayDirtyRect() const { return overlayDirtyRect_; }
     /// The blink: marks the objects area for repaint.
     void InvalidateObjects();
+    /// The blink's tick: the caret's old and new places are painted again, the caret shown or not.
+    void InvalidateCaret();
     void RedrawWithTextCaret();
     void BlitWithTextCaret(QPainter& painter);
     CZM_CanvasToolMode GetToolMode() const override { return toolMode_; }
@@ -545,10 +547,13 @@ private:
                                 const ZM_ImageRect& region, bool withMat);
     /// Calls drawBand(i) for each of `bands` bands, each on a drawing thread of its own.
     void RunBands(int bands, const std::function<void(int)>& drawBand);
+    /// Calls the visitor it is given for each top-level object a drawing is to draw.
+    using ObjectWalk = std::function<void(const std::function<void(const CZM_TalvoObject&)>&)>;
     /// The rows of the view (region.top to region.bottom) where each of `bands` bands begins and
-    /// the last ends, placed so that each band holds about as many of the visible objects.
-    std::array<int, kMaxDrawThreads + 1> BandEdges(const CZM_TalvoPage& page, const ZM_ImageRect& region,
-                                                   int bands) const;
+    /// the last ends, placed so that each band holds about as many of the visible objects that
+    /// `walk` visits.
+    std::array<int, kMaxDrawThreads + 1> BandEdges(const ZM_ImageRect& region, int bands,
+                                                   const ObjectWalk& walk) const;
     /// Calls visit(object) for each of the page's top-level objects the drawing under way asks:
     /// every one, or those near the part drawn again.
     template <typename Visit> void ForEachTopObject(const CZM_TalvoPage& page, Visit&& visit) const;
@@ -584,12 +589,16 @@ private:
     /// The sharp replacement of a stand-in is drawn in this many slices of the view's rows.
     static constexpr int kSharpSlices = 3;
     /// The sharp replacement of a stand-in, drawn a slice of rows at a time: its target, the next
-    /// slice, and for each slice the page's top-level objects that reach into it.
+    /// slice, and for each slice the page's top-level objects that reach into it, and the bands
+    /// it is drawn in on the drawing threads, each with the objects that reach into its rows.
     struct Sharpening {
         SharpTarget target;
         int slice = 0;
         bool onThreads = false;
         std::array<std::vector<std::size_t>, kSharpSlices> objects;
+        std::array<int, kSharpSlices> bands {};
+        std::array<std::array<ZM_ImageRect, kMaxDrawThreads>, kSharpSlices> bandRows {};
+        std::array<std::array<std::vector<std::size_t>, kMaxDrawThreads>, kSharpSlices> bandObjects;
     };
     /// Starts drawing the target sharply in slices between events.
     void StartSharpening(const SharpTarget& target);
@@ -606,7 +615,7 @@ private:
     /// Draws the next slice of the sharp replacement; shows it when it is whole.
     void SharpenSlice();
     ZM_ImageRect SharpSliceRows(int slice) const;
-    /// Sorts the page's top-level objects into the slices they reach into.
+    /// Sorts the page's top-level objects into the slices and bands they reach into.
     void SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening) const;
     /// Draws the mat and the objects of the current slice into the sharp replacement.
     void DrawSharpSlice(const CZM_TalvoObject& root, const Sharpening& sharpening);

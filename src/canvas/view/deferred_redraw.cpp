@@ -263,19 +263,53 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
         visible[slice] = ViewRectToDocument(SharpSliceRows(slice));
         sharpening.objects[slice].clear();
     }
-    // A slice walks only the objects that the culling of its rows would keep, in their order.
+    // A slice walks only the objects that the culling of its rows would keep, in their order. The
+    // stroke's reach is asked once for each object, here.
     const double pad = kCullPadPixels / zoom_;
     const auto& children = root.Children();
+    std::vector<std::pair<CZM_Bounds, double>> culled(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
         const CZM_TalvoObject& object = *children[i];
         if (!object.IsVisible()) {
             continue;
         }
-        const double reach = pad + StrokePad(object);
+        culled[i]
+            = {object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), pad + StrokePad(object)};
         for (int slice = 0; slice < kSharpSlices; ++slice) {
-            if (!OutsideView(object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), visible[slice],
-                             reach)) {
+            if (!OutsideView(culled[i].first, visible[slice], culled[i].second)) {
                 sharpening.objects[slice].push_back(i);
+            }
+        }
+    }
+    // On the drawing threads, each band of a slice holds about as many of its objects, as the
+    // bands of a whole drawing do, and walks only those reaching into its rows.
+    for (int slice = 0; slice < kSharpSlices; ++slice) {
+        const ZM_ImageRect rows = SharpSliceRows(slice);
+        const std::vector<std::size_t>& objects = sharpening.objects[slice];
+        const int bands
+            = sharpening.onThreads ? std::clamp(rows.Height() / kMinSharpBandRows, 1, drawThreads_) : 1;
+        sharpening.bands[slice] = bands;
+        for (auto& list : sharpening.bandObjects[slice]) {
+            list.clear();
+        }
+        if (bands < 2 || objects.empty()) {
+            continue;
+        }
+        const std::array<int, kMaxDrawThreads + 1> edges = BandEdges(rows, bands, [&](const auto& visit) {
+            for (const std::size_t i : objects) {
+                visit(*children[i]);
+            }
+        });
+        std::array<CZM_Bounds, kMaxDrawThreads> bandVisible {};
+        for (int band = 0; band < bands; ++band) {
+            sharpening.bandRows[slice][band] = {rows.left, edges[band], rows.right, edges[band + 1]};
+            bandVisible[band] = ViewRectToDocument(sharpening.bandRows[slice][band]);
+        }
+        for (const std::size_t i : objects) {
+            for (int band = 0; band < bands; ++band) {
+                if (!OutsideView(culled[i].first, bandVisible[band], culled[i].second)) {
+                    sharpening.bandObjects[slice][band].push_back(i);
+                }
             }
         }
     }
@@ -284,43 +318,44 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
 void CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, const Sharpening& sharpening)
 {
     const auto& children = root.Children();
-    const std::vector<std::size_t>& objects = sharpening.objects[sharpening.slice];
     // Each band is drawn as the whole would be, moved up by its first row.
-    const auto drawRows = [&](CZM_DrawContext& context, const ZM_ImageRect& rows) {
-        const double savedScale = context.GetScale();
-        context.Save();
-        context.Translate(-rows.left, -rows.top);
-        context.Scale(zoom_, zoom_);
-        context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
-        context.SetScale(zoom_);
-        const CZM_Bounds visible = ViewRectToDocument(rows);
-        for (const std::size_t i : objects) {
-            DrawObjectTree(children[i].get(), context, kPlainMode, visible);
-        }
-        context.SetScale(savedScale);
-        context.Restore();
-        context.Flush();
-    };
-    const ZM_ImageRect slice = SharpSliceRows(sharpening.slice);
-    const int bands
-        = sharpening.onThreads ? std::clamp(slice.Height() / kMinSharpBandRows, 1, drawThreads_) : 1;
-    if (bands < 2 || objects.empty()) {
+    const auto drawRows
+        = [&](CZM_DrawContext& context, const ZM_ImageRect& rows, const std::vector<std::size_t>& objects) {
+              const double savedScale = context.GetScale();
+              context.Save();
+              context.Translate(-rows.left, -rows.top);
+              context.Scale(zoom_, zoom_);
+              context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
+              context.SetScale(zoom_);
+              const CZM_Bounds visible = ViewRectToDocument(rows);
+              for (const std::size_t i : objects) {
+                  DrawObjectTree(children[i].get(), context, kPlainMode, visible);
+              }
+              context.SetScale(savedScale);
+              context.Restore();
+              context.Flush();
+          };
+    const int slice = sharpening.slice;
+    const ZM_ImageRect rows = SharpSliceRows(slice);
+    const auto drawWhole = [&] {
         sharpLayer_.Save();
-        sharpLayer_.ClipToRect(slice.left, slice.top, slice.Width(), slice.Height());
-        drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_});
+        sharpLayer_.ClipToRect(rows.left, rows.top, rows.Width(), rows.Height());
+        drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_}, sharpening.objects[slice]);
         sharpLayer_.Restore();
+    };
+    const int bands = sharpening.bands[slice];
+    if (bands < 2 || sharpening.objects[slice].empty()) {
+        drawWhole();
         return;
     }
     sharpLayer_.Flush();
-    std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
+    const std::array<ZM_ImageRect, kMaxDrawThreads>& rects = sharpening.bandRows[slice];
     bool windows = true;
     for (int i = 0; i < bands && windows; ++i) {
-        rects[i] = {slice.left, slice.top + slice.Height() * i / bands, slice.right,
-                    slice.top + slice.Height() * (i + 1) / bands};
         windows = bandLayers_[i].CreateWindowOnto(sharpLayer_, rects[i]);
     }
     if (windows) {
-        RunBands(bands, [&](int i) { drawRows(bandLayers_[i], rects[i]); });
+        RunBands(bands, [&](int i) { drawRows(bandLayers_[i], rects[i], sharpening.bandObjects[slice][i]); });
     }
     // The windows end before the surface under them can change.
     for (int i = 0; i < bands; ++i) {
@@ -328,10 +363,7 @@ void CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, const Sh
     }
     sharpLayer_.MarkDirty();
     if (!windows) {
-        sharpLayer_.Save();
-        sharpLayer_.ClipToRect(slice.left, slice.top, slice.Width(), slice.Height());
-        drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_});
-        sharpLayer_.Restore();
+        drawWhole();
     }
 }
 

@@ -32,3 +32,12 @@ inline double StrokePad(const CZM_TalvoObject& object)
 {
     return StrokeCullReach(object);
 }
+
+/// OutsideView of the box widened by `pad` and the object's stroke. The stroke's reach is asked
+/// only of a box that the pad alone leaves out: it never narrows the box, and most objects drawn
+/// lie well inside the view.
+inline bool OutsideViewWithStroke(const CZM_TalvoObject& object, const CZM_Bounds& box,
+                                  const CZM_Bounds& visible, double pad)
+{
+    return OutsideView(box, visible, pad) && OutsideView(box, visible, pad + StrokePad(object));
+}

@@ -781,7 +781,8 @@ TEST(AutosaveSlices, TheFormsTakenAgainGiveWhatAFreshWriteGives)
 
 // A change inside a large group takes its form away, and the write, which runs in one event,
 // must not make it again: the slices do, one piece at a time. A small object changed on a page
-// whose other forms are all kept is left to the write.
+// whose other forms are all kept is left to the write, also when it changes again before the
+// write (a second letter typed into a text): no pass over the page looks for it.
 TEST(AutosaveSlices, AChangeInsideALargeGroupIsMadeAgainInPiecesNotByTheWrite)
 {
     const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
@@ -791,11 +792,12 @@ TEST(AutosaveSlices, AChangeInsideALargeGroupIsMadeAgainInPiecesNotByTheWrite)
         AddManyShapes(f.page(), layout);
         CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
         ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages));
-        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-            CZM_TalvoObject& shape = ShapeAt(f.page(), kSlicedShapes / 2);
-            a.RecordObjectTransform(shape);
-            shape.Translate(2.0, 0.0, CZM_TransformFlags::Store);
-        }));
+        for (int step = 0; step < 3; ++step)
+            ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+                CZM_TalvoObject& shape = ShapeAt(f.page(), kSlicedShapes / 2);
+                a.RecordObjectTransform(shape);
+                shape.Scale(1.5, 1.0, CZM_TransformFlags::Store);
+            }));
         // Each call past its deadline makes one piece more.
         int calls = 1;
         while (!autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past))
