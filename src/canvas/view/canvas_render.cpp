@@ -185,11 +185,45 @@ void CZM_TalvoControlMatUI::RedrawSelectionChange()
 
 bool CZM_TalvoControlMatUI::ObjectsLayerShowsPage() const
 {
+    return ObjectsLayerShowsPageBesideOverlays() && AllEmpty(overlayObjects_) && !overlayPart_;
+}
+
+bool CZM_TalvoControlMatUI::ObjectsLayerShowsPageBesideOverlays() const
+{
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    return page != nullptr && objectsLayerCurrent_ && objectsLayerPlain_ && AllEmpty(overlayObjects_)
-        && !previewShown_ && page == objectsLayerPage_
-        && page->GetRoot().GetTreeRevision() == objectsLayerRevision_
+    return page != nullptr && objectsLayerCurrent_ && objectsLayerPlain_ && !previewShown_
+        && page == objectsLayerPage_ && page->GetRoot().GetTreeRevision() == objectsLayerRevision_
         && objectsLayerScroll_ == CZM_Point<int> {scrollX_, scrollY_};
+}
+
+void CZM_TalvoControlMatUI::RedrawOverlays()
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || !ObjectsLayerShowsPageBesideOverlays()) {
+        Redraw(0);
+        return;
+    }
+    // The copies list leaves the selected objects out of the page beneath it.
+    CZM_ObjectList shown;
+    for (const auto& list : overlayObjects_) {
+        for (const auto& object : list) {
+            shown.push_back(object.get());
+        }
+    }
+    if (!overlayObjects_[static_cast<int>(CZM_OverlayList::C)].empty()) {
+        const CZM_ObjectList& selected = page->GetSelection().Objects();
+        shown.insert(shown.end(), selected.begin(), selected.end());
+    }
+    std::optional<CZM_Bounds> reach = shown.empty() ? overlayPart_ : PaintReachOf(shown);
+    if (shown.empty() && !reach) {
+        ComposeOverObjects(0);
+        return;
+    }
+    if (!reach) {
+        Redraw(0);
+        return;
+    }
+    RedrawArea(*reach);
 }
 
 std::optional<CZM_Bounds> CZM_TalvoControlMatUI::ReachOf(std::span<CZM_TalvoObject* const> objects) const
@@ -217,7 +251,7 @@ void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM
     RedrawArea(*reach);
 }
 
-void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
+void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& edited)
 {
     // An object outside the part may paint into it (a shadow, a decoration, a text edited inside a
     // group): then the whole view. The text being edited is the page's single selected text.
@@ -227,6 +261,10 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
              || PaintsWithinBoxesBesides(page->GetRoot(), page->GetSingleSelectedObject()))) {
         Redraw(0);
         return;
+    }
+    CZM_Bounds reach = edited;
+    if (overlayPart_) {
+        reach.Unite(*overlayPart_);
     }
     // In view pixels, widened by the culling's margin and a pixel for the rounding.
     const double k = CZM_TalvoObject::kUnitsPerInch;
@@ -248,6 +286,11 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
     }
     if (area.Width() > 0 && area.Height() > 0) {
         (void)PaintDocument(objectsLayer_, 255, &area);
+    }
+    if (AllEmpty(overlayObjects_)) {
+        overlayPart_.reset();
+    } else {
+        overlayPart_ = reach;
     }
     objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
     ComposeOverObjects(0);
@@ -453,6 +496,7 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
         objectsLayerPage_ = page;
         objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
         objectsLayerPlain_ = mode == 255 && AllEmpty(overlayObjects_);
+        overlayPart_.reset();
     }
     if (&context != &composedView_) {
         context.PaintRegionOnto(0, 0, 0, 0, viewWidth_, viewHeight_, composedView_);
