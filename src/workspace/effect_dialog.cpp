@@ -80,8 +80,8 @@ bool CZM_EffectDialog::OnCommand(std::uint32_t command)
         return false;
     }
     if (command == CommonCommand::Ok) {
-        // A preview still on the canvas leaves it showing more than the page: a whole redraw.
-        pageShownAtOk_ = workspace_.CanvasShowsPageAsItIs();
+        // The close draws again where the preview was drawn as well as where the step changed.
+        pageShownAtOk_ = workspace_.CanvasShowsPageBesidePreview();
         if (CommitEdit()) {
             CloseWithResult(CommonCommand::Ok);
         }

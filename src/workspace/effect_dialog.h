@@ -90,7 +90,8 @@ private:
     CZM_TalvoPage* page_ = nullptr;  // not owned
     std::unique_ptr<CZM_UndoBracket> undo_;
     bool open_ = false;
-    // The canvas showed the page as it was when OK came: the close draws again only where the
-    // step changed it, when the step knows that area.
+    // The canvas showed the page as it was when OK came, beside the part its preview was drawn
+    // in: the close draws again only that part and where the step changed the page, when the
+    // step knows that area.
     bool pageShownAtOk_ = false;
 };

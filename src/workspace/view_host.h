@@ -36,6 +36,12 @@ public:
     /// Whether the canvas shows the current page exactly as it is now: after an edit that changes
     /// nothing drawn outside an area, RedrawCanvasArea is then enough. False without a canvas.
     virtual bool CanvasShowsPageAsItIs() const { return false; }
+    /// After a dialog changed the preview it lays over the canvas: redraws only where the preview
+    /// was and is, when the canvas showed the page as it is beneath it; else the whole canvas.
+    virtual void RedrawCanvasPreview() { RedrawCanvas(false); }
+    /// CanvasShowsPageAsItIs, but for the part where a preview drew over the page: after an edit
+    /// that changes nothing drawn outside an area, RedrawCanvasArea draws that part as well.
+    virtual bool CanvasShowsPageBesidePreview() const { return CanvasShowsPageAsItIs(); }
     /// The layers section reloads its rows; `resetTab` also brings its tab to the front.
     virtual void RefreshProperties(bool resetTab) = 0;
     /// The document's units changed: every field that shows a length shows it in the new ones.

@@ -1127,6 +1127,21 @@ bool CZM_TalvoWorkspaceDialog::CanvasShowsPageAsItIs() const
     return canvas_ && canvas_->ObjectsLayerShowsPage();
 }
 
+void CZM_TalvoWorkspaceDialog::RedrawCanvasPreview()
+{
+    if (!canvas_) {
+        return;
+    }
+    canvas_->SetRulersVisible(preferences_.showRulers, false);
+    canvas_->RedrawOverlays();
+    ShowSelectionOrigin();
+}
+
+bool CZM_TalvoWorkspaceDialog::CanvasShowsPageBesidePreview() const
+{
+    return canvas_ && canvas_->ObjectsLayerShowsPageBesideOverlays();
+}
+
 void CZM_TalvoWorkspaceDialog::ShowSelectionOrigin()
 {
     // A drag reports its own positions as it goes; after any other edit (the properties panel,

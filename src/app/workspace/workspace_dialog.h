@@ -114,6 +114,8 @@ public:
     void RedrawCanvas(bool relayout) override;
     void RedrawCanvasArea(const CZM_Bounds& area) override;
     bool CanvasShowsPageAsItIs() const override;
+    void RedrawCanvasPreview() override;
+    bool CanvasShowsPageBesidePreview() const override;
     void RefreshProperties(bool resetTab) override;
     void OnUnitsChanged() override;
     void RefreshPageBar() override;

@@ -185,11 +185,45 @@ void CZM_TalvoControlMatUI::RedrawSelectionChange()
 
 bool CZM_TalvoControlMatUI::ObjectsLayerShowsPage() const
 {
+    return ObjectsLayerShowsPageBesideOverlays() && AllEmpty(overlayObjects_) && !overlayPart_;
+}
+
+bool CZM_TalvoControlMatUI::ObjectsLayerShowsPageBesideOverlays() const
+{
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    return page != nullptr && objectsLayerCurrent_ && objectsLayerPlain_ && AllEmpty(overlayObjects_)
-        && !previewShown_ && page == objectsLayerPage_
-        && page->GetRoot().GetTreeRevision() == objectsLayerRevision_
+    return page != nullptr && objectsLayerCurrent_ && objectsLayerPlain_ && !previewShown_
+        && page == objectsLayerPage_ && page->GetRoot().GetTreeRevision() == objectsLayerRevision_
         && objectsLayerScroll_ == CZM_Point<int> {scrollX_, scrollY_};
+}
+
+void CZM_TalvoControlMatUI::RedrawOverlays()
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || !ObjectsLayerShowsPageBesideOverlays()) {
+        Redraw(0);
+        return;
+    }
+    // The copies list leaves the selected objects out of the page beneath it.
+    CZM_ObjectList shown;
+    for (const auto& list : overlayObjects_) {
+        for (const auto& object : list) {
+            shown.push_back(object.get());
+        }
+    }
+    if (!overlayObjects_[static_cast<int>(CZM_OverlayList::C)].empty()) {
+        const CZM_ObjectList& selected = page->GetSelection().Objects();
+        shown.insert(shown.end(), selected.begin(), selected.end());
+    }
+    std::optional<CZM_Bounds> reach = shown.empty() ? overlayPart_ : PaintReachOf(shown);
+    if (shown.empty() && !reach) {
+        ComposeOverObjects(0);
+        return;
+    }
+    if (!reach) {
+        Redraw(0);
+        return;
+    }
+    RedrawArea(*reach);
 }
 
 std::optional<CZM_Bounds> CZM_TalvoControlMatUI::ReachOf(std::span<CZM_TalvoObject* const> objects) const
@@ -225,7 +259,7 @@ void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM
     RedrawArea(*reach);
 }
 
-void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
+void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& edited)
 {
     // An object outside the part may paint into it (a shadow, a decoration, a text edited inside a
     // group): then the whole view. The text being edited is the page's single selected text.
@@ -236,7 +270,13 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
         Redraw(0);
         return;
     }
-    // In view pixels, widened by what painting adds past the reach and a pixel for the rounding.
+    CZM_Bounds reach = edited;
+    if (overlayPart_) {
+        reach.Unite(*overlayPart_);
+    }
+    // In view pixels, widened by what painting adds past the reach and a pixel for the rounding;
+    // a preview shown before was drawn by the overlays' own rules, as far as the culling's pad.
+    const double pad = overlayPart_ ? kCullPadPixels : ShapePadPixels();
     const double k = CZM_TalvoObject::kUnitsPerInch;
     double left = 0;
     double top = 0;
@@ -244,7 +284,7 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
     double bottom = 0;
     DocumentToView(reach.left / k, reach.top / k, left, top);
     DocumentToView(reach.right / k, reach.bottom / k, right, bottom);
-    const double margin = ShapePadPixels() + 1.0;
+    const double margin = pad + 1.0;
     const ZM_ImageRect area {std::clamp(static_cast<int>(std::floor(left - margin)), 0, viewWidth_),
                              std::clamp(static_cast<int>(std::floor(top - margin)), 0, viewHeight_),
                              std::clamp(static_cast<int>(std::ceil(right + margin)), 0, viewWidth_),
@@ -256,6 +296,11 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
     }
     if (area.Width() > 0 && area.Height() > 0) {
         (void)PaintDocument(objectsLayer_, 255, &area);
+    }
+    if (AllEmpty(overlayObjects_)) {
+        overlayPart_.reset();
+    } else {
+        overlayPart_ = reach;
     }
     objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
     ComposeOverObjects(0);
@@ -464,6 +509,7 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
         objectsLayerPage_ = page;
         objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
         objectsLayerPlain_ = mode == 255 && AllEmpty(overlayObjects_);
+        overlayPart_.reset();
     }
     if (&context != &composedView_) {
         context.PaintRegionOnto(0, 0, 0, 0, viewWidth_, viewHeight_, composedView_);

@@ -306,6 +306,13 @@ public:
     /// The objects layer, the mat under it and the overlay lists on it show the current page
     /// exactly as it is now: a part of it may be drawn again alone after an edit.
     bool ObjectsLayerShowsPage() const;
+    /// The objects layer shows the current page as it is now everywhere but in the part where
+    /// RedrawOverlays drew the overlay lists over it; RedrawArea draws that part again as well.
+    bool ObjectsLayerShowsPageBesideOverlays() const;
+    /// After the overlay lists changed: draws again only where they were and are, with the
+    /// selection that the copies list stands in for, when the objects layer showed the page as it
+    /// is beside the overlays; otherwise the whole view.
+    void RedrawOverlays();
     /// The objects layer shows the current page as it is now, or a stand-in for it (moved or
     /// scaled) while the page is drawn sharply: a picture of the page that a move of all of it
     /// may move.
@@ -730,6 +737,9 @@ private:
     const CZM_TalvoPage* objectsLayerPage_ = nullptr;
     std::uint64_t objectsLayerRevision_ = 0;
     bool objectsLayerPlain_ = false;
+    // Where a part drawn again held the overlay lists over the plain page (1/96 inch): the layer
+    // is plain outside it, and the next part drawn again takes it in.
+    std::optional<CZM_Bounds> overlayPart_;
     // Where the objects layer was last drawn sharply, and whether it now holds a scaled stand-in.
     ViewPlacement objectsLayerPlacement_;
     bool objectsLayerScaled_ = false;

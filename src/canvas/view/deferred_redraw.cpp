@@ -240,6 +240,7 @@ void CZM_TalvoControlMatUI::SharpenSlice()
     movedStandIn_.reset();
     objectsLayerCurrent_ = true;
     objectsLayerPlain_ = true;
+    overlayPart_.reset();
     objectsLayerPage_ = done.page;
     objectsLayerRevision_ = done.revision;
     objectsLayerScroll_ = done.placement.scroll;

@@ -279,6 +279,9 @@ public:
 
     // ---- Geometry (selection_geometry.cpp)
     void RefreshTopLevelObjects(CZM_TransformFlags flags);
+    /// RefreshTopLevelObjects after an edit that left every container's boxes up to date: only the
+    /// ancestors of a top-level object whose boxes the refresh changed are united again.
+    void RefreshEditedTopLevelObjects(CZM_TransformFlags flags);
     void PushTopLevelTransforms();
     void TransformPaths(const CZM_Matrix& m, CZM_TransformFlags flags);
     void FlipHorizontal(bool aboutLine, double x);

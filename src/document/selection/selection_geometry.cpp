@@ -113,6 +113,21 @@ void CZM_TalvoSelection::RefreshTopLevelObjects(CZM_TransformFlags flags)
     RefreshAncestorBoxes(tops);
 }
 
+void CZM_TalvoSelection::RefreshEditedTopLevelObjects(CZM_TransformFlags flags)
+{
+    // A page's root unites all its children again for any one that changed: an object the
+    // refresh leaves where the edit put it spares that.
+    CZM_ObjectList changed;
+    for (CZM_TalvoObject* top : TopLevelObjects(objects_)) {
+        const CZM_Bounds hull = top->GetHullBox();
+        const CZM_Bounds tight = top->GetTightBox();
+        top->ReapplyTransform(flags | CZM_TransformFlags::NoPropagate);
+        if (top->GetHullBox() != hull || top->GetTightBox() != tight)
+            changed.push_back(top);
+    }
+    RefreshAncestorBoxes(changed);
+}
+
 void CZM_TalvoSelection::RefreshBeforeMovingAll()
 {
     (void)RefreshForMove(*this, Measure::No);

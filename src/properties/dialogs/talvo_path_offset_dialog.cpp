@@ -51,7 +51,7 @@ void CZM_TalvoPathOffsetDialog::UpdatePreview()
                        CZM_CanvasOverlay::List::Front);
         }
     }
-    Workspace().RedrawCanvas(false);
+    Workspace().RedrawCanvasPreview();
 }
 
 bool CZM_TalvoPathOffsetDialog::CommitEdit()

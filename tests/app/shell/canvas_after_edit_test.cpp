@@ -142,6 +142,25 @@ struct EditedWindow : marlo::test::WindowFixture {
             [](CZM_DialogDriver& d) { EXPECT_TRUE(d.Click(CommonCommand::Ok)); });
         Choose(command);
     }
+    /// Runs a command whose window previews its edit over the page, and closes it with OK;
+    /// `checkPreview` first makes the `change` (none when empty), which shows the preview again,
+    /// and holds the view with the preview against the view drawn again whole.
+    void ApplyPreviewed(std::uint32_t command, bool checkPreview,
+                        std::function<void(CZM_DialogDriver&)> change = {})
+    {
+        CZM_DialogDriver::WhenModalOpens([this, checkPreview, change](CZM_DialogDriver& d) {
+            if (change) {
+                change(d);
+            }
+            if (checkPreview) {
+                const QImage shown = Canvas().CopyViewImage();
+                Canvas().Redraw(1);
+                EXPECT_TRUE(shown == Canvas().CopyViewImage()) << "the preview";
+            }
+            EXPECT_TRUE(d.Click(CommonCommand::Ok));
+        });
+        (void)window.OnCommand(command);
+    }
     /// Chooses an item of a drop list of the properties panel, its section shown first.
     void ChooseInPanel(const char* control, int item)
     {
@@ -248,6 +267,36 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
              (void)w.window.OnCommand(cmd::PasteFill);
          }},
         {"undo of the fill", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        // The preview checked draws the whole view at last, the one not checked leaves its part.
+        {"offset, its preview checked",
+         [](EditedWindow& w) {
+             w.Select(3);
+             w.ApplyPreviewed(cmd::Offset, true);
+         }},
+        {"undo of that offset", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"offset", [](EditedWindow& w) { w.ApplyPreviewed(cmd::Offset, false); }},
+        {"undo of the offset", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the offset", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"wave, its preview checked",
+         [](EditedWindow& w) {
+             w.Select(4);
+             w.ApplyPreviewed(cmd::Wave, true);
+         }},
+        {"undo of that wave", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        // A high wave shown first leaves pixels well outside the low one that replaces it.
+        {"wave made low again, its preview checked",
+         [](EditedWindow& w) {
+             w.ApplyPreviewed(cmd::Wave, true, [](CZM_DialogDriver& d) {
+                 for (const char* amplitude : {"2", "0.05"}) {
+                     EXPECT_TRUE(d.Type(FourCharCode("eAmp"), amplitude));
+                     EXPECT_TRUE(d.Click(FourCharCode("bUpd")));
+                 }
+             });
+         }},
+        {"undo of the low wave", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"wave", [](EditedWindow& w) { w.ApplyPreviewed(cmd::Wave, false); }},
+        {"undo of the wave", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"redo of the wave", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
         {"nudge of all", [](EditedWindow& w) { w.Key(Qt::Key_Left); }},
         {"undo of that", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},

@@ -87,8 +87,9 @@ void RunTransformCommand(const CZM_DocumentCommandContext& context, StringId nam
         CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
         // The saved transforms are what the items give back on undo.
         selection.BeginTransform();
+        // Each edit brings the boxes of the containers it changed up to date as it ends.
         edit(selection, page->GetDocument());
-        selection.RefreshTopLevelObjects(CZM_TransformFlags::None);
+        selection.RefreshEditedTopLevelObjects(CZM_TransformFlags::None);
         selection.EndTransform();
         if (undo.Recorder() && CZM_TalvoObject::GetChangeCount(false) != 0)
             selection.AddTransformUndoItems(*undo.Recorder());

@@ -5,6 +5,7 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/string.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "operations/effects/fx.h"
@@ -14,6 +15,8 @@
 #include "ui/dialogs/message_box.h"
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
+
+#include <optional>
 
 namespace {
 
@@ -90,8 +93,19 @@ bool CZM_TalvoFxDialog::InitValues()
     if (!IsOpen()) {
         return true;
     }
-    // The selection's outlines are taken as they show, transforms applied.
-    Page()->GetSelection().RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    // The selection's outlines are taken as they show, transforms applied. That changes no
+    // pixel, but the canvas takes the page as changed until it draws the selection again.
+    CZM_TalvoSelection& selection = Page()->GetSelection();
+    std::optional<CZM_Bounds> shown;
+    if (Workspace().CanvasShowsPageAsItIs()) {
+        shown = PaintReachOf(selection.Objects());
+    }
+    selection.RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    const std::optional<CZM_Bounds> baked = shown ? PaintReachOf(selection.Objects()) : std::nullopt;
+    if (baked) {
+        shown->Unite(*baked);
+        Workspace().RedrawCanvasArea(*shown);
+    }
     (void)Effect().SetSource(Page()->GetSelection(), CZM_TalvoFx::Capture::Flattened);
     SetUpFields();
     return true;
@@ -210,7 +224,7 @@ void CZM_TalvoFxDialog::ShowPreview()
     if (Effect().Apply() && overlay_ != nullptr) {
         overlay_->Add(Effect().CreateResultGroup(), CZM_CanvasOverlay::List::Copies);
     }
-    Workspace().RedrawCanvas(false);
+    Workspace().RedrawCanvasPreview();
 }
 
 bool CZM_TalvoFxDialog::CommitEdit()
