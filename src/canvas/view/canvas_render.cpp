@@ -255,7 +255,7 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& reach)
         return;
     }
     if (area.Width() > 0 && area.Height() > 0) {
-        (void)PaintDocument(objectsLayer_, 255, &area);
+        (void)PaintRows(objectsLayer_, 255, area);
     }
     objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
     ComposeOverObjects(0);
@@ -468,6 +468,37 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
     DrawRulerMarkers(false);
 }
 
+bool CZM_TalvoControlMatUI::PaintRows(CZM_DrawContext& context, int mode, const ZM_ImageRect& area)
+{
+    const double deviceScale = context.GetDeviceScale();
+    const int stride = context.GetStride();
+    const std::span<std::uint8_t> pixels = context.GetPixels();
+    const int top = static_cast<int>(area.top * deviceScale);
+    const int bottom = static_cast<int>(area.bottom * deviceScale);
+    const std::size_t first = static_cast<std::size_t>(top) * static_cast<std::size_t>(stride);
+    const std::size_t size = static_cast<std::size_t>(bottom - top) * static_cast<std::size_t>(stride);
+    if ((area.left <= 0 && area.right >= context.GetWidth()) || deviceScale != std::floor(deviceScale)
+        || pixels.empty() || first + size > pixels.size()) {
+        return PaintDocument(context, mode, &area);
+    }
+    context.Flush();
+    besidePart_.assign(pixels.begin() + static_cast<std::ptrdiff_t>(first),
+                       pixels.begin() + static_cast<std::ptrdiff_t>(first + size));
+    const bool painted = PaintDocument(context, mode, &area);
+    context.Flush();
+    const std::size_t left = static_cast<std::size_t>(area.left * deviceScale) * 4;
+    const std::size_t right = static_cast<std::size_t>(area.right * deviceScale) * 4;
+    for (int row = 0; row < bottom - top; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
+        std::uint8_t* const line = pixels.data() + first + at;
+        const std::uint8_t* const kept = besidePart_.data() + at;
+        std::copy(kept, kept + left, line);
+        std::copy(kept + right, kept + stride, line + right);
+    }
+    context.MarkDirty();
+    return painted;
+}
+
 bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area)
 {
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
@@ -476,8 +507,13 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
         return false;
     }
     context.Save();
+    // The rows of a part are painted across the width (PaintRows puts back what lies beside it):
+    // only the clip's top and bottom leave the pixels as the whole drawing gives them.
+    const ZM_ImageRect culled = area != nullptr ? *area : ZM_ImageRect {0, 0, viewWidth_, viewHeight_};
+    const ZM_ImageRect region
+        = area != nullptr ? ZM_ImageRect {0, area->top, context.GetWidth(), area->bottom} : culled;
     if (area != nullptr) {
-        context.ClipToRect(area->left, area->top, area->Width(), area->Height());
+        context.ClipToRect(region.left, region.top, region.Width(), region.Height());
     }
     // The bands lay the mat under their own rows, each on its thread, unless the overlays below
     // the objects come between the mat and the objects.
@@ -497,8 +533,7 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
         context.SetScale(savedScale);
         context.Restore();
     };
-    const ZM_ImageRect region = area != nullptr ? *area : ZM_ImageRect {0, 0, viewWidth_, viewHeight_};
-    visibleRect_ = ViewRectToDocument(region);
+    visibleRect_ = ViewRectToDocument(culled);
     // A part of the view asks only the objects near it, found through the index of their boxes.
     if (area != nullptr) {
         if (cullIndex_ == nullptr) {
@@ -514,7 +549,7 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     DrawOverlayListB(context, mode);
     // The bands copy pixels to and from the context, which takes no transform.
     leaveView();
-    const bool banded = DrawPageObjectsInBands(*page, context, mode, region, matInBands);
+    const bool banded = DrawPageObjectsInBands(*page, context, mode, region, culled, matInBands);
     if (!banded && matInBands) {
         matLayer_.PaintOnto(0, 0, context);
     }
@@ -542,7 +577,8 @@ void CZM_TalvoControlMatUI::SetDrawThreads(int count)
 }
 
 bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
-                                                   const ZM_ImageRect& region, bool withMat)
+                                                   const ZM_ImageRect& region, const ZM_ImageRect& culled,
+                                                   bool withMat)
 {
     // Each band is drawn as the whole would be, moved up by a whole number of device pixels,
     // so that every pixel comes out as it would on the one surface.
@@ -588,7 +624,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         band.Scale(zoom_, zoom_);
         band.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
         band.SetScale(zoom_);
-        const CZM_Bounds visible = ViewRectToDocument(rects[i]);
+        const CZM_Bounds visible = ViewRectToDocument({culled.left, edges[i], culled.right, edges[i + 1]});
         ForEachTopObject(page,
                          [&](CZM_TalvoObject& object) { DrawObjectTree(&object, band, mode, visible); });
         band.Restore();
@@ -671,7 +707,7 @@ bool CZM_TalvoControlMatUI::ScrollObjectsLayer()
         exposed.push_back({0, 0, viewWidth_, -dy});
     }
     for (const ZM_ImageRect& strip : exposed) {
-        (void)PaintDocument(objectsLayer_, 255, &strip);
+        (void)PaintRows(objectsLayer_, 255, strip);
     }
     // Strips drawn with overlay lists leave the layer plain no more.
     objectsLayerPlain_ = objectsLayerPlain_ && AllEmpty(overlayObjects_);
