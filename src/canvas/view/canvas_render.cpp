@@ -484,7 +484,7 @@ bool CZM_TalvoControlMatUI::PaintRows(CZM_DrawContext& context, int mode, const 
     context.Flush();
     besidePart_.assign(pixels.begin() + static_cast<std::ptrdiff_t>(first),
                        pixels.begin() + static_cast<std::ptrdiff_t>(first + size));
-    const bool painted = PaintDocument(context, mode, &area);
+    const bool painted = PaintDocument(context, mode, &area, true);
     context.Flush();
     const std::size_t left = static_cast<std::size_t>(area.left * deviceScale) * 4;
     const std::size_t right = static_cast<std::size_t>(area.right * deviceScale) * 4;
@@ -499,7 +499,8 @@ bool CZM_TalvoControlMatUI::PaintRows(CZM_DrawContext& context, int mode, const 
     return painted;
 }
 
-bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area)
+bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area,
+                                          bool acrossRows)
 {
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
@@ -507,11 +508,12 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
         return false;
     }
     context.Save();
-    // The rows of a part are painted across the width (PaintRows puts back what lies beside it):
-    // only the clip's top and bottom leave the pixels as the whole drawing gives them.
+    // Across its rows, a part is painted over the whole width, culled by the part (PaintRows puts
+    // back what lies beside it).
     const ZM_ImageRect culled = area != nullptr ? *area : ZM_ImageRect {0, 0, viewWidth_, viewHeight_};
-    const ZM_ImageRect region
-        = area != nullptr ? ZM_ImageRect {0, area->top, context.GetWidth(), area->bottom} : culled;
+    const ZM_ImageRect region = area != nullptr && acrossRows
+        ? ZM_ImageRect {0, area->top, context.GetWidth(), area->bottom}
+        : culled;
     if (area != nullptr) {
         context.ClipToRect(region.left, region.top, region.Width(), region.Height());
     }

@@ -630,9 +630,9 @@ private:
     /// The part of the document the view shows, 1/96 inch.
     CZM_Bounds VisibleDocumentRect() const;
     CZM_Bounds ViewRectToDocument(const ZM_ImageRect& rect) const;
-    /// Mat and document into the context, only inside the area when one is given. False without
-    /// a page (nothing drawn).
-    bool PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area);
+    /// Mat and document into the context, only inside the area when one is given (across the
+    /// area's rows, culled by the area, with `acrossRows`). False without a page (nothing drawn).
+    bool PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area, bool acrossRows = false);
     /// PaintDocument of an area narrower than the context: its rows are painted across the whole
     /// width, culled by the area, and the pixels beside it put back. A clip's left or right side
     /// moves the painter's edges by a rounding where they cross it, so a part clipped there would
