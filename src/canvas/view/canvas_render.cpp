@@ -295,7 +295,7 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& edited)
         return;
     }
     if (area.Width() > 0 && area.Height() > 0) {
-        (void)PaintDocument(objectsLayer_, 255, &area);
+        (void)PaintRows(objectsLayer_, 255, area);
     }
     if (AllEmpty(overlayObjects_)) {
         overlayPart_.reset();
@@ -517,7 +517,39 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
     DrawRulerMarkers(false);
 }
 
-bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area)
+bool CZM_TalvoControlMatUI::PaintRows(CZM_DrawContext& context, int mode, const ZM_ImageRect& area)
+{
+    const double deviceScale = context.GetDeviceScale();
+    const int stride = context.GetStride();
+    const std::span<std::uint8_t> pixels = context.GetPixels();
+    const int top = static_cast<int>(area.top * deviceScale);
+    const int bottom = static_cast<int>(area.bottom * deviceScale);
+    const std::size_t first = static_cast<std::size_t>(top) * static_cast<std::size_t>(stride);
+    const std::size_t size = static_cast<std::size_t>(bottom - top) * static_cast<std::size_t>(stride);
+    if ((area.left <= 0 && area.right >= context.GetWidth()) || deviceScale != std::floor(deviceScale)
+        || pixels.empty() || first + size > pixels.size()) {
+        return PaintDocument(context, mode, &area);
+    }
+    context.Flush();
+    besidePart_.assign(pixels.begin() + static_cast<std::ptrdiff_t>(first),
+                       pixels.begin() + static_cast<std::ptrdiff_t>(first + size));
+    const bool painted = PaintDocument(context, mode, &area, true);
+    context.Flush();
+    const std::size_t left = static_cast<std::size_t>(area.left * deviceScale) * 4;
+    const std::size_t right = static_cast<std::size_t>(area.right * deviceScale) * 4;
+    for (int row = 0; row < bottom - top; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
+        std::uint8_t* const line = pixels.data() + first + at;
+        const std::uint8_t* const kept = besidePart_.data() + at;
+        std::copy(kept, kept + left, line);
+        std::copy(kept + right, kept + stride, line + right);
+    }
+    context.MarkDirty();
+    return painted;
+}
+
+bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area,
+                                          bool acrossRows)
 {
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
@@ -525,8 +557,14 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
         return false;
     }
     context.Save();
+    // Across its rows, a part is painted over the whole width, culled by the part (PaintRows puts
+    // back what lies beside it).
+    const ZM_ImageRect culled = area != nullptr ? *area : ZM_ImageRect {0, 0, viewWidth_, viewHeight_};
+    const ZM_ImageRect region = area != nullptr && acrossRows
+        ? ZM_ImageRect {0, area->top, context.GetWidth(), area->bottom}
+        : culled;
     if (area != nullptr) {
-        context.ClipToRect(area->left, area->top, area->Width(), area->Height());
+        context.ClipToRect(region.left, region.top, region.Width(), region.Height());
     }
     // The bands lay the mat under their own rows, each on its thread, unless the overlays below
     // the objects come between the mat and the objects.
@@ -546,8 +584,7 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
         context.SetScale(savedScale);
         context.Restore();
     };
-    const ZM_ImageRect region = area != nullptr ? *area : ZM_ImageRect {0, 0, viewWidth_, viewHeight_};
-    visibleRect_ = ViewRectToDocument(region);
+    visibleRect_ = ViewRectToDocument(culled);
     // A part of the view asks only the objects near it, found through the index of their boxes.
     if (area != nullptr) {
         if (cullIndex_ == nullptr) {
@@ -563,7 +600,7 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     DrawOverlayListB(context, mode);
     // The bands copy pixels to and from the context, which takes no transform.
     leaveView();
-    const bool banded = DrawPageObjectsInBands(*page, context, mode, region, matInBands);
+    const bool banded = DrawPageObjectsInBands(*page, context, mode, region, culled, matInBands);
     if (!banded && matInBands) {
         matLayer_.PaintOnto(0, 0, context);
     }
@@ -591,7 +628,8 @@ void CZM_TalvoControlMatUI::SetDrawThreads(int count)
 }
 
 bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
-                                                   const ZM_ImageRect& region, bool withMat)
+                                                   const ZM_ImageRect& region, const ZM_ImageRect& culled,
+                                                   bool withMat)
 {
     // Each band is drawn as the whole would be, moved up by a whole number of device pixels,
     // so that every pixel comes out as it would on the one surface.
@@ -638,7 +676,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         band.Scale(zoom_, zoom_);
         band.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
         band.SetScale(zoom_);
-        const CZM_Bounds visible = ViewRectToDocument(rects[i]);
+        const CZM_Bounds visible = ViewRectToDocument({culled.left, edges[i], culled.right, edges[i + 1]});
         ForEachTopObject(page,
                          [&](CZM_TalvoObject& object) { DrawObjectTree(&object, band, mode, visible); });
         band.Restore();
@@ -721,7 +759,7 @@ bool CZM_TalvoControlMatUI::ScrollObjectsLayer()
         exposed.push_back({0, 0, viewWidth_, -dy});
     }
     for (const ZM_ImageRect& strip : exposed) {
-        (void)PaintDocument(objectsLayer_, 255, &strip);
+        (void)PaintRows(objectsLayer_, 255, strip);
     }
     // Strips drawn with overlay lists leave the layer plain no more.
     objectsLayerPlain_ = objectsLayerPlain_ && AllEmpty(overlayObjects_);

@@ -548,10 +548,10 @@ public:
 private:
     /// Draws the page's objects over `region` of the context (view pixels, no transform in
     /// place) in bands on several threads, each band laying its rows of the mat layer first when
-    /// `withMat`; false, with nothing drawn, when the page holds objects that must be drawn on one
-    /// thread or the region is too small to split.
+    /// `withMat` and culling by the columns of `culled`; false, with nothing drawn, when the page
+    /// holds objects that must be drawn on one thread or the region is too small to split.
     bool DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
-                                const ZM_ImageRect& region, bool withMat);
+                                const ZM_ImageRect& region, const ZM_ImageRect& culled, bool withMat);
     /// Calls drawBand(i) for each of `bands` bands, each on a drawing thread of its own.
     void RunBands(int bands, const std::function<void(int)>& drawBand);
     /// Calls the visitor it is given for each top-level object a drawing is to draw.
@@ -646,9 +646,14 @@ private:
     /// The part of the document the view shows, 1/96 inch.
     CZM_Bounds VisibleDocumentRect() const;
     CZM_Bounds ViewRectToDocument(const ZM_ImageRect& rect) const;
-    /// Mat and document into the context, only inside the area when one is given. False without
-    /// a page (nothing drawn).
-    bool PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area);
+    /// Mat and document into the context, only inside the area when one is given (across the
+    /// area's rows, culled by the area, with `acrossRows`). False without a page (nothing drawn).
+    bool PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area, bool acrossRows = false);
+    /// PaintDocument of an area narrower than the context: its rows are painted across the whole
+    /// width, culled by the area, and the pixels beside it put back. A clip's left or right side
+    /// moves the painter's edges by a rounding where they cross it, so a part clipped there would
+    /// differ from the whole drawing in the pixels along it; its top and bottom move nothing.
+    bool PaintRows(CZM_DrawContext& context, int mode, const ZM_ImageRect& area);
     /// Moves the objects layer by the scroll since it was drawn and draws only what came into
     /// view; false when it has to be drawn whole.
     bool ScrollObjectsLayer();
@@ -712,6 +717,7 @@ private:
     CZM_DrawContext composedView_;
     CZM_DrawContext backgroundSnapshot_;
     CZM_DrawContext scratchLayer_;
+    std::vector<std::uint8_t> besidePart_;  // the rows PaintRows paints, as they were
     CZM_DrawContext horizontalRuler_;
     CZM_DrawContext verticalRuler_;
     CZM_PendingDraw pendingDraw_ = CZM_PendingDraw::Document;

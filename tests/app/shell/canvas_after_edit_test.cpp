@@ -16,8 +16,11 @@
 #include "objects/draw/paint_reach.h"
 #include "objects/editing/node_selection.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_image.h"
+#include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
+#include "support/gradient_picture.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -27,10 +30,16 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,6 +66,28 @@ std::unique_ptr<CZM_TalvoObject> Wedge(double x, double top, double tipY, double
     EXPECT_TRUE(shape->SetStrokeWidth(width * k));
     shape->SetStrokeJoin(CZM_LineJoin::Miter);
     EXPECT_TRUE(shape->SetStrokeMiter(30.0));
+    return shape;
+}
+
+/// An outline through the points (inches), open or closed, stroked `width` inches wide with the
+/// join and cap given: a zigzag's corners and ends show how far each paints past its box.
+std::unique_ptr<CZM_TalvoObject> Stroked(std::vector<std::pair<double, double>> points, bool closed,
+                                         double width, CZM_LineJoin join, CZM_LineCap cap, double miter = 4.0)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(points[0].first * k, points[0].second * k, CZM_PathEnd::AsIs);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        paths.LineTo(points[i].first * k, points[i].second * k);
+    paths.EndPath(closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    shape->SetFillColor(0xFFC08020);
+    shape->SetStrokeColor(0xFF202080);
+    EXPECT_TRUE(shape->SetStrokeWidth(width * k));
+    shape->SetStrokeJoin(join);
+    shape->SetStrokeCap(cap);
+    EXPECT_TRUE(shape->SetStrokeMiter(miter));
     return shape;
 }
 
@@ -662,6 +693,216 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
             EXPECT_TRUE(PaintsWithinBoxesBesides(page.GetRoot(), text()));
         }
     }
+}
+
+// A page of objects that paint past their outlines in each way the program knows, edited one
+// object at a time by a fixed run of random steps as a user gives them: after every step the view
+// shows what drawing it whole shows. A picture and a shadow, which make the canvas draw the whole
+// view while they are on the page, join the page for the last steps, so that their removal and
+// return are among them.
+TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    if (GetStrokeStyleList(0) == nullptr) {
+        ASSERT_TRUE(CreateStrokeStyleList(0)->AddDefaultStyles());
+    }
+    using Points = std::vector<std::pair<double, double>>;
+    const auto zigzag = [](double x, double y) {
+        return Points {{x, y + 0.25}, {x + 0.2, y}, {x + 0.4, y + 0.25}, {x + 0.6, y}};
+    };
+    const auto group = [](std::vector<std::unique_ptr<CZM_TalvoObject>> members) {
+        auto made = std::make_unique<CZM_TalvoObjectGroup>();
+        for (auto& member : members)
+            (void)made->AddChild(std::move(member));
+        return made;
+    };
+    const auto two = [&](double x, double y) {
+        std::vector<std::unique_ptr<CZM_TalvoObject>> members;
+        members.push_back(Stroked(zigzag(x, y), false, 0.07, CZM_LineJoin::Miter, CZM_LineCap::Square, 8.0));
+        members.push_back(Filled(RectInches(x + 0.1, y + 0.1, x + 0.5, y + 0.4), 0xFF30C0C0));
+        return members;
+    };
+    // The right edge of the view, in inches: an object lies across it.
+    QWidget* view = f.Canvas().GetViewRef();
+    double viewRight = 0;
+    double viewTop = 0;
+    f.Canvas().ViewToDocument(view->width(), 0, viewRight, viewTop);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CZM_TalvoObject>()> make;
+    } kinds[] = {
+        {"mitred zigzag with butt ends",
+         [&] {
+             return Stroked(zigzag(0.4, 2.2), false, 0.08, CZM_LineJoin::Miter, CZM_LineCap::Butt, 10.0);
+         }},
+        {"bevelled zigzag with square ends",
+         [&] { return Stroked(zigzag(1.2, 2.2), false, 0.1, CZM_LineJoin::Bevel, CZM_LineCap::Square); }},
+        {"round zigzag",
+         [&] { return Stroked(zigzag(2.0, 2.2), false, 0.12, CZM_LineJoin::Round, CZM_LineCap::Round); }},
+        {"mitre point past the tip", [] { return Wedge(3.0, 2.0, 2.5, 0.06); }},
+        {"dashed square with square ends",
+         [] {
+             auto dashed = Stroked({{3.4, 2.2}, {3.9, 2.2}, {3.9, 2.6}, {3.4, 2.6}}, true, 0.06,
+                                   CZM_LineJoin::Miter, CZM_LineCap::Square);
+             dashed->SetDashStyle(GetStrokeStyleList(0)->GetAt(1), true);
+             return dashed;
+         }},
+        {"turned triangle",
+         [] {
+             auto turned = Stroked({{4.2, 2.2}, {4.8, 2.3}, {4.3, 2.5}}, true, 0.05, CZM_LineJoin::Miter,
+                                   CZM_LineCap::Butt, 12.0);
+             turned->RotateAboutCenter(33.0, 33.0, CZM_TransformFlags::Store);
+             return turned;
+         }},
+        {"stretched diamond",
+         [] {
+             auto stretched = Stroked({{0.6, 2.8}, {0.7, 2.7}, {0.8, 2.8}, {0.7, 2.9}}, true, 0.03,
+                                      CZM_LineJoin::Miter, CZM_LineCap::Butt, 10.0);
+             stretched->Scale(4.0, 0.5, CZM_TransformFlags::Store);
+             return stretched;
+         }},
+        {"clip group",
+         [&] {
+             auto clip = group(two(1.6, 2.8));
+             (void)clip->SetClipType(CZM_ClipType::ClipPath);
+             return clip;
+         }},
+        {"translucent group",
+         [&] {
+             auto translucent = group(two(2.4, 2.8));
+             EXPECT_TRUE(translucent->SetOpacity(0.5));
+             return translucent;
+         }},
+        {"multiplied group",
+         [&] {
+             auto mixed = group(two(3.2, 2.8));
+             mixed->SetBlendMode(CZM_BlendMode::Multiply);
+             return mixed;
+         }},
+        {"group in a group",
+         [&] {
+             std::vector<std::unique_ptr<CZM_TalvoObject>> outer;
+             outer.push_back(group(two(4.0, 2.8)));
+             outer.push_back(Wedge(4.7, 2.7, 3.1, 0.05));
+             return group(std::move(outer));
+         }},
+        {"across the view's edge",
+         [&] {
+             return Stroked({{viewRight - 0.3, 1.2}, {viewRight + 0.3, 1.3}, {viewRight - 0.2, 1.6}}, true,
+                            0.08, CZM_LineJoin::Miter, CZM_LineCap::Butt, 10.0);
+         }},
+        {"large group under the rest",
+         [&] {
+             auto large = std::make_unique<CZM_TalvoObjectGroup>();
+             for (int i = 0; i < 1100; ++i) {
+                 const double left = 0.2 + (i % 55) * 0.09;
+                 const double top = 2.0 + (i / 55) * 0.09;
+                 (void)large->AddChild(Filled(RectInches(left, top, left + 0.05, top + 0.05), 0xFFE04030));
+             }
+             (void)large->AddChild(
+                 Stroked(zigzag(2.6, 3.4), false, 0.09, CZM_LineJoin::Miter, CZM_LineCap::Square, 9.0));
+             return large;
+         }},
+    };
+    for (const auto& kind : kinds) {
+        EXPECT_TRUE(page.AddLayer(kind.make(), CZM_LayerFlags::None, nullptr)) << kind.name;
+    }
+    page.GetRoot().GetChild(page.GetRoot().GetChildCount() - 1)->SendToBack();
+    // Texts typed with each text tool where nothing lies yet, at a size of their own.
+    for (const auto& [tool, x, y] :
+         {std::tuple {CZM_ToolKind::Text, 0.5, 4.3}, std::tuple {CZM_ToolKind::TextVertical, 5.3, 1.0},
+          std::tuple {CZM_ToolKind::TextArch, 2.5, 4.6}}) {
+        f.window.SelectToolById(tool);
+        ASSERT_TRUE(f.window.ApplyTextSize(1.0));
+        f.Drag(x, y, x, y);
+        for (const char c : std::string_view("Mw"))
+            f.Key(Qt::Key_A + (std::tolower(c) - 'a'), Qt::NoModifier, QString(QChar(c)));
+    }
+    f.window.SelectToolById(CZM_ToolKind::Arrow);
+    f.window.RedrawCanvas(false);
+    f.ExpectAsDrawnWhole("the page laid");
+    ASSERT_TRUE(PaintsWithinBoxes(page.GetRoot())) << "the first steps draw parts of the view";
+
+    const auto panelField = [](const char* field, const char* text) {
+        return [field, text](EditedWindow& w) {
+            marlo::test::ShowPropertiesSectionOf(*w.window.GetWindowRef(), field);
+            CZM_DialogDriver driver(w.window.GetWindowRef());
+            if (driver.Type(FourCharCodeFromText(field), text))
+                (void)driver.PressKey(Qt::Key_Return);
+        };
+    };
+    const auto panelButton = [](const char* button) {
+        return [button](EditedWindow& w) {
+            marlo::test::ShowPropertiesSectionOf(*w.window.GetWindowRef(), button);
+            (void)CZM_DialogDriver(w.window.GetWindowRef()).Click(FourCharCodeFromText(button));
+        };
+    };
+    const auto command
+        = [](std::uint32_t code) { return [code](EditedWindow& w) { (void)w.window.OnCommand(code); }; };
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+    } steps[] = {
+        {"nudge right", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
+        {"nudge up", [](EditedWindow& w) { w.Key(Qt::Key_Up); }},
+        {"flip", command(cmd::FlipHorizontal)},
+        {"flip vertically", command(cmd::FlipVertical)},
+        {"rotate",
+         [](EditedWindow& w) {
+             CZM_DialogDriver::WhenModalOpens([](CZM_DialogDriver& d) {
+                 EXPECT_TRUE(d.Type(FourCharCode("eOra"), "37"));
+                 EXPECT_TRUE(d.Click(CommonCommand::Ok));
+             });
+             (void)w.window.OnCommand(cmd::Rotate);
+         }},
+        {"delete", [](EditedWindow& w) { w.Key(Qt::Key_Delete); }},
+        {"copy and paste",
+         [](EditedWindow& w) {
+             (void)w.window.OnCommand(cmd::Copy);
+             (void)w.window.OnCommand(cmd::Paste);
+         }},
+        {"stroke width", panelField("eStw", "0.2")},
+        {"mitre limit", panelField("eJmt", "20")},
+        {"stroke opacity", panelField("eSta", "40")},
+        {"mitred joins", panelButton("bJnm")},
+        {"round joins", panelButton("bJnr")},
+        {"square ends", panelButton("bEns")},
+        {"undo", command(cmd::Undo)},
+        {"undo", command(cmd::Undo)},
+        {"redo", command(cmd::Redo)},
+    };
+    std::mt19937 random(20261231);
+    const auto pick = [&random](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const auto run = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            // The object edited: one of the page's, or now and then a member of one of its groups.
+            const CZM_TalvoObject& root = page.GetRoot();
+            CZM_TalvoObject* object = root.GetChild(static_cast<int>(pick(root.GetChildCount())));
+            if (object->HasChildren() && !object->IsTextGroup() && pick(2) == 0)
+                object = object->GetChild(static_cast<int>(pick(object->GetChildCount())));
+            f.SelectObject(*object);
+            const auto& step = steps[pick(std::size(steps))];
+            step.edit(f);
+            const std::string name = std::string(step.name) + " (step " + std::to_string(i) + ")";
+            f.ExpectAsDrawnWhole(name.c_str());
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    };
+    run(120);
+    // A picture and a shadow make the canvas draw everything while they are on the page.
+    auto picture = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(picture->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
+    picture->Scale(4.0, 4.0, CZM_TransformFlags::Store);
+    picture->Translate(4.2, 3.6, CZM_TransformFlags::Store);
+    EXPECT_TRUE(page.AddLayer(std::move(picture), CZM_LayerFlags::None, nullptr));
+    f.Select(4);
+    f.ChooseInPanel("mSty", 1);
+    f.ExpectAsDrawnWhole("a picture and a shadow");
+    run(60);
 }
 
 }  // namespace
