@@ -479,18 +479,6 @@ void CZM_TalvoSelection::AddTransformUndoItems(CZM_TalvoUndoRecorder& undo) cons
     undo.RecordObjectTransforms(objects_, LastMoveProof());
 }
 
-const CZM_UniformMoveProof* CZM_TalvoSelection::LastMoveProof() const
-{
-    if (!lastMove_ || objects_.empty() || lastMove_->proof.exact.size() != objects_.size()
-        || lastMove_->first != objects_.front() || lastMove_->last != objects_.back()
-        || lastMove_->changes != CZM_TalvoObject::GetChangeCount(false))
-        return nullptr;
-    const CZM_TalvoObject* top = objects_.front();
-    while (top->GetParent() != nullptr)
-        top = top->GetParent();
-    return top->GetTreeRevision() == lastMove_->revision ? &lastMove_->proof : nullptr;
-}
-
 void CZM_TalvoSelection::AddAppearanceUndoItems(CZM_TalvoUndoRecorder& undo) const
 {
     for (CZM_TalvoObject* object : objects_)

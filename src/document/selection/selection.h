@@ -351,11 +351,10 @@ private:
     CZM_TalvoPage* page_;
     bool transforming_ = false;
     // What the last batch nudge proved of each listed object, with what says it still holds: the
-    // listing (its size and ends), the revision of the first object's tree and the change count.
+    // listing's membership revision, the revision of the objects' tree and the change count.
     struct MoveRecord {
         CZM_UniformMoveProof proof;
-        const CZM_TalvoObject* first = nullptr;
-        const CZM_TalvoObject* last = nullptr;
+        std::uint64_t membership = 0;
         std::uint64_t revision = 0;
         int changes = 0;
     };

@@ -223,12 +223,20 @@ bool CZM_TalvoSelection::NudgeAlike(double dx, double dy)
     if (!nodes_.IsEmpty())
         for (CZM_TalvoObject* object : objects_)
             nodes_.ForgetDecorationsOf(*object);
-    record.first = objects_.front();
-    record.last = objects_.back();
+    record.membership = membershipRevision_;
     record.revision = TreeRevisionOf(*objects_.front());
     record.changes = CZM_TalvoObject::GetChangeCount(false);
     lastMove_ = std::move(record);
     return true;
+}
+
+const CZM_UniformMoveProof* CZM_TalvoSelection::LastMoveProof() const
+{
+    if (!lastMove_ || objects_.empty() || lastMove_->membership != membershipRevision_
+        || lastMove_->changes != CZM_TalvoObject::GetChangeCount(false)
+        || lastMove_->revision != TreeRevisionOf(*objects_.front()))
+        return nullptr;
+    return &lastMove_->proof;
 }
 
 template <typename Place> void CZM_TalvoSelection::AlignEach(Place place)
