@@ -129,20 +129,15 @@ std::optional<CZM_MenuState::Mark> CZM_MenuState::CurrentMark() const
     if (page == nullptr || document == nullptr) {
         return std::nullopt;
     }
-    const CZM_TalvoSelection& selection = page->GetSelection();
-    return Mark {&selection, selection.GetMembershipRevision(), page->GetRoot().GetTreeRevision(),
-                 document->GetPageCount()};
+    return Mark {CZM_SelectionMark::Of(*page), document->GetPageCount()};
 }
 
 void CZM_MenuState::CarryFactsThroughMove(std::uint64_t treeRevisionBefore)
 {
     const std::optional<Mark> now = CurrentMark();
-    std::optional<Mark> before = now;
-    if (before) {
-        before->tree = treeRevisionBefore;
-    }
     // The facts were taken last before the move, or already after it.
-    carried_ = now && last_ && (last_->second == *before || last_->second == *now);
+    carried_ = now && last_ && last_->second.pages == now->pages
+        && now->selection.AllowsReadThroughMove(last_->second.selection, treeRevisionBefore);
     if (carried_) {
         last_->second = *now;
     }

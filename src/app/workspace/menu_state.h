@@ -9,6 +9,7 @@
 // items of the bar cost one walk of a selection of 100,000, not one each.
 #pragma once
 
+#include "document/selection/selection_mark.h"
 #include "foundation/preferences/install_settings.h"
 
 #include <cstdint>
@@ -77,12 +78,9 @@ private:
     std::optional<bool> CheckRule(std::uint32_t command) const;
     std::optional<std::string> LabelRule(std::uint32_t command) const;
 
-    /// Whom the facts were taken of: the selection, its membership revision, its page's tree
-    /// revision and the document's page count.
+    /// Whom the facts were taken of: the selection when, and the document's page count.
     struct Mark {
-        const CZM_TalvoSelection* selection = nullptr;
-        std::uint64_t members = 0;
-        std::uint64_t tree = 0;
+        CZM_SelectionMark selection;
         int pages = 0;
         bool operator==(const Mark&) const = default;
     };

@@ -3,6 +3,7 @@
 #include "document/page.h"
 #include "document/selection/path_text_group.h"
 #include "document/selection/selection_bounds.h"
+#include "document/selection/selection_mark.h"
 #include "document/undo_recorder.h"
 #include "objects/groups/object_group_folder.h"
 
@@ -538,4 +539,10 @@ void CZM_TalvoSelection::DrawSelected(CZM_DrawContext& context, CZM_DrawFlags fl
         }
         object->Draw(context, own, kHighlightGreen, object->GetLayerColor());
     }
+}
+
+CZM_SelectionMark CZM_SelectionMark::Of(const CZM_TalvoPage& page)
+{
+    const CZM_TalvoSelection& selection = page.GetSelection();
+    return {&selection, selection.GetMembershipRevision(), page.GetRoot().GetTreeRevision()};
 }

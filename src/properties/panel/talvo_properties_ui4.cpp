@@ -120,11 +120,8 @@ void CZM_TalvoPropertiesUI4::NotifySelectionChanged()
 void CZM_TalvoPropertiesUI4::NotifySelectionMoved(std::uint64_t treeRevisionBefore)
 {
     // The sections read the selection last before the move, or already after it.
-    const std::optional<ReadMark> now = CurrentMark();
-    std::optional<ReadMark> before = now;
-    if (before)
-        before->tree = treeRevisionBefore;
-    if (refreshing_ || !now || (read_ != before && read_ != now)) {
+    const std::optional<CZM_SelectionMark> now = CurrentMark();
+    if (refreshing_ || !now || !read_ || !now->AllowsReadThroughMove(*read_, treeRevisionBefore)) {
         NotifySelectionChanged();
         return;
     }
@@ -133,13 +130,12 @@ void CZM_TalvoPropertiesUI4::NotifySelectionMoved(std::uint64_t treeRevisionBefo
     read_ = CurrentMark();
 }
 
-std::optional<CZM_TalvoPropertiesUI4::ReadMark> CZM_TalvoPropertiesUI4::CurrentMark() const
+std::optional<CZM_SelectionMark> CZM_TalvoPropertiesUI4::CurrentMark() const
 {
     const CZM_TalvoPage* page = workspace_.GetCurrentPage();
     if (page == nullptr)
         return std::nullopt;
-    const CZM_TalvoSelection& selection = page->GetSelection();
-    return ReadMark {&selection, selection.GetMembershipRevision(), page->GetRoot().GetTreeRevision()};
+    return CZM_SelectionMark::Of(*page);
 }
 
 const CZM_SelectionSummary& CZM_TalvoPropertiesUI4::SummaryOf(const CZM_TalvoSelection& selection)

@@ -8,6 +8,7 @@
 // order) whether or not they are visible.
 #pragma once
 
+#include "document/selection/selection_mark.h"
 #include "document/selection/selection_summary.h"
 #include "properties/panel/properties_entry_kind.h"
 
@@ -73,13 +74,7 @@ private:
     static std::size_t SlotOf(CZM_PropertiesEntryKind kind);
     /// What every section last read: the selection, its membership revision and the revision of
     /// its page's tree at that moment.
-    struct ReadMark {
-        const CZM_TalvoSelection* selection = nullptr;
-        std::uint64_t members = 0;
-        std::uint64_t tree = 0;
-        bool operator==(const ReadMark&) const = default;
-    };
-    std::optional<ReadMark> CurrentMark() const;
+    std::optional<CZM_SelectionMark> CurrentMark() const;
 
     CZM_TalvoWorkspaceUI& workspace_;
     CZM_TalvoPropSideBarUI* sideBar_ = nullptr;  // not owned; the window's
@@ -87,5 +82,5 @@ private:
     bool refreshing_ = false;
     const CZM_TalvoSelection* summarised_ = nullptr;
     std::optional<CZM_SelectionSummary> summary_;
-    std::optional<ReadMark> read_;
+    std::optional<CZM_SelectionMark> read_;
 };
