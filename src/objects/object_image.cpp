@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -201,27 +202,59 @@ void CZM_TalvoObjectImage::DeleteUnregistered(const Files& written, const Files&
     }
 }
 
+CZM_FilePath CZM_TalvoObjectImage::StoredFilePath(std::string_view prefix, CZM_ImageDataType type) const
+{
+    const CZM_FilePath folder = GetWorkingImageFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.GetFsPath(), ignored);
+    CZM_FilePath path;
+    path.SetToChild(FileName(prefix, type == CZM_ImageDataType::Jpeg ? ".jpg" : ".png"), folder);
+    return path;
+}
+
 bool CZM_TalvoObjectImage::Store(std::span<const std::uint8_t> bytes, bool withImportCopy,
                                  CZM_ImageDataType type)
 {
     if (bytes.empty())
         return false;
-    const CZM_FilePath folder = GetWorkingImageFolder();
-    std::error_code ignored;
-    std::filesystem::create_directories(folder.GetFsPath(), ignored);
-    const std::string_view suffix = type == CZM_ImageDataType::Jpeg ? ".jpg" : ".png";
-    CZM_FilePath stored;
-    stored.SetToChild(FileName("img_", suffix), folder);
+    CZM_FilePath stored = StoredFilePath("img_", type);
     if (!stored.WriteWholeFile(bytes, true))
         return false;
     storedPath_ = stored;
     if (withImportCopy) {
-        CZM_FilePath copy;
-        copy.SetToChild(FileName("img_import_", suffix), folder);
+        CZM_FilePath copy = StoredFilePath("img_import_", type);
         if (!copy.WriteWholeFile(bytes, true))
             return false;
         sourcePath_ = copy;
     }
+    dataType_ = type;
+    return true;
+}
+
+bool CZM_TalvoObjectImage::DecodeAndStore(const CZM_FilePath& path, std::span<const std::uint8_t> bytes,
+                                          CZM_ImageDataType type, CZM_Image& out)
+{
+    // The stored copy is the file's own bytes, not the decoded pixels: it is written, and waited
+    // for on the disk, on a second thread while they are decoded. Only the path is made here; the
+    // object takes it once both are done.
+    CZM_FilePath stored = StoredFilePath("img_", type);
+    bool written = false;
+    const auto write
+        = [&stored, bytes, &written] { written = !bytes.empty() && stored.WriteWholeFile(bytes, true); };
+    std::optional<std::jthread> writer;
+    try {
+        writer.emplace(write);
+    } catch (const std::system_error&) {
+        write();  // no thread to be had: one after the other
+    }
+    const bool decoded = ReadPictureFile(path.GetFsPath(), bytes, out);
+    writer.reset();
+    if (!decoded || !written) {
+        if (written)
+            RemoveFile(stored);
+        return false;
+    }
+    storedPath_ = std::move(stored);
     dataType_ = type;
     return true;
 }
@@ -271,12 +304,12 @@ bool CZM_TalvoObjectImage::LoadImageFile(const CZM_FilePath& path, CZM_Image& ou
     if (store && (jpeg || extension == "png")) {
         const std::optional<std::vector<std::uint8_t>> bytes
             = marlo::images::ReadImageFileBytes(path.GetFsPath());
-        if (!bytes || !ReadPictureFile(path.GetFsPath(), *bytes, out))
+        if (!bytes)
             return false;
-        if (jpeg)
-            return StoreJpeg(*bytes, false);
-        if (IsPngData(*bytes))
-            return StorePng(*bytes, false);
+        if (jpeg || IsPngData(*bytes))
+            return DecodeAndStore(path, *bytes, jpeg ? CZM_ImageDataType::Jpeg : CZM_ImageDataType::Png, out);
+        if (!ReadPictureFile(path.GetFsPath(), *bytes, out))
+            return false;
     } else if (!ReadPictureFile(path, out)) {
         return false;
     } else if (!store) {

@@ -185,8 +185,15 @@ private:
     void ReleaseFiles() const;
     /// Deletes files this object wrote that no registered object uses.
     static void DeleteUnregistered(const Files& files, const Files& kept);
+    /// A new file name of the working image folder for a stored picture of the kind, the folder
+    /// made if it is missing.
+    CZM_FilePath StoredFilePath(std::string_view prefix, CZM_ImageDataType type) const;
     [[nodiscard]] bool Store(std::span<const std::uint8_t> bytes, bool withImportCopy,
                              CZM_ImageDataType type);
+    /// Decodes a JPEG's or PNG's bytes into `out` and stores the same bytes as the picture, both
+    /// at once. False, nothing stored, when either fails.
+    [[nodiscard]] bool DecodeAndStore(const CZM_FilePath& path, std::span<const std::uint8_t> bytes,
+                                      CZM_ImageDataType type, CZM_Image& out);
     /// Paints the surface (or the full picture) through the image matrix at the fill alpha.
     void PaintPixels(CZM_DrawContext& context, CZM_DrawFlags flags, bool silhouette);
     /// The stored picture at full resolution ready for painting (white where `silhouette`), kept

@@ -187,11 +187,26 @@ TEST(ObjectImage, FailedImportKeepsTheOldPicture)
 
     const auto broken = dir.path() / "broken.png";
     ASSERT_TRUE(marlo::test::WriteFileBytes(broken, "\x89PNG\r\n\x1a\n not really"));
-    for (const std::filesystem::path& path : {broken, dir.path() / "missing.png"}) {
-        EXPECT_FALSE(image.ImportFile(CZM_FilePath(path)));
+    // A picture cut short in its pixel data: its bytes are stored while they are decoded, and
+    // that copy must go with the failure.
+    const auto whole = CZM_FilePath(WriteHalvesPng(dir, 64, 64)).ReadWholeFile();
+    ASSERT_TRUE(whole && whole->size() > 80);
+    const auto cut = dir.path() / "cut.png";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(
+        cut, std::string_view(reinterpret_cast<const char*>(whole->data()), whole->size() - 40)));
+    const auto countFiles = [] {
+        std::error_code missing;
+        const auto folder = CZM_TalvoObjectImage::GetWorkingImageFolder().GetFsPath();
+        return std::distance(std::filesystem::directory_iterator(folder, missing),
+                             std::filesystem::directory_iterator());
+    };
+    const auto files = countFiles();
+    for (const std::filesystem::path& path : {broken, cut, dir.path() / "missing.png"}) {
+        EXPECT_FALSE(image.ImportFile(CZM_FilePath(path))) << path;
         EXPECT_TRUE(image.GetStoredPath().IsSamePath(stored));
         EXPECT_TRUE(stored.Exists());
         EXPECT_DOUBLE_EQ(image.GetWidth(), width);
+        EXPECT_EQ(countFiles(), files) << path;
     }
 }
 

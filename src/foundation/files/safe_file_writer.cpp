@@ -13,6 +13,9 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+/// Written bytes are handed to the disk in runs of this size while the rest is still being made,
+/// so that the sync at the end of a large file waits for the last run only.
+constexpr std::size_t kWritebackBytes = std::size_t {4} << 20;
 constexpr std::string_view kSideInfix = ".saving-";
 constexpr std::size_t kSideSuffixLength = 6;  // the XXXXXX of mkostemp
 /// A side file younger than this may belong to a writer that has made it but not locked it yet.
@@ -127,6 +130,8 @@ bool CZM_SafeFileWriter::Open()
     // The lock tells a later writer that this side file is in use; it ends with the process.
     (void)::flock(fd_, LOCK_EX | LOCK_NB);
     size_ = 0;
+    written_ = 0;
+    writebackFrom_ = 0;
 
     struct stat existing { };
     mode_t mode = 0;
@@ -164,9 +169,13 @@ bool CZM_SafeFileWriter::Write(std::string_view bytes)
         return false;
     }
     if (bytes.size() >= kBufferSize) {
-        if (int error = 0; !WriteAll(fd_, bytes.data(), bytes.size(), error)) {
-            Fail(error);
-            return false;
+        for (std::size_t at = 0; at < bytes.size(); at += kWritebackBytes) {
+            const std::size_t run = std::min<std::size_t>(kWritebackBytes, bytes.size() - at);
+            if (int error = 0; !WriteAll(fd_, bytes.data() + at, run, error)) {
+                Fail(error);
+                return false;
+            }
+            StartWriteback(run);
         }
     } else {
         buffer_.append(bytes);
@@ -204,9 +213,23 @@ bool CZM_SafeFileWriter::FlushBuffer()
     const bool ok = WriteAll(fd_, buffer_.data(), buffer_.size(), error);
     if (!ok) {
         Fail(error);
+    } else {
+        StartWriteback(buffer_.size());
     }
     buffer_.clear();
     return ok;
+}
+
+void CZM_SafeFileWriter::StartWriteback(std::size_t written)
+{
+    written_ += written;
+    if (written_ - writebackFrom_ < kWritebackBytes) {
+        return;
+    }
+    // Only a start: nothing is waited for, and a failure shows in the sync of Commit.
+    (void)::sync_file_range(fd_, static_cast<off_t>(writebackFrom_),
+                            static_cast<off_t>(written_ - writebackFrom_), SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = written_;
 }
 
 bool CZM_SafeFileWriter::Commit()

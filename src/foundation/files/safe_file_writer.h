@@ -77,6 +77,8 @@ public:
 
 private:
     bool FlushBuffer();
+    /// Counts bytes that reached the side file and starts their way to the disk once enough wait.
+    void StartWriteback(std::size_t written);
     void Fail(int error);
     /// Brings the recorded failure's size up to all the bytes given since.
     void NoteSizeOfFailure() const;
@@ -88,5 +90,7 @@ private:
     int error_ = 0;
     bool refusedReadOnly_ = false;
     std::uint64_t size_ = 0;
+    std::uint64_t written_ = 0;  // bytes in the side file, in the order written
+    std::uint64_t writebackFrom_ = 0;  // where the run not yet handed to the disk starts
     std::string buffer_;
 };
