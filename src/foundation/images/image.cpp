@@ -385,26 +385,43 @@ struct AxisLayout {
 };
 
 // Filters lines [first, last) of one axis. Each channel's sum runs over the taps in order, so the
-// result does not depend on how the lines are shared out.
-void FilterLines(const std::uint8_t* source, std::uint8_t* target, int first, int last, int channels,
-                 const std::vector<ZM_ResampleWeights>& table, const AxisLayout& layout)
+// result does not depend on how the lines are shared out. The channel count is a constant of each
+// instance, which lets the compiler keep a pixel's sums side by side in registers; the sums are
+// the same, operation for operation.
+template <int Channels>
+void FilterLinesOf(const std::uint8_t* source, std::uint8_t* target, int first, int last,
+                   const std::vector<ZM_ResampleWeights>& table, const AxisLayout& layout)
 {
-    const std::size_t step = layout.sourceStride * channels;
+    const std::size_t step = layout.sourceStride * Channels;
     for (int line = first; line < last; ++line) {
-        const std::uint8_t* in = source + line * layout.sourceLineStep * channels;
-        std::uint8_t* out = target + line * layout.targetLineStep * channels;
+        const std::uint8_t* in = source + line * layout.sourceLineStep * Channels;
+        std::uint8_t* out = target + line * layout.targetLineStep * Channels;
         for (const ZM_ResampleWeights& entry : table) {
-            double sum[4] = {0.0, 0.0, 0.0, 0.0};
+            double sum[Channels] = {};
             const std::uint8_t* tap = in + entry.first * step;
             for (const double weight : entry.weights) {
-                for (int c = 0; c < channels; ++c)
+#pragma GCC unroll 4
+                for (int c = 0; c < Channels; ++c)
                     sum[c] += weight * tap[c];
                 tap += step;
             }
-            for (int c = 0; c < channels; ++c)
+            for (int c = 0; c < Channels; ++c)
                 out[c] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(sum[c] + 0.5), 0, 255));
-            out += layout.targetStride * channels;
+            out += layout.targetStride * Channels;
         }
+    }
+}
+
+void FilterLines(const std::uint8_t* source, std::uint8_t* target, int first, int last, int channels,
+                 const std::vector<ZM_ResampleWeights>& table, const AxisLayout& layout)
+{
+    switch (channels) {  // the depths a picture may have: 8, 24 and 32 bits
+    case 1:
+        return FilterLinesOf<1>(source, target, first, last, table, layout);
+    case 3:
+        return FilterLinesOf<3>(source, target, first, last, table, layout);
+    default:
+        return FilterLinesOf<4>(source, target, first, last, table, layout);
     }
 }
 

@@ -162,6 +162,43 @@ TEST(ImageTest, ShrinkingUsesTheWidenedTent)
     EXPECT_EQ(image.GetPixels()[1], 110);  // (60 + 180 + 200) / 4
 }
 
+TEST(ImageTest, ResamplingGivesTheSameBytesAtEveryDepth)
+{
+    // Display copies and previews are made by this filter: any change to its arithmetic, even in
+    // the last bit of a rounding, changes pictures already shown and saved. The hashes are those
+    // of the filter as it has always summed its taps, one channel at a time in tap order; the
+    // large case shares its lines among threads.
+    struct Case {
+        int width, height, bits, toWidth, toHeight;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {301, 157, 8, 47, 29, 6393382769729587921ull},
+        {301, 157, 24, 47, 29, 2209578316407394294ull},
+        {301, 157, 32, 47, 29, 8887737457813373859ull},
+        {13, 9, 24, 40, 31, 11708236323886394930ull},  // enlarged
+        {13, 9, 32, 13, 31, 104487683394183943ull},  // one axis only
+        {64, 9, 32, 20, 9, 25355883842293032ull},
+        {1500, 1100, 32, 300, 220, 13565907252659322690ull},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height * (c.bits / 8));
+        std::uint32_t noise = 12345;
+        for (std::uint8_t& v : pixels) {
+            noise = noise * 1664525u + 1013904223u;
+            v = static_cast<std::uint8_t>(noise >> 24);
+        }
+        const std::vector<std::uint8_t> out
+            = ResampleImage(pixels, c.width, c.height, c.toWidth, c.toHeight, c.bits);
+        ASSERT_EQ(out.size(), static_cast<std::size_t>(c.toWidth) * c.toHeight * (c.bits / 8));
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const std::uint8_t v : out)
+            hash = (hash ^ v) * 1099511628211ull;
+        EXPECT_EQ(hash, c.hash) << c.width << "x" << c.height << " at " << c.bits << " to " << c.toWidth
+                                << "x" << c.toHeight;
+    }
+}
+
 TEST(ImageTest, ResamplingKeepsAConstantColourAtEverySize)
 {
     for (const auto& [width, height] :
