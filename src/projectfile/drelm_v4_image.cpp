@@ -3,6 +3,7 @@
 // is read only from the project itself or from the program's own working folder: the source path
 // is only remembered, never opened, since a project from someone else could name any file of the
 // user's, which the next save would then embed.
+#include "foundation/binary/base64.h"
 #include "foundation/images/image.h"
 #include "foundation/images/jpeg_image.h"
 #include "foundation/images/png_image.h"
@@ -13,8 +14,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <future>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 using drelm_v4::Attribute;
 using drelm_v4::AttributeWriter;
@@ -37,6 +44,79 @@ std::span<const std::uint8_t> Bytes(const std::vector<std::uint8_t>& bytes)
     return {bytes.data(), bytes.size()};
 }
 
+/// A stored picture written into the project as base64 a piece at a time: each piece is read and
+/// encoded on a second thread while the one before it is written. The text is the same as that of
+/// the whole file encoded at once (the pieces hold whole three-byte groups), and neither the file
+/// nor its text is ever held whole.
+class StoredPictureText {
+public:
+    explicit StoredPictureText(const CZM_FilePath& path)
+        : fd_(::open(path.GetFsPath().c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        struct stat info { };
+        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
+            size_ = static_cast<std::uint64_t>(info.st_size);
+    }
+    ~StoredPictureText()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    StoredPictureText(const StoredPictureText&) = delete;
+    StoredPictureText& operator=(const StoredPictureText&) = delete;
+
+    /// The file's size; empty when it cannot be read.
+    std::optional<std::uint64_t> Size() const { return size_; }
+
+    /// Writes the text of the whole file; false when a piece could not be read.
+    bool WriteTo(CZM_XmlWriter& writer) const
+    {
+        const auto start = [this](std::uint64_t at) {
+            try {
+                return std::async(std::launch::async, [this, at] { return Piece(at); });
+            } catch (const std::system_error&) {
+                return std::async(std::launch::deferred,
+                                  [this, at] { return Piece(at); });  // no thread to be had
+            }
+        };
+        const std::uint64_t size = size_.value_or(0);
+        std::future<std::optional<std::string>> next = start(0);
+        for (std::uint64_t at = 0; at < size; at += kPieceBytes) {
+            const std::optional<std::string> text = next.get();
+            if (at + kPieceBytes < size)
+                next = start(at + kPieceBytes);
+            if (!text)
+                return false;
+            writer.WriteText(*text);
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kPieceBytes = 3 * 256 * 1024;
+
+    /// The text of the piece at the offset; empty when the file ends early or cannot be read.
+    std::optional<std::string> Piece(std::uint64_t at) const
+    {
+        std::vector<std::uint8_t> bytes(
+            static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, *size_ - at)));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t read
+                = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(at + got));
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read <= 0)
+                return std::nullopt;
+            got += static_cast<std::size_t>(read);
+        }
+        return Base64Encode(bytes);
+    }
+
+    int fd_;
+    std::optional<std::uint64_t> size_;
+};
+
 }  // namespace
 
 void CZM_TalvoDrelmV4::WriteImage(const CZM_TalvoObjectImage& image, CZM_XmlWriter& writer)
@@ -58,11 +138,13 @@ void CZM_TalvoDrelmV4::WriteImage(const CZM_TalvoObjectImage& image, CZM_XmlWrit
         a.Int("img_th_h", image.GetDisplayHeight());
     } else {
         a.Text("img_data_type", image.GetDataType() == CZM_ImageDataType::Jpeg ? "jpg" : "png");
-        const std::optional<std::vector<std::uint8_t>> data = image.GetStoredPath().ReadWholeFile();
-        a.UInt("img_data_sz", data ? static_cast<std::uint32_t>(data->size()) : 0U);
-        if (data) {
+        const StoredPictureText data(image.GetStoredPath());
+        a.UInt("img_data_sz", static_cast<std::uint32_t>(data.Size().value_or(0)));
+        if (data.Size()) {
             writer.WriteText(" img_data=\"");
-            writer.WriteBase64(Bytes(*data));
+            // A picture that stops reading part way would leave the project with half of it.
+            if (!data.WriteTo(writer))
+                writeFailed_ = true;
             writer.WriteText("\"");
         }
     }

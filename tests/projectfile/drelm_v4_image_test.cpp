@@ -1,6 +1,8 @@
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/binary/base64.h"
 #include "foundation/images/image.h"
+#include "foundation/images/png_image.h"
 #include "objects/object_image.h"
 #include "objects/styles/stroke_style.h"
 #include "projectfile/drelm_v4.h"
@@ -235,4 +237,39 @@ TEST_F(DrelmV4ImageTest, PicturesWhoseDataDoesNotFillTheirSizeOpenAsSmallStandIn
                          fitting));
     ASSERT_TRUE(FirstImage(fitting)->LoadStoredImage(stored));
     EXPECT_EQ(stored.GetWidth(), 2);
+}
+
+TEST_F(DrelmV4ImageTest, ALargeStoredPictureIsSavedAsTheBase64OfItsBytes)
+{
+    // Noise does not compress: a PNG of a few megabytes, written into the project in pieces.
+    constexpr int kSide = 1000;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide) * kSide * 3);
+    std::uint32_t noise = 99;
+    for (std::uint8_t& v : pixels) {
+        noise = noise * 1664525u + 1013904223u;
+        v = static_cast<std::uint8_t>(noise >> 24);
+    }
+    const std::filesystem::path file = dir_ / "noise.png";
+    ASSERT_TRUE(SavePngFile(kSide, kSide, 24, pixels, file, {}, 0, 0, CZM_PngCompression::Fast));
+    const std::string bytes = ReadFileBytes(file);
+    ASSERT_GT(bytes.size(), 2'500'000u);
+
+    const std::filesystem::path path = dir_ / "noise.drelm";
+    CZM_TalvoDocument document;
+    ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(image->ImportFile(CZM_FilePath(file)));
+    document.GetPageAt(0)->GetRoot().AddChild(std::move(image));
+    ASSERT_TRUE(codec_.Save(path, document, 0)) << static_cast<int>(codec_.Error());
+
+    const std::string saved = ReadFileBytes(path);
+    const std::string expected
+        = "img_data_sz=\"" + std::to_string(bytes.size()) + "\" img_data=\"" + Base64Encode(bytes) + "\"";
+    EXPECT_NE(saved.find(expected), std::string::npos);
+
+    // A stored picture that is gone leaves the element without data, as it always has.
+    std::filesystem::remove(FirstImage(document)->GetStoredPath().GetFsPath());
+    ASSERT_TRUE(codec_.Save(path, document, 0));
+    EXPECT_NE(ReadFileBytes(path).find("img_data_sz=\"0\" "), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(path).find("img_data="), std::string::npos);
 }
