@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <system_error>
+
 namespace marlo::images {
 
 namespace {
@@ -36,6 +38,93 @@ void AppendRgbAsRgba(std::vector<std::uint8_t>& block, std::span<const std::uint
         out[3] = 255;
     }
     block.insert(block.end(), scratch.begin(), scratch.end());
+}
+
+RowWidener::RowWidener(std::vector<std::uint8_t>& block, std::size_t rowBytes)
+    : block_(block)
+    , rowBytes_(rowBytes)
+{
+    for (Batch& batch : batches_)
+        batch.rows.resize(rowBytes * kRowsPerBatch);
+    try {
+        thread_ = std::thread([this] { Widen(); });
+    } catch (const std::system_error&) {
+        // No second thread: each row is widened as it is read.
+    }
+}
+
+RowWidener::~RowWidener()
+{
+    Stop(false);
+}
+
+std::uint8_t* RowWidener::NextRow()
+{
+    Batch& batch = batches_[filling_];
+    return batch.rows.data() + static_cast<std::size_t>(batch.count) * rowBytes_;
+}
+
+void RowWidener::RowRead()
+{
+    Batch& batch = batches_[filling_];
+    if (!thread_.joinable()) {
+        AppendRgbAsRgba(block_, std::span(batch.rows).first(rowBytes_), scratch_);
+        return;
+    }
+    if (++batch.count == kRowsPerBatch)
+        HandOver();
+}
+
+void RowWidener::HandOver()
+{
+    std::unique_lock lock(mutex_);
+    batches_[filling_].ready = true;
+    changed_.notify_all();
+    filling_ = (filling_ + 1) % kBatches;
+    changed_.wait(lock, [this] { return !batches_[filling_].ready; });
+    batches_[filling_].count = 0;
+}
+
+void RowWidener::Finish()
+{
+    if (thread_.joinable() && batches_[filling_].count > 0)
+        HandOver();
+    Stop(true);
+}
+
+void RowWidener::Stop(bool finishRows)
+{
+    if (!thread_.joinable())
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        finishRows_ = finishRows;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void RowWidener::Widen()
+{
+    std::vector<std::uint8_t> scratch;
+    for (int next = 0;; next = (next + 1) % kBatches) {
+        Batch& batch = batches_[next];
+        {
+            std::unique_lock lock(mutex_);
+            // Batches are handed over in turn, so the next one to widen is always this one.
+            changed_.wait(lock, [&] { return batch.ready || stopping_; });
+            if (!batch.ready || (stopping_ && !finishRows_))
+                return;
+        }
+        for (int row = 0; row < batch.count; ++row)
+            AppendRgbAsRgba(block_, std::span(batch.rows).subspan(row * rowBytes_, rowBytes_), scratch);
+        {
+            const std::lock_guard lock(mutex_);
+            batch.ready = false;
+        }
+        changed_.notify_all();
+    }
 }
 
 }  // namespace marlo::images

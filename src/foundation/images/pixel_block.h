@@ -4,9 +4,13 @@
 // a fault, unless it is told the block is large.
 #pragma once
 
+#include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 /// How a decoder lays out the pixels of a picture without alpha: as decoded, or with a fourth byte
@@ -23,5 +27,53 @@ void ReservePixelBlock(std::vector<std::uint8_t>& block, std::size_t bytes);
 /// Appends the row of 3-byte pixels to the block as 4-byte pixels, the fourth byte 255.
 void AppendRgbAsRgba(std::vector<std::uint8_t>& block, std::span<const std::uint8_t> row,
                      std::vector<std::uint8_t>& scratch);
+
+/// Rows of 3-byte pixels appended to a block as 4-byte pixels (AppendRgbAsRgba) on a second
+/// thread, a few rows at a time, while the decoder reads the next ones into other buffers: the
+/// block is the same, byte for byte, as widening each row as it is read, which is what happens
+/// when no thread can be had. The decoder asks for a row buffer, fills it, says so, and calls
+/// Finish after the last row; only then may the block be read.
+class RowWidener {
+public:
+    /// `block` (reserved by the caller) takes the rows; it must outlive the widener and be left
+    /// alone until Finish.
+    RowWidener(std::vector<std::uint8_t>& block, std::size_t rowBytes);
+    /// Stops the thread; rows not yet widened may be lost (a decoder that failed).
+    ~RowWidener();
+    RowWidener(const RowWidener&) = delete;
+    RowWidener& operator=(const RowWidener&) = delete;
+
+    /// The buffer of `rowBytes` that the next row is to be decoded into.
+    std::uint8_t* NextRow();
+    /// The row of the last NextRow is decoded.
+    void RowRead();
+    /// Widens every row read, in order, and stops the thread.
+    void Finish();
+
+private:
+    static constexpr int kBatches = 4;
+    static constexpr int kRowsPerBatch = 8;
+
+    struct Batch {
+        std::vector<std::uint8_t> rows;
+        int count = 0;
+        bool ready = false;  // filled, waiting for the thread or being widened by it
+    };
+
+    void Widen();
+    void HandOver();
+    void Stop(bool finishRows);
+
+    std::vector<std::uint8_t>& block_;
+    std::size_t rowBytes_;
+    std::vector<std::uint8_t> scratch_;  // the decoder's thread's when there is no second one
+    std::array<Batch, kBatches> batches_;
+    int filling_ = 0;  // the decoder's batch
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopping_ = false;
+    bool finishRows_ = false;
+    std::thread thread_;
+};
 
 }  // namespace marlo::images

@@ -10,6 +10,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <optional>
 #include <png.h>
 #include <zlib.h>
 
@@ -106,9 +107,10 @@ void RequestTransformations(png_structp png, png_infop info, ZM_PngDecoded& resu
 }
 
 // The body of DecodePngData; every libpng error lands at the setjmp here. Only plain data lives in
-// this frame, so the jump skips no destructor.
+// this frame, so the jump skips no destructor: the widener is the caller's.
 bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, std::vector<png_bytep>& rows,
-                std::vector<png_byte>& row, std::vector<png_byte>& wideRow, CZM_DecodedLayout layout)
+                std::vector<png_byte>& row, std::optional<marlo::images::RowWidener>& widener,
+                CZM_DecodedLayout layout)
 {
     png_structp png = reader.png_;
     png_infop info = reader.info_;
@@ -150,16 +152,23 @@ bool DecodeInto(PngReader& reader, ReadCursor& cursor, ZM_PngDecoded& result, st
     const bool widen = layout == CZM_DecodedLayout::Rgba && result.channels == 3 && passes == 1;
     result.sampleBytes = widen ? 4 : result.channels;
     if (passes == 1) {
-        // Row by row into a block reserved whole, which is never zero-filled first.
-        row.resize(rowBytes);
+        // Row by row into a block reserved whole, which is never zero-filled first; rows to be
+        // widened are widened on a second thread while the next ones are read.
         marlo::images::ReservePixelBlock(result.samples,
                                          static_cast<std::size_t>(width) * result.sampleBytes * height);
-        for (png_uint_32 y = 0; y < height; ++y) {
-            png_read_row(png, row.data(), nullptr);
-            if (widen)
-                marlo::images::AppendRgbAsRgba(result.samples, row, wideRow);
-            else
+        if (widen) {
+            widener.emplace(result.samples, rowBytes);
+            for (png_uint_32 y = 0; y < height; ++y) {
+                png_read_row(png, widener->NextRow(), nullptr);
+                widener->RowRead();
+            }
+            widener->Finish();
+        } else {
+            row.resize(rowBytes);
+            for (png_uint_32 y = 0; y < height; ++y) {
+                png_read_row(png, row.data(), nullptr);
                 result.samples.insert(result.samples.end(), row.begin(), row.end());
+            }
         }
     } else {
         result.samples.resize(rowBytes * height);
@@ -186,8 +195,12 @@ std::optional<ZM_PngDecoded> DecodePngData(std::span<const std::uint8_t> data, C
     std::vector<png_bytep> rows;  // an interlaced picture's rows in `samples`
     std::vector<png_byte> row;  // the row being read, in any other
     std::vector<png_byte> wideRow;  // a row of RGB widened to RGBA
-    if (!DecodeInto(reader, cursor, result, rows, row, wideRow, layout))
-        return std::nullopt;
+    {
+        // Writes into `result` until it is finished or gone, before `result` goes.
+        std::optional<marlo::images::RowWidener> widener;
+        if (!DecodeInto(reader, cursor, result, rows, row, widener, layout))
+            return std::nullopt;
+    }
     if (layout == CZM_DecodedLayout::Rgba && result.sampleBytes == 3) {
         const std::size_t rowBytes = static_cast<std::size_t>(result.width) * 3;
         std::vector<std::uint8_t> wide;

@@ -325,6 +325,9 @@ TEST_F(MediaImporterTest, ReadingAPictureGivesWhatTheImporterMakesAtThirtyTwoBit
     // as opening the file and making a 32-bit image of it.
     marlo::test::PngFixture rgb {5, 3, PNG_COLOR_TYPE_RGB, 8, Ramp(5, 3, 3)};
     rgb.physical = std::array<std::uint32_t, 3> {11811, 5906, 1};
+    // Tall enough for its rows to be widened on a second thread a few at a time, around the
+    // buffers more than once, the last few rows a short batch of their own.
+    const marlo::test::PngFixture tall {7, 77, PNG_COLOR_TYPE_RGB, 8, Ramp(7, 77, 3)};
     marlo::test::PngFixture interlaced = rgb;
     interlaced.interlaced = true;
     marlo::test::PngFixture clear {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {9, 8, 7, 0, 1, 2, 3, 128}};
@@ -351,6 +354,7 @@ TEST_F(MediaImporterTest, ReadingAPictureGivesWhatTheImporterMakesAtThirtyTwoBit
 
     const std::pair<const char*, Bytes> cases[] = {
         {"rgb.png", marlo::test::MakePng(rgb)},
+        {"tall.png", marlo::test::MakePng(tall)},
         {"interlaced.png", marlo::test::MakePng(interlaced)},
         {"clear.png", marlo::test::MakePng(clear)},
         {"keyed.png", marlo::test::MakePng(keyed)},
