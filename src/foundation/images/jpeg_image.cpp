@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 // libjpeg's headers need <cstdio> before them.
 #include <jerror.h>
@@ -71,8 +72,9 @@ struct DecodeState {
     ZM_JpegDecoded result;
     std::vector<std::uint8_t> row;  // the row as read
     std::vector<std::uint8_t> rgbRow;  // the row turned into RGB, when it is not so already
-    std::vector<std::uint8_t> rgbaRow;  // the RGB row widened
     CZM_IccColorConverter converter;
+    // Widens RGB rows into `result` on a second thread; it goes first, while `result` is there.
+    std::optional<marlo::images::RowWidener> widener;
 };
 
 void ConvertRow(DecodeState& state, std::uint8_t* out)
@@ -197,17 +199,22 @@ bool RunDecode(DecodeState& state, std::span<const std::uint8_t> data)
     if (!asRead)
         state.rgbRow.resize(rowBytes);
     const std::vector<std::uint8_t>& out = asRead ? state.row : state.rgbRow;
+    // Rows to be widened are widened on a second thread while the next ones are decoded.
+    if (widen)
+        state.widener.emplace(result.rgb, rowBytes);
     while (state.info.output_scanline < state.info.output_height) {
-        JSAMPROW row = state.row.data();
+        JSAMPROW row = widen && asRead ? state.widener->NextRow() : state.row.data();
         if (jpeg_read_scanlines(&state.info, &row, 1) != 1)
             ERREXIT(&state.info, JERR_INPUT_EOF);
         if (!asRead)
-            ConvertRow(state, state.rgbRow.data());
+            ConvertRow(state, widen ? state.widener->NextRow() : state.rgbRow.data());
         if (widen)
-            marlo::images::AppendRgbAsRgba(result.rgb, out, state.rgbaRow);
+            state.widener->RowRead();
         else
             result.rgb.insert(result.rgb.end(), out.begin(), out.end());
     }
+    if (widen)
+        state.widener->Finish();
     jpeg_finish_decompress(&state.info);
     jpeg_destroy_decompress(&state.info);
     return true;

@@ -351,6 +351,8 @@ TEST_F(MediaImporterTest, ReadingAPictureGivesWhatTheImporterMakesAtThirtyTwoBit
     colour.density = std::array<int, 3> {1, 150, 300};
     colour.exif = marlo::test::ExifOrientationBlock(3, true);
     const marlo::test::JpegFixture cmyk {8, 8, 4, Bytes(8 * 8 * 4, 40), 95, true};
+    const marlo::test::JpegFixture tallColour {16, 77, 3, Ramp(16, 77, 3)};
+    const marlo::test::JpegFixture tallGrey {16, 45, 1, Bytes(16 * 45, 90)};
 
     const std::pair<const char*, Bytes> cases[] = {
         {"rgb.png", marlo::test::MakePng(rgb)},
@@ -366,6 +368,8 @@ TEST_F(MediaImporterTest, ReadingAPictureGivesWhatTheImporterMakesAtThirtyTwoBit
         {"turned.jpg", marlo::test::MakeJpeg(turned)},
         {"colour.jpg", marlo::test::MakeJpeg(colour)},
         {"cmyk.jpg", marlo::test::MakeJpeg(cmyk)},
+        {"tall-colour.jpg", marlo::test::MakeJpeg(tallColour)},
+        {"tall-grey.jpg", marlo::test::MakeJpeg(tallGrey)},
     };
     for (const auto& [name, file] : cases) {
         const std::filesystem::path path = dir_ / name;
