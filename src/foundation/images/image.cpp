@@ -256,14 +256,22 @@ bool CZM_Image::CopyRectConverted(int bitsPerPixel, CZM_Image& destination, cons
     std::vector<std::uint8_t> line(static_cast<std::size_t>(region.Width()) * step);
     std::vector<std::uint8_t> block;
     marlo::images::ReservePixelBlock(block, *bytes);
+    const auto masked = [threshold](std::uint8_t alpha) {
+        const int level = 255 - alpha;
+        return static_cast<std::uint8_t>(level > threshold ? 255 : level);
+    };
     for (int row = region.top; row < region.bottom; ++row) {
         const std::uint8_t* s = pixels_.data() + (static_cast<std::size_t>(row) * width_ + region.left) * 4;
         std::uint8_t* d = line.data();
-        for (int column = region.left; column < region.right; ++column, s += 4) {
-            const int level = 255 - s[3];
-            const auto v = static_cast<std::uint8_t>(level > threshold ? 255 : level);
-            for (int k = 0; k < step; ++k)
-                *d++ = v;
+        if (step == 1) {  // a trace's mask: the loop the compiler can widen
+            for (int column = 0; column < region.Width(); ++column)
+                d[column] = masked(s[static_cast<std::size_t>(column) * 4 + 3]);
+        } else {
+            for (int column = region.left; column < region.right; ++column, s += 4) {
+                const std::uint8_t v = masked(s[3]);
+                for (int k = 0; k < step; ++k)
+                    *d++ = v;
+            }
         }
         block.insert(block.end(), line.begin(), line.end());
     }

@@ -289,6 +289,9 @@ TEST(ImageTest, CopyRectConvertedMakesAnInvertedAlphaMask)
     ASSERT_TRUE(image.CopyRectConverted(24, mask, &middle, 120));
     EXPECT_EQ(std::vector<std::uint8_t>(mask.GetPixels().begin(), mask.GetPixels().end()),
               (std::vector<std::uint8_t> {55, 55, 55, 255, 255, 255}));
+    ASSERT_TRUE(image.CopyRectConverted(8, mask, &middle, 120));
+    EXPECT_EQ(std::vector<std::uint8_t>(mask.GetPixels().begin(), mask.GetPixels().end()),
+              (std::vector<std::uint8_t> {55, 255}));
 
     const ZM_ImageRect outside {2, 0, 5, 1};
     EXPECT_FALSE(image.CopyRectConverted(8, mask, &outside, 120));
