@@ -187,11 +187,25 @@ void PasteFill(const CZM_DocumentCommandContext& context, CZM_EditClipboards& cl
     request.spacingX = kFillGap;
     request.spacingY = kFillGap;
     const bool showedPage = context.canvas && context.canvas->ShowsPageAsItIs();
+    const std::uint64_t revisionBefore = page->GetRoot().GetTreeRevision();
+    const std::size_t layersBefore = page->GetRoot().Children().size();
     CZM_UndoBracket undo(context.session, CZM_String(strings::UndoPasteFill), CZM_UndoMode::Items);
     // The step holds the folder of copies the fill adds, and nothing of what was on the page.
     undo.RecordObjects(*page, {});
     (void)clipboards.objects.FillAreaWithCopies(page, request);
-    (void)undo.Commit();
+    const bool recorded = undo.Commit();
+    // The folder lies over everything: the canvas paints it over its picture of the page, which it
+    // keeps for the undo. The copies cover most of the view, which would be drawn whole.
+    const auto& layers = page->GetRoot().Children();
+    if (showedPage && layers.size() == layersBefore + 1) {
+        CZM_TalvoObject* const folder = layers.back().get();
+        CZM_UndoManager_Talvo* manager = context.session.GetUndoManager();
+        const CZM_UndoAction* step = recorded && manager ? manager->GetUndoAction() : nullptr;
+        if (context.canvas->RedrawAdded({&folder, 1}, revisionBefore, step)) {
+            AfterEdit(context, std::nullopt, true);
+            return;
+        }
+    }
     AfterEdit(context, showedPage ? undo.ChangedArea() : std::nullopt);
 }
 
@@ -228,6 +242,9 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     const std::uint64_t treeBefore = shown ? shown->GetRoot().GetTreeRevision() : 0;
     const CZM_TalvoSelection* selectionBefore = shown ? &shown->GetSelection() : nullptr;
     const std::uint64_t membersBefore = shown ? shown->GetSelection().GetMembershipRevision() : 0;
+    // A step whose picture on its other side the canvas keeps is shown by that picture.
+    const CZM_UndoAction* across = undo ? manager->GetUndoAction() : manager->GetRedoAction();
+    const bool armed = shown && context.canvas && across && context.canvas->ArmPictureAcross(across, undo);
     const auto apply = [&]() {
         if (!(undo ? manager->Undo() : manager->Redo()))
             return false;
@@ -270,7 +287,10 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     // nothing the redraw below leaves out: choosing it again would only draw the page twice.
     // The part the steps changed is drawn first: choosing the tool again then finds the page
     // drawn as it is, and draws only the marks of the tool.
-    bool drawn = false;
+    bool drawn = armed && steps == 1 && context.session.GetCurrentPage() == shown
+        && context.canvas->ShowPictureAcross(across);
+    if (drawn)
+        area.reset();
     if (CZM_TalvoDocument* document = context.session.GetDocument();
         document != nullptr && !ArrowToolStaysCurrent(context)) {
         if (area) {
