@@ -190,23 +190,26 @@ void PasteFill(const CZM_DocumentCommandContext& context, CZM_EditClipboards& cl
     const std::uint64_t revisionBefore = page->GetRoot().GetTreeRevision();
     const std::size_t layersBefore = page->GetRoot().Children().size();
     CZM_UndoBracket undo(context.session, CZM_String(strings::UndoPasteFill), CZM_UndoMode::Items);
-    // The step holds the folder of copies the fill adds, and nothing of what was on the page.
-    undo.RecordObjects(*page, {});
     (void)clipboards.objects.FillAreaWithCopies(page, request);
-    const bool recorded = undo.Commit();
-    // The folder lies over everything: the canvas paints it over its picture of the page, which it
-    // keeps for the undo. The copies cover most of the view, which would be drawn whole.
+    // The step holds the folder of copies the fill adds on top, and nothing of what was on the page.
     const auto& layers = page->GetRoot().Children();
-    if (showedPage && layers.size() == layersBefore + 1) {
-        CZM_TalvoObject* const folder = layers.back().get();
-        CZM_UndoManager_Talvo* manager = context.session.GetUndoManager();
-        const CZM_UndoAction* step = recorded && manager ? manager->GetUndoAction() : nullptr;
-        if (context.canvas->RedrawAdded({&folder, 1}, revisionBefore, step)) {
-            AfterEdit(context, std::nullopt, true);
-            return;
-        }
+    CZM_TalvoObject* const folder = layers.size() == layersBefore + 1 ? layers.back().get() : nullptr;
+    if (folder && undo.Recorder())
+        undo.Recorder()->RecordAddLayer(*folder);
+    const bool recorded = undo.Commit();
+    if (!folder) {
+        AfterEdit(context);
+        return;
     }
-    AfterEdit(context, showedPage ? undo.ChangedArea() : std::nullopt);
+    // The canvas paints the folder over its picture of the page, which it keeps for the undo:
+    // the copies cover most of the view, which would be drawn whole.
+    CZM_UndoManager_Talvo* manager = context.session.GetUndoManager();
+    const CZM_UndoAction* step = recorded && manager ? manager->GetUndoAction() : nullptr;
+    if (showedPage && context.canvas->RedrawAdded({&folder, 1}, revisionBefore, step)) {
+        AfterEdit(context, std::nullopt, true);
+        return;
+    }
+    AfterEdit(context, showedPage ? PaintReachOf({&folder, 1}) : std::nullopt);
 }
 
 /// The arrow tool is chosen and current: undo and redo leave it as it is.
