@@ -51,6 +51,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CZM_CanvasCullIndex;
@@ -344,6 +345,9 @@ public:
     /// layer, as Redraw(0) does, and keeps the one it replaces for the way back. False, with
     /// nothing drawn, when another step was applied or anything was drawn in between.
     bool ShowPictureAcross(const CZM_UndoAction* step);
+    /// Called after RedrawAdded or ShowPictureAcross showed a step: what the window shows beside
+    /// the canvas after a redraw follows the step too.
+    void SetStepShown(std::function<void()> shown) { stepShown_ = std::move(shown); }
     /// Performs what the pending flag asks and resets it.
     void FlushPendingDraw();
     void SetPendingDrawMode(CZM_PendingDraw mode);
@@ -813,6 +817,7 @@ private:
     // was when the kept one is shown, and is kept in turn.
     std::array<CZM_DrawContext, 2> acrossPictures_;
     std::size_t acrossKept_ = 0;
+    std::function<void()> stepShown_;
 
     // Caret and overlay rectangle.
     bool caretBlinking_ = false;  // between SetBlinkTimer(true) and SetBlinkTimer(false)

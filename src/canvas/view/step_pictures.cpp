@@ -102,6 +102,9 @@ bool CZM_TalvoControlMatUI::RedrawAdded(std::span<CZM_TalvoObject* const> added,
         across_ = before;
     }
     ComposeOverObjects(0);
+    if (stepShown_) {
+        stepShown_();
+    }
     return true;
 }
 
@@ -152,5 +155,8 @@ bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step)
     across_->layerDraws = objectsLayerDraws_;
     across_->changes = CZM_TalvoObject::GetChangeCount(false);
     ComposeOverObjects(0);
+    if (stepShown_) {
+        stepShown_();
+    }
     return true;
 }
