@@ -45,6 +45,22 @@ void CZM_CanvasCommandActions::RedrawArea(const CZM_Bounds& area)
     canvas_.RedrawArea(area);
 }
 
+bool CZM_CanvasCommandActions::RedrawAdded(std::span<CZM_TalvoObject* const> added,
+                                           std::uint64_t revisionBefore, const CZM_UndoAction* step)
+{
+    return canvas_.RedrawAdded(added, revisionBefore, step);
+}
+
+bool CZM_CanvasCommandActions::ArmPictureAcross(const CZM_UndoAction* step, bool undo)
+{
+    return canvas_.ArmPictureAcross(step, undo);
+}
+
+bool CZM_CanvasCommandActions::ShowPictureAcross(const CZM_UndoAction* step)
+{
+    return canvas_.ShowPictureAcross(step);
+}
+
 bool CZM_CanvasCommandActions::PicturesPageAsItIs() const
 {
     return canvas_.ObjectsLayerPicturesPage();

@@ -22,6 +22,10 @@ public:
     bool HasTemporaryTool() const override;
     bool ShowsPageAsItIs() const override;
     void RedrawArea(const CZM_Bounds& area) override;
+    bool RedrawAdded(std::span<CZM_TalvoObject* const> added, std::uint64_t revisionBefore,
+                     const CZM_UndoAction* step) override;
+    bool ArmPictureAcross(const CZM_UndoAction* step, bool undo) override;
+    bool ShowPictureAcross(const CZM_UndoAction* step) override;
     bool PicturesPageAsItIs() const override;
     bool ShowPageMoved(CZM_PointD offset, std::size_t moved) override;
     void SelectAll() override;

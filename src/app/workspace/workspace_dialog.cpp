@@ -458,6 +458,9 @@ bool CZM_TalvoWorkspaceDialog::AttachPanes()
     int height = 0;
     (void)canvasPlace_.GetSize(width, height);
     canvas_ = std::make_unique<CZM_TalvoControlMat>(this);
+    // A step shown from the canvas's pictures is drawn without the window asking: the status bar
+    // follows it as it follows a redraw.
+    canvas_->SetStepShown([this] { ShowSelectionOrigin(); });
     if (!canvas_->CreateDetached(width, height, CZM_CanvasViewKind::Window)
         || !canvasPlace_.ReplaceWith(canvas_->GetWidget())) {
         return false;

@@ -88,6 +88,7 @@ void CZM_TalvoControlMatUI::DrawMat(CZM_DrawContext& context)
 {
     if (&context == &matLayer_) {
         objectsLayerCurrent_ = false;  // the objects layer holds the mat as it was
+        ++matLayerDraws_;
     }
     const CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
     if (document == nullptr) {

@@ -549,7 +549,7 @@ bool CZM_TalvoControlMatUI::PaintRows(CZM_DrawContext& context, int mode, const 
 }
 
 bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area,
-                                          bool acrossRows)
+                                          bool acrossRows, const std::vector<CZM_TalvoObject*>* over)
 {
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
@@ -566,10 +566,13 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     if (area != nullptr) {
         context.ClipToRect(region.left, region.top, region.Width(), region.Height());
     }
+    if (&context == &objectsLayer_) {
+        ++objectsLayerDraws_;
+    }
     // The bands lay the mat under their own rows, each on its thread, unless the overlays below
-    // the objects come between the mat and the objects.
+    // the objects come between the mat and the objects. Objects painted over the page take none.
     const bool matInBands = overlayObjects_[static_cast<int>(CZM_OverlayList::B)].empty();
-    if (!matInBands) {
+    if (!matInBands && over == nullptr) {
         matLayer_.PaintOnto(0, 0, context);
     }
 
@@ -592,7 +595,13 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
         }
         partObjects_ = &cullIndex_->ObjectsNear(page->GetRoot(), visibleRect_, kCullPadPixels / zoom_,
                                                 ShapePadPixels() / zoom_);
+        partFromIndex_ = true;
     }
+    if (over != nullptr) {
+        partObjects_ = over;
+        partFromIndex_ = false;
+    }
+    const bool withMat = matInBands && over == nullptr;
     if (!overlayObjects_[static_cast<int>(CZM_OverlayList::C)].empty()) {
         mode = kModeUnselectedOnly;
     }
@@ -600,8 +609,8 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     DrawOverlayListB(context, mode);
     // The bands copy pixels to and from the context, which takes no transform.
     leaveView();
-    const bool banded = DrawPageObjectsInBands(*page, context, mode, region, culled, matInBands);
-    if (!banded && matInBands) {
+    const bool banded = DrawPageObjectsInBands(*page, context, mode, region, culled, withMat);
+    if (!banded && withMat) {
         matLayer_.PaintOnto(0, 0, context);
     }
     enterView();
@@ -611,6 +620,7 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     DrawOverlayListC(context, mode);
     DrawOverlayListA(context, mode);
     partObjects_ = nullptr;
+    partFromIndex_ = false;
     if (registrationMarksShown_ && previewHost_ != nullptr) {
         (void)previewHost_->DrawRegistrationMarks(context, *document, page);
     }
@@ -806,7 +816,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         // A large container met by a part of the view was judged by the index that gives its
         // children near the part, which read its stroke's reach (asked of every child) once.
         const std::vector<CZM_TalvoObject*>* near
-            = partObjects_ != nullptr && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
+            = partFromIndex_ && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
         const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
         if (!asLayer && near == nullptr && OutsideViewWithStroke(*object, box, visible, pad)) {
             return;

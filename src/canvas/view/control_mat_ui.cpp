@@ -287,6 +287,8 @@ void CZM_TalvoControlMatUI::RecreateSurfaces(int width, int height)
     (void)horizontalRuler_.Create(width, rulerWidth_, CZM_SurfaceKind::Rgb24Screen, scale);
     (void)verticalRuler_.Create(rulerWidth_, height, CZM_SurfaceKind::Rgb24Screen, scale);
     (void)objectsLayer_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale);
+    ++objectsLayerDraws_;
+    ++matLayerDraws_;
     ResizeViewContext();
     (void)backgroundSnapshot_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale);
     (void)scratchLayer_.Create(width, height, CZM_SurfaceKind::Rgb24Screen, scale);

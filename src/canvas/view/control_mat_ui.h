@@ -17,6 +17,7 @@
 //   canvas/view/canvas_events.cpp         pointer, wheel, key and gesture routing, key states
 //   canvas/view/canvas_zoom.cpp           zoom, scrolling and the scroll view protocol
 //   canvas/view/canvas_render.cpp         surfaces, redraw, invalidation, overlay objects
+//   canvas/view/step_pictures.cpp         objects added on top, pictures kept around a step
 //   canvas/view/canvas_mat.cpp            mat picture, grid and the mat's own scale
 //   canvas/view/canvas_rulers.cpp         view rulers and pointer markers
 //   canvas/view/canvas_caret.cpp          text caret and overlay rectangle
@@ -50,6 +51,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CZM_CanvasCullIndex;
@@ -60,6 +62,7 @@ class CZM_TalvoSelection;
 class CZM_TalvoDocument;
 class CZM_TalvoToolUI;
 class CZM_TalvoMatDragState;
+class CZM_UndoAction;
 class CZM_UndoAction_Talvo;
 class CZM_Cursor;
 class CZM_Icon;
@@ -326,6 +329,25 @@ public:
     /// objects layer, which showed the page as it was before an edit that changed nothing outside
     /// `reach`; then shows the result as Redraw(0) does.
     void RedrawArea(const CZM_Bounds& reach);
+    /// After a step that only put `added` over everything the current page held at tree revision
+    /// `revisionBefore`, as the root's last children in their order: when the objects layer showed
+    /// the page at that revision, paints them over it as the end of a whole drawing paints them,
+    /// keeps the picture it replaces for the undo of `step` (the step just recorded; null keeps
+    /// nothing), and shows the result as Redraw(0) does. False, with nothing drawn, otherwise.
+    bool RedrawAdded(std::span<CZM_TalvoObject* const> added, std::uint64_t revisionBefore,
+                     const CZM_UndoAction* step);
+    /// Before undoing (`undo`) or redoing `step`: whether the picture kept on the step's other side
+    /// shows the page as that will leave it. It does while the objects layer shows the page as the
+    /// step's last do, undo or redo left it, nothing was drawn into the layer or the mat since,
+    /// and the view and the drawing's settings are those both pictures were drawn with.
+    bool ArmPictureAcross(const CZM_UndoAction* step, bool undo);
+    /// After the armed step alone was undone or redone: shows the kept picture as the objects
+    /// layer, as Redraw(0) does, and keeps the one it replaces for the way back. False, with
+    /// nothing drawn, when another step was applied or anything was drawn in between.
+    bool ShowPictureAcross(const CZM_UndoAction* step);
+    /// Called after RedrawAdded or ShowPictureAcross showed a step: what the window shows beside
+    /// the canvas after a redraw follows the step too.
+    void SetStepShown(std::function<void()> shown) { stepShown_ = std::move(shown); }
     /// Performs what the pending flag asks and resets it.
     void FlushPendingDraw();
     void SetPendingDrawMode(CZM_PendingDraw mode);
@@ -648,7 +670,10 @@ private:
     CZM_Bounds ViewRectToDocument(const ZM_ImageRect& rect) const;
     /// Mat and document into the context, only inside the area when one is given (across the
     /// area's rows, culled by the area, with `acrossRows`). False without a page (nothing drawn).
-    bool PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area, bool acrossRows = false);
+    /// With `over`, only those top-level objects are painted, with no mat, over what the context
+    /// holds, as a whole drawing ends by painting them.
+    bool PaintDocument(CZM_DrawContext& context, int mode, const ZM_ImageRect* area, bool acrossRows = false,
+                       const std::vector<CZM_TalvoObject*>* over = nullptr);
     /// PaintDocument of an area narrower than the context: its rows are painted across the whole
     /// width, culled by the area, and the pixels beside it put back. A clip's left or right side
     /// moves the painter's edges by a rounding where they cross it, so a part clipped there would
@@ -734,6 +759,7 @@ private:
     // while such a drawing is under way, those near the part (null: every object is asked).
     std::unique_ptr<CZM_CanvasCullIndex> cullIndex_;
     const std::vector<CZM_TalvoObject*>* partObjects_ = nullptr;
+    bool partFromIndex_ = false;  // partObjects_ came from cullIndex_, which has their children
     // The scroll position the objects layer was drawn at, and whether it still shows the page as
     // laid out now (a new layout or mat picture makes it stale).
     CZM_Point<int> objectsLayerScroll_;
@@ -761,6 +787,37 @@ private:
     // the page, which a zoom or scroll before the sharp drawing scales in turn.
     std::optional<SharpTarget> movedStandIn_;
     std::unique_ptr<QTimer> sharpTimer_;
+    // Every drawing into the objects layer and into the mat layer, counted, so that a picture
+    // kept of them can tell that nothing was drawn since.
+    std::uint64_t objectsLayerDraws_ = 0;
+    std::uint64_t matLayerDraws_ = 0;
+    // The objects layer on the other side of one step (RedrawAdded), and what must hold for it to
+    // show the page as undoing or redoing the step leaves it: the layer shows `revision` of the
+    // page, drawn as counted by `layerDraws`, over the mat as counted, no object changed since
+    // (the objects' change count, which each step's start resets, is `changes`), with the same
+    // settings.
+    struct PictureAcross {
+        const CZM_UndoAction* step = nullptr;
+        bool forUndo = true;  // the picture shows the page before the step
+        const CZM_TalvoPage* page = nullptr;
+        ViewPlacement placement;
+        std::uint64_t revision = 0;
+        std::uint64_t layerDraws = 0;
+        std::uint64_t matDraws = 0;
+        int changes = 0;
+        bool outlines = false;
+        bool gradientTool = false;
+        bool operator==(const PictureAcross&) const = default;
+    };
+    /// What the kept picture's bookkeeping is now, for the objects layer as it is.
+    PictureAcross PictureAcrossNow(const CZM_UndoAction* step, bool forUndo) const;
+    std::optional<PictureAcross> across_;
+    bool acrossArmed_ = false;
+    // The kept picture is acrossPictures_[acrossKept_]; the other takes the objects layer as it
+    // was when the kept one is shown, and is kept in turn.
+    std::array<CZM_DrawContext, 2> acrossPictures_;
+    std::size_t acrossKept_ = 0;
+    std::function<void()> stepShown_;
 
     // Caret and overlay rectangle.
     bool caretBlinking_ = false;  // between SetBlinkTimer(true) and SetBlinkTimer(false)

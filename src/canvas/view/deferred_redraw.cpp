@@ -81,6 +81,7 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     }
     // A view pixel of the source, v, shows the document at (v - origin + scroll) / zoom.
     const double factor = zoom_ / from.zoom;
+    ++objectsLayerDraws_;
     matLayer_.PaintOnto(0, 0, objectsLayer_);
     objectsLayer_.Save();
     objectsLayer_.Translate(originX_ - scrollX_ - (from.origin.x - from.scroll.x) * factor,
@@ -182,6 +183,7 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
         }
     }
     movedPicture_.MarkDirty();
+    ++objectsLayerDraws_;
     matLayer_.PaintOnto(0, 0, objectsLayer_);
     movedPicture_.PaintOnto(dx, dy, objectsLayer_);
     objectsLayerScaled_ = true;
@@ -233,6 +235,7 @@ void CZM_TalvoControlMatUI::SharpenSlice()
         return;
     }
     // Whole: it becomes the objects layer, as a whole drawing would have left it.
+    ++objectsLayerDraws_;
     sharpLayer_.PaintOnto(0, 0, objectsLayer_);
     const SharpTarget done = sharpening.target;
     sharpening_.reset();

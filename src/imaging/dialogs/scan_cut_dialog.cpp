@@ -8,6 +8,7 @@
 #include "foundation/strings/string.h"
 #include "imaging/scancut/scan_cut_rectify.h"
 #include "objects/object_image.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/cut_presets.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
@@ -384,6 +385,8 @@ bool CZM_TalvoScanCutDialog::Finish()
 
     // The picture and the registration it brings are one step, which holds the picture and the
     // page's marks: undo takes both away.
+    CZM_TalvoObject* const placed = image.get();
+    const std::uint64_t revisionBefore = page->GetRoot().GetTreeRevision();
     CZM_UndoBracket undo(workspace_, CZM_String(strings::ScanCutUndoPlace), CZM_UndoMode::Items);
     undo.RecordObjects(*page, {}, {image.get()});
     if (CZM_UndoAction_Talvo* action = undo.Action())
@@ -399,8 +402,12 @@ bool CZM_TalvoScanCutDialog::Finish()
     page->SetRegMarkCorners({tl, tr, br, bl});
     page->SetRegMarkRect(std::min(tl.x, bl.x), std::min(tl.y, tr.y), std::max(tr.x, br.x),
                          std::max(bl.y, br.y));
-    (void)undo.Commit();
-    workspace_.RedrawCanvas(false);
+    const bool recorded = undo.Commit();
+    // The picture lies over everything: it may be drawn over the canvas's picture of the page.
+    const CZM_UndoManager_Talvo* manager = workspace_.GetUndoManager();
+    const CZM_UndoAction* step = recorded && manager != nullptr ? manager->GetUndoAction() : nullptr;
+    if (!placedRedraw_ || !placedRedraw_(*placed, revisionBefore, step))
+        workspace_.RedrawCanvas(false);
     (void)workspace_.OnSelectionChanged(&page->GetSelection(), 0);
     return true;
 }

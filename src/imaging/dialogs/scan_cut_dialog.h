@@ -25,9 +25,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <utility>
 
+class CZM_TalvoObject;
 class CZM_TalvoWorkspaceUI;
+class CZM_UndoAction;
 
 class CZM_TalvoScanCutDialog : public CZM_Dialog {
 public:
@@ -63,6 +67,13 @@ public:
 
     /// The picture the wizard opens with, before Run; the user may choose another.
     void SetSourcePath(const std::filesystem::path& path) { sourcePath_ = path; }
+    /// Draws the placed picture, the page's last top-level object, over the canvas's picture of
+    /// the page as it was at tree revision `revisionBefore`, after `step` put it there (null when
+    /// no step was recorded); false when the whole canvas must be drawn instead.
+    using PlacedRedraw = std::function<bool(CZM_TalvoObject& placed, std::uint64_t revisionBefore,
+                                            const CZM_UndoAction* step)>;
+    /// Without one, the whole canvas is drawn after placing.
+    void SetPlacedRedraw(PlacedRedraw redraw) { placedRedraw_ = std::move(redraw); }
     /// Loads the picture as the source of the first step and shows it; false, with "OK" disabled,
     /// when it cannot be read. The file becomes the source either way.
     bool ChooseSourcePicture(const std::filesystem::path& path);
@@ -119,6 +130,7 @@ private:
     double unitFactor_ = 1.0;  // inches to the document's unit
     std::filesystem::path helpFolder_;
     std::filesystem::path sourcePath_;
+    PlacedRedraw placedRedraw_;
     std::filesystem::path workFolder_;  // private to this dialog, removed with it
     std::filesystem::path straightPath_;
 };

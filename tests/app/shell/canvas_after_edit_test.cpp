@@ -10,9 +10,11 @@
 #include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/images/image.h"
 #include "foundation/preferences/preferences.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
+#include "imaging/dialogs/scan_cut_dialog.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/editing/node_selection.h"
 #include "objects/groups/object_group.h"
@@ -32,6 +34,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -367,6 +370,132 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
         step.edit(f);
         f.ExpectAsDrawnWhole(step.name);
     }
+}
+
+// A step whose result covers most of the view paints what it adds over the picture of the page,
+// and its undo and redo show the picture kept on the step's other side. Each check draws the page
+// whole into a surface of its own, so that the pictures kept stay as the steps left them; the
+// changes between the steps (outside undo, drawn or not, a zoom) must each make the canvas draw.
+TEST(CanvasAfterEditTest, StepsOverMostOfTheViewShowWhatDrawingTheWholeViewShows)
+{
+    EditedWindow f;
+    CZM_Image photo;
+    ASSERT_TRUE(photo.Create(300, 300, 24));
+    photo.Fill(0xFFC0D0E0);
+    const std::filesystem::path photoPath = f.temp / "mat.png";
+    ASSERT_TRUE(photo.SavePng(photoPath));
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+    // The square beneath the row, which the copies cover in places.
+    const auto recolour = [](EditedWindow& w, bool drawn) {
+        CZM_TalvoObject& square = *w.window.GetCurrentPage()->GetRoot().GetChild(0);
+        square.SetFillColor(drawn ? 0xFFE03030 : 0xFF30E0E0);
+        if (drawn) {
+            CZM_TalvoObject* const objects[] = {&square};
+            w.Canvas().RedrawArea(*PaintReachOf(objects));
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+    } steps[] = {
+        {"fill the cutting area with copies",
+         [](EditedWindow& w) {
+             (void)w.window.OnCommand(cmd::Copy);
+             (void)w.window.OnCommand(cmd::PasteFill);
+         }},
+        {"undo of the fill", undo},
+        {"redo of the fill", redo},
+        {"undo of the fill again", undo},
+        {"redo of the fill again", redo},
+        {"a recolour beneath the copies outside undo, drawn, then the undo",
+         [&](EditedWindow& w) {
+             recolour(w, true);
+             undo(w);
+         }},
+        {"redo after a whole drawing", redo},
+        {"a recolour outside undo, not drawn, then the undo",
+         [&](EditedWindow& w) {
+             recolour(w, false);
+             undo(w);
+         }},
+        {"redo", redo},
+        {"a zoom step, then the undo",
+         [&](EditedWindow& w) {
+             w.Wheel(1);
+             undo(w);
+         }},
+        {"a zoom step back, then the redo",
+         [&](EditedWindow& w) {
+             w.Wheel(-1);
+             redo(w);
+         }},
+        {"the outline view, then the undo",
+         [&](EditedWindow& w) {
+             ThePreferences().outlinesOnly = true;
+             w.window.RedrawCanvas(false);
+             undo(w);
+         }},
+        {"the outline view left, then the redo",
+         [&](EditedWindow& w) {
+             ThePreferences().outlinesOnly = false;
+             w.window.RedrawCanvas(false);
+             redo(w);
+         }},
+        {"a fill on top of the fill", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::PasteFill); }},
+        {"its undo", undo},
+        {"the undo of the first fill", undo},
+        {"both redone",
+         [&](EditedWindow& w) {
+             redo(w);
+             redo(w);
+         }},
+        {"a scanned mat placed over everything",
+         [&](EditedWindow& w) {
+             CZM_DialogDriver::WhenModalOpens([&photoPath](CZM_DialogDriver& d) {
+                 auto* wizard = dynamic_cast<CZM_TalvoScanCutDialog*>(CZM_Dialog::FromRootWidget(d.Window()));
+                 ASSERT_NE(wizard, nullptr);
+                 EXPECT_TRUE(wizard->ChooseSourcePicture(photoPath));
+                 (void)d.Click(FourCharCode("cMrk"));  // no marks to pick: the mat's corners
+                 (void)d.Click(FourCharCode("ok  "));
+             });
+             (void)w.window.OnCommand(cmd::ScanToCut);
+         }},
+        {"undo of the scan", undo},
+        {"redo of the scan", redo},
+        // The scan covers the mat: the picture after it is the same without the grid.
+        {"the grid hidden, then the undo of the scan",
+         [&](EditedWindow& w) {
+             ThePreferences().showGrid = false;
+             w.Canvas().Redraw(1);
+             undo(w);
+         }},
+        {"the grid shown, then the redo",
+         [&](EditedWindow& w) {
+             ThePreferences().showGrid = true;
+             w.Canvas().Redraw(1);
+             redo(w);
+         }},
+        {"undo of the scan again", undo},
+        {"a recolour beneath the scan outside undo, drawn, then its redo",
+         [&](EditedWindow& w) {
+             recolour(w, true);
+             redo(w);
+         }},
+        {"undo of the scan after a whole drawing", undo},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        QApplication::processEvents();
+        const QImage shown = f.Canvas().CopyViewImage();
+        CZM_DrawContext& whole = f.Canvas().GetBackgroundSnapshot();
+        f.Canvas().DrawDocument(whole, 255);
+        EXPECT_TRUE(ScreenImage(f.Canvas().GetObjectsLayer()) == ScreenImage(whole)) << step.name;
+        // The view is the whole drawing with the selection over it, as the step left it.
+        f.Canvas().DrawSelection(f.Canvas().GetComposedView());
+        EXPECT_TRUE(shown == f.Canvas().CopyViewImage()) << step.name;
+    }
+    f.ExpectAsDrawnWhole("at the end");
 }
 
 // A stroke paints past its object's box: an edit beside a wide stroke, or of the object that has

@@ -192,6 +192,12 @@ public:
     bool HasTemporaryTool() const override { return false; }
     bool ShowsPageAsItIs() const override { return false; }
     void RedrawArea(const CZM_Bounds&) override { }
+    bool RedrawAdded(std::span<CZM_TalvoObject* const>, std::uint64_t, const CZM_UndoAction*) override
+    {
+        return false;
+    }
+    bool ArmPictureAcross(const CZM_UndoAction*, bool) override { return false; }
+    bool ShowPictureAcross(const CZM_UndoAction*) override { return false; }
     bool PicturesPageAsItIs() const override { return false; }
     bool ShowPageMoved(CZM_PointD, std::size_t) override { return false; }
     void SelectAll() override { ++selectAlls; }

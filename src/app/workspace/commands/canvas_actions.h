@@ -8,8 +8,12 @@
 #include "geometry/math/point.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 enum class CZM_ToolKind : int;
+class CZM_TalvoObject;
+class CZM_UndoAction;
 
 class CZM_CanvasActions {
 public:
@@ -29,6 +33,19 @@ public:
     virtual bool ShowsPageAsItIs() const = 0;
     /// Draws again the part of the view over `area` (1/96 inch), the rest kept as it was.
     virtual void RedrawArea(const CZM_Bounds& area) = 0;
+    /// After a step that only put `added` over everything the current page held at tree revision
+    /// `revisionBefore`, as its last top-level objects: paints them over the canvas's picture of
+    /// the page, when that showed the page at the revision, and keeps the picture it replaces for
+    /// the undo of `step` (null keeps none). False, with nothing drawn, otherwise.
+    virtual bool RedrawAdded(std::span<CZM_TalvoObject* const> added, std::uint64_t revisionBefore,
+                             const CZM_UndoAction* step)
+        = 0;
+    /// Before undoing (`undo`) or redoing `step` alone: whether the canvas keeps a picture of the
+    /// page as that will leave it (ShowPictureAcross then shows it).
+    virtual bool ArmPictureAcross(const CZM_UndoAction* step, bool undo) = 0;
+    /// After the armed step was undone or redone alone: shows the kept picture; false, with
+    /// nothing drawn, when it no longer holds.
+    virtual bool ShowPictureAcross(const CZM_UndoAction* step) = 0;
     /// The canvas holds a picture of the current page as it is now that a move of all of it may
     /// move (ShowPageMoved).
     virtual bool PicturesPageAsItIs() const = 0;

@@ -187,12 +187,29 @@ void PasteFill(const CZM_DocumentCommandContext& context, CZM_EditClipboards& cl
     request.spacingX = kFillGap;
     request.spacingY = kFillGap;
     const bool showedPage = context.canvas && context.canvas->ShowsPageAsItIs();
+    const std::uint64_t revisionBefore = page->GetRoot().GetTreeRevision();
+    const std::size_t layersBefore = page->GetRoot().Children().size();
     CZM_UndoBracket undo(context.session, CZM_String(strings::UndoPasteFill), CZM_UndoMode::Items);
-    // The step holds the folder of copies the fill adds, and nothing of what was on the page.
-    undo.RecordObjects(*page, {});
     (void)clipboards.objects.FillAreaWithCopies(page, request);
-    (void)undo.Commit();
-    AfterEdit(context, showedPage ? undo.ChangedArea() : std::nullopt);
+    // The step holds the folder of copies the fill adds on top, and nothing of what was on the page.
+    const auto& layers = page->GetRoot().Children();
+    CZM_TalvoObject* const folder = layers.size() == layersBefore + 1 ? layers.back().get() : nullptr;
+    if (folder && undo.Recorder())
+        undo.Recorder()->RecordAddLayer(*folder);
+    const bool recorded = undo.Commit();
+    if (!folder) {
+        AfterEdit(context);
+        return;
+    }
+    // The canvas paints the folder over its picture of the page, which it keeps for the undo:
+    // the copies cover most of the view, which would be drawn whole.
+    CZM_UndoManager_Talvo* manager = context.session.GetUndoManager();
+    const CZM_UndoAction* step = recorded && manager ? manager->GetUndoAction() : nullptr;
+    if (showedPage && context.canvas->RedrawAdded({&folder, 1}, revisionBefore, step)) {
+        AfterEdit(context, std::nullopt, true);
+        return;
+    }
+    AfterEdit(context, showedPage ? PaintReachOf({&folder, 1}) : std::nullopt);
 }
 
 /// The arrow tool is chosen and current: undo and redo leave it as it is.
@@ -228,6 +245,9 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     const std::uint64_t treeBefore = shown ? shown->GetRoot().GetTreeRevision() : 0;
     const CZM_TalvoSelection* selectionBefore = shown ? &shown->GetSelection() : nullptr;
     const std::uint64_t membersBefore = shown ? shown->GetSelection().GetMembershipRevision() : 0;
+    // A step whose picture on its other side the canvas keeps is shown by that picture.
+    const CZM_UndoAction* across = undo ? manager->GetUndoAction() : manager->GetRedoAction();
+    const bool armed = shown && context.canvas && across && context.canvas->ArmPictureAcross(across, undo);
     const auto apply = [&]() {
         if (!(undo ? manager->Undo() : manager->Redo()))
             return false;
@@ -270,7 +290,10 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     // nothing the redraw below leaves out: choosing it again would only draw the page twice.
     // The part the steps changed is drawn first: choosing the tool again then finds the page
     // drawn as it is, and draws only the marks of the tool.
-    bool drawn = false;
+    bool drawn = armed && steps == 1 && context.session.GetCurrentPage() == shown
+        && context.canvas->ShowPictureAcross(across);
+    if (drawn)
+        area.reset();
     if (CZM_TalvoDocument* document = context.session.GetDocument();
         document != nullptr && !ArrowToolStaysCurrent(context)) {
         if (area) {

@@ -18,6 +18,13 @@ int CmdScanCut(CZM_TalvoWorkspaceUI& workspace)
         canvas->ReleaseCurrentTools();
     }
     CZM_TalvoScanCutDialog dialog(workspace);
+    if (CZM_TalvoControlMatUI* canvas = workspace.GetMatControl()) {
+        dialog.SetPlacedRedraw(
+            [canvas](CZM_TalvoObject& placed, std::uint64_t revisionBefore, const CZM_UndoAction* step) {
+                CZM_TalvoObject* const added = &placed;
+                return canvas->RedrawAdded({&added, 1}, revisionBefore, step);
+            });
+    }
     return dialog.Run();
 }
 

@@ -1,0 +1,162 @@
+// Steps whose result covers most of the view: objects put on top of everything are painted over
+// the objects layer as it is, and the pictures of the layer on both sides of such a step are kept,
+// so that its undo and redo show the other picture instead of drawing the page again.
+//
+// Compositing is in paint order: objects painted last over a layer that showed the page as a whole
+// drawing does leave every pixel as a whole drawing of the page with them leaves it. A kept
+// picture stands for the page on the other side of its step only while nothing that is drawn can
+// have changed: the objects layer shows the page at the revision the step left, no object was
+// changed since (the objects' change count stands), nothing was drawn into the layer or the mat
+// (both are counted), and the view, the outline mode and the tool that changes how strokes are
+// drawn are those the pictures were drawn with.
+#include "canvas/view/control_mat_ui.h"
+#include "document/page.h"
+#include "foundation/preferences/preferences.h"
+#include "objects/object.h"
+#include "workspace/workspace_ui.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+/// A text showing its selected characters paints by the selection, which a kept picture of the
+/// page does not follow.
+bool PaintsAlikeSelectedOrNot(const CZM_TalvoPage& page)
+{
+    return page.GetRoot().GetPaintCounts().editedTexts == 0;
+}
+
+/// The objects are the root's last children, in their order.
+bool EndTheRoot(const CZM_TalvoObject& root, std::span<CZM_TalvoObject* const> objects)
+{
+    const auto& children = root.Children();
+    if (objects.empty() || objects.size() > children.size()) {
+        return false;
+    }
+    const std::size_t first = children.size() - objects.size();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (children[first + i].get() != objects[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameSurface(const CZM_DrawContext& a, const CZM_DrawContext& b)
+{
+    return a.IsValid() && b.IsValid() && a.GetPixelWidth() == b.GetPixelWidth()
+        && a.GetPixelHeight() == b.GetPixelHeight() && a.GetKind() == b.GetKind();
+}
+
+}  // namespace
+
+CZM_TalvoControlMatUI::PictureAcross CZM_TalvoControlMatUI::PictureAcrossNow(const CZM_UndoAction* step,
+                                                                             bool forUndo) const
+{
+    return {step,
+            forUndo,
+            objectsLayerPage_,
+            objectsLayerPlacement_,
+            objectsLayerRevision_,
+            objectsLayerDraws_,
+            matLayerDraws_,
+            CZM_TalvoObject::GetChangeCount(false),
+            ThePreferences().outlinesOnly,
+            currentToolKind_ == CZM_ToolKind::Gradient};
+}
+
+bool CZM_TalvoControlMatUI::RedrawAdded(std::span<CZM_TalvoObject* const> added, std::uint64_t revisionBefore,
+                                        const CZM_UndoAction* step)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    // The layer showed the page at that revision, plainly, sharp and where the view shows it now.
+    if (page == nullptr || page != objectsLayerPage_ || !objectsLayerCurrent_ || !objectsLayerPlain_
+        || objectsLayerRevision_ != revisionBefore || objectsLayerScaled_ || sharpening_ || previewShown_
+        || registrationMarksShown_ || overlayPart_
+        || !std::all_of(overlayObjects_.begin(), overlayObjects_.end(),
+                        [](const auto& list) { return list.empty(); })
+        || objectsLayerPlacement_ != CurrentPlacement() || !PaintsAlikeSelectedOrNot(*page)
+        || !EndTheRoot(page->GetRoot(), added)) {
+        return false;
+    }
+    across_.reset();
+    acrossArmed_ = false;
+    CZM_DrawContext& kept = acrossPictures_[acrossKept_];
+    const bool keep = step != nullptr
+        && kept.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
+                       objectsLayer_.GetDeviceScale())
+        && SameSurface(kept, objectsLayer_);
+    PictureAcross before = PictureAcrossNow(step, true);
+    if (keep) {
+        objectsLayer_.PaintOnto(0, 0, kept);
+        kept.Flush();
+    }
+    const std::vector<CZM_TalvoObject*> over(added.begin(), added.end());
+    (void)PaintDocument(objectsLayer_, 255, nullptr, false, &over);
+    objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+    if (keep) {
+        before.revision = objectsLayerRevision_;
+        before.layerDraws = objectsLayerDraws_;
+        before.changes = CZM_TalvoObject::GetChangeCount(false);
+        across_ = before;
+    }
+    ComposeOverObjects(0);
+    if (stepShown_) {
+        stepShown_();
+    }
+    return true;
+}
+
+bool CZM_TalvoControlMatUI::ArmPictureAcross(const CZM_UndoAction* step, bool undo)
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    acrossArmed_ = step != nullptr && across_ && page != nullptr && ObjectsLayerShowsPage()
+        && !objectsLayerScaled_ && !sharpening_ && !registrationMarksShown_
+        && objectsLayerPlacement_ == CurrentPlacement() && PaintsAlikeSelectedOrNot(*page)
+        && SameSurface(acrossPictures_[acrossKept_], objectsLayer_)
+        && *across_ == PictureAcrossNow(step, undo);
+    return acrossArmed_;
+}
+
+bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step)
+{
+    const bool armed = acrossArmed_;
+    acrossArmed_ = false;
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    // Nothing was drawn since the arming: the layer still shows the page as the step left it
+    // before this apply, and the kept picture shows it as the apply leaves it.
+    if (!armed || !across_ || across_->step != step || page == nullptr || page != across_->page
+        || objectsLayerPage_ != page || !objectsLayerCurrent_ || !objectsLayerPlain_ || previewShown_
+        || objectsLayerScaled_ || sharpening_ || objectsLayerDraws_ != across_->layerDraws
+        || matLayerDraws_ != across_->matDraws || CurrentPlacement() != across_->placement
+        || objectsLayerScroll_ != across_->placement.scroll || !PaintsAlikeSelectedOrNot(*page)
+        || !std::all_of(overlayObjects_.begin(), overlayObjects_.end(),
+                        [](const auto& list) { return list.empty(); })) {
+        across_.reset();
+        return false;
+    }
+    // The layer as it was becomes the kept picture for the way back.
+    CZM_DrawContext& spare = acrossPictures_[1 - acrossKept_];
+    if (!spare.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
+                      objectsLayer_.GetDeviceScale())
+        || !SameSurface(spare, objectsLayer_)) {
+        across_.reset();
+        return false;
+    }
+    objectsLayer_.PaintOnto(0, 0, spare);
+    spare.Flush();
+    acrossPictures_[acrossKept_].PaintOnto(0, 0, objectsLayer_);
+    acrossKept_ = 1 - acrossKept_;
+    ++objectsLayerDraws_;
+    objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+    across_->forUndo = !across_->forUndo;
+    across_->revision = objectsLayerRevision_;
+    across_->layerDraws = objectsLayerDraws_;
+    across_->changes = CZM_TalvoObject::GetChangeCount(false);
+    ComposeOverObjects(0);
+    if (stepShown_) {
+        stepShown_();
+    }
+    return true;
+}
