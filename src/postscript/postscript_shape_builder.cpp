@@ -4,7 +4,6 @@
 #include "exchange/picture_tile_fill.h"
 #include "exchange/shading_ramp.h"
 #include "exchange/svg/svg_fill_rule.h"
-#include "exchange/svg/svg_fill_rule_decision.h"
 #include "foundation/color/color.h"
 #include "foundation/progress/work_limit.h"
 #include "geometry/paths/path_list.h"
@@ -16,19 +15,14 @@
 #include "objects/object_shape.h"
 #include "objects/operations/clipper_adapter.h"
 #include "objects/styles/gradient.h"
+#include "postscript/postscript_outline_settler.h"
 #include "postscript/postscript_path.h"
 #include "postscript/postscript_picture.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <exception>
-#include <mutex>
-#include <span>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -131,8 +125,8 @@ void CZM_PostscriptShapeBuilder::Fill(const CZM_PostscriptVM_Path& path)
 {
     const bool evenOdd = std::exchange(nextEvenOdd_, false);
     Paint(path, true, 0.0);
-    if (!evenOdd && last_ != nullptr && (nonzero_.empty() || nonzero_.back() != last_))
-        nonzero_.push_back(last_);
+    if (!evenOdd && last_ != nullptr)
+        nonzero_[IndexOf(last_)] = 1;
 }
 
 void CZM_PostscriptShapeBuilder::PaintCutOutline(const CZM_PostscriptVM_Path& path)
@@ -204,7 +198,9 @@ bool CZM_PostscriptShapeBuilder::PaintTiledPath(const CZM_PostscriptVM_Path& pat
         return PaintPattern(path, tiling, paintCell);
     CZM_TalvoObjectShape* const under = last_;
     last_ = nullptr;
+    held_.push_back(under);
     const bool ran = PaintPattern(path, tiling, paintCell);
+    held_.pop_back();
     if (last_ != nullptr && last_ != under)
         last_->SetCutDrawType(CZM_CutDrawType::PrintCutPrint);
     last_ = under;
@@ -402,114 +398,74 @@ bool CZM_PostscriptShapeBuilder::LayCells(CZM_TalvoObjectShape& shape, const CZM
     return true;
 }
 
-namespace {
-
-/// What is left to do to a finished shape's outline once the threads have settled what they can.
-enum class OutlineStep : std::uint8_t {
-    None,  // its boxes are set
-    Place,  // a nonzero fill that the odd-even rule fills otherwise: its traced boundary takes its place
-    Box,  // the limit came first: its boxes alone, the outline as drawn
-};
-
-struct SettledOutline {
-    OutlineStep step = OutlineStep::None;
-    std::vector<EnginePathCommand> boundary;  // for Place
-};
-
-/// Settles what it can of each outline: one filled by the nonzero rule (`nonzero` not 0) that the
-/// odd-even rule would fill otherwise is traced again, to be placed, and every other one has its
-/// boxes set. Each step reads or writes one outline alone, so a large drawing's outlines are
-/// shared among a few threads. Once the limit is reached the rest stay as drawn, to be boxed.
-std::vector<SettledOutline> SettleOutlines(std::span<CZM_TalvoPathList* const> outlines,
-                                           std::span<const std::uint8_t> nonzero, const CZM_WorkLimit& limit)
+void CZM_PostscriptShapeBuilder::AddShape(std::unique_ptr<CZM_TalvoObjectShape> shape)
 {
-    constexpr std::size_t kOutlinesPerThread = 2'000;
-    constexpr std::size_t kMostThreads = 4;
-    std::vector<SettledOutline> settled(outlines.size());
-    // The threads take the outlines in blocks, each the next block left: a few outlines that must
-    // be traced can take longer than all the others.
-    std::atomic<std::size_t> next {0};
-    const auto settle = [&] {
-        constexpr std::size_t kBlock = 64;
-        for (std::size_t from = next.fetch_add(kBlock); from < outlines.size();
-             from = next.fetch_add(kBlock)) {
-            const std::size_t to = std::min(from + kBlock, outlines.size());
-            const bool reached = limit.Reached();
-            for (std::size_t i = from; i < to; ++i) {
-                if (reached)
-                    settled[i].step = OutlineStep::Box;
-                else if (nonzero[i] != 0 && !svg::RulesAgree(*outlines[i])
-                         && svg::TraceNonzeroFill(*outlines[i], settled[i].boundary, limit)
-                             == svg::CZM_NonzeroTrace::Traced)
-                    settled[i].step = OutlineStep::Place;
-                else
-                    outlines[i]->RecomputeBounds();
-            }
-        }
-    };
-    // What one thread throws (no memory for a tracing) stops the others and is thrown here.
-    std::mutex failing;
-    std::exception_ptr failure;
-    const auto settleOrStop = [&] {
-        try {
-            settle();
-        } catch (...) {
-            next = outlines.size();
-            const std::lock_guard lock(failing);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    const std::size_t threads = std::clamp<std::size_t>(
-        outlines.size() / kOutlinesPerThread, 1,
-        std::min<std::size_t>(kMostThreads, std::max(1u, std::thread::hardware_concurrency())));
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(threads - 1);
-        try {
-            while (helpers.size() + 1 < threads)
-                helpers.emplace_back(settleOrStop);
-        } catch (const std::system_error&) {
-            // No more threads to be had: those there are settle the rest.
-        }
-        settleOrStop();
-    }  // the helpers are joined
-    if (failure)
-        std::rethrow_exception(failure);
-    return settled;
+    shapes_.push_back(std::move(shape));
+    nonzero_.push_back(0);
 }
 
-}  // namespace
+std::size_t CZM_PostscriptShapeBuilder::IndexOf(const CZM_TalvoObjectShape* shape) const
+{
+    std::size_t i = shapes_.size();
+    while (i > 0 && shapes_[i - 1].get() != shape)
+        --i;
+    return i - 1;
+}
+
+void CZM_PostscriptShapeBuilder::SealShapes()
+{
+    if (workLimit_ == nullptr)
+        return;  // the shapes are settled when taken, under a limit of their own
+    // A paint changes only the shape of the latest paint, the compound path's and those a paint
+    // under way holds, each among the latest few made; one further back leaves the rest unsealed
+    // for now.
+    constexpr std::size_t kLookBack = 16;
+    std::size_t until = shapes_.size();
+    const auto keep = [&](const CZM_TalvoObjectShape* shape) {
+        if (shape == nullptr)
+            return;
+        std::size_t i = shapes_.size();
+        while (i > sealed_ && shapes_.size() - i < kLookBack && shapes_[i - 1].get() != shape)
+            --i;
+        until = std::min(until, i > sealed_ && shapes_[i - 1].get() == shape ? i - 1 : sealed_);
+    };
+    keep(last_);
+    keep(compound_);
+    for (const CZM_TalvoObjectShape* shape : held_)
+        keep(shape);
+    if (until <= sealed_)
+        return;
+    if (!settler_)
+        settler_ = std::make_unique<CZM_PsOutlineSettler>(*workLimit_);
+    for (; sealed_ < until; ++sealed_)
+        settler_->Add(shapes_[sealed_]->GetPathList(), nonzero_[sealed_] != 0);
+}
 
 std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::TakeShapes()
 {
     EndShape();
     FlushPictures();
+    // Every shape is finished now: what the settler does not hold yet goes to it.
     const CZM_WorkLimit ownLimit;
-    const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : ownLimit;
-    std::sort(nonzero_.begin(), nonzero_.end());
-    std::vector<CZM_TalvoPathList*> outlines;
-    std::vector<std::uint8_t> nonzero;
-    outlines.reserve(shapes_.size());
-    nonzero.reserve(shapes_.size());
-    for (const auto& shape : shapes_) {
-        outlines.push_back(&shape->GetPathList());
-        nonzero.push_back(std::binary_search(nonzero_.begin(), nonzero_.end(), shape.get()) ? 1 : 0);
-    }
-    const std::vector<SettledOutline> settled = SettleOutlines(outlines, nonzero, limit);
+    if (!settler_)
+        settler_ = std::make_unique<CZM_PsOutlineSettler>(workLimit_ != nullptr ? *workLimit_ : ownLimit);
+    for (; sealed_ < shapes_.size(); ++sealed_)
+        settler_->Add(shapes_[sealed_]->GetPathList(), nonzero_[sealed_] != 0);
+    const std::vector<CZM_PsOutlineSettler::Settled> settled = std::exchange(settler_, nullptr)->Finish();
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
-        CZM_TalvoPathList& paths = *outlines[i];
-        if (settled[i].step == OutlineStep::Place) {
+        CZM_TalvoPathList& paths = shapes_[i]->GetPathList();
+        if (settled[i].step == CZM_PsOutlineSettler::Step::Place) {
             paths.Clear();
             (void)AppendEngineCommandsToPathList(settled[i].boundary, paths);
         }
-        if (settled[i].step != OutlineStep::None)
+        if (settled[i].step != CZM_PsOutlineSettler::Step::None)
             paths.RecomputeBounds();
         paths.ClassifyContainment();
         shapes_[i]->SetBoundsFromPathList(paths);
     }
     last_ = compound_ = nullptr;
     nonzero_.clear();
+    sealed_ = 0;
     return std::exchange(shapes_, {});
 }
 
@@ -716,8 +672,9 @@ void CZM_PostscriptShapeBuilder::PlacePicture(const CZM_Image& picture,
     pictures_[standIn.get()] = std::move(placed->object);
     if (clip)
         clipOf_.emplace(standIn.get(), clip);
-    shapes_.push_back(std::move(standIn));
+    AddShape(std::move(standIn));
     last_ = compound_ = nullptr;
+    SealShapes();
 }
 
 void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool fill, double lineWidth)
@@ -754,7 +711,7 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
         made->SetFillType(CZM_FillType::None);
         made->SetStrokeType(CZM_StrokeType::None);
         shape = made.get();
-        shapes_.push_back(std::move(made));
+        AddShape(std::move(made));
         if (clip_)
             clipOf_.emplace(shape, clip_);
         compound_ = counter >= 1 ? shape : nullptr;
@@ -769,6 +726,7 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
     lastFill_ = fill;
     lastGeneration_ = path.Generation();
     lastPointCount_ = path.PointCount();
+    SealShapes();
 }
 
 void CZM_PostscriptShapeBuilder::AppendOutline(CZM_TalvoObjectShape& shape, const CZM_PostscriptVM_Path& path,
@@ -923,5 +881,6 @@ void CZM_PostscriptShapeBuilder::EndShape()
     }
     last_ = nullptr;
     point_ = start_ = {};
-    shapes_.push_back(std::move(direct_));
+    AddShape(std::move(direct_));
+    SealShapes();
 }

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+class CZM_PsOutlineSettler;
 class CZM_TalvoObject;
 class CZM_TalvoObjectShape;
 class CZM_TalvoPathList;
@@ -105,7 +106,9 @@ public:
     void ResetPaintState() { compound_ = nullptr; }
 
     /// The time allowance and Cancel the finishing of nonzero fills keeps to; the caller keeps
-    /// it alive. Without one, finishing has CZM_WorkLimit's default allowance.
+    /// it alive, and sets it before the first paint. With one, the outlines that no later paint
+    /// can change are settled on other threads while the program runs; without one, finishing
+    /// has CZM_WorkLimit's default allowance.
     void SetWorkLimit(const CZM_WorkLimit* limit) { workLimit_ = limit; }
 
     /// What the page does not hold is cut to it, as a printer cuts it: a shape the page holds
@@ -150,6 +153,13 @@ private:
     bool LayCells(CZM_TalvoObjectShape& shape, const CZM_PsTiling& tiling, const Tile& tile);
     /// The finished shapes, their boxes set, in painting order.
     std::vector<std::unique_ptr<CZM_TalvoObjectShape>> TakeShapes();
+    /// A shape joins the finished ones, not yet filled by the nonzero rule.
+    void AddShape(std::unique_ptr<CZM_TalvoObjectShape> shape);
+    /// The shape's place among the finished ones, looked for from the latest back.
+    std::size_t IndexOf(const CZM_TalvoObjectShape* shape) const;
+    /// Hands the settler the outlines that no paint can change any more: those before the
+    /// earliest of the latest paint's shape, the compound path's and the shapes a paint under way holds.
+    void SealShapes();
     /// The pictures of the run so far join the shapes, as one picture.
     void FlushPictures();
     /// The picture object, and the stand-in shape that keeps its place, painted under `clip`.
@@ -172,6 +182,15 @@ private:
     CZM_TalvoPathList* DirectPaths();
 
     std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes_;
+    /// For each shape, 1 when it was filled by the nonzero rule.
+    std::vector<std::uint8_t> nonzero_;
+    /// The shapes before this one are the settler's, their outlines no more to be changed here.
+    std::size_t sealed_ = 0;
+    /// Settles the sealed outlines; made at the first sealing with a work limit, or when the
+    /// shapes are taken. Declared after the shapes, so that its threads stop before they go.
+    std::unique_ptr<CZM_PsOutlineSettler> settler_;
+    /// Shapes that a paint under way will come back to (a fill a pattern is painted over).
+    std::vector<const CZM_TalvoObjectShape*> held_;
     std::unique_ptr<CZM_TalvoObjectShape> direct_;  // the shape being drawn directly
     CZM_PointD point_;  // its pen and the start of its subpath under way: points, y up
     CZM_PointD start_;
@@ -203,9 +222,6 @@ private:
     std::map<const CZM_TalvoObjectShape*, std::unique_ptr<CZM_TalvoObject>> underlays_;
     std::size_t laidCells_ = 0;
     bool nextEvenOdd_ = false;
-    /// Shapes filled by the nonzero rule, in the order filled (one may come twice); sorted when
-    /// the shapes are taken.
-    std::vector<const CZM_TalvoObjectShape*> nonzero_;
     const CZM_WorkLimit* workLimit_ = nullptr;
     int tileDepth_ = 0;  // the cells this builder paints lie this deep in other patterns' cells
 };

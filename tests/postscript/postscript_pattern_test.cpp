@@ -169,6 +169,27 @@ TEST(PostscriptPattern, AHatchOverAColouredFillIsPrintedOverIt)
     EXPECT_LT(ShareApartFromGhostscript(*root, file), 0.04);
 }
 
+TEST(PostscriptPattern, AFillAPatternIsPaintedOverStaysOpenToTheNextFillOfItsOutline)
+{
+    // A star filled by the even-odd rule, hatched, then filled by the nonzero rule: the last fill
+    // comes back to the star's shape over the hatch's, and the even-odd rule would leave its
+    // centre hollow, so its outline is traced again.
+    const std::string file
+        = Eps("10 10 100 95",
+              "newpath 55 95 moveto 26 -85 rlineto -71 55 rlineto 90 0 rlineto -71 -55 rlineto closepath "
+              "gsave eofill grestore "
+              "<< /PatternType 1 /PaintType 2 /TilingType 2 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+              "/PaintProc { pop 0 0 10 10 rectfill } >> matrix makepattern "
+              "/hatch exch def gsave 0 0 0.5 hatch setpattern fill grestore fill");
+    auto root = ImportFile(file);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 2);
+    const CZM_TalvoPathList& star = root->Children()[0]->GetPathList();
+    ASSERT_EQ(star.GetPathCount(), 1);
+    EXPECT_GT(star.Paths()[0]->Nodes().size(), 6u);
+    EXPECT_EQ(FillType(*root->Children()[1]), CZM_FillType::Pattern);
+}
+
 TEST(PostscriptPattern, AnUncolouredPatternTakesItsColourInTheSpaceOfTheColourSetLast)
 {
     const std::string pattern = "<< /PatternType 1 /PaintType 2 /TilingType 2 /BBox [0 0 1 1] /XStep 1 "

@@ -1,0 +1,133 @@
+#include "postscript/postscript_outline_settler.h"
+
+#include "exchange/svg/svg_fill_rule.h"
+#include "exchange/svg/svg_fill_rule_decision.h"
+#include "foundation/progress/work_limit.h"
+#include "geometry/paths/path_list.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+/// The outlines go to the threads in blocks of this many, each thread taking the next block
+/// left: a few outlines that must be traced can take longer than all the others.
+constexpr std::size_t kBlock = 64;
+/// A thread more for every so many outlines, up to kMostThreads in all, this one included.
+constexpr std::size_t kOutlinesPerThread = 2'000;
+constexpr std::size_t kMostThreads = 4;
+
+std::size_t MostThreads()
+{
+    return std::min<std::size_t>(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
+CZM_PsOutlineSettler::CZM_PsOutlineSettler(const CZM_WorkLimit& limit)
+    : limit_(limit)
+{ }
+
+CZM_PsOutlineSettler::~CZM_PsOutlineSettler()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    ready_.notify_all();
+    helpers_.clear();  // joined
+}
+
+void CZM_PsOutlineSettler::Add(CZM_TalvoPathList& outline, bool nonzero)
+{
+    if (!filling_) {
+        filling_ = std::make_unique<Block>();
+        filling_->reserve(kBlock);
+    }
+    filling_->push_back({&outline, nonzero, {}});
+    ++added_;
+    if (filling_->size() == kBlock)
+        HandOver();
+}
+
+void CZM_PsOutlineSettler::HandOver()
+{
+    const std::size_t wanted = std::clamp<std::size_t>(added_ / kOutlinesPerThread, 1, MostThreads());
+    {
+        const std::lock_guard lock(mutex_);
+        blocks_.push_back(std::move(filling_));
+    }
+    ready_.notify_one();
+    try {
+        while (helpers_.size() + 1 < wanted)
+            helpers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        // No more threads to be had: those there are, and Finish, settle the rest.
+    }
+}
+
+void CZM_PsOutlineSettler::Work()
+{
+    for (;;) {
+        Block* block = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [this] { return stopping_ || closing_ || next_ < blocks_.size(); });
+            if (stopping_ || next_ == blocks_.size())
+                return;
+            block = blocks_[next_++].get();
+        }
+        try {
+            SettleBlock(*block);
+        } catch (...) {
+            // What one thread throws stops the others and is thrown by Finish.
+            {
+                const std::lock_guard lock(mutex_);
+                stopping_ = true;
+                if (!failure_)
+                    failure_ = std::current_exception();
+            }
+            ready_.notify_all();
+            return;
+        }
+    }
+}
+
+void CZM_PsOutlineSettler::SettleBlock(Block& block) const
+{
+    const bool reached = limit_.Reached();
+    for (Entry& entry : block) {
+        CZM_TalvoPathList& outline = *entry.outline;
+        if (reached)
+            entry.settled.step = Step::Box;
+        else if (entry.nonzero && !svg::RulesAgree(outline)
+                 && svg::TraceNonzeroFill(outline, entry.settled.boundary, limit_)
+                     == svg::CZM_NonzeroTrace::Traced)
+            entry.settled.step = Step::Place;
+        else
+            outline.RecomputeBounds();
+    }
+}
+
+std::vector<CZM_PsOutlineSettler::Settled> CZM_PsOutlineSettler::Finish()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (filling_)
+            blocks_.push_back(std::move(filling_));
+        closing_ = true;
+    }
+    ready_.notify_all();
+    Work();
+    helpers_.clear();  // joined
+    if (failure_)
+        std::rethrow_exception(failure_);
+    std::vector<Settled> settled;
+    settled.reserve(added_);
+    for (const auto& block : blocks_) {
+        for (Entry& entry : *block)
+            settled.push_back(std::move(entry.settled));
+    }
+    return settled;
+}
