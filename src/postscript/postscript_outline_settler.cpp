@@ -4,6 +4,7 @@
 #include "exchange/svg/svg_fill_rule_decision.h"
 #include "foundation/progress/work_limit.h"
 #include "geometry/paths/path_list.h"
+#include "geometry/paths/path_node_run.h"
 
 #include <algorithm>
 #include <system_error>
@@ -25,6 +26,41 @@ std::size_t MostThreads()
 
 }  // namespace
 
+void CZM_PsDrawnOutline::BuildInto(CZM_TalvoPathList& paths)
+{
+    std::size_t run = 0;
+    std::size_t point = 0;
+    BuildRuns(run, point, runs.size(), paths);
+    Clear();
+}
+
+void CZM_PsDrawnOutline::BuildRuns(std::size_t& run, std::size_t& point, std::size_t count,
+                                   CZM_TalvoPathList& paths) const
+{
+    CZM_PathNodeRun nodes;
+    for (const std::size_t end = run + count; run < end; ++run) {
+        const std::uint32_t size = runs[run].count;
+        const CZM_PostscriptVM_PathPoint* p = points.data() + point;
+        point += size;
+        nodes.Take(size);
+        paths.MoveToNode(nodes.Make(p[0].x, p[0].y), CZM_PathEnd::CloseIfEndsMeet)->ReserveNodes(size);
+        for (std::size_t i = 1; i < size; ++i) {
+            if (!p[i].control) {
+                paths.LineToNode(nodes.Make(p[i].x, p[i].y));
+                continue;
+            }
+            if (i + 2 >= size)
+                break;  // a curve cut short
+            auto control1 = nodes.Make(p[i].x, p[i].y, CZM_NodeType::Control);
+            auto control2 = nodes.Make(p[i + 1].x, p[i + 1].y, CZM_NodeType::Control);
+            auto last = nodes.Make(p[i + 2].x, p[i + 2].y);
+            paths.CurveToNodes(std::move(control1), std::move(control2), std::move(last));
+            i += 2;
+        }
+        paths.EndPath(runs[run].close ? CZM_PathEnd::Close : CZM_PathEnd::CloseIfEndsMeet);
+    }
+}
+
 CZM_PsOutlineSettler::CZM_PsOutlineSettler(const CZM_WorkLimit& limit)
     : limit_(limit)
 { }
@@ -39,15 +75,23 @@ CZM_PsOutlineSettler::~CZM_PsOutlineSettler()
     helpers_.clear();  // joined
 }
 
-void CZM_PsOutlineSettler::Add(CZM_TalvoPathList& outline, bool nonzero)
+void CZM_PsOutlineSettler::Add(CZM_TalvoPathList& outline, bool nonzero, const CZM_PsDrawnOutline& drawn)
 {
     if (!filling_) {
         filling_ = std::make_unique<Block>();
-        filling_->reserve(kBlock);
+        filling_->entries.reserve(kBlock);
+        const std::lock_guard lock(mutex_);
+        if (!spareDrawn_.empty()) {
+            filling_->drawn = std::move(spareDrawn_.back());
+            spareDrawn_.pop_back();
+        }
     }
-    filling_->push_back({&outline, nonzero, {}});
+    CZM_PsDrawnOutline& into = filling_->drawn;
+    into.points.insert(into.points.end(), drawn.points.begin(), drawn.points.end());
+    into.runs.insert(into.runs.end(), drawn.runs.begin(), drawn.runs.end());
+    filling_->entries.push_back({&outline, nonzero, static_cast<std::uint32_t>(drawn.runs.size()), {}});
     ++added_;
-    if (filling_->size() == kBlock)
+    if (filling_->entries.size() == kBlock)
         HandOver();
 }
 
@@ -80,6 +124,10 @@ void CZM_PsOutlineSettler::Work()
         }
         try {
             SettleBlock(*block);
+            CZM_PsDrawnOutline spent = std::move(block->drawn);
+            spent.Clear();
+            const std::lock_guard lock(mutex_);
+            spareDrawn_.push_back(std::move(spent));
         } catch (...) {
             // What one thread throws stops the others and is thrown by Finish.
             {
@@ -97,8 +145,11 @@ void CZM_PsOutlineSettler::Work()
 void CZM_PsOutlineSettler::SettleBlock(Block& block) const
 {
     const bool reached = limit_.Reached();
-    for (Entry& entry : block) {
+    std::size_t run = 0;
+    std::size_t point = 0;
+    for (Entry& entry : block.entries) {
         CZM_TalvoPathList& outline = *entry.outline;
+        block.drawn.BuildRuns(run, point, entry.runs, outline);
         if (reached)
             entry.settled.step = Step::Box;
         else if (entry.nonzero && !svg::RulesAgree(outline)
@@ -126,7 +177,7 @@ std::vector<CZM_PsOutlineSettler::Settled> CZM_PsOutlineSettler::Finish()
     std::vector<Settled> settled;
     settled.reserve(added_);
     for (const auto& block : blocks_) {
-        for (Entry& entry : *block)
+        for (Entry& entry : block->entries)
             settled.push_back(std::move(entry.settled));
     }
     return settled;

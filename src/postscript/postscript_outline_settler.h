@@ -1,12 +1,14 @@
-// CZM_PsOutlineSettler: settles the outlines of finished shapes on a few threads while the program
-// that paints them still runs. An outline filled by the nonzero rule that the odd-even rule would
-// fill otherwise is traced again, its boundary kept for the caller to put in its place; every
-// other outline has its boxes set. Each step reads or writes one outline alone, and the caller
-// hands an outline over only once nothing will change it, so a drawing's outlines are settled
-// beside the interpreter instead of after it.
+// CZM_PsOutlineSettler: builds and settles the outlines of finished shapes on a few threads while
+// the program that paints them still runs. An outline is built into its shape's paths from the
+// points the program drew; one filled by the nonzero rule that the odd-even rule would fill
+// otherwise is traced again, its boundary kept for the caller to put in its place; every other
+// outline has its boxes set. Each step reads or writes one outline alone, and the caller hands an
+// outline over only once nothing will change it, so a drawing's outlines are made beside the
+// interpreter instead of on its thread.
 #pragma once
 
 #include "geometry/polygon/engine_path.h"
+#include "postscript/postscript_path.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -19,6 +21,29 @@
 
 class CZM_TalvoPathList;
 class CZM_WorkLimit;
+
+/// Outlines as a program drew them, not yet built into a shape's paths: the points of each
+/// subpath, already in internal units with y down, and how each subpath ends.
+struct CZM_PsDrawnOutline {
+    struct Run {
+        std::uint32_t count;  // points of the subpath, its controls among them
+        bool close;  // closed, or else closed only where its ends meet
+    };
+    std::vector<CZM_PostscriptVM_PathPoint> points;
+    std::vector<Run> runs;
+
+    /// Builds each subpath into `paths`, after the paths it holds, as drawn point by point: a
+    /// curve cut short ends its subpath. Emptied afterwards, its storage kept.
+    void BuildInto(CZM_TalvoPathList& paths);
+    /// Builds `count` subpaths from the run `run` on, whose points start at `point`, and moves both
+    /// past them.
+    void BuildRuns(std::size_t& run, std::size_t& point, std::size_t count, CZM_TalvoPathList& paths) const;
+    void Clear()
+    {
+        points.clear();
+        runs.clear();
+    }
+};
 
 class CZM_PsOutlineSettler {
 public:
@@ -41,9 +66,9 @@ public:
     CZM_PsOutlineSettler(const CZM_PsOutlineSettler&) = delete;
     CZM_PsOutlineSettler& operator=(const CZM_PsOutlineSettler&) = delete;
 
-    /// Takes the next outline, in painting order, filled by the nonzero rule or not. Nothing but
-    /// the settler touches it from now until Finish returns.
-    void Add(CZM_TalvoPathList& outline, bool nonzero);
+    /// Takes the next outline, in painting order, filled by the nonzero rule or not, and what is
+    /// still to be built into it. Nothing but the settler touches it from now until Finish returns.
+    void Add(CZM_TalvoPathList& outline, bool nonzero, const CZM_PsDrawnOutline& drawn);
     /// Settles what is left, on this thread too, and gives what is left to do to each outline, in
     /// the order they were added. Throws what a thread threw (no memory for a tracing).
     std::vector<Settled> Finish();
@@ -52,9 +77,13 @@ private:
     struct Entry {
         CZM_TalvoPathList* outline;
         bool nonzero;
+        std::uint32_t runs;  // of the block's drawn outlines, after the entries before
         Settled settled;
     };
-    using Block = std::vector<Entry>;
+    struct Block {
+        std::vector<Entry> entries;
+        CZM_PsDrawnOutline drawn;  // what is to be built into the entries, one after another
+    };
 
     /// Hands the block being filled to the threads, starting another thread when the outlines
     /// handed over call for one.
@@ -73,5 +102,7 @@ private:
     bool closing_ = false;  // no more blocks will come
     bool stopping_ = false;  // the blocks not yet taken stay unsettled
     std::exception_ptr failure_;
+    /// The storage of drawn outlines that blocks built: the next blocks take it up again.
+    std::vector<CZM_PsDrawnOutline> spareDrawn_;
     std::vector<std::jthread> helpers_;  // last: joined before the rest goes
 };

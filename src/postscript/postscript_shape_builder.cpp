@@ -54,6 +54,25 @@ bool IsSoundSubPath(const CZM_PostscriptVM_SubPath& subpath)
                        [](const CZM_PostscriptVM_PathPoint& p) { return IsSound(p.x) && IsSound(p.y); });
 }
 
+/// Adds the sound subpaths of `path` to what is drawn, in internal units: each closed when it is
+/// or when the outline is filled, and else where its ends meet.
+void AddDrawn(CZM_PsDrawnOutline& drawn, const CZM_PostscriptVM_Path& path, bool fill)
+{
+    drawn.points.reserve(drawn.points.size() + path.PointCount());
+    const double f = kUnitsPerPoint;
+    for (const CZM_PostscriptVM_SubPath& subpath : path.SubPaths()) {
+        const auto& points = subpath.points;
+        if (points.size() < 2 || !IsSoundSubPath(subpath)) {
+            continue;
+        }
+        for (const CZM_PostscriptVM_PathPoint& p : points)
+            drawn.points.push_back({p.x * f, -p.y * f, p.control});
+        // A closed subpath ends on its start; a fill closes every subpath; a stroke leaves an
+        // open one open unless its ends meet.
+        drawn.runs.push_back({static_cast<std::uint32_t>(points.size()), subpath.closed || fill});
+    }
+}
+
 /// True when a subpath of lines is neither closed nor ends where it starts.
 bool HasOpenSubPath(const CZM_PostscriptVM_Path& path)
 {
@@ -213,6 +232,7 @@ bool CZM_PostscriptShapeBuilder::PaintPattern(const CZM_PostscriptVM_Path& path,
     PaintPathList2(path);
     if (last_ == nullptr || pageDone_)
         return true;
+    BuildOutline(*last_);  // the cells are laid, and the tiles placed, by its outline
     const CZM_PostscriptVM_Matrix& m = tiling.matrix;
     const TileKey key {
         tiling.pattern, tiling.ink ? PackRgb(*tiling.ink) : 0u, {m.a(), m.b(), m.c(), m.d(), m.tx(), m.ty()}};
@@ -402,6 +422,17 @@ void CZM_PostscriptShapeBuilder::AddShape(std::unique_ptr<CZM_TalvoObjectShape> 
 {
     shapes_.push_back(std::move(shape));
     nonzero_.push_back(0);
+    if (spareDrawn_.empty()) {
+        drawn_.emplace_back();
+    } else {
+        drawn_.push_back(std::move(spareDrawn_.back()));
+        spareDrawn_.pop_back();
+    }
+}
+
+void CZM_PostscriptShapeBuilder::BuildOutline(CZM_TalvoObjectShape& shape)
+{
+    drawn_[IndexOf(&shape) - sealed_].BuildInto(shape.GetPathList());
 }
 
 std::size_t CZM_PostscriptShapeBuilder::IndexOf(const CZM_TalvoObjectShape* shape) const
@@ -437,8 +468,24 @@ void CZM_PostscriptShapeBuilder::SealShapes()
         return;
     if (!settler_)
         settler_ = std::make_unique<CZM_PsOutlineSettler>(*workLimit_);
-    for (; sealed_ < until; ++sealed_)
-        settler_->Add(shapes_[sealed_]->GetPathList(), nonzero_[sealed_] != 0);
+    SealUntil(until);
+}
+
+void CZM_PostscriptShapeBuilder::SealUntil(std::size_t until)
+{
+    // What was drawn goes to the settler, and its storage serves the shapes made next.
+    constexpr std::size_t kMostSpares = 8;
+    const std::size_t count = until - sealed_;
+    for (std::size_t i = 0; i < count; ++i) {
+        CZM_PsDrawnOutline& drawn = drawn_[i];
+        settler_->Add(shapes_[sealed_ + i]->GetPathList(), nonzero_[sealed_ + i] != 0, drawn);
+        if (spareDrawn_.size() < kMostSpares) {
+            drawn.Clear();
+            spareDrawn_.push_back(std::move(drawn));
+        }
+    }
+    drawn_.erase(drawn_.begin(), drawn_.begin() + static_cast<std::ptrdiff_t>(count));
+    sealed_ = until;
 }
 
 std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::TakeShapes()
@@ -449,8 +496,7 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
     const CZM_WorkLimit ownLimit;
     if (!settler_)
         settler_ = std::make_unique<CZM_PsOutlineSettler>(workLimit_ != nullptr ? *workLimit_ : ownLimit);
-    for (; sealed_ < shapes_.size(); ++sealed_)
-        settler_->Add(shapes_[sealed_]->GetPathList(), nonzero_[sealed_] != 0);
+    SealUntil(shapes_.size());
     const std::vector<CZM_PsOutlineSettler::Settled> settled = std::exchange(settler_, nullptr)->Finish();
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
         CZM_TalvoPathList& paths = shapes_[i]->GetPathList();
@@ -465,6 +511,7 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
     }
     last_ = compound_ = nullptr;
     nonzero_.clear();
+    spareDrawn_.clear();
     sealed_ = 0;
     return std::exchange(shapes_, {});
 }
@@ -543,8 +590,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_PostscriptShapeBuilder::NewClipGroup(const 
                                                                           const CZM_WorkLimit& limit)
 {
     auto outline = std::make_unique<CZM_TalvoObjectClipShape>();
-    AppendOutline(*outline, clip.path, true);  // a clip is the area its outline fills
+    CZM_PsDrawnOutline drawn;
+    AddDrawn(drawn, clip.path, true);  // a clip is the area its outline fills
     CZM_TalvoPathList& paths = outline->GetPathList();
+    drawn.BuildInto(paths);
     if (!clip.evenOdd) {
         const svg::CZM_SvgFilledOutline filled {&paths, false};
         (void)svg::FillAsOddEven({&filled, 1}, paths, limit);
@@ -732,34 +781,9 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
 void CZM_PostscriptShapeBuilder::AppendOutline(CZM_TalvoObjectShape& shape, const CZM_PostscriptVM_Path& path,
                                                bool fill)
 {
-    CZM_TalvoPathList& paths = shape.GetPathList();
-    paths.BeginPath();
-    const double f = kUnitsPerPoint;
-    for (const CZM_PostscriptVM_SubPath& subpath : path.SubPaths()) {
-        const auto& points = subpath.points;
-        if (points.size() < 2 || !IsSoundSubPath(subpath)) {
-            continue;
-        }
-        paths.MoveTo(points[0].x * f, -points[0].y * f, CZM_PathEnd::CloseIfEndsMeet)
-            ->ReserveNodes(points.size());
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            if (!points[i].control) {
-                paths.LineTo(points[i].x * f, -points[i].y * f);
-                continue;
-            }
-            if (i + 2 >= points.size()) {
-                break;  // a curve cut short
-            }
-            const auto& a = points[i];
-            const auto& b = points[i + 1];
-            const auto& c = points[i + 2];
-            paths.CurveTo(a.x * f, -a.y * f, b.x * f, -b.y * f, c.x * f, -c.y * f);
-            i += 2;
-        }
-        // A closed subpath ends on its start; a fill closes every subpath; a stroke leaves an
-        // open one open unless its ends meet.
-        paths.EndPath(subpath.closed || fill ? CZM_PathEnd::Close : CZM_PathEnd::CloseIfEndsMeet);
-    }
+    // Kept as drawn, to be built into the shape's paths once nothing more is painted into it, off
+    // this thread where the settler takes it.
+    AddDrawn(drawn_[IndexOf(&shape) - sealed_], path, fill);
 }
 
 void CZM_PostscriptShapeBuilder::Style(CZM_TalvoObjectShape& shape, bool fill, double lineWidth) const

@@ -8,6 +8,7 @@
 #include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
 #include "objects/styles/pattern_fill.h"
+#include "postscript/postscript_outline_settler.h"
 #include "postscript/postscript_picture.h"
 #include "postscript/postscript_vm.h"
 
@@ -20,7 +21,6 @@
 #include <tuple>
 #include <vector>
 
-class CZM_PsOutlineSettler;
 class CZM_TalvoObject;
 class CZM_TalvoObjectShape;
 class CZM_TalvoPathList;
@@ -153,13 +153,18 @@ private:
     bool LayCells(CZM_TalvoObjectShape& shape, const CZM_PsTiling& tiling, const Tile& tile);
     /// The finished shapes, their boxes set, in painting order.
     std::vector<std::unique_ptr<CZM_TalvoObjectShape>> TakeShapes();
-    /// A shape joins the finished ones, not yet filled by the nonzero rule.
+    /// A shape joins the finished ones, not yet filled by the nonzero rule, its outline empty.
     void AddShape(std::unique_ptr<CZM_TalvoObjectShape> shape);
+    /// Builds what was drawn into the shape, not yet sealed, into its paths now: for what reads
+    /// them before the shapes are taken.
+    void BuildOutline(CZM_TalvoObjectShape& shape);
     /// The shape's place among the finished ones, looked for from the latest back.
     std::size_t IndexOf(const CZM_TalvoObjectShape* shape) const;
     /// Hands the settler the outlines that no paint can change any more: those before the
     /// earliest of the latest paint's shape, the compound path's and the shapes a paint under way holds.
     void SealShapes();
+    /// Hands the settler the shapes from the first not sealed up to `until`, a settler made.
+    void SealUntil(std::size_t until);
     /// The pictures of the run so far join the shapes, as one picture.
     void FlushPictures();
     /// The picture object, and the stand-in shape that keeps its place, painted under `clip`.
@@ -184,6 +189,10 @@ private:
     std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes_;
     /// For each shape, 1 when it was filled by the nonzero rule.
     std::vector<std::uint8_t> nonzero_;
+    /// For each shape not yet sealed, from sealed_ on, what was drawn into it and is not yet
+    /// built into its paths; and the storage of those sealed, for the next shapes.
+    std::vector<CZM_PsDrawnOutline> drawn_;
+    std::vector<CZM_PsDrawnOutline> spareDrawn_;
     /// The shapes before this one are the settler's, their outlines no more to be changed here.
     std::size_t sealed_ = 0;
     /// Settles the sealed outlines; made at the first sealing with a work limit, or when the

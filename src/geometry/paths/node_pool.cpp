@@ -50,50 +50,27 @@ public:
     void* Allocate()
     {
         const std::lock_guard lock(mutex_);
-        Chunk* chunk = first_ != nullptr ? first_ : NewChunk();
-        // Untouched slots first, so that nodes made in a row lie in a row; the gaps that freed
-        // nodes left are filled when the chunk has no untouched slot left.
-        void* slot = nullptr;
-        if (chunk->fresh < kSlotsPerChunk) {
-            slot = chunk->SlotAt(chunk->fresh++);
-            MARLO_UNPOISON(slot, kSlotSize);
-        } else {
-            FreeSlot* taken = chunk->released;
-            MARLO_UNPOISON(taken, kSlotSize);
-            chunk->released = taken->next;
-            slot = taken;
+        return AllocateLocked();
+    }
+
+    void Allocate(std::span<void*> slots)
+    {
+        const std::lock_guard lock(mutex_);
+        std::size_t taken = 0;
+        try {
+            for (; taken < slots.size(); ++taken)
+                slots[taken] = AllocateLocked();
+        } catch (const std::bad_alloc&) {
+            for (std::size_t i = 0; i < taken; ++i)
+                ReleaseLocked(slots[i]);
+            throw;
         }
-        ++chunk->used;
-        if (chunk->IsFull())
-            Unlist(chunk);
-        return slot;
     }
 
     void Release(void* slot) noexcept
     {
-        Chunk* chunk = ChunkOf(slot);
         const std::lock_guard lock(mutex_);
-        auto* freed = static_cast<FreeSlot*>(slot);
-        freed->next = chunk->released;
-        chunk->released = freed;
-        MARLO_POISON(slot, kSlotSize);
-        --chunk->used;
-        if (!chunk->listed) {
-            // A chunk that was full goes behind the others, so new nodes keep filling the chunk
-            // they were filling, next to their neighbours.
-            ListLast(chunk);
-        }
-        if (chunk->used == 0) {
-            if (chunk->prev != nullptr || chunk->next != nullptr) {
-                Unlist(chunk);
-                --chunkCount_;
-                Retire(chunk);
-            } else {
-                // The last chunk with room stays, its slots all untouched again.
-                chunk->released = nullptr;
-                chunk->fresh = 1;
-            }
-        }
+        ReleaseLocked(slot);
     }
 
     void ReleaseSpares() noexcept
@@ -120,6 +97,53 @@ public:
     }
 
 private:
+    void* AllocateLocked()
+    {
+        Chunk* chunk = first_ != nullptr ? first_ : NewChunk();
+        // Untouched slots first, so that nodes made in a row lie in a row; the gaps that freed
+        // nodes left are filled when the chunk has no untouched slot left.
+        void* slot = nullptr;
+        if (chunk->fresh < kSlotsPerChunk) {
+            slot = chunk->SlotAt(chunk->fresh++);
+            MARLO_UNPOISON(slot, kSlotSize);
+        } else {
+            FreeSlot* taken = chunk->released;
+            MARLO_UNPOISON(taken, kSlotSize);
+            chunk->released = taken->next;
+            slot = taken;
+        }
+        ++chunk->used;
+        if (chunk->IsFull())
+            Unlist(chunk);
+        return slot;
+    }
+
+    void ReleaseLocked(void* slot) noexcept
+    {
+        Chunk* chunk = ChunkOf(slot);
+        auto* freed = static_cast<FreeSlot*>(slot);
+        freed->next = chunk->released;
+        chunk->released = freed;
+        MARLO_POISON(slot, kSlotSize);
+        --chunk->used;
+        if (!chunk->listed) {
+            // A chunk that was full goes behind the others, so new nodes keep filling the chunk
+            // they were filling, next to their neighbours.
+            ListLast(chunk);
+        }
+        if (chunk->used == 0) {
+            if (chunk->prev != nullptr || chunk->next != nullptr) {
+                Unlist(chunk);
+                --chunkCount_;
+                Retire(chunk);
+            } else {
+                // The last chunk with room stays, its slots all untouched again.
+                chunk->released = nullptr;
+                chunk->fresh = 1;
+            }
+        }
+    }
+
     Chunk* NewChunk()
     {
         void* memory = spare_;
@@ -200,6 +224,11 @@ Pool& ThePool()
 void* CZM_NodePool::Allocate()
 {
     return ThePool().Allocate();
+}
+
+void CZM_NodePool::Allocate(std::span<void*> slots)
+{
+    ThePool().Allocate(slots);
 }
 
 void CZM_NodePool::Release(void* slot) noexcept

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 class CZM_NodePool {
 public:
@@ -26,6 +27,10 @@ public:
     /// A slot of kSlotSize bytes, aligned to kSlotSize; throws std::bad_alloc when the system has
     /// no memory for a new chunk.
     [[nodiscard]] static void* Allocate();
+    /// Fills `slots` as that many calls of Allocate would, under one lock: threads building paths
+    /// side by side wait for each other once a path, not once a node. Throws std::bad_alloc,
+    /// having given back what it took, when the system has no memory for a new chunk.
+    static void Allocate(std::span<void*> slots);
     /// Gives back a slot that Allocate handed out. Null does nothing.
     static void Release(void* slot) noexcept;
 

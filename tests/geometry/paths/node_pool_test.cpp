@@ -1,6 +1,7 @@
 #include "geometry/paths/node_pool.h"
 
 #include "geometry/paths/path.h"
+#include "geometry/paths/path_node_run.h"
 
 #include <gtest/gtest.h>
 
@@ -138,5 +139,43 @@ TEST(NodePoolTest, NodesMadeOnOneThreadMayDieOnAnother)
         breakers.emplace_back([&path] { path.reset(); });
     for (auto& breaker : breakers)
         breaker.join();
+    EXPECT_LE(CZM_NodePool::ChunkCount(), before + 1);
+}
+
+TEST(NodePoolTest, ARunOfSlotsGivesBackWhatItDoesNotMakeIntoNodes)
+{
+    // Threads build paths side by side through runs that take more slots than they use, or fewer
+    // (the nodes past a run come one by one); once the paths go, so do the chunks.
+    const std::size_t before = CZM_NodePool::ChunkCount();
+    std::vector<std::unique_ptr<CZM_TalvoPath>> paths(4);
+    std::vector<std::thread> makers;
+    for (std::size_t t = 0; t < paths.size(); ++t) {
+        makers.emplace_back([&path = paths[t], t] {
+            path = std::make_unique<CZM_TalvoPath>();
+            CZM_PathNodeRun run;
+            for (int i = 0; i < 3000; ++i) {
+                if (i % 10 == 0)
+                    run.Take(t % 2 == 0 ? 14 : 6);
+                if (i == 0)
+                    path->StartWithNode(run.Make(0, 0));
+                else
+                    path->AppendNodeGrow(run.Make(i, static_cast<double>(t)));
+            }
+        });
+    }
+    for (auto& maker : makers)
+        maker.join();
+    for (std::size_t t = 0; t < paths.size(); ++t) {
+        ASSERT_EQ(paths[t]->GetNodeCount(), 3000);
+        std::set<const void*> distinct;
+        for (std::size_t i = 0; i < paths[t]->Nodes().size(); ++i) {
+            const CZM_TalvoPathNode& node = *paths[t]->Nodes()[i];
+            EXPECT_EQ(node.Point(),
+                      CZM_PointD(static_cast<double>(i), i == 0 ? 0.0 : static_cast<double>(t)));
+            distinct.insert(&node);
+        }
+        EXPECT_EQ(distinct.size(), 3000U);
+    }
+    paths.clear();
     EXPECT_LE(CZM_NodePool::ChunkCount(), before + 1);
 }
