@@ -19,9 +19,12 @@ constexpr std::size_t kBlock = 64;
 constexpr std::size_t kOutlinesPerThread = 2'000;
 constexpr std::size_t kMostThreads = 4;
 
+/// Asked once: the system reads it afresh at every call.
 std::size_t MostThreads()
 {
-    return std::min<std::size_t>(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+    static const std::size_t most
+        = std::min<std::size_t>(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
+    return most;
 }
 
 }  // namespace
