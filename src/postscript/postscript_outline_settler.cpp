@@ -18,6 +18,9 @@ constexpr std::size_t kBlock = 64;
 /// A thread more for every so many outlines, up to kMostThreads in all, this one included.
 constexpr std::size_t kOutlinesPerThread = 2'000;
 constexpr std::size_t kMostThreads = 4;
+/// The storage of drawn outlines kept for the blocks to come, at most: a block for each thread
+/// and one being filled.
+constexpr std::size_t kMostSpares = kMostThreads + 1;
 
 /// Asked once: the system reads it afresh at every call.
 std::size_t MostThreads()
@@ -127,10 +130,12 @@ void CZM_PsOutlineSettler::Work()
         }
         try {
             SettleBlock(*block);
+            // The storage goes to the next block, unless enough is kept: then back to the system.
             CZM_PsDrawnOutline spent = std::move(block->drawn);
             spent.Clear();
             const std::lock_guard lock(mutex_);
-            spareDrawn_.push_back(std::move(spent));
+            if (spareDrawn_.size() < kMostSpares)
+                spareDrawn_.push_back(std::move(spent));
         } catch (...) {
             // What one thread throws stops the others and is thrown by Finish.
             {
