@@ -3,6 +3,7 @@
 #include "exchange/svg/svg_fill_rule.h"
 #include "exchange/svg/svg_fill_rule_decision.h"
 #include "foundation/progress/work_limit.h"
+#include "geometry/paths/node_pool.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node_run.h"
 
@@ -103,6 +104,11 @@ void CZM_PsOutlineSettler::Add(CZM_TalvoPathList& outline, bool nonzero, const C
 
 void CZM_PsOutlineSettler::HandOver()
 {
+    // The nodes the threads will make for this block come from chunks of this thread's heap.
+    std::size_t points = 0;
+    for (const CZM_PsDrawnOutline::Run& run : filling_->drawn.runs)
+        points += run.count;
+    CZM_NodePool::Reserve(points);
     const std::size_t wanted = std::clamp<std::size_t>(added_ / kOutlinesPerThread, 1, MostThreads());
     {
         const std::lock_guard lock(mutex_);

@@ -1,5 +1,6 @@
 #include "geometry/paths/node_pool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -71,6 +72,18 @@ public:
     {
         const std::lock_guard lock(mutex_);
         ReleaseLocked(slot);
+    }
+
+    void Reserve(std::size_t slots)
+    {
+        const std::size_t wanted = std::min(kSpareChunks, (slots + kSlotsToHandOut - 1) / kSlotsToHandOut);
+        const std::lock_guard lock(mutex_);
+        while (spareCount_ < wanted) {
+            void* memory = std::aligned_alloc(kChunkSize, kChunkSize);
+            if (memory == nullptr)
+                throw std::bad_alloc();
+            KeepSpare(memory);
+        }
     }
 
     void ReleaseSpares() noexcept
@@ -178,7 +191,13 @@ private:
             return;
         }
         chunk->~Chunk();
-        auto* spare = new (static_cast<void*>(chunk)) FreeSlot {spare_};
+        KeepSpare(chunk);
+    }
+
+    /// A chunk's memory, of no chunk now, joins the spares.
+    void KeepSpare(void* memory)
+    {
+        auto* spare = new (memory) FreeSlot {spare_};
         MARLO_POISON(reinterpret_cast<std::byte*>(spare) + kSlotSize, kChunkSize - kSlotSize);
         spare_ = spare;
         ++spareCount_;
@@ -235,6 +254,11 @@ void CZM_NodePool::Release(void* slot) noexcept
 {
     if (slot != nullptr)
         ThePool().Release(slot);
+}
+
+void CZM_NodePool::Reserve(std::size_t slots)
+{
+    ThePool().Reserve(slots);
 }
 
 void CZM_NodePool::ReleaseSpares() noexcept

@@ -34,6 +34,13 @@ public:
     /// Gives back a slot that Allocate handed out. Null does nothing.
     static void Release(void* slot) noexcept;
 
+    /// Makes sure that chunks for at least `slots` more slots stand ready among the spares (up to
+    /// kSpareChunks), taken from the system on the calling thread. A thread that hands path
+    /// building to others calls it, so that the chunks come from its own heap: with each builder
+    /// taking them from its own, the room a chunk's alignment leaves before it stays unused.
+    /// Throws std::bad_alloc when the system has no memory for a chunk.
+    static void Reserve(std::size_t slots);
+
     /// Hands every emptied chunk kept for reuse back to the system.
     static void ReleaseSpares() noexcept;
 

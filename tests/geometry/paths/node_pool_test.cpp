@@ -179,3 +179,24 @@ TEST(NodePoolTest, ARunOfSlotsGivesBackWhatItDoesNotMakeIntoNodes)
     paths.clear();
     EXPECT_LE(CZM_NodePool::ChunkCount(), before + 1);
 }
+
+TEST(NodePoolTest, ReservedChunksWaitAmongTheSparesUpToTheirBound)
+{
+    CZM_NodePool::ReleaseSpares();
+    CZM_NodePool::Reserve(CZM_NodePool::SlotsPerChunk() * 3 - 1);
+    EXPECT_EQ(CZM_NodePool::SpareChunkCount(), 3U);
+    CZM_NodePool::Reserve(CZM_NodePool::SlotsPerChunk());  // three stand ready already
+    EXPECT_EQ(CZM_NodePool::SpareChunkCount(), 3U);
+    CZM_NodePool::Reserve(CZM_NodePool::SlotsPerChunk() * (CZM_NodePool::kSpareChunks + 10));
+    EXPECT_EQ(CZM_NodePool::SpareChunkCount(), CZM_NodePool::kSpareChunks);
+    // The reserved chunks are the ones new nodes fill.
+    const std::size_t chunks = CZM_NodePool::ChunkCount();
+    std::vector<void*> slots(CZM_NodePool::SlotsPerChunk() * 2);
+    CZM_NodePool::Allocate(slots);
+    EXPECT_LE(CZM_NodePool::SpareChunkCount(), CZM_NodePool::kSpareChunks - 1);
+    EXPECT_GE(CZM_NodePool::ChunkCount(), chunks + 1);
+    for (void* slot : slots)
+        CZM_NodePool::Release(slot);
+    CZM_NodePool::ReleaseSpares();
+    EXPECT_EQ(CZM_NodePool::SpareChunkCount(), 0U);
+}
