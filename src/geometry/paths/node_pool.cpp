@@ -77,11 +77,21 @@ public:
     void Reserve(std::size_t slots)
     {
         const std::size_t wanted = std::min(kSpareChunks, (slots + kSlotsToHandOut - 1) / kSlotsToHandOut);
-        const std::lock_guard lock(mutex_);
-        while (spareCount_ < wanted) {
+        std::size_t missing = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            missing = wanted - std::min(wanted, spareCount_);
+        }
+        // Taken from the system outside the lock, so that threads making nodes do not wait on it.
+        for (; missing > 0; --missing) {
             void* memory = std::aligned_alloc(kChunkSize, kChunkSize);
             if (memory == nullptr)
                 throw std::bad_alloc();
+            const std::lock_guard lock(mutex_);
+            if (spareCount_ == kSpareChunks) {
+                std::free(memory);
+                return;
+            }
             KeepSpare(memory);
         }
     }
