@@ -863,11 +863,12 @@ TEST(AutosaveSlices, ANewSmallObjectIsLeftToTheWriteAndANewLargeOneToTheSlices)
             made->AddChild(MakeRectInches(2 + 0.01 * i, 2, 2.005 + 0.01 * i, 2.005));
         return made;
     };
-    const std::vector<std::tuple<std::string, std::function<std::unique_ptr<CZM_TalvoObject>()>, bool>> cases {
-        {"a shape", [] { return MakeRectInches(2, 2, 2.5, 2.5); }, false},
-        {"a group of two", [&] { return group(2); }, false},
-        {"a group of 300", [&] { return group(300); }, true},
-    };
+    const std::vector<std::tuple<std::string, std::function<std::unique_ptr<CZM_TalvoObject>()>, bool>>
+        cases {
+            {"a shape", [] { return MakeRectInches(2, 2, 2.5, 2.5); }, false},
+            {"a group of two", [&] { return group(2); }, false},
+            {"a group of 300", [&] { return group(300); }, true},
+        };
     const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
     for (const auto& [name, make, sliced] : cases) {
         UndoFixture f;
