@@ -11,6 +11,7 @@
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
 #include "objects/groups/object_group.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "support/offscreen_application.h"
 #include "support/run_end.h"
 #include "support/square_shape.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -81,6 +83,13 @@ public:
         // The canvas reads the page's boxes into its culling grid at the first part it draws
         // again: here, not in the first benchmark's first step.
         window_->GetMatControl()->RedrawArea(Target().GetHullBox());
+        Settle();
+        // An opened project is saved for recovery at once, its objects' forms made in the idle
+        // time after it shows (about a second at 100,000): here, as that idle time would, not
+        // one slice in each of the first hundred steps timed.
+        CZM_UndoManager_Talvo& undo = *window_->GetUndoManager();
+        undo.AutosaveAllPages();
+        while (undo.AutosaveSlice(std::chrono::steady_clock::now())) { }
         Settle();
     }
 

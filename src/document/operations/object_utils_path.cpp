@@ -206,12 +206,15 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
 {
     CZM_ObjectList listed;
     AppendNonNullObjects(listed, objects);
-    for (CZM_TalvoObject* object : listed) {
+    // One bulk edit: a page's root that a group leaves, and that takes the group's members, unites
+    // its children's boxes once at the end instead of at each group's leaving and its members'.
+    CZM_TalvoObject::EditEach(listed, [this](CZM_TalvoObject& group) {
+        CZM_TalvoObject* object = &group;
         if (!object->IsGroup())
-            continue;
+            return;
         CZM_TalvoObject* parent = object->GetParent();
         if (!parent)
-            continue;
+            return;
         if (const CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(object)) {
             const CZM_TextKind kind = text->GetTextKind();
             if (kind == CZM_TextKind::OnPath || kind == CZM_TextKind::OnArc) {
@@ -219,7 +222,7 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
             } else if (SplitTextIntoLetters(*object)) {
                 (void)parent->DeleteChild(object);
             }
-            continue;
+            return;
         }
         // Apart, the children can only keep the group's opacity and mix each on its own.
         if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(object))
@@ -239,7 +242,7 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
         if (onPath)
             onPath->LeavePath();
         (void)parent->DeleteChild(object);
-    }
+    });
     return true;
 }
 

@@ -243,7 +243,7 @@ bool CZM_SafeFileWriter::Commit()
         return false;
     }
     bool ok = FlushBuffer();
-    if (ok && ::fsync(fd_) != 0) {
+    if (ok && synced_ && ::fsync(fd_) != 0) {
         Fail(errno);
         ok = false;
     }
@@ -262,7 +262,9 @@ bool CZM_SafeFileWriter::Commit()
         return false;
     }
     sidePath_.clear();
-    SyncFolder(target_.parent_path());
+    if (synced_) {
+        SyncFolder(target_.parent_path());
+    }
     return true;
 }
 

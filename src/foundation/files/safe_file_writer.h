@@ -46,6 +46,11 @@ public:
     /// Flushes, syncs and renames the file over the target, then syncs the folder. True only
     /// when every step succeeded; on failure the target is untouched and the side file removed.
     [[nodiscard]] bool Commit();
+    /// Commit leaves the bytes to the system's own flushing instead of syncing: for a working file
+    /// that only this run reads back, which a crash ends with the run. Readers still see the old
+    /// file or the new one whole. A sync waits for every write the file system has pending,
+    /// another thread's large file among them.
+    void SkipSync() { synced_ = false; }
     /// Drops the side file without touching the target.
     void Discard();
 
@@ -89,6 +94,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool refusedReadOnly_ = false;
+    bool synced_ = true;
     std::uint64_t size_ = 0;
     std::uint64_t written_ = 0;  // bytes in the side file, in the order written
     std::uint64_t writebackFrom_ = 0;  // where the run not yet handed to the disk starts

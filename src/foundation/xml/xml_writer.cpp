@@ -72,6 +72,9 @@ bool CZM_XmlWriter::Open(const std::filesystem::path& path, const CZM_XmlWriterO
         return false;
     }
     file_ = std::make_unique<CZM_SafeFileWriter>(path, static_cast<mode_t>(options.newFileMode));
+    if (!options.synced) {
+        file_->SkipSync();
+    }
     const bool opened = file_->Open();
     if (writeHeader_) {
         Append(xmlDeclaration_ ? kFileDeclaration : kFileHeader);

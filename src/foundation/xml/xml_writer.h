@@ -31,6 +31,7 @@ struct CZM_XmlWriterOptions {
     bool writeHeader = true;  // a header line at open and the matching closing line at close
     bool roundTripReals = false;  // reals in the shortest form that reads back exactly, not %g
     std::uint32_t newFileMode = 0666;  // permission bits of a file made new; the umask applies
+    bool synced = true;  // synced at Close; see CZM_SafeFileWriter::SkipSync for a working file
 };
 
 class CZM_XmlWriter {

@@ -171,7 +171,7 @@ void CZM_TalvoAutosave::ResetIndex()
     forms_.clear();
 }
 
-void CZM_TalvoAutosave::MarkObjectChanged(int objectId)
+void CZM_TalvoAutosave::MarkObjectChanged(int objectId, bool mayBeLarge)
 {
     // Ids are unique in the document; the object may have moved between pages.
     ++marks_;
@@ -194,8 +194,9 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId)
         form.pieces.reset();
         form.moved = false;
     }
-    // A new object, or one no pass has reached: whether it is large is not known here.
-    if (!known)
+    // A new object, or one no pass has reached: a pass makes its form in slices if it may be
+    // large. A small one's the write makes itself, wherever it stands, as it does a changed one's.
+    if (!known && mayBeLarge)
         for (auto& [pageId, forms] : forms_)
             forms.passAgain = true;
 }
@@ -211,7 +212,7 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
         NoteMarked(forms, kept->second.object);
         return;
     }
-    MarkObjectChanged(objectId);  // no form in one part to mend: it is made again
+    MarkObjectChanged(objectId, true);  // no form in one part to mend: it is made again
 }
 
 void CZM_TalvoAutosave::NoteMarked(PageForms& forms, const CZM_TalvoObject* object)

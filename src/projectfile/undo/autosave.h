@@ -79,8 +79,9 @@ public:
     /// Notes that a page's content changed since it was last written.
     void MarkPageChanged(int pageId) { changedPages_.insert(pageId); }
     /// The top-level object (a child of a page's root) changed, was added or went: its saved
-    /// form is made again.
-    void MarkObjectChanged(int objectId);
+    /// form is made again. An object no pass has met gets a pass of the page in slices only when
+    /// it `mayBeLarge`; a small one's form is made by the write, as a changed one's is.
+    void MarkObjectChanged(int objectId, bool mayBeLarge);
     /// The top-level shape moved by an offset and changed in nothing else: its kept form is
     /// given its new transform (and its selection flag) instead of being made again.
     void MarkObjectMoved(int objectId);
@@ -124,6 +125,8 @@ public:
     bool Recover(CZM_TalvoDocument& document, const CZM_FilePath& index);
     /// Deletes a set found by FindRecoverable, and its process folder once no set is left there.
     static bool DiscardSet(const CZM_FilePath& index);
+    /// Whether an object holds so many others that its form is made in pieces, over slices.
+    static bool IsLarge(const CZM_TalvoObject& object);
 
 private:
     struct Job;
@@ -214,8 +217,6 @@ private:
     static SavedForm MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec, FormInMaking* making);
     /// The kept form of a moved shape with its transform and selection flag as they are now.
     static Part MovedForm(const std::string& form, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
-    /// Whether an object holds so many others that its form is made in pieces, over slices.
-    static bool IsLarge(const CZM_TalvoObject& object);
     /// Adds the page file's parts to the job; false when the codec refused an object.
     bool AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job);
     std::string IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds);

@@ -9,6 +9,7 @@
 #include "objects/object.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
+#include "projectfile/undo/autosave.h"
 #include "projectfile/undo/undo_files.h"
 #include "projectfile/undo/undo_items_layers.h"
 #include "projectfile/undo/undo_items_move.h"
@@ -131,6 +132,9 @@ void CZM_UndoAction_Talvo::NoteChangedTop(const CZM_TalvoObject& object)
         changesUnknownObjects_ = true;
         return;
     }
+    // Asked at every note: a container noted before it was filled is noted again through the
+    // objects put in it.
+    notesLargeTop_ = notesLargeTop_ || CZM_TalvoAutosave::IsLarge(*top);
     if (changedTopSet_.insert(top->GetId()).second)
         changedTops_.push_back(top->GetId());
 }

@@ -109,6 +109,9 @@ public:
     /// An id may be in GetChangedTopIds too, when another item changes the object otherwise.
     const std::vector<int>& GetMovedTopIds() const { return movedTops_; }
     bool ChangesUnknownObjects() const { return changesUnknownObjects_; }
+    /// Whether a top-level object the action noted held, when noted, so many others that the
+    /// recovery forms make its form in pieces (see CZM_TalvoAutosave::IsLarge).
+    bool NotesLargeTop() const { return notesLargeTop_; }
     /// The pages whose selection undo and redo give back (typing alone leaves the selection).
     const std::vector<int>& GetSelectionPageIds() const { return selectionPages_; }
     const CZM_FilePath& GetItemFilePath() const { return itemFile_; }
@@ -177,6 +180,7 @@ private:
     std::unordered_set<int> changedTopSet_;  // the same ids, to find one without a scan
     std::vector<int> movedTops_;
     bool changesUnknownObjects_ = false;
+    bool notesLargeTop_ = false;
     std::vector<int> selectionPages_;
     // The stored pictures the action's files name: a deleted picture's pixels stay on disk for
     // as long as the step may bring it back.

@@ -38,6 +38,9 @@ bool WriteXmlFile(const std::filesystem::path& path, CZM_TalvoDrelmV4& codec,
     CZM_XmlWriterOptions options;
     options.roundTripReals = true;
     options.newFileMode = 0600;
+    // Only this run reads its undo files back, and a crash ends the run: a recovery goes through
+    // the autosave's set. A sync here would wait for the worker's write of a large page as well.
+    options.synced = false;
     if (!writer.Open(path, options, true))
         return false;
     body(writer);

@@ -13,8 +13,8 @@ class CZM_XmlWriter;
 namespace undo_files {
 
 /// Streams `<xml version="1.0" encoding="UTF-8">`, the body, and the closing line to the path
-/// (0600). False when it could not be written or the codec refused an object; the old file then
-/// stays as it was.
+/// (0600), unsynced: a working file of this run. False when it could not be written or the codec
+/// refused an object; the old file then stays as it was.
 [[nodiscard]] bool WriteXmlFile(const std::filesystem::path& path, CZM_TalvoDrelmV4& codec,
                                 const std::function<void(CZM_XmlWriter&)>& body);
 

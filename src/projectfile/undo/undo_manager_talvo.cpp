@@ -326,7 +326,7 @@ void CZM_UndoManager_Talvo::NoteActionForAutosave(const CZM_UndoAction_Talvo& ac
     for (int id : action.GetMovedTopIds())
         autosave_.MarkObjectMoved(id);
     for (int id : action.GetChangedTopIds())
-        autosave_.MarkObjectChanged(id);
+        autosave_.MarkObjectChanged(id, action.NotesLargeTop());
 }
 
 void CZM_UndoManager_Talvo::Clear()

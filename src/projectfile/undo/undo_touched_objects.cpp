@@ -6,6 +6,7 @@
 #include "projectfile/undo/undo_files.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -32,32 +33,26 @@ CZM_TalvoObject* UnitOf(CZM_TalvoObject& object, const CZM_TalvoObject& root)
 }
 
 /// Visits the root and every layer folder reached from it through folders alone, skipping the
-/// folders `skip` answers true for; `visit(container)` sees each container once.
+/// folders `skip` answers true for; `visit(container, enter)` sees each container once and hands
+/// each of its children, in order, to `enter`, which goes into the folders among them later. One
+/// pass over a container's children reads each child once.
 template <typename Skip, typename Visit> void ForEachContainer(CZM_TalvoObject& root, Skip skip, Visit visit)
 {
     CZM_ObjectList stack {&root};
+    const auto enter = [&stack, &skip](CZM_TalvoObject& child) {
+        if (IsFolder(child) && !skip(child))
+            stack.push_back(&child);
+    };
     while (!stack.empty()) {
         CZM_TalvoObject* container = stack.back();
         stack.pop_back();
-        visit(*container);
-        for (const auto& child : container->Children())
-            if (IsFolder(*child) && !skip(*child))
-                stack.push_back(child.get());
+        visit(*container, enter);
     }
 }
 
-void AddMembers(const CZM_TalvoObject& object, std::unordered_set<const CZM_TalvoObject*>& members,
-                std::unordered_set<int>& ids)
+std::uintptr_t AddressOf(const CZM_TalvoObject* object)
 {
-    std::vector<const CZM_TalvoObject*> stack {&object};
-    while (!stack.empty()) {
-        const CZM_TalvoObject* each = stack.back();
-        stack.pop_back();
-        members.insert(each);
-        ids.insert(each->GetId());
-        for (const auto& child : each->Children())
-            stack.push_back(child.get());
-    }
+    return reinterpret_cast<std::uintptr_t>(object);
 }
 
 /// Adds where drawing the object reaches to `area`; `known` goes false when that is not known.
@@ -91,7 +86,7 @@ CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_Ob
 {
     for (const CZM_TalvoObject* object : arriving)
         if (object)
-            AddMembers(*object, members_, memberIds_);
+            AddMembers(*object);
     CZM_TalvoObject& root = page.GetRoot();
     std::unordered_set<const CZM_TalvoObject*> units;
     for (CZM_TalvoObject* object : objects)
@@ -104,37 +99,77 @@ CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_Ob
                 return true;
         return false;
     });
+    // Most children lie outside the units' span of addresses, and need no lookup.
+    std::uintptr_t lowest = UINTPTR_MAX;
+    std::uintptr_t highest = 0;
+    for (const CZM_TalvoObject* unit : units) {
+        lowest = std::min(lowest, AddressOf(unit));
+        highest = std::max(highest, AddressOf(unit));
+    }
+    const auto isUnit = [&](const CZM_TalvoObject& object) {
+        const std::uintptr_t address = AddressOf(&object);
+        return address >= lowest && address <= highest && units.contains(&object);
+    };
     // One pass over the containers finds each unit's index and counts what stays.
-    ForEachContainer(
-        root, [&units](const CZM_TalvoObject& folder) { return units.contains(&folder); },
-        [&](CZM_TalvoObject& container) {
-            std::size_t others = 0;
-            std::vector<Before> inContainer;
-            const auto& children = container.Children();
-            for (std::size_t i = 0; i < children.size(); ++i) {
-                CZM_TalvoObject& child = *children[i];
-                if (!units.contains(&child)) {
-                    ++others;
-                    continue;
-                }
-                units_.push_back(&child);
-                AddMembers(child, members_, memberIds_);
-                inContainer.push_back(Before {
-                    child.GetId(), container.GetId(), static_cast<int>(i),
-                    undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WriteObject(child, writer); })});
-                UniteReach(child, reachBefore_, reachKnown_);
+    ForEachContainer(root, isUnit, [&](CZM_TalvoObject& container, const auto& enter) {
+        std::size_t others = 0;
+        std::vector<Before> inContainer;
+        const auto& children = container.Children();
+        Listing& listing = listings_.emplace_back();
+        listing.container = &container;
+        listing.children.reserve(children.size());
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            CZM_TalvoObject& child = *children[i];
+            listing.children.push_back(&child);
+            if (IsFolder(child))
+                listing.folders.push_back(i);
+            enter(child);
+            if (!isUnit(child)) {
+                ++others;
+                continue;
             }
-            kept_.push_back(Kept {&container, others});
-            // The last first: each index holds while the ones after it are taken out.
-            before_.insert(before_.end(), std::make_move_iterator(inContainer.rbegin()),
-                           std::make_move_iterator(inContainer.rend()));
-        });
+            listing.units.push_back(i);
+            units_.push_back(&child);
+            AddMembers(child);
+            inContainer.push_back(Before {
+                child.GetId(), container.GetId(), static_cast<int>(i),
+                undo_files::XmlText([&](CZM_XmlWriter& writer) { codec.WriteObject(child, writer); })});
+            UniteReach(child, reachBefore_, reachKnown_);
+        }
+        kept_.push_back(Kept {&container, others});
+        // The last first: each index holds while the ones after it are taken out.
+        before_.insert(before_.end(), std::make_move_iterator(inContainer.rbegin()),
+                       std::make_move_iterator(inContainer.rend()));
+    });
     std::sort(kept_.begin(), kept_.end());
+}
+
+void CZM_UndoTouchedObjects::AddMembers(const CZM_TalvoObject& object)
+{
+    std::vector<const CZM_TalvoObject*> stack {&object};
+    while (!stack.empty()) {
+        const CZM_TalvoObject* each = stack.back();
+        stack.pop_back();
+        members_.insert(each);
+        memberIds_.insert(each->GetId());
+        lowestMember_ = std::min(lowestMember_, AddressOf(each));
+        highestMember_ = std::max(highestMember_, AddressOf(each));
+        lowestMemberId_ = std::min(lowestMemberId_, each->GetId());
+        highestMemberId_ = std::max(highestMemberId_, each->GetId());
+        for (const auto& child : each->Children())
+            stack.push_back(child.get());
+    }
 }
 
 bool CZM_UndoTouchedObjects::IsTouched(const CZM_TalvoObject& object) const
 {
-    return object.GetId() >= firstNewId_ || members_.contains(&object) || memberIds_.contains(object.GetId());
+    // A page's other objects mostly lie outside the members' spans of addresses and ids: the
+    // spans answer for them without a lookup.
+    const int id = object.GetId();
+    const std::uintptr_t address = AddressOf(&object);
+    return id >= firstNewId_
+        || (address >= lowestMember_ && address <= highestMember_ && members_.contains(&object))
+        || (id >= lowestMemberId_ && id <= highestMemberId_ && memberIds_.contains(id));
 }
 
 std::optional<std::vector<std::pair<CZM_TalvoObject*, int>>> CZM_UndoTouchedObjects::FindAfter() const
@@ -143,15 +178,55 @@ std::optional<std::vector<std::pair<CZM_TalvoObject*, int>>> CZM_UndoTouchedObje
     std::vector<Kept> kept;
     ForEachContainer(
         page_.GetRoot(), [this](const CZM_TalvoObject& folder) { return IsTouched(folder); },
-        [&](CZM_TalvoObject& container) {
+        [&](CZM_TalvoObject& container, const auto& enter) {
             std::size_t others = 0;
             const auto& children = container.Children();
-            for (std::size_t i = 0; i < children.size(); ++i) {
+            const auto look = [&](std::size_t i) {
+                enter(*children[i]);
                 if (IsTouched(*children[i]))
                     after.emplace_back(children[i].get(), static_cast<int>(i));
                 else
                     ++others;
+            };
+            const auto listing = std::find_if(listings_.begin(), listings_.end(), [&](const Listing& each) {
+                return each.container == &container;
+            });
+            if (listing == listings_.end()) {
+                for (std::size_t i = 0; i < children.size(); ++i)
+                    look(i);
+                kept.push_back(Kept {&container, others});
+                return;
             }
+            // The children before and after the first and last that changed place stand as they
+            // stood: among them only the units are touched, and only the folders are entered,
+            // with no child read. Between them each child is looked at.
+            const std::vector<const CZM_TalvoObject*>& was = listing->children;
+            const std::size_t count = children.size();
+            const std::size_t most = std::min(count, was.size());
+            std::size_t head = 0;
+            while (head < most && children[head].get() == was[head])
+                ++head;
+            std::size_t tail = 0;
+            while (tail < most - head && children[count - 1 - tail].get() == was[was.size() - 1 - tail])
+                ++tail;
+            // The children that stood at [from, to) and stand now where `now` puts each index.
+            const auto asTheyStood = [&](std::size_t from, std::size_t to, const auto& now) {
+                const auto inRange = [&](const std::vector<std::size_t>& indices) {
+                    return std::pair {std::lower_bound(indices.begin(), indices.end(), from),
+                                      std::lower_bound(indices.begin(), indices.end(), to)};
+                };
+                const auto [firstFolder, endFolders] = inRange(listing->folders);
+                for (auto folder = firstFolder; folder != endFolders; ++folder)
+                    enter(*children[now(*folder)]);
+                const auto [firstUnit, endUnits] = inRange(listing->units);
+                for (auto unit = firstUnit; unit != endUnits; ++unit)
+                    after.emplace_back(children[now(*unit)].get(), static_cast<int>(now(*unit)));
+                others += (to - from) - static_cast<std::size_t>(endUnits - firstUnit);
+            };
+            asTheyStood(0, head, [](std::size_t i) { return i; });
+            for (std::size_t i = head; i < count - tail; ++i)
+                look(i);
+            asTheyStood(was.size() - tail, was.size(), [&](std::size_t i) { return i + count - was.size(); });
             kept.push_back(Kept {&container, others});
         });
     std::sort(kept.begin(), kept.end());

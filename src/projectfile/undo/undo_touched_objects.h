@@ -18,7 +18,9 @@
 #include "geometry/math/bounds.h"
 #include "objects/object.h"
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -70,6 +72,8 @@ private:
         }
         bool operator==(const Kept& other) const = default;
     };
+    /// Notes the object and everything in it as members.
+    void AddMembers(const CZM_TalvoObject& object);
     /// True for what the edit touched or made, as it stands after the edit.
     bool IsTouched(const CZM_TalvoObject& object) const;
 
@@ -79,7 +83,20 @@ private:
     std::vector<Before> before_;
     std::unordered_set<const CZM_TalvoObject*> members_;  // the units and everything in them
     std::unordered_set<int> memberIds_;
+    std::uintptr_t lowestMember_ = UINTPTR_MAX;  // the members' span of addresses, empty at first
+    std::uintptr_t highestMember_ = 0;
+    int lowestMemberId_ = INT_MAX;  // and of ids
+    int highestMemberId_ = INT_MIN;
     std::vector<Kept> kept_;  // sorted
+    /// A container's children as they stood, by address only (never read through), with the
+    /// indices of the units and of the layer folders among them, ascending.
+    struct Listing {
+        const CZM_TalvoObject* container = nullptr;
+        std::vector<const CZM_TalvoObject*> children;
+        std::vector<std::size_t> units;
+        std::vector<std::size_t> folders;
+    };
+    std::vector<Listing> listings_;
     std::optional<CZM_Bounds> reachBefore_;  // nothing until a unit reaches somewhere
     bool reachKnown_ = true;
 };

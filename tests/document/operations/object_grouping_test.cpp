@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -73,6 +76,40 @@ TEST(ObjectGrouping, GroupAndUngroupKeepPlacesAndStacking)
     EXPECT_EQ(Root(f.page())->GetChild(1), front);
     EXPECT_NEAR(back->GetLeft(), 1.0, 1e-9);
     EXPECT_NEAR(front->GetLeft(), 3.0, 1e-9);
+}
+
+// Groups that hold the page's sides, one of them moved, go apart in one edit: the root's boxes
+// are those of its children united afresh.
+TEST(ObjectGrouping, UngroupingTheGroupsThatHoldThePagesSidesLeavesTheRootsBoxesExact)
+{
+    OperationsInstalled installed;
+    PageFixture f;
+    (void)f.Add(MakeRectInches(1, 1, 2, 2));
+    const auto group = [&f](std::initializer_list<std::array<double, 4>> squares) {
+        auto made = std::make_unique<CZM_TalvoObjectGroup>();
+        for (const auto& [left, top, right, bottom] : squares)
+            made->AddChild(MakeRectInches(left, top, right, bottom));
+        return f.Add(std::move(made));
+    };
+    CZM_TalvoObject* topLeft = group({{-1, 0, 0, 1}, {3, -2, 4, -1}});
+    CZM_TalvoObject* bottomRight = group({{6, 6, 7, 7}, {2, 8, 3, 9}});
+    (void)f.Add(MakeRectInches(4, 4, 5, 5));
+    topLeft->Translate(-0.5, -0.25, CZM_TransformFlags::Store);
+    f.page().GetSelection().Add(topLeft, false, false);
+    f.page().GetSelection().Add(bottomRight, false, false);
+    ASSERT_TRUE(f.page().UngroupSelection());
+
+    const CZM_TalvoObject& root = *Root(f.page());
+    ASSERT_EQ(root.GetChildCount(), 6);
+    CZM_Bounds hull = root.GetChild(0)->GetHullBox();
+    CZM_Bounds tight = root.GetChild(0)->GetTightBox();
+    for (int i = 1; i < root.GetChildCount(); ++i) {
+        hull.Unite(root.GetChild(i)->GetHullBox());
+        tight.Unite(root.GetChild(i)->GetTightBox());
+    }
+    EXPECT_EQ(root.GetHullBox(), hull);
+    EXPECT_EQ(root.GetTightBox(), tight);
+    EXPECT_NEAR(root.GetTightBox().top, -2.25 * CZM_TalvoObject::kUnitsPerInch, 1e-6);
 }
 
 TEST(ObjectGrouping, EmptyListsAndLeavesChangeNothing)

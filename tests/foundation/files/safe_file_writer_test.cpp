@@ -16,20 +16,25 @@ using marlo::test::ReadFileBytes;
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
 
+// Synced or left to the system (a working file), the bytes go aside and replace the target whole.
 TEST(SafeFileWriterTest, ReplacesTheTargetOnlyOnCommit)
 {
-    TempDir dir;
-    const auto target = dir / "project.drelm4";
-    ASSERT_TRUE(WriteFileBytes(target, "old"));
-    {
-        CZM_SafeFileWriter writer(target);
-        ASSERT_TRUE(writer.Open());
-        ASSERT_TRUE(writer.Write(std::string(200000, 'n')));
-        EXPECT_EQ(ReadFileBytes(target), "old");
-        ASSERT_TRUE(writer.Commit());
+    for (const bool synced : {true, false}) {
+        TempDir dir;
+        const auto target = dir / "project.drelm4";
+        ASSERT_TRUE(WriteFileBytes(target, "old"));
+        {
+            CZM_SafeFileWriter writer(target);
+            if (!synced)
+                writer.SkipSync();
+            ASSERT_TRUE(writer.Open());
+            ASSERT_TRUE(writer.Write(std::string(200000, 'n')));
+            EXPECT_EQ(ReadFileBytes(target), "old") << synced;
+            ASSERT_TRUE(writer.Commit());
+        }
+        EXPECT_EQ(ReadFileBytes(target).size(), 200000U) << synced;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << synced;
     }
-    EXPECT_EQ(ReadFileBytes(target).size(), 200000U);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(SafeFileWriterTest, AnUncommittedWriterLeavesNothingBehind)

@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using marlo::test::DescribePage;
@@ -848,6 +849,55 @@ TEST(AutosaveSlices, AShapeLeavingThePageKeepsTheOtherShapesForms)
         autosave.ResetIndex();
         ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
         EXPECT_TRUE(kept == CurrentPageFile(f)) << name;
+    }
+}
+
+// An object no pass has met, put on a page whose other forms are all kept, is left to the write
+// when it is small: no pass over the page looks for it. A large one is made in pieces by the
+// slices, as a changed large one is. Either way the write gives the bytes of a fresh one.
+TEST(AutosaveSlices, ANewSmallObjectIsLeftToTheWriteAndANewLargeOneToTheSlices)
+{
+    const auto group = [](int shapes) {
+        auto made = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < shapes; ++i)
+            made->AddChild(MakeRectInches(2 + 0.01 * i, 2, 2.005 + 0.01 * i, 2.005));
+        return made;
+    };
+    const std::vector<std::tuple<std::string, std::function<std::unique_ptr<CZM_TalvoObject>()>, bool>>
+        cases {
+            {"a shape", [] { return MakeRectInches(2, 2, 2.5, 2.5); }, false},
+            {"a group of two", [&] { return group(2); }, false},
+            {"a group of 300", [&] { return group(300); }, true},
+        };
+    const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+    for (const auto& [name, make, sliced] : cases) {
+        UndoFixture f;
+        AddManyShapes(f.page());
+        f.manager.AutosaveAllPages();
+        RunSlices(f.manager);
+        CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+        // The first step writes the set at once; the one looked at is a later one.
+        CZM_TalvoObject& first = ShapeAt(f.page(), 0);
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            a.RecordObjectTransform(first);
+            first.Translate(2.0, 0.0, CZM_TransformFlags::Store);
+        }));
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            (void)f.page().AddLayer(make(), CZM_LayerFlags::None, &a);
+        })) << name;
+        // Each call past its deadline makes one form or piece, or looks up a run of kept ones.
+        int calls = 1;
+        while (!autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past))
+            ++calls;
+        if (sliced)
+            EXPECT_GT(calls, 100) << name;
+        else
+            EXPECT_EQ(calls, 1) << name << ": a pass over the page";
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage)) << name;
+        const std::string written = CurrentPageFile(f);
+        autosave.ResetIndex();
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
+        EXPECT_TRUE(written == CurrentPageFile(f)) << name;
     }
 }
 

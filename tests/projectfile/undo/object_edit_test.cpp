@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using marlo::test::MakeRectInches;
 using marlo::test::Snapshot;
@@ -71,6 +75,86 @@ TEST(ObjectEdit, AnEditThatMovesAnObjectItWasNotGivenIsRefused)
         EXPECT_FALSE(action.EndObjectEdit());
     }));
     EXPECT_FALSE(f.manager.CanUndo());
+}
+
+/// Ten squares at the top level with a folder of three among them, after the fifth.
+struct RowPage : UndoFixture {
+    RowPage()
+    {
+        for (int i = 0; i < 10; ++i) {
+            if (i == 5) {
+                auto made = std::make_unique<CZM_TalvoObjectGroupFolder>();
+                for (int k = 0; k < 3; ++k)
+                    inFolder.push_back(made->AddChild(MakeRectInches(k, 5, k + 0.5, 5.5)));
+                folder = Add(std::move(made));
+            }
+            squares.push_back(Add(MakeRectInches(i, 1, i + 0.5, 1.5)));
+        }
+    }
+    std::vector<CZM_TalvoObject*> squares;
+    std::vector<CZM_TalvoObject*> inFolder;
+    CZM_TalvoObject* folder = nullptr;
+};
+
+// The step finds what stands where its objects stood, at the head of the row, at its end, in
+// its middle and in the folder, whether the row keeps its length, shrinks or grows; undo and
+// redo give back each page.
+TEST(ObjectEdit, StepsAtEitherEndAndInTheMiddleOfARowGiveThePagesBack)
+{
+    using Edit = std::function<void(RowPage&)>;
+    const auto square = [](double x) { return MakeRectInches(x, 3, x + 0.5, 3.5); };
+    const std::vector<std::tuple<std::string, std::function<CZM_ObjectList(RowPage&)>, Edit>> cases {
+        {"the first square widened", [](RowPage& f) { return CZM_ObjectList {f.squares[0]}; },
+         [](RowPage& f) { f.squares[0]->Scale(2.0, 1.0, CZM_TransformFlags::Store); }},
+        {"the last square deleted", [](RowPage& f) { return CZM_ObjectList {f.squares[9]}; },
+         [](RowPage& f) { (void)f.squares[9]->RemoveFromParent(); }},
+        {"a middle square giving way to two", [](RowPage& f) { return CZM_ObjectList {f.squares[3]}; },
+         [&square](RowPage& f) {
+             CZM_TalvoObject& root = f.page().GetRoot();
+             (void)f.squares[3]->RemoveFromParent();
+             root.InsertChild(square(3), 3);
+             root.InsertChild(square(3.6), 4);
+         }},
+        {"the first square grouped at the end with one in the folder",
+         [](RowPage& f) {
+             return CZM_ObjectList {f.squares[0], f.inFolder[1]};
+         },
+         [](RowPage& f) {
+             auto group = std::make_unique<CZM_TalvoObjectGroup>();
+             group->AddChild(f.squares[0]->RemoveFromParent());
+             group->AddChild(f.inFolder[1]->RemoveFromParent());
+             f.page().GetRoot().AddChild(std::move(group));
+         }},
+        {"a square after the folder brought to the front",
+         [](RowPage& f) { return CZM_ObjectList {f.squares[6]}; },
+         [](RowPage& f) { f.squares[6]->BringToFront(); }},
+        {"the folder's last square deleted and the row's first grown",
+         [](RowPage& f) {
+             return CZM_ObjectList {f.inFolder[2], f.squares[0]};
+         },
+         [](RowPage& f) {
+             (void)f.inFolder[2]->RemoveFromParent();
+             f.squares[0]->Scale(1.0, 2.0, CZM_TransformFlags::Store);
+         }},
+    };
+    for (const auto& [name, given, edit] : cases) {
+        RowPage f;
+        const Snapshot before = Snapshot::Of(f.document);
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& action) {
+            ASSERT_TRUE(action.BeginObjectEdit(f.page(), given(f)));
+            edit(f);
+            f.page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+            ASSERT_TRUE(action.EndObjectEdit());
+        })) << name;
+        const Snapshot after = Snapshot::Of(f.document);
+        ASSERT_NE(after, before) << name;
+        for (int round = 0; round < 2; ++round) {
+            f.manager.Undo();
+            EXPECT_EQ(Snapshot::Of(f.document), before) << name << ", round " << round;
+            f.manager.Redo();
+            EXPECT_EQ(Snapshot::Of(f.document), after) << name << ", round " << round;
+        }
+    }
 }
 
 }  // namespace
