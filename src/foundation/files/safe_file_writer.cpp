@@ -223,7 +223,8 @@ bool CZM_SafeFileWriter::FlushBuffer()
 void CZM_SafeFileWriter::StartWriteback(std::size_t written)
 {
     written_ += written;
-    if (written_ - writebackFrom_ < kWritebackBytes) {
+    // A file left to the system's own flushing has no sync at the end to shorten.
+    if (!synced_ || written_ - writebackFrom_ < kWritebackBytes) {
         return;
     }
     // Only a start: nothing is waited for, and a failure shows in the sync of Commit.
