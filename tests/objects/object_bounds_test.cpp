@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 using marlo::test::MakeGroup;
 using marlo::test::MakePolygon;
 using marlo::test::MakeRect;
@@ -216,5 +220,52 @@ TEST(ObjectBounds, AClipGroupFilledAmongSiblingsLeavesItsAncestorsTheBoxOfWhatSh
         EXPECT_EQ(outer->GetHullBox(), c.expected) << c.what;
         outer->UpdateBoundsFromChildren();
         EXPECT_EQ(outer->GetTightBox(), c.expected) << c.what << ", united afresh";
+    }
+}
+
+TEST(ObjectBounds, AShapeGivenNewOutlinesLeavesItsContainersTheUnionOfTheirChildren)
+{
+    // The squares hold the four sides of the union and one lies inside; a square's outline is
+    // replaced, as the offset and the node edits do, and its containers climb from its old boxes.
+    const CZM_Bounds squares[]
+        = {{0, 10, 5, 20}, {95, 10, 100, 20}, {40, 0, 50, 5}, {40, 95, 50, 100}, {40, 40, 60, 60}};
+    const struct {
+        const char* name;
+        int edited;
+        CZM_Bounds outline;
+    } cases[] = {
+        {"the left one narrower, off the side", 0, {2, 10, 5, 20}},
+        {"the left one wider, past the side", 0, {-3, 10, 5, 20}},
+        {"the left one lower, on the side", 0, {0, 30, 5, 40}},
+        {"the inner one out to the top and the right", 4, {40, -2, 110, 60}},
+        {"the inner one smaller", 4, {45, 45, 55, 55}},
+        {"the bottom one up inside", 3, {40, 60, 50, 70}},
+    };
+    for (const bool inFolder : {false, true}) {
+        for (const auto& c : cases) {
+            CZM_TalvoObjectRoot root;
+            (void)root.AddChild(MakeRect(-50, -50, -40, -40));  // beside the folder, in the root
+            CZM_TalvoObject* container
+                = inFolder ? root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>()) : &root;
+            std::vector<CZM_TalvoObject*> added;
+            for (const CZM_Bounds& b : squares)
+                added.push_back(container->AddChild(MakeRect(b.left, b.top, b.right, b.bottom)));
+            CZM_TalvoObject& edited = *added[static_cast<std::size_t>(c.edited)];
+            const auto outline = MakeRect(c.outline.left, c.outline.top, c.outline.right, c.outline.bottom);
+            edited.GetPathList().Clear();
+            (void)edited.GetPathList().AppendCopies(&outline->GetPathList(), CZM_PathCopy::Plain);
+            ASSERT_EQ(edited.GetTightBox(), c.outline) << c.name;
+            const std::string name = std::string(c.name) + (inFolder ? ", in a folder" : "");
+            const CZM_Bounds hull = container->GetHullBox();
+            const CZM_Bounds tight = container->GetTightBox();
+            const CZM_Bounds rootHull = root.GetHullBox();
+            const CZM_Bounds rootTight = root.GetTightBox();
+            container->UnionChildBounds(false);
+            root.UnionChildBounds(false);
+            EXPECT_EQ(hull, container->GetHullBox()) << name;
+            EXPECT_EQ(tight, container->GetTightBox()) << name;
+            EXPECT_EQ(rootHull, root.GetHullBox()) << name;
+            EXPECT_EQ(rootTight, root.GetTightBox()) << name;
+        }
     }
 }
