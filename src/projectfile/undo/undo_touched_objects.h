@@ -11,6 +11,11 @@
 // order among its siblings; FindAfter checks that by counting every container's children, and a
 // step that broke it is refused rather than kept wrong.
 //
+// Neither end reads every object of the page: where the folders lie is kept from one step to the
+// next, and a log of the page's child lists tells which lists changed and which objects joined
+// one since. A list that did not change keeps its units where they stood; one that did is read as
+// addresses alone, asking only the objects that joined or were units. A lost log reads the page.
+//
 // Ownership: the page and its objects are the caller's; the live pointers are read only while the
 // edit runs, between construction and FindAfter.
 #pragma once
@@ -19,8 +24,10 @@
 #include "objects/object.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -70,8 +77,15 @@ private:
         }
         bool operator==(const Kept& other) const = default;
     };
+    /// A container the walk before the edit visited: its units with their indices, in order.
+    struct Visited {
+        std::vector<std::pair<CZM_TalvoObject*, int>> units;
+        std::size_t others = 0;
+    };
     /// True for what the edit touched or made, as it stands after the edit.
     bool IsTouched(const CZM_TalvoObject& object) const;
+    /// FindAfter reading every child of every container.
+    std::optional<After> FindAfterByWalk() const;
 
     CZM_TalvoPage& page_;
     int firstNewId_;  // every object the edit makes has an id at least this
@@ -81,5 +95,8 @@ private:
     std::unordered_set<int> memberIds_;
     std::vector<Kept> kept_;  // sorted
     std::optional<CZM_Bounds> reachBefore_;  // nothing until a unit reaches somewhere
+    std::vector<const CZM_TalvoObject*> arriving_;  // addresses only: the edit may destroy them
+    std::unordered_map<const CZM_TalvoObject*, Visited> visited_;
+    std::uint64_t followed_ = 0;  // the folders' reading the walk before the edit took
     bool reachKnown_ = true;
 };
