@@ -7,6 +7,7 @@
 #include "projectfile/undo/undo_files.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -86,14 +87,18 @@ int NextObjectId()
 
 using Addresses = std::vector<const CZM_TalvoObject*>;
 
+/// Whether the sorted addresses hold the object's. Most objects of a large list lie outside the
+/// range of the few addresses asked about, which two comparisons tell.
 bool Holds(const Addresses& sorted, const CZM_TalvoObject* object)
 {
-    return !sorted.empty() && std::binary_search(sorted.begin(), sorted.end(), object);
+    const std::less<const CZM_TalvoObject*> less;
+    return !sorted.empty() && !less(object, sorted.front()) && !less(sorted.back(), object)
+        && std::binary_search(sorted.begin(), sorted.end(), object, less);
 }
 
 Addresses Sorted(Addresses addresses)
 {
-    std::sort(addresses.begin(), addresses.end());
+    std::sort(addresses.begin(), addresses.end(), std::less<const CZM_TalvoObject*>());
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
     return addresses;
 }
