@@ -225,10 +225,8 @@ TEST(ObjectBounds, AClipGroupFilledAmongSiblingsLeavesItsAncestorsTheBoxOfWhatSh
 
 TEST(ObjectBounds, AShapeGivenNewOutlinesLeavesItsContainersTheUnionOfTheirChildren)
 {
-    // The squares hold the four sides of the union and one lies inside; a square's outline is
-    // replaced, as the offset and the node edits do, and its containers climb from its old boxes.
-    const CZM_Bounds squares[]
-        = {{0, 10, 5, 20}, {95, 10, 100, 20}, {40, 0, 50, 5}, {40, 95, 50, 100}, {40, 40, 60, 60}};
+    // A square's outline is replaced, as the offset and the node edits do, and its containers
+    // climb from its old boxes.
     const struct {
         const char* name;
         int edited;
@@ -243,29 +241,13 @@ TEST(ObjectBounds, AShapeGivenNewOutlinesLeavesItsContainersTheUnionOfTheirChild
     };
     for (const bool inFolder : {false, true}) {
         for (const auto& c : cases) {
-            CZM_TalvoObjectRoot root;
-            (void)root.AddChild(MakeRect(-50, -50, -40, -40));  // beside the folder, in the root
-            CZM_TalvoObject* container
-                = inFolder ? root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>()) : &root;
-            std::vector<CZM_TalvoObject*> added;
-            for (const CZM_Bounds& b : squares)
-                added.push_back(container->AddChild(MakeRect(b.left, b.top, b.right, b.bottom)));
-            CZM_TalvoObject& edited = *added[static_cast<std::size_t>(c.edited)];
+            marlo::test::SidesPage page(inFolder);
+            CZM_TalvoObject& edited = *page.squares[static_cast<std::size_t>(c.edited)];
             const auto outline = MakeRect(c.outline.left, c.outline.top, c.outline.right, c.outline.bottom);
             edited.GetPathList().Clear();
             (void)edited.GetPathList().AppendCopies(&outline->GetPathList(), CZM_PathCopy::Plain);
             ASSERT_EQ(edited.GetTightBox(), c.outline) << c.name;
-            const std::string name = std::string(c.name) + (inFolder ? ", in a folder" : "");
-            const CZM_Bounds hull = container->GetHullBox();
-            const CZM_Bounds tight = container->GetTightBox();
-            const CZM_Bounds rootHull = root.GetHullBox();
-            const CZM_Bounds rootTight = root.GetTightBox();
-            container->UnionChildBounds(false);
-            root.UnionChildBounds(false);
-            EXPECT_EQ(hull, container->GetHullBox()) << name;
-            EXPECT_EQ(tight, container->GetTightBox()) << name;
-            EXPECT_EQ(rootHull, root.GetHullBox()) << name;
-            EXPECT_EQ(rootTight, root.GetTightBox()) << name;
+            EXPECT_TRUE(page.UnitedAsEveryChild()) << c.name << (inFolder ? ", in a folder" : "");
         }
     }
 }

@@ -197,10 +197,7 @@ TEST(ObjectTree, ReplaceChildHandsTheOldOneBack)
 
 TEST(ObjectTree, AFolderOrTheRootAChildIsReplacedInHasTheBoxesOfItsChildren)
 {
-    // The squares hold the four sides and one lies inside; one is replaced by an object that
-    // holds it, lies within it or stands elsewhere, in the root itself or in a folder in it.
-    const CZM_Bounds squares[]
-        = {{0, 10, 5, 20}, {95, 10, 100, 20}, {40, 0, 50, 5}, {40, 95, 50, 100}, {40, 40, 60, 60}};
+    // A square is replaced by an object that holds it, lies within it or stands elsewhere.
     const struct {
         const char* name;
         int replaced;
@@ -214,26 +211,12 @@ TEST(ObjectTree, AFolderOrTheRootAChildIsReplacedInHasTheBoxesOfItsChildren)
     };
     for (const bool inFolder : {false, true}) {
         for (const auto& c : cases) {
-            CZM_TalvoObjectRoot root;
-            (void)root.AddChild(MakeRect(-50, -50, -40, -40));
-            CZM_TalvoObject* container
-                = inFolder ? root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>()) : &root;
-            std::vector<CZM_TalvoObject*> added;
-            for (const CZM_Bounds& b : squares)
-                added.push_back(container->AddChild(MakeRect(b.left, b.top, b.right, b.bottom)));
-            CZM_TalvoObject* old = added[static_cast<std::size_t>(c.replaced)];
-            ASSERT_EQ(
-                container->ReplaceChild(old, MakeRect(c.by.left, c.by.top, c.by.right, c.by.bottom)).get(),
-                old);
-            const std::string name = std::string(c.name) + (inFolder ? ", in a folder" : "");
-            const CZM_Bounds hull = container->GetHullBox();
-            const CZM_Bounds tight = container->GetTightBox();
-            const CZM_Bounds rootHull = root.GetHullBox();
-            container->UnionChildBounds(false);
-            root.UnionChildBounds(false);
-            EXPECT_EQ(hull, container->GetHullBox()) << name;
-            EXPECT_EQ(tight, container->GetTightBox()) << name;
-            EXPECT_EQ(rootHull, root.GetHullBox()) << name;
+            marlo::test::SidesPage page(inFolder);
+            CZM_TalvoObject* old = page.squares[static_cast<std::size_t>(c.replaced)];
+            const auto taken
+                = page.container->ReplaceChild(old, MakeRect(c.by.left, c.by.top, c.by.right, c.by.bottom));
+            ASSERT_EQ(taken.get(), old) << c.name;
+            EXPECT_TRUE(page.UnitedAsEveryChild()) << c.name << (inFolder ? ", in a folder" : "");
         }
     }
 }
