@@ -846,6 +846,11 @@ public:
     int SelectInsidePath(const CZM_TalvoPath& lasso, const CZM_SelectObject& select, CZM_PickFlags flags);
     /// Inches.
     int SelectAlongLine(double x1, double y1, double x2, double y2, const CZM_SelectObject& select);
+    /// SelectAlongLine asking only `near`: children of this object in its order, among them every
+    /// one whose box may meet the line (as an index of their boxes answers). The same objects in
+    /// the same order as asking every child.
+    int SelectAlongLine(double x1, double y1, double x2, double y2, std::span<CZM_TalvoObject* const> near,
+                        const CZM_SelectObject& select);
 
     // ---- Copies
     /// A fresh object of the same class with the defaults.

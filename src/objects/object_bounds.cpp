@@ -429,10 +429,16 @@ void CZM_TalvoObject::SetBoundsFromPathList(const CZM_TalvoPathList& list)
 
 void CZM_TalvoObject::RestoreBoundsFromPaths()
 {
+    // The containers last united the boxes as they are now: given those, each grows by the new
+    // ones where this object still reaches every side of its boxes it reached before, instead of
+    // uniting all its children again (a node edit on a page of 100,000).
+    const CZM_Bounds hull = hullBox_;
+    const CZM_Bounds tight = tightBox_;
     hullBox_ = paths_.GetHullBounds();
     tightBox_ = paths_.GetTightBounds();
     TouchTree();
-    UpdateBounds();
+    UpdateBoundsFromChildren();
+    UniteAncestorBoxes(&hull, &tight);
 }
 
 bool CZM_TalvoObject::GetUnionBounds(std::span<CZM_TalvoObject* const> objects, CZM_Bounds& out)

@@ -315,8 +315,22 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::ReplaceChild(CZM_TalvoObject* 
     const int at = IndexOfChild(old);
     if (at < 0 || !replacement)
         return nullptr;
-    InsertChild(std::move(replacement), at);
-    return RemoveChild(old);
+    const CZM_TalvoObject* put = InsertChild(std::move(replacement), at);
+    // A folder or the root grew by the replacement; where its boxes hold the old child's, the
+    // union of the others and the replacement is the one it has now, without uniting them all.
+    const auto holds = [](const CZM_Bounds& outer, const CZM_Bounds& inner) {
+        return !outer.IsAllZero() && !inner.IsAllZero() && outer.left <= inner.left && outer.top <= inner.top
+            && outer.right >= inner.right && outer.bottom >= inner.bottom;
+    };
+    if (put == nullptr || !IsFolderOrRoot(kind_) || boundsStale_ || old->boundsStale_ || put->boundsStale_
+        || !holds(put->hullBox_, old->hullBox_) || !holds(put->tightBox_, old->tightBox_))
+        return RemoveChild(old);
+    const int index = IndexOfChild(old);
+    CZM_Matrix ancestors;
+    old->GetAncestorTransform(ancestors);
+    auto removed = TakeChildAt(static_cast<std::size_t>(index), ancestors);
+    SetModified();
+    return removed;
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::TakeChildAt(std::size_t index, const CZM_Matrix& ancestors)

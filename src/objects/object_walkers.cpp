@@ -27,6 +27,33 @@ bool SegmentTouchesBox(double x1, double y1, double x2, double y2, const CZM_Bou
     return inside(x1, y1) && inside(x2, y2);
 }
 
+/// The line walker's visit: counts and selects each object whose tight box the line meets. The
+/// line is given in inches and kept in internal units.
+struct AlongLine {
+    AlongLine(double x1, double y1, double x2, double y2, const CZM_SelectObject& select)
+        : x1(x1 * CZM_TalvoObject::kUnitsPerInch)
+        , y1(y1 * CZM_TalvoObject::kUnitsPerInch)
+        , x2(x2 * CZM_TalvoObject::kUnitsPerInch)
+        , y2(y2 * CZM_TalvoObject::kUnitsPerInch)
+        , select(select)
+    { }
+    bool operator()(CZM_TalvoObject& object)
+    {
+        if (SegmentTouchesBox(x1, y1, x2, y2, object.GetTightBox())) {
+            ++count;
+            if (select)
+                select(object, false);
+        }
+        return false;
+    }
+    double x1;
+    double y1;
+    double x2;
+    double y2;
+    const CZM_SelectObject& select;
+    int count = 0;
+};
+
 }  // namespace
 
 /// Visits the pickable children, front to back, descending into layer folders; `visit` answers
@@ -159,18 +186,26 @@ int CZM_TalvoObject::SelectInsidePath(const CZM_TalvoPath& lasso, const CZM_Sele
 int CZM_TalvoObject::SelectAlongLine(double x1, double y1, double x2, double y2,
                                      const CZM_SelectObject& select)
 {
-    x1 *= kUnitsPerInch;
-    y1 *= kUnitsPerInch;
-    x2 *= kUnitsPerInch;
-    y2 *= kUnitsPerInch;
-    int count = 0;
-    VisitPickable([&](CZM_TalvoObject& child) {
-        if (SegmentTouchesBox(x1, y1, x2, y2, child.tightBox_)) {
-            ++count;
-            if (select)
-                select(child, false);
-        }
-        return false;
-    });
-    return count;
+    AlongLine along(x1, y1, x2, y2, select);
+    VisitPickable(along);
+    return along.count;
+}
+
+int CZM_TalvoObject::SelectAlongLine(double x1, double y1, double x2, double y2,
+                                     std::span<CZM_TalvoObject* const> near, const CZM_SelectObject& select)
+{
+    if (!IsVisible() || locked_)
+        return 0;
+    AlongLine along(x1, y1, x2, y2, select);
+    // As VisitPickable walks the children: front to back, into layer folders.
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        CZM_TalvoObject& child = **it;
+        if (child.parent_ != this)
+            continue;
+        if (child.kind_ == CZM_ObjectKind::LayerFolder)
+            (void)child.VisitPickable(along);
+        else
+            (void)along(child);
+    }
+    return along.count;
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 using marlo::test::MakeGroup;
 using marlo::test::MakePolygon;
 using marlo::test::MakeRect;
@@ -216,5 +220,34 @@ TEST(ObjectBounds, AClipGroupFilledAmongSiblingsLeavesItsAncestorsTheBoxOfWhatSh
         EXPECT_EQ(outer->GetHullBox(), c.expected) << c.what;
         outer->UpdateBoundsFromChildren();
         EXPECT_EQ(outer->GetTightBox(), c.expected) << c.what << ", united afresh";
+    }
+}
+
+TEST(ObjectBounds, AShapeGivenNewOutlinesLeavesItsContainersTheUnionOfTheirChildren)
+{
+    // A square's outline is replaced, as the offset and the node edits do, and its containers
+    // climb from its old boxes.
+    const struct {
+        const char* name;
+        int edited;
+        CZM_Bounds outline;
+    } cases[] = {
+        {"the left one narrower, off the side", 0, {2, 10, 5, 20}},
+        {"the left one wider, past the side", 0, {-3, 10, 5, 20}},
+        {"the left one lower, on the side", 0, {0, 30, 5, 40}},
+        {"the inner one out to the top and the right", 4, {40, -2, 110, 60}},
+        {"the inner one smaller", 4, {45, 45, 55, 55}},
+        {"the bottom one up inside", 3, {40, 60, 50, 70}},
+    };
+    for (const bool inFolder : {false, true}) {
+        for (const auto& c : cases) {
+            marlo::test::SidesPage page(inFolder);
+            CZM_TalvoObject& edited = *page.squares[static_cast<std::size_t>(c.edited)];
+            const auto outline = MakeRect(c.outline.left, c.outline.top, c.outline.right, c.outline.bottom);
+            edited.GetPathList().Clear();
+            (void)edited.GetPathList().AppendCopies(&outline->GetPathList(), CZM_PathCopy::Plain);
+            ASSERT_EQ(edited.GetTightBox(), c.outline) << c.name;
+            EXPECT_TRUE(page.UnitedAsEveryChild()) << c.name << (inFolder ? ", in a folder" : "");
+        }
     }
 }

@@ -2,10 +2,15 @@
 #pragma once
 
 #include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/groups/object_root.h"
 #include "objects/object_shape.h"
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace marlo::test {
 
@@ -36,5 +41,37 @@ inline std::unique_ptr<CZM_TalvoObjectGroup> MakeGroup()
 {
     return std::make_unique<CZM_TalvoObjectGroup>();
 }
+
+/// A root holding a square aside and, in itself or in a folder, five squares: one on each side
+/// of their union ({0, 10, 5, 20} left, then right, top and bottom) and one inside it, for the
+/// tests of the boxes a container keeps after one of its children changes.
+struct SidesPage {
+    explicit SidesPage(bool inFolder)
+    {
+        (void)root.AddChild(MakeRect(-50, -50, -40, -40));
+        container = inFolder ? root.AddChild(std::make_unique<CZM_TalvoObjectGroupFolder>()) : &root;
+        const CZM_Bounds boxes[]
+            = {{0, 10, 5, 20}, {95, 10, 100, 20}, {40, 0, 50, 5}, {40, 95, 50, 100}, {40, 40, 60, 60}};
+        for (const CZM_Bounds& b : boxes)
+            squares.push_back(container->AddChild(MakeRect(b.left, b.top, b.right, b.bottom)));
+    }
+    /// Whether the container's and the root's boxes are those uniting every child gives.
+    ::testing::AssertionResult UnitedAsEveryChild()
+    {
+        const CZM_Bounds kept[]
+            = {container->GetHullBox(), container->GetTightBox(), root.GetHullBox(), root.GetTightBox()};
+        container->UnionChildBounds(false);
+        root.UnionChildBounds(false);
+        const CZM_Bounds united[]
+            = {container->GetHullBox(), container->GetTightBox(), root.GetHullBox(), root.GetTightBox()};
+        for (int i = 0; i < 4; ++i)
+            if (kept[i] != united[i])
+                return ::testing::AssertionFailure() << "box " << i << " differs from the union";
+        return ::testing::AssertionSuccess();
+    }
+    CZM_TalvoObjectRoot root;
+    CZM_TalvoObject* container = nullptr;
+    std::vector<CZM_TalvoObject*> squares;
+};
 
 }  // namespace marlo::test

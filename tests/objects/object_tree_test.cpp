@@ -195,6 +195,32 @@ TEST(ObjectTree, ReplaceChildHandsTheOldOneBack)
     EXPECT_EQ(group->GetChildCount(), 2);
 }
 
+TEST(ObjectTree, AFolderOrTheRootAChildIsReplacedInHasTheBoxesOfItsChildren)
+{
+    // A square is replaced by an object that holds it, lies within it or stands elsewhere.
+    const struct {
+        const char* name;
+        int replaced;
+        CZM_Bounds by;
+    } cases[] = {
+        {"the left one by one holding it", 0, {0, 5, 8, 25}},
+        {"the left one by one as large", 0, {0, 10, 5, 20}},
+        {"the left one by one within it", 0, {1, 12, 4, 18}},
+        {"the top one by one beside it", 2, {60, 2, 70, 8}},
+        {"the inner one by one past the right", 4, {30, 30, 120, 70}},
+    };
+    for (const bool inFolder : {false, true}) {
+        for (const auto& c : cases) {
+            marlo::test::SidesPage page(inFolder);
+            CZM_TalvoObject* old = page.squares[static_cast<std::size_t>(c.replaced)];
+            const auto taken
+                = page.container->ReplaceChild(old, MakeRect(c.by.left, c.by.top, c.by.right, c.by.bottom));
+            ASSERT_EQ(taken.get(), old) << c.name;
+            EXPECT_TRUE(page.UnitedAsEveryChild()) << c.name << (inFolder ? ", in a folder" : "");
+        }
+    }
+}
+
 TEST(ObjectTree, ZOrderMovesAndCountsOnlyRealMoves)
 {
     struct Case {

@@ -10,9 +10,27 @@
 #include "workspace/undo_bracket.h"
 #include "workspace/workspace_ui.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr std::uint32_t kRed = 0xFF0000FF;  // packed 0xAABBGGRR
+
+/// Selects the objects whose boxes the line from `s` to `q` (inches) meets, front to back, as
+/// the root's line walker does; on a canvas with an index of the page's boxes only those near
+/// the line are asked. The number selected.
+int SelectCrossed(CZM_TalvoToolCanvas& canvas, CZM_TalvoObject& root, CZM_PointD s, CZM_PointD q,
+                  CZM_TalvoSelection& selection)
+{
+    const auto select = [&selection](CZM_TalvoObject& object, bool) { selection.Add(&object, false, false); };
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    const CZM_Bounds line {std::min(s.x, q.x) * k, std::min(s.y, q.y) * k, std::max(s.x, q.x) * k,
+                           std::max(s.y, q.y) * k};
+    if (const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNear(root, line))
+        return root.SelectAlongLine(s.x, s.y, q.x, q.y, *near, select);
+    return root.SelectAlongLine(s.x, s.y, q.x, q.y, select);
+}
 
 }  // namespace
 
@@ -59,15 +77,12 @@ void CZM_TalvoToolUI_Cut::FinishDrag()
     CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoKnife), CZM_UndoMode::Items);
     CZM_TalvoSelection& selection = page->GetSelection();
     selection.Clear();
-    const int crossed = (s == q)
-        ? 0
-        : page->GetRoot().SelectAlongLine(
-            s.x, s.y, q.x, q.y, [&](CZM_TalvoObject& object, bool) { selection.Add(&object, false, false); });
+    const int crossed = (s == q) ? 0 : SelectCrossed(canvas, page->GetRoot(), s, q, selection);
     int cut = 0;
     if (crossed > 0) {
         const CZM_ObjectList objects = selection.Objects();
         undo.RecordObjects(*page, objects);
-        selection.RefreshTopLevelObjects(CZM_TransformFlags::None);
+        selection.RefreshEditedTopLevelObjects(CZM_TransformFlags::None);
         CZM_TalvoObjectUtilsKnife knife;
         knife.AddObjects(objects, CZM_LeafFilter::All);
         selection.Clear();

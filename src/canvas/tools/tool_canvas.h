@@ -26,8 +26,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CZM_TalvoMatDragState;
+class CZM_TalvoObject;
 class CZM_TalvoToolUI;
 class CZM_TalvoWorkspaceUI;
 class CZM_ToolBox;
@@ -112,6 +114,18 @@ public:
     [[nodiscard]] virtual bool GetSelectionViewRect(ZM_RECT& rect) const = 0;
     /// Forgets the area the last drag step repainted.
     virtual void ClearTransformDirtyRect() = 0;
+
+    // ---- The page's objects
+    /// The children of the page's root whose boxes may meet `box` (1/96 inch), in the root's
+    /// order, as the index the view culls by finds them: every one that does, and maybe a few
+    /// more. Null for a canvas that keeps no such index: every child is to be asked.
+    virtual const std::vector<CZM_TalvoObject*>* RootChildrenNear(const CZM_TalvoObject& root,
+                                                                  const CZM_Bounds& box)
+    {
+        (void)root;
+        (void)box;
+        return nullptr;
+    }
 
     // ---- Feedback drawing
     /// The surface a tool draws its feedback on: what the view shows.

@@ -104,6 +104,17 @@ void CZM_TalvoControlMatUI::ForEachTopObject(const CZM_TalvoPage& page, Visit&& 
 
 // ---- Invalidation
 
+const std::vector<CZM_TalvoObject*>* CZM_TalvoControlMatUI::RootChildrenNear(const CZM_TalvoObject& root,
+                                                                             const CZM_Bounds& box)
+{
+    // The index the parts of the view are culled by, asked with no pad: the root's children
+    // whose boxes, widened by their strokes, come near the box.
+    if (cullIndex_ == nullptr) {
+        cullIndex_ = std::make_unique<CZM_CanvasCullIndex>();
+    }
+    return &cullIndex_->ObjectsNear(root, box, 0.0, 0.0);
+}
+
 bool CZM_TalvoControlMatUI::Invalidate()
 {
     if (view_ != nullptr) {

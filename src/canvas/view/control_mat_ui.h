@@ -543,6 +543,8 @@ public:
     std::optional<ZM_RECT> EditedAreaOnScreen() const;
     CZM_TalvoMatDragState& GetDragState() override;
     void ClearTransformDirtyRect() override { transformDirtyRect_ = {}; }
+    const std::vector<CZM_TalvoObject*>* RootChildrenNear(const CZM_TalvoObject& root,
+                                                          const CZM_Bounds& box) override;
 
     // ---- Cursors, grip icons and context menus (canvas_cursors.cpp) -----------------------------
 

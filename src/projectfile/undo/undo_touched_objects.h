@@ -11,6 +11,11 @@
 // order among its siblings; FindAfter checks that by counting every container's children, and a
 // step that broke it is refused rather than kept wrong.
 //
+// Neither end reads every object of the page: where the folders lie is kept from one step to the
+// next, and a log of the page's child lists tells which lists changed and which objects joined
+// one since. A list that did not change keeps its units where they stood; one that did is read as
+// addresses alone, asking only the objects that joined or were units. A lost log reads the page.
+//
 // Ownership: the page and its objects are the caller's; the live pointers are read only while the
 // edit runs, between construction and FindAfter.
 #pragma once
@@ -18,11 +23,11 @@
 #include "geometry/math/bounds.h"
 #include "objects/object.h"
 
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -72,10 +77,15 @@ private:
         }
         bool operator==(const Kept& other) const = default;
     };
-    /// Notes the object and everything in it as members.
-    void AddMembers(const CZM_TalvoObject& object);
+    /// A container the walk before the edit visited: its units with their indices, in order.
+    struct Visited {
+        std::vector<std::pair<CZM_TalvoObject*, int>> units;
+        std::size_t others = 0;
+    };
     /// True for what the edit touched or made, as it stands after the edit.
     bool IsTouched(const CZM_TalvoObject& object) const;
+    /// FindAfter reading every child of every container.
+    std::optional<After> FindAfterByWalk() const;
 
     CZM_TalvoPage& page_;
     int firstNewId_;  // every object the edit makes has an id at least this
@@ -83,20 +93,10 @@ private:
     std::vector<Before> before_;
     std::unordered_set<const CZM_TalvoObject*> members_;  // the units and everything in them
     std::unordered_set<int> memberIds_;
-    std::uintptr_t lowestMember_ = UINTPTR_MAX;  // the members' span of addresses, empty at first
-    std::uintptr_t highestMember_ = 0;
-    int lowestMemberId_ = INT_MAX;  // and of ids
-    int highestMemberId_ = INT_MIN;
     std::vector<Kept> kept_;  // sorted
-    /// A container's children as they stood, by address only (never read through), with the
-    /// indices of the units and of the layer folders among them, ascending.
-    struct Listing {
-        const CZM_TalvoObject* container = nullptr;
-        std::vector<const CZM_TalvoObject*> children;
-        std::vector<std::size_t> units;
-        std::vector<std::size_t> folders;
-    };
-    std::vector<Listing> listings_;
     std::optional<CZM_Bounds> reachBefore_;  // nothing until a unit reaches somewhere
+    std::vector<const CZM_TalvoObject*> arriving_;  // addresses only: the edit may destroy them
+    std::unordered_map<const CZM_TalvoObject*, Visited> visited_;
+    std::uint64_t followed_ = 0;  // the folders' reading the walk before the edit took
     bool reachKnown_ = true;
 };

@@ -70,7 +70,7 @@ bool CZM_TalvoPathOffsetDialog::CommitEdit()
         if (UndoStep()) {
             UndoStep()->RecordObjects(*page, selection.Objects());
         }
-        selection.RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+        selection.RefreshEditedTopLevelObjects(CZM_TransformFlags::Commit);
         selection.Clear();
         Utility().ApplyOffsets();
     }

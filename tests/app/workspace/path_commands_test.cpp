@@ -12,11 +12,14 @@
 #include "objects/editing/node_selection.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clipping_fixtures.h"
+#include "projectfile/undo/autosave.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "workspace/undo_bracket.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -260,6 +263,33 @@ TEST_F(PathCombinations, SplitIsOneStepAndAFailureChangesNothing)
     EXPECT_EQ(ObjectCount(), 2);
     ASSERT_TRUE(session.GetUndoManager()->Undo());
     EXPECT_EQ(ObjectCount(), 1);
+}
+
+// The halves of a split are the step's: the recovery forms the page kept stay (the slices make
+// a few at most, not the page's), and undone, the project is as it was, with nothing unsaved.
+TEST_F(PathCombinations, SplitKeepsThePagesRecoveryFormsAndUndoesToNothingUnsaved)
+{
+    for (int i = 0; i < 40; ++i)
+        (void)AddSquare(0.1 * i, 2, 0.05);
+    CZM_TalvoObject* square = AddSquare(0, 0, 1);
+    ASSERT_FALSE(session.HasUnsavedChanges());
+    CZM_TalvoAutosave& autosave = session.GetUndoManager()->GetAutosave();
+    ASSERT_TRUE(autosave.Write(Document(), CZM_AutosaveFlags::AllPages));
+    CZM_TalvoPath* path = square->GetPathList().GetPath(0);
+    path->Nodes()[1]->selected = true;
+    path->Nodes()[3]->selected = true;
+    Select({square});
+    Send("mNsp");
+    ASSERT_EQ(ObjectCount(), 42);
+    // Each call past its deadline makes one form, or looks up a run of kept ones.
+    const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+    int calls = 1;
+    while (!autosave.MakeForms(Document(), CZM_AutosaveFlags::CurrentPage, past))
+        ++calls;
+    EXPECT_LE(calls, 8) << "the page's forms made again";
+    EXPECT_TRUE(session.HasUnsavedChanges());
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_FALSE(session.HasUnsavedChanges()) << "undone to the project as it was";
 }
 
 TEST_F(PathCombinations, ConvertToPathIsOneStep)

@@ -3,8 +3,10 @@
 
 #include "document/operations/object_operation_hooks.h"
 #include "geometry/paths/path_node.h"
+#include "objects/groups/object_group_folder.h"
 #include "ui/dialogs/dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -207,6 +209,87 @@ TEST_F(FreehandToolsTest, KnifeCutsEveryCrossedObjectAsOneStep)
     const CZM_PointD end = CZM_TalvoToolUI_Cut::SnapTo45({0, 0}, {std::cos(0.698), std::sin(0.698)});
     EXPECT_NEAR(end.x, std::sqrt(0.5), 1e-9);
     EXPECT_NEAR(end.y, std::sqrt(0.5), 1e-9);
+}
+
+// The knife asks the canvas's index of the page's boxes which objects lie near its line. It must
+// find what asking every object finds, in the same order: through layer folders, past hidden and
+// locked ones, with strokes, a curve bulging past its ends, and an object moved since the index
+// last read the page.
+TEST_F(FreehandToolsTest, KnifeFindsThroughTheBoxIndexWhatAskingEveryObjectFinds)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    CZM_TalvoObject& root = Page().GetRoot();
+    for (int i = 0; i < 80; ++i)
+        (void)AddRect(0.5 + (i % 10) * 0.6, 0.5 + (i / 10) * 0.6, 0.9 + (i % 10) * 0.6, 0.9 + (i / 10) * 0.6);
+    const auto folderOf = [&](std::initializer_list<int> indices) {
+        auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+        std::vector<CZM_TalvoObject*> taken;
+        for (int index : indices)
+            taken.push_back(root.GetChild(index));
+        for (CZM_TalvoObject* object : taken)
+            folder->AddChild(root.RemoveChild(object));
+        CZM_TalvoObject* added = folder.get();
+        EXPECT_TRUE(Page().AddLayer(std::move(folder), CZM_LayerFlags::None, nullptr));
+        return added;
+    };
+    (void)folderOf({11, 12, 13});
+    folderOf({30, 31})->SetVisible(false);
+    folderOf({40, 41})->SetLocked(true);
+    root.GetChild(20)->SetVisible(false);
+    root.GetChild(21)->SetLocked(true);
+    ASSERT_TRUE(root.GetChild(50)->SetStrokeWidth(20.0));
+    auto curve = std::make_unique<CZM_TalvoObjectShape>();
+    curve->GetPathList().MoveTo(7.0 * k, 1.0 * k, CZM_PathEnd::AsIs);
+    curve->GetPathList().CurveTo(7.0 * k, 3.0 * k, 8.0 * k, 3.0 * k, 8.0 * k, 1.0 * k);
+    curve->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    ASSERT_TRUE(Page().AddLayer(std::move(curve), CZM_LayerFlags::None, nullptr));
+    root.RefreshGeometry(CZM_TransformFlags::None);
+    Canvas().Redraw(0);
+
+    const auto found
+        = [&root](double x0, double y0, double x1, double y1, const std::vector<CZM_TalvoObject*>* near) {
+              std::vector<const CZM_TalvoObject*> objects;
+              const auto note = [&objects](CZM_TalvoObject& object, bool) { objects.push_back(&object); };
+              if (near != nullptr)
+                  (void)root.SelectAlongLine(x0, y0, x1, y1, *near, note);
+              else
+                  (void)root.SelectAlongLine(x0, y0, x1, y1, note);
+              return objects;
+          };
+    struct Line {
+        const char* name;
+        double x0, y0, x1, y1;
+    };
+    const Line lines[] = {
+        {"along a row", 0.2, 0.7, 6.5, 0.7},
+        {"down a column", 0.7, 0.2, 0.7, 5.5},
+        {"across the folders", 0.2, 1.1, 6.5, 3.1},
+        {"down the hidden and the locked ones", 0.7, 2.0, 1.2, 2.9},
+        {"beside the thick stroke", 0.2, 3.47, 6.5, 3.47},
+        {"under the curve's ends, over its bulge", 7.5, 2.2, 7.6, 2.3},
+        {"inside one square", 0.6, 0.6, 0.8, 0.8},
+        {"through a corner", 0.3, 0.3, 0.5, 0.5},
+        {"past everything", 9.0, 9.0, 10.0, 10.0},
+    };
+    const auto compare = [&](const Line& line) -> std::size_t {
+        const CZM_Bounds box {std::min(line.x0, line.x1) * k, std::min(line.y0, line.y1) * k,
+                              std::max(line.x0, line.x1) * k, std::max(line.y0, line.y1) * k};
+        const std::vector<CZM_TalvoObject*>* near = Canvas().RootChildrenNear(root, box);
+        if (near == nullptr) {
+            ADD_FAILURE() << line.name << ": no index";
+            return 0;
+        }
+        const auto every = found(line.x0, line.y0, line.x1, line.y1, nullptr);
+        EXPECT_EQ(found(line.x0, line.y0, line.x1, line.y1, near), every) << line.name;
+        return every.size();
+    };
+    std::size_t crossed = 0;
+    for (const Line& line : lines)
+        crossed += compare(line);
+    EXPECT_GT(crossed, 30U);
+    // A square moved far away: the index follows the page by itself.
+    root.GetChild(5)->Translate(5.0, 6.0, CZM_TransformFlags::Store);
+    EXPECT_EQ(compare({"at the moved square", 8.3, 6.7, 9.2, 6.7}), 1U);
 }
 
 TEST_F(FreehandToolsTest, StencilBridgeCutsAGapAsOneStepAndEscapeAbandonsIt)

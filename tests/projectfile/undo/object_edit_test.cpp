@@ -1,5 +1,7 @@
 // A step kept as the objects its edit touches gives back the page exactly, inside a layer folder
-// that is itself moved too, and is refused when the edit moved an object it was not given.
+// that is itself moved too, and is refused when the edit moved an object it was not given. Where
+// the folders lie is kept from one step to the next: steps that add, empty and take away folders,
+// each undone and redone, leave the next step finding its objects where they now are.
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "undo_fixtures.h"
@@ -10,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using marlo::test::MakeRectInches;
@@ -62,6 +65,67 @@ TEST(ObjectEdit, AStepOfTheObjectsInAMovedFolderGivesThePageBackBothWays)
         EXPECT_EQ(Snapshot::Of(f.document), before) << "round " << round;
         f.manager.Redo();
         EXPECT_EQ(Snapshot::Of(f.document), after) << "round " << round;
+    }
+}
+
+TEST(ObjectEdit, StepsThatChangeTheFoldersLeaveTheNextStepsObjectsFound)
+{
+    FolderPage f;
+    // Undo and redo make the objects again from their forms, with their ids.
+    const int a = f.a->GetId();
+    const int b = f.b->GetId();
+    const int d = f.d->GetId();
+    int added = -1;
+    const auto at = [&f](int id) { return f.page().FindObjectById(id); };
+    const std::vector<std::pair<std::string, std::function<void(CZM_UndoAction_Talvo&)>>> steps {
+        {"a new folder at the back takes A",
+         [&](CZM_UndoAction_Talvo& action) {
+             ASSERT_TRUE(action.BeginObjectEdit(f.page(), {at(a)}));
+             auto holder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+             holder->AddChild(at(a)->RemoveFromParent());
+             added = f.page().GetRoot().InsertChild(std::move(holder), 0)->GetId();
+             ASSERT_TRUE(action.EndObjectEdit());
+         }},
+        {"A moves inside the new folder",
+         [&](CZM_UndoAction_Talvo& action) {
+             ASSERT_TRUE(action.BeginObjectEdit(f.page(), {at(a)}));
+             at(a)->Translate(0.5, 0.5, CZM_TransformFlags::Store);
+             ASSERT_TRUE(action.EndObjectEdit());
+         }},
+        {"D goes to the new folder from the first",
+         [&](CZM_UndoAction_Talvo& action) {
+             ASSERT_TRUE(action.BeginObjectEdit(f.page(), {at(d), at(added)}));
+             at(added)->AddChild(at(d)->RemoveFromParent());
+             ASSERT_TRUE(action.EndObjectEdit());
+         }},
+        {"D goes to the front of the page from the new folder",
+         [&](CZM_UndoAction_Talvo& action) {
+             ASSERT_TRUE(action.BeginObjectEdit(f.page(), {at(d)}));
+             f.page().GetRoot().AddChild(at(d)->RemoveFromParent());
+             ASSERT_TRUE(action.EndObjectEdit());
+         }},
+        {"the new folder is taken away",
+         [&](CZM_UndoAction_Talvo& action) {
+             ASSERT_TRUE(action.BeginObjectEdit(f.page(), {at(added)}));
+             (void)f.page().GetRoot().DeleteChild(at(added));
+             ASSERT_TRUE(action.EndObjectEdit());
+         }},
+        {"B goes to the front, past the first folder",
+         [&](CZM_UndoAction_Talvo& action) {
+             ASSERT_TRUE(action.BeginObjectEdit(f.page(), {at(b)}));
+             at(b)->BringToFront();
+             ASSERT_TRUE(action.EndObjectEdit());
+         }},
+    };
+    for (const auto& [name, edit] : steps) {
+        const Snapshot before = Snapshot::Of(f.document);
+        ASSERT_TRUE(f.Command(edit)) << name;
+        const Snapshot after = Snapshot::Of(f.document);
+        ASSERT_NE(after, before) << name;
+        f.manager.Undo();
+        EXPECT_EQ(Snapshot::Of(f.document), before) << name;
+        f.manager.Redo();
+        EXPECT_EQ(Snapshot::Of(f.document), after) << name;
     }
 }
 

@@ -66,7 +66,9 @@ bool CommitSelectionTransforms(CZM_TalvoSelection& selection)
     const CZM_ObjectList& objects = selection.Objects();
     const bool baked = std::any_of(objects.begin(), objects.end(),
                                    [](const CZM_TalvoObject* o) { return HoldsTransform(*o); });
-    selection.RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    // An object whose boxes the bake leaves as they were spares its containers a union of all
+    // their children.
+    selection.RefreshEditedTopLevelObjects(CZM_TransformFlags::Commit);
     if (baked)
         CZM_TalvoObject::AddToChangeCount(1);
     return baked;
@@ -223,13 +225,22 @@ void SplitSelection(const CZM_DocumentCommandContext& context)
         halves.push_back(std::move(parts.first));
         halves.push_back(std::move(parts.second));
     }
-    page->GetSelection().Clear();
+    CZM_TalvoSelection& selection = page->GetSelection();
+    selection.Clear();
     for (CZM_TalvoObject* object : selected)
         if (CZM_TalvoObject* parent = object->GetParent())
             (void)parent->DeleteChild(object);
-    for (auto& half : halves)
-        (void)context.session.PlaceObject(std::move(half), CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw,
-                                          0.0, 0.0);
+    // The halves go on top of the page as placed objects do, the last one selected. The step
+    // records them: placing them as changes outside any step would throw away every recovery
+    // form the page kept, to be made again at once.
+    CZM_TalvoObject* last = nullptr;
+    for (auto& half : halves) {
+        CZM_TalvoObject* added = half.get();
+        if (page->AddLayer(std::move(half), CZM_LayerFlags::NextColor, nullptr))
+            last = added;
+    }
+    if (last)
+        selection.Add(last, false, false);
     (void)undo.Commit();
     RedrawObjects(context, showedPage, undo);
 }

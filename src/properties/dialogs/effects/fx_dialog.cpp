@@ -100,7 +100,7 @@ bool CZM_TalvoFxDialog::InitValues()
     if (Workspace().CanvasShowsPageAsItIs()) {
         shown = PaintReachOf(selection.Objects());
     }
-    selection.RefreshTopLevelObjects(CZM_TransformFlags::Commit);
+    selection.RefreshEditedTopLevelObjects(CZM_TransformFlags::Commit);
     const std::optional<CZM_Bounds> baked = shown ? PaintReachOf(selection.Objects()) : std::nullopt;
     if (baked) {
         shown->Unite(*baked);
