@@ -11,17 +11,23 @@
 // order among its siblings; FindAfter checks that by counting every container's children, and a
 // step that broke it is refused rather than kept wrong.
 //
+// The pass after the edit reads only the children that joined a child list meanwhile (a shape
+// log watching the page tells them, and an object made at a freed address joins too); any other
+// child stood where it stands, and is judged by what the pass before the edit read of it.
+//
 // Ownership: the page and its objects are the caller's; the live pointers are read only while the
 // edit runs, between construction and FindAfter.
 #pragma once
 
 #include "geometry/math/bounds.h"
 #include "objects/object.h"
+#include "objects/tree_shape_log.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -70,6 +76,29 @@ private:
         }
         bool operator==(const Kept& other) const = default;
     };
+    /// A set asked once for every child of every container: most answers are no, and a test of
+    /// its least and greatest value gives them without a lookup.
+    template <typename T> class SortedSet {
+    public:
+        void Add(T value) { values_.push_back(value); }
+        /// Sorts what was added; call before the first Contains.
+        void Seal()
+        {
+            std::sort(values_.begin(), values_.end(), std::less<T> {});
+            values_.erase(std::unique(values_.begin(), values_.end()), values_.end());
+        }
+        bool Contains(T value) const
+        {
+            const std::less<T> less;
+            return !values_.empty() && !less(value, values_.front()) && !less(values_.back(), value)
+                && std::binary_search(values_.begin(), values_.end(), value, less);
+        }
+        const std::vector<T>& Values() const { return values_; }
+
+    private:
+        std::vector<T> values_;
+    };
+
     /// True for what the edit touched or made, as it stands after the edit.
     bool IsTouched(const CZM_TalvoObject& object) const;
 
@@ -77,9 +106,15 @@ private:
     int firstNewId_;  // every object the edit makes has an id at least this
     CZM_ObjectList units_;
     std::vector<Before> before_;
-    std::unordered_set<const CZM_TalvoObject*> members_;  // the units and everything in them
-    std::unordered_set<int> memberIds_;
+    SortedSet<const CZM_TalvoObject*> members_;  // the units and everything in them
+    SortedSet<int> memberIds_;
     std::vector<Kept> kept_;  // sorted
+    /// What the pass before the edit read of the containers' children, for the pass after it:
+    /// the containers it walked and the layer folders among their children. The log tells which
+    /// children joined a list since, and only those are read again.
+    SortedSet<const CZM_TalvoObject*> recorded_;
+    SortedSet<const CZM_TalvoObject*> folders_;
+    CZM_TreeShapeLog log_;
     std::optional<CZM_Bounds> reachBefore_;  // nothing until a unit reaches somewhere
     bool reachKnown_ = true;
 };
