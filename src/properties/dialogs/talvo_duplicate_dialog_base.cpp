@@ -31,9 +31,8 @@ CZM_TalvoDuplicateDialogBase::CZM_TalvoDuplicateDialogBase(CZM_TalvoWorkspaceUI&
     , overlay_(overlay)
     , previewList_(previewList)
 {
-    if (OpenUndoStep(CZM_String(strings::UndoDuplicateCopies))) {
-        Page()->RenumberObjects();
-    }
+    // The copies are made and placed by the selection as it stands: nothing asks the page's order.
+    (void)OpenUndoStep(CZM_String(strings::UndoDuplicateCopies));
 }
 
 std::int32_t CZM_TalvoDuplicateDialogBase::Run(std::string_view windowName, std::int32_t dialogNumber)
