@@ -9,6 +9,9 @@
 
 namespace {
 
+/// How many children ahead the pass before the edit asks for the object it will read.
+constexpr std::size_t kReadAhead = 8;
+
 bool IsFolder(const CZM_TalvoObject& object)
 {
     return object.GetKind() == CZM_ObjectKind::LayerFolder;
@@ -115,6 +118,10 @@ CZM_UndoTouchedObjects::CZM_UndoTouchedObjects(CZM_TalvoPage& page, const CZM_Ob
         std::vector<Before> inContainer;
         const auto& children = container.Children();
         for (std::size_t i = 0; i < children.size(); ++i) {
+            // A page's objects lie apart in memory, and the pass waits on each one's kind: it
+            // is asked for a few children ahead.
+            if (i + kReadAhead < children.size())
+                __builtin_prefetch(children[i + kReadAhead].get());
             CZM_TalvoObject& child = *children[i];
             const bool unit = units.Contains(&child);
             if (IsFolder(child)) {
