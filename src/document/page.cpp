@@ -2,10 +2,12 @@
 
 #include "document/document.h"
 #include "document/undo_recorder.h"
+#include "objects/root_union_deferral.h"
 #include "objects/text/object_group_text_path.h"
 #include "objects/text/object_path.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -388,6 +390,23 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
         (top ? top : target)->ReapplyTransform(CZM_TransformFlags::None);
     const CZM_ObjectList listed = selection_.Objects();
     selection_.Clear();
+    // Objects moved among the root's own children leave its boxes as they were: the root's union
+    // waits through the move and is then taken from its boxes before, instead of from every child
+    // again whenever one that holds a side of it leaves.
+    const bool restack = target == root_.get() && !CZM_RootUnionDeferral::Active()
+        && std::all_of(listed.begin(), listed.end(),
+                       [this](const CZM_TalvoObject* object) { return object->GetParent() == root_.get(); });
+    std::optional<CZM_RootUnionDeferral> deferral;
+    std::vector<CZM_TalvoObject::EditedChild> edited;
+    CZM_Bounds rootHull;
+    CZM_Bounds rootTight;
+    if (restack) {
+        rootHull = root_->GetHullBox();
+        rootTight = root_->GetTightBox();
+        for (const CZM_TalvoObject* object : listed)
+            edited.push_back({object, object->GetHullBox(), object->GetTightBox()});
+        deferral.emplace();
+    }
     std::vector<std::unique_ptr<CZM_TalvoObject>> moving;
     std::vector<CZM_TalvoObject*> formerParents;
     for (CZM_TalvoObject* object : listed) {
@@ -402,6 +421,16 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
         index = target->IndexOfChild(after) + 1;
     for (auto& object : moving)
         target->InsertChild(std::move(object), index);
+    if (deferral) {
+        const std::vector<CZM_TalvoObject*> waiting = CZM_RootUnionDeferral::TakeWaiting();
+        deferral.reset();
+        for (CZM_TalvoObject* root : waiting) {
+            if (root == root_.get())
+                root->UniteAfterEdits(rootHull, rootTight, edited);
+            else if (root->HasChildren())
+                root->GetChild(0)->PropagateBoundsUp();
+        }
+    }
     RemoveEmptiedGroups(formerParents);
     return true;
 }
