@@ -186,12 +186,12 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
     }
     if (same == count && same == before)
         return true;
-    std::vector<std::uint32_t> next(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(same));
-    std::vector<const CZM_TalvoObject*> nextObjects(
-        orderObjects_.begin(), orderObjects_.begin() + static_cast<std::ptrdiff_t>(same));
-    next.reserve(count);
-    nextObjects.reserve(count);
-    // Where in `next` the entries put in stand: only they take new ranks.
+    // The list from the first change on; the entries before it stay where they are.
+    std::vector<std::uint32_t> next;
+    std::vector<const CZM_TalvoObject*> nextObjects;
+    next.reserve(count - same);
+    nextObjects.reserve(count - same);
+    // Where in the list the entries put in stand: only they take new ranks.
     std::vector<std::size_t> added;
     const auto old = [this](std::size_t j) { return orderObjects_[j]; };
     std::size_t gone = 0;
@@ -203,7 +203,7 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
         ++gone;
     };
     const auto add = [&] {
-        added.push_back(next.size());
+        added.push_back(same + next.size());
         nextObjects.push_back(children[i].get());
         next.push_back(AddLoose(*children[i++]));
     };
@@ -245,8 +245,10 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
         }
     }
     if (changes > 0) {
-        order_ = std::move(next);
-        orderObjects_ = std::move(nextObjects);
+        order_.resize(same);
+        order_.insert(order_.end(), next.begin(), next.end());
+        orderObjects_.resize(same);
+        orderObjects_.insert(orderObjects_.end(), nextObjects.begin(), nextObjects.end());
         // The entries kept are in the order they were, so their ranks still rise along the list;
         // each run of entries put in takes ranks between those around it.
         bool ranked = true;
