@@ -391,21 +391,16 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
     const CZM_ObjectList listed = selection_.Objects();
     selection_.Clear();
     // Objects moved among the root's own children leave its boxes as they were: the root's union
-    // waits through the move and is then taken from its boxes before, instead of from every child
-    // again whenever one that holds a side of it leaves.
-    const bool restack = target == root_.get() && !CZM_RootUnionDeferral::Active()
+    // waits through the move, instead of uniting every child again whenever one that holds a side
+    // of it leaves.
+    const bool restack = target == root_.get()
         && std::all_of(listed.begin(), listed.end(),
                        [this](const CZM_TalvoObject* object) { return object->GetParent() == root_.get(); });
-    std::optional<CZM_RootUnionDeferral> deferral;
-    std::vector<CZM_TalvoObject::EditedChild> edited;
-    CZM_Bounds rootHull;
-    CZM_Bounds rootTight;
+    std::optional<CZM_RootChildrenEdit> rootEdit;
     if (restack) {
-        rootHull = root_->GetHullBox();
-        rootTight = root_->GetTightBox();
+        rootEdit.emplace(*root_);
         for (const CZM_TalvoObject* object : listed)
-            edited.push_back({object, object->GetHullBox(), object->GetTightBox()});
-        deferral.emplace();
+            rootEdit->TakingOut(*object);
     }
     std::vector<std::unique_ptr<CZM_TalvoObject>> moving;
     std::vector<CZM_TalvoObject*> formerParents;
@@ -419,18 +414,13 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
     int index = 0;
     if (after && after->GetParent() == target)
         index = target->IndexOfChild(after) + 1;
-    for (auto& object : moving)
-        target->InsertChild(std::move(object), index);
-    if (deferral) {
-        const std::vector<CZM_TalvoObject*> waiting = CZM_RootUnionDeferral::TakeWaiting();
-        deferral.reset();
-        for (CZM_TalvoObject* root : waiting) {
-            if (root == root_.get())
-                root->UniteAfterEdits(rootHull, rootTight, edited);
-            else if (root->HasChildren())
-                root->GetChild(0)->PropagateBoundsUp();
-        }
+    for (auto& object : moving) {
+        CZM_TalvoObject* inserted = target->InsertChild(std::move(object), index);
+        if (rootEdit && inserted)
+            rootEdit->PutIn(*inserted);
     }
+    if (rootEdit)
+        rootEdit->Finish();
     RemoveEmptiedGroups(formerParents);
     return true;
 }
