@@ -2,10 +2,12 @@
 
 #include "document/document.h"
 #include "document/undo_recorder.h"
+#include "objects/root_union_deferral.h"
 #include "objects/text/object_group_text_path.h"
 #include "objects/text/object_path.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -388,6 +390,18 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
         (top ? top : target)->ReapplyTransform(CZM_TransformFlags::None);
     const CZM_ObjectList listed = selection_.Objects();
     selection_.Clear();
+    // Objects moved among the root's own children leave its boxes as they were: the root's union
+    // waits through the move, instead of uniting every child again whenever one that holds a side
+    // of it leaves.
+    const bool restack = target == root_.get()
+        && std::all_of(listed.begin(), listed.end(),
+                       [this](const CZM_TalvoObject* object) { return object->GetParent() == root_.get(); });
+    std::optional<CZM_RootChildrenEdit> rootEdit;
+    if (restack) {
+        rootEdit.emplace(*root_);
+        for (const CZM_TalvoObject* object : listed)
+            rootEdit->TakingOut(*object);
+    }
     std::vector<std::unique_ptr<CZM_TalvoObject>> moving;
     std::vector<CZM_TalvoObject*> formerParents;
     for (CZM_TalvoObject* object : listed) {
@@ -400,8 +414,13 @@ bool CZM_TalvoPage::MoveSelectionInto(CZM_TalvoObject* target, CZM_TalvoObject* 
     int index = 0;
     if (after && after->GetParent() == target)
         index = target->IndexOfChild(after) + 1;
-    for (auto& object : moving)
-        target->InsertChild(std::move(object), index);
+    for (auto& object : moving) {
+        CZM_TalvoObject* inserted = target->InsertChild(std::move(object), index);
+        if (rootEdit && inserted)
+            rootEdit->PutIn(*inserted);
+    }
+    if (rootEdit)
+        rootEdit->Finish();
     RemoveEmptiedGroups(formerParents);
     return true;
 }

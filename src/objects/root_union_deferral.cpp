@@ -59,3 +59,45 @@ std::vector<CZM_TalvoObject*> CZM_RootUnionDeferral::TakeWaiting()
 {
     return std::exchange(Current().waiting, {});
 }
+
+CZM_RootChildrenEdit::CZM_RootChildrenEdit(CZM_TalvoObject& root)
+    : root_(root)
+{
+    if (CZM_RootUnionDeferral::Active())
+        return;
+    hull_ = root.GetHullBox();
+    tight_ = root.GetTightBox();
+    deferral_.emplace();
+}
+
+CZM_RootChildrenEdit::~CZM_RootChildrenEdit()
+{
+    Finish();
+}
+
+void CZM_RootChildrenEdit::TakingOut(const CZM_TalvoObject& child)
+{
+    if (deferral_)
+        edited_.push_back({nullptr, child.GetHullBox(), child.GetTightBox()});
+}
+
+void CZM_RootChildrenEdit::PutIn(const CZM_TalvoObject& child)
+{
+    if (deferral_)
+        edited_.push_back({&child, {}, {}});
+}
+
+void CZM_RootChildrenEdit::Finish()
+{
+    if (!deferral_)
+        return;
+    // Only this edit's roots wait: no other deferral lived when it began.
+    const std::vector<CZM_TalvoObject*> waiting = CZM_RootUnionDeferral::TakeWaiting();
+    deferral_.reset();
+    for (CZM_TalvoObject* root : waiting) {
+        if (root == &root_)
+            root->UniteAfterEdits(hull_, tight_, edited_);
+        else if (root->HasChildren())
+            root->GetChild(0)->PropagateBoundsUp();
+    }
+}

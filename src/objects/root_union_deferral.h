@@ -6,9 +6,10 @@
 // deferral ends is united then. A root left with no children is united at once.
 #pragma once
 
-#include <vector>
+#include "objects/object.h"
 
-class CZM_TalvoObject;
+#include <optional>
+#include <vector>
 
 class CZM_RootUnionDeferral {
 public:
@@ -25,4 +26,32 @@ public:
     static void Forget(const CZM_TalvoObject& root);
     /// Roots whose union still waits, taken off the list.
     static std::vector<CZM_TalvoObject*> TakeWaiting();
+};
+
+/// A few children of a page's root taken out, put in or moved by one edit (a restack, a copy that
+/// takes its source's place): the root's union waits through the edit and is then taken from its
+/// boxes before, grown by the children put in, when those hold every side that the children taken
+/// out held; otherwise every child's are united, as at once. Where another deferral already lives
+/// on the thread, the root is united as usual.
+class CZM_RootChildrenEdit {
+public:
+    explicit CZM_RootChildrenEdit(CZM_TalvoObject& root);
+    /// Unites the root, as Finish.
+    ~CZM_RootChildrenEdit();
+    CZM_RootChildrenEdit(const CZM_RootChildrenEdit&) = delete;
+    CZM_RootChildrenEdit& operator=(const CZM_RootChildrenEdit&) = delete;
+
+    /// Before a child of the root leaves it (or moves within it): its boxes as they are now.
+    void TakingOut(const CZM_TalvoObject& child);
+    /// A child that stands in the root at the end of the edit, put in or moved.
+    void PutIn(const CZM_TalvoObject& child);
+    /// Unites the root once, if it waits.
+    void Finish();
+
+private:
+    CZM_TalvoObject& root_;
+    CZM_Bounds hull_;
+    CZM_Bounds tight_;
+    std::vector<CZM_TalvoObject::EditedChild> edited_;
+    std::optional<CZM_RootUnionDeferral> deferral_;
 };

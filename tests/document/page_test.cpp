@@ -1,8 +1,10 @@
 #include "document_fixtures.h"
+#include "objects/root_union_deferral.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
@@ -140,6 +142,40 @@ TEST(Page, MoveSelectionIntoRefusesATargetInsideTheSelection)
     EXPECT_EQ(inner->GetChild(1), loose);
     EXPECT_NEAR(loose->GetLeft(), 4.0, 1e-9);
     EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);
+}
+
+// Rows dragged to another place among the page's top-level objects: the page's boxes stay the
+// union of its children's, whichever of them held a side, and no union is left waiting.
+TEST(Page, MoveSelectionIntoTheRootKeepsTheRootsBoxes)
+{
+    const struct {
+        const char* name;
+        std::vector<int> moved;  // indices among A, B, C
+        int anchor;  // the object they go above, or -1 for the back
+        std::vector<int> order;  // A, B, C's places after
+    } cases[] = {
+        {"the one holding the left and top to the front", {0}, 2, {2, 0, 1}},
+        {"two, one holding the right and bottom, to the back", {1, 2}, -1, {2, 1, 0}},
+        {"the middle one just above the first", {1}, 0, {0, 1, 2}},
+    };
+    for (const auto& each : cases) {
+        PageFixture f;
+        CZM_TalvoObject* objects[] = {f.Add(MakeRectInches(0, 0, 1, 1)), f.Add(MakeRectInches(2, 2, 3, 3)),
+                                      f.Add(MakeRectInches(4, 1, 6, 5))};
+        CZM_TalvoObject& root = f.page().GetRoot();
+        for (const int index : each.moved)
+            f.page().GetSelection().Add(objects[index], false, false);
+        ASSERT_TRUE(f.page().MoveSelectionInto(&root, each.anchor < 0 ? nullptr : objects[each.anchor]))
+            << each.name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(root.GetChild(each.order[static_cast<std::size_t>(i)]), objects[i]) << each.name;
+        EXPECT_TRUE(CZM_RootUnionDeferral::TakeWaiting().empty()) << each.name;
+        const CZM_Bounds hull = root.GetHullBox();
+        const CZM_Bounds tight = root.GetTightBox();
+        root.UnionChildBounds(false);
+        EXPECT_EQ(hull, root.GetHullBox()) << each.name;
+        EXPECT_EQ(tight, root.GetTightBox()) << each.name;
+    }
 }
 
 TEST(Page, RenumberGivesPreOrderIndexes)

@@ -128,12 +128,18 @@ void CZM_TalvoControlLayersUI::AddKnownRows(const CZM_TalvoObject& container)
     // neither opened nor closed since (coming in from elsewhere is joining): whether it shows its
     // children is what it was then, and it need not be reached at all. Those the log names may be
     // new and are read whole.
+    // Both lists are short and most children lie outside what they span: a test of their ends
+    // answers for those, a row at a time on a page of 100,000.
+    const auto listed = [](const std::vector<const CZM_TalvoObject*>& sorted, const CZM_TalvoObject* object) {
+        return !sorted.empty() && !(object < sorted.front()) && !(sorted.back() < object)
+            && std::binary_search(sorted.begin(), sorted.end(), object);
+    };
     const auto& children = container.Children();
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
         CZM_TalvoObject* object = child->get();
-        if (std::binary_search(joined_.begin(), joined_.end(), object)) {
+        if (listed(joined_, object)) {
             AddObjectRows(*object);
-        } else if (std::binary_search(wasOpen_.begin(), wasOpen_.end(), object)) {
+        } else if (listed(wasOpen_, object)) {
             rows_.push_back(object);
             open_.push_back(object);
             AddKnownRows(*object);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -22,6 +23,10 @@ constexpr double kMaxMitreCells = 4.0;
 /// before every object is read again.
 constexpr std::size_t kLookAhead = 8;
 constexpr int kMaxListChanges = 64;
+/// The ranks of neighbouring entries as the grid is laid, and the first one: a few hundred
+/// thousand entries leave room for a million moves to the front or the back.
+constexpr std::uint64_t kRankStep = std::uint64_t {1} << 20;
+constexpr std::uint64_t kFirstRank = std::uint64_t {1} << 40;
 /// Entries outside the grid, or gone, past which the grid is laid again.
 constexpr std::size_t kMaxLoose = 512;
 constexpr std::size_t kMaxGone = 4096;
@@ -181,8 +186,13 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
     }
     if (same == count && same == before)
         return true;
-    std::vector<std::uint32_t> next(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(same));
-    next.reserve(count);
+    // The list from the first change on; the entries before it stay where they are.
+    std::vector<std::uint32_t> next;
+    std::vector<const CZM_TalvoObject*> nextObjects;
+    next.reserve(count - same);
+    nextObjects.reserve(count - same);
+    // Where in the list the entries put in stand: only they take new ranks.
+    std::vector<std::size_t> added;
     const auto old = [this](std::size_t j) { return orderObjects_[j]; };
     std::size_t gone = 0;
     int changes = 0;
@@ -192,11 +202,17 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
         entries_[order_[j++]].live = false;
         ++gone;
     };
+    const auto add = [&] {
+        added.push_back(same + next.size());
+        nextObjects.push_back(children[i].get());
+        next.push_back(AddLoose(*children[i++]));
+    };
     while (i < count || j < before) {
         if (i < count && j < before && children[i].get() == old(j)) {
             if (isNoted(old(j)))
                 Reread(order_[j]);
             next.push_back(order_[j]);
+            nextObjects.push_back(old(j));
             ++i;
             ++j;
             continue;
@@ -208,7 +224,7 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
             continue;
         }
         if (j == before) {
-            next.push_back(AddLoose(*children[i++]));
+            add();
             continue;
         }
         // The old child further on among the new ones: the new one came in; the new one further
@@ -220,25 +236,73 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
             newAhead = newAhead || (j + k < before && old(j + k) == children[i].get());
         }
         if (oldAhead && !newAhead) {
-            next.push_back(AddLoose(*children[i++]));
+            add();
         } else if (newAhead && !oldAhead) {
             leave();
         } else {
             leave();
-            next.push_back(AddLoose(*children[i++]));
+            add();
         }
     }
     if (changes > 0) {
-        order_ = std::move(next);
-        orderObjects_.resize(order_.size());
-        for (std::size_t rank = 0; rank < order_.size(); ++rank) {
-            Entry& entry = entries_[order_[rank]];
-            entry.rank = static_cast<std::uint32_t>(rank);
-            orderObjects_[rank] = entry.object;
+        order_.resize(same);
+        order_.insert(order_.end(), next.begin(), next.end());
+        orderObjects_.resize(same);
+        orderObjects_.insert(orderObjects_.end(), nextObjects.begin(), nextObjects.end());
+        // The entries kept are in the order they were, so their ranks still rise along the list;
+        // each run of entries put in takes ranks between those around it.
+        bool ranked = true;
+        for (std::size_t k = 0; k < added.size() && ranked;) {
+            std::size_t end = k + 1;
+            while (end < added.size() && added[end] == added[end - 1] + 1)
+                ++end;
+            ranked = RankBetween(added[k], added[end - 1] + 1);
+            k = end;
         }
+        if (!ranked)
+            RankAll();
     }
     gone_ += gone;
     return gone_ <= kMaxGone;
+}
+
+bool CZM_CanvasCullIndex::RankBetween(std::size_t first, std::size_t last)
+{
+    const std::uint64_t count = last - first;
+    const bool below = first > 0;
+    const bool above = last < order_.size();
+    if (!below && !above)
+        return false;
+    // The ranks of the entries put in lie strictly between `low` and `high`.
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    if (below)
+        low = entries_[order_[first - 1]].rank;
+    if (above)
+        high = entries_[order_[last]].rank;
+    const std::uint64_t room = (count + 1) * kRankStep;
+    if (!below) {
+        if (high <= room)
+            return false;
+        low = high - room;
+    }
+    if (!above) {
+        if (low >= std::numeric_limits<std::uint64_t>::max() / 2)
+            return false;
+        high = low + room;
+    }
+    const std::uint64_t step = (high - low) / (count + 1);
+    if (high <= low || step == 0)
+        return false;
+    for (std::uint64_t k = 0; k < count; ++k)
+        entries_[order_[first + k]].rank = low + step * (k + 1);
+    return true;
+}
+
+void CZM_CanvasCullIndex::RankAll()
+{
+    for (std::size_t place = 0; place < order_.size(); ++place)
+        entries_[order_[place]].rank = kFirstRank + place * kRankStep;
 }
 
 std::uint32_t CZM_CanvasCullIndex::AddLoose(CZM_TalvoObject& object)
@@ -297,7 +361,8 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
     CZM_Bounds area;
     for (std::size_t rank = 0; rank < children.size(); ++rank) {
         const auto id = static_cast<std::uint32_t>(rank);
-        entries_.push_back({children[rank].get(), {}, 0, id, true, false, true, false});
+        entries_.push_back(
+            {children[rank].get(), {}, 0, kFirstRank + rank * kRankStep, true, false, true, false});
         order_.push_back(id);
         orderObjects_.push_back(children[rank].get());
         Reread(id);

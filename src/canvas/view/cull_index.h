@@ -49,7 +49,9 @@ private:
         CZM_TalvoObject* object = nullptr;
         CZM_Bounds box;  // the hull box widened by the stroke (the widest, for a shape)
         double mitre = 0;  // how far `box` reaches past the stroke's width, which the grid leaves out
-        std::uint32_t rank = 0;  // the place in the root's list
+        // Orders the entries as the root's list does. Ranks are spaced apart, so that objects put in
+        // or moved in the list take ranks between their neighbours' and the others keep theirs.
+        std::uint64_t rank = 0;
         bool live = true;  // still a child of the root (its object is never read otherwise)
         bool gridded = false;  // listed in the grid's cells with `box` less its mitre
         bool boxed = true;  // `box` says where it paints (not all-zero, finite, no layer or text)
@@ -60,6 +62,11 @@ private:
     void FindChildrenNear(const CZM_Bounds& visible, double pad, double shapePad);
     /// Brings the entries into the root's order; false when too much changed.
     bool FollowChildren(const CZM_TalvoObject& root);
+    /// Gives the entries order_[first, last), put in since the last call, ranks between their
+    /// neighbours'; false when the neighbours leave no room.
+    bool RankBetween(std::size_t first, std::size_t last);
+    /// Spaces every entry's rank apart again, in the root's order.
+    void RankAll();
     void Rebuild(const CZM_TalvoObject& root);
     /// A new entry for a child of the root, kept outside the grid.
     std::uint32_t AddLoose(CZM_TalvoObject& object);

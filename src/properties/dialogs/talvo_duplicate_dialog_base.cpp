@@ -5,6 +5,7 @@
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "objects/object.h"
+#include "objects/root_union_deferral.h"
 #include "properties/dialogs/length_unit.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/message_box.h"
@@ -14,7 +15,9 @@
 #include "string_ids/framework.h"
 #include "string_ids/object_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -31,9 +34,8 @@ CZM_TalvoDuplicateDialogBase::CZM_TalvoDuplicateDialogBase(CZM_TalvoWorkspaceUI&
     , overlay_(overlay)
     , previewList_(previewList)
 {
-    if (OpenUndoStep(CZM_String(strings::UndoDuplicateCopies))) {
-        Page()->RenumberObjects();
-    }
+    // The copies are made and placed by the selection as it stands: nothing asks the page's order.
+    (void)OpenUndoStep(CZM_String(strings::UndoDuplicateCopies));
 }
 
 std::int32_t CZM_TalvoDuplicateDialogBase::Run(std::string_view windowName, std::int32_t dialogNumber)
@@ -148,10 +150,25 @@ bool CZM_TalvoDuplicateDialogBase::CommitEdit()
         CZM_ObjectOwners copies;
         if (BuildCopies(sources, copies)) {
             page->GetSelection().Clear();
+            // The first copies stand where their sources stood: the page's boxes need not be
+            // united from every object again when a source that held a side of them leaves.
+            CZM_TalvoObject& root = page->GetRoot();
+            std::optional<CZM_RootChildrenEdit> rootEdit;
+            if (std::all_of(sources.begin(), sources.end(), [&root](const CZM_TalvoObject* source) {
+                    return source->GetParent() == &root;
+                })) {
+                rootEdit.emplace(root);
+            }
             for (auto& copy : copies) {
-                (void)page->AddLayer(std::move(copy), CZM_LayerFlags::None, nullptr);
+                const CZM_TalvoObject* added = copy.get();
+                if (page->AddLayer(std::move(copy), CZM_LayerFlags::None, nullptr) && rootEdit) {
+                    rootEdit->PutIn(*added);
+                }
             }
             for (CZM_TalvoObject* source : sources) {
+                if (rootEdit) {
+                    rootEdit->TakingOut(*source);
+                }
                 (void)page->DeleteLayer(source, nullptr);
             }
         }

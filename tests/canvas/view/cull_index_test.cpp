@@ -134,6 +134,46 @@ TEST(CanvasCullIndex, FollowsEveryKindOfEditAndReadsTheObjectsOnlyOnce)
     EXPECT_EQ(index.GetRebuildCount(), 1);
 }
 
+// Objects moved again and again to one place in the list, to either end or just inside them:
+// every object of the page lies in the part, so the index must give the root's whole list, in
+// its order, after each move.
+TEST(CanvasCullIndex, KeepsThePageOrderThroughManyMovesToOnePlace)
+{
+    const CZM_Bounds everything {-10, -10, 100, 100};
+    const struct {
+        const char* name;
+        std::function<void(CZM_TalvoObject& root)> move;
+    } moves[] = {
+        {"the middle one sent to the back",
+         [](CZM_TalvoObject& root) { root.GetChild(root.GetChildCount() / 2)->SendToBack(); }},
+        {"the middle one brought to the front",
+         [](CZM_TalvoObject& root) { root.GetChild(root.GetChildCount() / 2)->BringToFront(); }},
+        {"the last one put second",
+         [](CZM_TalvoObject& root) {
+             root.InsertChild(root.RemoveChild(root.GetChild(root.GetChildCount() - 1)), 1);
+         }},
+        {"the first one put last but one",
+         [](CZM_TalvoObject& root) {
+             root.InsertChild(root.RemoveChild(root.GetChild(0)), root.GetChildCount() - 1);
+         }},
+    };
+    for (const auto& move : moves) {
+        CZM_TalvoObjectRoot root;
+        for (int i = 0; i < 60; ++i)
+            root.AddChild(Square((i % 8) * 10.0, (i / 8) * 10.0, 6.0));
+        CZM_CanvasCullIndex index;
+        (void)index.ObjectsNear(root, everything, kPad, kShapePad);
+        for (int round = 0; round < 50; ++round) {
+            move.move(root);
+            std::vector<CZM_TalvoObject*> children;
+            for (const auto& child : root.Children())
+                children.push_back(child.get());
+            ASSERT_EQ(index.ObjectsNear(root, everything, kPad, kShapePad), children)
+                << move.name << ", move " << round;
+        }
+    }
+}
+
 // A page whose objects lie in one group: the group's children near a part come from an index of
 // their own, which follows edits inside the group as the page's follows the top level.
 TEST(CanvasCullIndex, GivesTheChildrenOfALargeGroupNearThePart)

@@ -1,7 +1,7 @@
 // A step kept as the objects its edit touches gives back the page exactly, inside a layer folder
-// that is itself moved too, and is refused when the edit moved an object it was not given. Where
-// the folders lie is kept from one step to the next: steps that add, empty and take away folders,
-// each undone and redone, leave the next step finding its objects where they now are.
+// that is itself moved too, and is refused when the edit moved or replaced an object it was not
+// given. Where the folders lie is kept from one step to the next: steps that add, empty and take
+// away folders, each undone and redone, leave the next step finding its objects where they now are.
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "undo_fixtures.h"
@@ -131,14 +131,29 @@ TEST(ObjectEdit, StepsThatChangeTheFoldersLeaveTheNextStepsObjectsFound)
 
 TEST(ObjectEdit, AnEditThatMovesAnObjectItWasNotGivenIsRefused)
 {
-    FolderPage f;
-    EXPECT_FALSE(f.Command([&f](CZM_UndoAction_Talvo& action) {
-        ASSERT_TRUE(action.BeginObjectEdit(f.page(), {f.a}));
-        f.a->BringToFront();
-        (void)f.d->RemoveFromParent();  // D was not given: the step could not bring it back
-        EXPECT_FALSE(action.EndObjectEdit());
-    }));
-    EXPECT_FALSE(f.manager.CanUndo());
+    const struct {
+        const char* name;
+        std::function<void(FolderPage&)> edit;
+    } cases[] = {
+        // D was not given: the step could not bring it back.
+        {"D taken out", [](FolderPage& f) { (void)f.d->RemoveFromParent(); }},
+        // The new square most often takes D's address: it must not pass for D.
+        {"D replaced by a new square where it stood",
+         [](FolderPage& f) {
+             (void)f.folder->DeleteChild(f.d);
+             f.folder->InsertChild(MakeRectInches(3, 3, 4, 4), 1);
+         }},
+    };
+    for (const auto& each : cases) {
+        FolderPage f;
+        EXPECT_FALSE(f.Command([&f, &each](CZM_UndoAction_Talvo& action) {
+            ASSERT_TRUE(action.BeginObjectEdit(f.page(), {f.a}));
+            f.a->BringToFront();
+            each.edit(f);
+            EXPECT_FALSE(action.EndObjectEdit()) << each.name;
+        })) << each.name;
+        EXPECT_FALSE(f.manager.CanUndo()) << each.name;
+    }
 }
 
 /// Ten squares at the top level with a folder of three among them, after the fifth.

@@ -1,5 +1,6 @@
 // The grid and rotated duplicate dialogs over a real document: copies land where they should, OK
-// replaces the selection as one undo step, Cancel leaves page and history as they were.
+// replaces the selection as one undo step and leaves the page's boxes those of the copies, Cancel
+// leaves page and history as they were.
 #include "document/document.h"
 #include "document/document_fixtures.h"
 #include "document/page.h"
@@ -55,6 +56,17 @@ protected:
         return dialog.Run();
     }
     int StepsAdded() const { return workspace.undoStepsAdded - placed; }
+    /// The page's boxes are its objects' united, as uniting them again gives, though the source
+    /// that held every side of them left.
+    void ExpectPageBoxesUnited()
+    {
+        CZM_TalvoObject& root = Root();
+        const CZM_Bounds hull = root.GetHullBox();
+        const CZM_Bounds tight = root.GetTightBox();
+        root.UnionChildBounds(false);
+        EXPECT_EQ(hull, root.GetHullBox());
+        EXPECT_EQ(tight, root.GetTightBox());
+    }
 
     CZM_FakeWorkspace workspace;
     CountingOverlay overlay;
@@ -81,6 +93,7 @@ TEST_F(DuplicateDialogTest, GridCopiesReplaceTheSelectionSpacedByTheirGaps)
     }
     EXPECT_EQ(corners,
               (std::set<std::pair<long, long>> {{0, 0}, {12, 0}, {24, 0}, {0, 7}, {12, 7}, {24, 7}}));
+    ExpectPageBoxesUnited();
     EXPECT_EQ(StepsAdded(), 1);
     ASSERT_TRUE(workspace.GetUndoManager()->Undo());
     ASSERT_EQ(Root().GetChildCount(), 1);
@@ -126,6 +139,7 @@ TEST_F(DuplicateDialogTest, RotatedCopiesTurnAboutOneCentre)
         centres.insert({std::lround(centre.x * 100), std::lround(centre.y * 100)});
     }
     EXPECT_EQ(centres.size(), 4U);
+    ExpectPageBoxesUnited();
     EXPECT_EQ(StepsAdded(), 1);
 }
 

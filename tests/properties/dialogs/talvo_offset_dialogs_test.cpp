@@ -323,6 +323,29 @@ TEST_F(OffsetDialogTest, ShadowLayerLiesDirectlyBelowTheFirstSelectedObject)
     EXPECT_EQ(Root().GetChildCount(), 2);
 }
 
+TEST_F(OffsetDialogTest, ShadowLayerOfTwoLiesBelowTheOneFurtherBackAfterARestack)
+{
+    // The page numbered in order once, then the second frame sent behind the first: the one
+    // further back is the one the shadow goes under, whatever the selection's order.
+    ASSERT_TRUE(Page().AddLayer(Frame(6, 1, 1), CZM_LayerFlags::None, nullptr));
+    CZM_TalvoObject* first = Root().GetChild(0);
+    CZM_TalvoObject* second = Root().GetChild(1);
+    Page().RenumberObjects();
+    second->SendToBack();
+    Page().GetSelection().Clear();
+    Page().GetSelection().Add(first, false, false);
+    Page().GetSelection().Add(second, false, false);
+    const std::int32_t result = Run<CZM_TalvoShadowLayerDialog>([](CZM_DialogDriver& d) {
+        d.Type(kSize, "0.2");
+        d.Click(kOk);
+    });
+    EXPECT_EQ(result, static_cast<std::int32_t>(kOk));
+    ASSERT_EQ(Root().GetChildCount(), 3);
+    EXPECT_EQ(std::string_view(Root().GetChild(0)->GetName()), "Shadow Layer");
+    EXPECT_EQ(Root().GetChild(1), second);
+    EXPECT_EQ(Root().GetChild(2), first);
+}
+
 TEST_F(OffsetDialogTest, PrintAndCutContourIsUndoneWithItsCutTypes)
 {
     CZM_TalvoObject* frame = Root().GetChild(0);
