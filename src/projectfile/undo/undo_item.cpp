@@ -2,6 +2,7 @@
 
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/system/in_parts.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/draw/paint_reach.h"
@@ -218,6 +219,30 @@ void CZM_UndoApplyContext::MovedReach::Add(const CZM_TalvoObject& object)
         reach->Unite(*box);
     else
         reach = box;
+}
+
+void CZM_UndoApplyContext::MovedReach::AddEach(std::span<CZM_TalvoObject* const> objects)
+{
+    // The reach reads each object's box and stroke, bound by memory like the move itself.
+    constexpr std::size_t kObjectsPerPart = 8192;
+    constexpr std::size_t kMostParts = 4;
+    if (!known)
+        return;
+    const std::size_t parts = PartsFor(objects.size(), kObjectsPerPart, kMostParts);
+    std::vector<MovedReach> reaches(parts, MovedReach {pageId});
+    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end && reaches[part].known; ++i)
+            reaches[part].Add(*objects[i]);
+    });
+    for (const MovedReach& each : reaches) {
+        known = known && each.known;
+        if (!known)
+            return;
+        if (each.reach && reach)
+            reach->Unite(*each.reach);
+        else if (each.reach)
+            reach = each.reach;
+    }
 }
 
 void CZM_UndoApplyContext::NoteMovedBy(const MovedReach& moved, CZM_PointD offset)
