@@ -2,6 +2,7 @@
 // blocks, so the move is bound by memory: past a few thousand shapes they move on several threads.
 // What several objects share (the change counter, their parents' marks, the tree's revision and
 // its box log) is written on the calling thread, once for the batch where once is what it keeps.
+#include "foundation/system/in_parts.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
 #include "objects/tree_box_log.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <thread>
 #include <typeinfo>
 
 namespace {
@@ -31,24 +31,7 @@ bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
 
 std::size_t ThreadsFor(std::size_t count)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(count / kObjectsPerThread, 1, std::min(cores, kMostThreads));
-}
-
-/// Calls task(part, begin, end) over [0, count) split into `parts` ranges in order, the first on
-/// the calling thread and each other on a thread of its own; returns when all have returned.
-template <typename Task> void InParts(std::size_t count, std::size_t parts, const Task& task)
-{
-    if (parts <= 1) {
-        task(std::size_t {0}, std::size_t {0}, count);
-        return;
-    }
-    const std::size_t share = (count + parts - 1) / parts;
-    std::vector<std::jthread> helpers;
-    helpers.reserve(parts - 1);
-    for (std::size_t k = 1; k < parts; ++k)
-        helpers.emplace_back(task, k, std::min(count, k * share), std::min(count, (k + 1) * share));
-    task(std::size_t {0}, std::size_t {0}, std::min(count, share));
+    return PartsFor(count, kObjectsPerThread, kMostThreads);
 }
 
 }  // namespace

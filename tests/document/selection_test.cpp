@@ -1,8 +1,12 @@
+#include "document/selection/selection_bounds.h"
 #include "document_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
 
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
@@ -123,6 +127,51 @@ TEST(Selection, BoundsSkipEmptyBoxesAndCanTakeTheFirstOnly)
     const CZM_CornerRect first = selection.GetBoundsInUnits(CZM_SelectionBounds::FirstOnly);
     EXPECT_NEAR(first.x2, 3, kTol);
     EXPECT_NEAR(selection.GetCenter().x, 3.5, kTol);
+}
+
+// The union of the boxes is kept between reads: every way a box or the listing changes after a
+// read shows in the next one, as a union read afresh from each object gives it.
+TEST(Selection, BoundsKeptBetweenReadsFollowEveryChange)
+{
+    ThreeBoxes f;
+    CZM_TalvoObject* d = f.Add(MakeRectInches(2, 6, 4, 7));
+    const auto fresh = [&] {
+        CZM_SelectionBoundsUnion bounds;
+        for (const CZM_TalvoObject* object : f.selection().Objects())
+            (void)bounds.Add(object->GetTightBox());
+        return bounds.InUnits();
+    };
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"an object moved on its own", [&] { f.a->Translate(2 * k, 0, CZM_TransformFlags::None); }},
+        {"the selection moved", [&] { f.selection().MoveDown(0.5); }},
+        {"a batch move",
+         [&] {
+             std::vector<CZM_TalvoObject*> objects {f.b, f.c};
+             ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(objects, {-k, k}, CZM_MoveAs::Transform));
+         }},
+        {"an object scaled", [&] { f.c->Transform(CZM_Matrix::Scaling(3, 2), CZM_TransformFlags::None); }},
+        {"one more listed", [&] { f.selection().Add(d, false, false); }},
+        {"one taken off", [&] { (void)f.selection().Remove(f.c); }},
+        {"all taken off but one",
+         [&] {
+             f.selection().Clear();
+             f.selection().Add(d, false, false);
+         }},
+    };
+    for (const auto& change : changes) {
+        (void)f.selection().GetBounds();
+        change.change();
+        const CZM_CornerRect kept = f.selection().GetBounds();
+        const CZM_CornerRect expected = fresh();
+        EXPECT_EQ(std::tie(kept.x1, kept.y1, kept.x2, kept.y2),
+                  std::tie(expected.x1, expected.y1, expected.x2, expected.y2))
+            << change.name;
+    }
 }
 
 TEST(Selection, DeleteEmptyTextsDropsOnlyTheEmptyTexts)

@@ -76,20 +76,24 @@ bool ShowOfferedItems(QMenu& menu, const CZM_WorkspaceMenuBar::Offered& offered)
     return anyVisible;
 }
 
-/// Each item takes its command's state from the table, narrowed by the rules.
+/// Each item takes its command's state from the table, narrowed by the rules. The table is not
+/// asked of an item its rule disables and checks or leaves unchecked: its answer would change
+/// nothing, and some answers walk the whole selection.
 void ApplyStatesToItems(const std::vector<QAction*>& actions, const CZM_CommandTable& table,
                         const CZM_WorkspaceMenuBar::Rules& rules)
 {
     for (QAction* action : actions) {
         const std::uint32_t command = MenuItemCommand(action);
-        const std::optional<CZM_CommandState> state = table.StateOf(command);
-        if (!state || action->menu() != nullptr) {
+        if (action->menu() != nullptr || !table.Contains(command)) {
             continue;
         }
         const CZM_MenuRule rule = rules ? rules(command) : CZM_MenuRule {};
-        action->setEnabled(state->enabled && rule.enabled.value_or(true));
+        const bool settled = rule.enabled.has_value() && !*rule.enabled
+            && (!action->isCheckable() || rule.checked.has_value());
+        const CZM_CommandState state = settled ? CZM_CommandState {} : *table.StateOf(command);
+        action->setEnabled(!settled && state.enabled && rule.enabled.value_or(true));
         if (action->isCheckable()) {
-            action->setChecked(rule.checked.value_or(state->checked));
+            action->setChecked(rule.checked.value_or(state.checked));
         }
         if (rule.label) {
             action->setText(QString::fromStdString(*rule.label));

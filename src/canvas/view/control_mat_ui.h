@@ -647,7 +647,7 @@ private:
     void SharpenSlice();
     ZM_ImageRect SharpSliceRows(int slice) const;
     /// Sorts the page's top-level objects into the slices and bands they reach into.
-    void SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening) const;
+    void SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening);
     /// Draws the mat and the objects of the current slice into the sharp replacement.
     void DrawSharpSlice(const CZM_TalvoObject& root, const Sharpening& sharpening);
     void CancelSharpening();

@@ -25,6 +25,8 @@ namespace {
 constexpr int kPlainMode = 255;
 /// Bands of a slice lower than this, view pixels, are not worth a thread of their own.
 constexpr int kMinSharpBandRows = 32;
+/// Top-level objects below which another thread sorting them into slices costs more than it saves.
+constexpr std::size_t kObjectsPerSortPart = 8192;
 
 }  // namespace
 
@@ -257,7 +259,7 @@ ZM_ImageRect CZM_TalvoControlMatUI::SharpSliceRows(int slice) const
     return {0, std::min(viewHeight_, slice * rows), viewWidth_, std::min(viewHeight_, (slice + 1) * rows)};
 }
 
-void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening) const
+void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening)
 {
     // Boxes a multi-step edit left to be united are united here, before the threads read them.
     (void)root.GetHullBox();
@@ -265,29 +267,53 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     std::array<CZM_Bounds, kSharpSlices> visible {};
     for (int slice = 0; slice < kSharpSlices; ++slice) {
         visible[slice] = ViewRectToDocument(SharpSliceRows(slice));
-        sharpening.objects[slice].clear();
     }
     // A slice walks only the objects that the culling of its rows would keep, in their order. The
-    // stroke's reach is asked once for each object, here.
+    // stroke's reach is asked once for each object, here. A page of many is read in ranges on the
+    // drawing threads (where they may read the page), each keeping its own lists for each slice;
+    // the ranges' lists, joined in order, are the page's order.
     const double pad = kCullPadPixels / zoom_;
     const auto& children = root.Children();
     std::vector<std::pair<CZM_Bounds, double>> culled(children.size());
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const CZM_TalvoObject& object = *children[i];
-        if (!object.IsVisible()) {
-            continue;
-        }
-        culled[i]
-            = {object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), pad + StrokePad(object)};
-        for (int slice = 0; slice < kSharpSlices; ++slice) {
-            if (!OutsideView(culled[i].first, visible[slice], culled[i].second)) {
-                sharpening.objects[slice].push_back(i);
+    const int parts = sharpening.onThreads
+        ? std::clamp(static_cast<int>(children.size() / kObjectsPerSortPart), 1, drawThreads_)
+        : 1;
+    std::vector<std::array<std::vector<std::size_t>, kSharpSlices>> found(static_cast<std::size_t>(parts));
+    const auto sortPart = [&](int part) {
+        const std::size_t share = (children.size() + parts - 1) / parts;
+        const std::size_t begin = std::min(children.size(), share * static_cast<std::size_t>(part));
+        const std::size_t end = std::min(children.size(), begin + share);
+        auto& lists = found[static_cast<std::size_t>(part)];
+        for (std::size_t i = begin; i < end; ++i) {
+            const CZM_TalvoObject& object = *children[i];
+            if (!object.IsVisible()) {
+                continue;
             }
+            culled[i]
+                = {object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), pad + StrokePad(object)};
+            for (int slice = 0; slice < kSharpSlices; ++slice) {
+                if (!OutsideView(culled[i].first, visible[slice], culled[i].second)) {
+                    lists[slice].push_back(i);
+                }
+            }
+        }
+    };
+    if (parts > 1) {
+        RunBands(parts, sortPart);
+    } else {
+        sortPart(0);
+    }
+    for (int slice = 0; slice < kSharpSlices; ++slice) {
+        std::vector<std::size_t>& objects = sharpening.objects[slice];
+        objects.clear();
+        for (const auto& lists : found) {
+            objects.insert(objects.end(), lists[slice].begin(), lists[slice].end());
         }
     }
     // On the drawing threads, each band of a slice holds about as many of its objects, as the
-    // bands of a whole drawing do, and walks only those reaching into its rows.
-    for (int slice = 0; slice < kSharpSlices; ++slice) {
+    // bands of a whole drawing do, and walks only those reaching into its rows; each slice's bands
+    // are sorted on a thread of their own.
+    const auto sortBands = [&](int slice) {
         const ZM_ImageRect rows = SharpSliceRows(slice);
         const std::vector<std::size_t>& objects = sharpening.objects[slice];
         const int bands
@@ -297,7 +323,7 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
             list.clear();
         }
         if (bands < 2 || objects.empty()) {
-            continue;
+            return;
         }
         const std::array<int, kMaxDrawThreads + 1> edges = BandEdges(rows, bands, [&](const auto& visit) {
             for (const std::size_t i : objects) {
@@ -315,6 +341,13 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
                     sharpening.bandObjects[slice][band].push_back(i);
                 }
             }
+        }
+    };
+    if (sharpening.onThreads && parts > 1 && drawThreads_ >= kSharpSlices) {
+        RunBands(kSharpSlices, sortBands);
+    } else {
+        for (int slice = 0; slice < kSharpSlices; ++slice) {
+            sortBands(slice);
         }
     }
 }

@@ -405,12 +405,29 @@ bool CZM_TalvoSelection::DeleteEmptyTexts(CZM_TalvoPage& page, CZM_TalvoUndoReco
 
 // ---- Bounds
 
+std::uint64_t CZM_TalvoSelection::TreeRevisionOf(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* top = &object;
+    while (top->GetParent() != nullptr)
+        top = top->GetParent();
+    return top->GetTreeRevision();
+}
+
 CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
 {
+    const bool whole = flags == CZM_SelectionBounds::All && !objects_.empty();
+    if (whole && lastBounds_ && lastBounds_->membership == membershipRevision_
+        && lastBounds_->changes == CZM_TalvoObject::GetChangeCount(false)
+        && lastBounds_->revision == TreeRevisionOf(*objects_.front()))
+        return lastBounds_->bounds;
     CZM_SelectionBoundsUnion bounds;
     for (const CZM_TalvoObject* object : objects_)
         if (bounds.Add(object->GetTightBox()) && flags == CZM_SelectionBounds::FirstOnly)
             break;
+    // Taken after the boxes are read: a container's box left to be united is united by reading it.
+    if (whole)
+        lastBounds_ = BoundsRecord {bounds.InUnits(), membershipRevision_, TreeRevisionOf(*objects_.front()),
+                                    CZM_TalvoObject::GetChangeCount(false)};
     return bounds.InUnits();
 }
 

@@ -359,6 +359,19 @@ private:
         int changes = 0;
     };
     std::optional<MoveRecord> lastMove_;
+    // The union GetBounds gave of the whole listing last, with what says it still holds: the
+    // listing's membership revision, the revision of the objects' tree and the change count, as
+    // they were once it was read. The canvas's frame and the panel's fields each ask it after a
+    // step, and the frame again at every composition of the view.
+    struct BoundsRecord {
+        CZM_CornerRect bounds;
+        std::uint64_t membership = 0;
+        std::uint64_t revision = 0;
+        int changes = 0;
+    };
+    mutable std::optional<BoundsRecord> lastBounds_;
+    /// The revision of the tree the object lies in.
+    static std::uint64_t TreeRevisionOf(const CZM_TalvoObject& object);
     /// lastMove_'s proof while nothing changed since, else null.
     const CZM_UniformMoveProof* LastMoveProof() const;
 };

@@ -69,15 +69,6 @@ void PlaceAt(CZM_TalvoObject& object, double left, double top)
     object.Translate(left - current.x, top - current.y, kMove);
 }
 
-/// The revision of the tree the object lies in.
-std::uint64_t TreeRevisionOf(const CZM_TalvoObject& object)
-{
-    const CZM_TalvoObject* top = &object;
-    while (top->GetParent() != nullptr)
-        top = top->GetParent();
-    return top->GetTreeRevision();
-}
-
 /// Whether RefreshForMove measures the selection too.
 enum class Measure { No, Yes };
 

@@ -2,6 +2,7 @@
 
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/system/in_parts.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/draw/paint_reach.h"
@@ -144,37 +145,58 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
 std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::MatchInPageOrder(CZM_TalvoPage& page,
                                                                      std::span<const int> ids)
 {
-    std::vector<CZM_TalvoObject*> found(ids.size(), nullptr);
-    std::size_t next = 0;
-    const auto visit = [&](CZM_TalvoObject& object) {
-        if (next < ids.size() && object.GetId() == ids[next])
-            found[next++] = &object;
-    };
-    // Front to back first, as a move of the objects in their order lists them.
     const auto& children = page.GetRoot().Children();
-    for (auto child = children.begin(); child != children.end() && next < ids.size(); ++child) {
-        visit(**child);
-        if ((*child)->GetKind() == CZM_ObjectKind::LayerFolder)
-            for (const auto& inLayer : (*child)->Children())
-                visit(*inLayer);
-    }
-    if (next == ids.size())
-        return found;
-    // Else back to front, as Select All lists them, topmost first.
-    std::vector<CZM_TalvoObject*> backwards(ids.size(), nullptr);
-    const std::size_t forwards = std::exchange(next, 0);
-    found.swap(backwards);
-    for (auto child = children.rbegin(); child != children.rend() && next < ids.size(); ++child) {
-        if ((*child)->GetKind() == CZM_ObjectKind::LayerFolder) {
-            const auto& inLayer = (*child)->Children();
-            for (auto each = inLayer.rbegin(); each != inLayer.rend(); ++each)
-                visit(**each);
+    // Each walk fills `found` with the objects it meets in the ids' order and says how many.
+    const auto walk = [&](std::vector<CZM_TalvoObject*>& found, bool forwards) {
+        std::size_t next = 0;
+        const auto visit = [&](CZM_TalvoObject& object) {
+            if (next < ids.size() && object.GetId() == ids[next])
+                found[next++] = &object;
+        };
+        if (forwards) {
+            for (auto child = children.begin(); child != children.end() && next < ids.size(); ++child) {
+                visit(**child);
+                if ((*child)->GetKind() == CZM_ObjectKind::LayerFolder)
+                    for (const auto& inLayer : (*child)->Children())
+                        visit(*inLayer);
+            }
+            return next;
         }
-        visit(**child);
+        for (auto child = children.rbegin(); child != children.rend() && next < ids.size(); ++child) {
+            if ((*child)->GetKind() == CZM_ObjectKind::LayerFolder) {
+                const auto& inLayer = (*child)->Children();
+                for (auto each = inLayer.rbegin(); each != inLayer.rend(); ++each)
+                    visit(**each);
+            }
+            visit(**child);
+        }
+        return next;
+    };
+    // Ids that start with the object a walk back to front meets first (Select All lists them
+    // topmost first) are looked for that way first: when all of them are met, no walk front to
+    // back could have met them all too (two or more distinct objects lie in one order only), so
+    // that is the answer the walks below give.
+    if (ids.size() > 1 && !children.empty()) {
+        const CZM_TalvoObject& last = *children.back();
+        const CZM_TalvoObject& first = last.GetKind() == CZM_ObjectKind::LayerFolder && last.HasChildren()
+            ? *last.Children().back()
+            : last;
+        if (first.GetId() == ids.front()) {
+            std::vector<CZM_TalvoObject*> found(ids.size(), nullptr);
+            if (walk(found, false) == ids.size())
+                return found;
+        }
     }
-    if (next < forwards)
-        found.swap(backwards);
-    return found;
+    // Front to back first, as a move of the objects in their order lists them; else back to
+    // front, whichever meets more of them.
+    std::vector<CZM_TalvoObject*> found(ids.size(), nullptr);
+    const std::size_t forwards = walk(found, true);
+    if (forwards == ids.size())
+        return found;
+    std::vector<CZM_TalvoObject*> backwards(ids.size(), nullptr);
+    if (walk(backwards, false) < forwards)
+        return found;
+    return backwards;
 }
 
 std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindAll(CZM_TalvoPage& page, std::span<const int> ids)
@@ -218,6 +240,30 @@ void CZM_UndoApplyContext::MovedReach::Add(const CZM_TalvoObject& object)
         reach->Unite(*box);
     else
         reach = box;
+}
+
+void CZM_UndoApplyContext::MovedReach::AddEach(std::span<CZM_TalvoObject* const> objects)
+{
+    // The reach reads each object's box and stroke, bound by memory like the move itself.
+    constexpr std::size_t kObjectsPerPart = 8192;
+    constexpr std::size_t kMostParts = 4;
+    if (!known)
+        return;
+    const std::size_t parts = PartsFor(objects.size(), kObjectsPerPart, kMostParts);
+    std::vector<MovedReach> reaches(parts, MovedReach {pageId});
+    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end && reaches[part].known; ++i)
+            reaches[part].Add(*objects[i]);
+    });
+    for (const MovedReach& each : reaches) {
+        known = known && each.known;
+        if (!known)
+            return;
+        if (each.reach && reach)
+            reach->Unite(*each.reach);
+        else if (each.reach)
+            reach = each.reach;
+    }
 }
 
 void CZM_UndoApplyContext::NoteMovedBy(const MovedReach& moved, CZM_PointD offset)

@@ -93,6 +93,9 @@ public:
         std::optional<CZM_Bounds> reach;
         bool known = true;
         void Add(const CZM_TalvoObject& object);
+        /// Add for each of many objects, each listed once, read in ranges on a few threads: a
+        /// union is the same in any order. Nothing else may touch the page meanwhile.
+        void AddEach(std::span<CZM_TalvoObject* const> objects);
     };
     void NoteMovedBy(const MovedReach& moved, CZM_PointD offset);
     /// Keep the index right when an item puts objects into a page or takes them out (before the

@@ -156,15 +156,14 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
     CZM_UndoApplyContext::MovedReach reach {GetPageId()};
     std::size_t moved = 0;
     // Plain shapes move as one batch, on threads when there are many; the area is noted from
-    // where they are after it, as the loop below notes it.
+    // where they are after it, as the loop below notes it, on threads too.
     if (objects.size() > 1 && std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
             return object != nullptr;
         })) {
         if (CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform)) {
-            for (const CZM_TalvoObject* object : objects) {
+            reach.AddEach(objects);
+            for (const CZM_TalvoObject* object : objects)
                 ancestors.Add(*object);
-                reach.Add(*object);
-            }
             ancestors.Apply();
             context.NoteMovedBy(reach, offset);
             applied_ = {GetPageId(), offset, objects.size()};

@@ -691,6 +691,50 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
     }
 }
 
+// A page of many objects is sorted into the slices and their bands in ranges on the drawing
+// threads: every object, wide strokes and mitred points included, still lands in each slice and
+// band it reaches into, so the view after a zoom or a move of everything is the whole drawing.
+TEST(CanvasAfterEditTest, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingDrawsIt)
+{
+    EditedWindow f;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    // Enough for several ranges; every seventh square has a stroke wider than the gap between
+    // the rows, and every eleventh is a wedge whose mitred point reaches down into the next row.
+    constexpr int kColumns = 200;
+    for (int i = 0; i < 24'000; ++i) {
+        const double left = 0.2 + (i % kColumns) * 0.04;
+        const double top = 2.0 + (i / kColumns) * 0.05;
+        std::unique_ptr<CZM_TalvoObject> shape = i % 11 == 0
+            ? Wedge(left + 0.015, top, top + 0.03, 0.004)
+            : Filled(RectInches(left, top, left + 0.03, top + 0.03), 0xFF000000U | (i * 2654435761U >> 8));
+        if (i % 7 == 0) {
+            EXPECT_TRUE(shape->SetStrokeWidth(0.03 * CZM_TalvoObject::kUnitsPerInch));
+        }
+        ASSERT_TRUE(page.AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr));
+    }
+    f.window.RedrawCanvas(false);
+    f.Canvas().SetDeferredDrawThreshold(0.0);
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+    } steps[] = {
+        {"zoom in", [](EditedWindow& w) { w.Wheel(1); }},
+        {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
+        {"a nudge of everything",
+         [](EditedWindow& w) {
+             w.Key(Qt::Key_Down);
+             EXPECT_TRUE(w.Canvas().IsSharpening());
+         }},
+        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        {"zoom out", [](EditedWindow& w) { w.Wheel(-1); }},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+}
+
 // A shadow, a blackout or a decoration may paint past the object's box, so while one is on the page
 // the canvas draws the whole view; taken back, it draws only the changed part again. Each change
 // comes through the panel or window a user would use, the nudges of a neighbour after it show

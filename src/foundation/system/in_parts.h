@@ -1,0 +1,32 @@
+// Work over many items split into ranges on a few threads, for passes bound by memory rather than
+// arithmetic: moving or measuring the objects of a large page, one block of each at a time.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+/// How many ranges `count` items take: one for each `perPart` items, at least one and at most
+/// `most` or the machine's cores.
+inline std::size_t PartsFor(std::size_t count, std::size_t perPart, std::size_t most)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(count / perPart, 1, std::min(cores, most));
+}
+
+/// Calls task(part, begin, end) over [0, count) split into `parts` ranges in order, the first on
+/// the calling thread and each other on a thread of its own; returns when all have returned.
+template <typename Task> void InParts(std::size_t count, std::size_t parts, const Task& task)
+{
+    if (parts <= 1) {
+        task(std::size_t {0}, std::size_t {0}, count);
+        return;
+    }
+    const std::size_t share = (count + parts - 1) / parts;
+    std::vector<std::jthread> helpers;
+    helpers.reserve(parts - 1);
+    for (std::size_t k = 1; k < parts; ++k)
+        helpers.emplace_back(task, k, std::min(count, k * share), std::min(count, (k + 1) * share));
+    task(std::size_t {0}, std::size_t {0}, std::min(count, share));
+}
