@@ -1174,6 +1174,21 @@ void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
     properties_->SideBar().UpdateDocumentIcon();
 }
 
+void CZM_TalvoWorkspaceDialog::RefreshPropertiesAfterMove(std::uint64_t treeRevisionBefore)
+{
+    // A move changes nothing the menus' rules read of the selection.
+    GetFontLists().ReportNewDocumentFonts();
+    menuState_.CarryFactsThroughMove(treeRevisionBefore);
+    if (!properties_) {
+        return;
+    }
+    if (CZM_TalvoPropertiesSectionUI4Layers* layers = properties_->Layers()) {
+        layers->OnLayersChanged();
+    }
+    properties_->Panel().NotifySelectionMoved(treeRevisionBefore);
+    properties_->SideBar().UpdateDocumentIcon();
+}
+
 void CZM_TalvoWorkspaceDialog::OnSelectionMoved(CZM_TalvoSelection* selection,
                                                 std::uint64_t treeRevisionBefore)
 {
