@@ -1,7 +1,7 @@
 // After a nudge, and after the undo or redo of a move, the properties panel and the menus show what
-// a full refresh of them shows: the position fields where the objects are now, the appearance of the same objects,
-// the items enabled and checked as before. Only a move that gives back the selection it found may
-// leave the rest of the panel and the menus' rules as they were.
+// a full refresh of them shows: the position fields where the objects are now, the appearance of
+// the same objects, the items enabled and checked as before. Only a move that gives back the
+// selection it found may leave the rest of the panel and the menus' rules as they were.
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
