@@ -76,25 +76,20 @@ bool ShowOfferedItems(QMenu& menu, const CZM_WorkspaceMenuBar::Offered& offered)
     return anyVisible;
 }
 
-/// Each item takes its command's state from the table, narrowed by the rules. An item that its
-/// rule disables and that shows no check needs nothing of the state, whose query may walk the
-/// whole selection (Remove Decorations asks each object whether it has any).
+/// Each item takes its command's state from the table, narrowed by the rules.
 void ApplyStatesToItems(const std::vector<QAction*>& actions, const CZM_CommandTable& table,
                         const CZM_WorkspaceMenuBar::Rules& rules)
 {
     for (QAction* action : actions) {
         const std::uint32_t command = MenuItemCommand(action);
-        if (action->menu() != nullptr || !table.Contains(command)) {
+        const std::optional<CZM_CommandState> state = table.StateOf(command);
+        if (!state || action->menu() != nullptr) {
             continue;
         }
         const CZM_MenuRule rule = rules ? rules(command) : CZM_MenuRule {};
-        if (rule.enabled == false && !action->isCheckable()) {
-            action->setEnabled(false);
-        } else if (const std::optional<CZM_CommandState> state = table.StateOf(command)) {
-            action->setEnabled(state->enabled && rule.enabled.value_or(true));
-            if (action->isCheckable()) {
-                action->setChecked(rule.checked.value_or(state->checked));
-            }
+        action->setEnabled(state->enabled && rule.enabled.value_or(true));
+        if (action->isCheckable()) {
+            action->setChecked(rule.checked.value_or(state->checked));
         }
         if (rule.label) {
             action->setText(QString::fromStdString(*rule.label));
