@@ -1195,14 +1195,7 @@ void CZM_TalvoWorkspaceDialog::OnSelectionMoved(CZM_TalvoSelection* selection,
     // A move adds no font and no text: of the panel's selection sections only the position
     // fields may show something new, and the menus' rules hold as they were.
     text_.AdoptSelectionFormat();
-    menuState_.CarryFactsThroughMove(treeRevisionBefore);
-    if (properties_) {
-        if (CZM_TalvoPropertiesSectionUI4Layers* layers = properties_->Layers()) {
-            layers->OnLayersChanged();
-        }
-        properties_->Panel().NotifySelectionMoved(treeRevisionBefore);
-        properties_->SideBar().UpdateDocumentIcon();
-    }
+    RefreshPropertiesAfterMove(treeRevisionBefore);
     FollowSelection(selection);
 }
 
