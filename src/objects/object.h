@@ -657,6 +657,12 @@ public:
     /// With `exact`, entry i answers IsMovedExactlyBy(offset) of object i after its move.
     [[nodiscard]] static bool MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset,
                                          CZM_MoveAs as, std::vector<std::uint8_t>* exact = nullptr);
+    /// SaveTransform of each object (each listed once), those that MovesAlone on several threads
+    /// when there are many, the others after them on the calling thread.
+    static void SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects);
+    /// Whether each object's parent is the page root, or it has none (GetTopLevelAncestor is
+    /// null), read on several threads when there are many.
+    [[nodiscard]] static bool EachIsTopLevel(std::span<CZM_TalvoObject* const> objects);
     /// Whether the saved matrix composed with the offset (internal units) gives the matrix now,
     /// and the matrix now composed with the reverse offset gives the saved one, to the bit (-0
     /// and 0 differ, as a saved number shows them): then moving by the offset and back puts

@@ -124,3 +124,38 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
         top->treeRevision_ = NewTreeRevision();
     return true;
 }
+
+void CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects)
+{
+    // A plain shape saves only its own fields, so the threads write disjoint objects; any other
+    // object may reach into others (its children, a shared style) and is saved here after them,
+    // in the listed order, over a listed child of it again to the same values.
+    const std::size_t parts = ThreadsFor(objects.size());
+    std::vector<std::vector<CZM_TalvoObject*>> others(parts);
+    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (objects[i]->MovesAlone())
+                objects[i]->SaveTransform();
+            else
+                others[part].push_back(objects[i]);
+        }
+    });
+    for (const std::vector<CZM_TalvoObject*>& part : others)
+        for (CZM_TalvoObject* object : part)
+            object->SaveTransform();
+}
+
+bool CZM_TalvoObject::EachIsTopLevel(std::span<CZM_TalvoObject* const> objects)
+{
+    const std::size_t parts = ThreadsFor(objects.size());
+    std::vector<std::uint8_t> top(parts, 0);
+    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        top[part]
+            = std::all_of(
+                  objects.begin() + std::ptrdiff_t(begin), objects.begin() + std::ptrdiff_t(end),
+                  [](const CZM_TalvoObject* object) { return object->GetTopLevelAncestor() == nullptr; })
+            ? 1
+            : 0;
+    });
+    return std::find(top.begin(), top.end(), 0) == top.end();
+}

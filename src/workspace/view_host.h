@@ -44,6 +44,15 @@ public:
     virtual bool CanvasShowsPageBesidePreview() const { return CanvasShowsPageAsItIs(); }
     /// The layers section reloads its rows; `resetTab` also brings its tab to the front.
     virtual void RefreshProperties(bool resetTab) = 0;
+    /// RefreshProperties after a move alone of the selection's objects since the current page's
+    /// tree had the revision `treeRevisionBefore`: the panels read again only what a move changes,
+    /// and the menus keep what they read of the selection. A host that tells nothing apart
+    /// refreshes everything.
+    virtual void RefreshPropertiesAfterMove(std::uint64_t treeRevisionBefore)
+    {
+        (void)treeRevisionBefore;
+        RefreshProperties(false);
+    }
     /// The document's units changed: every field that shows a length shows it in the new ones.
     virtual void OnUnitsChanged() { }
     virtual void RefreshPageBar() = 0;

@@ -1177,20 +1177,28 @@ void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
     properties_->SideBar().UpdateDocumentIcon();
 }
 
+void CZM_TalvoWorkspaceDialog::RefreshPropertiesAfterMove(std::uint64_t treeRevisionBefore)
+{
+    // A move changes nothing the menus' rules read of the selection.
+    GetFontLists().ReportNewDocumentFonts();
+    menuState_.CarryFactsThroughMove(treeRevisionBefore);
+    if (!properties_) {
+        return;
+    }
+    if (CZM_TalvoPropertiesSectionUI4Layers* layers = properties_->Layers()) {
+        layers->OnLayersChanged();
+    }
+    properties_->Panel().NotifySelectionMoved(treeRevisionBefore);
+    properties_->SideBar().UpdateDocumentIcon();
+}
+
 void CZM_TalvoWorkspaceDialog::OnSelectionMoved(CZM_TalvoSelection* selection,
                                                 std::uint64_t treeRevisionBefore)
 {
     // A move adds no font and no text: of the panel's selection sections only the position
     // fields may show something new, and the menus' rules hold as they were.
     text_.AdoptSelectionFormat();
-    menuState_.CarryFactsThroughMove(treeRevisionBefore);
-    if (properties_) {
-        if (CZM_TalvoPropertiesSectionUI4Layers* layers = properties_->Layers()) {
-            layers->OnLayersChanged();
-        }
-        properties_->Panel().NotifySelectionMoved(treeRevisionBefore);
-        properties_->SideBar().UpdateDocumentIcon();
-    }
+    RefreshPropertiesAfterMove(treeRevisionBefore);
     FollowSelection(selection);
 }
 

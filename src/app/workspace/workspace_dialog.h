@@ -117,6 +117,7 @@ public:
     void RedrawCanvasPreview() override;
     bool CanvasShowsPageBesidePreview() const override;
     void RefreshProperties(bool resetTab) override;
+    void RefreshPropertiesAfterMove(std::uint64_t treeRevisionBefore) override;
     void OnUnitsChanged() override;
     void RefreshPageBar() override;
     /// Shows the items that have a handler and sets every item's state.

@@ -525,6 +525,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     const bool asPicture = MovesAsPicture(selection);
     const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
     const CZM_PointD from = selection.GetOrigin();
+    const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
     const double step = ThePreferences().arrowKeyIncrement;
     switch (direction) {
     case 0:
@@ -553,7 +554,12 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     } else {
         Redraw(0);
     }
-    workspace_->RefreshProperties(false);
+    // Plain shapes moved as one batch change nothing but where they lie.
+    if (selection.LastChangeWasBatchMove()) {
+        workspace_->RefreshPropertiesAfterMove(treeBefore);
+    } else {
+        workspace_->RefreshProperties(false);
+    }
     if (action == nullptr || CZM_TalvoObject::GetChangeCount(false) == 0) {
         return;  // nothing moved: no undo step
     }

@@ -524,8 +524,7 @@ void CZM_TalvoSelection::BeginTransform()
 {
     transforming_ = true;
     lastMove_.reset();
-    for (CZM_TalvoObject* object : objects_)
-        object->SaveTransform();
+    CZM_TalvoObject::SaveTransformOfEach(objects_);
 }
 
 void CZM_TalvoSelection::RestoreTransform()

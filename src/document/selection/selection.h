@@ -293,6 +293,9 @@ public:
     void MoveRight(double d) { Nudge(d, 0.0); }
     void MoveUp(double d) { Nudge(0.0, -d); }
     void MoveDown(double d) { Nudge(0.0, d); }
+    /// Whether the last change to the listed objects was a nudge of them all as one batch of plain
+    /// shapes: it moved them and changed nothing else of them.
+    bool LastChangeWasBatchMove() const { return LastMoveProof() != nullptr; }
     void AlignLeftIn(const CZM_CornerRect& r);
     void AlignRightIn(const CZM_CornerRect& r);
     void AlignTopIn(const CZM_CornerRect& r);

@@ -35,9 +35,7 @@ CZM_ObjectList TopLevelObjects(const CZM_ObjectList& objects)
 /// True when every object is a child of the page root, or has no parent.
 bool AllTopLevel(const CZM_ObjectList& objects)
 {
-    return std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
-        return object->GetTopLevelAncestor() == nullptr;
-    });
+    return CZM_TalvoObject::EachIsTopLevel(objects);
 }
 
 /// Unites the boxes of every ancestor of the changed objects once, deepest first.

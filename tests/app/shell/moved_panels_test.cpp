@@ -1,7 +1,7 @@
-// After the undo or redo of a move, the properties panel and the menus show what a full refresh of
-// them shows: the position fields where the objects are now, the appearance of the same objects,
-// the items enabled and checked as before. Only a move that gives back the selection it found may
-// leave the rest of the panel and the menus' rules as they were.
+// After a nudge, and after the undo or redo of a move, the properties panel and the menus show what
+// a full refresh of them shows: the position fields where the objects are now, the appearance of
+// the same objects, the items enabled and checked as before. Only a move that gives back the
+// selection it found may leave the rest of the panel and the menus' rules as they were.
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "command_codes.h"
@@ -104,6 +104,7 @@ TEST(MovedPanelsTest, UndoAndRedoOfAMoveShowWhatAFullRefreshShows)
     QApplication::processEvents();
     const std::string moved = Shown(w.window);
     EXPECT_NE(moved, before) << "the position fields follow the nudge";
+    EXPECT_EQ(moved, w.ShownAfterFullRefresh()) << "after the nudge";
     for (const std::uint32_t command : {cmd::Undo, cmd::Redo, cmd::Undo}) {
         w.Command(command);
         const std::string shown = Shown(w.window);
