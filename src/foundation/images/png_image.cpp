@@ -349,7 +349,7 @@ bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, in
 }
 
 /// Pictures of at least this many pixels are written Fast in bands of rows, on several threads.
-constexpr std::int64_t kBandedPixels = std::int64_t {1} << 20;
+constexpr std::int64_t kBandedPixels = std::int64_t {1} << 18;
 constexpr unsigned kMostBands = 4;
 /// A chunk's length is a 31-bit number.
 constexpr std::size_t kLongestChunk = 0x7FFFFFFF;
