@@ -910,15 +910,23 @@ bool CZM_DrawContext::CopyAsPngReadsBack(CZM_Image& image)
 
 bool CZM_DrawContext::WritePngScaled(const std::filesystem::path& path, int width, int height)
 {
+    const std::vector<std::uint8_t> bytes = EncodePngScaled(width, height);
+    return !bytes.empty()
+        && CZM_SafeFileWriter::WriteWholeFile(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<std::uint8_t> CZM_DrawContext::EncodePngScaled(int width, int height)
+{
     if (width < 1 || height < 1)
-        return false;
+        return {};
     // The shrinking starts from the pixels the surface's PNG would read back as, taken from the
     // surface directly; a surface of another format goes through its PNG.
     CZM_ImagePng image;
     if (!CopyAsPngReadsBack(image)) {
         const std::vector<std::uint8_t> bytes = EncodePng();
         if (bytes.empty() || !image.DecodeMemory(bytes))
-            return false;
+            return {};
     }
     const long long w = image.GetWidth();
     const long long h = image.GetHeight();
@@ -937,9 +945,9 @@ bool CZM_DrawContext::WritePngScaled(const std::filesystem::path& path, int widt
     fittedHeight = std::max(1LL, fittedHeight);
     if (fittedWidth != w || fittedHeight != h) {
         if (!image.Resize(static_cast<int>(fittedWidth), static_cast<int>(fittedHeight), false))
-            return false;
+            return {};
         for (int pass = 0; pass < 3; ++pass)
             marlo::draw::SharpenImage(image);
     }
-    return image.SavePng(path);
+    return image.EncodePng();
 }

@@ -222,6 +222,8 @@ public:
     /// Writes the picture fitted into the width × height box, keeping its aspect; a resampled
     /// picture is sharpened three times. False for an empty box or a failed write.
     [[nodiscard]] bool WritePngScaled(const std::filesystem::path& path, int width, int height);
+    /// The bytes WritePngScaled writes; empty for an empty box or on failure.
+    std::vector<std::uint8_t> EncodePngScaled(int width, int height);
     /// The PNG bytes of the surface; empty on failure.
     std::vector<std::uint8_t> EncodePng();
     /// The pixels EncodePng's file reads back as, made without encoding it: R, G, B when every
