@@ -9,13 +9,7 @@
 #include "projectfile/mat_picture.h"
 
 #include <array>
-#include <atomic>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 using drelm_v4::Attribute;
 using drelm_v4::AttributeWriter;
@@ -100,23 +94,6 @@ bool HasFlag(std::uint32_t flags, CZM_DrelmLoadFlags flag)
     return (flags & static_cast<std::uint32_t>(flag)) != 0;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// A picture file of this process's own, so that concurrent saves never share one.
-std::filesystem::path PreviewScratchPath()
-{
-    static std::atomic<unsigned> counter {0};
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    const std::string name = "marlo-preview-" + std::to_string(getpid()) + "-" + std::to_string(counter++)
-        + "-" + std::to_string(std::random_device {}()) + ".png";
-    return (error ? std::filesystem::path(".") : folder) / name;
-}
-
 }  // namespace
 
 void CZM_TalvoDrelmV4::SetPageThumbnailRenderer(CZM_PageThumbnailRenderer renderer)
@@ -133,13 +110,12 @@ void CZM_TalvoDrelmV4::SetCutterNamesSource(CZM_CutterNamesSource source)
 
 std::vector<std::uint8_t> CZM_TalvoDrelmV4::MakePreview(CZM_TalvoDocument& document, std::uint32_t saveFlags)
 {
-    const std::filesystem::path scratch = PreviewScratchPath();
-    bool written = false;
+    std::vector<std::uint8_t> bytes;
     if (HasFlag(saveFlags, CZM_DrelmSaveFlags::ThumbnailPreview) && ThumbnailRenderer()) {
         CZM_DrawContext surface;
-        written = surface.Create(kPreviewSize, kPreviewSize, CZM_SurfaceKind::Argb32)
-            && ThumbnailRenderer()(document, 0, surface)
-            && surface.WritePngScaled(scratch, kPreviewSize, kPreviewSize);
+        if (surface.Create(kPreviewSize, kPreviewSize, CZM_SurfaceKind::Argb32)
+            && ThumbnailRenderer()(document, 0, surface))
+            bytes = surface.EncodePngScaled(kPreviewSize, kPreviewSize);
     } else {
         const double zoom = document.GetZoom();
         (void)document.SetZoom(0.5);
@@ -150,15 +126,10 @@ std::vector<std::uint8_t> CZM_TalvoDrelmV4::MakePreview(CZM_TalvoDocument& docum
         setup.cutAreaLeft = document.GetCutAreaLeft();
         setup.cutAreaTop = document.GetCutAreaTop();
         setup.vertical = document.GetMatOrientation() == CZM_MatOrientation::Vertical;
-        written = picture.Render(mat.first, mat.second, !setup.vertical, setup)
-            && picture.WritePng(scratch, kPreviewSize, kPreviewSize);
+        if (picture.Render(mat.first, mat.second, !setup.vertical, setup))
+            bytes = picture.EncodePng(kPreviewSize, kPreviewSize);
         (void)document.SetZoom(zoom);
     }
-    std::vector<std::uint8_t> bytes;
-    if (written)
-        bytes = ReadWholeFile(scratch);
-    std::error_code ignored;
-    std::filesystem::remove(scratch, ignored);
     if (bytes.empty())
         SetError(CZM_DrelmError::Preview);
     return bytes;

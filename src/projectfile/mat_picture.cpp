@@ -35,9 +35,9 @@ bool CZM_TalvoMatPicture::Render(double matWidthInches, double matHeightInches, 
     return true;
 }
 
-bool CZM_TalvoMatPicture::WritePng(const std::filesystem::path& path, int width, int height)
+std::vector<std::uint8_t> CZM_TalvoMatPicture::EncodePng(int width, int height)
 {
-    return surface_.IsValid() && surface_.WritePngScaled(path, width, height);
+    return surface_.IsValid() ? surface_.EncodePngScaled(width, height) : std::vector<std::uint8_t> {};
 }
 
 ZM_ImageRect CZM_TalvoMatPicture::GridArea() const

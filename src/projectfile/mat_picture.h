@@ -29,8 +29,8 @@ public:
     /// it. False when the surface cannot be made.
     [[nodiscard]] bool Render(double matWidthInches, double matHeightInches, bool landscape,
                               const ZM_MatPictureSetup& setup);
-    /// Writes the picture as a PNG fitted into width x height, keeping its aspect.
-    [[nodiscard]] bool WritePng(const std::filesystem::path& path, int width, int height);
+    /// The picture as a PNG fitted into width x height, keeping its aspect; empty on failure.
+    std::vector<std::uint8_t> EncodePng(int width, int height);
 
     int GetColumns() const { return columns_; }
     int GetRows() const { return rows_; }

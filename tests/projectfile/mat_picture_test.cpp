@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using marlo::test::HasProgram;
 using marlo::test::RunProgram;
@@ -118,7 +120,8 @@ TEST(MatPicture, WritesAPreviewFittedInto240)
     CZM_TalvoMatPicture picture;
     picture.SetFactor(0.5);
     ASSERT_TRUE(picture.Render(12, 12, true, {}));
-    ASSERT_TRUE(picture.WritePng(dir / "preview.png", 240, 240));
+    const std::vector<std::uint8_t> bytes = picture.EncodePng(240, 240);
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir / "preview.png", std::string(bytes.begin(), bytes.end())));
     CZM_ImagePng png;
     ASSERT_TRUE(png.LoadFile(dir / "preview.png"));
     EXPECT_EQ(png.GetWidth(), 240);
@@ -127,7 +130,7 @@ TEST(MatPicture, WritesAPreviewFittedInto240)
         EXPECT_EQ(RunProgram({"pngcheck", "-q", (dir / "preview.png").string()}), 0);
     }
     CZM_TalvoMatPicture empty;
-    EXPECT_FALSE(empty.WritePng(dir / "none.png", 240, 240));
+    EXPECT_TRUE(empty.EncodePng(240, 240).empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "foundation/files/linked_file_registry.h"
 
+#include "foundation/files/file_release.h"
+
 #include <memory>
 
 namespace {
@@ -80,8 +82,11 @@ void CZM_LinkedFileRegistry::Remove(const CZM_FilePath& storedFile)
     if (--it->second.count > 0) {
         return;
     }
-    // A file that cannot be deleted is forgotten all the same: nobody uses it any more.
-    (void)it->second.storedFile.Delete();
-    (void)it->second.thumbnail.Delete();
+    // A file that cannot be deleted is forgotten all the same: nobody uses it any more. The names
+    // go now; a large picture's blocks are given back on another thread.
+    for (const CZM_FilePath* file : {&it->second.storedFile, &it->second.thumbnail}) {
+        if (!file->IsEmpty())
+            (void)CZM_FileRelease::Remove(file->GetFsPath());
+    }
     entries_.erase(it);
 }

@@ -1,6 +1,7 @@
 #include "foundation/files/safe_file_writer.h"
 
 #include "foundation/files/file_path.h"
+#include "foundation/files/file_release.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -253,10 +254,14 @@ bool CZM_SafeFileWriter::Commit()
         ok = false;
     }
     fd_ = -1;
+    // The file replaced is held open across the rename, so that its blocks are given back on
+    // another thread and not inside the rename.
+    const int replaced = ok ? CZM_FileRelease::Hold(target_) : -1;
     if (ok && ::rename(sidePath_.c_str(), target_.c_str()) != 0) {
         Fail(errno);
         ok = false;
     }
+    CZM_FileRelease::CloseLater(replaced);
     if (!ok) {
         ::unlink(sidePath_.c_str());
         sidePath_.clear();

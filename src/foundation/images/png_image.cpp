@@ -8,10 +8,14 @@
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/image_limits.h"
 
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <optional>
 #include <png.h>
+#include <string_view>
+#include <system_error>
+#include <thread>
 #include <zlib.h>
 
 namespace {
@@ -344,6 +348,163 @@ bool EncodeInto(PngWriter& writer, std::vector<std::uint8_t>& out, int width, in
     return true;
 }
 
+/// Pictures of at least this many pixels are written Fast in bands of rows, on several threads.
+constexpr std::int64_t kBandedPixels = std::int64_t {1} << 18;
+constexpr unsigned kMostBands = 4;
+/// A chunk's length is a 31-bit number.
+constexpr std::size_t kLongestChunk = 0x7FFFFFFF;
+
+/// One band's IDAT chunk: its type and data, and what joins it to the others.
+struct Band {
+    int firstRow = 0;
+    int endRow = 0;
+    std::vector<std::uint8_t> chunk;  // "IDAT", the stream's header in the first band, the deflated rows
+    uLong adler = 1;  // of the band's filtered rows, which the stream's checksum is made of
+    std::size_t filteredBytes = 0;
+    bool ok = false;
+};
+
+/// Deflates bytes into the chunk; flush as deflate takes it. False on a stream error.
+bool Deflate(z_stream& stream, const std::uint8_t* bytes, std::size_t size, int flush,
+             std::vector<std::uint8_t>& chunk)
+{
+    std::array<std::uint8_t, std::size_t {1} << 16> out;
+    stream.next_in = const_cast<Bytef*>(bytes);
+    stream.avail_in = static_cast<uInt>(size);
+    int status = Z_OK;
+    do {
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        status = deflate(&stream, flush);
+        if (status == Z_STREAM_ERROR)
+            return false;
+        chunk.insert(chunk.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+    } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    return true;
+}
+
+/// The band's rows, each filtered by the row above it (the one above the band too) and deflated
+/// at level 1. The band ends on a byte boundary, so the bands' data join into one stream; the
+/// last band ends the stream.
+void DeflateBand(Band& band, int width, int bitsPerPixel, const std::uint8_t* pixels, bool last)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * (bitsPerPixel == 32 ? 4 : 3);
+    const std::size_t sourceRowBytes = static_cast<std::size_t>(width) * (bitsPerPixel / 8);
+    std::vector<std::uint8_t> above(rowBytes);
+    std::vector<std::uint8_t> current(rowBytes);
+    std::vector<std::uint8_t> filtered(rowBytes + 1);
+    const auto rowOf = [&](int row, std::uint8_t* out) {
+        const std::uint8_t* source = pixels + static_cast<std::size_t>(row) * sourceRowBytes;
+        if (bitsPerPixel == 8) {
+            for (int x = 0; x < width; ++x)
+                std::memset(out + static_cast<std::size_t>(x) * 3, source[x], 3);
+        } else {
+            std::memcpy(out, source, rowBytes);
+        }
+    };
+    z_stream stream {};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    band.chunk = {'I', 'D', 'A', 'T'};
+    if (band.firstRow == 0) {
+        band.chunk.push_back(0x78);  // deflate, a 32 kB window
+        band.chunk.push_back(0x01);  // the fastest level; the two bytes are a multiple of 31
+    }
+    band.chunk.reserve(band.chunk.size()
+                       + rowBytes * static_cast<std::size_t>(band.endRow - band.firstRow) / 2);
+    bool fine = true;
+    bool hasAbove = band.firstRow > 0;
+    if (hasAbove)
+        rowOf(band.firstRow - 1, above.data());
+    for (int row = band.firstRow; row < band.endRow && fine; ++row) {
+        rowOf(row, current.data());
+        filtered[0] = hasAbove ? 2 : 0;  // Up, or None for the picture's first row
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            filtered[i + 1] = static_cast<std::uint8_t>(current[i] - (hasAbove ? above[i] : 0));
+        band.adler = adler32_z(band.adler, filtered.data(), filtered.size());
+        band.filteredBytes += filtered.size();
+        const int flush = row + 1 < band.endRow ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        fine = Deflate(stream, filtered.data(), filtered.size(), flush, band.chunk);
+        std::swap(above, current);
+        hasAbove = true;
+    }
+    deflateEnd(&stream);
+    band.ok = fine && band.chunk.size() <= kLongestChunk;  // the data, and room for the checksum
+}
+
+void AppendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void AppendChunk(std::vector<std::uint8_t>& out, std::string_view type, std::span<const std::uint8_t> data)
+{
+    AppendBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type.begin(), type.end());
+    out.insert(out.end(), data.begin(), data.end());
+    AppendBigEndian(out, static_cast<std::uint32_t>(crc32_z(0, out.data() + start, out.size() - start)));
+}
+
+/// A large picture written Fast: RGBA or RGB (grey as RGB), its rows deflated in bands on
+/// threads, each band one IDAT chunk. Empty when a band cannot be made.
+std::vector<std::uint8_t> EncodeInBands(int width, int height, int bitsPerPixel, const std::uint8_t* pixels,
+                                        int xResolution, int yResolution)
+{
+    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1U,
+                                      std::min(kMostBands, static_cast<unsigned>(height)));
+    std::vector<Band> bands(count);
+    for (unsigned i = 0; i < count; ++i) {
+        bands[i].firstRow = static_cast<int>(static_cast<std::int64_t>(height) * i / count);
+        bands[i].endRow = static_cast<int>(static_cast<std::int64_t>(height) * (i + 1) / count);
+    }
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned i = 1; i < count; ++i) {
+            const auto work = [&, i] { DeflateBand(bands[i], width, bitsPerPixel, pixels, i + 1 == count); };
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                work();  // no thread to be had: here, in turn
+            }
+        }
+        DeflateBand(bands[0], width, bitsPerPixel, pixels, count == 1);
+    }
+    if (!std::ranges::all_of(bands, &Band::ok))
+        return {};
+
+    std::vector<std::uint8_t> out {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    AppendBigEndian(header, static_cast<std::uint32_t>(width));
+    AppendBigEndian(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, static_cast<std::uint8_t>(bitsPerPixel == 32 ? 6 : 2), 0, 0, 0});
+    AppendChunk(out, "IHDR", header);
+    if (xResolution > 0 && yResolution > 0) {
+        std::vector<std::uint8_t> physical;
+        AppendBigEndian(physical, marlo::images::PixelsPerMetre(xResolution));
+        AppendBigEndian(physical, marlo::images::PixelsPerMetre(yResolution));
+        physical.push_back(1);  // per metre
+        AppendChunk(out, "pHYs", physical);
+    }
+    uLong adler = bands[0].adler;
+    for (unsigned i = 1; i < count; ++i)
+        adler = adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].filteredBytes));
+    AppendBigEndian(bands.back().chunk, static_cast<std::uint32_t>(adler));
+    std::size_t total = out.size() + 12;
+    for (const Band& band : bands)
+        total += band.chunk.size() + 8;
+    out.reserve(total);
+    for (Band& band : bands) {
+        AppendBigEndian(out, static_cast<std::uint32_t>(band.chunk.size() - 4));
+        out.insert(out.end(), band.chunk.begin(), band.chunk.end());
+        AppendBigEndian(out, static_cast<std::uint32_t>(crc32_z(0, band.chunk.data(), band.chunk.size())));
+        std::vector<std::uint8_t>().swap(band.chunk);
+    }
+    AppendChunk(out, "IEND", {});
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
@@ -363,6 +524,13 @@ std::vector<std::uint8_t> EncodePngData(int width, int height, int bitsPerPixel,
             if (pixels[i] >= entries)
                 return {};  // an index past the palette makes a file no reader accepts
         }
+    }
+    if (compression == CZM_PngCompression::Fast && palette.empty()
+        && static_cast<std::int64_t>(width) * height >= kBandedPixels) {
+        std::vector<std::uint8_t> banded
+            = EncodeInBands(width, height, bitsPerPixel, pixels.data(), xResolution, yResolution);
+        if (!banded.empty())
+            return banded;
     }
     PngWriter writer;
     if (!writer.Ready())

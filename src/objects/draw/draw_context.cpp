@@ -863,14 +863,71 @@ bool CZM_DrawContext::WritePng(const std::filesystem::path& path)
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+bool CZM_DrawContext::CopyAsPngReadsBack(CZM_Image& image)
+{
+    if (!surface_)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(surface_.get());
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return false;
+    const std::span<const std::uint8_t> pixels = GetPixels();
+    const int width = GetPixelWidth();
+    const int height = GetPixelHeight();
+    const auto stride = static_cast<std::size_t>(GetStride());
+    if (pixels.empty() || width < 1 || height < 1)
+        return false;
+    // B, G, R, A in memory. The PNG has no alpha when every pixel is opaque.
+    bool opaque = true;
+    for (int y = 0; y < height && opaque && format == CAIRO_FORMAT_ARGB32; ++y) {
+        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < width; ++x)
+            opaque = opaque && row[static_cast<std::size_t>(x) * 4 + 3] == 255;
+    }
+    const int bytesPerPixel = opaque ? 3 : 4;
+    const std::optional<std::size_t> size = marlo::images::ImageByteCount(width, height, bytesPerPixel);
+    if (!size)
+        return false;
+    std::vector<std::uint8_t> block(*size);
+    std::uint8_t* out = block.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < width; ++x, p += 4, out += bytesPerPixel) {
+            if (opaque) {
+                out[0] = p[2];
+                out[1] = p[1];
+                out[2] = p[0];
+                continue;
+            }
+            // Straight colour, rounded to the nearest; a clear pixel is clear black.
+            const unsigned a = p[3];
+            for (int k = 0; k < 3; ++k)
+                out[k] = a == 0 ? 0 : static_cast<std::uint8_t>((p[2 - k] * 255u + a / 2) / a);
+            out[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return image.Create(width, height, bytesPerPixel * 8, std::move(block));
+}
+
 bool CZM_DrawContext::WritePngScaled(const std::filesystem::path& path, int width, int height)
 {
+    const std::vector<std::uint8_t> bytes = EncodePngScaled(width, height);
+    return !bytes.empty()
+        && CZM_SafeFileWriter::WriteWholeFile(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<std::uint8_t> CZM_DrawContext::EncodePngScaled(int width, int height)
+{
     if (width < 1 || height < 1)
-        return false;
-    const std::vector<std::uint8_t> bytes = EncodePng();
+        return {};
+    // The shrinking starts from the pixels the surface's PNG would read back as, taken from the
+    // surface directly; a surface of another format goes through its PNG.
     CZM_ImagePng image;
-    if (bytes.empty() || !image.DecodeMemory(bytes))
-        return false;
+    if (!CopyAsPngReadsBack(image)) {
+        const std::vector<std::uint8_t> bytes = EncodePng();
+        if (bytes.empty() || !image.DecodeMemory(bytes))
+            return {};
+    }
     const long long w = image.GetWidth();
     const long long h = image.GetHeight();
     long long fittedWidth = w;
@@ -888,9 +945,9 @@ bool CZM_DrawContext::WritePngScaled(const std::filesystem::path& path, int widt
     fittedHeight = std::max(1LL, fittedHeight);
     if (fittedWidth != w || fittedHeight != h) {
         if (!image.Resize(static_cast<int>(fittedWidth), static_cast<int>(fittedHeight), false))
-            return false;
+            return {};
         for (int pass = 0; pass < 3; ++pass)
             marlo::draw::SharpenImage(image);
     }
-    return image.SavePng(path);
+    return image.EncodePng();
 }

@@ -222,8 +222,14 @@ public:
     /// Writes the picture fitted into the width × height box, keeping its aspect; a resampled
     /// picture is sharpened three times. False for an empty box or a failed write.
     [[nodiscard]] bool WritePngScaled(const std::filesystem::path& path, int width, int height);
+    /// The bytes WritePngScaled writes; empty for an empty box or on failure.
+    std::vector<std::uint8_t> EncodePngScaled(int width, int height);
     /// The PNG bytes of the surface; empty on failure.
     std::vector<std::uint8_t> EncodePng();
+    /// The pixels EncodePng's file reads back as, made without encoding it: R, G, B when every
+    /// pixel is opaque, else R, G, B, A with straight colour. False for a surface of another format
+    /// than 32 bits per pixel.
+    [[nodiscard]] bool CopyAsPngReadsBack(CZM_Image& image);
 
     /// The cairo context, for painters that draw what these calls do not cover. Without a surface
     /// it draws into nothing.

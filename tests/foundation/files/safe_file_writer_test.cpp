@@ -1,5 +1,7 @@
 #include "foundation/files/safe_file_writer.h"
 
+#include "foundation/files/file_release.h"
+
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -35,6 +39,28 @@ TEST(SafeFileWriterTest, ReplacesTheTargetOnlyOnCommit)
         EXPECT_EQ(ReadFileBytes(target).size(), 200000U) << synced;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << synced;
     }
+}
+
+// The large file replaced is freed on another thread: it must still go, and a reader that had it
+// open keeps reading the old bytes.
+TEST(SafeFileWriterTest, ReplacingALargeFileLeavesNoDescriptorOpen)
+{
+    TempDir dir;
+    const auto target = dir / "project.mq4";
+    const std::string old(std::size_t {1} << 20, 'o');
+    ASSERT_TRUE(WriteFileBytes(target, old));
+    const auto descriptors
+        = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto before = descriptors();
+    {
+        std::ifstream reader(target, std::ios::binary);
+        ASSERT_TRUE(CZM_SafeFileWriter::WriteWholeFile(target, std::string(300000, 'n')));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), old);
+    }
+    EXPECT_EQ(ReadFileBytes(target), std::string(300000, 'n'));
+    CZM_FileRelease::Wait();
+    EXPECT_EQ(descriptors(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(SafeFileWriterTest, AnUncommittedWriterLeavesNothingBehind)

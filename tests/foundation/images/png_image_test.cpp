@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 using marlo::test::MakePng;
@@ -184,6 +187,57 @@ TEST(PngImageTest, TenSavesChangeNoPixelAndPassPngcheck)
     CZM_ImagePng fromMemory;
     ASSERT_TRUE(fromMemory.DecodeMemory(original.EncodePng()));
     EXPECT_EQ(PixelsOf(fromMemory), pixels);
+}
+
+// A large picture written Fast is deflated in bands on threads and joined into one stream: it must
+// read back exactly, through every check of the reader and of pngcheck, however its rows fall
+// into bands (fewer rows than bands, a count that does not divide).
+TEST(PngImageTest, LargePicturesWrittenFastInBandsReadBackExactly)
+{
+    struct Case {
+        int width, height, bitsPerPixel, dotsPerInch;
+    };
+    marlo::test::TempDir dir;
+    const bool check = marlo::test::HasProgram("pngcheck");
+    for (const Case& c : {Case {1030, 1021, 32, 300}, Case {1030, 1021, 24, 0}, Case {1030, 1021, 8, 0},
+                          Case {524288, 2, 24, 0}, Case {349526, 3, 32, 72}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.bitsPerPixel);
+        Bytes pixels(static_cast<std::size_t>(c.width) * c.height * (c.bitsPerPixel / 8));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(i * 7 + (i / 4099) * 13 + (i * i) % 11);
+        const auto path = dir / "large.png";
+        ASSERT_TRUE(SavePngFile(c.width, c.height, c.bitsPerPixel, pixels, path, {}, c.dotsPerInch,
+                                c.dotsPerInch, CZM_PngCompression::Fast));
+        CZM_ImagePng read;
+        ASSERT_TRUE(read.LoadFile(path));
+        ASSERT_EQ(read.GetWidth(), c.width);
+        ASSERT_EQ(read.GetHeight(), c.height);
+        if (c.bitsPerPixel == 8) {
+            Bytes grey;
+            const Bytes rgb = PixelsOf(read);
+            for (std::size_t i = 0; i < rgb.size(); i += 3)
+                grey.push_back(rgb[i]);
+            EXPECT_EQ(read.GetBitsPerPixel(), 24);
+            EXPECT_TRUE(grey == pixels);
+        } else {
+            EXPECT_EQ(read.GetBitsPerPixel(), c.bitsPerPixel);
+            EXPECT_TRUE(PixelsOf(read) == pixels);
+        }
+        const std::string written = marlo::test::ReadFileBytes(path);
+        Bytes damaged(written.begin(), written.end());
+        const std::optional<ZM_PngDecoded> decoded = DecodePngData(damaged);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->physical.has_value(), c.dotsPerInch > 0);
+        std::string report;
+        if (check) {
+            EXPECT_EQ(marlo::test::RunProgram({"pngcheck", "-q", path.string()}, &report), 0) << report;
+        }
+
+        // A byte changed in the deflated rows is still told.
+        damaged[damaged.size() / 2] ^= 0x20;
+        CZM_ImagePng broken;
+        EXPECT_FALSE(broken.DecodeMemory(damaged));
+    }
 }
 
 }  // namespace

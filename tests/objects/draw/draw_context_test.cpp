@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -262,6 +263,51 @@ TEST(DrawContext, ScaledPngsFitTheBox)
     ASSERT_TRUE(context.Create(10, 10, CZM_SurfaceKind::Argb32));
     EXPECT_FALSE(context.WritePngScaled(dir / "none.png", 0, 240));
     EXPECT_FALSE(context.WritePng(dir / "missing" / "x.png"));
+}
+
+// The preview is shrunk from the pixels the surface's PNG reads back as, taken without the PNG:
+// every premultiplied colour at every alpha, clear pixels with colour left in them, an opaque
+// surface and one whose fourth byte is unused.
+TEST(DrawContext, PixelsTakenDirectlyAreThoseItsPngReadsBackAs)
+{
+    struct Case {
+        const char* name;
+        CZM_SurfaceKind kind;
+        bool translucent;
+    };
+    for (const Case& c : {Case {"every alpha", CZM_SurfaceKind::Argb32, true},
+                          Case {"opaque", CZM_SurfaceKind::Argb32, false},
+                          Case {"screen with alpha", CZM_SurfaceKind::Argb32Screen, true},
+                          Case {"screen without alpha", CZM_SurfaceKind::Rgb24Screen, true}}) {
+        SCOPED_TRACE(c.name);
+        CZM_DrawContext context;
+        ASSERT_TRUE(context.Create(256, 257, c.kind));
+        const std::span<std::uint8_t> pixels = context.GetPixels();
+        const auto stride = static_cast<std::size_t>(context.GetStride());
+        for (int y = 0; y < 257; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                std::uint8_t* p = pixels.data() + y * stride + x * 4;
+                const int a = c.translucent ? std::min(y, 255) : 255;
+                p[0] = static_cast<std::uint8_t>(x * a / 255);
+                p[1] = static_cast<std::uint8_t>((255 - x) * a / 255);
+                p[2] = static_cast<std::uint8_t>(a == 0 ? x : (x * 7 % 256) * a / 255);
+                p[3] = static_cast<std::uint8_t>(a);
+            }
+        }
+        context.MarkDirty();
+        CZM_ImagePng read;
+        ASSERT_TRUE(read.DecodeMemory(context.EncodePng()));
+        CZM_Image direct;
+        ASSERT_TRUE(context.CopyAsPngReadsBack(direct));
+        EXPECT_EQ(direct.GetBitsPerPixel(), read.GetBitsPerPixel());
+        EXPECT_EQ(direct.GetWidth(), read.GetWidth());
+        EXPECT_EQ(direct.GetHeight(), read.GetHeight());
+        EXPECT_TRUE(std::ranges::equal(direct.GetPixels(), read.GetPixels()));
+    }
+    CZM_DrawContext mask;
+    ASSERT_TRUE(mask.Create(8, 8, CZM_SurfaceKind::Mask8));
+    CZM_Image none;
+    EXPECT_FALSE(mask.CopyAsPngReadsBack(none));
 }
 
 // The same picture drawn here and described as SVG must agree pixel for pixel (within
