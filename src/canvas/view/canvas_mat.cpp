@@ -89,6 +89,7 @@ void CZM_TalvoControlMatUI::DrawMat(CZM_DrawContext& context)
     if (&context == &matLayer_) {
         objectsLayerCurrent_ = false;  // the objects layer holds the mat as it was
         ++matLayerDraws_;
+        matLayerPlacement_ = CurrentPlacement();
     }
     const CZM_TalvoDocument* document = workspace_ != nullptr ? workspace_->GetDocument() : nullptr;
     if (document == nullptr) {

@@ -793,6 +793,7 @@ private:
     // kept of them can tell that nothing was drawn since.
     std::uint64_t objectsLayerDraws_ = 0;
     std::uint64_t matLayerDraws_ = 0;
+    std::optional<ViewPlacement> matLayerPlacement_;  // where the mat layer was last drawn for
     // The objects layer on the other side of one step (RedrawAdded), and what must hold for it to
     // show the page as undoing or redoing the step leaves it: the layer shows `revision` of the
     // page, drawn as counted by `layerDraws`, over the mat as counted, no object changed since

@@ -228,6 +228,10 @@ void CZM_TalvoControlMatUI::SharpenSlice()
             Redraw(0);
             return;
         }
+        // A scroll that came through the scroll bars alone leaves the mat where it was drawn.
+        if (matLayerPlacement_ != sharpening.target.placement) {
+            DrawMat(matLayer_);
+        }
         matLayer_.PaintOnto(0, 0, sharpLayer_);
         SortIntoSlices(root, sharpening);
     }

@@ -619,6 +619,11 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
              QApplication::processEvents();
              w.Wheel(1);
          }},
+        {"a zoom step and a scroll before the end",
+         [](EditedWindow& w) {
+             w.Wheel(1);
+             w.Canvas().OnScrollTo(w.Canvas().GetScrollX() + 26, w.Canvas().GetScrollY() + 14);
+         }},
         {"a scroll before the end",
          [](EditedWindow& w) {
              w.Wheel(-1);
