@@ -537,6 +537,15 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
              w.Key(Qt::Key_Down);
          }},
         {"and its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        // Drawn sharply in bands after a zoom step: the strokes reach into bands their boxes do not.
+        {"zoom in, drawn sharply after",
+         [](EditedWindow& w) {
+             w.Canvas().SetDeferredDrawThreshold(0.0);
+             w.Wheel(1);
+             EXPECT_TRUE(w.Canvas().IsSharpening());
+         }},
+        {"zoom in again", [](EditedWindow& w) { w.Wheel(1); }},
+        {"zoom out", [](EditedWindow& w) { w.Wheel(-1); }},
     };
     for (const auto& step : steps) {
         step.edit(f);
