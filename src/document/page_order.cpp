@@ -36,15 +36,20 @@ void NumberInPageOrder(const CZM_ObjectList& objects)
     // An object behind another has a place that comes first, index by index.
     std::ranges::sort(outer, {}, &std::pair<std::vector<int>, CZM_TalvoObject*>::first);
     int next = 1;
-    for (const auto& [place, top] : outer) {
-        std::vector<CZM_TalvoObject*> stack {top};
-        while (!stack.empty()) {
-            CZM_TalvoObject* object = stack.back();
-            stack.pop_back();
-            object->SetOrderIndex(next++);
-            const auto& children = object->Children();
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                stack.push_back(it->get());
-        }
+    for (const auto& [place, top] : outer)
+        next = NumberTree(*top, next);
+}
+
+int NumberTree(CZM_TalvoObject& top, int next)
+{
+    std::vector<CZM_TalvoObject*> stack {&top};
+    while (!stack.empty()) {
+        CZM_TalvoObject* object = stack.back();
+        stack.pop_back();
+        object->SetOrderIndex(next++);
+        const auto& children = object->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(it->get());
     }
+    return next;
 }

@@ -10,3 +10,7 @@
 /// object inside another of the list is numbered with it. Each object's place is found from its
 /// own index in its parent and its ancestors', so a few objects cost the same on any page.
 void NumberInPageOrder(const CZM_ObjectList& objects);
+
+/// Numbers the object and everything in it from `next` on, each object before its children and
+/// the children back first; answers the number after the last one given.
+int NumberTree(CZM_TalvoObject& top, int next);
