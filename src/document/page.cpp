@@ -1,6 +1,7 @@
 #include "document/page.h"
 
 #include "document/document.h"
+#include "document/page_order.h"
 #include "document/undo_recorder.h"
 #include "objects/root_union_deferral.h"
 #include "objects/text/object_group_text_path.h"
@@ -584,16 +585,7 @@ CZM_TalvoObject* CZM_TalvoPage::FindObjectById(int id) const
 
 void CZM_TalvoPage::RenumberObjects()
 {
-    int next = 1;
-    std::vector<CZM_TalvoObject*> stack {root_.get()};
-    while (!stack.empty()) {
-        CZM_TalvoObject* object = stack.back();
-        stack.pop_back();
-        object->SetOrderIndex(next++);
-        const auto& children = object->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(it->get());
-    }
+    (void)NumberTree(*root_, 1);
 }
 
 void CZM_TalvoPage::ToggleAllVisible()

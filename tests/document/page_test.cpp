@@ -1,9 +1,14 @@
+#include "document/page_order.h"
 #include "document_fixtures.h"
 #include "objects/root_union_deferral.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using marlo::test::MakeRectInches;
@@ -191,6 +196,76 @@ TEST(Page, RenumberGivesPreOrderIndexes)
     EXPECT_EQ(child->GetOrderIndex(), 3);
     EXPECT_EQ(second->GetOrderIndex(), 4);
     EXPECT_EQ(f.page().FindObjectById(child->GetId()), child);
+}
+
+TEST(Page, AFewObjectsAreNumberedAsTheWholePageWouldBe)
+{
+    // Back to front: a folder L of a1 and a group G of g1 and g2, a square t at the top, a
+    // folder M of b1 and a group H of h1.
+    PageFixture f;
+    std::map<std::string, CZM_TalvoObject*> named;
+    const auto make = [&](const char* name, std::unique_ptr<CZM_TalvoObject> object) {
+        object->SetName(name);
+        named[name] = object.get();
+        return object;
+    };
+    const auto square = [&](const char* name) { return make(name, MakeRectInches(0, 0, 1, 1)); };
+    auto group = make("G", std::make_unique<CZM_TalvoObjectGroup>());
+    group->AddChild(square("g1"));
+    group->AddChild(square("g2"));
+    auto folder = make("L", std::make_unique<CZM_TalvoObjectGroupFolder>());
+    folder->AddChild(square("a1"));
+    folder->AddChild(std::move(group));
+    (void)f.Add(std::move(folder));
+    (void)f.Add(square("t"));
+    auto inner = make("H", std::make_unique<CZM_TalvoObjectGroup>());
+    inner->AddChild(square("h1"));
+    auto second = make("M", std::make_unique<CZM_TalvoObjectGroupFolder>());
+    second->AddChild(square("b1"));
+    second->AddChild(std::move(inner));
+    (void)f.Add(std::move(second));
+
+    const struct Case {
+        const char* name;
+        std::vector<const char*> listed;
+        std::vector<const char*> backToFront;  // the listed objects and everything in them
+    } cases[] = {
+        {"in one group, front first", {"g2", "g1"}, {"g1", "g2"}},
+        {"a folder's square and a group's square", {"g2", "a1"}, {"a1", "g2"}},
+        {"across folders and the top", {"h1", "t", "g1"}, {"g1", "t", "h1"}},
+        {"a group and an object in it", {"g2", "G"}, {"G", "g1", "g2"}},
+        {"a folder and a square behind it", {"M", "a1"}, {"a1", "M", "b1", "H", "h1"}},
+        {"the same object twice", {"t", "b1", "t"}, {"t", "b1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every index stale, and the wrong way round.
+        int stale = 1000;
+        for (const auto& [name, object] : named)
+            object->SetOrderIndex(stale--);
+        CZM_ObjectList listed;
+        for (const char* name : c.listed)
+            listed.push_back(named.at(name));
+        NumberInPageOrder(listed);
+        std::vector<std::pair<int, std::string>> numbered;
+        for (const char* name : c.backToFront)
+            numbered.emplace_back(named.at(name)->GetOrderIndex(), name);
+        std::ranges::sort(numbered);
+        std::vector<std::string> order;
+        for (const auto& [index, name] : numbered)
+            order.push_back(name);
+        EXPECT_EQ(order, std::vector<std::string>(c.backToFront.begin(), c.backToFront.end()));
+        // Indices are told apart, and what the list does not hold keeps its own.
+        EXPECT_EQ(std::ranges::adjacent_find(numbered, {}, &std::pair<int, std::string>::first),
+                  numbered.end());
+        stale = 1000;
+        for (const auto& [name, object] : named) {
+            if (std::ranges::find(c.backToFront, name) == c.backToFront.end()) {
+                EXPECT_EQ(object->GetOrderIndex(), stale) << name;
+            }
+            --stale;
+        }
+    }
 }
 
 TEST(Page, SelectAllSkipsHiddenAndLockedLayersTopMostFirst)

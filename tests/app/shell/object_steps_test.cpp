@@ -266,6 +266,30 @@ TEST(ObjectStepsTest, UndoAndRedoGiveBackThePageExactlyAndNameOnlyTheObjectsChan
     }
 }
 
+TEST(ObjectStepsTest, AWeldAcrossAFolderTakesTheStyleOfTheSquareBehindWhateverOrderItWasLeftIn)
+{
+    // B stands behind the folder L that holds E; the order indices they were left with say the
+    // opposite, and the weld must not trust them.
+    for (const bool backFirst : {true, false}) {
+        MixedPage w;
+        constexpr std::uint32_t kBack = 0xff2040c0;
+        w.Find("B").SetFillColor(kBack);
+        w.Find("E").SetFillColor(0xff30a050);
+        w.Find("B").SetOrderIndex(50);
+        w.Find("E").SetOrderIndex(10);
+        if (backFirst)
+            w.Select({"B", "E"});
+        else
+            w.Select({"E", "B"});
+        ASSERT_TRUE(w.Choose(cmd::Union));
+        const CZM_ObjectList result = w.Page().GetSelection().Objects();
+        ASSERT_EQ(result.size(), 1U);
+        std::uint32_t fill = 0;
+        ASSERT_EQ(result.front()->GetFillColor(fill), CZM_QueryAnswer::Same);
+        EXPECT_EQ(fill, kBack) << "B selected first: " << backFirst;
+    }
+}
+
 TEST(ObjectStepsTest, HideShowLockAndUnlockKeepOnlyTheFlagsThatChangedAndUndoExactly)
 {
     // The objects set beforehand keep their own flag through a change of their folder, group or

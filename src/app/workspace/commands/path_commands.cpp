@@ -8,6 +8,7 @@
 #include "document/operations/object_utils_break_apart.h"
 #include "document/operations/object_utils_path.h"
 #include "document/page.h"
+#include "document/page_order.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/editing/node_selection.h"
@@ -135,7 +136,7 @@ void RunCombination(const CZM_DocumentCommandContext& context, StringId name, bo
     CZM_UndoBracket undo(context.session, CZM_String(name), CZM_UndoMode::Items);
     const CZM_ObjectList selected = page->GetSelection().Objects();
     undo.RecordObjects(*page, selected);
-    page->RenumberObjects();
+    NumberInPageOrder(selected);  // the operations tell front from back by these alone
     Utility utility;
     utility.AddObjects(selected, CZM_LeafFilter::All);
     page->GetSelection().Clear();
