@@ -74,6 +74,13 @@ public:
         ReleaseLocked(slot);
     }
 
+    void Release(std::span<void* const> slots) noexcept
+    {
+        const std::lock_guard lock(mutex_);
+        for (void* slot : slots)
+            ReleaseLocked(slot);
+    }
+
     void Reserve(std::size_t slots)
     {
         const std::size_t wanted = std::min(kSpareChunks, (slots + kSlotsToHandOut - 1) / kSlotsToHandOut);
@@ -264,6 +271,12 @@ void CZM_NodePool::Release(void* slot) noexcept
 {
     if (slot != nullptr)
         ThePool().Release(slot);
+}
+
+void CZM_NodePool::Release(std::span<void* const> slots) noexcept
+{
+    if (!slots.empty())
+        ThePool().Release(slots);
 }
 
 void CZM_NodePool::Reserve(std::size_t slots)

@@ -33,6 +33,9 @@ public:
     static void Allocate(std::span<void*> slots);
     /// Gives back a slot that Allocate handed out. Null does nothing.
     static void Release(void* slot) noexcept;
+    /// Gives back every slot of `slots` (none null) under one lock: a path freed with its nodes
+    /// takes the lock once, not once a node.
+    static void Release(std::span<void* const> slots) noexcept;
 
     /// Makes sure that chunks for at least `slots` more slots stand ready among the spares (up to
     /// kSpareChunks), taken from the system on the calling thread. A thread that hands path

@@ -1,11 +1,15 @@
 #include "geometry/paths/path.h"
 
 #include "geometry/math/bezier_segment.h"
+#include "geometry/paths/node_pool.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/segment_walk.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <type_traits>
 
 namespace {
 
@@ -15,13 +19,42 @@ CZM_Bounds CubicBounds(const CZM_TalvoPathNode& from, const CZM_TalvoPathNode& c
     return CZM_TalvoBezierSegment(from.Point(), c1.Point(), c2.Point(), to.Point()).GetBounds();
 }
 
+/// Deletes every node of `nodes`, leaving them null. Their slots go back to the node pool in a few
+/// locks rather than one a node; sanitizer builds give each node a heap block of its own.
+void DeleteNodes(CZM_TalvoPath::NodeVector& nodes) noexcept
+{
+#if defined(__SANITIZE_ADDRESS__)
+    for (auto& node : nodes)
+        node.reset();
+#else
+    // A node holds nothing else, so its slot can go back without its destructor having run.
+    static_assert(std::is_trivially_destructible_v<CZM_TalvoPathNode>);
+    constexpr std::size_t kBatch = 128;
+    std::array<void*, kBatch> slots {};
+    std::size_t count = 0;
+    for (auto& node : nodes) {
+        if (node == nullptr)
+            continue;
+        slots[count++] = node.release();
+        if (count == kBatch) {
+            CZM_NodePool::Release(std::span<void* const>(slots.data(), count));
+            count = 0;
+        }
+    }
+    CZM_NodePool::Release(std::span<void* const>(slots.data(), count));
+#endif
+}
+
 }  // namespace
 
 CZM_TalvoPath::CZM_TalvoPath(CZM_Containment containment)
     : containment_(containment)
 { }
 
-CZM_TalvoPath::~CZM_TalvoPath() = default;
+CZM_TalvoPath::~CZM_TalvoPath()
+{
+    DeleteNodes(nodes_);
+}
 
 std::unique_ptr<CZM_TalvoPath> CZM_TalvoPath::Copy(const CZM_TalvoPath& source, CZM_PathCopy flags)
 {
@@ -252,6 +285,7 @@ void CZM_TalvoPath::EraseNodes(std::size_t first, std::size_t count)
 
 void CZM_TalvoPath::DeleteAllNodes()
 {
+    DeleteNodes(nodes_);
     nodes_.clear();
     cursorNode_ = nullptr;
 }

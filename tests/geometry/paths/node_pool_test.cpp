@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,37 @@ TEST(NodePoolTest, EmptiedChunksLeaveTheCount)
     for (std::size_t i = 1; i < slots.size(); i += 2)
         CZM_NodePool::Release(slots[i]);
     EXPECT_LE(CZM_NodePool::ChunkCount(), before + 1);
+}
+
+TEST(NodePoolTest, SlotsGivenBackTogetherEmptyTheirChunksAsOneByOneWould)
+{
+    const std::size_t before = CZM_NodePool::ChunkCount();
+    std::vector<void*> slots;
+    for (std::size_t i = 0; i < CZM_NodePool::SlotsPerChunk() * 3 + 5; ++i)
+        slots.push_back(CZM_NodePool::Allocate());
+    // The odd slots first, all in one call, so that every chunk is left partly used; then the rest.
+    std::vector<void*> odd;
+    std::vector<void*> even;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        (i % 2 == 1 ? odd : even).push_back(slots[i]);
+    CZM_NodePool::Release(odd);
+    EXPECT_GE(CZM_NodePool::ChunkCount(), before + 3);
+    CZM_NodePool::Release(even);
+    CZM_NodePool::Release(std::span<void* const>());
+    EXPECT_LE(CZM_NodePool::ChunkCount(), before + 1);
+
+    // A path's nodes go back the same way, and the path takes new ones afterwards.
+    CZM_TalvoPath path;
+    path.StartAt(0, 0);
+    for (int i = 1; i < 1000; ++i)
+        path.LineTo(i, 0);
+    path.DeleteAllNodes();
+    EXPECT_EQ(path.GetNodeCount(), 0);
+    EXPECT_LE(CZM_NodePool::ChunkCount(), before + 1);
+    path.StartAt(1, 2);
+    path.LineTo(3, 4);
+    ASSERT_EQ(path.GetNodeCount(), 2);
+    EXPECT_EQ(path.GetLastNode()->x, 3);
 }
 
 TEST(NodePoolTest, EmptiedChunksAreReusedAndTheSparesAreBounded)
