@@ -1179,9 +1179,11 @@ void CZM_TalvoWorkspaceDialog::RefreshProperties(bool /*resetTab*/)
 
 void CZM_TalvoWorkspaceDialog::RefreshPropertiesAfterMove(std::uint64_t treeRevisionBefore)
 {
-    // A move changes nothing the menus' rules read of the selection.
+    // A move changes nothing the menus' rules read of the selection. It may have been shown from a
+    // moved picture, without a redraw that would bring the status bar's position along.
     GetFontLists().ReportNewDocumentFonts();
     menuState_.CarryFactsThroughMove(treeRevisionBefore);
+    ShowSelectionOrigin();
     if (!properties_) {
         return;
     }

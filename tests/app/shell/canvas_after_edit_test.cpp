@@ -3,6 +3,7 @@
 // leaves pixels of where an object was, and no object is left undrawn where it now is.
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
+#include "app/panels/talvo_status_bar_ui.h"
 #include "app/shell/main_window_fixture.h"
 #include "app/workspace/session_fixture.h"
 #include "canvas/view/control_mat_ui.h"
@@ -34,6 +35,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -743,9 +745,22 @@ TEST(CanvasAfterEditTest, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingD
         {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
         {"zoom out", [](EditedWindow& w) { w.Wheel(-1); }},
     };
+    // After the move and its undo and redo, however they were shown, the status bar's position
+    // field gives where the selection now is.
+    const auto origin = [&f] {
+        const CZM_PointD at = f.window.GetCurrentPage()->GetSelection().GetOrigin();
+        const double factor = f.Canvas().GetUnitFactor();
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f,%.2f", at.x * factor, at.y * factor);
+        return std::string(text);
+    };
     for (const auto& step : steps) {
         step.edit(f);
         f.ExpectAsDrawnWhole(step.name);
+        if (std::string_view(step.name).starts_with("a nudge")
+            || std::string_view(step.name).starts_with("its ")) {
+            EXPECT_EQ(f.window.GetStatusBar()->GetFieldText(0).str(), origin()) << step.name;
+        }
     }
 }
 
