@@ -28,6 +28,7 @@ enum class CZM_DrelmError : std::int32_t {
     BadPicture = 9,  // a picture element holds data that is no picture, and no file holds it either
     OlderVersion = 10,  // a project of version 1 to 3, which this program can neither read nor write
     TooDeep = 11,  // objects nest more levels deep than a page may hold (kMaxObjectNesting)
+    PictureUnreadable = 12,  // a stored picture stopped reading part way; the old file is untouched
 };
 
 /// The product family a root element names; 0 when the probe found none.

@@ -141,6 +141,7 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
     SetError(CZM_DrelmError::None);
     writeFailed_ = false;
     writeTooDeep_ = false;
+    writePictureUnreadable_ = false;
     writeDepth_ = 0;
     State().document = &document;
     std::vector<std::uint8_t> preview;
@@ -172,7 +173,9 @@ bool CZM_TalvoDrelmV4::Save(const std::filesystem::path& path, CZM_TalvoDocument
     writer.WriteText("</zorvek_file>\n");
     if (writeFailed_) {
         writer.Discard();
-        SetError(writeTooDeep_ ? CZM_DrelmError::TooDeep : CZM_DrelmError::Unsupported);
+        SetError(writeTooDeep_                 ? CZM_DrelmError::TooDeep
+                     : writePictureUnreadable_ ? CZM_DrelmError::PictureUnreadable
+                                               : CZM_DrelmError::Unsupported);
         return false;
     }
     if (!writer.Close()) {

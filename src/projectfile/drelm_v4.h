@@ -355,6 +355,7 @@ private:
     std::minstd_rand seeds_;
     bool writeFailed_ = false;
     bool writeTooDeep_ = false;
+    bool writePictureUnreadable_ = false;
     int writeDepth_ = 0;  // nesting of the object being written
     bool readingPage_ = false;  // decorations wait for the page's geometry
     bool decorationsWaiting_ = false;  // an object of the page being read waits for its decorations

@@ -143,8 +143,10 @@ void CZM_TalvoDrelmV4::WriteImage(const CZM_TalvoObjectImage& image, CZM_XmlWrit
         if (data.Size()) {
             writer.WriteText(" img_data=\"");
             // A picture that stops reading part way would leave the project with half of it.
-            if (!data.WriteTo(writer))
-                writeFailed_ = true;
+            if (!data.WriteTo(writer)) {
+                writePictureUnreadable_ = true;
+                RefuseObject();
+            }
             writer.WriteText("\"");
         }
     }

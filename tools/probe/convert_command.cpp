@@ -72,6 +72,8 @@ const char* DescribeError(CZM_DrelmError error)
         return "it is a project of an older version, which cannot be read or written";
     case CZM_DrelmError::TooDeep:
         return "its objects nest more levels deep than a page holds";
+    case CZM_DrelmError::PictureUnreadable:
+        return "a picture in it could not be read from the disk";
     }
     return "failed";
 }

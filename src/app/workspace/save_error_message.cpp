@@ -75,6 +75,8 @@ CZM_SaveErrorMessage DescribeSaveError(const CZM_TalvoDrelm* codec, CZM_DrelmErr
         return {strings::DocumentSaveTooDeep, std::to_string(kMaxObjectNesting), {}};
     case CZM_DrelmError::Unsupported:
         return {strings::DocumentSaveUnstorable, {}, {}};
+    case CZM_DrelmError::PictureUnreadable:
+        return {strings::DocumentSavePictureUnreadable, {}, {}};
     default:
         return {strings::DocumentSaveFailed, std::to_string(static_cast<int>(error)), {}};
     }
