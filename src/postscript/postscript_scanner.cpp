@@ -14,28 +14,40 @@ namespace {
 /// Decoded bytes of a base-85 string are gathered in pieces of this size.
 constexpr std::size_t kAscii85Piece = 4096;
 
-bool IsWhite(char c)
+/// The classes of the characters the scanner stops at, one byte each: a token's run ends at every
+/// one of them.
+constexpr std::uint8_t kWhite = 1;
+constexpr std::uint8_t kDelimiter = 2;
+
+constexpr std::array<std::uint8_t, 256> MakeCharClasses()
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '\0';
+    std::array<std::uint8_t, 256> classes {};
+    for (const char c : std::string_view(" \t\n\r\f\v\0", 7)) {
+        classes[static_cast<unsigned char>(c)] = kWhite;
+    }
+    for (const char c : std::string_view("%()/<>[]{}")) {
+        classes[static_cast<unsigned char>(c)] = kDelimiter;
+    }
+    return classes;
 }
 
-bool IsDelimiter(char c)
+constexpr std::array<std::uint8_t, 256> kCharClasses = MakeCharClasses();
+
+bool IsWhite(char c)
 {
-    switch (c) {
-    case '%':
-    case '(':
-    case ')':
-    case '/':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-        return true;
-    default:
-        return false;
-    }
+    return kCharClasses[static_cast<unsigned char>(c)] == kWhite;
+}
+
+/// White space or a delimiter: where a run of regular characters ends.
+bool EndsRun(char c)
+{
+    return kCharClasses[static_cast<unsigned char>(c)] != 0;
+}
+
+/// A number opens with a digit, a sign or a point; a token that opens otherwise is a name.
+bool MayOpenNumber(char c)
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
 bool IsLineEnd(char c)
@@ -317,7 +329,7 @@ std::string_view CZM_PostscriptVM_Scanner::RestOfLine()
 std::string_view CZM_PostscriptVM_Scanner::ReadRegularRun()
 {
     const std::size_t start = pos_;
-    while (pos_ < data_.size() && !IsWhite(data_[pos_]) && !IsDelimiter(data_[pos_])) {
+    while (pos_ < data_.size() && !EndsRun(data_[pos_])) {
         ++pos_;
     }
     return data_.substr(start, pos_ - start);
@@ -392,8 +404,10 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadToken(CZM_PostscriptVM& vm)
     }
     const std::string_view token = ReadRegularRun();
     EndToken();
-    if (const std::optional<CZM_PsNumber> number = ReadPsNumber(token)) {
-        return number->real ? recycled_.Real(number->value) : recycled_.Int(number->integer);
+    if (!token.empty() && MayOpenNumber(token.front())) {
+        if (const std::optional<CZM_PsNumber> number = ReadPsNumber(token)) {
+            return number->real ? recycled_.Real(number->value) : recycled_.Int(number->integer);
+        }
     }
     return recycled_.Name(token, true);
 }

@@ -257,7 +257,12 @@ private:
     /// end of the set-up instead of ending the run.
     bool RunSection(CZM_PsCommentKind end, bool recover);
     bool SkipSection(CZM_PsCommentKind end);
+    /// Runs a procedure that the caller holds while it runs.
     bool ExecuteProcedure(const CZM_PostscriptVM_Object_Array& procedure);
+    /// ExecuteValue for a value the caller holds while it runs.
+    bool ExecuteHeld(const CZM_PsRef& value);
+    /// ExecuteObject for an element of a procedure being run.
+    bool ExecuteElement(const CZM_PsRef& element);
     /// Runs the tokens of an executable string, as the run loop runs those of the file.
     bool ExecuteString(const CZM_PostscriptVM_Object_String& string);
     bool BuildDictionary();
