@@ -297,18 +297,6 @@ bool CZM_PostscriptVM::SkipSection(CZM_PsCommentKind end)
     return false;
 }
 
-bool CZM_PostscriptVM::Step()
-{
-    if (limited_) {
-        return Fail(CZM_PsError::LimitCheck);
-    }
-    if (++steps_ > maxSteps_ || operands_.Count() > kMaxOperands) {
-        limited_ = true;
-        return Fail(CZM_PsError::LimitCheck);
-    }
-    return WithinWorkLimit();
-}
-
 bool CZM_PostscriptVM::Spend(std::uint64_t elements)
 {
     if (limited_) {
@@ -322,11 +310,8 @@ bool CZM_PostscriptVM::Spend(std::uint64_t elements)
     return WithinWorkLimit();
 }
 
-bool CZM_PostscriptVM::WithinWorkLimit()
+bool CZM_PostscriptVM::CheckWorkLimit()
 {
-    if (steps_ < nextLimitCheck_) {
-        return true;
-    }
     nextLimitCheck_ = steps_ + kStepsPerLimitCheck;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : *ownLimit_;
     if (!limit.Reached()) {

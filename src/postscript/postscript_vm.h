@@ -267,10 +267,23 @@ private:
     bool ExecuteString(const CZM_PostscriptVM_Object_String& string);
     bool BuildDictionary();
     void EndRun();
-    /// A step of work; false (LimitCheck) past the step limit.
-    bool Step();
+    /// A step of work; false (LimitCheck) past the step limit. Taken for every token and element
+    /// run, so kept inline.
+    bool Step()
+    {
+        if (limited_) {
+            return Fail(CZM_PsError::LimitCheck);
+        }
+        if (++steps_ > maxSteps_ || operands_.Count() > kMaxOperands) {
+            limited_ = true;
+            return Fail(CZM_PsError::LimitCheck);
+        }
+        return WithinWorkLimit();
+    }
     /// False (LimitCheck) once the work limit is reached; looks at the clock every so many steps.
-    bool WithinWorkLimit();
+    bool WithinWorkLimit() { return steps_ < nextLimitCheck_ || CheckWorkLimit(); }
+    /// WithinWorkLimit's look at the clock.
+    bool CheckWorkLimit();
 
     CZM_PostscriptVM_Painter* painter_ = nullptr;
     std::array<double, 4> pageBox_ {0.0, 0.0, 612.0, 792.0};
