@@ -14,28 +14,40 @@ namespace {
 /// Decoded bytes of a base-85 string are gathered in pieces of this size.
 constexpr std::size_t kAscii85Piece = 4096;
 
-bool IsWhite(char c)
+/// The classes of the characters the scanner stops at, one byte each: a token's run ends at every
+/// one of them.
+constexpr std::uint8_t kWhite = 1;
+constexpr std::uint8_t kDelimiter = 2;
+
+constexpr std::array<std::uint8_t, 256> MakeCharClasses()
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '\0';
+    std::array<std::uint8_t, 256> classes {};
+    for (const char c : std::string_view(" \t\n\r\f\v\0", 7)) {
+        classes[static_cast<unsigned char>(c)] = kWhite;
+    }
+    for (const char c : std::string_view("%()/<>[]{}")) {
+        classes[static_cast<unsigned char>(c)] = kDelimiter;
+    }
+    return classes;
 }
 
-bool IsDelimiter(char c)
+constexpr std::array<std::uint8_t, 256> kCharClasses = MakeCharClasses();
+
+bool IsWhite(char c)
 {
-    switch (c) {
-    case '%':
-    case '(':
-    case ')':
-    case '/':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-        return true;
-    default:
-        return false;
-    }
+    return kCharClasses[static_cast<unsigned char>(c)] == kWhite;
+}
+
+/// White space or a delimiter: where a run of regular characters ends.
+bool EndsRun(char c)
+{
+    return kCharClasses[static_cast<unsigned char>(c)] != 0;
+}
+
+/// A number opens with a digit, a sign or a point; a token that opens otherwise is a name.
+bool MayOpenNumber(char c)
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
 bool IsLineEnd(char c)
@@ -87,34 +99,45 @@ bool IsRealSyntax(std::string_view text)
 /// Plain decimals with a point ("12.375", ".5", "7.") of at most 15 digits and 22 decimals, the way drawing
 /// programs write coordinates: the digits form an integer below 2^53 and the power of ten is exact
 /// too, so one division rounds exactly as the general reader does. And plain integers of at most
-/// nine digits, which never reach the 32-bit range's ends. False for anything else.
-bool ReadShortNumber(std::string_view body, bool negative, CZM_PsNumber& number)
+/// nine digits, which never reach the 32-bit range's ends. Each may carry a sign. Reads from `pos`
+/// to the end of the run of regular characters there, moving `pos` to it; false for any other
+/// run, `pos` left where it was.
+bool ReadShortNumber(std::string_view text, std::size_t& pos, CZM_PsNumber& number)
 {
     static constexpr double kPowersOfTen[]
         = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::size_t kMaxDigits = 15;
     constexpr std::size_t kMaxIntegerDigits = 9;
-    std::uint64_t digits = 0;
-    std::size_t count = 0;
-    std::size_t decimals = 0;
-    bool point = false;
-    for (const char c : body) {
-        if (c >= '0' && c <= '9') {
-            if (++count > kMaxDigits) {
-                return false;
-            }
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            decimals += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+    std::size_t i = pos;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
     }
-    if (count == 0 || (!point && count > kMaxIntegerDigits) || decimals >= std::size(kPowersOfTen)) {
+    // The digits before the point and after it, each run read in a tight loop; past 15 digits
+    // the sum may wrap, and the run is refused.
+    std::uint64_t digits = 0;
+    const auto readDigits = [&text, &i, &digits] {
+        const std::size_t first = i;
+        for (; i < text.size() && static_cast<unsigned char>(text[i] - '0') <= 9; ++i) {
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        }
+        return i - first;
+    };
+    std::size_t count = readDigits();
+    std::size_t decimals = 0;
+    const bool point = i < text.size() && text[i] == '.';
+    if (point) {
+        ++i;
+        decimals = readDigits();
+        count += decimals;
+    }
+    if ((i < text.size() && !EndsRun(text[i])) || count == 0 || count > kMaxDigits
+        || (!point && count > kMaxIntegerDigits) || decimals >= std::size(kPowersOfTen)) {
         return false;
     }
+    pos = i;
     if (!point) {
         const auto value = static_cast<std::int32_t>(digits);
         number = CZM_PsNumber {.integer = negative ? -value : value};
@@ -132,14 +155,15 @@ std::optional<CZM_PsNumber> ReadPsNumber(std::string_view token)
     if (token.empty()) {
         return std::nullopt;
     }
+    CZM_PsNumber number;
+    if (std::size_t end = 0; ReadShortNumber(token, end, number) && end == token.size()) {
+        return number;
+    }
     std::string_view body = token;
     bool negative = false;
     if (body[0] == '+' || body[0] == '-') {
         negative = body[0] == '-';
         body.remove_prefix(1);
-    }
-    if (CZM_PsNumber number; ReadShortNumber(body, negative, number)) {
-        return number;
     }
     if (AllDigits(body)) {
         // Integers beyond the 32-bit range saturate.
@@ -317,7 +341,7 @@ std::string_view CZM_PostscriptVM_Scanner::RestOfLine()
 std::string_view CZM_PostscriptVM_Scanner::ReadRegularRun()
 {
     const std::size_t start = pos_;
-    while (pos_ < data_.size() && !IsWhite(data_[pos_]) && !IsDelimiter(data_[pos_])) {
+    while (pos_ < data_.size() && !EndsRun(data_[pos_])) {
         ++pos_;
     }
     return data_.substr(start, pos_ - start);
@@ -390,10 +414,17 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadToken(CZM_PostscriptVM& vm)
     default:
         break;
     }
+    // Most tokens of a drawing are short numbers, read in the one pass that finds their end.
+    if (CZM_PsNumber number; MayOpenNumber(c) && ReadShortNumber(data_, pos_, number)) {
+        EndToken();
+        return number.real ? recycled_.Real(number.value) : recycled_.Int(number.integer);
+    }
     const std::string_view token = ReadRegularRun();
     EndToken();
-    if (const std::optional<CZM_PsNumber> number = ReadPsNumber(token)) {
-        return number->real ? recycled_.Real(number->value) : recycled_.Int(number->integer);
+    if (!token.empty() && MayOpenNumber(token.front())) {
+        if (const std::optional<CZM_PsNumber> number = ReadPsNumber(token)) {
+            return number->real ? recycled_.Real(number->value) : recycled_.Int(number->integer);
+        }
     }
     return recycled_.Name(token, true);
 }

@@ -94,7 +94,14 @@ bool EnclosesNoArea(const CZM_PostscriptVM_Path& path)
         const CZM_PostscriptVM_PathPoint* far = &a;
         double length = 0.0;
         for (const CZM_PostscriptVM_PathPoint& p : s.points) {
-            const double distance = std::hypot(p.x - a.x, p.y - a.y);
+            // A point whose squared distance falls short of the length's square by far more than
+            // the rounding of either lies nearer: only the others need the exact distance. Below
+            // 1e-100 the squares could lose their precision to underflow, and every point is measured.
+            const double dx = p.x - a.x;
+            const double dy = p.y - a.y;
+            if (length > 1e-100 && dx * dx + dy * dy < length * length * (1.0 - 1e-9))
+                continue;
+            const double distance = std::hypot(dx, dy);
             if (distance > length) {
                 far = &p;
                 length = distance;

@@ -297,18 +297,6 @@ bool CZM_PostscriptVM::SkipSection(CZM_PsCommentKind end)
     return false;
 }
 
-bool CZM_PostscriptVM::Step()
-{
-    if (limited_) {
-        return Fail(CZM_PsError::LimitCheck);
-    }
-    if (++steps_ > maxSteps_ || operands_.Count() > kMaxOperands) {
-        limited_ = true;
-        return Fail(CZM_PsError::LimitCheck);
-    }
-    return WithinWorkLimit();
-}
-
 bool CZM_PostscriptVM::Spend(std::uint64_t elements)
 {
     if (limited_) {
@@ -322,11 +310,8 @@ bool CZM_PostscriptVM::Spend(std::uint64_t elements)
     return WithinWorkLimit();
 }
 
-bool CZM_PostscriptVM::WithinWorkLimit()
+bool CZM_PostscriptVM::CheckWorkLimit()
 {
-    if (steps_ < nextLimitCheck_) {
-        return true;
-    }
     nextLimitCheck_ = steps_ + kStepsPerLimitCheck;
     const CZM_WorkLimit& limit = workLimit_ != nullptr ? *workLimit_ : *ownLimit_;
     if (!limit.Reached()) {
@@ -407,7 +392,7 @@ bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
                 return true;
             }
             const CZM_PsRef value = *found;  // the dictionary may change while it runs
-            return ExecuteValue(value);
+            return ExecuteHeld(value);
         }
         if (object->Text() == "EPS2Write") {
             // Such a file carries a PDF interpreter of its own and its page in PDF operators.
@@ -450,6 +435,13 @@ bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
 }
 
 bool CZM_PostscriptVM::ExecuteValue(const CZM_PsRef& value)
+{
+    // A procedure is held while it runs, by a copy that lives until the call returns: it may be
+    // redefined (or emptied) by its own elements.
+    return value->IsProcedure() ? ExecuteHeld(CZM_PsRef(value)) : ExecuteHeld(value);
+}
+
+bool CZM_PostscriptVM::ExecuteHeld(const CZM_PsRef& value)
 {
     switch (value->GetKind()) {
     case CZM_PsKind::Operator:
@@ -518,14 +510,36 @@ bool CZM_PostscriptVM::ExecuteProcedure(const CZM_PostscriptVM_Object_Array& pro
     if (!Step()) {
         return false;  // also an empty procedure is work: `{} loop` ends at the step limit
     }
-    // The procedure is held while it runs: it may be redefined (or emptied) by its own elements.
-    const CZM_PsRef keep = const_cast<CZM_PostscriptVM_Object_Array&>(procedure).shared_from_this();
     for (std::size_t i = 0; i < procedure.Size(); ++i) {
-        if (!ExecuteObject(procedure.At(i))) {
+        if (!ExecuteElement(procedure.At(i))) {
             return false;
         }
     }
     return true;
+}
+
+bool CZM_PostscriptVM::ExecuteElement(const CZM_PsRef& element)
+{
+    // An operator or an executable name, most of what procedures hold, runs from the cell itself:
+    // neither is read again once it acts, so a procedure that stores into its own cells while it
+    // runs changes nothing here. Everything else goes the general way, with a reference of its own.
+    if (!element || !element->IsExecutable()
+        || (!element->Is(CZM_PsKind::Operator) && !element->Is(CZM_PsKind::Name))) {
+        return ExecuteObject(element);
+    }
+    if (!Step()) {
+        return false;
+    }
+    if (element->Is(CZM_PsKind::Operator)) {
+        return static_cast<const CZM_PostscriptVM_Object_Operator&>(*element).Run(*this);
+    }
+    const CZM_PsRef* found = dictStack_.Lookup(element->Text());
+    if (found == nullptr) {
+        Push(element);
+        return true;
+    }
+    const CZM_PsRef value = *found;
+    return ExecuteHeld(value);
 }
 
 bool CZM_PostscriptVM::BuildDictionary()

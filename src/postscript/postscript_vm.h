@@ -257,15 +257,33 @@ private:
     /// end of the set-up instead of ending the run.
     bool RunSection(CZM_PsCommentKind end, bool recover);
     bool SkipSection(CZM_PsCommentKind end);
+    /// Runs a procedure that the caller holds while it runs.
     bool ExecuteProcedure(const CZM_PostscriptVM_Object_Array& procedure);
+    /// ExecuteValue for a value the caller holds while it runs.
+    bool ExecuteHeld(const CZM_PsRef& value);
+    /// ExecuteObject for an element of a procedure being run.
+    bool ExecuteElement(const CZM_PsRef& element);
     /// Runs the tokens of an executable string, as the run loop runs those of the file.
     bool ExecuteString(const CZM_PostscriptVM_Object_String& string);
     bool BuildDictionary();
     void EndRun();
-    /// A step of work; false (LimitCheck) past the step limit.
-    bool Step();
+    /// A step of work; false (LimitCheck) past the step limit. Taken for every token and element
+    /// run, so kept inline.
+    bool Step()
+    {
+        if (limited_) {
+            return Fail(CZM_PsError::LimitCheck);
+        }
+        if (++steps_ > maxSteps_ || operands_.Count() > kMaxOperands) {
+            limited_ = true;
+            return Fail(CZM_PsError::LimitCheck);
+        }
+        return WithinWorkLimit();
+    }
     /// False (LimitCheck) once the work limit is reached; looks at the clock every so many steps.
-    bool WithinWorkLimit();
+    bool WithinWorkLimit() { return steps_ < nextLimitCheck_ || CheckWorkLimit(); }
+    /// WithinWorkLimit's look at the clock.
+    bool CheckWorkLimit();
 
     CZM_PostscriptVM_Painter* painter_ = nullptr;
     std::array<double, 4> pageBox_ {0.0, 0.0, 612.0, 792.0};
