@@ -1,7 +1,8 @@
 // A 15-megapixel scan brought into a project as File > Import brings it (a JPEG as a picture, a
 // PNG as a print-and-cut pair: the picture under its traced outline) and the project saved, beside
 // ImageMagick decoding the same file; and the trace of the scan as the trace window makes it by
-// default, beside potrace on the same bitmap. Each pair runs in one process at one load.
+// default, from memory, from the PNG and from the one-bit BMP potrace reads, beside potrace on that
+// bitmap. Each pair runs in one process at one load.
 #include "document/document.h"
 #include "document/page.h"
 #include "exchange/exchange_formats.h"
@@ -159,6 +160,27 @@ void BM_TraceScanMask(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TraceScanMask)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The trace of the very file potrace reads: the mask's one-bit BMP read as the trace window reads
+/// a chosen picture, made black and white at its default level and traced by default.
+void BM_TraceScanFromBmp(benchmark::State& state)
+{
+    if (!ScanMask(ScanBitmap()).HasData()) {
+        state.SkipWithError("no mask of the scan");
+        return;
+    }
+    for (auto _ : state) {
+        CZM_Image picture;
+        CZM_Image mask;
+        if (!ReadPictureFile(ScanBitmap(), picture) || !MaskOf(picture, mask)) {
+            state.SkipWithError("the bitmap could not be read");
+            return;
+        }
+        if (!TraceAsTheWindowDoes(state, mask))
+            return;
+    }
+}
+BENCHMARK(BM_TraceScanFromBmp)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// potrace on the same mask, reading its bitmap file and writing SVG: the trace's anchor.
 void BM_PotraceScanMask(benchmark::State& state)

@@ -4,11 +4,13 @@
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/image_limits.h"
+#include "foundation/images/pixel_block.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -400,9 +402,23 @@ bool CheckMagic(std::uint16_t magic)
     return false;
 }
 
-}  // namespace
+/// What the headers say of the pixels that follow them.
+struct Layout {
+    int width = 0;
+    int rows = 0;
+    int bits = 0;
+    bool topDown = false;
+    bool runLength = false;
+    std::array<std::uint32_t, 4> masks {};  // R, G, B, A of a 16- or 32-bit pixel
+    Palette palette;
+    std::uint32_t dataOffset = 0;
+    std::uint32_t xPixelsPerMetre = 0;
+    std::uint32_t yPixelsPerMetre = 0;
+};
 
-bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
+/// Reads and checks the headers, the colour masks and the palette; false, with a message, for a
+/// file the row readers cannot take.
+bool ReadLayout(std::span<const std::uint8_t> data, Layout& layout)
 {
     ByteCursor in(data);
     std::uint8_t magicHigh = 0;
@@ -503,26 +519,49 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
         Print(FatalPrefix() + "  A " + std::to_string(bits) + "-bit file without a palette.\n");
         return false;
     }
-    in.Seek(dataOffset);
+    layout.width = header.width;
+    layout.rows = static_cast<int>(rows);
+    layout.bits = bits;
+    layout.topDown = header.height < 0;
+    layout.runLength = runLength;
+    layout.masks = masks;
+    layout.palette = std::move(palette);
+    layout.dataOffset = dataOffset;
+    layout.xPixelsPerMetre = header.xPixelsPerMetre;
+    layout.yPixelsPerMetre = header.yPixelsPerMetre;
+    return true;
+}
+
+}  // namespace
+
+bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
+{
+    Layout layout;
+    if (!ReadLayout(data, layout))
+        return false;
+    ByteCursor in(data);
+    in.Seek(layout.dataOffset);
 
     ZM_BmpPlanes result;
-    result.width = header.width;
-    result.height = static_cast<int>(rows);
-    result.xPixelsPerMetre = header.xPixelsPerMetre;
-    result.yPixelsPerMetre = header.yPixelsPerMetre;
+    result.width = layout.width;
+    result.height = layout.rows;
+    result.xPixelsPerMetre = layout.xPixelsPerMetre;
+    result.yPixelsPerMetre = layout.yPixelsPerMetre;
     const std::size_t planeBytes = static_cast<std::size_t>(result.width) * result.height;
     result.red.assign(planeBytes, 0);
     result.green.assign(planeBytes, 0);
     result.blue.assign(planeBytes, 0);
-    const bool topDown = header.height < 0;
-    if (runLength) {
+    const int bits = layout.bits;
+    const bool topDown = layout.topDown;
+    const Palette& palette = layout.palette;
+    if (layout.runLength) {
         result.bitsPerPixel = 24;
         if (!ReadRowsRunLength(in, result, palette, bits, topDown))
             return false;
     } else if (bits >= 16) {
         result.bitsPerPixel = 24;
         if (!(bits == 24 ? ReadRows24(in, result, topDown)
-                         : ReadRowsMasked(in, result, masks, bits, topDown)))
+                         : ReadRowsMasked(in, result, layout.masks, bits, topDown)))
             return false;
     } else if (bits < 8) {
         result.bitsPerPixel = 24;
@@ -534,6 +573,150 @@ bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes)
             return false;
     }
     planes = std::move(result);
+    return true;
+}
+
+namespace {
+
+constexpr std::size_t kRgba = 4;
+
+/// The bytes of one stored row, padding included: every layout pads its rows to four bytes.
+std::size_t StoredRowBytes(const Layout& layout)
+{
+    return (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bits) + 31) / 32 * 4;
+}
+
+/// The R, G, B, A pixels each stored byte of a 1-, 4- or 8-bit row stands for, byte after byte:
+/// a row is then one copy a byte. An 8-bit file without a palette is grey.
+std::vector<std::uint8_t> PixelsOfEachByte(const Layout& layout)
+{
+    const int perByte = 8 / layout.bits;
+    const unsigned mask = (1u << layout.bits) - 1;
+    const Palette& palette = layout.palette;
+    std::vector<std::uint8_t> table(256 * static_cast<std::size_t>(perByte) * kRgba);
+    std::uint8_t* out = table.data();
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (int k = 0; k < perByte; ++k, out += kRgba) {
+            const unsigned index = byte >> ((perByte - 1 - k) * layout.bits) & mask;
+            if (palette.Size() == 0) {
+                std::fill_n(out, 3, static_cast<std::uint8_t>(index));
+            } else {
+                const std::size_t entry = palette.Entry(index);
+                out[0] = palette.red[entry];
+                out[1] = palette.green[entry];
+                out[2] = palette.blue[entry];
+            }
+            out[3] = 255;
+        }
+    }
+    return table;
+}
+
+/// One row of `width` pixels, `PerByte` to a stored byte, through the table of PixelsOfEachByte.
+template <std::size_t PerByte>
+void CopyPixelsOfEachByte(const std::uint8_t* in, std::size_t width, const std::vector<std::uint8_t>& table,
+                          std::uint8_t* out)
+{
+    constexpr std::size_t kRun = PerByte * kRgba;
+    const std::size_t bytes = width / PerByte;
+    for (std::size_t i = 0; i < bytes; ++i, out += kRun)
+        std::memcpy(out, &table[in[i] * kRun], kRun);
+    if (const std::size_t tail = width % PerByte; tail != 0)
+        std::memcpy(out, &table[in[bytes] * kRun], tail * kRgba);
+}
+
+/// Reads the stored rows of an uncompressed file into 4-byte pixels, appending them to `block`
+/// from the top row down, as ReadBmpData's planes would give them. Opacity that is 0 throughout or
+/// 255 throughout says nothing and comes out 255; `hasAlpha` says whether any is left.
+void AppendRowsAsRgba(std::span<const std::uint8_t> data, const Layout& layout,
+                      std::vector<std::uint8_t>& block, bool& hasAlpha)
+{
+    const std::size_t width = static_cast<std::size_t>(layout.width);
+    const std::size_t stride = StoredRowBytes(layout);
+    const int bits = layout.bits;
+    const std::vector<std::uint8_t> table
+        = bits <= 8 ? PixelsOfEachByte(layout) : std::vector<std::uint8_t> {};
+    const MaskField red(layout.masks[0]);
+    const MaskField green(layout.masks[1]);
+    const MaskField blue(layout.masks[2]);
+    const MaskField alpha(layout.masks[3]);
+    const bool readsAlpha = bits >= 16 && bits != 24 && layout.masks[3] != 0;
+    bool anyNotOpaque = false;
+    bool anyNotClear = false;
+    std::vector<std::uint8_t> row(width * kRgba);
+    for (int y = 0; y < layout.rows; ++y) {
+        const int fileRow = layout.topDown ? y : layout.rows - 1 - y;
+        const std::uint8_t* in = data.data() + layout.dataOffset + static_cast<std::size_t>(fileRow) * stride;
+        std::uint8_t* out = row.data();
+        if (bits == 1) {
+            CopyPixelsOfEachByte<8>(in, width, table, out);
+        } else if (bits == 4) {
+            CopyPixelsOfEachByte<2>(in, width, table, out);
+        } else if (bits == 8) {
+            CopyPixelsOfEachByte<1>(in, width, table, out);
+        } else if (bits == 24) {
+            for (std::size_t x = 0; x < width; ++x, in += 3, out += kRgba) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = 255;
+            }
+        } else {
+            const std::size_t step = static_cast<std::size_t>(bits) / 8;
+            for (std::size_t x = 0; x < width; ++x, in += step, out += kRgba) {
+                std::uint32_t pixel = 0;
+                for (std::size_t b = step; b-- > 0;)
+                    pixel = pixel << 8 | in[b];
+                out[0] = red.Of(pixel);
+                out[1] = green.Of(pixel);
+                out[2] = blue.Of(pixel);
+                out[3] = readsAlpha ? alpha.Of(pixel) : 255;
+                anyNotOpaque = anyNotOpaque || out[3] != 255;
+                anyNotClear = anyNotClear || out[3] != 0;
+            }
+        }
+        block.insert(block.end(), row.begin(), row.end());
+    }
+    hasAlpha = readsAlpha && anyNotOpaque && anyNotClear;
+    if (readsAlpha && !hasAlpha) {
+        for (std::size_t at = 3; at < block.size(); at += kRgba)
+            block[at] = 255;
+    }
+}
+
+}  // namespace
+
+bool ReadBmpDataRgba(std::span<const std::uint8_t> data, ZM_BmpRgba& picture)
+{
+    Layout layout;
+    if (!ReadLayout(data, layout))
+        return false;
+    const std::size_t stride = StoredRowBytes(layout);
+    const bool whole = data.size() >= layout.dataOffset
+        && (data.size() - layout.dataOffset) / stride >= static_cast<std::size_t>(layout.rows);
+    ZM_BmpRgba result;
+    result.width = layout.width;
+    result.height = layout.rows;
+    result.xPixelsPerMetre = layout.xPixelsPerMetre;
+    result.yPixelsPerMetre = layout.yPixelsPerMetre;
+    const std::size_t count = static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.rows);
+    if (!layout.runLength && whole) {
+        marlo::images::ReservePixelBlock(result.pixels, count * kRgba);
+        AppendRowsAsRgba(data, layout, result.pixels, result.hasAlpha);
+    } else {
+        // Run-length codes cannot be read from the bottom row up, and a file cut short fails
+        // where the row readers tell why.
+        ZM_BmpPlanes planes;
+        if (!ReadBmpData(data, planes))
+            return false;
+        result.hasAlpha = !planes.alpha.empty();
+        marlo::images::ReservePixelBlock(result.pixels, count * kRgba);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t a = result.hasAlpha ? planes.alpha[i] : 255;
+            result.pixels.insert(result.pixels.end(), {planes.red[i], planes.green[i], planes.blue[i], a});
+        }
+    }
+    picture = std::move(result);
     return true;
 }
 

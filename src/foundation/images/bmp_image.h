@@ -43,6 +43,22 @@ struct ZM_BmpPlanes {
 /// The same from memory.
 [[nodiscard]] bool ReadBmpData(std::span<const std::uint8_t> data, ZM_BmpPlanes& planes);
 
+/// A decoded BMP at four bytes a pixel, R, G, B, A, rows from the top: the planes' pixels, opaque
+/// (255) where the file carries no opacity.
+struct ZM_BmpRgba {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+    std::uint32_t xPixelsPerMetre = 0;  // 0: the file does not say
+    std::uint32_t yPixelsPerMetre = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+/// ReadBmpData's picture made straight at four bytes a pixel: the rows of an uncompressed file are
+/// read from where they are stored into one block, with no plane or copy of the picture's size
+/// between. False, with the same message, where ReadBmpData fails.
+[[nodiscard]] bool ReadBmpDataRgba(std::span<const std::uint8_t> data, ZM_BmpRgba& picture);
+
 /// Writes a 24-bit BMP of an 8-bit (grey), 24- or 32-bit (alpha dropped) picture, with an optional
 /// palette block (4 bytes per entry) after the headers. A resolution in dots per inch above 0 is
 /// recorded as pixels per metre; without one those fields are 0.

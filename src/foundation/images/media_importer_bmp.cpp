@@ -2,8 +2,11 @@
 
 #include "foundation/images/bmp_image.h"
 #include "foundation/images/image_file_bytes.h"
+#include "foundation/images/image_limits.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 bool CZM_MediaImporterBmp::Open(const std::filesystem::path& path)
 {
@@ -25,6 +28,36 @@ bool CZM_MediaImporterBmp::Open(const std::filesystem::path& path)
         }
     }
     SetPicture(width, height, depth, std::move(pixels));
+    return true;
+}
+
+bool CZM_MediaImporterBmp::DecodeImage(const std::span<const std::uint8_t>* bytes,
+                                       const std::filesystem::path& path, CZM_Image& image)
+{
+    FreePicture();
+    std::optional<std::vector<std::uint8_t>> read;
+    const auto data = marlo::images::BytesOrFile(bytes, path, read);
+    ZM_BmpRgba picture;
+    if (!data || !ReadBmpDataRgba(*data, picture))
+        return false;
+    read.reset();
+    constexpr int kUnstated = 72;
+    const int x = marlo::images::DotsPerInch(picture.xPixelsPerMetre);
+    const int y = marlo::images::DotsPerInch(picture.yPixelsPerMetre);
+    xResolution_ = x > 0 ? x : kUnstated;
+    yResolution_ = y > 0 ? y : kUnstated;
+    // The pixels Open and MakeImage give, made in place: clear pixels white.
+    std::vector<std::uint8_t>& pixels = picture.pixels;
+    if (picture.hasAlpha) {
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            if (pixels[i + 3] == 0)
+                std::fill_n(&pixels[i], 3, std::uint8_t {255});
+        }
+    }
+    image.SetHasAlpha(picture.hasAlpha);
+    if (!image.Create(picture.width, picture.height, 32, std::move(pixels)))
+        return false;
+    AfterMakeImage(image);
     return true;
 }
 

@@ -11,6 +11,9 @@ public:
     { }
 
     [[nodiscard]] bool Open(const std::filesystem::path& path) override;
+    /// Reads the rows straight into the image's 32-bit block; the importer keeps no pixels.
+    [[nodiscard]] bool DecodeImage(const std::span<const std::uint8_t>* bytes,
+                                   const std::filesystem::path& path, CZM_Image& image) override;
     std::unique_ptr<CZM_MediaImporter> NewInstance() const override;
     /// True for a file that starts with "BM".
     [[nodiscard]] bool CanOpen(const std::filesystem::path& path) const override;

@@ -1,6 +1,9 @@
 #include "imaging/filters/dither_base.h"
 
+#include "foundation/system/in_parts.h"
+
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -170,6 +173,20 @@ std::optional<ZM_ImageRect> ResolveFilterRegion(const CZM_Image& source, const C
     return rect;
 }
 
+namespace {
+
+/// The grey value, the mean of R, G and B, of each pixel of `Step` bytes, through the rule.
+template <int Step>
+void GreyOfRow(const std::uint8_t* row, int width, std::span<const std::uint8_t, 256> rule,
+               std::uint8_t* target)
+{
+    for (int x = 0; x < width; ++x, row += Step) {
+        target[x] = rule[static_cast<std::size_t>((row[0] + row[1] + row[2]) / 3)];
+    }
+}
+
+}  // namespace
+
 bool CZM_ImageFilterDitherBase::RunDitherPass(const CZM_Image& source, CZM_Image& destination,
                                               const ZM_FilterRegion& region,
                                               std::span<const std::uint8_t, 256> outputRule)
@@ -184,56 +201,85 @@ bool CZM_ImageFilterDitherBase::RunDitherPass(const CZM_Image& source, CZM_Image
     }
     const int width = rect->Width();
     const int height = rect->Height();
-
-    // The grey value of every region pixel, row by row.
-    std::vector<std::uint8_t> values(static_cast<std::size_t>(width) * height);
     const std::span<const std::uint8_t> in = source.GetPixels();
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = in.data() + static_cast<std::size_t>(rect->top + y) * source.GetRowBytes()
+    const auto sourceRow = [&](int y) {
+        return in.data() + static_cast<std::size_t>(rect->top + y) * source.GetRowBytes()
             + static_cast<std::size_t>(rect->left) * inStep;
-        std::uint8_t* target = values.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x, row += inStep) {
-            target[x] = inStep == 1 ? row[0] : static_cast<std::uint8_t>((row[0] + row[1] + row[2]) / 3);
+    };
+    // The grey value of each pixel of a region row, through a rule.
+    const auto greyRow = [&](int y, std::span<const std::uint8_t, 256> rule, std::uint8_t* target) {
+        const std::uint8_t* row = sourceRow(y);
+        switch (inStep) {
+        case 1:
+            std::transform(row, row + width, target, [&rule](std::uint8_t v) { return rule[v]; });
+            break;
+        case 3:
+            GreyOfRow<3>(row, width, rule, target);
+            break;
+        default:
+            GreyOfRow<4>(row, width, rule, target);
+            break;
         }
-    }
+    };
+    // One row of output values into the destination, the source's opacity kept.
+    const int outStep = destination.GetBytesPerPixel();
+    std::span<std::uint8_t> pixels = destination.GetPixels();
+    const auto writeRow = [&](int y, const std::uint8_t* line) {
+        std::uint8_t* target = pixels.data() + static_cast<std::size_t>(y) * destination.GetRowBytes();
+        if (outStep != 3 && outStep != 4) {
+            std::copy_n(line, width, target);
+            return;
+        }
+        const std::uint8_t* alpha = inStep == 4 ? sourceRow(y) + 3 : nullptr;
+        for (int x = 0; x < width; ++x) {
+            target[0] = target[1] = target[2] = line[x];
+            if (outStep == 4) {
+                target[3] = alpha != nullptr ? alpha[static_cast<std::size_t>(x) * 4] : 255;
+            }
+            target += outStep;
+        }
+    };
 
-    std::vector<std::uint8_t> out(values.size());
     const auto type = static_cast<CZM_DitherType>(ditherType_);
     if (type != CZM_DitherType::None) {
         Prepare();
     }
-    if (type == CZM_DitherType::Ordered && !ranks_.empty()) {
-        RunOrdered(values, width, height, outputRule, out);
-    } else if (type >= CZM_DitherType::FloydSteinberg && type <= CZM_DitherType::Stucki
-               && kernel_ != nullptr) {
-        RunDiffusion(values, width, height, outputRule, out);
-    } else {
-        // No dithering, also for an unsupported pattern or an unknown type.
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            out[i] = outputRule[values[i]];
-        }
+    const bool ordered = type == CZM_DitherType::Ordered && !ranks_.empty();
+    const bool diffused
+        = type >= CZM_DitherType::FloydSteinberg && type <= CZM_DitherType::Stucki && kernel_ != nullptr;
+    if (!ordered && !diffused) {
+        // No dithering, also for an unsupported pattern or an unknown type: each pixel depends on
+        // itself alone, so the picture goes through a row at a time.
+        // A large picture's rows are shared among a few threads.
+        constexpr std::size_t kPixelsPerPart = std::size_t {2} << 20;
+        const auto rows = static_cast<std::size_t>(height);
+        const std::size_t parts = PartsFor(rows * static_cast<std::size_t>(width), kPixelsPerPart, 4);
+        InParts(rows, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::vector<std::uint8_t> line(static_cast<std::size_t>(width));
+            for (auto y = static_cast<int>(begin); y < static_cast<int>(end); ++y) {
+                greyRow(y, outputRule, line.data());
+                writeRow(y, line.data());
+            }
+        });
+        return true;
     }
 
-    const int outStep = destination.GetBytesPerPixel();
-    std::span<std::uint8_t> pixels = destination.GetPixels();
+    std::array<std::uint8_t, 256> same {};
+    for (std::size_t v = 0; v < same.size(); ++v) {
+        same[v] = static_cast<std::uint8_t>(v);
+    }
+    std::vector<std::uint8_t> values(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* line = out.data() + static_cast<std::size_t>(y) * width;
-        std::uint8_t* target = pixels.data() + static_cast<std::size_t>(y) * destination.GetRowBytes();
-        const std::uint8_t* alpha = inStep == 4
-            ? in.data() + static_cast<std::size_t>(rect->top + y) * source.GetRowBytes()
-                + static_cast<std::size_t>(rect->left) * 4 + 3
-            : nullptr;
-        for (int x = 0; x < width; ++x) {
-            if (outStep == 3 || outStep == 4) {
-                target[0] = target[1] = target[2] = line[x];
-                if (outStep == 4) {
-                    target[3] = alpha != nullptr ? alpha[static_cast<std::size_t>(x) * 4] : 255;
-                }
-                target += outStep;
-            } else {
-                *target++ = line[x];
-            }
-        }
+        greyRow(y, same, values.data() + static_cast<std::size_t>(y) * width);
+    }
+    std::vector<std::uint8_t> out(values.size());
+    if (ordered) {
+        RunOrdered(values, width, height, outputRule, out);
+    } else {
+        RunDiffusion(values, width, height, outputRule, out);
+    }
+    for (int y = 0; y < height; ++y) {
+        writeRow(y, out.data() + static_cast<std::size_t>(y) * width);
     }
     return true;
 }

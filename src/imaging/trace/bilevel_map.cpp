@@ -1,5 +1,8 @@
 #include "imaging/trace/bilevel_map.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -23,6 +26,65 @@ bool CZM_BilevelMap::Allocate(int width, int height)
     bitmap_.dy = static_cast<int>(wordsPerLine);
     bitmap_.map = words_.data();
     return true;
+}
+
+namespace {
+
+/// The word of up to kBits pixels from the left bit down, black where `black` says; the bits past
+/// `count` stay 0.
+template <class IsBlack> potrace_word PackedWord(const std::uint8_t* bytes, int count, IsBlack black)
+{
+    constexpr int kBits = sizeof(potrace_word) * 8;
+    potrace_word word = 0;
+    for (int i = 0; i < count; ++i) {
+        word = word << 1 | (black(bytes[i]) ? 1 : 0);
+    }
+    return word << (kBits - count);
+}
+
+template <class IsBlack>
+void PackLine(potrace_word* line, int width, const std::uint8_t* bytes, IsBlack black)
+{
+    constexpr int kBits = sizeof(potrace_word) * 8;
+    for (int x = 0; x < width; x += kBits, bytes += kBits) {
+        *line++ = PackedWord(bytes, std::min(kBits, width - x), black);
+    }
+}
+
+}  // namespace
+
+void CZM_BilevelMap::SetLineBelowHalf(int y, const std::uint8_t* bytes)
+{
+    potrace_word* line = words_.data() + static_cast<std::size_t>(y) * bitmap_.dy;
+    const auto below = [](std::uint8_t value) { return value < 128; };
+    if constexpr (std::endian::native == std::endian::little && sizeof(potrace_word) == 8) {
+        // Eight pixels at once: the top bit of each byte, inverted, gathered by one multiply into
+        // the top byte, the first pixel highest (each partial product lands on its own bit, so
+        // none carries into another).
+        constexpr int kLineBits = static_cast<int>(kBits);
+        const int whole = bitmap_.w / kLineBits;
+        for (int w = 0; w < whole; ++w, bytes += kLineBits) {
+            potrace_word word = 0;
+            for (int group = 0; group < 8; ++group) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, bytes + group * 8, 8);
+                const std::uint64_t tops = (~eight & 0x8080808080808080ULL) >> 7;
+                word = word << 8 | (tops * 0x8040201008040201ULL) >> 56;
+            }
+            *line++ = word;
+        }
+        if (const int rest = bitmap_.w - whole * kLineBits; rest > 0) {
+            *line = PackedWord(bytes, rest, below);
+        }
+    } else {
+        PackLine(line, bitmap_.w, bytes, below);
+    }
+}
+
+void CZM_BilevelMap::SetLineUnlike(int y, const std::uint8_t* bytes, std::uint8_t reference)
+{
+    PackLine(words_.data() + static_cast<std::size_t>(y) * bitmap_.dy, bitmap_.w, bytes,
+             [reference](std::uint8_t value) { return value != reference; });
 }
 
 ZM_PotraceState CZM_BilevelMap::Trace(const CZM_TraceSettings& settings) const

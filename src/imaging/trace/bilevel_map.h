@@ -8,6 +8,7 @@
 
 #include <potracelib.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,11 +29,23 @@ public:
     int GetWidth() const { return bitmap_.w; }
     int GetHeight() const { return bitmap_.h; }
 
+    bool IsBlack(int x, int y) const
+    {
+        return (bitmap_.map[static_cast<std::size_t>(y) * bitmap_.dy + static_cast<std::size_t>(x) / kBits]
+                & TopBit >> (static_cast<unsigned>(x) % kBits))
+            != 0;
+    }
     void SetBlack(int x, int y)
     {
         bitmap_.map[static_cast<std::size_t>(y) * bitmap_.dy + static_cast<std::size_t>(x) / kBits]
             |= TopBit >> (static_cast<unsigned>(x) % kBits);
     }
+
+    /// Line y from one byte a pixel (`width` of them), black where the byte is below 128: a word
+    /// at a time, for the whole line.
+    void SetLineBelowHalf(int y, const std::uint8_t* bytes);
+    /// The same, black where the byte is not `reference`.
+    void SetLineUnlike(int y, const std::uint8_t* bytes, std::uint8_t reference);
 
     /// Runs every tracing stage with the settings' turd size, turn policy, corner threshold and
     /// curve optimisation. Null when the library fails (it fails only when memory runs out).

@@ -106,11 +106,10 @@ CZM_TraceStatus CZM_TraceBitmap4::Trace(std::span<const std::uint8_t> pixels, in
     const std::uint8_t reference = bitsPerPixel == 8 ? 0 : 255;
     for (int y = 0; y < map.GetHeight(); ++y) {
         const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(top + y) * rowBytes + left;
-        for (int x = 0; x < map.GetWidth(); ++x) {
-            const bool black = settings.exactMatch != 0 ? row[x] != reference : row[x] < 128;
-            if (black) {
-                map.SetBlack(x, y);
-            }
+        if (settings.exactMatch != 0) {
+            map.SetLineUnlike(y, row, reference);
+        } else {
+            map.SetLineBelowHalf(y, row);
         }
     }
 

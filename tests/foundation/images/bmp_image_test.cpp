@@ -221,8 +221,10 @@ TEST(BmpImageTest, EveryTruncationFails)
     const Bytes whole = MakeBmp({2, 2, 8, 0, 40, 2, kRedBlue, 0, {0, 1, 0, 0, 1, 0, 0, 0}});
     for (std::size_t length = 0; length < whole.size(); ++length) {
         CZM_ImageBmp image;
+        ZM_BmpRgba rgba;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(image.DecodeMemory(std::span(whole).first(length))) << length;
+        EXPECT_FALSE(ReadBmpDataRgba(std::span(whole).first(length), rgba)) << length;
         testing::internal::GetCapturedStdout();
     }
 }

@@ -353,6 +353,36 @@ TEST_F(MediaImporterTest, ReadingAPictureGivesWhatTheImporterMakesAtThirtyTwoBit
     const marlo::test::JpegFixture cmyk {8, 8, 4, Bytes(8 * 8 * 4, 40), 95, true};
     const marlo::test::JpegFixture tallColour {16, 77, 3, Ramp(16, 77, 3)};
     const marlo::test::JpegFixture tallGrey {16, 45, 1, Bytes(16 * 45, 90)};
+    // BMPs: rows stored from the bottom (or the top), each padded to four bytes; 1-bit rows whose
+    // width leaves a part of the last byte, as a scan's mask does.
+    const Bytes blackWhite = {0, 0, 0, 0, 255, 255, 255, 0};
+    const Bytes redBlue = {0, 0, 255, 0, 255, 0, 0, 0};
+    const auto packedRows = [](int rowBytes, int height) {
+        Bytes rows(static_cast<std::size_t>(rowBytes) * height);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        return rows;
+    };
+    const marlo::test::BmpFixture mask {67, 5, 1, 0, 40, 2, blackWhite, 0, packedRows(12, 5)};
+    const marlo::test::BmpFixture maskTopDown {9, -3, 1, 0, 40, 2, blackWhite, 0, packedRows(4, 3)};
+    const marlo::test::BmpFixture nibbles {
+        5, 2, 4, 0, 40, 2, redBlue, 0, {0x01, 0x10, 0x10, 0, 0x11, 0x00, 0x00, 0}};
+    const marlo::test::BmpFixture greyBmp {3, 2, 8, 0, 40, 0, {}, 0, {1, 2, 3, 0, 4, 5, 6, 0}};
+    const marlo::test::BmpFixture rgb24 {3, 2, 24, 0, 40, 0, {}, 0, packedRows(12, 2)};
+    const marlo::test::BmpFixture clear32 {
+        2, 2, 32, 0, 40, 0, {}, 0, {1, 2, 3, 0, 4, 5, 6, 128, 7, 8, 9, 255, 1, 1, 1, 0}};
+    const marlo::test::BmpFixture opaque32 {2, 1, 32, 0, 40, 0, {}, 0, {1, 2, 3, 0, 4, 5, 6, 0}};
+    const marlo::test::BmpFixture masks16 {3,
+                                           1,
+                                           16,
+                                           3,
+                                           40,
+                                           0,
+                                           {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0},
+                                           0,
+                                           {0xE0, 0x07, 0x1F, 0, 0, 0xF8, 0, 0}};
+    const marlo::test::BmpFixture runLength {
+        4, 2, 8, 1, 40, 2, redBlue, 0, {2, 1, 0, 3, 0, 1, 1, 0, 0, 0, 4, 0, 0, 1}};
 
     const std::pair<const char*, Bytes> cases[] = {
         {"rgb.png", marlo::test::MakePng(rgb)},
@@ -370,6 +400,15 @@ TEST_F(MediaImporterTest, ReadingAPictureGivesWhatTheImporterMakesAtThirtyTwoBit
         {"cmyk.jpg", marlo::test::MakeJpeg(cmyk)},
         {"tall-colour.jpg", marlo::test::MakeJpeg(tallColour)},
         {"tall-grey.jpg", marlo::test::MakeJpeg(tallGrey)},
+        {"mask.bmp", marlo::test::MakeBmp(mask)},
+        {"mask-top-down.bmp", marlo::test::MakeBmp(maskTopDown)},
+        {"nibbles.bmp", marlo::test::MakeBmp(nibbles)},
+        {"grey.bmp", marlo::test::MakeBmp(greyBmp)},
+        {"rgb.bmp", marlo::test::MakeBmp(rgb24)},
+        {"clear.bmp", marlo::test::MakeBmp(clear32)},
+        {"opaque.bmp", marlo::test::MakeBmp(opaque32)},
+        {"masks.bmp", marlo::test::MakeBmp(masks16)},
+        {"run-length.bmp", marlo::test::MakeBmp(runLength)},
     };
     for (const auto& [name, file] : cases) {
         const std::filesystem::path path = dir_ / name;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 using namespace marlo::test;
 
 namespace {
@@ -150,6 +153,35 @@ TEST(BlackWhiteFilter, ThresholdRegionAlphaAndDepths)
     SetPixel(inPlace, 1, 0, {127, 127, 127});
     EXPECT_TRUE(filter.Apply(inPlace));
     EXPECT_EQ(Row(inPlace, 0), (std::vector<int> {255, 0}));
+}
+
+TEST(BlackWhiteFilter, ALargePictureSharedAmongThreadsGivesWhatEachRowGivesAlone)
+{
+    // Over four megapixels, so the rows of the region are split between threads.
+    constexpr int kWidth = 2111;
+    constexpr int kHeight = 2105;
+    CZM_Image source = Blank(kWidth, kHeight, 32);
+    std::span<std::uint8_t> pixels = source.GetPixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    }
+    const ZM_ImageRect region {7, 3, kWidth - 2, kHeight - 1};
+    CZM_ImageFilterBlackWhite filter;
+    filter.SetThreshold(101);
+    for (const int bits : {8, 32}) {
+        CZM_Image whole = Blank(region.Width(), region.Height(), bits);
+        ASSERT_TRUE(filter.ApplyTo(source, whole, region)) << bits;
+        CZM_Image row = Blank(region.Width(), 1, bits);
+        const std::size_t rowBytes = static_cast<std::size_t>(row.GetRowBytes());
+        for (int y = 0; y < region.Height(); ++y) {
+            const ZM_ImageRect line {region.left, region.top + y, region.right, region.top + y + 1};
+            ASSERT_TRUE(filter.ApplyTo(source, row, line));
+            const auto got
+                = whole.GetPixels().subspan(static_cast<std::size_t>(y) * whole.GetRowBytes(), rowBytes);
+            ASSERT_TRUE(std::equal(got.begin(), got.end(), row.GetPixels().begin()))
+                << bits << " bits, row " << y;
+        }
+    }
 }
 
 TEST(HalftoneFilter, ModesThresholdAndDiffusedRender)

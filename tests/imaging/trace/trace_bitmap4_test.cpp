@@ -2,6 +2,7 @@
 
 #include "document/operations/object_utils_break_apart.h"
 #include "geometry/paths/path_list.h"
+#include "imaging/trace/bilevel_map.h"
 #include "support/temp_dir.h"
 #include "trace_test_support.h"
 
@@ -75,6 +76,29 @@ TEST(TraceSettings, DefaultsAndSetterRanges)
     }
     settings.alphaMax = 1.4;
     EXPECT_EQ(settings.GetAlphaMaxPercent(), 100);
+}
+
+TEST(BilevelMap, LinesSetAWordAtATimeHoldEachPixel)
+{
+    // Widths around the word's edges; the bits past a line's end stay clear.
+    for (const int width : {1, 7, 8, 63, 64, 65, 130}) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<std::uint8_t>(i * 97 + 3 * (i % 5));
+        }
+        CZM_BilevelMap map;
+        ASSERT_TRUE(map.Allocate(width, 2));
+        map.SetLineBelowHalf(0, bytes.data());
+        map.SetLineUnlike(1, bytes.data(), bytes[0]);
+        for (int x = 0; x < width; ++x) {
+            EXPECT_EQ(map.IsBlack(x, 0), bytes[x] < 128) << width << ", " << x;
+            EXPECT_EQ(map.IsBlack(x, 1), bytes[x] != bytes[0]) << width << ", " << x;
+        }
+        const int past = (width + 63) / 64 * 64;
+        for (int x = width; x < past; ++x) {
+            EXPECT_FALSE(map.IsBlack(x, 0) || map.IsBlack(x, 1)) << width << ", " << x;
+        }
+    }
 }
 
 TEST(TraceBitmap4, SpecksHolesAndDirections)
