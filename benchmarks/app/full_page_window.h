@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -134,15 +135,17 @@ public:
         QApplication::sendEvent(canvas, &wheel);
         Settle();
     }
-    /// A click on the left edge of the object, as the pointer gives it to the canvas.
+    /// A click just inside the left edge of the object, press and release as the pointer gives
+    /// them to the canvas: the pixel of the edge itself may lie a fraction outside the outline.
     void Click(const CZM_TalvoObject& object)
     {
         CZM_TalvoControlMatUI& canvas = *window_->GetMatControl();
         double x = 0;
         double y = 0;
         canvas.DocumentToView(object.GetLeft(), object.GetTop() + object.GetHeight() / 2, x, y);
-        (void)canvas.OnMouseDown(int(x), int(y), 0);
-        (void)canvas.OnMouseUp(int(x), int(y), 0);
+        const int vx = int(std::ceil(x)) + 2;
+        (void)canvas.OnMouseDown(vx, int(y), 0);
+        (void)canvas.OnMouseReleased(vx, int(y), 0);
         Settle();
     }
     /// A drag of the pointer in four steps from (x0, y0) to (x1, y1), in the objects' units.

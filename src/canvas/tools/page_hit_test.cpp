@@ -1,9 +1,15 @@
 #include "canvas/tools/page_hit_test.h"
 
+#include "canvas/tools/tool_canvas.h"
+#include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "geometry/paths/drawing_settings.h"
 #include "objects/object.h"
+#include "workspace/workspace_ui.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -52,9 +58,10 @@ template <typename Visit> bool VisitPickable(CZM_TalvoObject& parent, Visit&& vi
     return false;
 }
 
-}  // namespace
-
-CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance)
+/// The pick, with `walk` visiting the top-level objects that may be hit, top-most first, until
+/// the visit answers true.
+template <typename Walk>
+CZM_TalvoObject* Pick(CZM_TalvoPage& page, double x, double y, double tolerance, Walk&& walk)
 {
     const CZM_ObjectList& selected = page.GetSelection().Objects();
     for (CZM_TalvoObject* object : selected) {
@@ -63,7 +70,7 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, dou
         }
     }
     CZM_TalvoObject* found = nullptr;
-    VisitPickable(page.GetRoot(), [&](CZM_TalvoObject& object) {
+    walk([&](CZM_TalvoObject& object) {
         if (object.HitTestBounds(x, y, tolerance, tolerance) && HitsObject(object, x, y)) {
             found = &object;
         }
@@ -78,6 +85,51 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, dou
         }
     }
     return nullptr;
+}
+
+}  // namespace
+
+CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance)
+{
+    return Pick(page, x, y, tolerance, [&page](auto&& visit) { (void)VisitPickable(page.GetRoot(), visit); });
+}
+
+CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance,
+                                    std::span<CZM_TalvoObject* const> near)
+{
+    // The same descent as VisitPickable's over the root, over the children given: the others'
+    // boxes, and so their members', lie too far to be hit.
+    return Pick(page, x, y, tolerance, [near](auto&& visit) {
+        for (auto it = near.rbegin(); it != near.rend(); ++it) {
+            CZM_TalvoObject& child = **it;
+            if (!child.IsVisible() || child.IsLocked()) {
+                continue;
+            }
+            if (IsFolder(child) ? VisitPickable(child, visit) : visit(child)) {
+                return;
+            }
+        }
+    });
+}
+
+CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
+                                    double tolerance)
+{
+    const CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
+    const CZM_TalvoDocument* document = workspace != nullptr ? workspace->GetDocument() : nullptr;
+    if (document == nullptr || document->GetToolData().pathInProgress != nullptr) {
+        return HitTestPageObjects(page, x, y, tolerance);
+    }
+    // Every box that answers a hit lies within the tolerance of the point, or within one unit
+    // for a box thinner than that (CZM_TalvoObject::HitTestBounds).
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    const double reach = std::max(tolerance, 1.0);
+    const CZM_Bounds around {x * k - reach, y * k - reach, x * k + reach, y * k + reach};
+    const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNear(page.GetRoot(), around);
+    if (near == nullptr) {
+        return HitTestPageObjects(page, x, y, tolerance);
+    }
+    return HitTestPageObjects(page, x, y, tolerance, *near);
 }
 
 int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom,
