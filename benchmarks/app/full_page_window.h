@@ -135,17 +135,20 @@ public:
         QApplication::sendEvent(canvas, &wheel);
         Settle();
     }
-    /// A click just inside the left edge of the object, press and release as the pointer gives
-    /// them to the canvas: the pixel of the edge itself may lie a fraction outside the outline.
+    /// A click a quarter of the way into the object from its left edge, halfway down.
     void Click(const CZM_TalvoObject& object)
     {
+        ClickAt(object.GetLeft() + object.GetWidth() / 4, object.GetTop() + object.GetHeight() / 2);
+    }
+    /// A click at (x, y) inches, press and release as the pointer gives them to the canvas.
+    void ClickAt(double x, double y)
+    {
         CZM_TalvoControlMatUI& canvas = *window_->GetMatControl();
-        double x = 0;
-        double y = 0;
-        canvas.DocumentToView(object.GetLeft(), object.GetTop() + object.GetHeight() / 2, x, y);
-        const int vx = int(std::ceil(x)) + 2;
-        (void)canvas.OnMouseDown(vx, int(y), 0);
-        (void)canvas.OnMouseReleased(vx, int(y), 0);
+        double vx = 0;
+        double vy = 0;
+        canvas.DocumentToView(x, y, vx, vy);
+        (void)canvas.OnMouseDown(int(std::lround(vx)), int(std::lround(vy)), 0);
+        (void)canvas.OnMouseReleased(int(std::lround(vx)), int(std::lround(vy)), 0);
         Settle();
     }
     /// A drag of the pointer in four steps from (x0, y0) to (x1, y1), in the objects' units.

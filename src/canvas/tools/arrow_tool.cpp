@@ -526,7 +526,7 @@ void CZM_TalvoToolUI_Arrow::FinishRubberBand(bool touching)
     if (page == nullptr) {
         return;
     }
-    SelectObjectsInBand(*page, left, top, right, bottom, touching);
+    SelectObjectsInBand(canvas, *page, left, top, right, bottom, touching);
     CZM_DrawContext& composed = canvas.GetComposedView();
     canvas.ClearFeedback();
     canvas.DrawSelection(composed);

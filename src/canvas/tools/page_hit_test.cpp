@@ -58,6 +58,23 @@ template <typename Visit> bool VisitPickable(CZM_TalvoObject& parent, Visit&& vi
     return false;
 }
 
+/// VisitPickable's descent over some of the root's children, given in the root's order: those
+/// whose boxes come near what is looked for, when the others' boxes, and so their members', lie
+/// too far from it.
+template <typename Visit> bool VisitNear(std::span<CZM_TalvoObject* const> near, Visit&& visit)
+{
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        CZM_TalvoObject& child = **it;
+        if (!child.IsVisible() || child.IsLocked()) {
+            continue;
+        }
+        if (IsFolder(child) ? VisitPickable(child, visit) : visit(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// The pick, with `walk` visiting the top-level objects that may be hit, top-most first, until
 /// the visit answers true.
 template <typename Walk>
@@ -97,19 +114,7 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, dou
 CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance,
                                     std::span<CZM_TalvoObject* const> near)
 {
-    // The same descent as VisitPickable's over the root, over the children given: the others'
-    // boxes, and so their members', lie too far to be hit.
-    return Pick(page, x, y, tolerance, [near](auto&& visit) {
-        for (auto it = near.rbegin(); it != near.rend(); ++it) {
-            CZM_TalvoObject& child = **it;
-            if (!child.IsVisible() || child.IsLocked()) {
-                continue;
-            }
-            if (IsFolder(child) ? VisitPickable(child, visit) : visit(child)) {
-                return;
-            }
-        }
-    });
+    return Pick(page, x, y, tolerance, [near](auto&& visit) { (void)VisitNear(near, visit); });
 }
 
 CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
@@ -132,13 +137,17 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& 
     return HitTestPageObjects(page, x, y, tolerance, *near);
 }
 
-int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom,
-                        bool touching)
+namespace {
+
+/// The band's selection, with `walk` visiting the top-level objects that may lie in it.
+template <typename Walk>
+int SelectInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom, bool touching,
+                 Walk&& walk)
 {
     CZM_TalvoSelection& selection = page.GetSelection();
     selection.Clear();
     int count = 0;
-    VisitPickable(page.GetRoot(), [&](CZM_TalvoObject& object) {
+    walk([&](CZM_TalvoObject& object) {
         if (object.IntersectsRect(left, top, right - left, bottom - top, !touching)) {
             selection.Add(&object, false, false);
             ++count;
@@ -146,4 +155,29 @@ int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double rig
         return false;
     });
     return count;
+}
+
+}  // namespace
+
+int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom,
+                        bool touching)
+{
+    return SelectInBand(page, left, top, right, bottom, touching,
+                        [&page](auto&& visit) { (void)VisitPickable(page.GetRoot(), visit); });
+}
+
+int SelectObjectsInBand(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double left, double top,
+                        double right, double bottom, bool touching)
+{
+    // An object inside the band, or touching it, has its box meet the band: the others are not
+    // asked. The band is in inches, the index in internal units.
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    const CZM_Bounds band {std::min(left, right) * k, std::min(top, bottom) * k, std::max(left, right) * k,
+                           std::max(top, bottom) * k};
+    const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNear(page.GetRoot(), band);
+    if (near == nullptr) {
+        return SelectObjectsInBand(page, left, top, right, bottom, touching);
+    }
+    return SelectInBand(page, left, top, right, bottom, touching,
+                        [near](auto&& visit) { (void)VisitNear(*near, visit); });
 }

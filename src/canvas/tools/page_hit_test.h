@@ -32,3 +32,8 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& 
 /// wholly inside the rectangle or, with `touching`, overlap it. Returns how many were selected.
 int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom,
                         bool touching);
+
+/// The same through the canvas's index of the page's boxes, which names every top-level object
+/// whose box meets the rectangle; every object is asked where the canvas keeps no index.
+int SelectObjectsInBand(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double left, double top,
+                        double right, double bottom, bool touching);

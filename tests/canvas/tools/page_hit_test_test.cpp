@@ -167,18 +167,52 @@ protected:
             }
         }
         EXPECT_EQ(differ, 0) << when;
+        ExpectBandsAlike(when);
         return picked;
+    }
+
+    /// A rubber band's selection through the index against the walk's, wholly inside and touching,
+    /// in the same order: bands of every size, one of no size (a click beside everything) and one
+    /// over the whole page.
+    void ExpectBandsAlike(const std::string& when)
+    {
+        std::mt19937 random(7);
+        const auto uniform = [&random](double low, double high) {
+            return std::uniform_real_distribution<double>(low, high)(random);
+        };
+        std::vector<CZM_Bounds> bands {{4.0, 4.0, 4.0, 4.0}, {0.0, 0.0, 9.0, 9.0}};
+        for (int i = 0; i < 60; ++i) {
+            const double left = uniform(0.0, 8.0);
+            const double top = uniform(0.0, 8.0);
+            bands.push_back({left, top, left + uniform(0.0, 4.0), top + uniform(0.0, 4.0)});
+        }
+        CZM_TalvoSelection& selection = Page().GetSelection();
+        std::size_t caught = 0;
+        for (const bool touching : {false, true}) {
+            for (const CZM_Bounds& band : bands) {
+                (void)SelectObjectsInBand(Page(), band.left, band.top, band.right, band.bottom, touching);
+                const CZM_ObjectList walked = selection.Objects();
+                (void)SelectObjectsInBand(Canvas(), Page(), band.left, band.top, band.right, band.bottom,
+                                          touching);
+                caught += walked.size();
+                EXPECT_EQ(selection.Objects(), walked) << when << ": band (" << band.left << ", " << band.top
+                                                       << ", " << band.right << ", " << band.bottom << ")";
+            }
+        }
+        EXPECT_GT(caught, 100U) << when;
+        selection.Clear();
     }
 
     marlo::test::TempDir dir_;
     CZM_TalvoFont font_;
 };
 
-// A click asks the canvas's index of the page's boxes for the objects near the pointer. It must
-// pick what asking every object picks: the top-most, through shown layer folders, past hidden and
-// locked ones, unfilled outlines on their lines alone, with the selection first, after edits the
-// index has to follow, and while a path is being drawn, whose loose end reaches past its box.
-TEST_F(PageHitTestTest, ThePickThroughTheIndexIsThePickOfTheWalk)
+// A click asks the canvas's index of the page's boxes for the objects near the pointer, and a
+// rubber band for those near the band. Each must find what asking every object finds: the
+// top-most, through shown layer folders, past hidden and locked ones, unfilled outlines on their
+// lines alone, with the selection first, after edits the index has to follow, and while a path
+// is being drawn, whose pulled handle reaches past its box.
+TEST_F(PageHitTestTest, ThePickAndTheBandThroughTheIndexFindWhatTheWalkFinds)
 {
     CZM_TalvoObject& root = Page().GetRoot();
     EXPECT_GT(ExpectPickedAlike("as laid"), 1000);
