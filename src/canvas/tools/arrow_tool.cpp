@@ -473,8 +473,10 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
         }
     }
     // A press released where it began (a click that selects) changed no object: the objects'
-    // picture stands, where it still shows the page as it is.
-    if (drag.moved || !workspace->CanvasShowsPageAsItIs()) {
+    // picture stands, where it still shows the page as it is. A text being edited paints its
+    // selected characters, which the selection may have changed: its page is drawn again.
+    if (drag.moved || !workspace->CanvasShowsPageAsItIs()
+        || page->GetRoot().GetPaintCounts().editedTexts != 0) {
         canvas.RedrawObjectsLayer();
     }
     canvas.ClearFeedback();

@@ -24,7 +24,8 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, dou
 
 /// The same pick through the canvas's index of the page's boxes, so that a click on a page of
 /// many objects asks the few near the pointer. Every object is asked where the canvas keeps no
-/// index, or while a path is being drawn (its loose end reaches past the box the index holds).
+/// index, or while a path is being drawn (the pen's pulled handle widens the box it is hit by
+/// past the box the index holds).
 CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
                                     double tolerance);
 
