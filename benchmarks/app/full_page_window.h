@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -134,15 +135,20 @@ public:
         QApplication::sendEvent(canvas, &wheel);
         Settle();
     }
-    /// A click on the left edge of the object, as the pointer gives it to the canvas.
+    /// A click a quarter of the way into the object from its left edge, halfway down.
     void Click(const CZM_TalvoObject& object)
     {
+        ClickAt(object.GetLeft() + object.GetWidth() / 4, object.GetTop() + object.GetHeight() / 2);
+    }
+    /// A click at (x, y) inches, press and release as the pointer gives them to the canvas.
+    void ClickAt(double x, double y)
+    {
         CZM_TalvoControlMatUI& canvas = *window_->GetMatControl();
-        double x = 0;
-        double y = 0;
-        canvas.DocumentToView(object.GetLeft(), object.GetTop() + object.GetHeight() / 2, x, y);
-        (void)canvas.OnMouseDown(int(x), int(y), 0);
-        (void)canvas.OnMouseUp(int(x), int(y), 0);
+        double vx = 0;
+        double vy = 0;
+        canvas.DocumentToView(x, y, vx, vy);
+        (void)canvas.OnMouseDown(int(std::lround(vx)), int(std::lround(vy)), 0);
+        (void)canvas.OnMouseReleased(int(std::lround(vx)), int(std::lround(vy)), 0);
         Settle();
     }
     /// A drag of the pointer in four steps from (x0, y0) to (x1, y1), in the objects' units.

@@ -193,6 +193,9 @@ void PickTargetColour(FullPage& page)
 const Step kSteps[] = {
     {"Click", [](FullPage& page) { page.Page().GetSelection().Clear(); },
      [](FullPage& page) { page.Click(page.Target()); }, false},
+    // On the mat above the small squares, beside the large ones, the target selected: the selection
+    // goes.
+    {"ClickBeside", SelectTarget, [](FullPage& page) { page.ClickAt(3.0, 1.0); }, false},
     {"Nudge", SelectTarget, [](FullPage& page) { page.Key(Qt::Key_Right); }},
     {"Flip", SelectTarget, Run(cmd::FlipHorizontal)},
     {"Duplicate", SelectTarget, RunWindow(cmd::Duplicate)},

@@ -476,12 +476,25 @@ bool CZM_TalvoPage::GroupSelectionAs(CZM_GroupKind kind)
         return false;
     const CZM_ObjectList listed = selection_.Objects();
     selection_.Clear();
+    // Objects of the top level go into a group that goes on top: the root's union waits for it,
+    // which holds every side they held, instead of uniting every other child as they leave.
+    std::optional<CZM_RootChildrenEdit> rootEdit;
+    if (std::all_of(listed.begin(), listed.end(),
+                    [this](const CZM_TalvoObject* object) { return object->GetParent() == root_.get(); })) {
+        rootEdit.emplace(*root_);
+        for (const CZM_TalvoObject* object : listed)
+            rootEdit->TakingOut(*object);
+    }
     std::unique_ptr<CZM_TalvoObject> group = operations->GroupObjectList(listed, kind);
     if (!group)
         return false;
     CZM_TalvoObject* added = group.get();
     if (!AddLayer(std::move(group), CZM_LayerFlags::None, nullptr))
         return false;
+    if (rootEdit) {
+        rootEdit->PutIn(*added);
+        rootEdit->Finish();
+    }
     selection_.Add(added, false, false);
     return true;
 }

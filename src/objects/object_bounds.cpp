@@ -344,6 +344,13 @@ void CZM_TalvoObject::UniteStaleBoxes()
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
     for (const auto& [depth, container] : byDepth) {
+        // A root whose children an edit takes out and puts in is united by that edit, once, from
+        // its boxes before and those of the children it changed.
+        if (container->kind_ == CZM_ObjectKind::Root && CZM_RootChildrenEdit::Covers(*container)
+            && CZM_RootUnionDeferral::Defer(*container)) {
+            container->boundsStale_ = false;
+            continue;
+        }
         container->UniteChildBoxes();
         container->boundsStale_ = false;
     }

@@ -18,6 +18,13 @@ Deferral& Current()
     return deferral;
 }
 
+/// The root whose children a CZM_RootChildrenEdit edits on this thread, if one does.
+const CZM_TalvoObject*& EditedRoot()
+{
+    thread_local const CZM_TalvoObject* root = nullptr;
+    return root;
+}
+
 }  // namespace
 
 CZM_RootUnionDeferral::CZM_RootUnionDeferral()
@@ -68,6 +75,7 @@ CZM_RootChildrenEdit::CZM_RootChildrenEdit(CZM_TalvoObject& root)
     hull_ = root.GetHullBox();
     tight_ = root.GetTightBox();
     deferral_.emplace();
+    EditedRoot() = &root;
 }
 
 CZM_RootChildrenEdit::~CZM_RootChildrenEdit()
@@ -87,10 +95,16 @@ void CZM_RootChildrenEdit::PutIn(const CZM_TalvoObject& child)
         edited_.push_back({&child, {}, {}});
 }
 
+bool CZM_RootChildrenEdit::Covers(const CZM_TalvoObject& root)
+{
+    return EditedRoot() == &root;
+}
+
 void CZM_RootChildrenEdit::Finish()
 {
     if (!deferral_)
         return;
+    EditedRoot() = nullptr;
     // Only this edit's roots wait: no other deferral lived when it began.
     const std::vector<CZM_TalvoObject*> waiting = CZM_RootUnionDeferral::TakeWaiting();
     deferral_.reset();

@@ -38,6 +38,11 @@ public:
     explicit CZM_RootChildrenEdit(CZM_TalvoObject& root);
     /// Unites the root, as Finish.
     ~CZM_RootChildrenEdit();
+
+    /// True while an edit of this root's children waits to unite it, on this thread: a bulk edit
+    /// inside it (CZM_TalvoObject::EditEach) leaves the root to the edit instead of uniting every
+    /// child at its end.
+    static bool Covers(const CZM_TalvoObject& root);
     CZM_RootChildrenEdit(const CZM_RootChildrenEdit&) = delete;
     CZM_RootChildrenEdit& operator=(const CZM_RootChildrenEdit&) = delete;
 

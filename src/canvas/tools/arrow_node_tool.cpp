@@ -395,7 +395,7 @@ void CZM_TalvoToolUI_ArrowNode::FinishNodeMarquee()
             selection.GetNodeSelection().Clear();
             selection.Add(object, false, false);
         }
-    } else if (SelectObjectsInBand(*page, left, top, right, bottom, true) > 0) {
+    } else if (SelectObjectsInBand(Canvas(), *page, left, top, right, bottom, true) > 0) {
         selection.SelectNodesInRect(left, top, right - left, bottom - top, true);
     }
     RedrawWithNodes();

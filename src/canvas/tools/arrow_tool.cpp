@@ -225,7 +225,8 @@ bool CZM_TalvoToolUI_Arrow::GripYieldsToObject(int vx, int vy, int x0, int y0, i
         return false;
     }
     CZM_TalvoPage* page = Page();
-    const CZM_TalvoObject* under = page != nullptr ? HitTestPageObjects(*page, x, y, kHitTolerance) : nullptr;
+    const CZM_TalvoObject* under
+        = page != nullptr ? HitTestPageObjects(Canvas(), *page, x, y, kHitTolerance) : nullptr;
     return under != nullptr && !page->GetSelection().CoversObject(under);
 }
 
@@ -261,9 +262,7 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
     tools.moveOffset = {origin.x - x, origin.y - y};
     selection.BeginTransform();
     tools.snapper.Clear();
-    if (ThePreferences().snapObjects) {
-        tools.snapper.Collect(*page);
-    }
+    snapTargetsDue_ = ThePreferences().snapObjects;
 
     const StringId name = action == GripAction::Scale ? strings::UndoScale
         : turns                                       ? strings::UndoRotate
@@ -288,7 +287,7 @@ bool CZM_TalvoToolUI_Arrow::OnMouseDown(int vx, int vy, std::uint32_t modifiers)
     }
     CZM_TalvoSelection& selection = page->GetSelection();
     CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
-    if (CZM_TalvoObject* hit = HitTestPageObjects(*page, x, y, kHitTolerance)) {
+    if (CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), *page, x, y, kHitTolerance)) {
         if (!selection.CoversObject(hit)) {
             if ((modifiers & KeyModifier::Shift) == 0) {
                 selection.Clear();
@@ -345,6 +344,12 @@ void CZM_TalvoToolUI_Arrow::DragStep(int vx, int vy, std::uint32_t modifiers)
             return;
         }
         drag.moved = true;
+    }
+    if (snapTargetsDue_) {
+        snapTargetsDue_ = false;
+        if (CZM_TalvoPage* page = Page()) {
+            tools.snapper.Collect(*page);
+        }
     }
     drag.current = {x, y};
     const auto grip = static_cast<CZM_GripPosition>(drag.mode - kModeFirstGrip);
@@ -467,7 +472,13 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
             (void)drag.CommitUndo();
         }
     }
-    canvas.RedrawObjectsLayer();
+    // A press released where it began (a click that selects) changed no object: the objects'
+    // picture stands, where it still shows the page as it is. A text being edited paints its
+    // selected characters, which the selection may have changed: its page is drawn again.
+    if (drag.moved || !workspace->CanvasShowsPageAsItIs()
+        || page->GetRoot().GetPaintCounts().editedTexts != 0) {
+        canvas.RedrawObjectsLayer();
+    }
     canvas.ClearFeedback();
     canvas.DrawSelection(canvas.GetComposedView());
     canvas.Invalidate();
@@ -517,7 +528,7 @@ void CZM_TalvoToolUI_Arrow::FinishRubberBand(bool touching)
     if (page == nullptr) {
         return;
     }
-    SelectObjectsInBand(*page, left, top, right, bottom, touching);
+    SelectObjectsInBand(canvas, *page, left, top, right, bottom, touching);
     CZM_DrawContext& composed = canvas.GetComposedView();
     canvas.ClearFeedback();
     canvas.DrawSelection(composed);
@@ -562,7 +573,7 @@ bool CZM_TalvoToolUI_Arrow::OnDoubleClick(int vx, int vy, std::uint32_t modifier
     double x = 0.0;
     double y = 0.0;
     canvas.ViewToDocument(vx, vy, x, y);
-    if (CZM_TalvoObject* hit = HitTestPageObjects(*page, x, y, kHitTolerance)) {
+    if (CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), *page, x, y, kHitTolerance)) {
         if (!Shift(modifiers)) {
             selection.Clear();
         }
@@ -620,6 +631,7 @@ bool CZM_TalvoToolUI_Arrow::BeginGesture(int mode, StringId name)
     const CZM_PointD size = selection.GetSize();
     tools.dragStartSize = {size.x, size.y};
     beganOnObject_ = false;
+    snapTargetsDue_ = false;
     selection.BeginTransform();
     canvas.BeginDragTracking(0.0, 0.0, mode, workspace->NewUndoAction(CZM_String(name), 0));
     canvas.GetDragState().startAngle = 0.0;
@@ -742,7 +754,7 @@ void CZM_TalvoToolUI_Arrow::HoverFeedback(int vx, int vy)
     double x = 0.0;
     double y = 0.0;
     canvas.ViewToDocument(vx, vy, x, y);
-    CZM_TalvoObject* hit = HitTestPageObjects(*page, x, y, kHitTolerance);
+    CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), *page, x, y, kHitTolerance);
     canvas.SetCursor(hit != nullptr ? 14 : 1, false);
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
     if (hit == tools.hoveredObject) {

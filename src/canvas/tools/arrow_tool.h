@@ -84,6 +84,9 @@ private:
     bool SelectionFrame(int& x0, int& y0, int& w, int& h) const;
 
     bool beganOnObject_ = false;
+    // The page's lines to snap to are gathered at the drag's first step: a press that only
+    // selects never reads the page's other objects.
+    bool snapTargetsDue_ = false;
     CZM_PointD bandLast_;  // the band corner at the previous step, inches
     bool bandTouching_ = false;
 };

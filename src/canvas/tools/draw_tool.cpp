@@ -329,7 +329,7 @@ bool CZM_TalvoToolUI_Draw::PressWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
         document->GetToolData().penCounter = 0;
     }
     CZM_TalvoSelection& selection = page.GetSelection();
-    CZM_TalvoObject* hit = HitTestPageObjects(page, point.x, point.y, 2.0);
+    CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), page, point.x, point.y, 2.0);
     const CZM_PointD p {point.x * kUnits, point.y * kUnits};
     if (hit != nullptr && !hit->IsGroup()) {
         CZM_TalvoPathList& list = hit->GetPathList();
@@ -569,7 +569,7 @@ void CZM_TalvoToolUI_Draw::HoverWithoutPath(CZM_TalvoPage& page, CZM_PointD poin
 {
     CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_CanvasTools& tools = CZM_CanvasTools::Of(canvas);
-    CZM_TalvoObject* hit = HitTestPageObjects(page, point.x, point.y, 2.0);
+    CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), page, point.x, point.y, 2.0);
     const CZM_PointD p {point.x * kUnits, point.y * kUnits};
     CZM_TalvoPathNode* node = nullptr;
     bool onSegment = false;

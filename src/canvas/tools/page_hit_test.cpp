@@ -1,9 +1,15 @@
 #include "canvas/tools/page_hit_test.h"
 
+#include "canvas/tools/tool_canvas.h"
+#include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "geometry/paths/drawing_settings.h"
 #include "objects/object.h"
+#include "workspace/workspace_ui.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -52,9 +58,27 @@ template <typename Visit> bool VisitPickable(CZM_TalvoObject& parent, Visit&& vi
     return false;
 }
 
-}  // namespace
+/// VisitPickable's descent over some of the root's children, given in the root's order: those
+/// whose boxes come near what is looked for, when the others' boxes, and so their members', lie
+/// too far from it.
+template <typename Visit> bool VisitNear(std::span<CZM_TalvoObject* const> near, Visit&& visit)
+{
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        CZM_TalvoObject& child = **it;
+        if (!child.IsVisible() || child.IsLocked()) {
+            continue;
+        }
+        if (IsFolder(child) ? VisitPickable(child, visit) : visit(child)) {
+            return true;
+        }
+    }
+    return false;
+}
 
-CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance)
+/// The pick, with `walk` visiting the top-level objects that may be hit, top-most first, until
+/// the visit answers true.
+template <typename Walk>
+CZM_TalvoObject* Pick(CZM_TalvoPage& page, double x, double y, double tolerance, Walk&& walk)
 {
     const CZM_ObjectList& selected = page.GetSelection().Objects();
     for (CZM_TalvoObject* object : selected) {
@@ -63,7 +87,7 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, dou
         }
     }
     CZM_TalvoObject* found = nullptr;
-    VisitPickable(page.GetRoot(), [&](CZM_TalvoObject& object) {
+    walk([&](CZM_TalvoObject& object) {
         if (object.HitTestBounds(x, y, tolerance, tolerance) && HitsObject(object, x, y)) {
             found = &object;
         }
@@ -80,13 +104,50 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, dou
     return nullptr;
 }
 
-int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom,
-                        bool touching)
+}  // namespace
+
+CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance)
+{
+    return Pick(page, x, y, tolerance, [&page](auto&& visit) { (void)VisitPickable(page.GetRoot(), visit); });
+}
+
+CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance,
+                                    std::span<CZM_TalvoObject* const> near)
+{
+    return Pick(page, x, y, tolerance, [near](auto&& visit) { (void)VisitNear(near, visit); });
+}
+
+CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
+                                    double tolerance)
+{
+    const CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace();
+    const CZM_TalvoDocument* document = workspace != nullptr ? workspace->GetDocument() : nullptr;
+    if (document == nullptr || document->GetToolData().pathInProgress != nullptr) {
+        return HitTestPageObjects(page, x, y, tolerance);
+    }
+    // Every box that answers a hit lies within the tolerance of the point, or within one unit
+    // for a box thinner than that (CZM_TalvoObject::HitTestBounds).
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    const double reach = std::max(tolerance, 1.0);
+    const CZM_Bounds around {x * k - reach, y * k - reach, x * k + reach, y * k + reach};
+    const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNear(page.GetRoot(), around);
+    if (near == nullptr) {
+        return HitTestPageObjects(page, x, y, tolerance);
+    }
+    return HitTestPageObjects(page, x, y, tolerance, *near);
+}
+
+namespace {
+
+/// The band's selection, with `walk` visiting the top-level objects that may lie in it.
+template <typename Walk>
+int SelectInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom, bool touching,
+                 Walk&& walk)
 {
     CZM_TalvoSelection& selection = page.GetSelection();
     selection.Clear();
     int count = 0;
-    VisitPickable(page.GetRoot(), [&](CZM_TalvoObject& object) {
+    walk([&](CZM_TalvoObject& object) {
         if (object.IntersectsRect(left, top, right - left, bottom - top, !touching)) {
             selection.Add(&object, false, false);
             ++count;
@@ -94,4 +155,29 @@ int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double rig
         return false;
     });
     return count;
+}
+
+}  // namespace
+
+int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom,
+                        bool touching)
+{
+    return SelectInBand(page, left, top, right, bottom, touching,
+                        [&page](auto&& visit) { (void)VisitPickable(page.GetRoot(), visit); });
+}
+
+int SelectObjectsInBand(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double left, double top,
+                        double right, double bottom, bool touching)
+{
+    // An object inside the band, or touching it, has its box meet the band: the others are not
+    // asked. The band is in inches, the index in internal units.
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    const CZM_Bounds band {std::min(left, right) * k, std::min(top, bottom) * k, std::max(left, right) * k,
+                           std::max(top, bottom) * k};
+    const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNear(page.GetRoot(), band);
+    if (near == nullptr) {
+        return SelectObjectsInBand(page, left, top, right, bottom, touching);
+    }
+    return SelectInBand(page, left, top, right, bottom, touching,
+                        [near](auto&& visit) { (void)VisitNear(*near, visit); });
 }

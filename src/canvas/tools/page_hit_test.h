@@ -4,8 +4,11 @@
 // Points are inches; the tolerance is internal units (1/96 inch).
 #pragma once
 
+#include <span>
+
 class CZM_TalvoObject;
 class CZM_TalvoPage;
+class CZM_TalvoToolCanvas;
 
 /// The object a click at (x, y) picks: a selected object whose outline is hit first, then the
 /// top-most top-level object of a visible, unlocked layer (looking inside layer folders) whose
@@ -13,7 +16,25 @@ class CZM_TalvoPage;
 /// fill is hit on its lines only, never inside them. Null when nothing is there.
 CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance);
 
+/// The same pick, asking only `near` of the page's top-level objects: the root's children, in the
+/// root's order, among which is every one whose box comes within the tolerance of the point (or
+/// within one unit, for a box thinner than that).
+CZM_TalvoObject* HitTestPageObjects(CZM_TalvoPage& page, double x, double y, double tolerance,
+                                    std::span<CZM_TalvoObject* const> near);
+
+/// The same pick through the canvas's index of the page's boxes, so that a click on a page of
+/// many objects asks the few near the pointer. Every object is asked where the canvas keeps no
+/// index, or while a path is being drawn (the pen's pulled handle widens the box it is hit by
+/// past the box the index holds).
+CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double x, double y,
+                                    double tolerance);
+
 /// Replaces the page's selection by the top-level objects of visible, unlocked layers that lie
 /// wholly inside the rectangle or, with `touching`, overlap it. Returns how many were selected.
 int SelectObjectsInBand(CZM_TalvoPage& page, double left, double top, double right, double bottom,
                         bool touching);
+
+/// The same through the canvas's index of the page's boxes, which names every top-level object
+/// whose box meets the rectangle; every object is asked where the canvas keeps no index.
+int SelectObjectsInBand(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& page, double left, double top,
+                        double right, double bottom, bool touching);

@@ -1,9 +1,9 @@
 // CZM_SelectionSnapper: the canvas's side of snapping a moving or resizing selection. It fills its
-// own snap targets (document/snap_targets.h) from the page's other objects when a drag starts, with
-// the View menu's settings of the moment, and at every step keeps the hits of the searched
-// rectangle: for each edge and centre, the target it snapped to. The canvas paints the guides of
-// those hits through the same store. It keeps no pointer to the page, which may be gone by the
-// next drag.
+// own snap targets (document/snap_targets.h) from the page's other objects at a drag's first step
+// (a press released where it began never reads them), with the View menu's settings of the
+// moment, and at every step keeps the hits of the searched rectangle: for each edge and centre,
+// the target it snapped to. The canvas paints the guides of those hits through the same store. It
+// keeps no pointer to the page, which may be gone by the next drag.
 #pragma once
 
 #include "canvas/tools/transform_math.h"

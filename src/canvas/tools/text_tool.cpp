@@ -199,7 +199,7 @@ bool CZM_TalvoToolUI_Text::PressAt(double x, double y, CZM_TalvoPage& page)
     CZM_TalvoWorkspaceUI* workspace = Canvas().GetWorkspace();
     CZM_TalvoSelection& selection = page.GetSelection();
     CZM_TalvoObject* previous = page.GetSingleSelectedObject();
-    CZM_TalvoObject* hit = HitTestPageObjects(page, x, y, 0.0);
+    CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), page, x, y, 0.0);
     CZM_TalvoObjectGroupText* text = nullptr;
     if (hit != nullptr) {
         selection.Clear();
@@ -288,7 +288,7 @@ bool CZM_TalvoToolUI_Text::OnMouseMoved(int x, int y, std::uint32_t /*modifiers*
     double dx = 0;
     double dy = 0;
     Canvas().ViewToDocument(x, y, dx, dy);
-    CZM_TalvoObject* hit = HitTestPageObjects(*page, dx, dy, kHoverTolerance);
+    CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), *page, dx, dy, kHoverTolerance);
     if (hit == nullptr) {
         const CZM_TalvoDocument* document = workspace->GetDocument();
         Canvas().SetCursor(
@@ -311,7 +311,7 @@ bool CZM_TalvoToolUI_Text::OnMouseHover(int x, int y, std::uint32_t /*modifiers*
     double dy = 0;
     Canvas().ViewToDocument(x, y, dx, dy);
     CZM_TalvoObject* previous = page->GetSingleSelectedObject();
-    CZM_TalvoObject* hit = HitTestPageObjects(*page, dx, dy, 0.0);
+    CZM_TalvoObject* hit = HitTestPageObjects(Canvas(), *page, dx, dy, 0.0);
     page->GetSelection().Clear();
     if (hit != nullptr) {
         page->GetSelection().Add(hit, false, false);
@@ -338,7 +338,7 @@ bool CZM_TalvoToolUI_Text::OnDoubleClick(int x, int y, std::uint32_t /*modifiers
     double dx = 0;
     double dy = 0;
     Canvas().ViewToDocument(x, y, dx, dy);
-    CZM_TalvoObjectGroupText* text = TextOf(HitTestPageObjects(*page, dx, dy, 0.0));
+    CZM_TalvoObjectGroupText* text = TextOf(HitTestPageObjects(Canvas(), *page, dx, dy, 0.0));
     CZM_TalvoSelection& selection = page->GetSelection();
     if (text == nullptr) {
         // Only a text left without characters goes; any other object stays where it is.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -30,6 +31,8 @@ constexpr std::uint64_t kFirstRank = std::uint64_t {1} << 40;
 /// Entries outside the grid, or gone, past which the grid is laid again.
 constexpr std::size_t kMaxLoose = 512;
 constexpr std::size_t kMaxGone = 4096;
+/// Stands in the new order for an entry not yet found or made.
+constexpr std::uint32_t kComing = std::numeric_limits<std::uint32_t>::max();
 /// Added to the culling's reach on every side: the culling adds the pad and the stroke in
 /// another order, so its sums may round the other way.
 constexpr double kSlack = 1.0;
@@ -198,14 +201,21 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
     int changes = 0;
     std::size_t i = same;
     std::size_t j = same;
+    // The entries that left the list here, by their objects: one that comes back in another place
+    // (a restack) keeps its entry unless the log names it, as it would where it stood.
+    std::unordered_map<const CZM_TalvoObject*, std::uint32_t> left;
     const auto leave = [&] {
-        entries_[order_[j++]].live = false;
+        entries_[order_[j]].live = false;
+        left.emplace(old(j), order_[j]);
+        ++j;
         ++gone;
     };
+    std::vector<CZM_TalvoObject*> coming;  // the objects at the places `added` names
     const auto add = [&] {
         added.push_back(same + next.size());
-        nextObjects.push_back(children[i].get());
-        next.push_back(AddLoose(*children[i++]));
+        coming.push_back(children[i].get());
+        nextObjects.push_back(children[i++].get());
+        next.push_back(kComing);
     };
     while (i < count || j < before) {
         if (i < count && j < before && children[i].get() == old(j)) {
@@ -242,6 +252,19 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
         } else {
             leave();
             add();
+        }
+    }
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        CZM_TalvoObject* object = coming[k];
+        std::uint32_t& id = next[added[k] - same];
+        const auto back = left.find(object);
+        if (back != left.end() && !isNoted(object)) {
+            entries_[back->second].live = true;
+            id = back->second;
+            left.erase(back);
+            --gone;
+        } else {
+            id = AddLoose(*object);
         }
     }
     if (changes > 0) {

@@ -6,12 +6,14 @@
 #include "objects/object_shape.h"
 #include "objects/operations/clip_options.h"
 #include "objects/operations/clipper_adapter.h"
+#include "objects/root_union_deferral.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "objects/text/object_group_text_path.h"
 #include "objects/text/object_path.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -202,13 +204,45 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectUtilsPath::MakeGroup(const CZM_O
     return group;
 }
 
+namespace {
+
+/// The page's root when every group listed is a plain group (no text, no group on a path) among
+/// its children; null otherwise, or when no group is listed.
+CZM_TalvoObject* TopLevelOfPlainGroups(const CZM_ObjectList& listed)
+{
+    CZM_TalvoObject* root = nullptr;
+    for (const CZM_TalvoObject* object : listed) {
+        if (!object->IsGroup())
+            continue;
+        CZM_TalvoObject* parent = object->GetParent();
+        if (parent == nullptr || parent->GetKind() != CZM_ObjectKind::Root
+            || (root != nullptr && parent != root) || object->GetKind() != CZM_ObjectKind::Group
+            || CZM_TalvoObjectGroupText::FromObject(object) != nullptr)
+            return nullptr;
+        root = parent;
+    }
+    return root;
+}
+
+}  // namespace
+
 bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
 {
     CZM_ObjectList listed;
     AppendNonNullObjects(listed, objects);
+    // Plain groups of a page's top level give their members to the root: the root's union is
+    // then its boxes before grown by the members, which hold every side the groups held, with no
+    // walk over the other children.
+    std::optional<CZM_RootChildrenEdit> rootEdit;
+    if (CZM_TalvoObject* root = TopLevelOfPlainGroups(listed)) {
+        rootEdit.emplace(*root);
+        for (const CZM_TalvoObject* group : listed)
+            if (group->IsGroup())
+                rootEdit->TakingOut(*group);
+    }
     // One bulk edit: a page's root that a group leaves, and that takes the group's members, unites
     // its children's boxes once at the end instead of at each group's leaving and its members'.
-    CZM_TalvoObject::EditEach(listed, [this](CZM_TalvoObject& group) {
+    CZM_TalvoObject::EditEach(listed, [this, &rootEdit](CZM_TalvoObject& group) {
         CZM_TalvoObject* object = &group;
         if (!object->IsGroup())
             return;
@@ -237,12 +271,17 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
             pair->RefitTextToPath();
             onPath = pair->GetTextObject();
         }
-        for (auto& child : object->RemoveAllChildren())
-            parent->AddChild(std::move(child));
+        for (auto& child : object->RemoveAllChildren()) {
+            CZM_TalvoObject* member = parent->AddChild(std::move(child));
+            if (rootEdit && member)
+                rootEdit->PutIn(*member);
+        }
         if (onPath)
             onPath->LeavePath();
         (void)parent->DeleteChild(object);
     });
+    if (rootEdit)
+        rootEdit->Finish();
     return true;
 }
 

@@ -367,6 +367,14 @@ TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
          }},
         {"undo of the knife", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"redo of the knife", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+        // A click that selects moves nothing: the picture of the page stands.
+        {"a click on a square",
+         [](EditedWindow& w) {
+             w.window.SelectToolById(CZM_ToolKind::Arrow);
+             w.Drag(2.25, 1.25, 2.25, 1.25);
+         }},
+        {"a click on the square beneath the row", [](EditedWindow& w) { w.Drag(0.4, 1.7, 0.4, 1.7); }},
+        {"a click beside everything", [](EditedWindow& w) { w.Drag(3.0, 3.5, 3.0, 3.5); }},
     };
     for (const auto& step : steps) {
         step.edit(f);
@@ -884,6 +892,15 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
         {"a letter over them", type('o')},
         {"a line break", [](EditedWindow& w) { w.Key(Qt::Key_Return, Qt::NoModifier, "\r"); }},
         {"a letter on the new line", type('u')},
+        {"the arrow chosen, a click on the text",
+         [&text](EditedWindow& w) {
+             const CZM_Bounds& cell = text()->GetGlyph(0)->GetHullBox();
+             const double k = CZM_TalvoObject::kUnitsPerInch;
+             w.window.SelectToolById(CZM_ToolKind::Arrow);
+             w.Drag((cell.left + cell.right) / 2 / k, (cell.top + cell.bottom) / 2 / k,
+                    (cell.left + cell.right) / 2 / k, (cell.top + cell.bottom) / 2 / k);
+             ASSERT_NE(text(), nullptr);
+         }},
         {"undo of the typing", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
     };
     for (const auto& step : steps) {

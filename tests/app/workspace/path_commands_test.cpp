@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -349,6 +350,101 @@ TEST_F(PathCombinations, GroupAndUngroupAreOneStepEach)
     EXPECT_EQ(ObjectCount(), 1);
     ASSERT_TRUE(session.GetUndoManager()->Undo());
     EXPECT_EQ(ObjectCount(), 2);
+}
+
+// Grouping and ungrouping objects that alone hold sides of the page's boxes, and their undo and
+// redo, between moves and deletes of such objects: the page's boxes are its objects' united
+// afresh after every step.
+TEST_F(PathCombinations, ThePagesBoxesStayItsObjectsUnitedThroughGroupsMovesDeletesAndUndo)
+{
+    CZM_ArrangeSettings settings;
+    RegisterArrangeCommands(table, context, settings);
+    // By id: an undo gives back objects of their own.
+    const int topLeft = AddSquare(-1, -1, 1)->GetId();
+    const int right = AddSquare(8, 2, 1)->GetId();
+    const int bottom = AddSquare(3, 9, 1)->GetId();
+    const int inside = AddSquare(2, 2, 1)->GetId();
+    const int beside = AddSquare(4, 4, 1)->GetId();
+    for (int i = 0; i < 20; ++i)
+        (void)AddSquare(1 + (i % 5), 1 + (i / 5), 0.5);
+    CZM_TalvoObject& root = Page().GetRoot();
+    const auto object = [this](int id) { return Page().FindObjectById(id); };
+    const auto undo = [this] { ASSERT_TRUE(session.GetUndoManager()->Undo()); };
+    const auto redo = [this] { ASSERT_TRUE(session.GetUndoManager()->Redo()); };
+    const auto last = [&root] { return root.GetChild(root.GetChildCount() - 1); };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } steps[] = {
+        {"the top-left holder grouped with one inside",
+         [&] {
+             Select({object(topLeft), object(inside)});
+             Send("mObg");
+         }},
+        {"undo of that group", undo},
+        {"redo of that group", redo},
+        {"the group taken apart",
+         [&] {
+             Select({last()});
+             Send("mObu");
+         }},
+        {"undo of the ungroup", undo},
+        {"the group moved inward", [&] { last()->Translate(2.0, 2.5, CZM_TransformFlags::Store); }},
+        {"the moved group taken apart",
+         [&] {
+             Select({last()});
+             Send("mObu");
+         }},
+        {"undo of that", undo},
+        {"redo of that", redo},
+        {"the right and bottom holders grouped",
+         [&] {
+             Select({object(right), object(bottom)});
+             Send("mObg");
+         }},
+        {"one more grouped with them",
+         [&] {
+             Select({last(), object(beside)});
+             Send("mObg");
+         }},
+        {"both groups taken apart",
+         [&] {
+             Select({last()});
+             Send("mObu");
+             Select({last()});
+             Send("mObu");
+         }},
+        {"undo of the second", undo},
+        {"undo of the first", undo},
+        {"the bottom holder deleted",
+         [&] { (void)object(bottom)->GetParent()->DeleteChild(object(bottom)); }},
+        {"the group of the right holder taken apart",
+         [&] {
+             Select({object(right)->GetParent()});
+             Send("mObu");
+         }},
+        {"undo of that ungroup", undo},
+    };
+    for (const auto& step : steps) {
+        step.step();
+        CZM_Bounds hull;
+        CZM_Bounds tight;
+        bool any = false;
+        for (const auto& child : root.Children()) {
+            if (child->GetHullBox().IsAllZero())
+                continue;
+            if (!any) {
+                hull = child->GetHullBox();
+                tight = child->GetTightBox();
+            } else {
+                hull.Unite(child->GetHullBox());
+                tight.Unite(child->GetTightBox());
+            }
+            any = true;
+        }
+        EXPECT_EQ(root.GetHullBox(), hull) << step.name;
+        EXPECT_EQ(root.GetTightBox(), tight) << step.name;
+    }
 }
 
 }  // namespace

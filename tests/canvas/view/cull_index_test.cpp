@@ -101,9 +101,21 @@ TEST(CanvasCullIndex, FollowsEveryKindOfEditAndReadsTheObjectsOnlyOnce)
              (void)root.DeleteChild(root.GetChild(at));
              root.InsertChild(Square(pick(200), pick(200), 6.0), at);
          }},
+        // The new object often takes the old one's address, in another place of the list.
+        {"one taken out and one put in elsewhere",
+         [&] {
+             (void)root.DeleteChild(child());
+             root.InsertChild(Square(pick(200), pick(200), 6.0), pick(root.GetChildCount()));
+         }},
         {"one put in",
          [&] { root.InsertChild(Square(pick(200), pick(200), 3.0), pick(root.GetChildCount())); }},
         {"sent to the back", [&] { child()->SendToBack(); }},
+        {"moved and sent to the back",
+         [&] {
+             CZM_TalvoObject* moved = child();
+             moved->Translate(5.0 * (pick(9) - 4), 5.0 * (pick(9) - 4), CZM_TransformFlags::Store);
+             moved->SendToBack();
+         }},
         {"brought to the front", [&] { child()->BringToFront(); }},
         {"two grouped",
          [&] {

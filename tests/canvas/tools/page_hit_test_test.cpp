@@ -1,0 +1,267 @@
+#include "canvas/tools/page_hit_test.h"
+#include "tool_fixture.h"
+
+#include "document/document.h"
+#include "objects/groups/object_group.h"
+#include "objects/groups/object_group_folder.h"
+#include "objects/object_image.h"
+#include "objects/text/font.h"
+#include "objects/text/font_face_cache.h"
+#include "objects/text/object_glyph.h"
+#include "objects/text/object_group_text.h"
+#include "objects/text/test_fonts.h"
+#include "support/gradient_picture.h"
+#include "support/temp_dir.h"
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using marlo::test::CanvasToolTest;
+
+constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+
+/// A seeded page of mixed objects, overlapping: filled and unfilled shapes, thick strokes, lines
+/// along either axis, groups, pictures and texts, some hidden or locked, some in layer folders
+/// that are shown, hidden or locked.
+class PageHitTestTest : public CanvasToolTest {
+protected:
+    void SetUp() override
+    {
+        CanvasToolTest::SetUp();
+        GetFontFaceCache().Clear();
+        const std::filesystem::path font = marlo::test::MakeTestFont(dir_.path(), "marlo.ttf", "Marlo Test");
+        ASSERT_FALSE(font.empty());
+        ASSERT_TRUE(font_.SetFromFile(font));
+        std::mt19937 random(20261231);
+        const auto uniform = [&random](double low, double high) {
+            return std::uniform_real_distribution<double>(low, high)(random);
+        };
+        for (int i = 0; i < 160; ++i) {
+            const double left = uniform(0.2, 7.0);
+            const double top = uniform(0.2, 7.0);
+            const double right = left + uniform(0.05, 1.2);
+            const double bottom = top + uniform(0.05, 1.2);
+            CZM_TalvoObject* object = AddKind(static_cast<int>(random() % 8), left, top, right, bottom);
+            const unsigned state = random() % 10;
+            object->SetVisible(state != 0);
+            object->SetLocked(state == 1);
+        }
+        CZM_TalvoObject& root = Page().GetRoot();
+        int place = 10;
+        for (const int state : {0, 1, 2, 0}) {
+            auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
+            for (int taken = 0; taken < 6; ++taken)
+                folder->AddChild(root.RemoveChild(root.GetChild(place)));
+            folder->SetVisible(state != 1);
+            folder->SetLocked(state == 2);
+            ASSERT_TRUE(root.InsertChild(std::move(folder), place));
+            place += 25;
+        }
+        root.RefreshGeometry(CZM_TransformFlags::None);
+        Canvas().Redraw(0);
+    }
+
+    CZM_TalvoObject* AddKind(int kind, double left, double top, double right, double bottom)
+    {
+        switch (kind) {
+        case 1: {  // unfilled: hit on its lines only
+            CZM_TalvoObject* frame = AddRect(left, top, right, bottom);
+            frame->SetFillType(CZM_FillType::None);
+            return frame;
+        }
+        case 2: {  // a thick stroke, unfilled
+            CZM_TalvoObject* frame = AddRect(left, top, right, bottom);
+            frame->SetFillType(CZM_FillType::None);
+            EXPECT_TRUE(frame->SetStrokeWidth(12.0));
+            return frame;
+        }
+        case 3:  // a line along an axis: a box of no height
+            return AddLine(left, top, right, top);
+        case 4:
+            return AddLine(left, top, left, bottom);
+        case 5: {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            group->AddChild(Page().GetRoot().RemoveChild(AddRect(left, top, (left + right) / 2, bottom)));
+            group->AddChild(Page().GetRoot().RemoveChild(
+                AddRect((left + right) / 2 + 0.1, top, right + 0.1, (top + bottom) / 2)));
+            return Add(std::move(group));
+        }
+        case 6: {
+            auto picture = std::make_unique<CZM_TalvoObjectImage>();
+            EXPECT_TRUE(picture->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
+            picture->Scale(right - left, bottom - top, CZM_TransformFlags::Store);
+            picture->Translate(left, top, CZM_TransformFlags::Store);
+            return Add(std::move(picture));
+        }
+        case 7: {
+            auto text = std::make_unique<CZM_TalvoObjectGroupText>();
+            for (const char c : std::string("AB")) {
+                CZM_TalvoGlyphRequest request;
+                request.code = static_cast<std::uint16_t>(c);
+                request.font = &font_;
+                request.size = 0.3;
+                auto glyph = std::make_unique<CZM_TalvoObjectGlyph>();
+                EXPECT_TRUE(glyph->BuildFromFont(request));
+                EXPECT_TRUE(text->InsertGlyph(std::move(glyph), nullptr));
+            }
+            text->Translate(left, bottom, CZM_TransformFlags::Store);
+            return Add(std::move(text));
+        }
+        default:
+            return AddRect(left, top, right, bottom);
+        }
+    }
+
+    CZM_TalvoObject* Add(std::unique_ptr<CZM_TalvoObject> object)
+    {
+        CZM_TalvoObject* added = object.get();
+        EXPECT_TRUE(Page().AddLayer(std::move(object), CZM_LayerFlags::NextColor, nullptr));
+        return added;
+    }
+
+    CZM_TalvoObject* AddLine(double x0, double y0, double x1, double y1)
+    {
+        auto line = std::make_unique<CZM_TalvoObjectShape>();
+        line->GetPathList().MoveTo(x0 * k, y0 * k, CZM_PathEnd::AsIs);
+        line->GetPathList().LineTo(x1 * k, y1 * k);
+        line->GetPathList().EndPath(CZM_PathEnd::AsIs);
+        line->SetFillType(CZM_FillType::None);
+        return Add(std::move(line));
+    }
+
+    /// The pick through the canvas's index against the walk over every object, at points spread
+    /// over the page and on and beside every top-level object's box edges, for the tolerances the
+    /// tools use; the number of points where something was picked.
+    int ExpectPickedAlike(const std::string& when)
+    {
+        std::vector<CZM_PointD> points;
+        for (double x = 0.05; x < 8.6; x += 0.043)
+            for (double y = 0.05; y < 8.6; y += 0.17)
+                points.push_back({x, y});
+        for (const auto& child : Page().GetRoot().Children()) {
+            const CZM_Bounds& box = child->GetHullBox();
+            const double midX = (box.left + box.right) / 2;
+            const double midY = (box.top + box.bottom) / 2;
+            for (const double off : {-3.5, -2.0, -0.99, 0.0, 0.5, 1.5}) {
+                points.push_back({(box.left + off) / k, midY / k});
+                points.push_back({(box.right - off) / k, midY / k});
+                points.push_back({midX / k, (box.top + off) / k});
+                points.push_back({midX / k, (box.bottom - off) / k});
+            }
+        }
+        int picked = 0;
+        int differ = 0;
+        for (const double tolerance : {0.0, 2.0, 3.0}) {
+            for (const CZM_PointD& p : points) {
+                const CZM_TalvoObject* walked = HitTestPageObjects(Page(), p.x, p.y, tolerance);
+                const CZM_TalvoObject* fast = HitTestPageObjects(Canvas(), Page(), p.x, p.y, tolerance);
+                picked += walked != nullptr ? 1 : 0;
+                if (fast != walked && ++differ <= 3) {
+                    ADD_FAILURE() << when << ": at (" << p.x << ", " << p.y << ") tolerance " << tolerance;
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0) << when;
+        ExpectBandsAlike(when);
+        return picked;
+    }
+
+    /// A rubber band's selection through the index against the walk's, wholly inside and touching,
+    /// in the same order: bands of every size, one of no size (a click beside everything) and one
+    /// over the whole page.
+    void ExpectBandsAlike(const std::string& when)
+    {
+        std::mt19937 random(7);
+        const auto uniform = [&random](double low, double high) {
+            return std::uniform_real_distribution<double>(low, high)(random);
+        };
+        std::vector<CZM_Bounds> bands {{4.0, 4.0, 4.0, 4.0}, {0.0, 0.0, 9.0, 9.0}};
+        for (int i = 0; i < 60; ++i) {
+            const double left = uniform(0.0, 8.0);
+            const double top = uniform(0.0, 8.0);
+            bands.push_back({left, top, left + uniform(0.0, 4.0), top + uniform(0.0, 4.0)});
+        }
+        CZM_TalvoSelection& selection = Page().GetSelection();
+        std::size_t caught = 0;
+        for (const bool touching : {false, true}) {
+            for (const CZM_Bounds& band : bands) {
+                (void)SelectObjectsInBand(Page(), band.left, band.top, band.right, band.bottom, touching);
+                const CZM_ObjectList walked = selection.Objects();
+                (void)SelectObjectsInBand(Canvas(), Page(), band.left, band.top, band.right, band.bottom,
+                                          touching);
+                caught += walked.size();
+                EXPECT_EQ(selection.Objects(), walked) << when << ": band (" << band.left << ", " << band.top
+                                                       << ", " << band.right << ", " << band.bottom << ")";
+            }
+        }
+        EXPECT_GT(caught, 100U) << when;
+        selection.Clear();
+    }
+
+    marlo::test::TempDir dir_;
+    CZM_TalvoFont font_;
+};
+
+// A click asks the canvas's index of the page's boxes for the objects near the pointer, and a
+// rubber band for those near the band. Each must find what asking every object finds: the
+// top-most, through shown layer folders, past hidden and locked ones, unfilled outlines on their
+// lines alone, with the selection first, after edits the index has to follow, and while a path
+// is being drawn, whose pulled handle reaches past its box.
+TEST_F(PageHitTestTest, ThePickAndTheBandThroughTheIndexFindWhatTheWalkFinds)
+{
+    CZM_TalvoObject& root = Page().GetRoot();
+    EXPECT_GT(ExpectPickedAlike("as laid"), 1000);
+
+    CZM_TalvoSelection& selection = Page().GetSelection();
+    selection.Add(root.GetChild(3), false, false);
+    selection.Add(root.GetChild(60), false, false);
+    (void)ExpectPickedAlike("with two selected");
+    selection.Clear();
+
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a square moved far", [&] { root.GetChild(5)->Translate(1.5, 1.0, CZM_TransformFlags::Store); }},
+        {"one sent to the back", [&] { (void)root.InsertChild(root.RemoveChild(root.GetChild(90)), 0); }},
+        {"one brought to the front", [&] { (void)root.AddChild(root.RemoveChild(root.GetChild(1))); }},
+        {"one deleted", [&] { (void)root.DeleteChild(root.GetChild(40)); }},
+        {"two grouped",
+         [&] {
+             auto group = std::make_unique<CZM_TalvoObjectGroup>();
+             group->AddChild(root.RemoveChild(root.GetChild(70)));
+             group->AddChild(root.RemoveChild(root.GetChild(70)));
+             (void)root.InsertChild(std::move(group), 70);
+         }},
+        {"a stroke widened", [&] { EXPECT_TRUE(root.GetChild(20)->SetStrokeWidth(30.0)); }},
+        {"one hidden, one shown",
+         [&] {
+             root.GetChild(30)->SetVisible(false);
+             root.GetChild(31)->SetVisible(true);
+         }},
+    };
+    for (const auto& edit : edits) {
+        edit.edit();
+        (void)ExpectPickedAlike(edit.name);
+    }
+
+    // A path being drawn is hit along the curve its first handle pulls out, past the box it has.
+    auto drawn = std::make_unique<CZM_TalvoObjectShape>();
+    drawn->SetFillType(CZM_FillType::None);
+    CZM_TalvoPathList& pen = drawn->GetPathList();
+    (void)pen.BeginPenPath(8.0 * k, 8.0 * k);
+    CZM_TalvoObject* line = Add(std::move(drawn));
+    ASSERT_NE(pen.GetEditPath(), nullptr);
+    pen.GetEditPath()->GetNode(1)->SetBothPoints({8.4 * k, 8.4 * k});
+    workspace_.GetDocument()->GetToolData().pathInProgress = line;
+    ASSERT_EQ(HitTestPageObjects(Page(), 8.17, 8.17, 2.0), line);
+    EXPECT_EQ(HitTestPageObjects(Canvas(), Page(), 8.17, 8.17, 2.0), line);
+    workspace_.GetDocument()->GetToolData().pathInProgress = nullptr;
+}
+
+}  // namespace
