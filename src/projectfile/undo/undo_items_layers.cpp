@@ -206,12 +206,12 @@ bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_
     index_ = IntAttr(element, "i", -1);
     insertion_ = {RealAttr(element, "cx", 0.0), RealAttr(element, "cy", 0.0)};
     standing_ = IntAttr(element, "s", 0) != 0;
+    CZM_TalvoDrelmV4& codec = context.Codec();
+    codec.State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
     if (TakesOut(GetKind(), context.Direction())) {
         heldId_ = HeldObjectId(element);
         return heldId_.has_value();
     }
-    CZM_TalvoDrelmV4& codec = context.Codec();
-    codec.State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
     owned_ = ReadHeldObject(element, codec);
     held_ = owned_.get();
     return owned_ != nullptr;
