@@ -86,80 +86,6 @@ void ReadSelectBlock(const CZM_XmlNode& block, std::vector<int>& ids, std::vecto
         places.clear();
 }
 
-/// Hands out the records of an item file's section that are wanted, as ForEachInSection does,
-/// but builds no more of an item than its apply reads: an item that takes its object out finds
-/// it by the id of its object element, so what that element holds (the copies of a fill, a
-/// group's members) is checked for well-formedness and never built. Levels count the elements
-/// open around a node: the file's root is at level 0, the section at 1, its records at 2 and an
-/// item's object element at 3.
-class ItemFileReader final : public CZM_XmlStreamHandler {
-public:
-    ItemFileReader(std::span<const std::string_view> names, CZM_UndoDirection direction,
-                   const CZM_XmlStreamReader::Visit& visit)
-        : names_(names)
-        , direction_(direction)
-        , visit_(visit)
-    { }
-
-    bool Found() const { return found_; }
-
-    CZM_XmlOpen Open(std::string_view name) override
-    {
-        const int level = level_;
-        bool wanted = true;
-        if (level == 1)
-            wanted = !found_ && name == "talvo_undo";
-        else if (level == 2)
-            wanted = inside_ && std::find(names_.begin(), names_.end(), name) != names_.end();
-        else if (level > 3)
-            wanted = !takesOut_;
-        if (!wanted)
-            return CZM_XmlOpen::Skip;
-        ++level_;
-        if (level == 1) {
-            found_ = true;
-            inside_ = true;
-        }
-        return CZM_XmlOpen::Build;
-    }
-
-    bool Started(const CZM_XmlNode& element, std::string_view name) override
-    {
-        if (level_ == 3) {
-            constexpr int kNoKind = std::numeric_limits<int>::min();
-            const int kind = name == "item" ? IntAttr(element, "t", kNoKind) : kNoKind;
-            takesOut_ = kind != kNoKind
-                && CZM_UndoActionItem_Talvo_AddLayer::TakesOut(static_cast<CZM_UndoItemKind>(kind),
-                                                               direction_);
-        }
-        return true;
-    }
-
-    CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override
-    {
-        const int level = --level_;
-        if (level == 2) {
-            visit_(element, std::string(name));
-            takesOut_ = false;
-            return CZM_XmlClose::Drop;
-        }
-        if (level == 1) {
-            inside_ = false;
-            return CZM_XmlClose::Drop;
-        }
-        return CZM_XmlClose::Keep;
-    }
-
-private:
-    std::span<const std::string_view> names_;
-    CZM_UndoDirection direction_;
-    const CZM_XmlStreamReader::Visit& visit_;
-    int level_ = 0;  // the level of the next element to open among those built
-    bool found_ = false;  // the section has been opened
-    bool inside_ = false;  // the section is open now
-    bool takesOut_ = false;  // the record open now is an item that takes its object out
-};
-
 }  // namespace
 
 CZM_UndoAction_Talvo::CZM_UndoAction_Talvo(CZM_TalvoDocument& document, std::string_view name,
@@ -528,8 +454,17 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
             ReadSelectBlock(child, list.ids, list.places);
         }
     };
-    ItemFileReader reader(wanted, direction, visit);
-    const bool whole = CZM_XmlStreamReader::Read(file.GetFsPath(), reader) && reader.Found();
+    // An item that takes its object out finds it by the id of its object element alone: what that
+    // element holds (the copies of a fill, a group's members) is checked but never built.
+    const CZM_XmlStreamReader::Depth depth = [direction](const CZM_XmlNode& record, std::string_view name) {
+        constexpr int kNoKind = std::numeric_limits<int>::min();
+        const int kind = name == "item" ? IntAttr(record, "t", kNoKind) : kNoKind;
+        const bool takesOut = kind != kNoKind
+            && CZM_UndoActionItem_Talvo_AddLayer::TakesOut(static_cast<CZM_UndoItemKind>(kind), direction);
+        return takesOut ? 1 : -1;
+    };
+    const bool whole
+        = CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit);
     if (!whole || !ok)
         return false;
     for (const auto& item : read) {
