@@ -389,9 +389,10 @@ namespace {
 class CZM_XmlSectionHandler final : public CZM_XmlStreamHandler {
 public:
     CZM_XmlSectionHandler(std::string_view section, const std::span<const std::string_view>* names,
-                          const CZM_XmlStreamReader::Visit& visit)
+                          const CZM_XmlStreamReader::Depth* depth, const CZM_XmlStreamReader::Visit& visit)
         : section_(section)
         , names_(names)
+        , depth_(depth)
         , visit_(visit)
     { }
 
@@ -400,7 +401,7 @@ public:
     CZM_XmlOpen Open(std::string_view name) override
     {
         const int level = level_;
-        if (!Wanted(level, name))
+        if (!Wanted(level, name) || (deepest_ >= 0 && level > deepest_))
             return CZM_XmlOpen::Skip;
         ++level_;
         if (level == 1) {
@@ -410,10 +411,21 @@ public:
         return CZM_XmlOpen::Build;
     }
 
+    bool Started(const CZM_XmlNode& element, std::string_view name) override
+    {
+        // A record has just opened, one level below the one to open next.
+        if (level_ == 3 && depth_ != nullptr && *depth_) {
+            const int depth = (*depth_)(element, name);
+            deepest_ = depth < 0 ? -1 : 2 + depth;
+        }
+        return true;
+    }
+
     CZM_XmlClose Close(const CZM_XmlNode& element, std::string_view name) override
     {
         const int level = --level_;
         if (level == 2) {
+            deepest_ = -1;
             visit_(element, std::string(name));
             return CZM_XmlClose::Drop;
         }
@@ -439,16 +451,19 @@ private:
 
     std::string_view section_;
     const std::span<const std::string_view>* names_;  // null: every record is wanted
+    const CZM_XmlStreamReader::Depth* depth_;  // null: every record is built whole
     const CZM_XmlStreamReader::Visit& visit_;
+    int deepest_ = -1;  // the deepest level built in the record open now; -1: all of it
     int level_ = 0;  // the level of the next element to open among those built
     bool found_ = false;  // the section has been opened
     bool inside_ = false;  // the section is open now
 };
 
 bool ReadSection(CZM_XmlSource& source, std::string_view section,
-                 const std::span<const std::string_view>* names, const CZM_XmlStreamReader::Visit& visit)
+                 const std::span<const std::string_view>* names, const CZM_XmlStreamReader::Visit& visit,
+                 const CZM_XmlStreamReader::Depth* depth = nullptr)
 {
-    CZM_XmlSectionHandler handler(section, names, visit);
+    CZM_XmlSectionHandler handler(section, names, depth, visit);
     CZM_XmlStreamParse parse(handler);
     return parse.Run(source) && handler.Found();
 }
@@ -469,6 +484,14 @@ bool CZM_XmlStreamReader::ForEachInSection(const std::filesystem::path& path, st
     return source.IsOpen() && ReadSection(source, section, &names, visit);
 }
 
+bool CZM_XmlStreamReader::ForEachInSection(const std::filesystem::path& path, std::string_view section,
+                                           std::span<const std::string_view> names, const Depth& depth,
+                                           const Visit& visit)
+{
+    CZM_XmlFileSource source(path);
+    return source.IsOpen() && ReadSection(source, section, &names, visit, &depth);
+}
+
 bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::string_view section,
                                                  const Visit& visit)
 {
@@ -481,4 +504,12 @@ bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::str
 {
     CZM_XmlTextSource source(text);
     return ReadSection(source, section, &names, visit);
+}
+
+bool CZM_XmlStreamReader::ForEachInSectionOfText(std::string_view text, std::string_view section,
+                                                 std::span<const std::string_view> names, const Depth& depth,
+                                                 const Visit& visit)
+{
+    CZM_XmlTextSource source(text);
+    return ReadSection(source, section, &names, visit, &depth);
 }

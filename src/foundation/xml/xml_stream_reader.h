@@ -64,12 +64,23 @@ public:
     /// well-formedness like the rest of the file but never built.
     [[nodiscard]] static bool ForEachInSection(const std::filesystem::path& path, std::string_view section,
                                                std::span<const std::string_view> names, const Visit& visit);
+    /// Asked of each record handed out once it has started (its attributes are there, nothing it
+    /// holds yet): how many levels of what it holds are built. 1 builds its children but not
+    /// theirs; a negative number builds all of it. What is not built is checked all the same.
+    using Depth = std::function<int(const CZM_XmlNode& record, std::string_view name)>;
+    /// The same, each record built as deep as `depth` answers for it.
+    [[nodiscard]] static bool ForEachInSection(const std::filesystem::path& path, std::string_view section,
+                                               std::span<const std::string_view> names, const Depth& depth,
+                                               const Visit& visit);
     /// The same over a text held in memory.
     [[nodiscard]] static bool ForEachInSectionOfText(std::string_view text, std::string_view section,
                                                      const Visit& visit);
     [[nodiscard]] static bool ForEachInSectionOfText(std::string_view text, std::string_view section,
                                                      std::span<const std::string_view> names,
                                                      const Visit& visit);
+    [[nodiscard]] static bool ForEachInSectionOfText(std::string_view text, std::string_view section,
+                                                     std::span<const std::string_view> names,
+                                                     const Depth& depth, const Visit& visit);
 
     /// Reads the whole document through the handler. False when the file cannot be read, is not
     /// well-formed XML (anywhere), declares a document type or the handler ended the read.

@@ -60,7 +60,7 @@ std::optional<CZM_XmlNode> FindTop(const CZM_XmlReader& reader, std::string_view
 }
 
 void WriteSelectBlock(CZM_XmlWriter& writer, std::string_view tag, int pageId, bool textCursor,
-                      const std::vector<int>& ids)
+                      const std::vector<int>& ids, const std::vector<int>& places)
 {
     writer.WriteText("<").WriteText(tag);
     undo_xml::Int(writer, "pg", pageId);
@@ -68,18 +68,22 @@ void WriteSelectBlock(CZM_XmlWriter& writer, std::string_view tag, int pageId, b
     // The ids in one attribute: a selection of every object of a large page reads back as one
     // element, not one per object.
     undo_xml::Ids(writer, "ids", ids);
+    if (!ids.empty() && places.size() == ids.size())
+        undo_xml::Ids(writer, "at", places);
     writer.WriteText(" />\n");
 }
 
 /// The ids of a select block: its `ids` list, then those of its `select` children, as older
-/// files wrote them.
-void ReadSelectBlock(const CZM_XmlNode& block, std::vector<int>& ids)
+/// files wrote them; and the places written beside the ids, if any (older files have none).
+void ReadSelectBlock(const CZM_XmlNode& block, std::vector<int>& ids, std::vector<int>& places)
 {
     (void)undo_xml::IdsAttr(block, "ids", ids);
     ForEachChild(block, [&ids](const CZM_XmlNode& select, const std::string& selectName) {
         if (selectName == "select" && undo_xml::HasAttr(select, "id"))
             ids.push_back(IntAttr(select, "id", -1));
     });
+    if (!undo_xml::IdsAttr(block, "at", places) || places.size() != ids.size())
+        places.clear();
 }
 
 }  // namespace
@@ -162,8 +166,14 @@ bool CZM_UndoAction_Talvo::SaveUndoSnapshot(CZM_UndoMode mode)
         ok = WriteSnapshot(undoSnapshot_);
         changesUnknownObjects_ = true;
     }
-    for (int i = 0; i < document_.GetPageCount(); ++i)
-        document_.GetPageAt(i)->GetSelection().SaveSelectedIds(false);
+    placesBefore_.clear();
+    for (int i = 0; i < document_.GetPageCount(); ++i) {
+        CZM_TalvoPage& page = *document_.GetPageAt(i);
+        CZM_TalvoSelection& selection = page.GetSelection();
+        selection.SaveSelectedIds(false);
+        if (std::vector<int> places = undo_selection::PlacesOf(selection.Objects()); !places.empty())
+            placesBefore_.push_back({page.GetId(), selection.GetSavedIds(false), std::move(places)});
+    }
     storeFailed_ = storeFailed_ || !ok;
     return ok;
 }
@@ -237,10 +247,15 @@ void CZM_UndoAction_Talvo::WriteSelectionLists(CZM_XmlWriter& writer)
             selectionPages_.push_back(id);
         CZM_TalvoSelection& selection = page->GetSelection();
         selection.SaveSelectedIds(true);
+        // The places taken when the step opened hold for the ids saved then alone.
+        const auto before = std::find_if(placesBefore_.begin(), placesBefore_.end(), [&](const auto& each) {
+            return each.pageId == id && each.ids == selection.GetSavedIds(false);
+        });
         WriteSelectBlock(writer, "select0", id, selection.GetSavedTextCursorFlag(false),
-                         selection.GetSavedIds(false));
+                         selection.GetSavedIds(false),
+                         before != placesBefore_.end() ? before->places : std::vector<int> {});
         WriteSelectBlock(writer, "select1", id, selection.GetSavedTextCursorFlag(true),
-                         selection.GetSavedIds(true));
+                         selection.GetSavedIds(true), undo_selection::PlacesOf(selection.Objects()));
     }
 }
 
@@ -406,6 +421,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     struct SelectList {
         CZM_TalvoPage* page;
         std::vector<int> ids;
+        std::vector<int> places;
     };
     std::vector<SelectList> selects;
     std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> read;  // file order: newest first
@@ -414,30 +430,41 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     const CZM_FilePath& file = temporaryCopy_.IsEmpty() ? itemFile_ : temporaryCopy_;
     // The other direction's selection list is never built.
     const std::array<std::string_view, 2> wanted {"item", selectTag};
-    const bool whole = CZM_XmlStreamReader::ForEachInSection(
-        file.GetFsPath(), "talvo_undo", wanted, [&](const CZM_XmlNode& child, const std::string& name) {
-            if (!ok)
-                return;
-            if (name == "item") {
-                // An item without a kind holds nothing that could be applied.
-                constexpr int kNoKind = std::numeric_limits<int>::min();
-                int kind = IntAttr(child, "t", kNoKind);
-                if (kind == kNoKind) {
-                    if (!undo_xml::HasAttr(child, "t"))
-                        return;
-                    kind = -1;  // an empty kind is no kind this program knows
-                }
-                std::unique_ptr<CZM_UndoActionItem_Talvo> item = CZM_UndoActionItem_Talvo::CreateOfKind(kind);
-                ok = item && item->ReadXml(child, context);
-                if (ok)
-                    read.push_back(std::move(item));
-            } else if (name == selectTag) {
-                CZM_TalvoPage* page = document_.FindPageById(IntAttr(child, "pg", -1));
-                if (!page)
+    const CZM_XmlStreamReader::Visit visit = [&](const CZM_XmlNode& child, const std::string& name) {
+        if (!ok)
+            return;
+        if (name == "item") {
+            // An item without a kind holds nothing that could be applied.
+            constexpr int kNoKind = std::numeric_limits<int>::min();
+            int kind = IntAttr(child, "t", kNoKind);
+            if (kind == kNoKind) {
+                if (!undo_xml::HasAttr(child, "t"))
                     return;
-                ReadSelectBlock(child, selects.emplace_back(SelectList {page, {}}).ids);
+                kind = -1;  // an empty kind is no kind this program knows
             }
-        });
+            std::unique_ptr<CZM_UndoActionItem_Talvo> item = CZM_UndoActionItem_Talvo::CreateOfKind(kind);
+            ok = item && item->ReadXml(child, context);
+            if (ok)
+                read.push_back(std::move(item));
+        } else if (name == selectTag) {
+            CZM_TalvoPage* page = document_.FindPageById(IntAttr(child, "pg", -1));
+            if (!page)
+                return;
+            SelectList& list = selects.emplace_back(SelectList {page, {}, {}});
+            ReadSelectBlock(child, list.ids, list.places);
+        }
+    };
+    // An item that takes its object out finds it by the id of its object element alone: what that
+    // element holds (the copies of a fill, a group's members) is checked but never built.
+    const CZM_XmlStreamReader::Depth depth = [direction](const CZM_XmlNode& record, std::string_view name) {
+        constexpr int kNoKind = std::numeric_limits<int>::min();
+        const int kind = name == "item" ? IntAttr(record, "t", kNoKind) : kNoKind;
+        const bool takesOut = kind != kNoKind
+            && CZM_UndoActionItem_Talvo_AddLayer::TakesOut(static_cast<CZM_UndoItemKind>(kind), direction);
+        return takesOut ? 1 : -1;
+    };
+    const bool whole
+        = CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit);
     if (!whole || !ok)
         return false;
     for (const auto& item : read) {
@@ -487,7 +514,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
         }
         if (movesOnly)
             selection.Clear();
-        context.SelectIds(*list.page, ids);
+        context.SelectIds(*list.page, ids, list.places);
         selection.SetSavedIds(after, {});
     }
     CZM_TalvoObject::AddToChangeCount(1);

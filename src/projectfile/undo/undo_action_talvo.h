@@ -182,6 +182,14 @@ private:
     bool changesUnknownObjects_ = false;
     bool notesLargeTop_ = false;
     std::vector<int> selectionPages_;
+    // Where each page's selection stood among its top-level objects when the step opened, for
+    // the `select0` lists: the ids saved then and their places (undo_selection::PlacesOf).
+    struct PlacedSelection {
+        int pageId = -1;
+        std::vector<int> ids;
+        std::vector<int> places;
+    };
+    std::vector<PlacedSelection> placesBefore_;
     // The stored pictures the action's files name: a deleted picture's pixels stay on disk for
     // as long as the step may bring it back.
     CZM_HeldPictures heldPictures_;

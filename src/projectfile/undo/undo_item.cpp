@@ -460,7 +460,8 @@ void CZM_UndoApplyContext::FinishBounds()
             root->GetChild(0)->PropagateBoundsUp();
 }
 
-void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids)
+void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids,
+                                     std::span<const int> places)
 {
     // Selecting changes nothing drawn: no lookup here counts towards the changed area.
     if (FindPage(page.GetId()) != &page)
@@ -476,13 +477,24 @@ void CZM_UndoApplyContext::SelectIds(CZM_TalvoPage& page, const std::vector<int>
     std::vector<std::size_t> missing;
     const bool indexed = index_.contains(&page);
     const auto known = known_.find(&page);
+    const CZM_TalvoObject& root = page.GetRoot();
+    const bool placed = places.size() == ids.size();
+    // The top-level object at the id's recorded place, when it still has that id.
+    const auto atPlace = [&](std::size_t i) -> CZM_TalvoObject* {
+        if (!placed || places[i] < 0 || places[i] >= root.GetChildCount())
+            return nullptr;
+        CZM_TalvoObject* child = root.GetChild(places[i]);
+        return child->GetId() == ids[i] ? child : nullptr;
+    };
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i] == page.GetRoot().GetId()) {
+        if (ids[i] == root.GetId()) {
             found[i] = &page.GetRoot();
         } else if (indexed) {
             found[i] = Lookup(page, ids[i]);
         } else if (known != known_.end() && known->second.contains(ids[i])) {
             found[i] = known->second.at(ids[i]);
+        } else if (CZM_TalvoObject* child = atPlace(i)) {
+            found[i] = child;
         } else {
             missing.push_back(i);
         }
@@ -531,6 +543,21 @@ void CZM_UndoApplyContext::FindFirstOfIds(CZM_TalvoObject& root, const std::vect
 }
 
 // ---- Places
+
+std::vector<int> undo_selection::PlacesOf(std::span<CZM_TalvoObject* const> objects)
+{
+    std::vector<int> places;
+    if (objects.size() > kMostPlaced)
+        return places;
+    places.reserve(objects.size());
+    for (const CZM_TalvoObject* object : objects) {
+        const CZM_TalvoObject* parent = object->GetParent();
+        places.push_back(parent != nullptr && parent->GetKind() == CZM_ObjectKind::Root
+                             ? parent->IndexOfChild(object)
+                             : -1);
+    }
+    return places;
+}
 
 namespace {
 

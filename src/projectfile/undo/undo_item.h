@@ -116,8 +116,10 @@ public:
     void RefreshTop(CZM_TalvoObject& object);
     /// Brings the boxes of every page an item refreshed up to date.
     void FinishBounds();
-    /// Selects the objects with the ids on the page, as they are found now.
-    void SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids);
+    /// Selects the objects with the ids on the page, as they are found now. `places`, when it
+    /// lists one place for each id (undo_selection::PlacesOf), names the top-level object each id
+    /// was recorded at: one found there with its id is taken without a walk of the page.
+    void SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids, std::span<const int> places = {});
 
     /// An item changed what no object lookup tells of (a page's list or settings).
     void NoteUnknownChange()
@@ -206,6 +208,18 @@ private:
     };
     std::optional<Moved> moved_;
 };
+
+/// Where each object of a small selection stands among its page's top-level objects: its index
+/// in the root's children, -1 for one inside another object. Undo and redo write them beside the
+/// selection's ids, so that an object no item touched is found at its place instead of by a walk
+/// of the page (the place names the very object selected, where a walk finds the first of its id).
+namespace undo_selection {
+/// Past this many objects a selection is written without places: the apply then matches the
+/// ids in the page's order, one walk for all of them.
+inline constexpr std::size_t kMostPlaced = 16;
+/// The places of the objects, or nothing past kMostPlaced.
+std::vector<int> PlacesOf(std::span<CZM_TalvoObject* const> objects);
+}  // namespace undo_selection
 
 /// Where an object stands, so that an item finds it again at undo and redo without searching
 /// the page: its parent's id and its index there (-1 and -1 off a page). While one lives, as

@@ -65,6 +65,19 @@ std::unique_ptr<CZM_TalvoObject> ReadHeldObject(const CZM_XmlNode& element, CZM_
     return object;
 }
 
+/// The `id` of the one object element inside an item; nothing when there is none or it has none.
+std::optional<int> HeldObjectId(const CZM_XmlNode& element)
+{
+    std::optional<int> id;
+    bool seen = false;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string&) {
+        if (!seen && HasAttr(child, "id"))
+            id = IntAttr(child, "id", -1);
+        seen = true;
+    });
+    return id;
+}
+
 /// Matrix entries a hair off a whole number (what taking a transform out again leaves) become
 /// that number.
 void SnapMatrices(CZM_TalvoObject& object)
@@ -182,6 +195,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()
 {
     held_ = nullptr;
     owned_.reset();
+    heldId_.reset();
     writtenForm_.clear();
 }
 
@@ -194,6 +208,10 @@ bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_
     standing_ = IntAttr(element, "s", 0) != 0;
     CZM_TalvoDrelmV4& codec = context.Codec();
     codec.State().loadMode |= static_cast<std::uint32_t>(CZM_DrelmLoadMode::KeepEmptyTexts);
+    if (TakesOut(GetKind(), context.Direction())) {
+        heldId_ = HeldObjectId(element);
+        return heldId_.has_value();
+    }
     owned_ = ReadHeldObject(element, codec);
     held_ = owned_.get();
     return owned_ != nullptr;
@@ -202,10 +220,10 @@ bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_
 void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
 {
     CZM_TalvoPage* page = context.FindPage(GetPageId());
-    if (!page || !owned_)
+    if (!page || !heldId_)
         return;
     // Applied in their order, the items find each object where they recorded it.
-    if (CZM_TalvoObject* live = context.FindObjectAt(GetPageId(), parentId_, index_, owned_->GetId());
+    if (CZM_TalvoObject* live = context.FindObjectAt(GetPageId(), parentId_, index_, *heldId_);
         live && live->GetParent()) {
         // The drawing tool must not go on with an object that is gone.
         CZM_TalvoToolData& tool = context.Document().GetToolData();

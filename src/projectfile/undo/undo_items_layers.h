@@ -45,6 +45,14 @@ public:
 
     void ReleaseHeldObject() override;
 
+    /// Whether an item of the kind, applied in the direction, takes its object out of the page:
+    /// it then reads only the object's id, and what the object element holds is never built.
+    static bool TakesOut(CZM_UndoItemKind kind, CZM_UndoDirection direction)
+    {
+        return (kind == CZM_UndoItemKind::AddLayer && direction == CZM_UndoDirection::Undo)
+            || (kind == CZM_UndoItemKind::DeleteLayer && direction == CZM_UndoDirection::Redo);
+    }
+
 protected:
     explicit CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind)
         : CZM_UndoActionItem_Talvo(kind)
@@ -61,6 +69,8 @@ protected:
 private:
     CZM_TalvoObject* held_ = nullptr;  // the live object (recording AddLayer), else owned_
     std::unique_ptr<CZM_TalvoObject> owned_;
+    // Read to take the object out: the id of its object element, which is all Remove looks for.
+    std::optional<int> heldId_;
     // Recording an object written before its edit: its object element, instead of held_.
     std::string writtenForm_;
     int parentId_ = -1;

@@ -79,6 +79,51 @@ TEST(XmlStreamReaderTest, HandsOutOnlyTheWantedRecordsButChecksTheOthers)
     EXPECT_FALSE(read("<xml><items><skip><a></b></skip><item/></items></xml>"));
 }
 
+TEST(XmlStreamReaderTest, BuildsEachRecordAsDeepAsAskedAndChecksTheRest)
+{
+    const std::array<std::string_view, 1> wanted {"item"};
+    // Each record as "a:children/grandchildren", its depth asked by its attribute d.
+    std::string seen;
+    const auto read = [&](std::string_view text) {
+        seen.clear();
+        const CZM_XmlStreamReader::Depth depth = [](const CZM_XmlNode& record, std::string_view) {
+            CZM_XmlAttributes attributes;
+            CZM_XmlNode value;
+            return record.GetAttributes(attributes) && attributes.Get("d", value)
+                ? std::stoi(value.GetTextString())
+                : -1;
+        };
+        return CZM_XmlStreamReader::ForEachInSectionOfText(
+            text, "items", wanted, depth, [&seen](const CZM_XmlNode& element, const std::string&) {
+                CZM_XmlAttributes attributes;
+                CZM_XmlNode value;
+                const std::string a = element.GetAttributes(attributes) && attributes.Get("a", value)
+                    ? value.GetTextString()
+                    : std::string();
+                int children = 0;
+                int grandchildren = 0;
+                CZM_XmlNodeList list;
+                if (element.GetChildren(list)) {
+                    children = list.GetCount();
+                    CZM_XmlNode child;
+                    for (int i = 0; list.GetItem(i, child); ++i) {
+                        CZM_XmlNodeList below;
+                        grandchildren += child.GetChildren(below) ? below.GetCount() : 0;
+                    }
+                }
+                seen += a + ":" + std::to_string(children) + "/" + std::to_string(grandchildren) + " ";
+            });
+    };
+    const std::string records = R"(<item a="whole"><o><p/><p/></o></item>)"
+                                R"(<item a="one" d="1"><o><p/><p/></o></item>)"
+                                R"(<item a="none" d="0"><o><p/></o></item>)"
+                                R"(<item a="after"><o><p/></o></item>)";
+    EXPECT_TRUE(read("<xml><items>" + records + "</items></xml>"));
+    EXPECT_EQ(seen, "whole:1/2 one:1/0 none:0/0 after:1/1 ");
+    // What is not built must still be well-formed.
+    EXPECT_FALSE(read(R"(<xml><items><item a="one" d="1"><o><p></q></o></item></items></xml>)"));
+}
+
 namespace {
 
 /// Follows a read: skips `skip` elements, empties `item` elements, drops `gone` ones, stops at

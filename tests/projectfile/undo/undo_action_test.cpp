@@ -477,9 +477,11 @@ TEST(UndoAction, ItemFileListsTheNewestItemFirstWithBothSelections)
     EXPECT_EQ(text.rfind("<xml version=\"1.0\" encoding=\"UTF-8\">\n<talvo_undo>\n<select0 pg=\"", 0), 0u)
         << text;
     const std::string pg = std::to_string(f.page().GetId());
+    // Each list gives where its objects stand among the page's top-level objects, beside their ids.
     EXPECT_NE(text.find("<select0 pg=\"" + pg + "\" txt_cursor=\"false\" ids=\""
-                        + std::to_string(first->GetId()) + "\" />\n<select1 pg=\"" + pg
-                        + "\" txt_cursor=\"false\" ids=\"" + std::to_string(second->GetId()) + "\" />\n"),
+                        + std::to_string(first->GetId()) + "\" at=\"0\" />\n<select1 pg=\"" + pg
+                        + "\" txt_cursor=\"false\" ids=\"" + std::to_string(second->GetId())
+                        + "\" at=\"1\" />\n"),
               std::string::npos)
         << text;
     // The duplicate (recorded last) comes first.
@@ -550,13 +552,13 @@ TEST(UndoAction, AMoveOfManyReadsBackAsFilesOfOlderRunsAndRefusesADamagedOne)
     const std::string ids = std::to_string(first->GetId()) + " " + std::to_string(second->GetId());
     ASSERT_NE(written.find("<item t=\"19\""), std::string::npos) << written;
 
-    // The selection as older runs listed it: one element per object.
+    // The selection as older runs listed it: one element per object, and no places.
     std::string older = written;
     for (const std::string block : {"select0", "select1"}) {
         const std::size_t start = older.find("<" + block);
-        const std::size_t list = older.find(" ids=\"" + ids + "\" />", start);
+        const std::size_t list = older.find(" ids=\"" + ids + "\" at=\"0 1\" />", start);
         ASSERT_NE(list, std::string::npos) << older;
-        older.replace(list, ids.size() + 10,
+        older.replace(list, ids.size() + 19,
                       ">\n<select id=\"" + std::to_string(first->GetId()) + "\" />\n<select id=\""
                           + std::to_string(second->GetId()) + "\" />\n</" + block + ">");
     }
@@ -576,6 +578,52 @@ TEST(UndoAction, AMoveOfManyReadsBackAsFilesOfOlderRunsAndRefusesADamagedOne)
         ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), damaged));
         EXPECT_FALSE(f.manager.Undo()) << bad;
         EXPECT_EQ(marlo::test::Describe(f.document), after) << bad;
+    }
+}
+
+TEST(UndoAction, TheSelectionComesBackAsTheObjectsAtTheirPlacesAndByIdInFilesWithoutPlaces)
+{
+    // The third square shares the first's id, as a project may: where it stood names it.
+    struct Case {
+        const char* name;
+        int selected;
+        std::function<void(std::string&)> rewrite;
+    };
+    const auto dropPlaces = [](std::string& text) {
+        for (std::size_t at = text.find(" at=\""); at != std::string::npos; at = text.find(" at=\""))
+            text.erase(at, text.find('"', at + 5) - at + 1);
+    };
+    const auto placeOnTheFirst = [](std::string& text) {
+        for (std::size_t at = text.find(" at=\"1\""); at != std::string::npos; at = text.find(" at=\"1\""))
+            text.replace(at, 7, " at=\"0\"");
+    };
+    const Case cases[] = {
+        {"the object sharing an id, at its place", 2, [](std::string&) {}},
+        {"a file without places", 1, dropPlaces},
+        {"a place another object stands at", 1, placeOnTheFirst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UndoFixture f;
+        std::vector<CZM_TalvoObject*> squares;
+        for (int i = 0; i < 3; ++i)
+            squares.push_back(f.Add(MakeRectInches(i * 2.0, 0, i * 2.0 + 1, 1)));
+        squares[2]->RestoreId(squares[0]->GetId());
+        SelectOnly(f, squares[c.selected]);
+        CZM_FilePath itemFile;
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            f.page().AddLayer(MakeRectInches(0, 2, 1, 3), CZM_LayerFlags::None, &a);
+            itemFile = a.GetItemFilePath();
+        }));
+        std::string text = ReadFileBytes(itemFile.GetFsPath());
+        c.rewrite(text);
+        ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), text));
+        for (const bool undo : {true, false}) {
+            ASSERT_TRUE(undo ? f.manager.Undo() : f.manager.Redo());
+            const CZM_ObjectList& selected = f.page().GetSelection().Objects();
+            ASSERT_EQ(selected.size(), 1u) << (undo ? "undo" : "redo");
+            EXPECT_EQ(selected.front(), squares[c.selected]) << (undo ? "undo" : "redo");
+        }
     }
 }
 
