@@ -3,6 +3,9 @@
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 using drelm_v4::Attribute;
@@ -128,14 +131,25 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
 
 void CZM_TalvoDrelmV4::WriteSelection(const CZM_TalvoSelection& selection, CZM_XmlWriter& writer)
 {
+    // `<select id="N" />` for each object, as an element start and an attribute write it, made
+    // in blocks: a selection of a whole large page is 100,000 of them.
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string block;
+    block.reserve(kBlock + 64);
     writer.WriteText("<selection>");
     for (int i = 0; i < selection.GetCount(); ++i) {
         if (const CZM_TalvoObject* object = selection.GetAt(i)) {
-            writer.WriteElementStart("select", false);
-            AttributeWriter(writer, false).Int("id", object->GetId());
-            writer.WriteText("/>\n");
+            std::array<char, 24> id {};
+            const auto [end, error]
+                = std::to_chars(id.data(), id.data() + id.size(), std::int64_t {object->GetId()});
+            block.append("<select id=\"").append(id.data(), end).append("\" />\n");
+            if (block.size() >= kBlock) {
+                writer.WriteText(block);
+                block.clear();
+            }
         }
     }
+    writer.WriteText(block);
     writer.WriteText("</selection>");
 }
 

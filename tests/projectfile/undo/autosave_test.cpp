@@ -740,6 +740,19 @@ TEST(AutosaveSlices, TheFormsTakenAgainGiveWhatAFreshWriteGives)
         return f.Command(
             [&](CZM_UndoAction_Talvo& a) { (void)f.page().DeleteLayer(&ShapeAt(f.page(), index), &a); });
     };
+    // Moved by one offset, the shapes (the hidden one is not selected) keep their forms as made
+    // and the writes put each one's transform and selection flag in as they are then, from one
+    // write to the next.
+    const auto moveAll = [&f](double dx) {
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            CZM_TalvoSelection& selection = f.page().GetSelection();
+            selection.SelectAllChildren(f.page().GetRoot());
+            selection.BeginTransform();
+            for (CZM_TalvoObject* top : selection.Objects())
+                top->Translate(dx, -1.0, CZM_TransformFlags::Store);
+            selection.AddTransformUndoItems(a);
+        });
+    };
     const std::vector<std::pair<std::string, std::function<bool()>>> steps {
         {"nothing", [] { return true; }},
         {"a shape in the middle moved", [&] { return move(3000); }},
@@ -762,6 +775,11 @@ TEST(AutosaveSlices, TheFormsTakenAgainGiveWhatAFreshWriteGives)
              return true;
          }},
         {"a shape moved after that", [&] { return move(4000); }},
+        {"every shape moved by one offset", [&] { return moveAll(2.0); }},
+        {"every shape moved by one offset again", [&] { return moveAll(0.125); }},
+        {"that move undone", [&] { return f.manager.Undo(); }},
+        {"one of them moved alone", [&] { return move(301); }},
+        {"every shape moved by one offset a third time", [&] { return moveAll(-3.0); }},
     };
     for (const auto& [name, step] : steps) {
         ASSERT_TRUE(step()) << name;
