@@ -810,18 +810,20 @@ TEST_F(DrelmV4Test, ADashStyleKeepsItsOffsetAndWritesItOnlyWhenNotZero)
 }
 
 // The selection is written an element an object, in the selection's order, also when it holds
-// so many that its text is made in blocks; it reads back as it was.
+// so many that its text is made in ranges on threads; it reads back as it was.
 TEST_F(DrelmV4Test, ALargeSelectionIsWrittenAnElementAnObjectAndReadBack)
 {
-    for (const int count : {3, 5000}) {
+    for (const int count : {3, 40000}) {
         CZM_TalvoDocument original;
         ASSERT_TRUE(original.AppendPage(original.CreatePage()));
         CZM_TalvoPage& page = *original.GetPageAt(0);
         for (int i = 0; i < count; ++i)
             page.GetRoot().AddChild(MakeRect(i * 0.001, 1.0, i * 0.001 + 0.5, 1.5));
-        // Back to front, every other one: the list is not the page's order.
+        // Back to front, all but every seventh: the list is not the page's order.
         std::string expected = "<selection>";
-        for (int i = count - 1; i >= 0; i -= 2) {
+        for (int i = count - 1; i >= 0; --i) {
+            if (i % 7 == 3)
+                continue;
             CZM_TalvoObject* object = page.GetRoot().GetChild(i);
             page.GetSelection().Add(object, false, false);
             expected += "<select id=\"" + std::to_string(object->GetId()) + "\" />\n";

@@ -383,6 +383,10 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
         if (!kept.passTaking)
             return;
         PageForms::PassTaking& taking = *kept.passTaking;
+        if (taking.run->objects.empty()) {
+            taking.run->objects.reserve(kTakenRun);
+            taking.run->forms.reserve(kTakenRun);
+        }
         taking.run->objects.push_back(&top);
         taking.run->forms.push_back(std::move(form));
         if (taking.run->objects.size() >= kTakenRun) {
@@ -531,8 +535,14 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
 CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec,
                                                          FormInMaking* making)
 {
-    if (!IsLarge(top))
-        return {&top, MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }), nullptr};
+    if (!IsLarge(top)) {
+        SavedForm form {&top, MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }),
+                        nullptr};
+        // Where a move of the object puts its transform in, found while the text is at hand: a
+        // move of everything then finds none of the 100,000 places itself.
+        form.cuts = FindMoveCuts(*form.whole);
+        return form;
+    }
     // A write that makes a large form at once makes it in pieces all the same: the form then
     // takes the same shape whichever made it, and no block of the whole group's size is grown.
     FormInMaking atOnce {top.GetId(), &top, {}, {}, nullptr, nullptr, 0};
@@ -564,11 +574,8 @@ std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::
 CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM_TalvoObject& top,
                                                       CZM_TalvoDrelmV4& codec)
 {
-    if (form.moved && !form.cuts) {
-        form.cuts = FindMoveCuts(*form.whole);
-        if (!form.cuts)
-            form = MakeForm(top, codec, nullptr);
-    }
+    if (form.moved && !form.cuts)
+        form = MakeForm(top, codec, nullptr);
     if (!form.moved)
         return {form.whole, form.pieces, std::nullopt};
     return {form.whole, nullptr, MovedShape {top.GetMatrix(), *form.cuts, top.IsSelected()}};

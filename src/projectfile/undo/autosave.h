@@ -158,7 +158,7 @@ private:
         bool moved = false;
         // Its form was in pieces when a mark took it away: made again, it goes to the slices.
         bool large = false;
-        std::optional<MoveCuts> cuts;  // found in `whole` when it was first taken moved
+        std::optional<MoveCuts> cuts;  // found in `whole` as it was made, when it holds them
         bool IsMade() const { return whole || pieces; }
     };
     /// What a moved shape's form takes in place of its own flag and transform, read from the
