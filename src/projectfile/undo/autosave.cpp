@@ -121,6 +121,9 @@ private:
 /// for them at most.
 constexpr std::size_t kRunsPerBlockPart = 32;
 constexpr std::size_t kBlockParts = 4;
+/// What a moved shape's transform may take beyond the one its kept form holds: nine reals of
+/// at most 24 characters each.
+constexpr std::size_t kTransformRoom = 9 * 24;
 
 /// One part of a saved form, written by `body`.
 std::shared_ptr<const std::string> MakePart(const std::function<void(CZM_XmlWriter&)>& body)
@@ -604,6 +607,14 @@ std::vector<std::string> CZM_TalvoAutosave::MovedRunBlocks(const TakenRuns& runs
             if (std::none_of(forms.begin(), forms.end(), [](const TakenForm& form) { return form.moved; }))
                 continue;
             std::string& block = blocks[k];
+            std::size_t size = 0;
+            for (const TakenForm& form : forms)
+                if (form.whole)
+                    size += form.whole->size() + (form.moved ? kTransformRoom : 0);
+                else
+                    for (const Part& piece : *form.pieces)
+                        size += piece->size();
+            block.reserve(size);
             for (const TakenForm& form : forms) {
                 if (form.moved)
                     AppendMoved(block, *form.whole, *form.moved);
