@@ -569,9 +569,12 @@ std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::
     const std::size_t valueEnd = form.find('"', value);
     const std::size_t transform = form.find(kTransform);
     const std::size_t transformEnd = form.find(kEnd, transform);
-    if (valueEnd == std::string_view::npos || transformEnd == std::string_view::npos || valueEnd > transform)
+    if (valueEnd == std::string_view::npos || transformEnd == std::string_view::npos || valueEnd > transform
+        || form.size() > UINT32_MAX)
         return std::nullopt;
-    return MoveCuts {value, valueEnd, transform, transformEnd + kEnd.size()};
+    return MoveCuts {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd),
+                     static_cast<std::uint32_t>(transform),
+                     static_cast<std::uint32_t>(transformEnd + kEnd.size())};
 }
 
 CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM_TalvoObject& top,

@@ -138,12 +138,13 @@ private:
     using Part = std::shared_ptr<const std::string>;
     using Pieces = std::shared_ptr<const std::vector<Part>>;
     /// Where a shape's form holds what a move changes: the selection flag's value is
-    /// [value, valueEnd) and the transform element [transform, transformEnd).
+    /// [value, valueEnd) and the transform element [transform, transformEnd). Kept small: a
+    /// page of 100,000 keeps one for each form.
     struct MoveCuts {
-        std::size_t value = 0;
-        std::size_t valueEnd = 0;
-        std::size_t transform = 0;
-        std::size_t transformEnd = 0;
+        std::uint32_t value = 0;
+        std::uint32_t valueEnd = 0;
+        std::uint32_t transform = 0;
+        std::uint32_t transformEnd = 0;
     };
     /// The saved form of a top-level object as it was last written, and which object it was.
     /// A form marked changed keeps its object, unmade, so that a second mark knows it.
