@@ -121,6 +121,8 @@ private:
 /// for them at most.
 constexpr std::size_t kRunsPerBlockPart = 32;
 constexpr std::size_t kBlockParts = 4;
+/// The runs put together before they are written: about 30,000 objects, some 25 MB of text.
+constexpr std::size_t kRunsPerWindow = kRunsPerBlockPart * kBlockParts;
 /// What a moved shape's transform may take beyond the one its kept form holds: nine reals of
 /// at most 24 characters each.
 constexpr std::size_t kTransformRoom = 9 * 24;
@@ -599,7 +601,8 @@ void CZM_TalvoAutosave::AppendMoved(std::string& block, const std::string& form,
     block.append(text.substr(cuts.transformEnd));
 }
 
-std::vector<std::string> CZM_TalvoAutosave::MovedRunBlocks(const TakenRuns& runs)
+std::vector<std::string>
+CZM_TalvoAutosave::MovedRunBlocks(std::span<const std::shared_ptr<const TakenRun>> runs)
 {
     // The forms of a run holding moved shapes are put together in one block, on a few threads
     // for a page of many: a move of everything gives each of its shapes a new transform text.
@@ -808,18 +811,24 @@ void CZM_TalvoAutosave::RunJob(Job& job)
         // The folder may have been emptied and removed under a live document (a reset).
         bool written = undo_files::CreatePrivateFolders(file.path.parent_path()) && writer.Open();
         written = written && writer.Write(*file.start);
-        const std::vector<std::string> blocks = MovedRunBlocks(file.forms);
-        for (std::size_t k = 0; k < file.forms.size() && written; ++k) {
-            if (!blocks[k].empty()) {
-                written = writer.Write(blocks[k]);
-                continue;
-            }
-            for (const TakenForm& form : file.forms[k]->forms) {
-                if (form.whole)
-                    written = written && writer.Write(*form.whole);
-                else
-                    for (const Part& piece : *form.pieces)
-                        written = written && writer.Write(*piece);
+        // A window of runs at a time, so that the blocks of a page of moved shapes are never
+        // all held at once.
+        const std::span<const std::shared_ptr<const TakenRun>> runs(file.forms);
+        for (std::size_t first = 0; first < runs.size() && written; first += kRunsPerWindow) {
+            const auto window = runs.subspan(first, std::min(kRunsPerWindow, runs.size() - first));
+            const std::vector<std::string> blocks = MovedRunBlocks(window);
+            for (std::size_t k = 0; k < window.size() && written; ++k) {
+                if (!blocks[k].empty()) {
+                    written = writer.Write(blocks[k]);
+                    continue;
+                }
+                for (const TakenForm& form : window[k]->forms) {
+                    if (form.whole)
+                        written = written && writer.Write(*form.whole);
+                    else
+                        for (const Part& piece : *form.pieces)
+                            written = written && writer.Write(*piece);
+                }
             }
         }
         written = written && (!file.end || writer.Write(*file.end));

@@ -50,6 +50,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -247,7 +248,7 @@ private:
     /// Appends a moved shape's form: its kept text with the flag and the transform taken.
     static void AppendMoved(std::string& block, const std::string& form, const MovedShape& moved);
     /// For each run, its forms' text in one block when it holds a moved shape, else nothing.
-    static std::vector<std::string> MovedRunBlocks(const TakenRuns& runs);
+    static std::vector<std::string> MovedRunBlocks(std::span<const std::shared_ptr<const TakenRun>> runs);
     /// Adds the page file's parts to the job; false when the codec refused an object.
     bool AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job);
     std::string IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds);

@@ -798,6 +798,38 @@ TEST(AutosaveSlices, TheFormsTakenAgainGiveWhatAFreshWriteGives)
     }
 }
 
+// The write puts the moved shapes' transforms in a window of runs at a time, each window on a few
+// threads: a page of more shapes than one window holds writes what a fresh write gives.
+TEST(AutosaveSlices, AMoveOfMoreShapesThanTheWriteTakesAtOnceComesBackAsAFreshWriteGivesIt)
+{
+    UndoFixture f;
+    for (int i = 0; i < 40000; ++i)
+        f.page().GetRoot().AddChild(MakeRectInches(0.01 * (i % 200), 0.01 * (i / 200),
+                                                   0.01 * (i % 200) + 0.005, 0.01 * (i / 200) + 0.005));
+    f.manager.AutosaveAllPages();
+    RunSlices(f.manager);
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        selection.SelectAllChildren(f.page().GetRoot());
+        selection.BeginTransform();
+        selection.MoveRight(0.75);  // as one batch, as a nudge moves them
+        selection.EndTransform();
+        selection.AddTransformUndoItems(a);
+    }));
+    RunSlices(f.manager);
+    (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    RunSlices(f.manager);
+    ASSERT_FALSE(f.manager.IsAutosaveDue());
+    CZM_TalvoDocument recovered;
+    ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()));
+    EXPECT_EQ(DescribePage(*recovered.GetPageAt(0), false), DescribePage(f.page(), false));
+    const std::string taken = CurrentPageFile(f);
+    CZM_TalvoAutosave fresh;
+    fresh.Init(f.manager);
+    ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages));
+    EXPECT_TRUE(taken == CurrentPageFile(f));
+}
+
 // A change inside a large group takes its form away, and the write, which runs in one event,
 // must not make it again: the slices do, one piece at a time. A small object changed on a page
 // whose other forms are all kept is left to the write, also when it changes again before the
