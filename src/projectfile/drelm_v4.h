@@ -146,7 +146,8 @@ public:
     void WriteObjectAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer,
                                const CZM_StyleAnswers* answers = nullptr);
     void WriteLayerAttributes(const CZM_TalvoObject& object, CZM_XmlWriter& writer);
-    void WriteTransform(const CZM_Matrix& matrix, CZM_XmlWriter& writer);
+    /// Stateless: the write of a recovery page calls it on its own thread.
+    static void WriteTransform(const CZM_Matrix& matrix, CZM_XmlWriter& writer);
     bool WriteFailed() const { return writeFailed_; }
 
     /// WriteObject's element of a group, a folder or a plain container in pieces, for a writer

@@ -3,7 +3,14 @@
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
+#include "foundation/system/in_parts.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 using drelm_v4::Attribute;
 using drelm_v4::AttributeWriter;
@@ -128,14 +135,28 @@ bool CZM_TalvoDrelmV4::ReadPage(CZM_TalvoPage& page, const CZM_XmlNode& element)
 
 void CZM_TalvoDrelmV4::WriteSelection(const CZM_TalvoSelection& selection, CZM_XmlWriter& writer)
 {
-    writer.WriteText("<selection>");
-    for (int i = 0; i < selection.GetCount(); ++i) {
-        if (const CZM_TalvoObject* object = selection.GetAt(i)) {
-            writer.WriteElementStart("select", false);
-            AttributeWriter(writer, false).Int("id", object->GetId());
-            writer.WriteText("/>\n");
+    // `<select id="N" />` for each object, as an element start and an attribute write it. A
+    // selection of a whole large page is 100,000 of them: their text is made in ranges on a few
+    // threads (each reading its objects' ids, a cache miss each), and written in order.
+    constexpr std::size_t kPerPart = 16384;
+    const auto count = static_cast<std::size_t>(std::max(selection.GetCount(), 0));
+    const std::size_t parts = PartsFor(count, kPerPart, 4);
+    std::vector<std::string> texts(parts);
+    InParts(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::string& text = texts[part];
+        text.reserve((end - begin) * 20);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (const CZM_TalvoObject* object = selection.GetAt(static_cast<int>(i))) {
+                std::array<char, 24> id {};
+                const auto [last, error]
+                    = std::to_chars(id.data(), id.data() + id.size(), std::int64_t {object->GetId()});
+                text.append("<select id=\"").append(id.data(), last).append("\" />\n");
+            }
         }
-    }
+    });
+    writer.WriteText("<selection>");
+    for (const std::string& text : texts)
+        writer.WriteText(text);
     writer.WriteText("</selection>");
 }
 

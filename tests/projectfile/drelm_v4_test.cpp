@@ -808,3 +808,30 @@ TEST_F(DrelmV4Test, ADashStyleKeepsItsOffsetAndWritesItOnlyWhenNotZero)
     EXPECT_EQ(read->GetDash(), (std::vector<double> {7, 3}));
     EXPECT_DOUBLE_EQ(read->GetOffset(), 0.0);
 }
+
+// The selection is written an element an object, in the selection's order, also when it holds
+// so many that its text is made in ranges on threads; it reads back as it was.
+TEST_F(DrelmV4Test, ALargeSelectionIsWrittenAnElementAnObjectAndReadBack)
+{
+    for (const int count : {3, 40000}) {
+        CZM_TalvoDocument original;
+        ASSERT_TRUE(original.AppendPage(original.CreatePage()));
+        CZM_TalvoPage& page = *original.GetPageAt(0);
+        for (int i = 0; i < count; ++i)
+            page.GetRoot().AddChild(MakeRect(i * 0.001, 1.0, i * 0.001 + 0.5, 1.5));
+        // Back to front, all but every seventh: the list is not the page's order.
+        std::string expected = "<selection>";
+        for (int i = count - 1; i >= 0; --i) {
+            if (i % 7 == 3)
+                continue;
+            CZM_TalvoObject* object = page.GetRoot().GetChild(i);
+            page.GetSelection().Add(object, false, false);
+            expected += "<select id=\"" + std::to_string(object->GetId()) + "\" />\n";
+        }
+        expected += "</selection>";
+        CZM_TalvoDocument opened;
+        const std::string text = SaveAndOpen(original, opened);
+        EXPECT_NE(text.find(expected), std::string::npos) << count;
+        EXPECT_EQ(Describe(opened), Describe(original)) << count;
+    }
+}

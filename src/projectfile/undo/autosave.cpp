@@ -1,5 +1,6 @@
 #include "projectfile/undo/autosave.h"
 
+#include "foundation/system/in_parts.h"
 #include "foundation/system/program_process.h"
 
 #include "foundation/files/safe_file_writer.h"
@@ -97,6 +98,35 @@ constexpr std::size_t kMarkedForTheTakenPage = 1024;
 /// neighbours, so that edits leave no trail of small ones.
 constexpr std::size_t kTakenRun = 256;
 
+/// An XML writer into a string its caller keeps, with the options of the saved forms.
+class StringXmlWriter final : public CZM_XmlWriter {
+public:
+    explicit StringXmlWriter(std::string& out)
+        : out_(out)
+    {
+        CZM_XmlWriterOptions options;
+        options.writeHeader = false;
+        options.roundTripReals = true;
+        TakeFlags(options);
+    }
+
+protected:
+    void Append(std::string_view bytes) override { out_.append(bytes); }
+
+private:
+    std::string& out_;
+};
+
+/// The runs of taken forms put together on one thread, and the threads a write's worker takes
+/// for them at most.
+constexpr std::size_t kRunsPerBlockPart = 32;
+constexpr std::size_t kBlockParts = 4;
+/// The runs put together before they are written: about 30,000 objects, some 25 MB of text.
+constexpr std::size_t kRunsPerWindow = kRunsPerBlockPart * kBlockParts;
+/// What a moved shape's transform may take beyond the one its kept form holds: nine reals of
+/// at most 24 characters each.
+constexpr std::size_t kTransformRoom = 9 * 24;
+
 /// One part of a saved form, written by `body`.
 std::shared_ptr<const std::string> MakePart(const std::function<void(CZM_XmlWriter&)>& body)
 {
@@ -193,6 +223,7 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId, bool mayBeLarge)
         form.whole.reset();
         form.pieces.reset();
         form.moved = false;
+        form.cuts.reset();
     }
     // A new object, or one no pass has reached: a pass makes its form in slices if it may be
     // large. A small one's the write makes itself, wherever it stands, as it does a changed one's.
@@ -353,12 +384,16 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
     std::size_t looked = 0;
     // The pass takes each form as a write would, so that the write after it takes them again
     // in runs instead of looking up every object in one event.
-    const auto take = [&kept](const CZM_TalvoObject& top, const SavedForm& form) {
+    const auto take = [&kept](const CZM_TalvoObject& top, TakenForm form) {
         if (!kept.passTaking)
             return;
         PageForms::PassTaking& taking = *kept.passTaking;
+        if (taking.run->objects.empty()) {
+            taking.run->objects.reserve(kTakenRun);
+            taking.run->forms.reserve(kTakenRun);
+        }
         taking.run->objects.push_back(&top);
-        taking.run->forms.push_back({form.whole, form.pieces});
+        taking.run->forms.push_back(std::move(form));
         if (taking.run->objects.size() >= kTakenRun) {
             taking.runs.push_back(std::move(taking.run));
             taking.run = std::make_shared<TakenRun>();
@@ -369,14 +404,11 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
             const CZM_TalvoObject& top = *children[kept.next];
             SavedForm& form = kept.byId[top.GetId()];
             if (form.object == &top && form.IsMade()) {
-                const bool mended = form.moved;
-                if (mended) {
-                    form.whole = MovedForm(*form.whole, top, codec);
-                    form.moved = false;
-                }
-                take(top, form);
+                // A moved shape's form is taken with its new transform, which the write's worker
+                // puts in: the window makes no text for it.
+                take(top, Taken(form, top, codec));
                 // Looking a form up is cheap, but a pass over a page of 100,000 is not.
-                if ((mended || ++looked % 4096 == 0) && std::chrono::steady_clock::now() >= deadline) {
+                if (++looked % 4096 == 0 && std::chrono::steady_clock::now() >= deadline) {
                     ++kept.next;
                     return false;
                 }
@@ -399,7 +431,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
                 return true;
             }
             form = std::move(made);
-            take(top, form);
+            take(top, {form.whole, form.pieces, std::nullopt});
             if (std::chrono::steady_clock::now() >= deadline) {
                 ++kept.next;
                 return false;
@@ -508,8 +540,14 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
 CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec,
                                                          FormInMaking* making)
 {
-    if (!IsLarge(top))
-        return {&top, MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }), nullptr};
+    if (!IsLarge(top)) {
+        SavedForm form {&top, MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); }),
+                        nullptr};
+        // Where a move of the object puts its transform in, found while the text is at hand: a
+        // move of everything then finds none of the 100,000 places itself.
+        form.cuts = FindMoveCuts(*form.whole);
+        return form;
+    }
     // A write that makes a large form at once makes it in pieces all the same: the form then
     // takes the same shape whichever made it, and no block of the whole group's size is grown.
     FormInMaking atOnce {top.GetId(), &top, {}, {}, nullptr, nullptr, 0};
@@ -520,8 +558,7 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
     return {&top, nullptr, std::make_shared<const std::vector<Part>>(std::move(making->parts))};
 }
 
-CZM_TalvoAutosave::Part CZM_TalvoAutosave::MovedForm(const std::string& form, const CZM_TalvoObject& top,
-                                                     CZM_TalvoDrelmV4& codec)
+std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::string_view form)
 {
     // A shape's form is its element's start, the selection flag among its attributes, then its
     // transform, then its outline and fills, which a move leaves as they were. Attribute values
@@ -529,21 +566,74 @@ CZM_TalvoAutosave::Part CZM_TalvoAutosave::MovedForm(const std::string& form, co
     constexpr std::string_view kSelected = " selected=\"";
     constexpr std::string_view kTransform = "<transform ";
     constexpr std::string_view kEnd = "/>\n";
-    const std::string_view text(form);
-    const std::size_t selected = text.find(kSelected);
+    const std::size_t selected = form.find(kSelected);
     const std::size_t value = selected == std::string_view::npos ? selected : selected + kSelected.size();
-    const std::size_t valueEnd = text.find('"', value);
-    const std::size_t transform = text.find(kTransform);
-    const std::size_t transformEnd = text.find(kEnd, transform);
-    if (valueEnd == std::string_view::npos || transformEnd == std::string_view::npos || valueEnd > transform)
-        return MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(top, writer); });
-    return MakePart([&](CZM_XmlWriter& writer) {
-        writer.WriteText(text.substr(0, value));
-        writer.WriteText(top.IsSelected() ? "true" : "false");
-        writer.WriteText(text.substr(valueEnd, transform - valueEnd));
-        codec.WriteTransform(top.GetMatrix(), writer);
-        writer.WriteText(text.substr(transformEnd + kEnd.size()));
-    });
+    const std::size_t valueEnd = form.find('"', value);
+    const std::size_t transform = form.find(kTransform);
+    const std::size_t transformEnd = form.find(kEnd, transform);
+    if (valueEnd == std::string_view::npos || transformEnd == std::string_view::npos || valueEnd > transform
+        || form.size() > UINT32_MAX)
+        return std::nullopt;
+    return MoveCuts {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd),
+                     static_cast<std::uint32_t>(transform),
+                     static_cast<std::uint32_t>(transformEnd + kEnd.size())};
+}
+
+CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM_TalvoObject& top,
+                                                      CZM_TalvoDrelmV4& codec)
+{
+    if (form.moved && !form.cuts)
+        form = MakeForm(top, codec, nullptr);
+    if (!form.moved)
+        return {form.whole, form.pieces, std::nullopt};
+    return {form.whole, nullptr, MovedShape {top.GetMatrix(), *form.cuts, top.IsSelected()}};
+}
+
+void CZM_TalvoAutosave::AppendMoved(std::string& block, const std::string& form, const MovedShape& moved)
+{
+    const std::string_view text(form);
+    const MoveCuts& cuts = moved.cuts;
+    block.append(text.substr(0, cuts.value))
+        .append(moved.selected ? "true" : "false")
+        .append(text.substr(cuts.valueEnd, cuts.transform - cuts.valueEnd));
+    StringXmlWriter transform(block);
+    CZM_TalvoDrelmV4::WriteTransform(moved.matrix, transform);
+    block.append(text.substr(cuts.transformEnd));
+}
+
+std::vector<std::string>
+CZM_TalvoAutosave::MovedRunBlocks(std::span<const std::shared_ptr<const TakenRun>> runs)
+{
+    // The forms of a run holding moved shapes are put together in one block, on a few threads
+    // for a page of many: a move of everything gives each of its shapes a new transform text.
+    std::vector<std::string> blocks(runs.size());
+    const auto compose = [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const auto& forms = runs[k]->forms;
+            if (std::none_of(forms.begin(), forms.end(), [](const TakenForm& form) { return form.moved; }))
+                continue;
+            std::string& block = blocks[k];
+            std::size_t size = 0;
+            for (const TakenForm& form : forms)
+                if (form.whole)
+                    size += form.whole->size() + (form.moved ? kTransformRoom : 0);
+                else
+                    for (const Part& piece : *form.pieces)
+                        size += piece->size();
+            block.reserve(size);
+            for (const TakenForm& form : forms) {
+                if (form.moved)
+                    AppendMoved(block, *form.whole, *form.moved);
+                else if (form.whole)
+                    block.append(*form.whole);
+                else
+                    for (const Part& piece : *form.pieces)
+                        block.append(*piece);
+            }
+        }
+    };
+    InParts(runs.size(), PartsFor(runs.size(), kRunsPerBlockPart, kBlockParts), compose);
+    return blocks;
 }
 
 bool CZM_TalvoAutosave::IsLarge(const CZM_TalvoObject& object)
@@ -685,9 +775,7 @@ CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::TakeForm(PageForms& kept, const 
     SavedForm& form = kept.byId[top.GetId()];
     if (form.object != &top || !form.IsMade())
         form = MakeForm(top, codec, nullptr);
-    else if (form.moved)
-        form = {&top, MovedForm(*form.whole, top, codec), nullptr};
-    return {form.whole, form.pieces};
+    return Taken(form, top, codec);
 }
 
 std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds)
@@ -723,14 +811,26 @@ void CZM_TalvoAutosave::RunJob(Job& job)
         // The folder may have been emptied and removed under a live document (a reset).
         bool written = undo_files::CreatePrivateFolders(file.path.parent_path()) && writer.Open();
         written = written && writer.Write(*file.start);
-        for (const auto& run : file.forms)
-            for (const TakenForm& form : run->forms) {
-                if (form.whole)
-                    written = written && writer.Write(*form.whole);
-                else
-                    for (const Part& piece : *form.pieces)
-                        written = written && writer.Write(*piece);
+        // A window of runs at a time, so that the blocks of a page of moved shapes are never
+        // all held at once.
+        const std::span<const std::shared_ptr<const TakenRun>> runs(file.forms);
+        for (std::size_t first = 0; first < runs.size() && written; first += kRunsPerWindow) {
+            const auto window = runs.subspan(first, std::min(kRunsPerWindow, runs.size() - first));
+            const std::vector<std::string> blocks = MovedRunBlocks(window);
+            for (std::size_t k = 0; k < window.size() && written; ++k) {
+                if (!blocks[k].empty()) {
+                    written = writer.Write(blocks[k]);
+                    continue;
+                }
+                for (const TakenForm& form : window[k]->forms) {
+                    if (form.whole)
+                        written = written && writer.Write(*form.whole);
+                    else
+                        for (const Part& piece : *form.pieces)
+                            written = written && writer.Write(*piece);
+                }
             }
+        }
         written = written && (!file.end || writer.Write(*file.end));
         written = written && writer.Commit();
         if (!written) {

@@ -35,10 +35,14 @@
 // altogether (an opened project, a step that names the whole page) are made by MakeForms in
 // short slices of the window's idle time, so no single event pays for the whole page; the form
 // of a large group (a whole imported drawing is one) is made in pieces too, its children's
-// forms one after the other, each slice going on where the last one stopped.
+// forms one after the other, each slice going on where the last one stopped. A shape moved by
+// an offset (a move of everything) keeps its form as made: the write takes its transform and
+// selection flag beside it, and the worker puts them in its text, so the window makes no text
+// for the 100,000 shapes of such a move.
 #pragma once
 
 #include "foundation/files/file_path.h"
+#include "geometry/math/matrix.h"
 
 #include <chrono>
 #include <cstdint>
@@ -46,7 +50,9 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -82,8 +88,8 @@ public:
     /// form is made again. An object no pass has met gets a pass of the page in slices only when
     /// it `mayBeLarge`; a small one's form is made by the write, as a changed one's is.
     void MarkObjectChanged(int objectId, bool mayBeLarge);
-    /// The top-level shape moved by an offset and changed in nothing else: its kept form is
-    /// given its new transform (and its selection flag) instead of being made again.
+    /// The top-level shape moved by an offset and changed in nothing else: its kept form stays,
+    /// and each write puts its transform and selection flag in as they are then.
     void MarkObjectMoved(int objectId);
     /// A change to the page that names no object: every saved form of it is made again.
     void ForgetPageForms(int pageId);
@@ -132,6 +138,15 @@ private:
     struct Job;
     using Part = std::shared_ptr<const std::string>;
     using Pieces = std::shared_ptr<const std::vector<Part>>;
+    /// Where a shape's form holds what a move changes: the selection flag's value is
+    /// [value, valueEnd) and the transform element [transform, transformEnd). Kept small: a
+    /// page of 100,000 keeps one for each form.
+    struct MoveCuts {
+        std::uint32_t value = 0;
+        std::uint32_t valueEnd = 0;
+        std::uint32_t transform = 0;
+        std::uint32_t transformEnd = 0;
+    };
     /// The saved form of a top-level object as it was last written, and which object it was.
     /// A form marked changed keeps its object, unmade, so that a second mark knows it.
     struct SavedForm {
@@ -140,16 +155,26 @@ private:
         // Or a large object's, in pieces in file order (IsLarge: made again in slices, never by
         // a write that gathers), shared with the writes that take it.
         Pieces pieces;
-        // The object moved since `whole` was made: its transform and selection flag are due.
+        // The object moved since `whole` was made: its transform and selection flag are taken
+        // as they are whenever a write takes the form, and `whole` stays as it was made.
         bool moved = false;
         // Its form was in pieces when a mark took it away: made again, it goes to the slices.
         bool large = false;
+        std::optional<MoveCuts> cuts;  // found in `whole` as it was made, when it holds them
         bool IsMade() const { return whole || pieces; }
+    };
+    /// What a moved shape's form takes in place of its own flag and transform, read from the
+    /// shape when the form was taken: the worker that writes the file puts them in.
+    struct MovedShape {
+        CZM_Matrix matrix;
+        MoveCuts cuts;
+        bool selected = false;
     };
     /// One top-level object's share of a page file, as a write takes it.
     struct TakenForm {
         Part whole;
         Pieces pieces;
+        std::optional<MovedShape> moved;
     };
     /// A run of a page file's objects as a write took them, in page order: the objects (compared,
     /// never read through) and their forms. Never changed once made: a write shares the runs of
@@ -201,7 +226,7 @@ private:
     };
     /// Notes that a kept form's object was marked: the page's taken form of it is old.
     static void NoteMarked(PageForms& forms, const CZM_TalvoObject* object);
-    /// The form a write takes for `top`, made or mended when the kept one will not do.
+    /// The form a write takes for `top`, made when the kept one will not do.
     TakenForm TakeForm(PageForms& kept, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
 
     /// The pages a write with `flags` takes, in page order.
@@ -215,8 +240,15 @@ private:
     /// The form of a top-level object: whole, or for a large one its pieces, from `making` when
     /// it holds them or else made at once.
     static SavedForm MakeForm(const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec, FormInMaking* making);
-    /// The kept form of a moved shape with its transform and selection flag as they are now.
-    static Part MovedForm(const std::string& form, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
+    /// The kept form as a write takes it: a moved shape's with its transform and selection flag
+    /// as they are now, or made again when its form holds no place for them.
+    static TakenForm Taken(SavedForm& form, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
+    /// Where a shape's form holds its selection flag and its transform, if it holds both.
+    static std::optional<MoveCuts> FindMoveCuts(std::string_view form);
+    /// Appends a moved shape's form: its kept text with the flag and the transform taken.
+    static void AppendMoved(std::string& block, const std::string& form, const MovedShape& moved);
+    /// For each run, its forms' text in one block when it holds a moved shape, else nothing.
+    static std::vector<std::string> MovedRunBlocks(std::span<const std::shared_ptr<const TakenRun>> runs);
     /// Adds the page file's parts to the job; false when the codec refused an object.
     bool AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& document, Job& job);
     std::string IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds);

@@ -740,6 +740,19 @@ TEST(AutosaveSlices, TheFormsTakenAgainGiveWhatAFreshWriteGives)
         return f.Command(
             [&](CZM_UndoAction_Talvo& a) { (void)f.page().DeleteLayer(&ShapeAt(f.page(), index), &a); });
     };
+    // Moved by one offset, the shapes (the hidden one is not selected) keep their forms as made
+    // and the writes put each one's transform and selection flag in as they are then, from one
+    // write to the next.
+    const auto moveAll = [&f](double dx) {
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            CZM_TalvoSelection& selection = f.page().GetSelection();
+            selection.SelectAllChildren(f.page().GetRoot());
+            selection.BeginTransform();
+            for (CZM_TalvoObject* top : selection.Objects())
+                top->Translate(dx, -1.0, CZM_TransformFlags::Store);
+            selection.AddTransformUndoItems(a);
+        });
+    };
     const std::vector<std::pair<std::string, std::function<bool()>>> steps {
         {"nothing", [] { return true; }},
         {"a shape in the middle moved", [&] { return move(3000); }},
@@ -762,6 +775,11 @@ TEST(AutosaveSlices, TheFormsTakenAgainGiveWhatAFreshWriteGives)
              return true;
          }},
         {"a shape moved after that", [&] { return move(4000); }},
+        {"every shape moved by one offset", [&] { return moveAll(2.0); }},
+        {"every shape moved by one offset again", [&] { return moveAll(0.125); }},
+        {"that move undone", [&] { return f.manager.Undo(); }},
+        {"one of them moved alone", [&] { return move(301); }},
+        {"every shape moved by one offset a third time", [&] { return moveAll(-3.0); }},
     };
     for (const auto& [name, step] : steps) {
         ASSERT_TRUE(step()) << name;
@@ -778,6 +796,38 @@ TEST(AutosaveSlices, TheFormsTakenAgainGiveWhatAFreshWriteGives)
         ASSERT_TRUE(autosave.Recover(recovered, autosave.GetIndexPath())) << name;
         EXPECT_EQ(DescribePage(*recovered.GetPageAt(0), false), DescribePage(f.page(), false)) << name;
     }
+}
+
+// The write puts the moved shapes' transforms in a window of runs at a time, each window on a few
+// threads: a page of more shapes than one window holds writes what a fresh write gives.
+TEST(AutosaveSlices, AMoveOfMoreShapesThanTheWriteTakesAtOnceComesBackAsAFreshWriteGivesIt)
+{
+    UndoFixture f;
+    for (int i = 0; i < 40000; ++i)
+        f.page().GetRoot().AddChild(MakeRectInches(0.01 * (i % 200), 0.01 * (i / 200),
+                                                   0.01 * (i % 200) + 0.005, 0.01 * (i / 200) + 0.005));
+    f.manager.AutosaveAllPages();
+    RunSlices(f.manager);
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        selection.SelectAllChildren(f.page().GetRoot());
+        selection.BeginTransform();
+        selection.MoveRight(0.75);  // as one batch, as a nudge moves them
+        selection.EndTransform();
+        selection.AddTransformUndoItems(a);
+    }));
+    RunSlices(f.manager);
+    (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    RunSlices(f.manager);
+    ASSERT_FALSE(f.manager.IsAutosaveDue());
+    CZM_TalvoDocument recovered;
+    ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()));
+    EXPECT_EQ(DescribePage(*recovered.GetPageAt(0), false), DescribePage(f.page(), false));
+    const std::string taken = CurrentPageFile(f);
+    CZM_TalvoAutosave fresh;
+    fresh.Init(f.manager);
+    ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages));
+    EXPECT_TRUE(taken == CurrentPageFile(f));
 }
 
 // A change inside a large group takes its form away, and the write, which runs in one event,
