@@ -86,8 +86,8 @@ public:
     /// The top-level shape moved by an offset and changed in nothing else: its kept form is
     /// given its new transform (and its selection flag) instead of being made again.
     void MarkObjectMoved(int objectId);
-    /// MarkObjectMoved of each id in turn; a long list's kept forms are looked up on several
-    /// threads first.
+    /// MarkObjectMoved of each id (each listed once, as a move's objects are) in turn; a long
+    /// list's kept forms are looked up and marked on several threads first.
     void MarkObjectsMoved(std::span<const int> objectIds);
     /// A change to the page that names no object: every saved form of it is made again.
     void ForgetPageForms(int pageId);
