@@ -654,9 +654,13 @@ public:
     /// MovesAlone. The ancestors' boxes are the caller's to unite. The change marks, the trees' revisions and
     /// their box logs are set on the calling thread, once per batch where once is what they keep; a large
     /// batch then moves disjoint objects on several threads, during which nothing else may read the trees.
-    /// With `exact`, entry i answers IsMovedExactlyBy(offset) of object i after its move.
+    /// With `exact`, entry i answers IsMovedExactlyBy(offset) of object i after its move. With
+    /// `bounds`, the batch unites the ancestors' boxes itself, as an AncestorBoxUpdate of every
+    /// object after it would, from the boxes united on the threads where the objects are all of one
+    /// container's children, and gives the union of the objects' tight boxes.
     [[nodiscard]] static bool MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset,
-                                         CZM_MoveAs as, std::vector<std::uint8_t>* exact = nullptr);
+                                         CZM_MoveAs as, std::vector<std::uint8_t>* exact = nullptr,
+                                         CZM_MovedBounds* bounds = nullptr);
     /// SaveTransform of each object (each listed once), those that MovesAlone on several threads
     /// when there are many, the others after them on the calling thread.
     static void SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects);
@@ -920,6 +924,12 @@ protected:
     void MapOutlineFromOriginals(const CZM_Matrix& m);
     /// The part of MoveEachBy that touches this object alone.
     void MoveAloneBy(const CZM_Matrix& t, CZM_MoveAs as);
+    /// The boxes of a range of a batch move, united on its thread as its objects moved.
+    struct RangeBoxes;
+    /// The ancestors' update after a batch move, from its ranges' boxes in order where every child
+    /// of `sharedParent` moved, else from each object's; `bounds` takes the objects' tight union.
+    static void UniteAfterBatch(std::span<CZM_TalvoObject* const> objects, CZM_TalvoObject* sharedParent,
+                                std::span<const RangeBoxes> ranges, CZM_MovedBounds& bounds);
     void ResetMatrices();
     /// Hands out a child by index, ancestors' transform stored, parent cleared.
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);

@@ -3,19 +3,21 @@
 // What several objects share (the change counter, their parents' marks, the tree's revision and
 // its box log) is written on the calling thread, once for the batch where once is what it keeps.
 #include "foundation/system/in_parts.h"
+#include "objects/ancestor_box_update.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
 #include "objects/tree_box_log.h"
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <typeinfo>
 
 namespace {
 
 /// Objects per thread below which another thread costs more than it saves.
-constexpr std::size_t kObjectsPerThread = 8192;
+constexpr std::size_t kObjectsPerThread = 2048;
 /// Memory, not arithmetic, bounds the move: more threads than this gain nothing.
 constexpr std::size_t kMostThreads = 4;
 
@@ -34,7 +36,59 @@ std::size_t ThreadsFor(std::size_t count)
     return PartsFor(count, kObjectsPerThread, kMostThreads);
 }
 
+bool HasNaN(const CZM_Bounds& box)
+{
+    return std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom);
+}
+
 }  // namespace
+
+/// The boxes of a range of a batch, united as its objects move: as a container unites its
+/// children's (passing over those whose hull is empty) and as a selection measures its objects
+/// (passing over empty tight boxes). Ranges joined in their order give the union of the whole
+/// batch in its order, as the unions keep the first of equal extremes; a NaN that starts a
+/// range's union would not be passed over as a later one is, so then the caller unites again.
+struct CZM_TalvoObject::RangeBoxes {
+    bool anyChild = false;
+    CZM_Bounds hull;
+    CZM_Bounds tight;
+    CZM_MovedBounds measured;
+
+    void Add(const CZM_Bounds& childHull, const CZM_Bounds& childTight)
+    {
+        if (!childHull.IsAllZero())
+            AddChild(childHull, childTight);
+        if (!childTight.IsAllZero())
+            AddMeasured(childTight);
+    }
+    void Join(const RangeBoxes& later)
+    {
+        if (later.anyChild)
+            AddChild(later.hull, later.tight);
+        if (later.measured.any)
+            AddMeasured(later.measured.tight);
+    }
+    void AddChild(const CZM_Bounds& childHull, const CZM_Bounds& childTight)
+    {
+        Take(anyChild, hull, childHull);
+        Take(anyChild, tight, childTight);
+        anyChild = true;
+    }
+    void AddMeasured(const CZM_Bounds& box)
+    {
+        Take(measured.any, measured.tight, box);
+        measured.any = true;
+    }
+    /// The box becomes `into`, or joins it when it held one already.
+    static void Take(bool held, CZM_Bounds& into, const CZM_Bounds& box)
+    {
+        if (held)
+            into.Unite(box);
+        else
+            into = box;
+    }
+    bool HasNaN() const { return ::HasNaN(hull) || ::HasNaN(tight) || ::HasNaN(measured.tight); }
+};
 
 bool CZM_TalvoObject::MovesAlone() const
 {
@@ -68,7 +122,7 @@ void CZM_TalvoObject::MoveAloneBy(const CZM_Matrix& t, CZM_MoveAs as)
 }
 
 bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,
-                                 std::vector<std::uint8_t>* exact)
+                                 std::vector<std::uint8_t>* exact, CZM_MovedBounds* bounds)
 {
     const std::size_t parts = ThreadsFor(objects.size());
     // Each object is read for whether it can move alone on the threads that move it after.
@@ -92,11 +146,14 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     const CZM_TalvoObject* lastParent = nullptr;
     CZM_TalvoObject* lastTop = nullptr;
     int lastDepth = 0;
+    CZM_TalvoObject* const sharedParent = objects.empty() ? nullptr : objects.front()->parent_;
+    bool oneParent = sharedParent != nullptr;
     for (CZM_TalvoObject* object : objects) {
         if (object->parent_ != lastParent || lastParent == nullptr) {
             lastParent = object->parent_;
             lastDepth = 0;
             lastTop = object;
+            oneParent = oneParent && object->parent_ == sharedParent;
             for (CZM_TalvoObject* above = object->parent_; above != nullptr; above = above->parent_) {
                 ++lastDepth;
                 if (moves)
@@ -113,16 +170,58 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     AddToChangeCount(changes);
     if (exact != nullptr)
         exact->assign(objects.size(), 0);
-    InParts(objects.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::vector<RangeBoxes> boxes(bounds != nullptr ? parts : 0);
+    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            objects[i]->MoveAloneBy(t, as);
+            CZM_TalvoObject& object = *objects[i];
+            object.MoveAloneBy(t, as);
             if (exact != nullptr)
-                (*exact)[i] = objects[i]->IsMovedExactlyBy(offset) ? 1 : 0;
+                (*exact)[i] = object.IsMovedExactlyBy(offset) ? 1 : 0;
+            if (bounds != nullptr)
+                boxes[part].Add(object.hullBox_, object.tightBox_);
         }
     });
     for (CZM_TalvoObject* top : tops)
         top->treeRevision_ = NewTreeRevision();
+    if (bounds != nullptr)
+        UniteAfterBatch(objects, oneParent ? sharedParent : nullptr, boxes, *bounds);
     return true;
+}
+
+void CZM_TalvoObject::UniteAfterBatch(std::span<CZM_TalvoObject* const> objects,
+                                      CZM_TalvoObject* sharedParent, std::span<const RangeBoxes> ranges,
+                                      CZM_MovedBounds& bounds)
+{
+    RangeBoxes all;
+    bool joined = true;
+    for (const RangeBoxes& range : ranges) {
+        joined = joined && !range.HasNaN();
+        all.Join(range);
+    }
+    // Every child of one container moved, none of them holding another: the container takes the
+    // union of their boxes, as the ancestors' update would, and the containers above unite theirs.
+    if (joined && sharedParent != nullptr && objects.size() == sharedParent->children_.size()
+        && !sharedParent->HidesByClips()) {
+        sharedParent->hullBox_ = all.hull;
+        sharedParent->tightBox_ = all.tight;
+        sharedParent->clipsHideAll_ = false;
+        sharedParent->TouchTree();
+        for (CZM_TalvoObject* up = sharedParent->parent_; up != nullptr; up = up->parent_)
+            up->UniteChildBoxes();
+    } else {
+        AncestorBoxUpdate ancestors;
+        for (const CZM_TalvoObject* object : objects)
+            ancestors.Add(*object);
+        ancestors.Apply();
+    }
+    if (joined) {
+        bounds = all.measured;
+        return;
+    }
+    RangeBoxes measured;
+    for (const CZM_TalvoObject* object : objects)
+        measured.Add({}, object->tightBox_);
+    bounds = measured.measured;
 }
 
 void CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects)

@@ -2,6 +2,7 @@
 // while it moved them, so that whoever records the move need not read each object again.
 #pragma once
 
+#include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
 
 #include <cstdint>
@@ -17,4 +18,11 @@ struct CZM_UniformMoveProof {
     CZM_PointD offset;
     /// Entry i is 1 when object i of the batch IsMovedExactlyBy(offset) right after its move.
     std::vector<std::uint8_t> exact;
+};
+
+/// The union of a batch's non-empty tight boxes (an all-zero box is no box), in the listed order,
+/// taken as each object moved: what measuring the moved objects after the batch would read.
+struct CZM_MovedBounds {
+    bool any = false;
+    CZM_Bounds tight;  // internal units; all zero when no object has a box
 };

@@ -1,4 +1,5 @@
 #include "object_fixtures.h"
+#include "objects/ancestor_box_update.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
 #include "objects/styles/gradient.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -514,5 +516,82 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         if (c.count > 1000) {
             EXPECT_GT(inexact, 0U);
         }
+    }
+}
+
+TEST(ObjectTransform, ABatchMoveUnitesTheAncestorsAsTheUpdateAfterItWould)
+{
+    // Every child of the root on one thread and on several; every child of a layer, whose root
+    // holds more; a part of the root's children; children of the root and of a layer together.
+    // An empty shape (no box) leads each list.
+    struct Case {
+        const char* name;
+        std::size_t count;
+        bool inLayers;
+        std::function<bool(const CZM_TalvoObject&, std::size_t)> moves;
+    };
+    const Case cases[] = {
+        {"all, few", 12, false, [](const CZM_TalvoObject&, std::size_t) { return true; }},
+        {"all, many", 20000, false, [](const CZM_TalvoObject&, std::size_t) { return true; }},
+        {"a whole layer", 30000, true,
+         [](const CZM_TalvoObject& shape, std::size_t) {
+             return shape.GetParent()->GetKind() == CZM_ObjectKind::LayerFolder;
+         }},
+        {"a part", 20000, false, [](const CZM_TalvoObject&, std::size_t i) { return i % 5 != 0; }},
+        {"root and layer", 30000, true, [](const CZM_TalvoObject&, std::size_t) { return true; }},
+    };
+    const auto bits = [](const CZM_Bounds& box) {
+        return std::array {std::bit_cast<std::uint64_t>(box.left), std::bit_cast<std::uint64_t>(box.top),
+                           std::bit_cast<std::uint64_t>(box.right), std::bit_cast<std::uint64_t>(box.bottom)};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CZM_PointD offset {-0.2 * CZM_TalvoObject::kUnitsPerInch, 0.7 * CZM_TalvoObject::kUnitsPerInch};
+        MovingPage one(c.count, c.inLayers);
+        MovingPage batch(c.count, c.inLayers);
+        const auto listed = [&c](MovingPage& page) {
+            CZM_ObjectList list;
+            CZM_TalvoObject* container = &page.root;
+            for (std::size_t i = 0; i < page.shapes.size(); ++i)
+                if (c.moves(*page.shapes[i], i)) {
+                    container = page.shapes[i]->GetParent();
+                    list.push_back(page.shapes[i]);
+                }
+            auto empty = std::make_unique<CZM_TalvoObjectShape>();
+            list.insert(list.begin(), container->AddChild(std::move(empty)));
+            container->UpdateBounds();
+            return list;
+        };
+        const CZM_ObjectList movedOne = listed(one);
+        const CZM_ObjectList movedBatch = listed(batch);
+        ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(movedOne, offset, CZM_MoveAs::Nudge));
+        CZM_TalvoObject::AncestorBoxUpdate ancestors;
+        for (const CZM_TalvoObject* shape : movedOne)
+            ancestors.Add(*shape);
+        ancestors.Apply();
+        CZM_MovedBounds measured;
+        measured.tight = {1, 2, 3, 4};
+        ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(movedBatch, offset, CZM_MoveAs::Nudge, nullptr, &measured));
+
+        EXPECT_EQ(bits(batch.root.GetHullBox()), bits(one.root.GetHullBox()));
+        EXPECT_EQ(bits(batch.root.GetTightBox()), bits(one.root.GetTightBox()));
+        if (c.inLayers) {
+            EXPECT_EQ(bits(batch.root.GetChild(0)->GetHullBox()), bits(one.root.GetChild(0)->GetHullBox()));
+            EXPECT_EQ(bits(batch.root.GetChild(0)->GetTightBox()), bits(one.root.GetChild(0)->GetTightBox()));
+        }
+        bool any = false;
+        CZM_Bounds tight;
+        for (const CZM_TalvoObject* shape : movedOne) {
+            const CZM_Bounds& box = shape->GetTightBox();
+            if (box.IsAllZero())
+                continue;
+            if (any)
+                tight.Unite(box);
+            else
+                tight = box;
+            any = true;
+        }
+        EXPECT_TRUE(measured.any);
+        EXPECT_EQ(bits(measured.tight), bits(tight));
     }
 }

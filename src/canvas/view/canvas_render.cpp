@@ -652,10 +652,17 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
                                                    const ZM_ImageRect& region, const ZM_ImageRect& culled,
                                                    bool withMat)
 {
-    // Each band is drawn as the whole would be, moved up by a whole number of device pixels,
-    // so that every pixel comes out as it would on the one surface.
+    // Each band is drawn as the whole would be, moved up (or left) by a whole number of device
+    // pixels, so that every pixel comes out as it would on the one surface.
     const double deviceScale = context.GetDeviceScale();
-    const int bands = std::min(drawThreads_, region.Height() / kMinBandHeight);
+    int bands = std::min(drawThreads_, region.Height() / kMinBandHeight);
+    // A part too low for bands of rows that holds many objects (a strip across a full page) is
+    // split into columns of the part instead: the culling's pad would give bands of a few rows
+    // nearly every object of the strip each.
+    const bool columns = bands < 2 && partObjects_ != nullptr && partObjects_->size() >= kManyPartObjects;
+    if (columns) {
+        bands = std::min(drawThreads_, culled.Width() / kMinBandHeight);
+    }
     // A page holding objects that must be painted on one thread is drawn on one.
     if (bands < 2 || deviceScale != std::floor(deviceScale) || !PaintsOnThreads(page.GetRoot())) {
         return false;
@@ -668,12 +675,28 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     if (withMat) {
         matLayer_.Flush();
     }
-    const std::array<int, kMaxDrawThreads + 1> edges
-        = BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
+    // Each band's rectangle of the context, and the part of the view its objects are culled by.
     std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
+    std::array<ZM_ImageRect, kMaxDrawThreads> shown {};
+    if (columns) {
+        // Columns of equal width over the part; the first and the last take the region beside it.
+        for (int i = 0; i < bands; ++i) {
+            const int left = i == 0 ? region.left : culled.left + culled.Width() * i / bands;
+            const int right = i + 1 == bands ? region.right : culled.left + culled.Width() * (i + 1) / bands;
+            rects[i] = {left, region.top, right, region.bottom};
+            shown[i]
+                = {std::max(left, culled.left), culled.top, std::min(right, culled.right), culled.bottom};
+        }
+    } else {
+        const std::array<int, kMaxDrawThreads + 1> edges
+            = BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
+        for (int i = 0; i < bands; ++i) {
+            rects[i] = {region.left, edges[i], region.right, edges[i + 1]};
+            shown[i] = {culled.left, edges[i], culled.right, edges[i + 1]};
+        }
+    }
     bool windows = true;
     for (int i = 0; i < bands && windows; ++i) {
-        rects[i] = {region.left, edges[i], region.right, edges[i + 1]};
         windows = bandLayers_[i].CreateWindowOnto(context, rects[i])
             && (!withMat || matBands_[i].CreateWindowOnto(matLayer_, rects[i]));
     }
@@ -697,7 +720,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         band.Scale(zoom_, zoom_);
         band.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
         band.SetScale(zoom_);
-        const CZM_Bounds visible = ViewRectToDocument({culled.left, edges[i], culled.right, edges[i + 1]});
+        const CZM_Bounds visible = ViewRectToDocument(shown[i]);
         ForEachTopObject(page,
                          [&](CZM_TalvoObject& object) { DrawObjectTree(&object, band, mode, visible); });
         band.Restore();

@@ -384,6 +384,8 @@ public:
     static constexpr int kMaxDrawThreads = 8;
     /// Bands lower than this, view pixels, are not worth a thread of their own.
     static constexpr int kMinBandHeight = 64;
+    /// A part of the view lower than two bands is drawn in columns when it holds this many.
+    static constexpr std::size_t kManyPartObjects = 2048;
     void SetDrawThreads(int count);
     void DrawOverlayListA(CZM_DrawContext& context, int mode);
     void DrawOverlayListB(CZM_DrawContext& context, int mode);

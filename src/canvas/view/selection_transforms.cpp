@@ -524,20 +524,25 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // less is drawn again only where the selection was and now is.
     const bool asPicture = MovesAsPicture(selection);
     const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
-    const CZM_PointD from = selection.GetOrigin();
     const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
     const double step = ThePreferences().arrowKeyIncrement;
+    // Inches right and down.
+    CZM_PointD by {};
     switch (direction) {
     case 0:
+        by.x = -step;
         selection.MoveLeft(step);
         break;
     case 1:
+        by.x = step;
         selection.MoveRight(step);
         break;
     case 2:
+        by.y = -step;
         selection.MoveUp(step);
         break;
     case 3:
+        by.y = step;
         selection.MoveDown(step);
         break;
     default:
@@ -545,10 +550,9 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     selection.EndTransform();
     if (asPicture) {
-        const CZM_PointD to = selection.GetOrigin();
+        // Every object moved by the step: so does their picture, in view pixels.
         const double k = kPixelsPerInch * zoom_;
-        ShowMovedSelection(static_cast<int>(std::lround((to.x - from.x) * k)),
-                           static_cast<int>(std::lround((to.y - from.y) * k)));
+        ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)));
     } else if (before) {
         RedrawEdited(*before, selection.Objects());
     } else {

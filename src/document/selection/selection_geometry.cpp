@@ -205,9 +205,10 @@ bool CZM_TalvoSelection::NudgeAlike(double dx, double dy)
     const CZM_PointD offset {dx * CZM_TalvoObject::kUnitsPerInch, dy * CZM_TalvoObject::kUnitsPerInch};
     MoveRecord record;
     record.proof.offset = offset;
-    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, CZM_MoveAs::Nudge, &record.proof.exact))
+    // The batch unites the ancestors' boxes and measures the objects as it moves them.
+    CZM_MovedBounds moved;
+    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, CZM_MoveAs::Nudge, &record.proof.exact, &moved))
         return false;
-    RefreshAncestorBoxes(objects_);
     // A node picked on a decoration is forgotten when it is rebuilt; plain shapes have none.
     if (!nodes_.IsEmpty())
         for (CZM_TalvoObject* object : objects_)
@@ -215,6 +216,10 @@ bool CZM_TalvoSelection::NudgeAlike(double dx, double dy)
     record.membership = membershipRevision_;
     record.revision = TreeRevisionOf(*objects_.front());
     record.changes = CZM_TalvoObject::GetChangeCount(false);
+    lastBounds_ = BoundsRecord {{moved.tight.left, moved.tight.top, moved.tight.right, moved.tight.bottom},
+                                record.membership,
+                                record.revision,
+                                record.changes};
     lastMove_ = std::move(record);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "foundation/system/program_process.h"
 
 #include "foundation/files/safe_file_writer.h"
+#include "foundation/system/in_parts.h"
 
 #include "document/document.h"
 #include "document/page.h"
@@ -93,6 +94,9 @@ constexpr std::size_t kFoldRun = 64;
 /// The objects marked since a write beyond which the next write looks every form up again: a
 /// step of so many is no edit of a few objects.
 constexpr std::size_t kMarkedForTheTakenPage = 1024;
+/// Moved objects' forms looked up on one thread, at least; each look-up waits on the memory.
+constexpr std::size_t kIdsPerLookupPart = 2048;
+constexpr std::size_t kMostLookupParts = 4;
 
 /// The objects of a run of taken forms; runs of under a quarter of it are merged with their
 /// neighbours, so that edits leave no trail of small ones.
@@ -244,6 +248,41 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
         return;
     }
     MarkObjectChanged(objectId, true);  // no form in one part to mend: it is made again
+}
+
+void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
+{
+    // Each id's kept form is looked up, and marked moved, on one thread; a mark changes nothing
+    // but its own form's flag, and marking it again leaves it so. The counts and the notes of the
+    // marked objects follow in the listed order. An id found in no page takes MarkObjectMoved's
+    // own path, which then finds what it would have found: the marks before it in the list touch
+    // only their own forms.
+    struct Found {
+        PageForms* forms = nullptr;
+        const CZM_TalvoObject* object = nullptr;
+    };
+    std::vector<Found> found(objectIds.size());
+    const std::size_t parts = PartsFor(objectIds.size(), kIdsPerLookupPart, kMostLookupParts);
+    InParts(objectIds.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            for (auto& [pageId, forms] : forms_) {
+                const auto kept = forms.byId.find(objectIds[i]);
+                if (kept == forms.byId.end() || kept->second.object == nullptr || !kept->second.whole)
+                    continue;
+                kept->second.moved = true;
+                found[i] = {&forms, kept->second.object};
+                break;
+            }
+        }
+    });
+    for (std::size_t i = 0; i < objectIds.size(); ++i) {
+        if (found[i].forms == nullptr) {
+            MarkObjectMoved(objectIds[i]);
+            continue;
+        }
+        ++marks_;
+        NoteMarked(*found[i].forms, found[i].object);
+    }
 }
 
 void CZM_TalvoAutosave::NoteMarked(PageForms& forms, const CZM_TalvoObject* object)

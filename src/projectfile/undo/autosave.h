@@ -91,6 +91,9 @@ public:
     /// The top-level shape moved by an offset and changed in nothing else: its kept form stays,
     /// and each write puts its transform and selection flag in as they are then.
     void MarkObjectMoved(int objectId);
+    /// MarkObjectMoved of each id (each listed once, as a move's objects are) in turn; a long
+    /// list's kept forms are looked up and marked on several threads first.
+    void MarkObjectsMoved(std::span<const int> objectIds);
     /// A change to the page that names no object: every saved form of it is made again.
     void ForgetPageForms(int pageId);
     /// Makes the saved forms that the pages a write with `flags` would take lack, in page order,

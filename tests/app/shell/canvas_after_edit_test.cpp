@@ -772,6 +772,47 @@ TEST(CanvasAfterEditTest, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingD
     }
 }
 
+// A strip across the page holding many objects, too low for bands of rows, is drawn again in
+// columns of the part on the drawing threads: each column's edge cuts through squares and strokes,
+// and what the view ends with is what a whole drawing shows.
+TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
+{
+    EditedWindow f;
+    ThePreferences().arrowKeyIncrement = 0.01;
+    CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    CZM_TalvoSelection& selection = page.GetSelection();
+    selection.Clear();
+    constexpr int kColumns = 400;
+    for (int i = 0; i < 2'800; ++i) {
+        const double left = 0.2 + (i % kColumns) * 0.02;
+        const double top = 2.2 + (i / kColumns) * 0.02;
+        auto shape
+            = Filled(RectInches(left, top, left + 0.014, top + 0.014), 0xFF000000U | (i * 2654435761U >> 8));
+        if (i % 7 == 0) {
+            EXPECT_TRUE(shape->SetStrokeWidth(0.008 * CZM_TalvoObject::kUnitsPerInch));
+        }
+        CZM_TalvoObject* added = shape.get();
+        ASSERT_TRUE(page.AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr));
+        selection.Add(added, false, false);
+    }
+    (void)f.window.OnSelectionChanged(&selection, 0);
+    f.window.RedrawCanvas(false);
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+    } steps[] = {
+        {"a nudge of the strip", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
+        {"another, down", [](EditedWindow& w) { w.Key(Qt::Key_Down); }},
+        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+    }
+}
+
 // A shadow, a blackout or a decoration may paint past the object's box, so while one is on the page
 // the canvas draws the whole view; taken back, it draws only the changed part again. Each change
 // comes through the panel or window a user would use, the nudges of a neighbour after it show
