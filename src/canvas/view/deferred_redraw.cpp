@@ -4,6 +4,7 @@
 // slices. The finished drawing replaces the stand-in; it is what a whole redraw draws, pixel for
 // pixel. Any step of the view or edit of the page before then starts the slices again or draws
 // the view whole.
+#include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/view_culling.h"
 #include "document/page.h"
@@ -56,7 +57,7 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
     const std::optional<SharpTarget> target = CurrentSharpTarget();
     const SharpTarget source = movedStandIn_.value_or(
         SharpTarget {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_});
-    if (!target || lastWholeDrawMs_ < deferredDrawThreshold_ || (!movedStandIn_ && !objectsLayerPlain_)
+    if (!target || lastWholeDrawMs_ < standInThreshold_ || (!movedStandIn_ && !objectsLayerPlain_)
         || source.page != target->page || source.revision != target->revision
         || source.placement.size != target->placement.size
         || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
@@ -71,7 +72,7 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
 bool CZM_TalvoControlMatUI::ShowScaledObjects()
 {
     const std::optional<SharpTarget> target = CurrentSharpTarget();
-    if (!target || lastWholeDrawMs_ < deferredDrawThreshold_ || !TakeScaleSource()) {
+    if (!target || lastWholeDrawMs_ < standInThreshold_ || !TakeScaleSource()) {
         return false;
     }
     // The source may be of another size than the view (taken before a resize): what it does
@@ -95,7 +96,7 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     objectsLayerCurrent_ = false;
     ComposeOverObjects(0);
 
-    StartSharpening(*target);
+    StartSharpening(*target, SharpStart::AfterPaint);
     return true;
 }
 
@@ -195,7 +196,7 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
     StartSharpening(*target);
 }
 
-void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target)
+void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target, SharpStart start)
 {
     sharpening_ = Sharpening {target};
     if (sharpTimer_ == nullptr) {
@@ -203,11 +204,28 @@ void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target)
         sharpTimer_->setSingleShot(true);
         QObject::connect(sharpTimer_.get(), &QTimer::timeout, [this] { SharpenSlice(); });
     }
-    sharpTimer_->start(0);
+    // A zoom step's stand-in is painted before the first slice, which may take a third of a whole
+    // drawing, and the next steps of a turn of the wheel, a few milliseconds apart, are each
+    // shown before any slice. A view that paints nothing (not exposed) starts the slices a little
+    // later all the same.
+    sharpWaitsForPaint_ = start == SharpStart::AfterPaint && view_ != nullptr && view_->isVisible();
+    sharpTimer_->start(sharpWaitsForPaint_ ? kSharpPaintWaitMs : 0);
+}
+
+void CZM_TalvoControlMatUI::StartSharpeningAfterPaint()
+{
+    if (!sharpWaitsForPaint_) {
+        return;
+    }
+    sharpWaitsForPaint_ = false;
+    if (sharpening_ && sharpTimer_ != nullptr) {
+        sharpTimer_->start(kSharpAfterPaintMs);
+    }
 }
 
 void CZM_TalvoControlMatUI::SharpenSlice()
 {
+    sharpWaitsForPaint_ = false;
     if (!sharpening_) {
         return;
     }

@@ -28,12 +28,14 @@
 #include "ui/testing/dialog_driver.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -219,9 +221,11 @@ struct EditedWindow : marlo::test::WindowFixture {
     /// view drawn again whole, mat included.
     void ExpectAsDrawnWhole(const char* step)
     {
+        // The slices after a zoom step wait a frame after the stand-in is painted.
         QApplication::processEvents();
-        for (int i = 0; i < 100 && Canvas().IsSharpening(); ++i) {
-            QApplication::processEvents();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Canvas().IsSharpening() && std::chrono::steady_clock::now() < deadline) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
         EXPECT_FALSE(Canvas().IsSharpening()) << step;
         const QImage shown = Canvas().CopyViewImage();
