@@ -409,16 +409,21 @@ public:
     /// A page whose whole drawing took longer than this, milliseconds, is shown after a zoom, a
     /// scroll or a resize first as its last picture scaled and moved into place, and after a move
     /// of everything as its picture moved, then drawn again sharply in slices between events; 0
-    /// does it for every page. Unset, a zoom, a scroll or a resize waits for no more than
-    /// kStandInAfterMs, a move for no more than kMovedPictureAfterMs.
+    /// does it for every page. Unset, a move waits for kMovedPictureAfterMs, and a zoom, a scroll
+    /// or a resize for kStandInAfterMs and for a drawing dearer than kStandInCostFactor times
+    /// the last stand-in.
     void SetDeferredDrawThreshold(double milliseconds)
     {
         deferredDrawThreshold_ = milliseconds;
         standInThreshold_ = milliseconds;
+        standInCostFactor_ = 0.0;
     }
     /// A page that takes longer to draw than most of a frame is shown scaled at a zoom step: the
     /// step then costs about the same on any page, and the sharp drawing follows in slices.
     static constexpr double kStandInAfterMs = 12.0;
+    /// The slices draw the page more dearly than a whole drawing does: a stand-in is worth it only
+    /// where the whole drawing costs this many times what the last stand-in took.
+    static constexpr double kStandInCostFactor = 2.0;
     /// A move of everything is shown from its picture only where a whole drawing would be slow
     /// enough to feel: the picture's slices draw the page once more than a whole drawing would.
     static constexpr double kMovedPictureAfterMs = 50.0;
@@ -629,6 +634,8 @@ private:
     /// draws slowly and the objects layer shows it as it is (or already holds a stand-in, whose
     /// source is kept). False when there is none to keep.
     bool TakeScaleSource();
+    /// The page draws slowly enough, against the stand-in's own cost, to be shown scaled first.
+    bool StandInPays() const;
     /// The sharp replacement of a stand-in is drawn in this many slices of the view's rows.
     static constexpr int kSharpSlices = 3;
     /// The sharp replacement of a stand-in, drawn a slice of rows at a time: its target, the next
@@ -803,6 +810,8 @@ private:
     double lastWholeDrawMs_ = 0.0;  // the latest whole drawing of the objects layer
     double deferredDrawThreshold_ = kMovedPictureAfterMs;
     double standInThreshold_ = kStandInAfterMs;
+    double standInCostFactor_ = kStandInCostFactor;
+    double lastStandInMs_ = 0.0;  // the latest scaled stand-in, laid over the mat and composed
     // The sharp picture stand-ins are scaled from, and what it shows.
     CZM_DrawContext scaleSource_;
     SharpTarget scaleSourceTarget_;

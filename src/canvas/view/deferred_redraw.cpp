@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -57,7 +58,7 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
     const std::optional<SharpTarget> target = CurrentSharpTarget();
     const SharpTarget source = movedStandIn_.value_or(
         SharpTarget {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_});
-    if (!target || lastWholeDrawMs_ < standInThreshold_ || (!movedStandIn_ && !objectsLayerPlain_)
+    if (!target || !StandInPays() || (!movedStandIn_ && !objectsLayerPlain_)
         || source.page != target->page || source.revision != target->revision
         || source.placement.size != target->placement.size
         || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
@@ -69,12 +70,18 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
     return true;
 }
 
+bool CZM_TalvoControlMatUI::StandInPays() const
+{
+    return lastWholeDrawMs_ >= standInThreshold_ && lastWholeDrawMs_ >= standInCostFactor_ * lastStandInMs_;
+}
+
 bool CZM_TalvoControlMatUI::ShowScaledObjects()
 {
     const std::optional<SharpTarget> target = CurrentSharpTarget();
-    if (!target || lastWholeDrawMs_ < standInThreshold_ || !TakeScaleSource()) {
+    if (!target || !StandInPays() || !TakeScaleSource()) {
         return false;
     }
+    const auto start = std::chrono::steady_clock::now();
     // The source may be of another size than the view (taken before a resize): what it does
     // not cover shows the mat until the sharp drawing comes.
     const ViewPlacement& from = scaleSourceTarget_.placement;
@@ -95,6 +102,7 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     objectsLayerScaled_ = true;
     objectsLayerCurrent_ = false;
     ComposeOverObjects(0);
+    lastStandInMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     StartSharpening(*target, SharpStart::AfterPaint);
     return true;
