@@ -349,8 +349,8 @@ TEST(SelectionAppearance, ALargeSelectionReadInRangesGivesEveryGettersAnswer)
         PageFixture f;
         std::vector<CZM_TalvoObject*> shapes;
         for (int i = 0; i < kCount; ++i)
-            shapes.push_back(f.Add(MakeRectInches(i % 100 * 0.1, i / 100 * 0.1, i % 100 * 0.1 + 0.05,
-                                                  i / 100 * 0.1 + 0.05)));
+            shapes.push_back(f.Add(
+                MakeRectInches(i % 100 * 0.1, i / 100 * 0.1, i % 100 * 0.1 + 0.05, i / 100 * 0.1 + 0.05)));
         c.build(f, shapes);
         for (CZM_TalvoObject* shape : shapes)
             f.page().GetSelection().Add(shape, false, false);

@@ -276,7 +276,8 @@ TEST(SelectionDecorations, ALargeSelectionFindsADecorationInAnyRange)
         SCOPED_TRACE(c.name);
         PageFixture f;
         for (int i = 0; i < kCount; ++i) {
-            auto shape = MakeRectInches(i % 100 * 0.1, i / 100 * 0.1, i % 100 * 0.1 + 0.05, i / 100 * 0.1 + 0.05);
+            auto shape
+                = MakeRectInches(i % 100 * 0.1, i / 100 * 0.1, i % 100 * 0.1 + 0.05, i / 100 * 0.1 + 0.05);
             if (i == c.decorated) {
                 ASSERT_TRUE(shape->SetLineFill(&lines, true));
             }

@@ -58,9 +58,8 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
     const std::optional<SharpTarget> target = CurrentSharpTarget();
     const SharpTarget source = movedStandIn_.value_or(
         SharpTarget {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_});
-    if (!target || !StandInPays() || (!movedStandIn_ && !objectsLayerPlain_)
-        || source.page != target->page || source.revision != target->revision
-        || source.placement.size != target->placement.size
+    if (!target || !StandInPays() || (!movedStandIn_ && !objectsLayerPlain_) || source.page != target->page
+        || source.revision != target->revision || source.placement.size != target->placement.size
         || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
         return false;
     }
@@ -102,7 +101,8 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     objectsLayerScaled_ = true;
     objectsLayerCurrent_ = false;
     ComposeOverObjects(0);
-    lastStandInMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    lastStandInMs_
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     StartSharpening(*target, SharpStart::AfterPaint);
     return true;
