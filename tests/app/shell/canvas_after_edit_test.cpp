@@ -604,6 +604,26 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
     }
 }
 
+// The steps of a turn of the wheel come a few milliseconds apart: each is painted as its stand-in,
+// and the slices start only a frame after the last paint, so none is drawn for a step that the
+// next one replaces.
+TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
+{
+    EditedWindow f;
+    f.Canvas().SetDeferredDrawThreshold(0.0);
+    for (int step = 0; step < 3; ++step) {
+        f.Wheel(step == 1 ? -1 : 1);
+        QApplication::processEvents();
+    }
+    // Well within the frame the slices wait for, the event loop has run all it may run now.
+    const auto painted = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - painted < std::chrono::milliseconds(8)) {
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(f.Canvas().IsSharpening()) << "no slice before the frame after the paint";
+    f.ExpectAsDrawnWhole("after the turn of the wheel");
+}
+
 // A page that draws slowly is shown after a zoom or a scroll first as its last picture scaled,
 // then drawn sharply in slices between events: what the view ends with is what a whole redraw
 // shows, whatever comes between the slices.
