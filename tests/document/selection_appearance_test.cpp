@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
@@ -296,6 +298,62 @@ TEST(SelectionAppearance, TheSummaryGivesEveryGettersAnswerInOnePass)
         CZM_TalvoObject* a = f.Add(MakeRectInches(0, 0, 1, 1));
         CZM_TalvoObject* b = f.Add(MakeRectInches(3, 0, 5, 2));
         c.build(f, *a, *b);
+        ExpectSummaryOfGetters(f.page().GetSelection());
+    }
+}
+
+// A selection of many is read in ranges on threads: each setting found mixed in one range alone,
+// or at the first object alone, and a container or an empty group among them (which leaves a
+// getter's value as it was), give what every getter gives over the whole list.
+TEST(SelectionAppearance, ALargeSelectionReadInRangesGivesEveryGettersAnswer)
+{
+    constexpr int kCount = 20000;
+    CZM_TalvoStrokeStyle dashed(CZM_TalvoStrokeStyle::Lengths {6, 6});
+    struct Case {
+        const char* name;
+        std::function<void(PageFixture&, std::vector<CZM_TalvoObject*>&)> build;
+    };
+    const Case cases[] = {
+        {"all alike", [](PageFixture&, std::vector<CZM_TalvoObject*>&) {}},
+        {"the last differs",
+         [](PageFixture&, std::vector<CZM_TalvoObject*>& shapes) {
+             shapes.back()->SetFillColor(0xFF0000FF);
+             (void)shapes.back()->SetStrokeWidth(3.0);
+         }},
+        {"the first differs",
+         [&](PageFixture&, std::vector<CZM_TalvoObject*>& shapes) {
+             shapes.front()->SetStyle(CZM_ObjectStyle::Shadow);
+             shapes.front()->SetDashStyle(&dashed);
+             shapes.front()->SetCutDrawType(CZM_CutDrawType::Score);
+         }},
+        {"one in the middle has no dash of the others'",
+         [&](PageFixture&, std::vector<CZM_TalvoObject*>& shapes) {
+             for (CZM_TalvoObject* shape : shapes)
+                 shape->SetDashStyle(&dashed);
+             shapes[kCount / 2]->SetDashStyle(nullptr);
+         }},
+        {"a group whose children differ, far down",
+         [](PageFixture& f, std::vector<CZM_TalvoObject*>& shapes) {
+             auto group = std::make_unique<CZM_TalvoObjectGroup>();
+             group->AddChild(MakeRectInches(4, 4, 5, 5));
+             group->AddChild(MakeRectInches(6, 4, 7, 6))->SetFillColor(0xFF00FF00);
+             shapes.insert(shapes.begin() + kCount * 3 / 4, f.Add(std::move(group)));
+         }},
+        {"an empty group, far down",
+         [](PageFixture& f, std::vector<CZM_TalvoObject*>& shapes) {
+             shapes.insert(shapes.begin() + kCount - 10, f.Add(std::make_unique<CZM_TalvoObjectGroup>()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        std::vector<CZM_TalvoObject*> shapes;
+        for (int i = 0; i < kCount; ++i)
+            shapes.push_back(f.Add(
+                MakeRectInches(i % 100 * 0.1, i / 100 * 0.1, i % 100 * 0.1 + 0.05, i / 100 * 0.1 + 0.05)));
+        c.build(f, shapes);
+        for (CZM_TalvoObject* shape : shapes)
+            f.page().GetSelection().Add(shape, false, false);
         ExpectSummaryOfGetters(f.page().GetSelection());
     }
 }

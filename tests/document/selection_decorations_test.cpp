@@ -255,3 +255,42 @@ TEST(SelectionDecorations, AReplacedOrRemovedDecorationTakesItsPickedNodesOutOfT
         f.selection().Clear();  // touches only the nodes that still exist
     }
 }
+
+// A selection of many is read in ranges on threads: a decoration in any one range, or on a child
+// of a group among them, is found; none is found where there is none.
+TEST(SelectionDecorations, ALargeSelectionFindsADecorationInAnyRange)
+{
+    constexpr int kCount = 20000;
+    const CZM_TalvoLineFillSettings lines;
+    const struct {
+        const char* name;
+        int decorated;  // the index of the decorated shape, or -1
+        bool inAGroup;
+    } cases[] = {
+        {"none", -1, false},
+        {"the first", 0, false},
+        {"the last", kCount - 1, false},
+        {"in the middle, inside a group", kCount / 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        for (int i = 0; i < kCount; ++i) {
+            auto shape
+                = MakeRectInches(i % 100 * 0.1, i / 100 * 0.1, i % 100 * 0.1 + 0.05, i / 100 * 0.1 + 0.05);
+            if (i == c.decorated) {
+                ASSERT_TRUE(shape->SetLineFill(&lines, true));
+            }
+            CZM_TalvoObject* added = nullptr;
+            if (i == c.decorated && c.inAGroup) {
+                auto group = std::make_unique<CZM_TalvoObjectGroup>();
+                group->AddChild(std::move(shape));
+                added = f.Add(std::move(group));
+            } else {
+                added = f.Add(std::move(shape));
+            }
+            f.page().GetSelection().Add(added, false, false);
+        }
+        EXPECT_EQ(f.page().GetSelection().HasDecorations(), c.decorated >= 0);
+    }
+}

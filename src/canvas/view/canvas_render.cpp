@@ -406,6 +406,7 @@ void CZM_TalvoControlMatUI::OnDraw(QPainter& painter, const QRect& area)
         }
     }
     pendingDraw_ = CZM_PendingDraw::Document;
+    StartSharpeningAfterPaint();
 }
 
 QImage ScreenImage(CZM_DrawContext& source)

@@ -408,10 +408,27 @@ public:
 
     // ---- Scaled stand-ins and sharp redraws in slices (deferred_redraw.cpp) ---------------------
 
-    /// A page whose whole drawing took longer than this, milliseconds, is shown after a zoom or a
-    /// scroll first as its last picture scaled and moved into place, then drawn again sharply in
-    /// slices between events; 0 does it for every page.
-    void SetDeferredDrawThreshold(double milliseconds) { deferredDrawThreshold_ = milliseconds; }
+    /// A page whose whole drawing took longer than this, milliseconds, is shown after a zoom, a
+    /// scroll or a resize first as its last picture scaled and moved into place, and after a move
+    /// of everything as its picture moved, then drawn again sharply in slices between events; 0
+    /// does it for every page. Unset, a move waits for kMovedPictureAfterMs, and a zoom, a scroll
+    /// or a resize for kStandInAfterMs and for a drawing dearer than kStandInCostFactor times
+    /// the last stand-in.
+    void SetDeferredDrawThreshold(double milliseconds)
+    {
+        deferredDrawThreshold_ = milliseconds;
+        standInThreshold_ = milliseconds;
+        standInCostFactor_ = 0.0;
+    }
+    /// A page that takes longer to draw than most of a frame is shown scaled at a zoom step: the
+    /// step then costs about the same on any page, and the sharp drawing follows in slices.
+    static constexpr double kStandInAfterMs = 12.0;
+    /// The slices draw the page more dearly than a whole drawing does: a stand-in is worth it only
+    /// where the whole drawing costs this many times what the last stand-in took.
+    static constexpr double kStandInCostFactor = 2.0;
+    /// A move of everything is shown from its picture only where a whole drawing would be slow
+    /// enough to feel: the picture's slices draw the page once more than a whole drawing would.
+    static constexpr double kMovedPictureAfterMs = 50.0;
     /// A scaled stand-in is shown and its sharp replacement is still being drawn.
     bool IsSharpening() const { return sharpening_.has_value(); }
     /// Draws what is left of the sharp replacement at once and shows it.
@@ -619,6 +636,8 @@ private:
     /// draws slowly and the objects layer shows it as it is (or already holds a stand-in, whose
     /// source is kept). False when there is none to keep.
     bool TakeScaleSource();
+    /// The page draws slowly enough, against the stand-in's own cost, to be shown scaled first.
+    bool StandInPays() const;
     /// The sharp replacement of a stand-in is drawn in this many slices of the view's rows.
     static constexpr int kSharpSlices = 3;
     /// The sharp replacement of a stand-in, drawn a slice of rows at a time: its target, the next
@@ -633,8 +652,19 @@ private:
         std::array<std::array<ZM_ImageRect, kMaxDrawThreads>, kSharpSlices> bandRows {};
         std::array<std::array<std::vector<std::size_t>, kMaxDrawThreads>, kSharpSlices> bandObjects;
     };
+    /// When the first slice of a sharp drawing runs: at once, or once the view has painted what
+    /// it shows now (a scaled stand-in, which then reaches the screen before the slices take the
+    /// main thread).
+    enum class SharpStart { AtOnce, AfterPaint };
+    /// The slices start this long after the view painted the stand-in, milliseconds: a frame, in
+    /// which the next step of a turn of the wheel comes in and is shown before any slice.
+    static constexpr int kSharpAfterPaintMs = 16;
+    /// A view that is not painted (one not exposed) starts the slices after this, milliseconds.
+    static constexpr int kSharpPaintWaitMs = 50;
     /// Starts drawing the target sharply in slices between events.
-    void StartSharpening(const SharpTarget& target);
+    void StartSharpening(const SharpTarget& target, SharpStart start = SharpStart::AtOnce);
+    /// After the view has painted: the slices that waited for it start.
+    void StartSharpeningAfterPaint();
     /// Before a uniform move of the selection: the page draws slowly, the objects layer pictures
     /// it as it is, and the selection holds every object of the page, so that the objects layer
     /// over the mat is a picture of the selection and the mat a picture of the rest.
@@ -780,7 +810,10 @@ private:
     ViewPlacement objectsLayerPlacement_;
     bool objectsLayerScaled_ = false;
     double lastWholeDrawMs_ = 0.0;  // the latest whole drawing of the objects layer
-    double deferredDrawThreshold_ = 50.0;
+    double deferredDrawThreshold_ = kMovedPictureAfterMs;
+    double standInThreshold_ = kStandInAfterMs;
+    double standInCostFactor_ = kStandInCostFactor;
+    double lastStandInMs_ = 0.0;  // the latest scaled stand-in, laid over the mat and composed
     // The sharp picture stand-ins are scaled from, and what it shows.
     CZM_DrawContext scaleSource_;
     SharpTarget scaleSourceTarget_;
@@ -791,6 +824,7 @@ private:
     // the page, which a zoom or scroll before the sharp drawing scales in turn.
     std::optional<SharpTarget> movedStandIn_;
     std::unique_ptr<QTimer> sharpTimer_;
+    bool sharpWaitsForPaint_ = false;  // the first slice waits for the view's next paint
     // Every drawing into the objects layer and into the mat layer, counted, so that a picture
     // kept of them can tell that nothing was drawn since.
     std::uint64_t objectsLayerDraws_ = 0;

@@ -4,6 +4,7 @@
 // slices. The finished drawing replaces the stand-in; it is what a whole redraw draws, pixel for
 // pixel. Any step of the view or edit of the page before then starts the slices again or draws
 // the view whole.
+#include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/view_culling.h"
 #include "document/page.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -56,9 +58,8 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
     const std::optional<SharpTarget> target = CurrentSharpTarget();
     const SharpTarget source = movedStandIn_.value_or(
         SharpTarget {objectsLayerPlacement_, objectsLayerPage_, objectsLayerRevision_});
-    if (!target || lastWholeDrawMs_ < deferredDrawThreshold_ || (!movedStandIn_ && !objectsLayerPlain_)
-        || source.page != target->page || source.revision != target->revision
-        || source.placement.size != target->placement.size
+    if (!target || !StandInPays() || (!movedStandIn_ && !objectsLayerPlain_) || source.page != target->page
+        || source.revision != target->revision || source.placement.size != target->placement.size
         || !scaleSource_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
         return false;
     }
@@ -68,12 +69,18 @@ bool CZM_TalvoControlMatUI::TakeScaleSource()
     return true;
 }
 
+bool CZM_TalvoControlMatUI::StandInPays() const
+{
+    return lastWholeDrawMs_ >= standInThreshold_ && lastWholeDrawMs_ >= standInCostFactor_ * lastStandInMs_;
+}
+
 bool CZM_TalvoControlMatUI::ShowScaledObjects()
 {
     const std::optional<SharpTarget> target = CurrentSharpTarget();
-    if (!target || lastWholeDrawMs_ < deferredDrawThreshold_ || !TakeScaleSource()) {
+    if (!target || !StandInPays() || !TakeScaleSource()) {
         return false;
     }
+    const auto start = std::chrono::steady_clock::now();
     // The source may be of another size than the view (taken before a resize): what it does
     // not cover shows the mat until the sharp drawing comes.
     const ViewPlacement& from = scaleSourceTarget_.placement;
@@ -94,8 +101,10 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     objectsLayerScaled_ = true;
     objectsLayerCurrent_ = false;
     ComposeOverObjects(0);
+    lastStandInMs_
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    StartSharpening(*target);
+    StartSharpening(*target, SharpStart::AfterPaint);
     return true;
 }
 
@@ -195,7 +204,7 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
     StartSharpening(*target);
 }
 
-void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target)
+void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target, SharpStart start)
 {
     sharpening_ = Sharpening {target};
     if (sharpTimer_ == nullptr) {
@@ -203,11 +212,28 @@ void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target)
         sharpTimer_->setSingleShot(true);
         QObject::connect(sharpTimer_.get(), &QTimer::timeout, [this] { SharpenSlice(); });
     }
-    sharpTimer_->start(0);
+    // A zoom step's stand-in is painted before the first slice, which may take a third of a whole
+    // drawing, and the next steps of a turn of the wheel, a few milliseconds apart, are each
+    // shown before any slice. A view that paints nothing (not exposed) starts the slices a little
+    // later all the same.
+    sharpWaitsForPaint_ = start == SharpStart::AfterPaint && view_ != nullptr && view_->isVisible();
+    sharpTimer_->start(sharpWaitsForPaint_ ? kSharpPaintWaitMs : 0);
+}
+
+void CZM_TalvoControlMatUI::StartSharpeningAfterPaint()
+{
+    if (!sharpWaitsForPaint_) {
+        return;
+    }
+    sharpWaitsForPaint_ = false;
+    if (sharpening_ && sharpTimer_ != nullptr) {
+        sharpTimer_->start(kSharpAfterPaintMs);
+    }
 }
 
 void CZM_TalvoControlMatUI::SharpenSlice()
 {
+    sharpWaitsForPaint_ = false;
     if (!sharpening_) {
         return;
     }

@@ -134,11 +134,13 @@ void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
     previous.swap(objects_);
     objects_.reserve(children.size());
     std::size_t kept = 0;
+    // From an empty selection no child is listed yet: Select All from nothing asks the set nothing.
+    const bool listed = !members_.IsEmpty();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         CZM_TalvoObject& child = **it;
         if (!selectable(child))
             continue;
-        if (members_.Contains(&child)) {
+        if (listed && members_.Contains(&child)) {
             ++kept;
             child.SetSelected(false, true);
         } else if (child.IsSelected()) {

@@ -8,9 +8,13 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
 
+#include "foundation/system/in_parts.h"
+
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -277,57 +281,147 @@ CZM_QueryAnswer CZM_TalvoSelection::GetCommonPatternFill(const CZM_TalvoPatternF
     return CZM_QueryAnswer::Same;
 }
 
+namespace {
+
+/// Every setting of a summary folded over runs of objects. After the first object each object is
+/// compared with the first one's value alone, so the folds of separate ranges, each started from
+/// the first object's, together give what one fold over the whole list gives.
+class SummaryFold {
+public:
+    explicit SummaryFold(CZM_SelectionSummary& summary)
+        : s_(summary)
+    { }
+
+    void Add(std::span<CZM_TalvoObject* const> run)
+    {
+        fillType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillType(v); });
+        fillColor_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillColor(v); });
+        fillAlpha_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillAlpha(v); });
+        strokeType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeType(v); });
+        strokeColor_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeColor(v); });
+        strokeAlpha_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeAlpha(v); });
+        strokeWidth_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeWidth(v); });
+        strokeMiter_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeMiter(v); });
+        strokeCap_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeCap(v); });
+        strokeJoin_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeJoin(v); });
+        style_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStyle(v); });
+        shadowType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowType(v); });
+        shadowSize_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowSize(v); });
+        shadowMiter_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowMiter(v); });
+        weld_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetWeld(v); });
+        cutDrawType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetCutDrawType(v); });
+        for (const CZM_TalvoObject* object : run)
+            if (object->GetDashStyle() != s_.dashStyle)
+                dashShared_ = false;
+    }
+
+    /// A run at a time, each setting over the whole run: a short loop per setting lets the
+    /// processor fetch several objects at once, and the run's objects stay cached for the next
+    /// setting. A setting found mixed skips the rest.
+    void AddInRuns(std::span<CZM_TalvoObject* const> objects)
+    {
+        constexpr std::size_t kRun = 64;
+        for (std::size_t start = 0; start < objects.size(); start += kRun)
+            Add(objects.subspan(start, std::min(kRun, objects.size() - start)));
+    }
+
+    bool DashShared() const { return dashShared_; }
+
+private:
+    CZM_SelectionSummary& s_;
+    CommonFold<CZM_FillType> fillType_ {s_.fillType, std::optional(CZM_FillType::Mixed)};
+    CommonFold<std::uint32_t> fillColor_ {s_.fillColor};
+    CommonFold<double> fillAlpha_ {s_.fillAlpha};
+    CommonFold<CZM_StrokeType> strokeType_ {s_.strokeType, std::optional(CZM_StrokeType::Mixed)};
+    CommonFold<std::uint32_t> strokeColor_ {s_.strokeColor};
+    CommonFold<double> strokeAlpha_ {s_.strokeAlpha};
+    CommonFold<double> strokeWidth_ {s_.strokeWidth};
+    CommonFold<double> strokeMiter_ {s_.strokeMiter};
+    CommonFold<CZM_LineCap> strokeCap_ {s_.strokeCap};
+    CommonFold<CZM_LineJoin> strokeJoin_ {s_.strokeJoin};
+    CommonFold<CZM_ObjectStyle> style_ {s_.style, std::optional(CZM_ObjectStyle::Mixed)};
+    CommonFold<CZM_ShadowCorner> shadowType_ {s_.shadowType, std::optional(kMixedShadowCorner)};
+    CommonFold<double> shadowSize_ {s_.shadowSize};
+    CommonFold<double> shadowMiter_ {s_.shadowMiter};
+    CommonFold<bool> weld_ {s_.weld};
+    CommonFold<CZM_CutDrawType> cutDrawType_ {s_.cutDrawType, std::optional(CZM_CutDrawType::Mixed)};
+    bool dashShared_ = true;
+};
+
+/// Takes a range's mixed answers into the whole summary: a mixed setting holds the same value
+/// whichever object it was found mixed at.
+void TakeMixed(CZM_SelectionSummary& whole, const CZM_SelectionSummary& part)
+{
+    const auto take = [](auto& into, const auto& from) {
+        if (from.IsMixed())
+            into = from;
+    };
+    take(whole.fillType, part.fillType);
+    take(whole.fillColor, part.fillColor);
+    take(whole.fillAlpha, part.fillAlpha);
+    take(whole.strokeType, part.strokeType);
+    take(whole.strokeColor, part.strokeColor);
+    take(whole.strokeAlpha, part.strokeAlpha);
+    take(whole.strokeWidth, part.strokeWidth);
+    take(whole.strokeMiter, part.strokeMiter);
+    take(whole.strokeCap, part.strokeCap);
+    take(whole.strokeJoin, part.strokeJoin);
+    take(whole.style, part.style);
+    take(whole.shadowType, part.shadowType);
+    take(whole.shadowSize, part.shadowSize);
+    take(whole.shadowMiter, part.shadowMiter);
+    take(whole.weld, part.weld);
+    take(whole.cutDrawType, part.cutDrawType);
+}
+
+/// Objects per range of a large selection read on threads.
+constexpr std::size_t kObjectsPerPart = 4096;
+constexpr std::size_t kMostParts = 4;
+
+}  // namespace
+
 CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
 {
     CZM_SelectionSummary summary;
-    CommonFold fillType(summary.fillType, std::optional(CZM_FillType::Mixed));
-    CommonFold fillColor(summary.fillColor);
-    CommonFold fillAlpha(summary.fillAlpha);
-    CommonFold strokeType(summary.strokeType, std::optional(CZM_StrokeType::Mixed));
-    CommonFold strokeColor(summary.strokeColor);
-    CommonFold strokeAlpha(summary.strokeAlpha);
-    CommonFold strokeWidth(summary.strokeWidth);
-    CommonFold strokeMiter(summary.strokeMiter);
-    CommonFold strokeCap(summary.strokeCap);
-    CommonFold strokeJoin(summary.strokeJoin);
-    CommonFold style(summary.style, std::optional(CZM_ObjectStyle::Mixed));
-    CommonFold shadowType(summary.shadowType, std::optional(kMixedShadowCorner));
-    CommonFold shadowSize(summary.shadowSize);
-    CommonFold shadowMiter(summary.shadowMiter);
-    CommonFold weld(summary.weld);
-    CommonFold cutDrawType(summary.cutDrawType, std::optional(CZM_CutDrawType::Mixed));
     const CZM_ObjectList& objects = selection.Objects();
-    if (!objects.empty())
-        summary.dashStyle = objects.front()->GetDashStyle();
-    bool dashShared = true;
-    // A run at a time, each setting over the whole run: a short loop per setting lets the
-    // processor fetch several objects at once, and the run's objects stay cached for the next
-    // setting. A setting found mixed skips the rest.
-    constexpr std::size_t kRun = 64;
-    for (std::size_t start = 0; start < objects.size(); start += kRun) {
-        const std::span<CZM_TalvoObject* const> run(objects.data() + start,
-                                                    std::min(kRun, objects.size() - start));
-        fillType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillType(v); });
-        fillColor.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillColor(v); });
-        fillAlpha.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillAlpha(v); });
-        strokeType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeType(v); });
-        strokeColor.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeColor(v); });
-        strokeAlpha.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeAlpha(v); });
-        strokeWidth.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeWidth(v); });
-        strokeMiter.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeMiter(v); });
-        strokeCap.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeCap(v); });
-        strokeJoin.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeJoin(v); });
-        style.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStyle(v); });
-        shadowType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowType(v); });
-        shadowSize.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowSize(v); });
-        shadowMiter.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowMiter(v); });
-        weld.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetWeld(v); });
-        cutDrawType.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetCutDrawType(v); });
-        for (const CZM_TalvoObject* object : run)
-            if (object->GetDashStyle() != summary.dashStyle)
-                dashShared = false;
+    if (objects.empty())
+        return summary;
+    summary.dashStyle = objects.front()->GetDashStyle();
+    const std::span<CZM_TalvoObject* const> all(objects.data(), objects.size());
+    const std::span<CZM_TalvoObject* const> rest = all.subspan(1);
+    // A large selection of objects without children (whose getters read their own settings
+    // alone) is read in ranges on a few threads, each range's folds started from the first
+    // object's answers; any container among them and the list is read on this thread.
+    const std::size_t parts = PartsFor(rest.size(), kObjectsPerPart, kMostParts);
+    if (parts > 1) {
+        CZM_SelectionSummary first = summary;
+        SummaryFold(first).Add(all.first(1));
+        std::vector<CZM_SelectionSummary> read(parts, first);
+        std::vector<char> dashShared(parts, 1);
+        std::atomic<bool> container = false;
+        InParts(rest.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            const std::span<CZM_TalvoObject* const> range = rest.subspan(begin, end - begin);
+            if (std::any_of(range.begin(), range.end(),
+                            [](const CZM_TalvoObject* o) { return !o->Children().empty(); })) {
+                container = true;
+                return;
+            }
+            SummaryFold fold(read[part]);
+            fold.AddInRuns(range);
+            dashShared[part] = fold.DashShared() ? 1 : 0;
+        });
+        if (!container) {
+            summary = first;
+            for (std::size_t part = 0; part < parts; ++part)
+                TakeMixed(summary, read[part]);
+            if (std::find(dashShared.begin(), dashShared.end(), 0) != dashShared.end())
+                summary.dashStyle = nullptr;
+            return summary;
+        }
     }
-    if (!dashShared)
+    SummaryFold fold(summary);
+    fold.AddInRuns(all);
+    if (!fold.DashShared())
         summary.dashStyle = nullptr;
     return summary;
 }

@@ -8,6 +8,12 @@
 #include "objects/decorations/rhinestone_settings.h"
 #include "objects/operations/object_utils_rhinestone_counter.h"
 
+#include "foundation/system/in_parts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+
 namespace {
 
 /// Copies the first listed object's record that exists into `out`; `differs` becomes true when a
@@ -61,10 +67,22 @@ void CZM_TalvoSelection::GetCommonPierce(CZM_TalvoPierceSettings& out, bool& dif
 
 bool CZM_TalvoSelection::HasDecorations() const
 {
-    for (const CZM_TalvoObject* object : objects_)
-        if (object->HasDecorations())
-            return true;
-    return false;
+    // The menus ask this after every change of a selection; most selections hold no decoration,
+    // so a large one is read to its end, in ranges on a few threads. Each object answers from its
+    // own records and its children's.
+    constexpr std::size_t kObjectsPerPart = 4096;
+    constexpr std::size_t kRun = 256;
+    std::atomic<bool> found = false;
+    InParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerPart, 4),
+            [&](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end && !found.load(std::memory_order_relaxed); i += kRun) {
+                    const auto last = objects_.begin() + static_cast<std::ptrdiff_t>(std::min(end, i + kRun));
+                    if (std::any_of(objects_.begin() + static_cast<std::ptrdiff_t>(i), last,
+                                    [](const CZM_TalvoObject* o) { return o->HasDecorations(); }))
+                        found = true;
+                }
+            });
+    return found;
 }
 
 void CZM_TalvoSelection::SetRhinestone(const CZM_TalvoRhinestoneSettings& settings, int* stoneCount)

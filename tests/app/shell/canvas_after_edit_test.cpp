@@ -28,12 +28,14 @@
 #include "ui/testing/dialog_driver.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -219,9 +221,11 @@ struct EditedWindow : marlo::test::WindowFixture {
     /// view drawn again whole, mat included.
     void ExpectAsDrawnWhole(const char* step)
     {
+        // The slices after a zoom step wait a frame after the stand-in is painted.
         QApplication::processEvents();
-        for (int i = 0; i < 100 && Canvas().IsSharpening(); ++i) {
-            QApplication::processEvents();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Canvas().IsSharpening() && std::chrono::steady_clock::now() < deadline) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
         EXPECT_FALSE(Canvas().IsSharpening()) << step;
         const QImage shown = Canvas().CopyViewImage();
@@ -606,6 +610,26 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
         step.edit(f);
         f.ExpectAsDrawnWhole(step.name);
     }
+}
+
+// The steps of a turn of the wheel come a few milliseconds apart: each is painted as its stand-in,
+// and the slices start only a frame after the last paint, so none is drawn for a step that the
+// next one replaces.
+TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
+{
+    EditedWindow f;
+    f.Canvas().SetDeferredDrawThreshold(0.0);
+    for (int step = 0; step < 3; ++step) {
+        f.Wheel(step == 1 ? -1 : 1);
+        QApplication::processEvents();
+    }
+    // Well within the frame the slices wait for, the event loop has run all it may run now.
+    const auto painted = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - painted < std::chrono::milliseconds(8)) {
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(f.Canvas().IsSharpening()) << "no slice before the frame after the paint";
+    f.ExpectAsDrawnWhole("after the turn of the wheel");
 }
 
 // A page that draws slowly is shown after a zoom or a scroll first as its last picture scaled,
