@@ -1,5 +1,6 @@
 #include "projectfile/undo/autosave.h"
 
+#include "foundation/system/in_parts.h"
 #include "foundation/system/program_process.h"
 
 #include "foundation/files/safe_file_writer.h"
@@ -213,6 +214,48 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
         return;
     }
     MarkObjectChanged(objectId, true);  // no form in one part to mend: it is made again
+}
+
+void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
+{
+    // Past this many, another thread finding the forms saves more than it costs to start.
+    constexpr std::size_t kIdsPerPart = 8192;
+    constexpr std::size_t kMostParts = 4;
+    const std::size_t parts = PartsFor(objectIds.size(), kIdsPerPart, kMostParts);
+    if (parts <= 1) {
+        for (int id : objectIds)
+            MarkObjectMoved(id);
+        return;
+    }
+    // The threads only find each form in one part and flag it moved: no form is added, taken
+    // away or made while they run. Where an id comes twice, both flag the same form alike.
+    struct Found {
+        PageForms* forms = nullptr;
+        const CZM_TalvoObject* object = nullptr;
+    };
+    std::vector<Found> found(objectIds.size());
+    InParts(objectIds.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            for (auto& [pageId, forms] : forms_) {
+                const auto kept = forms.byId.find(objectIds[i]);
+                if (kept == forms.byId.end() || kept->second.object == nullptr || !kept->second.whole)
+                    continue;
+                std::atomic_ref<bool>(kept->second.moved).store(true, std::memory_order_relaxed);
+                found[i] = {&forms, kept->second.object};
+                break;
+            }
+        }
+    });
+    // The marks in the order MarkObjectMoved would take them. An id without a form in one part
+    // is made again, which changes no other id's form: what the threads found still holds.
+    for (std::size_t i = 0; i < objectIds.size(); ++i) {
+        if (found[i].forms == nullptr) {
+            MarkObjectChanged(objectIds[i], true);
+            continue;
+        }
+        ++marks_;
+        NoteMarked(*found[i].forms, found[i].object);
+    }
 }
 
 void CZM_TalvoAutosave::NoteMarked(PageForms& forms, const CZM_TalvoObject* object)

@@ -46,6 +46,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -85,6 +86,9 @@ public:
     /// The top-level shape moved by an offset and changed in nothing else: its kept form is
     /// given its new transform (and its selection flag) instead of being made again.
     void MarkObjectMoved(int objectId);
+    /// MarkObjectMoved of each, in order; the kept forms of a long list are looked up on a few
+    /// threads (one cache miss each), the marks themselves are taken in order after.
+    void MarkObjectsMoved(std::span<const int> objectIds);
     /// A change to the page that names no object: every saved form of it is made again.
     void ForgetPageForms(int pageId);
     /// Makes the saved forms that the pages a write with `flags` would take lack, in page order,

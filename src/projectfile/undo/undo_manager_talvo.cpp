@@ -323,8 +323,7 @@ void CZM_UndoManager_Talvo::NoteActionForAutosave(const CZM_UndoAction_Talvo& ac
             autosave_.MarkPageChanged(id);
     }
     // A moved object that another item changes otherwise is made again after all.
-    for (int id : action.GetMovedTopIds())
-        autosave_.MarkObjectMoved(id);
+    autosave_.MarkObjectsMoved(action.GetMovedTopIds());
     for (int id : action.GetChangedTopIds())
         autosave_.MarkObjectChanged(id, action.NotesLargeTop());
 }
