@@ -433,12 +433,16 @@ CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
         && lastBounds_->revision == TreeRevisionOf(*objects_.front()))
         return lastBounds_->bounds;
     CZM_SelectionBoundsUnion bounds;
-    const std::size_t parts = whole ? PartsFor(objects_.size(), kObjectsPerPart, kMostParts) : 1;
+    const std::size_t parts
+        = whole && !detached_ ? PartsFor(objects_.size(), kObjectsPerPart, kMostParts) : 1;
     if (parts > 1) {
-        // The first box read here unites any container's box a bulk edit left stale: the
-        // threads then only read. Ranges united in order give what one walk gives, the earliest
-        // of equal sides kept.
-        (void)objects_.front()->GetTightBox();
+        // The listed objects lie in one page's tree, whose top a bulk edit marks stale with any
+        // box below it: reading the top's box here unites them all, and the threads then only
+        // read. Ranges united in order give what one walk gives, the earliest of equal sides kept.
+        const CZM_TalvoObject* top = objects_.front();
+        while (top->GetParent() != nullptr)
+            top = top->GetParent();
+        (void)top->GetTightBox();
         std::vector<CZM_SelectionBoundsUnion> unions(parts);
         InParts(objects_.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i)
