@@ -11,6 +11,7 @@
 #include "objects/object.h"
 
 #include <cstddef>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     /// Records an object whose change is complete and whose own boxes are up to date. Each
     /// object of a batch is recorded once.
     void Add(const CZM_TalvoObject& changed);
+    /// Add of each, in order; a long batch of one parent's children is read on a few threads.
+    void AddEach(std::span<CZM_TalvoObject* const> changed);
     /// Unites the recorded objects' ancestors, the deepest first, and starts a new batch.
     void Apply();
 

@@ -2,6 +2,7 @@
 // union of its non-empty children's; the transformed extent; the outside-area test.
 #include "objects/object.h"
 
+#include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/ancestor_box_update.h"
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -142,6 +145,14 @@ public:
         container.TouchTree();
     }
 
+    /// Adds what another plain union took, as if its children were added here after these: the
+    /// earliest of equal sides stays, as it does child by child.
+    void Unite(const ChildBoxUnion& other)
+    {
+        shown_.Unite(other.shown_);
+        whole_.Unite(other.whole_);
+    }
+
     static std::optional<CZM_Bounds> Intersection(const CZM_Bounds& a, const CZM_Bounds& b)
     {
         const CZM_Bounds both {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -172,6 +183,17 @@ private:
                 hull.Unite(box.hull);
                 tight.Unite(box.tight);
             }
+        }
+        void Unite(const Union& other)
+        {
+            if (!other.any)
+                return;
+            if (!any) {
+                *this = other;
+                return;
+            }
+            hull.Unite(other.hull);
+            tight.Unite(other.tight);
         }
     };
     bool clips_ = false;
@@ -597,6 +619,39 @@ void CZM_TalvoObject::AncestorBoxUpdate::Add(const CZM_TalvoObject& changed)
     Ancestor& entry = EntryOf(changed.parent_);
     ++entry.changedChildren;
     entry.changedBoxes.Add(changed);
+}
+
+void CZM_TalvoObject::AncestorBoxUpdate::AddEach(std::span<CZM_TalvoObject* const> changed)
+{
+    // A long batch of one parent's children (a move of a page's objects) is read in ranges on a
+    // few threads, each range uniting its own boxes: the ranges' unions, in order, are the union
+    // Add would have gathered, and each object's boxes are read once, a cache miss each.
+    constexpr std::size_t kObjectsPerPart = 8192;
+    constexpr std::size_t kMostParts = 4;
+    const std::size_t parts = PartsFor(changed.size(), kObjectsPerPart, kMostParts);
+    CZM_TalvoObject* const parent = changed.empty() ? nullptr : changed.front()->parent_;
+    if (parts > 1 && parent != nullptr) {
+        std::vector<ChildBoxUnion> unions(parts);
+        std::vector<std::uint8_t> alike(parts, 1);
+        InParts(changed.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (changed[i]->parent_ != parent) {
+                    alike[part] = 0;
+                    return;
+                }
+                unions[part].Add(*changed[i]);
+            }
+        });
+        if (std::find(alike.begin(), alike.end(), 0) == alike.end()) {
+            Ancestor& entry = EntryOf(parent);
+            entry.changedChildren += changed.size();
+            for (const ChildBoxUnion& each : unions)
+                entry.changedBoxes.Unite(each);
+            return;
+        }
+    }
+    for (const CZM_TalvoObject* object : changed)
+        Add(*object);
 }
 
 void CZM_TalvoObject::AncestorBoxUpdate::Apply()

@@ -174,6 +174,52 @@ TEST(Selection, BoundsKeptBetweenReadsFollowEveryChange)
     }
 }
 
+// A listing long enough to be read in ranges on threads answers what one walk of it answers: the
+// union of the boxes (an empty group's passed over), whether it is the listing of given ids, each
+// object visible and unlocked, and whether the objects keep their proportions alike, whichever
+// range holds the one object that tells.
+TEST(Selection, ALongListingIsReadInRangesAsOneWalkReadsIt)
+{
+    constexpr int kCount = 20000;
+    for (const int odd : {1, kCount / 2, kCount - 1}) {
+        PageFixture f;
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        std::vector<CZM_TalvoObject*> objects;
+        objects.push_back(f.Add(std::make_unique<CZM_TalvoObjectGroup>()));
+        for (int i = 1; i < kCount; ++i) {
+            const double x = i == odd ? 30.0 : 1.0 + 0.001 * (i % 100);
+            const double y = i == odd ? -4.0 : 2.0 + 0.001 * (i / 100);
+            objects.push_back(f.Add(MakeRectInches(x, y, x + 0.0005, y + 0.0005)));
+        }
+        std::vector<int> ids;
+        for (CZM_TalvoObject* object : objects) {
+            object->SetKeepAspectRatio(true);
+            selection.Add(object, false, false);
+            ids.push_back(object->GetId());
+        }
+        CZM_SelectionBoundsUnion walked;
+        for (const CZM_TalvoObject* object : objects)
+            (void)walked.Add(object->GetTightBox());
+        const CZM_CornerRect read = selection.GetBounds();
+        const CZM_CornerRect expected = walked.InUnits();
+        EXPECT_EQ(std::tie(read.x1, read.y1, read.x2, read.y2),
+                  std::tie(expected.x1, expected.y1, expected.x2, expected.y2))
+            << odd;
+
+        EXPECT_TRUE(selection.GetCommonKeepProportions() && !selection.GetValuesDiffer()) << odd;
+        objects[static_cast<std::size_t>(odd)]->SetKeepAspectRatio(false);
+        EXPECT_TRUE(selection.GetCommonKeepProportions() && selection.GetValuesDiffer()) << odd;
+
+        std::vector<int> other = ids;
+        other[static_cast<std::size_t>(odd)] = ids.front();
+        EXPECT_FALSE(selection.KeepIfListing(other)) << odd;
+        objects[static_cast<std::size_t>(odd)]->SetLocked(true);
+        EXPECT_FALSE(selection.KeepIfListing(ids)) << odd;
+        objects[static_cast<std::size_t>(odd)]->SetLocked(false);
+        EXPECT_TRUE(selection.KeepIfListing(ids)) << odd;
+    }
+}
+
 TEST(Selection, DeleteEmptyTextsDropsOnlyTheEmptyTexts)
 {
     PageFixture f;

@@ -511,6 +511,17 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
             inexact += exact[i] == 0 ? 1 : 0;
         }
         EXPECT_TRUE(batch.root.IsModified());
+        // The ancestors united after the move: the batch's boxes read in ranges on threads give
+        // what each object added in turn gives (objects of two parents are added in turn).
+        CZM_TalvoObject::AncestorBoxUpdate eachInTurn;
+        for (const CZM_TalvoObject* shape : one.shapes)
+            eachInTurn.Add(*shape);
+        eachInTurn.Apply();
+        CZM_TalvoObject::AncestorBoxUpdate inRanges;
+        inRanges.AddEach(batch.shapes);
+        inRanges.Apply();
+        EXPECT_EQ(batch.root.GetTightBox(), one.root.GetTightBox());
+        EXPECT_EQ(batch.root.GetHullBox(), one.root.GetHullBox());
         // The offset's digits do not always come back exactly: on a large page both answers are met.
         EXPECT_LT(inexact, c.count);
         if (c.count > 1000) {

@@ -9,6 +9,7 @@
 #include "canvas/view/view_culling.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/system/in_parts.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "workspace/workspace_ui.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,10 @@ constexpr int kPlainMode = 255;
 constexpr int kMinSharpBandRows = 32;
 /// Top-level objects below which another thread sorting them into slices costs more than it saves.
 constexpr std::size_t kObjectsPerSortPart = 8192;
+/// Children of the page per thread counting the objects a move of everything holds, and the most
+/// threads that count.
+constexpr std::size_t kChildrenPerCountPart = 8192;
+constexpr std::size_t kMostCountParts = 4;
 
 }  // namespace
 
@@ -111,15 +117,26 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
 bool CZM_TalvoControlMatUI::HoldsMovableObjects(const CZM_TalvoObject& root, std::size_t count)
 {
     // The page's objects are the layers' and those lying on the page outside any layer. A move of
-    // a few on a page of many stops counting once past them.
-    std::size_t held = 0;
-    for (const auto& child : root.Children()) {
-        held += child->GetKind() == CZM_ObjectKind::LayerFolder ? child->Children().size() : 1;
-        if (held > count) {
+    // a few on a page of many stops counting once past them; a move of many counts in ranges on
+    // a few threads, each child read once.
+    const auto& children = root.Children();
+    const std::size_t parts
+        = PartsFor(std::min(count, children.size()), kChildrenPerCountPart, kMostCountParts);
+    std::vector<std::size_t> held(parts, 0);
+    InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end && held[part] <= count; ++i) {
+            const CZM_TalvoObject& child = *children[i];
+            held[part] += child.GetKind() == CZM_ObjectKind::LayerFolder ? child.Children().size() : 1;
+        }
+    });
+    std::size_t total = 0;
+    for (const std::size_t each : held) {
+        total += each;
+        if (total > count) {
             return false;
         }
     }
-    return held == count;
+    return total == count;
 }
 
 bool CZM_TalvoControlMatUI::ObjectsLayerPicturesPage() const

@@ -5,10 +5,13 @@
 #include "document/selection/selection_bounds.h"
 #include "document/selection/selection_mark.h"
 #include "document/undo_recorder.h"
+#include "foundation/system/in_parts.h"
 #include "objects/groups/object_group_folder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -96,11 +99,20 @@ bool CZM_TalvoSelection::KeepIfListing(std::span<const int> ids)
 {
     if (detached_ || ids.size() != objects_.size())
         return false;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const CZM_TalvoObject* object = objects_[i];
-        if (object->GetId() != ids[i] || object->IsLocked() || !object->IsVisible())
-            return false;
-    }
+    // Each object is read once, a long listing in ranges on a few threads.
+    const std::size_t parts = PartsFor(ids.size(), kObjectsPerPart, kMostParts);
+    std::vector<std::uint8_t> kept(parts, 1);
+    InParts(ids.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const CZM_TalvoObject* object = objects_[i];
+            if (object->GetId() != ids[i] || object->IsLocked() || !object->IsVisible()) {
+                kept[part] = 0;
+                return;
+            }
+        }
+    });
+    if (std::find(kept.begin(), kept.end(), 0) != kept.end())
+        return false;
     nodes_.Clear();
     return true;
 }
@@ -423,9 +435,28 @@ CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
         && lastBounds_->revision == TreeRevisionOf(*objects_.front()))
         return lastBounds_->bounds;
     CZM_SelectionBoundsUnion bounds;
-    for (const CZM_TalvoObject* object : objects_)
-        if (bounds.Add(object->GetTightBox()) && flags == CZM_SelectionBounds::FirstOnly)
-            break;
+    const std::size_t parts
+        = whole && !detached_ ? PartsFor(objects_.size(), kObjectsPerPart, kMostParts) : 1;
+    if (parts > 1) {
+        // The listed objects lie in one page's tree, whose top a bulk edit marks stale with any
+        // box below it: reading the top's box here unites them all, and the threads then only
+        // read. Ranges united in order give what one walk gives, the earliest of equal sides kept.
+        const CZM_TalvoObject* top = objects_.front();
+        while (top->GetParent() != nullptr)
+            top = top->GetParent();
+        (void)top->GetTightBox();
+        std::vector<CZM_SelectionBoundsUnion> unions(parts);
+        InParts(objects_.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                (void)unions[part].Add(objects_[i]->GetTightBox());
+        });
+        for (const CZM_SelectionBoundsUnion& each : unions)
+            bounds.Unite(each);
+    } else {
+        for (const CZM_TalvoObject* object : objects_)
+            if (bounds.Add(object->GetTightBox()) && flags == CZM_SelectionBounds::FirstOnly)
+                break;
+    }
     // Taken after the boxes are read: a container's box left to be united is united by reading it.
     if (whole)
         lastBounds_ = BoundsRecord {bounds.InUnits(), membershipRevision_, TreeRevisionOf(*objects_.front()),

@@ -4,6 +4,7 @@
 #include "document/selection/selection.h"
 #include "document/selection/selection_summary.h"
 
+#include "foundation/system/in_parts.h"
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -192,9 +194,17 @@ bool CZM_TalvoSelection::GetCommonKeepProportions()
     if (objects_.empty())
         return true;
     const bool first = objects_.front()->GetKeepAspectRatio();
-    for (const CZM_TalvoObject* object : objects_)
-        if (object->GetKeepAspectRatio() != first)
-            valuesDiffer_ = true;
+    // A long listing is read in ranges on a few threads, each object once.
+    const std::size_t parts = PartsFor(objects_.size(), kObjectsPerPart, kMostParts);
+    std::vector<std::uint8_t> differ(parts, 0);
+    InParts(objects_.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (objects_[i]->GetKeepAspectRatio() != first) {
+                differ[part] = 1;
+                return;
+            }
+    });
+    valuesDiffer_ = std::find(differ.begin(), differ.end(), 1) != differ.end();
     return first;
 }
 

@@ -25,6 +25,20 @@ public:
         bounds_.y2 = std::max(bounds_.y2, box.bottom);
         return true;
     }
+    /// Adds what another union took, as if its boxes were added here after these.
+    void Unite(const CZM_SelectionBoundsUnion& other)
+    {
+        if (!other.started_)
+            return;
+        if (!started_) {
+            *this = other;
+            return;
+        }
+        bounds_.x1 = std::min(bounds_.x1, other.bounds_.x1);
+        bounds_.y1 = std::min(bounds_.y1, other.bounds_.y1);
+        bounds_.x2 = std::max(bounds_.x2, other.bounds_.x2);
+        bounds_.y2 = std::max(bounds_.y2, other.bounds_.y2);
+    }
     /// Internal units; (0, 0, 0, 0) when no box was added.
     const CZM_CornerRect& InUnits() const { return bounds_; }
     CZM_CornerRect InInches() const

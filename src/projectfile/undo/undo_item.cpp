@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,6 +145,39 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
         touched_.insert(&object);
 }
 
+namespace {
+
+/// Whether the ids are those of every child of the page, back to front, none of them a layer:
+/// what a walk back to front meets then, filling `found` so. A page of many is read in ranges on
+/// a few threads, each child once.
+bool EveryChildBackToFront(const std::vector<std::unique_ptr<CZM_TalvoObject>>& children,
+                           std::span<const int> ids, std::vector<CZM_TalvoObject*>& found)
+{
+    constexpr std::size_t kObjectsPerPart = 8192;
+    constexpr std::size_t kMostParts = 4;
+    const std::size_t count = children.size();
+    if (ids.size() != count)
+        return false;
+    const std::size_t parts = PartsFor(count, kObjectsPerPart, kMostParts);
+    std::vector<std::uint8_t> matched(parts, 1);
+    InParts(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            CZM_TalvoObject* child = children[count - 1 - i].get();
+            if (child->GetKind() == CZM_ObjectKind::LayerFolder || child->GetId() != ids[i]) {
+                matched[part] = 0;
+                return;
+            }
+            found[i] = child;
+        }
+    });
+    if (std::find(matched.begin(), matched.end(), 0) == matched.end())
+        return true;
+    std::fill(found.begin(), found.end(), nullptr);
+    return false;
+}
+
+}  // namespace
+
 std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::MatchInPageOrder(CZM_TalvoPage& page,
                                                                      std::span<const int> ids)
 {
@@ -183,7 +219,7 @@ std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::MatchInPageOrder(CZM_TalvoPa
             : last;
         if (first.GetId() == ids.front()) {
             std::vector<CZM_TalvoObject*> found(ids.size(), nullptr);
-            if (walk(found, false) == ids.size())
+            if (EveryChildBackToFront(children, ids, found) || walk(found, false) == ids.size())
                 return found;
         }
     }

@@ -162,8 +162,7 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
         })) {
         if (CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform)) {
             reach.AddEach(objects);
-            for (const CZM_TalvoObject* object : objects)
-                ancestors.Add(*object);
+            ancestors.AddEach(objects);
             ancestors.Apply();
             context.NoteMovedBy(reach, offset);
             applied_ = {GetPageId(), offset, objects.size()};

@@ -830,6 +830,56 @@ TEST(AutosaveSlices, AMoveOfMoreShapesThanTheWriteTakesAtOnceComesBackAsAFreshWr
     EXPECT_TRUE(taken == CurrentPageFile(f));
 }
 
+// The forms of a move of many shapes by one offset are found on threads and mended: with a shape
+// among them whose form a step before took away (made again instead), what the write gives after
+// the move, its undo and its redo is what a write making every form afresh gives.
+TEST(AutosaveSlices, AMoveOfManyShapesMendsTheirFormsAsAFreshWriteGives)
+{
+    constexpr int kShapes = 17000;
+    UndoFixture f;
+    for (int i = 0; i < kShapes; ++i)
+        (void)f.page().AddLayer(MakeRectInches(0.01 * (i % 200), 0.01 * (i / 200), 0.01 * (i % 200) + 0.005,
+                                               0.01 * (i / 200) + 0.005),
+                                CZM_LayerFlags::None, nullptr);
+    f.manager.AutosaveAllPages();
+    RunSlices(f.manager);
+    CZM_TalvoObject& changed = *f.page().GetRoot().GetChild(kShapes / 2 + 7);
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        a.RecordObjectTransform(changed);
+        changed.Scale(1.5, 1.0, CZM_TransformFlags::Store);
+    }));
+    const auto matchesAFreshWrite = [&](const std::string& name) {
+        RunSlices(f.manager);
+        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        RunSlices(f.manager);
+        ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
+        const std::string taken = CurrentPageFile(f);
+        CZM_TalvoAutosave fresh;
+        fresh.Init(f.manager);
+        ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
+        EXPECT_TRUE(taken == CurrentPageFile(f)) << name;
+    };
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        for (int i = 0; i < kShapes; ++i)
+            selection.Add(f.page().GetRoot().GetChild(i), false, true);
+        selection.BeginTransform();
+        for (int i = 0; i < kShapes; ++i)
+            f.page().GetRoot().GetChild(i)->Translate(2.0, -1.0, CZM_TransformFlags::Store);
+        selection.AddTransformUndoItems(a);
+    }));
+    ASSERT_GE(
+        f.manager.GetUndoAction()
+            ? dynamic_cast<const CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction()).GetMovedTopIds().size()
+            : 0,
+        std::size_t {kShapes});
+    matchesAFreshWrite("moved");
+    ASSERT_TRUE(f.manager.Undo());
+    matchesAFreshWrite("undone");
+    ASSERT_TRUE(f.manager.Redo());
+    matchesAFreshWrite("redone");
+}
+
 // A change inside a large group takes its form away, and the write, which runs in one event,
 // must not make it again: the slices do, one piece at a time. A small object changed on a page
 // whose other forms are all kept is left to the write, also when it changes again before the

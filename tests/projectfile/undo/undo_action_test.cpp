@@ -627,6 +627,49 @@ TEST(UndoAction, TheSelectionComesBackAsTheObjectsAtTheirPlacesAndByIdInFilesWit
     }
 }
 
+// A move of every object of a page of many, listed topmost first as Select All lists them, finds
+// its objects by their places on threads; with a layer at the bottom holding one of them, by a
+// walk of the page. Either way its undo and redo give back the page before and after the move.
+TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
+{
+    constexpr int kShapes = 17000;
+    for (const bool layered : {false, true}) {
+        UndoFixture f;
+        CZM_TalvoObject* inLayer = nullptr;
+        if (layered) {
+            auto layer = std::make_unique<CZM_TalvoObjectGroupFolder>();
+            inLayer = layer->AddChild(MakeRectInches(0, 3, 0.5, 3.5));
+            (void)f.Add(std::move(layer));
+        }
+        for (int i = 0; i < kShapes; ++i)
+            (void)f.Add(MakeRectInches(0.01 * (i % 200), 0.01 * (i / 200), 0.01 * (i % 200) + 0.005,
+                                       0.01 * (i / 200) + 0.005));
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        const auto& children = f.page().GetRoot().Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            if ((*child)->GetKind() != CZM_ObjectKind::LayerFolder)
+                selection.Add(child->get(), false, true);
+        if (inLayer != nullptr)
+            selection.Add(inLayer, false, true);
+        const std::string before = marlo::test::Describe(f.document);
+        CZM_FilePath itemFile;
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            selection.BeginTransform();
+            selection.MoveRight(0.25);
+            selection.EndTransform();
+            selection.AddTransformUndoItems(a);
+            itemFile = a.GetItemFilePath();
+        }));
+        ASSERT_NE(ReadFileBytes(itemFile.GetFsPath()).find("<item t=\"19\""), std::string::npos) << layered;
+        const std::string after = marlo::test::Describe(f.document);
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(f.manager.Undo()) << layered;
+        EXPECT_EQ(marlo::test::Describe(f.document), before) << layered;
+        ASSERT_TRUE(f.manager.Redo()) << layered;
+        EXPECT_EQ(marlo::test::Describe(f.document), after) << layered;
+    }
+}
+
 TEST(UndoAction, ALivePreviewCancelledRestoresFromTheTemporaryCopy)
 {
     UndoFixture f;
