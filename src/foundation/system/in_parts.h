@@ -11,7 +11,8 @@
 /// `most` or the machine's cores.
 inline std::size_t PartsFor(std::size_t count, std::size_t perPart, std::size_t most)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the count is read from the system's list of processors on every call.
+    static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(count / perPart, 1, std::min(cores, most));
 }
 
