@@ -236,13 +236,16 @@ struct EditedWindow : marlo::test::WindowFixture {
     }
 };
 
+/// One step of a table of edits made through the window, named for the failure message.
+struct EditStep {
+    const char* name;
+    std::function<void(EditedWindow&)> edit;
+};
+
 TEST(CanvasAfterEditTest, EveryEditShowsWhatDrawingTheWholeViewShows)
 {
     EditedWindow f;
-    const struct {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-    } steps[] = {
+    const EditStep steps[] = {
         {"nudge", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
         {"nudge down", [](EditedWindow& w) { w.Key(Qt::Key_Down); }},
         {"undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
@@ -409,10 +412,7 @@ TEST(CanvasAfterEditTest, StepsOverMostOfTheViewShowWhatDrawingTheWholeViewShows
             w.Canvas().RedrawArea(*PaintReachOf(objects));
         }
     };
-    const struct {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-    } steps[] = {
+    const EditStep steps[] = {
         {"fill the cutting area with copies",
          [](EditedWindow& w) {
              (void)w.window.OnCommand(cmd::Copy);
@@ -529,10 +529,7 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
     EXPECT_TRUE(page.AddLayer(Wedge(1.5, 0.0, 0.45, 0.1), CZM_LayerFlags::None, nullptr));
     f.window.RedrawCanvas(false);
     QApplication::processEvents();
-    const struct {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-    } steps[] = {
+    const EditStep steps[] = {
         {"nudge under the stroke", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
         {"undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
@@ -584,10 +581,7 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
     members->SendToBack();
     f.window.RedrawCanvas(false);
     QApplication::processEvents();
-    const struct {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-    } steps[] = {
+    const EditStep steps[] = {
         {"nudge over the group", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
         {"undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
         {"redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
@@ -645,10 +639,7 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
         EXPECT_TRUE(w.Canvas().IsSharpening());
         EXPECT_FALSE(w.Canvas().CopyViewImage() == before) << "the zoom shows at once";
     };
-    const struct {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-    } steps[] = {
+    const EditStep steps[] = {
         {"zoom in", zoomIn},
         {"zoom out", [](EditedWindow& w) { w.Wheel(-1); }},
         {"zoom in and out again at once",
@@ -762,10 +753,7 @@ TEST(CanvasAfterEditTest, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingD
     }
     f.window.RedrawCanvas(false);
     f.Canvas().SetDeferredDrawThreshold(0.0);
-    const struct {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-    } steps[] = {
+    const EditStep steps[] = {
         {"zoom in", [](EditedWindow& w) { w.Wheel(1); }},
         {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
         {"a nudge of everything",
@@ -822,10 +810,7 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
     (void)f.window.OnSelectionChanged(&selection, 0);
     f.window.RedrawCanvas(false);
     QApplication::processEvents();
-    const struct {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-    } steps[] = {
+    const EditStep steps[] = {
         {"a nudge of the strip", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
         {"another, down", [](EditedWindow& w) { w.Key(Qt::Key_Down); }},
         {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
@@ -867,10 +852,7 @@ TEST(CanvasAfterEditTest, PaintChangesFromThePanelsAndWindowsShowWhatDrawingTheW
         };
     };
     const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
-    const struct {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-    } steps[] = {
+    const EditStep steps[] = {
         {"shadow", style(1, true)},
         {"nudge beside the shadow", nudgeNeighbour},
         {"blackout with shadow", style(5, true)},
@@ -931,10 +913,7 @@ TEST(CanvasAfterEditTest, TypingIntoATextShowsWhatDrawingTheWholeViewShows)
     const auto type = [](char c) {
         return [c](EditedWindow& w) { w.Key(Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c))); };
     };
-    const struct {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-    } steps[] = {
+    const EditStep steps[] = {
         {"the first letter", type('a')},
         {"the second", type('c')},
         {"the third", type('e')},
@@ -1124,10 +1103,7 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
     };
     const auto command
         = [](std::uint32_t code) { return [code](EditedWindow& w) { (void)w.window.OnCommand(code); }; };
-    const struct {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-    } steps[] = {
+    const EditStep steps[] = {
         {"nudge right", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
         {"nudge up", [](EditedWindow& w) { w.Key(Qt::Key_Up); }},
         {"flip", command(cmd::FlipHorizontal)},
