@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -59,15 +61,22 @@ std::optional<CZM_XmlNode> FindTop(const CZM_XmlReader& reader, std::string_view
     return found;
 }
 
+/// A select block whose ids are those of the page's first move item in the file says so instead
+/// of listing them: a move of every object of a large page writes and reads its 100,000 ids once.
+constexpr std::string_view kIdsOfMove = "ids_of_move";
+
 void WriteSelectBlock(CZM_XmlWriter& writer, std::string_view tag, int pageId, bool textCursor,
-                      const std::vector<int>& ids, const std::vector<int>& places)
+                      const std::vector<int>& ids, const std::vector<int>& places, bool idsOfMove)
 {
     writer.WriteText("<").WriteText(tag);
     undo_xml::Int(writer, "pg", pageId);
     undo_xml::Text(writer, "txt_cursor", textCursor ? "true" : "false");
     // The ids in one attribute: a selection of every object of a large page reads back as one
     // element, not one per object.
-    undo_xml::Ids(writer, "ids", ids);
+    if (idsOfMove)
+        undo_xml::Text(writer, kIdsOfMove, "1");
+    else
+        undo_xml::Ids(writer, "ids", ids);
     if (!ids.empty() && places.size() == ids.size())
         undo_xml::Ids(writer, "at", places);
     writer.WriteText(" />\n");
@@ -75,14 +84,18 @@ void WriteSelectBlock(CZM_XmlWriter& writer, std::string_view tag, int pageId, b
 
 /// The ids of a select block: its `ids` list, then those of its `select` children, as older
 /// files wrote them; and the places written beside the ids, if any (older files have none).
-void ReadSelectBlock(const CZM_XmlNode& block, std::vector<int>& ids, std::vector<int>& places)
+/// A block that takes its ids from the move item leaves them to the caller; `idsOfMove` says so.
+void ReadSelectBlock(const CZM_XmlNode& block, std::vector<int>& ids, std::vector<int>& places,
+                     bool& idsOfMove)
 {
-    (void)undo_xml::IdsAttr(block, "ids", ids);
+    idsOfMove = undo_xml::HasAttr(block, kIdsOfMove);
+    if (!idsOfMove)
+        (void)undo_xml::IdsAttr(block, "ids", ids);
     ForEachChild(block, [&ids](const CZM_XmlNode& select, const std::string& selectName) {
         if (selectName == "select" && undo_xml::HasAttr(select, "id"))
             ids.push_back(IntAttr(select, "id", -1));
     });
-    if (!undo_xml::IdsAttr(block, "at", places) || places.size() != ids.size())
+    if (!undo_xml::IdsAttr(block, "at", places))
         places.clear();
 }
 
@@ -141,15 +154,6 @@ void CZM_UndoAction_Talvo::NoteChangedTop(const CZM_TalvoObject& object)
     notesLargeTop_ = notesLargeTop_ || CZM_TalvoAutosave::IsLarge(*top);
     if (changedTopSet_.insert(top->GetId()).second)
         changedTops_.push_back(top->GetId());
-}
-
-void CZM_UndoAction_Talvo::NoteMovedTop(const CZM_TalvoObject& object)
-{
-    const CZM_TalvoObject* parent = object.GetParent();
-    if (parent && parent->GetKind() == CZM_ObjectKind::Root && object.GetKind() == CZM_ObjectKind::Shape)
-        movedTops_.push_back(object.GetId());
-    else
-        NoteChangedTop(object);
 }
 
 void CZM_UndoAction_Talvo::NoteChangedPage(int pageId)
@@ -247,15 +251,25 @@ void CZM_UndoAction_Talvo::WriteSelectionLists(CZM_XmlWriter& writer)
             selectionPages_.push_back(id);
         CZM_TalvoSelection& selection = page->GetSelection();
         selection.SaveSelectedIds(true);
+        // The move item the reader takes a list's ids from: the page's first in the file.
+        const CZM_UndoActionItem_Talvo_MoveObjects* move = nullptr;
+        for (auto it = items_.rbegin(); it != items_.rend() && move == nullptr; ++it)
+            if ((*it)->GetKind() == CZM_UndoItemKind::MoveObjects && (*it)->GetPageId() == id)
+                move = static_cast<const CZM_UndoActionItem_Talvo_MoveObjects*>(it->get());
+        const auto idsOfMove = [move](const std::vector<int>& ids) {
+            return move != nullptr && !ids.empty() && move->GetIds() == ids;
+        };
         // The places taken when the step opened hold for the ids saved then alone.
         const auto before = std::find_if(placesBefore_.begin(), placesBefore_.end(), [&](const auto& each) {
             return each.pageId == id && each.ids == selection.GetSavedIds(false);
         });
         WriteSelectBlock(writer, "select0", id, selection.GetSavedTextCursorFlag(false),
                          selection.GetSavedIds(false),
-                         before != placesBefore_.end() ? before->places : std::vector<int> {});
+                         before != placesBefore_.end() ? before->places : std::vector<int> {},
+                         idsOfMove(selection.GetSavedIds(false)));
         WriteSelectBlock(writer, "select1", id, selection.GetSavedTextCursorFlag(true),
-                         selection.GetSavedIds(true), undo_selection::PlacesOf(selection.Objects()));
+                         selection.GetSavedIds(true), undo_selection::PlacesOf(selection.Objects()),
+                         idsOfMove(selection.GetSavedIds(true)));
     }
 }
 
@@ -422,6 +436,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
         CZM_TalvoPage* page;
         std::vector<int> ids;
         std::vector<int> places;
+        bool idsOfMove = false;
     };
     std::vector<SelectList> selects;
     std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> read;  // file order: newest first
@@ -451,7 +466,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
             if (!page)
                 return;
             SelectList& list = selects.emplace_back(SelectList {page, {}, {}});
-            ReadSelectBlock(child, list.ids, list.places);
+            ReadSelectBlock(child, list.ids, list.places, list.idsOfMove);
         }
     };
     // An item that takes its object out finds it by the id of its object element alone: what that
@@ -467,6 +482,22 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
         = CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit);
     if (!whole || !ok)
         return false;
+    for (SelectList& list : selects) {
+        if (list.idsOfMove) {
+            const auto move = std::find_if(read.begin(), read.end(), [&list](const auto& item) {
+                return item->GetKind() == CZM_UndoItemKind::MoveObjects
+                    && item->GetPageId() == list.page->GetId();
+            });
+            // A list of the move's ids without the move: the file is damaged.
+            if (move == read.end())
+                return false;
+            const std::vector<int>& ids
+                = static_cast<const CZM_UndoActionItem_Talvo_MoveObjects&>(**move).GetIds();
+            list.ids.insert(list.ids.begin(), ids.begin(), ids.end());
+        }
+        if (list.places.size() != list.ids.size())
+            list.places.clear();
+    }
     for (const auto& item : read) {
         const CZM_UndoItemKind kind = item->GetKind();
         if (kind == CZM_UndoItemKind::AddPage || kind == CZM_UndoItemKind::DeletePage
@@ -595,15 +626,21 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
         split.moved.clear();
     }
     if (!split.moved.empty()) {
-        std::vector<int> ids;
-        ids.reserve(split.moved.size());
-        changedTopSet_.reserve(changedTopSet_.size() + split.moved.size());
-        for (const CZM_TalvoObject* object : split.moved) {
-            NoteMovedTop(*object);
-            ids.push_back(object->GetId());
+        // A shape on the page is noted as moved by its id alone; any other object as a change of
+        // the top-level object holding it.
+        const auto others = static_cast<std::size_t>(
+            std::count(split.shapeOnThePage.begin(), split.shapeOnThePage.end(), std::uint8_t {0}));
+        changedTopSet_.reserve(changedTopSet_.size() + others);
+        movedTops_.reserve(movedTops_.size() + split.moved.size() - others);
+        for (std::size_t i = 0; i < split.moved.size(); ++i) {
+            if (split.shapeOnThePage[i] != 0)
+                movedTops_.push_back(split.movedIds[i]);
+            else
+                NoteChangedTop(*split.moved[i]);
         }
         const int pageId = split.moved.front()->GetPage()->GetId();
-        Append(std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>(pageId, split.offset, std::move(ids)));
+        Append(std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>(pageId, split.offset,
+                                                                      std::move(split.movedIds)));
     }
     for (CZM_TalvoObject* object : split.others)
         RecordObjectTransform(*object);

@@ -149,9 +149,6 @@ private:
     void Append(std::unique_ptr<CZM_UndoActionItem_Talvo> item);
     /// Notes the top-level object holding the object (for autosave).
     void NoteChangedTop(const CZM_TalvoObject& object);
-    /// Notes an object a move item moves: a top-level one as moved only, any other as a change
-    /// of the top-level object holding it.
-    void NoteMovedTop(const CZM_TalvoObject& object);
     bool WriteItemFile(const CZM_FilePath& path);
     /// The `select0` and `select1` blocks of every page the items touch.
     void WriteSelectionLists(CZM_XmlWriter& writer);

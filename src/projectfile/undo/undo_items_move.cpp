@@ -102,6 +102,15 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
         page = object.GetPage();
         return true;
     };
+    const auto take = [&split](CZM_TalvoObject& object) {
+        split.moved.push_back(&object);
+        split.movedIds.push_back(object.GetId());
+        split.shapeOnThePage.push_back(object.GetKind() == CZM_ObjectKind::Shape
+                                       && object.GetParent()->GetKind() == CZM_ObjectKind::Root);
+    };
+    split.moved.reserve(objects.size());
+    split.movedIds.reserve(objects.size());
+    split.shapeOnThePage.reserve(objects.size());
     for (; at < objects.size(); ++at) {
         CZM_TalvoObject* object = objects[at];
         // A layer moves by moving each object in it and nothing of its own: when all of them
@@ -111,11 +120,11 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
             if (std::all_of(children.begin(), children.end(),
                             [&](const auto& child) { return fits(*child, false); })) {
                 for (const auto& child : children)
-                    split.moved.push_back(child.get());
+                    take(*child);
                 continue;
             }
         } else if (fits(*object, true)) {
-            split.moved.push_back(object);
+            take(*object);
             continue;
         }
         split.others.push_back(object);

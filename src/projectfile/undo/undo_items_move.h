@@ -13,6 +13,7 @@
 #include "projectfile/undo/undo_item.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -39,9 +40,13 @@ public:
     /// those one move item can record, with the offset they share, and the rest, in their order.
     /// With `moved` (what the batch that moved exactly these objects proved of each), an object's
     /// matrices are not checked again against the offset the batch applied.
+    /// The ids of the moved objects, and whether each is a shape on the page itself, are taken
+    /// as they are split: the item and the step's notes read no moved object again.
     struct Split {
         CZM_PointD offset;
         std::vector<CZM_TalvoObject*> moved;
+        std::vector<int> movedIds;
+        std::vector<std::uint8_t> shapeOnThePage;
         std::vector<CZM_TalvoObject*> others;
     };
     static Split SplitMoved(std::span<CZM_TalvoObject* const> objects,
@@ -49,6 +54,8 @@ public:
 
     void Undo(CZM_UndoApplyContext& context) override { Apply(context, -1.0); }
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, 1.0); }
+    /// The ids of the objects it moves, in its order.
+    const std::vector<int>& GetIds() const { return ids_; }
     /// After Undo or Redo: the move made.
     const CZM_UndoAppliedMove& GetApplied() const { return applied_; }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;

@@ -551,26 +551,39 @@ TEST(UndoAction, AMoveOfManyReadsBackAsFilesOfOlderRunsAndRefusesADamagedOne)
     const std::string written = ReadFileBytes(itemFile.GetFsPath());
     const std::string ids = std::to_string(first->GetId()) + " " + std::to_string(second->GetId());
     ASSERT_NE(written.find("<item t=\"19\""), std::string::npos) << written;
+    // The ids are written once, in the move; both selections name the move's list.
+    EXPECT_EQ(written.find("\"" + ids + "\""), written.rfind("\"" + ids + "\"")) << written;
+    EXPECT_GT(written.find("\"" + ids + "\""), written.find("<item t=\"19\"")) << written;
 
-    // The selection as older runs listed it: one element per object, and no places.
-    std::string older = written;
-    for (const std::string block : {"select0", "select1"}) {
-        const std::size_t start = older.find("<" + block);
-        const std::size_t list = older.find(" ids=\"" + ids + "\" at=\"0 1\" />", start);
-        ASSERT_NE(list, std::string::npos) << older;
-        older.replace(list, ids.size() + 19,
-                      ">\n<select id=\"" + std::to_string(first->GetId()) + "\" />\n<select id=\""
-                          + std::to_string(second->GetId()) + "\" />\n</" + block + ">");
+    // The selection as older runs listed it: its own list of ids beside the places, or one
+    // element per object and no places.
+    const std::string elementsOf = ">\n<select id=\"" + std::to_string(first->GetId())
+        + "\" />\n<select id=\"" + std::to_string(second->GetId()) + "\" />\n</";
+    for (const bool elements : {false, true}) {
+        std::string older = written;
+        for (const std::string block : {"select0", "select1"}) {
+            const std::size_t start = older.find("<" + block);
+            const std::string named = " ids_of_move=\"1\" at=\"0 1\" />";
+            const std::size_t list = older.find(named, start);
+            ASSERT_NE(list, std::string::npos) << older;
+            older.replace(list, named.size(),
+                          elements ? elementsOf + block + ">" : " ids=\"" + ids + "\" at=\"0 1\" />");
+        }
+        ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), older));
+        ASSERT_TRUE(f.manager.Undo()) << elements;
+        EXPECT_EQ(marlo::test::Describe(f.document), before) << elements;
+        EXPECT_EQ(f.page().GetSelection().Objects().size(), 2u) << elements;
+        ASSERT_TRUE(f.manager.Redo()) << elements;
+        EXPECT_EQ(marlo::test::Describe(f.document), after) << elements;
+        EXPECT_EQ(f.page().GetSelection().Objects().size(), 2u) << elements;
     }
-    ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), older));
-    ASSERT_TRUE(f.manager.Undo());
-    EXPECT_EQ(marlo::test::Describe(f.document), before);
-    ASSERT_TRUE(f.manager.Redo());
-    EXPECT_EQ(marlo::test::Describe(f.document), after);
 
-    // A move whose ids or offset cannot be read changes nothing.
+    // A move whose ids or offset cannot be read changes nothing; nor does a selection naming
+    // the move's ids when the move is of another page.
+    const std::string pg = " pg=\"" + std::to_string(f.page().GetId()) + "\"";
     for (const auto& [good, bad] : {std::pair {" ids=\"" + ids, " ids=\"" + ids + " x"},
-                                    std::pair {std::string(" dx=\""), std::string(" dx=\"a")}}) {
+                                    std::pair {std::string(" dx=\""), std::string(" dx=\"a")},
+                                    std::pair {pg, std::string(" pg=\"999\"")}}) {
         std::string damaged = written;
         const std::size_t at = damaged.find(good, damaged.find("<item t=\"19\""));
         ASSERT_NE(at, std::string::npos) << good;
@@ -661,6 +674,12 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
             itemFile = a.GetItemFilePath();
         }));
         ASSERT_NE(ReadFileBytes(itemFile.GetFsPath()).find("<item t=\"19\""), std::string::npos) << layered;
+        // The recovery hears of the shapes on the page as moved, and of the layer as changed.
+        const auto& step = dynamic_cast<const CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction());
+        EXPECT_EQ(step.GetMovedTopIds().size(), std::size_t {kShapes}) << layered;
+        EXPECT_EQ(step.GetChangedTopIds(),
+                  layered ? std::vector<int> {f.page().GetRoot().GetChild(0)->GetId()} : std::vector<int> {})
+            << layered;
         const std::string after = marlo::test::Describe(f.document);
         ASSERT_NE(after, before);
         ASSERT_TRUE(f.manager.Undo()) << layered;
