@@ -126,15 +126,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
 {
     const std::size_t parts = ThreadsFor(objects.size());
     // Each object is read for whether it can move alone on the threads that move it after.
-    std::vector<std::uint8_t> movable(parts, 0);
-    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        movable[part]
-            = std::all_of(objects.begin() + std::ptrdiff_t(begin), objects.begin() + std::ptrdiff_t(end),
-                          [](const CZM_TalvoObject* object) { return object->MovesAlone(); })
-            ? 1
-            : 0;
-    });
-    if (std::find(movable.begin(), movable.end(), 0) != movable.end())
+    if (!AllInParts(objects.size(), parts, [&](std::size_t i) { return objects[i]->MovesAlone(); }))
         return false;
     const CZM_Matrix t = CZM_Matrix::Translation(offset.x, offset.y);
     const bool moves = !CZM_Matrix::IsIdentity(t);
@@ -246,15 +238,6 @@ void CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> obje
 
 bool CZM_TalvoObject::EachIsTopLevel(std::span<CZM_TalvoObject* const> objects)
 {
-    const std::size_t parts = ThreadsFor(objects.size());
-    std::vector<std::uint8_t> top(parts, 0);
-    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        top[part]
-            = std::all_of(
-                  objects.begin() + std::ptrdiff_t(begin), objects.begin() + std::ptrdiff_t(end),
-                  [](const CZM_TalvoObject* object) { return object->GetTopLevelAncestor() == nullptr; })
-            ? 1
-            : 0;
-    });
-    return std::find(top.begin(), top.end(), 0) == top.end();
+    return AllInParts(objects.size(), ThreadsFor(objects.size()),
+                      [&](std::size_t i) { return objects[i]->GetTopLevelAncestor() == nullptr; });
 }

@@ -100,18 +100,12 @@ bool CZM_TalvoSelection::KeepIfListing(std::span<const int> ids)
     if (detached_ || ids.size() != objects_.size())
         return false;
     // Each object is read once, a long listing in ranges on a few threads.
-    const std::size_t parts = PartsFor(ids.size(), kObjectsPerPart, kMostParts);
-    std::vector<std::uint8_t> kept(parts, 1);
-    InParts(ids.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const CZM_TalvoObject* object = objects_[i];
-            if (object->GetId() != ids[i] || object->IsLocked() || !object->IsVisible()) {
-                kept[part] = 0;
-                return;
-            }
-        }
-    });
-    if (std::find(kept.begin(), kept.end(), 0) != kept.end())
+    const bool kept
+        = AllInParts(ids.size(), PartsFor(ids.size(), kObjectsPerPart, kMostParts), [&](std::size_t i) {
+              const CZM_TalvoObject* object = objects_[i];
+              return object->GetId() == ids[i] && !object->IsLocked() && object->IsVisible();
+          });
+    if (!kept)
         return false;
     nodes_.Clear();
     return true;

@@ -195,16 +195,8 @@ bool CZM_TalvoSelection::GetCommonKeepProportions()
         return true;
     const bool first = objects_.front()->GetKeepAspectRatio();
     // A long listing is read in ranges on a few threads, each object once.
-    const std::size_t parts = PartsFor(objects_.size(), kObjectsPerPart, kMostParts);
-    std::vector<std::uint8_t> differ(parts, 0);
-    InParts(objects_.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            if (objects_[i]->GetKeepAspectRatio() != first) {
-                differ[part] = 1;
-                return;
-            }
-    });
-    valuesDiffer_ = std::find(differ.begin(), differ.end(), 1) != differ.end();
+    valuesDiffer_ = !AllInParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerPart, kMostParts),
+                                [&](std::size_t i) { return objects_[i]->GetKeepAspectRatio() == first; });
     return first;
 }
 

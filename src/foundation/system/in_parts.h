@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -30,4 +31,20 @@ template <typename Task> void InParts(std::size_t count, std::size_t parts, cons
     for (std::size_t k = 1; k < parts; ++k)
         helpers.emplace_back(task, k, std::min(count, k * share), std::min(count, (k + 1) * share));
     task(std::size_t {0}, std::size_t {0}, std::min(count, share));
+}
+
+/// Whether holds(i) is true for every i in [0, count), asked over `parts` ranges as InParts splits
+/// them; each range stops at its first false. holds is called at most once for each i.
+template <typename Holds> bool AllInParts(std::size_t count, std::size_t parts, const Holds& holds)
+{
+    std::vector<std::uint8_t> held(std::max<std::size_t>(parts, 1), 1);
+    InParts(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!holds(i)) {
+                held[part] = 0;
+                return;
+            }
+        }
+    });
+    return std::find(held.begin(), held.end(), 0) == held.end();
 }

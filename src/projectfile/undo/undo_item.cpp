@@ -158,19 +158,14 @@ bool EveryChildBackToFront(const std::vector<std::unique_ptr<CZM_TalvoObject>>& 
     const std::size_t count = children.size();
     if (ids.size() != count)
         return false;
-    const std::size_t parts = PartsFor(count, kObjectsPerPart, kMostParts);
-    std::vector<std::uint8_t> matched(parts, 1);
-    InParts(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            CZM_TalvoObject* child = children[count - 1 - i].get();
-            if (child->GetKind() == CZM_ObjectKind::LayerFolder || child->GetId() != ids[i]) {
-                matched[part] = 0;
-                return;
-            }
-            found[i] = child;
-        }
+    const bool matched = AllInParts(count, PartsFor(count, kObjectsPerPart, kMostParts), [&](std::size_t i) {
+        CZM_TalvoObject* child = children[count - 1 - i].get();
+        if (child->GetKind() == CZM_ObjectKind::LayerFolder || child->GetId() != ids[i])
+            return false;
+        found[i] = child;
+        return true;
     });
-    if (std::find(matched.begin(), matched.end(), 0) == matched.end())
+    if (matched)
         return true;
     std::fill(found.begin(), found.end(), nullptr);
     return false;
