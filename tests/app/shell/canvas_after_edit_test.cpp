@@ -730,6 +730,83 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
     }
 }
 
+// The undo and redo of a nudge of everything drawn sharply show the picture of the page on the
+// step's other side, kept from before the nudge, instead of drawing the page again in slices;
+// anything drawn or changed since, and an undo before the slices end, draw the page as before.
+TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt)
+{
+    EditedWindow f;
+    f.Canvas().SetDeferredDrawThreshold(0.0);
+    (void)f.window.OnCommand(cmd::SelectAll);
+    f.ExpectAsDrawnWhole("select all");
+    const auto finishSlices = [](EditedWindow& w) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (w.Canvas().IsSharpening() && std::chrono::steady_clock::now() < deadline) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+    };
+    const auto nudge = [&](EditedWindow& w) {
+        w.Key(Qt::Key_Down);
+        EXPECT_TRUE(w.Canvas().IsSharpening());
+        finishSlices(w);
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+    const auto recolour
+        = [](EditedWindow& w) { w.window.GetCurrentPage()->GetRoot().GetChild(3)->SetFillColor(0xFF30E0E0); };
+    struct Step {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+        bool fromPicture;  // shown at once, no slices begun
+    };
+    const Step steps[] = {
+        {"a nudge of everything", [](EditedWindow& w) { w.Key(Qt::Key_Down); }, false},
+        {"its undo", undo, true},
+        {"its redo", redo, true},
+        {"its undo again", undo, true},
+        {"a nudge, a recolour outside undo, then the undo",
+         [&](EditedWindow& w) {
+             nudge(w);
+             recolour(w);
+             undo(w);
+         },
+         false},
+        {"a nudge, a whole drawing, then the undo",
+         [&](EditedWindow& w) {
+             nudge(w);
+             w.Canvas().Redraw(1);
+             undo(w);
+         },
+         false},
+        {"a nudge undone before its slices end",
+         [&](EditedWindow& w) {
+             w.Key(Qt::Key_Down);
+             undo(w);
+         },
+         false},
+        {"two nudges, the second before the first's slices end, then an undo",
+         [&](EditedWindow& w) {
+             w.Key(Qt::Key_Down);
+             nudge(w);
+             undo(w);
+         },
+         false},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        EXPECT_EQ(!f.Canvas().IsSharpening(), step.fromPicture) << step.name;
+        finishSlices(f);
+        // Drawn whole aside, so that the objects layer stays as the step left it for the next.
+        const QImage shown = f.Canvas().CopyViewImage();
+        CZM_DrawContext& whole = f.Canvas().GetBackgroundSnapshot();
+        f.Canvas().DrawDocument(whole, 255);
+        EXPECT_TRUE(ScreenImage(f.Canvas().GetObjectsLayer()) == ScreenImage(whole)) << step.name;
+        f.Canvas().DrawSelection(f.Canvas().GetComposedView());
+        EXPECT_TRUE(shown == f.Canvas().CopyViewImage()) << step.name;
+    }
+    f.ExpectAsDrawnWhole("at the end");
+}
+
 // A page of many objects is sorted into the slices and their bands in ranges on the drawing
 // threads: every object, wide strokes and mitred points included, still lands in each slice and
 // band it reaches into, so the view after a zoom or a move of everything is the whole drawing.
