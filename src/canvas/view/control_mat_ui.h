@@ -301,11 +301,11 @@ public:
     /// when only a redraw of the whole view is right: the objects layer does not show the page as
     /// it is, or one of the objects paints what its box does not hold (shadows, decorations,
     /// pictures, texts).
-    std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const;
+    std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const override;
     /// After the edit: draws again the part of the view that `before` and the edited objects'
     /// reach now cover, over the rest of the objects layer, and shows the result as Redraw(0)
     /// does. Every pixel comes out as a redraw of the whole view draws it.
-    void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects);
+    void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) override;
     /// The objects layer, the mat under it and the overlay lists on it show the current page
     /// exactly as it is now: a part of it may be drawn again alone after an edit.
     bool ObjectsLayerShowsPage() const;

@@ -548,6 +548,12 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
              w.Key(Qt::Key_Down);
          }},
         {"and its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        // A drag's release draws again where the dragged square lay and where it lands.
+        {"a drag of the stroked square", [](EditedWindow& w) { w.Drag(2.25, 1.25, 2.7, 1.9); }},
+        {"the drag's undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a drag under the mitre's point and under the stroke",
+         [](EditedWindow& w) { w.Drag(1.5, 1.25, 1.6, 1.1); }},
+        {"a drag of the square away from both", [](EditedWindow& w) { w.Drag(1.6, 1.1, 1.4, 2.6); }},
         // Drawn sharply in bands after a zoom step: the strokes reach into bands their boxes do not.
         {"zoom in, drawn sharply after",
          [](EditedWindow& w) {
