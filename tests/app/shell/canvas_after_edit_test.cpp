@@ -217,6 +217,18 @@ struct EditedWindow : marlo::test::WindowFixture {
         (void)window.OnSelectionChanged(&selection, 0);
         Canvas().RedrawSelectionChange();
     }
+    /// The objects layer against the page drawn whole into a surface of its own, so that the
+    /// layer and the pictures kept beside it stay as the step left them; and the view against
+    /// that drawing with the selection over it.
+    void ExpectAsDrawnAside(const char* step)
+    {
+        const QImage shown = Canvas().CopyViewImage();
+        CZM_DrawContext& whole = Canvas().GetBackgroundSnapshot();
+        Canvas().DrawDocument(whole, 255);
+        EXPECT_TRUE(ScreenImage(Canvas().GetObjectsLayer()) == ScreenImage(whole)) << step;
+        Canvas().DrawSelection(Canvas().GetComposedView());
+        EXPECT_TRUE(shown == Canvas().CopyViewImage()) << step;
+    }
     /// The view as the edit left it, once the event loop has run what it deferred, against the
     /// view drawn again whole, mat included.
     void ExpectAsDrawnWhole(const char* step)
@@ -501,13 +513,7 @@ TEST(CanvasAfterEditTest, StepsOverMostOfTheViewShowWhatDrawingTheWholeViewShows
     for (const auto& step : steps) {
         step.edit(f);
         QApplication::processEvents();
-        const QImage shown = f.Canvas().CopyViewImage();
-        CZM_DrawContext& whole = f.Canvas().GetBackgroundSnapshot();
-        f.Canvas().DrawDocument(whole, 255);
-        EXPECT_TRUE(ScreenImage(f.Canvas().GetObjectsLayer()) == ScreenImage(whole)) << step.name;
-        // The view is the whole drawing with the selection over it, as the step left it.
-        f.Canvas().DrawSelection(f.Canvas().GetComposedView());
-        EXPECT_TRUE(shown == f.Canvas().CopyViewImage()) << step.name;
+        f.ExpectAsDrawnAside(step.name);
     }
     f.ExpectAsDrawnWhole("at the end");
 }
@@ -802,13 +808,7 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt
         step.edit(f);
         EXPECT_EQ(!f.Canvas().IsSharpening(), step.fromPicture) << step.name;
         finishSlices(f);
-        // Drawn whole aside, so that the objects layer stays as the step left it for the next.
-        const QImage shown = f.Canvas().CopyViewImage();
-        CZM_DrawContext& whole = f.Canvas().GetBackgroundSnapshot();
-        f.Canvas().DrawDocument(whole, 255);
-        EXPECT_TRUE(ScreenImage(f.Canvas().GetObjectsLayer()) == ScreenImage(whole)) << step.name;
-        f.Canvas().DrawSelection(f.Canvas().GetComposedView());
-        EXPECT_TRUE(shown == f.Canvas().CopyViewImage()) << step.name;
+        f.ExpectAsDrawnAside(step.name);
     }
     f.ExpectAsDrawnWhole("at the end");
 }
