@@ -197,6 +197,13 @@ const Step kSteps[] = {
     // goes.
     {"ClickBeside", SelectTarget, [](FullPage& page) { page.ClickAt(3.0, 1.0); }, false},
     {"Nudge", SelectTarget, [](FullPage& page) { page.Key(Qt::Key_Right); }},
+    {"Drag", SelectTarget,
+     [](FullPage& page) {
+         const CZM_TalvoObject& target = page.Target();
+         const double x = target.GetLeft() + target.GetWidth() / 2;
+         const double y = target.GetTop() + target.GetHeight() / 2;
+         page.Drag(x, y, x + 0.3 * marlo::bench::kInch, y + 0.2 * marlo::bench::kInch);
+     }},
     {"Flip", SelectTarget, Run(cmd::FlipHorizontal)},
     {"Duplicate", SelectTarget, RunWindow(cmd::Duplicate)},
     {"Copy", SelectTarget, Run(cmd::Copy), false},

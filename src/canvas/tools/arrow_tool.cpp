@@ -459,10 +459,16 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     CZM_TalvoToolCanvas& canvas = Canvas();
     CZM_TalvoMatDragState& drag = canvas.GetDragState();
     CZM_TalvoSelection& selection = page->GetSelection();
-    // A move shows only a picture while it runs: the objects go where it ended now, once.
-    CZM_CanvasTools::Of(canvas).moving.Apply(selection);
+    // A move shows only a picture while it runs: the objects go where it ended now, once. Until
+    // then they lie where the objects layer shows them, which only where they lay and where they
+    // land needs drawing again.
+    CZM_MovingSelection& moving = CZM_CanvasTools::Of(canvas).moving;
+    const std::optional<CZM_Bounds> before
+        = moving.IsActive() && drag.moved ? canvas.ReachBeforeEdit(selection.Objects()) : std::nullopt;
+    moving.Apply(selection);
     const bool moveDrag = drag.mode == kModeFirstGrip && (canvas.GetGripSet() == 0 || beganOnObject_);
-    if (!(duplicate && moveDrag && drag.moved && DuplicateDraggedSelection())) {
+    const bool duplicated = duplicate && moveDrag && drag.moved && DuplicateDraggedSelection();
+    if (!duplicated) {
         // Decorations follow the objects (a moved lattice is moved, stones are laid out again)
         // before the marks that say how each object changed are cleared.
         selection.UpdateAttachments();
@@ -475,8 +481,10 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     // A press released where it began (a click that selects) changed no object: the objects'
     // picture stands, where it still shows the page as it is. A text being edited paints its
     // selected characters, which the selection may have changed: its page is drawn again.
-    if (drag.moved || !workspace->CanvasShowsPageAsItIs()
-        || page->GetRoot().GetPaintCounts().editedTexts != 0) {
+    if (before && !duplicated && page->GetRoot().GetPaintCounts().editedTexts == 0) {
+        canvas.RedrawEdited(*before, selection.Objects());
+    } else if (drag.moved || !workspace->CanvasShowsPageAsItIs()
+               || page->GetRoot().GetPaintCounts().editedTexts != 0) {
         canvas.RedrawObjectsLayer();
     }
     canvas.ClearFeedback();

@@ -26,6 +26,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 class CZM_TalvoMatDragState;
@@ -136,6 +138,12 @@ public:
     virtual void ClearFeedback(double left, double top, double width, double height) = 0;
     /// Draws the objects layer again from the document, for a tool that changed objects in place.
     virtual void RedrawObjectsLayer() = 0;
+    /// Where drawing the objects may reach (1/96 inch), taken before an edit of them; nothing when
+    /// only a redraw of the whole view is right after it.
+    virtual std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const = 0;
+    /// After that edit: draws again only the part of the view `before` and the objects' reach now
+    /// cover, and shows the result as Redraw(0) does.
+    virtual void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) = 0;
     /// Copies the objects layer onto the context, at the same place.
     virtual void PaintObjectsLayer(CZM_DrawContext& context) = 0;
     /// Copies the mat layer onto the context, within its clip.

@@ -301,11 +301,11 @@ public:
     /// when only a redraw of the whole view is right: the objects layer does not show the page as
     /// it is, or one of the objects paints what its box does not hold (shadows, decorations,
     /// pictures, texts).
-    std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const;
+    std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const override;
     /// After the edit: draws again the part of the view that `before` and the edited objects'
     /// reach now cover, over the rest of the objects layer, and shows the result as Redraw(0)
     /// does. Every pixel comes out as a redraw of the whole view draws it.
-    void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects);
+    void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) override;
     /// The objects layer, the mat under it and the overlay lists on it show the current page
     /// exactly as it is now: a part of it may be drawn again alone after an edit.
     bool ObjectsLayerShowsPage() const;
@@ -672,6 +672,16 @@ private:
     /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
     /// mat at once and draws the page sharply in slices.
     void ShowMovedSelection(int dx, int dy);
+    /// Before such a move: keeps the objects layer, which shows the page as it is, plainly and
+    /// sharply, for the undo of the move's step. False, keeping nothing, when it does not.
+    bool KeepPictureBeforeMove();
+    /// After the move's step was recorded as `step`, over the picture KeepPictureBeforeMove kept:
+    /// once the slices have drawn the page as the step left it, that picture stands for the page
+    /// on the step's other side (ArmPictureAcross).
+    void KeepPictureAcrossMove(const CZM_UndoAction* step);
+    /// When the slices end: the picture kept before a move stands for the page before its step
+    /// if the slices drew the page as the step left it and nothing else was drawn since.
+    void SettleMoveAcross();
     /// Whether the page holds exactly `count` objects on itself and in its layers, the most a
     /// move can move.
     static bool HoldsMovableObjects(const CZM_TalvoObject& root, std::size_t count);
@@ -851,6 +861,13 @@ private:
     /// What the kept picture's bookkeeping is now, for the objects layer as it is.
     PictureAcross PictureAcrossNow(const CZM_UndoAction* step, bool forUndo) const;
     std::optional<PictureAcross> across_;
+    // A picture kept before a move of everything, waiting for the slices that draw the page as
+    // the move's step left it: what held when it was kept, and the step with its revision.
+    struct MoveAcross {
+        PictureAcross before;
+        std::uint64_t revisionAfter = 0;
+    };
+    std::optional<MoveAcross> moveAcross_;
     bool acrossArmed_ = false;
     // The kept picture is acrossPictures_[acrossKept_]; the other takes the objects layer as it
     // was when the kept one is shown, and is kept in turn.

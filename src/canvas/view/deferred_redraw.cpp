@@ -297,6 +297,7 @@ void CZM_TalvoControlMatUI::SharpenSlice()
     objectsLayerRevision_ = done.revision;
     objectsLayerScroll_ = done.placement.scroll;
     objectsLayerPlacement_ = done.placement;
+    SettleMoveAcross();
     ComposeOverObjects(0);
 }
 
@@ -464,6 +465,7 @@ void CZM_TalvoControlMatUI::FinishSharpening()
 void CZM_TalvoControlMatUI::CancelSharpening()
 {
     sharpening_.reset();
+    moveAcross_.reset();
     if (sharpTimer_ != nullptr) {
         sharpTimer_->stop();
     }

@@ -13,6 +13,7 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/canvas_tools.h"
 #include "ui/base/text_format.h"
 #include "workspace/workspace_ui.h"
@@ -523,6 +524,8 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // Everything moving together is shown moved from its picture, then drawn sharply; anything
     // less is drawn again only where the selection was and now is.
     const bool asPicture = MovesAsPicture(selection);
+    // The page's picture as it is stays for the step's undo.
+    const bool keptBefore = asPicture && action != nullptr && KeepPictureBeforeMove();
     const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
     const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
     const double step = ThePreferences().arrowKeyIncrement;
@@ -569,7 +572,14 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     selection.AddTransformUndoItems(*action);
     (void)action->SaveRedoSnapshot(CZM_UndoMode::Items);
+    const CZM_UndoAction* recorded = action.get();
     workspace_->AddUndoAction(std::move(action));
+    if (keptBefore) {
+        // The step counts only as the one the stack now holds on top.
+        const CZM_UndoManager_Talvo* manager = workspace_->GetUndoManager();
+        KeepPictureAcrossMove(manager != nullptr && manager->GetUndoAction() == recorded ? recorded
+                                                                                         : nullptr);
+    }
 }
 
 void CZM_TalvoControlMatUI::DeleteSelectedNodes()

@@ -1,6 +1,7 @@
 // Steps whose result covers most of the view: objects put on top of everything are painted over
-// the objects layer as it is, and the pictures of the layer on both sides of such a step are kept,
-// so that its undo and redo show the other picture instead of drawing the page again.
+// the objects layer as it is, and the pictures of the layer on both sides of such a step, or of a
+// nudge of everything drawn sharply in slices, are kept, so that its undo and redo show the other
+// picture instead of drawing the page again.
 //
 // Compositing is in paint order: objects painted last over a layer that showed the page as a whole
 // drawing does leave every pixel as a whole drawing of the page with them leaves it. A kept
@@ -106,6 +107,60 @@ bool CZM_TalvoControlMatUI::RedrawAdded(std::span<CZM_TalvoObject* const> added,
         stepShown_();
     }
     return true;
+}
+
+bool CZM_TalvoControlMatUI::KeepPictureBeforeMove()
+{
+    moveAcross_.reset();
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || !ObjectsLayerShowsPage() || objectsLayerScaled_ || sharpening_
+        || registrationMarksShown_ || objectsLayerPlacement_ != CurrentPlacement()
+        || !PaintsAlikeSelectedOrNot(*page)) {
+        return false;
+    }
+    across_.reset();
+    acrossArmed_ = false;
+    CZM_DrawContext& kept = acrossPictures_[acrossKept_];
+    if (!kept.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
+                     objectsLayer_.GetDeviceScale())
+        || !SameSurface(kept, objectsLayer_)) {
+        return false;
+    }
+    objectsLayer_.PaintOnto(0, 0, kept);
+    kept.Flush();
+    moveAcross_ = MoveAcross {PictureAcrossNow(nullptr, true), 0};
+    return true;
+}
+
+void CZM_TalvoControlMatUI::KeepPictureAcrossMove(const CZM_UndoAction* step)
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (!moveAcross_ || step == nullptr || page == nullptr || page != moveAcross_->before.page) {
+        moveAcross_.reset();
+        return;
+    }
+    moveAcross_->before.step = step;
+    moveAcross_->revisionAfter = page->GetRoot().GetTreeRevision();
+}
+
+void CZM_TalvoControlMatUI::SettleMoveAcross()
+{
+    if (!moveAcross_) {
+        return;
+    }
+    const MoveAcross pending = *moveAcross_;
+    moveAcross_.reset();
+    // The slices drew the page as the step left it, in the same view over the same mat, and the
+    // layer was drawn twice since the picture was kept: moved, then sharp. An undo of the step
+    // then gives back the page the kept picture shows, to the bit.
+    const PictureAcross now = PictureAcrossNow(pending.before.step, true);
+    if (pending.before.step == nullptr || now.page != pending.before.page
+        || now.revision != pending.revisionAfter || now.placement != pending.before.placement
+        || now.matDraws != pending.before.matDraws || now.layerDraws != pending.before.layerDraws + 2
+        || now.outlines != pending.before.outlines || now.gradientTool != pending.before.gradientTool) {
+        return;
+    }
+    across_ = now;
 }
 
 bool CZM_TalvoControlMatUI::ArmPictureAcross(const CZM_UndoAction* step, bool undo)

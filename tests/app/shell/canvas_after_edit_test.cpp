@@ -217,6 +217,18 @@ struct EditedWindow : marlo::test::WindowFixture {
         (void)window.OnSelectionChanged(&selection, 0);
         Canvas().RedrawSelectionChange();
     }
+    /// The objects layer against the page drawn whole into a surface of its own, so that the
+    /// layer and the pictures kept beside it stay as the step left them; and the view against
+    /// that drawing with the selection over it.
+    void ExpectAsDrawnAside(const char* step)
+    {
+        const QImage shown = Canvas().CopyViewImage();
+        CZM_DrawContext& whole = Canvas().GetBackgroundSnapshot();
+        Canvas().DrawDocument(whole, 255);
+        EXPECT_TRUE(ScreenImage(Canvas().GetObjectsLayer()) == ScreenImage(whole)) << step;
+        Canvas().DrawSelection(Canvas().GetComposedView());
+        EXPECT_TRUE(shown == Canvas().CopyViewImage()) << step;
+    }
     /// The view as the edit left it, once the event loop has run what it deferred, against the
     /// view drawn again whole, mat included.
     void ExpectAsDrawnWhole(const char* step)
@@ -501,13 +513,7 @@ TEST(CanvasAfterEditTest, StepsOverMostOfTheViewShowWhatDrawingTheWholeViewShows
     for (const auto& step : steps) {
         step.edit(f);
         QApplication::processEvents();
-        const QImage shown = f.Canvas().CopyViewImage();
-        CZM_DrawContext& whole = f.Canvas().GetBackgroundSnapshot();
-        f.Canvas().DrawDocument(whole, 255);
-        EXPECT_TRUE(ScreenImage(f.Canvas().GetObjectsLayer()) == ScreenImage(whole)) << step.name;
-        // The view is the whole drawing with the selection over it, as the step left it.
-        f.Canvas().DrawSelection(f.Canvas().GetComposedView());
-        EXPECT_TRUE(shown == f.Canvas().CopyViewImage()) << step.name;
+        f.ExpectAsDrawnAside(step.name);
     }
     f.ExpectAsDrawnWhole("at the end");
 }
@@ -548,6 +554,12 @@ TEST(CanvasAfterEditTest, WideStrokesAreDrawnAgainAsFarAsTheyReach)
              w.Key(Qt::Key_Down);
          }},
         {"and its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        // A drag's release draws again where the dragged square lay and where it lands.
+        {"a drag of the stroked square", [](EditedWindow& w) { w.Drag(2.25, 1.25, 2.7, 1.9); }},
+        {"the drag's undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
+        {"a drag under the mitre's point and under the stroke",
+         [](EditedWindow& w) { w.Drag(1.5, 1.25, 1.6, 1.1); }},
+        {"a drag of the square away from both", [](EditedWindow& w) { w.Drag(1.6, 1.1, 1.4, 2.6); }},
         // Drawn sharply in bands after a zoom step: the strokes reach into bands their boxes do not.
         {"zoom in, drawn sharply after",
          [](EditedWindow& w) {
@@ -728,6 +740,77 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
         step.edit(f);
         f.ExpectAsDrawnWhole(step.name);
     }
+}
+
+// The undo and redo of a nudge of everything drawn sharply show the picture of the page on the
+// step's other side, kept from before the nudge, instead of drawing the page again in slices;
+// anything drawn or changed since, and an undo before the slices end, draw the page as before.
+TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt)
+{
+    EditedWindow f;
+    f.Canvas().SetDeferredDrawThreshold(0.0);
+    (void)f.window.OnCommand(cmd::SelectAll);
+    f.ExpectAsDrawnWhole("select all");
+    const auto finishSlices = [](EditedWindow& w) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (w.Canvas().IsSharpening() && std::chrono::steady_clock::now() < deadline) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+    };
+    const auto nudge = [&](EditedWindow& w) {
+        w.Key(Qt::Key_Down);
+        EXPECT_TRUE(w.Canvas().IsSharpening());
+        finishSlices(w);
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+    const auto recolour
+        = [](EditedWindow& w) { w.window.GetCurrentPage()->GetRoot().GetChild(3)->SetFillColor(0xFF30E0E0); };
+    struct Step {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+        bool fromPicture;  // shown at once, no slices begun
+    };
+    const Step steps[] = {
+        {"a nudge of everything", [](EditedWindow& w) { w.Key(Qt::Key_Down); }, false},
+        {"its undo", undo, true},
+        {"its redo", redo, true},
+        {"its undo again", undo, true},
+        {"a nudge, a recolour outside undo, then the undo",
+         [&](EditedWindow& w) {
+             nudge(w);
+             recolour(w);
+             undo(w);
+         },
+         false},
+        {"a nudge, a whole drawing, then the undo",
+         [&](EditedWindow& w) {
+             nudge(w);
+             w.Canvas().Redraw(1);
+             undo(w);
+         },
+         false},
+        {"a nudge undone before its slices end",
+         [&](EditedWindow& w) {
+             w.Key(Qt::Key_Down);
+             undo(w);
+         },
+         false},
+        {"two nudges, the second before the first's slices end, then an undo",
+         [&](EditedWindow& w) {
+             w.Key(Qt::Key_Down);
+             nudge(w);
+             undo(w);
+         },
+         false},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        EXPECT_EQ(!f.Canvas().IsSharpening(), step.fromPicture) << step.name;
+        finishSlices(f);
+        f.ExpectAsDrawnAside(step.name);
+    }
+    f.ExpectAsDrawnWhole("at the end");
 }
 
 // A page of many objects is sorted into the slices and their bands in ranges on the drawing
