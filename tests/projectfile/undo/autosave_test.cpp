@@ -880,6 +880,48 @@ TEST(AutosaveSlices, AMoveOfManyShapesMendsTheirFormsAsAFreshWriteGives)
     matchesAFreshWrite("redone");
 }
 
+// A move of everything by one offset, its undo and its redo leave every kept form as it was:
+// the write reads the shapes' transforms through the runs the last write took, so no pass of
+// look-ups over the page comes between the step and its write, and the write gives what a fresh
+// write gives.
+TEST(AutosaveSlices, AMoveOfEverythingNeedsNoPassBeforeItsWrite)
+{
+    UndoFixture f;
+    AddManyShapes(f.page(), Layout::Flat);
+    f.manager.AutosaveAllPages();
+    RunSlices(f.manager);
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    const std::vector<std::pair<std::string, std::function<bool()>>> steps {
+        {"moved",
+         [&] {
+             return f.Command([&](CZM_UndoAction_Talvo& a) {
+                 CZM_TalvoSelection& selection = f.page().GetSelection();
+                 selection.SelectAllChildren(f.page().GetRoot());
+                 selection.BeginTransform();
+                 selection.MoveRight(0.25);
+                 selection.EndTransform();
+                 selection.AddTransformUndoItems(a);
+             });
+         }},
+        {"undone", [&] { return f.manager.Undo(); }},
+        {"redone", [&] { return f.manager.Redo(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        ASSERT_TRUE(step()) << name;
+        const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+        EXPECT_TRUE(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past))
+            << name << ": a pass over the page before the write";
+        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        RunSlices(f.manager);
+        ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
+        const std::string taken = CurrentPageFile(f);
+        CZM_TalvoAutosave fresh;
+        fresh.Init(f.manager);
+        ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
+        EXPECT_TRUE(taken == CurrentPageFile(f)) << name;
+    }
+}
+
 // A change inside a large group takes its form away, and the write, which runs in one event,
 // must not make it again: the slices do, one piece at a time. A small object changed on a page
 // whose other forms are all kept is left to the write, also when it changes again before the
@@ -1051,10 +1093,11 @@ TEST(AutosaveSlices, ALargeGroupOfUnevenChildrenStartsAsItsGettersAnswer)
     EXPECT_NE(CurrentPageFile(f).find(whole), std::string::npos);
 }
 
-// Select All and Select None are no undo steps, and the kept forms of the objects they touch
-// keep the selection flags they were made with; the page's own selection, which the reader
-// takes over those flags, is written afresh with every write. A page recovered after a
-// selection change and the next write comes back with the selection the page had.
+// Select All and Select None are no undo steps and mark no kept form; the page's own selection,
+// which the reader takes over the objects' flags, is written afresh with every write. A page
+// recovered after a selection change and the next write comes back with the selection the page
+// had, and on a page of shapes the next write brings their kept flags up to date too: it gives
+// what a fresh write gives, also after a write that takes every form through a look-up.
 TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
 {
     const auto selectAll = [](CZM_TalvoPage& page) { page.GetSelection().SelectAllChildren(page.GetRoot()); };
@@ -1064,13 +1107,16 @@ TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
         for (int i = 0; i < page.GetRoot().GetChildCount(); i += 2)
             page.GetSelection().Add(page.GetRoot().GetChild(i), false, true);
     };
-    const std::vector<std::pair<std::string, std::vector<std::function<void(CZM_TalvoPage&)>>>> cases {
-        {"select all", {selectAll}},
-        {"select all, then none", {selectAll, selectNone}},
-        {"every other object", {selectSome}},
+    // Each selection change is followed by a step changing that many shapes: with more than a
+    // write takes one by one, the write after looks every form up.
+    const std::vector<std::tuple<std::string, std::vector<std::function<void(CZM_TalvoPage&)>>, int>> cases {
+        {"select all", {selectAll}, 1},
+        {"select all, then none", {selectAll, selectNone}, 1},
+        {"every other object", {selectSome}, 1},
+        {"select all, then many shapes changed", {selectAll, selectAll}, 1100},
     };
     for (const auto& [layoutName, layout] : kNamedLayouts)
-        for (const auto& [caseName, steps] : cases) {
+        for (const auto& [caseName, steps, changed] : cases) {
             const std::string name = layoutName + ", " + caseName;
             UndoFixture f;
             AddManyShapes(f.page(), layout);
@@ -1079,9 +1125,11 @@ TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
             for (const auto& step : steps) {
                 step(f.page());
                 ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-                    CZM_TalvoObject& shape = ShapeAt(f.page(), kSlicedShapes - 1);
-                    a.RecordObjectTransform(shape);
-                    shape.Translate(1.0, 0.0, CZM_TransformFlags::Store);
+                    for (int i = 0; i < changed; ++i) {
+                        CZM_TalvoObject& shape = ShapeAt(f.page(), kSlicedShapes - 1 - i);
+                        a.RecordObjectTransform(shape);
+                        shape.Scale(1.0, 1.0 + 1.0 / 64, CZM_TransformFlags::Store);
+                    }
                 })) << name;
                 (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
                 RunSlices(f.manager);
@@ -1090,6 +1138,13 @@ TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
                     f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
                     << name;
                 EXPECT_EQ(DescribePage(*recovered.GetPageAt(0)), DescribePage(f.page())) << name;
+                if (layout != Layout::Flat)
+                    continue;
+                const std::string taken = CurrentPageFile(f);
+                CZM_TalvoAutosave fresh;
+                fresh.Init(f.manager);
+                ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
+                EXPECT_TRUE(taken == CurrentPageFile(f)) << name << ": a kept selection flag is stale";
             }
         }
 }
