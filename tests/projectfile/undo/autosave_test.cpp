@@ -1226,3 +1226,80 @@ TEST(AutosaveSlices, AKillAfterTheBoundLosesNoEditMadeWhileTheSlicesRan)
     ASSERT_TRUE(next.manager.RecoverFrom(sets[0]));
     EXPECT_EQ(Pages(next.document), ReadFileBytes(dir / "edited"));
 }
+
+// An opened project's recovery set is written by its first change, not when it opens: until then
+// the project file holds the pages. A run killed in the middle of that first write offers nothing
+// (the file still holds the pages, and no index names a page file that is not there); killed once
+// the write is on disk, it gives back the changed page.
+TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenByItsFirstChangeAndAKillDuringItLosesNoPage)
+{
+    for (const bool midWrite : {true, false}) {
+        const std::string name = midWrite ? "killed in the middle of the write" : "killed after it";
+        TempDir dir;
+        const fs::path root = dir / "ru";
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            ProgramRun run {CZM_FilePath(root)};
+            (void)run.document.AppendPage(run.document.CreatePage());
+            CZM_TalvoPage& page = *run.document.GetCurrentPage();
+            for (int i = 0; i < 40000; ++i)
+                page.GetRoot().AddChild(MakeRectInches(0.01 * (i % 200), 0.01 * (i / 200),
+                                                       0.01 * (i % 200) + 0.005, 0.01 * (i / 200) + 0.005));
+            run.document.SetFilePath(CZM_FilePath(dir / "cards.mq4"));
+            run.manager.MakeAutosaveForms();
+            while (run.manager.AutosaveSlice(std::chrono::steady_clock::now())) { }
+            if (fs::exists(run.manager.GetAutosave().GetIndexPath().GetFsPath()))
+                Die();  // written at open
+            auto action = run.manager.NewAction("Nudge", CZM_UndoMode::Items);
+            CZM_TalvoSelection& selection = page.GetSelection();
+            selection.SelectAllChildren(page.GetRoot());
+            selection.BeginTransform();
+            selection.MoveRight(0.75);
+            selection.EndTransform();
+            selection.AddTransformUndoItems(*action);
+            (void)WriteFileBytes(dir / "edited", Pages(run.document));
+            (void)run.manager.FinishAction(std::move(action));  // the first change writes at once
+            const char started = 1;
+            (void)!::write(ready[1], &started, 1);
+            if (!midWrite)
+                (void)run.manager.GetAutosave().FinishWrite(true);
+            (void)!::write(ready[1], &started, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(::read(ready[0], &started, 1), 1) << name << ": the run ended before its first change";
+        // In the middle: as soon as a page file is being written beside its place.
+        bool sideSeen = false;
+        for (int i = 0; midWrite && !sideSeen && i < 20000; ++i) {
+            std::error_code error;
+            for (const auto& entry : fs::recursive_directory_iterator(root, error))
+                sideSeen = sideSeen || entry.path().filename().string().find(".saving-") != std::string::npos;
+            if (!sideSeen)
+                ::usleep(100);
+        }
+        if (!midWrite) {
+            ASSERT_EQ(::read(ready[0], &started, 1), 1) << name;
+        }
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        ::close(ready[0]);
+        EXPECT_EQ(sideSeen, midWrite) << name;
+
+        ProgramRun next {CZM_FilePath(root)};
+        (void)next.document.AppendPage(next.document.CreatePage());
+        std::vector<CZM_FilePath> sets;
+        const bool offered = next.manager.GetAutosave().FindRecoverable(sets);
+        if (midWrite && !offered)
+            continue;  // the page file had not gone in: nothing names it
+        ASSERT_TRUE(offered) << name;
+        ASSERT_TRUE(next.manager.RecoverFrom(sets[0])) << name;
+        EXPECT_EQ(Pages(next.document), ReadFileBytes(dir / "edited")) << name;
+        EXPECT_EQ(next.document.GetFilePath().GetFsPath(), dir / "cards.mq4") << name;
+    }
+}
