@@ -293,13 +293,7 @@ void CZM_TalvoAutosave::NoteMoved(PageForms& forms, const CZM_TalvoObject* objec
         NoteMarked(forms, object);
         return;
     }
-    // A running pass took the forms before its cursor as they were: those it looks up again.
-    if (forms.passTaking) {
-        if (forms.passTaking->marked.size() >= kMarkedForTheTakenPage)
-            forms.passTaking.reset();
-        else
-            forms.passTaking->marked.push_back(object);
-    }
+    NotePass(forms, object);
     // Moves of everything between two writes list each shape again: the list keeps each once
     // when it outgrows the page.
     if (forms.moved.size() >= 2 * forms.byId.size() + kMarkedForTheTakenPage) {
@@ -309,16 +303,22 @@ void CZM_TalvoAutosave::NoteMoved(PageForms& forms, const CZM_TalvoObject* objec
     forms.moved.push_back(object);
 }
 
+void CZM_TalvoAutosave::NotePass(PageForms& forms, const CZM_TalvoObject* object)
+{
+    // A running pass took the forms before its cursor as they were: those it looks up again.
+    if (!forms.passTaking)
+        return;
+    if (forms.passTaking->marked.size() >= kMarkedForTheTakenPage)
+        forms.passTaking.reset();
+    else
+        forms.passTaking->marked.push_back(object);
+}
+
 void CZM_TalvoAutosave::NoteMarked(PageForms& forms, const CZM_TalvoObject* object)
 {
     if (object == nullptr)
         return;
-    if (forms.passTaking) {
-        if (forms.passTaking->marked.size() >= kMarkedForTheTakenPage)
-            forms.passTaking.reset();
-        else
-            forms.passTaking->marked.push_back(object);
-    }
+    NotePass(forms, object);
     if (!forms.taken)
         return;
     if (forms.marked.size() >= kMarkedForTheTakenPage) {

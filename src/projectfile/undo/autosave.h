@@ -237,6 +237,8 @@ private:
         std::optional<PassTaking> passTaking;
         TakenRuns letGo;  // runs no longer taken, for the next write's worker to let go
     };
+    /// Notes, for the running pass, that a form it may have taken already is old.
+    static void NotePass(PageForms& forms, const CZM_TalvoObject* object);
     /// Notes that a kept form's object was marked: the page's taken form of it is old.
     static void NoteMarked(PageForms& forms, const CZM_TalvoObject* object);
     /// Notes that a kept form's shape moved by an offset: when its form is `mendable` (it holds

@@ -619,6 +619,15 @@ std::string CurrentPageFile(UndoFixture& f)
     return ReadFileBytes(f.manager.GetAutosave().PageFilePath(f.page().GetId()).GetFsPath());
 }
 
+/// Whether the page file the autosave last wrote is what a write making every form afresh gives.
+bool SameAsAFreshWrite(UndoFixture& f)
+{
+    const std::string taken = CurrentPageFile(f);
+    CZM_TalvoAutosave fresh;  // every form made again, beside the forms the manager keeps
+    fresh.Init(f.manager);
+    return fresh.Write(f.document, CZM_AutosaveFlags::AllPages) && taken == CurrentPageFile(f);
+}
+
 }  // namespace
 
 // Whatever happens while the slices run, the set they lead to holds the page as it is: the
@@ -853,11 +862,7 @@ TEST(AutosaveSlices, AMoveOfManyShapesMendsTheirFormsAsAFreshWriteGives)
         (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
         RunSlices(f.manager);
         ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
-        const std::string taken = CurrentPageFile(f);
-        CZM_TalvoAutosave fresh;
-        fresh.Init(f.manager);
-        ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
-        EXPECT_TRUE(taken == CurrentPageFile(f)) << name;
+        EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
     };
     ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
         CZM_TalvoSelection& selection = f.page().GetSelection();
@@ -914,11 +919,7 @@ TEST(AutosaveSlices, AMoveOfEverythingNeedsNoPassBeforeItsWrite)
         (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
         RunSlices(f.manager);
         ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
-        const std::string taken = CurrentPageFile(f);
-        CZM_TalvoAutosave fresh;
-        fresh.Init(f.manager);
-        ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
-        EXPECT_TRUE(taken == CurrentPageFile(f)) << name;
+        EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
     }
 }
 
@@ -1138,13 +1139,8 @@ TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
                     f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
                     << name;
                 EXPECT_EQ(DescribePage(*recovered.GetPageAt(0)), DescribePage(f.page())) << name;
-                if (layout != Layout::Flat)
-                    continue;
-                const std::string taken = CurrentPageFile(f);
-                CZM_TalvoAutosave fresh;
-                fresh.Init(f.manager);
-                ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
-                EXPECT_TRUE(taken == CurrentPageFile(f)) << name << ": a kept selection flag is stale";
+                EXPECT_TRUE(layout != Layout::Flat || SameAsAFreshWrite(f))
+                    << name << ": a kept selection flag is stale";
             }
         }
 }
