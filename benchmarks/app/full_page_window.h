@@ -85,11 +85,11 @@ public:
         // again: here, not in the first benchmark's first step.
         window_->GetMatControl()->RedrawArea(Target().GetHullBox());
         Settle();
-        // An opened project is saved for recovery at once, its objects' forms made in the idle
-        // time after it shows (about a second at 100,000): here, as that idle time would, not
-        // one slice in each of the first hundred steps timed.
+        // An opened project's recovery forms are made in the idle time after it shows (about a
+        // second at 100,000), and its first change writes them: here, as that idle time would,
+        // not one slice in each of the first hundred steps timed.
         CZM_UndoManager_Talvo& undo = *window_->GetUndoManager();
-        undo.AutosaveAllPages();
+        undo.MakeAutosaveForms();
         while (undo.AutosaveSlice(std::chrono::steady_clock::now())) { }
         Settle();
     }

@@ -627,10 +627,10 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
             TakeProjectFile(*document, document->GetFilePath().GetFsPath());
         }
         ClearUndo(*document);
-        // The opened pages are saved for recovery at once: their forms are made in the window's
-        // idle time and the worker writes them.
+        // The opened pages' recovery forms are made in the window's idle time; the file holds
+        // the pages until the first change, which writes them all.
         if (!Has(flags, CZM_OpenFlags::Untitled))
-            GetUndoManager()->AutosaveAllPages();
+            GetUndoManager()->MakeAutosaveForms();
         document->SetCurrentTool(CZM_ToolKind::Arrow);
         view_.SelectToolById(CZM_ToolKind::Arrow);
     }

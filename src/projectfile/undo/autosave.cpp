@@ -242,9 +242,8 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
         const auto kept = forms.byId.find(objectId);
         if (kept == forms.byId.end() || kept->second.object == nullptr || !kept->second.whole)
             continue;
-        ++marks_;
         kept->second.moved = true;
-        NoteMarked(forms, kept->second.object);
+        NoteMoved(forms, kept->second.object, kept->second.cuts.has_value());
         return;
     }
     MarkObjectChanged(objectId, true);  // no form in one part to mend: it is made again
@@ -260,6 +259,7 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
     struct Found {
         PageForms* forms = nullptr;
         const CZM_TalvoObject* object = nullptr;
+        bool mendable = false;
     };
     std::vector<Found> found(objectIds.size());
     const std::size_t parts = PartsFor(objectIds.size(), kIdsPerLookupPart, kMostLookupParts);
@@ -270,7 +270,7 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
                 if (kept == forms.byId.end() || kept->second.object == nullptr || !kept->second.whole)
                     continue;
                 kept->second.moved = true;
-                found[i] = {&forms, kept->second.object};
+                found[i] = {&forms, kept->second.object, kept->second.cuts.has_value()};
                 break;
             }
         }
@@ -280,26 +280,51 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
             MarkObjectMoved(objectIds[i]);
             continue;
         }
-        ++marks_;
-        NoteMarked(*found[i].forms, found[i].object);
+        NoteMoved(*found[i].forms, found[i].object, found[i].mendable);
     }
+}
+
+void CZM_TalvoAutosave::NoteMoved(PageForms& forms, const CZM_TalvoObject* object, bool mendable)
+{
+    // A shape whose form holds its transform's place stays in the runs the last write took, and
+    // the next write reads its transform through them: no pass of look-ups comes before it.
+    if (!mendable || !forms.taken) {
+        ++marks_;
+        NoteMarked(forms, object);
+        return;
+    }
+    NotePass(forms, object);
+    // Moves of everything between two writes list each shape again: the list keeps each once
+    // when it outgrows the page.
+    if (forms.moved.size() >= 2 * forms.byId.size() + kMarkedForTheTakenPage) {
+        std::sort(forms.moved.begin(), forms.moved.end());
+        forms.moved.erase(std::unique(forms.moved.begin(), forms.moved.end()), forms.moved.end());
+    }
+    forms.moved.push_back(object);
+}
+
+void CZM_TalvoAutosave::NotePass(PageForms& forms, const CZM_TalvoObject* object)
+{
+    // A running pass took the forms before its cursor as they were: those it looks up again.
+    if (!forms.passTaking)
+        return;
+    if (forms.passTaking->marked.size() >= kMarkedForTheTakenPage)
+        forms.passTaking.reset();
+    else
+        forms.passTaking->marked.push_back(object);
 }
 
 void CZM_TalvoAutosave::NoteMarked(PageForms& forms, const CZM_TalvoObject* object)
 {
     if (object == nullptr)
         return;
-    if (forms.passTaking) {
-        if (forms.passTaking->marked.size() >= kMarkedForTheTakenPage)
-            forms.passTaking.reset();
-        else
-            forms.passTaking->marked.push_back(object);
-    }
+    NotePass(forms, object);
     if (!forms.taken)
         return;
     if (forms.marked.size() >= kMarkedForTheTakenPage) {
         forms.taken.reset();
         forms.marked.clear();
+        forms.moved.clear();
         return;
     }
     forms.marked.push_back(object);
@@ -470,7 +495,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
                 return true;
             }
             form = std::move(made);
-            take(top, {form.whole, form.pieces, std::nullopt});
+            take(top, {form.whole, form.pieces, std::nullopt, form.cuts});
             if (std::chrono::steady_clock::now() >= deadline) {
                 ++kept.next;
                 return false;
@@ -490,6 +515,8 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
                     kept.letGo.insert(kept.letGo.end(), kept.taken->begin(), kept.taken->end());
                 kept.taken = std::move(taking.runs);
                 kept.marked = std::move(taking.marked);
+                // The shapes moved after the pass took them are among those marked.
+                kept.moved.clear();
                 kept.passTaking.reset();
             }
             return true;
@@ -624,8 +651,8 @@ CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM
     if (form.moved && !form.cuts)
         form = MakeForm(top, codec, nullptr);
     if (!form.moved)
-        return {form.whole, form.pieces, std::nullopt};
-    return {form.whole, nullptr, MovedShape {top.GetMatrix(), *form.cuts, top.IsSelected()}};
+        return {form.whole, form.pieces, std::nullopt, form.cuts};
+    return {form.whole, nullptr, MovedShape {top.GetMatrix(), *form.cuts, top.IsSelected()}, form.cuts};
 }
 
 void CZM_TalvoAutosave::AppendMoved(std::string& block, const std::string& form, const MovedShape& moved)
@@ -776,6 +803,9 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
             flush();
     }
     flush();
+    // The selection went into the page's start: when it differs from the last write's, the
+    // shapes' flags may too.
+    RefreshTakenRuns(kept, runs, !kept.start || *kept.start != *file.start, codec);
     kept.marked.clear();
     // The forms of objects that left the page go once they would outnumber the page's own.
     if (kept.byId.size() > 2 * children.size() + 64) {
@@ -799,6 +829,7 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
     kept.passAgain = false;
     kept.making.reset();
     kept.passTaking.reset();
+    kept.start = file.start;
     file.forms = runs;
     kept.taken = std::move(runs);
     job.released.insert(job.released.end(), last.begin(), last.end());
@@ -815,6 +846,83 @@ CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::TakeForm(PageForms& kept, const 
     if (form.object != &top || !form.IsMade())
         form = MakeForm(top, codec, nullptr);
     return Taken(form, top, codec);
+}
+
+void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool flags,
+                                         CZM_TalvoDrelmV4& codec)
+{
+    std::vector<const CZM_TalvoObject*>& moved = kept.moved;
+    if (moved.empty() && !flags)
+        return;
+    std::size_t objects = 0;
+    for (const auto& run : runs)
+        objects += run->objects.size();
+    // A move of most of the page reads every shape again rather than search the list for each.
+    const bool everyShape = moved.size() * 8 >= objects;
+    if (!everyShape) {
+        std::sort(moved.begin(), moved.end());
+        moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+    }
+    const auto movedSince = [&](const CZM_TalvoObject* object) {
+        return everyShape || (!moved.empty() && std::binary_search(moved.begin(), moved.end(), object));
+    };
+    // The form a shape's taken one becomes, when it changes: reads of the shapes only, so the
+    // runs are gone through on several threads. A shape whose flag went stale is taken as a
+    // moved one from now on, its kept form too, so that a write that looks it up gets it right.
+    const auto mended
+        = [&](const TakenForm& form, const CZM_TalvoObject& object) -> std::optional<TakenForm> {
+        const MoveCuts& cuts = *form.cuts;
+        if (!movedSince(&object)) {
+            if (!flags)
+                return std::nullopt;
+            const bool written = form.moved
+                ? form.moved->selected
+                : std::string_view(*form.whole).substr(cuts.value, cuts.valueEnd - cuts.value) == "true";
+            if (written == object.IsSelected())
+                return std::nullopt;
+            // Finds only: the map is not changed while the threads read it, and each form is
+            // one shape's.
+            const auto saved = kept.byId.find(object.GetId());
+            if (saved != kept.byId.end() && saved->second.object == &object
+                && saved->second.whole == form.whole)
+                saved->second.moved = true;
+        }
+        return TakenForm {form.whole, nullptr, MovedShape {object.GetMatrix(), cuts, object.IsSelected()},
+                          form.cuts};
+    };
+    std::vector<std::shared_ptr<TakenRun>> copies(runs.size());
+    // Shapes listed as moved whose form holds no place for the transform: made again here.
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> remade(kBlockParts);
+    const std::size_t parts = PartsFor(runs.size(), kRunsPerBlockPart, kBlockParts);
+    InParts(runs.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            const TakenRun& run = *runs[r];
+            for (std::size_t k = 0; k < run.objects.size(); ++k) {
+                const TakenForm& form = run.forms[k];
+                if (!form.whole || !form.cuts) {
+                    if (!everyShape && movedSince(run.objects[k]))
+                        remade[part].emplace_back(r, k);
+                    continue;
+                }
+                std::optional<TakenForm> changed = mended(form, *run.objects[k]);
+                if (!changed)
+                    continue;
+                if (!copies[r])
+                    copies[r] = std::make_shared<TakenRun>(run);
+                copies[r]->forms[k] = std::move(*changed);
+            }
+        }
+    });
+    for (const auto& part : remade)
+        for (const auto& [r, k] : part) {
+            if (!copies[r])
+                copies[r] = std::make_shared<TakenRun>(*runs[r]);
+            copies[r]->forms[k] = TakeForm(kept, *copies[r]->objects[k], codec);
+        }
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (copies[r])
+            runs[r] = std::move(copies[r]);
+    moved.clear();
 }
 
 std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds)

@@ -38,7 +38,10 @@
 // forms one after the other, each slice going on where the last one stopped. A shape moved by
 // an offset (a move of everything) keeps its form as made: the write takes its transform and
 // selection flag beside it, and the worker puts them in its text, so the window makes no text
-// for the 100,000 shapes of such a move.
+// for the 100,000 shapes of such a move; the write reads them through the runs the last write
+// took, so no pass of look-ups over the page comes between such a move and its write. A
+// selection change is no step and marks no form: a write whose page's selection differs from
+// the last one's reads the shapes' flags the same way and mends the ones gone stale.
 #pragma once
 
 #include "foundation/files/file_path.h"
@@ -178,6 +181,7 @@ private:
         Part whole;
         Pieces pieces;
         std::optional<MovedShape> moved;
+        std::optional<MoveCuts> cuts;  // found in `whole`, when it holds them
     };
     /// A run of a page file's objects as a write took them, in page order: the objects (compared,
     /// never read through) and their forms. Never changed once made: a write shares the runs of
@@ -216,6 +220,12 @@ private:
         // The objects marked changed or moved since, whose taken forms are old: sorted by the
         // write that takes the page.
         std::vector<const CZM_TalvoObject*> marked;
+        // The shapes moved by an offset since, whose taken forms stay where they are: the write
+        // reads their transform and selection flag again through the runs, without a look-up.
+        std::vector<const CZM_TalvoObject*> moved;
+        // The page's start as the last write took it: when its selection differs, the write
+        // brings the taken forms' selection flags up to date.
+        Part start;
         // The forms the running pass has looked at so far, in page order, taken as a write would
         // take them and the objects marked since it began: what the write then takes again,
         // when the pass ends.
@@ -227,8 +237,18 @@ private:
         std::optional<PassTaking> passTaking;
         TakenRuns letGo;  // runs no longer taken, for the next write's worker to let go
     };
+    /// Notes, for the running pass, that a form it may have taken already is old.
+    static void NotePass(PageForms& forms, const CZM_TalvoObject* object);
     /// Notes that a kept form's object was marked: the page's taken form of it is old.
     static void NoteMarked(PageForms& forms, const CZM_TalvoObject* object);
+    /// Notes that a kept form's shape moved by an offset: when its form is `mendable` (it holds
+    /// the places of its flag and transform) and the page keeps its taken forms, the write reads
+    /// the shape again through them; else it is marked.
+    void NoteMoved(PageForms& forms, const CZM_TalvoObject* object, bool mendable);
+    /// The runs with the transforms of the shapes moved since the last write and, when
+    /// `flags`, every shape's selection flag as it is now (a selection change is no step and
+    /// marks no form); a listed shape's form that cannot be mended so is made again.
+    void RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool flags, CZM_TalvoDrelmV4& codec);
     /// The form a write takes for `top`, made when the kept one will not do.
     TakenForm TakeForm(PageForms& kept, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
 

@@ -249,6 +249,14 @@ void CZM_UndoManager_Talvo::AutosaveAllPages()
     (void)StartWaitingWrite(now, SliceDeadline());
 }
 
+void CZM_UndoManager_Talvo::MakeAutosaveForms()
+{
+    if (recoveryError_ != 0)
+        return;
+    waitingFlags_ = CZM_AutosaveFlags::AllPages;
+    formsWanted_ = true;
+}
+
 bool CZM_UndoManager_Talvo::TakeAutosaveOutcome(std::chrono::steady_clock::time_point now)
 {
     if (!autosave_.IsWriting() || !autosave_.FinishWrite(false))

@@ -107,6 +107,10 @@ public:
     /// Saves every page for recovery (an opened project): the write starts as soon as their
     /// forms are made, at once on a page of ordinary size.
     void AutosaveAllPages();
+    /// Makes the saved forms of every page in the window's idle time and writes nothing yet: an
+    /// opened project's file holds its pages until the first change, whose write, at once, then
+    /// takes every page.
+    void MakeAutosaveForms();
     /// Notes a change to the page that no undo step records (hide, lock, a page moved): the
     /// autosave writes it, its objects' forms made again, within the same bound as any other.
     void NoteChangeOutsideUndo(int pageId);

@@ -619,6 +619,15 @@ std::string CurrentPageFile(UndoFixture& f)
     return ReadFileBytes(f.manager.GetAutosave().PageFilePath(f.page().GetId()).GetFsPath());
 }
 
+/// Whether the page file the autosave last wrote is what a write making every form afresh gives.
+bool SameAsAFreshWrite(UndoFixture& f)
+{
+    const std::string taken = CurrentPageFile(f);
+    CZM_TalvoAutosave fresh;  // every form made again, beside the forms the manager keeps
+    fresh.Init(f.manager);
+    return fresh.Write(f.document, CZM_AutosaveFlags::AllPages) && taken == CurrentPageFile(f);
+}
+
 }  // namespace
 
 // Whatever happens while the slices run, the set they lead to holds the page as it is: the
@@ -853,11 +862,7 @@ TEST(AutosaveSlices, AMoveOfManyShapesMendsTheirFormsAsAFreshWriteGives)
         (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
         RunSlices(f.manager);
         ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
-        const std::string taken = CurrentPageFile(f);
-        CZM_TalvoAutosave fresh;
-        fresh.Init(f.manager);
-        ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages)) << name;
-        EXPECT_TRUE(taken == CurrentPageFile(f)) << name;
+        EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
     };
     ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
         CZM_TalvoSelection& selection = f.page().GetSelection();
@@ -878,6 +883,44 @@ TEST(AutosaveSlices, AMoveOfManyShapesMendsTheirFormsAsAFreshWriteGives)
     matchesAFreshWrite("undone");
     ASSERT_TRUE(f.manager.Redo());
     matchesAFreshWrite("redone");
+}
+
+// A move of everything by one offset, its undo and its redo leave every kept form as it was:
+// the write reads the shapes' transforms through the runs the last write took, so no pass of
+// look-ups over the page comes between the step and its write, and the write gives what a fresh
+// write gives.
+TEST(AutosaveSlices, AMoveOfEverythingNeedsNoPassBeforeItsWrite)
+{
+    UndoFixture f;
+    AddManyShapes(f.page(), Layout::Flat);
+    f.manager.AutosaveAllPages();
+    RunSlices(f.manager);
+    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+    const std::vector<std::pair<std::string, std::function<bool()>>> steps {
+        {"moved",
+         [&] {
+             return f.Command([&](CZM_UndoAction_Talvo& a) {
+                 CZM_TalvoSelection& selection = f.page().GetSelection();
+                 selection.SelectAllChildren(f.page().GetRoot());
+                 selection.BeginTransform();
+                 selection.MoveRight(0.25);
+                 selection.EndTransform();
+                 selection.AddTransformUndoItems(a);
+             });
+         }},
+        {"undone", [&] { return f.manager.Undo(); }},
+        {"redone", [&] { return f.manager.Redo(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        ASSERT_TRUE(step()) << name;
+        const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+        EXPECT_TRUE(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past))
+            << name << ": a pass over the page before the write";
+        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        RunSlices(f.manager);
+        ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
+        EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
+    }
 }
 
 // A change inside a large group takes its form away, and the write, which runs in one event,
@@ -1051,10 +1094,11 @@ TEST(AutosaveSlices, ALargeGroupOfUnevenChildrenStartsAsItsGettersAnswer)
     EXPECT_NE(CurrentPageFile(f).find(whole), std::string::npos);
 }
 
-// Select All and Select None are no undo steps, and the kept forms of the objects they touch
-// keep the selection flags they were made with; the page's own selection, which the reader
-// takes over those flags, is written afresh with every write. A page recovered after a
-// selection change and the next write comes back with the selection the page had.
+// Select All and Select None are no undo steps and mark no kept form; the page's own selection,
+// which the reader takes over the objects' flags, is written afresh with every write. A page
+// recovered after a selection change and the next write comes back with the selection the page
+// had, and on a page of shapes the next write brings their kept flags up to date too: it gives
+// what a fresh write gives, also after a write that takes every form through a look-up.
 TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
 {
     const auto selectAll = [](CZM_TalvoPage& page) { page.GetSelection().SelectAllChildren(page.GetRoot()); };
@@ -1064,13 +1108,16 @@ TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
         for (int i = 0; i < page.GetRoot().GetChildCount(); i += 2)
             page.GetSelection().Add(page.GetRoot().GetChild(i), false, true);
     };
-    const std::vector<std::pair<std::string, std::vector<std::function<void(CZM_TalvoPage&)>>>> cases {
-        {"select all", {selectAll}},
-        {"select all, then none", {selectAll, selectNone}},
-        {"every other object", {selectSome}},
+    // Each selection change is followed by a step changing that many shapes: with more than a
+    // write takes one by one, the write after looks every form up.
+    const std::vector<std::tuple<std::string, std::vector<std::function<void(CZM_TalvoPage&)>>, int>> cases {
+        {"select all", {selectAll}, 1},
+        {"select all, then none", {selectAll, selectNone}, 1},
+        {"every other object", {selectSome}, 1},
+        {"select all, then many shapes changed", {selectAll, selectAll}, 1100},
     };
     for (const auto& [layoutName, layout] : kNamedLayouts)
-        for (const auto& [caseName, steps] : cases) {
+        for (const auto& [caseName, steps, changed] : cases) {
             const std::string name = layoutName + ", " + caseName;
             UndoFixture f;
             AddManyShapes(f.page(), layout);
@@ -1079,9 +1126,11 @@ TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
             for (const auto& step : steps) {
                 step(f.page());
                 ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-                    CZM_TalvoObject& shape = ShapeAt(f.page(), kSlicedShapes - 1);
-                    a.RecordObjectTransform(shape);
-                    shape.Translate(1.0, 0.0, CZM_TransformFlags::Store);
+                    for (int i = 0; i < changed; ++i) {
+                        CZM_TalvoObject& shape = ShapeAt(f.page(), kSlicedShapes - 1 - i);
+                        a.RecordObjectTransform(shape);
+                        shape.Scale(1.0, 1.0 + 1.0 / 64, CZM_TransformFlags::Store);
+                    }
                 })) << name;
                 (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
                 RunSlices(f.manager);
@@ -1090,6 +1139,8 @@ TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
                     f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
                     << name;
                 EXPECT_EQ(DescribePage(*recovered.GetPageAt(0)), DescribePage(f.page())) << name;
+                EXPECT_TRUE(layout != Layout::Flat || SameAsAFreshWrite(f))
+                    << name << ": a kept selection flag is stale";
             }
         }
 }
@@ -1170,4 +1221,81 @@ TEST(AutosaveSlices, AKillAfterTheBoundLosesNoEditMadeWhileTheSlicesRan)
     ASSERT_TRUE(next.manager.GetAutosave().FindRecoverable(sets));
     ASSERT_TRUE(next.manager.RecoverFrom(sets[0]));
     EXPECT_EQ(Pages(next.document), ReadFileBytes(dir / "edited"));
+}
+
+// An opened project's recovery set is written by its first change, not when it opens: until then
+// the project file holds the pages. A run killed in the middle of that first write offers nothing
+// (the file still holds the pages, and no index names a page file that is not there); killed once
+// the write is on disk, it gives back the changed page.
+TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenByItsFirstChangeAndAKillDuringItLosesNoPage)
+{
+    for (const bool midWrite : {true, false}) {
+        const std::string name = midWrite ? "killed in the middle of the write" : "killed after it";
+        TempDir dir;
+        const fs::path root = dir / "ru";
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            ProgramRun run {CZM_FilePath(root)};
+            (void)run.document.AppendPage(run.document.CreatePage());
+            CZM_TalvoPage& page = *run.document.GetCurrentPage();
+            for (int i = 0; i < 40000; ++i)
+                page.GetRoot().AddChild(MakeRectInches(0.01 * (i % 200), 0.01 * (i / 200),
+                                                       0.01 * (i % 200) + 0.005, 0.01 * (i / 200) + 0.005));
+            run.document.SetFilePath(CZM_FilePath(dir / "cards.mq4"));
+            run.manager.MakeAutosaveForms();
+            while (run.manager.AutosaveSlice(std::chrono::steady_clock::now())) { }
+            if (fs::exists(run.manager.GetAutosave().GetIndexPath().GetFsPath()))
+                Die();  // written at open
+            auto action = run.manager.NewAction("Nudge", CZM_UndoMode::Items);
+            CZM_TalvoSelection& selection = page.GetSelection();
+            selection.SelectAllChildren(page.GetRoot());
+            selection.BeginTransform();
+            selection.MoveRight(0.75);
+            selection.EndTransform();
+            selection.AddTransformUndoItems(*action);
+            (void)WriteFileBytes(dir / "edited", Pages(run.document));
+            (void)run.manager.FinishAction(std::move(action));  // the first change writes at once
+            const char started = 1;
+            (void)!::write(ready[1], &started, 1);
+            if (!midWrite)
+                (void)run.manager.GetAutosave().FinishWrite(true);
+            (void)!::write(ready[1], &started, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(::read(ready[0], &started, 1), 1) << name << ": the run ended before its first change";
+        // In the middle: as soon as a page file is being written beside its place.
+        bool sideSeen = false;
+        for (int i = 0; midWrite && !sideSeen && i < 20000; ++i) {
+            std::error_code error;
+            for (const auto& entry : fs::recursive_directory_iterator(root, error))
+                sideSeen = sideSeen || entry.path().filename().string().find(".saving-") != std::string::npos;
+            if (!sideSeen)
+                ::usleep(100);
+        }
+        if (!midWrite) {
+            ASSERT_EQ(::read(ready[0], &started, 1), 1) << name;
+        }
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        ::close(ready[0]);
+        EXPECT_EQ(sideSeen, midWrite) << name;
+
+        ProgramRun next {CZM_FilePath(root)};
+        (void)next.document.AppendPage(next.document.CreatePage());
+        std::vector<CZM_FilePath> sets;
+        const bool offered = next.manager.GetAutosave().FindRecoverable(sets);
+        if (midWrite && !offered)
+            continue;  // the page file had not gone in: nothing names it
+        ASSERT_TRUE(offered) << name;
+        ASSERT_TRUE(next.manager.RecoverFrom(sets[0])) << name;
+        EXPECT_EQ(Pages(next.document), ReadFileBytes(dir / "edited")) << name;
+        EXPECT_EQ(next.document.GetFilePath().GetFsPath(), dir / "cards.mq4") << name;
+    }
 }
