@@ -94,7 +94,8 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
     };
     // Once the offset and the page are known, whether an object fits reads it and writes nothing.
     const auto fitsKnown = [&](const CZM_TalvoObject& object, std::size_t at, bool listed) {
-        return PlainOnALayer(object) && object.GetPage() == page && exactlyBy(object, *offset, at, listed);
+        return PlainOnALayer(object) && (page == nullptr || object.GetPage() == page)
+            && exactlyBy(object, *offset, at, listed);
     };
     const auto fits = [&](const CZM_TalvoObject& object, std::size_t at, bool listed) {
         if (offset)
