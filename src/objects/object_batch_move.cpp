@@ -125,8 +125,22 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
                                  std::vector<std::uint8_t>* exact, CZM_MovedBounds* bounds)
 {
     const std::size_t parts = ThreadsFor(objects.size());
-    // Each object is read for whether it can move alone on the threads that move it after.
-    if (!AllInParts(objects.size(), parts, [&](std::size_t i) { return objects[i]->MovesAlone(); }))
+    CZM_TalvoObject* const sharedParent = objects.empty() ? nullptr : objects.front()->parent_;
+    // Each object is read for whether it can move alone, and for its parent, on the threads that
+    // move it after.
+    std::vector<std::uint8_t> alone(parts, 1);
+    std::vector<std::uint8_t> sharesParent(parts, 1);
+    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!objects[i]->MovesAlone()) {
+                alone[part] = 0;
+                return;
+            }
+            if (objects[i]->parent_ != sharedParent)
+                sharesParent[part] = 0;
+        }
+    });
+    if (std::find(alone.begin(), alone.end(), 0) != alone.end())
         return false;
     const CZM_Matrix t = CZM_Matrix::Translation(offset.x, offset.y);
     const bool moves = !CZM_Matrix::IsIdentity(t);
@@ -135,29 +149,43 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     // object for the containers watched above it.
     std::vector<CZM_TalvoObject*> tops;
     int changes = 0;
-    const CZM_TalvoObject* lastParent = nullptr;
-    CZM_TalvoObject* lastTop = nullptr;
-    int lastDepth = 0;
-    CZM_TalvoObject* const sharedParent = objects.empty() ? nullptr : objects.front()->parent_;
     bool oneParent = sharedParent != nullptr;
-    for (CZM_TalvoObject* object : objects) {
-        if (object->parent_ != lastParent || lastParent == nullptr) {
-            lastParent = object->parent_;
-            lastDepth = 0;
-            lastTop = object;
-            oneParent = oneParent && object->parent_ == sharedParent;
-            for (CZM_TalvoObject* above = object->parent_; above != nullptr; above = above->parent_) {
-                ++lastDepth;
-                if (moves)
-                    above->modified_ = true;
-                lastTop = above;
-            }
-            if (std::find(tops.begin(), tops.end(), lastTop) == tops.end())
-                tops.push_back(lastTop);
+    if (oneParent && std::find(sharesParent.begin(), sharesParent.end(), 0) == sharesParent.end()) {
+        // Children of one container alike: its ancestors are marked once, and no object is read.
+        int depth = 0;
+        CZM_TalvoObject* top = nullptr;
+        for (CZM_TalvoObject* above = sharedParent; above != nullptr; above = above->parent_) {
+            ++depth;
+            if (moves)
+                above->modified_ = true;
+            top = above;
         }
-        changes += moves ? 1 + lastDepth : 0;
-        if (object->parent_ != nullptr)
-            CZM_TreeBoxLog::Note(*object);
+        tops.push_back(top);
+        changes = moves ? static_cast<int>(objects.size()) * (1 + depth) : 0;
+        CZM_TreeBoxLog::NoteChildren(*sharedParent, objects);
+    } else {
+        const CZM_TalvoObject* lastParent = nullptr;
+        CZM_TalvoObject* lastTop = nullptr;
+        int lastDepth = 0;
+        for (CZM_TalvoObject* object : objects) {
+            if (object->parent_ != lastParent || lastParent == nullptr) {
+                lastParent = object->parent_;
+                lastDepth = 0;
+                lastTop = object;
+                oneParent = oneParent && object->parent_ == sharedParent;
+                for (CZM_TalvoObject* above = object->parent_; above != nullptr; above = above->parent_) {
+                    ++lastDepth;
+                    if (moves)
+                        above->modified_ = true;
+                    lastTop = above;
+                }
+                if (std::find(tops.begin(), tops.end(), lastTop) == tops.end())
+                    tops.push_back(lastTop);
+            }
+            changes += moves ? 1 + lastDepth : 0;
+            if (object->parent_ != nullptr)
+                CZM_TreeBoxLog::Note(*object);
+        }
     }
     AddToChangeCount(changes);
     if (exact != nullptr)

@@ -102,6 +102,29 @@ void CZM_TreeBoxLog::Note(const CZM_TalvoObject& object)
     }
 }
 
+void CZM_TreeBoxLog::NoteChildren(const CZM_TalvoObject& parent, std::span<CZM_TalvoObject* const> children)
+{
+    Slots& all = TheSlots();
+    if (all.watching.load(std::memory_order_relaxed) == 0 || children.empty())
+        return;
+    // A log hears only from its own slot, so each hears what one Note after another would tell
+    // it: a log of the parent each child in turn, a log higher up the same child of its top again
+    // and again, which it notes once.
+    for (Slot& slot : all.slots) {
+        if (slot.top.load(std::memory_order_acquire) != &parent)
+            continue;
+        for (const CZM_TalvoObject* each : children) {
+            if (slot.log->lost_)
+                break;
+            slot.log->Add(*each);
+        }
+    }
+    for (const CZM_TalvoObject* child = &parent; child->GetParent() != nullptr; child = child->GetParent())
+        for (Slot& slot : all.slots)
+            if (slot.top.load(std::memory_order_acquire) == child->GetParent())
+                slot.log->Add(*child);
+}
+
 void CZM_TreeBoxLog::NoteDestroyed(const CZM_TalvoObject& object)
 {
     Slots& all = TheSlots();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 class CZM_TalvoObject;
@@ -41,6 +42,9 @@ public:
     /// Something that draws in `object` changed: each watched container above it notes its child
     /// that holds the object.
     static void Note(const CZM_TalvoObject& object);
+    /// Note of each of `children` in order, all of them children of `parent`: each is named,
+    /// none is read, and a log that gives up hears of no more of them.
+    static void NoteChildren(const CZM_TalvoObject& parent, std::span<CZM_TalvoObject* const> children);
     /// The object is being destroyed: a log watching it as its top is lost.
     static void NoteDestroyed(const CZM_TalvoObject& object);
 

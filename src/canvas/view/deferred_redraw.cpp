@@ -164,8 +164,11 @@ bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) 
             || (parent != nullptr && parent->GetKind() == CZM_ObjectKind::LayerFolder
                 && parent->GetParent() == &root);
     };
-    return HoldsMovableObjects(root, selection.Objects().size())
-        && std::all_of(selection.Objects().begin(), selection.Objects().end(), onPage);
+    // Each listed object is read once, a long listing in ranges on a few threads.
+    const std::span<CZM_TalvoObject* const> listed = selection.Objects();
+    return HoldsMovableObjects(root, listed.size())
+        && AllInParts(listed.size(), PartsFor(listed.size(), kChildrenPerCountPart, kMostCountParts),
+                      [&](std::size_t i) { return onPage(listed[i]); });
 }
 
 bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)

@@ -488,10 +488,13 @@ CZM_PointD CZM_TalvoSelection::GetCenter() const
 void CZM_TalvoSelection::SaveSelectedIds(bool after)
 {
     std::vector<int>& ids = after ? afterIds_ : beforeIds_;
-    ids.clear();
-    ids.reserve(objects_.size());
-    for (const CZM_TalvoObject* object : objects_)
-        ids.push_back(object->GetId());
+    // Each object is read once, a long listing in ranges on a few threads.
+    ids.resize(objects_.size());
+    InParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerPart, kMostParts),
+            [&](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    ids[i] = objects_[i]->GetId();
+            });
     (after ? afterTextCursor_ : beforeTextCursor_) = textCursor_;
 }
 

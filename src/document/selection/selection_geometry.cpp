@@ -5,10 +5,14 @@
 #include "document/selection/selection.h"
 
 #include "document/selection/selection_bounds.h"
+#include "foundation/system/in_parts.h"
 #include "objects/ancestor_box_update.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,10 +129,27 @@ void CZM_TalvoSelection::RefreshBeforeMovingAll()
 void CZM_TalvoSelection::PushTopLevelTransforms()
 {
     // Objects each their own top-level object are listed once each already: no sorting needed,
-    // and each passes its matrix down on its own.
-    if (AllTopLevel(objects_)) {
-        for (CZM_TalvoObject* top : objects_)
-            top->PushTransformToChildrenGroupsOnly();
+    // and each container among them passes its matrix down on its own (any other has none to
+    // pass). Whether each is top-level and which hold others is read in one pass, a long listing
+    // in ranges on a few threads; the containers then pass theirs down here, in their order.
+    const std::size_t parts = PartsFor(objects_.size(), kObjectsPerPart, kMostParts);
+    std::vector<std::vector<CZM_TalvoObject*>> containers(parts);
+    std::vector<std::uint8_t> topLevel(parts, 1);
+    InParts(objects_.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            CZM_TalvoObject* object = objects_[i];
+            if (object->GetTopLevelAncestor() != nullptr) {
+                topLevel[part] = 0;
+                return;
+            }
+            if (object->IsContainerKind())
+                containers[part].push_back(object);
+        }
+    });
+    if (std::find(topLevel.begin(), topLevel.end(), 0) == topLevel.end()) {
+        for (const std::vector<CZM_TalvoObject*>& part : containers)
+            for (CZM_TalvoObject* top : part)
+                top->PushTransformToChildrenGroupsOnly();
         return;
     }
     for (CZM_TalvoObject* top : TopLevelObjects(objects_))

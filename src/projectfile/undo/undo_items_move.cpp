@@ -1,5 +1,6 @@
 #include "projectfile/undo/undo_items_move.h"
 
+#include "foundation/system/in_parts.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "geometry/math/matrix.h"
@@ -13,11 +14,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 using undo_xml::IntAttr;
 
 namespace {
+
+/// Objects a range of the split reads, below which another thread costs more than it saves.
+constexpr std::size_t kSortedPerRange = 8192;
+constexpr std::size_t kMostRanges = 4;
 
 /// Whether the object stands on the page itself, or in a layer on it that moves nothing itself.
 bool OnThePageOrALayer(const CZM_TalvoObject& object)
@@ -79,55 +85,86 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
     // offset checked against is the one it applied, to the bit.
     const std::vector<std::uint8_t>* proven
         = moved != nullptr && moved->exact.size() == objects.size() ? &moved->exact : nullptr;
-    std::size_t at = 0;
-    const auto exactlyBy = [&](const CZM_TalvoObject& object, CZM_PointD by, bool listed) {
+    const auto exactlyBy = [&](const CZM_TalvoObject& object, CZM_PointD by, std::size_t at, bool listed) {
         if (listed && proven != nullptr
             && std::bit_cast<std::uint64_t>(by.x) == std::bit_cast<std::uint64_t>(moved->offset.x)
             && std::bit_cast<std::uint64_t>(by.y) == std::bit_cast<std::uint64_t>(moved->offset.y))
             return (*proven)[at] != 0;
         return object.IsMovedExactlyBy(by);
     };
-    const auto fits = [&](const CZM_TalvoObject& object, bool listed) {
-        if (!PlainOnALayer(object) || (page != nullptr && object.GetPage() != page))
-            return false;
+    // Once the offset and the page are known, whether an object fits reads it and writes nothing.
+    const auto fitsKnown = [&](const CZM_TalvoObject& object, std::size_t at, bool listed) {
+        return PlainOnALayer(object) && (page == nullptr || object.GetPage() == page)
+            && exactlyBy(object, *offset, at, listed);
+    };
+    const auto fits = [&](const CZM_TalvoObject& object, std::size_t at, bool listed) {
         if (offset)
-            return exactlyBy(object, *offset, listed);
+            return fitsKnown(object, at, listed);
+        if (!PlainOnALayer(object))
+            return false;
         // The first plain object says what the move was; the others are checked against it.
         const CZM_Matrix& before = object.GetSavedMatrix();
         const CZM_Matrix& after = object.GetMatrix();
         const CZM_PointD candidate {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
-        if (candidate == CZM_PointD {} || !exactlyBy(object, candidate, listed))
+        if (candidate == CZM_PointD {} || !exactlyBy(object, candidate, at, listed))
             return false;
         offset = candidate;
         page = object.GetPage();
         return true;
     };
-    const auto take = [&split](CZM_TalvoObject& object) {
-        split.moved.push_back(&object);
-        split.movedIds.push_back(object.GetId());
-        split.shapeOnThePage.push_back(object.GetKind() == CZM_ObjectKind::Shape
-                                       && object.GetParent()->GetKind() == CZM_ObjectKind::Root);
+    // Sorts objects[begin, end) into `into`, in their order, through `fit`.
+    const auto sort = [&objects](Split& into, std::size_t begin, std::size_t end, const auto& fit) {
+        const auto take = [&into](CZM_TalvoObject& object) {
+            into.moved.push_back(&object);
+            into.movedIds.push_back(object.GetId());
+            into.shapeOnThePage.push_back(object.GetKind() == CZM_ObjectKind::Shape
+                                          && object.GetParent()->GetKind() == CZM_ObjectKind::Root);
+        };
+        for (std::size_t at = begin; at < end; ++at) {
+            CZM_TalvoObject* object = objects[at];
+            // A layer moves by moving each object in it and nothing of its own: when all of them
+            // moved alike, they stand for it.
+            if (IsMovedLayer(*object)) {
+                const auto& children = object->Children();
+                if (std::all_of(children.begin(), children.end(),
+                                [&](const auto& child) { return fit(*child, at, false); })) {
+                    for (const auto& child : children)
+                        take(*child);
+                    continue;
+                }
+            } else if (fit(*object, at, true)) {
+                take(*object);
+                continue;
+            }
+            into.others.push_back(object);
+        }
     };
     split.moved.reserve(objects.size());
     split.movedIds.reserve(objects.size());
     split.shapeOnThePage.reserve(objects.size());
-    for (; at < objects.size(); ++at) {
-        CZM_TalvoObject* object = objects[at];
-        // A layer moves by moving each object in it and nothing of its own: when all of them
-        // moved alike, they stand for it.
-        if (IsMovedLayer(*object)) {
-            const auto& children = object->Children();
-            if (std::all_of(children.begin(), children.end(),
-                            [&](const auto& child) { return fits(*child, false); })) {
-                for (const auto& child : children)
-                    take(*child);
-                continue;
-            }
-        } else if (fits(*object, true)) {
-            take(*object);
-            continue;
+    // The objects up to the first that says what the move was, one by one; the rest, each read
+    // once, in ranges on a few threads when they are many, joined in their order.
+    std::size_t at = 0;
+    for (; at < objects.size() && !offset; ++at)
+        sort(split, at, at + 1, fits);
+    const std::size_t rest = objects.size() - at;
+    const std::size_t parts = PartsFor(rest, kSortedPerRange, kMostRanges);
+    std::vector<Split> ranges(parts > 1 ? parts - 1 : 0);
+    InParts(rest, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        Split& into = part == 0 ? split : ranges[part - 1];
+        if (part != 0) {
+            into.moved.reserve(end - begin);
+            into.movedIds.reserve(end - begin);
+            into.shapeOnThePage.reserve(end - begin);
         }
-        split.others.push_back(object);
+        sort(into, at + begin, at + end, fitsKnown);
+    });
+    for (Split& range : ranges) {
+        split.moved.insert(split.moved.end(), range.moved.begin(), range.moved.end());
+        split.movedIds.insert(split.movedIds.end(), range.movedIds.begin(), range.movedIds.end());
+        split.shapeOnThePage.insert(split.shapeOnThePage.end(), range.shapeOnThePage.begin(),
+                                    range.shapeOnThePage.end());
+        split.others.insert(split.others.end(), range.others.begin(), range.others.end());
     }
     if (offset)
         split.offset = *offset;

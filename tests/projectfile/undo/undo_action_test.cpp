@@ -3,6 +3,7 @@
 #include "projectfile/undo/undo_files.h"
 #include "projectfile/undo/undo_items_bezier.h"
 #include "projectfile/undo/undo_items_layers.h"
+#include "projectfile/undo/undo_items_move.h"
 #include "projectfile/undo/undo_items_state.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "undo_fixtures.h"
@@ -17,6 +18,7 @@
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
+#include "objects/uniform_move.h"
 #include "projectfile/drelm_v4.h"
 
 #include <filesystem>
@@ -686,6 +688,84 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
         EXPECT_EQ(marlo::test::Describe(f.document), before) << layered;
         ASSERT_TRUE(f.manager.Redo()) << layered;
         EXPECT_EQ(marlo::test::Describe(f.document), after) << layered;
+    }
+}
+
+// The split of a move of many reads the objects after the first that gives the offset in ranges
+// on a few threads: whatever range an object falls in, it is kept or left in the listed order, a
+// layer moved whole stands for its objects, and a batch's proof is read at the object's own place.
+TEST(UndoAction, TheSplitOfAMoveOfManyKeepsTheListedOrderInEveryRange)
+{
+    constexpr int kShapes = 40000;
+    constexpr double kBy = 0.25;  // inches
+    const CZM_PointD by {kBy * CZM_TalvoObject::kUnitsPerInch, 0.0};
+    for (const bool proven : {false, true}) {
+        UndoFixture f;
+        std::vector<CZM_TalvoObject*> listed;
+        std::vector<int> movedIds;
+        std::vector<std::uint8_t> onThePage;
+        std::vector<CZM_TalvoObject*> others;
+        CZM_UniformMoveProof proof {by, {}};
+        const auto moveBy = [](CZM_TalvoObject& object, double dx) {
+            object.SaveTransform();
+            if (dx != 0.0)
+                object.Translate(dx, 0.0, CZM_TransformFlags::StoreNoPropagate);
+        };
+        for (int i = 0; i < kShapes; ++i) {
+            const double x = 0.01 * (i % 200);
+            const double y = 0.01 * (i / 200);
+            CZM_TalvoObject* object = nullptr;
+            bool kept = true;
+            if (i == 30001) {
+                // A layer whose objects all moved alike: they stand for it, in its order.
+                auto layer = std::make_unique<CZM_TalvoObjectGroupFolder>();
+                for (int k = 0; k < 3; ++k)
+                    (void)layer->AddChild(MakeRectInches(x + k, y, x + k + 0.005, y + 0.005));
+                object = f.Add(std::move(layer));
+                object->SaveTransform();
+                for (const auto& child : object->Children()) {
+                    child->Translate(kBy, 0.0, CZM_TransformFlags::StoreNoPropagate);
+                    movedIds.push_back(child->GetId());
+                    onThePage.push_back(0);
+                }
+                proof.exact.push_back(0);
+                listed.push_back(object);
+                continue;
+            }
+            if (i == 25000) {
+                auto group = std::make_unique<CZM_TalvoObjectGroup>();
+                (void)group->AddChild(MakeRectInches(x, y, x + 0.005, y + 0.005));
+                object = f.Add(std::move(group));
+                moveBy(*object, kBy);
+                kept = false;
+            } else {
+                object = f.Add(MakeRectInches(x, y, x + 0.005, y + 0.005));
+                // The first stands still, and every few thousandth moves by another offset.
+                const bool alike = i != 0 && i % 9973 != 5;
+                moveBy(*object, alike ? kBy : (i == 0 ? 0.0 : 2 * kBy));
+                kept = alike;
+            }
+            // A proof saying no of an object that did move alike is taken at its word.
+            const bool sayNo = proven && i == 37777;
+            proof.exact.push_back(object->IsMovedExactlyBy(by) && !sayNo ? 1 : 0);
+            kept = kept && !sayNo;
+            listed.push_back(object);
+            if (kept) {
+                movedIds.push_back(object->GetId());
+                onThePage.push_back(1);
+            } else {
+                others.push_back(object);
+            }
+        }
+        const CZM_UndoActionItem_Talvo_MoveObjects::Split split
+            = CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(listed, proven ? &proof : nullptr);
+        EXPECT_EQ(split.offset, by) << proven;
+        EXPECT_EQ(split.movedIds, movedIds) << proven;
+        EXPECT_EQ(split.shapeOnThePage, onThePage) << proven;
+        EXPECT_EQ(split.others, others) << proven;
+        ASSERT_EQ(split.moved.size(), movedIds.size()) << proven;
+        for (std::size_t i = 0; i < movedIds.size(); ++i)
+            ASSERT_EQ(split.moved[i]->GetId(), movedIds[i]) << proven << " " << i;
     }
 }
 
