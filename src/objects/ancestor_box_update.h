@@ -25,8 +25,10 @@ public:
     /// Records an object whose change is complete and whose own boxes are up to date. Each
     /// object of a batch is recorded once.
     void Add(const CZM_TalvoObject& changed);
-    /// Add of each, in order; a long batch of one parent's children is read on a few threads.
-    void AddEach(std::span<CZM_TalvoObject* const> changed);
+    /// Records `count` changed children of `parent` at once, as Add of each in turn would: `hull`
+    /// and `tight` are the union of their non-empty boxes in their order, null when none has one.
+    void AddUnited(CZM_TalvoObject& parent, std::size_t count, const CZM_Bounds* hull,
+                   const CZM_Bounds* tight);
     /// Unites the recorded objects' ancestors, the deepest first, and starts a new batch.
     void Apply();
 

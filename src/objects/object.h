@@ -656,11 +656,17 @@ public:
     /// batch then moves disjoint objects on several threads, during which nothing else may read the trees.
     /// With `exact`, entry i answers IsMovedExactlyBy(offset) of object i after its move. With
     /// `bounds`, the batch unites the ancestors' boxes itself, as an AncestorBoxUpdate of every
-    /// object after it would, from the boxes united on the threads where the objects are all of one
-    /// container's children, and gives the union of the objects' tight boxes.
+    /// object after it would, from the boxes united on the threads as the objects moved, and gives
+    /// the union of the objects' tight boxes. With `eachMoved`, each object is handed to it right
+    /// after its move, on the thread of its range, with the range's number (below BatchParts of
+    /// the batch's size); it may read that object and write what its range alone owns.
+    using EachMoved = std::function<void(std::size_t part, const CZM_TalvoObject& object)>;
     [[nodiscard]] static bool MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset,
                                          CZM_MoveAs as, std::vector<std::uint8_t>* exact = nullptr,
-                                         CZM_MovedBounds* bounds = nullptr);
+                                         CZM_MovedBounds* bounds = nullptr,
+                                         const EachMoved* eachMoved = nullptr);
+    /// How many ranges MoveEachBy splits a batch of `count` objects into.
+    static std::size_t BatchParts(std::size_t count);
     /// SaveTransform of each object (each listed once), those that MovesAlone on several threads
     /// when there are many, the others after them on the calling thread.
     static void SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects);
@@ -926,10 +932,11 @@ protected:
     void MoveAloneBy(const CZM_Matrix& t, CZM_MoveAs as);
     /// The boxes of a range of a batch move, united on its thread as its objects moved.
     struct RangeBoxes;
-    /// The ancestors' update after a batch move, from its ranges' boxes in order where every child
-    /// of `sharedParent` moved, else from each object's; `bounds` takes the objects' tight union.
-    static void UniteAfterBatch(std::span<CZM_TalvoObject* const> objects, CZM_TalvoObject* sharedParent,
-                                std::span<const RangeBoxes> ranges, CZM_MovedBounds& bounds);
+    /// The ancestors' update after a batch move, from its ranges' boxes in order (each object's
+    /// again where a NaN would make the joined unions differ); `bounds` takes the objects' tight
+    /// union.
+    static void UniteAfterBatch(std::span<CZM_TalvoObject* const> objects, std::span<const RangeBoxes> ranges,
+                                CZM_MovedBounds& bounds);
     void ResetMatrices();
     /// Hands out a child by index, ancestors' transform stored, parent cleared.
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);

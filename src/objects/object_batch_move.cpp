@@ -16,11 +16,6 @@
 
 namespace {
 
-/// Objects per thread below which another thread costs more than it saves.
-constexpr std::size_t kObjectsPerThread = 2048;
-/// Memory, not arithmetic, bounds the move: more threads than this gain nothing.
-constexpr std::size_t kMostThreads = 4;
-
 bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
 {
     for (std::size_t row = 0; row < 3; ++row)
@@ -33,7 +28,7 @@ bool SameBits(const CZM_Matrix& a, const CZM_Matrix& b)
 
 std::size_t ThreadsFor(std::size_t count)
 {
-    return PartsFor(count, kObjectsPerThread, kMostThreads);
+    return PartsFor(count, kObjectsPerMovingPart, kMostObjectParts);
 }
 
 bool HasNaN(const CZM_Bounds& box)
@@ -43,41 +38,38 @@ bool HasNaN(const CZM_Bounds& box)
 
 }  // namespace
 
-/// The boxes of a range of a batch, united as its objects move: as a container unites its
-/// children's (passing over those whose hull is empty) and as a selection measures its objects
-/// (passing over empty tight boxes). Ranges joined in their order give the union of the whole
-/// batch in its order, as the unions keep the first of equal extremes; a NaN that starts a
-/// range's union would not be passed over as a later one is, so then the caller unites again.
+/// The boxes of a range of a batch, united as its objects move: for each run of the range's
+/// objects that share a parent, as the parent unites its children (passing over those whose hull
+/// is empty), and for the whole range as a selection measures its objects (passing over empty
+/// tight boxes). Runs and ranges joined in their order give the unions of the whole batch in its
+/// order, as the unions keep the first of equal extremes; a NaN that starts a union would not be
+/// passed over as a later one is, so then the caller unites again.
 struct CZM_TalvoObject::RangeBoxes {
-    bool anyChild = false;
-    CZM_Bounds hull;
-    CZM_Bounds tight;
+    struct Run {
+        CZM_TalvoObject* parent = nullptr;
+        std::size_t count = 0;
+        bool any = false;
+        CZM_Bounds hull;
+        CZM_Bounds tight;
+    };
+    std::vector<Run> runs;
     CZM_MovedBounds measured;
 
-    void Add(const CZM_Bounds& childHull, const CZM_Bounds& childTight)
+    void Add(const CZM_TalvoObject& object)
     {
-        if (!childHull.IsAllZero())
-            AddChild(childHull, childTight);
-        if (!childTight.IsAllZero())
-            AddMeasured(childTight);
-    }
-    void Join(const RangeBoxes& later)
-    {
-        if (later.anyChild)
-            AddChild(later.hull, later.tight);
-        if (later.measured.any)
-            AddMeasured(later.measured.tight);
-    }
-    void AddChild(const CZM_Bounds& childHull, const CZM_Bounds& childTight)
-    {
-        Take(anyChild, hull, childHull);
-        Take(anyChild, tight, childTight);
-        anyChild = true;
-    }
-    void AddMeasured(const CZM_Bounds& box)
-    {
-        Take(measured.any, measured.tight, box);
-        measured.any = true;
+        if (runs.empty() || runs.back().parent != object.parent_)
+            runs.push_back({.parent = object.parent_});
+        Run& run = runs.back();
+        ++run.count;
+        if (!object.hullBox_.IsAllZero()) {
+            Take(run.any, run.hull, object.hullBox_);
+            Take(run.any, run.tight, object.tightBox_);
+            run.any = true;
+        }
+        if (!object.tightBox_.IsAllZero()) {
+            Take(measured.any, measured.tight, object.tightBox_);
+            measured.any = true;
+        }
     }
     /// The box becomes `into`, or joins it when it held one already.
     static void Take(bool held, CZM_Bounds& into, const CZM_Bounds& box)
@@ -87,7 +79,12 @@ struct CZM_TalvoObject::RangeBoxes {
         else
             into = box;
     }
-    bool HasNaN() const { return ::HasNaN(hull) || ::HasNaN(tight) || ::HasNaN(measured.tight); }
+    bool HasNaN() const
+    {
+        return ::HasNaN(measured.tight) || std::any_of(runs.begin(), runs.end(), [](const Run& run) {
+                   return ::HasNaN(run.hull) || ::HasNaN(run.tight);
+               });
+    }
 };
 
 bool CZM_TalvoObject::MovesAlone() const
@@ -121,8 +118,14 @@ void CZM_TalvoObject::MoveAloneBy(const CZM_Matrix& t, CZM_MoveAs as)
         latticeUpdate_ = CZM_LatticeUpdate::None;
 }
 
+std::size_t CZM_TalvoObject::BatchParts(std::size_t count)
+{
+    return ThreadsFor(count);
+}
+
 bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,
-                                 std::vector<std::uint8_t>* exact, CZM_MovedBounds* bounds)
+                                 std::vector<std::uint8_t>* exact, CZM_MovedBounds* bounds,
+                                 const EachMoved* eachMoved)
 {
     const std::size_t parts = ThreadsFor(objects.size());
     CZM_TalvoObject* const sharedParent = objects.empty() ? nullptr : objects.front()->parent_;
@@ -149,8 +152,8 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     // object for the containers watched above it.
     std::vector<CZM_TalvoObject*> tops;
     int changes = 0;
-    bool oneParent = sharedParent != nullptr;
-    if (oneParent && std::find(sharesParent.begin(), sharesParent.end(), 0) == sharesParent.end()) {
+    if (sharedParent != nullptr
+        && std::find(sharesParent.begin(), sharesParent.end(), 0) == sharesParent.end()) {
         // Children of one container alike: its ancestors are marked once, and no object is read.
         int depth = 0;
         CZM_TalvoObject* top = nullptr;
@@ -172,7 +175,6 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
                 lastParent = object->parent_;
                 lastDepth = 0;
                 lastTop = object;
-                oneParent = oneParent && object->parent_ == sharedParent;
                 for (CZM_TalvoObject* above = object->parent_; above != nullptr; above = above->parent_) {
                     ++lastDepth;
                     if (moves)
@@ -198,50 +200,73 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
             if (exact != nullptr)
                 (*exact)[i] = object.IsMovedExactlyBy(offset) ? 1 : 0;
             if (bounds != nullptr)
-                boxes[part].Add(object.hullBox_, object.tightBox_);
+                boxes[part].Add(object);
+            if (eachMoved != nullptr)
+                (*eachMoved)(part, object);
         }
     });
     for (CZM_TalvoObject* top : tops)
         top->treeRevision_ = NewTreeRevision();
     if (bounds != nullptr)
-        UniteAfterBatch(objects, oneParent ? sharedParent : nullptr, boxes, *bounds);
+        UniteAfterBatch(objects, boxes, *bounds);
     return true;
 }
 
 void CZM_TalvoObject::UniteAfterBatch(std::span<CZM_TalvoObject* const> objects,
-                                      CZM_TalvoObject* sharedParent, std::span<const RangeBoxes> ranges,
-                                      CZM_MovedBounds& bounds)
+                                      std::span<const RangeBoxes> ranges, CZM_MovedBounds& bounds)
 {
-    RangeBoxes all;
-    bool joined = true;
+    const bool joined
+        = std::none_of(ranges.begin(), ranges.end(), [](const RangeBoxes& range) { return range.HasNaN(); });
+    if (!joined) {
+        // Each object's boxes again, one after the other, as the ancestors' update and the
+        // selection read them.
+        AncestorBoxUpdate ancestors;
+        RangeBoxes measured;
+        for (const CZM_TalvoObject* object : objects) {
+            ancestors.Add(*object);
+            measured.Add(*object);
+        }
+        ancestors.Apply();
+        bounds = measured.measured;
+        return;
+    }
+    bounds = {};
+    CZM_TalvoObject* const sharedParent = objects.empty() ? nullptr : objects.front()->parent_;
+    bool oneParent = sharedParent != nullptr;
+    RangeBoxes::Run all {.parent = sharedParent};
     for (const RangeBoxes& range : ranges) {
-        joined = joined && !range.HasNaN();
-        all.Join(range);
+        if (range.measured.any) {
+            RangeBoxes::Take(bounds.any, bounds.tight, range.measured.tight);
+            bounds.any = true;
+        }
+        for (const RangeBoxes::Run& run : range.runs) {
+            oneParent = oneParent && run.parent == sharedParent;
+            if (run.any) {
+                RangeBoxes::Take(all.any, all.hull, run.hull);
+                RangeBoxes::Take(all.any, all.tight, run.tight);
+                all.any = true;
+            }
+        }
     }
     // Every child of one container moved, none of them holding another: the container takes the
     // union of their boxes, as the ancestors' update would, and the containers above unite theirs.
-    if (joined && sharedParent != nullptr && objects.size() == sharedParent->children_.size()
-        && !sharedParent->HidesByClips()) {
+    if (oneParent && objects.size() == sharedParent->children_.size() && !sharedParent->HidesByClips()) {
         sharedParent->hullBox_ = all.hull;
         sharedParent->tightBox_ = all.tight;
         sharedParent->clipsHideAll_ = false;
         sharedParent->TouchTree();
         for (CZM_TalvoObject* up = sharedParent->parent_; up != nullptr; up = up->parent_)
             up->UniteChildBoxes();
-    } else {
-        AncestorBoxUpdate ancestors;
-        for (const CZM_TalvoObject* object : objects)
-            ancestors.Add(*object);
-        ancestors.Apply();
-    }
-    if (joined) {
-        bounds = all.measured;
         return;
     }
-    RangeBoxes measured;
-    for (const CZM_TalvoObject* object : objects)
-        measured.Add({}, object->tightBox_);
-    bounds = measured.measured;
+    // Else the ancestors' update takes each run's count and union as it would have taken its
+    // objects one after the other.
+    AncestorBoxUpdate ancestors;
+    for (const RangeBoxes& range : ranges)
+        for (const RangeBoxes::Run& run : range.runs)
+            if (run.parent != nullptr)
+                ancestors.AddUnited(*run.parent, run.count, run.any ? &run.hull : nullptr, &run.tight);
+    ancestors.Apply();
 }
 
 void CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects)

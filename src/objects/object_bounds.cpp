@@ -2,7 +2,6 @@
 // union of its non-empty children's; the transformed extent; the outside-area test.
 #include "objects/object.h"
 
-#include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/ancestor_box_update.h"
@@ -145,12 +144,13 @@ public:
         container.TouchTree();
     }
 
-    /// Adds what another plain union took, as if its children were added here after these: the
-    /// earliest of equal sides stays, as it does child by child.
-    void Unite(const ChildBoxUnion& other)
+    /// Adds the union of some children's non-empty boxes to a plain union, as if those children
+    /// were added here after these: the earliest of equal sides stays, as it does child by child.
+    void AddUnion(const CZM_Bounds& hull, const CZM_Bounds& tight)
     {
-        shown_.Unite(other.shown_);
-        whole_.Unite(other.whole_);
+        const Union other {hull, tight, true};
+        shown_.Unite(other);
+        whole_.Unite(other);
     }
 
     static std::optional<CZM_Bounds> Intersection(const CZM_Bounds& a, const CZM_Bounds& b)
@@ -621,37 +621,13 @@ void CZM_TalvoObject::AncestorBoxUpdate::Add(const CZM_TalvoObject& changed)
     entry.changedBoxes.Add(changed);
 }
 
-void CZM_TalvoObject::AncestorBoxUpdate::AddEach(std::span<CZM_TalvoObject* const> changed)
+void CZM_TalvoObject::AncestorBoxUpdate::AddUnited(CZM_TalvoObject& parent, std::size_t count,
+                                                   const CZM_Bounds* hull, const CZM_Bounds* tight)
 {
-    // A long batch of one parent's children (a move of a page's objects) is read in ranges on a
-    // few threads, each range uniting its own boxes: the ranges' unions, in order, are the union
-    // Add would have gathered, and each object's boxes are read once, a cache miss each.
-    constexpr std::size_t kObjectsPerPart = 8192;
-    constexpr std::size_t kMostParts = 4;
-    const std::size_t parts = PartsFor(changed.size(), kObjectsPerPart, kMostParts);
-    CZM_TalvoObject* const parent = changed.empty() ? nullptr : changed.front()->parent_;
-    if (parts > 1 && parent != nullptr) {
-        std::vector<ChildBoxUnion> unions(parts);
-        std::vector<std::uint8_t> alike(parts, 1);
-        InParts(changed.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                if (changed[i]->parent_ != parent) {
-                    alike[part] = 0;
-                    return;
-                }
-                unions[part].Add(*changed[i]);
-            }
-        });
-        if (std::find(alike.begin(), alike.end(), 0) == alike.end()) {
-            Ancestor& entry = EntryOf(parent);
-            entry.changedChildren += changed.size();
-            for (const ChildBoxUnion& each : unions)
-                entry.changedBoxes.Unite(each);
-            return;
-        }
-    }
-    for (const CZM_TalvoObject* object : changed)
-        Add(*object);
+    Ancestor& entry = EntryOf(&parent);
+    entry.changedChildren += count;
+    if (hull != nullptr && tight != nullptr)
+        entry.changedBoxes.AddUnion(*hull, *tight);
 }
 
 void CZM_TalvoObject::AncestorBoxUpdate::Apply()

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <functional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using marlo::test::MakeGroup;
 using marlo::test::MakePolygon;
@@ -487,7 +489,23 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         const int changesOne = CZM_TalvoObject::GetChangeCount(true);
         const std::uint64_t revision = batch.root.GetTreeRevision();
         std::vector<std::uint8_t> exact;
-        ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(batch.shapes, offset, CZM_MoveAs::Nudge, &exact));
+        // Each object is handed on after its move, once, to its range alone.
+        const std::size_t parts = CZM_TalvoObject::BatchParts(c.count);
+        std::vector<std::vector<std::pair<const CZM_TalvoObject*, CZM_Bounds>>> handed(parts);
+        const CZM_TalvoObject::EachMoved hand = [&](std::size_t part, const CZM_TalvoObject& object) {
+            handed.at(part).emplace_back(&object, object.GetHullBox());
+        };
+        CZM_MovedBounds measured;
+        ASSERT_TRUE(
+            CZM_TalvoObject::MoveEachBy(batch.shapes, offset, CZM_MoveAs::Nudge, &exact, &measured, &hand));
+        std::vector<std::pair<const CZM_TalvoObject*, CZM_Bounds>> inOrder;
+        for (const auto& part : handed)
+            inOrder.insert(inOrder.end(), part.begin(), part.end());
+        ASSERT_EQ(inOrder.size(), c.count);
+        for (std::size_t i = 0; i < c.count; ++i) {
+            ASSERT_EQ(inOrder[i].first, batch.shapes[i]) << i;
+            ASSERT_EQ(inOrder[i].second, one.shapes[i]->GetHullBox()) << i;
+        }
         EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), changesOne);
         EXPECT_NE(batch.root.GetTreeRevision(), revision);
         ASSERT_EQ(exact.size(), c.count);
@@ -511,15 +529,12 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
             inexact += exact[i] == 0 ? 1 : 0;
         }
         EXPECT_TRUE(batch.root.IsModified());
-        // The ancestors united after the move: the batch's boxes read in ranges on threads give
-        // what each object added in turn gives (objects of two parents are added in turn).
+        // The ancestors united by the batch from its ranges' boxes give what each object added
+        // in turn gives.
         CZM_TalvoObject::AncestorBoxUpdate eachInTurn;
         for (const CZM_TalvoObject* shape : one.shapes)
             eachInTurn.Add(*shape);
         eachInTurn.Apply();
-        CZM_TalvoObject::AncestorBoxUpdate inRanges;
-        inRanges.AddEach(batch.shapes);
-        inRanges.Apply();
         EXPECT_EQ(batch.root.GetTightBox(), one.root.GetTightBox());
         EXPECT_EQ(batch.root.GetHullBox(), one.root.GetHullBox());
         // The offset's digits do not always come back exactly: on a large page both answers are met.

@@ -100,11 +100,11 @@ bool CZM_TalvoSelection::KeepIfListing(std::span<const int> ids)
     if (detached_ || ids.size() != objects_.size())
         return false;
     // Each object is read once, a long listing in ranges on a few threads.
-    const bool kept
-        = AllInParts(ids.size(), PartsFor(ids.size(), kObjectsPerPart, kMostParts), [&](std::size_t i) {
-              const CZM_TalvoObject* object = objects_[i];
-              return object->GetId() == ids[i] && !object->IsLocked() && object->IsVisible();
-          });
+    const bool kept = AllInParts(
+        ids.size(), PartsFor(ids.size(), kObjectsPerReadingPart, kMostObjectParts), [&](std::size_t i) {
+            const CZM_TalvoObject* object = objects_[i];
+            return object->GetId() == ids[i] && !object->IsLocked() && object->IsVisible();
+        });
     if (!kept)
         return false;
     nodes_.Clear();
@@ -430,7 +430,7 @@ CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
         return lastBounds_->bounds;
     CZM_SelectionBoundsUnion bounds;
     const std::size_t parts
-        = whole && !detached_ ? PartsFor(objects_.size(), kObjectsPerPart, kMostParts) : 1;
+        = whole && !detached_ ? PartsFor(objects_.size(), kObjectsPerReadingPart, kMostObjectParts) : 1;
     if (parts > 1) {
         // The listed objects lie in one page's tree, whose top a bulk edit marks stale with any
         // box below it: reading the top's box here unites them all, and the threads then only
@@ -490,7 +490,7 @@ void CZM_TalvoSelection::SaveSelectedIds(bool after)
     std::vector<int>& ids = after ? afterIds_ : beforeIds_;
     // Each object is read once, a long listing in ranges on a few threads.
     ids.resize(objects_.size());
-    InParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerPart, kMostParts),
+    InParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerReadingPart, kMostObjectParts),
             [&](std::size_t, std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i)
                     ids[i] = objects_[i]->GetId();

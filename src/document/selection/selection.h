@@ -374,10 +374,6 @@ private:
         int changes = 0;
     };
     mutable std::optional<BoundsRecord> lastBounds_;
-    /// A walk of a long listing reads each object once, a cache miss each: past this many
-    /// objects a range goes to another thread, on at most kMostParts threads.
-    static constexpr std::size_t kObjectsPerPart = 8192;
-    static constexpr std::size_t kMostParts = 4;
     /// The revision of the tree the object lies in.
     static std::uint64_t TreeRevisionOf(const CZM_TalvoObject& object);
     /// lastMove_'s proof while nothing changed since, else null.

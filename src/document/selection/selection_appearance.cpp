@@ -9,8 +9,6 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
 
-#include "foundation/system/in_parts.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -195,8 +193,9 @@ bool CZM_TalvoSelection::GetCommonKeepProportions()
         return true;
     const bool first = objects_.front()->GetKeepAspectRatio();
     // A long listing is read in ranges on a few threads, each object once.
-    valuesDiffer_ = !AllInParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerPart, kMostParts),
-                                [&](std::size_t i) { return objects_[i]->GetKeepAspectRatio() == first; });
+    valuesDiffer_
+        = !AllInParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerReadingPart, kMostObjectParts),
+                      [&](std::size_t i) { return objects_[i]->GetKeepAspectRatio() == first; });
     return first;
 }
 
@@ -376,10 +375,6 @@ void TakeMixed(CZM_SelectionSummary& whole, const CZM_SelectionSummary& part)
     take(whole.cutDrawType, part.cutDrawType);
 }
 
-/// Objects per range of a large selection read on threads.
-constexpr std::size_t kObjectsPerPart = 4096;
-constexpr std::size_t kMostParts = 4;
-
 }  // namespace
 
 CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
@@ -394,7 +389,7 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
     // A large selection of objects without children (whose getters read their own settings
     // alone) is read in ranges on a few threads, each range's folds started from the first
     // object's answers; any container among them and the list is read on this thread.
-    const std::size_t parts = PartsFor(rest.size(), kObjectsPerPart, kMostParts);
+    const std::size_t parts = PartsFor(rest.size(), kObjectsPerStylePart, kMostObjectParts);
     if (parts > 1) {
         CZM_SelectionSummary first = summary;
         SummaryFold(first).Add(all.first(1));

@@ -70,10 +70,9 @@ bool CZM_TalvoSelection::HasDecorations() const
     // The menus ask this after every change of a selection; most selections hold no decoration,
     // so a large one is read to its end, in ranges on a few threads. Each object answers from its
     // own records and its children's.
-    constexpr std::size_t kObjectsPerPart = 4096;
     constexpr std::size_t kRun = 256;
     std::atomic<bool> found = false;
-    InParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerPart, 4),
+    InParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerStylePart, kMostObjectParts),
             [&](std::size_t, std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end && !found.load(std::memory_order_relaxed); i += kRun) {
                     const auto last = objects_.begin() + static_cast<std::ptrdiff_t>(std::min(end, i + kRun));

@@ -132,7 +132,7 @@ void CZM_TalvoSelection::PushTopLevelTransforms()
     // and each container among them passes its matrix down on its own (any other has none to
     // pass). Whether each is top-level and which hold others is read in one pass, a long listing
     // in ranges on a few threads; the containers then pass theirs down here, in their order.
-    const std::size_t parts = PartsFor(objects_.size(), kObjectsPerPart, kMostParts);
+    const std::size_t parts = PartsFor(objects_.size(), kObjectsPerReadingPart, kMostObjectParts);
     std::vector<std::vector<CZM_TalvoObject*>> containers(parts);
     std::vector<std::uint8_t> topLevel(parts, 1);
     InParts(objects_.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {

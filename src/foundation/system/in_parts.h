@@ -8,6 +8,18 @@
 #include <thread>
 #include <vector>
 
+/// The fewest objects of a page a range of a walk over them takes: below these another thread
+/// costs more than the range saves. Each object is a few blocks of its own, so what a walk reads
+/// of each sets the size.
+/// A walk that moves each object: its matrix, outline and boxes read and written.
+inline constexpr std::size_t kObjectsPerMovingPart = 2048;
+/// A walk that asks each object for its style's settings (colours, stroke, decorations).
+inline constexpr std::size_t kObjectsPerStylePart = 4096;
+/// A walk that reads a field or two of each object (an id, a box, a flag): a cache miss each.
+inline constexpr std::size_t kObjectsPerReadingPart = 8192;
+/// Memory, not arithmetic, bounds these walks: more ranges than this gain nothing.
+inline constexpr std::size_t kMostObjectParts = 4;
+
 /// How many ranges `count` items take: one for each `perPart` items, at least one and at most
 /// `most` or the machine's cores.
 inline std::size_t PartsFor(std::size_t count, std::size_t perPart, std::size_t most)

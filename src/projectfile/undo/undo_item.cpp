@@ -153,18 +153,17 @@ namespace {
 bool EveryChildBackToFront(const std::vector<std::unique_ptr<CZM_TalvoObject>>& children,
                            std::span<const int> ids, std::vector<CZM_TalvoObject*>& found)
 {
-    constexpr std::size_t kObjectsPerPart = 8192;
-    constexpr std::size_t kMostParts = 4;
     const std::size_t count = children.size();
     if (ids.size() != count)
         return false;
-    const bool matched = AllInParts(count, PartsFor(count, kObjectsPerPart, kMostParts), [&](std::size_t i) {
-        CZM_TalvoObject* child = children[count - 1 - i].get();
-        if (child->GetKind() == CZM_ObjectKind::LayerFolder || child->GetId() != ids[i])
-            return false;
-        found[i] = child;
-        return true;
-    });
+    const bool matched
+        = AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts), [&](std::size_t i) {
+              CZM_TalvoObject* child = children[count - 1 - i].get();
+              if (child->GetKind() == CZM_ObjectKind::LayerFolder || child->GetId() != ids[i])
+                  return false;
+              found[i] = child;
+              return true;
+          });
     if (matched)
         return true;
     std::fill(found.begin(), found.end(), nullptr);
@@ -273,28 +272,15 @@ void CZM_UndoApplyContext::MovedReach::Add(const CZM_TalvoObject& object)
         reach = box;
 }
 
-void CZM_UndoApplyContext::MovedReach::AddEach(std::span<CZM_TalvoObject* const> objects)
+void CZM_UndoApplyContext::MovedReach::Join(const MovedReach& other)
 {
-    // The reach reads each object's box and stroke, bound by memory like the move itself.
-    constexpr std::size_t kObjectsPerPart = 8192;
-    constexpr std::size_t kMostParts = 4;
+    known = known && other.known;
     if (!known)
-        return;
-    const std::size_t parts = PartsFor(objects.size(), kObjectsPerPart, kMostParts);
-    std::vector<MovedReach> reaches(parts, MovedReach {pageId});
-    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end && reaches[part].known; ++i)
-            reaches[part].Add(*objects[i]);
-    });
-    for (const MovedReach& each : reaches) {
-        known = known && each.known;
-        if (!known)
-            return;
-        if (each.reach && reach)
-            reach->Unite(*each.reach);
-        else if (each.reach)
-            reach = each.reach;
-    }
+        reach.reset();
+    else if (other.reach && reach)
+        reach->Unite(*other.reach);
+    else if (other.reach)
+        reach = other.reach;
 }
 
 void CZM_UndoApplyContext::NoteMovedBy(const MovedReach& moved, CZM_PointD offset)

@@ -93,9 +93,9 @@ public:
         std::optional<CZM_Bounds> reach;
         bool known = true;
         void Add(const CZM_TalvoObject& object);
-        /// Add for each of many objects, each listed once, read in ranges on a few threads: a
-        /// union is the same in any order. Nothing else may touch the page meanwhile.
-        void AddEach(std::span<CZM_TalvoObject* const> objects);
+        /// Takes what another took of other objects of the page (a range of a batch move's, on
+        /// its thread): a union is the same in any order.
+        void Join(const MovedReach& other);
     };
     void NoteMovedBy(const MovedReach& moved, CZM_PointD offset);
     /// Keep the index right when an item puts objects into a page or takes them out (before the

@@ -201,15 +201,20 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
     CZM_TalvoObject::AncestorBoxUpdate ancestors;
     CZM_UndoApplyContext::MovedReach reach {GetPageId()};
     std::size_t moved = 0;
-    // Plain shapes move as one batch, on threads when there are many; the area is noted from
-    // where they are after it, as the loop below notes it, on threads too.
+    // Plain shapes move as one batch, on threads when there are many, which unites their
+    // ancestors' boxes from what its threads read; each range notes where its objects reach
+    // right after each moves, as the loop below notes it.
     if (objects.size() > 1 && std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
             return object != nullptr;
         })) {
-        if (CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform)) {
-            reach.AddEach(objects);
-            ancestors.AddEach(objects);
-            ancestors.Apply();
+        std::vector<CZM_UndoApplyContext::MovedReach> reaches(CZM_TalvoObject::BatchParts(objects.size()),
+                                                              CZM_UndoApplyContext::MovedReach {GetPageId()});
+        const CZM_TalvoObject::EachMoved note
+            = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
+        CZM_MovedBounds bounds;
+        if (CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform, nullptr, &bounds, &note)) {
+            for (const CZM_UndoApplyContext::MovedReach& each : reaches)
+                reach.Join(each);
             context.NoteMovedBy(reach, offset);
             applied_ = {GetPageId(), offset, objects.size()};
             return;
