@@ -978,6 +978,8 @@ protected:
     // re-uniting (every container above a stale one is stale too).
     bool boundsDeferred_ = false;
     bool boundsStale_ = false;
+    // The thumbnail is out of date; set by every change.
+    bool modified_ = true;
     CZM_Bounds hullBox_;
     CZM_Bounds tightBox_;
     CZM_TalvoObject* parent_ = nullptr;
@@ -987,7 +989,6 @@ protected:
     CZM_TalvoPathList paths_ {this};
     // Read or written by every move, select and refresh: kept beside the boxes and the outline.
     CZM_Matrix matrix_;
-    bool modified_ = true;
     CZM_TalvoObject* decorationOwner_ = nullptr;
     std::unique_ptr<CZM_TalvoObject> pattern_;
     std::unique_ptr<CZM_TalvoGradient> fillGradient_;
@@ -1007,6 +1008,7 @@ protected:
     CZM_CutDrawType cutDrawType_ = CZM_CutDrawType::Cut;
     std::uint32_t fillColor_ = kDefaultColor;
     std::uint32_t strokeColor_ = kDefaultColor;
+    int auxiliaryValue_ = 0;
     std::unique_ptr<CZM_TalvoPenColor> strokePen_;  // own copy; drawn with under a pen stroke
     double fillAlpha_ = 1.0;
     double strokeAlpha_ = 1.0;
@@ -1024,7 +1026,6 @@ protected:
     bool keepAspectRatio_;
     CZM_RotateType savedRotateType_ = CZM_RotateType::Rotate;  // as SaveTransform found them
     bool savedKeepAspectRatio_;
-    int auxiliaryValue_ = 0;
     double sourceScale_ = 1.0;
     int tool_ = 0;
     bool blackout_ = false;
@@ -1035,7 +1036,6 @@ protected:
     CZM_TalvoPage* page_ = nullptr;
     int orderIndex_ = 0;
     CZM_ClipType clipType_ = CZM_ClipType::None;
-    bool permanentGroup_ = false;
     std::unique_ptr<CZM_TalvoRhinestoneSettings> rhinestoneSettings_;
     std::unique_ptr<CZM_TalvoLatticeSettings> latticeSettings_;
     std::unique_ptr<CZM_TalvoLineFillSettings> lineFillSettings_;
@@ -1045,6 +1045,7 @@ protected:
     // A group with clips: clipChild_ is the last clip outline among the children, so it clips
     // what is appended; and whether the clips hide all the group holds (its box is then all of it).
     bool clipsTail_ = false;
+    bool permanentGroup_ = false;
     bool clipsHideAll_ = false;
     double shadowSize_;  // inches
     int id_;
