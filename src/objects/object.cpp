@@ -118,6 +118,19 @@ CZM_TalvoObject::CZM_TalvoObject()
     , id_(Settings().nextId++)
 { }
 
+const CZM_TalvoObject::SeldomPart& CZM_TalvoObject::Seldom() const
+{
+    static const SeldomPart defaults;
+    return seldom_ ? *seldom_ : defaults;
+}
+
+CZM_TalvoObject::SeldomPart& CZM_TalvoObject::EditSeldom()
+{
+    if (!seldom_)
+        seldom_ = std::make_unique<SeldomPart>();
+    return *seldom_;
+}
+
 CZM_TalvoObject::~CZM_TalvoObject()
 {
     // Children go first and learn that their parent is gone before they are destroyed, so no

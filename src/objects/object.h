@@ -287,9 +287,9 @@ public:
     virtual bool SetStrokeWidth(double width);
     /// The frame the stroke is drawn in (objects/styles/stroke_frame.h), of the outline as stored:
     /// identity, the start value, for an even pen.
-    const CZM_Matrix& GetStrokeFrame() const { return strokeFrame_; }
+    const CZM_Matrix& GetStrokeFrame() const;
     /// The frame as painted: the stored one turned with the transform the outline shows.
-    const CZM_Matrix& GetPaintedStrokeFrame() const { return paintedStrokeFrame_; }
+    const CZM_Matrix& GetPaintedStrokeFrame() const;
     /// Takes the canonical form of the frame's linear part; false, changing nothing, for a frame
     /// no pen can be drawn in.
     bool SetStrokeFrame(const CZM_Matrix& frame);
@@ -985,6 +985,8 @@ protected:
     // re-uniting (every container above a stale one is stale too).
     bool boundsDeferred_ = false;
     bool boundsStale_ = false;
+    // The thumbnail is out of date; set by every change.
+    bool modified_ = true;
     CZM_Bounds hullBox_;
     CZM_Bounds tightBox_;
     CZM_TalvoObject* parent_ = nullptr;
@@ -994,7 +996,6 @@ protected:
     CZM_TalvoPathList paths_ {this};
     // Read or written by every move, select and refresh: kept beside the boxes and the outline.
     CZM_Matrix matrix_;
-    bool modified_ = true;
     CZM_TalvoObject* decorationOwner_ = nullptr;
     std::unique_ptr<CZM_TalvoObject> pattern_;
     std::unique_ptr<CZM_TalvoGradient> fillGradient_;
@@ -1014,22 +1015,17 @@ protected:
     CZM_CutDrawType cutDrawType_ = CZM_CutDrawType::Cut;
     std::uint32_t fillColor_ = kDefaultColor;
     std::uint32_t strokeColor_ = kDefaultColor;
+    int auxiliaryValue_ = 0;
     std::unique_ptr<CZM_TalvoPenColor> strokePen_;  // own copy; drawn with under a pen stroke
     double fillAlpha_ = 1.0;
     double strokeAlpha_ = 1.0;
     double strokeWidth_ = 1.0;  // internal units
-    CZM_Matrix strokeFrame_;  // of the stored outline; linear part only
-    CZM_Matrix paintedStrokeFrame_;  // of the current points
     CZM_LineCap strokeCap_ = CZM_LineCap::Butt;
     CZM_LineJoin strokeJoin_ = CZM_LineJoin::Miter;
     double strokeMiter_ = 10.0;
     CZM_String name_;
     CZM_String libraryName_;
     CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
-    CZM_Matrix work1_;  // local-frame work matrices of the transform in the local frame
-    CZM_Matrix work2_;
-    CZM_Matrix work3_;
-    CZM_Matrix work4_;
     CZM_Matrix savedMatrix_;
     CZM_PointD storedSourceOrigin_ {1.0, 1.0};
     CZM_PointD sourceOrigin_ {1.0, 1.0};  // internal units
@@ -1037,7 +1033,6 @@ protected:
     bool keepAspectRatio_;
     CZM_RotateType savedRotateType_ = CZM_RotateType::Rotate;  // as SaveTransform found them
     bool savedKeepAspectRatio_;
-    int auxiliaryValue_ = 0;
     double sourceScale_ = 1.0;
     int tool_ = 0;
     bool blackout_ = false;
@@ -1048,7 +1043,6 @@ protected:
     CZM_TalvoPage* page_ = nullptr;
     int orderIndex_ = 0;
     CZM_ClipType clipType_ = CZM_ClipType::None;
-    bool permanentGroup_ = false;
     std::unique_ptr<CZM_TalvoRhinestoneSettings> rhinestoneSettings_;
     std::unique_ptr<CZM_TalvoLatticeSettings> latticeSettings_;
     std::unique_ptr<CZM_TalvoLineFillSettings> lineFillSettings_;
@@ -1058,15 +1052,10 @@ protected:
     // A group with clips: clipChild_ is the last clip outline among the children, so it clips
     // what is appended; and whether the clips hide all the group holds (its box is then all of it).
     bool clipsTail_ = false;
+    bool permanentGroup_ = false;
     bool clipsHideAll_ = false;
     double shadowSize_;  // inches
-    CZM_Bounds outsideExtents_;  // left = min x, right = max x, top = min y, bottom = max y
     int id_;
-    double extentXMin_ = 0.0;
-    double extentXMax_ = 0.0;
-    double extentYMin_ = 0.0;
-    double extentYMax_ = 0.0;
-    CZM_Matrix extentMatrix_;
     std::vector<int> patternImageIds_;
     std::unique_ptr<CZM_DrawContext> thumbnail_;
     const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
@@ -1074,7 +1063,46 @@ protected:
     CZM_TalvoObject* singleLink_ = nullptr;
     CZM_TalvoObject* cropLink_ = nullptr;
 
+    /// What only glyphs, their boxes and containers write: the work matrices of a transform in
+    /// the local frame and a container's extent under a matrix. Every other object reads the
+    /// defaults, so the part is made on the first write and a plain shape stays small.
+    struct SeldomPart {
+        CZM_Matrix work1;
+        CZM_Matrix work2;
+        CZM_Matrix work3;
+        CZM_Matrix work4;
+        double extentXMin = 0.0;
+        double extentXMax = 0.0;
+        double extentYMin = 0.0;
+        double extentYMax = 0.0;
+    };
+    /// The part, or the defaults when nothing was written yet.
+    const SeldomPart& Seldom() const;
+    /// The part, made with the defaults on first use.
+    SeldomPart& EditSeldom();
+
+    /// A stroke's frames other than the even pen's (objects/styles/stroke_frame.h): the frame of
+    /// the stored outline and the one the current points are painted in. Null while both are the
+    /// identity; the identity turned by any transform stays the identity, so only SetStrokeFrame
+    /// makes them.
+    struct StrokeFrames {
+        CZM_Matrix stored;
+        CZM_Matrix painted;
+    };
+    /// The painted frame becomes the stored one (a commit of the outline's current points).
+    void CommitStrokeFrame()
+    {
+        if (strokeFrames_)
+            strokeFrames_->stored = strokeFrames_->painted;
+    }
+    /// The painted frame becomes the stored one turned by `t` (with `fromPainted`, the painted one
+    /// itself turned further).
+    void TurnPaintedStrokeFrame(const CZM_Matrix& t, bool fromPainted);
+
 private:
+    std::unique_ptr<SeldomPart> seldom_;
+    std::unique_ptr<StrokeFrames> strokeFrames_;
+
     // GetPaintCounts of the tree, and this object's own part of it; paintCounted_ is false until
     // the tree is first counted (a counted tree's children are all counted).
     mutable PaintCounts paintCounts_;

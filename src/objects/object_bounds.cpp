@@ -510,18 +510,20 @@ bool CZM_TalvoObject::ComputeAuxiliaryBounds(CZM_Bounds& /*box*/) const
 
 void CZM_TalvoObject::GetTransformedExtent(double& xmin, double& xmax, double& ymin, double& ymax) const
 {
-    xmin = extentXMin_;
-    xmax = extentXMax_;
-    ymin = extentYMin_;
-    ymax = extentYMax_;
+    const SeldomPart& part = Seldom();
+    xmin = part.extentXMin;
+    xmax = part.extentXMax;
+    ymin = part.extentYMin;
+    ymax = part.extentYMax;
 }
 
 void CZM_TalvoObject::ResetTransformedExtent()
 {
-    extentXMin_ = 99999999.0;
-    extentYMin_ = 99999999.0;
-    extentXMax_ = -99999999.0;
-    extentYMax_ = -99999999.0;
+    SeldomPart& part = EditSeldom();
+    part.extentXMin = 99999999.0;
+    part.extentYMin = 99999999.0;
+    part.extentXMax = -99999999.0;
+    part.extentYMax = -99999999.0;
 }
 
 void CZM_TalvoObject::UpdateTransformedExtent(const CZM_Matrix& /*m*/)
@@ -554,7 +556,6 @@ void CZM_TalvoObject::CollectIfOutsideArea(double left, double right, double top
     outsideArea_ = false;
     if (points < 2)
         return;
-    outsideExtents_ = {minX, minY, maxX, maxY};
     if (minY < top * kUnitsPerInch || maxY > bottom * kUnitsPerInch || minX < left * kUnitsPerInch
         || maxX > right * kUnitsPerInch) {
         outsideArea_ = true;

@@ -70,7 +70,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
             target.SetStrokeCap(strokeCap_);
             target.SetStrokeJoin(strokeJoin_);
             target.SetStrokeMiter(strokeMiter_);
-            (void)target.SetStrokeFrame(strokeFrame_);
+            (void)target.SetStrokeFrame(GetStrokeFrame());
         }
         if (Has(flags, CZM_PropertyFlags::Names)) {
             target.SetLibraryName(libraryName_);

@@ -1,9 +1,8 @@
 // CZM_TalvoObjectShape: the plain vector object. Everything it is lies in the object base (outline,
-// style, transforms); the shape adds the file it was imported from. Drawing tools, importers and
-// operations create it for single outlines, and paths, dashes and decorations build on it.
+// style, transforms). Drawing tools, importers and operations create it for single outlines, and
+// paths, dashes and decorations build on it.
 #pragma once
 
-#include "foundation/files/file_path.h"
 #include "objects/object.h"
 
 #include <span>
@@ -13,11 +12,6 @@ public:
     CZM_TalvoObjectShape();
 
     std::unique_ptr<CZM_TalvoObject> NewInstance() const override;
-
-    void SetSourceFile(const CZM_FilePath& path) { sourceFile_ = path; }
-
-private:
-    CZM_FilePath sourceFile_;
 };
 
 /// A new shape whose outline is the union of the objects' filled regions (each outline in use

@@ -150,13 +150,31 @@ CZM_QueryAnswer CZM_TalvoObject::GetFillAlpha(double& out) const
     return Answer(out, fillAlpha_);
 }
 
+const CZM_Matrix& CZM_TalvoObject::GetStrokeFrame() const
+{
+    static const CZM_Matrix evenPen;
+    return strokeFrames_ ? strokeFrames_->stored : evenPen;
+}
+
+const CZM_Matrix& CZM_TalvoObject::GetPaintedStrokeFrame() const
+{
+    static const CZM_Matrix evenPen;
+    return strokeFrames_ ? strokeFrames_->painted : evenPen;
+}
+
 bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
 {
     const std::optional<CZM_Matrix> canonical = stroke_frame::Canonical(frame);
     if (!canonical)
         return false;
-    strokeFrame_ = *canonical;
-    paintedStrokeFrame_ = stroke_frame::TurnedBy(strokeFrame_, matrix_);
+    if (CZM_Matrix::IsIdentity(*canonical)) {
+        strokeFrames_.reset();
+    } else {
+        if (!strokeFrames_)
+            strokeFrames_ = std::make_unique<StrokeFrames>();
+        strokeFrames_->stored = *canonical;
+        strokeFrames_->painted = stroke_frame::TurnedBy(*canonical, matrix_);
+    }
     CZM_TreeBoxLog::Note(*this);
     return true;
 }

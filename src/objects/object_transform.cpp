@@ -69,16 +69,25 @@ void CZM_TalvoObject::GetFullTransform(CZM_Matrix& out) const
 void CZM_TalvoObject::ResetMatrices()
 {
     matrix_.SetIdentity();
-    work1_.SetIdentity();
-    work2_.SetIdentity();
-    work3_.SetIdentity();
-    work4_.SetIdentity();
+    if (seldom_) {
+        seldom_->work1.SetIdentity();
+        seldom_->work2.SetIdentity();
+        seldom_->work3.SetIdentity();
+        seldom_->work4.SetIdentity();
+    }
+}
+
+void CZM_TalvoObject::TurnPaintedStrokeFrame(const CZM_Matrix& t, bool fromPainted)
+{
+    if (strokeFrames_)
+        strokeFrames_->painted
+            = stroke_frame::TurnedBy(fromPainted ? strokeFrames_->painted : strokeFrames_->stored, t);
 }
 
 void CZM_TalvoObject::MapOutlineFromOriginals(const CZM_Matrix& m)
 {
     paths_.TransformAll(m);
-    paintedStrokeFrame_ = stroke_frame::TurnedBy(strokeFrame_, m);
+    TurnPaintedStrokeFrame(m, false);
     if (shadow_)
         shadow_->paths_.TransformAll(m);
 }
@@ -154,7 +163,7 @@ void CZM_TalvoObject::SetTransform(const CZM_Matrix& t, CZM_TransformFlags flags
     if (Has(flags, CZM_TransformFlags::MatrixOnly))
         return;
     paths_.TransformAll(t);
-    paintedStrokeFrame_ = stroke_frame::TurnedBy(strokeFrame_, t);
+    TurnPaintedStrokeFrame(t, false);
     if (shadow_)
         shadow_->Transform(t, CZM_TransformFlags::None);
     SetBoundsFromPathList(GetShapeOutline());
@@ -168,7 +177,7 @@ void CZM_TalvoObject::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags flags)
     if (Has(flags, CZM_TransformFlags::Commit)) {
         if (touchPaths) {
             CommitList(paths_);
-            strokeFrame_ = paintedStrokeFrame_;
+            CommitStrokeFrame();
             if (shadow_)
                 CommitList(shadow_->paths_);
         }
@@ -230,9 +239,10 @@ void CZM_TalvoObject::TransformInLocalFrame(const CZM_Matrix& t, CZM_TransformFl
         SetModified();
     const CZM_Matrix n = CZM_Matrix::Product(matrix_, t);
     CZM_Matrix local;
-    MapLocalFrame(work1_, local);
+    const SeldomPart& frames = Seldom();
+    MapLocalFrame(frames.work1, local);
     const CZM_Matrix r
-        = CZM_Matrix::Product(CZM_Matrix::Product(CZM_Matrix::Product(local, work2_), n), work4_);
+        = CZM_Matrix::Product(CZM_Matrix::Product(CZM_Matrix::Product(local, frames.work2), n), frames.work4);
     if (Has(flags, CZM_TransformFlags::Store))
         matrix_ = n;
     if (Has(flags, CZM_TransformFlags::MatrixOnly))
@@ -250,13 +260,13 @@ void CZM_TalvoObject::TransformPaths(const CZM_Matrix& t, CZM_TransformFlags fla
     CZM_TalvoPathList& outline = GetShapeOutline();
     MapCurrentPoints(outline, t);
     if (&outline == &paths_) {
-        paintedStrokeFrame_ = stroke_frame::TurnedBy(paintedStrokeFrame_, t);
+        TurnPaintedStrokeFrame(t, true);
         CZM_TreeBoxLog::Note(*this);
     }
     if (Has(flags, CZM_TransformFlags::CommitMapped)) {
         CommitList(outline);
         if (&outline == &paths_)
-            strokeFrame_ = paintedStrokeFrame_;
+            CommitStrokeFrame();
     }
     TakeBoxesFromOutline();
     PropagateBoundsUp();
@@ -370,7 +380,7 @@ void CZM_TalvoObject::CommitTransformParts(const CZM_Matrix& p, CZM_TransformFla
     } else {
         if (Has(flags, CZM_TransformFlags::Commit)) {
             CommitList(paths_);
-            strokeFrame_ = paintedStrokeFrame_;
+            CommitStrokeFrame();
         }
         if (Has(flags, CZM_TransformFlags::Store) && shadow_)
             CommitList(shadow_->paths_);
@@ -398,7 +408,7 @@ void CZM_TalvoObject::RebaseCoordinates(double dx, double dy, double height, boo
 void CZM_TalvoObject::CommitTransform()
 {
     CommitList(paths_);
-    strokeFrame_ = paintedStrokeFrame_;
+    CommitStrokeFrame();
     if (shadow_)
         CommitList(shadow_->paths_);
     for (auto& child : children_)

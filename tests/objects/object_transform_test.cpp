@@ -421,6 +421,12 @@ TEST(ObjectTransform, AStretchedPenTurnsWithItsOutlineButKeepsItsShape)
     EXPECT_NEAR(std::fabs(slanted.m[0][1]), 0.75, 1e-9);
     const auto copy = turned->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Stroke);
     EXPECT_TRUE(near(copy->GetPaintedStrokeFrame(), slanted.m[0][0], slanted.m[0][1], slanted.m[1][1]));
+
+    // Back to an even pen: the painted frame forgets the slant too, through later turns as well.
+    ASSERT_TRUE(turned->SetStrokeFrame(CZM_Matrix()));
+    turned->Transform(CZM_Matrix::Rotation(45.0), CZM_TransformFlags::Store);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(turned->GetPaintedStrokeFrame()));
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(turned->GetStrokeFrame()));
 }
 
 namespace {

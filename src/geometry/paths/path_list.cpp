@@ -10,8 +10,8 @@ CZM_TalvoPathList::CZM_TalvoPathList(CZM_TalvoPathListOwner* owner)
 { }
 
 CZM_TalvoPathList::CZM_TalvoPathList(CZM_TalvoPathListOwner* owner, bool isReference)
-    : owner_(owner)
-    , isReference_(isReference)
+    : isReference_(isReference)
+    , owner_(owner)
 { }
 
 CZM_TalvoPathList::~CZM_TalvoPathList()

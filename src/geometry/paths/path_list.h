@@ -221,6 +221,8 @@ protected:
     bool containmentDirty_ = true;
 
 private:
+    bool isReference_ = false;  // beside the flag above, so that the two share a word
+
     /// Applies the end flags to the path under construction and, unless detached, adds it and
     /// notifies. The path under construction is gone afterwards.
     CZM_TalvoPath* FinishEditPath(CZM_PathEnd flags);
@@ -239,5 +241,4 @@ private:
     CZM_TalvoPath* hitPath_ = nullptr;
     CZM_TalvoPathListOwner* owner_ = nullptr;
     std::vector<std::unique_ptr<CZM_TalvoPath>> adopted_;  // handed to a reference list to keep
-    bool isReference_ = false;
 };

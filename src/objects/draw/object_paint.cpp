@@ -210,9 +210,9 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
 
     const double scale = context.GetScale() > 0.0 ? context.GetScale() : 1.0;
     const bool outlineMode = Has(flags, F::OutlineMode);
-    const bool evenPen = CZM_Matrix::IsIdentity(paintedStrokeFrame_);
+    const bool evenPen = CZM_Matrix::IsIdentity(GetPaintedStrokeFrame());
     const double width
-        = evenPen ? strokeWidth_ : strokeWidth_ * stroke_frame::LargestStretch(paintedStrokeFrame_);
+        = evenPen ? strokeWidth_ : strokeWidth_ * stroke_frame::LargestStretch(GetPaintedStrokeFrame());
     // A band or part of a view culls as a whole view does: by how far a mitred tip may reach.
     const double reach = strokeJoin_ == CZM_LineJoin::Miter ? width * MitreReach(strokeMiter_) : width;
     if (OutsideClip(context, tightBox_, (outlineMode ? 1.0 : reach) + 16.0 / scale))
@@ -342,7 +342,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         // lines of outline views, highlights and hairlines stay even.
         const bool framed = !evenPen && !HasAny(flags, F::OutlineMode | F::Highlight | F::Hairline);
         if (framed)
-            context.StrokeInFrame(paintedStrokeFrame_);
+            context.StrokeInFrame(GetPaintedStrokeFrame());
         else
             context.Stroke();
         if (dashStyle_)
@@ -350,7 +350,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         for (const CZM_TalvoPath* path : setAside) {
             if (framed && path->GetNodeCount() > 0) {
                 EmitPath(context, *path);
-                context.StrokeInFrame(paintedStrokeFrame_);
+                context.StrokeInFrame(GetPaintedStrokeFrame());
             } else {
                 DrawPathOutline(context, *path);
             }

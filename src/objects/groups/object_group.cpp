@@ -356,10 +356,11 @@ void CZM_TalvoObjectGroup::UniteExtent(const CZM_TalvoObject& child)
     double ymin = 0.0;
     double ymax = 0.0;
     child.GetTransformedExtent(xmin, xmax, ymin, ymax);
-    extentXMin_ = std::min(extentXMin_, xmin);
-    extentXMax_ = std::max(extentXMax_, xmax);
-    extentYMin_ = std::min(extentYMin_, ymin);
-    extentYMax_ = std::max(extentYMax_, ymax);
+    SeldomPart& part = EditSeldom();
+    part.extentXMin = std::min(part.extentXMin, xmin);
+    part.extentXMax = std::max(part.extentXMax, xmax);
+    part.extentYMin = std::min(part.extentYMin, ymin);
+    part.extentYMax = std::max(part.extentYMax, ymax);
 }
 
 void CZM_TalvoObjectGroup::UpdateTransformedExtent(const CZM_Matrix& m)

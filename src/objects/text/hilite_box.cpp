@@ -48,7 +48,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectHiliteBox::Clone(CZM_CloneFlags 
 
 void CZM_TalvoObjectHiliteBox::MapLocalFrame(const CZM_Matrix& in, CZM_Matrix& out) const
 {
-    CZM_Matrix::Multiply(in, work3_, out);
+    CZM_Matrix::Multiply(in, Seldom().work3, out);
 }
 
 bool CZM_TalvoObjectHiliteBox::SetRect(double width, double height)

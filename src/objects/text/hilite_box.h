@@ -38,17 +38,18 @@ public:
     void GetBottomEdge(double& x1, double& y1, double& x2, double& y2) const;
 
     /// The box's fourth work matrix, which glyphs on a path turn about their baseline.
-    void SetBaselineFrame(const CZM_Matrix& m) { work3_ = m; }
+    void SetBaselineFrame(const CZM_Matrix& m) { EditSeldom().work3 = m; }
     /// The box's third work matrix: the glyph's rotation about its own centre.
-    void SetRotationFrame(const CZM_Matrix& m) { work2_ = m; }
+    void SetRotationFrame(const CZM_Matrix& m) { EditSeldom().work2 = m; }
     /// The second work matrix: width scale and baseline offset of glyphs on a path.
-    void SetPathFrame(const CZM_Matrix& m) { work1_ = m; }
+    void SetPathFrame(const CZM_Matrix& m) { EditSeldom().work1 = m; }
     /// The third to fifth work matrices at once, as a glyph's clone takes them.
     void SetFrameMatrices(const CZM_Matrix& third, const CZM_Matrix& fourth, const CZM_Matrix& fifth)
     {
-        work2_ = third;
-        work3_ = fourth;
-        work4_ = fifth;
+        SeldomPart& frames = EditSeldom();
+        frames.work2 = third;
+        frames.work3 = fourth;
+        frames.work4 = fifth;
     }
 
 private:

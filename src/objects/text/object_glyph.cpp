@@ -103,14 +103,16 @@ CZM_PointD CZM_TalvoObjectGlyph::Pivot(bool baseline) const
 
 void CZM_TalvoObjectGlyph::RotateAboutCenter(double degreesX, double degreesY, CZM_TransformFlags /*flags*/)
 {
-    work2_ = RotationAbout(degreesX, degreesY, Pivot(false));
-    box_->SetRotationFrame(work2_);
+    const CZM_Matrix rotation = RotationAbout(degreesX, degreesY, Pivot(false));
+    EditSeldom().work2 = rotation;
+    box_->SetRotationFrame(rotation);
 }
 
 void CZM_TalvoObjectGlyph::RotateAboutBaseline(double degreesX, double degreesY)
 {
-    work3_ = RotationAbout(degreesX, degreesY, Pivot(true));
-    box_->SetBaselineFrame(work3_);
+    const CZM_Matrix rotation = RotationAbout(degreesX, degreesY, Pivot(true));
+    EditSeldom().work3 = rotation;
+    box_->SetBaselineFrame(rotation);
 }
 
 void CZM_TalvoObjectGlyph::CommitTransform()
@@ -123,7 +125,7 @@ void CZM_TalvoObjectGlyph::CommitTransform()
 
 void CZM_TalvoObjectGlyph::MapLocalFrame(const CZM_Matrix& in, CZM_Matrix& out) const
 {
-    CZM_Matrix::Multiply(in, work3_, out);
+    CZM_Matrix::Multiply(in, Seldom().work3, out);
 }
 
 double CZM_TalvoObjectGlyph::GetShadowSizeInternal() const
@@ -447,26 +449,28 @@ void CZM_TalvoObjectGlyph::SetPathAngle(double degrees)
 void CZM_TalvoObjectGlyph::ResetForPath()
 {
     matrix_ = initialTransform_;
-    work3_.SetIdentity();
-    work4_.SetIdentity();
+    SeldomPart& frames = EditSeldom();
+    frames.work3.SetIdentity();
+    frames.work4.SetIdentity();
     const double lift = size_ != 0.0 ? -baselineOffset_ * kEm / size_ : 0.0;
-    work1_ = Times(CZM_Matrix::Scaling(width_, 1.0), CZM_Matrix::Translation(0.0, lift));
+    frames.work1 = Times(CZM_Matrix::Scaling(width_, 1.0), CZM_Matrix::Translation(0.0, lift));
     box_->StoreMatrix(matrix_);
-    box_->SetPathFrame(work1_);
-    box_->SetFrameMatrices(work2_, work3_, work4_);
+    box_->SetPathFrame(frames.work1);
+    box_->SetFrameMatrices(frames.work2, frames.work3, frames.work4);
     SetTransform(matrix_, CZM_TransformFlags::Store);
 }
 
 void CZM_TalvoObjectGlyph::KeepPlaceOnPath()
 {
     const double lift = size_ != 0.0 ? -baselineOffset_ * kEm / size_ : 0.0;
-    work1_ = Times(CZM_Matrix::Scaling(width_, 1.0), CZM_Matrix::Translation(0.0, lift));
-    box_->SetPathFrame(work1_);
+    SeldomPart& frames = EditSeldom();
+    frames.work1 = Times(CZM_Matrix::Scaling(width_, 1.0), CZM_Matrix::Translation(0.0, lift));
+    box_->SetPathFrame(frames.work1);
     RotateAboutCenter(rotation_, skew_, CZM_TransformFlags::None);
-    box_->SetFrameMatrices(work2_, work3_, work4_);
+    box_->SetFrameMatrices(frames.work2, frames.work3, frames.work4);
     // The turn is a rotation by the negated direction (SetPathAngle).
     constexpr double kDegreesPerRadian = 57.29577951308232;
-    pathAngle_ = std::atan2(-work3_.m[1][0], work3_.m[0][0]) * kDegreesPerRadian;
+    pathAngle_ = std::atan2(-frames.work3.m[1][0], frames.work3.m[0][0]) * kDegreesPerRadian;
 }
 
 int CZM_TalvoObjectGlyph::SideOfPoint(double x, double y)
@@ -621,10 +625,12 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGlyph::Clone(CZM_CloneFlags what
     clone->tightBox_ = tightBox_;
     if (Has(what, CZM_CloneFlags::Geometry)) {
         clone->matrix_ = matrix_;
-        clone->work2_ = work2_;
-        clone->work3_ = work3_;
-        clone->work4_ = work4_;
-        clone->box_->SetFrameMatrices(work2_, work3_, work4_);
+        const SeldomPart& frames = Seldom();
+        SeldomPart& cloneFrames = clone->EditSeldom();
+        cloneFrames.work2 = frames.work2;
+        cloneFrames.work3 = frames.work3;
+        cloneFrames.work4 = frames.work4;
+        clone->box_->SetFrameMatrices(frames.work2, frames.work3, frames.work4);
         clone->initialTransform_ = initialTransform_;
     }
     CopyPropertiesTo(*clone, properties);
@@ -645,7 +651,7 @@ void CZM_TalvoObjectGlyph::PlaceOnArc(const CZM_Matrix& pathRotation, double pat
 
 void CZM_TalvoObjectGlyph::SetPathRotation(const CZM_Matrix& m)
 {
-    work3_ = m;
+    EditSeldom().work3 = m;
     box_->SetBaselineFrame(m);
 }
 

@@ -115,7 +115,7 @@ public:
     /// baseline turn becomes the given matrix, the path angle its angle in degrees.
     void PlaceOnArc(const CZM_Matrix& pathRotation, double pathAngle);
     /// The turn about the baseline (glyphs on a path or an arc); stored in project files.
-    const CZM_Matrix& GetPathRotation() const { return work3_; }
+    const CZM_Matrix& GetPathRotation() const { return Seldom().work3; }
     void SetPathRotation(const CZM_Matrix& m);
 
     /// What a project file stores of a glyph, in inches as the glyph keeps it, and read back so.
