@@ -84,7 +84,7 @@ public:
 private:
     friend class CZM_PostscriptVM_Object_Dict;
     struct Record {
-        std::weak_ptr<CZM_PostscriptVM_Object> dict;
+        CZM_PsWeak<CZM_PostscriptVM_Object> dict;
         std::string key;
         std::optional<std::pair<CZM_PsRef, CZM_PsRef>> old;  // key object and value; none if absent
     };
@@ -102,6 +102,6 @@ private:
     std::uint64_t opened_ = 0;
 };
 
-using CZM_PsDictRef = std::shared_ptr<CZM_PostscriptVM_Object_Dict>;
+using CZM_PsDictRef = CZM_PsShared<CZM_PostscriptVM_Object_Dict>;
 
 CZM_PostscriptVM_Object_Dict* AsPsDict(const CZM_PsRef& object);

@@ -332,33 +332,33 @@ bool CZM_PostscriptVM::Charge(std::uint64_t units)
     return true;
 }
 
-std::shared_ptr<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM::MakeArray(std::size_t count)
+CZM_PsShared<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM::MakeArray(std::size_t count)
 {
     if (!Charge(count + 1)) {
         return nullptr;
     }
-    auto array = std::make_shared<CZM_PostscriptVM_Object_Array>(count);
+    auto array = MakePsShared<CZM_PostscriptVM_Object_Array>(count);
     Track(array);
     return array;
 }
 
-std::shared_ptr<CZM_PostscriptVM_Object_Array>
+CZM_PsShared<CZM_PostscriptVM_Object_Array>
 CZM_PostscriptVM::MakeArray(CZM_PostscriptVM_Object_Array::Storage elements, bool executable)
 {
     if (!Charge(elements.size() + 1)) {
         return nullptr;
     }
-    auto array = std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(elements), executable);
+    auto array = MakePsShared<CZM_PostscriptVM_Object_Array>(std::move(elements), executable);
     Track(array);
     return array;
 }
 
-std::shared_ptr<CZM_PostscriptVM_Object_String> CZM_PostscriptVM::MakeString(std::size_t count)
+CZM_PsShared<CZM_PostscriptVM_Object_String> CZM_PostscriptVM::MakeString(std::size_t count)
 {
     if (!Charge(count / 8 + 1)) {
         return nullptr;
     }
-    return std::make_shared<CZM_PostscriptVM_Object_String>(count);
+    return MakePsShared<CZM_PostscriptVM_Object_String>(count);
 }
 
 CZM_PsDictRef CZM_PostscriptVM::MakeDict(std::string name)
@@ -366,7 +366,7 @@ CZM_PsDictRef CZM_PostscriptVM::MakeDict(std::string name)
     if (!Charge(1)) {
         return nullptr;
     }
-    auto dict = std::make_shared<CZM_PostscriptVM_Object_Dict>(std::move(name));
+    auto dict = MakePsShared<CZM_PostscriptVM_Object_Dict>(std::move(name));
     if (!globalMode) {
         dict->KeepJournal(&journal_);
     }
@@ -423,7 +423,7 @@ bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
         if (object->Text() == ">>") {
             return BuildDictionary();
         }
-        Push(std::make_shared<CZM_PostscriptVM_Object_Mark>(object->Text()));
+        Push(MakePsShared<CZM_PostscriptVM_Object_Mark>(object->Text()));
         return true;
     case CZM_PsKind::Comment:
     case CZM_PsKind::CommentStructured:

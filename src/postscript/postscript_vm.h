@@ -229,14 +229,14 @@ public:
     /// Containers made through these are counted and freed with the context even when they hold
     /// themselves. Null (LimitCheck set) past the budget. Dictionaries made in local memory (not
     /// under `true setglobal`) are put back by `restore`.
-    std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeArray(std::size_t count);
-    std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeArray(CZM_PostscriptVM_Object_Array::Storage elements,
-                                                             bool executable = false);
+    CZM_PsShared<CZM_PostscriptVM_Object_Array> MakeArray(std::size_t count);
+    CZM_PsShared<CZM_PostscriptVM_Object_Array> MakeArray(CZM_PostscriptVM_Object_Array::Storage elements,
+                                                          bool executable = false);
     CZM_PsRef MakeProcedure(CZM_PostscriptVM_Object_Array::Storage elements)
     {
         return MakeArray(std::move(elements), true);
     }
-    std::shared_ptr<CZM_PostscriptVM_Object_String> MakeString(std::size_t count);
+    CZM_PsShared<CZM_PostscriptVM_Object_String> MakeString(std::size_t count);
     CZM_PsDictRef MakeDict(std::string name = {});
     /// Registers a container made elsewhere (an interval shares its parent's cells and needs none).
     void Track(const CZM_PsRef& container) { containers_.push_back(container); }
@@ -300,7 +300,7 @@ private:
     CZM_PsSaveJournal journal_;
     CZM_PostscriptVM_Scanner scanner_;
     std::map<std::string, std::shared_ptr<CZM_OutlineFont>> embeddedFonts_;
-    std::vector<std::weak_ptr<CZM_PostscriptVM_Object>> containers_;
+    std::vector<CZM_PsWeak<CZM_PostscriptVM_Object>> containers_;
     CZM_PsError error_ = CZM_PsError::None;
     std::uint64_t steps_ = 0;
     std::size_t picturesLeftOut_ = 0;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using marlo::test::AsBytes;
@@ -354,6 +358,23 @@ TEST(PostscriptRun, StopsWhenTheJobIsCancelledOrOutOfTime)
         EXPECT_EQ(vm.GetError(), CZM_PsError::LimitCheck);
         EXPECT_TRUE(vm.StoppedByWorkLimit());
         EXPECT_LE(vm.StepsTaken(), 2 * CZM_PostscriptVM::kStepsPerLimitCheck);
+    }
+}
+
+TEST(PostscriptRun, RunsOnSeveralThreadsAtOnceKeepTheirObjectsApart)
+{
+    // Each run counts its objects without atomic operations: runs on other threads must share
+    // none of them, not even the null that fills every new array.
+    const std::string program = "0 1 20000 { pop 8 array dup 0 (x) put 1 get pop } for 3 array aload length";
+    std::vector<marlo::test::PsRun> runs(4);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& run : runs)
+            threads.emplace_back([&run, &program] { run = RunPs(program); });
+    }
+    for (const auto& run : runs) {
+        EXPECT_TRUE(run.ok);
+        EXPECT_EQ(run.stack, "null null null 3");
     }
 }
 

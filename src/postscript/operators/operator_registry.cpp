@@ -24,7 +24,7 @@ void PopulateSystemDict(CZM_PostscriptVM_Object_Dict& dict)
         for (const CZM_PsOperatorEntry& entry : family()) {
             dict.PutText(
                 entry.name,
-                std::make_shared<CZM_PostscriptVM_Object_Operator>(entry.fn, std::string(entry.name)));
+                MakePsShared<CZM_PostscriptVM_Object_Operator>(entry.fn, std::string(entry.name)));
         }
     }
     dict.PutText("languagelevel", MakePsInt(3));
