@@ -499,6 +499,7 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
 {
     EndShape();
     FlushPictures();
+    supply_.reset();
     // Every shape is finished now: what the settler does not hold yet goes to it.
     const CZM_WorkLimit ownLimit;
     if (!settler_)
@@ -763,7 +764,9 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
             overflowed_ = true;
             return;
         }
-        auto made = std::make_unique<CZM_TalvoObjectShape>();
+        if (!supply_ && workLimit_ != nullptr)
+            supply_ = std::make_unique<CZM_PsShapeSupply>();
+        auto made = supply_ ? supply_->Take() : std::make_unique<CZM_TalvoObjectShape>();
         made->SetFillType(CZM_FillType::None);
         made->SetStrokeType(CZM_StrokeType::None);
         shape = made.get();

@@ -1,0 +1,58 @@
+#include "postscript/postscript_shape_supply.h"
+
+#include "objects/object_shape.h"
+
+#include <system_error>
+#include <utility>
+
+CZM_PsShapeSupply::CZM_PsShapeSupply() = default;
+
+CZM_PsShapeSupply::~CZM_PsShapeSupply()
+{
+    if (maker_.joinable()) {
+        maker_.request_stop();
+        maker_.join();
+    }
+}
+
+std::unique_ptr<CZM_TalvoObjectShape> CZM_PsShapeSupply::Take()
+{
+    ++taken_;
+    if (taken_ == kMadeAtOnce) {
+        try {
+            maker_ = std::jthread([this](const std::stop_token& stop) { Make(stop); });
+        } catch (const std::system_error&) {
+            // No thread to be had: every shape is made when asked for.
+        }
+    }
+    if (taking_.empty() && maker_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            taking_.swap(ready_);
+        }
+        wanted_.notify_one();
+    }
+    if (taking_.empty())
+        return std::make_unique<CZM_TalvoObjectShape>();
+    std::unique_ptr<CZM_TalvoObjectShape> shape = std::move(taking_.back());
+    taking_.pop_back();
+    return shape;
+}
+
+void CZM_PsShapeSupply::Make(const std::stop_token& stop)
+{
+    Batch batch;
+    for (;;) {
+        batch.reserve(kBatch);
+        while (batch.size() < kBatch && !stop.stop_requested())
+            batch.push_back(std::make_unique<CZM_TalvoObjectShape>());
+        std::unique_lock lock(mutex_);
+        if (!wanted_.wait(lock, stop, [this] { return ready_.empty(); })) {
+            // What was made goes with the supply, on its owner's thread, as every other shape does.
+            for (auto& shape : batch)
+                ready_.push_back(std::move(shape));
+            return;
+        }
+        ready_.swap(batch);
+    }
+}
