@@ -474,7 +474,7 @@ void CZM_PostscriptShapeBuilder::SealShapes()
     if (until <= sealed_)
         return;
     if (!settler_)
-        settler_ = std::make_unique<CZM_PsOutlineSettler>(*workLimit_);
+        settler_ = std::make_unique<CZM_PsOutlineSettler>(*workLimit_, supply_.get());
     SealUntil(until);
 }
 
@@ -499,12 +499,12 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
 {
     EndShape();
     FlushPictures();
-    supply_.reset();
     // Every shape is finished now: what the settler does not hold yet goes to it.
     const CZM_WorkLimit ownLimit;
     if (!settler_)
         settler_ = std::make_unique<CZM_PsOutlineSettler>(workLimit_ != nullptr ? *workLimit_ : ownLimit);
     SealUntil(shapes_.size());
+    supply_.reset();
     const std::vector<CZM_PsOutlineSettler::Settled> settled = std::exchange(settler_, nullptr)->Finish();
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
         CZM_TalvoPathList& paths = shapes_[i]->GetPathList();

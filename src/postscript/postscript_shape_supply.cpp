@@ -1,5 +1,6 @@
 #include "postscript/postscript_shape_supply.h"
 
+#include "geometry/paths/node_pool.h"
 #include "objects/object_shape.h"
 
 #include <system_error>
@@ -39,20 +40,43 @@ std::unique_ptr<CZM_TalvoObjectShape> CZM_PsShapeSupply::Take()
     return shape;
 }
 
+bool CZM_PsShapeSupply::ReserveNodes(std::size_t slots)
+{
+    if (!maker_.joinable())
+        return false;
+    {
+        const std::lock_guard lock(mutex_);
+        nodesWanted_ += slots;
+    }
+    wanted_.notify_one();
+    return true;
+}
+
 void CZM_PsShapeSupply::Make(const std::stop_token& stop)
 {
     Batch batch;
     for (;;) {
+        std::size_t nodes = 0;
+        {
+            std::unique_lock lock(mutex_);
+            // A stop ends the wait with the state as it stands, which may be the one waited for.
+            if (!wanted_.wait(lock, stop, [this] { return ready_.empty() || nodesWanted_ > 0; })
+                || stop.stop_requested())
+                return;
+            nodes = std::exchange(nodesWanted_, 0);
+        }
+        if (nodes > 0) {
+            CZM_NodePool::Reserve(nodes);
+            continue;
+        }
         batch.reserve(kBatch);
         while (batch.size() < kBatch && !stop.stop_requested())
             batch.push_back(std::make_unique<CZM_TalvoObjectShape>());
-        std::unique_lock lock(mutex_);
-        if (!wanted_.wait(lock, stop, [this] { return ready_.empty(); })) {
-            // What was made goes with the supply, on its owner's thread, as every other shape does.
-            for (auto& shape : batch)
-                ready_.push_back(std::move(shape));
-            return;
-        }
-        ready_.swap(batch);
+        const std::lock_guard lock(mutex_);
+        // Taken up by the caller, or on a stop let go with the supply, on its owner's thread as
+        // every other shape.
+        for (auto& shape : batch)
+            ready_.push_back(std::move(shape));
+        batch.clear();
     }
 }

@@ -28,6 +28,10 @@ public:
 
     /// A new default shape: one the thread made, or else one made now (the caller never waits).
     std::unique_ptr<CZM_TalvoObjectShape> Take();
+    /// Has the thread make sure the node pool holds spare chunks for `slots` nodes
+    /// (CZM_NodePool::Reserve), so that they come from its heap, where the shapes' small blocks
+    /// fill what the chunks' alignment leaves; false when no thread runs, for the caller to do so.
+    bool ReserveNodes(std::size_t slots);
 
 private:
     using Batch = std::vector<std::unique_ptr<CZM_TalvoObjectShape>>;
@@ -38,5 +42,6 @@ private:
     std::mutex mutex_;
     std::condition_variable_any wanted_;
     Batch ready_;  // made by the thread, waiting for the caller
+    std::size_t nodesWanted_ = 0;  // node slots the thread is to reserve chunks for
     std::jthread maker_;  // last: stopped and joined before the rest goes
 };
