@@ -535,8 +535,7 @@ CZM_PsLineStyle CZM_PostscriptVM_GState::PageLineStyle() const
 CZM_PsShared<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM_GState::MakeCurrentColorArray() const
 {
     const std::string space = GetColorSpaceName();
-    auto array
-        = MakePsShared<CZM_PostscriptVM_Object_Array>(static_cast<std::size_t>(GetComponentCount()));
+    auto array = MakePsShared<CZM_PostscriptVM_Object_Array>(static_cast<std::size_t>(GetComponentCount()));
     const CZM_PsRgb& c = currentColor;
     if (space == "DeviceGray" || space == "CIEBasedA" || space == "Indexed") {
         (void)array->PutElement(0, MakePsReal(c.r));

@@ -77,15 +77,15 @@ bool CZM_PostscriptVM_Object_Array::PutElement(std::int64_t index, CZM_PsRef obj
     return true;
 }
 
-CZM_PsShared<CZM_PostscriptVM_Object_Array>
-CZM_PostscriptVM_Object_Array::Interval(std::int64_t start, std::int64_t count) const
+CZM_PsShared<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM_Object_Array::Interval(std::int64_t start,
+                                                                                    std::int64_t count) const
 {
     if (start < 0 || count < 0
         || static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(count) > length_) {
         return nullptr;
     }
-    return MakePsShared<CZM_PostscriptVM_Object_Array>(
-        storage_, offset_ + static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+    return MakePsShared<CZM_PostscriptVM_Object_Array>(storage_, offset_ + static_cast<std::size_t>(start),
+                                                       static_cast<std::size_t>(count));
 }
 
 void CZM_PostscriptVM_Object_Array::ReleaseCells()
@@ -166,8 +166,8 @@ CZM_PostscriptVM_Object_String::Interval(std::int64_t start, std::int64_t count)
         || static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(count) > length_) {
         return nullptr;
     }
-    return MakePsShared<CZM_PostscriptVM_Object_String>(
-        buffer_, offset_ + static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+    return MakePsShared<CZM_PostscriptVM_Object_String>(buffer_, offset_ + static_cast<std::size_t>(start),
+                                                        static_cast<std::size_t>(count));
 }
 
 // ---- Structured comments

@@ -24,12 +24,9 @@ class CZM_PsDataStream;
 // (the standard library's single-threaded policy). A token is counted each time it is handed out
 // and dropped, and with other threads running in the program an atomic count costs each of them a
 // locked instruction.
-template <class T>
-using CZM_PsShared = std::__shared_ptr<T, __gnu_cxx::_S_single>;
-template <class T>
-using CZM_PsWeak = std::__weak_ptr<T, __gnu_cxx::_S_single>;
-template <class T, class... Args>
-CZM_PsShared<T> MakePsShared(Args&&... args)
+template <class T> using CZM_PsShared = std::__shared_ptr<T, __gnu_cxx::_S_single>;
+template <class T> using CZM_PsWeak = std::__weak_ptr<T, __gnu_cxx::_S_single>;
+template <class T, class... Args> CZM_PsShared<T> MakePsShared(Args&&... args)
 {
     return std::__make_shared<T, __gnu_cxx::_S_single>(std::forward<Args>(args)...);
 }

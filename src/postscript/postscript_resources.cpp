@@ -48,8 +48,7 @@ CZM_PsDictRef MakeHalftone(std::string name)
     for (std::string_view key : {"HalftoneType", "Frequency", "Angle"}) {
         dict->PutText(key, MakePsShared<CZM_PostscriptVM_Object_Operator>(PushOne, std::string(key)));
     }
-    dict->PutText("SpotFunction",
-                  MakePsShared<CZM_PostscriptVM_Object_Operator>(Nothing, "SpotFunction"));
+    dict->PutText("SpotFunction", MakePsShared<CZM_PostscriptVM_Object_Operator>(Nothing, "SpotFunction"));
     return dict;
 }
 
