@@ -182,6 +182,30 @@ public:
     {
         return MakePsShared<CZM_PostscriptVM_Object_Name>(text_, IsExecutable());
     }
+    void SetText(std::string_view text) override
+    {
+        CZM_PostscriptVM_Object::SetText(text);
+        lookedUpAt_ = 0;
+    }
+
+    /// The value the dictionary stack gave for the name when it was last looked up, if that was
+    /// at this count of dictionary changes (CZM_PsDictChanges): null for none found.
+    bool Remembered(std::uint64_t changes, const CZM_PsRef*& value) const
+    {
+        if (lookedUpAt_ != changes)
+            return false;
+        value = found_;
+        return true;
+    }
+    void Remember(std::uint64_t changes, const CZM_PsRef* value)
+    {
+        lookedUpAt_ = changes;
+        found_ = value;
+    }
+
+private:
+    std::uint64_t lookedUpAt_ = 0;  // 0: not looked up
+    const CZM_PsRef* found_ = nullptr;  // an entry of a dictionary on the stack, not owned
 };
 
 /// The behaviour of one operator: takes its operands from the context's operand stack, pushes

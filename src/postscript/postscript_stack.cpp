@@ -118,6 +118,7 @@ void CZM_PostscriptVM_DictStack::Init()
     PopulateSystemDict(*systemDict_);
     globalDict_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("globaldict");
     userDict_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("userdict");
+    CZM_PsDictChanges::Note();
     stack_ = {systemDict_, globalDict_, userDict_};
     errorDict_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("errordict");
     internalDict_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("internaldict");
@@ -139,6 +140,7 @@ void CZM_PostscriptVM_DictStack::Clear()
         }
         dict->reset();
     }
+    CZM_PsDictChanges::Note();
     stack_.clear();
 }
 
@@ -147,6 +149,7 @@ CZM_PsDictRef CZM_PostscriptVM_DictStack::Pop()
     if (stack_.size() < 4) {
         return nullptr;
     }
+    CZM_PsDictChanges::Note();
     CZM_PsDictRef top = std::move(stack_.back());
     stack_.pop_back();
     return top;

@@ -385,7 +385,7 @@ bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
     switch (object->GetKind()) {
     case CZM_PsKind::Name:
         if (object->IsExecutable()) {
-            const CZM_PsRef* found = dictStack_.Lookup(object->Text());
+            const CZM_PsRef* found = LookupName(*object);
             if (found == nullptr) {
                 // An undefined name is left on the stack; prologs rely on names they never define.
                 Push(std::move(object));
@@ -533,13 +533,25 @@ bool CZM_PostscriptVM::ExecuteElement(const CZM_PsRef& element)
     if (element->Is(CZM_PsKind::Operator)) {
         return static_cast<const CZM_PostscriptVM_Object_Operator&>(*element).Run(*this);
     }
-    const CZM_PsRef* found = dictStack_.Lookup(element->Text());
+    const CZM_PsRef* found = LookupName(*element);
     if (found == nullptr) {
         Push(element);
         return true;
     }
     const CZM_PsRef value = *found;
     return ExecuteHeld(value);
+}
+
+const CZM_PsRef* CZM_PostscriptVM::LookupName(CZM_PostscriptVM_Object& name)
+{
+    auto& named = static_cast<CZM_PostscriptVM_Object_Name&>(name);
+    const std::uint64_t changes = CZM_PsDictChanges::Now();
+    const CZM_PsRef* found = nullptr;
+    if (!named.Remembered(changes, found)) {
+        found = dictStack_.Lookup(named.Text());
+        named.Remember(changes, found);
+    }
+    return found;
 }
 
 bool CZM_PostscriptVM::BuildDictionary()

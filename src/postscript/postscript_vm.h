@@ -263,6 +263,9 @@ private:
     bool ExecuteHeld(const CZM_PsRef& value);
     /// ExecuteObject for an element of a procedure being run.
     bool ExecuteElement(const CZM_PsRef& element);
+    /// The dictionary stack's value for an executable name (null for none): found again only
+    /// when a dictionary or the stack changed since the name was last looked up.
+    const CZM_PsRef* LookupName(CZM_PostscriptVM_Object& name);
     /// Runs the tokens of an executable string, as the run loop runs those of the file.
     bool ExecuteString(const CZM_PostscriptVM_Object_String& string);
     bool BuildDictionary();
