@@ -3,6 +3,7 @@
 #include "geometry/paths/node_pool.h"
 #include "objects/object_shape.h"
 
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -53,6 +54,15 @@ bool CZM_PsShapeSupply::ReserveNodes(std::size_t slots)
 }
 
 void CZM_PsShapeSupply::Make(const std::stop_token& stop)
+{
+    try {
+        MakeUntilStopped(stop);
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the caller makes the shapes it takes itself, and its import fails there.
+    }
+}
+
+void CZM_PsShapeSupply::MakeUntilStopped(const std::stop_token& stop)
 {
     Batch batch;
     for (;;) {

@@ -36,6 +36,7 @@ public:
 private:
     using Batch = std::vector<std::unique_ptr<CZM_TalvoObjectShape>>;
     void Make(const std::stop_token& stop);
+    void MakeUntilStopped(const std::stop_token& stop);
 
     Batch taking_;  // the caller's: taken from its back
     std::size_t taken_ = 0;
