@@ -70,6 +70,7 @@ void CZM_PostscriptVM_Object_Dict::Put(const CZM_PsRef& key, CZM_PsRef value)
     }
     std::string text = KeyOf(*key);
     NoteChange(text);
+    CZM_PsDictChanges::Note();
     Entry& entry = entries_[std::move(text)];
     entry.key = key->IsText() ? nullptr : key;
     entry.value = std::move(value);
@@ -83,6 +84,7 @@ void CZM_PostscriptVM_Object_Dict::PutText(std::string_view key, CZM_PsRef value
     if (journal_ != nullptr) {
         NoteChange(std::string(key));  // the copy only where a journal may want it
     }
+    CZM_PsDictChanges::Note();
     const auto found = entries_.find(key);
     if (found != entries_.end()) {
         found->second.value = std::move(value);
@@ -98,6 +100,7 @@ bool CZM_PostscriptVM_Object_Dict::Replace(std::string_view key, CZM_PsRef value
         return false;
     }
     NoteChange(found->first);
+    CZM_PsDictChanges::Note();
     found->second.value = std::move(value);
     return true;
 }
@@ -109,6 +112,7 @@ bool CZM_PostscriptVM_Object_Dict::Remove(std::string_view key)
         return false;
     }
     NoteChange(found->first);
+    CZM_PsDictChanges::Note();
     entries_.erase(found);
     return true;
 }
@@ -170,6 +174,7 @@ bool CZM_PsSaveJournal::RestoreTo(std::size_t level)
         return false;
     }
     const std::size_t first = levels_[level - 1].first;
+    CZM_PsDictChanges::Note();
     for (std::size_t i = records_.size(); i > first; --i) {
         Record& record = records_[i - 1];
         const CZM_PsRef alive = record.dict.lock();

@@ -5,6 +5,7 @@
 
 #include "postscript/postscript_object.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +16,18 @@
 #include <vector>
 
 class CZM_PsSaveJournal;
+
+/// Counts the changes of every dictionary's entries and of the dictionary stack on this thread
+/// (each run keeps its objects to its thread): what a lookup found at one count still holds while
+/// the count stays, since no entry can have moved or gone.
+class CZM_PsDictChanges {
+public:
+    static std::uint64_t Now() { return count_; }
+    static void Note() { ++count_; }
+
+private:
+    static inline thread_local std::uint64_t count_ = 1;  // 0 is no count: nothing found yet
+};
 
 class CZM_PostscriptVM_Object_Dict : public CZM_PostscriptVM_Object {
 public:
@@ -38,7 +51,11 @@ public:
     /// Only when the key is present; false otherwise.
     bool Replace(std::string_view key, CZM_PsRef value);
     bool Remove(std::string_view key);
-    void Clear() { entries_.clear(); }
+    void Clear()
+    {
+        CZM_PsDictChanges::Note();
+        entries_.clear();
+    }
 
     /// The entries in byte order of their keys: the key object as it was entered (names and
     /// strings as literal names), then the value.
@@ -84,7 +101,7 @@ public:
 private:
     friend class CZM_PostscriptVM_Object_Dict;
     struct Record {
-        std::weak_ptr<CZM_PostscriptVM_Object> dict;
+        CZM_PsWeak<CZM_PostscriptVM_Object> dict;
         std::string key;
         std::optional<std::pair<CZM_PsRef, CZM_PsRef>> old;  // key object and value; none if absent
     };
@@ -102,6 +119,6 @@ private:
     std::uint64_t opened_ = 0;
 };
 
-using CZM_PsDictRef = std::shared_ptr<CZM_PostscriptVM_Object_Dict>;
+using CZM_PsDictRef = CZM_PsShared<CZM_PostscriptVM_Object_Dict>;
 
 CZM_PostscriptVM_Object_Dict* AsPsDict(const CZM_PsRef& object);

@@ -11,7 +11,7 @@ namespace {
 
 CZM_PsRef EmptyProcedure()
 {
-    return std::make_shared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {}, true);
+    return MakePsShared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {}, true);
 }
 
 int ComponentCountOf(std::string_view space)
@@ -123,7 +123,7 @@ void RgbToHsb(const CZM_PsRgb& rgb, double& h, double& s, double& b)
 CZM_PostscriptVM_GState::CZM_PostscriptVM_GState()
     : underColorRemoval(EmptyProcedure())
     , blackGeneration(EmptyProcedure())
-    , colorArray_(std::make_shared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {}))
+    , colorArray_(MakePsShared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {}))
 {
     InitGraphics();
 }
@@ -139,19 +139,19 @@ bool IsUnsharedPlain(const CZM_PsRef& object, CZM_PsKind kind)
 }
 
 /// The array's entries copied into a new array, values duplicated and composites shared.
-std::shared_ptr<CZM_PostscriptVM_Object_Array> CopyEntries(const CZM_PostscriptVM_Object_Array& array)
+CZM_PsShared<CZM_PostscriptVM_Object_Array> CopyEntries(const CZM_PostscriptVM_Object_Array& array)
 {
     CZM_PostscriptVM_Object_Array::Storage elements;
     elements.reserve(array.Size());
     for (std::size_t i = 0; i < array.Size(); ++i) {
         elements.push_back(array.At(i)->Duplicate());
     }
-    return std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(elements));
+    return MakePsShared<CZM_PostscriptVM_Object_Array>(std::move(elements));
 }
 
 /// An array only this state holds, of plain names and numbers: sharing it with a copy until one
 /// of them hands it out is the same as copying it now.
-bool CanShareUntilHandedOut(const std::shared_ptr<CZM_PostscriptVM_Object_Array>& array)
+bool CanShareUntilHandedOut(const CZM_PsShared<CZM_PostscriptVM_Object_Array>& array)
 {
     if (array.use_count() != 1 || !array->OwnsCells() || array->IsExecutable()
         || array->GetAccess() != CZM_PsAccess::Unlimited) {
@@ -181,7 +181,7 @@ CZM_PostscriptVM_GState CZM_PostscriptVM_GState::Copy() const
     return copy;
 }
 
-const std::shared_ptr<CZM_PostscriptVM_Object_Array>& CZM_PostscriptVM_GState::ColorArray()
+const CZM_PsShared<CZM_PostscriptVM_Object_Array>& CZM_PostscriptVM_GState::ColorArray()
 {
     if (colorArrayShared_ && colorArray_.use_count() > 1) {
         colorArray_ = CopyEntries(*colorArray_);
@@ -480,7 +480,7 @@ void CZM_PostscriptVM_GState::SetColorSpace(std::string_view name)
             entries.push_back(MakePsReal(c.r));
         }
     }
-    colorArray_ = std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(entries));
+    colorArray_ = MakePsShared<CZM_PostscriptVM_Object_Array>(std::move(entries));
     colorArrayShared_ = false;
 }
 
@@ -494,7 +494,7 @@ void CZM_PostscriptVM_GState::SetColorSpaceArray(const CZM_PostscriptVM_Object_A
     for (std::size_t i = 0; i < array.Size(); ++i) {
         entries.push_back(array.At(i)->Duplicate());
     }
-    colorArray_ = std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(entries));
+    colorArray_ = MakePsShared<CZM_PostscriptVM_Object_Array>(std::move(entries));
     colorArrayShared_ = false;
 }
 
@@ -532,11 +532,10 @@ CZM_PsLineStyle CZM_PostscriptVM_GState::PageLineStyle() const
     return style;
 }
 
-std::shared_ptr<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM_GState::MakeCurrentColorArray() const
+CZM_PsShared<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM_GState::MakeCurrentColorArray() const
 {
     const std::string space = GetColorSpaceName();
-    auto array
-        = std::make_shared<CZM_PostscriptVM_Object_Array>(static_cast<std::size_t>(GetComponentCount()));
+    auto array = MakePsShared<CZM_PostscriptVM_Object_Array>(static_cast<std::size_t>(GetComponentCount()));
     const CZM_PsRgb& c = currentColor;
     if (space == "DeviceGray" || space == "CIEBasedA" || space == "Indexed") {
         (void)array->PutElement(0, MakePsReal(c.r));

@@ -145,7 +145,7 @@ public:
     }
     /// The colour space array, for a program to hold or for a reader of its entries. A state
     /// copied from this one may still share it; the first to hand it out takes a copy of its own.
-    const std::shared_ptr<CZM_PostscriptVM_Object_Array>& ColorArray();
+    const CZM_PsShared<CZM_PostscriptVM_Object_Array>& ColorArray();
     /// The colour space by name, with the entries that name takes.
     void SetColorSpace(std::string_view name);
     /// The colour space from an array (elements shared); an empty array changes nothing.
@@ -155,7 +155,7 @@ public:
     /// Components of the current space; spaces other than gray, RGB and CMYK leave the colour.
     void SetColorComponents(const std::vector<double>& components);
     /// The components of the current colour in the current space.
-    std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeCurrentColorArray() const;
+    CZM_PsShared<CZM_PostscriptVM_Object_Array> MakeCurrentColorArray() const;
     /// The line style in points of default user space: dash lengths scaled as the line width is.
     CZM_PsLineStyle PageLineStyle() const;
 
@@ -203,7 +203,7 @@ private:
     /// array or its entries and they hold what that space holds; false (and nothing done) otherwise.
     bool RefillColorArray(std::string_view name, std::span<const double> values);
 
-    std::shared_ptr<CZM_PostscriptVM_Object_Array> colorArray_;
+    CZM_PsShared<CZM_PostscriptVM_Object_Array> colorArray_;
     /// Set on both states when Copy shares the array instead of copying it: one that nothing else
     /// can reach, whose entries are plain names and numbers, so that a copy taken later is the
     /// same as one taken then. Neither changes the array in place while the other holds it.
@@ -217,7 +217,7 @@ public:
         : CZM_PostscriptVM_Object(CZM_PsKind::GState)
         , state_(std::move(state))
     { }
-    CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_GState>(state_.Copy()); }
+    CZM_PsRef Duplicate() override { return MakePsShared<CZM_PostscriptVM_Object_GState>(state_.Copy()); }
     CZM_PostscriptVM_GState& State() { return state_; }
 
 private:

@@ -8,10 +8,11 @@
 namespace {
 
 /// One shared null fills new arrays: nothing changes a null in place, and a cell is replaced,
-/// never written through, so a million-element array costs one pointer per element.
+/// never written through, so a million-element array costs one pointer per element. One for each
+/// thread, since objects are counted without atomic operations and each run keeps to its thread.
 const CZM_PsRef& SharedNull()
 {
-    static const CZM_PsRef null = std::make_shared<CZM_PostscriptVM_Object_Null>();
+    thread_local const CZM_PsRef null = MakePsShared<CZM_PostscriptVM_Object_Null>();
     return null;
 }
 
@@ -76,15 +77,15 @@ bool CZM_PostscriptVM_Object_Array::PutElement(std::int64_t index, CZM_PsRef obj
     return true;
 }
 
-std::shared_ptr<CZM_PostscriptVM_Object_Array>
-CZM_PostscriptVM_Object_Array::Interval(std::int64_t start, std::int64_t count) const
+CZM_PsShared<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM_Object_Array::Interval(std::int64_t start,
+                                                                                    std::int64_t count) const
 {
     if (start < 0 || count < 0
         || static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(count) > length_) {
         return nullptr;
     }
-    return std::make_shared<CZM_PostscriptVM_Object_Array>(
-        storage_, offset_ + static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+    return MakePsShared<CZM_PostscriptVM_Object_Array>(storage_, offset_ + static_cast<std::size_t>(start),
+                                                       static_cast<std::size_t>(count));
 }
 
 void CZM_PostscriptVM_Object_Array::ReleaseCells()
@@ -158,15 +159,15 @@ bool CZM_PostscriptVM_Object_String::PutCharCode(std::int64_t index, std::int32_
     return true;
 }
 
-std::shared_ptr<CZM_PostscriptVM_Object_String>
+CZM_PsShared<CZM_PostscriptVM_Object_String>
 CZM_PostscriptVM_Object_String::Interval(std::int64_t start, std::int64_t count) const
 {
     if (start < 0 || count < 0
         || static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(count) > length_) {
         return nullptr;
     }
-    return std::make_shared<CZM_PostscriptVM_Object_String>(
-        buffer_, offset_ + static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+    return MakePsShared<CZM_PostscriptVM_Object_String>(buffer_, offset_ + static_cast<std::size_t>(start),
+                                                        static_cast<std::size_t>(count));
 }
 
 // ---- Structured comments

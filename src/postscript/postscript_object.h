@@ -18,7 +18,19 @@
 class CZM_PostscriptVM;
 class CZM_PostscriptVM_Object;
 class CZM_PsDataStream;
-using CZM_PsRef = std::shared_ptr<CZM_PostscriptVM_Object>;
+
+// The interpreter's objects belong to the thread that runs it: they are made, handed out and
+// dropped there, and the context frees them all when it ends, so their counts are plain integers
+// (the standard library's single-threaded policy). A token is counted each time it is handed out
+// and dropped, and with other threads running in the program an atomic count costs each of them a
+// locked instruction.
+template <class T> using CZM_PsShared = std::__shared_ptr<T, __gnu_cxx::_S_single>;
+template <class T> using CZM_PsWeak = std::__weak_ptr<T, __gnu_cxx::_S_single>;
+template <class T, class... Args> CZM_PsShared<T> MakePsShared(Args&&... args)
+{
+    return std::__make_shared<T, __gnu_cxx::_S_single>(std::forward<Args>(args)...);
+}
+using CZM_PsRef = CZM_PsShared<CZM_PostscriptVM_Object>;
 
 /// Object kinds with the codes that `type` reports.
 enum class CZM_PsKind : std::int32_t {
@@ -44,7 +56,8 @@ enum class CZM_PsKind : std::int32_t {
 /// Access levels recorded by the access operators; nothing else enforces them.
 enum class CZM_PsAccess : std::int32_t { Unlimited = 0, ReadOnly = 1, ExecuteOnly = 2, None = 3 };
 
-class CZM_PostscriptVM_Object : public std::enable_shared_from_this<CZM_PostscriptVM_Object> {
+class CZM_PostscriptVM_Object
+    : public std::__enable_shared_from_this<CZM_PostscriptVM_Object, __gnu_cxx::_S_single> {
 public:
     explicit CZM_PostscriptVM_Object(CZM_PsKind kind, bool executable = false, std::string text = {})
         : text_(std::move(text))
@@ -96,7 +109,7 @@ public:
         : CZM_PostscriptVM_Object(CZM_PsKind::Boolean)
         , value_(value)
     { }
-    CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_Boolean>(value_); }
+    CZM_PsRef Duplicate() override { return MakePsShared<CZM_PostscriptVM_Object_Boolean>(value_); }
     std::int32_t GetInt() const override { return value_ ? 1 : 0; }
     bool Value() const { return value_; }
 
@@ -110,7 +123,7 @@ public:
         : CZM_PostscriptVM_Object(CZM_PsKind::Integer)
         , value_(value)
     { }
-    CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_Int>(value_); }
+    CZM_PsRef Duplicate() override { return MakePsShared<CZM_PostscriptVM_Object_Int>(value_); }
     std::int32_t GetInt() const override { return value_; }
     double GetReal() const override { return value_; }
     /// Only for an object nothing else holds (the scanner handing it out again).
@@ -126,7 +139,7 @@ public:
         : CZM_PostscriptVM_Object(CZM_PsKind::Real)
         , value_(value)
     { }
-    CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_Real>(value_); }
+    CZM_PsRef Duplicate() override { return MakePsShared<CZM_PostscriptVM_Object_Real>(value_); }
     std::int32_t GetInt() const override;
     double GetReal() const override { return value_; }
     /// Only for an object nothing else holds (the scanner handing it out again, a graphics state
@@ -142,7 +155,7 @@ public:
     CZM_PostscriptVM_Object_Null()
         : CZM_PostscriptVM_Object(CZM_PsKind::Null)
     { }
-    CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_Null>(); }
+    CZM_PsRef Duplicate() override { return MakePsShared<CZM_PostscriptVM_Object_Null>(); }
 };
 
 /// "[" for the array-start token and `mark`, "<<" for the dictionary-start token.
@@ -156,7 +169,7 @@ public:
     { }
     CZM_PsRef Duplicate() override
     {
-        return std::make_shared<CZM_PostscriptVM_Object_Mark>(text_, IsExecutable());
+        return MakePsShared<CZM_PostscriptVM_Object_Mark>(text_, IsExecutable());
     }
 };
 
@@ -167,8 +180,32 @@ public:
     { }
     CZM_PsRef Duplicate() override
     {
-        return std::make_shared<CZM_PostscriptVM_Object_Name>(text_, IsExecutable());
+        return MakePsShared<CZM_PostscriptVM_Object_Name>(text_, IsExecutable());
     }
+    void SetText(std::string_view text) override
+    {
+        CZM_PostscriptVM_Object::SetText(text);
+        lookedUpAt_ = 0;
+    }
+
+    /// The value the dictionary stack gave for the name when it was last looked up, if that was
+    /// at this count of dictionary changes (CZM_PsDictChanges): null for none found.
+    bool Remembered(std::uint64_t changes, const CZM_PsRef*& value) const
+    {
+        if (lookedUpAt_ != changes)
+            return false;
+        value = found_;
+        return true;
+    }
+    void Remember(std::uint64_t changes, const CZM_PsRef* value)
+    {
+        lookedUpAt_ = changes;
+        found_ = value;
+    }
+
+private:
+    std::uint64_t lookedUpAt_ = 0;  // 0: not looked up
+    const CZM_PsRef* found_ = nullptr;  // an entry of a dictionary on the stack, not owned
 };
 
 /// The behaviour of one operator: takes its operands from the context's operand stack, pushes
@@ -182,7 +219,7 @@ public:
         : CZM_PostscriptVM_Object(CZM_PsKind::Operator, true, std::move(name))
         , fn_(fn)
     { }
-    CZM_PsRef Duplicate() override { return std::make_shared<CZM_PostscriptVM_Object_Operator>(fn_, text_); }
+    CZM_PsRef Duplicate() override { return MakePsShared<CZM_PostscriptVM_Object_Operator>(fn_, text_); }
     [[nodiscard]] bool Run(CZM_PostscriptVM& vm) const { return fn_(vm); }
     CZM_PsOperatorFn Function() const { return fn_; }
 
@@ -214,7 +251,7 @@ public:
     /// False outside the array.
     bool PutElement(std::int64_t index, CZM_PsRef object);
     /// A literal array sharing `count` cells from `start`; null when they lie outside.
-    std::shared_ptr<CZM_PostscriptVM_Object_Array> Interval(std::int64_t start, std::int64_t count) const;
+    CZM_PsShared<CZM_PostscriptVM_Object_Array> Interval(std::int64_t start, std::int64_t count) const;
     /// Lets go of every element, keeping the length: breaks reference cycles when a run's objects
     /// are freed (an array can hold itself).
     void ReleaseCells();
@@ -257,7 +294,7 @@ public:
     std::int32_t GetCharCode(std::int64_t index) const;
     /// Stores the low eight bits; false outside the string.
     bool PutCharCode(std::int64_t index, std::int32_t value);
-    std::shared_ptr<CZM_PostscriptVM_Object_String> Interval(std::int64_t start, std::int64_t count) const;
+    CZM_PsShared<CZM_PostscriptVM_Object_String> Interval(std::int64_t start, std::int64_t count) const;
 
 private:
     std::shared_ptr<std::string> buffer_;
@@ -370,27 +407,27 @@ private:
 
 inline CZM_PsRef MakePsInt(std::int32_t value)
 {
-    return std::make_shared<CZM_PostscriptVM_Object_Int>(value);
+    return MakePsShared<CZM_PostscriptVM_Object_Int>(value);
 }
 inline CZM_PsRef MakePsReal(double value)
 {
-    return std::make_shared<CZM_PostscriptVM_Object_Real>(value);
+    return MakePsShared<CZM_PostscriptVM_Object_Real>(value);
 }
 inline CZM_PsRef MakePsBool(bool value)
 {
-    return std::make_shared<CZM_PostscriptVM_Object_Boolean>(value);
+    return MakePsShared<CZM_PostscriptVM_Object_Boolean>(value);
 }
 inline CZM_PsRef MakePsNull()
 {
-    return std::make_shared<CZM_PostscriptVM_Object_Null>();
+    return MakePsShared<CZM_PostscriptVM_Object_Null>();
 }
 inline CZM_PsRef MakePsName(std::string text, bool executable = false)
 {
-    return std::make_shared<CZM_PostscriptVM_Object_Name>(std::move(text), executable);
+    return MakePsShared<CZM_PostscriptVM_Object_Name>(std::move(text), executable);
 }
 inline CZM_PsRef MakePsString(std::string_view text)
 {
-    return std::make_shared<CZM_PostscriptVM_Object_String>(text);
+    return MakePsShared<CZM_PostscriptVM_Object_String>(text);
 }
 
 /// Casts checked by kind; null when the object is of another kind.

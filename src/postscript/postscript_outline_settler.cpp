@@ -6,6 +6,7 @@
 #include "geometry/paths/node_pool.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node_run.h"
+#include "postscript/postscript_shape_supply.h"
 
 #include <algorithm>
 #include <system_error>
@@ -68,8 +69,9 @@ void CZM_PsDrawnOutline::BuildRuns(std::size_t& run, std::size_t& point, std::si
     }
 }
 
-CZM_PsOutlineSettler::CZM_PsOutlineSettler(const CZM_WorkLimit& limit)
+CZM_PsOutlineSettler::CZM_PsOutlineSettler(const CZM_WorkLimit& limit, CZM_PsShapeSupply* supply)
     : limit_(limit)
+    , supply_(supply)
 { }
 
 CZM_PsOutlineSettler::~CZM_PsOutlineSettler()
@@ -104,11 +106,13 @@ void CZM_PsOutlineSettler::Add(CZM_TalvoPathList& outline, bool nonzero, const C
 
 void CZM_PsOutlineSettler::HandOver()
 {
-    // The nodes the threads will make for this block come from chunks of this thread's heap.
+    // The nodes the threads will make for this block come from chunks of one heap: this thread's,
+    // or the shape supply's, whose thread takes them from the system off this one.
     std::size_t points = 0;
     for (const CZM_PsDrawnOutline::Run& run : filling_->drawn.runs)
         points += run.count;
-    CZM_NodePool::Reserve(points);
+    if (supply_ == nullptr || !supply_->ReserveNodes(points))
+        CZM_NodePool::Reserve(points);
     const std::size_t wanted = std::clamp<std::size_t>(added_ / kOutlinesPerThread, 1, MostThreads());
     {
         const std::lock_guard lock(mutex_);

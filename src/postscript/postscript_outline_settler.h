@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+class CZM_PsShapeSupply;
 class CZM_TalvoPathList;
 class CZM_WorkLimit;
 
@@ -58,9 +59,10 @@ public:
         std::vector<EnginePathCommand> boundary;  // for Place
     };
 
-    /// The caller keeps `limit` alive while the settler lives. Once the limit is reached, the
-    /// outlines not yet settled stay as drawn, to be boxed.
-    explicit CZM_PsOutlineSettler(const CZM_WorkLimit& limit);
+    /// The caller keeps `limit` alive while the settler lives, and `supply` (when given) while it
+    /// adds outlines: its thread then takes the chunks of the nodes to be made from the pool.
+    /// Once the limit is reached, the outlines not yet settled stay as drawn, to be boxed.
+    explicit CZM_PsOutlineSettler(const CZM_WorkLimit& limit, CZM_PsShapeSupply* supply = nullptr);
     /// Stops the threads, leaving what they had not settled.
     ~CZM_PsOutlineSettler();
     CZM_PsOutlineSettler(const CZM_PsOutlineSettler&) = delete;
@@ -93,6 +95,7 @@ private:
     void SettleBlock(Block& block) const;
 
     const CZM_WorkLimit& limit_;
+    CZM_PsShapeSupply* supply_;
     std::unique_ptr<Block> filling_;  // the outlines added since the last block was handed over
     std::size_t added_ = 0;
     std::mutex mutex_;  // guards what follows

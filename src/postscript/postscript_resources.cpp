@@ -8,14 +8,14 @@ namespace {
 /// A category dictionary: its built-in entries and, beside them, the instances a file defines.
 CZM_PsDictRef MakeCategory()
 {
-    auto dict = std::make_shared<CZM_PostscriptVM_Object_Dict>(" ");
+    auto dict = MakePsShared<CZM_PostscriptVM_Object_Dict>(" ");
     auto procedure = [](std::string_view name) {
         const CZM_PsOperatorFn fn = FindSystemOperator(name);
         CZM_PostscriptVM_Object_Array::Storage body;
         if (fn != nullptr) {
-            body.push_back(std::make_shared<CZM_PostscriptVM_Object_Operator>(fn, std::string()));
+            body.push_back(MakePsShared<CZM_PostscriptVM_Object_Operator>(fn, std::string()));
         }
-        return std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(body), true);
+        return MakePsShared<CZM_PostscriptVM_Object_Array>(std::move(body), true);
     };
     dict->PutText("DefineResource", procedure("defineresource"));
     dict->PutText("UndefineResource", procedure("undefineresource"));
@@ -26,7 +26,7 @@ CZM_PsDictRef MakeCategory()
     dict->PutText("InstanceType", MakePsName("InstanceType"));
     dict->PutText(
         "ResourceFileName",
-        std::make_shared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {}, true));
+        MakePsShared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {}, true));
     return dict;
 }
 
@@ -44,12 +44,11 @@ bool Nothing(CZM_PostscriptVM&)
 
 CZM_PsDictRef MakeHalftone(std::string name)
 {
-    auto dict = std::make_shared<CZM_PostscriptVM_Object_Dict>(std::move(name));
+    auto dict = MakePsShared<CZM_PostscriptVM_Object_Dict>(std::move(name));
     for (std::string_view key : {"HalftoneType", "Frequency", "Angle"}) {
-        dict->PutText(key, std::make_shared<CZM_PostscriptVM_Object_Operator>(PushOne, std::string(key)));
+        dict->PutText(key, MakePsShared<CZM_PostscriptVM_Object_Operator>(PushOne, std::string(key)));
     }
-    dict->PutText("SpotFunction",
-                  std::make_shared<CZM_PostscriptVM_Object_Operator>(Nothing, "SpotFunction"));
+    dict->PutText("SpotFunction", MakePsShared<CZM_PostscriptVM_Object_Operator>(Nothing, "SpotFunction"));
     return dict;
 }
 
@@ -73,7 +72,7 @@ void CZM_PostscriptVM_ResourceTable::Init()
         (void)AddCategory(name);
     }
     categories_["Category"]->PutText("Generic", MakeCategory());
-    auto cidInit = std::make_shared<CZM_PostscriptVM_Object_Dict>("CIDInit");
+    auto cidInit = MakePsShared<CZM_PostscriptVM_Object_Dict>("CIDInit");
     PopulateCidInitProcSet(*cidInit);
     categories_["ProcSet"]->PutText("CIDInit", std::move(cidInit));
 }

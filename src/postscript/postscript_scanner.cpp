@@ -253,7 +253,7 @@ CZM_PsRef CZM_PsTokenRecycler::Number(std::array<CZM_PsRef, kNumbers>& ring, std
     // None is free: this slot's number goes on with its holders and a new one takes its place.
     CZM_PsRef& slot = ring[cursor];
     cursor = (cursor + 1) % kNumbers;
-    slot = std::make_shared<Number>(value);
+    slot = MakePsShared<Number>(value);
     return slot;
 }
 
@@ -388,21 +388,21 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadToken(CZM_PostscriptVM& vm)
         }
         if (pos_ + 1 < data_.size() && data_[pos_ + 1] == '<') {
             pos_ += 2;
-            return std::make_shared<CZM_PostscriptVM_Object_Mark>("<<", true);
+            return MakePsShared<CZM_PostscriptVM_Object_Mark>("<<", true);
         }
         ++pos_;
         return ReadHexString();
     case '>':
         if (pos_ + 1 < data_.size() && data_[pos_ + 1] == '>') {
             pos_ += 2;
-            return std::make_shared<CZM_PostscriptVM_Object_Mark>(">>", true);
+            return MakePsShared<CZM_PostscriptVM_Object_Mark>(">>", true);
         }
         ++pos_;
         return Fail(CZM_PsError::SyntaxError);
     case '[':
     case ']':
         ++pos_;
-        return std::make_shared<CZM_PostscriptVM_Object_Mark>(std::string(1, c), true);
+        return MakePsShared<CZM_PostscriptVM_Object_Mark>(std::string(1, c), true);
     case '{':
         ++pos_;
         return ReadProcedure(vm);
@@ -635,8 +635,8 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadComment()
                 rest = next == std::string_view::npos ? std::string_view {} : rest.substr(next);
             }
         }
-        return std::make_shared<CZM_PostscriptVM_Object_CommentStructured>(std::move(keyword),
-                                                                           std::move(arguments));
+        return MakePsShared<CZM_PostscriptVM_Object_CommentStructured>(std::move(keyword),
+                                                                       std::move(arguments));
     }
     if (line.size() > 3 && line.substr(1, 2) == "AI" && line[3] >= '0' && line[3] <= '9') {
         // "%AI5_BeginLayer": a version number and a word.
@@ -650,7 +650,7 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadComment()
             if (end < line.size()) {
                 arguments.emplace_back(line.substr(end + 1));
             }
-            return std::make_shared<CZM_PostscriptVM_Object_CommentStructured>(
+            return MakePsShared<CZM_PostscriptVM_Object_CommentStructured>(
                 std::string(line.substr(0, end)), std::move(arguments), version,
                 std::string(word.substr(underscore + 1)));
         }

@@ -474,7 +474,7 @@ void CZM_PostscriptShapeBuilder::SealShapes()
     if (until <= sealed_)
         return;
     if (!settler_)
-        settler_ = std::make_unique<CZM_PsOutlineSettler>(*workLimit_);
+        settler_ = std::make_unique<CZM_PsOutlineSettler>(*workLimit_, supply_.get());
     SealUntil(until);
 }
 
@@ -504,6 +504,7 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
     if (!settler_)
         settler_ = std::make_unique<CZM_PsOutlineSettler>(workLimit_ != nullptr ? *workLimit_ : ownLimit);
     SealUntil(shapes_.size());
+    supply_.reset();
     const std::vector<CZM_PsOutlineSettler::Settled> settled = std::exchange(settler_, nullptr)->Finish();
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
         CZM_TalvoPathList& paths = shapes_[i]->GetPathList();
@@ -763,7 +764,9 @@ void CZM_PostscriptShapeBuilder::Paint(const CZM_PostscriptVM_Path& path, bool f
             overflowed_ = true;
             return;
         }
-        auto made = std::make_unique<CZM_TalvoObjectShape>();
+        if (!supply_ && workLimit_ != nullptr)
+            supply_ = std::make_unique<CZM_PsShapeSupply>();
+        auto made = supply_ ? supply_->Take() : std::make_unique<CZM_TalvoObjectShape>();
         made->SetFillType(CZM_FillType::None);
         made->SetStrokeType(CZM_StrokeType::None);
         shape = made.get();

@@ -10,6 +10,7 @@
 #include "objects/styles/pattern_fill.h"
 #include "postscript/postscript_outline_settler.h"
 #include "postscript/postscript_picture.h"
+#include "postscript/postscript_shape_supply.h"
 #include "postscript/postscript_vm.h"
 
 #include <array>
@@ -198,6 +199,9 @@ private:
     /// Settles the sealed outlines; made at the first sealing with a work limit, or when the
     /// shapes are taken. Declared after the shapes, so that its threads stop before they go.
     std::unique_ptr<CZM_PsOutlineSettler> settler_;
+    /// The new shapes of the paints, made ahead for a drawing of many; only with a work limit, as
+    /// the settler, and let go once every shape is painted.
+    std::unique_ptr<CZM_PsShapeSupply> supply_;
     /// Shapes that a paint under way will come back to (a fill a pattern is painted over).
     std::vector<const CZM_TalvoObjectShape*> held_;
     std::unique_ptr<CZM_TalvoObjectShape> direct_;  // the shape being drawn directly

@@ -69,7 +69,7 @@ CZM_PsRef CZM_PostscriptVM_Stack::BuildArray()
     }
     std::vector<CZM_PsRef> elements = TakeFrom(*mark + 1);
     entries_.pop_back();  // the mark
-    return std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(elements));
+    return MakePsShared<CZM_PostscriptVM_Object_Array>(std::move(elements));
 }
 
 bool CZM_PostscriptVM_Stack::CopyTop(std::int64_t n)
@@ -114,15 +114,16 @@ std::vector<CZM_PsRef> CZM_PostscriptVM_Stack::TakeFrom(std::size_t from)
 void CZM_PostscriptVM_DictStack::Init()
 {
     Clear();
-    systemDict_ = std::make_shared<CZM_PostscriptVM_Object_Dict>("systemdict");
+    systemDict_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("systemdict");
     PopulateSystemDict(*systemDict_);
-    globalDict_ = std::make_shared<CZM_PostscriptVM_Object_Dict>("globaldict");
-    userDict_ = std::make_shared<CZM_PostscriptVM_Object_Dict>("userdict");
+    globalDict_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("globaldict");
+    userDict_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("userdict");
+    CZM_PsDictChanges::Note();
     stack_ = {systemDict_, globalDict_, userDict_};
-    errorDict_ = std::make_shared<CZM_PostscriptVM_Object_Dict>("errordict");
-    internalDict_ = std::make_shared<CZM_PostscriptVM_Object_Dict>("internaldict");
-    pageDeviceDict_ = std::make_shared<CZM_PostscriptVM_Object_Dict>("pagedevicedict");
-    globalFontDirectory_ = std::make_shared<CZM_PostscriptVM_Object_Dict>("GlobalFontDirectory");
+    errorDict_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("errordict");
+    internalDict_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("internaldict");
+    pageDeviceDict_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("pagedevicedict");
+    globalFontDirectory_ = MakePsShared<CZM_PostscriptVM_Object_Dict>("GlobalFontDirectory");
 }
 
 void CZM_PostscriptVM_DictStack::Clear()
@@ -139,6 +140,7 @@ void CZM_PostscriptVM_DictStack::Clear()
         }
         dict->reset();
     }
+    CZM_PsDictChanges::Note();
     stack_.clear();
 }
 
@@ -147,6 +149,7 @@ CZM_PsDictRef CZM_PostscriptVM_DictStack::Pop()
     if (stack_.size() < 4) {
         return nullptr;
     }
+    CZM_PsDictChanges::Note();
     CZM_PsDictRef top = std::move(stack_.back());
     stack_.pop_back();
     return top;

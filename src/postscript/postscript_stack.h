@@ -53,7 +53,11 @@ public:
     /// Releases every dictionary (the end of a run).
     void Clear();
 
-    void Push(CZM_PsDictRef dict) { stack_.push_back(std::move(dict)); }
+    void Push(CZM_PsDictRef dict)
+    {
+        CZM_PsDictChanges::Note();
+        stack_.push_back(std::move(dict));
+    }
     /// Pops the top dictionary; null while only the three permanent ones are left.
     CZM_PsDictRef Pop();
     std::size_t Count() const { return stack_.size(); }

@@ -332,33 +332,33 @@ bool CZM_PostscriptVM::Charge(std::uint64_t units)
     return true;
 }
 
-std::shared_ptr<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM::MakeArray(std::size_t count)
+CZM_PsShared<CZM_PostscriptVM_Object_Array> CZM_PostscriptVM::MakeArray(std::size_t count)
 {
     if (!Charge(count + 1)) {
         return nullptr;
     }
-    auto array = std::make_shared<CZM_PostscriptVM_Object_Array>(count);
+    auto array = MakePsShared<CZM_PostscriptVM_Object_Array>(count);
     Track(array);
     return array;
 }
 
-std::shared_ptr<CZM_PostscriptVM_Object_Array>
+CZM_PsShared<CZM_PostscriptVM_Object_Array>
 CZM_PostscriptVM::MakeArray(CZM_PostscriptVM_Object_Array::Storage elements, bool executable)
 {
     if (!Charge(elements.size() + 1)) {
         return nullptr;
     }
-    auto array = std::make_shared<CZM_PostscriptVM_Object_Array>(std::move(elements), executable);
+    auto array = MakePsShared<CZM_PostscriptVM_Object_Array>(std::move(elements), executable);
     Track(array);
     return array;
 }
 
-std::shared_ptr<CZM_PostscriptVM_Object_String> CZM_PostscriptVM::MakeString(std::size_t count)
+CZM_PsShared<CZM_PostscriptVM_Object_String> CZM_PostscriptVM::MakeString(std::size_t count)
 {
     if (!Charge(count / 8 + 1)) {
         return nullptr;
     }
-    return std::make_shared<CZM_PostscriptVM_Object_String>(count);
+    return MakePsShared<CZM_PostscriptVM_Object_String>(count);
 }
 
 CZM_PsDictRef CZM_PostscriptVM::MakeDict(std::string name)
@@ -366,7 +366,7 @@ CZM_PsDictRef CZM_PostscriptVM::MakeDict(std::string name)
     if (!Charge(1)) {
         return nullptr;
     }
-    auto dict = std::make_shared<CZM_PostscriptVM_Object_Dict>(std::move(name));
+    auto dict = MakePsShared<CZM_PostscriptVM_Object_Dict>(std::move(name));
     if (!globalMode) {
         dict->KeepJournal(&journal_);
     }
@@ -385,7 +385,7 @@ bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
     switch (object->GetKind()) {
     case CZM_PsKind::Name:
         if (object->IsExecutable()) {
-            const CZM_PsRef* found = dictStack_.Lookup(object->Text());
+            const CZM_PsRef* found = LookupName(*object);
             if (found == nullptr) {
                 // An undefined name is left on the stack; prologs rely on names they never define.
                 Push(std::move(object));
@@ -423,7 +423,7 @@ bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
         if (object->Text() == ">>") {
             return BuildDictionary();
         }
-        Push(std::make_shared<CZM_PostscriptVM_Object_Mark>(object->Text()));
+        Push(MakePsShared<CZM_PostscriptVM_Object_Mark>(object->Text()));
         return true;
     case CZM_PsKind::Comment:
     case CZM_PsKind::CommentStructured:
@@ -533,13 +533,25 @@ bool CZM_PostscriptVM::ExecuteElement(const CZM_PsRef& element)
     if (element->Is(CZM_PsKind::Operator)) {
         return static_cast<const CZM_PostscriptVM_Object_Operator&>(*element).Run(*this);
     }
-    const CZM_PsRef* found = dictStack_.Lookup(element->Text());
+    const CZM_PsRef* found = LookupName(*element);
     if (found == nullptr) {
         Push(element);
         return true;
     }
     const CZM_PsRef value = *found;
     return ExecuteHeld(value);
+}
+
+const CZM_PsRef* CZM_PostscriptVM::LookupName(CZM_PostscriptVM_Object& name)
+{
+    auto& named = static_cast<CZM_PostscriptVM_Object_Name&>(name);
+    const std::uint64_t changes = CZM_PsDictChanges::Now();
+    const CZM_PsRef* found = nullptr;
+    if (!named.Remembered(changes, found)) {
+        found = dictStack_.Lookup(named.Text());
+        named.Remember(changes, found);
+    }
+    return found;
 }
 
 bool CZM_PostscriptVM::BuildDictionary()

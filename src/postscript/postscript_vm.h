@@ -229,14 +229,14 @@ public:
     /// Containers made through these are counted and freed with the context even when they hold
     /// themselves. Null (LimitCheck set) past the budget. Dictionaries made in local memory (not
     /// under `true setglobal`) are put back by `restore`.
-    std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeArray(std::size_t count);
-    std::shared_ptr<CZM_PostscriptVM_Object_Array> MakeArray(CZM_PostscriptVM_Object_Array::Storage elements,
-                                                             bool executable = false);
+    CZM_PsShared<CZM_PostscriptVM_Object_Array> MakeArray(std::size_t count);
+    CZM_PsShared<CZM_PostscriptVM_Object_Array> MakeArray(CZM_PostscriptVM_Object_Array::Storage elements,
+                                                          bool executable = false);
     CZM_PsRef MakeProcedure(CZM_PostscriptVM_Object_Array::Storage elements)
     {
         return MakeArray(std::move(elements), true);
     }
-    std::shared_ptr<CZM_PostscriptVM_Object_String> MakeString(std::size_t count);
+    CZM_PsShared<CZM_PostscriptVM_Object_String> MakeString(std::size_t count);
     CZM_PsDictRef MakeDict(std::string name = {});
     /// Registers a container made elsewhere (an interval shares its parent's cells and needs none).
     void Track(const CZM_PsRef& container) { containers_.push_back(container); }
@@ -263,6 +263,9 @@ private:
     bool ExecuteHeld(const CZM_PsRef& value);
     /// ExecuteObject for an element of a procedure being run.
     bool ExecuteElement(const CZM_PsRef& element);
+    /// The dictionary stack's value for an executable name (null for none): found again only
+    /// when a dictionary or the stack changed since the name was last looked up.
+    const CZM_PsRef* LookupName(CZM_PostscriptVM_Object& name);
     /// Runs the tokens of an executable string, as the run loop runs those of the file.
     bool ExecuteString(const CZM_PostscriptVM_Object_String& string);
     bool BuildDictionary();
@@ -300,7 +303,7 @@ private:
     CZM_PsSaveJournal journal_;
     CZM_PostscriptVM_Scanner scanner_;
     std::map<std::string, std::shared_ptr<CZM_OutlineFont>> embeddedFonts_;
-    std::vector<std::weak_ptr<CZM_PostscriptVM_Object>> containers_;
+    std::vector<CZM_PsWeak<CZM_PostscriptVM_Object>> containers_;
     CZM_PsError error_ = CZM_PsError::None;
     std::uint64_t steps_ = 0;
     std::size_t picturesLeftOut_ = 0;

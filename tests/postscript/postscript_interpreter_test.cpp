@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using marlo::test::AsBytes;
@@ -77,6 +81,19 @@ INSTANTIATE_TEST_SUITE_P(Ascii85Strings, LeavesOnStack,
 
 // The pieces search, anchorsearch, getinterval and token give are intervals of the string they
 // read: a put into a piece shows in the string, and the pieces' lengths add up to its length.
+// A name runs what the dictionaries hold for it now, the same token or procedure element asked
+// again after each kind of change: a definition, a store, an undefinition, a dictionary begun and
+// ended, a restore.
+INSTANTIATE_TEST_SUITE_P(
+    NamesLookedUpAgain, LeavesOnStack,
+    testing::Values(StackCase {"/x 1 def x /x 2 def x", "1 2"},
+                    StackCase {"/p {x} def /x 1 def p /x 2 def p userdict /x 3 put p", "1 2 3"},
+                    StackCase {"/p {x} def /x 1 def p 1 dict begin p /x 4 def p end p", "1 1 4 1"},
+                    StackCase {"/x 1 def x userdict /x undef /x where", "1 false"},
+                    StackCase {"/p {x} def /x 1 def save /x 2 def p exch restore p", "2 1"},
+                    StackCase {"/d 1 dict def d /x 9 put /p {x} def /x 1 def p d begin p end p", "1 9 1"},
+                    StackCase {"/x {1} def x /x {2} def x", "1 2"}));
+
 INSTANTIATE_TEST_SUITE_P(
     SharedStrings, LeavesOnStack,
     testing::Values(StackCase {"/s (abcde) def s (cd) search pop 0 88 put 0 89 put 0 90 put s", "(XbYdZ)"},
@@ -354,6 +371,23 @@ TEST(PostscriptRun, StopsWhenTheJobIsCancelledOrOutOfTime)
         EXPECT_EQ(vm.GetError(), CZM_PsError::LimitCheck);
         EXPECT_TRUE(vm.StoppedByWorkLimit());
         EXPECT_LE(vm.StepsTaken(), 2 * CZM_PostscriptVM::kStepsPerLimitCheck);
+    }
+}
+
+TEST(PostscriptRun, RunsOnSeveralThreadsAtOnceKeepTheirObjectsApart)
+{
+    // Each run counts its objects without atomic operations: runs on other threads must share
+    // none of them, not even the null that fills every new array.
+    const std::string program = "0 1 20000 { pop 8 array dup 0 (x) put 1 get pop } for 3 array aload length";
+    std::vector<marlo::test::PsRun> runs(4);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& run : runs)
+            threads.emplace_back([&run, &program] { run = RunPs(program); });
+    }
+    for (const auto& run : runs) {
+        EXPECT_TRUE(run.ok);
+        EXPECT_EQ(run.stack, "null null null 3");
     }
 }
 

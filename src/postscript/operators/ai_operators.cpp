@@ -139,10 +139,9 @@ bool OpRaster(CZM_PostscriptVM& vm)
     // The bounds, first row at the top, onto the samples.
     const double sx = static_cast<double>(width) / (urx - llx);
     const double sy = static_cast<double>(height) / (ury - lly);
-    auto sampleMatrix
-        = std::make_shared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {
-            MakePsReal(sx), MakePsReal(0.0), MakePsReal(0.0), MakePsReal(-sy), MakePsReal(-llx * sx),
-            MakePsReal(ury * sy)});
+    auto sampleMatrix = MakePsShared<CZM_PostscriptVM_Object_Array>(CZM_PostscriptVM_Object_Array::Storage {
+        MakePsReal(sx), MakePsReal(0.0), MakePsReal(0.0), MakePsReal(-sy), MakePsReal(-llx * sx),
+        MakePsReal(ury * sy)});
     CZM_PostscriptVM_GState& state = vm.GState();
     const CZM_PostscriptVM_Matrix ctm = state.ctm;
     const CZM_PsRgb ink = state.currentColor;
@@ -397,12 +396,11 @@ void PopulateAiDict(CZM_PostscriptVM_Object_Dict& dict)
 {
     for (const CZM_PsOperatorEntry& entry : kOperators) {
         dict.PutText(entry.name,
-                     std::make_shared<CZM_PostscriptVM_Object_Operator>(entry.fn, std::string(entry.name)));
+                     MakePsShared<CZM_PostscriptVM_Object_Operator>(entry.fn, std::string(entry.name)));
     }
     for (const auto& names : kStandard) {
         if (const CZM_PsOperatorFn fn = FindSystemOperator(names[1])) {
-            dict.PutText(names[0],
-                         std::make_shared<CZM_PostscriptVM_Object_Operator>(fn, std::string(names[0])));
+            dict.PutText(names[0], MakePsShared<CZM_PostscriptVM_Object_Operator>(fn, std::string(names[0])));
         }
     }
 }

@@ -45,13 +45,13 @@ bool OpFile(CZM_PostscriptVM& vm)
     if (!Consume(vm, 2)) {
         return false;
     }
-    vm.Push(std::make_shared<CZM_PostscriptVM_Object_File>());
+    vm.Push(MakePsShared<CZM_PostscriptVM_Object_File>());
     return true;
 }
 
 bool OpCurrentFile(CZM_PostscriptVM& vm)
 {
-    vm.Push(std::make_shared<CZM_PostscriptVM_Object_File>(CZM_PsFileSource::CurrentFile));
+    vm.Push(MakePsShared<CZM_PostscriptVM_Object_File>(CZM_PsFileSource::CurrentFile));
     return true;
 }
 
@@ -113,7 +113,7 @@ bool OpFilter(CZM_PostscriptVM& vm)
             decoded = MakeDrainingStream(input);
         }
     }
-    vm.Push(std::make_shared<CZM_PostscriptVM_Object_File>(decoded ? from : CZM_PsFileSource::None, decoded));
+    vm.Push(MakePsShared<CZM_PostscriptVM_Object_File>(decoded ? from : CZM_PsFileSource::None, decoded));
     return true;
 }
 

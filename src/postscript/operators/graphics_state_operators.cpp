@@ -37,7 +37,7 @@ bool OpSave(CZM_PostscriptVM& vm)
     if (!Save(vm)) {
         return false;
     }
-    vm.Push(std::make_shared<CZM_PostscriptVM_Object_Save>(vm.SaveJournal().Open()));
+    vm.Push(MakePsShared<CZM_PostscriptVM_Object_Save>(vm.SaveJournal().Open()));
     return true;
 }
 
@@ -76,7 +76,7 @@ bool OpGState(CZM_PostscriptVM& vm)
     if (!vm.Spend(vm.GState().path.PointCount())) {
         return false;
     }
-    vm.Push(std::make_shared<CZM_PostscriptVM_Object_GState>(vm.GState().Copy()));
+    vm.Push(MakePsShared<CZM_PostscriptVM_Object_GState>(vm.GState().Copy()));
     return true;
 }
 

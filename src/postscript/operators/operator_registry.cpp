@@ -22,9 +22,8 @@ void PopulateSystemDict(CZM_PostscriptVM_Object_Dict& dict)
 {
     for (const Family family : kFamilies) {
         for (const CZM_PsOperatorEntry& entry : family()) {
-            dict.PutText(
-                entry.name,
-                std::make_shared<CZM_PostscriptVM_Object_Operator>(entry.fn, std::string(entry.name)));
+            dict.PutText(entry.name,
+                         MakePsShared<CZM_PostscriptVM_Object_Operator>(entry.fn, std::string(entry.name)));
         }
     }
     dict.PutText("languagelevel", MakePsInt(3));

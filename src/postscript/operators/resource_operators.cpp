@@ -63,7 +63,7 @@ bool OpBeginEntries(CZM_PostscriptVM& vm)
     if (!Consume(vm, 1)) {
         return false;
     }
-    vm.Push(std::make_shared<CZM_PostscriptVM_Object_Mark>("["));
+    vm.Push(MakePsShared<CZM_PostscriptVM_Object_Mark>("["));
     return true;
 }
 
@@ -122,7 +122,7 @@ std::span<const CZM_PsOperatorEntry> ResourceOperators()
 void PopulateCidInitProcSet(CZM_PostscriptVM_Object_Dict& dict)
 {
     const auto put = [&dict](std::string_view name, CZM_PsOperatorFn fn) {
-        dict.PutText(name, std::make_shared<CZM_PostscriptVM_Object_Operator>(fn, std::string(name)));
+        dict.PutText(name, MakePsShared<CZM_PostscriptVM_Object_Operator>(fn, std::string(name)));
     };
     for (const CZM_PsOperatorEntry& entry : kCidInitOperators) {
         put(entry.name, entry.fn);

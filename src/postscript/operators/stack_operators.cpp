@@ -145,7 +145,7 @@ bool OpIndex(CZM_PostscriptVM& vm)
 
 bool OpMark(CZM_PostscriptVM& vm)
 {
-    return vm.ExecuteObject(std::make_shared<CZM_PostscriptVM_Object_Mark>("["));
+    return vm.ExecuteObject(MakePsShared<CZM_PostscriptVM_Object_Mark>("["));
 }
 
 /// With nothing to pop the run ends, without an error code.

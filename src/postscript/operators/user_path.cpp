@@ -262,8 +262,7 @@ CZM_PsRef CurrentPathAsUserPath(CZM_PostscriptVM& vm, bool cache)
     if (!vm.Spend(state.path.PointCount()))
         return nullptr;
     const auto op = [](CZM_PsUserPathOp code) {
-        return std::make_shared<CZM_PostscriptVM_Object_Operator>(OperatorOf(code),
-                                                                  std::string(Info(code).name));
+        return MakePsShared<CZM_PostscriptVM_Object_Operator>(OperatorOf(code), std::string(Info(code).name));
     };
     const CZM_PsRef moveTo = op(CZM_PsUserPathOp::MoveTo);
     const CZM_PsRef lineTo = op(CZM_PsUserPathOp::LineTo);

@@ -1,0 +1,48 @@
+// CZM_PsShapeSupply: new shapes for the paints of a large drawing, made ahead on a thread of their
+// own. A shape is over a kilobyte of fresh memory, and its first touch is a page fault for every
+// few shapes: made beside the interpreter, that cost leaves the thread that runs the file. Every
+// shape given is a default shape, however it was made.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CZM_TalvoObjectShape;
+
+class CZM_PsShapeSupply {
+public:
+    /// The shapes of a drawing up to this many are made when asked for; the thread starts after.
+    static constexpr std::size_t kMadeAtOnce = 4'000;
+    /// The thread keeps at most one batch of this many made, and makes the next as it is taken.
+    static constexpr std::size_t kBatch = 256;
+
+    CZM_PsShapeSupply();
+    /// Stops the thread; the shapes it made and nobody took go with it.
+    ~CZM_PsShapeSupply();
+    CZM_PsShapeSupply(const CZM_PsShapeSupply&) = delete;
+    CZM_PsShapeSupply& operator=(const CZM_PsShapeSupply&) = delete;
+
+    /// A new default shape: one the thread made, or else one made now (the caller never waits).
+    std::unique_ptr<CZM_TalvoObjectShape> Take();
+    /// Has the thread make sure the node pool holds spare chunks for `slots` nodes
+    /// (CZM_NodePool::Reserve), so that they come from its heap, where the shapes' small blocks
+    /// fill what the chunks' alignment leaves; false when no thread runs, for the caller to do so.
+    bool ReserveNodes(std::size_t slots);
+
+private:
+    using Batch = std::vector<std::unique_ptr<CZM_TalvoObjectShape>>;
+    void Make(const std::stop_token& stop);
+    void MakeUntilStopped(const std::stop_token& stop);
+
+    Batch taking_;  // the caller's: taken from its back
+    std::size_t taken_ = 0;
+    std::mutex mutex_;
+    std::condition_variable_any wanted_;
+    Batch ready_;  // made by the thread, waiting for the caller
+    std::size_t nodesWanted_ = 0;  // node slots the thread is to reserve chunks for
+    std::jthread maker_;  // last: stopped and joined before the rest goes
+};
