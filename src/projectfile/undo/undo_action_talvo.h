@@ -31,6 +31,8 @@
 #include "projectfile/undo/undo_item.h"
 #include "projectfile/undo/undo_items_move.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -194,4 +196,16 @@ private:
     std::optional<CZM_UndoAppliedMove> appliedMove_;
     // Between BeginObjectEdit and EndObjectEdit: the objects written before the edit.
     std::unique_ptr<CZM_UndoTouchedObjects> touched_;
+    // The page's root boxes at either end of a step that is one edit of a few objects, kept
+    // beside the step's file. An undo or redo that starts from the end the page was last left at
+    // (the root's revision then: nothing changed since) gives the page back as it stood at the
+    // other end, and the root takes the boxes it had there instead of uniting every child again.
+    struct RootEnds {
+        int pageId = -1;
+        std::array<CZM_Bounds, 2> hull;  // [before the edit, after it]
+        std::array<CZM_Bounds, 2> tight;
+        std::uint64_t revision = 0;  // the root's when the page was left at `at`
+        std::size_t at = 0;
+    };
+    std::optional<RootEnds> rootEnds_;
 };
