@@ -343,16 +343,24 @@ bool CZM_UndoAction_Talvo::EndObjectEdit()
     }
     if (const std::optional<CZM_Bounds> area = touched->ChangedArea(*after))
         changedArea_ = std::pair {pageId, *area};
-    if (rootEnds_ && rootEnds_->pageId == pageId && !CZM_RootUnionDeferral::Active()) {
-        const CZM_TalvoObject& root = touched->GetPage().GetRoot();
-        rootEnds_->hull[1] = root.GetHullBox();
-        rootEnds_->tight[1] = root.GetTightBox();
-        rootEnds_->revision = root.GetTreeRevision();
-        rootEnds_->at = 1;
-    } else {
+    if (rootEnds_ && rootEnds_->pageId == pageId)
+        NoteRootBoxesAround(touched->GetPage(), rootEnds_->hull[0], rootEnds_->tight[0]);
+    else
         rootEnds_.reset();
-    }
     return true;
+}
+
+void CZM_UndoAction_Talvo::NoteRootBoxesAround(const CZM_TalvoPage& page, const CZM_Bounds& hull,
+                                               const CZM_Bounds& tight)
+{
+    // A root whose union still waits has no boxes to keep.
+    rootEnds_.reset();
+    if (mode_ != CZM_UndoMode::Items || CZM_RootUnionDeferral::Active())
+        return;
+    const CZM_TalvoObject& root = page.GetRoot();
+    rootEnds_ = RootEnds {page.GetId(), {hull, root.GetHullBox()}, {tight, root.GetTightBox()}};
+    rootEnds_->revision = root.GetTreeRevision();
+    rootEnds_->at = 1;
 }
 
 // ---- The stack's side

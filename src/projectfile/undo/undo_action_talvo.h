@@ -86,6 +86,10 @@ public:
     /// drawing changed. False when the edit moved objects outside them: the step is refused,
     /// since its undo could not give the page back.
     [[nodiscard]] bool EndObjectEdit();
+    /// After an edit whose every change the step records, the page's root having had `hull` and
+    /// `tight` before the first: undo and redo give the root its boxes at either end instead of
+    /// uniting its children (as they do after BeginObjectEdit and EndObjectEdit).
+    void NoteRootBoxesAround(const CZM_TalvoPage& page, const CZM_Bounds& hull, const CZM_Bounds& tight);
 
     // ---- The stack's side
     /// Writes items still held in memory; false when anything the action must keep was lost.
