@@ -3,11 +3,13 @@
 #include "geometry/paths/drawing_settings.h"
 #include "geometry/paths/path.h"
 #include "objects/object.h"
+#include "objects/root_union_deferral.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <unordered_set>
 
 namespace {
@@ -26,6 +28,24 @@ void Shift(Node& node, double dx, double dy)
     node.y += dy;
     node.originalX += dx;
     node.originalY += dy;
+}
+
+/// The object's outline and boxes after a node of it changed. A child of the page's root leaves
+/// the root's boxes to grow by the change where the object still reaches every side it reached:
+/// the root united them as they stand now, so its other children are not read again. A root whose
+/// union waits for a batch of edits is left to it.
+void RefreshOutline(CZM_TalvoObject& object)
+{
+    CZM_TalvoObject* parent = object.GetParent();
+    if (parent == nullptr || parent->GetKind() != CZM_ObjectKind::Root || CZM_RootUnionDeferral::Active()) {
+        object.RefreshGeometry(CZM_TransformFlags::None);
+        return;
+    }
+    const CZM_Bounds hull = parent->GetHullBox();
+    const CZM_Bounds tight = parent->GetTightBox();
+    const CZM_TalvoObject::EditedChild edited {&object, object.GetHullBox(), object.GetTightBox()};
+    object.RefreshGeometry(CZM_TransformFlags::NoPropagate);
+    parent->UniteAfterEdits(hull, tight, std::span(&edited, 1));
 }
 
 /// Appends `item` to `list` the first time it is seen, so the list keeps first appearances in
@@ -346,7 +366,7 @@ void CZM_TalvoNodeSelection::DeleteSelectedNodes(std::vector<CZM_TalvoObject*>& 
                 finished.push_back(entry.get());
             }
         }
-        entry->object->RefreshGeometry(CZM_TransformFlags::None);
+        RefreshOutline(*entry->object);
     }
 
     std::unordered_set<CZM_TalvoObject*> seenEmptied(emptied.begin(), emptied.end());

@@ -7,6 +7,7 @@
 #include "foundation/xml/xml_stream_reader.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
+#include "objects/root_union_deferral.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 #include "projectfile/undo/autosave.h"
@@ -301,6 +302,12 @@ bool CZM_UndoAction_Talvo::SaveTemporaryCopy()
 bool CZM_UndoAction_Talvo::BeginObjectEdit(CZM_TalvoPage& page, const std::vector<CZM_TalvoObject*>& objects,
                                            const std::vector<CZM_TalvoObject*>& arriving)
 {
+    // The root's boxes as they stand before the first change of a step that records nothing else.
+    rootEnds_.reset();
+    if (items_.empty() && !itemFileWritten_ && arriving.empty() && !CZM_RootUnionDeferral::Active()) {
+        const CZM_TalvoObject& root = page.GetRoot();
+        rootEnds_ = RootEnds {page.GetId(), {root.GetHullBox(), {}}, {root.GetTightBox(), {}}};
+    }
     CZM_TalvoDrelmV4 codec(-1);
     undo_files::PrepareCodec(codec, document_);
     touched_ = std::make_unique<CZM_UndoTouchedObjects>(page, objects, codec, arriving);
@@ -336,7 +343,24 @@ bool CZM_UndoAction_Talvo::EndObjectEdit()
     }
     if (const std::optional<CZM_Bounds> area = touched->ChangedArea(*after))
         changedArea_ = std::pair {pageId, *area};
+    if (rootEnds_ && rootEnds_->pageId == pageId)
+        NoteRootBoxesAround(touched->GetPage(), rootEnds_->hull[0], rootEnds_->tight[0]);
+    else
+        rootEnds_.reset();
     return true;
+}
+
+void CZM_UndoAction_Talvo::NoteRootBoxesAround(const CZM_TalvoPage& page, const CZM_Bounds& hull,
+                                               const CZM_Bounds& tight)
+{
+    // A root whose union still waits has no boxes to keep.
+    rootEnds_.reset();
+    if (mode_ != CZM_UndoMode::Items || CZM_RootUnionDeferral::Active())
+        return;
+    const CZM_TalvoObject& root = page.GetRoot();
+    rootEnds_ = RootEnds {page.GetId(), {hull, root.GetHullBox()}, {tight, root.GetTightBox()}};
+    rootEnds_->revision = root.GetTreeRevision();
+    rootEnds_->at = 1;
 }
 
 // ---- The stack's side
@@ -506,6 +530,13 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     }
 
     const bool after = direction == CZM_UndoDirection::Redo;
+    const std::size_t end = after ? 1 : 0;
+    CZM_TalvoPage* endPage = rootEnds_ ? document_.FindPageById(rootEnds_->pageId) : nullptr;
+    if (endPage && temporaryCopy_.IsEmpty() && rootEnds_->at != end
+        && endPage->GetRoot().GetTreeRevision() == rootEnds_->revision)
+        context.KnowRootBoxes(*endPage, rootEnds_->hull[end], rootEnds_->tight[end]);
+    else
+        rootEnds_.reset();
     // Moves put no object in and take none out: the selection may stay while they apply, and
     // stays after them when it is the one the step gives back.
     const bool movesOnly = !read.empty() && std::all_of(read.begin(), read.end(), [](const auto& item) {
@@ -547,6 +578,12 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
             selection.Clear();
         context.SelectIds(*list.page, ids, list.places);
         selection.SetSavedIds(after, {});
+    }
+    if (rootEnds_ && document_.IndexOfPage(endPage) >= 0) {
+        rootEnds_->revision = endPage->GetRoot().GetTreeRevision();
+        rootEnds_->at = end;
+    } else {
+        rootEnds_.reset();
     }
     CZM_TalvoObject::AddToChangeCount(1);
     return true;

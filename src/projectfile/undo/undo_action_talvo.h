@@ -31,6 +31,8 @@
 #include "projectfile/undo/undo_item.h"
 #include "projectfile/undo/undo_items_move.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -84,6 +86,10 @@ public:
     /// drawing changed. False when the edit moved objects outside them: the step is refused,
     /// since its undo could not give the page back.
     [[nodiscard]] bool EndObjectEdit();
+    /// After an edit whose every change the step records, the page's root having had `hull` and
+    /// `tight` before the first: undo and redo give the root its boxes at either end instead of
+    /// uniting its children (as they do after BeginObjectEdit and EndObjectEdit).
+    void NoteRootBoxesAround(const CZM_TalvoPage& page, const CZM_Bounds& hull, const CZM_Bounds& tight);
 
     // ---- The stack's side
     /// Writes items still held in memory; false when anything the action must keep was lost.
@@ -194,4 +200,16 @@ private:
     std::optional<CZM_UndoAppliedMove> appliedMove_;
     // Between BeginObjectEdit and EndObjectEdit: the objects written before the edit.
     std::unique_ptr<CZM_UndoTouchedObjects> touched_;
+    // The page's root boxes at either end of a step that is one edit of a few objects, kept
+    // beside the step's file. An undo or redo that starts from the end the page was last left at
+    // (the root's revision then: nothing changed since) gives the page back as it stood at the
+    // other end, and the root takes the boxes it had there instead of uniting every child again.
+    struct RootEnds {
+        int pageId = -1;
+        std::array<CZM_Bounds, 2> hull;  // [before the edit, after it]
+        std::array<CZM_Bounds, 2> tight;
+        std::uint64_t revision = 0;  // the root's when the page was left at `at`
+        std::size_t at = 0;
+    };
+    std::optional<RootEnds> rootEnds_;
 };

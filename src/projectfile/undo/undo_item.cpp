@@ -460,8 +460,16 @@ void CZM_UndoApplyContext::FinishBounds()
         if (edit.topsInOrOut
             && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())
             refreshedPages_.push_back(const_cast<CZM_TalvoPage*>(page));
+    // The page the step gives back as it stood at its other end takes the root's boxes of then.
+    CZM_TalvoPage* known = nullptr;
+    if (knownRoot_ && boxesKnown_ && document_.IndexOfPage(knownRoot_->page) >= 0
+        && knownRoot_->page->GetRoot().HasChildren()) {
+        known = knownRoot_->page;
+        known->GetRoot().SetBoxes(knownRoot_->hull, knownRoot_->tight);
+        CZM_RootUnionDeferral::Forget(known->GetRoot());
+    }
     for (CZM_TalvoPage* page : refreshedPages_) {
-        if (document_.IndexOfPage(page) < 0 || !page->GetRoot().HasChildren())
+        if (page == known || document_.IndexOfPage(page) < 0 || !page->GetRoot().HasChildren())
             continue;
         const auto edit = rootEdits_.find(page);
         if (boxesKnown_ && edit != rootEdits_.end() && edit->second.growsOnly)

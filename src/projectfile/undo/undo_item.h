@@ -116,6 +116,12 @@ public:
     void RefreshTop(CZM_TalvoObject& object);
     /// Brings the boxes of every page an item refreshed up to date.
     void FinishBounds();
+    /// The items give the page back as it stood when its root had these boxes (the other end of
+    /// the step, with nothing changed since): FinishBounds gives the root them instead of a union.
+    void KnowRootBoxes(CZM_TalvoPage& page, const CZM_Bounds& hull, const CZM_Bounds& tight)
+    {
+        knownRoot_ = KnownRoot {&page, hull, tight};
+    }
     /// Selects the objects with the ids on the page, as they are found now. `places`, when it
     /// lists one place for each id (undo_selection::PlacesOf), names the top-level object each id
     /// was recorded at: one found there with its id is taken without a walk of the page.
@@ -191,6 +197,12 @@ private:
     std::vector<CZM_TalvoPage*> refreshedPages_;
     std::unordered_map<const CZM_TalvoPage*, RootEdit> rootEdits_;
     bool boxesKnown_ = true;  // false once an item changed what no lookup tells of
+    struct KnownRoot {
+        CZM_TalvoPage* page = nullptr;
+        CZM_Bounds hull;
+        CZM_Bounds tight;
+    };
+    std::optional<KnownRoot> knownRoot_;
     // The root's union after an object leaves it waits for FinishBounds, which knows the rest.
     CZM_RootUnionDeferral deferral_;
     // What ChangedArea answers: the one page, the reach gathered so far, and the objects looked

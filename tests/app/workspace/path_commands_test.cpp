@@ -447,6 +447,81 @@ TEST_F(PathCombinations, ThePagesBoxesStayItsObjectsUnitedThroughGroupsMovesDele
     }
 }
 
+// Node edits of the square that alone holds the page's top and left sides, which grow it, shrink
+// it or split it, and their undo and redo, again and after another square moved outside any
+// step: the page's boxes are its objects' united afresh after every step.
+TEST_F(PathCombinations, ThePagesBoxesStayItsObjectsUnitedThroughNodeEditsAndTheirUndo)
+{
+    CZM_TalvoObject* holder = AddSquare(-1, -1, 1);
+    (void)AddSquare(8, 2, 1);
+    for (int i = 0; i < 20; ++i)
+        (void)AddSquare(1 + (i % 5), 1 + (i / 5), 0.5);
+    CZM_TalvoObject& root = Page().GetRoot();
+    const auto undo = [this] { ASSERT_TRUE(session.GetUndoManager()->Undo()); };
+    const auto redo = [this] { ASSERT_TRUE(session.GetUndoManager()->Redo()); };
+    // The holder stands first; an undo gives back an object of its own.
+    const auto pick = [this, &root](std::initializer_list<int> nodes) {
+        CZM_TalvoObject* square = root.GetChild(0);
+        Select({square});
+        CZM_TalvoPath* path = square->GetPathList().GetPath(0);
+        for (int index : nodes)
+            Page().GetSelection().GetNodeSelection().ToggleNode(square, path->GetNode(index), path,
+                                                                CZM_NodeToggle::Add);
+    };
+    // As the node tool's Delete: the holder's two top corners go, and its box leaves both sides.
+    const auto deleteTopCorners = [this, &pick, &root] {
+        pick({0, 1});
+        CZM_UndoBracket step(session, CZM_String("delete nodes"));
+        step.RecordObjects(Page(), {root.GetChild(0)});
+        std::vector<CZM_TalvoObject*> emptied;
+        Page().GetSelection().GetNodeSelection().DeleteSelectedNodes(emptied);
+        CZM_TalvoObject::AddToChangeCount(1);
+        ASSERT_TRUE(step.Commit());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } steps[] = {
+        {"two corners smoothed, reaching past the square",
+         [&] {
+             pick({0, 2});
+             Send("mN2S");
+         }},
+        {"undo of the smoothing", undo},
+        {"redo of the smoothing", redo},
+        {"undo of the smoothing again", undo},
+        {"redo of the smoothing again", redo},
+        {"the right square moved outward outside any step",
+         [&] { root.GetChild(1)->Translate(3, 3, CZM_TransformFlags::Store); }},
+        {"undo of the smoothing after that", undo},
+        {"redo of the smoothing after that", redo},
+        {"the holder split at two corners",
+         [&] {
+             pick({0, 2});
+             Send("mNsp");
+         }},
+        {"undo of the split", undo},
+        {"redo of the split", redo},
+        {"undo of the split again", undo},
+        {"the holder's top corners deleted", deleteTopCorners},
+        {"undo of the delete", undo},
+        {"redo of the delete", redo},
+        {"undo of the delete again", undo},
+    };
+    ASSERT_EQ(root.GetChild(0), holder);
+    for (const auto& step : steps) {
+        step.step();
+        CZM_Bounds hull = root.GetChild(0)->GetHullBox();
+        CZM_Bounds tight = root.GetChild(0)->GetTightBox();
+        for (const auto& child : root.Children()) {
+            hull.Unite(child->GetHullBox());
+            tight.Unite(child->GetTightBox());
+        }
+        EXPECT_EQ(root.GetHullBox(), hull) << step.name;
+        EXPECT_EQ(root.GetTightBox(), tight) << step.name;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -189,13 +189,17 @@ void PasteFill(const CZM_DocumentCommandContext& context, CZM_EditClipboards& cl
     const bool showedPage = context.canvas && context.canvas->ShowsPageAsItIs();
     const std::uint64_t revisionBefore = page->GetRoot().GetTreeRevision();
     const std::size_t layersBefore = page->GetRoot().Children().size();
+    const CZM_Bounds hullBefore = page->GetRoot().GetHullBox();
+    const CZM_Bounds tightBefore = page->GetRoot().GetTightBox();
     CZM_UndoBracket undo(context.session, CZM_String(strings::UndoPasteFill), CZM_UndoMode::Items);
     (void)clipboards.objects.FillAreaWithCopies(page, request);
     // The step holds the folder of copies the fill adds on top, and nothing of what was on the page.
     const auto& layers = page->GetRoot().Children();
     CZM_TalvoObject* const folder = layers.size() == layersBefore + 1 ? layers.back().get() : nullptr;
-    if (folder && undo.Recorder())
+    if (folder && undo.Recorder()) {
         undo.Recorder()->RecordAddLayer(*folder);
+        undo.Action()->NoteRootBoxesAround(*page, hullBefore, tightBefore);
+    }
     const bool recorded = undo.Commit();
     if (!folder) {
         AfterEdit(context);

@@ -13,6 +13,7 @@
 #include "foundation/preferences/preferences.h"
 #include "objects/editing/node_selection.h"
 #include "objects/object.h"
+#include "objects/root_union_deferral.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "workspace/command_table.h"
@@ -21,6 +22,7 @@
 #include "workspace/view_host.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -228,6 +230,16 @@ void SplitSelection(const CZM_DocumentCommandContext& context)
     }
     CZM_TalvoSelection& selection = page->GetSelection();
     selection.Clear();
+    // Objects of the top level give way to their halves, which hold every side they held: the
+    // root's union waits for the halves instead of uniting every other child as an object leaves.
+    CZM_TalvoObject& root = page->GetRoot();
+    std::optional<CZM_RootChildrenEdit> rootEdit;
+    if (std::all_of(selected.begin(), selected.end(),
+                    [&root](const CZM_TalvoObject* object) { return object->GetParent() == &root; })) {
+        rootEdit.emplace(root);
+        for (const CZM_TalvoObject* object : selected)
+            rootEdit->TakingOut(*object);
+    }
     for (CZM_TalvoObject* object : selected)
         if (CZM_TalvoObject* parent = object->GetParent())
             (void)parent->DeleteChild(object);
@@ -237,9 +249,14 @@ void SplitSelection(const CZM_DocumentCommandContext& context)
     CZM_TalvoObject* last = nullptr;
     for (auto& half : halves) {
         CZM_TalvoObject* added = half.get();
-        if (page->AddLayer(std::move(half), CZM_LayerFlags::NextColor, nullptr))
+        if (page->AddLayer(std::move(half), CZM_LayerFlags::NextColor, nullptr)) {
             last = added;
+            if (rootEdit)
+                rootEdit->PutIn(*added);
+        }
     }
+    if (rootEdit)
+        rootEdit->Finish();
     if (last)
         selection.Add(last, false, false);
     (void)undo.Commit();
