@@ -378,6 +378,8 @@ private:
     /// objects a range goes to another thread, on at most kMostParts threads.
     static constexpr std::size_t kObjectsPerPart = 8192;
     static constexpr std::size_t kMostParts = 4;
+    /// SelectAllChildren from an empty selection.
+    void SelectChildrenOfNothing(const CZM_TalvoObject& parent);
     /// The revision of the tree the object lies in.
     static std::uint64_t TreeRevisionOf(const CZM_TalvoObject& object);
     /// lastMove_'s proof while nothing changed since, else null.
