@@ -2,6 +2,7 @@
 // union of its non-empty children's; the transformed extent; the outside-area test.
 #include "objects/object.h"
 
+#include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/ancestor_box_update.h"
@@ -122,22 +123,30 @@ public:
 
     /// The container's boxes become the union of its children's where nothing clips (the root
     /// and layer folders), as the union of each added gives it there. A page's objects lie apart
-    /// in memory and the walk waits on each one's boxes: they are asked for a few children ahead.
+    /// in memory and the walk waits on each one's boxes: they are asked for a few children ahead,
+    /// and a long list is read in ranges on a few threads, whose unions taken in order keep the
+    /// earliest of equal sides as one pass does.
     static void StorePlainUnion(CZM_TalvoObject& container)
     {
-        constexpr std::size_t kAhead = 8;
         const auto& children = container.children_;
-        const std::size_t count = children.size();
-        Union boxes;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + kAhead < count) {
-                const CZM_TalvoObject* ahead = children[i + kAhead].get();
-                __builtin_prefetch(&ahead->hullBox_);
-                __builtin_prefetch(&ahead->tightBox_.bottom);
+        const std::size_t parts = PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts);
+        std::vector<Union> unions(parts);
+        InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            constexpr std::size_t kAhead = 8;
+            Union& boxes = unions[part];
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + kAhead < end) {
+                    const CZM_TalvoObject* ahead = children[i + kAhead].get();
+                    __builtin_prefetch(&ahead->hullBox_);
+                    __builtin_prefetch(&ahead->tightBox_.bottom);
+                }
+                const CZM_TalvoObject& child = *children[i];
+                boxes.Add({child.hullBox_, child.tightBox_});
             }
-            const CZM_TalvoObject& child = *children[i];
-            boxes.Add({child.hullBox_, child.tightBox_});
-        }
+        });
+        Union boxes;
+        for (const Union& each : unions)
+            boxes.Unite(each);
         container.hullBox_ = boxes.hull;
         container.tightBox_ = boxes.tight;
         container.clipsHideAll_ = false;

@@ -28,6 +28,9 @@ enum class CZM_PlaceFlags : std::uint32_t {
     AtPoint = 0x100,  // at (x, y), starting the placement box
     NextToBox = 0x200,  // right of the placement box, which grows to hold it
     NoRedraw = 0x400,  // nor a selection notice
+    // With NoUndo: the caller's open step records the object, so placing it is no change
+    // outside undo (the recovery files keep the page's other objects as they are written).
+    InStep = 0x800,
 };
 
 template <> struct CZM_IsFlagSet<CZM_PlaceFlags> : std::true_type { };

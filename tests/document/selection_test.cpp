@@ -504,6 +504,60 @@ TEST(Selection, NodeEditsOfAShadowedObjectMoveItsOwnOutlineAndTheShadowFollows)
     EXPECT_NEAR(square->GetShadowObject()->GetPathList().GetTightBounds().right, 3.5 * k, 0.2);
 }
 
+TEST(Selection, SelectAllFromNothingLeavesTheListingFlagsAndBoxThatAnAddOfEachLeaves)
+{
+    // The odd children sit at the ends and inside: hidden, locked, flagged without a listing, and
+    // the ones that hold the box's sides.
+    constexpr int kCount = 9000;
+    const auto build = [](PageFixture& f) {
+        std::vector<CZM_TalvoObject*> objects;
+        for (int i = 0; i < kCount; ++i) {
+            const double x = i == 2250 ? -3.0 : 1.0 + 0.001 * (i % 100);
+            const double y = i == kCount - 1 ? 40.0 : 2.0 + 0.001 * (i / 100);
+            objects.push_back(f.Add(MakeRectInches(x, y, x + 0.0005, y + 0.0005)));
+        }
+        objects[0]->SetVisible(false);
+        objects[4500]->SetLocked(true);
+        objects[6750]->SetSelected(true, true);  // flagged without being listed
+        objects[2250]->SetLocked(true);  // the far left is not selectable
+        return objects;
+    };
+    PageFixture expectedPage;
+    const std::vector<CZM_TalvoObject*> expectedObjects = build(expectedPage);
+    CZM_TalvoSelection& expected = expectedPage.page().GetSelection();
+    for (auto it = expectedObjects.rbegin(); it != expectedObjects.rend(); ++it)
+        expected.Add(*it, false, false);
+
+    PageFixture actualPage;
+    const std::vector<CZM_TalvoObject*> actualObjects = build(actualPage);
+    CZM_TalvoSelection& actual = actualPage.page().GetSelection();
+    actualPage.page().SetAllSelected(true);
+
+    ASSERT_EQ(actual.Objects().size(), expected.Objects().size());
+    for (std::size_t i = 0; i < actualObjects.size(); ++i) {
+        const auto place = [](const std::vector<CZM_TalvoObject*>& listed, const CZM_TalvoObject* object) {
+            return std::find(listed.begin(), listed.end(), object) - listed.begin();
+        };
+        ASSERT_EQ(place(actual.Objects(), actualObjects[i]), place(expected.Objects(), expectedObjects[i]))
+            << i;
+        ASSERT_EQ(actualObjects[i]->IsSelected(), expectedObjects[i]->IsSelected()) << i;
+        ASSERT_EQ(actual.Contains(actualObjects[i]), expected.Contains(expectedObjects[i])) << i;
+    }
+    const CZM_CornerRect a = actual.GetBounds();
+    const CZM_CornerRect e = expected.GetBounds();
+    EXPECT_EQ(std::tie(a.x1, a.y1, a.x2, a.y2), std::tie(e.x1, e.y1, e.x2, e.y2));
+    // The box kept from the pass follows a change as one read afresh does.
+    actualObjects[kCount / 2 + 1]->Translate(0, -3.0 * CZM_TalvoObject::kUnitsPerInch,
+                                             CZM_TransformFlags::None);
+    expectedObjects[kCount / 2 + 1]->Translate(0, -3.0 * CZM_TalvoObject::kUnitsPerInch,
+                                               CZM_TransformFlags::None);
+    const CZM_CornerRect moved = actual.GetBounds();
+    const CZM_CornerRect fresh = expected.GetBounds();
+    EXPECT_EQ(std::tie(moved.x1, moved.y1, moved.x2, moved.y2),
+              std::tie(fresh.x1, fresh.y1, fresh.x2, fresh.y2));
+    EXPECT_NE(moved.y1, a.y1);
+}
+
 namespace {
 
 /// An empty group that counts how often it was deselected: a text drops its caret then.

@@ -284,7 +284,7 @@ bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, C
     bool placed = false;
     if (Has(flags, CZM_PlaceFlags::NoUndo)) {
         placed = page->AddLayer(std::move(object), CZM_LayerFlags::NextColor, nullptr);
-        if (placed)
+        if (placed && !Has(flags, CZM_PlaceFlags::InStep))
             SetDocumentModified();
     } else {
         CZM_UndoBracket undo(*this, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::Items);

@@ -21,7 +21,8 @@ bool PlaceWeedLines(CZM_DocumentHost& host, const CZM_TalvoObjectWeedBox& box)
         undo.Cancel();
         return false;
     }
-    if (!host.PlaceObject(std::move(shape), CZM_PlaceFlags::KeepPosition | CZM_PlaceFlags::NoUndo, 0.0,
+    if (!host.PlaceObject(std::move(shape),
+                          CZM_PlaceFlags::KeepPosition | CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::InStep, 0.0,
                           0.0)) {
         undo.Cancel();
         return false;

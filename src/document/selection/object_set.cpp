@@ -76,6 +76,18 @@ void CZM_ObjectSet::Clear()
     size_ = 0;
 }
 
+void CZM_ObjectSet::InsertEach(std::span<CZM_TalvoObject* const> objects)
+{
+    while ((size_ + objects.size()) * 2 > slots_.size())
+        Grow();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + kAhead < objects.size())
+            __builtin_prefetch(&slots_[Home(objects[i + kAhead])]);
+        (void)Insert(objects[i]);
+    }
+}
+
 void CZM_ObjectSet::Grow()
 {
     std::vector<const CZM_TalvoObject*> old = std::move(slots_);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CZM_TalvoObject;
@@ -21,6 +22,9 @@ public:
     /// False when the object was not a member.
     bool Erase(const CZM_TalvoObject* object);
     void Clear();
+    /// Inserts each object, with room made for all of them first; the table's slots are asked for
+    /// a few objects ahead, as a long list's homes lie all over the table.
+    void InsertEach(std::span<CZM_TalvoObject* const> objects);
     std::size_t Size() const { return size_; }
     bool IsEmpty() const { return size_ == 0; }
 

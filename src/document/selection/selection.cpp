@@ -136,17 +136,19 @@ void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
     // each child. A listed child stays in the member set and is cleared and selected again at
     // once, while it is in the cache: a text drops its caret as Clear makes it do.
     nodes_.Clear();
+    if (objects_.empty() && members_.IsEmpty()) {
+        SelectChildrenOfNothing(parent);
+        return;
+    }
     CZM_ObjectList previous;
     previous.swap(objects_);
     objects_.reserve(children.size());
     std::size_t kept = 0;
-    // From an empty selection no child is listed yet: Select All from nothing asks the set nothing.
-    const bool listed = !members_.IsEmpty();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         CZM_TalvoObject& child = **it;
         if (!selectable(child))
             continue;
-        if (listed && members_.Contains(&child)) {
+        if (members_.Contains(&child)) {
             ++kept;
             child.SetSelected(false, true);
         } else if (child.IsSelected()) {
@@ -172,6 +174,30 @@ void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
         if (holder != object && selectable(*holder) && members_.Contains(holder))
             object->SetSelected(true, true);
     }
+}
+
+void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
+{
+    // No child is listed yet, so the member set is asked nothing, and it is filled after the walk
+    // from the listing alone. The selection's box is gathered on the way, in the listing's order
+    // as GetBounds takes it: each child is read once. (Ranges on threads were tried here: on a
+    // loaded machine their start cost more than they saved at 10,000 children.)
+    const auto& children = parent.Children();
+    objects_.reserve(children.size());
+    CZM_SelectionBoundsUnion bounds;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        CZM_TalvoObject& child = **it;
+        // Flagged without being listed: Add passes over it.
+        if (child.GetParent() != &parent || !child.IsVisible() || child.IsLocked() || child.IsSelected())
+            continue;
+        objects_.push_back(&child);
+        child.SetSelected(true, true);
+        (void)bounds.Add(child.GetTightBox());
+    }
+    members_.InsertEach(objects_);
+    if (!objects_.empty())
+        lastBounds_ = BoundsRecord {bounds.InUnits(), membershipRevision_, TreeRevisionOf(*objects_.front()),
+                                    CZM_TalvoObject::GetChangeCount(false)};
 }
 
 bool CZM_TalvoSelection::Remove(CZM_TalvoObject* object)

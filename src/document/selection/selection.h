@@ -374,6 +374,8 @@ private:
         int changes = 0;
     };
     mutable std::optional<BoundsRecord> lastBounds_;
+    /// SelectAllChildren from an empty selection.
+    void SelectChildrenOfNothing(const CZM_TalvoObject& parent);
     /// The revision of the tree the object lies in.
     static std::uint64_t TreeRevisionOf(const CZM_TalvoObject& object);
     /// lastMove_'s proof while nothing changed since, else null.

@@ -392,8 +392,9 @@ bool CZM_TalvoScanCutDialog::Finish()
     if (CZM_UndoAction_Talvo* action = undo.Action())
         action->RecordPageMarks(*page);
     // Drawn once the marks are set too: the picture covers the mat, so the whole view.
-    if (!workspace_.PlaceObject(std::move(image), CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw, 0.0,
-                                0.0)) {
+    if (!workspace_.PlaceObject(std::move(image),
+                                CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::InStep | CZM_PlaceFlags::NoRedraw,
+                                0.0, 0.0)) {
         undo.Cancel();
         return false;
     }

@@ -223,8 +223,8 @@ bool PlaceTraceResult(CZM_DocumentHost& host, QWidget* parent, std::unique_ptr<C
         selection.Add(const_cast<CZM_TalvoObject*>(source.object), false, true);
         (void)page->DeleteSelected(nullptr);
     }
-    const CZM_PlaceFlags quiet
-        = newLayers ? CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::NoRedraw : CZM_PlaceFlags::NoUndo;
+    const CZM_PlaceFlags inStep = CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::InStep;
+    const CZM_PlaceFlags quiet = newLayers ? inStep | CZM_PlaceFlags::NoRedraw : inStep;
     if (!host.PlaceObject(std::move(result), flags | quiet, 0.0, 0.0))
         return false;
     if (!newLayers)

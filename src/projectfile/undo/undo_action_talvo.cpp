@@ -525,8 +525,10 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     for (const auto& item : read) {
         const CZM_UndoItemKind kind = item->GetKind();
         if (kind == CZM_UndoItemKind::AddPage || kind == CZM_UndoItemKind::DeletePage
-            || kind == CZM_UndoItemKind::EditPage || kind == CZM_UndoItemKind::EditPageMarks)
+            || kind == CZM_UndoItemKind::EditPage)
             context.NoteUnknownChange();
+        else if (kind == CZM_UndoItemKind::EditPageMarks)
+            context.NotePageSettingsChange();
     }
 
     const bool after = direction == CZM_UndoDirection::Redo;

@@ -791,8 +791,7 @@ void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& i
     // A list of every object of a large page is formatted in ranges on a few threads, each into
     // text of its own, and written in their order: the bytes one pass would write.
     constexpr std::size_t kIdsPerPart = 8192;
-    constexpr std::size_t kMostParts = 4;
-    const std::size_t parts = PartsFor(ids.size(), kIdsPerPart, kMostParts);
+    const std::size_t parts = PartsFor(ids.size(), kIdsPerPart, kMostObjectParts);
     std::vector<std::string> texts(parts);
     InParts(ids.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::string& text = texts[part];

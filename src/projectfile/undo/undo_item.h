@@ -134,6 +134,13 @@ public:
         boxesKnown_ = false;
         moved_.reset();
     }
+    /// An item changed a page's own settings (its registration marks), which no object's box
+    /// holds: where drawing reaches is no longer known, the boxes still are.
+    void NotePageSettingsChange()
+    {
+        ForgetArea();
+        moved_.reset();
+    }
     /// Once the items are applied and the boxes finished: the page and the area on it (internal
     /// units) where drawing what the items changed reached before and reaches now, from every
     /// object they looked up (before its change) and every object they put in, as they now are.

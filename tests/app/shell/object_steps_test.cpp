@@ -438,6 +438,8 @@ TEST(ObjectStepsTest, NodeDeleteCropAndScanPlacementKeepTheirObjectsAndGiveBackT
         const std::string before = w.SavedForm();
         const std::vector<int> selectedBefore = w.SelectedIds();
         const int position = w.UndoPosition();
+        // The step holds all it changes: undone, the page is as unchanged as before it.
+        const bool unsavedBefore = w.window.Session().HasUnsavedChanges();
         std::vector<int> expected;
         for (const char* top : c.tops)
             expected.push_back(w.Find(top).GetId());
@@ -463,6 +465,7 @@ TEST(ObjectStepsTest, NodeDeleteCropAndScanPlacementKeepTheirObjectsAndGiveBackT
             ASSERT_TRUE(w.Choose(cmd::Undo)) << c.name;
             EXPECT_SAME_FORM(before, w.SavedForm(), std::string(c.name) + " undone");
             EXPECT_EQ(w.SelectedIds(), selectedBefore) << c.name;
+            EXPECT_EQ(w.window.Session().HasUnsavedChanges(), unsavedBefore) << c.name;
             ASSERT_TRUE(w.Choose(cmd::Redo)) << c.name;
             EXPECT_SAME_FORM(after, w.SavedForm(), std::string(c.name) + " redone");
             EXPECT_EQ(w.SelectedIds(), selectedAfter) << c.name;
