@@ -27,6 +27,14 @@ ObjectSettings& Settings()
     return settings;
 }
 
+// Set while an IdsTakenLater lives on this thread.
+thread_local bool idsTakenLater = false;
+
+int NewId()
+{
+    return idsTakenLater ? 0 : Settings().nextId++;
+}
+
 }  // namespace
 
 std::atomic<int>& CZM_TalvoObject::ChangeCounter()
@@ -115,8 +123,23 @@ CZM_TalvoObject::CZM_TalvoObject()
     : keepAspectRatio_(Settings().defaultKeepAspectRatio)
     , savedKeepAspectRatio_(keepAspectRatio_)
     , shadowSize_(Settings().defaultShadowSize)
-    , id_(Settings().nextId++)
+    , id_(NewId())
 { }
+
+CZM_TalvoObject::IdsTakenLater::IdsTakenLater()
+{
+    idsTakenLater = true;
+}
+
+CZM_TalvoObject::IdsTakenLater::~IdsTakenLater()
+{
+    idsTakenLater = false;
+}
+
+void CZM_TalvoObject::TakeNextId()
+{
+    id_ = Settings().nextId++;
+}
 
 const CZM_TalvoObject::SeldomPart& CZM_TalvoObject::Seldom() const
 {

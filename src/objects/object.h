@@ -116,6 +116,18 @@ public:
     int GetId() const { return id_; }
     /// Gives the object the id it was stored under (objects read from files).
     void RestoreId(int id) { id_ = id; }
+    /// While one lives on a thread, objects made there take no id (0) from the counter: each is
+    /// given one by TakeNextId when it is handed over, so that objects made ahead on a worker
+    /// number in the order they are used, as if made then.
+    class IdsTakenLater {
+    public:
+        IdsTakenLater();
+        ~IdsTakenLater();
+        IdsTakenLater(const IdsTakenLater&) = delete;
+        IdsTakenLater& operator=(const IdsTakenLater&) = delete;
+    };
+    /// The next id of the counter, for an object made under IdsTakenLater.
+    void TakeNextId();
     CZM_ObjectKind GetKind() const { return kind_; }
     bool IsContainerKind() const { return IsContainerKind(kind_); }
     bool IsTextGroup() const { return kind_ == CZM_ObjectKind::Text; }

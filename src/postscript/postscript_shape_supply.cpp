@@ -38,6 +38,7 @@ std::unique_ptr<CZM_TalvoObjectShape> CZM_PsShapeSupply::Take()
         return std::make_unique<CZM_TalvoObjectShape>();
     std::unique_ptr<CZM_TalvoObjectShape> shape = std::move(taking_.back());
     taking_.pop_back();
+    shape->TakeNextId();
     return shape;
 }
 
@@ -64,6 +65,8 @@ void CZM_PsShapeSupply::Make(const std::stop_token& stop)
 
 void CZM_PsShapeSupply::MakeUntilStopped(const std::stop_token& stop)
 {
+    // The shapes take their ids as they are taken, so a drawing's ids follow its paints.
+    const CZM_TalvoObject::IdsTakenLater later;
     Batch batch;
     for (;;) {
         std::size_t nodes = 0;

@@ -26,7 +26,8 @@ public:
     CZM_PsShapeSupply(const CZM_PsShapeSupply&) = delete;
     CZM_PsShapeSupply& operator=(const CZM_PsShapeSupply&) = delete;
 
-    /// A new default shape: one the thread made, or else one made now (the caller never waits).
+    /// A new default shape with the next id: one the thread made, or else one made now (the
+    /// caller never waits).
     std::unique_ptr<CZM_TalvoObjectShape> Take();
     /// Has the thread make sure the node pool holds spare chunks for `slots` nodes
     /// (CZM_NodePool::Reserve), so that they come from its heap, where the shapes' small blocks

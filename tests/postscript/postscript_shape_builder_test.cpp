@@ -109,8 +109,8 @@ namespace {
 TEST(PostscriptShapeSupply, GivesEachShapeOnceAndNewWhetherMadeAheadOrNot)
 {
     // Past the shapes made at once, a thread makes them ahead in batches: every one given is a
-    // distinct default shape. A supply let go stops cleanly whether its thread is making a batch
-    // (just started) or waiting with one made.
+    // distinct default shape, numbered in the order given as if made then. A supply let go stops
+    // cleanly whether its thread is making a batch (just started) or waiting with one made.
     for (const std::size_t taken : {CZM_PsShapeSupply::kMadeAtOnce, CZM_PsShapeSupply::kMadeAtOnce + 1,
                                     CZM_PsShapeSupply::kMadeAtOnce + 3 * CZM_PsShapeSupply::kBatch + 7}) {
         std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
@@ -123,8 +123,10 @@ TEST(PostscriptShapeSupply, GivesEachShapeOnceAndNewWhetherMadeAheadOrNot)
             }
         }
         std::set<const CZM_TalvoObject*> distinct;
-        for (const auto& shape : shapes) {
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const auto& shape = shapes[i];
             ASSERT_NE(shape, nullptr);
+            EXPECT_EQ(shape->GetId(), shapes.front()->GetId() + static_cast<int>(i));
             EXPECT_EQ(shape->GetKind(), CZM_ObjectKind::Shape);
             EXPECT_EQ(shape->GetPathList().GetPathCount(), 0);
             EXPECT_EQ(shape->GetParent(), nullptr);
