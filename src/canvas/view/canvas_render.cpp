@@ -749,13 +749,29 @@ CZM_TalvoControlMatUI::BandEdges(const ZM_ImageRect& region, int bands, const Ob
     // middle bands, with most of the objects, are still drawing. Each object counts as much, spread
     // over its rows, so that one object as tall as the view is still shared by every band; a
     // tenth of the weight lies evenly on every row, for the mat each band lays under its objects.
+    RowWeights weights = NoRowWeights(region);
+    walk([&weights](const CZM_TalvoObject& object) { AddRowWeight(object, weights); });
+    return BandEdges(region, bands, weights);
+}
+
+CZM_TalvoControlMatUI::RowWeights CZM_TalvoControlMatUI::NoRowWeights(const ZM_ImageRect& region) const
+{
+    RowWeights weights {ViewRectToDocument(region), 0.0, {}};
+    weights.rowsPerUnit = region.Height() / (weights.visible.bottom - weights.visible.top);
+    weights.steps.assign(static_cast<std::size_t>(region.Height()) + 1, 0.0);
+    return weights;
+}
+
+void CZM_TalvoControlMatUI::AddRowWeight(const CZM_TalvoObject& object, RowWeights& weights)
+{
+    AddObjectRows(object, weights.visible, weights.visible.top, weights.rowsPerUnit, weights.steps);
+}
+
+std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
+CZM_TalvoControlMatUI::BandEdges(const ZM_ImageRect& region, int bands, const RowWeights& rowWeights) const
+{
     const int height = region.Height();
-    std::vector<double> steps(static_cast<std::size_t>(height) + 1, 0.0);
-    const CZM_Bounds visible = ViewRectToDocument(region);
-    const double rowsPerUnit = height / (visible.bottom - visible.top);
-    walk([&](const CZM_TalvoObject& object) {
-        AddObjectRows(object, visible, visible.top, rowsPerUnit, steps);
-    });
+    const std::vector<double>& steps = rowWeights.steps;
     std::vector<double> weights(static_cast<std::size_t>(height));
     double weight = 0.0;
     double total = 0.0;

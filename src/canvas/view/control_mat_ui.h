@@ -604,6 +604,19 @@ private:
     /// `walk` visits.
     std::array<int, kMaxDrawThreads + 1> BandEdges(const ZM_ImageRect& region, int bands,
                                                    const ObjectWalk& walk) const;
+    /// The weight of the objects over the rows of a region that BandEdges places the bands by:
+    /// the part of the page the rows show, and how much weight begins (and ends) at each row.
+    /// Weights gathered apart over parts of the objects add up row by row.
+    struct RowWeights {
+        CZM_Bounds visible;
+        double rowsPerUnit = 0.0;
+        std::vector<double> steps;
+    };
+    RowWeights NoRowWeights(const ZM_ImageRect& region) const;
+    /// Adds a visible object's weight, or its children's, where it lies in the rows.
+    static void AddRowWeight(const CZM_TalvoObject& object, RowWeights& weights);
+    std::array<int, kMaxDrawThreads + 1> BandEdges(const ZM_ImageRect& region, int bands,
+                                                   const RowWeights& weights) const;
     /// Calls visit(object) for each of the page's top-level objects the drawing under way asks:
     /// every one, or those near the part drawn again.
     template <typename Visit> void ForEachTopObject(const CZM_TalvoPage& page, Visit&& visit) const;
@@ -828,6 +841,12 @@ private:
     CZM_DrawContext scaleSource_;
     SharpTarget scaleSourceTarget_;
     std::optional<Sharpening> sharpening_;
+    /// The sorting of the page into slices, kept from one sharp drawing to the next so that a
+    /// page of many does not take fresh memory each time: each top-level object's box and culling
+    /// pad, and each range's lists of the objects of each slice with their row weights.
+    std::vector<std::pair<CZM_Bounds, double>> sharpCulled_;
+    std::vector<std::array<std::vector<std::size_t>, kSharpSlices>> sharpFound_;
+    std::vector<std::array<RowWeights, kSharpSlices>> sharpWeights_;
     CZM_DrawContext sharpLayer_;
     CZM_DrawContext movedPicture_;  // the selection as it showed before a move of it
     // What the objects layer's stand-in shows after a move of everything: the latest picture of

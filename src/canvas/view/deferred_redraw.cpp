@@ -321,20 +321,35 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     }
     // A slice walks only the objects that the culling of its rows would keep, in their order. The
     // stroke's reach is asked once for each object, here. A page of many is read in ranges on the
-    // drawing threads (where they may read the page), each keeping its own lists for each slice;
-    // the ranges' lists, joined in order, are the page's order.
+    // drawing threads (where they may read the page), each keeping its own lists for each slice
+    // and the weights of their objects over the slice's rows, which place its bands; the ranges'
+    // lists, joined in order, are the page's order.
     const double pad = kCullPadPixels / zoom_;
     const auto& children = root.Children();
-    std::vector<std::pair<CZM_Bounds, double>> culled(children.size());
+    std::vector<std::pair<CZM_Bounds, double>>& culled = sharpCulled_;
+    culled.resize(children.size());
     const int parts = sharpening.onThreads
         ? std::clamp(static_cast<int>(children.size() / kObjectsPerSortPart), 1, drawThreads_)
         : 1;
-    std::vector<std::array<std::vector<std::size_t>, kSharpSlices>> found(static_cast<std::size_t>(parts));
+    for (int slice = 0; slice < kSharpSlices; ++slice) {
+        sharpening.bands[slice] = sharpening.onThreads
+            ? std::clamp(SharpSliceRows(slice).Height() / kMinSharpBandRows, 1, drawThreads_)
+            : 1;
+    }
+    sharpFound_.resize(static_cast<std::size_t>(parts));
+    sharpWeights_.resize(static_cast<std::size_t>(parts));
     const auto sortPart = [&](int part) {
         const std::size_t share = (children.size() + parts - 1) / parts;
         const std::size_t begin = std::min(children.size(), share * static_cast<std::size_t>(part));
         const std::size_t end = std::min(children.size(), begin + share);
-        auto& lists = found[static_cast<std::size_t>(part)];
+        auto& lists = sharpFound_[static_cast<std::size_t>(part)];
+        auto& weights = sharpWeights_[static_cast<std::size_t>(part)];
+        for (int slice = 0; slice < kSharpSlices; ++slice) {
+            lists[slice].clear();
+            if (sharpening.bands[slice] > 1) {
+                weights[slice] = NoRowWeights(SharpSliceRows(slice));
+            }
+        }
         for (std::size_t i = begin; i < end; ++i) {
             const CZM_TalvoObject& object = *children[i];
             if (!object.IsVisible()) {
@@ -345,6 +360,9 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
             for (int slice = 0; slice < kSharpSlices; ++slice) {
                 if (!OutsideView(culled[i].first, visible[slice], culled[i].second)) {
                     lists[slice].push_back(i);
+                    if (sharpening.bands[slice] > 1) {
+                        AddRowWeight(object, weights[slice]);
+                    }
                 }
             }
         }
@@ -357,8 +375,9 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     for (int slice = 0; slice < kSharpSlices; ++slice) {
         std::vector<std::size_t>& objects = sharpening.objects[slice];
         objects.clear();
-        for (const auto& lists : found) {
-            objects.insert(objects.end(), lists[slice].begin(), lists[slice].end());
+        for (int part = 0; part < parts; ++part) {
+            const std::vector<std::size_t>& list = sharpFound_[static_cast<std::size_t>(part)][slice];
+            objects.insert(objects.end(), list.begin(), list.end());
         }
     }
     // On the drawing threads, each band of a slice holds about as many of its objects, as the
@@ -367,20 +386,21 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     const auto sortBands = [&](int slice) {
         const ZM_ImageRect rows = SharpSliceRows(slice);
         const std::vector<std::size_t>& objects = sharpening.objects[slice];
-        const int bands
-            = sharpening.onThreads ? std::clamp(rows.Height() / kMinSharpBandRows, 1, drawThreads_) : 1;
-        sharpening.bands[slice] = bands;
+        const int bands = sharpening.bands[slice];
         for (auto& list : sharpening.bandObjects[slice]) {
             list.clear();
         }
         if (bands < 2 || objects.empty()) {
             return;
         }
-        const std::array<int, kMaxDrawThreads + 1> edges = BandEdges(rows, bands, [&](const auto& visit) {
-            for (const std::size_t i : objects) {
-                visit(*children[i]);
+        RowWeights& weights = sharpWeights_[0][slice];
+        for (int part = 1; part < parts; ++part) {
+            const std::vector<double>& more = sharpWeights_[static_cast<std::size_t>(part)][slice].steps;
+            for (std::size_t row = 0; row < weights.steps.size(); ++row) {
+                weights.steps[row] += more[row];
             }
-        });
+        }
+        const std::array<int, kMaxDrawThreads + 1> edges = BandEdges(rows, bands, weights);
         std::array<CZM_Bounds, kMaxDrawThreads> bandVisible {};
         for (int band = 0; band < bands; ++band) {
             sharpening.bandRows[slice][band] = {rows.left, edges[band], rows.right, edges[band + 1]};
