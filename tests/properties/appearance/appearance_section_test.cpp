@@ -279,9 +279,7 @@ TEST_F(AppearanceTest, TheLineStyleListDrawsAStyleAgainOnceItChangesAndKeepsItOt
     QComboBox* menu = section->LineStyleList().GetMenuHandle();
     ASSERT_NE(menu, nullptr);
     ASSERT_GT(menu->count(), 3);
-    const auto picture = [menu](int item) {
-        return menu->itemIcon(item).pixmap(menu->iconSize()).toImage();
-    };
+    const auto picture = [menu](int item) { return menu->itemIcon(item).pixmap(menu->iconSize()).toImage(); };
     CZM_TalvoStrokeStyle& style = *styles.GetAt(3);
     const CZM_TalvoStrokeStyle::Lengths lengths = style.GetLengths();
     const QImage before = picture(3);
