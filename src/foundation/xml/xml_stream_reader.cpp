@@ -166,7 +166,8 @@ class CZM_XmlFileSource final : public CZM_XmlSource {
 public:
     explicit CZM_XmlFileSource(const std::filesystem::path& path)
         : file_(path, std::ios::binary)
-        , buffer_(std::make_unique<std::array<char, kPieceSize>>())
+        // Only what a read fills is looked at: zeroing the piece first cost a fifth of a small read.
+        , buffer_(std::make_unique_for_overwrite<std::array<char, kPieceSize>>())
     { }
     bool IsOpen() const { return file_.is_open(); }
     bool Next(std::string_view& piece) override

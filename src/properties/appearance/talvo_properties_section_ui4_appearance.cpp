@@ -221,17 +221,36 @@ bool CZM_TalvoPropertiesSectionUI4Appearance::LayoutControls()
 
 void CZM_TalvoPropertiesSectionUI4Appearance::FillLineStyleList()
 {
-    lineStyles_.RemoveAll();
     QComboBox* combo = lineStyles_.GetMenuHandle();
     if (combo == nullptr) {
+        lineStyles_.RemoveAll();
+        listedStyles_.clear();
         return;
     }
-    const int count = StrokeStyles().GetCount();
+    // Every refresh of the selection comes here: drawing each style's icon again costs more
+    // than the rest of the section's refresh, and the styles seldom change.
+    const CZM_TalvoStrokeStyleList& styles = StrokeStyles();
+    const int count = styles.GetCount();
+    std::vector<ListedStyle> listed;
+    listed.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const CZM_TalvoStrokeStyle* style = styles.GetAt(i);
+        listed.push_back(style != nullptr ? ListedStyle {style, style->GetDash(), style->GetOffset()}
+                                          : ListedStyle {});
+    }
+    const double scale = std::max(combo->devicePixelRatioF(), 1.0);
+    if (listed == listedStyles_ && scale == listedScale_ && combo->count() == count) {
+        lineStyles_.SetCurSel(0);
+        return;
+    }
+    lineStyles_.RemoveAll();
     combo->setIconSize(QSize(kDashIconWidth, kDashIconHeight));
     for (int i = 0; i < count; ++i) {
         lineStyles_.AddItem("", true);
         DrawLineStyleMenuItem(i);
     }
+    listedStyles_ = std::move(listed);
+    listedScale_ = scale;
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::DrawLineStyleMenuItem(int item)

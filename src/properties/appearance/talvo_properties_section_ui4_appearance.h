@@ -27,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CZM_AppearanceWindows;
 class CZM_TalvoObject;
@@ -84,7 +85,8 @@ public:
     bool ApplyFillFromObject(CZM_TalvoObject* object, double x, double y, int flags,
                              CZM_TalvoUndoRecorder* undo);
     bool ApplyStrokeFromObject(CZM_TalvoObject* object, int flags, CZM_TalvoUndoRecorder* undo);
-    /// One item per style of the stroke-style list, drawn as its dash line.
+    /// One item per style of the stroke-style list, drawn as its dash line. A list already
+    /// drawn from the same styles at the same scale keeps its items, the first one current.
     void FillLineStyleList();
     /// Paints the line-style list's item `item` as the dash line of its style; an item without a
     /// style keeps no picture.
@@ -145,6 +147,15 @@ private:
     CZM_ControlDropList strokeKind_;
     CZM_TalvoControlStrokeButton4 strokeButton_;
     CZM_ControlDropList lineStyles_;
+    /// What a row of the line style list was drawn from: its icon holds while these do.
+    struct ListedStyle {
+        const CZM_TalvoStrokeStyle* style = nullptr;
+        std::vector<double> dash;
+        double offset = 0.0;
+        bool operator==(const ListedStyle&) const = default;
+    };
+    std::vector<ListedStyle> listedStyles_;
+    double listedScale_ = 0.0;
     CZM_ControlButton editLineStyle_;
     CZM_TalvoControlLineStylePreview linePreview_;
     std::array<CZM_ControlButton, 3> caps_ {CZM_ControlButton(CZM_ControlButton::kSticky),

@@ -272,6 +272,37 @@ TEST_F(AppearanceTest, DashStylesApplyAndACancelledEditorReappliesTheChosenOne)
     EXPECT_EQ(section->LinePreview().GetStyle(), nullptr);
 }
 
+TEST_F(AppearanceTest, TheLineStyleListDrawsAStyleAgainOnceItChangesAndKeepsItOtherwise)
+{
+    SelectBoth();
+    CZM_TalvoStrokeStyleList& styles = CZM_TalvoPropertiesSectionUI4Appearance::StrokeStyles();
+    QComboBox* menu = section->LineStyleList().GetMenuHandle();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GT(menu->count(), 3);
+    const auto picture = [menu](int item) { return menu->itemIcon(item).pixmap(menu->iconSize()).toImage(); };
+    CZM_TalvoStrokeStyle& style = *styles.GetAt(3);
+    const CZM_TalvoStrokeStyle::Lengths lengths = style.GetLengths();
+    const QImage before = picture(3);
+
+    Choose(section->LineStyleList(), 3);
+    section->UpdateFromSelection();
+    EXPECT_EQ(section->LineStyleList().GetCurSel(), 3);
+    EXPECT_EQ(picture(3), before);
+
+    // The editor changes a style in place: its row shows the new dashes at the next refresh.
+    style.SetLengths({20, 2});
+    section->UpdateFromSelection();
+    EXPECT_NE(picture(3), before);
+    style.SetLengths(lengths);
+    section->UpdateFromSelection();
+    EXPECT_EQ(picture(3), before);
+
+    // With nothing selected the list shows its first row, as a list drawn afresh does.
+    Selection().Clear();
+    section->UpdateFromSelection();
+    EXPECT_EQ(section->LineStyleList().GetCurSel(), 0);
+}
+
 TEST_F(AppearanceTest, TheEyedropperHoverShowsTheSelectionAndAPickApplies)
 {
     shapes[0]->SetFillColor(kRed);
