@@ -9,6 +9,7 @@
 #include "objects/tree_box_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -130,20 +131,13 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     const std::size_t parts = ThreadsFor(objects.size());
     CZM_TalvoObject* const sharedParent = objects.empty() ? nullptr : objects.front()->parent_;
     // Each object is read for whether it can move alone, and for its parent, on the threads that
-    // move it after.
-    std::vector<std::uint8_t> alone(parts, 1);
-    std::vector<std::uint8_t> sharesParent(parts, 1);
-    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            if (!objects[i]->MovesAlone()) {
-                alone[part] = 0;
-                return;
-            }
-            if (objects[i]->parent_ != sharedParent)
-                sharesParent[part] = 0;
-        }
-    });
-    if (std::find(alone.begin(), alone.end(), 0) != alone.end())
+    // move it after. When all can, every object was read, so the parents' answer is whole.
+    std::atomic<bool> oneParent = sharedParent != nullptr;
+    if (!AllInParts(objects.size(), parts, [&](std::size_t i) {
+            if (objects[i]->parent_ != sharedParent && oneParent.load(std::memory_order_relaxed))
+                oneParent.store(false, std::memory_order_relaxed);
+            return objects[i]->MovesAlone();
+        }))
         return false;
     const CZM_Matrix t = CZM_Matrix::Translation(offset.x, offset.y);
     const bool moves = !CZM_Matrix::IsIdentity(t);
@@ -152,8 +146,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     // object for the containers watched above it.
     std::vector<CZM_TalvoObject*> tops;
     int changes = 0;
-    if (sharedParent != nullptr
-        && std::find(sharesParent.begin(), sharesParent.end(), 0) == sharesParent.end()) {
+    if (oneParent.load(std::memory_order_relaxed)) {
         // Children of one container alike: its ancestors are marked once, and no object is read.
         int depth = 0;
         CZM_TalvoObject* top = nullptr;
