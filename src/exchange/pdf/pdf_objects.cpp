@@ -369,6 +369,17 @@ std::optional<CZM_PdfDecodedStream> CZM_PdfObjects::StreamData(const PdfObject* 
     return DecodePdfStream(raw->bytes, FilterChain(object), limit);
 }
 
+std::optional<std::span<const std::uint8_t>> CZM_PdfObjects::CodedBytes(const PdfObject* object) const
+{
+    object = Resolve(object);
+    if (object == nullptr || !HasStream(*object))
+        return std::nullopt;
+    std::optional<RawStream> raw = ReadRawStream(*this, file_, *object);
+    if (!raw || raw->copy)
+        return std::nullopt;
+    return raw->bytes;
+}
+
 std::optional<std::span<const std::uint8_t>> CZM_PdfObjects::StreamBytes(const PdfObject* object,
                                                                          std::vector<std::uint8_t>& decoded,
                                                                          std::size_t limit) const

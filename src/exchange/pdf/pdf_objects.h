@@ -66,6 +66,10 @@ public:
     std::optional<std::span<const std::uint8_t>> StreamBytes(const PoDoFo::PdfObject* object,
                                                              std::vector<std::uint8_t>& decoded,
                                                              std::size_t limit = kMaxStreamBytes) const;
+    /// The stream's bytes as coded, where the file or the loaded document keeps them (valid while
+    /// the document is loaded and unchanged); nothing without a stream, or when the library would
+    /// hand them over only as a copy.
+    std::optional<std::span<const std::uint8_t>> CodedBytes(const PoDoFo::PdfObject* object) const;
     /// The filter chain of a stream dictionary (or an inline image's, under the given keys).
     std::vector<CZM_PdfFilterStep> FilterChain(const PoDoFo::PdfObject* dictionary) const;
 

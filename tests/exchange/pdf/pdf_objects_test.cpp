@@ -1,8 +1,10 @@
+#include "exchange/pdf/pdf_content_bytes.h"
 #include "exchange/pdf/pdf_objects.h"
 #include "pdf_test_file.h"
 
 #include <gtest/gtest.h>
 #include <podofo/podofo.h>
+#include <zlib.h>
 
 #include <optional>
 #include <string>
@@ -102,4 +104,66 @@ TEST(PdfObjects, AFilteredStreamAndALengthByReferenceReadAsTheLibraryReadsThem)
     const std::string file = pdf.Build();
     EXPECT_EQ(ReadStream(file, true, true).bytes, std::optional<std::string>("0 0 m 1 1 l S"));
     EXPECT_EQ(ReadStream(file, false, true).bytes, ReadStream(file, true, true).bytes);
+}
+
+namespace {
+
+std::string Deflate(std::string_view data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size())),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
+// A page's streams read as one: Flate data inflated as the parser reads on, plain data where it
+// lies, other filters decoded whole, each with its line end; a stream that inflates past the limit,
+// or is damaged before it gives a byte, adds nothing, as when it is decoded whole.
+TEST(PdfContentBytes, StreamsReadAsOneAsTheyDecodeWhole)
+{
+    std::string numbers;
+    for (int i = 0; i < 40'000; ++i)
+        numbers += std::to_string(i % 977) + " ";  // tokens across many of the inflated pieces
+    constexpr std::size_t kLimit = 1 << 20;
+    const std::string bomb = Deflate(std::string(kLimit + 1, ' '));
+    marlo::test::TestPdf pdf;
+    const int first = pdf.AddStream("/Filter /FlateDecode", Deflate(numbers + "a"));
+    (void)pdf.AddStream("", "1 b");
+    (void)pdf.AddStream("/Filter /FlateDecode", bomb);
+    (void)pdf.AddStream("/Filter /FlateDecode", "not flate data");
+    (void)pdf.AddStream("/Filter /ASCIIHexDecode", "6320>");
+    (void)pdf.AddStream("/Filter [/FlateDecode]", Deflate("(d)"));
+    const std::string file = pdf.Build();
+    PoDoFo::PdfError::EnableLogging(false);
+    PoDoFo::PdfMemDocument document;
+    document.LoadFromBuffer(file.data(), static_cast<long>(file.size()));
+    const CZM_PdfObjects objects(document.GetObjects(), marlo::test::Bytes(file));
+    CZM_PdfContentBytes content(objects);
+    std::vector<bool> added;
+    for (int n = first; n < first + 6; ++n) {
+        const PoDoFo::PdfObject* stream = document.GetObjects().GetObject(PoDoFo::PdfReference(n, 0));
+        added.push_back(content.Add(stream, true, kLimit));
+    }
+    EXPECT_EQ(added, (std::vector<bool> {true, true, false, false, true, true}));
+    const std::string whole = numbers + "a\n1 b\nc \n(d)\n";
+    EXPECT_EQ(content.Size(), whole.size());
+    const auto read = [](CZM_PdfContentParser parser) {
+        std::string words;
+        CZM_PdfValue operand;
+        std::string keyword;
+        for (auto step = parser.Next(operand, keyword); step != CZM_PdfContentParser::Step::End;
+             step = parser.Next(operand, keyword)) {
+            words += step == CZM_PdfContentParser::Step::Operator ? keyword
+                : operand.IsNumber()                              ? std::to_string(operand.number)
+                                                                  : "(" + operand.text + ")";
+            words += ' ';
+        }
+        return words;
+    };
+    EXPECT_EQ(read(content.Parser()), read(CZM_PdfContentParser(marlo::test::Bytes(whole))));
 }
