@@ -9,12 +9,12 @@
 // objects take whatever reads them, and deflated, as most writers store them.
 #include "exchange/pdf/object_importer_pdf.h"
 #include "postscript/object_importer_ps.h"
+#include "support/deflated.h"
 #include "support/import_each_iteration.h"
 #include "support/outside_program.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <string>
@@ -96,19 +96,6 @@ std::string MeshStream(int triangles)
         + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
-/// The data deflated, as most writers store a page's content.
-std::string Deflate(const std::string& data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    if (compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                 static_cast<uLong>(data.size()))
-        != Z_OK)
-        return {};
-    out.resize(size);
-    return out;
-}
-
 /// A page of the content, deflated when asked; with a mesh, the content's shading /M is that
 /// stream.
 std::string MakeFile(const std::string& content, const std::string& mesh = "", bool deflated = false)
@@ -123,7 +110,7 @@ std::string MakeFile(const std::string& content, const std::string& mesh = "", b
     add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     add(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 720 720] /Contents 4 0 R")
         + (mesh.empty() ? "" : " /Resources << /Shading << /M 5 0 R >> >>") + " >>");
-    const std::string stored = deflated ? Deflate(content) : content;
+    const std::string stored = deflated ? marlo::test::Deflated(content) : content;
     add(std::string("<< ") + (deflated ? "/Filter /FlateDecode " : "") + "/Length "
         + std::to_string(stored.size()) + " >>\nstream\n" + stored + "\nendstream");
     if (!mesh.empty())

@@ -1,10 +1,10 @@
 #include "exchange/pdf/pdf_content_bytes.h"
 #include "exchange/pdf/pdf_objects.h"
 #include "pdf_test_file.h"
+#include "support/deflated.h"
 
 #include <gtest/gtest.h>
 #include <podofo/podofo.h>
-#include <zlib.h>
 
 #include <optional>
 #include <string>
@@ -106,21 +106,6 @@ TEST(PdfObjects, AFilteredStreamAndALengthByReferenceReadAsTheLibraryReadsThem)
     EXPECT_EQ(ReadStream(file, false, true).bytes, ReadStream(file, true, true).bytes);
 }
 
-namespace {
-
-std::string Deflate(std::string_view data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
-                       reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size())),
-              Z_OK);
-    out.resize(size);
-    return out;
-}
-
-}  // namespace
-
 // A page's streams read as one: Flate data inflated as the parser reads on, plain data where it
 // lies, other filters decoded whole, each with its line end; a stream that inflates past the limit,
 // or is damaged before it gives a byte, adds nothing, as when it is decoded whole.
@@ -130,14 +115,14 @@ TEST(PdfContentBytes, StreamsReadAsOneAsTheyDecodeWhole)
     for (int i = 0; i < 40'000; ++i)
         numbers += std::to_string(i % 977) + " ";  // tokens across many of the inflated pieces
     constexpr std::size_t kLimit = 1 << 20;
-    const std::string bomb = Deflate(std::string(kLimit + 1, ' '));
+    const std::string bomb = marlo::test::Deflated(std::string(kLimit + 1, ' '));
     marlo::test::TestPdf pdf;
-    const int first = pdf.AddStream("/Filter /FlateDecode", Deflate(numbers + "a"));
+    const int first = pdf.AddStream("/Filter /FlateDecode", marlo::test::Deflated(numbers + "a"));
     (void)pdf.AddStream("", "1 b");
     (void)pdf.AddStream("/Filter /FlateDecode", bomb);
     (void)pdf.AddStream("/Filter /FlateDecode", "not flate data");
     (void)pdf.AddStream("/Filter /ASCIIHexDecode", "6320>");
-    (void)pdf.AddStream("/Filter [/FlateDecode]", Deflate("(d)"));
+    (void)pdf.AddStream("/Filter [/FlateDecode]", marlo::test::Deflated("(d)"));
     const std::string file = pdf.Build();
     PoDoFo::PdfError::EnableLogging(false);
     PoDoFo::PdfMemDocument document;
