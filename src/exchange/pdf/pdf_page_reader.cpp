@@ -381,7 +381,9 @@ struct CZM_PdfPageReader::Impl {
     std::size_t steps = 0;  // content steps read, for the work limit's checks
 
     void Run(CZM_PdfContentParser& parser);
-    void Execute(const std::string& op, std::vector<CZM_PdfValue>& operands, CZM_PdfContentParser& parser);
+    /// Runs the operator; its name is a view, so that each comparison with a known name looks at
+    /// the lengths first.
+    void Execute(std::string_view op, std::vector<CZM_PdfValue>& operands, CZM_PdfContentParser& parser);
 
     // ---- Paths
     CZM_TalvoPathList& Paths();
@@ -604,7 +606,7 @@ const std::string* LastName(const std::vector<CZM_PdfValue>& operands)
 
 }  // namespace
 
-void CZM_PdfPageReader::Impl::Execute(const std::string& op, std::vector<CZM_PdfValue>& operands,
+void CZM_PdfPageReader::Impl::Execute(std::string_view op, std::vector<CZM_PdfValue>& operands,
                                       CZM_PdfContentParser& parser)
 {
     double v[6] = {};
