@@ -180,7 +180,7 @@ public:
         if (!Keyword("stream"))
             return std::nullopt;
         // The keyword's line ends in CR LF or LF; a lone CR, or spaces before the line end, are
-        // read as the library reads them.
+        // left to the library's reading.
         if (Ahead("\r\n"))
             at_ += 2;
         else if (Ahead("\n"))
@@ -306,9 +306,9 @@ struct RawStream {
 std::optional<std::span<const std::uint8_t>>
 StreamInFile(const CZM_PdfObjects& pdf, std::span<const std::uint8_t> file, const PdfObject& object)
 {
-    const auto* parsed = dynamic_cast<const PoDoFo::PdfParserObject*>(&object);
     if (file.empty())
         return std::nullopt;
+    const auto* parsed = dynamic_cast<const PoDoFo::PdfParserObject*>(&object);
     if (parsed == nullptr || !parsed->IsDictionary() || !parsed->HasStreamToParse())
         return std::nullopt;
     const PoDoFo::pdf_int64 offset = parsed->GetOffset();
