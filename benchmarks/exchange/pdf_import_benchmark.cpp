@@ -6,9 +6,10 @@
 // maps, which comes in as one picture of what the triangles paint. And a page of n small squares
 // drawn inside one saved graphics state, as many writers wrap every page: the group it makes
 // gives its objects up to the page as a whole. And the same paths as an EPS, for the memory their
-// objects take whatever reads them.
+// objects take whatever reads them, and deflated, as most writers store them.
 #include "exchange/pdf/object_importer_pdf.h"
 #include "postscript/object_importer_ps.h"
+#include "support/deflated.h"
 #include "support/import_each_iteration.h"
 #include "support/outside_program.h"
 #include "support/temp_dir.h"
@@ -95,8 +96,9 @@ std::string MeshStream(int triangles)
         + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
-/// A page of the content; with a mesh, the content's shading /M is that stream.
-std::string MakeFile(const std::string& content, const std::string& mesh = "")
+/// A page of the content, deflated when asked; with a mesh, the content's shading /M is that
+/// stream.
+std::string MakeFile(const std::string& content, const std::string& mesh = "", bool deflated = false)
 {
     std::string file = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
@@ -108,7 +110,9 @@ std::string MakeFile(const std::string& content, const std::string& mesh = "")
     add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     add(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 720 720] /Contents 4 0 R")
         + (mesh.empty() ? "" : " /Resources << /Shading << /M 5 0 R >> >>") + " >>");
-    add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    const std::string stored = deflated ? marlo::test::Deflated(content) : content;
+    add(std::string("<< ") + (deflated ? "/Filter /FlateDecode " : "") + "/Length "
+        + std::to_string(stored.size()) + " >>\nstream\n" + stored + "\nendstream");
     if (!mesh.empty())
         add(mesh);
     const std::size_t xref = file.size();
@@ -137,6 +141,13 @@ void BM_PdfImport(benchmark::State& state)
     ImportPage(state, MakeFile(PathsContent(static_cast<int>(state.range(0)))), true);
 }
 BENCHMARK(BM_PdfImport)->Arg(1000)->Arg(10000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+/// The same page with its content deflated: it is inflated as it is read, never held whole.
+void BM_PdfImportDeflated(benchmark::State& state)
+{
+    ImportPage(state, MakeFile(PathsContent(static_cast<int>(state.range(0))), "", true), true);
+}
+BENCHMARK(BM_PdfImportDeflated)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 /// The same page drawn by pdftoppm at its own resolution (150 dpi), the picture thrown away: the
 /// import's anchor.

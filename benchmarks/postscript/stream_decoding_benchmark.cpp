@@ -3,9 +3,9 @@
 // and through a PostScript filter read as `readstring` reads it, 65,535 bytes at a time.
 #include "exchange/pdf/pdf_filters.h"
 #include "postscript/postscript_data_stream.h"
+#include "support/deflated.h"
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <array>
 #include <random>
@@ -21,18 +21,6 @@ std::string Picture(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         samples[i] = static_cast<char>(i % 3000 / 12 + noise() % 5);
     return samples;
-}
-
-std::string Deflated(const std::string& data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    if (compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                 static_cast<uLong>(data.size()))
-        != Z_OK)
-        return {};
-    out.resize(size);
-    return out;
 }
 
 /// Base-85 text of whole groups, in lines of 80 characters.
@@ -55,7 +43,7 @@ std::string Base85(const std::string& data)
 
 const std::string& Coded(int coding)
 {
-    static const std::string flate = Deflated(Picture(74u << 20));
+    static const std::string flate = marlo::test::Deflated(Picture(74u << 20));
     static const std::string base85 = Base85(Picture(8u << 20));
     return coding == 0 ? flate : base85;
 }

@@ -226,14 +226,23 @@ struct CZM_TalvoObjectImporterPdf::Document {
     std::vector<std::uint8_t> owned;  // the file as read, or mended; empty while the caller's are read
     std::unique_ptr<ByteSpanBuffer> buffer;
     std::unique_ptr<std::istream> stream;
+    std::span<const std::uint8_t> bytes;  // what the library reads
     PoDoFo::PdfMemDocument pdf;
     std::filesystem::path path;  // empty for a document read from memory
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
 
+    /// The file's bytes when its streams can be read where they lie: all of them but an encrypted
+    /// file's, whose streams only the library can decrypt.
+    std::span<const std::uint8_t> StreamsInPlace() const
+    {
+        return !pdf.GetEncrypted() ? bytes : std::span<const std::uint8_t> {};
+    }
+
     /// Loads the document from the bytes, which stay where they are until the document goes.
     void Load(std::span<const std::uint8_t> bytes)
     {
+        this->bytes = bytes;
         buffer = std::make_unique<ByteSpanBuffer>(bytes);
         stream = std::make_unique<std::istream>(buffer.get());
         // The counted device owns the device, which reads the stream it is given.
@@ -392,7 +401,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPdf::ReadPage(int pageIn
         const PdfObject& pageObject = *page->GetObject();
         const CZM_PdfObjects pdf(document_->pdf.GetObjects());
         CZM_PdfPageReader reader(document_->pdf.GetObjects(),
-                                 strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0));
+                                 strokeStyles_ != nullptr ? strokeStyles_ : GetStrokeStyleList(0),
+                                 document_->StreamsInPlace());
         reader.SetWorkLimit(&limit);
         const PageBox box = VisibleBox(pdf, pageObject);
         complete = reader.Read(pageObject, PageMatrix(box, Rotation(pdf, pageObject)),

@@ -1,5 +1,6 @@
 #include "exchange/pdf/pdf_content_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -253,7 +254,61 @@ bool CZM_PdfContentParser::ReadValue(CZM_PdfValue& out, int depth)
     return false;
 }
 
+void CZM_PdfContentParser::TakeMore(std::size_t from)
+{
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(from));
+    at_ = 0;
+    // The window at least doubles while one token outgrows it, so that reading it again costs no
+    // more than reading it once.
+    more_ = pieces_(window_, std::max(kPiece, window_.size()));
+    bytes_ = window_;
+}
+
+void CZM_PdfContentParser::SkipToToken()
+{
+    bool inComment = false;
+    for (;;) {
+        while (at_ < bytes_.size()) {
+            const std::uint8_t c = bytes_[at_];
+            if (inComment) {
+                inComment = c != '\n' && c != '\r';
+            } else if (c == '%') {
+                inComment = true;
+            } else if (!IsSpace(c) && c != ']' && c != '}' && c != ')' && c != '>' && c != '{') {
+                return;
+            }
+            ++at_;
+        }
+        if (!more_)
+            return;
+        TakeMore(at_);
+    }
+}
+
 CZM_PdfContentParser::Step CZM_PdfContentParser::Next(CZM_PdfValue& operand, std::string& keyword)
+{
+    for (;;) {
+        SkipToToken();
+        const std::size_t from = at_;
+        const Step step = NextInWindow(operand, keyword);
+        if (Settled(step != Step::End))
+            return step;
+        TakeMore(from);
+    }
+}
+
+std::optional<CZM_PdfContentParser::InlineImage> CZM_PdfContentParser::ReadInlineImage()
+{
+    for (;;) {
+        const std::size_t from = at_;
+        auto image = InlineImageInWindow();
+        if (Settled(image.has_value()))
+            return image;
+        TakeMore(from);
+    }
+}
+
+CZM_PdfContentParser::Step CZM_PdfContentParser::NextInWindow(CZM_PdfValue& operand, std::string& keyword)
 {
     SkipSpaceAndComments();
     // A stray delimiter such as "]" or "}" is skipped.
@@ -285,7 +340,7 @@ CZM_PdfContentParser::Step CZM_PdfContentParser::Next(CZM_PdfValue& operand, std
     return Step::Operator;
 }
 
-std::optional<CZM_PdfContentParser::InlineImage> CZM_PdfContentParser::ReadInlineImage()
+std::optional<CZM_PdfContentParser::InlineImage> CZM_PdfContentParser::InlineImageInWindow()
 {
     InlineImage image;
     image.dictionary.kind = CZM_PdfValue::Kind::Dictionary;

@@ -3,7 +3,9 @@
 #include <podofo/podofo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string_view>
 
 using PoDoFo::PdfName;
 using PoDoFo::PdfObject;
@@ -140,15 +142,190 @@ std::vector<CZM_PdfFilterStep> CZM_PdfObjects::FilterChain(const PdfObject* dict
 
 namespace {
 
-/// A stream's bytes as the file holds them, decrypted: the loaded document's own block where the
-/// stream is kept in memory, else a copy.
+bool IsWhiteSpace(std::uint8_t c)
+{
+    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+/// Reads the bytes of a stream object's file form from where its value begins: the dictionary,
+/// the stream keyword and the line end after it, the data, and the endstream keyword after the
+/// data's `length` bytes.
+class StreamLayout {
+public:
+    StreamLayout(std::span<const std::uint8_t> file, std::size_t at)
+        : file_(file)
+        , at_(at)
+    { }
+
+    /// The data, when the object is laid out as a sound writer lays it out; nothing for any other
+    /// layout, which the library's own reading is left to make sense of.
+    std::optional<std::span<const std::uint8_t>> Data(const PoDoFo::PdfReference& reference, double length)
+    {
+        if (!(length >= 0 && length < static_cast<double>(file_.size()) && length == std::floor(length)))
+            return std::nullopt;
+        SkipSpaceAndComments();
+        // The library marks where the object's value begins, after its header; a mark at the
+        // header itself is read through it.
+        if (at_ < file_.size() && file_[at_] >= '0' && file_[at_] <= '9') {
+            if (!Integer(reference.ObjectNumber()) || !SkipSpace() || !Integer(reference.GenerationNumber()))
+                return std::nullopt;
+            SkipSpace();
+            if (!Keyword("obj"))
+                return std::nullopt;
+            SkipSpaceAndComments();
+        }
+        if (!SkipDictionary())
+            return std::nullopt;
+        SkipSpaceAndComments();
+        if (!Keyword("stream"))
+            return std::nullopt;
+        // The keyword's line ends in CR LF or LF; a lone CR, or spaces before the line end, are
+        // left to the library's reading.
+        if (Ahead("\r\n"))
+            at_ += 2;
+        else if (Ahead("\n"))
+            ++at_;
+        else
+            return std::nullopt;
+        const std::size_t start = at_;
+        const auto size = static_cast<std::size_t>(length);
+        if (size > file_.size() - start)
+            return std::nullopt;
+        at_ = start + size;
+        SkipSpace();
+        if (!Ahead("endstream"))
+            return std::nullopt;
+        return file_.subspan(start, size);
+    }
+
+private:
+    bool Ahead(std::string_view text) const
+    {
+        return file_.size() - at_ >= text.size()
+            && std::equal(text.begin(), text.end(), file_.begin() + static_cast<std::ptrdiff_t>(at_));
+    }
+
+    /// Skips white space; true when there was some.
+    bool SkipSpace()
+    {
+        const std::size_t from = at_;
+        while (at_ < file_.size() && IsWhiteSpace(file_[at_]))
+            ++at_;
+        return at_ > from;
+    }
+
+    void SkipSpaceAndComments()
+    {
+        for (SkipSpace(); at_ < file_.size() && file_[at_] == '%'; SkipSpace()) {
+            while (at_ < file_.size() && file_[at_] != '\n' && file_[at_] != '\r')
+                ++at_;
+        }
+    }
+
+    bool Integer(long long expected)
+    {
+        const std::size_t from = at_;
+        long long value = 0;
+        while (at_ < file_.size() && file_[at_] >= '0' && file_[at_] <= '9' && at_ - from < 12)
+            value = value * 10 + (file_[at_++] - '0');
+        return at_ > from && value == expected;
+    }
+
+    /// The keyword, followed by white space or a delimiter.
+    bool Keyword(std::string_view word)
+    {
+        if (!Ahead(word))
+            return false;
+        at_ += word.size();
+        if (at_ < file_.size() && !IsWhiteSpace(file_[at_])
+            && std::string_view("()<>[]{}/%").find(static_cast<char>(file_[at_])) == std::string_view::npos)
+            return false;
+        return true;
+    }
+
+    /// Skips "<< ... >>", with the dictionaries, strings and comments inside it.
+    bool SkipDictionary()
+    {
+        if (!Ahead("<<"))
+            return false;
+        int depth = 0;
+        while (at_ < file_.size()) {
+            const std::uint8_t c = file_[at_];
+            if (c == '<' && Ahead("<<")) {
+                ++depth;
+                at_ += 2;
+            } else if (c == '>' && Ahead(">>")) {
+                at_ += 2;
+                if (--depth == 0)
+                    return true;
+            } else if (c == '<') {
+                while (at_ < file_.size() && file_[at_] != '>')
+                    ++at_;
+                ++at_;
+            } else if (c == '(') {
+                if (!SkipString())
+                    return false;
+            } else if (c == '%') {
+                SkipSpaceAndComments();
+            } else {
+                ++at_;
+            }
+        }
+        return false;
+    }
+
+    bool SkipString()
+    {
+        int open = 0;
+        while (at_ < file_.size()) {
+            const std::uint8_t c = file_[at_++];
+            if (c == '\\')
+                ++at_;
+            else if (c == '(')
+                ++open;
+            else if (c == ')' && --open == 0)
+                return true;
+        }
+        return false;
+    }
+
+    std::span<const std::uint8_t> file_;
+    std::size_t at_;
+};
+
+/// A stream's bytes as the file holds them, decrypted: the file's own bytes where the stream is
+/// found in them as it was written, or the loaded document's own block where it keeps the stream
+/// in memory, else a copy.
 struct RawStream {
     std::span<const std::uint8_t> bytes;
     std::unique_ptr<char, void (*)(void*)> copy {nullptr, PoDoFo::podofo_free};
 };
 
-std::optional<RawStream> ReadRawStream(const PdfObject& object)
+/// The stream's data where the file holds it, for a stream the library has not read yet: it then
+/// never keeps a copy of its own.
+std::optional<std::span<const std::uint8_t>>
+StreamInFile(const CZM_PdfObjects& pdf, std::span<const std::uint8_t> file, const PdfObject& object)
 {
+    if (file.empty())
+        return std::nullopt;
+    const auto* parsed = dynamic_cast<const PoDoFo::PdfParserObject*>(&object);
+    if (parsed == nullptr || !parsed->IsDictionary() || !parsed->HasStreamToParse())
+        return std::nullopt;
+    const PoDoFo::pdf_int64 offset = parsed->GetOffset();
+    const auto length = pdf.Number(pdf.Key(&object, "Length"));
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= file.size() || !length)
+        return std::nullopt;
+    return StreamLayout(file, static_cast<std::size_t>(offset)).Data(object.Reference(), *length);
+}
+
+std::optional<RawStream> ReadRawStream(const CZM_PdfObjects& pdf, std::span<const std::uint8_t> file,
+                                       const PdfObject& object)
+{
+    if (const auto inFile = StreamInFile(pdf, file, object)) {
+        RawStream raw;
+        raw.bytes = *inFile;
+        return raw;
+    }
     const PoDoFo::PdfStream* stream = object.GetStream();
     if (stream == nullptr)
         return std::nullopt;
@@ -172,16 +349,35 @@ std::optional<RawStream> ReadRawStream(const PdfObject& object)
 
 }  // namespace
 
+bool CZM_PdfObjects::HasStream(const PdfObject& object) const
+{
+    const auto* parsed = dynamic_cast<const PoDoFo::PdfParserObject*>(&object);
+    if (!file_.empty() && parsed != nullptr && parsed->IsDictionary() && parsed->HasStreamToParse())
+        return true;
+    return object.HasStream();
+}
+
 std::optional<CZM_PdfDecodedStream> CZM_PdfObjects::StreamData(const PdfObject* object,
                                                                std::size_t limit) const
 {
     object = Resolve(object);
-    if (object == nullptr || !object->HasStream())
+    if (object == nullptr || !HasStream(*object))
         return std::nullopt;
-    const std::optional<RawStream> raw = ReadRawStream(*object);
+    const std::optional<RawStream> raw = ReadRawStream(*this, file_, *object);
     if (!raw)
         return std::nullopt;
     return DecodePdfStream(raw->bytes, FilterChain(object), limit);
+}
+
+std::optional<std::span<const std::uint8_t>> CZM_PdfObjects::CodedBytes(const PdfObject* object) const
+{
+    object = Resolve(object);
+    if (object == nullptr || !HasStream(*object))
+        return std::nullopt;
+    std::optional<RawStream> raw = ReadRawStream(*this, file_, *object);
+    if (!raw || raw->copy)
+        return std::nullopt;
+    return raw->bytes;
 }
 
 std::optional<std::span<const std::uint8_t>> CZM_PdfObjects::StreamBytes(const PdfObject* object,
@@ -189,9 +385,9 @@ std::optional<std::span<const std::uint8_t>> CZM_PdfObjects::StreamBytes(const P
                                                                          std::size_t limit) const
 {
     object = Resolve(object);
-    if (object == nullptr || !object->HasStream())
+    if (object == nullptr || !HasStream(*object))
         return std::nullopt;
-    std::optional<RawStream> raw = ReadRawStream(*object);
+    std::optional<RawStream> raw = ReadRawStream(*this, file_, *object);
     if (!raw)
         return std::nullopt;
     const std::vector<CZM_PdfFilterStep> chain = FilterChain(object);

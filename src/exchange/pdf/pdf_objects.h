@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace PoDoFo {
 class PdfObject;
@@ -22,8 +23,11 @@ public:
     /// Streams decode to no more than this (256 MB).
     static constexpr std::size_t kMaxStreamBytes = std::size_t {256} << 20;
 
-    explicit CZM_PdfObjects(const PoDoFo::PdfVecObjects& objects)
+    /// `file` is the file the objects were loaded from, as the library reads it, when its streams
+    /// may be read where they lie (none of it encrypted); empty, the library's reading alone.
+    explicit CZM_PdfObjects(const PoDoFo::PdfVecObjects& objects, std::span<const std::uint8_t> file = {})
         : objects_(objects)
+        , file_(file)
     { }
 
     /// The object itself, or the one a reference names; null for a dangling reference.
@@ -49,19 +53,27 @@ public:
     /// The bytes of a string object; nothing when it is no string.
     std::optional<std::string> String(const PoDoFo::PdfObject* object) const;
 
+    /// Whether the object has a stream; one still in the file is not read for the answer.
+    bool HasStream(const PoDoFo::PdfObject& object) const;
     /// The stream's bytes through its filters; nothing without a stream, for a filter we cannot
     /// read, or past `limit`.
     std::optional<CZM_PdfDecodedStream> StreamData(const PoDoFo::PdfObject* object,
                                                    std::size_t limit = kMaxStreamBytes) const;
     /// The same bytes for reading at once, JPEG data aside: a stream without filters is read where
-    /// the loaded document keeps it (valid while the document is loaded and unchanged), any other
-    /// is decoded into `decoded`. A page's content of tens of megabytes is then held once.
+    /// the file or the loaded document keeps it (valid while the document is loaded and unchanged),
+    /// any other is decoded into `decoded`. A page's content of tens of megabytes is then held once,
+    /// or not at all beside the file.
     std::optional<std::span<const std::uint8_t>> StreamBytes(const PoDoFo::PdfObject* object,
                                                              std::vector<std::uint8_t>& decoded,
                                                              std::size_t limit = kMaxStreamBytes) const;
+    /// The stream's bytes as coded, where the file or the loaded document keeps them (valid while
+    /// the document is loaded and unchanged); nothing without a stream, or when the library would
+    /// hand them over only as a copy.
+    std::optional<std::span<const std::uint8_t>> CodedBytes(const PoDoFo::PdfObject* object) const;
     /// The filter chain of a stream dictionary (or an inline image's, under the given keys).
     std::vector<CZM_PdfFilterStep> FilterChain(const PoDoFo::PdfObject* dictionary) const;
 
 private:
     const PoDoFo::PdfVecObjects& objects_;
+    std::span<const std::uint8_t> file_;
 };

@@ -5,6 +5,7 @@
 
 #include "exchange/pdf/pdf_annotations.h"
 #include "exchange/pdf/pdf_color_space.h"
+#include "exchange/pdf/pdf_content_bytes.h"
 #include "exchange/pdf/pdf_content_parser.h"
 #include "exchange/pdf/pdf_font.h"
 #include "exchange/pdf/pdf_function.h"
@@ -300,8 +301,9 @@ Crop CropToFrame(CZM_TalvoPathList& paths, const CZM_Bounds& frame, bool fill, b
 }  // namespace
 
 struct CZM_PdfPageReader::Impl {
-    Impl(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* styles)
-        : pdf(objects)
+    Impl(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* styles,
+         std::span<const std::uint8_t> file)
+        : pdf(objects, file)
         , strokeStyles(styles)
     {
         resolvers.spaceOf = [this](const PdfObject* space) { return SpaceFromObject(space, 0); };
@@ -378,8 +380,10 @@ struct CZM_PdfPageReader::Impl {
     bool stoppedByLimit = false;  // the overflow came from the work limit
     std::size_t steps = 0;  // content steps read, for the work limit's checks
 
-    void Run(std::span<const std::uint8_t> content);
-    void Execute(const std::string& op, std::vector<CZM_PdfValue>& operands, CZM_PdfContentParser& parser);
+    void Run(CZM_PdfContentParser& parser);
+    /// Runs the operator; its name is a view, so that each comparison with a known name looks at
+    /// the lengths first.
+    void Execute(std::string_view op, std::vector<CZM_PdfValue>& operands, CZM_PdfContentParser& parser);
 
     // ---- Paths
     CZM_TalvoPathList& Paths();
@@ -551,9 +555,8 @@ std::unique_ptr<CZM_TalvoObjectShape> BoxClip(const CZM_Bounds& box, const CZM_M
 
 // ---- Running content
 
-void CZM_PdfPageReader::Impl::Run(std::span<const std::uint8_t> content)
+void CZM_PdfPageReader::Impl::Run(CZM_PdfContentParser& parser)
 {
-    CZM_PdfContentParser parser(content);
     std::vector<CZM_PdfValue> operands;
     CZM_PdfValue operand;
     std::string keyword;
@@ -603,7 +606,7 @@ const std::string* LastName(const std::vector<CZM_PdfValue>& operands)
 
 }  // namespace
 
-void CZM_PdfPageReader::Impl::Execute(const std::string& op, std::vector<CZM_PdfValue>& operands,
+void CZM_PdfPageReader::Impl::Execute(std::string_view op, std::vector<CZM_PdfValue>& operands,
                                       CZM_PdfContentParser& parser)
 {
     double v[6] = {};
@@ -1638,9 +1641,8 @@ void CZM_PdfPageReader::Impl::RunNested(const PdfObject& stream, const CZM_Matri
     if (forms.size() >= static_cast<std::size_t>(kMaxFormDepth)
         || std::find(forms.begin(), forms.end(), &stream) != forms.end())
         return;  // a form or pattern that draws itself is read once
-    std::vector<std::uint8_t> decoded;
-    const auto content = pdf.StreamBytes(&stream, decoded);
-    if (!content)
+    CZM_PdfContentBytes content(pdf);
+    if (!content.Add(&stream, false))
         return;
     const GraphicsState outer = gs;
     const std::size_t outerSaved = saved.size();
@@ -1660,7 +1662,8 @@ void CZM_PdfPageReader::Impl::RunNested(const PdfObject& stream, const CZM_Matri
     forms.push_back(&stream);
     path.reset();
     open = false;
-    Run(*content);
+    CZM_PdfContentParser parser = content.Parser();
+    Run(parser);
     forms.pop_back();
     // The stream's state changes end with it, whatever q and Q it left unmatched.
     saved.resize(std::min(saved.size(), outerSaved));
@@ -2027,8 +2030,9 @@ CZM_PdfPageReader::Impl::StoredPicture(const CZM_Image& decoded, int factor, con
 // ---- The reader
 
 CZM_PdfPageReader::CZM_PdfPageReader(const PoDoFo::PdfVecObjects& objects,
-                                     CZM_TalvoStrokeStyleList* strokeStyles)
-    : impl_(std::make_unique<Impl>(objects, strokeStyles))
+                                     CZM_TalvoStrokeStyleList* strokeStyles,
+                                     std::span<const std::uint8_t> file)
+    : impl_(std::make_unique<Impl>(objects, strokeStyles, file))
 { }
 
 CZM_PdfPageReader::~CZM_PdfPageReader() = default;
@@ -2063,33 +2067,29 @@ bool CZM_PdfPageReader::Read(const PdfObject& page, const CZM_Matrix& base, cons
         r.gs.target = framed;
     }
     r.resources = r.pdf.InheritedKey(&page, "Resources");
-    // The content is one stream, read where it lies, or an array of streams read as one.
-    std::vector<std::uint8_t> content;
-    std::span<const std::uint8_t> bytes;
+    // The content is one stream or an array of streams read as one, each read where it lies or
+    // inflated as the parser reads on.
+    CZM_PdfContentBytes content(r.pdf);
     const PdfObject* contents = r.pdf.Key(&page, "Contents");
     if (r.pdf.IsArray(contents)) {
         for (std::size_t i = 0;
-             i < r.pdf.ArraySize(contents) && content.size() < CZM_PdfObjects::kMaxStreamBytes; ++i) {
+             i < r.pdf.ArraySize(contents) && content.Size() < CZM_PdfObjects::kMaxStreamBytes; ++i) {
             try {
-                std::vector<std::uint8_t> decoded;
-                if (const auto data = r.pdf.StreamBytes(r.pdf.Item(contents, i), decoded)) {
-                    content.insert(content.end(), data->begin(), data->end());
-                    content.push_back('\n');
-                }
+                (void)content.Add(r.pdf.Item(contents, i), true);
             } catch (const PoDoFo::PdfError&) {
                 // A damaged stream is left out; the others still come in.
             }
         }
-        bytes = content;
     } else {
         try {
-            bytes = r.pdf.StreamBytes(contents, content).value_or(std::span<const std::uint8_t> {});
+            (void)content.Add(contents, false);
         } catch (const PoDoFo::PdfError&) {
             // A damaged stream leaves the page without content; its annotations still come in.
         }
     }
     const GraphicsState pageState = r.gs;
-    r.Run(bytes);
+    CZM_PdfContentParser parser = content.Parser();
+    r.Run(parser);
     r.DrawAnnotations(page, pageState);
     r.gs.target = &root;
     if (framed != nullptr && framed->GetChildCount() == 1)

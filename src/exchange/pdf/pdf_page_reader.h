@@ -18,6 +18,7 @@ class CZM_WorkLimit;
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ public:
     /// Content steps (operands and operators) read between two looks at the work limit.
     static constexpr std::size_t kStepsPerLimitCheck = 1024;
 
-    CZM_PdfPageReader(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* strokeStyles);
+    /// `file` is the file the objects were loaded from, when its streams may be read where they
+    /// lie (see CZM_PdfObjects); empty, the library reads them.
+    CZM_PdfPageReader(const PoDoFo::PdfVecObjects& objects, CZM_TalvoStrokeStyleList* strokeStyles,
+                      std::span<const std::uint8_t> file = {});
     ~CZM_PdfPageReader();
     CZM_PdfPageReader(const CZM_PdfPageReader&) = delete;
     CZM_PdfPageReader& operator=(const CZM_PdfPageReader&) = delete;

@@ -7,13 +7,13 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 #include "pdf_test_page.h"
+#include "support/deflated.h"
 #include "support/leaf_paint.h"
 #include "support/reached_work_limits.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <string>
@@ -67,17 +67,6 @@ void ExpectBox(const CZM_TalvoObject& object, double left, double top, double ri
     EXPECT_NEAR(box.top, top, 1e-6);
     EXPECT_NEAR(box.right, right, 1e-6);
     EXPECT_NEAR(box.bottom, bottom, 1e-6);
-}
-
-std::string Deflate(std::string_view data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
-                       reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size())),
-              Z_OK);
-    out.resize(size);
-    return out;
 }
 
 std::uint32_t FillOf(CZM_TalvoObject* object)
@@ -346,7 +335,7 @@ TEST(PdfImport, PicturesBecomeImageObjectsOverTheirSquare)
     const int image
         = pdf.AddStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
                         "/BitsPerComponent 8 /Filter /FlateDecode",
-                        Deflate(std::string("\xFF\x00\x00\x00\x00\xFF", 6)));
+                        marlo::test::Deflated(std::string("\xFF\x00\x00\x00\x00\xFF", 6)));
     pdf.AddPage("q 100 0 0 50 10 20 cm /Im0 Do Q",
                 "<< /XObject << /Im0 " + std::to_string(image) + " 0 R >> >>");
     CZM_TalvoObjectImporterPdf importer;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,14 +16,34 @@ std::span<const std::uint8_t> Bytes(std::string_view text)
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-/// The stream as "operand kinds and values | operator" words, for compact expectations.
-std::string Describe(std::string_view content)
+/// A parser handed the content `piece` bytes at a time, or all at once for 0.
+CZM_PdfContentParser Parser(std::string_view content, std::size_t piece)
 {
-    CZM_PdfContentParser parser(Bytes(content));
+    if (piece == 0)
+        return CZM_PdfContentParser(Bytes(content));
+    return CZM_PdfContentParser(
+        [content, piece, at = std::size_t {0}](std::vector<std::uint8_t>& window, std::size_t) mutable {
+            const std::string_view next = content.substr(at, piece);
+            window.insert(window.end(), next.begin(), next.end());
+            at += next.size();
+            return at < content.size();
+        });
+}
+
+/// The stream as "operand kinds and values | operator" words, for compact expectations; an
+/// inline image after BI as its data.
+std::string Describe(std::string_view content, std::size_t piece = 0)
+{
+    CZM_PdfContentParser parser = Parser(content, piece);
     std::string out;
     CZM_PdfValue operand;
     std::string keyword;
     for (Step step; (step = parser.Next(operand, keyword)) != Step::End;) {
+        if (step == Step::Operator && keyword == "BI") {
+            const auto image = parser.ReadInlineImage();
+            out += image ? "BI " + std::string(image->data.begin(), image->data.end()) + " EI;" : "BI;";
+            continue;
+        }
         if (step == Step::Operator) {
             out += keyword + ";";
             continue;
@@ -112,4 +134,48 @@ TEST(PdfContentParser, InlineImagesEndAtTheirMarker)
     CZM_PdfContentParser unterminated(Bytes("BI /W 2 ID \x01\x02"));
     ASSERT_EQ(unterminated.Next(operand, keyword), Step::Operator);
     EXPECT_FALSE(unterminated.ReadInlineImage());
+}
+
+// Handed over in pieces, however small, a stream reads as it does whole: tokens that straddle two
+// pieces, look ahead past a piece's end or hold an inline image's data wait for the next piece.
+TEST(PdfContentParser, AStreamInPiecesReadsAsTheWholeStream)
+{
+    const std::string content = "1 -2.5 +.5 re /Name#20x cs (a\\(b\\)c\\n\\101) Tj <48 65 6C6c 6f> Tj\n"
+                                "[1 (x) /N [2]] 0 d /P << /MCID 3 /Deep << /A [1] >> >> BDC true null x\n"
+                                "% a comment\n1 w --5 w 1.2.3 w BI /W 2 /H 1 ID \x01"
+                                "EI\x02 EI Q BI /W 1 ID \x05 EI 12345";
+    const std::string damaged = "1 w ] } (open S";
+    const std::string unterminated = "q BI /W 2 ID \x01\x02";
+    for (const std::size_t piece : {1, 2, 3, 5, 64}) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(Describe(content, piece), Describe(content));
+        EXPECT_EQ(Describe(damaged, piece), "10 w;");
+        EXPECT_EQ(Describe(unterminated, piece), "q;BI;");
+    }
+    EXPECT_EQ(Describe(content).substr(0, 24), "10 -25 5 re;/Name x cs;(");
+}
+
+// Long runs of white space and comments between tokens are passed over a piece at a time: the
+// parser holds no more of them than a piece.
+TEST(PdfContentParser, LongRunsBetweenTokensAreNotHeld)
+{
+    const std::string content = "1 w" + std::string(1 << 20, ' ') + "% " + std::string(1 << 20, 'c')
+        + "\n] } S " + std::string(1 << 20, '\n') + "2 w";
+    std::size_t at = 0;
+    std::size_t largest = 0;
+    CZM_PdfContentParser parser([&](std::vector<std::uint8_t>& window, std::size_t want) {
+        const std::string_view next = std::string_view(content).substr(at, want);
+        window.insert(window.end(), next.begin(), next.end());
+        at += next.size();
+        largest = std::max(largest, window.size());
+        return at < content.size();
+    });
+    std::string words;
+    CZM_PdfValue operand;
+    std::string keyword;
+    for (Step step; (step = parser.Next(operand, keyword)) != Step::End;)
+        words += step == Step::Operator ? keyword + ";"
+                                        : std::to_string(static_cast<int>(operand.number)) + " ";
+    EXPECT_EQ(words, "1 w;S;2 w;");
+    EXPECT_LE(largest, std::size_t {128} << 10);
 }

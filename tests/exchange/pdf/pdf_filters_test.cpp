@@ -2,11 +2,11 @@
 #include "exchange/pdf/pdf_filters.h"
 #include "foundation/images/png_image.h"
 #include "pdf_test_file.h"
+#include "support/deflated.h"
 #include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fstream>
 #include <string>
@@ -16,17 +16,6 @@ namespace {
 std::span<const std::uint8_t> Bytes(std::string_view text)
 {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::string Deflate(std::string_view data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
-                       reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size())),
-              Z_OK);
-    out.resize(size);
-    return out;
 }
 
 std::optional<std::string> Decode(std::string_view data, std::vector<CZM_PdfFilterStep> chain,
@@ -55,7 +44,7 @@ TEST(PdfFilters, EachFilterDecodes)
         std::string plain;
     };
     const Case cases[] = {
-        {"FlateDecode", Deflate("0 0 10 10 re f"), "0 0 10 10 re f"},
+        {"FlateDecode", marlo::test::Deflated("0 0 10 10 re f"), "0 0 10 10 re f"},
         {"AHx", "48 65\n6c6C 6F>", "Hello"},
         {"ASCII85Decode", "87cURD]i,\"Ebo80~>", "Hello World!"},
         {"ASCII85Decode", "z~>", std::string(4, '\0')},
@@ -87,18 +76,18 @@ TEST(PdfFilters, PngPredictorsAreUndone)
     step.predictor = 12;
     step.columns = 3;
     const std::string predicted("\x00\x01\x02\x03\x02\x01\x01\x01", 8);
-    EXPECT_EQ(Decode(Deflate(predicted), {step}), std::string("\x01\x02\x03\x02\x03\x04", 6));
+    EXPECT_EQ(Decode(marlo::test::Deflated(predicted), {step}), std::string("\x01\x02\x03\x02\x03\x04", 6));
     // Sub, average and Paeth on one-byte pixels.
     step.columns = 2;
     const std::string mixed("\x01\x05\x01\x03\x04\x03\x04\x02\x03", 9);
-    EXPECT_EQ(Decode(Deflate(mixed), {step}), std::string("\x05\x06\x06\x09\x08\x0C", 6));
+    EXPECT_EQ(Decode(marlo::test::Deflated(mixed), {step}), std::string("\x05\x06\x06\x09\x08\x0C", 6));
 }
 
 TEST(PdfFilters, BombsStopAtTheLimitAndUnknownFiltersFail)
 {
     const std::string zeros(4 << 20, '\0');
-    EXPECT_FALSE(Decode(Deflate(zeros), {Step("FlateDecode")}, 1 << 20));
-    EXPECT_TRUE(Decode(Deflate(zeros), {Step("FlateDecode")}, 8 << 20));
+    EXPECT_FALSE(Decode(marlo::test::Deflated(zeros), {Step("FlateDecode")}, 1 << 20));
+    EXPECT_TRUE(Decode(marlo::test::Deflated(zeros), {Step("FlateDecode")}, 8 << 20));
     std::string runs;
     for (int i = 0; i < 150; ++i)
         runs += "\x81X";  // 128 bytes from every two
@@ -134,7 +123,7 @@ TEST(PdfFilters, DifferencePredictorsAreUndoneAtEveryDepth)
         step.bitsPerComponent = c.bits;
         step.colors = c.colors;
         step.columns = c.columns;
-        EXPECT_EQ(Decode(Deflate(c.predicted), {step}), c.plain)
+        EXPECT_EQ(Decode(marlo::test::Deflated(c.predicted), {step}), c.plain)
             << c.bits << " bits, " << c.colors << " colours";
     }
 }
@@ -171,7 +160,7 @@ TEST(PdfFilters, PicturesPredictedAtSixteenAndFourBitsPaintAsTheyAreDrawn)
         marlo::test::TestPdf pdf;
         const int picture = pdf.AddStream(
             "/Type /XObject /Subtype /Image /Width 8 /Height 2 /Filter /FlateDecode " + c.entries,
-            Deflate(c.row + c.row));
+            marlo::test::Deflated(c.row + c.row));
         pdf.AddPage("q 160 0 0 40 20 30 cm /P Do Q",
                     "<< /XObject << /P " + std::to_string(picture) + " 0 R >> >>");
         marlo::test::TempDir dir;
