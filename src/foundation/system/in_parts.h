@@ -14,8 +14,8 @@
 /// A walk that moves each object: its matrix, outline and boxes read and written.
 inline constexpr std::size_t kObjectsPerMovingPart = 2048;
 /// A walk that asks each object for its style's settings (colours, stroke, decorations). A page
-/// of 10,000 reads them on the calling thread: on a busy machine a second thread's start and join
-/// cost more than half of such a walk.
+/// of 10,000 is read on the calling thread: on a busy machine, starting and joining a second
+/// thread cost more than the half of the walk it would take over.
 inline constexpr std::size_t kObjectsPerStylePart = 8192;
 /// A walk that reads a field or two of each object (an id, a box, a flag): a cache miss each.
 inline constexpr std::size_t kObjectsPerReadingPart = 8192;
