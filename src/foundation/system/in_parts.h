@@ -13,8 +13,10 @@
 /// of each sets the size.
 /// A walk that moves each object: its matrix, outline and boxes read and written.
 inline constexpr std::size_t kObjectsPerMovingPart = 2048;
-/// A walk that asks each object for its style's settings (colours, stroke, decorations).
-inline constexpr std::size_t kObjectsPerStylePart = 4096;
+/// A walk that asks each object for its style's settings (colours, stroke, decorations). A page
+/// of 10,000 is read on the calling thread: on a busy machine, starting and joining a second
+/// thread cost more than the half of the walk it would take over.
+inline constexpr std::size_t kObjectsPerStylePart = 8192;
 /// A walk that reads a field or two of each object (an id, a box, a flag): a cache miss each.
 inline constexpr std::size_t kObjectsPerReadingPart = 8192;
 /// Memory, not arithmetic, bounds these walks: more ranges than this gain nothing.
