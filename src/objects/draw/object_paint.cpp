@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -87,6 +88,40 @@ public:
 private:
     CZM_DrawContext& context_;
     double scale_;
+};
+
+/// Sets the source and the line settings back as they were when it was made, which is all that
+/// a plain shape's painting changes: a page of many small objects then pays for neither copying
+/// nor freeing the context's whole state for each of them, as a save and restore would.
+class LineStateKeeper {
+public:
+    explicit LineStateKeeper(cairo_t* cr)
+        : cr_(cr)
+        , source_(cairo_pattern_reference(cairo_get_source(cr)))
+        , width_(cairo_get_line_width(cr))
+        , miter_(cairo_get_miter_limit(cr))
+        , cap_(cairo_get_line_cap(cr))
+        , join_(cairo_get_line_join(cr))
+    { }
+    ~LineStateKeeper()
+    {
+        cairo_set_line_width(cr_, width_);
+        cairo_set_miter_limit(cr_, miter_);
+        cairo_set_line_cap(cr_, cap_);
+        cairo_set_line_join(cr_, join_);
+        cairo_set_source(cr_, source_);
+        cairo_pattern_destroy(source_);
+    }
+    LineStateKeeper(const LineStateKeeper&) = delete;
+    LineStateKeeper& operator=(const LineStateKeeper&) = delete;
+
+private:
+    cairo_t* cr_;
+    cairo_pattern_t* source_;  // referenced while kept
+    double width_;
+    double miter_;
+    cairo_line_cap_t cap_;
+    cairo_line_join_t join_;
 };
 
 /// The aspect-keeping fit of a w × h inch picture into a rectangle of W × H inches.
@@ -219,9 +254,20 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         return;
 
     // 4. - 9. Sources and widths.
-    context.Save();
     if (fillType_ == CZM_FillType::None)
         flags = Without(flags, F::Fill);
+    if (linkedPath_)
+        flags = Without(flags, F::Fill) | F::Stroke;
+    const bool fill = Has(flags, F::Fill);
+    // A solid or empty fill under a solid stroke changes only the source and the line settings;
+    // a dash, a gradient, a pattern and node markers change more, and are kept by a whole save.
+    const bool plainState = !dashStyle_ && !Has(flags, F::NodeMarkers)
+        && (!fill || (fillType_ != CZM_FillType::Gradient && fillType_ != CZM_FillType::Pattern));
+    std::optional<LineStateKeeper> kept;
+    if (plainState)
+        kept.emplace(context.GetCairo());
+    else
+        context.Save();
     const bool opaque = outlineMode || Has(flags, F::Opaque);
     double fillAlpha = opaque ? 1.0 : fillAlpha_;
     const double strokeAlpha = opaque ? 1.0 : strokeAlpha_;
@@ -230,16 +276,15 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     if (Has(flags, F::GreyWhenUnstroked) && !HasAny(flags, F::OutlineMode | F::Highlight)
         && strokeType_ == CZM_StrokeType::None)
         strokeColor = kGrey;
-    if (linkedPath_)
-        flags = Without(flags, F::Fill) | F::Stroke;
     if (Has(flags, F::Faded))
         fillAlpha *= GetFadedAlpha();
-    context.SetColorAlpha(Has(flags, F::GivenFillColor) ? a : fillColor_, fillAlpha);
+    // Every stroke below sets its own colour first, so the fill's is set only for a fill.
+    if (fill)
+        context.SetColorAlpha(Has(flags, F::GivenFillColor) ? a : fillColor_, fillAlpha);
 
     // 10. Whether to stroke.
     const bool stroke = HasAny(flags, F::OutlineMode | F::GreyWhenUnstroked | F::Highlight)
         || (Has(flags, F::Stroke) && strokeType_ != CZM_StrokeType::None);
-    const bool fill = Has(flags, F::Fill);
 
     // 11. - 12. One context path of the outline in use; blackout styles paint without holes.
     const CZM_TalvoPathList& outline = GetOutlinePaths(CZM_OutlineRequest::Shadow);
@@ -409,7 +454,8 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         }
         context.Restore();
     }
-    context.Restore();
+    if (!plainState)
+        context.Restore();
 }
 
 void CZM_TalvoObject::DrawPathOutline(CZM_DrawContext& context, const CZM_TalvoPath& path)

@@ -89,6 +89,57 @@ TEST(ObjectPaint, FiltersDecideWhetherAnythingIsPainted)
     }
 }
 
+// Whatever a shape paints, the context it was given keeps its source and line settings, as the
+// next object, a selection frame or a caller drawing by them finds them.
+TEST(ObjectPaint, TheContextKeepsItsSourceAndLineSettings)
+{
+    CZM_TalvoStrokeStyleList styles(0);
+    ASSERT_TRUE(styles.AddDefaultStyles());
+    struct Case {
+        const char* name;
+        CZM_DrawFlags flags;
+        CZM_CutDrawType type = CZM_CutDrawType::Cut;
+        bool dashed = false;
+    };
+    const Case cases[] = {
+        {"filled and stroked", F::Fill | F::Stroke},
+        {"stroked only", F::Stroke},
+        {"neither", F::None},
+        {"a hairline", F::Stroke | F::Hairline},
+        {"highlighted", F::Stroke | F::Highlight},
+        {"an outline view's draw line", F::OutlineMode, CZM_CutDrawType::Draw},
+        {"dashed", F::Fill | F::Stroke, CZM_CutDrawType::Cut, true},
+        {"with node markers", F::Fill | F::Stroke | F::NodeMarkers},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        cairo_t* cr = canvas.context.GetCairo();
+        canvas.context.SetColorAlpha(0xFF00FF00, 0.5);
+        cairo_pattern_t* source = cairo_get_source(cr);
+        cairo_set_line_width(cr, 7.0);
+        cairo_set_miter_limit(cr, 3.0);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+        auto shape = StyledRect(20, 20, 80, 80);
+        shape->SetStrokeCap(CZM_LineCap::Square);
+        shape->SetStrokeJoin(CZM_LineJoin::Miter);
+        EXPECT_TRUE(shape->SetStrokeMiter(9.0));
+        shape->SetCutDrawType(c.type);
+        if (c.dashed) {
+            shape->SetDashStyle(styles.GetAt(1));
+        }
+        shape->Draw(canvas.context, c.flags, 0, 0xFF0000FF);
+        EXPECT_EQ(cairo_get_source(cr), source) << c.name;
+        EXPECT_EQ(cairo_get_line_width(cr), 7.0) << c.name;
+        EXPECT_EQ(cairo_get_miter_limit(cr), 3.0) << c.name;
+        EXPECT_EQ(cairo_get_line_cap(cr), CAIRO_LINE_CAP_ROUND) << c.name;
+        EXPECT_EQ(cairo_get_line_join(cr), CAIRO_LINE_JOIN_BEVEL) << c.name;
+        EXPECT_EQ(cairo_get_dash_count(cr), 0) << c.name;
+        EXPECT_EQ(canvas.context.GetSaveDepth(), 0) << c.name;
+        EXPECT_FALSE(cairo_has_current_point(cr)) << c.name << ": the path is used up";
+    }
+}
+
 TEST(ObjectPaint, FillAndStrokeFollowTheirTypesAndTheGreyOutline)
 {
     struct Case {
