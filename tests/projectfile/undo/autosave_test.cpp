@@ -206,7 +206,7 @@ TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
         ProgramRun run {CZM_FilePath(root)};
         run.document.SetFilePath(CZM_FilePath(project));
         (void)run.document.AppendPage(run.document.CreatePage());
-        run.AddShape(0.1);  // the first step autosaves
+        run.AddShape(0.1);  // the project file holds the rest: written in the quiet spell
         // A second page, as the page command adds it, then five steps on it: fewer than the
         // count that autosaves by itself.
         (void)run.document.AppendPage(run.document.CreatePage());
@@ -1223,14 +1223,19 @@ TEST(AutosaveSlices, AKillAfterTheBoundLosesNoEditMadeWhileTheSlicesRan)
     EXPECT_EQ(Pages(next.document), ReadFileBytes(dir / "edited"));
 }
 
-// An opened project's recovery set is written by its first change, not when it opens: until then
-// the project file holds the pages. A run killed in the middle of that first write offers nothing
-// (the file still holds the pages, and no index names a page file that is not there); killed once
-// the write is on disk, it gives back the changed page.
-TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenByItsFirstChangeAndAKillDuringItLosesNoPage)
+// An opened project's recovery set is written by its first change, not when it opens, and in the
+// quiet spell after that change, not within its step: until then the project file holds the
+// pages. A run killed before that write or in the middle of it offers nothing (the file still
+// holds the pages, and no index names a page file that is not there); killed once the write is
+// on disk, it gives back the changed page.
+TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenInTheQuietSpellAfterItsFirstChangeAndAKillLosesNoPage)
 {
-    for (const bool midWrite : {true, false}) {
-        const std::string name = midWrite ? "killed in the middle of the write" : "killed after it";
+    enum class Moment { BeforeTheWrite, MidWrite, AfterIt };
+    for (const Moment moment : {Moment::BeforeTheWrite, Moment::MidWrite, Moment::AfterIt}) {
+        const bool midWrite = moment == Moment::MidWrite;
+        const std::string name = moment == Moment::BeforeTheWrite ? "killed before the quiet spell"
+            : midWrite                                            ? "killed in the middle of the write"
+                                                                  : "killed after it";
         TempDir dir;
         const fs::path root = dir / "ru";
         int ready[2];
@@ -1258,10 +1263,16 @@ TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenByItsFirstChangeAndAKillDuringItL
             selection.EndTransform();
             selection.AddTransformUndoItems(*action);
             (void)WriteFileBytes(dir / "edited", Pages(run.document));
-            (void)run.manager.FinishAction(std::move(action));  // the first change writes at once
+            (void)run.manager.FinishAction(std::move(action));
+            if (run.manager.GetAutosave().IsWriting() || !run.manager.IsAutosaveDue())
+                Die();  // written within the step
             const char started = 1;
+            if (moment != Moment::BeforeTheWrite
+                && !run.manager.AutosaveWhenDue(std::chrono::steady_clock::now()
+                                                + CZM_UndoManager_Talvo::kAutosaveQuiet))
+                Die();
             (void)!::write(ready[1], &started, 1);
-            if (!midWrite)
+            if (moment == Moment::AfterIt)
                 (void)run.manager.GetAutosave().FinishWrite(true);
             (void)!::write(ready[1], &started, 1);
             for (;;)
@@ -1282,6 +1293,11 @@ TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenByItsFirstChangeAndAKillDuringItL
         if (!midWrite) {
             ASSERT_EQ(::read(ready[0], &started, 1), 1) << name;
         }
+        if (moment == Moment::BeforeTheWrite) {
+            std::error_code error;
+            for (const auto& entry : fs::recursive_directory_iterator(root, error))
+                EXPECT_FALSE(entry.path().filename().string().starts_with("_sa_")) << name;
+        }
         ::kill(child, SIGKILL);
         ASSERT_EQ(::waitpid(child, nullptr, 0), child);
         ::close(ready[0]);
@@ -1291,6 +1307,10 @@ TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenByItsFirstChangeAndAKillDuringItL
         (void)next.document.AppendPage(next.document.CreatePage());
         std::vector<CZM_FilePath> sets;
         const bool offered = next.manager.GetAutosave().FindRecoverable(sets);
+        if (moment == Moment::BeforeTheWrite) {
+            EXPECT_FALSE(offered) << name;
+            continue;
+        }
         if (midWrite && !offered)
             continue;  // the page file had not gone in: nothing names it
         ASSERT_TRUE(offered) << name;
