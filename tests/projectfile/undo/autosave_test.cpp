@@ -888,38 +888,48 @@ TEST(AutosaveSlices, AMoveOfManyShapesMendsTheirFormsAsAFreshWriteGives)
 // A move of everything by one offset, its undo and its redo leave every kept form as it was:
 // the write reads the shapes' transforms through the runs the last write took, so no pass of
 // look-ups over the page comes between the step and its write, and the write gives what a fresh
-// write gives.
+// write gives. A page in one group of shapes moves as the group alone, whose pieces stay as
+// they were made too, its children's flags (the selection is made within the step, after the
+// pieces) read again by each write; groups inside the group are made again in pieces.
 TEST(AutosaveSlices, AMoveOfEverythingNeedsNoPassBeforeItsWrite)
 {
-    UndoFixture f;
-    AddManyShapes(f.page(), Layout::Flat);
-    f.manager.AutosaveAllPages();
-    RunSlices(f.manager);
-    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
-    const std::vector<std::pair<std::string, std::function<bool()>>> steps {
-        {"moved",
-         [&] {
-             return f.Command([&](CZM_UndoAction_Talvo& a) {
-                 CZM_TalvoSelection& selection = f.page().GetSelection();
-                 selection.SelectAllChildren(f.page().GetRoot());
-                 selection.BeginTransform();
-                 selection.MoveRight(0.25);
-                 selection.EndTransform();
-                 selection.AddTransformUndoItems(a);
-             });
-         }},
-        {"undone", [&] { return f.manager.Undo(); }},
-        {"redone", [&] { return f.manager.Redo(); }},
-    };
-    for (const auto& [name, step] : steps) {
-        ASSERT_TRUE(step()) << name;
-        const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
-        EXPECT_TRUE(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past))
-            << name << ": a pass over the page before the write";
-        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    for (const auto& [layoutName, layout] : kNamedLayouts) {
+        UndoFixture f;
+        AddManyShapes(f.page(), layout);
+        f.manager.AutosaveAllPages();
         RunSlices(f.manager);
-        ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
-        EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
+        CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+        const std::vector<std::pair<std::string, std::function<bool()>>> steps {
+            {"moved",
+             [&] {
+                 return f.Command([&](CZM_UndoAction_Talvo& a) {
+                     CZM_TalvoSelection& selection = f.page().GetSelection();
+                     selection.SelectAllChildren(f.page().GetRoot());
+                     selection.BeginTransform();
+                     selection.MoveRight(0.25);
+                     selection.EndTransform();
+                     selection.AddTransformUndoItems(a);
+                 });
+             }},
+            {"undone", [&] { return f.manager.Undo(); }},
+            {"redone", [&] { return f.manager.Redo(); }},
+        };
+        for (const auto& [stepName, step] : steps) {
+            const std::string name = layoutName + ", " + stepName;
+            ASSERT_TRUE(step()) << name;
+            const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+            EXPECT_EQ(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past),
+                      layout != Layout::GroupsInAGroup)
+                << name << ": a pass over the page before the write, or none where its form is made again";
+            (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+            RunSlices(f.manager);
+            ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
+            EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
+        }
+        // A selection change alone marks no form: the next write still gives the page's flags.
+        f.page().GetSelection().Clear();
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage)) << layoutName;
+        EXPECT_TRUE(layout == Layout::GroupsInAGroup || SameAsAFreshWrite(f)) << layoutName << ", deselected";
     }
 }
 
