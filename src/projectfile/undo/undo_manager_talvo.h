@@ -158,8 +158,7 @@ private:
     CZM_TalvoAutosave autosave_;
     int addedSinceAutosave_ = 0;
     bool autosaveDue_ = false;  // a change since the last autosave
-    bool autosaveStarted_
-        = false;  // an autosave was tried, or the first change came, since the start or Clear
+    bool autosaveStarted_ = false;  // an autosave tried, or the first change come, since the start or Clear
     bool writeWaiting_ = false;  // a write came due and waits for its saved forms
     CZM_AutosaveFlags waitingFlags_ = CZM_AutosaveFlags::CurrentPage;  // what it writes
     bool formsWanted_ = false;  // saved forms may be missing: the window's idle time makes them
