@@ -1033,8 +1033,6 @@ void CZM_TalvoAutosave::RunJob(Job& job)
         // The folder may have been emptied and removed under a live document (a reset).
         bool written = undo_files::CreatePrivateFolders(file.path.parent_path()) && writer.Open();
         written = written && writer.Write(*file.start);
-        // A window of runs at a time, so that the blocks of a page of moved shapes are never
-        // all held at once.
         std::string scratch;  // a moved start or shape outside a block
         const auto writeForm = [&](const TakenForm& form) {
             if (form.whole && !form.moved)
@@ -1070,6 +1068,8 @@ void CZM_TalvoAutosave::RunJob(Job& job)
             }
             return true;
         };
+        // A window of runs at a time, so that the blocks of a page of moved shapes are never
+        // all held at once.
         const std::span<const std::shared_ptr<const TakenRun>> runs(file.forms);
         for (std::size_t first = 0; first < runs.size() && written; first += kRunsPerWindow) {
             const auto window = runs.subspan(first, std::min(kRunsPerWindow, runs.size() - first));
