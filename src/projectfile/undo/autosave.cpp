@@ -228,6 +228,7 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId, bool mayBeLarge)
         form.pieces.reset();
         form.moved = false;
         form.cuts.reset();
+        form.childFlags.reset();
     }
     // A new object, or one no pass has reached: a pass makes its form in slices if it may be
     // large. A small one's the write makes itself, wherever it stands, as it does a changed one's.
@@ -240,13 +241,13 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
 {
     for (auto& [pageId, forms] : forms_) {
         const auto kept = forms.byId.find(objectId);
-        if (kept == forms.byId.end() || kept->second.object == nullptr || !kept->second.whole)
+        if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
             continue;
         kept->second.moved = true;
         NoteMoved(forms, kept->second.object, kept->second.cuts.has_value());
         return;
     }
-    MarkObjectChanged(objectId, true);  // no form in one part to mend: it is made again
+    MarkObjectChanged(objectId, true);  // no form to mend: it is made again
 }
 
 void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
@@ -267,7 +268,7 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
         for (std::size_t i = begin; i < end; ++i) {
             for (auto& [pageId, forms] : forms_) {
                 const auto kept = forms.byId.find(objectIds[i]);
-                if (kept == forms.byId.end() || kept->second.object == nullptr || !kept->second.whole)
+                if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
                     continue;
                 kept->second.moved = true;
                 found[i] = {&forms, kept->second.object, kept->second.cuts.has_value()};
@@ -495,7 +496,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
                 return true;
             }
             form = std::move(made);
-            take(top, {form.whole, form.pieces, std::nullopt, form.cuts});
+            take(top, Taken(form, top, codec));
             if (std::chrono::steady_clock::now() >= deadline) {
                 ++kept.next;
                 return false;
@@ -587,12 +588,23 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
             continue;
         }
         const CZM_TalvoObject& child = *children[next++];
+        const bool topsChild = making.open.size() == 1;
         if (CZM_TalvoDrelmV4::WritesChildrenAsObjects(child) && IsLarge(child)) {
+            making.childless = false;
             enter(child);
         } else {
             codec.SetWriteDepth(static_cast<int>(making.open.size()));
             making.parts.push_back(
                 MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(child, writer); }));
+            // A childless child's piece holds one flag, its own, found while the text is at hand.
+            if (topsChild && making.childless) {
+                const std::optional<FlagCut> flag
+                    = child.HasChildren() ? std::nullopt : FindFlag(*making.parts.back());
+                if (flag)
+                    making.childFlags.push_back(*flag);
+                else
+                    making.childless = false;
+            }
         }
         if (codec.WriteFailed())
             return true;
@@ -621,7 +633,55 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
         making = &atOnce;
         (void)MakeLargeForm(atOnce, codec, std::chrono::steady_clock::time_point::max());
     }
-    return {&top, nullptr, std::make_shared<const std::vector<Part>>(std::move(making->parts))};
+    SavedForm form {&top, nullptr, std::make_shared<const std::vector<Part>>(std::move(making->parts))};
+    // Its start, a piece a child, its end: a move or a selection change keeps the pieces, the
+    // write taking the start's transform and every flag as they are then.
+    const std::vector<Part>& pieces = *form.pieces;
+    if (making->childless && making->childFlags.size() == top.Children().size()
+        && pieces.size() == top.Children().size() + 2) {
+        form.cuts = FindMoveCuts(*pieces.front());
+        if (form.cuts)
+            form.childFlags = std::make_shared<const std::vector<FlagCut>>(std::move(making->childFlags));
+    }
+    return form;
+}
+
+std::optional<CZM_TalvoAutosave::FlagCut> CZM_TalvoAutosave::FindFlag(std::string_view form)
+{
+    constexpr std::string_view kSelected = " selected=\"";
+    const std::size_t selected = form.find(kSelected);
+    if (selected == std::string_view::npos || form.size() > UINT32_MAX)
+        return std::nullopt;
+    const std::size_t value = selected + kSelected.size();
+    const std::size_t valueEnd = form.find('"', value);
+    if (valueEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view written = form.substr(value, valueEnd - value);
+    if (written != "true" && written != "false")
+        return std::nullopt;
+    return FlagCut {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd)};
+}
+
+CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::TakenWithChildFlags(const Pieces& pieces,
+                                                                    const MoveCuts& cuts,
+                                                                    const ChildFlagCuts& childFlags,
+                                                                    const CZM_TalvoObject& top)
+{
+    // A flag's value is "true" or "false": the length says which one a piece holds.
+    const auto& children = top.Children();
+    const std::vector<FlagCut>& written = *childFlags;
+    const std::size_t parts = PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts);
+    std::vector<std::vector<std::uint32_t>> flipped(parts);
+    InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if ((written[i].valueEnd - written[i].value == 4) != children[i]->IsSelected())
+                flipped[part].push_back(static_cast<std::uint32_t>(i));
+    });
+    auto flags = std::make_shared<ChildFlags>();
+    flags->cuts = childFlags;
+    for (const auto& part : flipped)
+        flags->flipped.insert(flags->flipped.end(), part.begin(), part.end());
+    return {nullptr, pieces, MovedShape {top.GetMatrix(), cuts, top.IsSelected()}, cuts, std::move(flags)};
 }
 
 std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::string_view form)
@@ -648,6 +708,11 @@ std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::
 CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM_TalvoObject& top,
                                                       CZM_TalvoDrelmV4& codec)
 {
+    // Children come and go only through steps that make the form again.
+    if (form.childFlags && form.childFlags->size() != top.Children().size())
+        form = MakeForm(top, codec, nullptr);
+    if (form.childFlags)
+        return TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, top);
     if (form.moved && !form.cuts)
         form = MakeForm(top, codec, nullptr);
     if (!form.moved)
@@ -672,29 +737,25 @@ CZM_TalvoAutosave::MovedRunBlocks(std::span<const std::shared_ptr<const TakenRun
 {
     // The forms of a run holding moved shapes are put together in one block, on a few threads
     // for a page of many: a move of everything gives each of its shapes a new transform text.
+    // A run holding a large form in pieces is written form by form: a block would hold the
+    // large form's text twice.
     std::vector<std::string> blocks(runs.size());
     const auto compose = [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) {
             const auto& forms = runs[k]->forms;
-            if (std::none_of(forms.begin(), forms.end(), [](const TakenForm& form) { return form.moved; }))
+            if (std::none_of(forms.begin(), forms.end(), [](const TakenForm& form) { return form.moved; })
+                || std::any_of(forms.begin(), forms.end(), [](const TakenForm& form) { return !form.whole; }))
                 continue;
             std::string& block = blocks[k];
             std::size_t size = 0;
             for (const TakenForm& form : forms)
-                if (form.whole)
-                    size += form.whole->size() + (form.moved ? kTransformRoom : 0);
-                else
-                    for (const Part& piece : *form.pieces)
-                        size += piece->size();
+                size += form.whole->size() + (form.moved ? kTransformRoom : 0);
             block.reserve(size);
             for (const TakenForm& form : forms) {
                 if (form.moved)
                     AppendMoved(block, *form.whole, *form.moved);
-                else if (form.whole)
-                    block.append(*form.whole);
                 else
-                    for (const Part& piece : *form.pieces)
-                        block.append(*piece);
+                    block.append(*form.whole);
             }
         }
     };
@@ -893,12 +954,19 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
     std::vector<std::shared_ptr<TakenRun>> copies(runs.size());
     // Shapes listed as moved whose form holds no place for the transform: made again here.
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> remade(kBlockParts);
+    // Large forms whose start and children's flags are read again, each on threads of its own.
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> large(kBlockParts);
     const std::size_t parts = PartsFor(runs.size(), kRunsPerBlockPart, kBlockParts);
     InParts(runs.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const TakenRun& run = *runs[r];
             for (std::size_t k = 0; k < run.objects.size(); ++k) {
                 const TakenForm& form = run.forms[k];
+                if (form.children) {
+                    if (flags || movedSince(run.objects[k]))
+                        large[part].emplace_back(r, k);
+                    continue;
+                }
                 if (!form.whole || !form.cuts) {
                     if (!everyShape && movedSince(run.objects[k]))
                         remade[part].emplace_back(r, k);
@@ -918,6 +986,13 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
             if (!copies[r])
                 copies[r] = std::make_shared<TakenRun>(*runs[r]);
             copies[r]->forms[k] = TakeForm(kept, *copies[r]->objects[k], codec);
+        }
+    for (const auto& part : large)
+        for (const auto& [r, k] : part) {
+            if (!copies[r])
+                copies[r] = std::make_shared<TakenRun>(*runs[r]);
+            TakenForm& form = copies[r]->forms[k];
+            form = TakenWithChildFlags(form.pieces, *form.cuts, form.children->cuts, *copies[r]->objects[k]);
         }
     for (std::size_t r = 0; r < runs.size(); ++r)
         if (copies[r])
@@ -958,6 +1033,41 @@ void CZM_TalvoAutosave::RunJob(Job& job)
         // The folder may have been emptied and removed under a live document (a reset).
         bool written = undo_files::CreatePrivateFolders(file.path.parent_path()) && writer.Open();
         written = written && writer.Write(*file.start);
+        std::string scratch;  // a moved start or shape outside a block
+        const auto writeForm = [&](const TakenForm& form) {
+            if (form.whole && !form.moved)
+                return writer.Write(*form.whole);
+            if (form.whole) {
+                scratch.clear();
+                AppendMoved(scratch, *form.whole, *form.moved);
+                return writer.Write(scratch);
+            }
+            const std::vector<Part>& pieces = *form.pieces;
+            std::size_t flip = 0;
+            for (std::size_t p = 0; p < pieces.size(); ++p) {
+                bool ok = true;
+                if (p == 0 && form.moved) {
+                    scratch.clear();
+                    AppendMoved(scratch, *pieces[0], *form.moved);
+                    ok = writer.Write(scratch);
+                } else if (form.children && flip < form.children->flipped.size()
+                           && form.children->flipped[flip] + 1 == p) {
+                    // A child whose flag is the other one than its piece holds.
+                    const FlagCut& cut = (*form.children->cuts)[p - 1];
+                    const std::string_view text(*pieces[p]);
+                    const bool wasSelected = cut.valueEnd - cut.value == 4;
+                    ok = writer.Write(text.substr(0, cut.value))
+                        && writer.Write(wasSelected ? "false" : "true")
+                        && writer.Write(text.substr(cut.valueEnd));
+                    ++flip;
+                } else {
+                    ok = writer.Write(*pieces[p]);
+                }
+                if (!ok)
+                    return false;
+            }
+            return true;
+        };
         // A window of runs at a time, so that the blocks of a page of moved shapes are never
         // all held at once.
         const std::span<const std::shared_ptr<const TakenRun>> runs(file.forms);
@@ -969,13 +1079,8 @@ void CZM_TalvoAutosave::RunJob(Job& job)
                     written = writer.Write(blocks[k]);
                     continue;
                 }
-                for (const TakenForm& form : window[k]->forms) {
-                    if (form.whole)
-                        written = written && writer.Write(*form.whole);
-                    else
-                        for (const Part& piece : *form.pieces)
-                            written = written && writer.Write(*piece);
-                }
+                for (const TakenForm& form : window[k]->forms)
+                    written = written && writeForm(form);
             }
         }
         written = written && (!file.end || writer.Write(*file.end));

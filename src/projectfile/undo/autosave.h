@@ -41,7 +41,10 @@
 // for the 100,000 shapes of such a move; the write reads them through the runs the last write
 // took, so no pass of look-ups over the page comes between such a move and its write. A
 // selection change is no step and marks no form: a write whose page's selection differs from
-// the last one's reads the shapes' flags the same way and mends the ones gone stale.
+// the last one's reads the shapes' flags the same way and mends the ones gone stale. A large
+// group whose children have none of their own is kept so too: each write takes its own
+// transform and flag, and its children's flags, as they are, so that a move of the whole group
+// or a selection change leaves its pieces as they were made.
 #pragma once
 
 #include "foundation/files/file_path.h"
@@ -91,8 +94,9 @@ public:
     /// form is made again. An object no pass has met gets a pass of the page in slices only when
     /// it `mayBeLarge`; a small one's form is made by the write, as a changed one's is.
     void MarkObjectChanged(int objectId, bool mayBeLarge);
-    /// The top-level shape moved by an offset and changed in nothing else: its kept form stays,
-    /// and each write puts its transform and selection flag in as they are then.
+    /// The top-level shape, or large group of childless children, moved by an offset and
+    /// changed in nothing else: its kept form stays, and each write puts its transform and
+    /// selection flag in as they are then.
     void MarkObjectMoved(int objectId);
     /// MarkObjectMoved of each id (each listed once, as a move's objects are) in turn; a long
     /// list's kept forms are looked up and marked on several threads first.
@@ -153,6 +157,20 @@ private:
         std::uint32_t transform = 0;
         std::uint32_t transformEnd = 0;
     };
+    /// Where a piece holds its object's selection flag's value, [value, valueEnd).
+    struct FlagCut {
+        std::uint32_t value = 0;
+        std::uint32_t valueEnd = 0;
+    };
+    /// For a large container whose children have none of their own, its form's pieces are its
+    /// start, one piece a child and its end: where each child's piece holds its flag, in order.
+    using ChildFlagCuts = std::shared_ptr<const std::vector<FlagCut>>;
+    /// Such a form as a write takes it: the children whose flag is now the other one than their
+    /// piece holds, in order.
+    struct ChildFlags {
+        ChildFlagCuts cuts;
+        std::vector<std::uint32_t> flipped;
+    };
     /// The saved form of a top-level object as it was last written, and which object it was.
     /// A form marked changed keeps its object, unmade, so that a second mark knows it.
     struct SavedForm {
@@ -166,8 +184,15 @@ private:
         bool moved = false;
         // Its form was in pieces when a mark took it away: made again, it goes to the slices.
         bool large = false;
-        std::optional<MoveCuts> cuts;  // found in `whole` as it was made, when it holds them
+        std::optional<MoveCuts> cuts;  // found in `whole` (or the start of `pieces`) as it was made
+        // A large form of childless children: its start's flag and transform and its children's
+        // flags are taken as they are whenever a write takes it, so a move or a selection
+        // change keeps its pieces.
+        ChildFlagCuts childFlags;
         bool IsMade() const { return whole || pieces; }
+        /// Whether a move by an offset leaves the form as it is, the write putting the new
+        /// transform in.
+        bool KeptWhenMoved() const { return object != nullptr && (whole || childFlags); }
     };
     /// What a moved shape's form takes in place of its own flag and transform, read from the
     /// shape when the form was taken: the worker that writes the file puts them in.
@@ -180,8 +205,10 @@ private:
     struct TakenForm {
         Part whole;
         Pieces pieces;
+        // For a form in pieces, what its start takes, when its pieces have children's flags.
         std::optional<MovedShape> moved;
-        std::optional<MoveCuts> cuts;  // found in `whole`, when it holds them
+        std::optional<MoveCuts> cuts;  // found in `whole` (or the start of `pieces`), when it holds them
+        std::shared_ptr<const ChildFlags> children;  // with `pieces`, when the form has childFlags
     };
     /// A run of a page file's objects as a write took them, in page order: the objects (compared,
     /// never read through) and their forms. Never changed once made: a write shares the runs of
@@ -205,6 +232,9 @@ private:
         const CZM_TalvoObject* entering = nullptr;
         std::shared_ptr<CZM_ChildStyleFold> fold;
         std::size_t folded = 0;
+        // Where the top's children's pieces hold their flags, while every child is childless.
+        std::vector<FlagCut> childFlags;
+        bool childless = true;
     };
     /// The kept forms of one page, and how far MakeForms has gone through its objects.
     struct PageForms {
@@ -268,6 +298,12 @@ private:
     static TakenForm Taken(SavedForm& form, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
     /// Where a shape's form holds its selection flag and its transform, if it holds both.
     static std::optional<MoveCuts> FindMoveCuts(std::string_view form);
+    /// Where a form holds its object's selection flag (the first in it), if it holds one.
+    static std::optional<FlagCut> FindFlag(std::string_view form);
+    /// A large form with childFlags as a write takes it: its start with `top`'s transform and
+    /// flag, and its children's flags as they are now.
+    static TakenForm TakenWithChildFlags(const Pieces& pieces, const MoveCuts& cuts,
+                                         const ChildFlagCuts& childFlags, const CZM_TalvoObject& top);
     /// Appends a moved shape's form: its kept text with the flag and the transform taken.
     static void AppendMoved(std::string& block, const std::string& form, const MovedShape& moved);
     /// For each run, its forms' text in one block when it holds a moved shape, else nothing.

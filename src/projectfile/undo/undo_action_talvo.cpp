@@ -100,6 +100,21 @@ void ReadSelectBlock(const CZM_XmlNode& block, std::vector<int>& ids, std::vecto
         places.clear();
 }
 
+/// A large group on the page moved by an offset and changed in nothing else (its rotation
+/// handles and its aspect kept): its saved form differs only in its own transform.
+bool IsLargeGroupMovedAlone(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    if (parent == nullptr || parent->GetKind() != CZM_ObjectKind::Root
+        || object.GetSavedRotateType() != object.GetRotateType()
+        || object.GetSavedKeepAspectRatio() != object.GetKeepAspectRatio())
+        return false;
+    const CZM_Matrix& before = object.GetSavedMatrix();
+    const CZM_Matrix& after = object.GetMatrix();
+    const CZM_PointD offset {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
+    return !(offset == CZM_PointD {}) && object.IsMovedExactlyBy(offset)
+        && CZM_TalvoAutosave::IsLarge(object);
+}
 }  // namespace
 
 CZM_UndoAction_Talvo::CZM_UndoAction_Talvo(CZM_TalvoDocument& document, std::string_view name,
@@ -659,28 +674,37 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
 {
     CZM_UndoActionItem_Talvo_MoveObjects::Split split
         = CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(objects, moved);
-    // One object moved is as compact in a transform item of its own.
+    // One object moved is as compact in a transform item of its own. A large group on the page
+    // moved alone is still noted as moved: its saved form keeps every piece but its own
+    // transform, which the recovery write puts in.
     if (split.moved.size() < 2) {
-        split.others.assign(objects.begin(), objects.end());
-        split.moved.clear();
-    }
-    if (!split.moved.empty()) {
-        // A shape on the page is noted as moved by its id alone; any other object as a change of
-        // the top-level object holding it.
-        const auto others = static_cast<std::size_t>(
-            std::count(split.shapeOnThePage.begin(), split.shapeOnThePage.end(), std::uint8_t {0}));
-        changedTopSet_.reserve(changedTopSet_.size() + others);
-        movedTops_.reserve(movedTops_.size() + split.moved.size() - others);
-        for (std::size_t i = 0; i < split.moved.size(); ++i) {
-            if (split.shapeOnThePage[i] != 0)
-                movedTops_.push_back(split.movedIds[i]);
-            else
-                NoteChangedTop(*split.moved[i]);
+        const CZM_TalvoObject* alone
+            = objects.size() == 1 && IsLargeGroupMovedAlone(*objects.front()) ? objects.front() : nullptr;
+        for (CZM_TalvoObject* object : objects) {
+            if (object != alone) {
+                RecordObjectTransform(*object);
+                continue;
+            }
+            movedTops_.push_back(object->GetId());
+            Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(*object));
         }
-        const int pageId = split.moved.front()->GetPage()->GetId();
-        Append(std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>(pageId, split.offset,
-                                                                      std::move(split.movedIds)));
+        return;
     }
+    // A shape on the page is noted as moved by its id alone; any other object as a change of
+    // the top-level object holding it.
+    const auto others = static_cast<std::size_t>(
+        std::count(split.shapeOnThePage.begin(), split.shapeOnThePage.end(), std::uint8_t {0}));
+    changedTopSet_.reserve(changedTopSet_.size() + others);
+    movedTops_.reserve(movedTops_.size() + split.moved.size() - others);
+    for (std::size_t i = 0; i < split.moved.size(); ++i) {
+        if (split.shapeOnThePage[i] != 0)
+            movedTops_.push_back(split.movedIds[i]);
+        else
+            NoteChangedTop(*split.moved[i]);
+    }
+    const int pageId = split.moved.front()->GetPage()->GetId();
+    Append(std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>(pageId, split.offset,
+                                                                  std::move(split.movedIds)));
     for (CZM_TalvoObject* object : split.others)
         RecordObjectTransform(*object);
 }

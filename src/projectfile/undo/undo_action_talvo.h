@@ -111,7 +111,8 @@ public:
     /// (a whole-page step, a page added or removed, an item its caller made).
     const std::vector<int>& GetChangedTopIds() const { return changedTops_; }
     /// The ids of the top-level objects that a move item of the action moves by its offset and
-    /// nothing else touches alike: plain shapes whose saved form differs only in its transform.
+    /// nothing else touches alike: plain shapes whose saved form differs only in its transform,
+    /// and a large group moved alone, whose form differs only in its own transform.
     /// An id may be in GetChangedTopIds too, when another item changes the object otherwise.
     const std::vector<int>& GetMovedTopIds() const { return movedTops_; }
     bool ChangesUnknownObjects() const { return changesUnknownObjects_; }

@@ -177,7 +177,18 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
     if (talvo)
         NoteActionForAutosave(*talvo);
     const int added = addedSinceAutosave_++;
+    // Before the first change of an opened project, its file holds everything: that change's
+    // write (every page, the whole file again) waits for the quiet spell as any later one does,
+    // rather than falling beside the step's own drawing. A kill before it loses that change
+    // alone, as a kill before any write does. An untitled document, or one changed already
+    // outside the stack, has nothing else holding its work: its first change is written at once.
+    const bool fileHoldsTheRest = !autosaveStarted_ && !autosaveDue_ && !HasFurtherChanges()
+        && !document_.GetFilePath().GetFsPath().empty();
     NoteChangeForAutosave();
+    if (fileHoldsTheRest) {
+        autosaveStarted_ = true;
+        return true;
+    }
     // The first change writes the set at once, and a run of many steps every sixteenth; the
     // others wait for the timer, which writes them within kAutosaveLongest.
     if (!autosaveStarted_ || (added >= kAutosaveEvery && !typing))

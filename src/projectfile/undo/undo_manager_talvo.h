@@ -78,9 +78,10 @@ public:
     [[nodiscard]] bool FinishAction(std::unique_ptr<CZM_UndoAction_Talvo> action);
 
     // ---- The stack
-    /// Takes the action; autosaves when it is the first since the manager began or was cleared,
-    /// or when 15 or more actions were added since the last autosave and this one is not typing.
-    /// Every other change waits for AutosaveWhenDue.
+    /// Takes the action; autosaves when it is the first change since the manager began or was
+    /// cleared and the document has no project file holding everything before it, or when 15 or
+    /// more actions were added since the last autosave and this one is not typing. Every other
+    /// change waits for AutosaveWhenDue.
     bool AddAction(std::unique_ptr<CZM_UndoAction> action) override;
     /// A change waits at most this long for its autosave, however the work goes on: a kill at
     /// any moment loses only the changes of the last couple of seconds, typing included.
@@ -108,8 +109,8 @@ public:
     /// forms are made, at once on a page of ordinary size.
     void AutosaveAllPages();
     /// Makes the saved forms of every page in the window's idle time and writes nothing yet: an
-    /// opened project's file holds its pages until the first change, whose write, at once, then
-    /// takes every page.
+    /// opened project's file holds its pages until the first change, whose write, in the quiet
+    /// spell after it, then takes every page.
     void MakeAutosaveForms();
     /// Notes a change to the page that no undo step records (hide, lock, a page moved): the
     /// autosave writes it, its objects' forms made again, within the same bound as any other.
@@ -157,7 +158,7 @@ private:
     CZM_TalvoAutosave autosave_;
     int addedSinceAutosave_ = 0;
     bool autosaveDue_ = false;  // a change since the last autosave
-    bool autosaveStarted_ = false;  // an autosave was tried since the manager began or was cleared
+    bool autosaveStarted_ = false;  // an autosave tried, or the first change come, since the start or Clear
     bool writeWaiting_ = false;  // a write came due and waits for its saved forms
     CZM_AutosaveFlags waitingFlags_ = CZM_AutosaveFlags::CurrentPage;  // what it writes
     bool formsWanted_ = false;  // saved forms may be missing: the window's idle time makes them

@@ -206,7 +206,7 @@ TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
         ProgramRun run {CZM_FilePath(root)};
         run.document.SetFilePath(CZM_FilePath(project));
         (void)run.document.AppendPage(run.document.CreatePage());
-        run.AddShape(0.1);  // the first step autosaves
+        run.AddShape(0.1);  // the project file holds the rest: written in the quiet spell
         // A second page, as the page command adds it, then five steps on it: fewer than the
         // count that autosaves by itself.
         (void)run.document.AppendPage(run.document.CreatePage());
@@ -888,38 +888,48 @@ TEST(AutosaveSlices, AMoveOfManyShapesMendsTheirFormsAsAFreshWriteGives)
 // A move of everything by one offset, its undo and its redo leave every kept form as it was:
 // the write reads the shapes' transforms through the runs the last write took, so no pass of
 // look-ups over the page comes between the step and its write, and the write gives what a fresh
-// write gives.
+// write gives. A page in one group of shapes moves as the group alone, whose pieces stay as
+// they were made too, its children's flags (the selection is made within the step, after the
+// pieces) read again by each write; groups inside the group are made again in pieces.
 TEST(AutosaveSlices, AMoveOfEverythingNeedsNoPassBeforeItsWrite)
 {
-    UndoFixture f;
-    AddManyShapes(f.page(), Layout::Flat);
-    f.manager.AutosaveAllPages();
-    RunSlices(f.manager);
-    CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
-    const std::vector<std::pair<std::string, std::function<bool()>>> steps {
-        {"moved",
-         [&] {
-             return f.Command([&](CZM_UndoAction_Talvo& a) {
-                 CZM_TalvoSelection& selection = f.page().GetSelection();
-                 selection.SelectAllChildren(f.page().GetRoot());
-                 selection.BeginTransform();
-                 selection.MoveRight(0.25);
-                 selection.EndTransform();
-                 selection.AddTransformUndoItems(a);
-             });
-         }},
-        {"undone", [&] { return f.manager.Undo(); }},
-        {"redone", [&] { return f.manager.Redo(); }},
-    };
-    for (const auto& [name, step] : steps) {
-        ASSERT_TRUE(step()) << name;
-        const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
-        EXPECT_TRUE(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past))
-            << name << ": a pass over the page before the write";
-        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    for (const auto& [layoutName, layout] : kNamedLayouts) {
+        UndoFixture f;
+        AddManyShapes(f.page(), layout);
+        f.manager.AutosaveAllPages();
         RunSlices(f.manager);
-        ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
-        EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
+        CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+        const std::vector<std::pair<std::string, std::function<bool()>>> steps {
+            {"moved",
+             [&] {
+                 return f.Command([&](CZM_UndoAction_Talvo& a) {
+                     CZM_TalvoSelection& selection = f.page().GetSelection();
+                     selection.SelectAllChildren(f.page().GetRoot());
+                     selection.BeginTransform();
+                     selection.MoveRight(0.25);
+                     selection.EndTransform();
+                     selection.AddTransformUndoItems(a);
+                 });
+             }},
+            {"undone", [&] { return f.manager.Undo(); }},
+            {"redone", [&] { return f.manager.Redo(); }},
+        };
+        for (const auto& [stepName, step] : steps) {
+            const std::string name = layoutName + ", " + stepName;
+            ASSERT_TRUE(step()) << name;
+            const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+            EXPECT_EQ(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past),
+                      layout != Layout::GroupsInAGroup)
+                << name << ": a pass over the page before the write, or none where its form is made again";
+            (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+            RunSlices(f.manager);
+            ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
+            EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
+        }
+        // A selection change alone marks no form: the next write still gives the page's flags.
+        f.page().GetSelection().Clear();
+        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage)) << layoutName;
+        EXPECT_TRUE(layout == Layout::GroupsInAGroup || SameAsAFreshWrite(f)) << layoutName << ", deselected";
     }
 }
 
@@ -1223,14 +1233,19 @@ TEST(AutosaveSlices, AKillAfterTheBoundLosesNoEditMadeWhileTheSlicesRan)
     EXPECT_EQ(Pages(next.document), ReadFileBytes(dir / "edited"));
 }
 
-// An opened project's recovery set is written by its first change, not when it opens: until then
-// the project file holds the pages. A run killed in the middle of that first write offers nothing
-// (the file still holds the pages, and no index names a page file that is not there); killed once
-// the write is on disk, it gives back the changed page.
-TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenByItsFirstChangeAndAKillDuringItLosesNoPage)
+// An opened project's recovery set is written by its first change, not when it opens, and in the
+// quiet spell after that change, not within its step: until then the project file holds the
+// pages. A run killed before that write or in the middle of it offers nothing (the file still
+// holds the pages, and no index names a page file that is not there); killed once the write is
+// on disk, it gives back the changed page.
+TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenInTheQuietSpellAfterItsFirstChangeAndAKillLosesNoPage)
 {
-    for (const bool midWrite : {true, false}) {
-        const std::string name = midWrite ? "killed in the middle of the write" : "killed after it";
+    enum class Moment { BeforeTheWrite, MidWrite, AfterIt };
+    for (const Moment moment : {Moment::BeforeTheWrite, Moment::MidWrite, Moment::AfterIt}) {
+        const bool midWrite = moment == Moment::MidWrite;
+        const std::string name = moment == Moment::BeforeTheWrite ? "killed before the quiet spell"
+            : midWrite                                            ? "killed in the middle of the write"
+                                                                  : "killed after it";
         TempDir dir;
         const fs::path root = dir / "ru";
         int ready[2];
@@ -1258,10 +1273,16 @@ TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenByItsFirstChangeAndAKillDuringItL
             selection.EndTransform();
             selection.AddTransformUndoItems(*action);
             (void)WriteFileBytes(dir / "edited", Pages(run.document));
-            (void)run.manager.FinishAction(std::move(action));  // the first change writes at once
+            (void)run.manager.FinishAction(std::move(action));
+            if (run.manager.GetAutosave().IsWriting() || !run.manager.IsAutosaveDue())
+                Die();  // written within the step
             const char started = 1;
+            if (moment != Moment::BeforeTheWrite
+                && !run.manager.AutosaveWhenDue(std::chrono::steady_clock::now()
+                                                + CZM_UndoManager_Talvo::kAutosaveQuiet))
+                Die();
             (void)!::write(ready[1], &started, 1);
-            if (!midWrite)
+            if (moment == Moment::AfterIt)
                 (void)run.manager.GetAutosave().FinishWrite(true);
             (void)!::write(ready[1], &started, 1);
             for (;;)
@@ -1282,6 +1303,11 @@ TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenByItsFirstChangeAndAKillDuringItL
         if (!midWrite) {
             ASSERT_EQ(::read(ready[0], &started, 1), 1) << name;
         }
+        if (moment == Moment::BeforeTheWrite) {
+            std::error_code error;
+            for (const auto& entry : fs::recursive_directory_iterator(root, error))
+                EXPECT_FALSE(entry.path().filename().string().starts_with("_sa_")) << name;
+        }
         ::kill(child, SIGKILL);
         ASSERT_EQ(::waitpid(child, nullptr, 0), child);
         ::close(ready[0]);
@@ -1291,6 +1317,10 @@ TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenByItsFirstChangeAndAKillDuringItL
         (void)next.document.AppendPage(next.document.CreatePage());
         std::vector<CZM_FilePath> sets;
         const bool offered = next.manager.GetAutosave().FindRecoverable(sets);
+        if (moment == Moment::BeforeTheWrite) {
+            EXPECT_FALSE(offered) << name;
+            continue;
+        }
         if (midWrite && !offered)
             continue;  // the page file had not gone in: nothing names it
         ASSERT_TRUE(offered) << name;
