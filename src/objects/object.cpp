@@ -154,6 +154,19 @@ CZM_TalvoObject::SeldomPart& CZM_TalvoObject::EditSeldom()
     return *seldom_;
 }
 
+const CZM_TalvoObject::RarePart& CZM_TalvoObject::RareDefaults()
+{
+    static const RarePart defaults;
+    return defaults;
+}
+
+CZM_TalvoObject::RarePart& CZM_TalvoObject::EditRare()
+{
+    if (!rare_)
+        rare_ = std::make_unique<RarePart>();
+    return *rare_;
+}
+
 CZM_TalvoObject::~CZM_TalvoObject()
 {
     // Children go first and learn that their parent is gone before they are destroyed, so no
@@ -178,7 +191,14 @@ void CZM_TalvoObject::SetName(std::string_view name)
 
 void CZM_TalvoObject::SetLibraryName(std::string_view name)
 {
-    libraryName_ = CZM_String(name);
+    if (rare_ || !name.empty())
+        EditRare().libraryName = CZM_String(name);
+}
+
+void CZM_TalvoObject::SetPathLink(CZM_TalvoObject* link)
+{
+    if (rare_ || link)
+        EditRare().pathLink = link;
 }
 
 void CZM_TalvoObject::SetExpanded(bool expanded)
@@ -199,24 +219,25 @@ void CZM_TalvoObject::SetModified()
 
 void CZM_TalvoObject::AddPatternImageId(int id, bool keepOthers)
 {
-    if (!keepOthers)
-        patternImageIds_.clear();
+    if (!keepOthers && rare_)
+        rare_->patternImageIds.clear();
     if (id == 0)
         return;
-    const auto at = std::lower_bound(patternImageIds_.begin(), patternImageIds_.end(), id);
-    if (at == patternImageIds_.end() || *at != id)
-        patternImageIds_.insert(at, id);
+    std::vector<int>& ids = EditRare().patternImageIds;
+    const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (at == ids.end() || *at != id)
+        ids.insert(at, id);
 }
 
 void CZM_TalvoObject::MergePatternImageIds(const CZM_TalvoObject& other)
 {
-    for (int id : other.patternImageIds_)
+    for (int id : other.GetPatternImageIds())
         AddPatternImageId(id, true);
 }
 
 bool CZM_TalvoObject::UsesPatternImages() const
 {
-    if (!patternImageIds_.empty())
+    if (!GetPatternImageIds().empty())
         return true;
     return std::any_of(children_.begin(), children_.end(),
                        [](const auto& child) { return child->UsesPatternImages(); });

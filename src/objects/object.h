@@ -135,7 +135,7 @@ public:
     virtual bool IsGroup() const { return false; }
     const CZM_String& GetName() const { return name_; }
     void SetName(std::string_view name);
-    const CZM_String& GetLibraryName() const { return libraryName_; }
+    const CZM_String& GetLibraryName() const { return Rare().libraryName; }
     void SetLibraryName(std::string_view name);
     void SetAuxiliaryValue(int value) { auxiliaryValue_ = value; }
     int GetAuxiliaryValue() const { return auxiliaryValue_; }
@@ -148,7 +148,7 @@ public:
     int GetOrderIndex() const { return orderIndex_; }
     void SetOrderIndex(int index) { orderIndex_ = index; }
     /// Ids of the pattern images the object's fills use, sorted, without 0 or duplicates.
-    const std::vector<int>& GetPatternImageIds() const { return patternImageIds_; }
+    const std::vector<int>& GetPatternImageIds() const { return Rare().patternImageIds; }
     /// Adds an id (0 and duplicates are ignored); without `keepOthers` the list is emptied first.
     void AddPatternImageId(int id, bool keepOthers);
     /// Adds the other object's ids.
@@ -452,7 +452,7 @@ public:
     /// The object's own settings, or null (always null for containers).
     virtual const CZM_TalvoRhinestoneSettings* GetRhinestoneSettings() const
     {
-        return rhinestoneSettings_.get();
+        return Rare().rhinestoneSettings.get();
     }
     /// Lays the stones out again from the current outline.
     virtual void RebuildRhinestone();
@@ -461,7 +461,10 @@ public:
     /// Lattice settings replace every other decoration and, with `generate`, build the mesh;
     /// null removes the lattice. Containers pass the call to every child. True.
     virtual bool SetLattice(const CZM_TalvoLatticeSettings* settings, bool generate);
-    virtual const CZM_TalvoLatticeSettings* GetLatticeSettings() const { return latticeSettings_.get(); }
+    virtual const CZM_TalvoLatticeSettings* GetLatticeSettings() const
+    {
+        return Rare().latticeSettings.get();
+    }
     /// Follows the object: with a mesh and update state Move, the mesh moves along (the state goes
     /// back to None); with state None it stays; otherwise it is built again.
     virtual void UpdateLattice();
@@ -470,11 +473,14 @@ public:
     /// Containers pass the call to every child. True.
     virtual bool SetLineFill(const CZM_TalvoLineFillSettings* settings, bool generate);
     /// The object's own settings, or null (always null for containers).
-    virtual const CZM_TalvoLineFillSettings* GetLineFillSettings() const { return lineFillSettings_.get(); }
+    virtual const CZM_TalvoLineFillSettings* GetLineFillSettings() const
+    {
+        return Rare().lineFillSettings.get();
+    }
     /// Builds the line fill again from the settings; nothing without settings.
     virtual void RebuildLineFill();
     virtual bool SetPierce(const CZM_TalvoPierceSettings* settings, bool generate);
-    virtual const CZM_TalvoPierceSettings* GetPierceSettings() const { return pierceSettings_.get(); }
+    virtual const CZM_TalvoPierceSettings* GetPierceSettings() const { return Rare().pierceSettings.get(); }
     virtual void RebuildPierce();
     /// Leaves rebuild their line fill and pierce marks; containers pass the call on.
     virtual void RebuildDecorations();
@@ -508,8 +514,8 @@ public:
     /// formed a cluster of its own. Setting one clears the other.
     void SetCutLayoutResult(CZM_TalvoObject* link, bool single);
     /// The piece of this object inside the cut area, made because the object crosses its border.
-    void SetCutLayoutReplacement(CZM_TalvoObject* link) { cropLink_ = link; }
-    CZM_TalvoObject* GetCutLayoutReplacement() const { return cropLink_; }
+    void SetCutLayoutReplacement(CZM_TalvoObject* link);
+    CZM_TalvoObject* GetCutLayoutReplacement() const { return Rare().cropLink; }
     /// Forgets the weld, single and crop links and the crossing mark.
     void ClearCutLinks();
     /// The object that is cut in this object's place: a crossing object its crop link (as its dash
@@ -798,8 +804,8 @@ public:
     /// use; an existing one stays unless `replace`. False unless the outline is one path.
     bool CreatePathObject(bool replace);
     /// The path object a text follows, or the text that follows this path; not owned.
-    CZM_TalvoObject* GetPathLink() const { return pathLink_; }
-    void SetPathLink(CZM_TalvoObject* link) { pathLink_ = link; }
+    CZM_TalvoObject* GetPathLink() const { return Rare().pathLink; }
+    void SetPathLink(CZM_TalvoObject* link);
 
     // ---- Predicates
     /// Not a rhinestone, image or pierce object.
@@ -1028,7 +1034,6 @@ protected:
     std::uint32_t fillColor_ = kDefaultColor;
     std::uint32_t strokeColor_ = kDefaultColor;
     int auxiliaryValue_ = 0;
-    std::unique_ptr<CZM_TalvoPenColor> strokePen_;  // own copy; drawn with under a pen stroke
     double fillAlpha_ = 1.0;
     double strokeAlpha_ = 1.0;
     double strokeWidth_ = 1.0;  // internal units
@@ -1036,15 +1041,12 @@ protected:
     CZM_LineJoin strokeJoin_ = CZM_LineJoin::Miter;
     double strokeMiter_ = 10.0;
     CZM_String name_;
-    CZM_String libraryName_;
     CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
     CZM_Matrix savedMatrix_;
     CZM_PointD storedSourceOrigin_ {1.0, 1.0};
     CZM_PointD sourceOrigin_ {1.0, 1.0};  // internal units
     CZM_RotateType rotateType_ = CZM_RotateType::Rotate;
-    bool keepAspectRatio_;
     CZM_RotateType savedRotateType_ = CZM_RotateType::Rotate;  // as SaveTransform found them
-    bool savedKeepAspectRatio_;
     double sourceScale_ = 1.0;
     int tool_ = 0;
     bool blackout_ = false;
@@ -1055,25 +1057,19 @@ protected:
     CZM_TalvoPage* page_ = nullptr;
     int orderIndex_ = 0;
     CZM_ClipType clipType_ = CZM_ClipType::None;
-    std::unique_ptr<CZM_TalvoRhinestoneSettings> rhinestoneSettings_;
-    std::unique_ptr<CZM_TalvoLatticeSettings> latticeSettings_;
-    std::unique_ptr<CZM_TalvoLineFillSettings> lineFillSettings_;
-    std::unique_ptr<CZM_TalvoPierceSettings> pierceSettings_;
-    CZM_TalvoObject* pathLink_ = nullptr;
     CZM_TalvoObject* clipChild_ = nullptr;
     // A group with clips: clipChild_ is the last clip outline among the children, so it clips
     // what is appended; and whether the clips hide all the group holds (its box is then all of it).
     bool clipsTail_ = false;
     bool permanentGroup_ = false;
     bool clipsHideAll_ = false;
+    // Beside the flags above, where they fill what the alignment would leave empty.
+    bool keepAspectRatio_;
+    bool savedKeepAspectRatio_;  // as SaveTransform found it
     double shadowSize_;  // inches
     int id_;
-    std::vector<int> patternImageIds_;
     std::unique_ptr<CZM_DrawContext> thumbnail_;
     const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
-    CZM_TalvoObject* weldLink_ = nullptr;  // cut links: see FindMappedObject
-    CZM_TalvoObject* singleLink_ = nullptr;
-    CZM_TalvoObject* cropLink_ = nullptr;
 
     /// What only glyphs, their boxes and containers write: the work matrices of a transform in
     /// the local frame and a container's extent under a matrix. Every other object reads the
@@ -1092,6 +1088,28 @@ protected:
     const SeldomPart& Seldom() const;
     /// The part, made with the defaults on first use.
     SeldomPart& EditSeldom();
+
+    /// What few objects hold: their decorations' settings, a library name, the pattern images
+    /// their fills use, a pen stroke's own colour, the link of a text laid on a path and the cut
+    /// layout's links. Made on the first write of anything but the default, so that a plain shape
+    /// stays small; an object without one reads the defaults (nulls, empty).
+    struct RarePart {
+        std::unique_ptr<CZM_TalvoRhinestoneSettings> rhinestoneSettings;
+        std::unique_ptr<CZM_TalvoLatticeSettings> latticeSettings;
+        std::unique_ptr<CZM_TalvoLineFillSettings> lineFillSettings;
+        std::unique_ptr<CZM_TalvoPierceSettings> pierceSettings;
+        std::unique_ptr<CZM_TalvoPenColor> strokePen;  // own copy; drawn with under a pen stroke
+        CZM_String libraryName;
+        std::vector<int> patternImageIds;
+        CZM_TalvoObject* pathLink = nullptr;  // the text this path carries, or the path this text follows
+        CZM_TalvoObject* weldLink = nullptr;  // cut links: see FindMappedObject
+        CZM_TalvoObject* singleLink = nullptr;
+        CZM_TalvoObject* cropLink = nullptr;
+    };
+    /// The part, or the defaults when nothing was written yet.
+    const RarePart& Rare() const { return rare_ ? *rare_ : RareDefaults(); }
+    /// The part, made with the defaults on first use.
+    RarePart& EditRare();
 
     /// A stroke's frames other than the even pen's (objects/styles/stroke_frame.h): the frame of
     /// the stored outline and the one the current points are painted in. Null while both are the
@@ -1112,7 +1130,10 @@ protected:
     void TurnPaintedStrokeFrame(const CZM_Matrix& t, bool fromPainted);
 
 private:
+    static const RarePart& RareDefaults();
+
     std::unique_ptr<SeldomPart> seldom_;
+    std::unique_ptr<RarePart> rare_;
     std::unique_ptr<StrokeFrames> strokeFrames_;
 
     // GetPaintCounts of the tree, and this object's own part of it; paintCounted_ is false until

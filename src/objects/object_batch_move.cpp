@@ -92,7 +92,9 @@ bool CZM_TalvoObject::MovesAlone() const
 {
     return typeid(*this) == typeid(CZM_TalvoObjectShape) && kind_ == CZM_ObjectKind::Shape
         && children_.empty() && !fillGradient_ && !rhinestone_ && !lattice_ && !lineFill_ && !pierce_
-        && !rhinestoneSettings_ && !latticeSettings_ && !lineFillSettings_ && !pierceSettings_;
+        && (!rare_
+            || (!rare_->rhinestoneSettings && !rare_->latticeSettings && !rare_->lineFillSettings
+                && !rare_->pierceSettings));
 }
 
 bool CZM_TalvoObject::IsMovedExactlyBy(CZM_PointD offset) const

@@ -23,7 +23,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::CloneShell(bool withTransform)
     shell->SetFillColor(fillColor_);
     shell->SetStrokeType(strokeType_);
     shell->SetStrokeColor(strokeColor_);
-    shell->SetStrokePen(strokePen_.get());
+    shell->SetStrokePen(Rare().strokePen.get());
     if (withTransform)
         shell->SetTransform(matrix_, CZM_TransformFlags::Store);
     return shell;
@@ -42,7 +42,8 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::Clone(CZM_CloneFlags what,
         clone->tightBox_ = tightBox_;
         clone->SetTransform(matrix_, CZM_TransformFlags::Store);
     }
-    clone->patternImageIds_ = patternImageIds_;
+    if (rare_ || clone->rare_)
+        clone->EditRare().patternImageIds = GetPatternImageIds();
     CopyPropertiesTo(*clone, properties);
     return clone;
 }
@@ -64,7 +65,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         if (Has(flags, CZM_PropertyFlags::Stroke)) {
             target.SetStrokeType(strokeType_);
             target.SetStrokeColor(strokeColor_);
-            target.SetStrokePen(strokePen_.get());
+            target.SetStrokePen(Rare().strokePen.get());
             target.SetStrokeWidth(strokeWidth_);
             target.SetStrokeAlpha(strokeAlpha_);
             target.SetStrokeCap(strokeCap_);
@@ -73,7 +74,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
             (void)target.SetStrokeFrame(GetStrokeFrame());
         }
         if (Has(flags, CZM_PropertyFlags::Names)) {
-            target.SetLibraryName(libraryName_);
+            target.SetLibraryName(GetLibraryName());
             target.SetName(name_);
         }
         if (Has(flags, CZM_PropertyFlags::LayerAttributes)) {
@@ -142,7 +143,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         target.SetStrokeMiter(miter);
     }
     if (Has(flags, CZM_PropertyFlags::Names)) {
-        target.SetLibraryName(libraryName_);
+        target.SetLibraryName(GetLibraryName());
         target.SetName(name_);
     }
     if (Has(flags, CZM_PropertyFlags::LayerAttributes)) {
@@ -170,13 +171,13 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
 void CZM_TalvoObject::CopyDecorationsTo(CZM_TalvoObject& target, CZM_PropertyFlags flags) const
 {
     if (Has(flags, CZM_PropertyFlags::Rhinestone))
-        (void)target.SetRhinestone(rhinestoneSettings_.get(), true);
+        (void)target.SetRhinestone(Rare().rhinestoneSettings.get(), true);
     if (Has(flags, CZM_PropertyFlags::Lattice))
-        (void)target.SetLattice(latticeSettings_.get(), true);
+        (void)target.SetLattice(Rare().latticeSettings.get(), true);
     if (Has(flags, CZM_PropertyFlags::LineFill))
-        (void)target.SetLineFill(lineFillSettings_.get(), true);
+        (void)target.SetLineFill(Rare().lineFillSettings.get(), true);
     if (Has(flags, CZM_PropertyFlags::Pierce))
-        (void)target.SetPierce(pierceSettings_.get(), true);
+        (void)target.SetPierce(Rare().pierceSettings.get(), true);
 }
 
 void CZM_TalvoObject::CopyPatternFillTo(CZM_TalvoObject& target) const
@@ -195,7 +196,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
         target.SetFillColor(fillColor_);
         target.SetStrokeType(strokeType_);
         target.SetStrokeColor(strokeColor_);
-        target.SetStrokePen(strokePen_.get());
+        target.SetStrokePen(Rare().strokePen.get());
         target.SetFillGradient(fillGradient_.get(), nullptr);
         target.SetStrokeWidth(strokeWidth_);
         target.SetCutDrawType(cutDrawType_);
@@ -233,7 +234,7 @@ void CZM_TalvoObject::CopyStyleTo(CZM_TalvoObject& target) const
     target.SetFillAlpha(fillAlpha);
     target.SetStrokeType(strokeType);
     target.SetStrokeColor(strokeColor);
-    target.SetStrokePen(children_.front()->strokePen_.get());
+    target.SetStrokePen(children_.front()->Rare().strokePen.get());
     target.SetStrokeWidth(width);
     target.SetStrokeAlpha(strokeAlpha);
     target.SetStrokeCap(cap);
@@ -275,12 +276,14 @@ void CZM_TalvoObject::Clear()
     linkedPath_.reset();
     rhinestone_.reset();
     lattice_.reset();
-    rhinestoneSettings_.reset();
-    latticeSettings_.reset();
     lineFill_.reset();
-    lineFillSettings_.reset();
     pierce_.reset();
-    pierceSettings_.reset();
+    if (rare_) {
+        rare_->rhinestoneSettings.reset();
+        rare_->latticeSettings.reset();
+        rare_->lineFillSettings.reset();
+        rare_->pierceSettings.reset();
+    }
     pattern_.reset();
     fillGradient_.reset();
     // The dash pieces are generated from the outline that was just emptied.

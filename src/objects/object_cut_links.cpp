@@ -20,15 +20,23 @@ CZM_TalvoObject* DashOrSelf(CZM_TalvoObject* object, std::unique_ptr<CZM_TalvoOb
 
 void CZM_TalvoObject::SetCutLayoutResult(CZM_TalvoObject* link, bool single)
 {
-    weldLink_ = single ? nullptr : link;
-    singleLink_ = single ? link : nullptr;
+    if (!rare_ && !link)
+        return;
+    RarePart& rare = EditRare();
+    rare.weldLink = single ? nullptr : link;
+    rare.singleLink = single ? link : nullptr;
+}
+
+void CZM_TalvoObject::SetCutLayoutReplacement(CZM_TalvoObject* link)
+{
+    if (rare_ || link)
+        EditRare().cropLink = link;
 }
 
 void CZM_TalvoObject::ClearCutLinks()
 {
-    weldLink_ = nullptr;
-    singleLink_ = nullptr;
-    cropLink_ = nullptr;
+    if (rare_)
+        rare_->weldLink = rare_->singleLink = rare_->cropLink = nullptr;
     // A mark left from an earlier pass with cropping would hide the object from a pass without.
     outsideArea_ = false;
 }
@@ -42,15 +50,16 @@ CZM_TalvoObject* CZM_TalvoObject::FindMappedObject(CZM_CutMapFlags flags,
         return nullptr;
     if (Has(flags, CZM_CutMapFlags::SkipPrintCutLines) && type == CZM_CutDrawType::PrintCutCut)
         return nullptr;
+    const RarePart& links = Rare();
     if (outsideArea_)
-        return cropLink_ ? DashOrSelf(cropLink_, takeDash) : nullptr;
+        return links.cropLink ? DashOrSelf(links.cropLink, takeDash) : nullptr;
     if (weld_) {
-        if (weldLink_) {
+        if (CZM_TalvoObject* weldLink = links.weldLink) {
             // A union that crosses the area is cut as its piece inside, never whole.
-            CZM_TalvoObject* target = weldLink_->IsOutsideArea() ? weldLink_->cropLink_ : weldLink_;
+            CZM_TalvoObject* target = weldLink->IsOutsideArea() ? weldLink->Rare().cropLink : weldLink;
             return target ? DashOrSelf(target, takeDash) : nullptr;
         }
-        return singleLink_ ? DashOrSelf(singleLink_, takeDash) : nullptr;
+        return links.singleLink ? DashOrSelf(links.singleLink, takeDash) : nullptr;
     }
     return DashOrSelf(this, takeDash);
 }

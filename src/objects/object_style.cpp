@@ -67,8 +67,8 @@ CZM_QueryAnswer CZM_TalvoObject::GetFillGradient(const CZM_TalvoGradient*& out) 
 
 std::uint32_t CZM_TalvoObject::GetStrokeColor() const
 {
-    if (strokeType_ == CZM_StrokeType::Pen && strokePen_)
-        return strokePen_->GetColor();
+    if (strokeType_ == CZM_StrokeType::Pen && Rare().strokePen)
+        return Rare().strokePen->GetColor();
     return strokeColor_;
 }
 
@@ -91,18 +91,19 @@ void CZM_TalvoObject::SetStrokeColor(std::uint32_t color)
 
 CZM_QueryAnswer CZM_TalvoObject::GetStrokePen(const CZM_TalvoPenColor*& out) const
 {
-    out = strokePen_.get();
+    out = Rare().strokePen.get();
     return CZM_QueryAnswer::Same;
 }
 
 void CZM_TalvoObject::SetStrokePen(const CZM_TalvoPenColor* pen)
 {
-    if (!pen && !strokePen_)
+    const CZM_TalvoPenColor* own = Rare().strokePen.get();
+    if (!pen && !own)
         return;
-    if (pen && strokePen_ && *pen == *strokePen_)
+    if (pen && own && *pen == *own)
         return;
     SetModified();
-    strokePen_ = pen ? std::make_unique<CZM_TalvoPenColor>(*pen) : nullptr;
+    EditRare().strokePen = pen ? std::make_unique<CZM_TalvoPenColor>(*pen) : nullptr;
     for (CZM_TalvoObject* decoration : {lattice_.get(), rhinestone_.get(), lineFill_.get()}) {
         if (decoration)
             decoration->SetStrokePen(pen);

@@ -98,7 +98,7 @@ void CZM_PsOutlineSettler::Add(CZM_TalvoPathList& outline, bool nonzero, const C
     CZM_PsDrawnOutline& into = filling_->drawn;
     into.points.insert(into.points.end(), drawn.points.begin(), drawn.points.end());
     into.runs.insert(into.runs.end(), drawn.runs.begin(), drawn.runs.end());
-    filling_->entries.push_back({&outline, nonzero, static_cast<std::uint32_t>(drawn.runs.size()), {}});
+    filling_->entries.push_back({&outline, static_cast<std::uint32_t>(drawn.runs.size()), nonzero});
     ++added_;
     if (filling_->entries.size() == kBlock)
         HandOver();
@@ -168,18 +168,23 @@ void CZM_PsOutlineSettler::SettleBlock(Block& block) const
     for (Entry& entry : block.entries) {
         CZM_TalvoPathList& outline = *entry.outline;
         block.drawn.BuildRuns(run, point, entry.runs, outline);
-        if (reached)
-            entry.settled.step = Step::Box;
-        else if (entry.nonzero && !svg::RulesAgree(outline)
-                 && svg::TraceNonzeroFill(outline, entry.settled.boundary, limit_)
-                     == svg::CZM_NonzeroTrace::Traced)
-            entry.settled.step = Step::Place;
-        else
-            outline.RecomputeBounds();
+        if (reached) {
+            entry.step = Step::Box;
+            continue;
+        }
+        if (entry.nonzero && !svg::RulesAgree(outline)) {
+            std::vector<EnginePathCommand> boundary;
+            if (svg::TraceNonzeroFill(outline, boundary, limit_) == svg::CZM_NonzeroTrace::Traced) {
+                entry.step = Step::Place;
+                block.boundaries.push_back(std::move(boundary));
+                continue;
+            }
+        }
+        outline.RecomputeBounds();
     }
 }
 
-std::vector<CZM_PsOutlineSettler::Settled> CZM_PsOutlineSettler::Finish()
+CZM_PsOutlineSettler::Settled CZM_PsOutlineSettler::Finish()
 {
     {
         const std::lock_guard lock(mutex_);
@@ -192,11 +197,13 @@ std::vector<CZM_PsOutlineSettler::Settled> CZM_PsOutlineSettler::Finish()
     helpers_.clear();  // joined
     if (failure_)
         std::rethrow_exception(failure_);
-    std::vector<Settled> settled;
-    settled.reserve(added_);
+    Settled settled;
+    settled.steps.reserve(added_);
     for (const auto& block : blocks_) {
-        for (Entry& entry : block->entries)
-            settled.push_back(std::move(entry.settled));
+        for (const Entry& entry : block->entries)
+            settled.steps.push_back(entry.step);
+        for (std::vector<EnginePathCommand>& boundary : block->boundaries)
+            settled.boundaries.push_back(std::move(boundary));
     }
     return settled;
 }

@@ -54,9 +54,12 @@ public:
         Place,  // a nonzero fill that the odd-even rule fills otherwise: its traced boundary takes its place
         Box,  // the limit came first: its boxes alone, the outline as drawn
     };
+    /// What is left to do to the outlines, in the order they were added: a step for each, and
+    /// the traced boundary of each one to Place, in the same order. Apart, so that the many
+    /// outlines that need no tracing hold a byte each, not an empty list.
     struct Settled {
-        Step step = Step::None;
-        std::vector<EnginePathCommand> boundary;  // for Place
+        std::vector<Step> steps;
+        std::vector<std::vector<EnginePathCommand>> boundaries;
     };
 
     /// The caller keeps `limit` alive while the settler lives, and `supply` (when given) while it
@@ -73,18 +76,19 @@ public:
     void Add(CZM_TalvoPathList& outline, bool nonzero, const CZM_PsDrawnOutline& drawn);
     /// Settles what is left, on this thread too, and gives what is left to do to each outline, in
     /// the order they were added. Throws what a thread threw (no memory for a tracing).
-    std::vector<Settled> Finish();
+    Settled Finish();
 
 private:
     struct Entry {
         CZM_TalvoPathList* outline;
-        bool nonzero;
         std::uint32_t runs;  // of the block's drawn outlines, after the entries before
-        Settled settled;
+        bool nonzero;
+        Step step = Step::None;
     };
     struct Block {
         std::vector<Entry> entries;
         CZM_PsDrawnOutline drawn;  // what is to be built into the entries, one after another
+        std::vector<std::vector<EnginePathCommand>> boundaries;  // of the entries to Place, in order
     };
 
     /// Hands the block being filled to the threads, starting another thread when the outlines

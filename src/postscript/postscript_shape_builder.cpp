@@ -505,14 +505,16 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
         settler_ = std::make_unique<CZM_PsOutlineSettler>(workLimit_ != nullptr ? *workLimit_ : ownLimit);
     SealUntil(shapes_.size());
     supply_.reset();
-    const std::vector<CZM_PsOutlineSettler::Settled> settled = std::exchange(settler_, nullptr)->Finish();
+    const CZM_PsOutlineSettler::Settled settled = std::exchange(settler_, nullptr)->Finish();
+    std::size_t traced = 0;
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
         CZM_TalvoPathList& paths = shapes_[i]->GetPathList();
-        if (settled[i].step == CZM_PsOutlineSettler::Step::Place) {
+        const CZM_PsOutlineSettler::Step step = settled.steps[i];
+        if (step == CZM_PsOutlineSettler::Step::Place) {
             paths.Clear();
-            (void)AppendEngineCommandsToPathList(settled[i].boundary, paths);
+            (void)AppendEngineCommandsToPathList(settled.boundaries[traced++], paths);
         }
-        if (settled[i].step != CZM_PsOutlineSettler::Step::None)
+        if (step != CZM_PsOutlineSettler::Step::None)
             paths.RecomputeBounds();
         paths.ClassifyContainment();
         shapes_[i]->SetBoundsFromPathList(paths);

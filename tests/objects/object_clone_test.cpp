@@ -1,6 +1,7 @@
 #include "object_fixtures.h"
 #include "objects/groups/object_canvas.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/pens/pen_color.h"
 #include "objects/styles/stroke_style.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,42 @@ TEST(ObjectClone, PropertyCopiesFromLeavesAndGroups)
     EXPECT_EQ(color, 0x00FF00u);
     fromGroup->GetShadowSize(value);
     EXPECT_EQ(value, CZM_TalvoObject::GetDefaultShadowSize());
+}
+
+TEST(ObjectClone, ValuesFewObjectsHoldGoWithCopiesAndComeOffAgain)
+{
+    auto source = MakeRect(0, 0, 10, 10);
+    CZM_TalvoPenColor pen;
+    pen.SetColor(0x123456);
+    source->SetStrokeType(CZM_StrokeType::Pen);
+    source->SetStrokePen(&pen);
+    source->SetLibraryName("Birds");
+    source->AddPatternImageId(7, true);
+    source->AddPatternImageId(3, true);
+    CZM_TalvoLineFillSettings lines;
+    lines.spacing = 0.125;
+    (void)source->SetLineFill(&lines, false);
+    const auto flags = CZM_PropertyFlags::Names | CZM_PropertyFlags::Stroke | CZM_PropertyFlags::LineFill;
+
+    auto copy = source->Clone(CZM_CloneFlags::Geometry, flags);
+    EXPECT_EQ(std::string_view(copy->GetLibraryName()), "Birds");
+    EXPECT_EQ(copy->GetPatternImageIds(), (std::vector<int> {3, 7}));
+    EXPECT_EQ(copy->GetStrokeColor(), 0x123456u);
+    ASSERT_NE(copy->GetLineFillSettings(), nullptr);
+    EXPECT_EQ(copy->GetLineFillSettings()->spacing, 0.125);
+
+    // A plain shape's values, copied over them, take them off again.
+    MakeRect(0, 0, 1, 1)->CopyPropertiesTo(*copy, flags);
+    copy->AddPatternImageId(0, false);
+    EXPECT_EQ(std::string_view(copy->GetLibraryName()), "");
+    EXPECT_TRUE(copy->GetPatternImageIds().empty());
+    const CZM_TalvoPenColor* copied = &pen;
+    copy->GetStrokePen(copied);
+    EXPECT_EQ(copied, nullptr);
+    EXPECT_EQ(copy->GetLineFillSettings(), nullptr);
+    auto plainCopy = MakeRect(0, 0, 1, 1)->Clone(CZM_CloneFlags::Geometry, flags);
+    EXPECT_TRUE(plainCopy->GetPatternImageIds().empty());
+    EXPECT_EQ(std::string_view(plainCopy->GetLibraryName()), "");
 }
 
 TEST(ObjectClone, StyleCopyFromALeafLeavesAlphasAlone)

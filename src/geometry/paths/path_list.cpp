@@ -109,7 +109,9 @@ CZM_TalvoPath* CZM_TalvoPathList::AddPath(std::unique_ptr<CZM_TalvoPath> path)
     CZM_TalvoPath* added = path.get();
     if (isReference_) {
         // Reached through the base class: the reference list keeps what it was handed.
-        adopted_.push_back(std::move(path));
+        if (!adopted_)
+            adopted_ = std::make_unique<std::vector<std::unique_ptr<CZM_TalvoPath>>>();
+        adopted_->push_back(std::move(path));
     } else {
         (void)path.release();  // paths_ owns it from here on
     }

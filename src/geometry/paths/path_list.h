@@ -240,5 +240,7 @@ private:
     CZM_TalvoPath* editPath_ = nullptr;  // unfinished_, or a path of paths_ that the pen draws
     CZM_TalvoPath* hitPath_ = nullptr;
     CZM_TalvoPathListOwner* owner_ = nullptr;
-    std::vector<std::unique_ptr<CZM_TalvoPath>> adopted_;  // handed to a reference list to keep
+    // Handed to a reference list to keep; made on the first, so that an object's own list, which
+    // never adopts, holds a pointer rather than an empty vector.
+    std::unique_ptr<std::vector<std::unique_ptr<CZM_TalvoPath>>> adopted_;
 };

@@ -13,19 +13,20 @@ bool CZM_TalvoObject::SetRhinestone(const CZM_TalvoRhinestoneSettings* settings,
     if (!settings) {
         if (rhinestone_)
             SetModified();
-        rhinestoneSettings_.reset();
+        if (rare_)
+            rare_->rhinestoneSettings.reset();
         SetRhinestoneObject(nullptr);
         return true;
     }
     const CZM_TalvoRhinestoneSettings copy = *settings;  // the caller's record may be ours
     RemoveDecorations(kDecorationAll & ~kDecorationRhinestone);
-    rhinestoneSettings_ = std::make_unique<CZM_TalvoRhinestoneSettings>(copy);
+    EditRare().rhinestoneSettings = std::make_unique<CZM_TalvoRhinestoneSettings>(copy);
     if (!generate)
         return true;
     SetRhinestoneObject(nullptr);
     SetModified();
     auto stones = std::make_unique<CZM_TalvoObjectRhinestone>();
-    if (!stones->Build(this, rhinestoneSettings_.get()))
+    if (!stones->Build(this, Rare().rhinestoneSettings.get()))
         return false;
     SetRhinestoneObject(std::move(stones));
     return true;
@@ -33,11 +34,11 @@ bool CZM_TalvoObject::SetRhinestone(const CZM_TalvoRhinestoneSettings* settings,
 
 void CZM_TalvoObject::RebuildRhinestone()
 {
-    if (rhinestoneSettings_) {
+    if (Rare().rhinestoneSettings) {
         if (!rhinestone_)
             SetRhinestoneObject(std::make_unique<CZM_TalvoObjectRhinestone>());
         if (auto* stones = dynamic_cast<CZM_TalvoObjectRhinestone*>(rhinestone_.get()))
-            (void)stones->Build(this, rhinestoneSettings_.get());
+            (void)stones->Build(this, Rare().rhinestoneSettings.get());
         SetModified();
     } else if (auto* stones = dynamic_cast<CZM_TalvoObjectRhinestone*>(rhinestone_.get())) {
         (void)stones->Build(this, nullptr);
@@ -62,14 +63,15 @@ bool CZM_TalvoObject::SetLattice(const CZM_TalvoLatticeSettings* settings, bool 
         if (lattice_)
             SetModified();
         SetLatticeObject(nullptr);
-        latticeSettings_.reset();
+        if (rare_)
+            rare_->latticeSettings.reset();
         return true;
     }
     const CZM_TalvoLatticeSettings copy = *settings;
     RemoveDecorations(kDecorationAll);
-    latticeSettings_ = std::make_unique<CZM_TalvoLatticeSettings>(copy);
+    EditRare().latticeSettings = std::make_unique<CZM_TalvoLatticeSettings>(copy);
     if (generate) {
-        SetLatticeObject(latticeSettings_->BuildDecoration(this));
+        SetLatticeObject(Rare().latticeSettings->BuildDecoration(this));
         SetModified();
     }
     return true;
@@ -77,7 +79,7 @@ bool CZM_TalvoObject::SetLattice(const CZM_TalvoLatticeSettings* settings, bool 
 
 void CZM_TalvoObject::UpdateLattice()
 {
-    if (!latticeSettings_)
+    if (!Rare().latticeSettings)
         return;
     if (lattice_) {
         if (latticeUpdate_ == CZM_LatticeUpdate::None)
@@ -90,7 +92,7 @@ void CZM_TalvoObject::UpdateLattice()
             latticeUpdate_ = CZM_LatticeUpdate::None;
         SetLatticeObject(nullptr);
     }
-    SetLatticeObject(latticeSettings_->BuildDecoration(this));
+    SetLatticeObject(Rare().latticeSettings->BuildDecoration(this));
     SetModified();
 }
 
@@ -102,12 +104,13 @@ bool CZM_TalvoObject::SetLineFill(const CZM_TalvoLineFillSettings* settings, boo
         if (lineFill_)
             SetModified();
         SetLineFillObject(nullptr);
-        lineFillSettings_.reset();
+        if (rare_)
+            rare_->lineFillSettings.reset();
         return true;
     }
     const CZM_TalvoLineFillSettings copy = *settings;  // the caller's record may be ours
     RemoveDecorations(kDecorationAll);
-    lineFillSettings_ = std::make_unique<CZM_TalvoLineFillSettings>(copy);
+    EditRare().lineFillSettings = std::make_unique<CZM_TalvoLineFillSettings>(copy);
     if (generate)
         RebuildLineFill();
     return true;
@@ -115,10 +118,10 @@ bool CZM_TalvoObject::SetLineFill(const CZM_TalvoLineFillSettings* settings, boo
 
 void CZM_TalvoObject::RebuildLineFill()
 {
-    if (!lineFillSettings_)
+    if (!Rare().lineFillSettings)
         return;
     SetLineFillObject(nullptr);
-    SetLineFillObject(CreateLineFillObject(*lineFillSettings_, this));
+    SetLineFillObject(CreateLineFillObject(*Rare().lineFillSettings, this));
     SetModified();
 }
 
@@ -130,12 +133,13 @@ bool CZM_TalvoObject::SetPierce(const CZM_TalvoPierceSettings* settings, bool ge
         if (pierce_)
             SetModified();
         SetPierceObject(nullptr);
-        pierceSettings_.reset();
+        if (rare_)
+            rare_->pierceSettings.reset();
         return true;
     }
     const CZM_TalvoPierceSettings copy = *settings;
     RemoveDecorations(kDecorationAll);
-    pierceSettings_ = std::make_unique<CZM_TalvoPierceSettings>(copy);
+    EditRare().pierceSettings = std::make_unique<CZM_TalvoPierceSettings>(copy);
     if (generate)
         RebuildPierce();
     return true;
@@ -143,10 +147,10 @@ bool CZM_TalvoObject::SetPierce(const CZM_TalvoPierceSettings* settings, bool ge
 
 void CZM_TalvoObject::RebuildPierce()
 {
-    if (!pierceSettings_)
+    if (!Rare().pierceSettings)
         return;
     SetPierceObject(nullptr);
-    SetPierceObject(CreatePierceObject(*pierceSettings_, this));
+    SetPierceObject(CreatePierceObject(*Rare().pierceSettings, this));
     SetModified();
 }
 
@@ -157,7 +161,7 @@ void CZM_TalvoObject::RebuildDecorations()
             child->RebuildDecorations();
         return;
     }
-    if (rhinestoneSettings_ || kind_ == CZM_ObjectKind::Rhinestone)
+    if (Rare().rhinestoneSettings || kind_ == CZM_ObjectKind::Rhinestone)
         RebuildRhinestone();
     UpdateLattice();
     RebuildLineFill();
@@ -185,20 +189,24 @@ void CZM_TalvoObject::RemoveDecorations(std::uint32_t kinds)
         }
     };
     if (kinds & kDecorationRhinestone) {
-        rhinestoneSettings_.reset();
+        if (rare_)
+            rare_->rhinestoneSettings.reset();
         drop(rhinestone_);
     }
     if (kinds & kDecorationLattice) {
         drop(lattice_);
-        latticeSettings_.reset();
+        if (rare_)
+            rare_->latticeSettings.reset();
     }
     if (kinds & kDecorationLineFill) {
         drop(lineFill_);
-        lineFillSettings_.reset();
+        if (rare_)
+            rare_->lineFillSettings.reset();
     }
     if (kinds & kDecorationPierce) {
         drop(pierce_);
-        pierceSettings_.reset();
+        if (rare_)
+            rare_->pierceSettings.reset();
     }
     PaintKindChanged();
 }

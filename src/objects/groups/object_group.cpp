@@ -236,7 +236,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::NewInstance() const
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroup::CloneShell(bool withTransform) const
 {
     auto shell = NewInstance();
-    shell->SetLibraryName(libraryName_);
+    shell->SetLibraryName(GetLibraryName());
     shell->SetName(name_);
     for (const auto& child : children_)
         shell->AddChild(child->CloneShell(withTransform));

@@ -323,7 +323,7 @@ void CZM_TalvoObjectGroup_Base::CloneContainerInto(CZM_TalvoObject& clone, CZM_C
     if (Has(what, CZM_CloneFlags::KeepId))
         ShareId(*this, clone);
     if (Has(properties, CZM_PropertyFlags::Names)) {
-        clone.SetLibraryName(libraryName_);
+        clone.SetLibraryName(GetLibraryName());
         clone.SetName(name_);
     }
     if (Has(properties, CZM_PropertyFlags::LayerAttributes)) {

@@ -605,7 +605,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGlyph::Clone(CZM_CloneFlags what
     clone->storedSourceOrigin_ = storedSourceOrigin_;
     clone->sourceScale_ = sourceScale_;
     clone->rotateType_ = rotateType_;
-    clone->SetLibraryName(libraryName_);
+    clone->SetLibraryName(GetLibraryName());
     clone->SetName(name_);
     // A copy must lay out as its source does: a pasted text keeps its lines, its justified
     // places and its single-stroke look at the next edit.

@@ -31,7 +31,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupText::CloneShell(bool withT
     std::unique_ptr<CZM_TalvoObject> shell = NewInstance();
     auto& text = static_cast<CZM_TalvoObjectGroupText&>(*shell);
     text.caretFlag_ = false;
-    text.SetLibraryName(libraryName_);
+    text.SetLibraryName(GetLibraryName());
     text.SetName(name_);
     text.matrix_ = matrix_;
     CopyTextFieldsTo(text);

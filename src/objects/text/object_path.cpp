@@ -298,7 +298,7 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectGroupPath::Clone(CZM_CloneFlags 
     auto clone = std::make_unique<CZM_TalvoObjectGroupPath>();
     if (Has(what, CZM_CloneFlags::KeepId))
         ShareId(*this, *clone);
-    clone->SetLibraryName(libraryName_);
+    clone->SetLibraryName(GetLibraryName());
     clone->SetName(name_);
     static_cast<void>(clone->CZM_TalvoObject::SetShadowSize(shadowSize_));
     clone->style_ = style_;
