@@ -40,7 +40,8 @@ public:
 
     /// Makes the entry of that kind (the Document entry for a kind without a section) current in
     /// its group. Does not repaint.
-    void ShowTab(CZM_PropertiesEntryKind kind);
+    /// True when the tab was not the one its group showed.
+    bool ShowTab(CZM_PropertiesEntryKind kind);
     /// Brings the Text entry forward, unless Text shares its group with Layers.
     void ShowTextTab(bool show);
     /// With a selection (false) the position entry replaces a shown Document entry; without one
