@@ -129,8 +129,27 @@ bool CZM_TalvoControlPageBar::OnAttach()
     return true;
 }
 
+CZM_TalvoControlPageBar::ShownTabs CZM_TalvoControlPageBar::TabsNow() const
+{
+    ShownTabs tabs;
+    const CZM_TalvoDocument* document = workspace_.GetDocument();
+    const CZM_TalvoPage* current = workspace_.GetCurrentPage();
+    for (int index = 0; document != nullptr && index < document->GetPageCount(); ++index) {
+        const CZM_TalvoPage& page = *document->GetPageAt(index);
+        tabs.pages.emplace_back(std::string(std::string_view(page.GetName())), page.GetColor());
+        if (&page == current) {
+            tabs.current = index;
+        }
+    }
+    return tabs;
+}
+
 void CZM_TalvoControlPageBar::Refresh()
 {
+    // Most refreshes (an undo's among them) find the tabs as the bar shows them already.
+    if (drawMode_ == 0 && painted_ && *painted_ == TabsNow()) {
+        return;
+    }
     Invalidate(0);
 }
 
@@ -166,6 +185,9 @@ void CZM_TalvoControlPageBar::Paint()
     PaintTabs(painter, widget->width(), widget->height());
     if (drawMode_ == 1 && dragging_) {
         painter.fillRect(dropX_, 0, 1, widget->height(), Qt::black);
+        painted_.reset();
+    } else {
+        painted_ = TabsNow();
     }
 }
 

@@ -8,8 +8,11 @@
 #include "ui/controls/control.h"
 #include "ui/resources/icon.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CZM_TalvoWorkspaceUI;
@@ -59,6 +62,13 @@ public:
 
 private:
     friend class PageBarFilter;
+    /// What the tabs show: each page's name and colour, and which one is current.
+    struct ShownTabs {
+        std::vector<std::pair<std::string, std::uint32_t>> pages;
+        int current = -1;
+        bool operator==(const ShownTabs&) const = default;
+    };
+    ShownTabs TabsNow() const;
     void Paint();
     void PaintTabs(QPainter& painter, int width, int height);
     int TabAt(int x) const;
@@ -78,4 +88,5 @@ private:
     int dropGap_ = 0;
     int dropX_ = 0;
     std::unique_ptr<QObject> filter_;
+    std::optional<ShownTabs> painted_;  // what the last paint of the plain tabs showed
 };

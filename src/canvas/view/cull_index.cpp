@@ -376,7 +376,9 @@ void CZM_CanvasCullIndex::Rebuild(const CZM_TalvoObject& root)
     loose_.clear();
     seen_.clear();
     const auto& children = root.Children();
-    entries_.reserve(children.size());
+    // With room for the objects edits put in later (an undo gives back a new object in the old
+    // one's place): the first of them would otherwise move every entry of a large page.
+    entries_.reserve(children.size() + children.size() / 8 + 16);
     order_.reserve(children.size());
     orderObjects_.reserve(children.size());
     bool anyBox = false;

@@ -202,13 +202,15 @@ void CZM_TalvoPropSideBarUI::DetachSections()
     }
 }
 
-void CZM_TalvoPropSideBarUI::ShowTab(CZM_PropertiesEntryKind kind)
+bool CZM_TalvoPropSideBarUI::ShowTab(CZM_PropertiesEntryKind kind)
 {
     CZM_TalvoPropSideBarUI_Entry& entry = GetEntry(kind);
     if (CZM_TalvoPropertiesGroup* group = entry.GetGroup();
         group != nullptr && group->GetCurrentEntry() != &entry) {
         group->SelectEntry(&entry);
+        return true;
     }
+    return false;
 }
 
 void CZM_TalvoPropSideBarUI::ShowTextTab(bool show)
@@ -228,22 +230,26 @@ void CZM_TalvoPropSideBarUI::ShowDocumentOrPositionTab(bool showDocument)
 {
     CZM_TalvoPropSideBarUI_Entry& document = GetEntry(CZM_PropertiesEntryKind::Document);
     CZM_TalvoPropSideBarUI_Entry& position = GetEntry(CZM_PropertiesEntryKind::Position);
+    bool shown = false;
     if (showDocument) {
         if (document.GetGroup() != nullptr && document.GetGroup()->GetCurrentEntry() == &position) {
-            ShowTab(CZM_PropertiesEntryKind::Document);
+            shown = ShowTab(CZM_PropertiesEntryKind::Document);
         }
         if (document.GetGroup() != GetEntry(CZM_PropertiesEntryKind::Layers).GetGroup()) {
-            ShowTab(CZM_PropertiesEntryKind::Document);
+            shown = ShowTab(CZM_PropertiesEntryKind::Document) || shown;
         }
     } else if (const CZM_TalvoPropertiesGroup* group = position.GetGroup(); group != nullptr) {
         // A selection shows its position in place of the document's settings or the welcome
         // page (an opened project's selection, for one); another section the user chose stays.
         const CZM_TalvoPropSideBarUI_Entry* current = group->GetCurrentEntry();
         if (current == &document || current == &GetEntry(CZM_PropertiesEntryKind::EditionInfo)) {
-            ShowTab(CZM_PropertiesEntryKind::Position);
+            shown = ShowTab(CZM_PropertiesEntryKind::Position);
         }
     }
-    Changed();
+    // Called with every refresh of the selection: paints only when a tab changed.
+    if (shown) {
+        Changed();
+    }
 }
 
 void CZM_TalvoPropSideBarUI::UpdateDocumentIcon()

@@ -37,8 +37,15 @@ void CZM_ControlCheckBox::SetValue(int value, bool redraw)
     if (auto* box = WidgetAs<QCheckBox>()) {
         // Only the program shows "mixed"; a click on a box that shows a value moves between
         // checked and unchecked, never into the mixed state.
+        const Qt::CheckState state = value == kMixed ? Qt::PartiallyChecked
+            : value != 0                             ? Qt::Checked
+                                                     : Qt::Unchecked;
+        // The state it shows already: setting it again would only paint the box.
+        if (box->isTristate() == (value == kMixed) && box->checkState() == state) {
+            return;
+        }
         box->setTristate(value == kMixed);
-        box->setCheckState(value == kMixed ? Qt::PartiallyChecked : value != 0 ? Qt::Checked : Qt::Unchecked);
+        box->setCheckState(state);
         if (redraw) {
             Refresh();
         }

@@ -239,7 +239,14 @@ bool CZM_ControlEditBox::SetText(std::string_view text, bool redraw)
     if (field == nullptr) {
         return false;
     }
-    field->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    // A panel's refresh gives most fields the text they show already: setting it again would only
+    // paint the field and what lies under it. A field being typed into, or holding the focus
+    // (where setting the text moves the cursor), takes the text as before.
+    if (shown == field->text() && !field->isModified() && !field->hasFocus()) {
+        return true;
+    }
+    field->setText(shown);
     if (redraw) {
         Refresh();
     }

@@ -44,7 +44,12 @@ bool CZM_ControlStaticText::SetText(std::string_view text, bool refresh)
     if (label == nullptr) {
         return false;
     }
-    label->setText(FromUtf8(text));
+    // The text it shows already: setting it again would only lay out and paint the label.
+    const QString shown = FromUtf8(text);
+    if (shown == label->text()) {
+        return true;
+    }
+    label->setText(shown);
     if (refresh) {
         Refresh();
     }

@@ -1249,3 +1249,54 @@ TEST(CanvasAfterEditTest, RandomStepsOverPaintOfEveryKindShowWhatDrawingTheWhole
 }
 
 }  // namespace
+
+// A zoom step between a nudge of everything and its undo, or before both, leaves the selection's
+// frame and handles where a fresh selection of the same objects puts them, over the mat's border
+// as elsewhere, and the view the whole drawing.
+TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingAroundAZoomFramesTheSelectionAsAFreshSelectionDoes)
+{
+    EditedWindow f;
+    f.Canvas().SetDeferredDrawThreshold(0.0);
+    // Its left edge on the mat's: the left handles lie over the border.
+    ASSERT_TRUE(f.window.GetCurrentPage()->AddLayer(Filled(RectInches(0.0, 0.2, 0.2, 0.4), 0xFF20A040),
+                                                    CZM_LayerFlags::None, nullptr));
+    const auto nudge = [](EditedWindow& w) { w.Key(Qt::Key_Right); };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto zoomIn = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::ZoomIn); };
+    const EditStep steps[] = {
+        {"a turn of the wheel, a nudge, its undo",
+         [&](EditedWindow& w) {
+             w.Wheel(1);
+             nudge(w);
+             undo(w);
+         }},
+        {"a nudge, a turn of the wheel back, its undo",
+         [&](EditedWindow& w) {
+             nudge(w);
+             w.Wheel(-1);
+             undo(w);
+         }},
+        {"zoom in, a nudge, its undo",
+         [&](EditedWindow& w) {
+             zoomIn(w);
+             nudge(w);
+             undo(w);
+         }},
+        {"a nudge, zoom in, its undo",
+         [&](EditedWindow& w) {
+             nudge(w);
+             zoomIn(w);
+             undo(w);
+         }},
+    };
+    for (const auto& step : steps) {
+        (void)f.window.OnCommand(cmd::SelectAll);
+        step.edit(f);
+        f.ExpectAsDrawnWhole(step.name);
+        const QImage undone = f.Canvas().CopyViewImage();
+        (void)f.window.OnCommand(cmd::DeselectAll);
+        (void)f.window.OnCommand(cmd::SelectAll);
+        f.ExpectAsDrawnWhole(step.name);
+        EXPECT_TRUE(undone == f.Canvas().CopyViewImage()) << step.name;
+    }
+}

@@ -180,3 +180,44 @@ TEST_F(EditBoxTest, TextBufferTakesWhatFitsWithoutSplittingACharacter)
 }
 
 }  // namespace
+
+// A panel's refresh sets most fields to the text they show: an idle field is left as it is,
+// unpainted, while a field being typed into or holding the focus takes the text as before (its
+// typing committed, so that Undo goes on to the document; its cursor moved to the end).
+TEST_F(EditBoxTest, TheTextAFieldShowsIsSetAgainOnlyWhereThatChangesSomething)
+{
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } paints;
+    Line()->installEventFilter(&paints);
+    field.SetText("1.5 in", true);
+    QApplication::processEvents();
+    Line()->clearFocus();
+    Line()->setCursorPosition(0);
+    QApplication::processEvents();
+    ASSERT_FALSE(Line()->hasFocus());
+    paints.count = 0;
+    field.SetText("1.5 in", true);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.count, 0) << "an idle field showing the text";
+    EXPECT_EQ(Line()->cursorPosition(), 0);
+
+    field.SetText("1.5 i", false);
+    Press("n");
+    ASSERT_EQ(field.GetFullText(), "1.5 in");
+    ASSERT_TRUE(Line()->isModified());
+    field.SetText("1.5 in", true);
+    EXPECT_FALSE(Line()->isModified()) << "typed into";
+
+    Line()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(Line()->hasFocus());
+    Line()->setCursorPosition(0);
+    field.SetText("1.5 in", true);
+    EXPECT_EQ(Line()->cursorPosition(), 6) << "holding the focus";
+}
