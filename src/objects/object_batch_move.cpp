@@ -32,6 +32,12 @@ std::size_t ThreadsFor(std::size_t count)
     return PartsFor(count, kObjectsPerMovingPart, kMostObjectParts);
 }
 
+/// The ranges of the batch itself, which maps every node of each object.
+std::size_t MovingThreadsFor(std::size_t count)
+{
+    return PartsFor(count, kObjectsPerMovingPart, kMostMovingParts);
+}
+
 bool HasNaN(const CZM_Bounds& box)
 {
     return std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom);
@@ -123,14 +129,14 @@ void CZM_TalvoObject::MoveAloneBy(const CZM_Matrix& t, CZM_MoveAs as)
 
 std::size_t CZM_TalvoObject::BatchParts(std::size_t count)
 {
-    return ThreadsFor(count);
+    return MovingThreadsFor(count);
 }
 
 bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,
                                  std::vector<std::uint8_t>* exact, CZM_MovedBounds* bounds,
                                  const EachMoved* eachMoved)
 {
-    const std::size_t parts = ThreadsFor(objects.size());
+    const std::size_t parts = BatchParts(objects.size());
     CZM_TalvoObject* const sharedParent = objects.empty() ? nullptr : objects.front()->parent_;
     // Each object is read for whether it can move alone, and for its parent, on the threads that
     // move it after. When all can, every object was read, so the parents' answer is whole.

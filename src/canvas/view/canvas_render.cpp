@@ -736,6 +736,9 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
 
 void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& drawBand)
 {
+    // The workers take one task at a time: a sorting into slices beside a step's recording ends
+    // first.
+    JoinSortBeside();
     if (bandWorkers_ == nullptr) {
         bandWorkers_ = std::make_unique<CZM_BandWorkers>(kMaxDrawThreads);
     }

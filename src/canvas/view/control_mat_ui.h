@@ -51,6 +51,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -659,6 +660,7 @@ private:
     struct Sharpening {
         SharpTarget target;
         int slice = 0;
+        bool sorted = false;  // the mat is laid and the objects sorted, before the first slice
         bool onThreads = false;
         std::array<std::vector<std::size_t>, kSharpSlices> objects;
         std::array<int, kSharpSlices> bands {};
@@ -700,6 +702,18 @@ private:
     static bool HoldsMovableObjects(const CZM_TalvoObject& root, std::size_t count);
     /// Draws the next slice of the sharp replacement; shows it when it is whole.
     void SharpenSlice();
+    /// Runs `meanwhile` on the calling thread while another sorts the page into the slices of
+    /// the sharp replacement just started, when the page may be drawn on threads; else runs it
+    /// alone. The page's objects must stay as they are until it returns (a step's recording only
+    /// reads them); a drawing in bands or a change of the slices it starts waits for the sorting.
+    void SortSlicesWhile(const std::function<void()>& meanwhile);
+    /// Waits for the sorting SortSlicesWhile started, if it runs; nothing on its own thread.
+    void JoinSortBeside();
+    /// Whether the calling thread is the one sorting beside.
+    static bool SortsBeside();
+    /// The sharp replacement's surface, with the mat under every slice; false when it cannot be
+    /// made.
+    bool LaySharpMat(const Sharpening& sharpening);
     ZM_ImageRect SharpSliceRows(int slice) const;
     /// Sorts the page's top-level objects into the slices and bands they reach into.
     void SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening);
@@ -841,6 +855,8 @@ private:
     CZM_DrawContext scaleSource_;
     SharpTarget scaleSourceTarget_;
     std::optional<Sharpening> sharpening_;
+    // The sorting into slices beside a step's recording (SortSlicesWhile), while it runs.
+    std::jthread sortBeside_;
     /// The sorting of the page into slices, kept from one sharp drawing to the next so that a
     /// page of many does not take fresh memory each time: each top-level object's box and culling
     /// pad, and each range's lists of the objects of each slice with their row weights.

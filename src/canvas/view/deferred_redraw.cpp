@@ -33,6 +33,8 @@ constexpr int kMinSharpBandRows = 32;
 /// View pixels past its box and stroke's reach within which a plain shape drawn plainly may touch
 /// a pixel: its edge's antialiasing and the rounding of its extents, with room to spare.
 constexpr double kPlainShapeEdgePixels = 3.0;
+/// Rows of the moved picture below which another thread making them costs more than it saves.
+constexpr int kMinPictureBandRows = 64;
 /// Top-level objects below which another thread sorting them into slices costs more than it saves.
 constexpr std::size_t kObjectsPerSortPart = 8192;
 /// Children of the page per thread counting the objects a move of everything holds, and the most
@@ -40,7 +42,15 @@ constexpr std::size_t kObjectsPerSortPart = 8192;
 constexpr std::size_t kChildrenPerCountPart = 8192;
 constexpr std::size_t kMostCountParts = 4;
 
+/// True on the thread sorting the page into slices beside a step's recording.
+thread_local bool sortsBeside = false;
+
 }  // namespace
+
+bool CZM_TalvoControlMatUI::SortsBeside()
+{
+    return sortsBeside;
+}
 
 CZM_TalvoControlMatUI::ViewPlacement CZM_TalvoControlMatUI::CurrentPlacement() const
 {
@@ -207,15 +217,25 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
         Redraw(0);
         return;
     }
-    for (int row = 0; row < height; ++row) {
-        const auto* from
-            = reinterpret_cast<const std::uint32_t*>(shown.data() + row * objectsLayer_.GetStride());
-        const auto* under = reinterpret_cast<const std::uint32_t*>(mat.data() + row * matLayer_.GetStride());
-        auto* to = reinterpret_cast<std::uint32_t*>(picture.data() + row * movedPicture_.GetStride());
-        for (int column = 0; column < width; ++column) {
-            const std::uint32_t colour = from[column] & 0x00FFFFFFU;
-            to[column] = colour == (under[column] & 0x00FFFFFFU) ? 0U : colour | 0xFF000000U;
+    // Each row stands alone: a view's rows are taken in bands on the drawing threads.
+    const auto pictureRows = [&](int first, int last) {
+        for (int row = first; row < last; ++row) {
+            const auto* from
+                = reinterpret_cast<const std::uint32_t*>(shown.data() + row * objectsLayer_.GetStride());
+            const auto* under
+                = reinterpret_cast<const std::uint32_t*>(mat.data() + row * matLayer_.GetStride());
+            auto* to = reinterpret_cast<std::uint32_t*>(picture.data() + row * movedPicture_.GetStride());
+            for (int column = 0; column < width; ++column) {
+                const std::uint32_t colour = from[column] & 0x00FFFFFFU;
+                to[column] = colour == (under[column] & 0x00FFFFFFU) ? 0U : colour | 0xFF000000U;
+            }
         }
+    };
+    const int bands = std::clamp(height / kMinPictureBandRows, 1, drawThreads_);
+    if (bands > 1) {
+        RunBands(bands, [&](int band) { pictureRows(height * band / bands, height * (band + 1) / bands); });
+    } else {
+        pictureRows(0, height);
     }
     movedPicture_.MarkDirty();
     ++objectsLayerDraws_;
@@ -230,6 +250,7 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
 
 void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target, SharpStart start)
 {
+    JoinSortBeside();
     sharpening_ = Sharpening {target};
     if (sharpTimer_ == nullptr) {
         sharpTimer_ = std::make_unique<QTimer>();
@@ -257,6 +278,7 @@ void CZM_TalvoControlMatUI::StartSharpeningAfterPaint()
 
 void CZM_TalvoControlMatUI::SharpenSlice()
 {
+    JoinSortBeside();
     sharpWaitsForPaint_ = false;
     if (!sharpening_) {
         return;
@@ -272,17 +294,12 @@ void CZM_TalvoControlMatUI::SharpenSlice()
     }
     Sharpening& sharpening = *sharpening_;
     const CZM_TalvoObject& root = target->page->GetRoot();
-    if (sharpening.slice == 0) {
-        if (!sharpLayer_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
+    if (sharpening.slice == 0 && !sharpening.sorted) {
+        if (!LaySharpMat(sharpening)) {
             CancelSharpening();
             Redraw(0);
             return;
         }
-        // A scroll that came through the scroll bars alone leaves the mat where it was drawn.
-        if (matLayerPlacement_ != sharpening.target.placement) {
-            DrawMat(matLayer_);
-        }
-        matLayer_.PaintOnto(0, 0, sharpLayer_);
         SortIntoSlices(root, sharpening);
     }
     DrawSharpSlice(root, sharpening);
@@ -306,6 +323,52 @@ void CZM_TalvoControlMatUI::SharpenSlice()
     objectsLayerPlacement_ = done.placement;
     SettleMoveAcross();
     ComposeOverObjects(0);
+}
+
+bool CZM_TalvoControlMatUI::LaySharpMat(const Sharpening& sharpening)
+{
+    if (!sharpLayer_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Rgb24Screen, deviceScale_)) {
+        return false;
+    }
+    // A scroll that came through the scroll bars alone leaves the mat where it was drawn.
+    if (matLayerPlacement_ != sharpening.target.placement) {
+        DrawMat(matLayer_);
+    }
+    matLayer_.PaintOnto(0, 0, sharpLayer_);
+    return true;
+}
+
+void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhile)
+{
+    const std::optional<SharpTarget> target = CurrentSharpTarget();
+    if (!sharpening_ || sharpening_->slice != 0 || sharpening_->sorted || sortBeside_.joinable() || !target
+        || *target != sharpening_->target || deviceScale_ != std::floor(deviceScale_)
+        || !PaintsOnThreads(target->page->GetRoot()) || !LaySharpMat(*sharpening_)) {
+        meanwhile();
+        return;
+    }
+    // What the sorting would unite or count on its way is taken on this thread (the page's paint
+    // counts by the test above, its boxes here), so that the other thread only reads the page.
+    const CZM_TalvoObject& root = target->page->GetRoot();
+    (void)root.GetHullBox();
+    Sharpening& sharpening = *sharpening_;
+    sortBeside_ = std::jthread([this, &root, &sharpening] {
+        sortsBeside = true;
+        SortIntoSlices(root, sharpening);
+        sharpening.sorted = true;
+    });
+    struct Join {
+        CZM_TalvoControlMatUI& canvas;
+        ~Join() { canvas.JoinSortBeside(); }
+    } join {*this};
+    meanwhile();
+}
+
+void CZM_TalvoControlMatUI::JoinSortBeside()
+{
+    if (!SortsBeside() && sortBeside_.joinable()) {
+        sortBeside_.join();
+    }
 }
 
 ZM_ImageRect CZM_TalvoControlMatUI::SharpSliceRows(int slice) const
@@ -498,6 +561,7 @@ void CZM_TalvoControlMatUI::FinishSharpening()
 
 void CZM_TalvoControlMatUI::CancelSharpening()
 {
+    JoinSortBeside();
     sharpening_.reset();
     moveAcross_.reset();
     if (sharpTimer_ != nullptr) {

@@ -561,24 +561,34 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     } else {
         Redraw(0);
     }
-    // Plain shapes moved as one batch change nothing but where they lie.
-    if (selection.LastChangeWasBatchMove()) {
-        workspace_->RefreshPropertiesAfterMove(treeBefore);
+    // Plain shapes moved as one batch change nothing but where they lie: the panels, the step
+    // and the recovery's notes only read them, while the page is sorted into the sharp slices
+    // beside.
+    const bool batch = selection.LastChangeWasBatchMove();
+    const auto record = [&] {
+        if (batch) {
+            workspace_->RefreshPropertiesAfterMove(treeBefore);
+        } else {
+            workspace_->RefreshProperties(false);
+        }
+        if (action == nullptr || CZM_TalvoObject::GetChangeCount(false) == 0) {
+            return;  // nothing moved: no undo step
+        }
+        selection.AddTransformUndoItems(*action);
+        (void)action->SaveRedoSnapshot(CZM_UndoMode::Items);
+        const CZM_UndoAction* recorded = action.get();
+        workspace_->AddUndoAction(std::move(action));
+        if (keptBefore) {
+            // The step counts only as the one the stack now holds on top.
+            const CZM_UndoManager_Talvo* manager = workspace_->GetUndoManager();
+            KeepPictureAcrossMove(manager != nullptr && manager->GetUndoAction() == recorded ? recorded
+                                                                                             : nullptr);
+        }
+    };
+    if (asPicture && batch) {
+        SortSlicesWhile(record);
     } else {
-        workspace_->RefreshProperties(false);
-    }
-    if (action == nullptr || CZM_TalvoObject::GetChangeCount(false) == 0) {
-        return;  // nothing moved: no undo step
-    }
-    selection.AddTransformUndoItems(*action);
-    (void)action->SaveRedoSnapshot(CZM_UndoMode::Items);
-    const CZM_UndoAction* recorded = action.get();
-    workspace_->AddUndoAction(std::move(action));
-    if (keptBefore) {
-        // The step counts only as the one the stack now holds on top.
-        const CZM_UndoManager_Talvo* manager = workspace_->GetUndoManager();
-        KeepPictureAcrossMove(manager != nullptr && manager->GetUndoAction() == recorded ? recorded
-                                                                                         : nullptr);
+        record();
     }
 }
 

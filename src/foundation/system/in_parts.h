@@ -21,6 +21,9 @@ inline constexpr std::size_t kObjectsPerStylePart = 8192;
 inline constexpr std::size_t kObjectsPerReadingPart = 8192;
 /// Memory, not arithmetic, bounds these walks: more ranges than this gain nothing.
 inline constexpr std::size_t kMostObjectParts = 4;
+/// A walk that moves each object maps each of its nodes as well: arithmetic enough that twice as
+/// many ranges still gain.
+inline constexpr std::size_t kMostMovingParts = 8;
 
 /// How many ranges `count` items take: one for each `perPart` items, at least one and at most
 /// `most` or the machine's cores.
