@@ -57,13 +57,11 @@ struct Candidate {
 
 bool EnsureFontconfig()
 {
-    // fontconfig keeps its configuration until it is told to let go at exit.
-    static const bool ready = [] {
-        if (FcInit() != FcTrue)
-            return false;
-        std::atexit(FcFini);
-        return true;
-    }();
+    // fontconfig keeps its configuration for the life of the process. It is never told to let go
+    // at exit: the window library and the drawing library hold fontconfig's patterns of their own
+    // (a fallback font found for a character the interface font lacks) past any exit handler of
+    // ours, and fontconfig aborts the process when it is finished while they do.
+    static const bool ready = FcInit() == FcTrue;
     return ready;
 }
 
