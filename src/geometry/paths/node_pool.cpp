@@ -6,8 +6,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -115,11 +117,33 @@ public:
     void Reserve(std::size_t slots)
     {
         const std::size_t wanted = std::min(kSpareChunks, (slots + kSlotsToHandOut - 1) / kSlotsToHandOut);
+        std::array<std::pair<std::byte*, Block*>, kSpareChunks> taken {};
+        std::size_t count = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            try {
+                for (; spareCount_ + count < wanted; ++count) {
+                    Block* block = nullptr;
+                    std::byte* memory = TakeChunkMemory(block);
+                    taken[count] = {memory, block};
+                }
+            } catch (const std::bad_alloc&) {
+                for (std::size_t i = 0; i < count; ++i)
+                    KeepSpare(taken[i].first, taken[i].second);
+                throw;
+            }
+        }
+        // The chunks' first pages are faulted in outside the lock, so that threads making nodes
+        // do not wait on it: only the bookkeeping and a block's mapping are done under it.
+        std::array<EmptyChunk*, kSpareChunks> ready {};
+        for (std::size_t i = 0; i < count; ++i)
+            ready[i] = new (taken[i].first) EmptyChunk {nullptr, taken[i].second};
         const std::lock_guard lock(mutex_);
-        while (spareCount_ < wanted) {
-            Block* block = nullptr;
-            std::byte* memory = TakeChunkMemory(block);
-            KeepSpare(memory, block);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (spareCount_ < kSpareChunks)
+                KeepSpare(ready[i], ready[i]->block);
+            else
+                Idle(ready[i]);
         }
     }
 
@@ -268,12 +292,12 @@ private:
         const std::size_t head = ((address + kChunkSize - 1) & ~(kChunkSize - 1)) - address;
         auto* block = new (std::nothrow) Block;
         if (block == nullptr) {
-            munmap(raw, mapped);
+            (void)munmap(raw, mapped);
             throw std::bad_alloc();
         }
         if (head > 0)
-            munmap(start, head);
-        munmap(start + head + kBlockSize, kChunkSize - head);
+            (void)munmap(start, head);
+        (void)munmap(start + head + kBlockSize, kChunkSize - head);
         block->base = start + head;
         MARLO_POISON(block->base, kBlockSize);
         ++blockCount_;
@@ -318,7 +342,7 @@ private:
     {
         const std::span<EmptyChunk*> idle(idle_.data(), idleCount_);
         idleCount_ = 0;
-        std::sort(idle.begin(), idle.end());
+        std::sort(idle.begin(), idle.end(), std::less<>());
         for (std::size_t i = 0; i < idle.size();) {
             Block* block = idle[i]->block;
             std::size_t end = i;
@@ -336,7 +360,7 @@ private:
                                == runStart + (next - run) * kChunkSize)
                         ++next;
                     MARLO_UNPOISON(idle[run], kChunkSize * (next - run));
-                    madvise(idle[run], kChunkSize * (next - run), MADV_DONTNEED);
+                    (void)madvise(idle[run], kChunkSize * (next - run), MADV_DONTNEED);
                     MARLO_POISON(idle[run], kChunkSize * (next - run));
                     run = next;
                 }
@@ -352,7 +376,7 @@ private:
         if (block->listed)
             UnlistBlock(block);
         MARLO_UNPOISON(block->base, kBlockSize);
-        munmap(block->base, kBlockSize);
+        (void)munmap(block->base, kBlockSize);
         delete block;
         --blockCount_;
     }
