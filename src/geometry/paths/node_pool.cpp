@@ -159,31 +159,18 @@ public:
         GiveBackIdle();
     }
 
-    std::size_t ChunkCount()
-    {
-        const std::lock_guard lock(mutex_);
-        return chunkCount_;
-    }
-
-    std::size_t SpareChunkCount()
-    {
-        const std::lock_guard lock(mutex_);
-        return spareCount_;
-    }
-
-    std::size_t BlockCount()
-    {
-        const std::lock_guard lock(mutex_);
-        return blockCount_;
-    }
-
-    std::size_t HeldChunkCount()
-    {
-        const std::lock_guard lock(mutex_);
-        return heldChunks_;
-    }
+    std::size_t ChunkCount() { return Read(chunkCount_); }
+    std::size_t SpareChunkCount() { return Read(spareCount_); }
+    std::size_t BlockCount() { return Read(blockCount_); }
+    std::size_t HeldChunkCount() { return Read(heldChunks_); }
 
 private:
+    std::size_t Read(const std::size_t& count)
+    {
+        const std::lock_guard lock(mutex_);
+        return count;
+    }
+
     void* AllocateLocked()
     {
         Chunk* chunk = first_ != nullptr ? first_ : NewChunk();
