@@ -1,10 +1,15 @@
 #include "geometry/paths/node_pool.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
-#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -21,9 +26,30 @@ constexpr std::size_t kSlotSize = CZM_NodePool::kSlotSize;
 constexpr std::size_t kChunkSize = CZM_NodePool::kChunkSize;
 constexpr std::size_t kSlotsPerChunk = kChunkSize / kSlotSize;
 constexpr std::size_t kSpareChunks = CZM_NodePool::kSpareChunks;
+constexpr std::size_t kChunksPerBlock = CZM_NodePool::kChunksPerBlock;
+constexpr std::size_t kBlockSize = kChunksPerBlock * kChunkSize;
+constexpr std::size_t kChunksGivenBackTogether = CZM_NodePool::kChunksGivenBackTogether;
+static_assert(kChunksPerBlock == 64, "a block's chunks are the bits of one word");
+constexpr std::uint64_t kEveryChunk = ~std::uint64_t {0};
 
 struct FreeSlot {
     FreeSlot* next;
+};
+
+/// A mapping of kChunksPerBlock chunks, aligned to a chunk. Its record lies outside it, so that a
+/// chunk given back keeps no page of it resident.
+struct Block {
+    std::byte* base = nullptr;
+    std::uint64_t unbacked = kEveryChunk;  // bit i: chunk i holds no memory (never used, or given back)
+    Block* prev = nullptr;  // neighbours in the pool's list of blocks with unbacked chunks
+    Block* next = nullptr;
+    bool listed = false;
+
+    std::byte* ChunkAt(std::size_t index) const { return base + index * kChunkSize; }
+    std::uint64_t BitOf(const void* chunk) const
+    {
+        return std::uint64_t {1} << ((static_cast<const std::byte*>(chunk) - base) / kChunkSize);
+    }
 };
 
 /// The first slot of every chunk holds its bookkeeping; the other slots are handed out.
@@ -31,6 +57,7 @@ struct Chunk {
     Chunk* prev = nullptr;  // neighbours in the pool's list of chunks with room
     Chunk* next = nullptr;
     FreeSlot* released = nullptr;  // slots given back, most recent first
+    Block* block = nullptr;
     std::size_t fresh = 1;  // index of the first slot never handed out
     std::size_t used = 0;  // slots handed out and not given back
     bool listed = false;  // in the list of chunks with room
@@ -40,6 +67,12 @@ struct Chunk {
 };
 static_assert(sizeof(Chunk) <= kSlotSize);
 constexpr std::size_t kSlotsToHandOut = kSlotsPerChunk - 1;
+
+/// An emptied chunk whose memory the pool still holds: a spare, or one waiting to be given back.
+struct EmptyChunk {
+    EmptyChunk* next;
+    Block* block;
+};
 
 Chunk* ChunkOf(void* slot)
 {
@@ -84,22 +117,33 @@ public:
     void Reserve(std::size_t slots)
     {
         const std::size_t wanted = std::min(kSpareChunks, (slots + kSlotsToHandOut - 1) / kSlotsToHandOut);
-        std::size_t missing = 0;
+        std::array<std::pair<std::byte*, Block*>, kSpareChunks> taken {};
+        std::size_t count = 0;
         {
             const std::lock_guard lock(mutex_);
-            missing = wanted - std::min(wanted, spareCount_);
-        }
-        // Taken from the system outside the lock, so that threads making nodes do not wait on it.
-        for (; missing > 0; --missing) {
-            void* memory = std::aligned_alloc(kChunkSize, kChunkSize);
-            if (memory == nullptr)
-                throw std::bad_alloc();
-            const std::lock_guard lock(mutex_);
-            if (spareCount_ == kSpareChunks) {
-                std::free(memory);
-                return;
+            try {
+                for (; spareCount_ + count < wanted; ++count) {
+                    Block* block = nullptr;
+                    std::byte* memory = TakeChunkMemory(block);
+                    taken[count] = {memory, block};
+                }
+            } catch (const std::bad_alloc&) {
+                for (std::size_t i = 0; i < count; ++i)
+                    KeepSpare(taken[i].first, taken[i].second);
+                throw;
             }
-            KeepSpare(memory);
+        }
+        // The chunks' first pages are faulted in outside the lock, so that threads making nodes
+        // do not wait on it: only the bookkeeping and a block's mapping are done under it.
+        std::array<EmptyChunk*, kSpareChunks> ready {};
+        for (std::size_t i = 0; i < count; ++i)
+            ready[i] = new (taken[i].first) EmptyChunk {nullptr, taken[i].second};
+        const std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (spareCount_ < kSpareChunks)
+                KeepSpare(ready[i], ready[i]->block);
+            else
+                Idle(ready[i]);
         }
     }
 
@@ -107,26 +151,26 @@ public:
     {
         const std::lock_guard lock(mutex_);
         while (spare_ != nullptr) {
-            FreeSlot* next = spare_->next;
-            std::free(spare_);
-            spare_ = next;
+            EmptyChunk* spare = spare_;
+            spare_ = spare->next;
+            --spareCount_;
+            Idle(spare);
         }
-        spareCount_ = 0;
+        GiveBackIdle();
     }
 
-    std::size_t ChunkCount()
-    {
-        const std::lock_guard lock(mutex_);
-        return chunkCount_;
-    }
-
-    std::size_t SpareChunkCount()
-    {
-        const std::lock_guard lock(mutex_);
-        return spareCount_;
-    }
+    std::size_t ChunkCount() { return Read(chunkCount_); }
+    std::size_t SpareChunkCount() { return Read(spareCount_); }
+    std::size_t BlockCount() { return Read(blockCount_); }
+    std::size_t HeldChunkCount() { return Read(heldChunks_); }
 
 private:
+    std::size_t Read(const std::size_t& count)
+    {
+        const std::lock_guard lock(mutex_);
+        return count;
+    }
+
     void* AllocateLocked()
     {
         Chunk* chunk = first_ != nullptr ? first_ : NewChunk();
@@ -176,17 +220,22 @@ private:
 
     Chunk* NewChunk()
     {
-        void* memory = spare_;
-        if (memory != nullptr) {
-            MARLO_UNPOISON(memory, kSlotSize);
+        Block* block = nullptr;
+        std::byte* memory = nullptr;
+        if (spare_ != nullptr) {
+            memory = reinterpret_cast<std::byte*>(spare_);
+            block = spare_->block;
             spare_ = spare_->next;
             --spareCount_;
+        } else if (idleCount_ > 0) {
+            EmptyChunk* idle = idle_[--idleCount_];
+            memory = reinterpret_cast<std::byte*>(idle);
+            block = idle->block;
         } else {
-            memory = std::aligned_alloc(kChunkSize, kChunkSize);
-            if (memory == nullptr)
-                throw std::bad_alloc();
+            memory = TakeChunkMemory(block);
         }
         Chunk* chunk = new (memory) Chunk;
+        chunk->block = block;
         MARLO_POISON(chunk->SlotAt(1), kChunkSize - kSlotSize);
         ++chunkCount_;
         // The newest chunk is filled first: the nodes made from now on stay together.
@@ -200,24 +249,144 @@ private:
         return chunk;
     }
 
-    /// An emptied chunk is kept as a spare while there is room, else it goes back to the system.
-    void Retire(Chunk* chunk)
+    /// A chunk of no memory yet, the first of the blocks with room, or of a new block; its first
+    /// slot is ready to be written. Throws std::bad_alloc when the system has no memory for a block.
+    std::byte* TakeChunkMemory(Block*& block)
     {
-        if (spareCount_ == kSpareChunks) {
-            std::free(chunk);
+        if (roomy_ == nullptr)
+            MapBlock();
+        block = roomy_;
+        const auto index = static_cast<std::size_t>(std::countr_zero(block->unbacked));
+        block->unbacked &= ~(std::uint64_t {1} << index);
+        if (block->unbacked == 0)
+            UnlistBlock(block);
+        ++heldChunks_;
+        std::byte* memory = block->ChunkAt(index);
+        MARLO_UNPOISON(memory, kSlotSize);
+        return memory;
+    }
+
+    /// Maps a new block at the front of the blocks with room.
+    void MapBlock()
+    {
+        // Mapped one chunk larger than the block, and trimmed to a chunk's alignment.
+        const std::size_t mapped = kBlockSize + kChunkSize;
+        void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* start = static_cast<std::byte*>(raw);
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(start);
+        const std::size_t head = ((address + kChunkSize - 1) & ~(kChunkSize - 1)) - address;
+        auto* block = new (std::nothrow) Block;
+        if (block == nullptr) {
+            (void)munmap(raw, mapped);
+            throw std::bad_alloc();
+        }
+        if (head > 0)
+            (void)munmap(start, head);
+        (void)munmap(start + head + kBlockSize, kChunkSize - head);
+        block->base = start + head;
+        MARLO_POISON(block->base, kBlockSize);
+        ++blockCount_;
+        ListBlock(block);
+    }
+
+    /// An emptied chunk is kept as a spare while there is room, else it waits to go back to the
+    /// system with the next few.
+    void Retire(Chunk* chunk) noexcept
+    {
+        Block* block = chunk->block;
+        chunk->~Chunk();
+        if (spareCount_ < kSpareChunks) {
+            KeepSpare(chunk, block);
             return;
         }
-        chunk->~Chunk();
-        KeepSpare(chunk);
+        auto* idle = new (chunk) EmptyChunk {nullptr, block};
+        MARLO_POISON(reinterpret_cast<std::byte*>(idle) + kSlotSize, kChunkSize - kSlotSize);
+        Idle(idle);
     }
 
     /// A chunk's memory, of no chunk now, joins the spares.
-    void KeepSpare(void* memory)
+    void KeepSpare(void* memory, Block* block) noexcept
     {
-        auto* spare = new (memory) FreeSlot {spare_};
+        auto* spare = new (memory) EmptyChunk {spare_, block};
         MARLO_POISON(reinterpret_cast<std::byte*>(spare) + kSlotSize, kChunkSize - kSlotSize);
         spare_ = spare;
         ++spareCount_;
+    }
+
+    /// An emptied chunk waits to go back to the system; a full batch goes back at once.
+    void Idle(EmptyChunk* chunk) noexcept
+    {
+        idle_[idleCount_++] = chunk;
+        if (idleCount_ == kChunksGivenBackTogether)
+            GiveBackIdle();
+    }
+
+    /// Hands the waiting chunks' memory back to the system: their pages are let go in runs of
+    /// neighbours, and a block none of whose chunks holds memory any more is unmapped whole.
+    void GiveBackIdle() noexcept
+    {
+        const std::span<EmptyChunk*> idle(idle_.data(), idleCount_);
+        idleCount_ = 0;
+        std::sort(idle.begin(), idle.end(), std::less<>());
+        for (std::size_t i = 0; i < idle.size();) {
+            Block* block = idle[i]->block;
+            std::size_t end = i;
+            for (; end < idle.size() && idle[end]->block == block; ++end)
+                block->unbacked |= block->BitOf(idle[end]);
+            heldChunks_ -= end - i;
+            if (block->unbacked == kEveryChunk) {
+                UnmapBlock(block);
+            } else {
+                for (std::size_t run = i; run < end;) {
+                    std::size_t next = run + 1;
+                    const auto* runStart = reinterpret_cast<std::byte*>(idle[run]);
+                    while (next < end
+                           && reinterpret_cast<std::byte*>(idle[next])
+                               == runStart + (next - run) * kChunkSize)
+                        ++next;
+                    MARLO_UNPOISON(idle[run], kChunkSize * (next - run));
+                    (void)madvise(idle[run], kChunkSize * (next - run), MADV_DONTNEED);
+                    MARLO_POISON(idle[run], kChunkSize * (next - run));
+                    run = next;
+                }
+                if (!block->listed)
+                    ListBlock(block);
+            }
+            i = end;
+        }
+    }
+
+    void UnmapBlock(Block* block) noexcept
+    {
+        if (block->listed)
+            UnlistBlock(block);
+        MARLO_UNPOISON(block->base, kBlockSize);
+        (void)munmap(block->base, kBlockSize);
+        delete block;
+        --blockCount_;
+    }
+
+    /// Puts a block at the front of the blocks with room: its chunks are taken before a new block
+    /// is mapped.
+    void ListBlock(Block* block) noexcept
+    {
+        block->prev = nullptr;
+        block->next = roomy_;
+        if (roomy_ != nullptr)
+            roomy_->prev = block;
+        roomy_ = block;
+        block->listed = true;
+    }
+
+    void UnlistBlock(Block* block) noexcept
+    {
+        (block->prev != nullptr ? block->prev->next : roomy_) = block->next;
+        if (block->next != nullptr)
+            block->next->prev = block->prev;
+        block->prev = block->next = nullptr;
+        block->listed = false;
     }
 
     void ListLast(Chunk* chunk)
@@ -244,8 +413,13 @@ private:
     Chunk* first_ = nullptr;  // chunks with room: new slots come from the first
     Chunk* last_ = nullptr;
     std::size_t chunkCount_ = 0;
-    FreeSlot* spare_ = nullptr;  // emptied chunks, each linked through its first slot
+    EmptyChunk* spare_ = nullptr;  // emptied chunks kept for reuse, most recent first
     std::size_t spareCount_ = 0;
+    std::array<EmptyChunk*, kChunksGivenBackTogether> idle_ {};  // emptied chunks to give back
+    std::size_t idleCount_ = 0;
+    Block* roomy_ = nullptr;  // blocks with chunks that hold no memory
+    std::size_t blockCount_ = 0;
+    std::size_t heldChunks_ = 0;  // chunks holding memory: in use, spare or waiting to go back
 };
 
 /// Never destroyed: objects with static storage may free their nodes after it would be.
@@ -297,6 +471,16 @@ std::size_t CZM_NodePool::ChunkCount()
 std::size_t CZM_NodePool::SpareChunkCount()
 {
     return ThePool().SpareChunkCount();
+}
+
+std::size_t CZM_NodePool::BlockCount()
+{
+    return ThePool().BlockCount();
+}
+
+std::size_t CZM_NodePool::HeldChunkCount()
+{
+    return ThePool().HeldChunkCount();
 }
 
 std::size_t CZM_NodePool::SlotsPerChunk()

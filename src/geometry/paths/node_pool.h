@@ -5,11 +5,17 @@
 // line from large aligned chunks instead: nodes made one after another, as a path is built or
 // copied, sit side by side in the order they were made.
 //
+// The chunks are carved from blocks the pool maps itself, kChunksPerBlock at a time: taken from the
+// heap one by one, each aligned to its size, they left the heap's free room around every chunk
+// that later small blocks only partly filled, megabytes of resident pages at a large import.
+//
 // Thread-safe: nodes are made by worker jobs too, and may be freed on another thread than the one
 // that made them. A chunk whose slots are all free stays for the next nodes when it is the last
 // chunk with room; any other is kept as a spare, up to kSpareChunks, so that a page torn down and
 // built again (a document closed and another opened, an undo step restored) reuses memory that is
-// mapped already instead of faulting fresh pages in. Beyond that it goes back to the system.
+// mapped already instead of faulting fresh pages in. Beyond that it goes back to the system,
+// kChunksGivenBackTogether at a time: their pages are let go, and a block none of whose chunks
+// holds memory is unmapped.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +29,10 @@ public:
     static constexpr std::size_t kChunkSize = 32 * 1024;
     /// How many emptied chunks are kept for reuse at most: 8 MB.
     static constexpr std::size_t kSpareChunks = 256;
+    /// How many chunks one block of the system's memory holds: 2 MB.
+    static constexpr std::size_t kChunksPerBlock = 64;
+    /// How many emptied chunks beyond the spares wait to go back to the system together: 2 MB.
+    static constexpr std::size_t kChunksGivenBackTogether = 64;
 
     /// A slot of kSlotSize bytes, aligned to kSlotSize; throws std::bad_alloc when the system has
     /// no memory for a new chunk.
@@ -38,19 +48,22 @@ public:
     static void Release(std::span<void* const> slots) noexcept;
 
     /// Makes sure that chunks for at least `slots` more slots stand ready among the spares (up to
-    /// kSpareChunks), taken from the system on the calling thread. A thread that hands path
-    /// building to others calls it, so that the chunks come from its own heap: with each builder
-    /// taking them from its own, the room a chunk's alignment leaves before it stays unused.
-    /// Throws std::bad_alloc when the system has no memory for a chunk.
+    /// kSpareChunks), their blocks mapped on the calling thread: a thread that hands path building
+    /// to others calls it, so that the builders find their chunks ready. Throws std::bad_alloc when
+    /// the system has no memory for a block.
     static void Reserve(std::size_t slots);
 
-    /// Hands every emptied chunk kept for reuse back to the system.
+    /// Hands every emptied chunk kept for reuse, and every one waiting to go, back to the system.
     static void ReleaseSpares() noexcept;
 
     /// How many chunks hold nodes or stand ready for the next ones, spares aside.
     static std::size_t ChunkCount();
     /// How many emptied chunks are kept for reuse.
     static std::size_t SpareChunkCount();
+    /// How many blocks are mapped.
+    static std::size_t BlockCount();
+    /// How many chunks hold memory of the system: in use, spare, or waiting to go back.
+    static std::size_t HeldChunkCount();
     /// How many slots fit in one chunk.
     static std::size_t SlotsPerChunk();
 };

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <set>
 #include <span>
 #include <thread>
@@ -231,4 +233,104 @@ TEST(NodePoolTest, ReservedChunksWaitAmongTheSparesUpToTheirBound)
         CZM_NodePool::Release(slot);
     CZM_NodePool::ReleaseSpares();
     EXPECT_EQ(CZM_NodePool::SpareChunkCount(), 0U);
+}
+
+TEST(NodePoolTest, ChunksFromSeveralBlocksOnThreadsGoBackToTheSystem)
+{
+    CZM_NodePool::ReleaseSpares();
+    const std::size_t blocks = CZM_NodePool::BlockCount();
+    const std::size_t held = CZM_NodePool::HeldChunkCount();
+    // Each thread takes three blocks' worth of slots, a path's worth at a time.
+    const std::size_t perThread = CZM_NodePool::SlotsPerChunk() * CZM_NodePool::kChunksPerBlock * 3;
+    std::vector<std::vector<void*>> taken(4, std::vector<void*>(perThread));
+    std::vector<std::thread> makers;
+    for (std::size_t t = 0; t < taken.size(); ++t) {
+        makers.emplace_back([&slots = taken[t], t] {
+            for (std::size_t i = 0; i < slots.size(); i += 100) {
+                const std::span<void*> run(slots.data() + i, std::min<std::size_t>(100, slots.size() - i));
+                CZM_NodePool::Allocate(run);
+                for (void* slot : run)
+                    std::memset(slot, static_cast<int>(t + 1), CZM_NodePool::kSlotSize);
+            }
+        });
+    }
+    for (auto& maker : makers)
+        maker.join();
+    EXPECT_GE(CZM_NodePool::BlockCount() + 1, blocks + taken.size() * 3);  // the first may fill one begun
+    std::set<void*> distinct;
+    for (std::size_t t = 0; t < taken.size(); ++t) {
+        for (void* slot : taken[t]) {
+            ASSERT_EQ(static_cast<const unsigned char*>(slot)[CZM_NodePool::kSlotSize - 1], t + 1);
+            distinct.insert(slot);
+        }
+    }
+    EXPECT_EQ(distinct.size(), taken.size() * perThread);
+
+    // Given back on other threads than took them, every other thread's slots in turn.
+    std::vector<std::thread> breakers;
+    for (std::size_t t = 0; t < taken.size(); ++t)
+        breakers.emplace_back([&slots = taken[(t + 1) % taken.size()]] { CZM_NodePool::Release(slots); });
+    for (auto& breaker : breakers)
+        breaker.join();
+    EXPECT_EQ(CZM_NodePool::SpareChunkCount(), CZM_NodePool::kSpareChunks);
+    // Beyond the spares, at most one batch waits to go back.
+    EXPECT_LE(CZM_NodePool::HeldChunkCount(),
+              held + 1 + CZM_NodePool::kSpareChunks + CZM_NodePool::kChunksGivenBackTogether);
+    CZM_NodePool::ReleaseSpares();
+    EXPECT_LE(CZM_NodePool::HeldChunkCount(), held + 1);
+    EXPECT_LE(CZM_NodePool::BlockCount(), blocks + 1);
+}
+
+TEST(NodePoolTest, ABlocksChunksRetiredInAnyOrderAreGivenBackAndTakenAgain)
+{
+    enum class Order { InOrder, Reversed, Shuffled, AlternateChunks };
+    for (const Order order : {Order::InOrder, Order::Reversed, Order::Shuffled, Order::AlternateChunks}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        CZM_NodePool::ReleaseSpares();
+        const std::size_t blocks = CZM_NodePool::BlockCount();
+        const std::size_t held = CZM_NodePool::HeldChunkCount();
+        // Past the spares and a batch, so that chunks go back while others of their blocks live.
+        const std::size_t chunks = CZM_NodePool::kSpareChunks + CZM_NodePool::kChunksPerBlock * 3 + 5;
+        std::vector<void*> slots(CZM_NodePool::SlotsPerChunk() * chunks);
+        CZM_NodePool::Allocate(slots);
+        // One slot of each chunk stands for it: the chunk empties when that slot goes.
+        std::vector<std::size_t> last(chunks);
+        for (std::size_t c = 0; c < chunks; ++c)
+            last[c] = c * CZM_NodePool::SlotsPerChunk();
+        switch (order) {
+        case Order::InOrder:
+            break;
+        case Order::Reversed:
+            std::reverse(last.begin(), last.end());
+            break;
+        case Order::Shuffled:
+            std::shuffle(last.begin(), last.end(), std::mt19937(7));
+            break;
+        case Order::AlternateChunks:
+            std::stable_partition(last.begin(), last.end(),
+                                  [](std::size_t i) { return i / CZM_NodePool::SlotsPerChunk() % 2 == 0; });
+            break;
+        }
+        std::vector<void*> rest;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (i % CZM_NodePool::SlotsPerChunk() != 0)
+                rest.push_back(slots[i]);
+        }
+        CZM_NodePool::Release(rest);
+        for (const std::size_t i : last)
+            CZM_NodePool::Release(slots[i]);
+        EXPECT_LE(CZM_NodePool::HeldChunkCount(),
+                  held + 1 + CZM_NodePool::kSpareChunks + CZM_NodePool::kChunksGivenBackTogether);
+
+        // Chunks whose pages went back are taken again, written whole, and go back once more.
+        std::vector<void*> again(CZM_NodePool::SlotsPerChunk() * chunks);
+        CZM_NodePool::Allocate(again);
+        for (void* slot : again)
+            std::memset(slot, 0x5a, CZM_NodePool::kSlotSize);
+        EXPECT_EQ(std::set<void*>(again.begin(), again.end()).size(), again.size());
+        CZM_NodePool::Release(again);
+        CZM_NodePool::ReleaseSpares();
+        EXPECT_LE(CZM_NodePool::HeldChunkCount(), held + 1);
+        EXPECT_LE(CZM_NodePool::BlockCount(), blocks + 1);
+    }
 }
