@@ -151,7 +151,7 @@ public:
         (void)canvas.OnMouseReleased(int(std::lround(vx)), int(std::lround(vy)), 0);
         Settle();
     }
-    /// A drag of the pointer in four steps from (x0, y0) to (x1, y1), in the objects' units.
+    /// A drag of the pointer in four steps from (x0, y0) to (x1, y1) inches.
     void Drag(double x0, double y0, double x1, double y1)
     {
         CZM_TalvoControlMatUI& canvas = *window_->GetMatControl();

@@ -202,7 +202,7 @@ const Step kSteps[] = {
          const CZM_TalvoObject& target = page.Target();
          const double x = target.GetLeft() + target.GetWidth() / 2;
          const double y = target.GetTop() + target.GetHeight() / 2;
-         page.Drag(x, y, x + 0.3 * marlo::bench::kInch, y + 0.2 * marlo::bench::kInch);
+         page.Drag(x, y, x + 0.3, y + 0.2);
      }},
     {"Flip", SelectTarget, Run(cmd::FlipHorizontal)},
     {"Duplicate", SelectTarget, RunWindow(cmd::Duplicate)},
@@ -251,7 +251,7 @@ const Step kSteps[] = {
      [](FullPage& page) {
          const CZM_TalvoObject& target = page.Target();
          const double y = target.GetTop() + target.GetHeight() / 8;
-         const double margin = 0.25 * marlo::bench::kInch;
+         const double margin = 0.25;
          page.Drag(target.GetLeft() - margin, y, target.GetLeft() + target.GetWidth() + margin, y);
      },
      true, [](FullPage& page) { page.Window().SelectToolById(CZM_ToolKind::Arrow); }},

@@ -2,11 +2,15 @@
 
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/system/in_parts.h"
 #include "objects/draw/draw_context.h"
 #include "objects/object.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -57,9 +61,19 @@ CZM_TalvoSnapTargets::CZM_TalvoSnapTargets() = default;
 
 void CZM_TalvoSnapTargets::Clear()
 {
+    sources_.clear();
+    for (Lines* lines : {&verticalLines_, &horizontalLines_}) {
+        lines->coordinate.clear();
+        lines->name.clear();
+        lines->bucketStart.clear();
+        lines->byBucket.clear();
+        lines->laid = false;
+    }
     vertical_.clear();
     horizontal_.clear();
-    sorted_ = true;
+    verticalOrdered_ = true;
+    horizontalOrdered_ = true;
+    searches_ = 0;
 }
 
 void CZM_TalvoSnapTargets::CollectFromPage(const CZM_TalvoPage* page, bool skipSelected)
@@ -68,9 +82,59 @@ void CZM_TalvoSnapTargets::CollectFromPage(const CZM_TalvoPage* page, bool skipS
     if (page == nullptr) {
         return;
     }
-    for (const auto& child : page->GetRoot().Children()) {
-        AddObject(child.get(), skipSelected);
+    const CZM_TalvoObject& root = page->GetRoot();
+    const auto& children = root.Children();
+    const std::size_t parts = PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts);
+    if (parts <= 1) {
+        sources_.reserve(children.size());
+        for (const auto& child : children) {
+            AddObject(child.get(), skipSelected);
+        }
+        return;
     }
+    // Boxes an edit left to be united are united here, before the threads read them.
+    (void)root.GetTightBox();
+    // Each range of the root's children is read into a store of its own; the stores then follow
+    // one another in the page's order, as one walk would have added them.
+    // The stores are kept from one filling to the next, with the memory they took.
+    std::vector<CZM_TalvoSnapTargets>& stores = parts_;
+    stores.resize(parts);
+    InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        CZM_TalvoSnapTargets& store = stores[part];
+        store.Clear();
+        store.sources_.reserve(end - begin);
+        for (Lines* lines : {&store.verticalLines_, &store.horizontalLines_}) {
+            lines->coordinate.reserve((end - begin) * 2);
+            lines->name.reserve((end - begin) * 2);
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            store.AddObject(children[i].get(), skipSelected);
+        }
+    });
+    std::size_t count = 0;
+    for (const CZM_TalvoSnapTargets& store : stores) {
+        count += store.sources_.size();
+    }
+    sources_.reserve(count);
+    for (Lines* lines : {&verticalLines_, &horizontalLines_}) {
+        lines->coordinate.reserve(count * 3);
+        lines->name.reserve(count * 3);
+    }
+    for (const CZM_TalvoSnapTargets& store : stores) {
+        // A store's lines name its own sources, which follow those of the stores before it.
+        const auto base = static_cast<std::uint32_t>(sources_.size() * 3);
+        sources_.insert(sources_.end(), store.sources_.begin(), store.sources_.end());
+        for (const auto& [mine, theirs] : {std::pair {&verticalLines_, &store.verticalLines_},
+                                           std::pair {&horizontalLines_, &store.horizontalLines_}}) {
+            mine->coordinate.insert(mine->coordinate.end(), theirs->coordinate.begin(),
+                                    theirs->coordinate.end());
+            for (const std::uint32_t name : theirs->name) {
+                mine->name.push_back(base + name);
+            }
+        }
+    }
+    verticalOrdered_ = sources_.empty();
+    horizontalOrdered_ = sources_.empty();
 }
 
 void CZM_TalvoSnapTargets::AddObject(const CZM_TalvoObject* object, bool skipSelected)
@@ -93,49 +157,238 @@ void CZM_TalvoSnapTargets::AddObject(const CZM_TalvoObject* object, bool skipSel
     if (!(box.right >= box.left && box.bottom >= box.top)) {
         return;  // nothing drawn
     }
-    const double cx = box.left + (box.right - box.left) * 0.5;
-    const double cy = box.top + (box.bottom - box.top) * 0.5;
-    const auto add
-        = [object](std::vector<CZM_TalvoSnapTarget>& list, double coordinate, double from, double to) {
-              list.push_back({coordinate, from, to, object, CZM_SnapTargetKind::Object});
-          };
-    add(vertical_, box.left, box.top, box.bottom);
-    add(vertical_, box.right, box.top, box.bottom);
-    add(horizontal_, box.top, box.left, box.right);
-    add(horizontal_, box.bottom, box.left, box.right);
-    if (settings.toCentres) {
-        add(vertical_, cx, cy, cy);
-        add(horizontal_, cy, cx, cx);
-    }
-    sorted_ = false;
+    const auto name = static_cast<std::uint32_t>(sources_.size() * 3);
+    sources_.push_back({box, object, settings.toCentres});
+    const auto add = [name](Lines& lines, double first, double second, double centre, bool centres) {
+        lines.coordinate.push_back(first);
+        lines.name.push_back(name);
+        lines.coordinate.push_back(second);
+        lines.name.push_back(name + 1);
+        if (centres) {
+            lines.coordinate.push_back(centre);
+            lines.name.push_back(name + 2);
+        }
+    };
+    add(verticalLines_, box.left, box.right, box.left + (box.right - box.left) * 0.5, settings.toCentres);
+    add(horizontalLines_, box.top, box.bottom, box.top + (box.bottom - box.top) * 0.5, settings.toCentres);
+    searches_ = 0;
+    verticalLines_.laid = false;
+    horizontalLines_.laid = false;
+    verticalOrdered_ = false;
+    horizontalOrdered_ = false;
 }
 
-void CZM_TalvoSnapTargets::SortIfNeeded()
+CZM_TalvoSnapTarget CZM_TalvoSnapTargets::TargetOf(bool vertical, std::uint32_t name) const
 {
-    if (sorted_) {
+    const Source& source = sources_[name / 3];
+    const CZM_Bounds& box = source.box;
+    const double cx = box.left + (box.right - box.left) * 0.5;
+    const double cy = box.top + (box.bottom - box.top) * 0.5;
+    const auto target = [&source](double coordinate, double from, double to) {
+        return CZM_TalvoSnapTarget {coordinate, from, to, source.object, CZM_SnapTargetKind::Object};
+    };
+    switch (name % 3) {
+    case 0:
+        return vertical ? target(box.left, box.top, box.bottom) : target(box.top, box.left, box.right);
+    case 1:
+        return vertical ? target(box.right, box.top, box.bottom) : target(box.bottom, box.left, box.right);
+    default:
+        return vertical ? target(cx, cy, cy) : target(cy, cx, cx);
+    }
+}
+
+void CZM_TalvoSnapTargets::Lay(bool vertical)
+{
+    Lines& lines = vertical ? verticalLines_ : horizontalLines_;
+    if (lines.laid) {
         return;
     }
-    // One sort for the whole batch; reversing first puts the later of two equal lines in front.
-    for (std::vector<CZM_TalvoSnapTarget>* list : {&vertical_, &horizontal_}) {
-        std::reverse(list->begin(), list->end());
-        std::stable_sort(list->begin(), list->end(),
-                         [](const CZM_TalvoSnapTarget& a, const CZM_TalvoSnapTarget& b) {
-                             return a.coordinate < b.coordinate;
-                         });
+    lines.laid = true;
+    // A line at no finite place is never within reach of an edge: it lies in no bucket.
+    double low = 0.0;
+    double high = 0.0;
+    std::size_t count = 0;
+    for (const double coordinate : lines.coordinate) {
+        if (std::isfinite(coordinate)) {
+            low = count == 0 ? coordinate : std::min(low, coordinate);
+            high = count == 0 ? coordinate : std::max(high, coordinate);
+            ++count;
+        }
     }
-    sorted_ = true;
+    // Buckets as wide as the reach, or wider on a page spread far: at most two a line.
+    const double width = std::max(kSnapDistance, (high - low) / static_cast<double>(2 * count + 1));
+    lines.low = low;
+    lines.perUnit = std::isfinite(width) && width > 0.0 ? 1.0 / width : 0.0;
+    const std::size_t buckets
+        = lines.perUnit > 0.0 ? static_cast<std::size_t>(std::floor((high - low) * lines.perUnit)) + 1 : 1;
+    lines.bucketStart.assign(buckets + 1, 0);
+    const auto bucketOf = [&lines, buckets](double coordinate) {
+        const double at = std::floor((coordinate - lines.low) * lines.perUnit);
+        return at > 0.0 ? static_cast<std::size_t>(std::min(at, static_cast<double>(buckets - 1))) : 0;
+    };
+    for (const double coordinate : lines.coordinate) {
+        if (std::isfinite(coordinate)) {
+            ++lines.bucketStart[bucketOf(coordinate) + 1];
+        }
+    }
+    for (std::size_t b = 0; b < buckets; ++b) {
+        lines.bucketStart[b + 1] += lines.bucketStart[b];
+    }
+    // Each bucket keeps its lines in the order they were added, until a search first reads it.
+    std::vector<std::uint32_t> next(lines.bucketStart.begin(), lines.bucketStart.end() - 1);
+    lines.byBucket.resize(count);
+    for (std::size_t i = 0; i < lines.coordinate.size(); ++i) {
+        if (std::isfinite(lines.coordinate[i])) {
+            lines.byBucket[next[bucketOf(lines.coordinate[i])]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+    lines.bucketSorted.assign(buckets, 0);
+}
+
+const CZM_TalvoSnapTarget* CZM_TalvoSnapTargets::Nearest(bool vertical, double value, double reach,
+                                                         CZM_TalvoSnapTarget& slot)
+{
+    Lay(vertical);
+    Lines& lines = vertical ? verticalLines_ : horizontalLines_;
+    if (lines.byBucket.empty() || !std::isfinite(value)) {
+        return nullptr;
+    }
+    // The buckets within reach, and one more on each side for the rounding of the bounds.
+    const double last = static_cast<double>(lines.bucketStart.size() - 2);
+    const auto bucketAt = [&](double coordinate, double step) {
+        const double at = std::floor((coordinate - lines.low) * lines.perUnit) + step;
+        return at > 0.0 ? static_cast<std::size_t>(std::min(at, last)) : 0;
+    };
+    const std::size_t first = bucketAt(value - reach, -1.0);
+    const std::size_t end = bucketAt(value + reach, 1.0) + 1;
+    // A bucket read for the first time is put in order by coordinate, equal ones in the order
+    // they were added; the buckets follow one another by coordinate, so the run of them is in
+    // that order too.
+    const auto byLine = [&lines](std::uint32_t a, std::uint32_t b) {
+        return lines.coordinate[a] != lines.coordinate[b] ? lines.coordinate[a] < lines.coordinate[b] : a < b;
+    };
+    for (std::size_t b = first; b < end; ++b) {
+        if (lines.bucketSorted[b] == 0) {
+            lines.bucketSorted[b] = 1;
+            std::sort(lines.byBucket.begin() + lines.bucketStart[b],
+                      lines.byBucket.begin() + lines.bucketStart[b + 1], byLine);
+        }
+    }
+    const auto runBegin = lines.byBucket.begin() + lines.bucketStart[first];
+    const auto runEnd = lines.byBucket.begin() + lines.bucketStart[end];
+    const auto before = [&lines](std::uint32_t i, double v) { return lines.coordinate[i] < v; };
+    const auto after = [&lines](double v, std::uint32_t i) { return v < lines.coordinate[i]; };
+    // The first line at or above the value (the latest added of equal ones), and the last one
+    // below it (the earliest added of equal ones), as the ordered list has them beside the value.
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::uint32_t above = kNone;
+    std::uint32_t below = kNone;
+    const auto at = std::lower_bound(runBegin, runEnd, value, before);
+    if (at != runEnd) {
+        above = *std::prev(std::upper_bound(at, runEnd, lines.coordinate[*at], after));
+    }
+    if (at != runBegin) {
+        below = *std::lower_bound(runBegin, at, lines.coordinate[*std::prev(at)], before);
+    }
+    std::uint32_t best = kNone;
+    double bestDistance = 0.0;
+    for (const std::uint32_t i : {above, below}) {
+        if (i == kNone) {
+            continue;
+        }
+        const double d = std::abs(lines.coordinate[i] - value);
+        if (d <= reach && (best == kNone || d < bestDistance)) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    if (best == kNone) {
+        return nullptr;
+    }
+    slot = TargetOf(vertical, lines.name[best]);
+    return &slot;
+}
+
+void CZM_TalvoSnapTargets::Scan(const std::array<bool, 6>& asked, const std::array<double, 6>& values,
+                                double reach, std::array<const CZM_TalvoSnapTarget*, 6>& found)
+{
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    for (std::size_t q = 0; q < found.size(); ++q) {
+        found[q] = nullptr;
+        if (!asked[q]) {
+            continue;
+        }
+        const bool vertical = q != 2 && q != 3 && q != 5;
+        const Lines& lines = vertical ? verticalLines_ : horizontalLines_;
+        const double value = values[q];
+        // The first line at or above the value (the latest added of equal ones) and the last one
+        // below it (the earliest added of equal ones), as the ordered list has them; a line at
+        // no finite place is never within reach.
+        std::uint32_t above = kNone;
+        std::uint32_t below = kNone;
+        double aboveAt = std::numeric_limits<double>::infinity();
+        double belowAt = -std::numeric_limits<double>::infinity();
+        const std::vector<double>& coordinates = lines.coordinate;
+        for (std::size_t i = 0; i < coordinates.size(); ++i) {
+            const double coordinate = coordinates[i];
+            if (coordinate >= value) {
+                if (coordinate <= aboveAt) {
+                    aboveAt = coordinate;
+                    above = static_cast<std::uint32_t>(i);
+                }
+            } else if (coordinate > belowAt) {
+                belowAt = coordinate;
+                below = static_cast<std::uint32_t>(i);
+            }
+        }
+        std::uint32_t best = kNone;
+        double bestDistance = 0.0;
+        for (const auto& [i, at] : {std::pair {above, aboveAt}, std::pair {below, belowAt}}) {
+            const double d = std::abs(at - value);
+            if (i != kNone && d <= reach && (best == kNone || d < bestDistance)) {
+                best = i;
+                bestDistance = d;
+            }
+        }
+        if (best != kNone) {
+            hits_[q] = TargetOf(vertical, lines.name[best]);
+            found[q] = &hits_[q];
+        }
+    }
+}
+
+const std::vector<CZM_TalvoSnapTarget>& CZM_TalvoSnapTargets::Ordered(bool vertical)
+{
+    std::vector<CZM_TalvoSnapTarget>& list = vertical ? vertical_ : horizontal_;
+    bool& ordered = vertical ? verticalOrdered_ : horizontalOrdered_;
+    if (ordered) {
+        return list;
+    }
+    ordered = true;
+    list.clear();
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+        const auto name = static_cast<std::uint32_t>(i * 3);
+        for (std::uint32_t which = 0; which < (sources_[i].centres ? 3u : 2u); ++which) {
+            list.push_back(TargetOf(vertical, name + which));
+        }
+    }
+    // Reversed first, so that a stable sort puts the later of two equal lines in front.
+    std::reverse(list.begin(), list.end());
+    std::stable_sort(list.begin(), list.end(),
+                     [](const CZM_TalvoSnapTarget& a, const CZM_TalvoSnapTarget& b) {
+                         return a.coordinate < b.coordinate;
+                     });
+    return list;
 }
 
 const std::vector<CZM_TalvoSnapTarget>& CZM_TalvoSnapTargets::VerticalTargets()
 {
-    SortIfNeeded();
-    return vertical_;
+    return Ordered(true);
 }
 
 const std::vector<CZM_TalvoSnapTarget>& CZM_TalvoSnapTargets::HorizontalTargets()
 {
-    SortIfNeeded();
-    return horizontal_;
+    return Ordered(false);
 }
 
 int CZM_TalvoSnapTargets::SnapToGrid(const CZM_Bounds& rect, std::uint32_t flags, CZM_TalvoSnapResult& result)
@@ -172,31 +425,6 @@ int CZM_TalvoSnapTargets::SnapToGrid(const CZM_Bounds& rect, std::uint32_t flags
     return int(snappedX) + int(snappedY);
 }
 
-const CZM_TalvoSnapTarget* CZM_TalvoSnapTargets::Nearest(const std::vector<CZM_TalvoSnapTarget>& list,
-                                                         double value, double reach) const
-{
-    const auto above
-        = std::lower_bound(list.begin(), list.end(), value,
-                           [](const CZM_TalvoSnapTarget& t, double v) { return t.coordinate < v; });
-    const CZM_TalvoSnapTarget* best = nullptr;
-    double bestDistance = 0.0;
-    const auto consider = [&](const CZM_TalvoSnapTarget& target) {
-        const double d = std::abs(target.coordinate - value);
-        if (d <= reach && (best == nullptr || d < bestDistance)) {
-            best = &target;
-            bestDistance = d;
-        }
-    };
-    // The line at or above the value first: of two equally near lines it wins.
-    if (above != list.end()) {
-        consider(*above);
-    }
-    if (above != list.begin()) {
-        consider(*std::prev(above));
-    }
-    return best;
-}
-
 int CZM_TalvoSnapTargets::Snap(const CZM_Bounds& rect, std::uint32_t flags, CZM_TalvoSnapResult& result)
 {
     result = {};
@@ -207,24 +435,38 @@ int CZM_TalvoSnapTargets::Snap(const CZM_Bounds& rect, std::uint32_t flags, CZM_
             return snapped;
         }
     }
-    SortIfNeeded();
     const double reach = (flags & SnapEdge::Exact) != 0 ? 0.0 : kSnapDistance;
-    if ((flags & SnapEdge::Left) != 0) {
-        result.left = Nearest(vertical_, rect.left, reach);
+    // Left, right, top, bottom, the centres across and down: the value each snaps, if asked.
+    const std::array<bool, 6> asked {(flags & SnapEdge::Left) != 0,
+                                     (flags & SnapEdge::Right) != 0,
+                                     (flags & SnapEdge::Top) != 0,
+                                     (flags & SnapEdge::Bottom) != 0,
+                                     settings.toCentres,
+                                     settings.toCentres};
+    const std::array<double, 6> values {rect.left,
+                                        rect.right,
+                                        rect.top,
+                                        rect.bottom,
+                                        rect.left + (rect.right - rect.left) * 0.5,
+                                        rect.top + (rect.bottom - rect.top) * 0.5};
+    std::array<const CZM_TalvoSnapTarget*, 6> found {};
+    // The first searches of a filling read every line, which together cost about what laying
+    // them out does; a drag that goes on lays them out.
+    if (++searches_ <= kSearchesBeforeLaying) {
+        Scan(asked, values, reach, found);
+    } else {
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (asked[i]) {
+                found[i] = Nearest(i != 2 && i != 3 && i != 5, values[i], reach, hits_[i]);
+            }
+        }
     }
-    if ((flags & SnapEdge::Right) != 0) {
-        result.right = Nearest(vertical_, rect.right, reach);
-    }
-    if ((flags & SnapEdge::Top) != 0) {
-        result.top = Nearest(horizontal_, rect.top, reach);
-    }
-    if ((flags & SnapEdge::Bottom) != 0) {
-        result.bottom = Nearest(horizontal_, rect.bottom, reach);
-    }
-    if (settings.toCentres) {
-        result.centreX = Nearest(vertical_, rect.left + (rect.right - rect.left) * 0.5, reach);
-        result.centreY = Nearest(horizontal_, rect.top + (rect.bottom - rect.top) * 0.5, reach);
-    }
+    result.left = found[0];
+    result.right = found[1];
+    result.top = found[2];
+    result.bottom = found[3];
+    result.centreX = found[4];
+    result.centreY = found[5];
     return result.Count();
 }
 

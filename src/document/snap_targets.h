@@ -3,13 +3,18 @@
 // lines), optionally their centres, and the grid. Each page owns one store; the canvas fills it
 // when a drag starts (CollectFromPage) and asks it at every step (Snap).
 //
+// Filling reads each object's box once and keeps it. The first few searches of a filling read
+// every line; a drag that goes on lays each axis's lines into buckets as wide as the snap's reach,
+// once, so that a search then reads only the lines within reach of the edges it snaps.
+//
 // Units: 1/96 inch throughout. A target's extent along the other axis (from, to) is where a
 // guide line is drawn. The targets are owned by the store; a snap result points into it and is
-// valid until the store is filled again.
+// valid until the next snap or until the store is filled again.
 #pragma once
 
 #include "geometry/math/bounds.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -93,19 +98,62 @@ public:
     int DrawGuides(const CZM_Bounds& selectionBox, const CZM_TalvoSnapResult& result,
                    CZM_DrawContext& context, CZM_Bounds& drawn) const;
 
+    /// No object gives a line.
+    bool IsEmpty() const { return sources_.empty(); }
     /// Ordered by coordinate; among equal coordinates the target added last comes first.
     const std::vector<CZM_TalvoSnapTarget>& VerticalTargets();
     const std::vector<CZM_TalvoSnapTarget>& HorizontalTargets();
 
 private:
-    /// Puts the lists in order once after a batch of additions.
-    void SortIfNeeded();
-    const CZM_TalvoSnapTarget* Nearest(const std::vector<CZM_TalvoSnapTarget>& list, double value,
-                                       double reach) const;
+    /// An object that gives lines: its tight box, and whether its centre lines were taken.
+    struct Source {
+        CZM_Bounds box;
+        const CZM_TalvoObject* object = nullptr;
+        bool centres = false;
+    };
+    /// The lines of one axis, each named by its source and which of the source's lines it is
+    /// (first edge, second edge, centre), in the order they were added; and, once laid, the
+    /// buckets they lie in, each a run of `byBucket`.
+    struct Lines {
+        std::vector<double> coordinate;
+        std::vector<std::uint32_t> name;  // source * 3 + which
+        double low = 0.0;  // the first bucket's start
+        double perUnit = 0.0;  // buckets a unit
+        std::vector<std::uint32_t> bucketStart;  // one more than the buckets
+        std::vector<std::uint32_t> byBucket;  // indices into `coordinate`
+        std::vector<std::uint8_t> bucketSorted;  // whether a bucket's run is in order by coordinate
+        bool laid = false;
+    };
+    /// The target of the line `name` of an axis.
+    CZM_TalvoSnapTarget TargetOf(bool vertical, std::uint32_t name) const;
+    /// Takes each source's lines of the axis and lays them into buckets, once a filling.
+    void Lay(bool vertical);
+    /// The nearest line within reach of the value, as a list ordered by coordinate (the later of
+    /// equal lines first) gives it: the first line at or above the value, else the one below it,
+    /// whichever is nearer, the one above on a tie. Put into the slot's target; null without one.
+    const CZM_TalvoSnapTarget* Nearest(bool vertical, double value, double reach, CZM_TalvoSnapTarget& slot);
+    /// Snaps each value asked (left, right, top, bottom, the centres across and down) as Nearest
+    /// does, reading every line once.
+    void Scan(const std::array<bool, 6>& asked, const std::array<double, 6>& values, double reach,
+              std::array<const CZM_TalvoSnapTarget*, 6>& found);
+    /// Fills the ordered list of one axis from the sources, when asked for.
+    const std::vector<CZM_TalvoSnapTarget>& Ordered(bool vertical);
 
+    /// Searches of a filling that read every line before the lines are laid into buckets.
+    static constexpr int kSearchesBeforeLaying = 4;
+
+    std::vector<Source> sources_;
+    int searches_ = 0;  // since the store was last filled
+    /// The stores the ranges of a large page are read into, kept with their memory.
+    std::vector<CZM_TalvoSnapTargets> parts_;
+    Lines verticalLines_;
+    Lines horizontalLines_;
     std::vector<CZM_TalvoSnapTarget> vertical_;
     std::vector<CZM_TalvoSnapTarget> horizontal_;
+    bool verticalOrdered_ = true;
+    bool horizontalOrdered_ = true;
+    /// The targets the last snap hit: left, right, top, bottom, the centres across and down.
+    std::array<CZM_TalvoSnapTarget, 6> hits_ {};
     CZM_TalvoSnapTarget gridX_ {0.0, 0.0, 0.0, nullptr, CZM_SnapTargetKind::Grid};
     CZM_TalvoSnapTarget gridY_ {0.0, 0.0, 0.0, nullptr, CZM_SnapTargetKind::Grid};
-    bool sorted_ = true;
 };

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <random>
+#include <vector>
+
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
 
@@ -121,6 +127,135 @@ TEST_F(SnapTargetsTest, GroupsCountWholeUnlessSnappingInsideThemAndSelectedOnesN
     EXPECT_EQ(targets.VerticalTargets()[0].object, loose);
     targets.Clear();
     EXPECT_TRUE(targets.VerticalTargets().empty());
+}
+
+/// The nearest line of an ordered list within reach of the value: the first at or above it,
+/// else the one below, the one above on a tie.
+const CZM_TalvoSnapTarget* NearestInOrder(const std::vector<CZM_TalvoSnapTarget>& list, double value,
+                                          double reach)
+{
+    const auto above
+        = std::lower_bound(list.begin(), list.end(), value,
+                           [](const CZM_TalvoSnapTarget& t, double v) { return t.coordinate < v; });
+    const CZM_TalvoSnapTarget* best = nullptr;
+    for (auto it : {above, above == list.begin() ? list.end() : std::prev(above)}) {
+        if (it != list.end() && std::abs(it->coordinate - value) <= reach
+            && (best == nullptr || std::abs(it->coordinate - value) < std::abs(best->coordinate - value)))
+            best = &*it;
+    }
+    return best;
+}
+
+TEST_F(SnapTargetsTest, EverySnapFindsTheLineTheOrderedListsHoldBesideTheEdge)
+{
+    // Edges on a lattice of five units: many equal lines, from many objects, and lines on the
+    // buckets' bounds; a few objects far off spread the page.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> step(0, 120);
+    for (int i = 0; i < 400; ++i) {
+        const double left = step(random) * 5.0 / 96.0;
+        const double top = step(random) * 5.0 / 96.0;
+        f.Add(MakeRectInches(left, top, left + (1 + step(random) % 9) * 5.0 / 96.0,
+                             top + (1 + step(random) % 7) * 5.0 / 96.0));
+    }
+    f.Add(MakeRectInches(-4000, 2.5, -3999, 3));
+    f.Add(MakeRectInches(9000, -7000, 9001, -6999.5));
+    std::uniform_real_distribution<double> place(-20.0, 640.0);
+    for (const bool centres : {false, true}) {
+        SetSnapToCenters(centres);
+        targets.CollectFromPage(&f.page(), false);
+        const std::vector<CZM_TalvoSnapTarget> vertical = targets.VerticalTargets();
+        const std::vector<CZM_TalvoSnapTarget> horizontal = targets.HorizontalTargets();
+        const auto expectSame
+            = [](const CZM_TalvoSnapTarget* hit, const CZM_TalvoSnapTarget* wanted, int round) {
+                  ASSERT_EQ(hit == nullptr, wanted == nullptr) << round;
+                  if (hit != nullptr) {
+                      EXPECT_EQ(hit->coordinate, wanted->coordinate) << round;
+                      EXPECT_EQ(hit->object, wanted->object) << round;
+                      EXPECT_EQ(hit->from, wanted->from) << round;
+                      EXPECT_EQ(hit->to, wanted->to) << round;
+                  }
+              };
+        for (int round = 0; round < 3000; ++round) {
+            // Half of the edges on the lattice, where they meet lines exactly.
+            const bool onLattice = round % 2 == 0;
+            const double x = onLattice ? std::round(place(random) / 5.0) * 5.0 : place(random);
+            const double y = onLattice ? std::round(place(random) / 5.0) * 5.0 : place(random);
+            const CZM_Bounds rect {x, y, x + (onLattice ? 25.0 : 31.3), y + (onLattice ? 15.0 : 12.7)};
+            const std::uint32_t flags = round % 3 == 0 ? SnapEdge::All | SnapEdge::Exact : SnapEdge::All;
+            const double reach = (flags & SnapEdge::Exact) != 0 ? 0.0 : CZM_TalvoSnapTargets::kSnapDistance;
+            (void)targets.Snap(rect, flags, result);
+            expectSame(result.left, NearestInOrder(vertical, rect.left, reach), round);
+            expectSame(result.right, NearestInOrder(vertical, rect.right, reach), round);
+            expectSame(result.top, NearestInOrder(horizontal, rect.top, reach), round);
+            expectSame(result.bottom, NearestInOrder(horizontal, rect.bottom, reach), round);
+            expectSame(result.centreX,
+                       centres ? NearestInOrder(vertical, rect.left + (rect.right - rect.left) * 0.5, reach)
+                               : nullptr,
+                       round);
+            expectSame(result.centreY,
+                       centres ? NearestInOrder(horizontal, rect.top + (rect.bottom - rect.top) * 0.5, reach)
+                               : nullptr,
+                       round);
+        }
+    }
+}
+
+TEST_F(SnapTargetsTest, AFullPageReadInRangesGivesTheLinesOfOneWalk)
+{
+    // Enough objects for the page to be read in ranges on threads: squares on a lattice, some
+    // hidden, some selected, and groups that count whole or by their members.
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    for (int i = 0; i < 20000; ++i) {
+        const double left = (i % 150) * 0.03;
+        const double top = (i / 150) * 0.03;
+        if (i % 997 == 0) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            group->AddChild(MakeRectInches(left, top, left + 0.01, top + 0.02));
+            group->AddChild(MakeRectInches(left + 0.015, top, left + 0.02, top + 0.01));
+            ASSERT_NE(f.Add(std::move(group)), nullptr);
+            continue;
+        }
+        CZM_TalvoObject* square = f.Add(MakeRectInches(left, top, left + 0.02, top + 0.02));
+        if (i % 101 == 0)
+            square->SetVisible(false);
+        if (i % 89 == 0)
+            selection.Add(square, false, false);
+    }
+    const auto expectSameLines
+        = [](const std::vector<CZM_TalvoSnapTarget>& got, const std::vector<CZM_TalvoSnapTarget>& wanted) {
+              ASSERT_EQ(got.size(), wanted.size());
+              for (std::size_t i = 0; i < got.size(); ++i) {
+                  ASSERT_EQ(got[i].coordinate, wanted[i].coordinate) << i;
+                  ASSERT_EQ(got[i].object, wanted[i].object) << i;
+                  ASSERT_EQ(got[i].from, wanted[i].from) << i;
+              }
+          };
+    for (const bool inside : {false, true}) {
+        SetSnapInsideGroups(inside);
+        SetSnapToCenters(inside);
+        targets.CollectFromPage(&f.page(), true);
+        CZM_TalvoSnapTargets walked;
+        for (const auto& child : f.page().GetRoot().Children())
+            walked.AddObject(child.get(), true);
+        expectSameLines(targets.VerticalTargets(), walked.VerticalTargets());
+        expectSameLines(targets.HorizontalTargets(), walked.HorizontalTargets());
+        // Each edge near a lattice square's meets the lines of a hundred others; the later
+        // searches of the filling find them laid out.
+        const std::vector<CZM_TalvoSnapTarget>& vertical = walked.VerticalTargets();
+        const std::vector<CZM_TalvoSnapTarget>& horizontal = walked.HorizontalTargets();
+        for (int search = 0; search < 20; ++search) {
+            const double at = search * 0.165;
+            const double k = CZM_TalvoObject::kUnitsPerInch;
+            const CZM_Bounds rect {at * k + 0.4, at * k - 0.3, at * k + 2.3, at * k + 1.7};
+            (void)targets.Snap(rect, SnapEdge::All, result);
+            const double reach = CZM_TalvoSnapTargets::kSnapDistance;
+            EXPECT_EQ(result.left->object, NearestInOrder(vertical, rect.left, reach)->object) << at;
+            EXPECT_EQ(result.right->object, NearestInOrder(vertical, rect.right, reach)->object) << at;
+            EXPECT_EQ(result.top->object, NearestInOrder(horizontal, rect.top, reach)->object) << at;
+            EXPECT_EQ(result.bottom->object, NearestInOrder(horizontal, rect.bottom, reach)->object) << at;
+        }
+    }
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ void CZM_SelectionSnapper::Clear()
 
 bool CZM_SelectionSnapper::IsEmpty() const
 {
-    return !collected_ || (targets_.VerticalTargets().empty() && targets_.HorizontalTargets().empty());
+    return !collected_ || targets_.IsEmpty();
 }
 
 void CZM_SelectionSnapper::Collect(CZM_TalvoPage& page)

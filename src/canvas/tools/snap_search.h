@@ -56,7 +56,7 @@ public:
 
 private:
     mutable CZM_TalvoSnapTargets
-        targets_;  // the page's objects' lines and the grid lines hit; sorted on first use
+        targets_;  // the page's objects' lines and the grid lines hit; laid out on first use
     bool collected_ = false;
     CZM_TalvoSnapResult hits_;  // points into targets_
 };
