@@ -8,6 +8,7 @@
 #include "objects/draw/draw_flags.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_fixtures.h"
 #include "objects/object_shape.h"
 #include "objects/styles/pattern_fill.h"
 #include "support/gradient_picture.h"
@@ -29,23 +30,13 @@ using canvas_test::CanvasFixture;
 using Points = std::vector<std::pair<double, double>>;
 constexpr double k = CZM_TalvoObject::kUnitsPerInch;
 
-/// An outline through the points (inches), stroked `width` inches wide.
+/// An outline through the points (inches), stroked `width` inches wide, in a colour and its inverse.
 std::unique_ptr<CZM_TalvoObject> Stroked(const Points& points, bool closed, double width, CZM_LineJoin join,
                                          CZM_LineCap cap, double miter, std::uint32_t fill)
 {
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(points[0].first * k, points[0].second * k, CZM_PathEnd::AsIs);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        paths.LineTo(points[i].first * k, points[i].second * k);
-    paths.EndPath(closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
-    shape->RefreshGeometry(CZM_TransformFlags::None);
+    auto shape = marlo::test::MakeStrokedInches(points, closed, width, join, cap, miter);
     shape->SetFillColor(fill);
     shape->SetStrokeColor(0xFF000000 | (~fill & 0xFFFFFF));
-    EXPECT_TRUE(shape->SetStrokeWidth(width * k));
-    shape->SetStrokeJoin(join);
-    shape->SetStrokeCap(cap);
-    EXPECT_TRUE(shape->SetStrokeMiter(miter));
     return shape;
 }
 
@@ -125,8 +116,8 @@ void AddShapesBeyondTheirBoxes(CanvasFixture& f, const std::filesystem::path& ti
                                 CZM_LineCap::Butt, 10.0, 0xFFE0A020);
         shadowed->SetStyle(CZM_ObjectStyle::Shadow);
         (void)f.Page().AddLayer(std::move(shadowed), CZM_LayerFlags::None, nullptr);
-        auto hatched = Stroked({{x + 0.8, 3.5}, {x + 1.4, 3.5}, {x + 1.1, 4.3}}, true, 0.03, CZM_LineJoin::Miter,
-                               CZM_LineCap::Butt, 10.0, 0xFF20A0E0);
+        auto hatched = Stroked({{x + 0.8, 3.5}, {x + 1.4, 3.5}, {x + 1.1, 4.3}}, true, 0.03,
+                               CZM_LineJoin::Miter, CZM_LineCap::Butt, 10.0, 0xFF20A0E0);
         const CZM_TalvoLineFillSettings lines {30.0, 0.05, 1, false, true};
         EXPECT_TRUE(hatched->SetLineFill(&lines, true));
         (void)f.Page().AddLayer(std::move(hatched), CZM_LayerFlags::None, nullptr);
@@ -188,7 +179,8 @@ void ExpectEveryObjectDrawn(CanvasFixture& f, CZM_DrawFlags flags)
             EXPECT_TRUE(ObjectsLayer(f) == unculled) << "the whole drawing";
             for (const CZM_Bounds& area : areas) {
                 f.canvas.RedrawArea(area);
-                EXPECT_TRUE(ObjectsLayer(f) == unculled) << "the part " << area.left / k << ", " << area.top / k;
+                EXPECT_TRUE(ObjectsLayer(f) == unculled)
+                    << "the part " << area.left / k << ", " << area.top / k;
             }
         }
         // A scroll draws the strips it brings in; back where it was, it draws their neighbours.
