@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace marlo::test {
@@ -35,6 +37,27 @@ inline std::unique_ptr<CZM_TalvoObjectShape> MakePolygon(std::initializer_list<C
 inline std::unique_ptr<CZM_TalvoObjectShape> MakeRect(double left, double top, double right, double bottom)
 {
     return MakePolygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+}
+
+/// An outline through the points (inches), open or closed, stroked `width` inches wide with the
+/// join, cap and mitre limit given.
+inline std::unique_ptr<CZM_TalvoObjectShape>
+MakeStrokedInches(const std::vector<std::pair<double, double>>& points, bool closed, double width,
+                  CZM_LineJoin join, CZM_LineCap cap, double miter)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(points[0].first * k, points[0].second * k, CZM_PathEnd::AsIs);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        paths.LineTo(points[i].first * k, points[i].second * k);
+    paths.EndPath(closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_TRUE(shape->SetStrokeWidth(width * k));
+    shape->SetStrokeJoin(join);
+    shape->SetStrokeCap(cap);
+    EXPECT_TRUE(shape->SetStrokeMiter(miter));
+    return shape;
 }
 
 inline std::unique_ptr<CZM_TalvoObjectGroup> MakeGroup()

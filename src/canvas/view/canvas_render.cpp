@@ -251,12 +251,17 @@ CZM_TalvoControlMatUI::ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects
     return ReachOf(objects);
 }
 
+bool CZM_TalvoControlMatUI::CullsPlainShapesToReach() const
+{
+    // The gradient tool keeps unfilled strokes a pixel wide, whose mitre tips then reach past the
+    // widths kept, and outline views paint every object's line by their own rules.
+    return !ThePreferences().outlinesOnly && currentToolKind_ != CZM_ToolKind::Gradient;
+}
+
 double CZM_TalvoControlMatUI::ShapePadPixels() const
 {
-    // The gradient tool keeps unfilled strokes a pixel wide, whose mitre tips then reach past
-    // the widths kept; overlays are drawn by rules of their own.
-    return currentToolKind_ != CZM_ToolKind::Gradient && AllEmpty(overlayObjects_) ? kShapePadPixels
-                                                                                   : kCullPadPixels;
+    // Overlays are drawn by rules of their own.
+    return CullsPlainShapesToReach() && AllEmpty(overlayObjects_) ? kPlainShapeEdgePixels : kCullPadPixels;
 }
 
 void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects)
@@ -605,8 +610,10 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
         if (cullIndex_ == nullptr) {
             cullIndex_ = std::make_unique<CZM_CanvasCullIndex>();
         }
+        // Its shapes are kept by their own reach only where each is a plain shape.
+        const double shapePad = PaintsWithinBoxes(page->GetRoot()) ? ShapePadPixels() : kCullPadPixels;
         partObjects_ = &cullIndex_->ObjectsNear(page->GetRoot(), visibleRect_, kCullPadPixels / zoom_,
-                                                ShapePadPixels() / zoom_);
+                                                shapePad / zoom_);
         partFromIndex_ = true;
     }
     if (over != nullptr) {
@@ -859,7 +866,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     if (object == nullptr || !object->IsVisible()) {
         return;
     }
-    const double pad = kCullPadPixels / zoom_;
+    const bool plainView = CullsPlainShapesToReach();
     if (object->HasChildren()) {
         // A group laid on the canvas as a layer composites the area its members may paint, which
         // its box and stroke need not bound: it is left to that area's clip, and its members are
@@ -872,7 +879,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         const std::vector<CZM_TalvoObject*>* near
             = partFromIndex_ && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
         const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
-        if (!asLayer && near == nullptr && OutsideViewWithStroke(*object, box, visible, pad)) {
+        if (!asLayer && near == nullptr && CulledFromView(*object, box, visible, zoom_, plainView)) {
             return;
         }
         if (object->IsTextGroup()) {
@@ -949,7 +956,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
         return;
     }
-    if (OutsideViewWithStroke(*object, object->GetHullBox(), visible, pad)) {
+    if (CulledFromView(*object, object->GetHullBox(), visible, zoom_, plainView)) {
         return;
     }
     std::uint32_t flags = ThePreferences().outlinesOnly ? kOutlineFlags : kCanvasFlags;

@@ -755,6 +755,9 @@ private:
     bool ScrollObjectsLayer();
     /// The union of the objects' reach, or nothing when one of them may paint outside its box.
     std::optional<CZM_Bounds> ReachOf(std::span<CZM_TalvoObject* const> objects) const;
+    /// Whether the canvas paints the page's objects in its own flags, where a plain shape paints
+    /// nothing past its box widened by its stroke's reach and kPlainShapeEdgePixels (CullPad).
+    bool CullsPlainShapesToReach() const;
     /// How far past its box and widest stroke a shape may paint on the canvas, view pixels.
     double ShapePadPixels() const;
     /// After the objects layer is drawn: what the view shows, composed over it (Redraw's flags).

@@ -9,7 +9,6 @@
 #include "canvas/view/view_culling.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
-#include "foundation/preferences/preferences.h"
 #include "foundation/system/in_parts.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/object.h"
@@ -30,9 +29,6 @@ namespace {
 constexpr int kPlainMode = 255;
 /// Bands of a slice lower than this, view pixels, are not worth a thread of their own.
 constexpr int kMinSharpBandRows = 32;
-/// View pixels past its box and stroke's reach within which a plain shape drawn plainly may touch
-/// a pixel: its edge's antialiasing and the rounding of its extents, with room to spare.
-constexpr double kPlainShapeEdgePixels = 3.0;
 /// Rows of the moved picture below which another thread making them costs more than it saves.
 constexpr int kMinPictureBandRows = 64;
 /// Top-level objects below which another thread sorting them into slices costs more than it saves.
@@ -391,13 +387,11 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     // drawing threads (where they may read the page), each keeping its own lists for each slice
     // and the weights of their objects over the slice's rows, which place its bands; the ranges'
     // lists, joined in order, are the page's order.
-    const double pad = kCullPadPixels / zoom_;
     // A plain shape, drawn in the view's own flags, paints nothing past its box widened by its
     // stroke's reach and its edge's antialiasing: a slice or band whose rows it misses by more
     // leaves it out, where the margin of any other object (overlays, hairlines of outline views
     // and of the gradient tool) would have given a band of 32 rows the objects of 64.
-    const bool plainReach = !ThePreferences().outlinesOnly && currentToolKind_ != CZM_ToolKind::Gradient;
-    const double edgePad = kPlainShapeEdgePixels / zoom_;
+    const bool plainView = CullsPlainShapesToReach();
     const auto& children = root.Children();
     std::vector<std::pair<CZM_Bounds, double>>& culled = sharpCulled_;
     culled.resize(children.size());
@@ -428,9 +422,8 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
             if (!object.IsVisible()) {
                 continue;
             }
-            const bool plainShape = plainReach && !object.HasChildren() && PaintsWithinBoxes(object);
             culled[i] = {object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(),
-                         (plainShape ? edgePad : pad) + StrokePad(object)};
+                         CullPad(object, zoom_, plainView)};
             for (int slice = 0; slice < kSharpSlices; ++slice) {
                 if (!OutsideView(culled[i].first, visible[slice], culled[i].second)) {
                     lists[slice].push_back(i);

@@ -9,11 +9,11 @@
 /// Room around a box for strokes, markers and shadows, in view pixels.
 inline constexpr double kCullPadPixels = 16.0;
 
-/// Room around the reach of a shape without children (its box widened by its widest stroke,
-/// mitre tips included) for what painting adds past it, in view pixels: the antialiased edge
-/// pixel and the rounding of a part's edges to whole pixels. It holds where every stroke is
-/// painted at its own width; a hairline kept one pixel wide, and overlays, take kCullPadPixels.
-inline constexpr double kShapePadPixels = 2.0;
+/// View pixels past its box and its stroke's reach (mitre tips included) within which a plain
+/// shape drawn in the view's own flags may touch a pixel: its edge's antialiasing and the rounding
+/// of its extents, with room to spare. A hairline kept one pixel wide, and overlays, take
+/// kCullPadPixels.
+inline constexpr double kPlainShapeEdgePixels = 3.0;
 
 /// True when the box (1/96 inch) certainly lies outside the visible rectangle. The all-zero box of
 /// an empty outline tells nothing and is never culled.
@@ -33,11 +33,23 @@ inline double StrokePad(const CZM_TalvoObject& object)
     return StrokeCullReach(object);
 }
 
-/// OutsideView of the box widened by `pad` and the object's stroke. The stroke's reach is asked
-/// only of a box that the pad alone leaves out: it never narrows the box, and most objects drawn
-/// lie well inside the view.
-inline bool OutsideViewWithStroke(const CZM_TalvoObject& object, const CZM_Bounds& box,
-                                  const CZM_Bounds& visible, double pad)
+/// How far past the box (1/96 inch) the canvas keeps the object at `zoom` view pixels a 1/96 inch:
+/// a plain shape (no children, and PaintsWithinBoxes: no decorations, shadow or pattern) by its
+/// stroke's reach and kPlainShapeEdgePixels where `plainView` (the canvas paints in its own
+/// flags, CZM_TalvoControlMatUI::CullsPlainShapesToReach), any other object by its stroke's reach
+/// and kCullPadPixels, the margin that overlays and one-pixel hairlines need.
+inline double CullPad(const CZM_TalvoObject& object, double zoom, bool plainView)
 {
-    return OutsideView(box, visible, pad) && OutsideView(box, visible, pad + StrokePad(object));
+    const bool plainShape = plainView && !object.HasChildren() && PaintsWithinBoxes(object);
+    return (plainShape ? kPlainShapeEdgePixels : kCullPadPixels) / zoom + StrokePad(object);
+}
+
+/// True when the canvas leaves the object, culled by `box`, out of the visible rectangle: the box
+/// lies past CullPad. The object is asked what it is only when the least pad leaves its box out:
+/// most objects drawn lie well inside the view.
+inline bool CulledFromView(const CZM_TalvoObject& object, const CZM_Bounds& box, const CZM_Bounds& visible,
+                           double zoom, bool plainView)
+{
+    return OutsideView(box, visible, kPlainShapeEdgePixels / zoom)
+        && OutsideView(box, visible, CullPad(object, zoom, plainView));
 }

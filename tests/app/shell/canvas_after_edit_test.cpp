@@ -19,6 +19,7 @@
 #include "objects/draw/paint_reach.h"
 #include "objects/editing/node_selection.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_fixtures.h"
 #include "objects/object_image.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
@@ -81,20 +82,9 @@ std::unique_ptr<CZM_TalvoObject> Wedge(double x, double top, double tipY, double
 std::unique_ptr<CZM_TalvoObject> Stroked(std::vector<std::pair<double, double>> points, bool closed,
                                          double width, CZM_LineJoin join, CZM_LineCap cap, double miter = 4.0)
 {
-    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(points[0].first * k, points[0].second * k, CZM_PathEnd::AsIs);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        paths.LineTo(points[i].first * k, points[i].second * k);
-    paths.EndPath(closed ? CZM_PathEnd::Close : CZM_PathEnd::AsIs);
-    shape->RefreshGeometry(CZM_TransformFlags::None);
+    auto shape = marlo::test::MakeStrokedInches(points, closed, width, join, cap, miter);
     shape->SetFillColor(0xFFC08020);
     shape->SetStrokeColor(0xFF202080);
-    EXPECT_TRUE(shape->SetStrokeWidth(width * k));
-    shape->SetStrokeJoin(join);
-    shape->SetStrokeCap(cap);
-    EXPECT_TRUE(shape->SetStrokeMiter(miter));
     return shape;
 }
 
