@@ -152,8 +152,14 @@ bool CZM_TalvoControlMatUI::ObjectsLayerPicturesPage() const
 bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || !ObjectsLayerPicturesPage()
-        || selection.Objects().empty()) {
+    return page != nullptr && lastWholeDrawMs_ >= deferredDrawThreshold_ && ObjectsLayerPicturesPage()
+        && SelectsEverything(selection);
+}
+
+bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selection) const
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || selection.Objects().empty()) {
         return false;
     }
     // The selection holds every object of the page when it holds as many, each one of them.

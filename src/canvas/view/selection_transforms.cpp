@@ -524,8 +524,9 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // Everything moving together is shown moved from its picture, then drawn sharply; anything
     // less is drawn again only where the selection was and now is.
     const bool asPicture = MovesAsPicture(selection);
-    // The page's picture as it is stays for the step's undo.
-    const bool keptBefore = asPicture && action != nullptr && KeepPictureBeforeMove();
+    // The page's picture as it is stays for the undo of a move of everything.
+    const bool keptBefore
+        = action != nullptr && (asPicture || SelectsEverything(selection)) && KeepPictureBeforeMove();
     const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
     const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
     const double step = ThePreferences().arrowKeyIncrement;
@@ -556,10 +557,13 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         // Every object moved by the step: so does their picture, in view pixels.
         const double k = kPixelsPerInch * zoom_;
         ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)));
-    } else if (before) {
-        RedrawEdited(*before, selection.Objects());
     } else {
-        Redraw(0);
+        if (before) {
+            RedrawEdited(*before, selection.Objects());
+        } else {
+            Redraw(0);
+        }
+        NoteMoveDrawn();
     }
     // Plain shapes moved as one batch change nothing but where they lie.
     if (selection.LastChangeWasBatchMove()) {
