@@ -678,10 +678,10 @@ private:
     void StartSharpening(const SharpTarget& target, SharpStart start = SharpStart::AtOnce);
     /// After the view has painted: the slices that waited for it start.
     void StartSharpeningAfterPaint();
-    /// Before a uniform move of the selection: the page draws slowly, the objects layer pictures
-    /// it as it is, and the selection holds every object of the page, so that the objects layer
-    /// over the mat is a picture of the selection and the mat a picture of the rest.
-    bool MovesAsPicture(const CZM_TalvoSelection& selection) const;
+    /// Before a move of everything: the page draws slowly and the objects layer pictures it as it
+    /// is, so that the layer over the mat is a picture of the selection and the mat a picture of
+    /// the rest.
+    bool MovesEverythingAsPicture() const;
     /// The selection holds every object of the current page, on it and in its layers.
     bool SelectsEverything(const CZM_TalvoSelection& selection) const;
     /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
@@ -691,8 +691,9 @@ private:
     /// which shows the page as it is, plainly and sharply, for the undo of the move's step. False,
     /// keeping nothing, when it does not.
     bool KeepPictureBeforeMove();
-    /// Right after such a move drew its area again within the event: whether the objects layer
-    /// now shows the page as the move left it, noted for KeepPictureAcrossMove.
+    /// Right after such a move drew its area again within the event: notes for
+    /// KeepPictureAcrossMove that the objects layer shows the page as the move left it, or drops
+    /// the kept picture when it does not.
     void NoteMoveDrawn();
     /// After the move's step was recorded as `step`, over the picture KeepPictureBeforeMove kept:
     /// once the page is drawn as the step left it (at once, or when the slices end), that picture

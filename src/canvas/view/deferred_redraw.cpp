@@ -149,11 +149,10 @@ bool CZM_TalvoControlMatUI::ObjectsLayerPicturesPage() const
     return objectsLayerScaled_ && sharpening_ && target && *target == sharpening_->target;
 }
 
-bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) const
+bool CZM_TalvoControlMatUI::MovesEverythingAsPicture() const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    return page != nullptr && lastWholeDrawMs_ >= deferredDrawThreshold_ && ObjectsLayerPicturesPage()
-        && SelectsEverything(selection);
+    return page != nullptr && lastWholeDrawMs_ >= deferredDrawThreshold_ && ObjectsLayerPicturesPage();
 }
 
 bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selection) const

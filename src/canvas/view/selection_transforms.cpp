@@ -523,10 +523,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     // Everything moving together is shown moved from its picture, then drawn sharply; anything
     // less is drawn again only where the selection was and now is.
-    const bool asPicture = MovesAsPicture(selection);
+    const bool everything = SelectsEverything(selection);
+    const bool asPicture = everything && MovesEverythingAsPicture();
     // The page's picture as it is stays for the undo of a move of everything.
-    const bool keptBefore
-        = action != nullptr && (asPicture || SelectsEverything(selection)) && KeepPictureBeforeMove();
+    const bool keptBefore = everything && action != nullptr && KeepPictureBeforeMove();
     const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
     const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
     const double step = ThePreferences().arrowKeyIncrement;
