@@ -680,22 +680,29 @@ private:
     void StartSharpening(const SharpTarget& target, SharpStart start = SharpStart::AtOnce);
     /// After the view has painted: the slices that waited for it start.
     void StartSharpeningAfterPaint();
-    /// Before a uniform move of the selection: the page draws slowly, the objects layer pictures
-    /// it as it is, and the selection holds every object of the page, so that the objects layer
-    /// over the mat is a picture of the selection and the mat a picture of the rest.
-    bool MovesAsPicture(const CZM_TalvoSelection& selection) const;
+    /// Before a move of everything: the page draws slowly and the objects layer pictures it as it
+    /// is, so that the layer over the mat is a picture of the selection and the mat a picture of
+    /// the rest.
+    bool MovesEverythingAsPicture() const;
+    /// The selection holds every object of the current page, on it and in its layers.
+    bool SelectsEverything(const CZM_TalvoSelection& selection) const;
     /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
     /// mat at once and draws the page sharply in slices.
     void ShowMovedSelection(int dx, int dy);
-    /// Before such a move: keeps the objects layer, which shows the page as it is, plainly and
-    /// sharply, for the undo of the move's step. False, keeping nothing, when it does not.
+    /// Before a move of everything, shown moved or drawn again at once: keeps the objects layer,
+    /// which shows the page as it is, plainly and sharply, for the undo of the move's step. False,
+    /// keeping nothing, when it does not.
     bool KeepPictureBeforeMove();
+    /// Right after such a move drew its area again within the event: notes for
+    /// KeepPictureAcrossMove that the objects layer shows the page as the move left it, or drops
+    /// the kept picture when it does not.
+    void NoteMoveDrawn();
     /// After the move's step was recorded as `step`, over the picture KeepPictureBeforeMove kept:
-    /// once the slices have drawn the page as the step left it, that picture stands for the page
-    /// on the step's other side (ArmPictureAcross).
+    /// once the page is drawn as the step left it (at once, or when the slices end), that picture
+    /// stands for the page on the step's other side (ArmPictureAcross).
     void KeepPictureAcrossMove(const CZM_UndoAction* step);
-    /// When the slices end: the picture kept before a move stands for the page before its step
-    /// if the slices drew the page as the step left it and nothing else was drawn since.
+    /// When the move's drawing is done: the picture kept before a move stands for the page before
+    /// its step if the layer shows the page as the step left it and nothing else was drawn since.
     void SettleMoveAcross();
     /// Whether the page holds exactly `count` objects on itself and in its layers, the most a
     /// move can move.
@@ -899,11 +906,13 @@ private:
     /// What the kept picture's bookkeeping is now, for the objects layer as it is.
     PictureAcross PictureAcrossNow(const CZM_UndoAction* step, bool forUndo) const;
     std::optional<PictureAcross> across_;
-    // A picture kept before a move of everything, waiting for the slices that draw the page as
-    // the move's step left it: what held when it was kept, and the step with its revision.
+    // A picture kept before a move of everything, waiting for the drawing of the page as the
+    // move's step left it: what held when it was kept, the step with its revision, and the layer's
+    // draw count once the move drew its area within the event (unset: moved, then sharp in slices).
     struct MoveAcross {
         PictureAcross before;
         std::uint64_t revisionAfter = 0;
+        std::optional<std::uint64_t> drawnAt;
     };
     std::optional<MoveAcross> moveAcross_;
     bool acrossArmed_ = false;

@@ -159,11 +159,16 @@ bool CZM_TalvoControlMatUI::ObjectsLayerPicturesPage() const
     return objectsLayerScaled_ && sharpening_ && target && *target == sharpening_->target;
 }
 
-bool CZM_TalvoControlMatUI::MovesAsPicture(const CZM_TalvoSelection& selection) const
+bool CZM_TalvoControlMatUI::MovesEverythingAsPicture() const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || !ObjectsLayerPicturesPage()
-        || selection.Objects().empty()) {
+    return page != nullptr && lastWholeDrawMs_ >= deferredDrawThreshold_ && ObjectsLayerPicturesPage();
+}
+
+bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selection) const
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || selection.Objects().empty()) {
         return false;
     }
     // The selection holds every object of the page when it holds as many, each one of them.

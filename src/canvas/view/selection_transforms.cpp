@@ -523,9 +523,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     // Everything moving together is shown moved from its picture, then drawn sharply; anything
     // less is drawn again only where the selection was and now is.
-    const bool asPicture = MovesAsPicture(selection);
-    // The page's picture as it is stays for the step's undo.
-    const bool keptBefore = asPicture && action != nullptr && KeepPictureBeforeMove();
+    const bool everything = SelectsEverything(selection);
+    const bool asPicture = everything && MovesEverythingAsPicture();
+    // The page's picture as it is stays for the undo of a move of everything.
+    const bool keptBefore = everything && action != nullptr && KeepPictureBeforeMove();
     const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
     const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
     const double step = ThePreferences().arrowKeyIncrement;
@@ -556,10 +557,13 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         // Every object moved by the step: so does their picture, in view pixels.
         const double k = kPixelsPerInch * zoom_;
         ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)));
-    } else if (before) {
-        RedrawEdited(*before, selection.Objects());
     } else {
-        Redraw(0);
+        if (before) {
+            RedrawEdited(*before, selection.Objects());
+        } else {
+            Redraw(0);
+        }
+        NoteMoveDrawn();
     }
     // Plain shapes moved as one batch change nothing but where they lie: the panels, the step
     // and the recovery's notes only read them, while the page is sorted into the sharp slices

@@ -1,7 +1,7 @@
 // Steps whose result covers most of the view: objects put on top of everything are painted over
 // the objects layer as it is, and the pictures of the layer on both sides of such a step, or of a
-// nudge of everything drawn sharply in slices, are kept, so that its undo and redo show the other
-// picture instead of drawing the page again.
+// nudge of everything (drawn again within its event, or sharply in slices), are kept, so that its
+// undo and redo show the other picture instead of drawing the page again.
 //
 // Compositing is in paint order: objects painted last over a layer that showed the page as a whole
 // drawing does leave every pixel as a whole drawing of the page with them leaves it. A kept
@@ -141,6 +141,21 @@ void CZM_TalvoControlMatUI::KeepPictureAcrossMove(const CZM_UndoAction* step)
     }
     moveAcross_->before.step = step;
     moveAcross_->revisionAfter = page->GetRoot().GetTreeRevision();
+    if (moveAcross_->drawnAt) {
+        SettleMoveAcross();
+    }
+}
+
+void CZM_TalvoControlMatUI::NoteMoveDrawn()
+{
+    if (!moveAcross_) {
+        return;
+    }
+    if (sharpening_ || !ObjectsLayerShowsPage()) {
+        moveAcross_.reset();
+        return;
+    }
+    moveAcross_->drawnAt = objectsLayerDraws_;
 }
 
 void CZM_TalvoControlMatUI::SettleMoveAcross()
@@ -150,13 +165,15 @@ void CZM_TalvoControlMatUI::SettleMoveAcross()
     }
     const MoveAcross pending = *moveAcross_;
     moveAcross_.reset();
-    // The slices drew the page as the step left it, in the same view over the same mat, and the
-    // layer was drawn twice since the picture was kept: moved, then sharp. An undo of the step
-    // then gives back the page the kept picture shows, to the bit.
+    // The page was drawn as the step left it, in the same view over the same mat, and the layer
+    // was drawn only by the move since the picture was kept: its area within the event, or moved,
+    // then sharp in slices. An undo of the step then gives back the page the kept picture shows,
+    // to the bit.
     const PictureAcross now = PictureAcrossNow(pending.before.step, true);
+    const std::uint64_t drawn = pending.drawnAt ? *pending.drawnAt : pending.before.layerDraws + 2;
     if (pending.before.step == nullptr || now.page != pending.before.page
         || now.revision != pending.revisionAfter || now.placement != pending.before.placement
-        || now.matDraws != pending.before.matDraws || now.layerDraws != pending.before.layerDraws + 2
+        || now.matDraws != pending.before.matDraws || now.layerDraws != drawn
         || now.outlines != pending.before.outlines || now.gradientTool != pending.before.gradientTool) {
         return;
     }

@@ -24,6 +24,7 @@
 #include "objects/styles/stroke_style.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "support/gradient_picture.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
@@ -799,6 +800,84 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt
         EXPECT_EQ(!f.Canvas().IsSharpening(), step.fromPicture) << step.name;
         finishSlices(f);
         f.ExpectAsDrawnAside(step.name);
+    }
+    f.ExpectAsDrawnWhole("at the end");
+}
+
+// A page that draws quickly draws the area of a nudge of everything again within its event; the
+// layer as it was before stays for the undo, and the undo and redo go back and forth between the
+// two pictures while nothing between them drew, changed or moved the view.
+TEST(CanvasAfterEditTest, AMoveOfEverythingDrawnAtOnceKeepsThePictureOnItsOtherSide)
+{
+    EditedWindow f;
+    (void)f.window.OnCommand(cmd::SelectAll);
+    f.ExpectAsDrawnWhole("select all");
+    const auto nudge = [](EditedWindow& w) { w.Key(Qt::Key_Down); };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+    struct Step {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+        bool keeps;  // a kept picture shows the page on the other side of the step just shown
+        bool undone;
+    };
+    const Step steps[] = {
+        {"a nudge of everything", nudge, true, false},
+        {"its undo", undo, true, true},
+        {"its redo", redo, true, false},
+        {"its undo again", undo, true, true},
+        {"a zoom step in and back out, then the redo",
+         [&](EditedWindow& w) {
+             w.Wheel(1);
+             w.Wheel(-1);
+             redo(w);
+         },
+         false, false},
+        {"a nudge, a zoom step in and back out, then the undo",
+         [&](EditedWindow& w) {
+             nudge(w);
+             w.Wheel(1);
+             w.Wheel(-1);
+             undo(w);
+         },
+         false, true},
+        {"a nudge and its undo after those zoom steps",
+         [&](EditedWindow& w) {
+             nudge(w);
+             undo(w);
+         },
+         true, true},
+        {"a recolour outside undo, then the redo",
+         [&](EditedWindow& w) {
+             w.window.GetCurrentPage()->GetRoot().GetChild(3)->SetFillColor(0xFF30E0E0);
+             redo(w);
+         },
+         false, false},
+        {"a nudge, a whole drawing, then the undo",
+         [&](EditedWindow& w) {
+             nudge(w);
+             w.Canvas().Redraw(1);
+             undo(w);
+         },
+         false, true},
+        {"a nudge of one object and its undo",
+         [&](EditedWindow& w) {
+             CZM_TalvoSelection& selection = w.window.GetCurrentPage()->GetSelection();
+             selection.Clear();
+             selection.Add(w.window.GetCurrentPage()->GetRoot().GetChild(2), false, false);
+             (void)w.window.OnSelectionChanged(&selection, 0);
+             nudge(w);
+             undo(w);
+         },
+         false, true},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        QApplication::processEvents();
+        f.ExpectAsDrawnAside(step.name);
+        const CZM_UndoManager_Talvo& manager = *f.window.GetUndoManager();
+        const CZM_UndoAction* across = step.undone ? manager.GetRedoAction() : manager.GetUndoAction();
+        EXPECT_EQ(f.Canvas().ArmPictureAcross(across, !step.undone), step.keeps) << step.name;
     }
     f.ExpectAsDrawnWhole("at the end");
 }
