@@ -5,6 +5,7 @@
 #include "foundation/system/in_parts.h"
 #include "objects/draw/draw_context.h"
 #include "objects/object.h"
+#include "objects/tree_box_log.h"
 
 #include <algorithm>
 #include <array>
@@ -57,10 +58,191 @@ int CZM_TalvoSnapResult::Count() const
         + int(centreY != nullptr) + int(bottom != nullptr);
 }
 
+/// What a store following a page keeps of it beside its sources: one source a top-level object
+/// that gives lines, none for the others.
+struct CZM_TalvoSnapTargets::Following {
+    const CZM_TalvoObject* root = nullptr;
+    CZM_TreeBoxLog log;
+    bool centres = false;  // whether the sources' centre lines were taken
+    std::vector<const CZM_TalvoObject*> children;  // the root's, as they were read
+    std::vector<std::uint8_t> visible;  // each child's, as it was read
+    std::vector<std::int32_t> sourceOf;  // each child's source, or -1
+    std::vector<std::uint8_t> dead;  // a source read again since the buckets were laid
+    std::vector<std::uint8_t> skipped;  // a source of a selected object
+    std::vector<std::uint32_t> skippedList;
+    /// The sources read again, and their lines on each axis (vertical first) as coordinate and
+    /// name: the buckets hold their old lines, which no longer stand.
+    std::vector<std::uint32_t> loose;
+    std::array<std::vector<std::pair<double, std::uint32_t>>, 2> looseLines;
+};
+
 CZM_TalvoSnapTargets::CZM_TalvoSnapTargets() = default;
+CZM_TalvoSnapTargets::~CZM_TalvoSnapTargets() = default;
+CZM_TalvoSnapTargets::CZM_TalvoSnapTargets(CZM_TalvoSnapTargets&&) noexcept = default;
+CZM_TalvoSnapTargets& CZM_TalvoSnapTargets::operator=(CZM_TalvoSnapTargets&&) noexcept = default;
+
+bool CZM_TalvoSnapTargets::IsEmpty() const
+{
+    return following_ ? following_->skippedList.size() == sources_.size() : sources_.empty();
+}
+
+bool CZM_TalvoSnapTargets::Stands(std::uint32_t name) const
+{
+    if (!following_) {
+        return true;
+    }
+    const std::uint32_t source = name / 3;
+    return following_->dead[source] == 0 && following_->skipped[source] == 0;
+}
+
+void CZM_TalvoSnapTargets::Refollow(const CZM_TalvoPage& page)
+{
+    CollectFromPage(&page, false);
+    auto following = std::make_unique<Following>();
+    const CZM_TalvoObject& root = page.GetRoot();
+    const auto& children = root.Children();
+    following->root = &root;
+    following->centres = SnapSettings().toCentres;
+    following->children.reserve(children.size());
+    following->visible.reserve(children.size());
+    following->sourceOf.reserve(children.size());
+    // Without snapping inside groups each top-level object gives one source or none, in order.
+    std::size_t next = 0;
+    for (const auto& child : children) {
+        following->children.push_back(child.get());
+        following->visible.push_back(child->IsVisible() ? 1 : 0);
+        const bool gives = next < sources_.size() && sources_[next].object == child.get();
+        following->sourceOf.push_back(gives ? static_cast<std::int32_t>(next++) : -1);
+    }
+    following->dead.assign(sources_.size(), 0);
+    following->skipped.assign(sources_.size(), 0);
+    (void)following->log.Watch(root);
+    following_ = std::move(following);
+    Lay(true);
+    Lay(false);
+}
+
+void CZM_TalvoSnapTargets::ReadChildren(std::vector<std::uint32_t>& changed,
+                                        std::vector<std::uint32_t>& selected)
+{
+    Following& f = *following_;
+    std::vector<const CZM_TalvoObject*> noted(f.log.Noted().begin(), f.log.Noted().end());
+    std::sort(noted.begin(), noted.end());
+    changed.clear();
+    selected.clear();
+    // Which children the log names or whose visibility changed (which the log does not hear
+    // of), and which are selected; read in ranges on threads on a large page.
+    const std::size_t count = f.children.size();
+    const std::size_t parts = PartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+    std::vector<std::array<std::vector<std::uint32_t>, 2>> found(std::max<std::size_t>(parts, 1));
+    const auto read = [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const CZM_TalvoObject* child = f.children[i];
+            if ((child->IsVisible() ? 1 : 0) != f.visible[i]
+                || (!noted.empty() && std::binary_search(noted.begin(), noted.end(), child))) {
+                found[part][0].push_back(static_cast<std::uint32_t>(i));
+            }
+            if (f.sourceOf[i] >= 0 && child->IsSelected()) {
+                found[part][1].push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    };
+    if (parts <= 1) {
+        read(0, 0, count);
+    } else {
+        InParts(count, parts, read);
+    }
+    for (const auto& [partChanged, partSelected] : found) {
+        changed.insert(changed.end(), partChanged.begin(), partChanged.end());
+        selected.insert(selected.end(), partSelected.begin(), partSelected.end());
+    }
+}
+
+bool CZM_TalvoSnapTargets::ReadNoted(const std::vector<std::uint32_t>& changed)
+{
+    Following& f = *following_;
+    for (const std::uint32_t i : changed) {
+        const CZM_TalvoObject* child = f.children[i];
+        const CZM_Bounds& box = child->GetTightBox();
+        const bool gives = child->IsVisible() && box.right >= box.left && box.bottom >= box.top;
+        const std::int32_t source = f.sourceOf[i];
+        if (gives != (source >= 0)) {
+            return false;
+        }
+        f.visible[i] = child->IsVisible() ? 1 : 0;
+        if (gives) {
+            sources_[source].box = box;
+            if (f.dead[source] == 0) {
+                f.dead[source] = 1;
+                f.loose.push_back(static_cast<std::uint32_t>(source));
+            }
+        }
+    }
+    f.log.Clear();
+    return true;
+}
+
+void CZM_TalvoSnapTargets::FollowPage(const CZM_TalvoPage& page)
+{
+    const CZM_SnapSettings& settings = SnapSettings();
+    const CZM_TalvoObject& root = page.GetRoot();
+    const auto& children = root.Children();
+    if (settings.insideGroups) {
+        CollectFromPage(&page, true);
+        return;
+    }
+    const Following* kept = following_.get();
+    bool whole = kept == nullptr || kept->root != &root || kept->log.GetTop() != &root || kept->log.IsLost()
+        || kept->centres != settings.toCentres || kept->loose.size() > CZM_TreeBoxLog::kRoom
+        || kept->children.size() != children.size();
+    if (!whole) {
+        const std::vector<const CZM_TalvoObject*>& was = kept->children;
+        whole = !std::equal(children.begin(), children.end(), was.begin(),
+                            [](const auto& child, const CZM_TalvoObject* old) { return child.get() == old; });
+    }
+    // Boxes an edit left to be united are united here, before anything reads them.
+    (void)root.GetTightBox();
+    std::vector<std::uint32_t> changed;
+    std::vector<std::uint32_t> selected;
+    if (!whole) {
+        ReadChildren(changed, selected);
+        whole = !ReadNoted(changed);
+    }
+    if (whole) {
+        Refollow(page);
+        ReadChildren(changed, selected);
+    }
+    Following& f = *following_;
+    for (const std::uint32_t source : f.skippedList) {
+        f.skipped[source] = 0;
+    }
+    f.skippedList.clear();
+    for (const std::uint32_t i : selected) {
+        const auto source = static_cast<std::uint32_t>(f.sourceOf[i]);
+        f.skipped[source] = 1;
+        f.skippedList.push_back(source);
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        std::vector<std::pair<double, std::uint32_t>>& lines = f.looseLines[axis];
+        lines.clear();
+        for (const std::uint32_t source : f.loose) {
+            const CZM_Bounds& box = sources_[source].box;
+            const double first = axis == 0 ? box.left : box.top;
+            const double second = axis == 0 ? box.right : box.bottom;
+            lines.emplace_back(first, source * 3);
+            lines.emplace_back(second, source * 3 + 1);
+            if (f.centres) {
+                lines.emplace_back(first + (second - first) * 0.5, source * 3 + 2);
+            }
+        }
+    }
+    verticalOrdered_ = false;
+    horizontalOrdered_ = false;
+}
 
 void CZM_TalvoSnapTargets::Clear()
 {
+    following_.reset();
     sources_.clear();
     for (Lines* lines : {&verticalLines_, &horizontalLines_}) {
         lines->coordinate.clear();
@@ -139,6 +321,7 @@ void CZM_TalvoSnapTargets::CollectFromPage(const CZM_TalvoPage* page, bool skipS
 
 void CZM_TalvoSnapTargets::AddObject(const CZM_TalvoObject* object, bool skipSelected)
 {
+    following_.reset();
     if (object == nullptr || !object->IsVisible()) {
         return;
     }
@@ -250,7 +433,8 @@ const CZM_TalvoSnapTarget* CZM_TalvoSnapTargets::Nearest(bool vertical, double v
 {
     Lay(vertical);
     Lines& lines = vertical ? verticalLines_ : horizontalLines_;
-    if (lines.byBucket.empty() || !std::isfinite(value)) {
+    // Lines read again since the buckets were laid stand apart from them.
+    if (!std::isfinite(value) || (lines.byBucket.empty() && (!following_ || following_->loose.empty()))) {
         return nullptr;
     }
     // The buckets within reach, and one more on each side for the rounding of the bounds.
@@ -280,35 +464,75 @@ const CZM_TalvoSnapTarget* CZM_TalvoSnapTargets::Nearest(bool vertical, double v
     const auto after = [&lines](double v, std::uint32_t i) { return v < lines.coordinate[i]; };
     // The first line at or above the value (the latest added of equal ones), and the last one
     // below it (the earliest added of equal ones), as the ordered list has them beside the value.
+    // Lines that no longer stand are passed over, as far as the reach.
     constexpr std::uint32_t kNone = UINT32_MAX;
     std::uint32_t above = kNone;
     std::uint32_t below = kNone;
     const auto at = std::lower_bound(runBegin, runEnd, value, before);
-    if (at != runEnd) {
-        above = *std::prev(std::upper_bound(at, runEnd, lines.coordinate[*at], after));
+    for (auto from = at; above == kNone && from != runEnd && lines.coordinate[*from] - value <= reach;) {
+        const auto to = std::upper_bound(from, runEnd, lines.coordinate[*from], after);
+        for (auto i = to; i != from && above == kNone;) {
+            --i;
+            if (Stands(lines.name[*i])) {
+                above = *i;
+            }
+        }
+        from = to;
     }
-    if (at != runBegin) {
-        below = *std::lower_bound(runBegin, at, lines.coordinate[*std::prev(at)], before);
+    for (auto to = at;
+         below == kNone && to != runBegin && value - lines.coordinate[*std::prev(to)] <= reach;) {
+        const auto from = std::lower_bound(runBegin, to, lines.coordinate[*std::prev(to)], before);
+        for (auto i = from; i != to && below == kNone; ++i) {
+            if (Stands(lines.name[*i])) {
+                below = *i;
+            }
+        }
+        to = from;
+    }
+    double aboveAt = above != kNone ? lines.coordinate[above] : 0.0;
+    double belowAt = below != kNone ? lines.coordinate[below] : 0.0;
+    std::uint32_t aboveName = above != kNone ? lines.name[above] : kNone;
+    std::uint32_t belowName = below != kNone ? lines.name[below] : kNone;
+    // The lines of objects read again since the buckets were laid, as the ordered list would
+    // have them among the others: by coordinate, then the later added above, the earlier below.
+    if (following_) {
+        for (const auto& [coordinate, name] : following_->looseLines[vertical ? 0 : 1]) {
+            if (following_->skipped[name / 3] != 0) {
+                continue;
+            }
+            if (coordinate >= value) {
+                if (aboveName == kNone || coordinate < aboveAt
+                    || (coordinate == aboveAt && name > aboveName)) {
+                    aboveAt = coordinate;
+                    aboveName = name;
+                }
+            } else if (coordinate < value) {
+                if (belowName == kNone || coordinate > belowAt
+                    || (coordinate == belowAt && name < belowName)) {
+                    belowAt = coordinate;
+                    belowName = name;
+                }
+            }
+        }
     }
     std::uint32_t best = kNone;
     double bestDistance = 0.0;
-    for (const std::uint32_t i : {above, below}) {
-        if (i == kNone) {
+    for (const auto& [name, coordinate] : {std::pair {aboveName, aboveAt}, std::pair {belowName, belowAt}}) {
+        if (name == kNone) {
             continue;
         }
-        const double d = std::abs(lines.coordinate[i] - value);
+        const double d = std::abs(coordinate - value);
         if (d <= reach && (best == kNone || d < bestDistance)) {
-            best = i;
+            best = name;
             bestDistance = d;
         }
     }
     if (best == kNone) {
         return nullptr;
     }
-    slot = TargetOf(vertical, lines.name[best]);
+    slot = TargetOf(vertical, best);
     return &slot;
 }
-
 void CZM_TalvoSnapTargets::Scan(const std::array<bool, 6>& asked, const std::array<double, 6>& values,
                                 double reach, std::array<const CZM_TalvoSnapTarget*, 6>& found)
 {
@@ -367,6 +591,9 @@ const std::vector<CZM_TalvoSnapTarget>& CZM_TalvoSnapTargets::Ordered(bool verti
     ordered = true;
     list.clear();
     for (std::size_t i = 0; i < sources_.size(); ++i) {
+        if (following_ && following_->skipped[i] != 0) {
+            continue;
+        }
         const auto name = static_cast<std::uint32_t>(i * 3);
         for (std::uint32_t which = 0; which < (sources_[i].centres ? 3u : 2u); ++which) {
             list.push_back(TargetOf(vertical, name + which));
@@ -452,7 +679,7 @@ int CZM_TalvoSnapTargets::Snap(const CZM_Bounds& rect, std::uint32_t flags, CZM_
     std::array<const CZM_TalvoSnapTarget*, 6> found {};
     // The first searches of a filling read every line, which together cost about what laying
     // them out does; a drag that goes on lays them out.
-    if (++searches_ <= kSearchesBeforeLaying) {
+    if (!following_ && ++searches_ <= kSearchesBeforeLaying) {
         Scan(asked, values, reach, found);
     } else {
         for (std::size_t i = 0; i < found.size(); ++i) {

@@ -3,6 +3,10 @@
 // lines), optionally their centres, and the grid. Each page owns one store; the canvas fills it
 // when a drag starts (CollectFromPage) and asks it at every step (Snap).
 //
+// Following a page (FollowPage) keeps what it read from one drag to the next: it reads again only
+// the top-level objects the page's box log names, and leaves the selected ones out by marking
+// them, so that a drag on a full page reads its few changed objects instead of every one.
+//
 // Filling reads each object's box once and keeps it. The first few searches of a filling read
 // every line; a drag that goes on lays each axis's lines into buckets as wide as the snap's reach,
 // once, so that a search then reads only the lines within reach of the edges it snaps.
@@ -16,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CZM_DrawContext;
@@ -76,6 +81,9 @@ public:
     static constexpr double kSnapDistance = 10.0;
 
     CZM_TalvoSnapTargets();
+    ~CZM_TalvoSnapTargets();
+    CZM_TalvoSnapTargets(CZM_TalvoSnapTargets&&) noexcept;
+    CZM_TalvoSnapTargets& operator=(CZM_TalvoSnapTargets&&) noexcept;
 
     /// Forgets the object targets; the grid targets stay.
     void Clear();
@@ -85,6 +93,11 @@ public:
     /// Adds the targets of one object: with snapping inside groups, of each object in a
     /// container instead of the container's own box. Hidden objects give none.
     void AddObject(const CZM_TalvoObject* object, bool skipSelected);
+    /// Gives the targets CollectFromPage(page, true) would, keeping the page's lines from the last
+    /// call: only the top-level objects changed since are read again. A page read another way
+    /// (snapping inside groups, a selection of members of groups or of very many objects, another
+    /// page, a changed list of objects) is read whole.
+    void FollowPage(const CZM_TalvoPage& page);
 
     /// Snaps the edges named by the flags to the nearest grid line within reach; returns how many
     /// axes snapped (0 to 2). On each axis the first edge (left, top) is tried before the second.
@@ -99,7 +112,7 @@ public:
                    CZM_DrawContext& context, CZM_Bounds& drawn) const;
 
     /// No object gives a line.
-    bool IsEmpty() const { return sources_.empty(); }
+    bool IsEmpty() const;
     /// Ordered by coordinate; among equal coordinates the target added last comes first.
     const std::vector<CZM_TalvoSnapTarget>& VerticalTargets();
     const std::vector<CZM_TalvoSnapTarget>& HorizontalTargets();
@@ -138,6 +151,20 @@ private:
               std::array<const CZM_TalvoSnapTarget*, 6>& found);
     /// Fills the ordered list of one axis from the sources, when asked for.
     const std::vector<CZM_TalvoSnapTarget>& Ordered(bool vertical);
+    /// Whether a line of the buckets still stands for its source as it is now, unselected.
+    bool Stands(std::uint32_t name) const;
+    /// Reads the page whole, without leaving the selected out, and starts following it.
+    void Refollow(const CZM_TalvoPage& page);
+    /// The top-level objects of the followed page that changed since they were read (named by
+    /// the log, or shown or hidden), and the selected ones among those that give lines.
+    void ReadChildren(std::vector<std::uint32_t>& changed, std::vector<std::uint32_t>& selected);
+    /// Reads the changed objects again; false when one no longer gives lines where it did, or
+    /// now gives some where it did not.
+    bool ReadNoted(const std::vector<std::uint32_t>& changed);
+
+    struct Following;
+    /// Set while the store follows a page.
+    std::unique_ptr<Following> following_;
 
     /// Searches of a filling that read every line before the lines are laid into buckets.
     static constexpr int kSearchesBeforeLaying = 4;

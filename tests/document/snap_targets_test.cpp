@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -254,6 +256,89 @@ TEST_F(SnapTargetsTest, AFullPageReadInRangesGivesTheLinesOfOneWalk)
             EXPECT_EQ(result.right->object, NearestInOrder(vertical, rect.right, reach)->object) << at;
             EXPECT_EQ(result.top->object, NearestInOrder(horizontal, rect.top, reach)->object) << at;
             EXPECT_EQ(result.bottom->object, NearestInOrder(horizontal, rect.bottom, reach)->object) << at;
+        }
+    }
+}
+
+TEST_F(SnapTargetsTest, AFollowedPageSnapsAsAFreshReadingAfterEachEdit)
+{
+    // Squares on a lattice (many equal lines) and a group; after each edit the followed store
+    // must give the lines and the hits a store read afresh gives, the selected left out.
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    std::vector<CZM_TalvoObject*> squares;
+    for (int i = 0; i < 600; ++i) {
+        const double left = (i % 30) * 0.1;
+        const double top = (i / 30) * 0.1;
+        squares.push_back(f.Add(MakeRectInches(left, top, left + 0.05, top + 0.05)));
+    }
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(MakeRectInches(0.52, 0.52, 0.6, 0.6));
+    group->AddChild(MakeRectInches(0.7, 0.52, 0.75, 0.7));
+    CZM_TalvoObject* grouped = f.Add(std::move(group));
+    const auto select = [&](CZM_TalvoObject* object) {
+        selection.Clear();
+        selection.Add(object, false, false);
+    };
+    // Each edit as a drag would leave the page: moved, hidden or shown, selected, added, removed.
+    const std::vector<std::function<void()>> edits {
+        [] {},
+        [&] { select(squares[31]); },
+        [&] { squares[31]->Translate(0.3 * 96, 0.0, CZM_TransformFlags::Store); },
+        [&] { squares[40]->Translate(-0.05 * 96, 0.1 * 96, CZM_TransformFlags::Store); },
+        [&] { select(squares[40]); },
+        [&] { squares[40]->Translate(0.0, 0.05 * 96, CZM_TransformFlags::Store); },
+        [&] { squares[77]->SetVisible(false); },
+        [&] { squares[77]->SetVisible(true); },
+        [&] { select(grouped); },
+        [&] { grouped->Translate(0.5 * 96, 0.5 * 96, CZM_TransformFlags::Store); },
+        [&] { squares.push_back(f.Add(MakeRectInches(1.0, 1.0, 1.05, 1.1))); },
+        [&] { (void)f.page().GetRoot().DeleteChild(squares[5]); },
+        [&] { selection.Clear(); },
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(-5.0, 300.0);
+    for (const bool centres : {false, true}) {
+        SetSnapToCenters(centres);
+        for (std::size_t e = 0; e < edits.size(); ++e) {
+            edits[e]();
+            targets.FollowPage(f.page());
+            CZM_TalvoSnapTargets fresh;
+            fresh.CollectFromPage(&f.page(), true);
+            ASSERT_EQ(targets.IsEmpty(), fresh.IsEmpty()) << e;
+            for (const bool vertical : {true, false}) {
+                const auto& got = vertical ? targets.VerticalTargets() : targets.HorizontalTargets();
+                const auto& wanted = vertical ? fresh.VerticalTargets() : fresh.HorizontalTargets();
+                ASSERT_EQ(got.size(), wanted.size()) << e;
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    ASSERT_EQ(got[i].coordinate, wanted[i].coordinate) << e << " " << i;
+                    ASSERT_EQ(got[i].object, wanted[i].object) << e << " " << i;
+                }
+            }
+            for (int round = 0; round < 200; ++round) {
+                const bool onLattice = round % 2 == 0;
+                const double x = onLattice ? std::round(place(random) / 4.8) * 4.8 : place(random);
+                const double y = onLattice ? std::round(place(random) / 4.8) * 4.8 : place(random);
+                const CZM_Bounds rect {x, y, x + 4.8, y + 9.6};
+                CZM_TalvoSnapResult wanted;
+                const std::uint32_t flags = round % 3 == 0 ? SnapEdge::All | SnapEdge::Exact : SnapEdge::All;
+                ASSERT_EQ(targets.Snap(rect, flags, result), fresh.Snap(rect, flags, wanted)) << e;
+                const std::array<std::pair<const CZM_TalvoSnapTarget*, const CZM_TalvoSnapTarget*>, 6> hits {
+                    {{result.left, wanted.left},
+                     {result.right, wanted.right},
+                     {result.top, wanted.top},
+                     {result.bottom, wanted.bottom},
+                     {result.centreX, wanted.centreX},
+                     {result.centreY, wanted.centreY}}};
+                for (const auto& [hit, want] : hits) {
+                    ASSERT_EQ(hit == nullptr, want == nullptr) << e << " " << round;
+                    if (hit != nullptr) {
+                        EXPECT_EQ(hit->coordinate, want->coordinate) << e << " " << round;
+                        EXPECT_EQ(hit->object, want->object) << e << " " << round;
+                        EXPECT_EQ(hit->from, want->from) << e << " " << round;
+                        EXPECT_EQ(hit->to, want->to) << e << " " << round;
+                    }
+                }
+            }
         }
     }
 }

@@ -465,7 +465,7 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     CZM_MovingSelection& moving = CZM_CanvasTools::Of(canvas).moving;
     const std::optional<CZM_Bounds> before
         = moving.IsActive() && drag.moved ? canvas.ReachBeforeEdit(selection.Objects()) : std::nullopt;
-    moving.Apply(selection);
+    moving.Apply(selection, page->GetRoot().GetTreeRevision());
     const bool moveDrag = drag.mode == kModeFirstGrip && (canvas.GetGripSet() == 0 || beganOnObject_);
     const bool duplicated = duplicate && moveDrag && drag.moved && DuplicateDraggedSelection();
     if (!duplicated) {

@@ -2,11 +2,12 @@
 
 #include "document/selection/selection.h"
 
-void CZM_MovingSelection::Begin(const CZM_Bounds& box)
+void CZM_MovingSelection::Begin(const CZM_Bounds& box, std::uint64_t treeRevision)
 {
     active_ = true;
     moved_ = false;
     start_ = box;
+    treeRevision_ = treeRevision;
     hasPicture = false;
 }
 
@@ -27,14 +28,17 @@ CZM_Bounds CZM_MovingSelection::Box() const
     return {start_.left + dx, start_.top + dy, start_.right + dx, start_.bottom + dy};
 }
 
-void CZM_MovingSelection::Apply(CZM_TalvoSelection& selection)
+void CZM_MovingSelection::Apply(CZM_TalvoSelection& selection, std::uint64_t treeRevision)
 {
     const bool moved = active_ && moved_;
     Drop();
     if (!moved)
         return;
-    // As a step of the drag would: from the transform saved when the drag began.
-    selection.RestoreTransform();
+    // As a step of the drag would: from the transform saved when the drag began. The steps only
+    // noted where to go, so the objects still lie there unless the page changed since; putting
+    // them back unchanged would unite their containers' boxes once more for nothing.
+    if (treeRevision != treeRevision_)
+        selection.RestoreTransform();
     if ((axes_ & 3) == 3)
         selection.MoveTo(x_, y_);
     else if ((axes_ & 1) != 0)

@@ -17,8 +17,9 @@ class CZM_TalvoSelection;
 
 class CZM_MovingSelection {
 public:
-    /// Starts a move of a selection whose box, where the drag began, is `box`.
-    void Begin(const CZM_Bounds& box);
+    /// Starts a move of a selection whose box, where the drag began, is `box`, on a page whose
+    /// root's tree revision is then `treeRevision`.
+    void Begin(const CZM_Bounds& box, std::uint64_t treeRevision);
     bool IsActive() const { return active_; }
     /// A step: the top-left corner asked for, on the axes `axes` names (1 across, 2 down).
     void MoveTo(double x, double y, std::uint32_t axes);
@@ -26,8 +27,9 @@ public:
     const CZM_Bounds& StartBox() const { return start_; }
     CZM_Bounds Box() const;
     /// Moves the objects where the last step asked and ends the move; a move without a step
-    /// leaves them alone.
-    void Apply(CZM_TalvoSelection& selection);
+    /// leaves them alone. `treeRevision` is the page root's now: when it is still the one the
+    /// move began with, no object changed since, and the objects are moved from where they lie.
+    void Apply(CZM_TalvoSelection& selection, std::uint64_t treeRevision);
     /// Ends the move, leaving the objects where the drag began.
     void Drop();
 
@@ -41,6 +43,7 @@ private:
     bool active_ = false;
     bool moved_ = false;
     CZM_Bounds start_;
+    std::uint64_t treeRevision_ = 0;
     double x_ = 0.0;
     double y_ = 0.0;
     std::uint32_t axes_ = 0;

@@ -53,8 +53,8 @@ void CZM_SelectionSnapper::ApplyPreferences()
 
 void CZM_SelectionSnapper::Clear()
 {
+    // The store keeps the lines it read, for the next drag to bring up to date.
     hits_ = {};
-    targets_.Clear();
     collected_ = false;
 }
 
@@ -67,7 +67,7 @@ void CZM_SelectionSnapper::Collect(CZM_TalvoPage& page)
 {
     hits_ = {};
     ApplyPreferences();
-    targets_.CollectFromPage(&page, true);
+    targets_.FollowPage(page);
     collected_ = true;
 }
 

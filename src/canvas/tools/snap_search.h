@@ -2,8 +2,9 @@
 // own snap targets (document/snap_targets.h) from the page's other objects at a drag's first step
 // (a press released where it began never reads them), with the View menu's settings of the
 // moment, and at every step keeps the hits of the searched rectangle: for each edge and centre,
-// the target it snapped to. The canvas paints the guides of those hits through the same store. It
-// keeps no pointer to the page, which may be gone by the next drag.
+// the target it snapped to. The canvas paints the guides of those hits through the same store.
+// The store follows the page from one drag to the next, reading again only what changed; it
+// never reads a page that is gone (its box log tells it).
 #pragma once
 
 #include "canvas/tools/transform_math.h"
@@ -31,7 +32,7 @@ public:
     /// The edges and centres of the page's visible objects (inside groups when that is on), the
     /// selected ones left out.
     void Collect(CZM_TalvoPage& page);
-    /// Forgets the targets and the hits.
+    /// Forgets the hits; the targets stand unread until the next Collect.
     void Clear();
     bool IsEmpty() const;
 

@@ -252,7 +252,7 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
         // start from is taken once.
         selection.ForEachSetFlag(CZM_LatticeUpdate::Move);
         const CZM_CornerRect start = selection.GetBoundsInUnits();
-        moving.Begin({start.x1, start.y1, start.x2, start.y2});
+        moving.Begin({start.x1, start.y1, start.x2, start.y2}, page->GetRoot().GetTreeRevision());
     }
     const CZM_Bounds& start = moving.StartBox();
     const CZM_PointD size {start.Width(), start.Height()};
@@ -670,7 +670,7 @@ void CZM_TalvoControlMatUI::EndDragTracking(bool popTool)
 {
     // A move that nobody finished or dropped leaves the objects where the screen shows them.
     if (CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr) {
-        tools_->moving.Apply(page->GetSelection());
+        tools_->moving.Apply(page->GetSelection(), page->GetRoot().GetTreeRevision());
     }
     tools_->moving.Drop();
     GetDragState().End();
