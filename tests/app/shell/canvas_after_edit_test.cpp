@@ -210,14 +210,18 @@ struct EditedWindow : marlo::test::WindowFixture {
     }
     /// The objects layer against the page drawn whole into a surface of its own, so that the
     /// layer and the pictures kept beside it stay as the step left them; and the view against
-    /// that drawing with the selection over it.
+    /// that drawing composed as the canvas composes it: the selection over it, the rulers over
+    /// both (a frame zoomed in reaches under the left ruler).
     void ExpectAsDrawnAside(const char* step)
     {
         const QImage shown = Canvas().CopyViewImage();
         CZM_DrawContext& whole = Canvas().GetBackgroundSnapshot();
         Canvas().DrawDocument(whole, 255);
         EXPECT_TRUE(ScreenImage(Canvas().GetObjectsLayer()) == ScreenImage(whole)) << step;
-        Canvas().DrawSelection(Canvas().GetComposedView());
+        CZM_DrawContext& composed = Canvas().GetComposedView();
+        whole.PaintOnto(0, 0, composed);
+        Canvas().DrawSelection(composed);
+        Canvas().DrawRulerMarkers(false);
         EXPECT_TRUE(shown == Canvas().CopyViewImage()) << step;
     }
     /// The view as the edit left it, once the event loop has run what it deferred, against the
@@ -833,15 +837,14 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingDrawnAtOnceKeepsThePictureOnItsOtherS
              redo(w);
          },
          false, false},
-        {"a nudge, a zoom step in and back out, then the undo",
+        {"a nudge, a zoom step in, then the undo",
          [&](EditedWindow& w) {
              nudge(w);
              w.Wheel(1);
-             w.Wheel(-1);
              undo(w);
          },
          false, true},
-        {"a nudge and its undo after those zoom steps",
+        {"a nudge and its undo after that zoom step",
          [&](EditedWindow& w) {
              nudge(w);
              undo(w);
@@ -1367,5 +1370,70 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingAroundAZoomFramesTheSelecti
         (void)f.window.OnCommand(cmd::SelectAll);
         f.ExpectAsDrawnWhole(step.name);
         EXPECT_TRUE(undone == f.Canvas().CopyViewImage()) << step.name;
+    }
+}
+
+// A zoom step left in place between a nudge of everything and its undo, and before its redo,
+// over a page drawn within each event and over a page shown from its pictures and drawn sharply
+// afterwards: the view, the selection's frame and handles over it, is the view drawn whole.
+TEST(CanvasAfterEditTest, TheUndoAndRedoOfANudgeOfEverythingAfterAZoomShowTheWholeDrawing)
+{
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+    const auto zoomIn = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::ZoomIn); };
+    const EditStep steps[] = {
+        {"select all", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::SelectAll); }},
+        {"a nudge, a turn of the wheel, its undo",
+         [&](EditedWindow& w) {
+             w.Key(Qt::Key_Right);
+             w.Wheel(1);
+             undo(w);
+         }},
+        {"a turn of the wheel back, the redo",
+         [&](EditedWindow& w) {
+             w.Wheel(-1);
+             redo(w);
+         }},
+        {"a nudge, zoom in, its undo",
+         [&](EditedWindow& w) {
+             w.Key(Qt::Key_Down);
+             zoomIn(w);
+             undo(w);
+         }},
+        {"zoom in, the redo",
+         [&](EditedWindow& w) {
+             zoomIn(w);
+             redo(w);
+         }},
+        {"a nudge, a turn of the wheel back and its undo at once",
+         [&](EditedWindow& w) {
+             w.Key(Qt::Key_Up);
+             w.Wheel(-1);
+             undo(w);
+             redo(w);
+             undo(w);
+         }},
+    };
+    for (const bool fromPictures : {false, true}) {
+        EditedWindow f;
+        if (fromPictures) {
+            f.Canvas().SetDeferredDrawThreshold(0.0);
+        }
+        // A few hundred squares, the first on the mat's left edge, so the left handles lie over
+        // the border.
+        CZM_TalvoPage& page = *f.window.GetCurrentPage();
+        for (int i = 0; i < 300; ++i) {
+            const double left = (i % 30) * 0.2;
+            const double top = 2.0 + (i / 30) * 0.2;
+            ASSERT_TRUE(page.AddLayer(
+                Filled(RectInches(left, top, left + 0.15, top + 0.15), 0xFF000000U | (i * 2654435761U >> 8)),
+                CZM_LayerFlags::None, nullptr));
+        }
+        f.window.RedrawCanvas(false);
+        for (const auto& step : steps) {
+            step.edit(f);
+            const std::string name = std::string(step.name) + (fromPictures ? " (from pictures)" : "");
+            f.ExpectAsDrawnWhole(name.c_str());
+        }
     }
 }
