@@ -292,7 +292,11 @@ TEST_F(SnapTargetsTest, AFollowedPageSnapsAsAFreshReadingAfterEachEdit)
         [&] { select(grouped); },
         [&] { grouped->Translate(0.5 * 96, 0.5 * 96, CZM_TransformFlags::Store); },
         [&] { squares.push_back(f.Add(MakeRectInches(1.0, 1.0, 1.05, 1.1))); },
-        [&] { (void)f.page().GetRoot().DeleteChild(squares[5]); },
+        [&] {
+            CZM_TalvoObject* gone = squares[5];
+            squares.erase(squares.begin() + 5);
+            (void)f.page().GetRoot().DeleteChild(gone);
+        },
         [&] { selection.Clear(); },
     };
     std::mt19937 random(11);
