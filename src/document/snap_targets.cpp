@@ -147,11 +147,7 @@ void CZM_TalvoSnapTargets::ReadChildren(std::vector<std::uint32_t>& changed,
             }
         }
     };
-    if (parts <= 1) {
-        read(0, 0, count);
-    } else {
-        InParts(count, parts, read);
-    }
+    InParts(count, parts, read);
     for (const auto& [partChanged, partSelected] : found) {
         changed.insert(changed.end(), partChanged.begin(), partChanged.end());
         selected.insert(selected.end(), partSelected.begin(), partSelected.end());
