@@ -107,7 +107,10 @@ public:
         selection.Add(&object, false, false);
         if (also != nullptr)
             selection.Add(also, false, false);
-        window_->RefreshProperties(false);
+        // As a click selects: the canvas draws the selection's frame and grips, and the panels
+        // and the menus follow it.
+        window_->GetMatControl()->RedrawSelectionChange();
+        (void)window_->OnSelectionChanged(&selection, 0);
         Settle();
     }
     void Command(std::uint32_t command)
