@@ -41,14 +41,34 @@ std::vector<QAction*> BarActions(const QMenuBar* bar)
     return actions;
 }
 
-QAction* FindAction(const QMenuBar* bar, std::uint32_t command)
+/// The first item of the command in the menu and its submenus, in the order of CollectActions.
+QAction* FindActionIn(const QMenu& menu, std::uint32_t command)
 {
-    if (command == 0) {
-        return nullptr;
-    }
-    for (QAction* action : BarActions(bar)) {
+    for (QAction* action : menu.actions()) {
         if (MenuItemCommand(action) == command) {
             return action;
+        }
+        if (const QMenu* sub = action->menu()) {
+            if (QAction* found = FindActionIn(*sub, command)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+/// The first item of the command in bar order. The walk stops there: the menus' refresh asks
+/// for a few items of the Edit menu each time, near the start of the bar.
+QAction* FindAction(const QMenuBar* bar, std::uint32_t command)
+{
+    if (command == 0 || bar == nullptr) {
+        return nullptr;
+    }
+    for (QAction* top : bar->actions()) {
+        if (const QMenu* menu = top->menu()) {
+            if (QAction* found = FindActionIn(*menu, command)) {
+                return found;
+            }
         }
     }
     return nullptr;
