@@ -715,11 +715,16 @@ bool CZM_TalvoWorkspaceDialog::OnCommand(std::uint32_t command)
         return true;
     }
     // A command given while a temporary tool is held (the space bar's hand) ends that tool.
+    const bool toolEnds = canvas_ && canvas_->HasTemporaryTool();
     if (canvas_) {
         (void)canvas_->PopTemporaryTool();
     }
     ShowZoom();
-    UpdateMenus();
+    // Undo and Redo end with the selection's refresh, whose last step brings the menus up to
+    // date: doing it again here would only read the same states twice.
+    if (toolEnds || (command != cmd::Undo && command != cmd::Redo)) {
+        UpdateMenus();
+    }
     // What the command carried of the menus' facts ends with it.
     menuState_.EndCarry();
     return true;

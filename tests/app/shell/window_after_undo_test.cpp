@@ -1,7 +1,8 @@
 // What the window shows after the steps that give their objects back as new ones (a layer's
 // colour, node kinds, deleted nodes) and a page added, done, undone and redone: the panels, the
 // page tabs and the side bar as they are painted on the screen are what a fresh refresh of the
-// selection and a repaint of every widget show.
+// selection and a repaint of every widget show, and the menus are what a fresh reading of their
+// states gives.
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
 #include "app/shell/editing_window.h"
@@ -15,9 +16,12 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -119,10 +123,37 @@ struct UndoneWindow : marlo::test::EditingWindow {
         }
         return Shown();
     }
+    /// Each item of the menu bar, depth first, as the menus show it.
+    struct Item {
+        QString text;
+        bool visible;
+        bool enabled;
+        bool checked;
+        bool operator==(const Item&) const = default;
+    };
+    std::vector<Item> MenuItems()
+    {
+        std::vector<Item> items;
+        const std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+            for (const QAction* action : actions) {
+                items.push_back({action->text(), action->isVisible(), action->isEnabled(), action->isChecked()});
+                if (const QMenu* menu = action->menu()) {
+                    collect(menu->actions());
+                }
+            }
+        };
+        if (const auto* bar = window.GetWindowRef()->findChild<QMenuBar*>()) {
+            collect(bar->actions());
+        }
+        return items;
+    }
     void ExpectAsRefreshed(const char* step, const char* when)
     {
         const QImage shown = Shown();
+        const std::vector<Item> menus = MenuItems();
         EXPECT_TRUE(shown == Refreshed()) << step << when;
+        window.UpdateMenus();
+        EXPECT_TRUE(menus == MenuItems()) << step << when << ": the menus";
     }
 };
 
