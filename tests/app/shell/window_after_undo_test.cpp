@@ -136,7 +136,8 @@ struct UndoneWindow : marlo::test::EditingWindow {
         std::vector<Item> items;
         const std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
             for (const QAction* action : actions) {
-                items.push_back({action->text(), action->isVisible(), action->isEnabled(), action->isChecked()});
+                items.push_back(
+                    {action->text(), action->isVisible(), action->isEnabled(), action->isChecked()});
                 if (const QMenu* menu = action->menu()) {
                     collect(menu->actions());
                 }
