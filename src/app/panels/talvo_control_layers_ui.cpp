@@ -623,10 +623,18 @@ bool CZM_TalvoControlLayersUI::MoveSelectionTo(const CZM_LayersDropTarget& drop)
         const bool showedPage = ShowsPage(workspace_);
         CZM_UndoBracket undo(workspace_, CZM_String(strings::UndoMoveLayers), CZM_UndoMode::Items);
         undo.RecordObjects(*page, touched);
-        if (!page->MoveSelectionInto(drop.target, drop.anchor)) {
+        const bool moved = page->MoveSelectionInto(drop.target, drop.anchor);
+        if (!moved) {
             undo.Cancel();
         }
         RedrawChanged(workspace_, showedPage, undo);
+        // The moved objects leave the selection: the panels and the menus follow it, as they do
+        // when the step is undone or redone.
+        if (moved) {
+            workspace_.OnSelectionChanged(&page->GetSelection(), kSelectionFlag);
+            Refresh(false);
+            return true;
+        }
     } else {
         workspace_.RedrawCanvas(false);
     }

@@ -1,8 +1,8 @@
 // What the window shows after the steps that give their objects back as new ones (a layer's
-// colour, node kinds, deleted nodes) and a page added, done, undone and redone: the panels, the
-// page tabs and the side bar as they are painted on the screen are what a fresh refresh of the
-// selection and a repaint of every widget show, and the menus are what a fresh reading of their
-// states gives.
+// colour, a row moved in the layers list, node kinds, deleted nodes) and a page added, done, undone and
+// redone: the panels, the page tabs and the side bar as they are painted on the screen are what a fresh
+// refresh of the selection and a repaint of every widget show, and the menus are what a fresh reading of
+// their states gives.
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
 #include "app/shell/editing_window.h"
@@ -77,6 +77,16 @@ struct UndoneWindow : marlo::test::EditingWindow {
         list.SetColorPicker([colour](std::uint32_t) { return std::optional<std::uint32_t>(colour); });
         (void)list.OnMouseDown(48, kRow + kRow / 2, 0);
         list.OnMouseUp(48, kRow + kRow / 2, 0);
+    }
+    /// The target's row dragged by its name above the row over it, at the top level.
+    void DragTargetRowUp()
+    {
+        CZM_TalvoControlLayers& list = *window.GetLayersControl()->GetLayersList();
+        constexpr int kRow = CZM_TalvoControlLayersUI::kRowHeight;
+        (void)list.OnMouseDown(200, kRow + kRow / 2, 0);
+        list.OnMouseDragged(200, kRow / 2);
+        list.OnMouseDragged(90, 3);
+        list.OnMouseUp(90, 3, 0);
     }
     /// The window as its widgets last painted it.
     QImage Shown()
@@ -169,6 +179,9 @@ TEST(WindowAfterUndoTest, PanelsTabsAndSideBarShowWhatAFreshRefreshShows)
     const Step steps[] = {
         {"layer colour", [](UndoneWindow& u) { u.SelectTarget(); },
          [](UndoneWindow& u) { u.PickColour(0x2080F0); }},
+        // The objects of rows moved in the list are no longer selected.
+        {"a row dragged in the layers list", [](UndoneWindow& u) { u.SelectTarget(); },
+         [](UndoneWindow& u) { u.DragTargetRowUp(); }},
         {"nodes to smooth", [](UndoneWindow& u) { u.PickCorners(); },
          [](UndoneWindow& u) { ASSERT_TRUE(u.Choose(cmd::NodesToSmooth)); }},
         {"delete nodes",
