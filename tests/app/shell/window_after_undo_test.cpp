@@ -1,8 +1,8 @@
 // What the window shows after the steps that give their objects back as new ones (a layer's
-// colour, a row moved in the layers list, node kinds, deleted nodes) and a page added, done, undone and
-// redone: the panels, the page tabs and the side bar as they are painted on the screen are what a fresh
-// refresh of the selection and a repaint of every widget show, and the menus are what a fresh reading of
-// their states gives.
+// colour, a row moved in the layers list, node kinds, deleted nodes) and a page added, done,
+// undone and redone: the panels, the page tabs and the side bar as they are painted on the
+// screen are what a fresh refresh of the selection and a repaint of every widget show, and the
+// menus are what a fresh reading of their states gives.
 #include "app/panels/talvo_control_layers.h"
 #include "app/panels/talvo_layers_ui.h"
 #include "app/shell/editing_window.h"
