@@ -224,6 +224,17 @@ struct EditedWindow : marlo::test::WindowFixture {
         Canvas().DrawRulerMarkers(false);
         EXPECT_TRUE(shown == Canvas().CopyViewImage()) << step;
     }
+    /// After a step (an undo when `undone`): the event loop's deferred work run, the view as
+    /// ExpectAsDrawnAside checks it, and whether the picture kept on the other side of the step on
+    /// top of the stack it went to stands for the page there.
+    void ExpectStepAsDrawnAside(const char* step, bool undone, bool keeps)
+    {
+        QApplication::processEvents();
+        ExpectAsDrawnAside(step);
+        const CZM_UndoManager_Talvo& manager = *window.GetUndoManager();
+        const CZM_UndoAction* across = undone ? manager.GetRedoAction() : manager.GetUndoAction();
+        EXPECT_EQ(Canvas().ArmPictureAcross(across, !undone), keeps) << step;
+    }
     /// The view as the edit left it, once the event loop has run what it deferred, against the
     /// view drawn again whole, mat included.
     void ExpectAsDrawnWhole(const char* step)
@@ -876,11 +887,7 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingDrawnAtOnceKeepsThePictureOnItsOtherS
     };
     for (const auto& step : steps) {
         step.edit(f);
-        QApplication::processEvents();
-        f.ExpectAsDrawnAside(step.name);
-        const CZM_UndoManager_Talvo& manager = *f.window.GetUndoManager();
-        const CZM_UndoAction* across = step.undone ? manager.GetRedoAction() : manager.GetUndoAction();
-        EXPECT_EQ(f.Canvas().ArmPictureAcross(across, !step.undone), step.keeps) << step.name;
+        f.ExpectStepAsDrawnAside(step.name, step.undone, step.keeps);
     }
     f.ExpectAsDrawnWhole("at the end");
 }
@@ -992,11 +999,7 @@ TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDra
         };
         for (const auto& step : steps) {
             step.edit(f);
-            QApplication::processEvents();
-            f.ExpectAsDrawnAside(step.name);
-            const CZM_UndoManager_Talvo& manager = *f.window.GetUndoManager();
-            const CZM_UndoAction* across = step.undone ? manager.GetRedoAction() : manager.GetUndoAction();
-            EXPECT_EQ(f.Canvas().ArmPictureAcross(across, !step.undone), wholePage) << step.name;
+            f.ExpectStepAsDrawnAside(step.name, step.undone, wholePage);
         }
         f.ExpectAsDrawnWhole("at the end");
     }
