@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -78,6 +79,13 @@ void AddObjectRows(const CZM_TalvoObject& object, const CZM_Bounds& visible, dou
     const double weight = 1.0 / static_cast<double>(end - first);
     steps[first] += weight;
     steps[end] -= weight;
+}
+
+/// `box` lies within `outer`; false for a box with a NaN side.
+bool Holds(const CZM_Bounds& outer, const CZM_Bounds& box)
+{
+    return box.left >= outer.left && box.right <= outer.right && box.top >= outer.top
+        && box.bottom <= outer.bottom;
 }
 
 /// No overlay list holds an object.
@@ -275,7 +283,32 @@ void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM
     RedrawArea(*reach);
 }
 
+void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by,
+                                             const std::function<void()>& meanwhile)
+{
+    // Each object's box and stroke moved by the step and nothing else: the reach moves with them.
+    // A view pixel more on each side takes in the rounding of the moved coordinates.
+    const double pixel = zoom_ > 0.0 ? 1.0 / zoom_ : 1.0;
+    CZM_Bounds reach = before;
+    reach.Unite({before.left + by.x - pixel, before.top + by.y - pixel, before.right + by.x + pixel,
+                 before.bottom + by.y + pixel});
+    bool ran = false;
+    const std::function<void()> once = [&] {
+        ran = true;
+        meanwhile();
+    };
+    DrawAreaAgain(reach, meanwhile ? &once : nullptr);
+    if (meanwhile && !ran) {
+        meanwhile();
+    }
+}
+
 void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& edited)
+{
+    DrawAreaAgain(edited, nullptr);
+}
+
+void CZM_TalvoControlMatUI::DrawAreaAgain(const CZM_Bounds& edited, const std::function<void()>* beside)
 {
     // An object outside the part may paint into it (a shadow, a decoration, a text edited inside a
     // group): then the whole view. The text being edited is the page's single selected text.
@@ -311,7 +344,9 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& edited)
         return;
     }
     if (area.Width() > 0 && area.Height() > 0) {
+        besideBands_ = beside;
         (void)PaintRows(objectsLayer_, 255, area);
+        besideBands_ = nullptr;
     }
     if (AllEmpty(overlayObjects_)) {
         overlayPart_.reset();
@@ -606,7 +641,11 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     };
     visibleRect_ = ViewRectToDocument(culled);
     // A part of the view asks only the objects near it, found through the index of their boxes.
-    if (area != nullptr) {
+    // A part that holds the boxes of the whole page (the area of a move of everything) would get
+    // every object from the index, after building it again and sorting what it found: each band
+    // culls the page's own list instead.
+    partHoldsPage_ = area != nullptr && over == nullptr && Holds(visibleRect_, page->GetRoot().GetHullBox());
+    if (area != nullptr && !partHoldsPage_) {
         if (cullIndex_ == nullptr) {
             cullIndex_ = std::make_unique<CZM_CanvasCullIndex>();
         }
@@ -640,6 +679,7 @@ bool CZM_TalvoControlMatUI::PaintDocument(CZM_DrawContext& context, int mode, co
     DrawOverlayListA(context, mode);
     partObjects_ = nullptr;
     partFromIndex_ = false;
+    partHoldsPage_ = false;
     if (registrationMarksShown_ && previewHost_ != nullptr) {
         (void)previewHost_->DrawRegistrationMarks(context, *document, page);
     }
@@ -667,7 +707,13 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     // A part too low for bands of rows that holds many objects (a strip across a full page) is
     // split into columns of the part instead: the culling's pad would give bands of a few rows
     // nearly every object of the strip each.
-    const bool columns = bands < 2 && partObjects_ != nullptr && partObjects_->size() >= kManyPartObjects;
+    std::size_t partCount = 0;
+    if (partObjects_ != nullptr) {
+        partCount = partObjects_->size();
+    } else if (partHoldsPage_) {
+        partCount = page.GetRoot().Children().size();
+    }
+    const bool columns = bands < 2 && partCount >= kManyPartObjects;
     if (columns) {
         bands = std::min(drawThreads_, culled.Width() / kMinBandHeight);
     }
@@ -743,11 +789,32 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
 
 void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& drawBand)
 {
+    if (bandsBeside_) {
+        // Asked for while the workers draw a part beside other work: drawn here, one by one.
+        for (int i = 0; i < bands; ++i) {
+            drawBand(i);
+        }
+        return;
+    }
     // The workers take one task at a time: a sorting into slices beside a step's recording ends
     // first.
     JoinSortBeside();
     if (bandWorkers_ == nullptr) {
         bandWorkers_ = std::make_unique<CZM_BandWorkers>(kMaxDrawThreads);
+    }
+    const std::function<void()>* beside = std::exchange(besideBands_, nullptr);
+    if (beside != nullptr && bands < kMaxDrawThreads) {
+        // The first task is the work beside, on this thread; each band has a worker.
+        bandsBeside_ = true;
+        bandWorkers_->Run(bands + 1, [&](int i) {
+            if (i == 0) {
+                (*beside)();
+            } else {
+                drawBand(i - 1);
+            }
+        });
+        bandsBeside_ = false;
+        return;
     }
     bandWorkers_->Run(bands, drawBand);
 }

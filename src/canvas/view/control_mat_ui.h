@@ -307,6 +307,11 @@ public:
     /// reach now cover, over the rest of the objects layer, and shows the result as Redraw(0)
     /// does. Every pixel comes out as a redraw of the whole view draws it.
     void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) override;
+    /// RedrawEdited after every object of the page moved by `by` (1/96 inch) in one batch: they
+    /// now reach where they reached before, moved by it. `meanwhile`, which may only read the
+    /// objects, runs on the calling thread while the drawing threads draw the part, or after the
+    /// drawing where it takes no threads.
+    void RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by, const std::function<void()>& meanwhile);
     /// The objects layer, the mat under it and the overlay lists on it show the current page
     /// exactly as it is now: a part of it may be drawn again alone after an edit.
     bool ObjectsLayerShowsPage() const;
@@ -596,7 +601,12 @@ private:
     /// holds objects that must be drawn on one thread or the region is too small to split.
     bool DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_DrawContext& context, int mode,
                                 const ZM_ImageRect& region, const ZM_ImageRect& culled, bool withMat);
-    /// Calls drawBand(i) for each of `bands` bands, each on a drawing thread of its own.
+    /// RedrawArea, with `beside` (or nothing) run on the calling thread while the part's bands are
+    /// drawn by the workers.
+    void DrawAreaAgain(const CZM_Bounds& reach, const std::function<void()>* beside);
+    /// Calls drawBand(i) for each of `bands` bands, each on a drawing thread of its own. Where a
+    /// part is drawn beside other work (besideBands_), the bands all go to the workers and the
+    /// calling thread does that work; bands asked for by that work are drawn on the calling thread.
     void RunBands(int bands, const std::function<void(int)>& drawBand);
     /// Calls the visitor it is given for each top-level object a drawing is to draw.
     using ObjectWalk = std::function<void(const std::function<void(const CZM_TalvoObject&)>&)>;
@@ -841,6 +851,12 @@ private:
     std::unique_ptr<CZM_CanvasCullIndex> cullIndex_;
     const std::vector<CZM_TalvoObject*>* partObjects_ = nullptr;
     bool partFromIndex_ = false;  // partObjects_ came from cullIndex_, which has their children
+    // The part drawn holds the whole page, so every object is asked without the index.
+    bool partHoldsPage_ = false;
+    // Work to run on the calling thread while a part's bands are drawn (RedrawMovedWhile), and
+    // whether the workers are drawing them beside it now.
+    const std::function<void()>* besideBands_ = nullptr;
+    bool bandsBeside_ = false;
     // The scroll position the objects layer was drawn at, and whether it still shows the page as
     // laid out now (a new layout or mat picture makes it stale).
     CZM_Point<int> objectsLayerScroll_;

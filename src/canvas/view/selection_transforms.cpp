@@ -553,22 +553,11 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         break;
     }
     selection.EndTransform();
-    if (asPicture) {
-        // Every object moved by the step: so does their picture, in view pixels.
-        const double k = kPixelsPerInch * zoom_;
-        ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)));
-    } else {
-        if (before) {
-            RedrawEdited(*before, selection.Objects());
-        } else {
-            Redraw(0);
-        }
-        NoteMoveDrawn();
-    }
     // Plain shapes moved as one batch change nothing but where they lie: the panels, the step
     // and the recovery's notes only read them, while the page is sorted into the sharp slices
-    // beside.
+    // beside, or the area of the move is drawn beside.
     const bool batch = selection.LastChangeWasBatchMove();
+    const CZM_UndoAction* recorded = nullptr;
     const auto record = [&] {
         if (batch) {
             workspace_->RefreshPropertiesAfterMove(treeBefore);
@@ -580,19 +569,38 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         }
         selection.AddTransformUndoItems(*action);
         (void)action->SaveRedoSnapshot(CZM_UndoMode::Items);
-        const CZM_UndoAction* recorded = action.get();
+        recorded = action.get();
         workspace_->AddUndoAction(std::move(action));
-        if (keptBefore) {
-            // The step counts only as the one the stack now holds on top.
-            const CZM_UndoManager_Talvo* manager = workspace_->GetUndoManager();
-            KeepPictureAcrossMove(manager != nullptr && manager->GetUndoAction() == recorded ? recorded
-                                                                                             : nullptr);
-        }
     };
-    if (asPicture && batch) {
-        SortSlicesWhile(record);
+    if (asPicture) {
+        // Every object moved by the step: so does their picture, in view pixels.
+        const double k = kPixelsPerInch * zoom_;
+        ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)));
+        if (batch) {
+            SortSlicesWhile(record);
+        } else {
+            record();
+        }
     } else {
-        record();
+        if (before && batch && everything) {
+            const double units = CZM_TalvoObject::kUnitsPerInch;
+            RedrawMovedWhile(*before, {by.x * units, by.y * units}, record);
+            NoteMoveDrawn();
+        } else {
+            if (before) {
+                RedrawEdited(*before, selection.Objects());
+            } else {
+                Redraw(0);
+            }
+            NoteMoveDrawn();
+            record();
+        }
+    }
+    if (keptBefore && recorded != nullptr) {
+        // The step counts only as the one the stack now holds on top.
+        const CZM_UndoManager_Talvo* manager = workspace_->GetUndoManager();
+        KeepPictureAcrossMove(manager != nullptr && manager->GetUndoAction() == recorded ? recorded
+                                                                                         : nullptr);
     }
 }
 

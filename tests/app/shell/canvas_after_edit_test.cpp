@@ -224,6 +224,17 @@ struct EditedWindow : marlo::test::WindowFixture {
         Canvas().DrawRulerMarkers(false);
         EXPECT_TRUE(shown == Canvas().CopyViewImage()) << step;
     }
+    /// After a step (an undo when `undone`): the event loop's deferred work run, the view as
+    /// ExpectAsDrawnAside checks it, and whether the picture kept on the other side of the step on
+    /// top of the stack it went to stands for the page there.
+    void ExpectStepAsDrawnAside(const char* step, bool undone, bool keeps)
+    {
+        QApplication::processEvents();
+        ExpectAsDrawnAside(step);
+        const CZM_UndoManager_Talvo& manager = *window.GetUndoManager();
+        const CZM_UndoAction* across = undone ? manager.GetRedoAction() : manager.GetUndoAction();
+        EXPECT_EQ(Canvas().ArmPictureAcross(across, !undone), keeps) << step;
+    }
     /// The view as the edit left it, once the event loop has run what it deferred, against the
     /// view drawn again whole, mat included.
     void ExpectAsDrawnWhole(const char* step)
@@ -876,11 +887,7 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingDrawnAtOnceKeepsThePictureOnItsOtherS
     };
     for (const auto& step : steps) {
         step.edit(f);
-        QApplication::processEvents();
-        f.ExpectAsDrawnAside(step.name);
-        const CZM_UndoManager_Talvo& manager = *f.window.GetUndoManager();
-        const CZM_UndoAction* across = step.undone ? manager.GetRedoAction() : manager.GetUndoAction();
-        EXPECT_EQ(f.Canvas().ArmPictureAcross(across, !step.undone), step.keeps) << step.name;
+        f.ExpectStepAsDrawnAside(step.name, step.undone, step.keeps);
     }
     f.ExpectAsDrawnWhole("at the end");
 }
@@ -941,39 +948,60 @@ TEST(CanvasAfterEditTest, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingD
 
 // A strip across the page holding many objects, too low for bands of rows, is drawn again in
 // columns of the part on the drawing threads: each column's edge cuts through squares and strokes,
-// and what the view ends with is what a whole drawing shows.
+// and what the view ends with is what a whole drawing shows. Where the strip is the whole page, its
+// columns are drawn beside the step's recording, culled from the page's own list, over the area it
+// covered moved by the step; the picture from before each step is kept for its undo and redo.
 TEST(CanvasAfterEditTest, ALowStripOfManyIsDrawnAgainInColumnsAsAWholeDrawingDrawsIt)
 {
-    EditedWindow f;
-    ThePreferences().arrowKeyIncrement = 0.01;
-    CZM_TalvoPage& page = *f.window.GetCurrentPage();
-    CZM_TalvoSelection& selection = page.GetSelection();
-    selection.Clear();
-    constexpr int kColumns = 400;
-    for (int i = 0; i < 2'800; ++i) {
-        const double left = 0.2 + (i % kColumns) * 0.02;
-        const double top = 2.2 + (i / kColumns) * 0.02;
-        auto shape
-            = Filled(RectInches(left, top, left + 0.014, top + 0.014), 0xFF000000U | (i * 2654435761U >> 8));
-        if (i % 7 == 0) {
-            EXPECT_TRUE(shape->SetStrokeWidth(0.008 * CZM_TalvoObject::kUnitsPerInch));
+    for (const bool wholePage : {false, true}) {
+        SCOPED_TRACE(wholePage ? "the strip is the whole page" : "the strip beside other objects");
+        EditedWindow f;
+        // The whole page moves further than the margins of the area drawn again around it.
+        ThePreferences().arrowKeyIncrement = wholePage ? 0.25 : 0.01;
+        CZM_TalvoPage& page = *f.window.GetCurrentPage();
+        CZM_TalvoSelection& selection = page.GetSelection();
+        selection.Clear();
+        while (wholePage && page.GetRoot().GetChildCount() > 0) {
+            ASSERT_TRUE(page.DeleteLayer(page.GetRoot().GetChild(0), nullptr));
         }
-        CZM_TalvoObject* added = shape.get();
-        ASSERT_TRUE(page.AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr));
-        selection.Add(added, false, false);
-    }
-    (void)f.window.OnSelectionChanged(&selection, 0);
-    f.window.RedrawCanvas(false);
-    QApplication::processEvents();
-    const EditStep steps[] = {
-        {"a nudge of the strip", [](EditedWindow& w) { w.Key(Qt::Key_Right); }},
-        {"another, down", [](EditedWindow& w) { w.Key(Qt::Key_Down); }},
-        {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }},
-        {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }},
-    };
-    for (const auto& step : steps) {
-        step.edit(f);
-        f.ExpectAsDrawnWhole(step.name);
+        constexpr int kColumns = 400;
+        for (int i = 0; i < 2'800; ++i) {
+            const double left = 0.2 + (i % kColumns) * 0.02;
+            const double top = 2.2 + (i / kColumns) * 0.02;
+            auto shape = Filled(RectInches(left, top, left + 0.014, top + 0.014),
+                                0xFF000000U | (i * 2654435761U >> 8));
+            if (i % 7 == 0) {
+                EXPECT_TRUE(shape->SetStrokeWidth(0.008 * CZM_TalvoObject::kUnitsPerInch));
+            }
+            CZM_TalvoObject* added = shape.get();
+            ASSERT_TRUE(page.AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr));
+            selection.Add(added, false, false);
+        }
+        (void)f.window.OnSelectionChanged(&selection, 0);
+        f.window.RedrawCanvas(false);
+        QApplication::processEvents();
+        struct Step {
+            const char* name;
+            std::function<void(EditedWindow&)> edit;
+            bool undone;
+        };
+        const Step steps[] = {
+            {"a nudge of the strip", [](EditedWindow& w) { w.Key(Qt::Key_Right); }, false},
+            {"another, down", [](EditedWindow& w) { w.Key(Qt::Key_Down); }, false},
+            {"another, up and left",
+             [](EditedWindow& w) {
+                 w.Key(Qt::Key_Up);
+                 w.Key(Qt::Key_Left);
+             },
+             false},
+            {"its undo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); }, true},
+            {"its redo", [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); }, false},
+        };
+        for (const auto& step : steps) {
+            step.edit(f);
+            f.ExpectStepAsDrawnAside(step.name, step.undone, wholePage);
+        }
+        f.ExpectAsDrawnWhole("at the end");
     }
 }
 
