@@ -352,4 +352,16 @@ TEST(SelectionDecorations, SelectAllAnswersWhatTheListedObjectsHold)
             c.after(f, *decorated);
         EXPECT_EQ(f.page().GetSelection().HasDecorations(), c.expected);
     }
+    // The children of a group listed, then a decorated object beside the group added: the
+    // group's count no longer answers for the listing.
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* grouped = f.Add(std::move(group));
+    CZM_TalvoObject* beside = f.Add(MakeRectInches(2, 0, 3, 1));
+    ASSERT_TRUE(beside->SetLineFill(&lines, true));
+    EXPECT_EQ(grouped->GetPaintCounts().decorated, 0);
+    f.page().GetSelection().SelectAllChildren(*grouped);
+    f.page().GetSelection().Add(beside, false, false);
+    EXPECT_TRUE(f.page().GetSelection().HasDecorations());
 }
