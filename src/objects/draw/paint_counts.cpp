@@ -1,8 +1,8 @@
 // The paint counts of an object's tree: how many of its objects the painter must draw on one
-// thread, how many hold a shadow, how many texts are being edited and how many hold decorations. A canvas
-// asks them of the page's root before every partial redraw, so they are kept as the tree changes instead of
-// walked: a tree's counts are its own part plus its children's, and each change adds its difference to the
-// object and the trees above it.
+// thread, how many hold a shadow, how many texts are being edited and how many hold decorations.
+// A canvas asks them of the page's root before every partial redraw, so they are kept as the tree
+// changes instead of walked: a tree's counts are its own part plus its children's, and each change
+// adds its difference to the object and the trees above it.
 //
 // What changes them: an object joining or leaving a parent (SetParent, which every child-list
 // operation calls), and a change of an object's fill type, shadow or decorations, or of whether a
