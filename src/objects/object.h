@@ -336,6 +336,30 @@ public:
     virtual void SetShadowType(CZM_ShadowCorner type);
     /// The shadow size in internal units.
     virtual double GetShadowSizeInternal() const { return shadowSize_ * kUnitsPerInch; }
+    /// True when this object and `other` are both plain shapes (whose style getters read their
+    /// own settings and answer Same) and each of those getters gives both the same value: fill
+    /// and stroke type, colour and alpha, the stroke's width, cap, join and miter, the style,
+    /// shadow corner, size and miter, weld, cut/draw type and the dash style. Values compare
+    /// with ==, so a NaN never matches; a pen stroke never does either (its colour is the pen's).
+    bool SharesPlainAppearance(const CZM_TalvoObject& other) const;
+    /// Asks the processor for what the style getters and SharesPlainAppearance read. The objects
+    /// of a page lie apart in memory, so a walk over many asks it a few objects ahead.
+    void PrefetchStyle() const
+    {
+        __builtin_prefetch(&style_);
+        __builtin_prefetch(&fillType_);
+        __builtin_prefetch(&strokeMiter_);
+        __builtin_prefetch(&dashStyle_);
+    }
+    /// Asks the processor for what selecting the object reads and writes: its flags, parent and
+    /// boxes, and the owner and decoration links that IsSelected and SetSelected follow.
+    void PrefetchSelecting() const
+    {
+        __builtin_prefetch(&visible_, 1);
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&decorationOwner_);
+        __builtin_prefetch(&lattice_);
+    }
     /// Removes every own path that lies inside another.
     virtual void DeleteInnerPaths();
     /// Grows the shadow object from the own outline's original points by the shadow size, with
@@ -844,15 +868,17 @@ public:
 
     // ---- What painting the tree needs to know (objects/draw/paint_reach.h reads them)
     /// How many objects of the tree below and including this one the painter may not draw on
-    /// several threads, how many hold a shadow, and how many texts are being edited (their
-    /// selected characters' cells may reach past their box). Kept as objects join and leave the
-    /// tree and change their fill type, shadow, decorations or editing, so that a page of any size
+    /// several threads, how many hold a shadow, how many texts are being edited (their selected
+    /// characters' cells may reach past their box) and how many hold a decoration of their own
+    /// (HasDecorations of the tree is then true). Kept as objects join and leave the tree and
+    /// change their fill type, shadow, decorations or editing, so that a page of any size
     /// answers at once; the first call on a tree counts it. Main thread only: the first call
     /// writes the counts.
     struct PaintCounts {
         int singleThreaded = 0;
         int shadows = 0;
         int editedTexts = 0;
+        int decorated = 0;
     };
     PaintCounts GetPaintCounts() const;
 

@@ -2,6 +2,7 @@
 // beyond its own field (the change record and the generated decorations).
 #include "objects/object.h"
 
+#include "objects/object_shape.h"
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_frame.h"
@@ -9,6 +10,7 @@
 #include "objects/tree_box_log.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -320,6 +322,20 @@ bool CZM_TalvoObject::SetShadowSize(double inches)
     SetModified();
     RefreshShadow();
     return true;
+}
+
+bool CZM_TalvoObject::SharesPlainAppearance(const CZM_TalvoObject& other) const
+{
+    if (typeid(*this) != typeid(CZM_TalvoObjectShape) || typeid(other) != typeid(CZM_TalvoObjectShape))
+        return false;
+    return fillType_ == other.fillType_ && fillColor_ == other.fillColor_ && fillAlpha_ == other.fillAlpha_
+        && strokeType_ == other.strokeType_ && strokeType_ != CZM_StrokeType::Pen
+        && strokeColor_ == other.strokeColor_ && strokeAlpha_ == other.strokeAlpha_
+        && strokeWidth_ == other.strokeWidth_ && strokeMiter_ == other.strokeMiter_
+        && strokeCap_ == other.strokeCap_ && strokeJoin_ == other.strokeJoin_ && style_ == other.style_
+        && shadowType_ == other.shadowType_ && shadowSize_ == other.shadowSize_
+        && shadowMiter_ == other.shadowMiter_ && weld_ == other.weld_ && cutDrawType_ == other.cutDrawType_
+        && dashStyle_ == other.dashStyle_;
 }
 
 CZM_QueryAnswer CZM_TalvoObject::GetShadowMiter(double& out) const

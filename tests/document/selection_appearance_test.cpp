@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 using marlo::test::MakeRectInches;
@@ -355,5 +356,72 @@ TEST(SelectionAppearance, ALargeSelectionReadInRangesGivesEveryGettersAnswer)
         for (CZM_TalvoObject* shape : shapes)
             f.page().GetSelection().Add(shape, false, false);
         ExpectSummaryOfGetters(f.page().GetSelection());
+    }
+}
+
+// Shapes alike in every setting are each only compared with the first: a difference in any one
+// setting, at one shape far down alone, is still found, as is a pen's own colour where the
+// stroke colours agree.
+TEST(SelectionAppearance, OneSettingThatDiffersAmongManyAlikeShapesIsFound)
+{
+    CZM_TalvoStrokeStyle dashed(CZM_TalvoStrokeStyle::Lengths {6, 6});
+    CZM_TalvoPenColor red;
+    red.SetColorAndName(0xFF0000FF, "Red");
+    CZM_TalvoPenColor blue;
+    blue.SetColorAndName(0xFFFF0000, "Blue");
+    using Change = std::function<void(CZM_TalvoObject&)>;
+    const struct {
+        const char* name;
+        Change every;  // each shape first, or null
+        Change change;  // then the one shape alone
+    } cases[] = {
+        {"fill type", nullptr, [](CZM_TalvoObject& o) { o.SetFillType(CZM_FillType::None); }},
+        {"fill colour", nullptr, [](CZM_TalvoObject& o) { o.SetFillColor(0xFF0000FF); }},
+        {"fill alpha", nullptr, [](CZM_TalvoObject& o) { (void)o.SetFillAlpha(0.5); }},
+        {"stroke type", nullptr, [](CZM_TalvoObject& o) { o.SetStrokeType(CZM_StrokeType::None); }},
+        {"stroke colour", nullptr, [](CZM_TalvoObject& o) { o.SetStrokeColor(0xFF00FF00); }},
+        {"stroke alpha", nullptr, [](CZM_TalvoObject& o) { (void)o.SetStrokeAlpha(0.5); }},
+        {"stroke width", nullptr, [](CZM_TalvoObject& o) { (void)o.SetStrokeWidth(3.0); }},
+        {"stroke miter", nullptr, [](CZM_TalvoObject& o) { (void)o.SetStrokeMiter(2.0); }},
+        {"stroke cap", nullptr, [](CZM_TalvoObject& o) { o.SetStrokeCap(CZM_LineCap::Round); }},
+        {"stroke join", nullptr, [](CZM_TalvoObject& o) { o.SetStrokeJoin(CZM_LineJoin::Bevel); }},
+        {"style", nullptr, [](CZM_TalvoObject& o) { o.SetStyle(CZM_ObjectStyle::Shadow); }},
+        {"shadow corner", nullptr, [](CZM_TalvoObject& o) { o.SetShadowType(CZM_ShadowCorner::Pointed); }},
+        {"shadow size", nullptr, [](CZM_TalvoObject& o) { (void)o.SetShadowSize(0.4); }},
+        {"shadow miter", nullptr, [](CZM_TalvoObject& o) { (void)o.SetShadowMiter(3.0); }},
+        {"weld", nullptr, [](CZM_TalvoObject& o) { (void)o.SetWeld(true); }},
+        {"cut type", nullptr, [](CZM_TalvoObject& o) { o.SetCutDrawType(CZM_CutDrawType::Score); }},
+        {"dash", [&](CZM_TalvoObject& o) { o.SetDashStyle(&dashed); },
+         [](CZM_TalvoObject& o) { o.SetDashStyle(nullptr); }},
+        {"pen",
+         [&](CZM_TalvoObject& o) {
+             o.SetStrokeType(CZM_StrokeType::Pen);
+             o.SetStrokePen(&red);
+         },
+         [&](CZM_TalvoObject& o) { o.SetStrokePen(&blue); }},
+    };
+    const auto anyMixed = [](const CZM_SelectionSummary& s) {
+        return s.fillType.IsMixed() || s.fillColor.IsMixed() || s.fillAlpha.IsMixed()
+            || s.strokeType.IsMixed() || s.strokeColor.IsMixed() || s.strokeAlpha.IsMixed()
+            || s.strokeWidth.IsMixed() || s.strokeMiter.IsMixed() || s.strokeCap.IsMixed()
+            || s.strokeJoin.IsMixed() || s.style.IsMixed() || s.shadowType.IsMixed() || s.shadowSize.IsMixed()
+            || s.shadowMiter.IsMixed() || s.weld.IsMixed() || s.cutDrawType.IsMixed();
+    };
+    constexpr int kCount = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        std::vector<CZM_TalvoObject*> shapes;
+        for (int i = 0; i < kCount; ++i) {
+            shapes.push_back(f.Add(MakeRectInches(i * 0.1, 0, i * 0.1 + 0.05, 0.05)));
+            if (c.every)
+                c.every(*shapes.back());
+        }
+        c.change(*shapes[kCount - 7]);
+        f.page().SetAllSelected(true);
+        ExpectSummaryOfGetters(f.page().GetSelection());
+        const CZM_SelectionSummary summary = ReadSelectionSummary(f.page().GetSelection());
+        const bool dash = std::string_view(c.name) == "dash";
+        EXPECT_TRUE(dash ? summary.dashStyle == nullptr : anyMixed(summary)) << "nothing differs";
     }
 }

@@ -294,3 +294,74 @@ TEST(SelectionDecorations, ALargeSelectionFindsADecorationInAnyRange)
         EXPECT_EQ(f.page().GetSelection().HasDecorations(), c.decorated >= 0);
     }
 }
+
+// Select All answers from the page's kept count of decorated objects: the count follows a
+// decoration set or removed after the selection was made, one inside a group, and a decorated
+// object left out of the listing (hidden, or taken out of it) does not count.
+TEST(SelectionDecorations, SelectAllAnswersWhatTheListedObjectsHold)
+{
+    const CZM_TalvoLineFillSettings lines;
+    const struct {
+        const char* name;
+        std::function<void(PageFixture&, CZM_TalvoObject& decorated)> before;  // before Select All
+        std::function<void(PageFixture&, CZM_TalvoObject& decorated)> after;  // after it
+        bool expected;
+    } cases[] = {
+        {"none", nullptr, nullptr, false},
+        {"set before", [&](PageFixture&, CZM_TalvoObject& o) { (void)o.SetLineFill(&lines, true); }, nullptr,
+         true},
+        {"set after", nullptr, [&](PageFixture&, CZM_TalvoObject& o) { (void)o.SetLineFill(&lines, true); },
+         true},
+        {"set before, removed after",
+         [&](PageFixture&, CZM_TalvoObject& o) { (void)o.SetLineFill(&lines, true); },
+         [](PageFixture&, CZM_TalvoObject& o) { o.RemoveDecorations(kDecorationLineFill); }, false},
+        {"hidden",
+         [&](PageFixture&, CZM_TalvoObject& o) {
+             (void)o.SetLineFill(&lines, true);
+             o.SetVisible(false);
+         },
+         nullptr, false},
+        {"taken out of the listing",
+         [&](PageFixture&, CZM_TalvoObject& o) { (void)o.SetLineFill(&lines, true); },
+         [](PageFixture& f, CZM_TalvoObject& o) { (void)f.page().GetSelection().Remove(&o); }, false},
+        {"inside a group",
+         [&](PageFixture& f, CZM_TalvoObject&) {
+             auto group = std::make_unique<CZM_TalvoObjectGroup>();
+             auto inner = MakeRectInches(8, 0, 9, 1);
+             (void)inner->SetLineFill(&lines, true);
+             group->AddChild(std::move(inner));
+             (void)f.Add(std::move(group));
+         },
+         nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        CZM_TalvoObject* decorated = nullptr;
+        for (double x : {0.0, 2.0, 4.0}) {
+            CZM_TalvoObject* added = f.Add(MakeRectInches(x, 0, x + 1, 1));
+            if (x == 2.0)
+                decorated = added;
+        }
+        // The counts are first taken here, as a canvas would have drawn the page.
+        EXPECT_EQ(f.page().GetRoot().GetPaintCounts().decorated, 0);
+        if (c.before)
+            c.before(f, *decorated);
+        f.page().SetAllSelected(true);
+        if (c.after)
+            c.after(f, *decorated);
+        EXPECT_EQ(f.page().GetSelection().HasDecorations(), c.expected);
+    }
+    // The children of a group listed, then a decorated object beside the group added: the
+    // group's count no longer answers for the listing.
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* grouped = f.Add(std::move(group));
+    CZM_TalvoObject* beside = f.Add(MakeRectInches(2, 0, 3, 1));
+    ASSERT_TRUE(beside->SetLineFill(&lines, true));
+    EXPECT_EQ(grouped->GetPaintCounts().decorated, 0);
+    f.page().GetSelection().SelectAllChildren(*grouped);
+    f.page().GetSelection().Add(beside, false, false);
+    EXPECT_TRUE(f.page().GetSelection().HasDecorations());
+}

@@ -113,6 +113,12 @@ bool CZM_TalvoSelection::KeepIfListing(std::span<const int> ids)
 
 void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
 {
+    ListAllChildren(parent);
+    listedChildren_ = ChildrenRecord {&parent, membershipRevision_};
+}
+
+void CZM_TalvoSelection::ListAllChildren(const CZM_TalvoObject& parent)
+{
     ++membershipRevision_;
     const auto& children = parent.Children();
     const auto selectable = [&parent](const CZM_TalvoObject& object) {
@@ -180,12 +186,16 @@ void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
 {
     // No child is listed yet, so the member set is asked nothing, and it is filled after the walk
     // from the listing alone. The selection's box is gathered on the way, in the listing's order
-    // as GetBounds takes it: each child is read once. (Ranges on threads were tried here: on a
-    // loaded machine their start cost more than they saved at 10,000 children.)
+    // as GetBounds takes it: each child is read once, and asked for a few children ahead. (Ranges
+    // on threads were tried here: on a loaded machine their start cost more than they saved at
+    // 10,000 children.)
     const auto& children = parent.Children();
     objects_.reserve(children.size());
     CZM_SelectionBoundsUnion bounds;
+    constexpr std::ptrdiff_t kAhead = 8;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (children.rend() - it > kAhead)
+            it[kAhead]->PrefetchSelecting();
         CZM_TalvoObject& child = **it;
         // Flagged without being listed: Add passes over it.
         if (child.GetParent() != &parent || !child.IsVisible() || child.IsLocked() || child.IsSelected())

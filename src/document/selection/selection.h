@@ -374,6 +374,16 @@ private:
         int changes = 0;
     };
     mutable std::optional<BoundsRecord> lastBounds_;
+    // The parent whose children SelectAllChildren listed last, while the listing is still that
+    // one (its membership revision): every listed object then lies in the parent's tree, whose
+    // kept counts answer for all of them at once.
+    struct ChildrenRecord {
+        const CZM_TalvoObject* parent = nullptr;
+        std::uint64_t membership = 0;
+    };
+    std::optional<ChildrenRecord> listedChildren_;
+    /// SelectAllChildren but for the record of it.
+    void ListAllChildren(const CZM_TalvoObject& parent);
     /// SelectAllChildren from an empty selection.
     void SelectChildrenOfNothing(const CZM_TalvoObject& parent);
     /// The revision of the tree the object lies in.

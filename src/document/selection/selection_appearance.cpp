@@ -10,6 +10,7 @@
 #include "objects/styles/pattern_fill.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -289,8 +290,11 @@ namespace {
 /// the first object's, together give what one fold over the whole list gives.
 class SummaryFold {
 public:
-    explicit SummaryFold(CZM_SelectionSummary& summary)
+    /// `first`, when given, is the object whose answers the summary was started from: an object
+    /// that shares its plain appearance changes no setting and is passed over.
+    explicit SummaryFold(CZM_SelectionSummary& summary, const CZM_TalvoObject* first = nullptr)
         : s_(summary)
+        , first_(first)
     { }
 
     void Add(std::span<CZM_TalvoObject* const> run)
@@ -318,18 +322,37 @@ public:
 
     /// A run at a time, each setting over the whole run: a short loop per setting lets the
     /// processor fetch several objects at once, and the run's objects stay cached for the next
-    /// setting. A setting found mixed skips the rest.
+    /// setting. A setting found mixed skips the rest. Of a page of alike shapes each is only
+    /// compared with the first.
     void AddInRuns(std::span<CZM_TalvoObject* const> objects)
     {
         constexpr std::size_t kRun = 64;
-        for (std::size_t start = 0; start < objects.size(); start += kRun)
-            Add(objects.subspan(start, std::min(kRun, objects.size() - start)));
+        constexpr std::size_t kAhead = 8;
+        std::array<CZM_TalvoObject*, kRun> differing {};
+        for (std::size_t start = 0; start < objects.size(); start += kRun) {
+            const std::span<CZM_TalvoObject* const> run
+                = objects.subspan(start, std::min(kRun, objects.size() - start));
+            if (first_ == nullptr) {
+                Add(run);
+                continue;
+            }
+            std::size_t count = 0;
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                if (start + i + kAhead < objects.size())
+                    objects[start + i + kAhead]->PrefetchStyle();
+                if (!run[i]->SharesPlainAppearance(*first_))
+                    differing[count++] = run[i];
+            }
+            if (count != 0)
+                Add(std::span<CZM_TalvoObject* const>(differing.data(), count));
+        }
     }
 
     bool DashShared() const { return dashShared_; }
 
 private:
     CZM_SelectionSummary& s_;
+    const CZM_TalvoObject* first_;
     CommonFold<CZM_FillType> fillType_ {s_.fillType, std::optional(CZM_FillType::Mixed)};
     CommonFold<std::uint32_t> fillColor_ {s_.fillColor};
     CommonFold<double> fillAlpha_ {s_.fillAlpha};
@@ -403,7 +426,7 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
                 container = true;
                 return;
             }
-            SummaryFold fold(read[part]);
+            SummaryFold fold(read[part], objects.front());
             fold.AddInRuns(range);
             dashShared[part] = fold.DashShared() ? 1 : 0;
         });
@@ -416,8 +439,9 @@ CZM_SelectionSummary ReadSelectionSummary(const CZM_TalvoSelection& selection)
             return summary;
         }
     }
-    SummaryFold fold(summary);
-    fold.AddInRuns(all);
+    SummaryFold fold(summary, objects.front());
+    fold.Add(all.first(1));
+    fold.AddInRuns(rest);
     if (!fold.DashShared())
         summary.dashStyle = nullptr;
     return summary;

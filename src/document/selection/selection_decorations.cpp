@@ -67,9 +67,15 @@ void CZM_TalvoSelection::GetCommonPierce(CZM_TalvoPierceSettings& out, bool& dif
 
 bool CZM_TalvoSelection::HasDecorations() const
 {
-    // The menus ask this after every change of a selection; most selections hold no decoration,
-    // so a large one is read to its end, in ranges on a few threads. Each object answers from its
-    // own records and its children's.
+    // The menus ask this after every change of a selection; most selections hold no decoration.
+    // Children listed by SelectAllChildren lie in their parent's tree, whose kept count says at
+    // once when none of its objects holds one. Any other large selection is read to its end, in
+    // ranges on a few threads; each object answers from its own records and its children's.
+    if (objects_.empty())
+        return false;
+    if (listedChildren_ && listedChildren_->membership == membershipRevision_
+        && listedChildren_->parent->GetPaintCounts().decorated == 0)
+        return false;
     constexpr std::size_t kRun = 256;
     std::atomic<bool> found = false;
     InParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerStylePart, kMostObjectParts),

@@ -1,8 +1,8 @@
 // The paint counts of an object's tree: how many of its objects the painter must draw on one
-// thread, how many hold a shadow, and how many texts are being edited. A canvas asks them of the
-// page's root before every partial redraw, so they are kept as the tree changes instead of walked:
-// a tree's counts are its own part plus its children's, and each change adds its difference to the
-// object and the trees above it.
+// thread, how many hold a shadow, how many texts are being edited and how many hold decorations.
+// A canvas asks them of the page's root before every partial redraw, so they are kept as the tree
+// changes instead of walked: a tree's counts are its own part plus its children's, and each change
+// adds its difference to the object and the trees above it.
 //
 // What changes them: an object joining or leaving a parent (SetParent, which every child-list
 // operation calls), and a change of an object's fill type, shadow or decorations, or of whether a
@@ -37,7 +37,7 @@ CZM_TalvoObject::PaintCounts CZM_TalvoObject::OwnPaintCounts() const
     const bool decorated = rhinestone_ || lattice_ || lineFill_ || pierce_;
     const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(this);
     return {(container || plainShape) && !decorated ? 0 : 1, shadow_ ? 1 : 0,
-            text != nullptr && text->GetCaretFlag() ? 1 : 0};
+            text != nullptr && text->GetCaretFlag() ? 1 : 0, decorated ? 1 : 0};
 }
 
 void CZM_TalvoObject::CountPaint() const
@@ -51,6 +51,7 @@ void CZM_TalvoObject::CountPaint() const
         paintCounts_.singleThreaded += child->paintCounts_.singleThreaded;
         paintCounts_.shadows += child->paintCounts_.shadows;
         paintCounts_.editedTexts += child->paintCounts_.editedTexts;
+        paintCounts_.decorated += child->paintCounts_.decorated;
     }
     paintCounted_ = true;
 }
@@ -63,13 +64,15 @@ CZM_TalvoObject::PaintCounts CZM_TalvoObject::GetPaintCounts() const
 
 void CZM_TalvoObject::AddPaintCountsUp(const PaintCounts& difference)
 {
-    if (difference.singleThreaded == 0 && difference.shadows == 0 && difference.editedTexts == 0)
+    if (difference.singleThreaded == 0 && difference.shadows == 0 && difference.editedTexts == 0
+        && difference.decorated == 0)
         return;
     // Above a tree not counted yet nothing is counted either: its count will take this one's.
     for (CZM_TalvoObject* object = this; object && object->paintCounted_; object = object->parent_) {
         object->paintCounts_.singleThreaded += difference.singleThreaded;
         object->paintCounts_.shadows += difference.shadows;
         object->paintCounts_.editedTexts += difference.editedTexts;
+        object->paintCounts_.decorated += difference.decorated;
     }
 }
 
@@ -79,7 +82,7 @@ void CZM_TalvoObject::PaintKindChanged()
         return;
     const PaintCounts own = OwnPaintCounts();
     AddPaintCountsUp({own.singleThreaded - ownPaint_.singleThreaded, own.shadows - ownPaint_.shadows,
-                      own.editedTexts - ownPaint_.editedTexts});
+                      own.editedTexts - ownPaint_.editedTexts, own.decorated - ownPaint_.decorated});
     ownPaint_ = own;
 }
 
@@ -88,7 +91,7 @@ void CZM_TalvoObject::SetParent(CZM_TalvoObject* parent)
     if (parent == parent_)
         return;
     const auto negated = [](const PaintCounts& counts) {
-        return PaintCounts {-counts.singleThreaded, -counts.shadows, -counts.editedTexts};
+        return PaintCounts {-counts.singleThreaded, -counts.shadows, -counts.editedTexts, -counts.decorated};
     };
     if (parent_ && parent_->paintCounted_)
         parent_->AddPaintCountsUp(negated(paintCounts_));
