@@ -6,6 +6,7 @@
 #include "objects/draw/draw_context.h"
 #include "objects/object.h"
 #include "objects/tree_box_log.h"
+#include "objects/visibility_revision.h"
 
 #include <algorithm>
 #include <array>
@@ -66,6 +67,7 @@ struct CZM_TalvoSnapTargets::Following {
     bool centres = false;  // whether the sources' centre lines were taken
     std::vector<const CZM_TalvoObject*> children;  // the root's, as they were read
     std::vector<std::uint8_t> visible;  // each child's, as it was read
+    std::uint64_t visibility = 0;  // the objects' visibility revision when `visible` was read
     std::vector<std::int32_t> sourceOf;  // each child's source, or -1
     std::vector<std::uint8_t> dead;  // a source read again since the buckets were laid
     std::vector<std::uint8_t> skipped;  // a source of a selected object
@@ -97,20 +99,20 @@ bool CZM_TalvoSnapTargets::Stands(std::uint32_t name) const
 
 void CZM_TalvoSnapTargets::Refollow(const CZM_TalvoPage& page)
 {
-    CollectFromPage(&page, false);
     auto following = std::make_unique<Following>();
     const CZM_TalvoObject& root = page.GetRoot();
     const auto& children = root.Children();
+    // Read before the objects are: a change after it is seen at the next drag.
+    following->visibility = ObjectVisibilityRevision();
+    Collect(page, false, &following->visible);
     following->root = &root;
     following->centres = SnapSettings().toCentres;
     following->children.reserve(children.size());
-    following->visible.reserve(children.size());
     following->sourceOf.reserve(children.size());
     // Without snapping inside groups each top-level object gives one source or none, in order.
     std::size_t next = 0;
     for (const auto& child : children) {
         following->children.push_back(child.get());
-        following->visible.push_back(child->IsVisible() ? 1 : 0);
         const bool gives = next < sources_.size() && sources_[next].object == child.get();
         following->sourceOf.push_back(gives ? static_cast<std::int32_t>(next++) : -1);
     }
@@ -118,11 +120,17 @@ void CZM_TalvoSnapTargets::Refollow(const CZM_TalvoPage& page)
     following->skipped.assign(sources_.size(), 0);
     (void)following->log.Watch(root);
     following_ = std::move(following);
-    Lay(true);
-    Lay(false);
+    // The axes' buckets have nothing in common: a large page lays them side by side.
+    InParts(2, children.size() >= kObjectsPerReadingPart ? 2 : 1,
+            [this](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t axis = begin; axis < end; ++axis) {
+                    Lay(axis == 0);
+                }
+            });
 }
 
-void CZM_TalvoSnapTargets::ReadChildren(std::vector<std::uint32_t>& changed,
+void CZM_TalvoSnapTargets::ReadChildren(const CZM_TalvoSelection& selection,
+                                        std::vector<std::uint32_t>& changed,
                                         std::vector<std::uint32_t>& selected)
 {
     Following& f = *following_;
@@ -130,9 +138,61 @@ void CZM_TalvoSnapTargets::ReadChildren(std::vector<std::uint32_t>& changed,
     std::sort(noted.begin(), noted.end());
     changed.clear();
     selected.clear();
+    const std::size_t count = f.children.size();
+    // With no object shown or hidden since the children were read, those the log names are the
+    // changed ones, and the selected ones are among the selection's: the children are found by
+    // their addresses alone, none of them read.
+    const std::uint64_t visibility = ObjectVisibilityRevision();
+    std::vector<const CZM_TalvoObject*> chosen;
+    if (visibility == f.visibility && selection.Objects().size() <= kMostSelectedFoundByAddress) {
+        for (const CZM_TalvoObject* object : selection.Objects()) {
+            if (object->GetParent() == f.root) {
+                chosen.push_back(object);
+            }
+        }
+        std::sort(chosen.begin(), chosen.end());
+        noted.erase(std::unique(noted.begin(), noted.end()), noted.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+        if (noted.size() + chosen.size() <= kMostChildrenFoundOneByOne) {
+            // A few children: each found by a scan of the addresses, which costs less than
+            // asking of every child whether it is one of them.
+            const auto find = [&f](const CZM_TalvoObject* object, std::vector<std::uint32_t>& into) {
+                const auto at = std::find(f.children.begin(), f.children.end(), object);
+                if (at != f.children.end()) {
+                    into.push_back(static_cast<std::uint32_t>(at - f.children.begin()));
+                }
+            };
+            for (const CZM_TalvoObject* object : noted) {
+                find(object, changed);
+            }
+            for (const CZM_TalvoObject* object : chosen) {
+                find(object, selected);
+            }
+            std::erase_if(selected, [&f](std::uint32_t i) {
+                return f.sourceOf[i] < 0 || !f.children[i]->IsSelected();
+            });
+            std::sort(changed.begin(), changed.end());
+            std::sort(selected.begin(), selected.end());
+            return;
+        }
+        const auto holds
+            = [](const std::vector<const CZM_TalvoObject*>& list, const CZM_TalvoObject* object) {
+                  return !list.empty() && std::binary_search(list.begin(), list.end(), object);
+              };
+        for (std::size_t i = 0; i < count; ++i) {
+            const CZM_TalvoObject* child = f.children[i];
+            if (holds(noted, child)) {
+                changed.push_back(static_cast<std::uint32_t>(i));
+            }
+            if (f.sourceOf[i] >= 0 && holds(chosen, child) && child->IsSelected()) {
+                selected.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        return;
+    }
+    f.visibility = visibility;
     // Which children the log names or whose visibility changed (which the log does not hear
     // of), and which are selected; read in ranges on threads on a large page.
-    const std::size_t count = f.children.size();
     const std::size_t parts = PartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
     std::vector<std::array<std::vector<std::uint32_t>, 2>> found(std::max<std::size_t>(parts, 1));
     const auto read = [&](std::size_t part, std::size_t begin, std::size_t end) {
@@ -201,12 +261,12 @@ void CZM_TalvoSnapTargets::FollowPage(const CZM_TalvoPage& page)
     std::vector<std::uint32_t> changed;
     std::vector<std::uint32_t> selected;
     if (!whole) {
-        ReadChildren(changed, selected);
+        ReadChildren(page.GetSelection(), changed, selected);
         whole = !ReadNoted(changed);
     }
     if (whole) {
         Refollow(page);
-        ReadChildren(changed, selected);
+        ReadChildren(page.GetSelection(), changed, selected);
     }
     Following& f = *following_;
     for (const std::uint32_t source : f.skippedList) {
@@ -257,36 +317,50 @@ void CZM_TalvoSnapTargets::Clear()
 void CZM_TalvoSnapTargets::CollectFromPage(const CZM_TalvoPage* page, bool skipSelected)
 {
     Clear();
-    if (page == nullptr) {
-        return;
+    if (page != nullptr) {
+        Collect(*page, skipSelected, nullptr);
     }
-    const CZM_TalvoObject& root = page->GetRoot();
+}
+
+void CZM_TalvoSnapTargets::Collect(const CZM_TalvoPage& page, bool skipSelected,
+                                   std::vector<std::uint8_t>* visible)
+{
+    Clear();
+    const CZM_TalvoObject& root = page.GetRoot();
     const auto& children = root.Children();
+    if (visible != nullptr) {
+        visible->assign(children.size(), 0);
+    }
+    // Each child's visibility is read beside its lines, in the same range.
     const std::size_t parts = PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts);
     if (parts <= 1) {
         sources_.reserve(children.size());
-        for (const auto& child : children) {
-            AddObject(child.get(), skipSelected);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (visible != nullptr) {
+                (*visible)[i] = children[i]->IsVisible() ? 1 : 0;
+            }
+            AddObject(children[i].get(), skipSelected);
         }
         return;
     }
     // Boxes an edit left to be united are united here, before the threads read them.
     (void)root.GetTightBox();
-    // Each range of the root's children is read into a store of its own; the stores then follow
-    // one another in the page's order, as one walk would have added them.
+    // Each range of the root's children is read into a store of its own, as sources alone; the
+    // sources then follow one another in the page's order, as one walk would have added them,
+    // and their lines are taken from them in that order.
     // The stores are kept from one filling to the next, with the memory they took.
     std::vector<CZM_TalvoSnapTargets>& stores = parts_;
     stores.resize(parts);
     InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         CZM_TalvoSnapTargets& store = stores[part];
-        store.Clear();
+        store.sources_.clear();
         store.sources_.reserve(end - begin);
-        for (Lines* lines : {&store.verticalLines_, &store.horizontalLines_}) {
-            lines->coordinate.reserve((end - begin) * 2);
-            lines->name.reserve((end - begin) * 2);
-        }
         for (std::size_t i = begin; i < end; ++i) {
-            store.AddObject(children[i].get(), skipSelected);
+            const CZM_TalvoObject* child = children[i].get();
+            if (visible != nullptr) {
+                (*visible)[i] = child->IsVisible() ? 1 : 0;
+            }
+            store.AddSources(child, skipSelected);
         }
     });
     std::size_t count = 0;
@@ -294,22 +368,16 @@ void CZM_TalvoSnapTargets::CollectFromPage(const CZM_TalvoPage* page, bool skipS
         count += store.sources_.size();
     }
     sources_.reserve(count);
-    for (Lines* lines : {&verticalLines_, &horizontalLines_}) {
-        lines->coordinate.reserve(count * 3);
-        lines->name.reserve(count * 3);
-    }
     for (const CZM_TalvoSnapTargets& store : stores) {
-        // A store's lines name its own sources, which follow those of the stores before it.
-        const auto base = static_cast<std::uint32_t>(sources_.size() * 3);
         sources_.insert(sources_.end(), store.sources_.begin(), store.sources_.end());
-        for (const auto& [mine, theirs] : {std::pair {&verticalLines_, &store.verticalLines_},
-                                           std::pair {&horizontalLines_, &store.horizontalLines_}}) {
-            mine->coordinate.insert(mine->coordinate.end(), theirs->coordinate.begin(),
-                                    theirs->coordinate.end());
-            for (const std::uint32_t name : theirs->name) {
-                mine->name.push_back(base + name);
-            }
-        }
+    }
+    const std::size_t lines = count * (SnapSettings().toCentres ? 3 : 2);
+    for (Lines* axis : {&verticalLines_, &horizontalLines_}) {
+        axis->coordinate.reserve(lines);
+        axis->name.reserve(lines);
+    }
+    for (std::size_t source = 0; source < count; ++source) {
+        AddLines(source);
     }
     verticalOrdered_ = sources_.empty();
     horizontalOrdered_ = sources_.empty();
@@ -318,6 +386,23 @@ void CZM_TalvoSnapTargets::CollectFromPage(const CZM_TalvoPage* page, bool skipS
 void CZM_TalvoSnapTargets::AddObject(const CZM_TalvoObject* object, bool skipSelected)
 {
     following_.reset();
+    const std::size_t first = sources_.size();
+    AddSources(object, skipSelected);
+    if (sources_.size() == first) {
+        return;
+    }
+    for (std::size_t source = first; source < sources_.size(); ++source) {
+        AddLines(source);
+    }
+    searches_ = 0;
+    verticalLines_.laid = false;
+    horizontalLines_.laid = false;
+    verticalOrdered_ = false;
+    horizontalOrdered_ = false;
+}
+
+void CZM_TalvoSnapTargets::AddSources(const CZM_TalvoObject* object, bool skipSelected)
+{
     if (object == nullptr || !object->IsVisible()) {
         return;
     }
@@ -328,7 +413,7 @@ void CZM_TalvoSnapTargets::AddObject(const CZM_TalvoObject* object, bool skipSel
     const CZM_SnapSettings& settings = SnapSettings();
     if (settings.insideGroups && object->IsContainerKind()) {
         for (const auto& child : object->Children()) {
-            AddObject(child.get(), skipSelected);
+            AddSources(child.get(), skipSelected);
         }
         return;
     }
@@ -336,25 +421,26 @@ void CZM_TalvoSnapTargets::AddObject(const CZM_TalvoObject* object, bool skipSel
     if (!(box.right >= box.left && box.bottom >= box.top)) {
         return;  // nothing drawn
     }
-    const auto name = static_cast<std::uint32_t>(sources_.size() * 3);
     sources_.push_back({box, object, settings.toCentres});
-    const auto add = [name](Lines& lines, double first, double second, double centre, bool centres) {
+}
+
+void CZM_TalvoSnapTargets::AddLines(std::size_t source)
+{
+    const Source& from = sources_[source];
+    const CZM_Bounds& box = from.box;
+    const auto name = static_cast<std::uint32_t>(source * 3);
+    const auto add = [name, centres = from.centres](Lines& lines, double first, double second) {
         lines.coordinate.push_back(first);
         lines.name.push_back(name);
         lines.coordinate.push_back(second);
         lines.name.push_back(name + 1);
         if (centres) {
-            lines.coordinate.push_back(centre);
+            lines.coordinate.push_back(first + (second - first) * 0.5);
             lines.name.push_back(name + 2);
         }
     };
-    add(verticalLines_, box.left, box.right, box.left + (box.right - box.left) * 0.5, settings.toCentres);
-    add(horizontalLines_, box.top, box.bottom, box.top + (box.bottom - box.top) * 0.5, settings.toCentres);
-    searches_ = 0;
-    verticalLines_.laid = false;
-    horizontalLines_.laid = false;
-    verticalOrdered_ = false;
-    horizontalOrdered_ = false;
+    add(verticalLines_, box.left, box.right);
+    add(horizontalLines_, box.top, box.bottom);
 }
 
 CZM_TalvoSnapTarget CZM_TalvoSnapTargets::TargetOf(bool vertical, std::uint32_t name) const

@@ -137,6 +137,10 @@ private:
         std::vector<std::uint8_t> bucketSorted;  // whether a bucket's run is in order by coordinate
         bool laid = false;
     };
+    /// Adds the sources an object gives, as AddObject takes them, without their lines.
+    void AddSources(const CZM_TalvoObject* object, bool skipSelected);
+    /// Adds the lines of a source, on both axes.
+    void AddLines(std::size_t source);
     /// The target of the line `name` of an axis.
     CZM_TalvoSnapTarget TargetOf(bool vertical, std::uint32_t name) const;
     /// Takes each source's lines of the axis and lays them into buckets, once a filling.
@@ -153,11 +157,15 @@ private:
     const std::vector<CZM_TalvoSnapTarget>& Ordered(bool vertical);
     /// Whether a line of the buckets still stands for its source as it is now, unselected.
     bool Stands(std::uint32_t name) const;
+    /// Fills the store from the page's top-level objects as CollectFromPage does, and each
+    /// child's visibility into `visible` when given.
+    void Collect(const CZM_TalvoPage& page, bool skipSelected, std::vector<std::uint8_t>* visible);
     /// Reads the page whole, without leaving the selected out, and starts following it.
     void Refollow(const CZM_TalvoPage& page);
     /// The top-level objects of the followed page that changed since they were read (named by
     /// the log, or shown or hidden), and the selected ones among those that give lines.
-    void ReadChildren(std::vector<std::uint32_t>& changed, std::vector<std::uint32_t>& selected);
+    void ReadChildren(const CZM_TalvoSelection& selection, std::vector<std::uint32_t>& changed,
+                      std::vector<std::uint32_t>& selected);
     /// Reads the changed objects again; false when one no longer gives lines where it did, or
     /// now gives some where it did not.
     bool ReadNoted(const std::vector<std::uint32_t>& changed);
@@ -166,6 +174,11 @@ private:
     /// Set while the store follows a page.
     std::unique_ptr<Following> following_;
 
+    /// A selection of up to this many objects is found among the followed page's children by
+    /// their addresses; a larger one costs more to sort than reading every child does.
+    static constexpr std::size_t kMostSelectedFoundByAddress = 1024;
+    /// Up to this many children named or selected are each found by a scan of the addresses.
+    static constexpr std::size_t kMostChildrenFoundOneByOne = 8;
     /// Searches of a filling that read every line before the lines are laid into buckets.
     static constexpr int kSearchesBeforeLaying = 4;
 

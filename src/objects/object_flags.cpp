@@ -1,8 +1,22 @@
 // Object flags: selected, visible, locked, clip type, weld and tool, and how far each setter
 // reaches into children and decorations.
 #include "objects/object.h"
+#include "objects/visibility_revision.h"
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+
+/// Raised by every change of an object's visibility, on whichever thread edits its tree.
+std::atomic<std::uint64_t> visibilityRevision {0};
+
+}  // namespace
+
+std::uint64_t ObjectVisibilityRevision()
+{
+    return visibilityRevision.load(std::memory_order_relaxed);
+}
 
 bool CZM_TalvoObject::IsSelected() const
 {
@@ -27,6 +41,7 @@ void CZM_TalvoObject::SetVisible(bool visible)
     if (visible != visible_) {
         visible_ = visible;
         ++ChangeCounter();
+        visibilityRevision.fetch_add(1, std::memory_order_relaxed);
     }
     for (auto& child : children_)
         child->SetVisible(visible);
@@ -36,6 +51,7 @@ void CZM_TalvoObject::ToggleVisible()
 {
     visible_ = !visible_;
     ++ChangeCounter();
+    visibilityRevision.fetch_add(1, std::memory_order_relaxed);
     for (auto& child : children_)
         child->ToggleVisible();
 }

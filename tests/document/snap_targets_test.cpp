@@ -289,6 +289,14 @@ TEST_F(SnapTargetsTest, AFollowedPageSnapsAsAFreshReadingAfterEachEdit)
         [&] { squares[40]->Translate(0.0, 0.05 * 96, CZM_TransformFlags::Store); },
         [&] { squares[77]->SetVisible(false); },
         [&] { squares[77]->SetVisible(true); },
+        [&] {
+            // More objects changed and selected than are looked for one by one.
+            selection.Clear();
+            for (int i = 100; i < 112; ++i) {
+                selection.Add(squares[i], false, false);
+                squares[i]->Translate(0.02 * 96, 0.03 * 96, CZM_TransformFlags::Store);
+            }
+        },
         [&] { select(grouped); },
         [&] { grouped->Translate(0.5 * 96, 0.5 * 96, CZM_TransformFlags::Store); },
         [&] { squares.push_back(f.Add(MakeRectInches(1.0, 1.0, 1.05, 1.1))); },
