@@ -1031,5 +1031,9 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         flags |= kGradientToolFlag;
     }
     flags |= static_cast<std::uint32_t>(mode) & kPassedModeBits;
+    // A plain shape in the view's own flags paints within the box and reach it was kept by.
+    if (plainView && PaintsWithinBoxes(*object)) {
+        flags |= static_cast<std::uint32_t>(CZM_DrawFlags::Culled);
+    }
     object->Draw(context, Flags(flags), 0, object->GetLayerColor());
 }

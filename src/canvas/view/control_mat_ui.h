@@ -50,6 +50,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -676,6 +677,9 @@ private:
         std::array<int, kSharpSlices> bands {};
         std::array<std::array<ZM_ImageRect, kMaxDrawThreads>, kSharpSlices> bandRows {};
         std::array<std::array<std::vector<std::size_t>, kMaxDrawThreads>, kSharpSlices> bandObjects;
+        // How many of each band's objects are drawn: a slice begun beside a step's recording goes
+        // on where that left it.
+        std::array<std::array<std::size_t, kMaxDrawThreads>, kSharpSlices> bandDrawn {};
     };
     /// When the first slice of a sharp drawing runs: at once, or once the view has painted what
     /// it shows now (a scaled stand-in, which then reaches the screen before the slices take the
@@ -720,11 +724,13 @@ private:
     /// Draws the next slice of the sharp replacement; shows it when it is whole.
     void SharpenSlice();
     /// Runs `meanwhile` on the calling thread while another sorts the page into the slices of
-    /// the sharp replacement just started, when the page may be drawn on threads; else runs it
-    /// alone. The page's objects must stay as they are until it returns (a step's recording only
-    /// reads them); a drawing in bands or a change of the slices it starts waits for the sorting.
+    /// the sharp replacement just started and draws them until `meanwhile` returns, when the page
+    /// may be drawn on threads; else runs it alone. The page's objects must stay as they are until
+    /// it returns (a step's recording only reads them); a drawing in bands or a change of the
+    /// slices it starts stops the drawing beside and waits for it.
     void SortSlicesWhile(const std::function<void()>& meanwhile);
-    /// Waits for the sorting SortSlicesWhile started, if it runs; nothing on its own thread.
+    /// Stops the drawing SortSlicesWhile started beside, where it is, and waits for it; nothing on
+    /// its own thread.
     void JoinSortBeside();
     /// Whether the calling thread is the one sorting beside.
     static bool SortsBeside();
@@ -734,8 +740,11 @@ private:
     ZM_ImageRect SharpSliceRows(int slice) const;
     /// Sorts the page's top-level objects into the slices and bands they reach into.
     void SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening);
-    /// Draws the mat and the objects of the current slice into the sharp replacement.
-    void DrawSharpSlice(const CZM_TalvoObject& root, const Sharpening& sharpening);
+    /// Draws the objects of the current slice into the sharp replacement, each band from where it
+    /// was left; true when the slice is whole. A stop leaves each band after the object it is
+    /// drawing, to go on from there.
+    bool DrawSharpSlice(const CZM_TalvoObject& root, Sharpening& sharpening,
+                        const std::stop_token& stop = {});
     void CancelSharpening();
 
     /// Loads the document and object context menus (control_mat_ui.cpp).
@@ -881,7 +890,8 @@ private:
     CZM_DrawContext scaleSource_;
     SharpTarget scaleSourceTarget_;
     std::optional<Sharpening> sharpening_;
-    // The sorting into slices beside a step's recording (SortSlicesWhile), while it runs.
+    // The sorting into slices and their drawing beside a step's recording (SortSlicesWhile),
+    // while it runs.
     std::jthread sortBeside_;
     /// The sorting of the page into slices, kept from one sharp drawing to the next so that a
     /// page of many does not take fresh memory each time: each top-level object's box and culling

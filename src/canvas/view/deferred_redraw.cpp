@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 namespace {
@@ -303,8 +304,11 @@ void CZM_TalvoControlMatUI::SharpenSlice()
         }
         SortIntoSlices(root, sharpening);
     }
-    DrawSharpSlice(root, sharpening);
-    if (++sharpening.slice < kSharpSlices) {
+    if (sharpening.slice < kSharpSlices) {
+        (void)DrawSharpSlice(root, sharpening);
+        ++sharpening.slice;
+    }
+    if (sharpening.slice < kSharpSlices) {
         sharpTimer_->start(0);
         return;
     }
@@ -352,11 +356,23 @@ void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhi
     // counts by the test above, its boxes here), so that the other thread only reads the page.
     const CZM_TalvoObject& root = target->page->GetRoot();
     (void)root.GetHullBox();
+    // The slices are drawn on there too, band by band on the drawing threads, until the recording
+    // is done; the timer's slices go on from where they stopped.
     Sharpening& sharpening = *sharpening_;
-    sortBeside_ = std::jthread([this, &root, &sharpening] {
+    sortBeside_ = std::jthread([this, &root, &sharpening](const std::stop_token& stop) {
         sortsBeside = true;
         SortIntoSlices(root, sharpening);
         sharpening.sorted = true;
+        while (sharpening.slice < kSharpSlices && !stop.stop_requested()) {
+            // A slice of one band is drawn with a clip on the whole surface, on the timer.
+            if (sharpening.bands[sharpening.slice] < 2 && !sharpening.objects[sharpening.slice].empty()) {
+                break;
+            }
+            if (!DrawSharpSlice(root, sharpening, stop)) {
+                break;
+            }
+            ++sharpening.slice;
+        }
     });
     struct Join {
         CZM_TalvoControlMatUI& canvas;
@@ -368,6 +384,7 @@ void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhi
 void CZM_TalvoControlMatUI::JoinSortBeside()
 {
     if (!SortsBeside() && sortBeside_.joinable()) {
+        sortBeside_.request_stop();
         sortBeside_.join();
     }
 }
@@ -495,38 +512,43 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     }
 }
 
-void CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, const Sharpening& sharpening)
+bool CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, Sharpening& sharpening,
+                                           const std::stop_token& stop)
 {
     const auto& children = root.Children();
-    // Each band is drawn as the whole would be, moved up by its first row.
-    const auto drawRows
-        = [&](CZM_DrawContext& context, const ZM_ImageRect& rows, const std::vector<std::size_t>& objects) {
-              const double savedScale = context.GetScale();
-              context.Save();
-              context.Translate(-rows.left, -rows.top);
-              context.Scale(zoom_, zoom_);
-              context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
-              context.SetScale(zoom_);
-              const CZM_Bounds visible = ViewRectToDocument(rows);
-              for (const std::size_t i : objects) {
-                  DrawObjectTree(children[i].get(), context, kPlainMode, visible);
-              }
-              context.SetScale(savedScale);
-              context.Restore();
-              context.Flush();
-          };
+    // Each band is drawn as the whole would be, moved up by its first row; one taken up again
+    // after a stop draws the objects after those it drew, over the same transform, so its pixels
+    // are those of a band drawn at once. Returns how many it drew.
+    const auto drawRows = [&](CZM_DrawContext& context, const ZM_ImageRect& rows,
+                              std::span<const std::size_t> objects) -> std::size_t {
+        const double savedScale = context.GetScale();
+        context.Save();
+        context.Translate(-rows.left, -rows.top);
+        context.Scale(zoom_, zoom_);
+        context.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
+        context.SetScale(zoom_);
+        const CZM_Bounds visible = ViewRectToDocument(rows);
+        std::size_t drawn = 0;
+        for (; drawn < objects.size() && !stop.stop_requested(); ++drawn) {
+            DrawObjectTree(children[objects[drawn]].get(), context, kPlainMode, visible);
+        }
+        context.SetScale(savedScale);
+        context.Restore();
+        context.Flush();
+        return drawn;
+    };
     const int slice = sharpening.slice;
     const ZM_ImageRect rows = SharpSliceRows(slice);
     const auto drawWhole = [&] {
         sharpLayer_.Save();
         sharpLayer_.ClipToRect(rows.left, rows.top, rows.Width(), rows.Height());
-        drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_}, sharpening.objects[slice]);
+        (void)drawRows(sharpLayer_, {0, 0, viewWidth_, viewHeight_}, sharpening.objects[slice]);
         sharpLayer_.Restore();
     };
     const int bands = sharpening.bands[slice];
     if (bands < 2 || sharpening.objects[slice].empty()) {
         drawWhole();
-        return;
+        return true;
     }
     sharpLayer_.Flush();
     const std::array<ZM_ImageRect, kMaxDrawThreads>& rects = sharpening.bandRows[slice];
@@ -534,8 +556,13 @@ void CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, const Sh
     for (int i = 0; i < bands && windows; ++i) {
         windows = bandLayers_[i].CreateWindowOnto(sharpLayer_, rects[i]);
     }
+    auto& drawnOf = sharpening.bandDrawn[slice];
     if (windows) {
-        RunBands(bands, [&](int i) { drawRows(bandLayers_[i], rects[i], sharpening.bandObjects[slice][i]); });
+        RunBands(bands, [&](int i) {
+            const std::span<const std::size_t> objects = sharpening.bandObjects[slice][i];
+            drawnOf[i]
+                += drawRows(bandLayers_[i], rects[i], objects.subspan(std::min(drawnOf[i], objects.size())));
+        });
     }
     // The windows end before the surface under them can change.
     for (int i = 0; i < bands; ++i) {
@@ -543,8 +570,21 @@ void CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, const Sh
     }
     sharpLayer_.MarkDirty();
     if (!windows) {
+        // Bands begun beside the recording get their mat back before the slice is drawn whole.
+        if (std::any_of(drawnOf.begin(), drawnOf.end(), [](std::size_t drawn) { return drawn > 0; })) {
+            matLayer_.PaintRegionOnto(rows.left, rows.top, rows.left, rows.top, rows.Width(), rows.Height(),
+                                      sharpLayer_);
+            drawnOf = {};
+        }
         drawWhole();
+        return true;
     }
+    for (int i = 0; i < bands; ++i) {
+        if (drawnOf[i] < sharpening.bandObjects[slice][i].size()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CZM_TalvoControlMatUI::FinishSharpening()

@@ -33,6 +33,9 @@ enum class CZM_DrawFlags : std::uint32_t {
     SelectedOnly = 0x200000,
     UnselectedOnly = 0x400000,
     Opaque = 0x2000000,  // fills and strokes at full opacity, groups without their own: the shape painted
+    // The caller kept the object by its box, stroke and edge, and everything it paints lies within
+    // those: the painter does not ask the clip again.
+    Culled = 0x4000000,
 };
 template <> struct CZM_IsFlagSet<CZM_DrawFlags> : std::true_type { };
 

@@ -249,8 +249,10 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     const double width
         = evenPen ? strokeWidth_ : strokeWidth_ * stroke_frame::LargestStretch(GetPaintedStrokeFrame());
     // A band or part of a view culls as a whole view does: by how far a mitred tip may reach.
+    // What the canvas kept by its own culling paints nothing outside the part it was kept for:
+    // asking the clip's extents again took a twentieth of the sharp drawing of a page of many.
     const double reach = strokeJoin_ == CZM_LineJoin::Miter ? width * MitreReach(strokeMiter_) : width;
-    if (OutsideClip(context, tightBox_, (outlineMode ? 1.0 : reach) + 16.0 / scale))
+    if (!Has(flags, F::Culled) && OutsideClip(context, tightBox_, (outlineMode ? 1.0 : reach) + 16.0 / scale))
         return;
 
     // 4. - 9. Sources and widths.
