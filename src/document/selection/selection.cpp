@@ -111,6 +111,16 @@ bool CZM_TalvoSelection::KeepIfListing(std::span<const int> ids)
     return true;
 }
 
+void CZM_TalvoSelection::KeepMeasuredBounds(const CZM_MovedBounds& moved)
+{
+    if (objects_.empty())
+        return;
+    lastBounds_ = BoundsRecord {{moved.tight.left, moved.tight.top, moved.tight.right, moved.tight.bottom},
+                                membershipRevision_,
+                                TreeRevisionOf(*objects_.front()),
+                                CZM_TalvoObject::GetChangeCount(false)};
+}
+
 void CZM_TalvoSelection::SelectAllChildren(const CZM_TalvoObject& parent)
 {
     ListAllChildren(parent);

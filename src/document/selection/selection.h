@@ -75,6 +75,10 @@ public:
     /// unlocked, clears only the node selection, which is what Clear and an Add of each of them
     /// would leave, and answers true; else changes nothing.
     bool KeepIfListing(std::span<const int> ids);
+    /// Takes the union of the listed objects' boxes from a batch that moved exactly them, in the
+    /// listed order, and measured them as they moved: GetBounds gives it until the listing or the
+    /// objects change, rather than read every object again.
+    void KeepMeasuredBounds(const CZM_MovedBounds& moved);
     bool Remove(CZM_TalvoObject* object);
     /// Selects exactly the visible, unlocked children of `parent`, its last child first, with the
     /// flags and order that Clear and then an Add of each child would leave.

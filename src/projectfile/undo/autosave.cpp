@@ -198,6 +198,7 @@ void CZM_TalvoAutosave::Init(CZM_UndoManager_Talvo& manager)
 
 void CZM_TalvoAutosave::ResetIndex()
 {
+    lastMoved_.clear();
     (void)FinishWrite(true);
     writtenPageIds_.clear();
     writtenProject_.clear();
@@ -207,6 +208,7 @@ void CZM_TalvoAutosave::ResetIndex()
 
 void CZM_TalvoAutosave::MarkObjectChanged(int objectId, bool mayBeLarge)
 {
+    lastMoved_.clear();
     // Ids are unique in the document; the object may have moved between pages.
     ++marks_;
     bool known = false;
@@ -239,6 +241,7 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId, bool mayBeLarge)
 
 void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
 {
+    lastMoved_.clear();
     for (auto& [pageId, forms] : forms_) {
         const auto kept = forms.byId.find(objectId);
         if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
@@ -252,6 +255,12 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
 
 void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
 {
+    // The same objects moved again, with nothing read or changed of the forms since (a nudge,
+    // its undo and redo back and forth): looking them up again would only mark the same forms
+    // moved and list the same shapes once more, which gives a write nothing to do that the
+    // first marks did not.
+    if (!objectIds.empty() && std::ranges::equal(objectIds, lastMoved_))
+        return;
     // Each id's kept form is looked up, and marked moved, on one thread; a mark changes nothing
     // but its own form's flag, and marking it again leaves it so. The counts and the notes of the
     // marked objects follow in the listed order. An id found in no page takes MarkObjectMoved's
@@ -283,6 +292,7 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
         }
         NoteMoved(*found[i].forms, found[i].object, found[i].mendable);
     }
+    lastMoved_.assign(objectIds.begin(), objectIds.end());
 }
 
 void CZM_TalvoAutosave::NoteMoved(PageForms& forms, const CZM_TalvoObject* object, bool mendable)
@@ -338,6 +348,7 @@ bool CZM_TalvoAutosave::IsWriteDone() const
 
 void CZM_TalvoAutosave::ForgetPageForms(int pageId)
 {
+    lastMoved_.clear();
     changedPages_.insert(pageId);
     forms_.erase(pageId);
 }
@@ -412,6 +423,7 @@ std::vector<CZM_TalvoPage*> CZM_TalvoAutosave::DuePages(CZM_TalvoDocument& docum
 bool CZM_TalvoAutosave::MakeForms(CZM_TalvoDocument& document, CZM_AutosaveFlags flags,
                                   std::chrono::steady_clock::time_point deadline)
 {
+    lastMoved_.clear();
     std::optional<CZM_TalvoDrelmV4> codec;  // made only when a form is missing
     for (CZM_TalvoPage* page : DuePages(document, flags)) {
         const auto kept = forms_.find(page->GetId());
@@ -1109,6 +1121,7 @@ void CZM_TalvoAutosave::RunJob(Job& job)
 
 bool CZM_TalvoAutosave::FinishWrite(bool wait)
 {
+    lastMoved_.clear();
     if (!job_)
         return true;
     if (!wait && !job_->done.load(std::memory_order_acquire))
@@ -1180,6 +1193,7 @@ bool CZM_TalvoAutosave::FindRecoverable(std::vector<CZM_FilePath>& out)
 
 bool CZM_TalvoAutosave::Recover(CZM_TalvoDocument& document, const CZM_FilePath& index)
 {
+    lastMoved_.clear();
     CZM_XmlReader reader;
     if (!reader.LoadFile(index.GetFsPath()))
         return false;

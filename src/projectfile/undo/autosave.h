@@ -99,7 +99,8 @@ public:
     /// selection flag in as they are then.
     void MarkObjectMoved(int objectId);
     /// MarkObjectMoved of each id (each listed once, as a move's objects are) in turn; a long
-    /// list's kept forms are looked up and marked on several threads first.
+    /// list's kept forms are looked up and marked on several threads first. The same ids again,
+    /// with nothing else asked of the forms since (a nudge, its undo and redo), mark nothing new.
     void MarkObjectsMoved(std::span<const int> objectIds);
     /// A change to the page that names no object: every saved form of it is made again.
     void ForgetPageForms(int pageId);
@@ -327,6 +328,7 @@ private:
     std::set<int> changedPages_;
     std::unordered_map<int, PageForms> forms_;  // by page id
     std::uint64_t marks_ = 0;  // objects marked changed so far
+    std::vector<int> lastMoved_;  // the ids MarkObjectsMoved marked last, while nothing else came since
     std::unique_ptr<Job> job_;  // the write in flight, shared with the worker until it ends
     std::thread worker_;
     int lastError_ = 0;

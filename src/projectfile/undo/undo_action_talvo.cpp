@@ -576,18 +576,29 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
             item->Undo(context);
     }
     // A step that is one move and nothing else can be shown as the view's picture moved.
-    if (read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::MoveObjects)
-        appliedMove_ = static_cast<const CZM_UndoActionItem_Talvo_MoveObjects&>(*read.front()).GetApplied();
+    std::vector<int> movedIds;
+    if (read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::MoveObjects) {
+        const auto& move = static_cast<const CZM_UndoActionItem_Talvo_MoveObjects&>(*read.front());
+        appliedMove_ = move.GetApplied();
+        if (appliedMove_->measured)
+            movedIds = move.GetIds();
+    }
     read.clear();
     context.FinishBounds();
     changedArea_ = context.ChangedArea();
     // The selection comes back through the apply's index: one lookup per id, not one search.
+    // A selection kept that lists exactly the objects of the one move, in its order, takes the
+    // boxes the move measured, once the step's change is counted.
+    CZM_TalvoSelection* measuredBy = nullptr;
     for (const SelectList& list : selects) {
         if (document_.IndexOfPage(list.page) < 0)
             continue;
         CZM_TalvoSelection& selection = list.page->GetSelection();
         const std::vector<int> ids = selection.GetSavedIds(after);
         if (movesOnly && selection.KeepIfListing(ids)) {
+            if (appliedMove_ && appliedMove_->measured && appliedMove_->pageId == list.page->GetId()
+                && ids == movedIds)
+                measuredBy = &selection;
             selection.SetSavedIds(after, {});
             continue;
         }
@@ -603,6 +614,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
         rootEnds_.reset();
     }
     CZM_TalvoObject::AddToChangeCount(1);
+    if (measuredBy != nullptr)
+        measuredBy->KeepMeasuredBounds(*appliedMove_->measured);
     return true;
 }
 

@@ -216,7 +216,7 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
             for (const CZM_UndoApplyContext::MovedReach& each : reaches)
                 reach.Join(each);
             context.NoteMovedBy(reach, offset);
-            applied_ = {GetPageId(), offset, objects.size()};
+            applied_ = {GetPageId(), offset, objects.size(), bounds};
             return;
         }
     }
@@ -231,5 +231,5 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
     }
     ancestors.Apply();
     context.NoteMovedBy(reach, offset);
-    applied_ = {GetPageId(), offset, moved};
+    applied_ = {GetPageId(), offset, moved, std::nullopt};
 }

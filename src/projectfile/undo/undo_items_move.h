@@ -10,6 +10,7 @@
 #pragma once
 
 #include "geometry/math/point.h"
+#include "objects/uniform_move.h"
 #include "projectfile/undo/undo_item.h"
 
 #include <cstddef>
@@ -19,14 +20,15 @@
 #include <vector>
 
 class CZM_TalvoObject;
-struct CZM_UniformMoveProof;
 
 /// What applying a move item did: its page, the offset (internal units) by which it moved the
-/// objects that way, and how many it found and moved.
+/// objects that way, and how many it found and moved; when it moved every one of them as one
+/// batch, the union of their boxes the batch measured, in the item's order.
 struct CZM_UndoAppliedMove {
     int pageId = -1;
     CZM_PointD offset;
     std::size_t moved = 0;
+    std::optional<CZM_MovedBounds> measured;
 };
 
 /// Kind 19: the ids of objects of one page and the offset (internal units) that moved each of

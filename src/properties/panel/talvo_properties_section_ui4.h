@@ -60,6 +60,8 @@ public:
     /// Reloads every control from the current document, page, selection and preferences. Safe
     /// without a document.
     virtual void UpdateFromSelection() { }
+    /// The selection read last only moved since: reloads what a move changes.
+    virtual void UpdateAfterMove() { UpdateFromSelection(); }
     virtual void OnUnitsChanged() { }
     virtual void OnCutterChanged() { }
     /// Binds the window's controls to control objects and sets their tool tips.

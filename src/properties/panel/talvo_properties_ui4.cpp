@@ -126,7 +126,7 @@ void CZM_TalvoPropertiesUI4::NotifySelectionMoved(std::uint64_t treeRevisionBefo
         return;
     }
     if (CZM_TalvoPropertiesSectionUI4* position = GetSection(CZM_PropertiesEntryKind::Position))
-        position->UpdateFromSelection();
+        position->UpdateAfterMove();
     read_ = CurrentMark();
 }
 

@@ -172,7 +172,7 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ShowSize(const CZM_CornerRect& bounds
     edited_[kHeight] = false;
 }
 
-void CZM_TalvoPropertiesSectionUI4PosSize::UpdateFromSelection()
+void CZM_TalvoPropertiesSectionUI4PosSize::Update(bool proportions)
 {
     SyncAlignToMatBox();
     const CZM_TalvoDocument* document = GetWorkspace().GetDocument();
@@ -186,7 +186,9 @@ void CZM_TalvoPropertiesSectionUI4PosSize::UpdateFromSelection()
         ShowX(bounds);
         ShowY(bounds);
         ShowSize(bounds);
-        keepProportions_.SetCheck(selection->GetCommonKeepProportions() ? 1 : 0, true);
+        if (proportions) {
+            keepProportions_.SetCheck(selection->GetCommonKeepProportions() ? 1 : 0, true);
+        }
         EnableControls(true);
     } else {
         for (CZM_ControlEditBoxMeasure& field : fields_) {

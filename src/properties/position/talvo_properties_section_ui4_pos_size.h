@@ -35,7 +35,10 @@ public:
     bool OnCommand(std::uint32_t command) override;
     /// The field that lost the focus applies its value.
     void OnFocusChange(std::uint32_t newControl, std::uint32_t previousControl) override;
-    void UpdateFromSelection() override;
+    void UpdateFromSelection() override { Update(true); }
+    /// The position and the size: whether the objects keep their proportions is none of a move's
+    /// doing, and reading it again would read every object.
+    void UpdateAfterMove() override { Update(false); }
     void OnUnitsChanged() override;
     bool CreateControls() override;
     bool LayoutControls() override;
@@ -88,6 +91,8 @@ public:
     CZM_ControlCheckBox& GetAlignToMatBox() { return alignToMat_; }
 
 private:
+    /// Reloads the fields and, with `proportions`, the keep-proportions box.
+    void Update(bool proportions);
     enum Field { kX = 0, kY = 1, kWidth = 2, kHeight = 3 };
     using Edit = std::function<void(CZM_TalvoSelection&)>;
 

@@ -885,6 +885,41 @@ TEST(AutosaveSlices, AMoveOfManyShapesMendsTheirFormsAsAFreshWriteGives)
     matchesAFreshWrite("redone");
 }
 
+// Moves of the same shapes noted again with nothing else asked of the autosave between them (a
+// nudge, its undo and redo) are looked up once; after a write, or a move of other shapes, they are
+// looked up again. Each write gives what a fresh write gives.
+TEST(AutosaveSlices, MovesNotedAgainWriteAsAFreshWrite)
+{
+    constexpr int kWrite = 0;
+    const std::vector<std::pair<std::string, std::vector<int>>> runs {
+        {"all twice", {kSlicedShapes, kSlicedShapes}},
+        {"all, a write, all", {kSlicedShapes, kWrite, kSlicedShapes}},
+        {"all, a write, a few, all", {kSlicedShapes, kWrite, 10, kSlicedShapes}},
+    };
+    for (const auto& [name, steps] : runs) {
+        UndoFixture f;
+        AddManyShapes(f.page());
+        f.manager.AutosaveAllPages();
+        RunSlices(f.manager);
+        for (const int count : steps) {
+            if (count == kWrite) {
+                ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::CurrentPage))
+                    << name;
+                continue;
+            }
+            std::vector<int> ids;
+            for (int i = 0; i < count; ++i) {
+                CZM_TalvoObject& shape = *f.page().GetRoot().GetChild(i);
+                shape.Translate(0.25, 0.0, CZM_TransformFlags::Store);
+                ids.push_back(shape.GetId());
+            }
+            f.manager.GetAutosave().MarkObjectsMoved(ids);
+        }
+        ASSERT_TRUE(f.manager.GetAutosave().Write(f.document, CZM_AutosaveFlags::CurrentPage)) << name;
+        EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
+    }
+}
+
 // A move of everything by one offset, its undo and its redo leave every kept form as it was:
 // the write reads the shapes' transforms through the runs the last write took, so no pass of
 // look-ups over the page comes between the step and its write, and the write gives what a fresh

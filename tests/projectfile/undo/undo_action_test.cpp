@@ -684,10 +684,21 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
             << layered;
         const std::string after = marlo::test::Describe(f.document);
         ASSERT_NE(after, before);
+        // The selection's box, as the canvas's frame asks it after the step, is the one a walk of
+        // the objects reads once no record of it holds.
+        const auto boxAsWalked = [&selection] {
+            const CZM_CornerRect kept = selection.GetBounds();
+            CZM_TalvoObject::AddToChangeCount(1);
+            const CZM_CornerRect walked = selection.GetBounds();
+            return kept.x1 == walked.x1 && kept.y1 == walked.y1 && kept.x2 == walked.x2
+                && kept.y2 == walked.y2;
+        };
         ASSERT_TRUE(f.manager.Undo()) << layered;
         EXPECT_EQ(marlo::test::Describe(f.document), before) << layered;
+        EXPECT_TRUE(boxAsWalked()) << layered << ", undone";
         ASSERT_TRUE(f.manager.Redo()) << layered;
         EXPECT_EQ(marlo::test::Describe(f.document), after) << layered;
+        EXPECT_TRUE(boxAsWalked()) << layered << ", redone";
     }
 }
 
