@@ -244,7 +244,7 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
         if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
             continue;
         kept->second.moved = true;
-        NoteMoved(forms, kept->second.object, kept->second.cuts.has_value());
+        NoteMoved(forms, kept->second);
         return;
     }
     MarkObjectChanged(objectId, true);  // no form to mend: it is made again
@@ -259,8 +259,7 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
     // only their own forms.
     struct Found {
         PageForms* forms = nullptr;
-        const CZM_TalvoObject* object = nullptr;
-        bool mendable = false;
+        SavedForm* form = nullptr;  // the map's entries stay where they are: nothing is added
     };
     std::vector<Found> found(objectIds.size());
     const std::size_t parts = PartsFor(objectIds.size(), kIdsPerLookupPart, kMostLookupParts);
@@ -271,7 +270,7 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
                 if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
                     continue;
                 kept->second.moved = true;
-                found[i] = {&forms, kept->second.object, kept->second.cuts.has_value()};
+                found[i] = {&forms, &kept->second};
                 break;
             }
         }
@@ -281,27 +280,37 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
             MarkObjectMoved(objectIds[i]);
             continue;
         }
-        NoteMoved(*found[i].forms, found[i].object, found[i].mendable);
+        NoteMoved(*found[i].forms, *found[i].form);
     }
 }
 
-void CZM_TalvoAutosave::NoteMoved(PageForms& forms, const CZM_TalvoObject* object, bool mendable)
+void CZM_TalvoAutosave::NoteMoved(PageForms& forms, SavedForm& form)
 {
     // A shape whose form holds its transform's place stays in the runs the last write took, and
     // the next write reads its transform through them: no pass of look-ups comes before it.
-    if (!mendable || !forms.taken) {
+    if (!form.cuts || !forms.taken) {
         ++marks_;
-        NoteMarked(forms, object);
+        NoteMarked(forms, form.object);
         return;
     }
-    NotePass(forms, object);
-    // Moves of everything between two writes list each shape again: the list keeps each once
-    // when it outgrows the page.
+    NotePass(forms, form.object);
+    // Moves of everything between two writes meet each shape again: it is listed once. A form
+    // made again since it was listed starts a round of its own and is listed again, so the list
+    // still keeps each once when it outgrows the page.
+    if (form.listedInRound == forms.movedRound)
+        return;
+    form.listedInRound = forms.movedRound;
     if (forms.moved.size() >= 2 * forms.byId.size() + kMarkedForTheTakenPage) {
         std::sort(forms.moved.begin(), forms.moved.end());
         forms.moved.erase(std::unique(forms.moved.begin(), forms.moved.end()), forms.moved.end());
     }
-    forms.moved.push_back(object);
+    forms.moved.push_back(form.object);
+}
+
+void CZM_TalvoAutosave::ForgetMoved(PageForms& forms)
+{
+    forms.moved.clear();
+    ++forms.movedRound;
 }
 
 void CZM_TalvoAutosave::NotePass(PageForms& forms, const CZM_TalvoObject* object)
@@ -325,7 +334,7 @@ void CZM_TalvoAutosave::NoteMarked(PageForms& forms, const CZM_TalvoObject* obje
     if (forms.marked.size() >= kMarkedForTheTakenPage) {
         forms.taken.reset();
         forms.marked.clear();
-        forms.moved.clear();
+        ForgetMoved(forms);
         return;
     }
     forms.marked.push_back(object);
@@ -517,7 +526,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
                 kept.taken = std::move(taking.runs);
                 kept.marked = std::move(taking.marked);
                 // The shapes moved after the pass took them are among those marked.
-                kept.moved.clear();
+                ForgetMoved(kept);
                 kept.passTaking.reset();
             }
             return true;
@@ -997,7 +1006,7 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
     for (std::size_t r = 0; r < runs.size(); ++r)
         if (copies[r])
             runs[r] = std::move(copies[r]);
-    moved.clear();
+    ForgetMoved(kept);
 }
 
 std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds)
