@@ -262,19 +262,20 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
         SavedForm* form = nullptr;  // the map's entries stay where they are: nothing is added
     };
     std::vector<Found> found(objectIds.size());
-    const std::size_t parts = PartsFor(objectIds.size(), kIdsPerLookupPart, kMostLookupParts);
-    InParts(objectIds.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            for (auto& [pageId, forms] : forms_) {
-                const auto kept = forms.byId.find(objectIds[i]);
-                if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
-                    continue;
-                kept->second.moved = true;
-                found[i] = {&forms, &kept->second};
-                break;
-            }
-        }
-    });
+    InTakenParts(objectIds.size(), TakenPartsFor(objectIds.size(), kIdsPerLookupPart, kMostLookupParts),
+                 PartsFor(objectIds.size(), kIdsPerLookupPart, kMostLookupParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         for (auto& [pageId, forms] : forms_) {
+                             const auto kept = forms.byId.find(objectIds[i]);
+                             if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
+                                 continue;
+                             kept->second.moved = true;
+                             found[i] = {&forms, &kept->second};
+                             break;
+                         }
+                     }
+                 });
     for (std::size_t i = 0; i < objectIds.size(); ++i) {
         if (found[i].forms == nullptr) {
             MarkObjectMoved(objectIds[i]);
