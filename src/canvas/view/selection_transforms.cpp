@@ -561,7 +561,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         break;
     }
     if (direction >= 0 && direction <= 3) {
-        selection.MoveBy(by.x, by.y, read);
+        selection.NudgeBy(by.x, by.y, read);
     }
     selection.EndTransform();
     if (asPicture) {

@@ -299,7 +299,7 @@ public:
     void MoveDown(double d) { Nudge(0.0, d); }
     /// Moves by (dx, dy) inches as the four above do, with what BeginTransform read of the listed
     /// objects, none of them changed since.
-    void MoveBy(double dx, double dy, const CZM_SavedTransformsReading& read) { Nudge(dx, dy, &read); }
+    void NudgeBy(double dx, double dy, const CZM_SavedTransformsReading& read) { Nudge(dx, dy, &read); }
     /// Whether the last change to the listed objects was a nudge of them all as one batch of plain
     /// shapes: it moved them and changed nothing else of them.
     bool LastChangeWasBatchMove() const { return LastMoveProof() != nullptr; }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -62,8 +63,8 @@ template <typename Task> void InParts(std::size_t count, std::size_t parts, cons
 /// Calls task(part, begin, end) over [0, count) split into `parts` ranges in order, on up to
 /// `threads` threads, the calling one among them, each taking the next range that no thread has
 /// taken yet; returns when every range has returned. A thread that waits long for a core leaves the
-/// ranges it would have had to the others, and the call does not wait for it to end: the helpers
-/// hold only their own count of the ranges, and a helper that finds none left never calls task.
+/// ranges it would have had to the others, and the call does not wait for it to end: the other
+/// threads hold only their own count of the ranges, and one that finds none left never calls task.
 template <typename Task>
 void InTakenParts(std::size_t count, std::size_t parts, std::size_t threads, const Task& task)
 {
@@ -89,8 +90,13 @@ void InTakenParts(std::size_t count, std::size_t parts, std::size_t threads, con
                 state.done.notify_one();
         }
     };
-    for (std::size_t k = 1; k < std::min(threads, parts); ++k)
-        std::thread([ranges, take] { take(*ranges); }).detach();
+    for (std::size_t k = 1; k < std::min(threads, parts); ++k) {
+        try {
+            std::thread([ranges, take] { take(*ranges); }).detach();
+        } catch (const std::system_error&) {
+            break;  // the threads that did start, and this one, take the ranges
+        }
+    }
     take(*ranges);
     for (std::size_t done = ranges->done.load(std::memory_order_acquire); done < parts;
          done = ranges->done.load(std::memory_order_acquire))

@@ -244,7 +244,7 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
         if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
             continue;
         kept->second.moved = true;
-        NoteMoved(forms, kept->second);
+        NoteMoved(forms, objectId, TakeMovedForm(forms, kept->second));
         return;
     }
     MarkObjectChanged(objectId, true);  // no form to mend: it is made again
@@ -256,10 +256,11 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
     // but its own form's flag, and marking it again leaves it so. The counts and the notes of the
     // marked objects follow in the listed order. An id found in no page takes MarkObjectMoved's
     // own path, which then finds what it would have found: the marks before it in the list touch
-    // only their own forms.
+    // only their own forms. What the notes need of each form is taken with it, so that this
+    // thread reads no form again.
     struct Found {
         PageForms* forms = nullptr;
-        SavedForm* form = nullptr;  // the map's entries stay where they are: nothing is added
+        MovedForm moved;
     };
     std::vector<Found> found(objectIds.size());
     InTakenParts(objectIds.size(), TakenPartsFor(objectIds.size(), kIdsPerLookupPart, kMostLookupParts),
@@ -271,7 +272,7 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
                              if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
                                  continue;
                              kept->second.moved = true;
-                             found[i] = {&forms, &kept->second};
+                             found[i] = {&forms, TakeMovedForm(forms, kept->second)};
                              break;
                          }
                      }
@@ -281,31 +282,39 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
             MarkObjectMoved(objectIds[i]);
             continue;
         }
-        NoteMoved(*found[i].forms, *found[i].form);
+        NoteMoved(*found[i].forms, objectIds[i], found[i].moved);
     }
 }
 
-void CZM_TalvoAutosave::NoteMoved(PageForms& forms, SavedForm& form)
+CZM_TalvoAutosave::MovedForm CZM_TalvoAutosave::TakeMovedForm(const PageForms& forms, SavedForm& form)
+{
+    const MovedForm moved {form.object, form.cuts.has_value(), form.listedInRound == forms.movedRound};
+    form.listedInRound = forms.movedRound;
+    return moved;
+}
+
+void CZM_TalvoAutosave::NoteMoved(PageForms& forms, int id, const MovedForm& moved)
 {
     // A shape whose form holds its transform's place stays in the runs the last write took, and
     // the next write reads its transform through them: no pass of look-ups comes before it.
-    if (!form.cuts || !forms.taken) {
+    if (!moved.mendable || !forms.taken) {
+        if (const auto kept = forms.byId.find(id); kept != forms.byId.end())
+            kept->second.listedInRound = 0;  // not listed after all: no round is 0
         ++marks_;
-        NoteMarked(forms, form.object);
+        NoteMarked(forms, moved.object);
         return;
     }
-    NotePass(forms, form.object);
+    NotePass(forms, moved.object);
     // Moves of everything between two writes meet each shape again: it is listed once. A form
     // made again since it was listed starts a round of its own and is listed again, so the list
     // still keeps each once when it outgrows the page.
-    if (form.listedInRound == forms.movedRound)
+    if (moved.listed)
         return;
-    form.listedInRound = forms.movedRound;
     if (forms.moved.size() >= 2 * forms.byId.size() + kMarkedForTheTakenPage) {
         std::sort(forms.moved.begin(), forms.moved.end());
         forms.moved.erase(std::unique(forms.moved.begin(), forms.moved.end()), forms.moved.end());
     }
-    forms.moved.push_back(form.object);
+    forms.moved.push_back(moved.object);
 }
 
 void CZM_TalvoAutosave::ForgetMoved(PageForms& forms)

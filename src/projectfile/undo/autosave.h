@@ -276,10 +276,19 @@ private:
     static void NotePass(PageForms& forms, const CZM_TalvoObject* object);
     /// Notes that a kept form's object was marked: the page's taken form of it is old.
     static void NoteMarked(PageForms& forms, const CZM_TalvoObject* object);
-    /// Notes that a kept form's shape moved by an offset: when its form holds the places of its
-    /// flag and transform and the page keeps its taken forms, the write reads the shape again
-    /// through them; else it is marked.
-    void NoteMoved(PageForms& forms, SavedForm& form);
+    /// What NoteMoved needs of a kept form that moved: its shape, whether the form holds the
+    /// places of its flag and transform, and whether the page's list of moved shapes held it
+    /// already. Taking it marks the form listed in the page's round.
+    struct MovedForm {
+        const CZM_TalvoObject* object = nullptr;
+        bool mendable = false;
+        bool listed = false;
+    };
+    static MovedForm TakeMovedForm(const PageForms& forms, SavedForm& form);
+    /// Notes that the kept form of object `id` moved by an offset: when its form is mendable and
+    /// the page keeps its taken forms, the write reads the shape again through them; else it is
+    /// marked (and no longer counts as listed).
+    void NoteMoved(PageForms& forms, int id, const MovedForm& moved);
     /// Empties the page's list of moved shapes.
     static void ForgetMoved(PageForms& forms);
     /// The runs with the transforms of the shapes moved since the last write and, when
