@@ -703,15 +703,19 @@ public:
     /// after its move, on the thread of its range, with the range's number (below BatchParts of
     /// the batch's size); it may read that object and write what its range alone owns.
     using EachMoved = std::function<void(std::size_t part, const CZM_TalvoObject& object)>;
+    /// With `read`, what SaveTransformOfEach read of the objects, none of them changed since:
+    /// they are not read again for whether each can move alone.
     [[nodiscard]] static bool MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset,
                                          CZM_MoveAs as, std::vector<std::uint8_t>* exact = nullptr,
                                          CZM_MovedBounds* bounds = nullptr,
-                                         const EachMoved* eachMoved = nullptr);
+                                         const EachMoved* eachMoved = nullptr,
+                                         const CZM_SavedTransformsReading* read = nullptr);
     /// How many ranges MoveEachBy splits a batch of `count` objects into.
     static std::size_t BatchParts(std::size_t count);
     /// SaveTransform of each object (each listed once), those that MovesAlone on several threads
-    /// when there are many, the others after them on the calling thread.
-    static void SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects);
+    /// when there are many, the others after them on the calling thread; answers what it read of
+    /// them on its way.
+    static CZM_SavedTransformsReading SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects);
     /// Whether each object's parent is the page root, or it has none (GetTopLevelAncestor is
     /// null), read on several threads when there are many.
     [[nodiscard]] static bool EachIsTopLevel(std::span<CZM_TalvoObject* const> objects);

@@ -32,10 +32,17 @@ std::size_t ThreadsFor(std::size_t count)
     return PartsFor(count, kObjectsPerMovingPart, kMostObjectParts);
 }
 
-/// The ranges of the batch itself, which maps every node of each object.
+/// The threads of the batch itself, which maps every node of each object.
 std::size_t MovingThreadsFor(std::size_t count)
 {
     return PartsFor(count, kObjectsPerMovingPart, kMostMovingParts);
+}
+
+/// The ranges of the batch: many more than its threads, each taken by whichever thread is free,
+/// so that on a busy machine a thread that waits for a core holds up none of the others' work.
+std::size_t MovingRangesFor(std::size_t count)
+{
+    return TakenPartsFor(count, kObjectsPerMovingPart, kMostMovingParts);
 }
 
 bool HasNaN(const CZM_Bounds& box)
@@ -129,24 +136,32 @@ void CZM_TalvoObject::MoveAloneBy(const CZM_Matrix& t, CZM_MoveAs as)
 
 std::size_t CZM_TalvoObject::BatchParts(std::size_t count)
 {
-    return MovingThreadsFor(count);
+    return MovingRangesFor(count);
 }
 
 bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,
                                  std::vector<std::uint8_t>* exact, CZM_MovedBounds* bounds,
-                                 const EachMoved* eachMoved)
+                                 const EachMoved* eachMoved, const CZM_SavedTransformsReading* read)
 {
     const std::size_t parts = BatchParts(objects.size());
+    const std::size_t threads = MovingThreadsFor(objects.size());
     CZM_TalvoObject* const sharedParent = objects.empty() ? nullptr : objects.front()->parent_;
-    // Each object is read for whether it can move alone, and for its parent, on the threads that
-    // move it after. When all can, every object was read, so the parents' answer is whole.
+    // Each object is read for whether it can move alone, and for its parent, on as many threads
+    // as move it after, unless saving the transforms read that already. When all can, every
+    // object was read, so the parents' answer is whole.
     std::atomic<bool> oneParent = sharedParent != nullptr;
-    if (!AllInParts(objects.size(), parts, [&](std::size_t i) {
-            if (objects[i]->parent_ != sharedParent && oneParent.load(std::memory_order_relaxed))
-                oneParent.store(false, std::memory_order_relaxed);
-            return objects[i]->MovesAlone();
-        }))
+    if (read != nullptr) {
+        if (!read->eachMovesAlone)
+            return false;
+        if (!read->oneParent)
+            oneParent.store(false, std::memory_order_relaxed);
+    } else if (!AllInParts(objects.size(), threads, [&](std::size_t i) {
+                   if (objects[i]->parent_ != sharedParent && oneParent.load(std::memory_order_relaxed))
+                       oneParent.store(false, std::memory_order_relaxed);
+                   return objects[i]->MovesAlone();
+               })) {
         return false;
+    }
     const CZM_Matrix t = CZM_Matrix::Translation(offset.x, offset.y);
     const bool moves = !CZM_Matrix::IsIdentity(t);
     // Shared marks first: each object counts once for itself and once for every ancestor, and
@@ -194,7 +209,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     if (exact != nullptr)
         exact->assign(objects.size(), 0);
     std::vector<RangeBoxes> boxes(bounds != nullptr ? parts : 0);
-    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    InTakenParts(objects.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             CZM_TalvoObject& object = *objects[i];
             object.MoveAloneBy(t, as);
@@ -270,24 +285,41 @@ void CZM_TalvoObject::UniteAfterBatch(std::span<CZM_TalvoObject* const> objects,
     ancestors.Apply();
 }
 
-void CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects)
+CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects)
 {
     // A plain shape saves only its own fields, so the threads write disjoint objects; any other
     // object may reach into others (its children, a shared style) and is saved here after them,
-    // in the listed order, over a listed child of it again to the same values.
-    const std::size_t parts = ThreadsFor(objects.size());
+    // in the listed order, over a listed child of it again to the same values. Each range notes
+    // what a move after would ask of its objects, while each is at hand.
+    const std::size_t parts = TakenPartsFor(objects.size(), kObjectsPerMovingPart, kMostObjectParts);
     std::vector<std::vector<CZM_TalvoObject*>> others(parts);
-    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            if (objects[i]->MovesAlone())
-                objects[i]->SaveTransform();
-            else
-                others[part].push_back(objects[i]);
-        }
-    });
+    std::vector<CZM_SavedTransformsReading> read(parts, {true, true, true});
+    const CZM_TalvoObject* const firstParent = objects.empty() ? nullptr : objects.front()->parent_;
+    InTakenParts(objects.size(), parts, ThreadsFor(objects.size()),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     CZM_SavedTransformsReading& range = read[part];
+                     for (std::size_t i = begin; i < end; ++i) {
+                         CZM_TalvoObject& object = *objects[i];
+                         range.eachTopLevel = range.eachTopLevel && object.GetTopLevelAncestor() == nullptr;
+                         range.oneParent = range.oneParent && object.parent_ == firstParent;
+                         if (object.MovesAlone()) {
+                             object.SaveTransform();
+                         } else {
+                             range.eachMovesAlone = false;
+                             others[part].push_back(&object);
+                         }
+                     }
+                 });
     for (const std::vector<CZM_TalvoObject*>& part : others)
         for (CZM_TalvoObject* object : part)
             object->SaveTransform();
+    CZM_SavedTransformsReading all {true, true, firstParent != nullptr};
+    for (const CZM_SavedTransformsReading& range : read) {
+        all.eachMovesAlone = all.eachMovesAlone && range.eachMovesAlone;
+        all.eachTopLevel = all.eachTopLevel && range.eachTopLevel;
+        all.oneParent = all.oneParent && range.oneParent;
+    }
+    return all;
 }
 
 bool CZM_TalvoObject::EachIsTopLevel(std::span<CZM_TalvoObject* const> objects)

@@ -26,3 +26,12 @@ struct CZM_MovedBounds {
     bool any = false;
     CZM_Bounds tight;  // internal units; all zero when no object has a box
 };
+
+/// What saving the transforms of a list of objects read of them on its way, which holds until
+/// any of them changes: whether each can move in a batch (MovesAlone), whether each is its own
+/// top-level object, and whether all are children of the first one's parent.
+struct CZM_SavedTransformsReading {
+    bool eachMovesAlone = false;
+    bool eachTopLevel = false;
+    bool oneParent = false;
+};

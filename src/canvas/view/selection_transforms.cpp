@@ -412,6 +412,17 @@ void CZM_TalvoControlMatUI::ScaleSelectionByFactors(double sx, double sy, bool k
 
 namespace {
 
+/// Whether the selection lists every object of the page, by what saving its transforms read: plain
+/// shapes (no layer among them), all children of the page's root, as many as it holds. Each is
+/// listed once, so then each of the root's children is listed.
+bool ListsEveryChildOfTheRoot(const CZM_TalvoPage& page, const CZM_SavedTransformsReading& read)
+{
+    const CZM_ObjectList& objects = page.GetSelection().Objects();
+    const CZM_TalvoObject& root = page.GetRoot();
+    return read.eachMovesAlone && read.oneParent && !objects.empty() && objects.front()->GetParent() == &root
+        && objects.size() == root.Children().size();
+}
+
 /// Repaints the whole view with the rotated selection over the objects layer.
 void RepaintRotation(CZM_TalvoControlMatUI& canvas, CZM_TalvoSelection& selection)
 {
@@ -512,9 +523,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     CZM_TalvoSelection& selection = page->GetSelection();
     // Saved before a group's matrix passes to its members: undo puts back the matrices as they
-    // were, not as the pass left them.
-    selection.BeginTransform();
-    selection.PushTopLevelTransforms();
+    // were, not as the pass left them. Nothing else changes the objects before the move, so what
+    // the save read of them holds for the pass and the move.
+    const CZM_SavedTransformsReading read = selection.BeginTransform();
+    selection.PushTopLevelTransforms(&read);
     std::unique_ptr<CZM_UndoAction_Talvo> action
         = workspace_->NewUndoAction(CZM_String(strings::UndoNudge), 0);
     CZM_TalvoObject::ResetChangeCount();
@@ -523,7 +535,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     // Everything moving together is shown moved from its picture, then drawn sharply; anything
     // less is drawn again only where the selection was and now is.
-    const bool everything = SelectsEverything(selection);
+    const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
     const bool asPicture = everything && MovesEverythingAsPicture();
     // The page's picture as it is stays for the undo of a move of everything.
     const bool keptBefore = everything && action != nullptr && KeepPictureBeforeMove();
@@ -535,22 +547,21 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     switch (direction) {
     case 0:
         by.x = -step;
-        selection.MoveLeft(step);
         break;
     case 1:
         by.x = step;
-        selection.MoveRight(step);
         break;
     case 2:
         by.y = -step;
-        selection.MoveUp(step);
         break;
     case 3:
         by.y = step;
-        selection.MoveDown(step);
         break;
     default:
         break;
+    }
+    if (direction >= 0 && direction <= 3) {
+        selection.NudgeBy(by.x, by.y, read);
     }
     selection.EndTransform();
     // Plain shapes moved as one batch change nothing but where they lie: the panels, the step

@@ -534,13 +534,14 @@ CZM_PointD CZM_TalvoSelection::GetCenter() const
 void CZM_TalvoSelection::SaveSelectedIds(bool after)
 {
     std::vector<int>& ids = after ? afterIds_ : beforeIds_;
-    // Each object is read once, a long listing in ranges on a few threads.
+    // Each object is read once, a long listing in ranges taken by a few threads.
     ids.resize(objects_.size());
-    InParts(objects_.size(), PartsFor(objects_.size(), kObjectsPerReadingPart, kMostObjectParts),
-            [&](std::size_t, std::size_t begin, std::size_t end) {
-                for (std::size_t i = begin; i < end; ++i)
-                    ids[i] = objects_[i]->GetId();
-            });
+    InTakenParts(objects_.size(), TakenPartsFor(objects_.size(), kObjectsPerReadingPart, kMostObjectParts),
+                 PartsFor(objects_.size(), kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i)
+                         ids[i] = objects_[i]->GetId();
+                 });
     (after ? afterTextCursor_ : beforeTextCursor_) = textCursor_;
 }
 
@@ -596,11 +597,11 @@ void CZM_TalvoSelection::AddAppearanceSimpleUndoItemsFor(CZM_TalvoUndoRecorder& 
             AddAppearanceSimpleUndoItemsFor(undo, *child, value);
 }
 
-void CZM_TalvoSelection::BeginTransform()
+CZM_SavedTransformsReading CZM_TalvoSelection::BeginTransform()
 {
     transforming_ = true;
     lastMove_.reset();
-    CZM_TalvoObject::SaveTransformOfEach(objects_);
+    return CZM_TalvoObject::SaveTransformOfEach(objects_);
 }
 
 void CZM_TalvoSelection::RestoreTransform()

@@ -149,7 +149,9 @@ public:
     void AddAppearanceSimpleUndoItems(CZM_TalvoUndoRecorder& undo, int value) const;
     static void AddAppearanceSimpleUndoItemsFor(CZM_TalvoUndoRecorder& undo, CZM_TalvoObject& object,
                                                 int value);
-    void BeginTransform();
+    /// Saves each listed object's transform; answers what it read of them on its way, which holds
+    /// for a move of them until anything changes them.
+    CZM_SavedTransformsReading BeginTransform();
     void RestoreTransform();
     void EndTransform() { transforming_ = false; }
     bool IsTransforming() const { return transforming_; }
@@ -287,7 +289,8 @@ public:
     /// RefreshTopLevelObjects after an edit that left every container's boxes up to date: only the
     /// ancestors of a top-level object whose boxes the refresh changed are united again.
     void RefreshEditedTopLevelObjects(CZM_TransformFlags flags);
-    void PushTopLevelTransforms();
+    /// With `read`, what BeginTransform read of the listed objects, none of them changed since.
+    void PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr);
     void TransformPaths(const CZM_Matrix& m, CZM_TransformFlags flags);
     void FlipHorizontal(bool aboutLine, double x);
     void FlipVertical(bool aboutLine, double y);
@@ -298,6 +301,9 @@ public:
     void MoveRight(double d) { Nudge(d, 0.0); }
     void MoveUp(double d) { Nudge(0.0, -d); }
     void MoveDown(double d) { Nudge(0.0, d); }
+    /// Moves by (dx, dy) inches as the four above do, with what BeginTransform read of the listed
+    /// objects, none of them changed since.
+    void NudgeBy(double dx, double dy, const CZM_SavedTransformsReading& read) { Nudge(dx, dy, &read); }
     /// Whether the last change to the listed objects was a nudge of them all as one batch of plain
     /// shapes: it moved them and changed nothing else of them.
     bool LastChangeWasBatchMove() const { return LastMoveProof() != nullptr; }
@@ -332,10 +338,10 @@ private:
     /// is its own top-level object, the move maps all of their nodes from the originals anyway, so
     /// only the matrices are brought up to date here and every node is touched once, by the move.
     void RefreshBeforeMovingAll();
-    void Nudge(double dx, double dy);
+    void Nudge(double dx, double dy, const CZM_SavedTransformsReading* read = nullptr);
     /// Nudge of objects that each MovesAlone and are each their own top-level object, in one
     /// batch; false, having changed nothing, for any other selection.
-    bool NudgeAlike(double dx, double dy);
+    bool NudgeAlike(double dx, double dy, const CZM_SavedTransformsReading* read);
     template <typename Place> void AlignEach(Place place);
     void Distribute(const CZM_CornerRect& r, CZM_DistributeFlags flags, Axis axis, Spread spread);
     CZM_ObjectList TextTargets(bool includePathTexts) const;

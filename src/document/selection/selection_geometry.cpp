@@ -126,8 +126,11 @@ void CZM_TalvoSelection::RefreshBeforeMovingAll()
     (void)RefreshForMove(*this, Measure::No);
 }
 
-void CZM_TalvoSelection::PushTopLevelTransforms()
+void CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* read)
 {
+    // Plain shapes, each its own top-level object, hold nothing to pass down.
+    if (read != nullptr && read->eachMovesAlone && read->eachTopLevel)
+        return;
     // Objects each their own top-level object are listed once each already: no sorting needed,
     // and each container among them passes its matrix down on its own (any other has none to
     // pass). Whether each is top-level and which hold others is read in one pass, a long listing
@@ -207,19 +210,19 @@ void CZM_TalvoSelection::SetTop(double y)
     TranslateEach(before.x1 - after.x1, y - after.y1);
 }
 
-void CZM_TalvoSelection::Nudge(double dx, double dy)
+void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsReading* read)
 {
-    if (NudgeAlike(dx, dy))
+    if (NudgeAlike(dx, dy, read))
         return;
     RefreshBeforeMovingAll();
     TranslateEach(dx, dy);
     RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
 }
 
-bool CZM_TalvoSelection::NudgeAlike(double dx, double dy)
+bool CZM_TalvoSelection::NudgeAlike(double dx, double dy, const CZM_SavedTransformsReading* read)
 {
     // One object gains nothing from the batch; a container or a decoration moves its own way.
-    if (objects_.size() < 2 || !AllTopLevel(objects_))
+    if (objects_.size() < 2 || !(read != nullptr ? read->eachTopLevel : AllTopLevel(objects_)))
         return false;
     // The refresh of the matrices, the move, its boxes and the decorations' rebuild (nothing to
     // lay again on a plain shape) in one pass over each object.
@@ -228,7 +231,8 @@ bool CZM_TalvoSelection::NudgeAlike(double dx, double dy)
     record.proof.offset = offset;
     // The batch unites the ancestors' boxes and measures the objects as it moves them.
     CZM_MovedBounds moved;
-    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, CZM_MoveAs::Nudge, &record.proof.exact, &moved))
+    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, CZM_MoveAs::Nudge, &record.proof.exact, &moved,
+                                     nullptr, read))
         return false;
     // A node picked on a decoration is forgotten when it is rebuilt; plain shapes have none.
     if (!nodes_.IsEmpty())

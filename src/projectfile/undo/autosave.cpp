@@ -247,7 +247,7 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
         if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
             continue;
         kept->second.moved = true;
-        NoteMoved(forms, kept->second.object, kept->second.cuts.has_value());
+        NoteMoved(forms, objectId, TakeMovedForm(forms, kept->second));
         return;
     }
     MarkObjectChanged(objectId, true);  // no form to mend: it is made again
@@ -265,53 +265,72 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
     // but its own form's flag, and marking it again leaves it so. The counts and the notes of the
     // marked objects follow in the listed order. An id found in no page takes MarkObjectMoved's
     // own path, which then finds what it would have found: the marks before it in the list touch
-    // only their own forms.
+    // only their own forms. What the notes need of each form is taken with it, so that this
+    // thread reads no form again.
     struct Found {
         PageForms* forms = nullptr;
-        const CZM_TalvoObject* object = nullptr;
-        bool mendable = false;
+        MovedForm moved;
     };
     std::vector<Found> found(objectIds.size());
-    const std::size_t parts = PartsFor(objectIds.size(), kIdsPerLookupPart, kMostLookupParts);
-    InParts(objectIds.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            for (auto& [pageId, forms] : forms_) {
-                const auto kept = forms.byId.find(objectIds[i]);
-                if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
-                    continue;
-                kept->second.moved = true;
-                found[i] = {&forms, kept->second.object, kept->second.cuts.has_value()};
-                break;
-            }
-        }
-    });
+    InTakenParts(objectIds.size(), TakenPartsFor(objectIds.size(), kIdsPerLookupPart, kMostLookupParts),
+                 PartsFor(objectIds.size(), kIdsPerLookupPart, kMostLookupParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         for (auto& [pageId, forms] : forms_) {
+                             const auto kept = forms.byId.find(objectIds[i]);
+                             if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
+                                 continue;
+                             kept->second.moved = true;
+                             found[i] = {&forms, TakeMovedForm(forms, kept->second)};
+                             break;
+                         }
+                     }
+                 });
     for (std::size_t i = 0; i < objectIds.size(); ++i) {
         if (found[i].forms == nullptr) {
             MarkObjectMoved(objectIds[i]);
             continue;
         }
-        NoteMoved(*found[i].forms, found[i].object, found[i].mendable);
+        NoteMoved(*found[i].forms, objectIds[i], found[i].moved);
     }
     lastMoved_.assign(objectIds.begin(), objectIds.end());
 }
 
-void CZM_TalvoAutosave::NoteMoved(PageForms& forms, const CZM_TalvoObject* object, bool mendable)
+CZM_TalvoAutosave::MovedForm CZM_TalvoAutosave::TakeMovedForm(const PageForms& forms, SavedForm& form)
+{
+    const MovedForm moved {form.object, form.cuts.has_value(), form.listedInRound == forms.movedRound};
+    form.listedInRound = forms.movedRound;
+    return moved;
+}
+
+void CZM_TalvoAutosave::NoteMoved(PageForms& forms, int id, const MovedForm& moved)
 {
     // A shape whose form holds its transform's place stays in the runs the last write took, and
     // the next write reads its transform through them: no pass of look-ups comes before it.
-    if (!mendable || !forms.taken) {
+    if (!moved.mendable || !forms.taken) {
+        if (const auto kept = forms.byId.find(id); kept != forms.byId.end())
+            kept->second.listedInRound = 0;  // not listed after all: no round is 0
         ++marks_;
-        NoteMarked(forms, object);
+        NoteMarked(forms, moved.object);
         return;
     }
-    NotePass(forms, object);
-    // Moves of everything between two writes list each shape again: the list keeps each once
-    // when it outgrows the page.
+    NotePass(forms, moved.object);
+    // Moves of everything between two writes meet each shape again: it is listed once. A form
+    // made again since it was listed starts a round of its own and is listed again, so the list
+    // still keeps each once when it outgrows the page.
+    if (moved.listed)
+        return;
     if (forms.moved.size() >= 2 * forms.byId.size() + kMarkedForTheTakenPage) {
         std::sort(forms.moved.begin(), forms.moved.end());
         forms.moved.erase(std::unique(forms.moved.begin(), forms.moved.end()), forms.moved.end());
     }
-    forms.moved.push_back(object);
+    forms.moved.push_back(moved.object);
+}
+
+void CZM_TalvoAutosave::ForgetMoved(PageForms& forms)
+{
+    forms.moved.clear();
+    ++forms.movedRound;
 }
 
 void CZM_TalvoAutosave::NotePass(PageForms& forms, const CZM_TalvoObject* object)
@@ -335,7 +354,7 @@ void CZM_TalvoAutosave::NoteMarked(PageForms& forms, const CZM_TalvoObject* obje
     if (forms.marked.size() >= kMarkedForTheTakenPage) {
         forms.taken.reset();
         forms.marked.clear();
-        forms.moved.clear();
+        ForgetMoved(forms);
         return;
     }
     forms.marked.push_back(object);
@@ -529,7 +548,7 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
                 kept.taken = std::move(taking.runs);
                 kept.marked = std::move(taking.marked);
                 // The shapes moved after the pass took them are among those marked.
-                kept.moved.clear();
+                ForgetMoved(kept);
                 kept.passTaking.reset();
             }
             return true;
@@ -1009,7 +1028,7 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
     for (std::size_t r = 0; r < runs.size(); ++r)
         if (copies[r])
             runs[r] = std::move(copies[r]);
-    moved.clear();
+    ForgetMoved(kept);
 }
 
 std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std::vector<int>& pageIds)

@@ -190,6 +190,9 @@ private:
         // flags are taken as they are whenever a write takes it, so a move or a selection
         // change keeps its pieces.
         ChildFlagCuts childFlags;
+        // The round of its page's list of moved shapes that lists it, if that is the page's
+        // current round: a run of moves between two writes lists each shape once.
+        std::uint64_t listedInRound = 0;
         bool IsMade() const { return whole || pieces; }
         /// Whether a move by an offset leaves the form as it is, the write putting the new
         /// transform in.
@@ -254,6 +257,8 @@ private:
         // The shapes moved by an offset since, whose taken forms stay where they are: the write
         // reads their transform and selection flag again through the runs, without a look-up.
         std::vector<const CZM_TalvoObject*> moved;
+        // Counts the times `moved` was emptied: a form whose listedInRound is this is in it.
+        std::uint64_t movedRound = 1;
         // The page's start as the last write took it: when its selection differs, the write
         // brings the taken forms' selection flags up to date.
         Part start;
@@ -272,10 +277,21 @@ private:
     static void NotePass(PageForms& forms, const CZM_TalvoObject* object);
     /// Notes that a kept form's object was marked: the page's taken form of it is old.
     static void NoteMarked(PageForms& forms, const CZM_TalvoObject* object);
-    /// Notes that a kept form's shape moved by an offset: when its form is `mendable` (it holds
-    /// the places of its flag and transform) and the page keeps its taken forms, the write reads
-    /// the shape again through them; else it is marked.
-    void NoteMoved(PageForms& forms, const CZM_TalvoObject* object, bool mendable);
+    /// What NoteMoved needs of a kept form that moved: its shape, whether the form holds the
+    /// places of its flag and transform, and whether the page's list of moved shapes held it
+    /// already. Taking it marks the form listed in the page's round.
+    struct MovedForm {
+        const CZM_TalvoObject* object = nullptr;
+        bool mendable = false;
+        bool listed = false;
+    };
+    static MovedForm TakeMovedForm(const PageForms& forms, SavedForm& form);
+    /// Notes that the kept form of object `id` moved by an offset: when its form is mendable and
+    /// the page keeps its taken forms, the write reads the shape again through them; else it is
+    /// marked (and no longer counts as listed).
+    void NoteMoved(PageForms& forms, int id, const MovedForm& moved);
+    /// Empties the page's list of moved shapes.
+    static void ForgetMoved(PageForms& forms);
     /// The runs with the transforms of the shapes moved since the last write and, when
     /// `flags`, every shape's selection flag as it is now (a selection change is no step and
     /// marks no form); a listed shape's form that cannot be mended so is made again.

@@ -788,22 +788,24 @@ bool HasAttr(const CZM_XmlNode& element, std::string_view name)
 void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& ids)
 {
     Start(writer, name);
-    // A list of every object of a large page is formatted in ranges on a few threads, each into
-    // text of its own, and written in their order: the bytes one pass would write.
+    // A list of every object of a large page is formatted in ranges, taken by a few threads, each
+    // into text of its own, and written in their order: the bytes one pass would write.
     constexpr std::size_t kIdsPerPart = 8192;
-    const std::size_t parts = PartsFor(ids.size(), kIdsPerPart, kMostObjectParts);
+    const std::size_t parts = TakenPartsFor(ids.size(), kIdsPerPart, kMostObjectParts);
     std::vector<std::string> texts(parts);
-    InParts(ids.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        std::string& text = texts[part];
-        text.reserve((end - begin) * 8);
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i > 0)
-                text += ' ';
-            std::array<char, 16> digits {};
-            const auto last = std::to_chars(digits.data(), digits.data() + digits.size(), ids[i]).ptr;
-            text.append(digits.data(), last);
-        }
-    });
+    InTakenParts(ids.size(), parts, PartsFor(ids.size(), kIdsPerPart, kMostObjectParts),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     std::string& text = texts[part];
+                     text.reserve((end - begin) * 8);
+                     for (std::size_t i = begin; i < end; ++i) {
+                         if (i > 0)
+                             text += ' ';
+                         std::array<char, 16> digits {};
+                         const auto last
+                             = std::to_chars(digits.data(), digits.data() + digits.size(), ids[i]).ptr;
+                         text.append(digits.data(), last);
+                     }
+                 });
     texts.back() += '"';
     for (const std::string& text : texts)
         writer.WriteText(text);

@@ -143,22 +143,23 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
     split.movedIds.reserve(objects.size());
     split.shapeOnThePage.reserve(objects.size());
     // The objects up to the first that says what the move was, one by one; the rest, each read
-    // once, in ranges on a few threads when they are many, joined in their order.
+    // once, in ranges taken by a few threads when they are many, joined in their order.
     std::size_t at = 0;
     for (; at < objects.size() && !offset; ++at)
         sort(split, at, at + 1, fits);
     const std::size_t rest = objects.size() - at;
-    const std::size_t parts = PartsFor(rest, kSortedPerRange, kMostRanges);
+    const std::size_t parts = TakenPartsFor(rest, kSortedPerRange, kMostRanges);
     std::vector<Split> ranges(parts > 1 ? parts - 1 : 0);
-    InParts(rest, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        Split& into = part == 0 ? split : ranges[part - 1];
-        if (part != 0) {
-            into.moved.reserve(end - begin);
-            into.movedIds.reserve(end - begin);
-            into.shapeOnThePage.reserve(end - begin);
-        }
-        sort(into, at + begin, at + end, fitsKnown);
-    });
+    InTakenParts(rest, parts, PartsFor(rest, kSortedPerRange, kMostRanges),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     Split& into = part == 0 ? split : ranges[part - 1];
+                     if (part != 0) {
+                         into.moved.reserve(end - begin);
+                         into.movedIds.reserve(end - begin);
+                         into.shapeOnThePage.reserve(end - begin);
+                     }
+                     sort(into, at + begin, at + end, fitsKnown);
+                 });
     for (Split& range : ranges) {
         split.moved.insert(split.moved.end(), range.moved.begin(), range.moved.end());
         split.movedIds.insert(split.movedIds.end(), range.movedIds.begin(), range.movedIds.end());

@@ -839,6 +839,61 @@ TEST(AutosaveSlices, AMoveOfMoreShapesThanTheWriteTakesAtOnceComesBackAsAFreshWr
     EXPECT_TRUE(taken == CurrentPageFile(f));
 }
 
+// Moves by one offset with no write between them meet the same shapes again and again; each
+// write after such a run, and after a run of moves of the shapes the last write took, gives what
+// a write making every form afresh gives.
+TEST(AutosaveSlices, RunsOfMovesBetweenWritesGiveWhatAFreshWriteGives)
+{
+    UndoFixture f;
+    AddManyShapes(f.page(), Layout::Flat);
+    f.manager.AutosaveAllPages();
+    RunSlices(f.manager);
+    // The first `count` shapes moved as one batch, as a nudge moves them.
+    const auto moveFirst = [&f](int count, double dx) {
+        return f.Command([&](CZM_UndoAction_Talvo& a) {
+            CZM_TalvoSelection& selection = f.page().GetSelection();
+            selection.Clear();
+            for (int i = 0; i < count; ++i)
+                selection.Add(f.page().GetRoot().GetChild(i), false, true);
+            selection.BeginTransform();
+            selection.MoveRight(dx);
+            selection.EndTransform();
+            selection.AddTransformUndoItems(a);
+        });
+    };
+    const auto moveAll = [&](double dx) { return moveFirst(kSlicedShapes, dx); };
+    const auto tenth = kSlicedShapes / 10;
+    const std::vector<std::pair<std::string, std::function<bool()>>> runs {
+        {"a tenth moved three times",
+         [&] { return moveFirst(tenth, 0.125) && moveFirst(tenth, 0.25) && moveFirst(tenth, -0.5); }},
+        {"the same tenth moved once more", [&] { return moveFirst(tenth, 0.75); }},
+        {"everything moved, undone, redone and moved again",
+         [&] { return moveAll(0.25) && f.manager.Undo() && f.manager.Redo() && moveAll(-0.125); }},
+        {"one shape moved otherwise, then everything twice",
+         [&] {
+             return f.Command([&](CZM_UndoAction_Talvo& a) {
+                 CZM_TalvoObject& object = *f.page().GetRoot().GetChild(5);
+                 a.RecordObjectTransform(object);
+                 object.Scale(1.5, 1.0, CZM_TransformFlags::Store);
+             }) && moveAll(0.5)
+                 && moveAll(0.5);
+         }},
+        {"everything moved once", [&] { return moveAll(1.0); }},
+    };
+    for (const auto& [name, run] : runs) {
+        ASSERT_TRUE(run()) << name;
+        RunSlices(f.manager);
+        (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        RunSlices(f.manager);
+        ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
+        EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
+        CZM_TalvoDocument recovered;
+        ASSERT_TRUE(f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
+            << name;
+        EXPECT_EQ(DescribePage(*recovered.GetPageAt(0), false), DescribePage(f.page(), false)) << name;
+    }
+}
+
 // The forms of a move of many shapes by one offset are found on threads and mended: with a shape
 // among them whose form a step before took away (made again instead), what the write gives after
 // the move, its undo and its redo is what a write making every form afresh gives.
