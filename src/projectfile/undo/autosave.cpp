@@ -102,6 +102,23 @@ constexpr std::size_t kMostLookupParts = 4;
 /// neighbours, so that edits leave no trail of small ones.
 constexpr std::size_t kTakenRun = 256;
 
+/// The index of the piece made last.
+std::uint32_t PieceIndex(const std::vector<std::shared_ptr<const std::string>>& parts)
+{
+    return static_cast<std::uint32_t>(parts.size() - 1);
+}
+
+/// The objects a form of `object` holds an element for: itself and, where its children are
+/// written as objects, theirs.
+std::size_t WrittenObjects(const CZM_TalvoObject& object)
+{
+    std::size_t count = 1;
+    if (CZM_TalvoDrelmV4::WritesChildrenAsObjects(object))
+        for (const auto& child : object.Children())
+            count += WrittenObjects(*child);
+    return count;
+}
+
 /// An XML writer into a string its caller keeps, with the options of the saved forms.
 class StringXmlWriter final : public CZM_XmlWriter {
 public:
@@ -563,6 +580,10 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
         making.parts.push_back(MakePart([&](CZM_XmlWriter& writer) {
             (void)codec.WriteContainerStart(container, depth, writer, answers ? &*answers : nullptr);
         }));
+        // An inner container's start holds one flag, its own; the top's is in its cuts.
+        if (depth > 0 && making.flagsFound)
+            making.flagsFound
+                = FindFlags(*making.parts.back(), PieceIndex(making.parts), 1, making.flags.cuts);
         making.open.emplace_back(&container, 0);
         making.entering = nullptr;
         making.fold.reset();
@@ -588,23 +609,19 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
             continue;
         }
         const CZM_TalvoObject& child = *children[next++];
-        const bool topsChild = making.open.size() == 1;
+        if (making.open.size() == 1)
+            making.flags.firstOfChild.push_back(static_cast<std::uint32_t>(making.flags.cuts.size()));
         if (CZM_TalvoDrelmV4::WritesChildrenAsObjects(child) && IsLarge(child)) {
-            making.childless = false;
             enter(child);
         } else {
             codec.SetWriteDepth(static_cast<int>(making.open.size()));
             making.parts.push_back(
                 MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(child, writer); }));
-            // A childless child's piece holds one flag, its own, found while the text is at hand.
-            if (topsChild && making.childless) {
-                const std::optional<FlagCut> flag
-                    = child.HasChildren() ? std::nullopt : FindFlag(*making.parts.back());
-                if (flag)
-                    making.childFlags.push_back(*flag);
-                else
-                    making.childless = false;
-            }
+            // A child's piece holds its flag and those of the objects it writes inside it, found
+            // while the text is at hand.
+            if (making.flagsFound)
+                making.flagsFound = FindFlags(*making.parts.back(), PieceIndex(making.parts),
+                                              WrittenObjects(child), making.flags.cuts);
         }
         if (codec.WriteFailed())
             return true;
@@ -634,54 +651,90 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
         (void)MakeLargeForm(atOnce, codec, std::chrono::steady_clock::time_point::max());
     }
     SavedForm form {&top, nullptr, std::make_shared<const std::vector<Part>>(std::move(making->parts))};
-    // Its start, a piece a child, its end: a move or a selection change keeps the pieces, the
-    // write taking the start's transform and every flag as they are then.
-    const std::vector<Part>& pieces = *form.pieces;
-    if (making->childless && making->childFlags.size() == top.Children().size()
-        && pieces.size() == top.Children().size() + 2) {
-        form.cuts = FindMoveCuts(*pieces.front());
+    // Its start, the pieces of what it holds, its end: a move or a selection change keeps the
+    // pieces, the write taking the start's transform and every flag as they are then.
+    FlagPlaces& flags = making->flags;
+    if (making->flagsFound && flags.firstOfChild.size() == top.Children().size()) {
+        flags.firstOfChild.push_back(static_cast<std::uint32_t>(flags.cuts.size()));
+        form.cuts = FindMoveCuts(*form.pieces->front());
         if (form.cuts)
-            form.childFlags = std::make_shared<const std::vector<FlagCut>>(std::move(making->childFlags));
+            form.childFlags = std::make_shared<const FlagPlaces>(std::move(flags));
     }
     return form;
 }
 
-std::optional<CZM_TalvoAutosave::FlagCut> CZM_TalvoAutosave::FindFlag(std::string_view form)
+bool CZM_TalvoAutosave::FindFlags(std::string_view text, std::uint32_t piece, std::size_t count,
+                                  std::vector<FlagCut>& out)
 {
+    // Attribute values are escaped, so each mark is an element's own flag, and an object's
+    // element starts before those of the objects inside it.
     constexpr std::string_view kSelected = " selected=\"";
-    const std::size_t selected = form.find(kSelected);
-    if (selected == std::string_view::npos || form.size() > UINT32_MAX)
-        return std::nullopt;
-    const std::size_t value = selected + kSelected.size();
-    const std::size_t valueEnd = form.find('"', value);
-    if (valueEnd == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view written = form.substr(value, valueEnd - value);
-    if (written != "true" && written != "false")
-        return std::nullopt;
-    return FlagCut {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd)};
+    if (text.size() > UINT32_MAX)
+        return false;
+    std::size_t found = 0;
+    for (std::size_t at = text.find(kSelected); at != std::string_view::npos; at = text.find(kSelected, at)) {
+        const std::size_t value = at + kSelected.size();
+        const std::size_t valueEnd = text.find('"', value);
+        if (valueEnd == std::string_view::npos || ++found > count)
+            return false;
+        const std::string_view written = text.substr(value, valueEnd - value);
+        if (written != "true" && written != "false")
+            return false;
+        out.push_back({piece, static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd)});
+        at = valueEnd;
+    }
+    return found == count;
 }
 
-CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::TakenWithChildFlags(const Pieces& pieces,
-                                                                    const MoveCuts& cuts,
-                                                                    const ChildFlagCuts& childFlags,
-                                                                    const CZM_TalvoObject& top)
+std::optional<CZM_TalvoAutosave::TakenForm>
+CZM_TalvoAutosave::TakenWithChildFlags(const Pieces& pieces, const MoveCuts& cuts,
+                                       const ChildFlagCuts& childFlags, const CZM_TalvoObject& top)
 {
-    // A flag's value is "true" or "false": the length says which one a piece holds.
+    // A flag's value is "true" or "false": the length says which one a piece holds. Each child's
+    // objects are read in the order the file lists them, an object before those inside it.
     const auto& children = top.Children();
-    const std::vector<FlagCut>& written = *childFlags;
+    const FlagPlaces& places = *childFlags;
+    if (places.firstOfChild.size() != children.size() + 1)
+        return std::nullopt;
     const std::size_t parts = PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts);
     std::vector<std::vector<std::uint32_t>> flipped(parts);
+    std::atomic<bool> same {true};
     InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            if ((written[i].valueEnd - written[i].value == 4) != children[i]->IsSelected())
-                flipped[part].push_back(static_cast<std::uint32_t>(i));
+        std::vector<const CZM_TalvoObject*> open;
+        for (std::size_t i = begin; i < end; ++i) {
+            std::uint32_t at = places.firstOfChild[i];
+            const std::uint32_t childEnd = places.firstOfChild[i + 1];
+            open.assign(1, children[i].get());
+            while (!open.empty()) {
+                const CZM_TalvoObject* object = open.back();
+                open.pop_back();
+                if (at == childEnd) {
+                    same.store(false, std::memory_order_relaxed);
+                    return;
+                }
+                const FlagCut& cut = places.cuts[at];
+                if ((cut.valueEnd - cut.value == 4) != object->IsSelected())
+                    flipped[part].push_back(at);
+                ++at;
+                if (CZM_TalvoDrelmV4::WritesChildrenAsObjects(*object))
+                    for (auto inner = object->Children().rbegin(); inner != object->Children().rend();
+                         ++inner)
+                        open.push_back(inner->get());
+            }
+            if (at != childEnd) {
+                same.store(false, std::memory_order_relaxed);
+                return;
+            }
+        }
     });
+    if (!same.load(std::memory_order_relaxed))
+        return std::nullopt;
     auto flags = std::make_shared<ChildFlags>();
     flags->cuts = childFlags;
     for (const auto& part : flipped)
         flags->flipped.insert(flags->flipped.end(), part.begin(), part.end());
-    return {nullptr, pieces, MovedShape {top.GetMatrix(), cuts, top.IsSelected()}, cuts, std::move(flags)};
+    return TakenForm {nullptr, pieces, MovedShape {top.GetMatrix(), cuts, top.IsSelected()}, cuts,
+                      std::move(flags)};
 }
 
 std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::string_view form)
@@ -708,11 +761,17 @@ std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::
 CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM_TalvoObject& top,
                                                       CZM_TalvoDrelmV4& codec)
 {
-    // Children come and go only through steps that make the form again.
-    if (form.childFlags && form.childFlags->size() != top.Children().size())
-        form = MakeForm(top, codec, nullptr);
-    if (form.childFlags)
-        return TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, top);
+    // Objects come and go inside it only through steps that make the form again.
+    if (form.childFlags) {
+        std::optional<TakenForm> taken = TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, top);
+        if (!taken) {
+            form = MakeForm(top, codec, nullptr);
+            if (form.childFlags)
+                taken = TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, top);
+        }
+        if (taken)
+            return std::move(*taken);
+    }
     if (form.moved && !form.cuts)
         form = MakeForm(top, codec, nullptr);
     if (!form.moved)
@@ -992,7 +1051,10 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
             if (!copies[r])
                 copies[r] = std::make_shared<TakenRun>(*runs[r]);
             TakenForm& form = copies[r]->forms[k];
-            form = TakenWithChildFlags(form.pieces, *form.cuts, form.children->cuts, *copies[r]->objects[k]);
+            const CZM_TalvoObject& top = *copies[r]->objects[k];
+            std::optional<TakenForm> taken
+                = TakenWithChildFlags(form.pieces, *form.cuts, form.children->cuts, top);
+            form = taken ? std::move(*taken) : TakeForm(kept, top, codec);
         }
     for (std::size_t r = 0; r < runs.size(); ++r)
         if (copies[r])
@@ -1043,6 +1105,8 @@ void CZM_TalvoAutosave::RunJob(Job& job)
                 return writer.Write(scratch);
             }
             const std::vector<Part>& pieces = *form.pieces;
+            const std::vector<std::uint32_t>* flipped = form.children ? &form.children->flipped : nullptr;
+            const std::vector<FlagCut>* cuts = form.children ? &form.children->cuts->cuts : nullptr;
             std::size_t flip = 0;
             for (std::size_t p = 0; p < pieces.size(); ++p) {
                 bool ok = true;
@@ -1050,16 +1114,18 @@ void CZM_TalvoAutosave::RunJob(Job& job)
                     scratch.clear();
                     AppendMoved(scratch, *pieces[0], *form.moved);
                     ok = writer.Write(scratch);
-                } else if (form.children && flip < form.children->flipped.size()
-                           && form.children->flipped[flip] + 1 == p) {
-                    // A child whose flag is the other one than its piece holds.
-                    const FlagCut& cut = (*form.children->cuts)[p - 1];
+                } else if (flipped && flip < flipped->size() && (*cuts)[(*flipped)[flip]].piece == p) {
+                    // Objects whose flag is the other one than their piece holds.
                     const std::string_view text(*pieces[p]);
-                    const bool wasSelected = cut.valueEnd - cut.value == 4;
-                    ok = writer.Write(text.substr(0, cut.value))
-                        && writer.Write(wasSelected ? "false" : "true")
-                        && writer.Write(text.substr(cut.valueEnd));
-                    ++flip;
+                    std::size_t from = 0;
+                    for (; ok && flip < flipped->size() && (*cuts)[(*flipped)[flip]].piece == p; ++flip) {
+                        const FlagCut& cut = (*cuts)[(*flipped)[flip]];
+                        const bool wasSelected = cut.valueEnd - cut.value == 4;
+                        ok = writer.Write(text.substr(from, cut.value - from))
+                            && writer.Write(wasSelected ? "false" : "true");
+                        from = cut.valueEnd;
+                    }
+                    ok = ok && writer.Write(text.substr(from));
                 } else {
                     ok = writer.Write(*pieces[p]);
                 }
