@@ -246,6 +246,7 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId, bool mayBeLarge)
         form.moved = false;
         form.cuts.reset();
         form.childFlags.reset();
+        form.innerMoved = false;
     }
     // A new object, or one no pass has reached: a pass makes its form in slices if it may be
     // large. A small one's the write makes itself, wherever it stands, as it does a changed one's.
@@ -261,6 +262,7 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
         if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
             continue;
         kept->second.moved = true;
+        kept->second.innerMoved = kept->second.childFlags != nullptr;
         NoteMoved(forms, kept->second.object, kept->second.cuts.has_value());
         return;
     }
@@ -288,6 +290,7 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
                 if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
                     continue;
                 kept->second.moved = true;
+                kept->second.innerMoved = kept->second.childFlags != nullptr;
                 found[i] = {&forms, kept->second.object, kept->second.cuts.has_value()};
                 break;
             }
@@ -666,13 +669,17 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
 bool CZM_TalvoAutosave::FindFlags(std::string_view text, std::uint32_t piece, std::size_t count,
                                   std::vector<FlagCut>& out)
 {
-    // Attribute values are escaped, so each mark is an element's own flag, and an object's
-    // element starts before those of the objects inside it.
+    // Attribute values are escaped, so each mark is an element's own: an object's flag among
+    // its attributes, then its transform (a folder has none), before the element of any object
+    // inside it.
     constexpr std::string_view kSelected = " selected=\"";
+    constexpr std::string_view kTransform = "<transform ";
+    constexpr std::string_view kEnd = "/>\n";
     if (text.size() > UINT32_MAX)
         return false;
     std::size_t found = 0;
-    for (std::size_t at = text.find(kSelected); at != std::string_view::npos; at = text.find(kSelected, at)) {
+    std::size_t at = text.find(kSelected);
+    while (at != std::string_view::npos) {
         const std::size_t value = at + kSelected.size();
         const std::size_t valueEnd = text.find('"', value);
         if (valueEnd == std::string_view::npos || ++found > count)
@@ -680,15 +687,26 @@ bool CZM_TalvoAutosave::FindFlags(std::string_view text, std::uint32_t piece, st
         const std::string_view written = text.substr(value, valueEnd - value);
         if (written != "true" && written != "false")
             return false;
-        out.push_back({piece, static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd)});
-        at = valueEnd;
+        const std::size_t next = text.find(kSelected, valueEnd);
+        const std::size_t transform = text.find(kTransform, valueEnd);
+        FlagCut cut {piece, static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd), 0, 0};
+        if (transform < next) {
+            const std::size_t transformEnd = text.find(kEnd, transform);
+            if (transformEnd == std::string_view::npos || transformEnd > next)
+                return false;
+            cut.transform = static_cast<std::uint32_t>(transform);
+            cut.transformEnd = static_cast<std::uint32_t>(transformEnd + kEnd.size());
+        }
+        out.push_back(cut);
+        at = next;
     }
     return found == count;
 }
 
 std::optional<CZM_TalvoAutosave::TakenForm>
 CZM_TalvoAutosave::TakenWithChildFlags(const Pieces& pieces, const MoveCuts& cuts,
-                                       const ChildFlagCuts& childFlags, const CZM_TalvoObject& top)
+                                       const ChildFlagCuts& childFlags, bool innerMoved,
+                                       const CZM_TalvoObject& top)
 {
     // A flag's value is "true" or "false": the length says which one a piece holds. Each child's
     // objects are read in the order the file lists them, an object before those inside it.
@@ -698,6 +716,11 @@ CZM_TalvoAutosave::TakenWithChildFlags(const Pieces& pieces, const MoveCuts& cut
         return std::nullopt;
     const std::size_t parts = PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts);
     std::vector<std::vector<std::uint32_t>> flipped(parts);
+    auto flags = std::make_shared<ChildFlags>();
+    if (innerMoved) {
+        flags->matrices.resize(places.cuts.size());
+        flags->selected.resize(places.cuts.size());
+    }
     std::atomic<bool> same {true};
     InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::vector<const CZM_TalvoObject*> open;
@@ -713,8 +736,12 @@ CZM_TalvoAutosave::TakenWithChildFlags(const Pieces& pieces, const MoveCuts& cut
                     return;
                 }
                 const FlagCut& cut = places.cuts[at];
-                if ((cut.valueEnd - cut.value == 4) != object->IsSelected())
+                if (innerMoved) {
+                    flags->matrices[at] = object->GetMatrix();
+                    flags->selected[at] = object->IsSelected() ? 1 : 0;
+                } else if ((cut.valueEnd - cut.value == 4) != object->IsSelected()) {
                     flipped[part].push_back(at);
+                }
                 ++at;
                 if (CZM_TalvoDrelmV4::WritesChildrenAsObjects(*object))
                     for (auto inner = object->Children().rbegin(); inner != object->Children().rend();
@@ -729,7 +756,6 @@ CZM_TalvoAutosave::TakenWithChildFlags(const Pieces& pieces, const MoveCuts& cut
     });
     if (!same.load(std::memory_order_relaxed))
         return std::nullopt;
-    auto flags = std::make_shared<ChildFlags>();
     flags->cuts = childFlags;
     for (const auto& part : flipped)
         flags->flipped.insert(flags->flipped.end(), part.begin(), part.end());
@@ -763,11 +789,12 @@ CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM
 {
     // Objects come and go inside it only through steps that make the form again.
     if (form.childFlags) {
-        std::optional<TakenForm> taken = TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, top);
+        std::optional<TakenForm> taken
+            = TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, form.innerMoved, top);
         if (!taken) {
             form = MakeForm(top, codec, nullptr);
             if (form.childFlags)
-                taken = TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, top);
+                taken = TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, false, top);
         }
         if (taken)
             return std::move(*taken);
@@ -777,6 +804,45 @@ CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM
     if (!form.moved)
         return {form.whole, form.pieces, std::nullopt, form.cuts};
     return {form.whole, nullptr, MovedShape {top.GetMatrix(), *form.cuts, top.IsSelected()}, form.cuts};
+}
+
+bool CZM_TalvoAutosave::WriteInnerPiece(CZM_SafeFileWriter& writer, const std::string& text, std::uint32_t p,
+                                        const ChildFlags& flags, std::size_t& next, std::string& scratch)
+{
+    const std::vector<FlagCut>& cuts = flags.cuts->cuts;
+    const std::string_view whole(text);
+    std::size_t from = 0;
+    if (!flags.matrices.empty()) {
+        // Every object inside is taken as it is now: its flag and its transform.
+        scratch.clear();
+        for (; next < cuts.size() && cuts[next].piece == p; ++next) {
+            const FlagCut& cut = cuts[next];
+            scratch.append(whole.substr(from, cut.value - from))
+                .append(flags.selected[next] != 0 ? "true" : "false");
+            from = cut.valueEnd;
+            if (cut.transformEnd == 0)
+                continue;  // an element without a transform
+            scratch.append(whole.substr(cut.valueEnd, cut.transform - cut.valueEnd));
+            StringXmlWriter transform(scratch);
+            CZM_TalvoDrelmV4::WriteTransform(flags.matrices[next], transform);
+            from = cut.transformEnd;
+        }
+        if (from == 0)
+            return writer.Write(text);
+        scratch.append(whole.substr(from));
+        return writer.Write(scratch);
+    }
+    // Objects whose flag is the other one than their piece holds.
+    const std::vector<std::uint32_t>& flipped = flags.flipped;
+    bool ok = true;
+    for (; ok && next < flipped.size() && cuts[flipped[next]].piece == p; ++next) {
+        const FlagCut& cut = cuts[flipped[next]];
+        const bool wasSelected = cut.valueEnd - cut.value == 4;
+        ok = writer.Write(whole.substr(from, cut.value - from))
+            && writer.Write(wasSelected ? "false" : "true");
+        from = cut.valueEnd;
+    }
+    return ok && writer.Write(whole.substr(from));
 }
 
 void CZM_TalvoAutosave::AppendMoved(std::string& block, const std::string& form, const MovedShape& moved)
@@ -1027,7 +1093,9 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
                     continue;
                 }
                 if (!form.whole || !form.cuts) {
-                    if (!everyShape && movedSince(run.objects[k]))
+                    // A large form that does not say where its flags are is made again after
+                    // a selection change, which may have changed them.
+                    if ((!everyShape && movedSince(run.objects[k])) || (flags && form.pieces))
                         remade[part].emplace_back(r, k);
                     continue;
                 }
@@ -1044,7 +1112,10 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
         for (const auto& [r, k] : part) {
             if (!copies[r])
                 copies[r] = std::make_shared<TakenRun>(*runs[r]);
-            copies[r]->forms[k] = TakeForm(kept, *copies[r]->objects[k], codec);
+            const CZM_TalvoObject& top = *copies[r]->objects[k];
+            if (copies[r]->forms[k].pieces)
+                kept.byId[top.GetId()] = MakeForm(top, codec, nullptr);
+            copies[r]->forms[k] = TakeForm(kept, top, codec);
         }
     for (const auto& part : large)
         for (const auto& [r, k] : part) {
@@ -1052,8 +1123,11 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
                 copies[r] = std::make_shared<TakenRun>(*runs[r]);
             TakenForm& form = copies[r]->forms[k];
             const CZM_TalvoObject& top = *copies[r]->objects[k];
+            const auto saved = kept.byId.find(top.GetId());
+            const bool innerMoved = saved != kept.byId.end() && saved->second.object == &top
+                && saved->second.childFlags == form.children->cuts && saved->second.innerMoved;
             std::optional<TakenForm> taken
-                = TakenWithChildFlags(form.pieces, *form.cuts, form.children->cuts, top);
+                = TakenWithChildFlags(form.pieces, *form.cuts, form.children->cuts, innerMoved, top);
             form = taken ? std::move(*taken) : TakeForm(kept, top, codec);
         }
     for (std::size_t r = 0; r < runs.size(); ++r)
@@ -1105,27 +1179,16 @@ void CZM_TalvoAutosave::RunJob(Job& job)
                 return writer.Write(scratch);
             }
             const std::vector<Part>& pieces = *form.pieces;
-            const std::vector<std::uint32_t>* flipped = form.children ? &form.children->flipped : nullptr;
-            const std::vector<FlagCut>* cuts = form.children ? &form.children->cuts->cuts : nullptr;
-            std::size_t flip = 0;
+            std::size_t next = 0;  // the next cut or flipped flag of form.children
             for (std::size_t p = 0; p < pieces.size(); ++p) {
                 bool ok = true;
                 if (p == 0 && form.moved) {
                     scratch.clear();
                     AppendMoved(scratch, *pieces[0], *form.moved);
                     ok = writer.Write(scratch);
-                } else if (flipped && flip < flipped->size() && (*cuts)[(*flipped)[flip]].piece == p) {
-                    // Objects whose flag is the other one than their piece holds.
-                    const std::string_view text(*pieces[p]);
-                    std::size_t from = 0;
-                    for (; ok && flip < flipped->size() && (*cuts)[(*flipped)[flip]].piece == p; ++flip) {
-                        const FlagCut& cut = (*cuts)[(*flipped)[flip]];
-                        const bool wasSelected = cut.valueEnd - cut.value == 4;
-                        ok = writer.Write(text.substr(from, cut.value - from))
-                            && writer.Write(wasSelected ? "false" : "true");
-                        from = cut.valueEnd;
-                    }
-                    ok = ok && writer.Write(text.substr(from));
+                } else if (form.children) {
+                    ok = WriteInnerPiece(writer, *pieces[p], static_cast<std::uint32_t>(p), *form.children,
+                                         next, scratch);
                 } else {
                     ok = writer.Write(*pieces[p]);
                 }

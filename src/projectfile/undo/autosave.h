@@ -64,6 +64,7 @@
 #include <vector>
 
 class CZM_ChildStyleFold;
+class CZM_SafeFileWriter;
 class CZM_TalvoDocument;
 class CZM_TalvoDrelmV4;
 class CZM_TalvoObject;
@@ -157,25 +158,31 @@ private:
         std::uint32_t transform = 0;
         std::uint32_t transformEnd = 0;
     };
-    /// Where piece `piece` of a form holds one object's selection flag's value, [value, valueEnd).
+    /// Where piece `piece` of a form holds one object's selection flag's value, [value,
+    /// valueEnd), and its transform element, [transform, transformEnd).
     struct FlagCut {
         std::uint32_t piece = 0;
         std::uint32_t value = 0;
         std::uint32_t valueEnd = 0;
+        std::uint32_t transform = 0;
+        std::uint32_t transformEnd = 0;
     };
-    /// For a large container, where its pieces hold the flag of each object inside it, in file
-    /// order (an object before its children); the flags of its child i and of that child's own
-    /// objects are cuts [firstOfChild[i], firstOfChild[i + 1]).
+    /// For a large container, where its pieces hold the flag and transform of each object
+    /// inside it, in file order (an object before its children); those of its child i and of
+    /// that child's own objects are cuts [firstOfChild[i], firstOfChild[i + 1]).
     struct FlagPlaces {
         std::vector<FlagCut> cuts;
         std::vector<std::uint32_t> firstOfChild;
     };
     using ChildFlagCuts = std::shared_ptr<const FlagPlaces>;
     /// Such a form as a write takes it: the cuts whose flag is now the other one than their
-    /// piece holds, in order.
+    /// piece holds, in order; or, once the objects inside moved, every cut's matrix and flag as
+    /// they are now.
     struct ChildFlags {
         ChildFlagCuts cuts;
         std::vector<std::uint32_t> flipped;
+        std::vector<CZM_Matrix> matrices;
+        std::vector<std::uint8_t> selected;
     };
     /// The saved form of a top-level object as it was last written, and which object it was.
     /// A form marked changed keeps its object, unmade, so that a second mark knows it.
@@ -195,6 +202,9 @@ private:
         // transform and the inner flags are taken as they are whenever a write takes it, so a
         // move or a selection change keeps its pieces.
         ChildFlagCuts childFlags;
+        // With childFlags: the objects inside moved since the pieces were made, so each write
+        // takes their transforms as they are too.
+        bool innerMoved = false;
         bool IsMade() const { return whole || pieces; }
         /// Whether a move by an offset leaves the form as it is, the write putting the new
         /// transform in.
@@ -305,16 +315,20 @@ private:
     static TakenForm Taken(SavedForm& form, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
     /// Where a shape's form holds its selection flag and its transform, if it holds both.
     static std::optional<MoveCuts> FindMoveCuts(std::string_view form);
-    /// Appends where piece `piece` holds a selection flag, each of them in order; false unless
-    /// it holds exactly `count`.
+    /// Appends where piece `piece` holds each object's selection flag and transform, in order;
+    /// false unless it holds exactly `count` objects' of them.
     static bool FindFlags(std::string_view text, std::uint32_t piece, std::size_t count,
                           std::vector<FlagCut>& out);
     /// A large form with childFlags as a write takes it: its start with `top`'s transform and
-    /// flag, and the flags inside it as they are now; none when `top` no longer holds as many
-    /// objects below each child as the form does.
+    /// flag, and the flags inside it (with `innerMoved`, the transforms too) as they are now;
+    /// none when `top` no longer holds as many objects below each child as the form does.
     static std::optional<TakenForm> TakenWithChildFlags(const Pieces& pieces, const MoveCuts& cuts,
-                                                        const ChildFlagCuts& childFlags,
+                                                        const ChildFlagCuts& childFlags, bool innerMoved,
                                                         const CZM_TalvoObject& top);
+    /// Writes piece `p` of a form with childFlags: its text with the flags (and transforms)
+    /// the write took put in at `cuts`, from cut `next` on, which it moves past this piece.
+    static bool WriteInnerPiece(CZM_SafeFileWriter& writer, const std::string& text, std::uint32_t p,
+                                const ChildFlags& flags, std::size_t& next, std::string& scratch);
     /// Appends a moved shape's form: its kept text with the flag and the transform taken.
     static void AppendMoved(std::string& block, const std::string& form, const MovedShape& moved);
     /// For each run, its forms' text in one block when it holds a moved shape, else nothing.

@@ -913,20 +913,25 @@ TEST(AutosaveSlices, AMoveOfEverythingNeedsNoPassBeforeItsWrite)
         f.manager.AutosaveAllPages();
         RunSlices(f.manager);
         CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+        // As the window nudges: a group's matrix passes to its members before each move, so a
+        // second move changes every member's transform.
+        const auto nudge = [&] {
+            return f.Command([&](CZM_UndoAction_Talvo& a) {
+                CZM_TalvoSelection& selection = f.page().GetSelection();
+                selection.SelectAllChildren(f.page().GetRoot());
+                selection.BeginTransform();
+                selection.PushTopLevelTransforms();
+                selection.MoveRight(0.25);
+                selection.EndTransform();
+                selection.AddTransformUndoItems(a);
+            });
+        };
         const std::vector<std::pair<std::string, std::function<bool()>>> steps {
-            {"moved",
-             [&] {
-                 return f.Command([&](CZM_UndoAction_Talvo& a) {
-                     CZM_TalvoSelection& selection = f.page().GetSelection();
-                     selection.SelectAllChildren(f.page().GetRoot());
-                     selection.BeginTransform();
-                     selection.MoveRight(0.25);
-                     selection.EndTransform();
-                     selection.AddTransformUndoItems(a);
-                 });
-             }},
+            {"moved", nudge},
+            {"moved again", nudge},
             {"undone", [&] { return f.manager.Undo(); }},
             {"redone", [&] { return f.manager.Redo(); }},
+            {"undone twice", [&] { return f.manager.Undo() && f.manager.Undo(); }},
         };
         for (const auto& [stepName, step] : steps) {
             const std::string name = layoutName + ", " + stepName;
