@@ -711,7 +711,12 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
                 continue;
             }
             movedTops_.push_back(object->GetId());
-            Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(*object));
+            // Its members moved by one offset, as a nudge moves them, need no matrices of their own.
+            if (const std::optional<CZM_PointD> shift
+                = CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(*object))
+                Append(std::make_unique<CZM_UndoActionItem_Talvo_ShiftGroup>(*object, *shift));
+            else
+                Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(*object));
         }
         return;
     }
