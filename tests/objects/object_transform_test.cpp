@@ -473,6 +473,23 @@ bool SameBits(double a, double b)
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
+/// Whether two shapes hold the same matrix, outline and boxes, to the bit.
+bool SameShape(const CZM_TalvoObject& a, const CZM_TalvoObject& b)
+{
+    for (std::size_t row = 0; row < 3; ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            if (!SameBits(a.GetMatrix().m[row][column], b.GetMatrix().m[row][column]))
+                return false;
+    const auto& nodesA = a.GetPathList().GetPath(0)->Nodes();
+    const auto& nodesB = b.GetPathList().GetPath(0)->Nodes();
+    if (nodesA.size() != nodesB.size())
+        return false;
+    for (std::size_t k = 0; k < nodesA.size(); ++k)
+        if (!SameBits(nodesA[k]->x, nodesB[k]->x) || !SameBits(nodesA[k]->y, nodesB[k]->y))
+            return false;
+    return a.GetTightBox() == b.GetTightBox() && a.GetHullBox() == b.GetHullBox();
+}
+
 }  // namespace
 
 TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
@@ -520,17 +537,7 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         for (std::size_t i = 0; i < c.count; ++i) {
             const CZM_TalvoObject& a = *one.shapes[i];
             const CZM_TalvoObject& b = *batch.shapes[i];
-            for (std::size_t row = 0; row < 3; ++row)
-                for (std::size_t column = 0; column < 3; ++column)
-                    ASSERT_TRUE(SameBits(a.GetMatrix().m[row][column], b.GetMatrix().m[row][column])) << i;
-            const auto& nodesA = a.GetPathList().GetPath(0)->Nodes();
-            const auto& nodesB = b.GetPathList().GetPath(0)->Nodes();
-            ASSERT_EQ(nodesA.size(), nodesB.size());
-            for (std::size_t k = 0; k < nodesA.size(); ++k)
-                ASSERT_TRUE(SameBits(nodesA[k]->x, nodesB[k]->x) && SameBits(nodesA[k]->y, nodesB[k]->y))
-                    << i;
-            ASSERT_EQ(a.GetTightBox(), b.GetTightBox()) << i;
-            ASSERT_EQ(a.GetHullBox(), b.GetHullBox()) << i;
+            ASSERT_TRUE(SameShape(a, b)) << i;
             ASSERT_TRUE(b.IsModified());
             ASSERT_EQ(exact[i] != 0, a.IsMovedExactlyBy(offset)) << i;
             inexact += exact[i] == 0 ? 1 : 0;
@@ -592,17 +599,7 @@ TEST(ObjectTransform, ALargeGroupShowsItsMatrixThroughItsShapesAsEachShapesOwnTr
         for (int i = 0; i < each->GetChildCount(); ++i) {
             const CZM_TalvoObject& a = *each->GetChild(i);
             const CZM_TalvoObject& b = *shown->GetChild(i);
-            for (std::size_t row = 0; row < 3; ++row)
-                for (std::size_t column = 0; column < 3; ++column)
-                    ASSERT_TRUE(SameBits(a.GetMatrix().m[row][column], b.GetMatrix().m[row][column])) << i;
-            const auto& nodesA = a.GetPathList().GetPath(0)->Nodes();
-            const auto& nodesB = b.GetPathList().GetPath(0)->Nodes();
-            ASSERT_EQ(nodesA.size(), nodesB.size());
-            for (std::size_t k = 0; k < nodesA.size(); ++k)
-                ASSERT_TRUE(SameBits(nodesA[k]->x, nodesB[k]->x) && SameBits(nodesA[k]->y, nodesB[k]->y))
-                    << i;
-            ASSERT_EQ(a.GetTightBox(), b.GetTightBox()) << i;
-            ASSERT_EQ(a.GetHullBox(), b.GetHullBox()) << i;
+            ASSERT_TRUE(SameShape(a, b)) << i;
             ASSERT_EQ(a.IsModified(), b.IsModified()) << i;
         }
         EXPECT_EQ(shown->GetTightBox(), each->GetTightBox());
