@@ -710,6 +710,11 @@ public:
                                          CZM_MovedBounds* bounds = nullptr,
                                          const EachMoved* eachMoved = nullptr,
                                          const CZM_SavedTransformsReading* read = nullptr);
+    /// Transform(t, NoPropagate) of each child of this container, as a container shows its
+    /// matrix through them, when every child is a plain shape (MovesAlone): past a few thousand
+    /// on several threads, the change marks, the tree's revision and its box log set here once,
+    /// as one child after the other would leave them. False, having changed nothing, otherwise.
+    [[nodiscard]] bool ShowThroughChildren(const CZM_Matrix& t);
     /// How many ranges MoveEachBy splits a batch of `count` objects into.
     static std::size_t BatchParts(std::size_t count);
     /// SaveTransform of each object (each listed once), those that MovesAlone on several threads

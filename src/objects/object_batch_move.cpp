@@ -228,6 +228,46 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     return true;
 }
 
+bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t)
+{
+    const std::size_t count = children_.size();
+    const std::size_t parts = MovingThreadsFor(count);
+    std::vector<CZM_TalvoObject*> listed(count);
+    if (!AllInParts(count, parts, [&](std::size_t i) {
+            listed[i] = children_[i].get();
+            return listed[i]->MovesAlone();
+        }))
+        return false;
+    // What each child's Transform marks beyond itself: the change counter once for it and once
+    // for each ancestor, the ancestors modified, the tree's revision and the box log.
+    const bool changes = !CZM_Matrix::IsIdentity(t);
+    if (changes) {
+        int depth = 0;
+        for (CZM_TalvoObject* above = this; above != nullptr; above = above->parent_) {
+            ++depth;
+            above->modified_ = true;
+        }
+        AddToChangeCount(static_cast<int>(count) * (1 + depth));
+    }
+    CZM_TreeBoxLog::NoteChildren(*this, listed);
+    InParts(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            CZM_TalvoObject& child = *listed[i];
+            if (changes)
+                child.modified_ = true;
+            child.MapOutlineFromOriginals(CZM_Matrix::Product(child.matrix_, t));
+            const CZM_TalvoPathList& outline = child.GetShapeOutline();
+            child.tightBox_ = outline.GetTightBounds();
+            child.hullBox_ = outline.GetHullBounds();
+        }
+    });
+    CZM_TalvoObject* top = this;
+    while (top->parent_ != nullptr)
+        top = top->parent_;
+    top->treeRevision_ = NewTreeRevision();
+    return true;
+}
+
 void CZM_TalvoObject::UniteAfterBatch(std::span<CZM_TalvoObject* const> objects,
                                       std::span<const RangeBoxes> ranges, CZM_MovedBounds& bounds)
 {

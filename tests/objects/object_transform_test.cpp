@@ -1,5 +1,6 @@
 #include "object_fixtures.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
 #include "objects/styles/gradient.h"
@@ -472,6 +473,23 @@ bool SameBits(double a, double b)
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
+/// Whether two shapes hold the same matrix, outline and boxes, to the bit.
+bool SameShape(const CZM_TalvoObject& a, const CZM_TalvoObject& b)
+{
+    for (std::size_t row = 0; row < 3; ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            if (!SameBits(a.GetMatrix().m[row][column], b.GetMatrix().m[row][column]))
+                return false;
+    const auto& nodesA = a.GetPathList().GetPath(0)->Nodes();
+    const auto& nodesB = b.GetPathList().GetPath(0)->Nodes();
+    if (nodesA.size() != nodesB.size())
+        return false;
+    for (std::size_t k = 0; k < nodesA.size(); ++k)
+        if (!SameBits(nodesA[k]->x, nodesB[k]->x) || !SameBits(nodesA[k]->y, nodesB[k]->y))
+            return false;
+    return a.GetTightBox() == b.GetTightBox() && a.GetHullBox() == b.GetHullBox();
+}
+
 }  // namespace
 
 TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
@@ -519,17 +537,7 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         for (std::size_t i = 0; i < c.count; ++i) {
             const CZM_TalvoObject& a = *one.shapes[i];
             const CZM_TalvoObject& b = *batch.shapes[i];
-            for (std::size_t row = 0; row < 3; ++row)
-                for (std::size_t column = 0; column < 3; ++column)
-                    ASSERT_TRUE(SameBits(a.GetMatrix().m[row][column], b.GetMatrix().m[row][column])) << i;
-            const auto& nodesA = a.GetPathList().GetPath(0)->Nodes();
-            const auto& nodesB = b.GetPathList().GetPath(0)->Nodes();
-            ASSERT_EQ(nodesA.size(), nodesB.size());
-            for (std::size_t k = 0; k < nodesA.size(); ++k)
-                ASSERT_TRUE(SameBits(nodesA[k]->x, nodesB[k]->x) && SameBits(nodesA[k]->y, nodesB[k]->y))
-                    << i;
-            ASSERT_EQ(a.GetTightBox(), b.GetTightBox()) << i;
-            ASSERT_EQ(a.GetHullBox(), b.GetHullBox()) << i;
+            ASSERT_TRUE(SameShape(a, b)) << i;
             ASSERT_TRUE(b.IsModified());
             ASSERT_EQ(exact[i] != 0, a.IsMovedExactlyBy(offset)) << i;
             inexact += exact[i] == 0 ? 1 : 0;
@@ -548,6 +556,55 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         if (c.count > 1000) {
             EXPECT_GT(inexact, 0U);
         }
+    }
+}
+
+// A large group of plain shapes shows its matrix through them on several threads: each shape's
+// matrix, outline and boxes, the group's boxes, the change count and the marks are what each
+// shape's own Transform leaves, for a move, a turn and a refresh that changes nothing.
+TEST(ObjectTransform, ALargeGroupShowsItsMatrixThroughItsShapesAsEachShapesOwnTransformWould)
+{
+    const std::vector<std::pair<const char*, CZM_Matrix>> cases {
+        {"moved", CZM_Matrix::Translation(0.1 * CZM_TalvoObject::kUnitsPerInch, -0.3)},
+        {"turned", CZM_TalvoObject::RotationAbout(20, 20, {40, 50})},
+        {"refreshed", CZM_Matrix()},
+    };
+    // The shapes of a page in one group.
+    const auto inAGroup = [](MovingPage& page) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (auto& shape : page.root.RemoveAllChildren())
+            group->AddChild(std::move(shape));
+        CZM_TalvoObject* added = page.root.AddChild(std::move(group));
+        page.root.UpdateBounds();
+        return added;
+    };
+    for (const auto& [name, t] : cases) {
+        SCOPED_TRACE(name);
+        MovingPage groupPage(5000, false);
+        MovingPage eachPage(5000, false);
+        CZM_TalvoObject* shown = inAGroup(groupPage);
+        CZM_TalvoObject* each = inAGroup(eachPage);
+        CZM_TalvoObject::ResetChangeCount();
+        const std::uint64_t revision = groupPage.root.GetTreeRevision();
+        shown->Transform(t, CZM_TransformFlags::Store);
+        const int changesShown = CZM_TalvoObject::GetChangeCount(true);
+        EXPECT_NE(groupPage.root.GetTreeRevision(), revision);
+        // The same group's shapes each taking its matrix in turn, as a group of a few does.
+        const CZM_Matrix product = CZM_Matrix::Product(each->GetMatrix(), t);
+        for (const auto& shape : each->Children())
+            shape->Transform(product, CZM_TransformFlags::NoPropagate);
+        each->StoreMatrix(product);
+        each->UpdateBounds();
+        EXPECT_EQ(changesShown, CZM_TalvoObject::GetChangeCount(true));
+        for (int i = 0; i < each->GetChildCount(); ++i) {
+            const CZM_TalvoObject& a = *each->GetChild(i);
+            const CZM_TalvoObject& b = *shown->GetChild(i);
+            ASSERT_TRUE(SameShape(a, b)) << i;
+            ASSERT_EQ(a.IsModified(), b.IsModified()) << i;
+        }
+        EXPECT_EQ(shown->GetTightBox(), each->GetTightBox());
+        EXPECT_EQ(shown->GetHullBox(), each->GetHullBox());
+        EXPECT_EQ(groupPage.root.GetTightBox(), eachPage.root.GetTightBox());
     }
 }
 

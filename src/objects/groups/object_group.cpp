@@ -1,5 +1,6 @@
 #include "objects/groups/object_group.h"
 
+#include "foundation/system/in_parts.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/styles/stroke_frame.h"
@@ -306,8 +307,11 @@ void CZM_TalvoObjectGroup::Transform(const CZM_Matrix& t, CZM_TransformFlags fla
         = static_cast<CZM_TransformFlags>(static_cast<std::uint32_t>(flags)
                                           & ~static_cast<std::uint32_t>(CZM_TransformFlags::Store))
         | CZM_TransformFlags::NoPropagate;
-    for (auto& child : children_)
-        child->Transform(product, passed);
+    // A large group of plain shapes shows its matrix through them on several threads, as a move
+    // of as many on the page moves them.
+    if (children_.size() < kObjectsPerMovingPart || !ShowThroughChildren(product))
+        for (auto& child : children_)
+            child->Transform(product, passed);
     ChildrenMoved(flags);
 }
 

@@ -102,6 +102,23 @@ constexpr std::size_t kMostLookupParts = 4;
 /// neighbours, so that edits leave no trail of small ones.
 constexpr std::size_t kTakenRun = 256;
 
+/// The index of the piece made last.
+std::uint32_t PieceIndex(const std::vector<std::shared_ptr<const std::string>>& parts)
+{
+    return static_cast<std::uint32_t>(parts.size() - 1);
+}
+
+/// The objects a form of `object` holds an element for: itself and, where its children are
+/// written as objects, theirs.
+std::size_t WrittenObjects(const CZM_TalvoObject& object)
+{
+    std::size_t count = 1;
+    if (CZM_TalvoDrelmV4::WritesChildrenAsObjects(object))
+        for (const auto& child : object.Children())
+            count += WrittenObjects(*child);
+    return count;
+}
+
 /// An XML writer into a string its caller keeps, with the options of the saved forms.
 class StringXmlWriter final : public CZM_XmlWriter {
 public:
@@ -231,6 +248,7 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId, bool mayBeLarge)
         form.moved = false;
         form.cuts.reset();
         form.childFlags.reset();
+        form.innerMoved = false;
     }
     // A new object, or one no pass has reached: a pass makes its form in slices if it may be
     // large. A small one's the write makes itself, wherever it stands, as it does a changed one's.
@@ -247,6 +265,7 @@ void CZM_TalvoAutosave::MarkObjectMoved(int objectId)
         if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
             continue;
         kept->second.moved = true;
+        kept->second.innerMoved = kept->second.childFlags != nullptr;
         NoteMoved(forms, objectId, TakeMovedForm(forms, kept->second));
         return;
     }
@@ -281,6 +300,7 @@ void CZM_TalvoAutosave::MarkObjectsMoved(std::span<const int> objectIds)
                              if (kept == forms.byId.end() || !kept->second.KeptWhenMoved())
                                  continue;
                              kept->second.moved = true;
+                             kept->second.innerMoved = kept->second.childFlags != nullptr;
                              found[i] = {&forms, TakeMovedForm(forms, kept->second)};
                              break;
                          }
@@ -594,6 +614,10 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
         making.parts.push_back(MakePart([&](CZM_XmlWriter& writer) {
             (void)codec.WriteContainerStart(container, depth, writer, answers ? &*answers : nullptr);
         }));
+        // An inner container's start holds one flag, its own; the top's is in its cuts.
+        if (depth > 0 && making.flagsFound)
+            making.flagsFound
+                = FindFlags(*making.parts.back(), PieceIndex(making.parts), 1, making.flags.cuts);
         making.open.emplace_back(&container, 0);
         making.entering = nullptr;
         making.fold.reset();
@@ -619,23 +643,19 @@ bool CZM_TalvoAutosave::MakeLargeForm(FormInMaking& making, CZM_TalvoDrelmV4& co
             continue;
         }
         const CZM_TalvoObject& child = *children[next++];
-        const bool topsChild = making.open.size() == 1;
+        if (making.open.size() == 1)
+            making.flags.firstOfChild.push_back(static_cast<std::uint32_t>(making.flags.cuts.size()));
         if (CZM_TalvoDrelmV4::WritesChildrenAsObjects(child) && IsLarge(child)) {
-            making.childless = false;
             enter(child);
         } else {
             codec.SetWriteDepth(static_cast<int>(making.open.size()));
             making.parts.push_back(
                 MakePart([&](CZM_XmlWriter& writer) { codec.WriteObject(child, writer); }));
-            // A childless child's piece holds one flag, its own, found while the text is at hand.
-            if (topsChild && making.childless) {
-                const std::optional<FlagCut> flag
-                    = child.HasChildren() ? std::nullopt : FindFlag(*making.parts.back());
-                if (flag)
-                    making.childFlags.push_back(*flag);
-                else
-                    making.childless = false;
-            }
+            // A child's piece holds its flag and those of the objects it writes inside it, found
+            // while the text is at hand.
+            if (making.flagsFound)
+                making.flagsFound = FindFlags(*making.parts.back(), PieceIndex(making.parts),
+                                              WrittenObjects(child), making.flags.cuts);
         }
         if (codec.WriteFailed())
             return true;
@@ -665,54 +685,113 @@ CZM_TalvoAutosave::SavedForm CZM_TalvoAutosave::MakeForm(const CZM_TalvoObject& 
         (void)MakeLargeForm(atOnce, codec, std::chrono::steady_clock::time_point::max());
     }
     SavedForm form {&top, nullptr, std::make_shared<const std::vector<Part>>(std::move(making->parts))};
-    // Its start, a piece a child, its end: a move or a selection change keeps the pieces, the
-    // write taking the start's transform and every flag as they are then.
-    const std::vector<Part>& pieces = *form.pieces;
-    if (making->childless && making->childFlags.size() == top.Children().size()
-        && pieces.size() == top.Children().size() + 2) {
-        form.cuts = FindMoveCuts(*pieces.front());
+    // Its start, the pieces of what it holds, its end: a move or a selection change keeps the
+    // pieces, the write taking the start's transform and every flag as they are then.
+    FlagPlaces& flags = making->flags;
+    if (making->flagsFound && flags.firstOfChild.size() == top.Children().size()) {
+        flags.firstOfChild.push_back(static_cast<std::uint32_t>(flags.cuts.size()));
+        form.cuts = FindMoveCuts(*form.pieces->front());
         if (form.cuts)
-            form.childFlags = std::make_shared<const std::vector<FlagCut>>(std::move(making->childFlags));
+            form.childFlags = std::make_shared<const FlagPlaces>(std::move(flags));
     }
     return form;
 }
 
-std::optional<CZM_TalvoAutosave::FlagCut> CZM_TalvoAutosave::FindFlag(std::string_view form)
+bool CZM_TalvoAutosave::FindFlags(std::string_view text, std::uint32_t piece, std::size_t count,
+                                  std::vector<FlagCut>& out)
 {
+    // Attribute values are escaped, so each mark is an element's own: an object's flag among
+    // its attributes, then its transform (a folder has none), before the element of any object
+    // inside it.
     constexpr std::string_view kSelected = " selected=\"";
-    const std::size_t selected = form.find(kSelected);
-    if (selected == std::string_view::npos || form.size() > UINT32_MAX)
-        return std::nullopt;
-    const std::size_t value = selected + kSelected.size();
-    const std::size_t valueEnd = form.find('"', value);
-    if (valueEnd == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view written = form.substr(value, valueEnd - value);
-    if (written != "true" && written != "false")
-        return std::nullopt;
-    return FlagCut {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd)};
+    constexpr std::string_view kTransform = "<transform ";
+    constexpr std::string_view kEnd = "/>\n";
+    if (text.size() > UINT32_MAX)
+        return false;
+    std::size_t found = 0;
+    std::size_t at = text.find(kSelected);
+    while (at != std::string_view::npos) {
+        const std::size_t value = at + kSelected.size();
+        const std::size_t valueEnd = text.find('"', value);
+        if (valueEnd == std::string_view::npos || ++found > count)
+            return false;
+        const std::string_view written = text.substr(value, valueEnd - value);
+        if (written != "true" && written != "false")
+            return false;
+        const std::size_t next = text.find(kSelected, valueEnd);
+        const std::size_t transform = text.find(kTransform, valueEnd);
+        FlagCut cut {piece, static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(valueEnd), 0, 0};
+        if (transform < next) {
+            const std::size_t transformEnd = text.find(kEnd, transform);
+            if (transformEnd == std::string_view::npos || transformEnd > next)
+                return false;
+            cut.transform = static_cast<std::uint32_t>(transform);
+            cut.transformEnd = static_cast<std::uint32_t>(transformEnd + kEnd.size());
+        }
+        out.push_back(cut);
+        at = next;
+    }
+    return found == count;
 }
 
-CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::TakenWithChildFlags(const Pieces& pieces,
-                                                                    const MoveCuts& cuts,
-                                                                    const ChildFlagCuts& childFlags,
-                                                                    const CZM_TalvoObject& top)
+std::optional<CZM_TalvoAutosave::TakenForm>
+CZM_TalvoAutosave::TakenWithChildFlags(const Pieces& pieces, const MoveCuts& cuts,
+                                       const ChildFlagCuts& childFlags, bool innerMoved,
+                                       const CZM_TalvoObject& top)
 {
-    // A flag's value is "true" or "false": the length says which one a piece holds.
+    // A flag's value is "true" or "false": the length says which one a piece holds. Each child's
+    // objects are read in the order the file lists them, an object before those inside it.
     const auto& children = top.Children();
-    const std::vector<FlagCut>& written = *childFlags;
+    const FlagPlaces& places = *childFlags;
+    if (places.firstOfChild.size() != children.size() + 1)
+        return std::nullopt;
     const std::size_t parts = PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts);
     std::vector<std::vector<std::uint32_t>> flipped(parts);
-    InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            if ((written[i].valueEnd - written[i].value == 4) != children[i]->IsSelected())
-                flipped[part].push_back(static_cast<std::uint32_t>(i));
-    });
     auto flags = std::make_shared<ChildFlags>();
+    if (innerMoved) {
+        flags->matrices.resize(places.cuts.size());
+        flags->selected.resize(places.cuts.size());
+    }
+    std::atomic<bool> same {true};
+    InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::vector<const CZM_TalvoObject*> open;
+        for (std::size_t i = begin; i < end; ++i) {
+            std::uint32_t at = places.firstOfChild[i];
+            const std::uint32_t childEnd = places.firstOfChild[i + 1];
+            open.assign(1, children[i].get());
+            while (!open.empty()) {
+                const CZM_TalvoObject* object = open.back();
+                open.pop_back();
+                if (at == childEnd) {
+                    same.store(false, std::memory_order_relaxed);
+                    return;
+                }
+                const FlagCut& cut = places.cuts[at];
+                if (innerMoved) {
+                    flags->matrices[at] = object->GetMatrix();
+                    flags->selected[at] = object->IsSelected() ? 1 : 0;
+                } else if ((cut.valueEnd - cut.value == 4) != object->IsSelected()) {
+                    flipped[part].push_back(at);
+                }
+                ++at;
+                if (CZM_TalvoDrelmV4::WritesChildrenAsObjects(*object))
+                    for (auto inner = object->Children().rbegin(); inner != object->Children().rend();
+                         ++inner)
+                        open.push_back(inner->get());
+            }
+            if (at != childEnd) {
+                same.store(false, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    if (!same.load(std::memory_order_relaxed))
+        return std::nullopt;
     flags->cuts = childFlags;
     for (const auto& part : flipped)
         flags->flipped.insert(flags->flipped.end(), part.begin(), part.end());
-    return {nullptr, pieces, MovedShape {top.GetMatrix(), cuts, top.IsSelected()}, cuts, std::move(flags)};
+    return TakenForm {nullptr, pieces, MovedShape {top.GetMatrix(), cuts, top.IsSelected()}, cuts,
+                      std::move(flags)};
 }
 
 std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::string_view form)
@@ -739,16 +818,62 @@ std::optional<CZM_TalvoAutosave::MoveCuts> CZM_TalvoAutosave::FindMoveCuts(std::
 CZM_TalvoAutosave::TakenForm CZM_TalvoAutosave::Taken(SavedForm& form, const CZM_TalvoObject& top,
                                                       CZM_TalvoDrelmV4& codec)
 {
-    // Children come and go only through steps that make the form again.
-    if (form.childFlags && form.childFlags->size() != top.Children().size())
-        form = MakeForm(top, codec, nullptr);
-    if (form.childFlags)
-        return TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, top);
+    // Objects come and go inside it only through steps that make the form again.
+    if (form.childFlags) {
+        std::optional<TakenForm> taken
+            = TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, form.innerMoved, top);
+        if (!taken) {
+            form = MakeForm(top, codec, nullptr);
+            if (form.childFlags)
+                taken = TakenWithChildFlags(form.pieces, *form.cuts, form.childFlags, false, top);
+        }
+        if (taken)
+            return std::move(*taken);
+    }
     if (form.moved && !form.cuts)
         form = MakeForm(top, codec, nullptr);
     if (!form.moved)
         return {form.whole, form.pieces, std::nullopt, form.cuts};
     return {form.whole, nullptr, MovedShape {top.GetMatrix(), *form.cuts, top.IsSelected()}, form.cuts};
+}
+
+bool CZM_TalvoAutosave::WriteInnerPiece(CZM_SafeFileWriter& writer, const std::string& text, std::uint32_t p,
+                                        const ChildFlags& flags, std::size_t& next, std::string& scratch)
+{
+    const std::vector<FlagCut>& cuts = flags.cuts->cuts;
+    const std::string_view whole(text);
+    std::size_t from = 0;
+    if (!flags.matrices.empty()) {
+        // Every object inside is taken as it is now: its flag and its transform.
+        scratch.clear();
+        for (; next < cuts.size() && cuts[next].piece == p; ++next) {
+            const FlagCut& cut = cuts[next];
+            scratch.append(whole.substr(from, cut.value - from))
+                .append(flags.selected[next] != 0 ? "true" : "false");
+            from = cut.valueEnd;
+            if (cut.transformEnd == 0)
+                continue;  // an element without a transform
+            scratch.append(whole.substr(cut.valueEnd, cut.transform - cut.valueEnd));
+            StringXmlWriter transform(scratch);
+            CZM_TalvoDrelmV4::WriteTransform(flags.matrices[next], transform);
+            from = cut.transformEnd;
+        }
+        if (from == 0)
+            return writer.Write(text);
+        scratch.append(whole.substr(from));
+        return writer.Write(scratch);
+    }
+    // Objects whose flag is the other one than their piece holds.
+    const std::vector<std::uint32_t>& flipped = flags.flipped;
+    bool ok = true;
+    for (; ok && next < flipped.size() && cuts[flipped[next]].piece == p; ++next) {
+        const FlagCut& cut = cuts[flipped[next]];
+        const bool wasSelected = cut.valueEnd - cut.value == 4;
+        ok = writer.Write(whole.substr(from, cut.value - from))
+            && writer.Write(wasSelected ? "false" : "true");
+        from = cut.valueEnd;
+    }
+    return ok && writer.Write(whole.substr(from));
 }
 
 void CZM_TalvoAutosave::AppendMoved(std::string& block, const std::string& form, const MovedShape& moved)
@@ -999,7 +1124,9 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
                     continue;
                 }
                 if (!form.whole || !form.cuts) {
-                    if (!everyShape && movedSince(run.objects[k]))
+                    // A large form that does not say where its flags are is made again after
+                    // a selection change, which may have changed them.
+                    if ((!everyShape && movedSince(run.objects[k])) || (flags && form.pieces))
                         remade[part].emplace_back(r, k);
                     continue;
                 }
@@ -1016,14 +1143,23 @@ void CZM_TalvoAutosave::RefreshTakenRuns(PageForms& kept, TakenRuns& runs, bool 
         for (const auto& [r, k] : part) {
             if (!copies[r])
                 copies[r] = std::make_shared<TakenRun>(*runs[r]);
-            copies[r]->forms[k] = TakeForm(kept, *copies[r]->objects[k], codec);
+            const CZM_TalvoObject& top = *copies[r]->objects[k];
+            if (copies[r]->forms[k].pieces)
+                kept.byId[top.GetId()] = MakeForm(top, codec, nullptr);
+            copies[r]->forms[k] = TakeForm(kept, top, codec);
         }
     for (const auto& part : large)
         for (const auto& [r, k] : part) {
             if (!copies[r])
                 copies[r] = std::make_shared<TakenRun>(*runs[r]);
             TakenForm& form = copies[r]->forms[k];
-            form = TakenWithChildFlags(form.pieces, *form.cuts, form.children->cuts, *copies[r]->objects[k]);
+            const CZM_TalvoObject& top = *copies[r]->objects[k];
+            const auto saved = kept.byId.find(top.GetId());
+            const bool innerMoved = saved != kept.byId.end() && saved->second.object == &top
+                && saved->second.childFlags == form.children->cuts && saved->second.innerMoved;
+            std::optional<TakenForm> taken
+                = TakenWithChildFlags(form.pieces, *form.cuts, form.children->cuts, innerMoved, top);
+            form = taken ? std::move(*taken) : TakeForm(kept, top, codec);
         }
     for (std::size_t r = 0; r < runs.size(); ++r)
         if (copies[r])
@@ -1074,23 +1210,16 @@ void CZM_TalvoAutosave::RunJob(Job& job)
                 return writer.Write(scratch);
             }
             const std::vector<Part>& pieces = *form.pieces;
-            std::size_t flip = 0;
+            std::size_t next = 0;  // the next cut or flipped flag of form.children
             for (std::size_t p = 0; p < pieces.size(); ++p) {
                 bool ok = true;
                 if (p == 0 && form.moved) {
                     scratch.clear();
                     AppendMoved(scratch, *pieces[0], *form.moved);
                     ok = writer.Write(scratch);
-                } else if (form.children && flip < form.children->flipped.size()
-                           && form.children->flipped[flip] + 1 == p) {
-                    // A child whose flag is the other one than its piece holds.
-                    const FlagCut& cut = (*form.children->cuts)[p - 1];
-                    const std::string_view text(*pieces[p]);
-                    const bool wasSelected = cut.valueEnd - cut.value == 4;
-                    ok = writer.Write(text.substr(0, cut.value))
-                        && writer.Write(wasSelected ? "false" : "true")
-                        && writer.Write(text.substr(cut.valueEnd));
-                    ++flip;
+                } else if (form.children) {
+                    ok = WriteInnerPiece(writer, *pieces[p], static_cast<std::uint32_t>(p), *form.children,
+                                         next, scratch);
                 } else {
                     ok = writer.Write(*pieces[p]);
                 }

@@ -42,8 +42,8 @@
 // took, so no pass of look-ups over the page comes between such a move and its write. A
 // selection change is no step and marks no form: a write whose page's selection differs from
 // the last one's reads the shapes' flags the same way and mends the ones gone stale. A large
-// group whose children have none of their own is kept so too: each write takes its own
-// transform and flag, and its children's flags, as they are, so that a move of the whole group
+// group of shapes, or of groups of them, is kept so too: each write takes its own transform and
+// flag, and the flag of every object inside it, as they are, so that a move of the whole group
 // or a selection change leaves its pieces as they were made.
 #pragma once
 
@@ -64,6 +64,7 @@
 #include <vector>
 
 class CZM_ChildStyleFold;
+class CZM_SafeFileWriter;
 class CZM_TalvoDocument;
 class CZM_TalvoDrelmV4;
 class CZM_TalvoObject;
@@ -94,9 +95,9 @@ public:
     /// form is made again. An object no pass has met gets a pass of the page in slices only when
     /// it `mayBeLarge`; a small one's form is made by the write, as a changed one's is.
     void MarkObjectChanged(int objectId, bool mayBeLarge);
-    /// The top-level shape, or large group of childless children, moved by an offset and
-    /// changed in nothing else: its kept form stays, and each write puts its transform and
-    /// selection flag in as they are then.
+    /// The top-level shape, or large group whose pieces hold where each flag inside it is,
+    /// moved by an offset and changed in nothing else: its kept form stays, and each write puts its transform
+    /// and selection flag in as they are then.
     void MarkObjectMoved(int objectId);
     /// MarkObjectMoved of each id (each listed once, as a move's objects are) in turn; a long
     /// list's kept forms are looked up and marked on several threads first. The same ids again,
@@ -158,19 +159,31 @@ private:
         std::uint32_t transform = 0;
         std::uint32_t transformEnd = 0;
     };
-    /// Where a piece holds its object's selection flag's value, [value, valueEnd).
+    /// Where piece `piece` of a form holds one object's selection flag's value, [value,
+    /// valueEnd), and its transform element, [transform, transformEnd).
     struct FlagCut {
+        std::uint32_t piece = 0;
         std::uint32_t value = 0;
         std::uint32_t valueEnd = 0;
+        std::uint32_t transform = 0;
+        std::uint32_t transformEnd = 0;
     };
-    /// For a large container whose children have none of their own, its form's pieces are its
-    /// start, one piece a child and its end: where each child's piece holds its flag, in order.
-    using ChildFlagCuts = std::shared_ptr<const std::vector<FlagCut>>;
-    /// Such a form as a write takes it: the children whose flag is now the other one than their
-    /// piece holds, in order.
+    /// For a large container, where its pieces hold the flag and transform of each object
+    /// inside it, in file order (an object before its children); those of its child i and of
+    /// that child's own objects are cuts [firstOfChild[i], firstOfChild[i + 1]).
+    struct FlagPlaces {
+        std::vector<FlagCut> cuts;
+        std::vector<std::uint32_t> firstOfChild;
+    };
+    using ChildFlagCuts = std::shared_ptr<const FlagPlaces>;
+    /// Such a form as a write takes it: the cuts whose flag is now the other one than their
+    /// piece holds, in order; or, once the objects inside moved, every cut's matrix and flag as
+    /// they are now.
     struct ChildFlags {
         ChildFlagCuts cuts;
         std::vector<std::uint32_t> flipped;
+        std::vector<CZM_Matrix> matrices;
+        std::vector<std::uint8_t> selected;
     };
     /// The saved form of a top-level object as it was last written, and which object it was.
     /// A form marked changed keeps its object, unmade, so that a second mark knows it.
@@ -186,13 +199,16 @@ private:
         // Its form was in pieces when a mark took it away: made again, it goes to the slices.
         bool large = false;
         std::optional<MoveCuts> cuts;  // found in `whole` (or the start of `pieces`) as it was made
-        // A large form of childless children: its start's flag and transform and its children's
-        // flags are taken as they are whenever a write takes it, so a move or a selection
-        // change keeps its pieces.
+        // A large form whose pieces hold every inner flag's place: its start's flag and
+        // transform and the inner flags are taken as they are whenever a write takes it, so a
+        // move or a selection change keeps its pieces.
         ChildFlagCuts childFlags;
         // The round of its page's list of moved shapes that lists it, if that is the page's
         // current round: a run of moves between two writes lists each shape once.
         std::uint64_t listedInRound = 0;
+        // With childFlags: the objects inside moved since the pieces were made, so each write
+        // takes their transforms as they are too.
+        bool innerMoved = false;
         bool IsMade() const { return whole || pieces; }
         /// Whether a move by an offset leaves the form as it is, the write putting the new
         /// transform in.
@@ -236,9 +252,10 @@ private:
         const CZM_TalvoObject* entering = nullptr;
         std::shared_ptr<CZM_ChildStyleFold> fold;
         std::size_t folded = 0;
-        // Where the top's children's pieces hold their flags, while every child is childless.
-        std::vector<FlagCut> childFlags;
-        bool childless = true;
+        // Where the pieces below the top's start hold the flags of the objects inside it, while
+        // each piece holds as many as it writes objects.
+        FlagPlaces flags;
+        bool flagsFound = true;
     };
     /// The kept forms of one page, and how far MakeForms has gone through its objects.
     struct PageForms {
@@ -315,12 +332,20 @@ private:
     static TakenForm Taken(SavedForm& form, const CZM_TalvoObject& top, CZM_TalvoDrelmV4& codec);
     /// Where a shape's form holds its selection flag and its transform, if it holds both.
     static std::optional<MoveCuts> FindMoveCuts(std::string_view form);
-    /// Where a form holds its object's selection flag (the first in it), if it holds one.
-    static std::optional<FlagCut> FindFlag(std::string_view form);
+    /// Appends where piece `piece` holds each object's selection flag and transform, in order;
+    /// false unless it holds exactly `count` objects' of them.
+    static bool FindFlags(std::string_view text, std::uint32_t piece, std::size_t count,
+                          std::vector<FlagCut>& out);
     /// A large form with childFlags as a write takes it: its start with `top`'s transform and
-    /// flag, and its children's flags as they are now.
-    static TakenForm TakenWithChildFlags(const Pieces& pieces, const MoveCuts& cuts,
-                                         const ChildFlagCuts& childFlags, const CZM_TalvoObject& top);
+    /// flag, and the flags inside it (with `innerMoved`, the transforms too) as they are now;
+    /// none when `top` no longer holds as many objects below each child as the form does.
+    static std::optional<TakenForm> TakenWithChildFlags(const Pieces& pieces, const MoveCuts& cuts,
+                                                        const ChildFlagCuts& childFlags, bool innerMoved,
+                                                        const CZM_TalvoObject& top);
+    /// Writes piece `p` of a form with childFlags: its text with the flags (and transforms)
+    /// the write took put in at `cuts`, from cut `next` on, which it moves past this piece.
+    static bool WriteInnerPiece(CZM_SafeFileWriter& writer, const std::string& text, std::uint32_t p,
+                                const ChildFlags& flags, std::size_t& next, std::string& scratch);
     /// Appends a moved shape's form: its kept text with the flag and the transform taken.
     static void AppendMoved(std::string& block, const std::string& form, const MovedShape& moved);
     /// For each run, its forms' text in one block when it holds a moved shape, else nothing.

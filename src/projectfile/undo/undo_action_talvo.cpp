@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -100,20 +101,44 @@ void ReadSelectBlock(const CZM_XmlNode& block, std::vector<int>& ids, std::vecto
         places.clear();
 }
 
-/// A large group on the page moved by an offset and changed in nothing else (its rotation
-/// handles and its aspect kept): its saved form differs only in its own transform.
-bool IsLargeGroupMovedAlone(const CZM_TalvoObject& object)
+/// Whether the object's matrix differs from the one SaveTransform kept in its offset alone, to
+/// the bit, and its rotation handles, its aspect and its fill's placing are as they were.
+bool IsShiftedAlone(const CZM_TalvoObject& object)
 {
-    const CZM_TalvoObject* parent = object.GetParent();
-    if (parent == nullptr || parent->GetKind() != CZM_ObjectKind::Root
-        || object.GetSavedRotateType() != object.GetRotateType()
-        || object.GetSavedKeepAspectRatio() != object.GetKeepAspectRatio())
+    if (object.GetSavedRotateType() != object.GetRotateType()
+        || object.GetSavedKeepAspectRatio() != object.GetKeepAspectRatio()
+        || object.GetFillGradient() != nullptr)
         return false;
     const CZM_Matrix& before = object.GetSavedMatrix();
     const CZM_Matrix& after = object.GetMatrix();
-    const CZM_PointD offset {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
-    return !(offset == CZM_PointD {}) && object.IsMovedExactlyBy(offset)
-        && CZM_TalvoAutosave::IsLarge(object);
+    for (std::size_t row = 0; row < 3; ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            if (row != 2 || column == 2) {
+                if (std::bit_cast<std::uint64_t>(before.m[row][column])
+                    != std::bit_cast<std::uint64_t>(after.m[row][column]))
+                    return false;
+            }
+    return true;
+}
+
+/// A large group on the page whose step moved it and what it holds by offsets and changed
+/// nothing else (a nudge passes the group's matrix to its members first): its saved form
+/// differs only in the transforms and the flags, which the recovery write puts in.
+bool IsLargeGroupMovedAlone(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    if (parent == nullptr || parent->GetKind() != CZM_ObjectKind::Root || !CZM_TalvoAutosave::IsLarge(object))
+        return false;
+    std::vector<const CZM_TalvoObject*> open {&object};
+    while (!open.empty()) {
+        const CZM_TalvoObject* next = open.back();
+        open.pop_back();
+        if (!IsShiftedAlone(*next))
+            return false;
+        for (const auto& child : next->Children())
+            open.push_back(child.get());
+    }
+    return true;
 }
 }  // namespace
 
@@ -699,7 +724,12 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
                 continue;
             }
             movedTops_.push_back(object->GetId());
-            Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(*object));
+            // Its members moved by one offset, as a nudge moves them, need no matrices of their own.
+            if (const std::optional<CZM_PointD> shift
+                = CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(*object))
+                Append(std::make_unique<CZM_UndoActionItem_Talvo_ShiftGroup>(*object, *shift));
+            else
+                Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(*object));
         }
         return;
     }

@@ -675,6 +675,8 @@ std::unique_ptr<CZM_UndoActionItem_Talvo> CZM_UndoActionItem_Talvo::CreateOfKind
         return std::make_unique<CZM_UndoActionItem_Talvo_EditObjectFlags>();
     case CZM_UndoItemKind::MoveObjects:
         return std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>();
+    case CZM_UndoItemKind::ShiftGroup:
+        return std::make_unique<CZM_UndoActionItem_Talvo_ShiftGroup>();
     case CZM_UndoItemKind::EditPageMarks:
         return std::make_unique<CZM_UndoActionItem_Talvo_EditPageMarks>();
     }

@@ -54,6 +54,7 @@ enum class CZM_UndoItemKind : int {
     EditObjectFlags = 18,
     MoveObjects = 19,
     EditPageMarks = 20,
+    ShiftGroup = 21,
 };
 
 /// Which way an item file is being applied.

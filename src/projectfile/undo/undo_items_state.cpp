@@ -274,6 +274,122 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::Redo(CZM_UndoApplyContext& co
     }
 }
 
+// ---- A group moved whole
+
+CZM_UndoActionItem_Talvo_ShiftGroup::CZM_UndoActionItem_Talvo_ShiftGroup()
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::ShiftGroup)
+{ }
+
+CZM_UndoActionItem_Talvo_ShiftGroup::CZM_UndoActionItem_Talvo_ShiftGroup(CZM_TalvoObject& group,
+                                                                         CZM_PointD offset)
+    : CZM_UndoActionItem_Talvo(CZM_UndoItemKind::ShiftGroup)
+    , live_(&group)
+    , objectId_(group.GetId())
+    , before_(group.GetSavedMatrix())
+    , after_(group.GetMatrix())
+    , offset_(offset)
+{
+    SetPageId(PageIdOf(group));
+}
+
+std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(const CZM_TalvoObject& group)
+{
+    const auto settingsKept = [](const CZM_TalvoObject& object) {
+        return object.GetSavedRotateType() == object.GetRotateType()
+            && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio()
+            && object.GetFillGradient() == nullptr;
+    };
+    if (!group.IsContainerKind() || !settingsKept(group))
+        return std::nullopt;
+    std::optional<CZM_PointD> offset;
+    std::vector<const CZM_TalvoObject*> open;
+    for (const auto& child : group.Children())
+        open.push_back(child.get());
+    while (!open.empty()) {
+        const CZM_TalvoObject& member = *open.back();
+        open.pop_back();
+        if (!settingsKept(member))
+            return std::nullopt;
+        if (member.IsContainerKind()) {
+            if (!member.IsMovedExactlyBy({}))
+                return std::nullopt;
+            for (const auto& child : member.Children())
+                open.push_back(child.get());
+            continue;
+        }
+        if (member.HasChildren())
+            return std::nullopt;  // a member that passes its matrix on to others of its own
+        if (!offset) {
+            const CZM_Matrix& before = member.GetSavedMatrix();
+            const CZM_Matrix& after = member.GetMatrix();
+            offset = CZM_PointD {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
+        }
+        if (!member.IsMovedExactlyBy(*offset))
+            return std::nullopt;
+    }
+    return offset.value_or(CZM_PointD {});
+}
+
+void CZM_UndoActionItem_Talvo_ShiftGroup::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4&)
+{
+    if (!live_)
+        return;
+    WriteStart(writer);
+    WritePlace(writer, CZM_UndoPlaces::Of(*live_));
+    undo_xml::Real(writer, "dx", offset_.x);
+    undo_xml::Real(writer, "dy", offset_.y);
+    WriteStateStart(writer, nullptr, GetPageId(), objectId_);
+    // The group's own matrices in an element of their own, as a transform item holds them.
+    writer.WriteText("<transform");
+    WriteMatrix(writer, before_, MatrixSet::Before);
+    WriteMatrix(writer, after_, MatrixSet::After);
+    writer.WriteText(" />\n</item>\n");
+}
+
+bool CZM_UndoActionItem_Talvo_ShiftGroup::ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext&)
+{
+    SetPageId(IntAttr(element, "pg", -1));
+    objectId_ = IntAttr(element, "i", -1);
+    place_ = ReadPlace(element);
+    offset_ = {RealAttr(element, "dx", 0.0), RealAttr(element, "dy", 0.0)};
+    bool found = false;
+    ForEachChild(element, [&](const CZM_XmlNode& child, const std::string& name) {
+        if (found || name != "transform")
+            return;
+        found = true;
+        CZM_Matrix gradientBefore;  // a group with a fill ramp takes a transform item
+        CZM_Matrix gradientAfter;
+        ReadMatrices(child, {&before_, &after_, &gradientBefore, &gradientAfter});
+    });
+    return found;
+}
+
+void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, bool after) const
+{
+    CZM_TalvoObject* group = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_);
+    if (group == nullptr)
+        return;
+    group->StoreMatrix(after ? after_ : before_);
+    // Each member that holds no others moves back or again by the offset, which gives its
+    // matrix on the other side of the step to the bit (MembersShift made sure of it).
+    const CZM_Matrix shift = after ? CZM_Matrix::Translation(offset_.x, offset_.y)
+                                   : CZM_Matrix::Translation(-offset_.x, -offset_.y);
+    std::vector<CZM_TalvoObject*> open {group};
+    while (!open.empty()) {
+        CZM_TalvoObject* container = open.back();
+        open.pop_back();
+        for (const auto& child : container->Children()) {
+            if (child->IsContainerKind())
+                open.push_back(child.get());
+            else
+                child->StoreMatrix(CZM_Matrix::Product(child->GetMatrix(), shift));
+        }
+    }
+    if (group->GetTopLevelAncestor())
+        group->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+    context.RefreshTop(*group);
+}
+
 // ---- Whole copies (kinds 7, 9 and 13)
 
 CZM_UndoActionItem_Talvo_EditObject::CZM_UndoActionItem_Talvo_EditObject()

@@ -66,6 +66,37 @@ private:
     CZM_UndoTransformNode root_;
 };
 
+/// Kind 21. A large group moved whole, as a nudge moves it: its own matrix before and after,
+/// and the one offset by which each member that holds no others moved, to the bit both ways;
+/// the containers inside it kept theirs. A few attributes where a transform item lists the
+/// matrices of every member.
+class CZM_UndoActionItem_Talvo_ShiftGroup : public CZM_UndoActionItem_Talvo {
+public:
+    CZM_UndoActionItem_Talvo_ShiftGroup();
+    /// Recorded after the change; `offset` in internal units, as MembersShift gives it.
+    CZM_UndoActionItem_Talvo_ShiftGroup(CZM_TalvoObject& group, CZM_PointD offset);
+
+    /// The offset by which every member of `group` that holds no others moved since
+    /// SaveTransform, when each did so exactly and the containers inside kept their matrices,
+    /// and nothing the item does not give back changed (rotation handles, aspect, fill ramps).
+    static std::optional<CZM_PointD> MembersShift(const CZM_TalvoObject& group);
+
+    void Undo(CZM_UndoApplyContext& context) override { Apply(context, false); }
+    void Redo(CZM_UndoApplyContext& context) override { Apply(context, true); }
+    void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
+    bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+
+private:
+    void Apply(CZM_UndoApplyContext& context, bool after) const;
+
+    CZM_TalvoObject* live_ = nullptr;
+    int objectId_ = -1;
+    CZM_UndoPlaces::Place place_;
+    CZM_Matrix before_;
+    CZM_Matrix after_;
+    CZM_PointD offset_;
+};
+
 /// Kinds 7 and 9: a whole copy of the object before and after. Kind 9 is recorded before the
 /// change from a clone of the object; kind 7 is only ever read.
 class CZM_UndoActionItem_Talvo_EditObject : public CZM_UndoActionItem_Talvo {

@@ -577,11 +577,25 @@ void AddManyShapes(CZM_TalvoPage& page, Layout layout)
     } else {
         group->AddChild(std::move(shapes.back()));
         shapes.pop_back();
+        // Two large groups, one in a folder, whose pieces are their children's; the second
+        // starts with small groups, each of them one piece.
         auto first = std::make_unique<CZM_TalvoObjectGroup>();
         auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
         auto second = std::make_unique<CZM_TalvoObjectGroup>();
-        for (std::size_t i = 0; i < shapes.size(); ++i)
-            (i < shapes.size() / 2 ? *first : *second).AddChild(std::move(shapes[i]));
+        constexpr std::size_t kSmallGroups = 10;
+        constexpr std::size_t kInASmallGroup = 100;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const std::size_t inSecond = i - shapes.size() / 2;
+            if (i < shapes.size() / 2) {
+                first->AddChild(std::move(shapes[i]));
+            } else if (inSecond < kSmallGroups * kInASmallGroup) {
+                if (inSecond % kInASmallGroup == 0)
+                    second->AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+                second->GetChild(second->GetChildCount() - 1)->AddChild(std::move(shapes[i]));
+            } else {
+                second->AddChild(std::move(shapes[i]));
+            }
+        }
         folder->AddChild(std::move(second));
         group->AddChild(std::move(first));
         group->AddChild(std::move(folder));
@@ -978,9 +992,9 @@ TEST(AutosaveSlices, MovesNotedAgainWriteAsAFreshWrite)
 // A move of everything by one offset, its undo and its redo leave every kept form as it was:
 // the write reads the shapes' transforms through the runs the last write took, so no pass of
 // look-ups over the page comes between the step and its write, and the write gives what a fresh
-// write gives. A page in one group of shapes moves as the group alone, whose pieces stay as
-// they were made too, its children's flags (the selection is made within the step, after the
-// pieces) read again by each write; groups inside the group are made again in pieces.
+// write gives. A page in one group, of shapes or of groups of them, moves as the group alone,
+// whose pieces stay as they were made too, the flags of the objects inside it (the selection is
+// made within the step, after the pieces) read again by each write.
 TEST(AutosaveSlices, AMoveOfEverythingNeedsNoPassBeforeItsWrite)
 {
     for (const auto& [layoutName, layout] : kNamedLayouts) {
@@ -989,37 +1003,57 @@ TEST(AutosaveSlices, AMoveOfEverythingNeedsNoPassBeforeItsWrite)
         f.manager.AutosaveAllPages();
         RunSlices(f.manager);
         CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+        // As the window nudges: a group's matrix passes to its members before each move, so a
+        // second move changes every member's transform.
+        const auto nudge = [&] {
+            return f.Command([&](CZM_UndoAction_Talvo& a) {
+                CZM_TalvoSelection& selection = f.page().GetSelection();
+                selection.SelectAllChildren(f.page().GetRoot());
+                selection.BeginTransform();
+                selection.PushTopLevelTransforms();
+                selection.MoveRight(0.25);
+                selection.EndTransform();
+                selection.AddTransformUndoItems(a);
+            });
+        };
         const std::vector<std::pair<std::string, std::function<bool()>>> steps {
-            {"moved",
-             [&] {
-                 return f.Command([&](CZM_UndoAction_Talvo& a) {
-                     CZM_TalvoSelection& selection = f.page().GetSelection();
-                     selection.SelectAllChildren(f.page().GetRoot());
-                     selection.BeginTransform();
-                     selection.MoveRight(0.25);
-                     selection.EndTransform();
-                     selection.AddTransformUndoItems(a);
-                 });
-             }},
+            {"moved", nudge},
+            {"moved again", nudge},
             {"undone", [&] { return f.manager.Undo(); }},
             {"redone", [&] { return f.manager.Redo(); }},
+            {"undone twice", [&] { return f.manager.Undo() && f.manager.Undo(); }},
         };
         for (const auto& [stepName, step] : steps) {
             const std::string name = layoutName + ", " + stepName;
             ASSERT_TRUE(step()) << name;
             const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
-            EXPECT_EQ(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past),
-                      layout != Layout::GroupsInAGroup)
-                << name << ": a pass over the page before the write, or none where its form is made again";
+            EXPECT_TRUE(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past))
+                << name << ": a pass over the page before the write";
             (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
             RunSlices(f.manager);
             ASSERT_FALSE(f.manager.IsAutosaveDue()) << name;
             EXPECT_TRUE(SameAsAFreshWrite(f)) << name;
         }
-        // A selection change alone marks no form: the next write still gives the page's flags.
-        f.page().GetSelection().Clear();
-        ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage)) << layoutName;
-        EXPECT_TRUE(layout == Layout::GroupsInAGroup || SameAsAFreshWrite(f)) << layoutName << ", deselected";
+        // A selection change alone marks no form: the next write still gives the page's flags,
+        // those of shapes and groups inside the group too.
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        const std::vector<std::pair<std::string, std::function<void()>>> selections {
+            {"deselected", [&] { selection.Clear(); }},
+            {"shapes and a small group inside selected",
+             [&] {
+                 for (int i = 0; i < kSlicedShapes; i += 97)
+                     selection.Add(&ShapeAt(f.page(), i), false, false);
+                 CZM_TalvoObject* inner = ShapeAt(f.page(), kSlicedShapes / 2 + 150).GetParent();
+                 if (inner->GetKind() != CZM_ObjectKind::Root)
+                     selection.Add(inner, false, false);
+             }},
+            {"deselected again", [&] { selection.Clear(); }},
+        };
+        for (const auto& [selectionName, select] : selections) {
+            select();
+            ASSERT_TRUE(autosave.Write(f.document, CZM_AutosaveFlags::CurrentPage)) << layoutName;
+            EXPECT_TRUE(SameAsAFreshWrite(f)) << layoutName << ", " << selectionName;
+        }
     }
 }
 
@@ -1239,8 +1273,7 @@ TEST(AutosaveSlices, TheWriteAfterASelectionChangeHoldsThePagesSelection)
                     f.manager.GetAutosave().Recover(recovered, f.manager.GetAutosave().GetIndexPath()))
                     << name;
                 EXPECT_EQ(DescribePage(*recovered.GetPageAt(0)), DescribePage(f.page())) << name;
-                EXPECT_TRUE(layout != Layout::Flat || SameAsAFreshWrite(f))
-                    << name << ": a kept selection flag is stale";
+                EXPECT_TRUE(SameAsAFreshWrite(f)) << name << ": a kept selection flag is stale";
             }
         }
 }

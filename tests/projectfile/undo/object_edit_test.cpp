@@ -2,12 +2,15 @@
 // that is itself moved too, and is refused when the edit moved or replaced an object it was not
 // given. Where the folders lie is kept from one step to the next: steps that add, empty and take
 // away folders, each undone and redone, leave the next step finding its objects where they now are.
+#include "document/selection/selection.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "undo_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -237,3 +240,78 @@ TEST(ObjectEdit, StepsAtEitherEndAndInTheMiddleOfARowGiveThePagesBack)
 }
 
 }  // namespace
+
+namespace {
+
+/// Every matrix and box of the page, as bits, in the order of the tree.
+std::vector<std::uint64_t> TreeBits(const CZM_TalvoObject& object)
+{
+    std::vector<std::uint64_t> bits;
+    const auto take = [&bits](double value) { bits.push_back(std::bit_cast<std::uint64_t>(value)); };
+    for (const auto& row : object.GetMatrix().m)
+        for (double cell : row)
+            take(cell);
+    for (const CZM_Bounds& box : {object.GetTightBox(), object.GetHullBox()})
+        for (double side : {box.left, box.top, box.right, box.bottom})
+            take(side);
+    for (const auto& child : object.Children()) {
+        const std::vector<std::uint64_t> inner = TreeBits(*child);
+        bits.insert(bits.end(), inner.begin(), inner.end());
+    }
+    return bits;
+}
+
+}  // namespace
+
+// A large group of groups nudged as the window nudges it (its matrix passed down to its members
+// first, so the second nudge changes every member's), is given back to the bit by undo and redo:
+// every matrix and box, and the page as a reading gives it. Turned first, its members take the
+// turn with the first nudge and the step keeps each of their matrices.
+TEST(ObjectEdit, ANudgedGroupOfGroupsComesBackToTheBitBothWays)
+{
+    for (const bool turned : {false, true}) {
+        UndoFixture f;
+        auto top = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int g = 0; g < 10; ++g) {
+            auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int i = 0; i < 30; ++i)
+                inner->AddChild(MakeRectInches(0.1 * i, 0.3 * g, 0.1 * i + 0.05, 0.3 * g + 0.05));
+            top->AddChild(std::move(inner));
+        }
+        f.Add(std::move(top));
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        const auto step = [&](const std::function<void()>& change) {
+            return f.Command([&](CZM_UndoAction_Talvo& a) {
+                selection.SelectAllChildren(f.page().GetRoot());
+                selection.BeginTransform();
+                selection.PushTopLevelTransforms();
+                change();
+                selection.EndTransform();
+                selection.AddTransformUndoItems(a);
+            });
+        };
+        if (turned) {
+            ASSERT_TRUE(step([&] { selection.Rotate(30.0); }));
+        }
+        std::vector<std::pair<std::vector<std::uint64_t>, std::string>> states;
+        const auto state = [&] {
+            return std::pair {TreeBits(f.page().GetRoot()), marlo::test::Describe(f.document)};
+        };
+        states.push_back(state());
+        for (int nudge = 0; nudge < 2; ++nudge) {
+            ASSERT_TRUE(step([&] { selection.MoveRight(1.0 / 3.0); }));
+            states.push_back(state());
+            ASSERT_NE(states.back(), states[states.size() - 2]);
+        }
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t back = states.size() - 1; back > 0; --back) {
+                ASSERT_TRUE(f.manager.Undo());
+                EXPECT_TRUE(state() == states[back - 1]) << turned << ", undone to " << back - 1;
+            }
+            for (std::size_t on = 1; on < states.size(); ++on) {
+                ASSERT_TRUE(f.manager.Redo());
+                EXPECT_TRUE(state() == states[on]) << turned << ", redone to " << on;
+            }
+        }
+    }
+}
