@@ -703,7 +703,9 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     // Each band is drawn as the whole would be, moved up (or left) by a whole number of device
     // pixels, so that every pixel comes out as it would on the one surface.
     const double deviceScale = context.GetDeviceScale();
-    int bands = std::min(drawThreads_, region.Height() / kMinBandHeight);
+    // Work beside the bands (RunBands) keeps a thread of its own.
+    const int threads = besideBands_ != nullptr ? drawThreads_ - 1 : drawThreads_;
+    int bands = std::min(threads, region.Height() / kMinBandHeight);
     // A part too low for bands of rows that holds many objects (a strip across a full page) is
     // split into columns of the part instead: the culling's pad would give bands of a few rows
     // nearly every object of the strip each.
@@ -715,7 +717,7 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     }
     const bool columns = bands < 2 && partCount >= kManyPartObjects;
     if (columns) {
-        bands = std::min(drawThreads_, culled.Width() / kMinBandHeight);
+        bands = std::min(threads, culled.Width() / kMinColumnWidth);
     }
     // A page holding objects that must be painted on one thread is drawn on one.
     if (bands < 2 || deviceScale != std::floor(deviceScale) || !PaintsOnThreads(page.GetRoot())) {

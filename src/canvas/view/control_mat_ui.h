@@ -391,6 +391,9 @@ public:
     static constexpr int kMaxDrawThreads = 8;
     /// Bands lower than this, view pixels, are not worth a thread of their own.
     static constexpr int kMinBandHeight = 64;
+    /// Columns narrower than this, view pixels, are not worth a thread of their own: a column of
+    /// a low strip of many small shapes holds its share of them, and walks the strip's list for it.
+    static constexpr int kMinColumnWidth = 32;
     /// A part of the view lower than two bands is drawn in columns when it holds this many.
     static constexpr std::size_t kManyPartObjects = 2048;
     void SetDrawThreads(int count);
