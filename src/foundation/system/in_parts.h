@@ -3,11 +3,8 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -44,63 +41,47 @@ inline std::size_t TakenPartsFor(std::size_t count, std::size_t perPart, std::si
     return PartsFor(count, perPart, most) > 1 ? std::max<std::size_t>(1, count / perPart) : 1;
 }
 
-/// Calls task(part, begin, end) over [0, count) split into `parts` ranges in order, the first on
-/// the calling thread and each other on a thread of its own; returns when all have returned.
-template <typename Task> void InParts(std::size_t count, std::size_t parts, const Task& task)
-{
-    if (parts <= 1) {
-        task(std::size_t {0}, std::size_t {0}, count);
-        return;
-    }
-    const std::size_t share = (count + parts - 1) / parts;
-    std::vector<std::jthread> helpers;
-    helpers.reserve(parts - 1);
-    for (std::size_t k = 1; k < parts; ++k)
-        helpers.emplace_back(task, k, std::min(count, k * share), std::min(count, (k + 1) * share));
-    task(std::size_t {0}, std::size_t {0}, std::min(count, share));
-}
+namespace in_parts_detail {
+
+/// Runs range k of the walk whose task `task` points to.
+using RunRange = void (*)(const void* task, std::size_t k);
+
+/// Takes the `parts` ranges on this thread and on up to `others` threads started for them, each
+/// thread taking the next range none has taken; returns when every range has returned.
+void TakeRanges(std::size_t parts, std::size_t others, RunRange run, const void* task);
+
+}  // namespace in_parts_detail
 
 /// Calls task(part, begin, end) over [0, count) split into `parts` ranges in order, on up to
 /// `threads` threads, the calling one among them, each taking the next range that no thread has
-/// taken yet; returns when every range has returned. A thread that waits long for a core leaves the
-/// ranges it would have had to the others, and the call does not wait for it to end: the other
-/// threads hold only their own count of the ranges, and one that finds none left never calls task.
+/// taken yet; returns when every range has returned. The calling thread starts on the ranges at
+/// once, so a thread that waits long for a core leaves the ranges it would have had to the others,
+/// and the call waits only for ranges already under way, never for a thread that has not started:
+/// one that starts late finds none left. A range that throws on the calling thread ends the walk
+/// once the ranges under way elsewhere have returned.
 template <typename Task>
 void InTakenParts(std::size_t count, std::size_t parts, std::size_t threads, const Task& task)
 {
-    const std::size_t share = (count + std::max<std::size_t>(parts, 1) - 1) / std::max<std::size_t>(parts, 1);
+    parts = std::max<std::size_t>(parts, 1);
+    const std::size_t share = (count + parts - 1) / parts;
     const auto run
         = [&](std::size_t k) { task(k, std::min(count, k * share), std::min(count, (k + 1) * share)); };
-    if (parts <= 1 || threads <= 1) {
-        for (std::size_t k = 0; k < std::max<std::size_t>(parts, 1); ++k)
+    if (parts == 1 || threads <= 1) {
+        for (std::size_t k = 0; k < parts; ++k)
             run(k);
         return;
     }
-    struct Ranges {
-        std::atomic<std::size_t> next {0};
-        std::atomic<std::size_t> done {0};
-    };
-    const auto ranges = std::make_shared<Ranges>();
-    const auto* runs = &run;
-    const auto take = [parts, runs](Ranges& state) {
-        for (std::size_t k = state.next.fetch_add(1, std::memory_order_relaxed); k < parts;
-             k = state.next.fetch_add(1, std::memory_order_relaxed)) {
-            (*runs)(k);
-            if (state.done.fetch_add(1, std::memory_order_acq_rel) + 1 == parts)
-                state.done.notify_one();
-        }
-    };
-    for (std::size_t k = 1; k < std::min(threads, parts); ++k) {
-        try {
-            std::thread([ranges, take] { take(*ranges); }).detach();
-        } catch (const std::system_error&) {
-            break;  // the threads that did start, and this one, take the ranges
-        }
-    }
-    take(*ranges);
-    for (std::size_t done = ranges->done.load(std::memory_order_acquire); done < parts;
-         done = ranges->done.load(std::memory_order_acquire))
-        ranges->done.wait(done, std::memory_order_acquire);
+    using Run = decltype(run);
+    in_parts_detail::TakeRanges(
+        parts, std::min(threads, parts) - 1,
+        [](const void* each, std::size_t k) { (*static_cast<const Run*>(each))(k); }, &run);
+}
+
+/// Calls task(part, begin, end) over [0, count) split into `parts` ranges in order, a thread for
+/// each range at most, as InTakenParts takes them.
+template <typename Task> void InParts(std::size_t count, std::size_t parts, const Task& task)
+{
+    InTakenParts(count, parts, parts, task);
 }
 
 /// Whether holds(i) is true for every i in [0, count), asked over `parts` ranges as InParts splits

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -52,4 +54,59 @@ TEST(InTakenParts, EachRangeRunsOnceAndTheCallWaitsForAll)
         for (std::size_t i = 0; i < c.count; ++i)
             ASSERT_EQ(items[i], 1U) << i;
     }
+}
+
+// Walks asked for from several threads at once, and from inside a range of another walk, each
+// run every range once and return.
+TEST(InTakenParts, WalksAtOnceAndInsideOthersEachRunEveryRange)
+{
+    constexpr std::size_t kOuter = 6;
+    constexpr std::size_t kInner = 64;
+    std::vector<std::atomic<std::size_t>> runs(4 * kOuter * kInner);
+    std::vector<std::jthread> askers;
+    for (std::size_t asker = 0; asker < 4; ++asker) {
+        askers.emplace_back([&, asker] {
+            InTakenParts(kOuter, kOuter, 8, [&](std::size_t outer, std::size_t, std::size_t) {
+                InTakenParts(kInner * 10, kInner, 8,
+                             [&](std::size_t inner, std::size_t begin, std::size_t end) {
+                                 if (end - begin == 10)
+                                     runs[(asker * kOuter + outer) * kInner + inner].fetch_add(1);
+                             });
+            });
+        });
+    }
+    askers.clear();
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        ASSERT_EQ(runs[k].load(), 1U) << k;
+}
+
+// A range that throws on the calling thread ends the walk: no range begins after it, and the
+// exception leaves only once the ranges under way on other threads have returned, as they use
+// what lives in the caller's frame.
+TEST(InTakenParts, AThrowOnTheCallingThreadWaitsForTheRangesUnderWay)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> underWay = 0;
+    std::atomic<int> afterThrow = 0;
+    std::atomic<bool> thrown = false;
+    bool caught = false;
+    try {
+        InTakenParts(64, 64, 4, [&](std::size_t, std::size_t, std::size_t) {
+            if (thrown.load())
+                afterThrow.fetch_add(1);
+            if (std::this_thread::get_id() == caller) {
+                thrown = true;
+                throw std::runtime_error("range failed");
+            }
+            underWay.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            underWay.fetch_sub(1);
+        });
+    } catch (const std::runtime_error&) {
+        caught = true;
+        EXPECT_EQ(underWay.load(), 0);
+    }
+    EXPECT_TRUE(caught);
+    // Those that had taken a range as the throw came may still begin it; no more than they.
+    EXPECT_LE(afterThrow.load(), 3);
 }
