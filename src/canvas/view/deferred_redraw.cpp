@@ -30,7 +30,7 @@ namespace {
 /// Every object of the page, drawn plainly, as the objects layer's drawings name it.
 constexpr int kPlainMode = 255;
 /// Bands of a slice lower than this, view pixels, are not worth a thread of their own.
-constexpr int kMinSharpBandRows = 32;
+constexpr int kMinSharpBandRows = 16;
 /// Rows of the moved picture below which another thread making them costs more than it saves.
 constexpr int kMinPictureBandRows = 64;
 /// Top-level objects below which another thread sorting them into slices costs more than it saves.
@@ -413,7 +413,7 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     // A plain shape, drawn in the view's own flags, paints nothing past its box widened by its
     // stroke's reach and its edge's antialiasing: a slice or band whose rows it misses by more
     // leaves it out, where the margin of any other object (overlays, hairlines of outline views
-    // and of the gradient tool) would have given a band of 32 rows the objects of 64. A band keeps
+    // and of the gradient tool) would have given a band of 16 rows the objects of 48. A band keeps
     // it only where it may touch the band's rows (CullPadsOf): every band that keeps it builds
     // its path and sets its state for it.
     const bool plainView = CullsPlainShapesToReach();
