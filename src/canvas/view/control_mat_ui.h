@@ -899,7 +899,12 @@ private:
     /// The sorting of the page into slices, kept from one sharp drawing to the next so that a
     /// page of many does not take fresh memory each time: each top-level object's box and culling
     /// pad, and each range's lists of the objects of each slice with their row weights.
-    std::vector<std::pair<CZM_Bounds, double>> sharpCulled_;
+    struct SharpCulled {
+        CZM_Bounds box;
+        double slicePad = 0.0;  // 1/96 inch past the box within which a slice keeps the object
+        double bandPad = 0.0;  // the same for a band of a slice
+    };
+    std::vector<SharpCulled> sharpCulled_;
     std::vector<std::array<std::vector<std::size_t>, kSharpSlices>> sharpFound_;
     std::vector<std::array<RowWeights, kSharpSlices>> sharpWeights_;
     CZM_DrawContext sharpLayer_;

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -29,7 +30,7 @@ namespace {
 /// Every object of the page, drawn plainly, as the objects layer's drawings name it.
 constexpr int kPlainMode = 255;
 /// Bands of a slice lower than this, view pixels, are not worth a thread of their own.
-constexpr int kMinSharpBandRows = 32;
+constexpr int kMinSharpBandRows = 16;
 /// Rows of the moved picture below which another thread making them costs more than it saves.
 constexpr int kMinPictureBandRows = 64;
 /// Top-level objects below which another thread sorting them into slices costs more than it saves.
@@ -412,10 +413,12 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     // A plain shape, drawn in the view's own flags, paints nothing past its box widened by its
     // stroke's reach and its edge's antialiasing: a slice or band whose rows it misses by more
     // leaves it out, where the margin of any other object (overlays, hairlines of outline views
-    // and of the gradient tool) would have given a band of 32 rows the objects of 64.
+    // and of the gradient tool) would have given a band of 16 rows the objects of 48. A band keeps
+    // it only where it may touch the band's rows (CullPadsOf): every band that keeps it builds
+    // its path and sets its state for it.
     const bool plainView = CullsPlainShapesToReach();
     const auto& children = root.Children();
-    std::vector<std::pair<CZM_Bounds, double>>& culled = sharpCulled_;
+    std::vector<SharpCulled>& culled = sharpCulled_;
     culled.resize(children.size());
     const int parts = sharpening.onThreads
         ? std::clamp(static_cast<int>(children.size() / kObjectsPerSortPart), 1, drawThreads_)
@@ -444,10 +447,11 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
             if (!object.IsVisible()) {
                 continue;
             }
-            culled[i] = {object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(),
-                         CullPad(object, zoom_, plainView)};
+            const CullPads pads = CullPadsOf(object, zoom_, plainView);
+            culled[i]
+                = {object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), pads.view, pads.band};
             for (int slice = 0; slice < kSharpSlices; ++slice) {
-                if (!OutsideView(culled[i].first, visible[slice], culled[i].second)) {
+                if (!OutsideView(culled[i].box, visible[slice], culled[i].slicePad)) {
                     lists[slice].push_back(i);
                     if (sharpening.bands[slice] > 1) {
                         AddRowWeight(object, weights[slice]);
@@ -495,10 +499,16 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
             sharpening.bandRows[slice][band] = {rows.left, edges[band], rows.right, edges[band + 1]};
             bandVisible[band] = ViewRectToDocument(sharpening.bandRows[slice][band]);
         }
+        // The bands lie one under the other across the whole view: an object kept by one and left
+        // out by a later one is left out by every band after.
         for (const std::size_t i : objects) {
+            bool kept = false;
             for (int band = 0; band < bands; ++band) {
-                if (!OutsideView(culled[i].first, bandVisible[band], culled[i].second)) {
+                if (!OutsideView(culled[i].box, bandVisible[band], culled[i].bandPad)) {
                     sharpening.bandObjects[slice][band].push_back(i);
+                    kept = true;
+                } else if (kept) {
+                    break;
                 }
             }
         }
@@ -558,10 +568,16 @@ bool CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, Sharpeni
     }
     auto& drawnOf = sharpening.bandDrawn[slice];
     if (windows) {
-        RunBands(bands, [&](int i) {
-            const std::span<const std::size_t> objects = sharpening.bandObjects[slice][i];
-            drawnOf[i]
-                += drawRows(bandLayers_[i], rects[i], objects.subspan(std::min(drawnOf[i], objects.size())));
+        // Each thread takes the next band no thread has taken, until none is left: a band whose
+        // thread the system starts late is drawn by the first thread done with its own.
+        std::atomic<int> next {0};
+        RunBands(bands, [&](int) {
+            for (int i = next.fetch_add(1, std::memory_order_relaxed); i < bands;
+                 i = next.fetch_add(1, std::memory_order_relaxed)) {
+                const std::span<const std::size_t> objects = sharpening.bandObjects[slice][i];
+                drawnOf[i] += drawRows(bandLayers_[i], rects[i],
+                                       objects.subspan(std::min(drawnOf[i], objects.size())));
+            }
         });
     }
     // The windows end before the surface under them can change.

@@ -44,6 +44,28 @@ inline double CullPad(const CZM_TalvoObject& object, double zoom, bool plainView
     return (plainShape ? kPlainShapeEdgePixels : kCullPadPixels) / zoom + StrokePad(object);
 }
 
+/// View pixels past a plain shape's box and stroke's reach within which its painting touches any
+/// pixel: the reach bounds the stroke's outline, whose antialiased edge stays within the pixels it
+/// crosses, and the one pixel more takes the rounding of the view's transform.
+inline constexpr double kPlainShapeTouchPixels = 1.0;
+
+/// CullPad, and the pad (1/96 inch) by which the rows of a band laid out before it is drawn keep
+/// the object: a plain shape's by kPlainShapeTouchPixels, since each band that keeps it builds its
+/// path and sets its state for it; any other object's as CullPad's.
+struct CullPads {
+    double view = 0.0;
+    double band = 0.0;
+};
+inline CullPads CullPadsOf(const CZM_TalvoObject& object, double zoom, bool plainView)
+{
+    const bool plainShape = plainView && !object.HasChildren() && PaintsWithinBoxes(object);
+    const double reach = StrokePad(object);
+    if (!plainShape) {
+        return {kCullPadPixels / zoom + reach, kCullPadPixels / zoom + reach};
+    }
+    return {kPlainShapeEdgePixels / zoom + reach, kPlainShapeTouchPixels / zoom + reach};
+}
+
 /// True when the canvas leaves the object, culled by `box`, out of the visible rectangle: the box
 /// lies past CullPad. The object is asked what it is only when the least pad leaves its box out:
 /// most objects drawn lie well inside the view.
