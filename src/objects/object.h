@@ -691,6 +691,17 @@ public:
     /// Whether MoveEachBy can move the object: a plain shape of no children, without a fill
     /// gradient or decorations, whose every change of place the matrix and the outline hold.
     bool MovesAlone() const;
+    /// Asks the memory for the blocks of this object that a walk of many reads first (its kind,
+    /// flags, id, and the pointers that say what it holds and whether it MovesAlone): asked a few
+    /// objects before the walk comes to it, the misses of several objects overlap.
+    void AskForHeader() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&kind_);
+        __builtin_prefetch(&children_);
+        __builtin_prefetch(&pierce_);
+        __builtin_prefetch(&id_);
+    }
     /// Moves each object (each listed once) by `offset` (internal units) as the edits `as` names
     /// would, one object after the other; false, having changed nothing, unless every object
     /// MovesAlone. The ancestors' boxes are the caller's to unite. The change marks, the trees' revisions and
@@ -703,8 +714,9 @@ public:
     /// after its move, on the thread of its range, with the range's number (below BatchParts of
     /// the batch's size); it may read that object and write what its range alone owns.
     using EachMoved = std::function<void(std::size_t part, const CZM_TalvoObject& object)>;
-    /// With `read`, what SaveTransformOfEach read of the objects, none of them changed since:
-    /// they are not read again for whether each can move alone.
+    /// With `read`, what a walk that read the objects answered (SaveTransformOfEach, or finding
+    /// them by their ids), none of them changed since: they are not read again for whether each
+    /// can move alone.
     [[nodiscard]] static bool MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset,
                                          CZM_MoveAs as, std::vector<std::uint8_t>* exact = nullptr,
                                          CZM_MovedBounds* bounds = nullptr,

@@ -45,6 +45,13 @@ std::size_t MovingRangesFor(std::size_t count)
     return TakenPartsFor(count, kObjectsPerMovingPart, kMostMovingParts);
 }
 
+/// How many objects ahead of the one it moves a range asks for each link of the next objects'
+/// blocks, so that the misses of several objects overlap instead of coming one after another.
+constexpr std::size_t kAskObjectAhead = 16;
+constexpr std::size_t kAskPathAhead = 12;
+constexpr std::size_t kAskNodesAhead = 8;
+constexpr std::size_t kAskNodeAhead = 4;
+
 bool HasNaN(const CZM_Bounds& box)
 {
     return std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom);
@@ -209,8 +216,31 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     if (exact != nullptr)
         exact->assign(objects.size(), 0);
     std::vector<RangeBoxes> boxes(bounds != nullptr ? parts : 0);
+    // Each link of an object's chain of blocks is asked for once the link before it has come:
+    // the object itself furthest ahead, then its path, the path's list of nodes, and the nodes.
+    const auto askAhead = [&objects](std::size_t at, std::size_t end) {
+        const auto ahead = [&](std::size_t by) { return at + by < end ? objects[at + by] : nullptr; };
+        if (const CZM_TalvoObject* object = ahead(kAskObjectAhead)) {
+            __builtin_prefetch(&object->modified_, 1);
+            __builtin_prefetch(&object->paths_, 1);
+            __builtin_prefetch(&object->matrix_, 1);
+            __builtin_prefetch(&object->shadow_, 1);
+            __builtin_prefetch(&object->strokeFrames_);
+        }
+        if (const CZM_TalvoObject* object = ahead(kAskPathAhead))
+            for (const CZM_TalvoPath* path : object->paths_.Paths())
+                __builtin_prefetch(path, 1);
+        if (const CZM_TalvoObject* object = ahead(kAskNodesAhead))
+            for (const CZM_TalvoPath* path : object->paths_.Paths())
+                __builtin_prefetch(path->Nodes().data());
+        if (const CZM_TalvoObject* object = ahead(kAskNodeAhead))
+            for (const CZM_TalvoPath* path : object->paths_.Paths())
+                for (const auto& node : path->Nodes())
+                    __builtin_prefetch(node.get(), 1);
+    };
     InTakenParts(objects.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
+            askAhead(i, end);
             CZM_TalvoObject& object = *objects[i];
             object.MoveAloneBy(t, as);
             if (exact != nullptr)

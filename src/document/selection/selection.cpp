@@ -102,6 +102,10 @@ bool CZM_TalvoSelection::KeepIfListing(std::span<const int> ids)
     // Each object is read once, a long listing in ranges on a few threads.
     const bool kept = AllInParts(
         ids.size(), PartsFor(ids.size(), kObjectsPerReadingPart, kMostObjectParts), [&](std::size_t i) {
+            // Asked a few objects ahead, the misses of several objects overlap.
+            constexpr std::size_t kAskAhead = 16;
+            if (i + kAskAhead < objects_.size())
+                objects_[i + kAskAhead]->AskForHeader();
             const CZM_TalvoObject* object = objects_[i];
             return object->GetId() == ids[i] && !object->IsLocked() && object->IsVisible();
         });

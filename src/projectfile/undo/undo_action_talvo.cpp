@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 using drelm_v4::ForEachChild;
 using undo_xml::IntAttr;
@@ -422,18 +423,20 @@ bool CZM_UndoAction_Talvo::Undo()
 {
     changedArea_.reset();
     appliedMove_.reset();
+    const bool measured = !std::exchange(areaUnmeasured_, false);
     if (mode_ == CZM_UndoMode::WholePage)
         return RestoreSnapshot(undoSnapshot_);
-    return ApplyItemFile(CZM_UndoDirection::Undo);
+    return ApplyItemFile(CZM_UndoDirection::Undo, measured);
 }
 
 bool CZM_UndoAction_Talvo::Redo()
 {
     changedArea_.reset();
     appliedMove_.reset();
+    const bool measured = !std::exchange(areaUnmeasured_, false);
     if (mode_ == CZM_UndoMode::WholePage)
         return RestoreSnapshot(redoSnapshot_);
-    return ApplyItemFile(CZM_UndoDirection::Redo);
+    return ApplyItemFile(CZM_UndoDirection::Redo, measured);
 }
 
 void CZM_UndoAction_Talvo::PrepareSnapshotCodec(CZM_TalvoDrelmV4& codec)
@@ -484,7 +487,7 @@ bool CZM_UndoAction_Talvo::RestoreSnapshot(const CZM_FilePath& path)
     return read;
 }
 
-bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
+bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measured)
 {
     items_.clear();
     direction_ = direction;
@@ -492,6 +495,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction)
     undo_files::PrepareCodec(codec, document_);
     codec.State().undoAction = this;
     CZM_UndoApplyContext context(document_, codec, direction);
+    if (!measured)
+        context.LeaveAreaUnmeasured();
 
     // Everything is read before anything is applied, so a damaged file changes nothing. The file
     // is read one item at a time: a step that touched every object of a large page never builds

@@ -97,6 +97,9 @@ public:
     /// True when the whole change was read and applied; on false the document is as before.
     [[nodiscard]] bool Undo() override;
     [[nodiscard]] bool Redo() override;
+    /// The next Undo or Redo need not find where drawing changes: its caller shows the page on
+    /// the step's other side from a picture it kept. GetChangedArea then answers nothing.
+    void LeaveNextAreaUnmeasured() { areaUnmeasured_ = true; }
 
     // ---- Queries
     CZM_TalvoDocument& GetDocument() const { return document_; }
@@ -163,7 +166,8 @@ private:
     /// A codec that reads a page snapshot back as it was written.
     void PrepareSnapshotCodec(CZM_TalvoDrelmV4& codec);
     bool RestoreSnapshot(const CZM_FilePath& path);
-    bool ApplyItemFile(CZM_UndoDirection direction);
+    /// `measured`: whether the area where drawing changes is found (GetChangedArea).
+    bool ApplyItemFile(CZM_UndoDirection direction, bool measured);
     void NoteChangedPage(int pageId);
 
     CZM_TalvoDocument& document_;
@@ -198,6 +202,7 @@ private:
     // as long as the step may bring it back.
     CZM_HeldPictures heldPictures_;
     std::optional<std::pair<int, CZM_Bounds>> changedArea_;
+    bool areaUnmeasured_ = false;  // for the next Undo or Redo alone
     std::optional<CZM_UndoAppliedMove> appliedMove_;
     // Between BeginObjectEdit and EndObjectEdit: the objects written before the edit.
     std::unique_ptr<CZM_UndoTouchedObjects> touched_;

@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -147,33 +149,48 @@ void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object
 
 namespace {
 
+/// How many objects ahead of the one a walk reads it asks for the next one's blocks.
+constexpr std::size_t kAskAhead = 16;
+
 /// Whether the ids are those of every child of the page, back to front, none of them a layer:
 /// what a walk back to front meets then, filling `found` so. A page of many is read in ranges on
-/// a few threads, each child once.
+/// a few threads, each child once. With `read`, what a batch move of them would ask of each is
+/// taken on the way, while each is at hand.
 bool EveryChildBackToFront(const std::vector<std::unique_ptr<CZM_TalvoObject>>& children,
-                           std::span<const int> ids, std::vector<CZM_TalvoObject*>& found)
+                           std::span<const int> ids, std::vector<CZM_TalvoObject*>& found,
+                           std::optional<CZM_SavedTransformsReading>* read)
 {
     const std::size_t count = children.size();
     if (ids.size() != count)
         return false;
+    std::atomic<bool> eachMovesAlone = true;
     const bool matched
         = AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts), [&](std::size_t i) {
+              if (i + kAskAhead < count)
+                  children[count - 1 - i - kAskAhead]->AskForHeader();
               CZM_TalvoObject* child = children[count - 1 - i].get();
               if (child->GetKind() == CZM_ObjectKind::LayerFolder || child->GetId() != ids[i])
                   return false;
               found[i] = child;
+              if (read != nullptr && eachMovesAlone.load(std::memory_order_relaxed) && !child->MovesAlone())
+                  eachMovesAlone.store(false, std::memory_order_relaxed);
               return true;
           });
-    if (matched)
+    if (matched) {
+        // Every child of the root: each is its own top-level object, and they share one parent.
+        if (read != nullptr)
+            *read = CZM_SavedTransformsReading {eachMovesAlone.load(std::memory_order_relaxed), true, true};
         return true;
+    }
     std::fill(found.begin(), found.end(), nullptr);
     return false;
 }
 
 }  // namespace
 
-std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::MatchInPageOrder(CZM_TalvoPage& page,
-                                                                     std::span<const int> ids)
+std::vector<CZM_TalvoObject*>
+CZM_UndoApplyContext::MatchInPageOrder(CZM_TalvoPage& page, std::span<const int> ids,
+                                       std::optional<CZM_SavedTransformsReading>* read)
 {
     const auto& children = page.GetRoot().Children();
     // Each walk fills `found` with the objects it meets in the ids' order and says how many.
@@ -213,7 +230,7 @@ std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::MatchInPageOrder(CZM_TalvoPa
             : last;
         if (first.GetId() == ids.front()) {
             std::vector<CZM_TalvoObject*> found(ids.size(), nullptr);
-            if (EveryChildBackToFront(children, ids, found) || walk(found, false) == ids.size())
+            if (EveryChildBackToFront(children, ids, found, read) || walk(found, false) == ids.size())
                 return found;
         }
     }
@@ -229,16 +246,18 @@ std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::MatchInPageOrder(CZM_TalvoPa
     return backwards;
 }
 
-std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindAll(CZM_TalvoPage& page, std::span<const int> ids)
+std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindAll(CZM_TalvoPage& page, std::span<const int> ids,
+                                                            std::optional<CZM_SavedTransformsReading>* read)
 {
-    std::vector<CZM_TalvoObject*> found = MatchInPageOrder(page, ids);
+    std::vector<CZM_TalvoObject*> found = MatchInPageOrder(page, ids, read);
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (!found[i])
             found[i] = Lookup(page, ids[i]);
     return found;
 }
 
-std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindMoved(int pageId, std::span<const int> ids)
+std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindMoved(int pageId, std::span<const int> ids,
+                                                              std::optional<CZM_SavedTransformsReading>* read)
 {
     CZM_TalvoPage* page = FindPage(pageId);
     if (!page)
@@ -246,7 +265,7 @@ std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindMoved(int pageId, std::s
     // The item unites its objects' ancestors itself: an item after it that lays out objects of
     // the page makes the root unite all its children, rather than grow from boxes before this.
     NoteListChanged(page);
-    std::vector<CZM_TalvoObject*> found = FindAll(*page, ids);
+    std::vector<CZM_TalvoObject*> found = FindAll(*page, ids, read);
     moved_ = Moved {page, {ids.begin(), ids.end()}, found};
     return found;
 }

@@ -14,6 +14,7 @@
 #include "geometry/math/point.h"
 #include "objects/object.h"
 #include "objects/root_union_deferral.h"
+#include "objects/uniform_move.h"
 
 #include <cstdint>
 #include <memory>
@@ -81,8 +82,11 @@ public:
     /// For an item that moves objects of a page and brings their ancestors' boxes up to date
     /// itself: the objects of the ids, null where none has the id. Ids in the page's order (front
     /// to back or back to front), of objects on the page or in a layer on it, are found by
-    /// walking those once, without indexing the page.
-    std::vector<CZM_TalvoObject*> FindMoved(int pageId, std::span<const int> ids);
+    /// walking those once, without indexing the page. With `read`, when the ids turn out to be
+    /// every child of the page, what a batch move of them asks of each is read on the way and
+    /// given there; it is left as it was otherwise.
+    std::vector<CZM_TalvoObject*> FindMoved(int pageId, std::span<const int> ids,
+                                            std::optional<CZM_SavedTransformsReading>* read = nullptr);
     /// For such an item, which moves objects of one page by one translation: Add takes each
     /// object right after its move, while it is in the cache, and NoteMovedBy counts where they
     /// reach now, and where they reached before, towards the changed area. A translation changes
@@ -148,6 +152,12 @@ public:
     /// Nothing when that is not known: items on several pages, an object whose drawing may reach
     /// past its box, a change no lookup tells of.
     std::optional<std::pair<int, CZM_Bounds>> ChangedArea();
+    /// Whether the changed area is still being gathered: an item need not measure where its
+    /// objects reach once it is not.
+    bool MeasuresArea() const { return areaKnown_; }
+    /// The caller shows what the items change by other means: no area is gathered, and
+    /// ChangedArea answers nothing.
+    void LeaveAreaUnmeasured() { ForgetArea(); }
 
 private:
     using ObjectIndex = std::unordered_map<int, CZM_TalvoObject*>;
@@ -159,9 +169,13 @@ private:
                                std::vector<std::size_t> missing, std::vector<CZM_TalvoObject*>& found);
     /// The objects of the ids, in turn, among the page's objects and its layers' in their order;
     /// null from the first id that does not follow that order.
-    static std::vector<CZM_TalvoObject*> MatchInPageOrder(CZM_TalvoPage& page, std::span<const int> ids);
+    /// With `read`, as FindMoved takes it.
+    static std::vector<CZM_TalvoObject*> MatchInPageOrder(CZM_TalvoPage& page, std::span<const int> ids,
+                                                          std::optional<CZM_SavedTransformsReading>* read
+                                                          = nullptr);
     /// The objects of the ids as MatchInPageOrder finds them, the rest through the index.
-    std::vector<CZM_TalvoObject*> FindAll(CZM_TalvoPage& page, std::span<const int> ids);
+    std::vector<CZM_TalvoObject*> FindAll(CZM_TalvoPage& page, std::span<const int> ids,
+                                          std::optional<CZM_SavedTransformsReading>* read = nullptr);
     /// Adds the object's reach as it is now to the changed area; false once that is not known.
     bool AddReach(int pageId, const CZM_TalvoObject& object);
     /// Takes the object and everything in it out of the index.

@@ -197,26 +197,33 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
 {
     const CZM_PointD offset {sign * offset_.x, sign * offset_.y};
     const CZM_Matrix move = CZM_Matrix::Translation(offset.x, offset.y);
-    std::vector<CZM_TalvoObject*> objects = context.FindMoved(GetPageId(), ids_);
+    // Finding every object of the page reads what the batch asks of each on its way.
+    std::optional<CZM_SavedTransformsReading> read;
+    std::vector<CZM_TalvoObject*> objects = context.FindMoved(GetPageId(), ids_, &read);
     // Each object lays itself out again; then its layer and the page unite their boxes once.
     CZM_TalvoObject::AncestorBoxUpdate ancestors;
     CZM_UndoApplyContext::MovedReach reach {GetPageId()};
     std::size_t moved = 0;
     // Plain shapes move as one batch, on threads when there are many, which unites their
     // ancestors' boxes from what its threads read; each range notes where its objects reach
-    // right after each moves, as the loop below notes it.
+    // right after each moves, as the loop below notes it, unless no one asks where the step
+    // reaches.
     if (objects.size() > 1 && std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
             return object != nullptr;
         })) {
-        std::vector<CZM_UndoApplyContext::MovedReach> reaches(CZM_TalvoObject::BatchParts(objects.size()),
-                                                              CZM_UndoApplyContext::MovedReach {GetPageId()});
+        const bool measures = context.MeasuresArea();
+        std::vector<CZM_UndoApplyContext::MovedReach> reaches(
+            measures ? CZM_TalvoObject::BatchParts(objects.size()) : 0,
+            CZM_UndoApplyContext::MovedReach {GetPageId()});
         const CZM_TalvoObject::EachMoved note
             = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
         CZM_MovedBounds bounds;
-        if (CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform, nullptr, &bounds, &note)) {
+        if (CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform, nullptr, &bounds,
+                                        measures ? &note : nullptr, read ? &*read : nullptr)) {
             for (const CZM_UndoApplyContext::MovedReach& each : reaches)
                 reach.Join(each);
-            context.NoteMovedBy(reach, offset);
+            if (measures)
+                context.NoteMovedBy(reach, offset);
             applied_ = {GetPageId(), offset, objects.size(), bounds};
             return;
         }

@@ -644,14 +644,15 @@ TEST(UndoAction, TheSelectionComesBackAsTheObjectsAtTheirPlacesAndByIdInFilesWit
 
 // A move of every object of a page of many, listed topmost first as Select All lists them, finds
 // its objects by their places on threads; with a layer at the bottom holding one of them, by a
-// walk of the page. Either way its undo and redo give back the page before and after the move.
+// walk of the page. Either way its undo and redo give back the page before and after the move;
+// so they do with a picture on top, which the move item takes but no batch moves.
 TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
 {
     constexpr int kShapes = 17000;
-    for (const bool layered : {false, true}) {
+    for (const std::string page : {"plain", "layered", "a picture on top"}) {
         UndoFixture f;
         CZM_TalvoObject* inLayer = nullptr;
-        if (layered) {
+        if (page == "layered") {
             auto layer = std::make_unique<CZM_TalvoObjectGroupFolder>();
             inLayer = layer->AddChild(MakeRectInches(0, 3, 0.5, 3.5));
             (void)f.Add(std::move(layer));
@@ -659,6 +660,13 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
         for (int i = 0; i < kShapes; ++i)
             (void)f.Add(MakeRectInches(0.01 * (i % 200), 0.01 * (i / 200), 0.01 * (i % 200) + 0.005,
                                        0.01 * (i / 200) + 0.005));
+        if (page == "a picture on top") {
+            CZM_Image picture;
+            ASSERT_TRUE(picture.Create(6, 4, 32));
+            auto image = std::make_unique<CZM_TalvoObjectImage>();
+            ASSERT_TRUE(image->SetImage(picture, CZM_SetImageFlags::Store));
+            (void)f.Add(std::move(image));
+        }
         CZM_TalvoSelection& selection = f.page().GetSelection();
         const auto& children = f.page().GetRoot().Children();
         for (auto child = children.rbegin(); child != children.rend(); ++child)
@@ -675,13 +683,19 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
             selection.AddTransformUndoItems(a);
             itemFile = a.GetItemFilePath();
         }));
-        ASSERT_NE(ReadFileBytes(itemFile.GetFsPath()).find("<item t=\"19\""), std::string::npos) << layered;
-        // The recovery hears of the shapes on the page as moved, and of the layer as changed.
-        const auto& step = dynamic_cast<const CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction());
-        EXPECT_EQ(step.GetMovedTopIds().size(), std::size_t {kShapes}) << layered;
+        ASSERT_NE(ReadFileBytes(itemFile.GetFsPath()).find("<item t=\"19\""), std::string::npos) << page;
+        // The recovery hears of the shapes on the page as moved, and of the layer or the picture
+        // as changed.
+        auto& step = dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction());
+        const CZM_TalvoObject& root = f.page().GetRoot();
+        EXPECT_EQ(step.GetMovedTopIds().size(), std::size_t {kShapes}) << page;
         EXPECT_EQ(step.GetChangedTopIds(),
-                  layered ? std::vector<int> {f.page().GetRoot().GetChild(0)->GetId()} : std::vector<int> {})
-            << layered;
+                  page == "layered"                ? std::vector<int> {root.GetChild(0)->GetId()}
+                      : page == "a picture on top" ? std::vector<int> {root.GetChild(kShapes)->GetId()}
+                                                   : std::vector<int> {})
+            << page;
+        // Where a picture draws is not known from its box.
+        const bool areaKnown = page != "a picture on top";
         const std::string after = marlo::test::Describe(f.document);
         ASSERT_NE(after, before);
         // The selection's box, as the canvas's frame asks it after the step, is the one a walk of
@@ -693,12 +707,23 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
             return kept.x1 == walked.x1 && kept.y1 == walked.y1 && kept.x2 == walked.x2
                 && kept.y2 == walked.y2;
         };
-        ASSERT_TRUE(f.manager.Undo()) << layered;
-        EXPECT_EQ(marlo::test::Describe(f.document), before) << layered;
-        EXPECT_TRUE(boxAsWalked()) << layered << ", undone";
-        ASSERT_TRUE(f.manager.Redo()) << layered;
-        EXPECT_EQ(marlo::test::Describe(f.document), after) << layered;
-        EXPECT_TRUE(boxAsWalked()) << layered << ", redone";
+        ASSERT_TRUE(f.manager.Undo()) << page;
+        EXPECT_EQ(marlo::test::Describe(f.document), before) << page;
+        EXPECT_TRUE(boxAsWalked()) << page << ", undone";
+        EXPECT_EQ(step.GetChangedArea().has_value(), areaKnown) << page << ", undone";
+        ASSERT_TRUE(f.manager.Redo()) << page;
+        EXPECT_EQ(marlo::test::Describe(f.document), after) << page;
+        EXPECT_TRUE(boxAsWalked()) << page << ", redone";
+        // A caller that shows the step's other side from a picture asks for no area, for that
+        // apply alone: the bits are the same either way.
+        step.LeaveNextAreaUnmeasured();
+        ASSERT_TRUE(f.manager.Undo()) << page;
+        EXPECT_EQ(marlo::test::Describe(f.document), before) << page << ", undone without the area";
+        EXPECT_FALSE(step.GetChangedArea().has_value()) << page;
+        EXPECT_TRUE(boxAsWalked()) << page << ", undone without the area";
+        ASSERT_TRUE(f.manager.Redo()) << page;
+        EXPECT_EQ(marlo::test::Describe(f.document), after) << page << ", redone after it";
+        EXPECT_EQ(step.GetChangedArea().has_value(), areaKnown) << page << ", redone after it";
     }
 }
 

@@ -250,8 +250,12 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     const CZM_TalvoSelection* selectionBefore = shown ? &shown->GetSelection() : nullptr;
     const std::uint64_t membersBefore = shown ? shown->GetSelection().GetMembershipRevision() : 0;
     // A step whose picture on its other side the canvas keeps is shown by that picture.
-    const CZM_UndoAction* across = undo ? manager->GetUndoAction() : manager->GetRedoAction();
+    CZM_UndoAction* across = undo ? manager->GetUndoAction() : manager->GetRedoAction();
     const bool armed = shown && context.canvas && across && context.canvas->ArmPictureAcross(across, undo);
+    // Where that step's drawing reaches is then not asked: should the picture not be shown after
+    // all, the page is drawn whole.
+    if (auto* step = dynamic_cast<CZM_UndoAction_Talvo*>(across); armed && step != nullptr)
+        step->LeaveNextAreaUnmeasured();
     const auto apply = [&]() {
         if (!(undo ? manager->Undo() : manager->Redo()))
             return false;
