@@ -24,6 +24,12 @@ double Milliseconds(const std::function<void()>& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+/// Each page size, five iterations, timed by hand.
+void AtEachPageSize(benchmark::internal::Benchmark* run)
+{
+    run->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void BM_EverythingSelected(benchmark::State& state)
 {
     FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
@@ -57,13 +63,7 @@ void BM_EverythingSelected(benchmark::State& state)
     state.counters["redo_ms"] = redo / iterations;
     state.counters["zoom_ms"] = zoom / iterations;
 }
-BENCHMARK(BM_EverythingSelected)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EverythingSelected)->Apply(AtEachPageSize);
 
 /// Select None after Select All, as the Edit menu gives it (`none_ms`) and as a click on an empty
 /// spot of the page gives it (`click_ms`), each timed as above.
@@ -86,12 +86,6 @@ void BM_SelectNone(benchmark::State& state)
     state.counters["none_ms"] = none / iterations;
     state.counters["click_ms"] = click / iterations;
 }
-BENCHMARK(BM_SelectNone)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectNone)->Apply(AtEachPageSize);
 
 }  // namespace
