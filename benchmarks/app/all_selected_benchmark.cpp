@@ -2,7 +2,8 @@
 // 10,000 or 100,000 small squares: Select All from nothing selected, an arrow-key nudge of them
 // all, its undo and redo, and a Ctrl+wheel zoom step in and back out. Each is timed from the input
 // until the event loop has run what it left (the panels' refresh and the canvas's repaint);
-// `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration.
+// `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. Select
+// None after Select All is timed beside it.
 #include "app/full_page_window.h"
 #include "command_codes.h"
 
@@ -21,6 +22,12 @@ double Milliseconds(const std::function<void()>& work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// Each page size, five iterations, timed by hand.
+void AtEachPageSize(benchmark::internal::Benchmark* run)
+{
+    run->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 void BM_EverythingSelected(benchmark::State& state)
@@ -56,12 +63,29 @@ void BM_EverythingSelected(benchmark::State& state)
     state.counters["redo_ms"] = redo / iterations;
     state.counters["zoom_ms"] = zoom / iterations;
 }
-BENCHMARK(BM_EverythingSelected)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EverythingSelected)->Apply(AtEachPageSize);
+
+/// Select None after Select All, as the Edit menu gives it (`none_ms`) and as a click on an empty
+/// spot of the page gives it (`click_ms`), each timed as above.
+void BM_SelectNone(benchmark::State& state)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    double none = 0;
+    double click = 0;
+    for (auto _ : state) {
+        page->Command(cmd::SelectAll);
+        const double n = Milliseconds([&] { page->Command(cmd::DeselectAll); });
+        page->Command(cmd::SelectAll);
+        // Above the squares and right of the two large ones: nothing lies there.
+        const double c = Milliseconds([&] { page->ClickAt(8.0, 1.0); });
+        none += n;
+        click += c;
+        state.SetIterationTime((n + c) / 1000.0);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["none_ms"] = none / iterations;
+    state.counters["click_ms"] = click / iterations;
+}
+BENCHMARK(BM_SelectNone)->Apply(AtEachPageSize);
 
 }  // namespace

@@ -558,6 +558,42 @@ TEST(Selection, SelectAllFromNothingLeavesTheListingFlagsAndBoxThatAnAddOfEachLe
     EXPECT_NE(moved.y1, a.y1);
 }
 
+TEST(Selection, ClearOfALongListingLeavesNoObjectFlagged)
+{
+    // Long enough to be cleared in ranges: plain shapes alone, and with a group in the middle
+    // whose member is listed beside it, as node editing lists one.
+    constexpr int kCount = 20000;
+    for (const bool withGroup : {false, true}) {
+        PageFixture f;
+        std::vector<CZM_TalvoObject*> objects;
+        CZM_TalvoObject* member = nullptr;
+        for (int i = 0; i < kCount; ++i) {
+            if (withGroup && i == kCount / 2) {
+                auto group = std::make_unique<CZM_TalvoObjectGroup>();
+                member = group->AddChild(MakeRectInches(0, 0, 1, 1));
+                objects.push_back(f.Add(std::move(group)));
+                continue;
+            }
+            objects.push_back(f.Add(MakeRectInches(1, 1, 1.5, 1.5)));
+        }
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        f.page().SetAllSelected(true);
+        if (member != nullptr) {
+            selection.SetNodeEditObject(member, false);
+            ASSERT_TRUE(member->IsSelected());
+        }
+        ASSERT_EQ(selection.GetCount(), kCount + (withGroup ? 1 : 0));
+
+        selection.Clear();
+        EXPECT_TRUE(selection.IsEmpty());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            ASSERT_FALSE(objects[i]->IsSelected()) << withGroup << " " << i;
+        if (member != nullptr) {
+            EXPECT_FALSE(member->IsSelected());
+        }
+    }
+}
+
 namespace {
 
 /// An empty group that counts how often it was deselected: a text drops its caret then.

@@ -1,6 +1,7 @@
 #include "document/selection/object_set.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <utility>
 
@@ -10,13 +11,23 @@ constexpr std::size_t kFirstCapacity = 16;
 
 }  // namespace
 
-std::size_t CZM_ObjectSet::Home(const CZM_TalvoObject* object) const
+std::size_t CZM_ObjectSet::HomeIn(const CZM_TalvoObject* object, int shift)
 {
     // Objects are at least 8-byte aligned and often allocated in sequence: a multiplicative hash
     // spreads the high bits of the product over the table.
     const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
     const std::uint64_t mixed = bits * 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(mixed >> (64 - std::countr_zero(slots_.size())));
+    return static_cast<std::size_t>(mixed >> shift);
+}
+
+int CZM_ObjectSet::Shift() const
+{
+    return 64 - std::countr_zero(slots_.size());
+}
+
+std::size_t CZM_ObjectSet::Home(const CZM_TalvoObject* object) const
+{
+    return HomeIn(object, Shift());
 }
 
 std::size_t CZM_ObjectSet::Find(const CZM_TalvoObject* object) const
@@ -80,11 +91,32 @@ void CZM_ObjectSet::InsertEach(std::span<CZM_TalvoObject* const> objects)
 {
     while ((size_ + objects.size()) * 2 > slots_.size())
         Grow();
+    // The table no longer grows: its shift and mask hold for the whole list, and each object's
+    // home, found when its slot is asked for, waits in a ring until the object's turn.
+    const int shift = Shift();
+    const std::size_t mask = slots_.size() - 1;
     constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (i + kAhead < objects.size())
-            __builtin_prefetch(&slots_[Home(objects[i + kAhead])]);
-        (void)Insert(objects[i]);
+    std::array<std::size_t, kAhead> homes {};
+    const std::size_t count = objects.size();
+    for (std::size_t i = 0; i < std::min(kAhead, count); ++i) {
+        homes[i] = HomeIn(objects[i], shift);
+        __builtin_prefetch(&slots_[homes[i]]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const CZM_TalvoObject* object = objects[i];
+        std::size_t at = homes[i % kAhead];
+        if (i + kAhead < count) {
+            homes[i % kAhead] = HomeIn(objects[i + kAhead], shift);
+            __builtin_prefetch(&slots_[homes[i % kAhead]]);
+        }
+        if (!object)
+            continue;
+        while (slots_[at] && slots_[at] != object)
+            at = (at + 1) & mask;
+        if (!slots_[at]) {
+            slots_[at] = object;
+            ++size_;
+        }
     }
 }
 

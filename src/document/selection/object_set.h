@@ -32,6 +32,10 @@ private:
     /// The slot holding the object, or the empty slot where it would go.
     std::size_t Find(const CZM_TalvoObject* object) const;
     std::size_t Home(const CZM_TalvoObject* object) const;
+    /// The home of the object in a table whose size is 2^(64 - shift).
+    static std::size_t HomeIn(const CZM_TalvoObject* object, int shift);
+    /// The shift of the table's present size.
+    int Shift() const;
     void Grow();
 
     std::vector<const CZM_TalvoObject*> slots_;  // null: empty; the size is a power of two

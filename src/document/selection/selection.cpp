@@ -9,6 +9,7 @@
 #include "objects/groups/object_group_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,10 @@ constexpr std::uint32_t kHighlightGreen = 0x00FF00;
 
 /// Up to this many ids are looked up one by one; more share one index of the page.
 constexpr std::size_t kIdsWithoutIndex = 8;
+
+/// How far ahead a walk over many objects asks for the lines of the object it will reach: they
+/// lie apart in memory, and the misses of a few are waited on together.
+constexpr std::size_t kObjectsAhead = 8;
 
 /// Every object under `object` by id, in the order a search of the tree meets them, so that an id
 /// held twice answers the object the page's own search finds.
@@ -61,10 +66,41 @@ void CZM_TalvoSelection::Clear()
     ++membershipRevision_;
     nodes_.Clear();
     if (!detached_)
-        for (CZM_TalvoObject* object : objects_)
-            object->SetSelected(false, true);
+        ClearFlags();
     objects_.clear();
     members_.Clear();
+}
+
+void CZM_TalvoSelection::ClearFlags()
+{
+    // Each listed object is asked for a few objects ahead, as the walk of a Select All asks.
+    const auto clear = [this](std::size_t begin, std::size_t end, bool childless) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + kObjectsAhead < end)
+                objects_[i + kObjectsAhead]->PrefetchSelecting();
+            if (childless && objects_[i]->HasChildren())
+                return false;
+            objects_[i]->SetSelected(false, true);
+        }
+        return true;
+    };
+    const std::size_t count = objects_.size();
+    const std::size_t threads = PartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+    if (threads > 1) {
+        // An object without children clears only its own flag and its decorations': a long
+        // listing of such objects is cleared in ranges on a few threads. A range that meets a
+        // container stops there, and the whole listing is then cleared on this thread, so no two
+        // threads ever reach the same object (a listed descendant of a listed container).
+        std::atomic<bool> container = false;
+        InTakenParts(count, TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts), threads,
+                     [&](std::size_t, std::size_t begin, std::size_t end) {
+                         if (!clear(begin, end, true))
+                             container = true;
+                     });
+        if (!container)
+            return;
+    }
+    (void)clear(0, count, false);
 }
 
 void CZM_TalvoSelection::Unlist(CZM_TalvoObject* object)
@@ -206,7 +242,7 @@ void CZM_TalvoSelection::SelectChildrenOfNothing(const CZM_TalvoObject& parent)
     const auto& children = parent.Children();
     objects_.reserve(children.size());
     CZM_SelectionBoundsUnion bounds;
-    constexpr std::ptrdiff_t kAhead = 8;
+    constexpr auto kAhead = static_cast<std::ptrdiff_t>(kObjectsAhead);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (children.rend() - it > kAhead)
             it[kAhead]->PrefetchSelecting();

@@ -333,6 +333,8 @@ private:
     enum class Spread { Start, End, Centers, Spacing };
 
     void Unlist(CZM_TalvoObject* object);
+    /// Clears the flags of every listed object and of everything inside it.
+    void ClearFlags();
     void TranslateEach(double dx, double dy);
     /// RefreshTopLevelObjects(None) before a move of every listed object. When each listed object
     /// is its own top-level object, the move maps all of their nodes from the originals anyway, so
