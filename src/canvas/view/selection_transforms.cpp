@@ -527,12 +527,15 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // the save read of them holds for the pass and the move.
     const CZM_SavedTransformsReading read = selection.BeginTransform();
     // Groups of plain shapes, only moved so far, show and read as they did once their matrices
-    // are passed to their members: the page's picture and what the panels read still stand, and
-    // the step moves them alone.
+    // are passed to their members: what the panels read still stands, and the step moves them
+    // alone. A move of everything shown from the page's picture still has it: the picture
+    // before stands for the page the undo gives back, and the page is drawn sharp after.
     const bool passedUnseen = !(read.eachMovesAlone && read.eachTopLevel) && selection.PassesMatricesUnseen();
+    const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
+    const bool pictureStays = passedUnseen && everything && MovesEverythingAsPicture();
     const std::uint64_t unpassed = page->GetRoot().GetTreeRevision();
     selection.PushTopLevelTransforms(&read);
-    if (passedUnseen) {
+    if (pictureStays) {
         KeepLayerThroughMatricesPassed(unpassed);
     }
     std::unique_ptr<CZM_UndoAction_Talvo> action
@@ -543,7 +546,6 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     // Everything moving together is shown moved from its picture, then drawn sharply; anything
     // less is drawn again only where the selection was and now is.
-    const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
     const bool asPicture = everything && MovesEverythingAsPicture();
     // The page's picture as it is stays for the undo of a move of everything.
     const bool keptBefore = everything && action != nullptr && KeepPictureBeforeMove();
