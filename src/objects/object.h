@@ -162,6 +162,10 @@ public:
     /// The thumbnail is out of date.
     bool IsModified() const { return modified_; }
     void ClearModified() { modified_ = false; }
+    /// A group whose every member is a plain shape (MovesAlone) or a group of them: moved by a
+    /// translation, or its matrix passed down to its members, it looks in its fitted thumbnail as
+    /// it did. A walk of the members.
+    bool LooksAlikeWhenMoved() const;
 
     // ---- Thumbnail (the layers panel shows it beside each row)
     /// The cached picture, white with a black frame and the object fitted inside, rendered again

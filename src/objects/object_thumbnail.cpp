@@ -3,6 +3,7 @@
 #include "objects/object.h"
 
 #include "foundation/images/image.h"
+#include "foundation/system/in_parts.h"
 #include "objects/draw/draw_context.h"
 
 CZM_DrawContext* CZM_TalvoObject::GetThumbnail(int width, int height)
@@ -29,6 +30,21 @@ CZM_DrawContext* CZM_TalvoObject::GetThumbnail(int width, int height)
                      0, 0);
     modified_ = false;
     return thumbnail_.get();
+}
+
+bool CZM_TalvoObject::LooksAlikeWhenMoved() const
+{
+    // Plain shapes are drawn from their outlines alone, which a translation moves whole and a
+    // matrix passed down leaves as they are; the fit takes the group's box wherever it lies.
+    if (kind_ != CZM_ObjectKind::Group || fillGradient_)
+        return false;
+    // A long list of members is read in ranges on a few threads.
+    const std::size_t count = children_.size();
+    return AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                      [this](std::size_t i) {
+                          const CZM_TalvoObject& child = *children_[i];
+                          return child.IsContainerKind() ? child.LooksAlikeWhenMoved() : child.MovesAlone();
+                      });
 }
 
 void CZM_TalvoObject::ReleaseThumbnail()

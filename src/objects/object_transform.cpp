@@ -4,6 +4,7 @@
 // bakes the current points into the originals and resets the matrices.
 #include "objects/object.h"
 
+#include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/ancestor_box_update.h"
@@ -356,9 +357,26 @@ void CZM_TalvoObject::PushTransformToChildrenGroupsOnly()
 {
     if (!IsContainerKind())
         return;
-    for (auto& child : children_)
-        child->ApplyParentTransform(matrix_);
+    // The members show the matrix as they did: a group of plain shapes keeps its thumbnail.
+    const bool thumbnailKept = !modified_ && LooksAlikeWhenMoved();
+    // A large group of plain shapes shows its matrix through them on several threads, as each
+    // one's ApplyParentTransform would; then each stores the product it shows.
+    if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(matrix_)) {
+        const CZM_Matrix passed = matrix_;
+        InParts(children_.size(), PartsFor(children_.size(), kObjectsPerMovingPart, kMostMovingParts),
+                [&](std::size_t, std::size_t begin, std::size_t end) {
+                    for (std::size_t i = begin; i < end; ++i) {
+                        CZM_TalvoObject& child = *children_[i];
+                        child.matrix_ = CZM_Matrix::Product(child.matrix_, passed);
+                    }
+                });
+    } else {
+        for (auto& child : children_)
+            child->ApplyParentTransform(matrix_);
+    }
     matrix_.SetIdentity();
+    if (thumbnailKept)
+        modified_ = false;
 }
 
 void CZM_TalvoObject::ApplyAncestorTransform(const CZM_TalvoObject* ancestor, bool upward)

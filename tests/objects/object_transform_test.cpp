@@ -559,10 +559,11 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
     }
 }
 
-// A large group of plain shapes shows its matrix through them on several threads: each shape's
-// matrix, outline and boxes, the group's boxes, the change count and the marks are what each
-// shape's own Transform leaves, for a move, a turn and a refresh that changes nothing.
-TEST(ObjectTransform, ALargeGroupShowsItsMatrixThroughItsShapesAsEachShapesOwnTransformWould)
+// A large group of plain shapes shows its matrix through them on several threads, and passes it
+// down to them so: each shape's matrix, outline and boxes, the group's boxes, the change count
+// and the marks are what each shape's own Transform (or ApplyParentTransform) leaves, for a move,
+// a turn and a refresh that changes nothing.
+TEST(ObjectTransform, ALargeGroupShowsAndPassesItsMatrixThroughItsShapesAsEachShapesOwnTransformWould)
 {
     const std::vector<std::pair<const char*, CZM_Matrix>> cases {
         {"moved", CZM_Matrix::Translation(0.1 * CZM_TalvoObject::kUnitsPerInch, -0.3)},
@@ -605,6 +606,24 @@ TEST(ObjectTransform, ALargeGroupShowsItsMatrixThroughItsShapesAsEachShapesOwnTr
         EXPECT_EQ(shown->GetTightBox(), each->GetTightBox());
         EXPECT_EQ(shown->GetHullBox(), each->GetHullBox());
         EXPECT_EQ(groupPage.root.GetTightBox(), eachPage.root.GetTightBox());
+        // The group's matrix then passed down to its shapes, as each one's own
+        // ApplyParentTransform would take it.
+        const std::uint64_t revisionBeforePass = groupPage.root.GetTreeRevision();
+        shown->PushTransformToChildrenGroupsOnly();
+        const int changesPassed = CZM_TalvoObject::GetChangeCount(true);
+        EXPECT_NE(groupPage.root.GetTreeRevision(), revisionBeforePass);
+        for (const auto& shape : each->Children())
+            shape->ApplyParentTransform(each->GetMatrix());
+        each->StoreMatrix(CZM_Matrix());
+        EXPECT_EQ(changesPassed, CZM_TalvoObject::GetChangeCount(true));
+        EXPECT_TRUE(CZM_Matrix::IsIdentity(shown->GetMatrix()));
+        for (int i = 0; i < each->GetChildCount(); ++i) {
+            const CZM_TalvoObject& a = *each->GetChild(i);
+            const CZM_TalvoObject& b = *shown->GetChild(i);
+            ASSERT_TRUE(SameShape(a, b)) << "passed, " << i;
+            ASSERT_EQ(a.IsModified(), b.IsModified()) << "passed, " << i;
+        }
+        EXPECT_EQ(shown->GetTightBox(), each->GetTightBox());
     }
 }
 

@@ -215,6 +215,14 @@ bool CZM_TalvoControlMatUI::ObjectsLayerShowsPageBesideOverlays() const
         && objectsLayerScroll_ == CZM_Point<int> {scrollX_, scrollY_};
 }
 
+void CZM_TalvoControlMatUI::KeepLayerThroughMatricesPassed(std::uint64_t revisionBefore)
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page != nullptr && page == objectsLayerPage_ && objectsLayerRevision_ == revisionBefore) {
+        objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+    }
+}
+
 void CZM_TalvoControlMatUI::RedrawOverlays()
 {
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;

@@ -319,6 +319,10 @@ public:
     /// The objects layer shows the current page as it is now everywhere but in the part where
     /// RedrawOverlays drew the overlay lists over it; RedrawArea draws that part again as well.
     bool ObjectsLayerShowsPageBesideOverlays() const;
+    /// After the page's tree moved matrices from groups to their members and changed nothing
+    /// drawn (the tree had `revisionBefore`): the objects layer that showed the page then shows
+    /// it as it is now.
+    void KeepLayerThroughMatricesPassed(std::uint64_t revisionBefore);
     /// After the overlay lists changed: draws again only where they were and are, with the
     /// selection that the copies list stands in for, when the objects layer showed the page as it
     /// is beside the overlays; otherwise the whole view.

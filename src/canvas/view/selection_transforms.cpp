@@ -526,7 +526,18 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // were, not as the pass left them. Nothing else changes the objects before the move, so what
     // the save read of them holds for the pass and the move.
     const CZM_SavedTransformsReading read = selection.BeginTransform();
+    // Groups of plain shapes, only moved so far, show and read as they did once their matrices
+    // are passed to their members: what the panels read still stands, and the step moves them
+    // alone. A move of everything shown from the page's picture still has it: the picture
+    // before stands for the page the undo gives back, and the page is drawn sharp after.
+    const bool passedUnseen = !(read.eachMovesAlone && read.eachTopLevel) && selection.PassesMatricesUnseen();
+    const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
+    const bool pictureStays = passedUnseen && everything && MovesEverythingAsPicture();
+    const std::uint64_t unpassed = page->GetRoot().GetTreeRevision();
     selection.PushTopLevelTransforms(&read);
+    if (pictureStays) {
+        KeepLayerThroughMatricesPassed(unpassed);
+    }
     std::unique_ptr<CZM_UndoAction_Talvo> action
         = workspace_->NewUndoAction(CZM_String(strings::UndoNudge), 0);
     CZM_TalvoObject::ResetChangeCount();
@@ -535,12 +546,11 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     }
     // Everything moving together is shown moved from its picture, then drawn sharply; anything
     // less is drawn again only where the selection was and now is.
-    const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
     const bool asPicture = everything && MovesEverythingAsPicture();
     // The page's picture as it is stays for the undo of a move of everything.
     const bool keptBefore = everything && action != nullptr && KeepPictureBeforeMove();
     const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
-    const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
+    const std::uint64_t treeBefore = passedUnseen ? unpassed : page->GetRoot().GetTreeRevision();
     const double step = ThePreferences().arrowKeyIncrement;
     // Inches right and down.
     CZM_PointD by {};
@@ -570,7 +580,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     const bool batch = selection.LastChangeWasBatchMove();
     const CZM_UndoAction* recorded = nullptr;
     const auto record = [&] {
-        if (batch) {
+        if (batch || passedUnseen) {
             workspace_->RefreshPropertiesAfterMove(treeBefore);
         } else {
             workspace_->RefreshProperties(false);

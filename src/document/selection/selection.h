@@ -291,6 +291,11 @@ public:
     void RefreshEditedTopLevelObjects(CZM_TransformFlags flags);
     /// With `read`, what BeginTransform read of the listed objects, none of them changed since.
     void PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr);
+    /// Every listed object is a top-level object, a plain shape or a group of them
+    /// (LooksAlikeWhenMoved) whose matrix does nothing but move it: passing the matrices down
+    /// changes nothing drawn, and nothing the panels and menus read of the objects but their
+    /// matrices. A walk of them all and their members.
+    bool PassesMatricesUnseen() const;
     void TransformPaths(const CZM_Matrix& m, CZM_TransformFlags flags);
     void FlipHorizontal(bool aboutLine, double x);
     void FlipVertical(bool aboutLine, double y);

@@ -6,6 +6,7 @@
 
 #include "document/selection/selection_bounds.h"
 #include "foundation/system/in_parts.h"
+#include "geometry/math/translation_only.h"
 #include "objects/ancestor_box_update.h"
 
 #include <algorithm>
@@ -157,6 +158,15 @@ void CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading
     }
     for (CZM_TalvoObject* top : TopLevelObjects(objects_))
         top->PushTransformToChildrenGroupsOnly();
+}
+
+bool CZM_TalvoSelection::PassesMatricesUnseen() const
+{
+    return std::all_of(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* object) {
+        return object->GetTopLevelAncestor() == nullptr
+            && (object->MovesAlone()
+                || (object->LooksAlikeWhenMoved() && IsTranslationOnly(object->GetMatrix())));
+    });
 }
 
 void CZM_TalvoSelection::TransformPaths(const CZM_Matrix& m, CZM_TransformFlags flags)

@@ -2,6 +2,7 @@
 
 #include "document/document.h"
 #include "document/page.h"
+#include "foundation/system/in_parts.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_stream_reader.h"
@@ -23,6 +24,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -130,16 +132,17 @@ bool IsLargeGroupMovedAlone(const CZM_TalvoObject& object)
     const CZM_TalvoObject* parent = object.GetParent();
     if (parent == nullptr || parent->GetKind() != CZM_ObjectKind::Root || !CZM_TalvoAutosave::IsLarge(object))
         return false;
-    std::vector<const CZM_TalvoObject*> open {&object};
-    while (!open.empty()) {
-        const CZM_TalvoObject* next = open.back();
-        open.pop_back();
-        if (!IsShiftedAlone(*next))
-            return false;
-        for (const auto& child : next->Children())
-            open.push_back(child.get());
-    }
-    return true;
+    // A long list of members is read in ranges on a few threads.
+    const std::function<bool(const CZM_TalvoObject&)> holds = [&holds](const CZM_TalvoObject& container) {
+        const auto& children = container.Children();
+        return AllInParts(children.size(),
+                          PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts),
+                          [&](std::size_t i) {
+                              const CZM_TalvoObject& child = *children[i];
+                              return IsShiftedAlone(child) && (!child.HasChildren() || holds(child));
+                          });
+    };
+    return IsShiftedAlone(object) && holds(object);
 }
 }  // namespace
 
@@ -587,7 +590,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     // Moves put no object in and take none out: the selection may stay while they apply, and
     // stays after them when it is the one the step gives back.
     const bool movesOnly = !read.empty() && std::all_of(read.begin(), read.end(), [](const auto& item) {
-        return item->GetKind() == CZM_UndoItemKind::MoveObjects;
+        return item->GetKind() == CZM_UndoItemKind::MoveObjects
+            || item->GetKind() == CZM_UndoItemKind::ShiftGroup;
     });
     for (SelectList& list : selects) {
         document_.SetCurrentPage(list.page);
@@ -612,6 +616,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         appliedMove_ = move.GetApplied();
         if (appliedMove_->measured)
             movedIds = move.GetIds();
+    } else if (read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::ShiftGroup) {
+        appliedMove_ = static_cast<const CZM_UndoActionItem_Talvo_ShiftGroup&>(*read.front()).GetApplied();
     }
     read.clear();
     context.FinishBounds();
@@ -717,35 +723,35 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
 {
     CZM_UndoActionItem_Talvo_MoveObjects::Split split
         = CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(objects, moved);
-    // One object moved is as compact in a transform item of its own. A large group on the page
-    // moved alone is still noted as moved: its saved form keeps every piece but its own
-    // transform, which the recovery write puts in.
-    if (split.moved.size() < 2) {
-        const CZM_TalvoObject* alone
-            = objects.size() == 1 && IsLargeGroupMovedAlone(*objects.front()) ? objects.front() : nullptr;
-        for (CZM_TalvoObject* object : objects) {
-            if (object != alone) {
-                RecordObjectTransform(*object);
-                continue;
-            }
-            movedTops_.push_back(object->GetId());
-            // Its members moved by one offset, as a nudge moves them, need no matrices of their own.
-            if (const std::optional<CZM_PointD> shift
-                = CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(*object))
-                Append(std::make_unique<CZM_UndoActionItem_Talvo_ShiftGroup>(*object, *shift));
-            else
-                Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(*object));
+    // A large group on the page moved alone is noted as moved: its saved form keeps every piece
+    // but the transforms, which the recovery write puts in. Its members moved by one offset, as a
+    // nudge moves them, need no matrices of their own; any other object moved takes a transform
+    // item of its own, noted as a change.
+    const auto recordEach = [this](CZM_TalvoObject& object) {
+        if (!IsLargeGroupMovedAlone(object)) {
+            RecordObjectTransform(object);
+            return;
         }
+        movedTops_.push_back(object.GetId());
+        if (const std::optional<CZM_PointD> shift = CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(object))
+            Append(std::make_unique<CZM_UndoActionItem_Talvo_ShiftGroup>(object, *shift));
+        else
+            Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(object));
+    };
+    // One object moved is as compact in an item of its own.
+    if (split.moved.size() < 2) {
+        for (CZM_TalvoObject* object : objects)
+            recordEach(*object);
         return;
     }
-    // A shape on the page is noted as moved by its id alone; any other object as a change of
-    // the top-level object holding it.
+    // A shape on the page is noted as moved by its id alone, and so is a large group on the page
+    // moved alone; any other object as a change of the top-level object holding it.
     const auto others = static_cast<std::size_t>(
         std::count(split.shapeOnThePage.begin(), split.shapeOnThePage.end(), std::uint8_t {0}));
     changedTopSet_.reserve(changedTopSet_.size() + others);
     movedTops_.reserve(movedTops_.size() + split.moved.size() - others);
     for (std::size_t i = 0; i < split.moved.size(); ++i) {
-        if (split.shapeOnThePage[i] != 0)
+        if (split.shapeOnThePage[i] != 0 || IsLargeGroupMovedAlone(*split.moved[i]))
             movedTops_.push_back(split.movedIds[i]);
         else
             NoteChangedTop(*split.moved[i]);
@@ -754,7 +760,7 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
     Append(std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>(pageId, split.offset,
                                                                   std::move(split.movedIds)));
     for (CZM_TalvoObject* object : split.others)
-        RecordObjectTransform(*object);
+        recordEach(*object);
 }
 
 void CZM_UndoAction_Talvo::RecordObjectAppearance(CZM_TalvoObject& object, int value)

@@ -2,8 +2,10 @@
 
 #include "document/page.h"
 #include "document/page_hooks.h"
+#include "foundation/system/in_parts.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
+#include "geometry/math/translation_only.h"
 #include "objects/object.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/font_manager.h"
@@ -15,6 +17,8 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -301,11 +305,13 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(cons
     };
     if (!group.IsContainerKind() || !settingsKept(group))
         return std::nullopt;
+    // The offset is that of the first member holding no others that a walk from the last member
+    // meets; the containers before it must have kept their matrices.
     std::optional<CZM_PointD> offset;
     std::vector<const CZM_TalvoObject*> open;
     for (const auto& child : group.Children())
         open.push_back(child.get());
-    while (!open.empty()) {
+    while (!open.empty() && !offset) {
         const CZM_TalvoObject& member = *open.back();
         open.pop_back();
         if (!settingsKept(member))
@@ -319,15 +325,29 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(cons
         }
         if (member.HasChildren())
             return std::nullopt;  // a member that passes its matrix on to others of its own
-        if (!offset) {
-            const CZM_Matrix& before = member.GetSavedMatrix();
-            const CZM_Matrix& after = member.GetMatrix();
-            offset = CZM_PointD {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
-        }
-        if (!member.IsMovedExactlyBy(*offset))
-            return std::nullopt;
+        const CZM_Matrix& before = member.GetSavedMatrix();
+        const CZM_Matrix& after = member.GetMatrix();
+        offset = CZM_PointD {after.m[2][0] - before.m[2][0], after.m[2][1] - before.m[2][1]};
     }
-    return offset.value_or(CZM_PointD {});
+    if (!offset)
+        return CZM_PointD {};
+    // Then every member, a long list of them in ranges on a few threads.
+    const std::function<bool(const CZM_TalvoObject&)> holds = [&](const CZM_TalvoObject& container) {
+        const auto& children = container.Children();
+        return AllInParts(children.size(),
+                          PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts),
+                          [&](std::size_t i) {
+                              const CZM_TalvoObject& member = *children[i];
+                              if (!settingsKept(member))
+                                  return false;
+                              if (member.IsContainerKind())
+                                  return member.IsMovedExactlyBy({}) && holds(member);
+                              return !member.HasChildren() && member.IsMovedExactlyBy(*offset);
+                          });
+    };
+    if (!holds(group))
+        return std::nullopt;
+    return offset;
 }
 
 void CZM_UndoActionItem_Talvo_ShiftGroup::WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4&)
@@ -364,11 +384,14 @@ bool CZM_UndoActionItem_Talvo_ShiftGroup::ReadXml(const CZM_XmlNode& element, CZ
     return found;
 }
 
-void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, bool after) const
+void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, bool after)
 {
+    applied_.reset();
     CZM_TalvoObject* group = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_);
     if (group == nullptr)
         return;
+    // The whole group moves by one offset: a group of plain shapes keeps its thumbnail.
+    const bool thumbnailKept = !group->IsModified() && group->LooksAlikeWhenMoved();
     group->StoreMatrix(after ? after_ : before_);
     // Each member that holds no others moves back or again by the offset, which gives its
     // matrix on the other side of the step to the bit (MembersShift made sure of it).
@@ -388,6 +411,16 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
     if (group->GetTopLevelAncestor())
         group->RefreshGeometry(CZM_TransformFlags::NoPropagate);
     context.RefreshTop(*group);
+    if (thumbnailKept)
+        group->ClearModified();
+    // A member at p lies at p + offset + t after the step and at p + t' before it, where t and t'
+    // are the group's translations, when neither of its matrices does more than move it.
+    if (IsTranslationOnly(before_) && IsTranslationOnly(after_)) {
+        const CZM_PointD shown {offset_.x + after_.m[2][0] - before_.m[2][0],
+                                offset_.y + after_.m[2][1] - before_.m[2][1]};
+        applied_ = CZM_UndoAppliedMove {GetPageId(), after ? shown : CZM_PointD {-shown.x, -shown.y}, 1,
+                                        std::nullopt};
+    }
 }
 
 // ---- Whole copies (kinds 7, 9 and 13)

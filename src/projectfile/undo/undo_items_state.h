@@ -10,6 +10,7 @@
 #include "geometry/math/matrix.h"
 #include "objects/object_codes.h"
 #include "projectfile/undo/undo_item.h"
+#include "projectfile/undo/undo_items_move.h"
 
 #include <memory>
 #include <optional>
@@ -85,9 +86,13 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, true); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    /// What the last apply did, as the view sees it: the group, one object of its page, moved by
+    /// one offset (internal units). None when its matrix on either side does more than move it,
+    /// or the group was not found.
+    const std::optional<CZM_UndoAppliedMove>& GetApplied() const { return applied_; }
 
 private:
-    void Apply(CZM_UndoApplyContext& context, bool after) const;
+    void Apply(CZM_UndoApplyContext& context, bool after);
 
     CZM_TalvoObject* live_ = nullptr;
     int objectId_ = -1;
@@ -95,6 +100,7 @@ private:
     CZM_Matrix before_;
     CZM_Matrix after_;
     CZM_PointD offset_;
+    std::optional<CZM_UndoAppliedMove> applied_;
 };
 
 /// Kinds 7 and 9: a whole copy of the object before and after. Kind 9 is recorded before the

@@ -558,8 +558,9 @@ void AddManyShapes(CZM_TalvoPage& page)
 }
 
 /// How the many shapes sit on the page: each on its own, all in one group (a drawing imported
-/// whole), or in two groups inside one, the second in a folder, behind a shape of their own.
-enum class Layout { Flat, OneGroup, GroupsInAGroup };
+/// whole), in two groups inside one, the second in a folder, behind a shape of their own, or in
+/// groups of groups side by side on the page.
+enum class Layout { Flat, OneGroup, GroupsInAGroup, GroupsSideBySide };
 
 const std::vector<std::pair<std::string, Layout>> kNamedLayouts {
     {"shapes", Layout::Flat}, {"one group", Layout::OneGroup}, {"groups in a group", Layout::GroupsInAGroup}};
@@ -570,6 +571,22 @@ void AddManyShapes(CZM_TalvoPage& page, Layout layout)
     if (layout == Layout::Flat)
         return;
     std::vector<std::unique_ptr<CZM_TalvoObject>> shapes = page.GetRoot().RemoveAllChildren();
+    if (layout == Layout::GroupsSideBySide) {
+        // Six large groups of ten groups of a hundred shapes.
+        constexpr std::size_t kInAGroup = 1000;
+        constexpr std::size_t kInAnInnerGroup = 100;
+        for (std::size_t i = 0; i < shapes.size(); i += kInAGroup) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            for (std::size_t j = i; j < std::min(shapes.size(), i + kInAGroup); j += kInAnInnerGroup) {
+                auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+                for (std::size_t k = j; k < std::min(shapes.size(), j + kInAnInnerGroup); ++k)
+                    inner->AddChild(std::move(shapes[k]));
+                group->AddChild(std::move(inner));
+            }
+            (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+        }
+        return;
+    }
     auto group = std::make_unique<CZM_TalvoObjectGroup>();
     if (layout == Layout::OneGroup) {
         for (auto& shape : shapes)
@@ -997,7 +1014,9 @@ TEST(AutosaveSlices, MovesNotedAgainWriteAsAFreshWrite)
 // made within the step, after the pieces) read again by each write.
 TEST(AutosaveSlices, AMoveOfEverythingNeedsNoPassBeforeItsWrite)
 {
-    for (const auto& [layoutName, layout] : kNamedLayouts) {
+    std::vector<std::pair<std::string, Layout>> layouts = kNamedLayouts;
+    layouts.emplace_back("groups of groups side by side", Layout::GroupsSideBySide);
+    for (const auto& [layoutName, layout] : layouts) {
         UndoFixture f;
         AddManyShapes(f.page(), layout);
         f.manager.AutosaveAllPages();

@@ -3,8 +3,12 @@
 // given. Where the folders lie is kept from one step to the next: steps that add, empty and take
 // away folders, each undone and redone, leave the next step finding its objects where they now are.
 #include "document/selection/selection.h"
+#include "foundation/system/in_parts.h"
+#include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "projectfile/undo/undo_items_move.h"
 #include "undo_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -243,6 +249,21 @@ TEST(ObjectEdit, StepsAtEitherEndAndInTheMiddleOfARowGiveThePagesBack)
 
 namespace {
 
+/// One step of `change` over every object of the page, each top-level one's matrix passed to
+/// what it holds first, as the window's nudge does.
+bool StepOfEverything(UndoFixture& f, const std::function<void()>& change)
+{
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    return f.Command([&](CZM_UndoAction_Talvo& a) {
+        selection.SelectAllChildren(f.page().GetRoot());
+        selection.BeginTransform();
+        selection.PushTopLevelTransforms();
+        change();
+        selection.EndTransform();
+        selection.AddTransformUndoItems(a);
+    });
+}
+
 /// Every matrix and box of the page, as bits, in the order of the tree.
 std::vector<std::uint64_t> TreeBits(const CZM_TalvoObject& object)
 {
@@ -280,16 +301,7 @@ TEST(ObjectEdit, ANudgedGroupOfGroupsComesBackToTheBitBothWays)
         }
         f.Add(std::move(top));
         CZM_TalvoSelection& selection = f.page().GetSelection();
-        const auto step = [&](const std::function<void()>& change) {
-            return f.Command([&](CZM_UndoAction_Talvo& a) {
-                selection.SelectAllChildren(f.page().GetRoot());
-                selection.BeginTransform();
-                selection.PushTopLevelTransforms();
-                change();
-                selection.EndTransform();
-                selection.AddTransformUndoItems(a);
-            });
-        };
+        const auto step = [&f](const std::function<void()>& change) { return StepOfEverything(f, change); };
         if (turned) {
             ASSERT_TRUE(step([&] { selection.Rotate(30.0); }));
         }
@@ -313,5 +325,89 @@ TEST(ObjectEdit, ANudgedGroupOfGroupsComesBackToTheBitBothWays)
                 EXPECT_TRUE(state() == states[on]) << turned << ", redone to " << on;
             }
         }
+    }
+}
+
+namespace {
+
+/// The object's thumbnail as it is kept, then as drawing it afresh gives it: the pixels of each.
+std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> KeptAndFreshThumbnail(CZM_TalvoObject& object)
+{
+    const auto pixels = [&object] {
+        CZM_DrawContext* picture = object.GetThumbnail(0, 0);
+        picture->Flush();
+        const std::span<std::uint8_t> bytes = picture->GetPixels();
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    std::vector<std::uint8_t> kept = pixels();
+    object.SetModified();
+    return {std::move(kept), pixels()};
+}
+
+}  // namespace
+
+// A group of plain shapes, or of groups of them, moved whole as the window nudges it keeps the
+// thumbnail it had through the nudges, their undo and their redo, and that picture is the one a
+// fresh drawing gives; a turn has it drawn again. Each undo and redo tells the view the move it
+// applied: the group, one object, by the offset its box moved.
+TEST(ObjectEdit, AGroupMovedWholeKeepsItsThumbnailAndTellsItsMove)
+{
+    for (const bool nested : {false, true}) {
+        UndoFixture f;
+        auto top = std::make_unique<CZM_TalvoObjectGroup>();
+        // Past the count at which a group shows its matrix through its shapes on threads.
+        const int count = static_cast<int>(kObjectsPerMovingPart) + 37;
+        const auto square = [](int i) {
+            const double x = 0.0137 * (i % 97) + 0.21;
+            const double y = 0.0171 * (i / 97) + 0.33;
+            return MakeRectInches(x, y, x + 0.009, y + 0.007);
+        };
+        for (int i = 0; i < count;) {
+            if (!nested) {
+                top->AddChild(square(i++));
+                continue;
+            }
+            auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int end = i + 300; i < end && i < count;)
+                inner->AddChild(square(i++));
+            top->AddChild(std::move(inner));
+        }
+        CZM_TalvoObject& group = *f.Add(std::move(top));
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        const auto step = [&f](const std::function<void()>& change) { return StepOfEverything(f, change); };
+        const auto expectKept = [&](const char* after) {
+            EXPECT_FALSE(group.IsModified()) << nested << ", " << after;
+            const auto [kept, fresh] = KeptAndFreshThumbnail(group);
+            EXPECT_TRUE(kept == fresh) << nested << ", " << after;
+        };
+        (void)group.GetThumbnail(0, 0);
+        for (int nudge = 0; nudge < 2; ++nudge) {
+            ASSERT_TRUE(step([&] { selection.MoveRight(1.0 / 3.0); }));
+            expectKept("a nudge");
+        }
+        const auto expectMove = [&](bool undo) {
+            const CZM_Bounds before = group.GetTightBox();
+            ASSERT_TRUE(undo ? f.manager.Undo() : f.manager.Redo());
+            const auto* applied = dynamic_cast<const CZM_UndoAction_Talvo*>(undo ? f.manager.GetRedoAction()
+                                                                                 : f.manager.GetUndoAction());
+            ASSERT_NE(applied, nullptr);
+            const std::optional<CZM_UndoAppliedMove>& move = applied->GetAppliedMove();
+            ASSERT_TRUE(move.has_value()) << nested << ", " << undo;
+            EXPECT_EQ(move->moved, 1u);
+            EXPECT_EQ(move->pageId, f.page().GetId());
+            EXPECT_NEAR(move->offset.x, group.GetTightBox().left - before.left, 1e-9)
+                << nested << ", " << undo;
+            EXPECT_NEAR(move->offset.y, group.GetTightBox().top - before.top, 1e-9) << nested << ", " << undo;
+            EXPECT_NE(move->offset.x, 0.0);
+            expectKept(undo ? "an undo" : "a redo");
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (int back = 0; back < 2; ++back)
+                expectMove(true);
+            for (int on = 0; on < 2; ++on)
+                expectMove(false);
+        }
+        ASSERT_TRUE(step([&] { selection.Rotate(30.0); }));
+        EXPECT_TRUE(group.IsModified()) << nested;
     }
 }
