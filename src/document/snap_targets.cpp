@@ -347,6 +347,13 @@ bool CZM_TalvoSnapTargets::FollowChildren(const CZM_TalvoObject& root)
     return true;
 }
 
+bool CZM_TalvoSnapTargets::Follows(const CZM_TalvoPage& page) const
+{
+    const CZM_TalvoObject& root = page.GetRoot();
+    return following_ && following_->root == &root && following_->log.GetTop() == &root
+        && !following_->log.IsLost() && following_->centres == SnapSettings().toCentres;
+}
+
 void CZM_TalvoSnapTargets::FollowPage(const CZM_TalvoPage& page)
 {
     const CZM_SnapSettings& settings = SnapSettings();

@@ -99,6 +99,8 @@ public:
     /// another way (snapping inside groups, another page, more changes than the page's box log
     /// keeps) is read whole.
     void FollowPage(const CZM_TalvoPage& page);
+    /// Whether the store follows the page, so that FollowPage reads only what changed.
+    bool Follows(const CZM_TalvoPage& page) const;
 
     /// Snaps the edges named by the flags to the nearest grid line within reach; returns how many
     /// axes snapped (0 to 2). On each axis the first edge (left, top) is tried before the second.
