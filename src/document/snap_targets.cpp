@@ -21,6 +21,8 @@ namespace {
 /// page's order without every child ranked again.
 constexpr std::uint64_t kRankStep = std::uint64_t {1} << 20;
 constexpr std::uint64_t kFirstRank = std::uint64_t {1} << 40;
+/// How far ahead in the root's list a child is looked for, to tell one put in from one taken out.
+constexpr std::size_t kListLookAhead = 8;
 
 CZM_SnapSettings& MutableSettings()
 {
@@ -268,77 +270,130 @@ bool CZM_TalvoSnapTargets::FollowChildren(const CZM_TalvoObject& root)
 {
     Following& f = *following_;
     const auto& children = root.Children();
-    const std::vector<const CZM_TalvoObject*>& was = f.children;
-    // The children the list still holds where it held them at either end; what lies between is
-    // what changed: the old ones there left (a restacked one leaves and comes back), the new
-    // ones came.
-    const std::size_t common = std::min(children.size(), was.size());
-    std::size_t head = 0;
-    while (head < common && children[head].get() == was[head]) {
-        ++head;
+    const std::size_t count = children.size();
+    const std::size_t before = f.children.size();
+    // The children the list still holds where it held them, most often all of them.
+    std::size_t same = 0;
+    while (same < std::min(count, before) && children[same].get() == f.children[same]) {
+        ++same;
     }
-    if (head == children.size() && head == was.size()) {
+    if (same == count && same == before) {
         return true;
     }
-    std::size_t tail = 0;
-    while (tail < common - head && children[children.size() - 1 - tail].get() == was[was.size() - 1 - tail]) {
-        ++tail;
-    }
-    const std::size_t left = was.size() - tail - head;
-    const std::size_t came = children.size() - tail - head;
-    if (left + came + f.goneCount + f.loose.size() > CZM_TreeBoxLog::kRoom) {
-        return false;
-    }
-    // The children that came take ranks between their neighbours' that stayed.
-    const std::size_t end = head + left;
-    const bool below = head > 0;
-    const bool above = end < was.size();
-    const std::uint64_t room = (came + 1) * kRankStep;
-    if (!below && (!above || f.place[end] <= room)) {
-        return false;
-    }
-    const std::uint64_t low = below ? f.place[head - 1] : f.place[end] - room;
-    const std::uint64_t high = above ? f.place[end] : low + room;
-    const std::uint64_t step = high > low ? (high - low) / (came + 1) : 0;
-    if (step == 0 || (!above && low >= std::numeric_limits<std::uint64_t>::max() / 2)) {
-        return false;
-    }
-    for (std::size_t i = head; i < end; ++i) {
-        const std::int32_t source = f.sourceOf[i];
-        if (source >= 0) {
-            f.dead[source] = 1;
-            f.gone[source] = 1;
-            ++f.goneCount;
-        }
-    }
-    std::erase_if(f.loose, [&f](std::uint32_t source) { return f.gone[source] != 0; });
+    // The list from the first change on, walked beside the old one: an old child missing from
+    // the new list left (a restacked one leaves and comes back), a new one missing from the old
+    // came. Those that came take ranks between those of the children kept around them.
     std::vector<const CZM_TalvoObject*> objects;
     std::vector<std::uint8_t> visible;
     std::vector<std::int32_t> sourceOf;
     std::vector<std::uint64_t> place;
+    objects.reserve(count - same);
+    visible.reserve(count - same);
+    sourceOf.reserve(count - same);
+    place.reserve(count - same);
+    std::size_t run = 0;  // where in the new list the children that came since the last kept start
+    bool ranked = true;
+    const auto rankRun = [&](const std::uint64_t* high) {
+        const std::size_t came = objects.size() - run;
+        if (came == 0 || !ranked) {
+            return;
+        }
+        const std::uint64_t* low = run > 0 ? &place[run - 1] : same > 0 ? &f.place[same - 1] : nullptr;
+        const std::uint64_t room = (came + 1) * kRankStep;
+        if ((low == nullptr && (high == nullptr || *high <= room))
+            || (high == nullptr && *low >= std::numeric_limits<std::uint64_t>::max() / 2)) {
+            ranked = false;
+            return;
+        }
+        const std::uint64_t from = low != nullptr ? *low : *high - room;
+        const std::uint64_t to = high != nullptr ? *high : from + room;
+        const std::uint64_t step = to > from ? (to - from) / (came + 1) : 0;
+        ranked = step > 0;
+        for (std::size_t k = 0; k < came && ranked; ++k) {
+            place[run + k] = from + step * (k + 1);
+            if (sourceOf[run + k] >= 0) {
+                f.rank[static_cast<std::size_t>(sourceOf[run + k])] = place[run + k];
+            }
+        }
+    };
     const bool centres = SnapSettings().toCentres;
-    for (std::size_t k = 0; k < came; ++k) {
-        const CZM_TalvoObject* child = children[head + k].get();
+    const auto come = [&](std::size_t i) {
+        const CZM_TalvoObject* child = children[i].get();
         const CZM_Bounds& box = child->GetTightBox();
         const bool gives = child->IsVisible() && box.right >= box.left && box.bottom >= box.top;
         objects.push_back(child);
         visible.push_back(child->IsVisible() ? 1 : 0);
-        place.push_back(low + step * (k + 1));
+        place.push_back(0);
         sourceOf.push_back(gives ? static_cast<std::int32_t>(sources_.size()) : -1);
         if (gives) {
             // Its lines are searched beside the buckets, as those of an object read again.
             f.loose.push_back(static_cast<std::uint32_t>(sources_.size()));
             sources_.push_back({box, child, centres});
-            f.rank.push_back(place.back());
+            f.rank.push_back(0);
             f.dead.push_back(1);
             f.gone.push_back(0);
             f.skipped.push_back(0);
         }
+    };
+    const auto leave = [&](std::size_t j) {
+        const std::int32_t source = f.sourceOf[j];
+        if (source >= 0) {
+            f.dead[static_cast<std::size_t>(source)] = 1;
+            f.gone[static_cast<std::size_t>(source)] = 1;
+            ++f.goneCount;
+        }
+    };
+    std::size_t changes = 0;
+    std::size_t i = same;
+    std::size_t j = same;
+    while (i < count || j < before) {
+        if (i < count && j < before && children[i].get() == f.children[j]) {
+            rankRun(&f.place[j]);
+            objects.push_back(f.children[j]);
+            visible.push_back(f.visible[j]);
+            sourceOf.push_back(f.sourceOf[j]);
+            place.push_back(f.place[j]);
+            run = objects.size();
+            ++i;
+            ++j;
+            continue;
+        }
+        if (++changes + f.goneCount + f.loose.size() > CZM_TreeBoxLog::kRoom) {
+            return false;
+        }
+        if (i == count) {
+            leave(j++);
+            continue;
+        }
+        if (j == before) {
+            come(i++);
+            continue;
+        }
+        // The old child further on among the new ones: the new one came; the new one further on
+        // among the old: the old one left; neither, or both: the old left and the new came.
+        bool oldAhead = false;
+        bool newAhead = false;
+        for (std::size_t k = 1; k <= kListLookAhead; ++k) {
+            oldAhead = oldAhead || (i + k < count && children[i + k].get() == f.children[j]);
+            newAhead = newAhead || (j + k < before && f.children[j + k] == children[i].get());
+        }
+        if (oldAhead && !newAhead) {
+            come(i++);
+        } else if (newAhead && !oldAhead) {
+            leave(j++);
+        } else {
+            leave(j++);
+            come(i++);
+        }
     }
-    const auto replace = [head, end](auto& list, const auto& with) {
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(head),
-                   list.begin() + static_cast<std::ptrdiff_t>(end));
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(head), with.begin(), with.end());
+    rankRun(nullptr);
+    if (!ranked) {
+        return false;
+    }
+    std::erase_if(f.loose, [&f](std::uint32_t source) { return f.gone[source] != 0; });
+    const auto replace = [same](auto& list, const auto& with) {
+        list.resize(same);
+        list.insert(list.end(), with.begin(), with.end());
     };
     replace(f.children, objects);
     replace(f.visible, visible);

@@ -329,6 +329,14 @@ TEST_F(SnapTargetsTest, AFollowedPageSnapsAsAFreshReadingAfterEachEdit)
                 squares.push_back(root.InsertChild(MakeRectInches(0.1 * k, 0.2, 0.1 * k + 0.05, 0.25), 300));
             root.AddChild(MakeRectInches(2.0, 2.0, 2.05, 2.05))->SetVisible(false);
         },
+        [&] {
+            // Changes far apart at once: three taken out, two put in, one moved to the back.
+            for (const int at : {450, 250, 50})
+                drop(root.GetChild(at));
+            squares.push_back(root.InsertChild(MakeRectInches(0.4, 0.1, 0.45, 0.15), 100));
+            squares.push_back(root.InsertChild(MakeRectInches(0.4, 0.1, 0.45, 0.2), 400));
+            root.AddChild(root.RemoveChild(squares[20]));
+        },
     };
     std::mt19937 random(11);
     std::uniform_real_distribution<double> place(-5.0, 300.0);
