@@ -147,6 +147,35 @@ TEST_F(EditCommands, FillWithCopiesIsOneStep)
     EXPECT_EQ(ObjectCount(), 1);
 }
 
+TEST_F(EditCommands, FillWithCopiesRedoneGivesBackTheCopiesTheStepMade)
+{
+    CZM_TalvoObject& a = AddRect(0, 0, 1, 1);
+    Document().UpdateCutArea();
+    Select({&a});
+    Send("copy");
+    Send("mPsf");
+    ASSERT_EQ(ObjectCount(), 2);
+    const auto fill = [this] {
+        std::uint32_t colour = 0;
+        (void)ObjectAt(1).GetChild(0)->GetFillColor(colour);
+        return colour;
+    };
+    const std::uint32_t made = fill();
+    const int copies = ObjectAt(1).GetChildCount();
+    // Undone and redone as they are, then with a copy recoloured outside undo before the undo:
+    // each redo gives back the copies as the step made them.
+    for (const bool recoloured : {false, false, true, false}) {
+        if (recoloured)
+            ObjectAt(1).GetChild(0)->SetFillColor(made ^ 0x00FFFFFF);
+        Send("undV");
+        ASSERT_EQ(ObjectCount(), 1);
+        Send("redV");
+        ASSERT_EQ(ObjectCount(), 2);
+        EXPECT_EQ(ObjectAt(1).GetChildCount(), copies) << recoloured;
+        EXPECT_EQ(fill(), made) << recoloured;
+    }
+}
+
 TEST_F(EditCommands, SelectAllAndDeselectAllWithoutACanvasActOnThePage)
 {
     AddRect(0, 0, 1, 1);
