@@ -143,18 +143,6 @@ TEST_F(EditCommands, FillWithCopiesIsOneStep)
     ASSERT_EQ(ObjectCount(), 2);
     EXPECT_GT(ObjectAt(1).GetChildCount(), 1);
     EXPECT_EQ(UndoSteps(), 1);
-    Send("undV");
-    EXPECT_EQ(ObjectCount(), 1);
-}
-
-TEST_F(EditCommands, FillWithCopiesRedoneGivesBackTheCopiesTheStepMade)
-{
-    CZM_TalvoObject& a = AddRect(0, 0, 1, 1);
-    Document().UpdateCutArea();
-    Select({&a});
-    Send("copy");
-    Send("mPsf");
-    ASSERT_EQ(ObjectCount(), 2);
     const auto fill = [this] {
         std::uint32_t colour = 0;
         (void)ObjectAt(1).GetChild(0)->GetFillColor(colour);
@@ -162,8 +150,8 @@ TEST_F(EditCommands, FillWithCopiesRedoneGivesBackTheCopiesTheStepMade)
     };
     const std::uint32_t made = fill();
     const int copies = ObjectAt(1).GetChildCount();
-    // Undone and redone as they are, then with a copy recoloured outside undo before the undo:
-    // each redo gives back the copies as the step made them.
+    // Each redo gives back the copies as the step made them: undone and redone as they are, and
+    // with a copy recoloured outside undo before the undo.
     for (const bool recoloured : {false, false, true, false}) {
         if (recoloured)
             ObjectAt(1).GetChild(0)->SetFillColor(made ^ 0x00FFFFFF);
