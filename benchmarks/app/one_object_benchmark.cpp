@@ -190,6 +190,25 @@ void PickTargetColour(FullPage& page)
     FullPage::Settle();
 }
 
+/// The object pressed at its centre and dragged 0.3 inch right and 0.2 down.
+void DragObject(FullPage& page, const CZM_TalvoObject& target)
+{
+    const double x = target.GetLeft() + target.GetWidth() / 2;
+    const double y = target.GetTop() + target.GetHeight() / 2;
+    page.Drag(x, y, x + 0.3, y + 0.2);
+}
+void DragTarget(FullPage& page)
+{
+    DragObject(page, page.Target());
+}
+/// The target of the drags after a change of the page's list, taken before the change moves its
+/// place in the list.
+CZM_TalvoObject* gTargetBeforeTheChange = nullptr;
+void DragTargetAsBeforeTheChange(FullPage& page)
+{
+    DragObject(page, *gTargetBeforeTheChange);
+}
+
 const Step kSteps[] = {
     {"Click", [](FullPage& page) { page.Page().GetSelection().Clear(); },
      [](FullPage& page) { page.Click(page.Target()); }, false},
@@ -197,13 +216,26 @@ const Step kSteps[] = {
     // goes.
     {"ClickBeside", SelectTarget, [](FullPage& page) { page.ClickAt(3.0, 1.0); }, false},
     {"Nudge", SelectTarget, [](FullPage& page) { page.Key(Qt::Key_Right); }},
-    {"Drag", SelectTarget,
+    {"Drag", SelectTarget, DragTarget},
+    // The first drag after the page's list of objects changed: a small square pasted on top, or
+    // the first one deleted; each put back (untimed) before the next.
+    {"DragAfterPaste",
      [](FullPage& page) {
-         const CZM_TalvoObject& target = page.Target();
-         const double x = target.GetLeft() + target.GetWidth() / 2;
-         const double y = target.GetTop() + target.GetHeight() / 2;
-         page.Drag(x, y, x + 0.3, y + 0.2);
-     }},
+         gTargetBeforeTheChange = &page.Target();
+         page.SelectOnly(*page.Page().GetRoot().GetChild(0));
+         page.Command(cmd::Copy);
+         page.Command(cmd::Paste);
+         page.SelectOnly(*gTargetBeforeTheChange);
+     },
+     DragTargetAsBeforeTheChange, true, Run(cmd::Undo)},
+    {"DragAfterDelete",
+     [](FullPage& page) {
+         gTargetBeforeTheChange = &page.Target();
+         page.SelectOnly(*page.Page().GetRoot().GetChild(0));
+         page.Command(cmd::Delete);
+         page.SelectOnly(*gTargetBeforeTheChange);
+     },
+     DragTargetAsBeforeTheChange, true, Run(cmd::Undo)},
     {"Flip", SelectTarget, Run(cmd::FlipHorizontal)},
     {"Duplicate", SelectTarget, RunWindow(cmd::Duplicate)},
     {"Copy", SelectTarget, Run(cmd::Copy), false},

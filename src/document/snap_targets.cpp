@@ -16,6 +16,14 @@
 
 namespace {
 
+/// The ranks of neighbouring children as a page is read whole, and the first one: a child put in
+/// the list takes a rank between its neighbours', so that lines of equal coordinates keep the
+/// page's order without every child ranked again.
+constexpr std::uint64_t kRankStep = std::uint64_t {1} << 20;
+constexpr std::uint64_t kFirstRank = std::uint64_t {1} << 40;
+/// How far ahead in the root's list a child is looked for, to tell one put in from one taken out.
+constexpr std::size_t kListLookAhead = 8;
+
 CZM_SnapSettings& MutableSettings()
 {
     static CZM_SnapSettings settings;
@@ -69,7 +77,12 @@ struct CZM_TalvoSnapTargets::Following {
     std::vector<std::uint8_t> visible;  // each child's, as it was read
     std::uint64_t visibility = 0;  // the objects' visibility revision when `visible` was read
     std::vector<std::int32_t> sourceOf;  // each child's source, or -1
-    std::vector<std::uint8_t> dead;  // a source read again since the buckets were laid
+    std::vector<std::uint64_t> place;  // each child's rank, rising along the list
+    std::vector<std::uint64_t> rank;  // each source's: its child's when it was made
+    /// A source read again since the buckets were laid, or added since, or gone with its child.
+    std::vector<std::uint8_t> dead;
+    std::vector<std::uint8_t> gone;  // a source whose child left the root's list
+    std::size_t goneCount = 0;
     std::vector<std::uint8_t> skipped;  // a source of a selected object
     std::vector<std::uint32_t> skippedList;
     /// The sources read again, and their lines on each axis (vertical first) as coordinate and
@@ -85,7 +98,15 @@ CZM_TalvoSnapTargets& CZM_TalvoSnapTargets::operator=(CZM_TalvoSnapTargets&&) no
 
 bool CZM_TalvoSnapTargets::IsEmpty() const
 {
-    return following_ ? following_->skippedList.size() == sources_.size() : sources_.empty();
+    return following_ ? following_->skippedList.size() + following_->goneCount == sources_.size()
+                      : sources_.empty();
+}
+
+bool CZM_TalvoSnapTargets::IsLater(std::uint32_t name, std::uint32_t other) const
+{
+    const std::uint64_t a = following_->rank[name / 3];
+    const std::uint64_t b = following_->rank[other / 3];
+    return a != b ? a > b : name % 3 > other % 3;
 }
 
 bool CZM_TalvoSnapTargets::Stands(std::uint32_t name) const
@@ -109,14 +130,21 @@ void CZM_TalvoSnapTargets::Refollow(const CZM_TalvoPage& page)
     following->centres = SnapSettings().toCentres;
     following->children.reserve(children.size());
     following->sourceOf.reserve(children.size());
+    following->place.reserve(children.size());
+    following->rank.reserve(sources_.size());
     // Without snapping inside groups each top-level object gives one source or none, in order.
     std::size_t next = 0;
     for (const auto& child : children) {
+        following->place.push_back(kFirstRank + following->children.size() * kRankStep);
         following->children.push_back(child.get());
         const bool gives = next < sources_.size() && sources_[next].object == child.get();
         following->sourceOf.push_back(gives ? static_cast<std::int32_t>(next++) : -1);
+        if (gives) {
+            following->rank.push_back(following->place.back());
+        }
     }
     following->dead.assign(sources_.size(), 0);
+    following->gone.assign(sources_.size(), 0);
     following->skipped.assign(sources_.size(), 0);
     (void)following->log.Watch(root);
     following_ = std::move(following);
@@ -238,26 +266,166 @@ bool CZM_TalvoSnapTargets::ReadNoted(const std::vector<std::uint32_t>& changed)
     return true;
 }
 
+bool CZM_TalvoSnapTargets::FollowChildren(const CZM_TalvoObject& root)
+{
+    Following& f = *following_;
+    const auto& children = root.Children();
+    const std::size_t count = children.size();
+    const std::size_t before = f.children.size();
+    // The children the list still holds where it held them, most often all of them.
+    std::size_t same = 0;
+    while (same < std::min(count, before) && children[same].get() == f.children[same]) {
+        ++same;
+    }
+    if (same == count && same == before) {
+        return true;
+    }
+    // The list from the first change on, walked beside the old one: an old child missing from
+    // the new list left (a restacked one leaves and comes back), a new one missing from the old
+    // came. Those that came take ranks between those of the children kept around them.
+    std::vector<const CZM_TalvoObject*> objects;
+    std::vector<std::uint8_t> visible;
+    std::vector<std::int32_t> sourceOf;
+    std::vector<std::uint64_t> place;
+    objects.reserve(count - same);
+    visible.reserve(count - same);
+    sourceOf.reserve(count - same);
+    place.reserve(count - same);
+    std::size_t run = 0;  // where in the new list the children that came since the last kept start
+    bool ranked = true;
+    const auto rankRun = [&](const std::uint64_t* high) {
+        const std::size_t came = objects.size() - run;
+        if (came == 0 || !ranked) {
+            return;
+        }
+        const std::uint64_t* low = run > 0 ? &place[run - 1] : same > 0 ? &f.place[same - 1] : nullptr;
+        const std::uint64_t room = (came + 1) * kRankStep;
+        if ((low == nullptr && (high == nullptr || *high <= room))
+            || (high == nullptr && *low >= std::numeric_limits<std::uint64_t>::max() / 2)) {
+            ranked = false;
+            return;
+        }
+        const std::uint64_t from = low != nullptr ? *low : *high - room;
+        const std::uint64_t to = high != nullptr ? *high : from + room;
+        const std::uint64_t step = to > from ? (to - from) / (came + 1) : 0;
+        ranked = step > 0;
+        for (std::size_t k = 0; k < came && ranked; ++k) {
+            place[run + k] = from + step * (k + 1);
+            if (sourceOf[run + k] >= 0) {
+                f.rank[static_cast<std::size_t>(sourceOf[run + k])] = place[run + k];
+            }
+        }
+    };
+    const bool centres = SnapSettings().toCentres;
+    const auto come = [&](std::size_t i) {
+        const CZM_TalvoObject* child = children[i].get();
+        const CZM_Bounds& box = child->GetTightBox();
+        const bool gives = child->IsVisible() && box.right >= box.left && box.bottom >= box.top;
+        objects.push_back(child);
+        visible.push_back(child->IsVisible() ? 1 : 0);
+        place.push_back(0);
+        sourceOf.push_back(gives ? static_cast<std::int32_t>(sources_.size()) : -1);
+        if (gives) {
+            // Its lines are searched beside the buckets, as those of an object read again.
+            f.loose.push_back(static_cast<std::uint32_t>(sources_.size()));
+            sources_.push_back({box, child, centres});
+            f.rank.push_back(0);
+            f.dead.push_back(1);
+            f.gone.push_back(0);
+            f.skipped.push_back(0);
+        }
+    };
+    const auto leave = [&](std::size_t j) {
+        const std::int32_t source = f.sourceOf[j];
+        if (source >= 0) {
+            f.dead[static_cast<std::size_t>(source)] = 1;
+            f.gone[static_cast<std::size_t>(source)] = 1;
+            ++f.goneCount;
+        }
+    };
+    std::size_t changes = 0;
+    std::size_t i = same;
+    std::size_t j = same;
+    while (i < count || j < before) {
+        if (i < count && j < before && children[i].get() == f.children[j]) {
+            rankRun(&f.place[j]);
+            objects.push_back(f.children[j]);
+            visible.push_back(f.visible[j]);
+            sourceOf.push_back(f.sourceOf[j]);
+            place.push_back(f.place[j]);
+            run = objects.size();
+            ++i;
+            ++j;
+            continue;
+        }
+        if (++changes + f.goneCount + f.loose.size() > CZM_TreeBoxLog::kRoom) {
+            return false;
+        }
+        if (i == count) {
+            leave(j++);
+            continue;
+        }
+        if (j == before) {
+            come(i++);
+            continue;
+        }
+        // The old child further on among the new ones: the new one came; the new one further on
+        // among the old: the old one left; neither, or both: the old left and the new came.
+        bool oldAhead = false;
+        bool newAhead = false;
+        for (std::size_t k = 1; k <= kListLookAhead; ++k) {
+            oldAhead = oldAhead || (i + k < count && children[i + k].get() == f.children[j]);
+            newAhead = newAhead || (j + k < before && f.children[j + k] == children[i].get());
+        }
+        if (oldAhead && !newAhead) {
+            come(i++);
+        } else if (newAhead && !oldAhead) {
+            leave(j++);
+        } else {
+            leave(j++);
+            come(i++);
+        }
+    }
+    rankRun(nullptr);
+    if (!ranked) {
+        return false;
+    }
+    std::erase_if(f.loose, [&f](std::uint32_t source) { return f.gone[source] != 0; });
+    const auto replace = [same](auto& list, const auto& with) {
+        list.resize(same);
+        list.insert(list.end(), with.begin(), with.end());
+    };
+    replace(f.children, objects);
+    replace(f.visible, visible);
+    replace(f.sourceOf, sourceOf);
+    replace(f.place, place);
+    return true;
+}
+
+bool CZM_TalvoSnapTargets::Follows(const CZM_TalvoPage& page) const
+{
+    const CZM_TalvoObject& root = page.GetRoot();
+    return following_ && following_->root == &root && following_->log.GetTop() == &root
+        && !following_->log.IsLost() && following_->centres == SnapSettings().toCentres;
+}
+
 void CZM_TalvoSnapTargets::FollowPage(const CZM_TalvoPage& page)
 {
     const CZM_SnapSettings& settings = SnapSettings();
     const CZM_TalvoObject& root = page.GetRoot();
-    const auto& children = root.Children();
     if (settings.insideGroups) {
         CollectFromPage(&page, true);
         return;
     }
     const Following* kept = following_.get();
-    bool whole = kept == nullptr || kept->root != &root || kept->log.GetTop() != &root || kept->log.IsLost()
-        || kept->centres != settings.toCentres || kept->loose.size() > CZM_TreeBoxLog::kRoom
-        || kept->children.size() != children.size();
-    if (!whole) {
-        const std::vector<const CZM_TalvoObject*>& was = kept->children;
-        whole = !std::equal(children.begin(), children.end(), was.begin(),
-                            [](const auto& child, const CZM_TalvoObject* old) { return child.get() == old; });
-    }
     // Boxes an edit left to be united are united here, before anything reads them.
     (void)root.GetTightBox();
+    bool whole = kept == nullptr || kept->root != &root || kept->log.GetTop() != &root || kept->log.IsLost()
+        || kept->centres != settings.toCentres || kept->loose.size() > CZM_TreeBoxLog::kRoom;
+    // Children put in or taken out of the list are followed; too many read the page whole.
+    if (!whole) {
+        whole = !FollowChildren(root);
+    }
     std::vector<std::uint32_t> changed;
     std::vector<std::uint32_t> selected;
     if (!whole) {
@@ -575,8 +743,9 @@ const CZM_TalvoSnapTarget* CZM_TalvoSnapTargets::Nearest(bool vertical, double v
     double belowAt = below != kNone ? lines.coordinate[below] : 0.0;
     std::uint32_t aboveName = above != kNone ? lines.name[above] : kNone;
     std::uint32_t belowName = below != kNone ? lines.name[below] : kNone;
-    // The lines of objects read again since the buckets were laid, as the ordered list would
-    // have them among the others: by coordinate, then the later added above, the earlier below.
+    // The lines of objects read again or added since the buckets were laid, as the ordered list
+    // would have them among the others: by coordinate, then the later in the page above, the
+    // earlier below.
     if (following_) {
         for (const auto& [coordinate, name] : following_->looseLines[vertical ? 0 : 1]) {
             if (following_->skipped[name / 3] != 0) {
@@ -584,13 +753,13 @@ const CZM_TalvoSnapTarget* CZM_TalvoSnapTargets::Nearest(bool vertical, double v
             }
             if (coordinate >= value) {
                 if (aboveName == kNone || coordinate < aboveAt
-                    || (coordinate == aboveAt && name > aboveName)) {
+                    || (coordinate == aboveAt && IsLater(name, aboveName))) {
                     aboveAt = coordinate;
                     aboveName = name;
                 }
             } else if (coordinate < value) {
                 if (belowName == kNone || coordinate > belowAt
-                    || (coordinate == belowAt && name < belowName)) {
+                    || (coordinate == belowAt && IsLater(belowName, name))) {
                     belowAt = coordinate;
                     belowName = name;
                 }
@@ -672,10 +841,18 @@ const std::vector<CZM_TalvoSnapTarget>& CZM_TalvoSnapTargets::Ordered(bool verti
     }
     ordered = true;
     list.clear();
-    for (std::size_t i = 0; i < sources_.size(); ++i) {
-        if (following_ && following_->skipped[i] != 0) {
-            continue;
-        }
+    // A followed page's sources stand in the page's order by their ranks.
+    std::vector<std::uint32_t> order(sources_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<std::uint32_t>(i);
+    }
+    if (following_) {
+        const Following& f = *following_;
+        std::erase_if(order, [&f](std::uint32_t i) { return f.skipped[i] != 0 || f.gone[i] != 0; });
+        std::sort(order.begin(), order.end(),
+                  [&f](std::uint32_t a, std::uint32_t b) { return f.rank[a] < f.rank[b]; });
+    }
+    for (const std::uint32_t i : order) {
         const auto name = static_cast<std::uint32_t>(i * 3);
         for (std::uint32_t which = 0; which < (sources_[i].centres ? 3u : 2u); ++which) {
             list.push_back(TargetOf(vertical, name + which));

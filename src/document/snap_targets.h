@@ -4,8 +4,9 @@
 // when a drag starts (CollectFromPage) and asks it at every step (Snap).
 //
 // Following a page (FollowPage) keeps what it read from one drag to the next: it reads again only
-// the top-level objects the page's box log names, and leaves the selected ones out by marking
-// them, so that a drag on a full page reads its few changed objects instead of every one.
+// the top-level objects the page's box log names and those put in the page's list, forgets those
+// taken out, and leaves the selected ones out by marking them, so that a drag on a full page reads
+// its few changed objects instead of every one.
 //
 // Filling reads each object's box once and keeps it. The first few searches of a filling read
 // every line; a drag that goes on lays each axis's lines into buckets as wide as the snap's reach,
@@ -94,10 +95,12 @@ public:
     /// container instead of the container's own box. Hidden objects give none.
     void AddObject(const CZM_TalvoObject* object, bool skipSelected);
     /// Gives the targets CollectFromPage(page, true) would, keeping the page's lines from the last
-    /// call: only the top-level objects changed since are read again. A page read another way
-    /// (snapping inside groups, a selection of members of groups or of very many objects, another
-    /// page, a changed list of objects) is read whole.
+    /// call: only the top-level objects changed or put in since are read again. A page read
+    /// another way (snapping inside groups, another page, more changes than the page's box log
+    /// keeps) is read whole.
     void FollowPage(const CZM_TalvoPage& page);
+    /// Whether the store follows the page, so that FollowPage reads only what changed.
+    bool Follows(const CZM_TalvoPage& page) const;
 
     /// Snaps the edges named by the flags to the nearest grid line within reach; returns how many
     /// axes snapped (0 to 2). On each axis the first edge (left, top) is tried before the second.
@@ -157,6 +160,11 @@ private:
     const std::vector<CZM_TalvoSnapTarget>& Ordered(bool vertical);
     /// Whether a line of the buckets still stands for its source as it is now, unselected.
     bool Stands(std::uint32_t name) const;
+    /// Whether the line `name` comes after `other` in a followed page's order.
+    bool IsLater(std::uint32_t name, std::uint32_t other) const;
+    /// Brings the followed page's children up to the root's list: those that left give no more
+    /// lines, those that came give theirs beside the buckets. False when too much changed.
+    bool FollowChildren(const CZM_TalvoObject& root);
     /// Fills the store from the page's top-level objects as CollectFromPage does, and each
     /// child's visibility into `visible` when given.
     void Collect(const CZM_TalvoPage& page, bool skipSelected, std::vector<std::uint8_t>* visible);

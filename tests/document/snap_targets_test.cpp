@@ -279,6 +279,13 @@ TEST_F(SnapTargetsTest, AFollowedPageSnapsAsAFreshReadingAfterEachEdit)
         selection.Clear();
         selection.Add(object, false, false);
     };
+    CZM_TalvoObject& root = f.page().GetRoot();
+    std::unique_ptr<CZM_TalvoObject> held;
+    int heldAt = -1;
+    const auto drop = [&](CZM_TalvoObject* object) {
+        std::erase(squares, object);
+        (void)root.DeleteChild(object);
+    };
     // Each edit as a drag would leave the page: moved, hidden or shown, selected, added, removed.
     const std::vector<std::function<void()>> edits {
         [] {},
@@ -300,12 +307,36 @@ TEST_F(SnapTargetsTest, AFollowedPageSnapsAsAFreshReadingAfterEachEdit)
         [&] { select(grouped); },
         [&] { grouped->Translate(0.5 * 96, 0.5 * 96, CZM_TransformFlags::Store); },
         [&] { squares.push_back(f.Add(MakeRectInches(1.0, 1.0, 1.05, 1.1))); },
-        [&] {
-            CZM_TalvoObject* gone = squares[5];
-            squares.erase(squares.begin() + 5);
-            (void)f.page().GetRoot().DeleteChild(gone);
-        },
+        [&] { drop(squares[5]); },
         [&] { selection.Clear(); },
+        // The list's own changes, as pastes, deletes, restacks and their undos leave it: objects
+        // put in before others on the same lines, taken out at either end, put back where they
+        // were, moved to the front.
+        [&] { squares.push_back(root.InsertChild(MakeRectInches(0.3, 0.3, 0.35, 0.35), 10)); },
+        [&] {
+            int at = -1;
+            held = root.RemoveChild(squares[200], &at);
+            heldAt = at;
+        },
+        [&] { (void)root.InsertChild(std::move(held), heldAt); },
+        [&] { (void)root.InsertChild(root.RemoveChild(squares[250]), 0); },
+        [&] { drop(root.GetChild(0)); },
+        [&] { drop(root.GetChild(root.GetChildCount() - 1)); },
+        [&] {
+            // Three put in at once beside one that goes, and one pasted on top, hidden.
+            drop(root.GetChild(300));
+            for (int k = 0; k < 3; ++k)
+                squares.push_back(root.InsertChild(MakeRectInches(0.1 * k, 0.2, 0.1 * k + 0.05, 0.25), 300));
+            root.AddChild(MakeRectInches(2.0, 2.0, 2.05, 2.05))->SetVisible(false);
+        },
+        [&] {
+            // Changes far apart at once: three taken out, two put in, one moved to the back.
+            for (const int at : {450, 250, 50})
+                drop(root.GetChild(at));
+            squares.push_back(root.InsertChild(MakeRectInches(0.4, 0.1, 0.45, 0.15), 100));
+            squares.push_back(root.InsertChild(MakeRectInches(0.4, 0.1, 0.45, 0.2), 400));
+            root.AddChild(root.RemoveChild(squares[20]));
+        },
     };
     std::mt19937 random(11);
     std::uniform_real_distribution<double> place(-5.0, 300.0);

@@ -71,6 +71,15 @@ void CZM_SelectionSnapper::Collect(CZM_TalvoPage& page)
     collected_ = true;
 }
 
+void CZM_SelectionSnapper::ReadAhead(const CZM_TalvoPage& page)
+{
+    ApplyPreferences();
+    if (collected_ || SnapSettings().insideGroups || targets_.Follows(page)) {
+        return;
+    }
+    targets_.FollowPage(page);
+}
+
 const CZM_TalvoSnapResult& CZM_SelectionSnapper::Search(const CZM_RectD& rect, CZM_EdgeMask edges, bool exact)
 {
     hits_ = {};

@@ -32,6 +32,10 @@ public:
     /// The edges and centres of the page's visible objects (inside groups when that is on), the
     /// selected ones left out.
     void Collect(CZM_TalvoPage& page);
+    /// Reads the page's lines ahead of its first drag (in the canvas's idle time after it shows
+    /// a page), where the store does not follow the page already and no drag holds the lines.
+    /// Snapping inside groups reads the page at each drag: nothing is read ahead then.
+    void ReadAhead(const CZM_TalvoPage& page);
     /// Forgets the hits; the targets stand unread until the next Collect.
     void Clear();
     bool IsEmpty() const;

@@ -3,6 +3,7 @@
 //
 // Objects are culled by their boxes against the visible part of the document, so a redraw costs
 // what is on screen, not what is on the page.
+#include "canvas/tools/tool_box.h"
 #include "canvas/tools/tool_ui.h"
 #include "canvas/view/band_workers.h"
 #include "canvas/view/control_mat_scroll_view.h"
@@ -22,6 +23,7 @@
 #include "workspace/workspace_ui.h"
 
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -570,11 +572,35 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
         objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
         objectsLayerPlain_ = mode == 255 && AllEmpty(overlayObjects_);
         overlayPart_.reset();
+        if (page != readAheadPage_) {
+            ReadAheadWhenIdle();
+        }
     }
     if (&context != &composedView_) {
         context.PaintRegionOnto(0, 0, 0, 0, viewWidth_, viewHeight_, composedView_);
     }
     DrawRulerMarkers(false);
+}
+
+void CZM_TalvoControlMatUI::ReadAheadWhenIdle()
+{
+    if (readAheadTimer_ == nullptr) {
+        readAheadTimer_ = std::make_unique<QTimer>();
+        readAheadTimer_->setSingleShot(true);
+        QObject::connect(readAheadTimer_.get(), &QTimer::timeout, [this] {
+            const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+            if (page == nullptr || page != objectsLayerPage_) {
+                return;
+            }
+            readAheadPage_ = page;
+            if (cullIndex_ == nullptr) {
+                cullIndex_ = std::make_unique<CZM_CanvasCullIndex>();
+            }
+            cullIndex_->Prepare(page->GetRoot());
+            tools_->snapper.ReadAhead(*page);
+        });
+    }
+    readAheadTimer_->start(0);
 }
 
 bool CZM_TalvoControlMatUI::PaintRows(CZM_DrawContext& context, int mode, const ZM_ImageRect& area)

@@ -917,6 +917,11 @@ private:
     // the page, which a zoom or scroll before the sharp drawing scales in turn.
     std::optional<SharpTarget> movedStandIn_;
     std::unique_ptr<QTimer> sharpTimer_;
+    // The page's first partial drawing and its first drag read every top-level object into the
+    // culling index and the snap lines: done in the idle time after a page is first drawn whole.
+    void ReadAheadWhenIdle();
+    std::unique_ptr<QTimer> readAheadTimer_;
+    const CZM_TalvoPage* readAheadPage_ = nullptr;  // the page last read ahead; never read
     bool sharpWaitsForPaint_ = false;  // the first slice waits for the view's next paint
     // Every drawing into the objects layer and into the mat layer, counted, so that a picture
     // kept of them can tell that nothing was drawn since.

@@ -41,6 +41,10 @@ public:
     /// at once until the next ObjectsNear.
     const std::vector<CZM_TalvoObject*>* ChildrenNear(const CZM_TalvoObject& container) const;
 
+    /// Brings the index up to the root's children as the next ObjectsNear would, so that it
+    /// finds them at once.
+    void Prepare(const CZM_TalvoObject& root) { Follow(root); }
+
     /// How many times the objects were all read since the index was made: for tests.
     int GetRebuildCount() const { return rebuilds_; }
 

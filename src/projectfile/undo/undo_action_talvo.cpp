@@ -36,6 +36,27 @@ using undo_xml::IntAttr;
 
 namespace {
 
+/// Whether an object an undo took out is still as its step's file holds it, so that the redo may
+/// put it back itself: plain shapes and paths, and the groups and folders of them, none selected. Anything
+/// else is read back from the file as before: a text, for one, keeps its caret apart from it, and
+/// a selected object its mark.
+bool KeepsAsWritten(const CZM_TalvoObject& object)
+{
+    if (object.IsSelected())
+        return false;
+    switch (object.GetKind()) {
+    case CZM_ObjectKind::Shape:
+    case CZM_ObjectKind::Path:
+        return object.GetChildCount() == 0;
+    case CZM_ObjectKind::Group:
+    case CZM_ObjectKind::LayerFolder:
+        return std::all_of(object.Children().begin(), object.Children().end(),
+                           [](const auto& child) { return KeepsAsWritten(*child); });
+    default:
+        return false;
+    }
+}
+
 /// Numbers the files of every action of the process. Never reset: two documents, or a cleared
 /// stack and its successor, never write over each other's files.
 std::uint64_t NextFileNumber()
@@ -500,6 +521,14 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     CZM_UndoApplyContext context(document_, codec, direction);
     if (!measured)
         context.LeaveAreaUnmeasured();
+    // What the last undo kept serves the redo that follows it, while no object changed since.
+    const bool stood = changesAfter_ && CZM_TalvoObject::GetChangeCount(false) == *changesAfter_;
+    changesAfter_.reset();
+    CZM_UndoKeptObject kept = std::move(keptOut_);
+    keptOut_ = {};
+    if (!(stood && direction == CZM_UndoDirection::Redo))
+        kept = {};
+    context.OfferKept(&kept);
 
     // Everything is read before anything is applied, so a damaged file changes nothing. The file
     // is read one item at a time: a step that touched every object of a large page never builds
@@ -543,12 +572,18 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     };
     // An item that takes its object out finds it by the id of its object element alone: what that
     // element holds (the copies of a fill, a group's members) is checked but never built.
-    const CZM_XmlStreamReader::Depth depth = [direction](const CZM_XmlNode& record, std::string_view name) {
+    const CZM_XmlStreamReader::Depth depth = [direction, &context](const CZM_XmlNode& record,
+                                                                   std::string_view name) {
         constexpr int kNoKind = std::numeric_limits<int>::min();
         const int kind = name == "item" ? IntAttr(record, "t", kNoKind) : kNoKind;
         const bool takesOut = kind != kNoKind
             && CZM_UndoActionItem_Talvo_AddLayer::TakesOut(static_cast<CZM_UndoItemKind>(kind), direction);
-        return takesOut ? 1 : -1;
+        // An item that puts back the object the undo kept reads its id alone, too.
+        const bool putsBackKept = kind == static_cast<int>(CZM_UndoItemKind::AddLayer)
+            && IntAttr(record, "s", 0) == 0
+            && context.HoldsKept(IntAttr(record, "pg", -1), IntAttr(record, "p", -1),
+                                 IntAttr(record, "i", -1));
+        return takesOut || putsBackKept ? 1 : -1;
     };
     const bool whole
         = CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit);
@@ -608,6 +643,12 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     } else {
         for (auto& item : read)
             item->Undo(context);
+        if (stood && read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::AddLayer) {
+            auto& added = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*read.front());
+            std::unique_ptr<CZM_TalvoObject> removed = added.TakeRemoved();
+            if (!added.IsStanding() && removed && KeepsAsWritten(*removed))
+                keptOut_ = {std::move(removed), added.GetPageId(), added.GetParentId(), added.GetIndex()};
+        }
     }
     // A step that is one move and nothing else can be shown as the view's picture moved.
     std::vector<int> movedIds;
@@ -650,6 +691,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         rootEnds_.reset();
     }
     CZM_TalvoObject::AddToChangeCount(1);
+    changesAfter_ = CZM_TalvoObject::GetChangeCount(false);
     if (measuredBy != nullptr)
         measuredBy->KeepMeasuredBounds(*appliedMove_->measured);
     return true;

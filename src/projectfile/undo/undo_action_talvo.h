@@ -104,6 +104,9 @@ public:
     // ---- Queries
     CZM_TalvoDocument& GetDocument() const { return document_; }
     bool IsTyping() const { return typing_; }
+    /// The step was just added to the stack: the objects' change count as it stands now tells
+    /// its undo whether any object changed since.
+    void NoteChangesAfterStep() { changesAfter_ = CZM_TalvoObject::GetChangeCount(false); }
     CZM_UndoMode GetMode() const { return mode_; }
     int GetItemCount() const { return static_cast<int>(items_.size()); }
     bool HasItemFile() const { return itemFileWritten_; }
@@ -218,4 +221,10 @@ private:
         std::size_t at = 0;
     };
     std::optional<RootEnds> rootEnds_;
+    // The objects' change count when the step was last done, undone or redone. An undo that
+    // takes out the one object the step added, with the count as it stood (no object changed
+    // since), keeps the object for the redo that follows where it holds nothing apart from the
+    // step's file (a fill's folder of copies).
+    std::optional<int> changesAfter_;
+    CZM_UndoKeptObject keptOut_;
 };

@@ -212,6 +212,13 @@ bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_
         heldId_ = HeldObjectId(element);
         return heldId_.has_value();
     }
+    // The object the undo before kept, where it was taken out from, is the one the file holds.
+    if (!standing_ && context.HoldsKept(GetPageId(), parentId_, index_)) {
+        const std::optional<int> id = HeldObjectId(element);
+        owned_ = id ? context.TakeKept(GetPageId(), parentId_, index_, *id) : nullptr;
+        held_ = owned_.get();
+        return owned_ != nullptr;
+    }
     owned_ = ReadHeldObject(element, codec);
     held_ = owned_.get();
     return owned_ != nullptr;
@@ -238,7 +245,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Remove(CZM_UndoApplyContext& context)
         context.NoteRemoved(*live);
         CountFontsOut(*live);
         CZM_TalvoObject* parent = live->GetParent();
-        (void)live->RemoveFromParent();
+        removed_ = live->RemoveFromParent();
         if (parent != &page->GetRoot())
             context.RefreshTop(*parent);
     }

@@ -44,6 +44,13 @@ public:
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
 
     void ReleaseHeldObject() override;
+    /// The object Remove took out of its page, for the step to keep; null once taken.
+    std::unique_ptr<CZM_TalvoObject> TakeRemoved() { return std::move(removed_); }
+    /// Written as it stood in its parent (an edit's leftover), not as an object added.
+    bool IsStanding() const { return standing_; }
+    /// Where the object stands: its parent's id and its index there.
+    int GetParentId() const { return parentId_; }
+    int GetIndex() const { return index_; }
 
     /// Whether an item of the kind, applied in the direction, takes its object out of the page:
     /// it then reads only the object's id, and what the object element holds is never built.
@@ -61,7 +68,8 @@ protected:
                                       CZM_TalvoObject& formerParent, int formerIndex);
     CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind, int pageId, int parentId, int index,
                                       std::string writtenForm);
-    /// Takes the live object with the held copy's id out of its page and frees it.
+    /// Takes the live object with the held copy's id out of its page; the item frees it unless
+    /// it is taken (TakeRemoved).
     void Remove(CZM_UndoApplyContext& context);
     /// Puts the held copy back into its parent at its index.
     void Insert(CZM_UndoApplyContext& context);
@@ -69,6 +77,7 @@ protected:
 private:
     CZM_TalvoObject* held_ = nullptr;  // the live object (recording AddLayer), else owned_
     std::unique_ptr<CZM_TalvoObject> owned_;
+    std::unique_ptr<CZM_TalvoObject> removed_;  // taken out by Remove
     // Read to take the object out: the id of its object element, which is all Remove looks for.
     std::optional<int> heldId_;
     // Recording an object written before its edit: its object element, instead of held_.

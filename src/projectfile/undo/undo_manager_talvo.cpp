@@ -174,8 +174,10 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
         return false;
     // The stack keeps at least the newest action, so the pointer is still good.
     const bool typing = talvo && talvo->IsTyping();
-    if (talvo)
+    if (talvo) {
+        talvo->NoteChangesAfterStep();
         NoteActionForAutosave(*talvo);
+    }
     const int added = addedSinceAutosave_++;
     // Before the first change of an opened project, its file holds everything: that change's
     // write (every page, the whole file again) waits for the quiet spell as any later one does,

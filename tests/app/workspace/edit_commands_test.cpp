@@ -143,8 +143,25 @@ TEST_F(EditCommands, FillWithCopiesIsOneStep)
     ASSERT_EQ(ObjectCount(), 2);
     EXPECT_GT(ObjectAt(1).GetChildCount(), 1);
     EXPECT_EQ(UndoSteps(), 1);
-    Send("undV");
-    EXPECT_EQ(ObjectCount(), 1);
+    const auto fill = [this] {
+        std::uint32_t colour = 0;
+        (void)ObjectAt(1).GetChild(0)->GetFillColor(colour);
+        return colour;
+    };
+    const std::uint32_t made = fill();
+    const int copies = ObjectAt(1).GetChildCount();
+    // Each redo gives back the copies as the step made them: undone and redone as they are, and
+    // with a copy recoloured outside undo before the undo.
+    for (const bool recoloured : {false, false, true, false}) {
+        if (recoloured)
+            ObjectAt(1).GetChild(0)->SetFillColor(made ^ 0x00FFFFFF);
+        Send("undV");
+        ASSERT_EQ(ObjectCount(), 1);
+        Send("redV");
+        ASSERT_EQ(ObjectCount(), 2);
+        EXPECT_EQ(ObjectAt(1).GetChildCount(), copies) << recoloured;
+        EXPECT_EQ(fill(), made) << recoloured;
+    }
 }
 
 TEST_F(EditCommands, SelectAllAndDeselectAllWithoutACanvasActOnThePage)
