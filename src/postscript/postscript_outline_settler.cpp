@@ -6,6 +6,7 @@
 #include "geometry/paths/node_pool.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node_run.h"
+#include "objects/object_shape.h"
 #include "postscript/postscript_shape_supply.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ CZM_PsOutlineSettler::~CZM_PsOutlineSettler()
     helpers_.clear();  // joined
 }
 
-void CZM_PsOutlineSettler::Add(CZM_TalvoPathList& outline, bool nonzero, const CZM_PsDrawnOutline& drawn)
+void CZM_PsOutlineSettler::Add(CZM_TalvoObjectShape& shape, bool nonzero, const CZM_PsDrawnOutline& drawn)
 {
     if (!filling_) {
         filling_ = std::make_unique<Block>();
@@ -98,7 +99,7 @@ void CZM_PsOutlineSettler::Add(CZM_TalvoPathList& outline, bool nonzero, const C
     CZM_PsDrawnOutline& into = filling_->drawn;
     into.points.insert(into.points.end(), drawn.points.begin(), drawn.points.end());
     into.runs.insert(into.runs.end(), drawn.runs.begin(), drawn.runs.end());
-    filling_->entries.push_back({&outline, static_cast<std::uint32_t>(drawn.runs.size()), nonzero});
+    filling_->entries.push_back({&shape, static_cast<std::uint32_t>(drawn.runs.size()), nonzero});
     ++added_;
     if (filling_->entries.size() == kBlock)
         HandOver();
@@ -166,7 +167,7 @@ void CZM_PsOutlineSettler::SettleBlock(Block& block) const
     std::size_t run = 0;
     std::size_t point = 0;
     for (Entry& entry : block.entries) {
-        CZM_TalvoPathList& outline = *entry.outline;
+        CZM_TalvoPathList& outline = entry.shape->GetPathList();
         block.drawn.BuildRuns(run, point, entry.runs, outline);
         if (reached) {
             entry.step = Step::Box;
@@ -181,6 +182,8 @@ void CZM_PsOutlineSettler::SettleBlock(Block& block) const
             }
         }
         outline.RecomputeBounds();
+        outline.ClassifyContainment();
+        entry.shape->SetBoundsFromPathList(outline);
     }
 }
 
