@@ -702,10 +702,13 @@ void CZM_PostscriptShapeBuilder::PaintPicture(const CZM_Image& picture,
 
 void CZM_PostscriptShapeBuilder::FlushPictures()
 {
-    CZM_Image sheet;
-    CZM_PostscriptVM_Matrix placement;
-    if (run_.Take(sheet, placement))
-        PlacePicture(sheet, placement, runSmooth_, runClip_);
+    // Every paint asks, and most follow no picture.
+    if (run_.Count() > 0) {
+        CZM_Image sheet;
+        CZM_PostscriptVM_Matrix placement;
+        if (run_.Take(sheet, placement))
+            PlacePicture(sheet, placement, runSmooth_, runClip_);
+    }
     runClip_ = nullptr;
 }
 
