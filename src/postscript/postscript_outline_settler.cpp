@@ -18,6 +18,8 @@ namespace {
 /// The outlines go to the threads in blocks of this many, each thread taking the next block
 /// left: a few outlines that must be traced can take longer than all the others.
 constexpr std::size_t kBlock = 64;
+/// The points a block's fresh storage makes room for at most, before its first outline.
+constexpr std::size_t kMostPointsReserved = 4096;
 /// A thread more for every so many outlines, up to kMostThreads in all, this one included.
 constexpr std::size_t kOutlinesPerThread = 2'000;
 constexpr std::size_t kMostThreads = 4;
@@ -97,6 +99,13 @@ void CZM_PsOutlineSettler::Add(CZM_TalvoObjectShape& shape, bool nonzero, const 
         }
     }
     CZM_PsDrawnOutline& into = filling_->drawn;
+    if (into.points.capacity() == 0) {
+        // Fresh storage, when the threads have none to give back yet: room for a block of outlines
+        // like this one, so that it is not copied again and again as it fills.
+        // A long first outline asks for no more than a block of short ones would.
+        into.points.reserve(std::min(kBlock * drawn.points.size(), kMostPointsReserved));
+        into.runs.reserve(std::min(kBlock * drawn.runs.size(), kMostPointsReserved));
+    }
     into.points.insert(into.points.end(), drawn.points.begin(), drawn.points.end());
     into.runs.insert(into.runs.end(), drawn.runs.begin(), drawn.runs.end());
     filling_->entries.push_back({&shape, static_cast<std::uint32_t>(drawn.runs.size()), nonzero});
