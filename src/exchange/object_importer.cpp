@@ -1,6 +1,7 @@
 #include "exchange/object_importer.h"
 
 #include "exchange/file_bytes.h"
+#include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_list.h"
 #include "objects/object_image.h"
@@ -218,10 +219,14 @@ void CZM_TalvoObjectImporter::RemoveEmptyGroups(CZM_TalvoObject& object)
     }
 }
 
-void CZM_TalvoObjectImporter::ShiftLeaves(CZM_TalvoObject& object, double dx, double dy)
+namespace {
+
+/// The outlines of the plain leaves below `object`, gathered in the order of the tree; pictures
+/// and gradient fills are moved on the way, as they share nothing with the outlines.
+void GatherOutlines(CZM_TalvoObject& object, double dx, double dy, std::vector<CZM_TalvoObject*>& outlines)
 {
     for (const auto& child : object.Children()) {
-        ShiftLeaves(*child, dx, dy);
+        GatherOutlines(*child, dx, dy, outlines);
     }
     if (object.IsGroup()) {
         return;
@@ -237,15 +242,37 @@ void CZM_TalvoObjectImporter::ShiftLeaves(CZM_TalvoObject& object, double dx, do
     if (CZM_TalvoGradient* gradient = object.GetFillGradient()) {
         gradient->Transform(CZM_Matrix::Translation(dx, dy), true);
     }
-    // Path by path: the list's own TranslateAll tells the owner, which re-unites every ancestor.
-    CZM_TalvoPathList& paths = object.GetPathList();
-    for (CZM_TalvoPath* path : paths.Paths()) {
-        path->Translate(dx, dy);
+    outlines.push_back(&object);
+}
+
+}  // namespace
+
+void CZM_TalvoObjectImporter::ShiftLeaves(CZM_TalvoObject& object, double dx, double dy)
+{
+    std::vector<CZM_TalvoObject*> outlines;
+    GatherOutlines(object, dx, dy, outlines);
+    // Each outline's nodes are blocks of their own, so the moves are bound by memory: a large
+    // import's outlines move on several threads. Path by path: the list's own TranslateAll tells
+    // the owner, which re-unites every ancestor.
+    const std::size_t count = outlines.size();
+    InTakenParts(count, TakenPartsFor(count, kObjectsPerMovingPart, kMostMovingParts),
+                 PartsFor(count, kObjectsPerMovingPart, kMostMovingParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         CZM_TalvoPathList& paths = outlines[i]->GetPathList();
+                         for (CZM_TalvoPath* path : paths.Paths()) {
+                             path->Translate(dx, dy);
+                         }
+                         CZM_Bounds hull = paths.GetHullBounds();
+                         CZM_Bounds tight = paths.GetTightBounds();
+                         hull.Translate(dx, dy);
+                         tight.Translate(dx, dy);
+                         paths.SetBounds(hull, tight);
+                     }
+                 });
+    // The objects' boxes mark the tree they lie in as changed, which one thread does.
+    for (CZM_TalvoObject* leaf : outlines) {
+        const CZM_TalvoPathList& paths = leaf->GetPathList();
+        leaf->SetBoxes(paths.GetHullBounds(), paths.GetTightBounds());
     }
-    CZM_Bounds hull = paths.GetHullBounds();
-    CZM_Bounds tight = paths.GetTightBounds();
-    hull.Translate(dx, dy);
-    tight.Translate(dx, dy);
-    paths.SetBounds(hull, tight);
-    object.SetBoxes(hull, tight);
 }

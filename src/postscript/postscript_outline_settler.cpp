@@ -6,6 +6,7 @@
 #include "geometry/paths/node_pool.h"
 #include "geometry/paths/path_list.h"
 #include "geometry/paths/path_node_run.h"
+#include "objects/object_shape.h"
 #include "postscript/postscript_shape_supply.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 /// The outlines go to the threads in blocks of this many, each thread taking the next block
 /// left: a few outlines that must be traced can take longer than all the others.
 constexpr std::size_t kBlock = 64;
+/// The points a block's fresh storage makes room for at most, before its first outline.
+constexpr std::size_t kMostPointsReserved = 4096;
 /// A thread more for every so many outlines, up to kMostThreads in all, this one included.
 constexpr std::size_t kOutlinesPerThread = 2'000;
 constexpr std::size_t kMostThreads = 4;
@@ -84,7 +87,7 @@ CZM_PsOutlineSettler::~CZM_PsOutlineSettler()
     helpers_.clear();  // joined
 }
 
-void CZM_PsOutlineSettler::Add(CZM_TalvoPathList& outline, bool nonzero, const CZM_PsDrawnOutline& drawn)
+void CZM_PsOutlineSettler::Add(CZM_TalvoObjectShape& shape, bool nonzero, const CZM_PsDrawnOutline& drawn)
 {
     if (!filling_) {
         filling_ = std::make_unique<Block>();
@@ -96,9 +99,16 @@ void CZM_PsOutlineSettler::Add(CZM_TalvoPathList& outline, bool nonzero, const C
         }
     }
     CZM_PsDrawnOutline& into = filling_->drawn;
+    if (into.points.capacity() == 0) {
+        // Fresh storage, when the threads have none to give back yet: room for a block of outlines
+        // like this one, so that it is not copied again and again as it fills.
+        // A long first outline asks for no more than a block of short ones would.
+        into.points.reserve(std::min(kBlock * drawn.points.size(), kMostPointsReserved));
+        into.runs.reserve(std::min(kBlock * drawn.runs.size(), kMostPointsReserved));
+    }
     into.points.insert(into.points.end(), drawn.points.begin(), drawn.points.end());
     into.runs.insert(into.runs.end(), drawn.runs.begin(), drawn.runs.end());
-    filling_->entries.push_back({&outline, static_cast<std::uint32_t>(drawn.runs.size()), nonzero});
+    filling_->entries.push_back({&shape, static_cast<std::uint32_t>(drawn.runs.size()), nonzero});
     ++added_;
     if (filling_->entries.size() == kBlock)
         HandOver();
@@ -166,7 +176,7 @@ void CZM_PsOutlineSettler::SettleBlock(Block& block) const
     std::size_t run = 0;
     std::size_t point = 0;
     for (Entry& entry : block.entries) {
-        CZM_TalvoPathList& outline = *entry.outline;
+        CZM_TalvoPathList& outline = entry.shape->GetPathList();
         block.drawn.BuildRuns(run, point, entry.runs, outline);
         if (reached) {
             entry.step = Step::Box;
@@ -181,6 +191,8 @@ void CZM_PsOutlineSettler::SettleBlock(Block& block) const
             }
         }
         outline.RecomputeBounds();
+        outline.ClassifyContainment();
+        entry.shape->SetBoundsFromPathList(outline);
     }
 }
 

@@ -2,9 +2,9 @@
 // the program that paints them still runs. An outline is built into its shape's paths from the
 // points the program drew; one filled by the nonzero rule that the odd-even rule would fill
 // otherwise is traced again, its boundary kept for the caller to put in its place; every other
-// outline has its boxes set. Each step reads or writes one outline alone, and the caller hands an
-// outline over only once nothing will change it, so a drawing's outlines are made beside the
-// interpreter instead of on its thread.
+// outline has its paths' containment found and its shape's boxes set. Each step reads or writes
+// one shape alone, and the caller hands a shape over only once nothing will change it, so a
+// drawing's outlines are made beside the interpreter instead of on its thread.
 #pragma once
 
 #include "geometry/polygon/engine_path.h"
@@ -20,6 +20,7 @@
 #include <vector>
 
 class CZM_PsShapeSupply;
+class CZM_TalvoObjectShape;
 class CZM_TalvoPathList;
 class CZM_WorkLimit;
 
@@ -50,7 +51,7 @@ class CZM_PsOutlineSettler {
 public:
     /// What is left to do to an outline once it is settled.
     enum class Step : std::uint8_t {
-        None,  // its boxes are set
+        None,  // its containment is found and its shape's boxes are set
         Place,  // a nonzero fill that the odd-even rule fills otherwise: its traced boundary takes its place
         Box,  // the limit came first: its boxes alone, the outline as drawn
     };
@@ -71,16 +72,17 @@ public:
     CZM_PsOutlineSettler(const CZM_PsOutlineSettler&) = delete;
     CZM_PsOutlineSettler& operator=(const CZM_PsOutlineSettler&) = delete;
 
-    /// Takes the next outline, in painting order, filled by the nonzero rule or not, and what is
-    /// still to be built into it. Nothing but the settler touches it from now until Finish returns.
-    void Add(CZM_TalvoPathList& outline, bool nonzero, const CZM_PsDrawnOutline& drawn);
+    /// Takes the next shape's outline, in painting order, filled by the nonzero rule or not, and
+    /// what is still to be built into it. Nothing but the settler touches the shape from now until
+    /// Finish returns.
+    void Add(CZM_TalvoObjectShape& shape, bool nonzero, const CZM_PsDrawnOutline& drawn);
     /// Settles what is left, on this thread too, and gives what is left to do to each outline, in
     /// the order they were added. Throws what a thread threw (no memory for a tracing).
     Settled Finish();
 
 private:
     struct Entry {
-        CZM_TalvoPathList* outline;
+        CZM_TalvoObjectShape* shape;
         std::uint32_t runs;  // of the block's drawn outlines, after the entries before
         bool nonzero;
         Step step = Step::None;

@@ -269,10 +269,12 @@ CZM_PsRef CZM_PsTokenRecycler::Real(double value)
 
 CZM_PsRef CZM_PsTokenRecycler::Name(std::string_view text, bool executable)
 {
-    const std::size_t hash = text.empty() ? 0
-                                          : text.size() * 31 + static_cast<unsigned char>(text.front()) * 7
-            + static_cast<unsigned char>(text.back()) + (executable ? 1 : 0);
-    CZM_PsRef& slot = names_[hash % kNames];
+    // Every letter counts: drawing programs name their procedures with one or two letters, in
+    // either case, and each of those keeps a slot of its own.
+    std::uint64_t hash = executable ? 1 : 0;
+    for (const char c : text)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    CZM_PsRef& slot = names_[(hash * 0x9E3779B97F4A7C15ULL) >> (64 - kNameBits)];
     if (slot && IsFree(slot) && slot->IsExecutable() == executable && slot->Text() == text) {
         return slot;
     }

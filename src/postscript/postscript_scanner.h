@@ -33,7 +33,8 @@ public:
 private:
     static constexpr std::size_t kNumbers = 16;
     static constexpr std::size_t kNumbersTried = 8;
-    static constexpr std::size_t kNames = 64;
+    static constexpr int kNameBits = 7;
+    static constexpr std::size_t kNames = std::size_t {1} << kNameBits;
 
     /// A free number slot of the ring from its cursor on (advancing past it), or null.
     template <class Number>

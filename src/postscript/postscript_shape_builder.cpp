@@ -485,7 +485,7 @@ void CZM_PostscriptShapeBuilder::SealUntil(std::size_t until)
     const std::size_t count = until - sealed_;
     for (std::size_t i = 0; i < count; ++i) {
         CZM_PsDrawnOutline& drawn = drawn_[i];
-        settler_->Add(shapes_[sealed_ + i]->GetPathList(), nonzero_[sealed_ + i] != 0, drawn);
+        settler_->Add(*shapes_[sealed_ + i], nonzero_[sealed_ + i] != 0, drawn);
         if (spareDrawn_.size() < kMostSpares) {
             drawn.Clear();
             spareDrawn_.push_back(std::move(drawn));
@@ -508,14 +508,15 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> CZM_PostscriptShapeBuilder::T
     const CZM_PsOutlineSettler::Settled settled = std::exchange(settler_, nullptr)->Finish();
     std::size_t traced = 0;
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
-        CZM_TalvoPathList& paths = shapes_[i]->GetPathList();
         const CZM_PsOutlineSettler::Step step = settled.steps[i];
+        if (step == CZM_PsOutlineSettler::Step::None)
+            continue;  // settled whole on the settler's threads
+        CZM_TalvoPathList& paths = shapes_[i]->GetPathList();
         if (step == CZM_PsOutlineSettler::Step::Place) {
             paths.Clear();
             (void)AppendEngineCommandsToPathList(settled.boundaries[traced++], paths);
         }
-        if (step != CZM_PsOutlineSettler::Step::None)
-            paths.RecomputeBounds();
+        paths.RecomputeBounds();
         paths.ClassifyContainment();
         shapes_[i]->SetBoundsFromPathList(paths);
     }
@@ -701,10 +702,13 @@ void CZM_PostscriptShapeBuilder::PaintPicture(const CZM_Image& picture,
 
 void CZM_PostscriptShapeBuilder::FlushPictures()
 {
-    CZM_Image sheet;
-    CZM_PostscriptVM_Matrix placement;
-    if (run_.Take(sheet, placement))
-        PlacePicture(sheet, placement, runSmooth_, runClip_);
+    // Every paint asks, and most follow no picture.
+    if (run_.Count() > 0) {
+        CZM_Image sheet;
+        CZM_PostscriptVM_Matrix placement;
+        if (run_.Take(sheet, placement))
+            PlacePicture(sheet, placement, runSmooth_, runClip_);
+    }
     runClip_ = nullptr;
 }
 

@@ -578,6 +578,59 @@ TEST(PostscriptImport, ALargeDrawingsNonzeroFillsComeInAsEachAloneDoes)
     }
 }
 
+TEST(PostscriptImport, ALargeDrawingMovesToTheOriginNodeForNode)
+{
+    // Enough squares, each with a hole, that the move and the settling are shared among threads.
+    // A page that states no size is left where it lies when its placement is kept.
+    constexpr int kShapes = 9'000;
+    std::string file = "%!PS-Adobe-3.0\n";
+    for (int i = 0; i < kShapes; ++i) {
+        const std::string x = std::to_string(i % 100 * 120 + 30);
+        const std::string y = std::to_string(i / 100 * 100 + 40);
+        file += x + " " + y + " moveto 100 0 rlineto 0 90 rlineto -100 0 rlineto closepath " + x + " " + y
+            + " moveto 20 20 rmoveto 60 0 rlineto 0 50 rlineto -60 0 rlineto closepath eofill\n";
+    }
+    const auto import = [&file](CZM_ImportFlags flags) {
+        CZM_TalvoObjectImporterPs importer;
+        auto root = importer.ImportFromMemory(AsBytes(file), flags, "test.ps");
+        EXPECT_NE(root, nullptr) << importer.GetLastError();
+        return root;
+    };
+    const auto kept = import(CZM_ImportFlags::KeepPlacement);
+    const auto moved = import(CZM_ImportFlags::None);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(kept->GetChildCount(), kShapes);
+    ASSERT_EQ(moved->GetChildCount(), kShapes);
+    const double dx = -kept->GetTightBox().left;
+    const double dy = -kept->GetTightBox().top;
+    EXPECT_EQ(moved->GetTightBox().left, 0.0);
+    EXPECT_EQ(moved->GetTightBox().top, 0.0);
+    for (int i = 0; i < kShapes; ++i) {
+        const CZM_TalvoObject& a = Child(*moved, i);
+        const CZM_TalvoObject& b = Child(*kept, i);
+        CZM_Bounds box = b.GetTightBox();
+        box.Translate(dx, dy);
+        ASSERT_EQ(a.GetTightBox(), box) << i;
+        const CZM_TalvoPathList& got = a.GetPathList();
+        const CZM_TalvoPathList& want = b.GetPathList();
+        ASSERT_EQ(got.GetPathCount(), 2) << i;
+        ASSERT_EQ(want.GetPathCount(), 2) << i;
+        EXPECT_EQ(got.Paths()[1]->GetContainment(), CZM_Containment::Inner) << i;
+        EXPECT_EQ(want.Paths()[1]->GetContainment(), CZM_Containment::Inner) << i;
+        for (std::size_t p = 0; p < 2; ++p) {
+            const auto& m = got.Paths()[p]->Nodes();
+            const auto& k = want.Paths()[p]->Nodes();
+            ASSERT_EQ(m.size(), k.size()) << i;
+            for (std::size_t n = 0; n < m.size(); ++n) {
+                ASSERT_EQ(m[n]->Point(), (CZM_PointD {k[n]->x + dx, k[n]->y + dy})) << i << " " << n;
+                ASSERT_EQ(m[n]->OriginalPoint(), (CZM_PointD {k[n]->originalX + dx, k[n]->originalY + dy}))
+                    << i << " " << n;
+            }
+        }
+    }
+}
+
 TEST(PostscriptImport, DashesStartWhereSetdashPutsThemAsGhostscriptPaintsThem)
 {
     if (!marlo::test::HasProgram("gs")) {
