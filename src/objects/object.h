@@ -711,7 +711,8 @@ public:
     /// MovesAlone. The ancestors' boxes are the caller's to unite. The change marks, the trees' revisions and
     /// their box logs are set on the calling thread, once per batch where once is what they keep; a large
     /// batch then moves disjoint objects on several threads, during which nothing else may read the trees.
-    /// With `exact`, entry i answers IsMovedExactlyBy(offset) of object i after its move. With
+    /// With `proof`, the batch notes what a record of the move reads of each object as it moves
+    /// it (CZM_UniformMoveProof: the offset, whether each moved exactly by it, its id). With
     /// `bounds`, the batch unites the ancestors' boxes itself, as an AncestorBoxUpdate of every
     /// object after it would, from the boxes united on the threads as the objects moved, and gives
     /// the union of the objects' tight boxes. With `eachMoved`, each object is handed to it right
@@ -722,7 +723,7 @@ public:
     /// them by their ids), none of them changed since: they are not read again for whether each
     /// can move alone.
     [[nodiscard]] static bool MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset,
-                                         CZM_MoveAs as, std::vector<std::uint8_t>* exact = nullptr,
+                                         CZM_MoveAs as, CZM_UniformMoveProof* proof = nullptr,
                                          CZM_MovedBounds* bounds = nullptr,
                                          const EachMoved* eachMoved = nullptr,
                                          const CZM_SavedTransformsReading* read = nullptr);

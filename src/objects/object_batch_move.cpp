@@ -147,7 +147,7 @@ std::size_t CZM_TalvoObject::BatchParts(std::size_t count)
 }
 
 bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_PointD offset, CZM_MoveAs as,
-                                 std::vector<std::uint8_t>* exact, CZM_MovedBounds* bounds,
+                                 CZM_UniformMoveProof* proof, CZM_MovedBounds* bounds,
                                  const EachMoved* eachMoved, const CZM_SavedTransformsReading* read)
 {
     const std::size_t parts = BatchParts(objects.size());
@@ -213,8 +213,16 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
         }
     }
     AddToChangeCount(changes);
-    if (exact != nullptr)
-        exact->assign(objects.size(), 0);
+    // What the move's record asks of each object, while the move has it at hand: every one is a
+    // plain shape of no children, so a child of the page's root stands on the page itself.
+    const bool onARoot = sharedParent != nullptr && sharedParent->kind_ == CZM_ObjectKind::Root;
+    const CZM_TalvoPage* const firstPage = objects.empty() ? nullptr : objects.front()->page_;
+    if (proof != nullptr) {
+        proof->offset = offset;
+        proof->exact.assign(objects.size(), 0);
+        proof->ids.assign(objects.size(), 0);
+        proof->plainOnThePage.assign(objects.size(), 0);
+    }
     std::vector<RangeBoxes> boxes(bounds != nullptr ? parts : 0);
     // Each link of an object's chain of blocks is asked for once the link before it has come:
     // the object itself furthest ahead, then its path, the path's list of nodes, and the nodes.
@@ -243,8 +251,15 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
             askAhead(i, end);
             CZM_TalvoObject& object = *objects[i];
             object.MoveAloneBy(t, as);
-            if (exact != nullptr)
-                (*exact)[i] = object.IsMovedExactlyBy(offset) ? 1 : 0;
+            if (proof != nullptr) {
+                proof->exact[i] = object.IsMovedExactlyBy(offset) ? 1 : 0;
+                proof->ids[i] = object.id_;
+                proof->plainOnThePage[i] = onARoot && object.parent_ == sharedParent
+                        && object.page_ == firstPage && object.rotateType_ == object.savedRotateType_
+                        && object.keepAspectRatio_ == object.savedKeepAspectRatio_
+                    ? 1
+                    : 0;
+            }
             if (bounds != nullptr)
                 boxes[part].Add(object);
             if (eachMoved != nullptr)

@@ -18,6 +18,13 @@ struct CZM_UniformMoveProof {
     CZM_PointD offset;
     /// Entry i is 1 when object i of the batch IsMovedExactlyBy(offset) right after its move.
     std::vector<std::uint8_t> exact;
+    /// Entry i is object i's id, read as it moved.
+    std::vector<int> ids;
+    /// Entry i is 1 when object i is a shape standing on the page itself, a child of the same
+    /// root and on the same page as the batch's first object, its rotation type and its
+    /// keep-proportions as its transform's save left them: then its matrix alone says how it
+    /// changed, and a move item can stand for it.
+    std::vector<std::uint8_t> plainOnThePage;
 };
 
 /// The union of a batch's non-empty tight boxes (an all-zero box is no box), in the listed order,

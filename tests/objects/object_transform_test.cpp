@@ -512,7 +512,7 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         }
         const int changesOne = CZM_TalvoObject::GetChangeCount(true);
         const std::uint64_t revision = batch.root.GetTreeRevision();
-        std::vector<std::uint8_t> exact;
+        CZM_UniformMoveProof proof;
         // Each object is handed on after its move, once, to its range alone.
         const std::size_t parts = CZM_TalvoObject::BatchParts(c.count);
         std::vector<std::vector<std::pair<const CZM_TalvoObject*, CZM_Bounds>>> handed(parts);
@@ -521,7 +521,7 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         };
         CZM_MovedBounds measured;
         ASSERT_TRUE(
-            CZM_TalvoObject::MoveEachBy(batch.shapes, offset, CZM_MoveAs::Nudge, &exact, &measured, &hand));
+            CZM_TalvoObject::MoveEachBy(batch.shapes, offset, CZM_MoveAs::Nudge, &proof, &measured, &hand));
         std::vector<std::pair<const CZM_TalvoObject*, CZM_Bounds>> inOrder;
         for (const auto& part : handed)
             inOrder.insert(inOrder.end(), part.begin(), part.end());
@@ -532,15 +532,21 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
         }
         EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), changesOne);
         EXPECT_NE(batch.root.GetTreeRevision(), revision);
-        ASSERT_EQ(exact.size(), c.count);
+        EXPECT_EQ(proof.offset, offset);
+        ASSERT_EQ(proof.exact.size(), c.count);
+        ASSERT_EQ(proof.ids.size(), c.count);
+        ASSERT_EQ(proof.plainOnThePage.size(), c.count);
         std::size_t inexact = 0;
         for (std::size_t i = 0; i < c.count; ++i) {
             const CZM_TalvoObject& a = *one.shapes[i];
             const CZM_TalvoObject& b = *batch.shapes[i];
             ASSERT_TRUE(SameShape(a, b)) << i;
             ASSERT_TRUE(b.IsModified());
-            ASSERT_EQ(exact[i] != 0, a.IsMovedExactlyBy(offset)) << i;
-            inexact += exact[i] == 0 ? 1 : 0;
+            ASSERT_EQ(proof.exact[i] != 0, a.IsMovedExactlyBy(offset)) << i;
+            ASSERT_EQ(proof.ids[i], b.GetId()) << i;
+            // Shapes in a layer do not stand on the page itself.
+            ASSERT_EQ(proof.plainOnThePage[i] != 0, !c.inLayers) << i;
+            inexact += proof.exact[i] == 0 ? 1 : 0;
         }
         EXPECT_TRUE(batch.root.IsModified());
         // The ancestors united by the batch from its ranges' boxes give what each object added

@@ -238,11 +238,11 @@ bool CZM_TalvoSelection::NudgeAlike(double dx, double dy, const CZM_SavedTransfo
     // lay again on a plain shape) in one pass over each object.
     const CZM_PointD offset {dx * CZM_TalvoObject::kUnitsPerInch, dy * CZM_TalvoObject::kUnitsPerInch};
     MoveRecord record;
-    record.proof.offset = offset;
-    // The batch unites the ancestors' boxes and measures the objects as it moves them.
+    // The batch unites the ancestors' boxes and measures the objects as it moves them, and notes
+    // what the step's record reads of each.
     CZM_MovedBounds moved;
-    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, CZM_MoveAs::Nudge, &record.proof.exact, &moved,
-                                     nullptr, read))
+    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, CZM_MoveAs::Nudge, &record.proof, &moved, nullptr,
+                                     read))
         return false;
     // A node picked on a decoration is forgotten when it is rebuilt; plain shapes have none.
     if (!nodes_.IsEmpty())

@@ -59,6 +59,47 @@ bool PlainOnALayer(const CZM_TalvoObject& object)
         && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio();
 }
 
+/// The split of a batch's objects from what the batch noted of each as it moved them, when its
+/// first object is a plain shape on the page that says the batch's own offset, to the bit: each
+/// other one it noted so fits exactly when it moved exactly, a shape on the page; any other is
+/// sorted as ever by `sortOne`. False, having split nothing, when the proof cannot say.
+template <typename Fits, typename SortOne>
+bool SplitFromProof(std::span<CZM_TalvoObject* const> objects, const CZM_UniformMoveProof* proof,
+                    CZM_UndoActionItem_Talvo_MoveObjects::Split& split, const Fits& fits,
+                    const SortOne& sortOne)
+{
+    const std::size_t count = objects.size();
+    if (proof == nullptr || count == 0 || proof->exact.size() != count || proof->ids.size() != count
+        || proof->plainOnThePage.size() != count || proof->plainOnThePage.front() == 0)
+        return false;
+    // The offset the first object says counts only as the batch's own; asked first, as fitting
+    // sets the split's offset.
+    const auto sameBits = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    const CZM_TalvoObject& first = *objects.front();
+    const CZM_PointD offset {first.GetMatrix().m[2][0] - first.GetSavedMatrix().m[2][0],
+                             first.GetMatrix().m[2][1] - first.GetSavedMatrix().m[2][1]};
+    if (!sameBits(offset.x, proof->offset.x) || !sameBits(offset.y, proof->offset.y) || !fits(first, 0, true))
+        return false;
+    split.moved.push_back(objects.front());
+    split.movedIds.push_back(proof->ids.front());
+    split.shapeOnThePage.push_back(1);
+    for (std::size_t at = 1; at < count; ++at) {
+        if (proof->plainOnThePage[at] == 0) {
+            sortOne(at);
+        } else if (proof->exact[at] != 0) {
+            split.moved.push_back(objects[at]);
+            split.movedIds.push_back(proof->ids[at]);
+            split.shapeOnThePage.push_back(1);
+        } else {
+            split.others.push_back(objects[at]);
+        }
+    }
+    split.offset = offset;
+    return true;
+}
+
 }  // namespace
 
 CZM_UndoActionItem_Talvo_MoveObjects::CZM_UndoActionItem_Talvo_MoveObjects()
@@ -142,6 +183,9 @@ CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(std::span<CZM_TalvoObject* cons
     split.moved.reserve(objects.size());
     split.movedIds.reserve(objects.size());
     split.shapeOnThePage.reserve(objects.size());
+    if (SplitFromProof(objects, moved, split, fits,
+                       [&](std::size_t at) { sort(split, at, at + 1, fitsKnown); }))
+        return split;
     // The objects up to the first that says what the move was, one by one; the rest, each read
     // once, in ranges taken by a few threads when they are many, joined in their order.
     std::size_t at = 0;

@@ -730,12 +730,17 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
 // The split of a move of many reads the objects after the first that gives the offset in ranges
 // on a few threads: whatever range an object falls in, it is kept or left in the listed order, a
 // layer moved whole stands for its objects, and a batch's proof is read at the object's own place.
+// A proof that notes the ids and which objects stand plainly on the page, with a first object
+// that moved by its offset, gives the same split without the objects read.
 TEST(UndoAction, TheSplitOfAMoveOfManyKeepsTheListedOrderInEveryRange)
 {
     constexpr int kShapes = 40000;
     constexpr double kBy = 0.25;  // inches
     const CZM_PointD by {kBy * CZM_TalvoObject::kUnitsPerInch, 0.0};
-    for (const bool proven : {false, true}) {
+    enum class Proof { None, Exact, Noted };
+    for (const Proof given : {Proof::None, Proof::Exact, Proof::Noted}) {
+        const bool proven = given != Proof::None;
+        const bool noted = given == Proof::Noted;
         UndoFixture f;
         std::vector<CZM_TalvoObject*> listed;
         std::vector<int> movedIds;
@@ -765,6 +770,8 @@ TEST(UndoAction, TheSplitOfAMoveOfManyKeepsTheListedOrderInEveryRange)
                     onThePage.push_back(0);
                 }
                 proof.exact.push_back(0);
+                proof.ids.push_back(object->GetId());
+                proof.plainOnThePage.push_back(0);
                 listed.push_back(object);
                 continue;
             }
@@ -776,14 +783,18 @@ TEST(UndoAction, TheSplitOfAMoveOfManyKeepsTheListedOrderInEveryRange)
                 kept = false;
             } else {
                 object = f.Add(MakeRectInches(x, y, x + 0.005, y + 0.005));
-                // The first stands still, and every few thousandth moves by another offset.
-                const bool alike = i != 0 && i % 9973 != 5;
+                // The first stands still, unless the batch noted it, and every few thousandth
+                // moves by another offset.
+                const bool alike = (i != 0 || noted) && i % 9973 != 5;
                 moveBy(*object, alike ? kBy : (i == 0 ? 0.0 : 2 * kBy));
                 kept = alike;
             }
             // A proof saying no of an object that did move alike is taken at its word.
             const bool sayNo = proven && i == 37777;
             proof.exact.push_back(object->IsMovedExactlyBy(by) && !sayNo ? 1 : 0);
+            // A shape the batch did not note as on the page is read for itself.
+            proof.ids.push_back(object->GetId());
+            proof.plainOnThePage.push_back(i != 25000 && i != 12345 ? 1 : 0);
             kept = kept && !sayNo;
             listed.push_back(object);
             if (kept) {
@@ -793,15 +804,20 @@ TEST(UndoAction, TheSplitOfAMoveOfManyKeepsTheListedOrderInEveryRange)
                 others.push_back(object);
             }
         }
+        if (!noted) {
+            proof.ids.clear();
+            proof.plainOnThePage.clear();
+        }
         const CZM_UndoActionItem_Talvo_MoveObjects::Split split
             = CZM_UndoActionItem_Talvo_MoveObjects::SplitMoved(listed, proven ? &proof : nullptr);
-        EXPECT_EQ(split.offset, by) << proven;
-        EXPECT_EQ(split.movedIds, movedIds) << proven;
-        EXPECT_EQ(split.shapeOnThePage, onThePage) << proven;
-        EXPECT_EQ(split.others, others) << proven;
-        ASSERT_EQ(split.moved.size(), movedIds.size()) << proven;
+        const int mode = static_cast<int>(given);
+        EXPECT_EQ(split.offset, by) << mode;
+        EXPECT_EQ(split.movedIds, movedIds) << mode;
+        EXPECT_EQ(split.shapeOnThePage, onThePage) << mode;
+        EXPECT_EQ(split.others, others) << mode;
+        ASSERT_EQ(split.moved.size(), movedIds.size()) << mode;
         for (std::size_t i = 0; i < movedIds.size(); ++i)
-            ASSERT_EQ(split.moved[i]->GetId(), movedIds[i]) << proven << " " << i;
+            ASSERT_EQ(split.moved[i]->GetId(), movedIds[i]) << mode << " " << i;
     }
 }
 
