@@ -3,6 +3,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/system/in_parts.h"
+#include "objects/child_list_changes.h"
 #include "objects/draw/draw_context.h"
 #include "objects/object.h"
 #include "objects/tree_box_log.h"
@@ -21,8 +22,6 @@ namespace {
 /// page's order without every child ranked again.
 constexpr std::uint64_t kRankStep = std::uint64_t {1} << 20;
 constexpr std::uint64_t kFirstRank = std::uint64_t {1} << 40;
-/// How far ahead in the root's list a child is looked for, to tell one put in from one taken out.
-constexpr std::size_t kListLookAhead = 8;
 
 CZM_SnapSettings& MutableSettings()
 {
@@ -343,48 +342,21 @@ bool CZM_TalvoSnapTargets::FollowChildren(const CZM_TalvoObject& root)
             ++f.goneCount;
         }
     };
-    std::size_t changes = 0;
-    std::size_t i = same;
-    std::size_t j = same;
-    while (i < count || j < before) {
-        if (i < count && j < before && children[i].get() == f.children[j]) {
-            rankRun(&f.place[j]);
-            objects.push_back(f.children[j]);
-            visible.push_back(f.visible[j]);
-            sourceOf.push_back(f.sourceOf[j]);
-            place.push_back(f.place[j]);
-            run = objects.size();
-            ++i;
-            ++j;
-            continue;
-        }
-        if (++changes + f.goneCount + f.loose.size() > CZM_TreeBoxLog::kRoom) {
-            return false;
-        }
-        if (i == count) {
-            leave(j++);
-            continue;
-        }
-        if (j == before) {
-            come(i++);
-            continue;
-        }
-        // The old child further on among the new ones: the new one came; the new one further on
-        // among the old: the old one left; neither, or both: the old left and the new came.
-        bool oldAhead = false;
-        bool newAhead = false;
-        for (std::size_t k = 1; k <= kListLookAhead; ++k) {
-            oldAhead = oldAhead || (i + k < count && children[i + k].get() == f.children[j]);
-            newAhead = newAhead || (j + k < before && f.children[j + k] == children[i].get());
-        }
-        if (oldAhead && !newAhead) {
-            come(i++);
-        } else if (newAhead && !oldAhead) {
-            leave(j++);
-        } else {
-            leave(j++);
-            come(i++);
-        }
+    const auto keep = [&](std::size_t, std::size_t j) {
+        rankRun(&f.place[j]);
+        objects.push_back(f.children[j]);
+        visible.push_back(f.visible[j]);
+        sourceOf.push_back(f.sourceOf[j]);
+        place.push_back(f.place[j]);
+        run = objects.size();
+    };
+    if (!WalkChildListChanges(
+            same, count, before, [&children](std::size_t i) { return children[i].get(); },
+            [&f](std::size_t j) { return f.children[j]; }, keep, come, leave,
+            [&f](std::size_t changes) {
+                return changes + f.goneCount + f.loose.size() <= CZM_TreeBoxLog::kRoom;
+            })) {
+        return false;
     }
     rankRun(nullptr);
     if (!ranked) {

@@ -1,6 +1,7 @@
 #include "canvas/view/cull_index.h"
 
 #include "canvas/view/view_culling.h"
+#include "objects/child_list_changes.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
 
@@ -20,10 +21,8 @@ constexpr int kMinInnerChildren = 1024;
 constexpr std::size_t kMaxInner = 3;
 /// How many cells a mitre may reach past its box's cells for the shape to be listed in them.
 constexpr double kMaxMitreCells = 4.0;
-/// How far ahead a change of the root's list is looked for, and how many changes it may hold
-/// before every object is read again.
-constexpr std::size_t kLookAhead = 8;
-constexpr int kMaxListChanges = 64;
+/// How many changes of the root's list it may hold before every object is read again.
+constexpr std::size_t kMaxListChanges = 64;
 /// The ranks of neighbouring entries as the grid is laid, and the first one: a few hundred
 /// thousand entries leave room for a million moves to the front or the back.
 constexpr std::uint64_t kRankStep = std::uint64_t {1} << 20;
@@ -198,62 +197,31 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
     std::vector<std::size_t> added;
     const auto old = [this](std::size_t j) { return orderObjects_[j]; };
     std::size_t gone = 0;
-    int changes = 0;
-    std::size_t i = same;
-    std::size_t j = same;
     // The entries that left the list here, by their objects: one that comes back in another place
     // (a restack) keeps its entry unless the log names it, as it would where it stood.
     std::unordered_map<const CZM_TalvoObject*, std::uint32_t> left;
-    const auto leave = [&] {
+    const auto leave = [&](std::size_t j) {
         entries_[order_[j]].live = false;
         left.emplace(old(j), order_[j]);
-        ++j;
         ++gone;
     };
     std::vector<CZM_TalvoObject*> coming;  // the objects at the places `added` names
-    const auto add = [&] {
+    const auto add = [&](std::size_t i) {
         added.push_back(same + next.size());
         coming.push_back(children[i].get());
-        nextObjects.push_back(children[i++].get());
+        nextObjects.push_back(children[i].get());
         next.push_back(kComing);
     };
-    while (i < count || j < before) {
-        if (i < count && j < before && children[i].get() == old(j)) {
-            if (isNoted(old(j)))
-                Reread(order_[j]);
-            next.push_back(order_[j]);
-            nextObjects.push_back(old(j));
-            ++i;
-            ++j;
-            continue;
-        }
-        if (++changes > kMaxListChanges)
-            return false;
-        if (i == count) {
-            leave();
-            continue;
-        }
-        if (j == before) {
-            add();
-            continue;
-        }
-        // The old child further on among the new ones: the new one came in; the new one further
-        // on among the old: the old one left; neither, or both: the old left and the new came.
-        bool oldAhead = false;
-        bool newAhead = false;
-        for (std::size_t k = 1; k <= kLookAhead; ++k) {
-            oldAhead = oldAhead || (i + k < count && children[i + k].get() == old(j));
-            newAhead = newAhead || (j + k < before && old(j + k) == children[i].get());
-        }
-        if (oldAhead && !newAhead) {
-            add();
-        } else if (newAhead && !oldAhead) {
-            leave();
-        } else {
-            leave();
-            add();
-        }
-    }
+    const auto keep = [&](std::size_t, std::size_t j) {
+        if (isNoted(old(j)))
+            Reread(order_[j]);
+        next.push_back(order_[j]);
+        nextObjects.push_back(old(j));
+    };
+    if (!WalkChildListChanges(
+            same, count, before, [&children](std::size_t i) { return children[i].get(); }, old, keep, add,
+            leave, [](std::size_t changes) { return changes <= kMaxListChanges; }))
+        return false;
     for (std::size_t k = 0; k < added.size(); ++k) {
         CZM_TalvoObject* object = coming[k];
         std::uint32_t& id = next[added[k] - same];
@@ -267,24 +235,22 @@ bool CZM_CanvasCullIndex::FollowChildren(const CZM_TalvoObject& root)
             id = AddLoose(*object);
         }
     }
-    if (changes > 0) {
-        order_.resize(same);
-        order_.insert(order_.end(), next.begin(), next.end());
-        orderObjects_.resize(same);
-        orderObjects_.insert(orderObjects_.end(), nextObjects.begin(), nextObjects.end());
-        // The entries kept are in the order they were, so their ranks still rise along the list;
-        // each run of entries put in takes ranks between those around it.
-        bool ranked = true;
-        for (std::size_t k = 0; k < added.size() && ranked;) {
-            std::size_t end = k + 1;
-            while (end < added.size() && added[end] == added[end - 1] + 1)
-                ++end;
-            ranked = RankBetween(added[k], added[end - 1] + 1);
-            k = end;
-        }
-        if (!ranked)
-            RankAll();
+    order_.resize(same);
+    order_.insert(order_.end(), next.begin(), next.end());
+    orderObjects_.resize(same);
+    orderObjects_.insert(orderObjects_.end(), nextObjects.begin(), nextObjects.end());
+    // The entries kept are in the order they were, so their ranks still rise along the list;
+    // each run of entries put in takes ranks between those around it.
+    bool ranked = true;
+    for (std::size_t k = 0; k < added.size() && ranked;) {
+        std::size_t end = k + 1;
+        while (end < added.size() && added[end] == added[end - 1] + 1)
+            ++end;
+        ranked = RankBetween(added[k], added[end - 1] + 1);
+        k = end;
     }
+    if (!ranked)
+        RankAll();
     gone_ += gone;
     return gone_ <= kMaxGone;
 }
