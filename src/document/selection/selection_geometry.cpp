@@ -6,7 +6,7 @@
 
 #include "document/selection/selection_bounds.h"
 #include "foundation/system/in_parts.h"
-#include "geometry/math/translation_only.h"
+#include "geometry/math/matrix.h"
 #include "objects/ancestor_box_update.h"
 
 #include <algorithm>
@@ -165,7 +165,7 @@ bool CZM_TalvoSelection::PassesMatricesUnseen() const
     return std::all_of(objects_.begin(), objects_.end(), [](const CZM_TalvoObject* object) {
         return object->GetTopLevelAncestor() == nullptr
             && (object->MovesAlone()
-                || (object->LooksAlikeWhenMoved() && IsTranslationOnly(object->GetMatrix())));
+                || (object->LooksAlikeWhenMoved() && CZM_Matrix::IsTranslation(object->GetMatrix())));
     });
 }
 

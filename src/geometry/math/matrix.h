@@ -21,6 +21,14 @@ struct CZM_Matrix {
     }
     /// Exact comparison with the identity.
     static bool IsIdentity(const CZM_Matrix& matrix);
+    /// The linear part and the third column are exactly the identity's: the matrix moves every
+    /// point by (m[2][0], m[2][1]) and does nothing else.
+    static bool IsTranslation(const CZM_Matrix& t)
+    {
+        const auto& m = t.m;
+        return m[0][0] == 1.0 && m[0][1] == 0.0 && m[0][2] == 0.0 && m[1][0] == 0.0 && m[1][1] == 1.0
+            && m[1][2] == 0.0 && m[2][2] == 1.0;
+    }
     /// The inverse of the affine part (the third column is taken as 0, 0, 1); false, `out` left
     /// alone, when the matrix has none.
     [[nodiscard]] static bool InvertAffine(const CZM_Matrix& matrix, CZM_Matrix& out);

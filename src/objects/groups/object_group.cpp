@@ -1,7 +1,7 @@
 #include "objects/groups/object_group.h"
 
 #include "foundation/system/in_parts.h"
-#include "geometry/math/translation_only.h"
+#include "geometry/math/matrix.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/styles/stroke_frame.h"
@@ -299,8 +299,8 @@ void CZM_TalvoObjectGroup::SetTransform(const CZM_Matrix& t, CZM_TransformFlags 
 void CZM_TalvoObjectGroup::Transform(const CZM_Matrix& t, CZM_TransformFlags flags)
 {
     // Moved by a translation, a group of plain shapes looks in its thumbnail as it did.
-    const bool thumbnailKept = !IsModified() && Has(flags, CZM_TransformFlags::Store) && IsTranslationOnly(t)
-        && LooksAlikeWhenMoved();
+    const bool thumbnailKept = !IsModified() && Has(flags, CZM_TransformFlags::Store)
+        && CZM_Matrix::IsTranslation(t) && LooksAlikeWhenMoved();
     CZM_Matrix product;
     CZM_Matrix::Multiply(matrix_, t, product);
     if (Has(flags, CZM_TransformFlags::Store))

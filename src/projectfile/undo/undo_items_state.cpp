@@ -5,7 +5,7 @@
 #include "foundation/system/in_parts.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
-#include "geometry/math/translation_only.h"
+#include "geometry/math/matrix.h"
 #include "objects/object.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/font_manager.h"
@@ -415,7 +415,7 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
         group->ClearModified();
     // A member at p lies at p + offset + t after the step and at p + t' before it, where t and t'
     // are the group's translations, when neither of its matrices does more than move it.
-    if (IsTranslationOnly(before_) && IsTranslationOnly(after_)) {
+    if (CZM_Matrix::IsTranslation(before_) && CZM_Matrix::IsTranslation(after_)) {
         const CZM_PointD shown {offset_.x + after_.m[2][0] - before_.m[2][0],
                                 offset_.y + after_.m[2][1] - before_.m[2][1]};
         applied_ = CZM_UndoAppliedMove {GetPageId(), after ? shown : CZM_PointD {-shown.x, -shown.y}, 1,
