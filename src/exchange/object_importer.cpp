@@ -252,22 +252,14 @@ void CZM_TalvoObjectImporter::ShiftLeaves(CZM_TalvoObject& object, double dx, do
     std::vector<CZM_TalvoObject*> outlines;
     GatherOutlines(object, dx, dy, outlines);
     // Each outline's nodes are blocks of their own, so the moves are bound by memory: a large
-    // import's outlines move on several threads. Path by path: the list's own TranslateAll tells
+    // import's outlines move on several threads, each list quietly: its TranslateAll would tell
     // the owner, which re-unites every ancestor.
     const std::size_t count = outlines.size();
     InTakenParts(count, TakenPartsFor(count, kObjectsPerMovingPart, kMostMovingParts),
                  PartsFor(count, kObjectsPerMovingPart, kMostMovingParts),
                  [&](std::size_t, std::size_t begin, std::size_t end) {
                      for (std::size_t i = begin; i < end; ++i) {
-                         CZM_TalvoPathList& paths = outlines[i]->GetPathList();
-                         for (CZM_TalvoPath* path : paths.Paths()) {
-                             path->Translate(dx, dy);
-                         }
-                         CZM_Bounds hull = paths.GetHullBounds();
-                         CZM_Bounds tight = paths.GetTightBounds();
-                         hull.Translate(dx, dy);
-                         tight.Translate(dx, dy);
-                         paths.SetBounds(hull, tight);
+                         outlines[i]->GetPathList().TranslateQuietly(dx, dy);
                      }
                  });
     // The objects' boxes mark the tree they lie in as changed, which one thread does.

@@ -62,12 +62,6 @@ void CZM_TalvoPathList::UniteBounds()
     }
 }
 
-void CZM_TalvoPathList::SetBounds(const CZM_Bounds& hull, const CZM_Bounds& tight)
-{
-    hullBounds_ = hull;
-    tightBounds_ = tight;
-}
-
 // ---- Paths
 
 void CZM_TalvoPathList::Clear()
@@ -341,6 +335,15 @@ void CZM_TalvoPathList::TranslateAll(double dx, double dy)
     }
     UniteBounds();
     NotifyBounds();
+}
+
+void CZM_TalvoPathList::TranslateQuietly(double dx, double dy)
+{
+    for (CZM_TalvoPath* path : paths_) {
+        path->Translate(dx, dy);
+    }
+    hullBounds_.Translate(dx, dy);
+    tightBounds_.Translate(dx, dy);
 }
 
 void CZM_TalvoPathList::RebaseAll(double dx, double dy, double height, bool flip)

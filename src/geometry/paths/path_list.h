@@ -78,7 +78,6 @@ public:
     // ---- Bounds and counts
     const CZM_Bounds& GetHullBounds() const { return hullBounds_; }
     const CZM_Bounds& GetTightBounds() const { return tightBounds_; }
-    void SetBounds(const CZM_Bounds& hull, const CZM_Bounds& tight);
     /// Every path recomputes its boxes, then the list's boxes become their union. An empty list
     /// keeps its boxes. No notification.
     void RecomputeBounds();
@@ -103,6 +102,8 @@ public:
     void ClearHandleMarks();
     /// Moves every path; boxes re-united and the owner notified, also when empty.
     void TranslateAll(double dx, double dy);
+    /// Moves every path, and the list's boxes with them; no notification.
+    void TranslateQuietly(double dx, double dy);
     /// Rebase of every path, boxes re-united and notified; nothing at all for an empty list.
     void RebaseAll(double dx, double dy, double height, bool flip);
     /// Current points from the original points through the matrix; boxes re-united, no notification.

@@ -522,13 +522,7 @@ void ShiftList(CZM_TalvoPathList& list, double dx, double dy)
     // would become a point that the text's box takes in, far from the letters.
     if (list.GetNodeCount() == 0)
         return;
-    for (CZM_TalvoPath* path : list.Paths())
-        path->Translate(dx, dy);
-    CZM_Bounds hull = list.GetHullBounds();
-    CZM_Bounds tight = list.GetTightBounds();
-    hull.Translate(dx, dy);
-    tight.Translate(dx, dy);
-    list.SetBounds(hull, tight);
+    list.TranslateQuietly(dx, dy);
 }
 
 }  // namespace
