@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase {"(a) (b) (c) 3 1 roll", "(c) (a) (b)"}, StackCase {"(a) (b) (c) 3 -1 roll", "(b) (c) (a)"},
         StackCase {"(a) (b) (c) 3 4 roll", "(c) (a) (b)"},
         StackCase {"1 2 3 2 copy mark 7 counttomark", "1 2 3 2 3 -mark- 7 1"},
+        // Numbers sit on the stack as values until something needs them as objects: the stack
+        // operators move and copy them as any other entry, each copy a number of its own.
+        StackCase {"1 2.5 3 2 index 1 index exch 4 1 roll count", "1 1 2.5 3 3 5"},
+        StackCase {"(a) (b) 1.5 index 5 dup cvx exch xcheck exch xcheck", "(a) (b) (a) false true"},
+        StackCase {"[1 2.5 -3] aload pop 3 array astore << /a 4 /b 0.5 >> /b get 2 1 roll", "0.5 [1 2.5 -3]"},
         StackCase {"-7 2 idiv -7 2 mod 2147483647 1 add", "-3 -1 -2147483648"},
         StackCase {"1 -1 atan 2.5 round -2.5 round 7 cvr", "135.0 3.0 -2.0 7.0"},
         StackCase {"(abcde) (cd) search", "(e) (cd) (ab) true"},
