@@ -361,6 +361,19 @@ bool CZM_PostscriptVM_Scanner::Next(CZM_PostscriptVM& vm, CZM_PsRef& token, CZM_
     return NextToken(vm, token, &number);
 }
 
+bool CZM_PostscriptVM_Scanner::NextShortNumber(CZM_PsNumber& number)
+{
+    if (pushedBack_) {
+        return false;
+    }
+    SkipBlanks();
+    if (pos_ >= data_.size() || !MayOpenNumber(data_[pos_]) || !ReadShortNumber(data_, pos_, number)) {
+        return false;
+    }
+    EndToken();
+    return true;
+}
+
 bool CZM_PostscriptVM_Scanner::NextToken(CZM_PostscriptVM& vm, CZM_PsRef& token, CZM_PsNumber* number)
 {
     error_ = CZM_PsError::None;

@@ -66,6 +66,9 @@ public:
     /// The next token as Next gives it, except that a number comes by value in `number`, `token`
     /// left null; false at the end of the data or on a syntax error.
     bool Next(CZM_PostscriptVM& vm, CZM_PsRef& token, CZM_PsNumber& number);
+    /// The next token when it is a short number (a plain decimal or integer), read the quick way:
+    /// the number Next would give by value. False, nothing read, for any other token.
+    bool NextShortNumber(CZM_PsNumber& number);
     /// The object is returned by the next Next.
     void PushBack(CZM_PsRef object) { pushedBack_ = std::move(object); }
     /// Why the last Next gave null: none at the end of the data.

@@ -97,7 +97,7 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
             EndRun();
             return false;
         }
-        const bool ok = !token                         ? PushNumber(number)
+        const bool ok = !token                         ? PushNumbers(scanner_, number)
             : token->Is(CZM_PsKind::CommentStructured) ? HandleComment(token)
                                                        : ExecuteObject(std::move(token));
         if (refused_) {
@@ -243,7 +243,7 @@ bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
             return false;
         }
         if (!token) {
-            if (PushNumber(number)) {
+            if (PushNumbers(scanner_, number)) {
                 continue;
             }
         } else if (token->Is(CZM_PsKind::CommentStructured)) {
@@ -440,12 +440,14 @@ bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
     }
 }
 
-bool CZM_PostscriptVM::PushNumber(const CZM_PsNumber& number)
+bool CZM_PostscriptVM::PushNumbers(CZM_PostscriptVM_Scanner& scanner, CZM_PsNumber number)
 {
-    if (!Step()) {
-        return false;
-    }
-    operands_.PushNumber(number);
+    do {
+        if (!Step()) {
+            return false;
+        }
+        operands_.PushNumber(number);
+    } while (scanner.NextShortNumber(number));
     return true;
 }
 
@@ -510,7 +512,7 @@ bool CZM_PostscriptVM::ExecuteString(const CZM_PostscriptVM_Object_String& strin
         if (!scanner.Next(*this, token, number)) {
             return scanner.GetError() == CZM_PsError::None ? true : Fail(scanner.GetError());
         }
-        if (!(token ? ExecuteObject(std::move(token)) : PushNumber(number))) {
+        if (!(token ? ExecuteObject(std::move(token)) : PushNumbers(scanner, number))) {
             return false;
         }
     }

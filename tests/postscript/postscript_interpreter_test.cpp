@@ -29,6 +29,9 @@ TEST_P(LeavesOnStack, AsTheLanguageDefines)
 INSTANTIATE_TEST_SUITE_P(
     Scanner, LeavesOnStack,
     testing::Values(StackCase {"1 2.5 -3 16#1F 1e3 abc", "1 2.5 -3 31 1000.0 abc"},
+                    // A run of numbers ends at whatever token follows, written close or apart.
+                    StackCase {"1 2.5(x)3[4]5{6}-.5 +7 .5e1 8%c\n9 1234567890 -0",
+                               "1 2.5 (x) 3 [4] 5 {6} -0.5 7 5.0 8 9 1234567890 0"},
                     StackCase {"99999999999 16#FFFFFFFF", "2147483647 -1"}, StackCase {"[/abc]", "[/abc]"},
                     StackCase {"(a(b)c)", "(a(b)c)"},
                     // A string holds what its backslash sequences stand for; an escaped
