@@ -28,13 +28,18 @@ CZM_PsRef CZM_PostscriptVM_Object::Duplicate()
     return shared_from_this();
 }
 
-std::int32_t CZM_PostscriptVM_Object_Real::GetInt() const
+std::int32_t PsTruncatedInt(double value)
 {
     // Out of range (NaN included) gives the smallest integer, as the truncating conversion does.
-    if (!(value_ > -2147483649.0 && value_ < 2147483648.0)) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) {
         return std::numeric_limits<std::int32_t>::min();
     }
-    return static_cast<std::int32_t>(value_);
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t CZM_PostscriptVM_Object_Real::GetInt() const
+{
+    return PsTruncatedInt(value_);
 }
 
 // ---- Arrays

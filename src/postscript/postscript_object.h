@@ -405,6 +405,13 @@ private:
 
 // ---- Construction helpers
 
+/// A number as the scanner reads it and the operand stack holds it by value: an integer or a real.
+struct CZM_PsNumber {
+    bool real = false;
+    std::int32_t integer = 0;
+    double value = 0.0;
+};
+
 inline CZM_PsRef MakePsInt(std::int32_t value)
 {
     return MakePsShared<CZM_PostscriptVM_Object_Int>(value);
@@ -433,6 +440,10 @@ inline CZM_PsRef MakePsString(std::string_view text)
 /// Casts checked by kind; null when the object is of another kind.
 CZM_PostscriptVM_Object_Array* AsPsArray(const CZM_PsRef& object);
 CZM_PostscriptVM_Object_String* AsPsString(const CZM_PsRef& object);
+
+/// A real truncated toward zero as `cvi` and the integer view read it; outside the 32-bit range
+/// (NaN included) INT32_MIN.
+std::int32_t PsTruncatedInt(double value);
 
 /// Reads decimal text as the string views do: leading blanks, a sign, digits (0 when none).
 std::int32_t ParsePsDecimalPrefix(std::string_view text);

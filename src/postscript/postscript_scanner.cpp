@@ -314,14 +314,14 @@ CZM_PsRef CZM_PostscriptVM_Scanner::Fail(CZM_PsError error)
     return nullptr;
 }
 
-void CZM_PostscriptVM_Scanner::SkipBlanks()
+inline void CZM_PostscriptVM_Scanner::SkipBlanks()
 {
     while (pos_ < data_.size() && IsWhite(data_[pos_])) {
         ++pos_;
     }
 }
 
-void CZM_PostscriptVM_Scanner::EndToken()
+inline void CZM_PostscriptVM_Scanner::EndToken()
 {
     if (pos_ < data_.size() && IsWhite(data_[pos_])) {
         if (data_[pos_] == '\r' && pos_ + 1 < data_.size() && data_[pos_ + 1] == '\n') {
@@ -351,29 +351,59 @@ std::string_view CZM_PostscriptVM_Scanner::ReadRegularRun()
 
 CZM_PsRef CZM_PostscriptVM_Scanner::Next(CZM_PostscriptVM& vm)
 {
-    error_ = CZM_PsError::None;
+    CZM_PsRef token;
+    (void)NextToken(vm, token, nullptr);
+    return token;
+}
+
+bool CZM_PostscriptVM_Scanner::Next(CZM_PostscriptVM& vm, CZM_PsRef& token, CZM_PsNumber& number)
+{
+    return NextToken(vm, token, &number);
+}
+
+bool CZM_PostscriptVM_Scanner::NextShortNumber(CZM_PsNumber& number)
+{
     if (pushedBack_) {
-        return std::move(pushedBack_);
+        return false;
+    }
+    SkipBlanks();
+    if (pos_ >= data_.size() || !MayOpenNumber(data_[pos_]) || !ReadShortNumber(data_, pos_, number)) {
+        return false;
+    }
+    EndToken();
+    return true;
+}
+
+bool CZM_PostscriptVM_Scanner::NextToken(CZM_PostscriptVM& vm, CZM_PsRef& token, CZM_PsNumber* number)
+{
+    error_ = CZM_PsError::None;
+    numberRead_ = false;
+    if (pushedBack_) {
+        token = std::move(pushedBack_);
+        return true;
     }
     for (;;) {
         SkipBlanks();
         if (pos_ >= data_.size()) {
-            return nullptr;
+            token = nullptr;
+            return false;
         }
         if (data_[pos_] == '%') {
-            if (CZM_PsRef comment = ReadComment()) {
-                return comment;
+            token = ReadComment();
+            if (token) {
+                return true;
             }
             if (error_ != CZM_PsError::None) {
-                return nullptr;
+                return false;
             }
             continue;
         }
-        return ReadToken(vm);
+        token = ReadToken(vm, number);
+        return token || numberRead_;
     }
 }
 
-CZM_PsRef CZM_PostscriptVM_Scanner::ReadToken(CZM_PostscriptVM& vm)
+CZM_PsRef CZM_PostscriptVM_Scanner::ReadToken(CZM_PostscriptVM& vm, CZM_PsNumber* byValue)
 {
     const char c = data_[pos_];
     switch (c) {
@@ -417,15 +447,23 @@ CZM_PsRef CZM_PostscriptVM_Scanner::ReadToken(CZM_PostscriptVM& vm)
         break;
     }
     // Most tokens of a drawing are short numbers, read in the one pass that finds their end.
+    const auto give = [this, byValue](const CZM_PsNumber& number) -> CZM_PsRef {
+        if (byValue != nullptr) {
+            *byValue = number;
+            numberRead_ = true;
+            return nullptr;
+        }
+        return number.real ? recycled_.Real(number.value) : recycled_.Int(number.integer);
+    };
     if (CZM_PsNumber number; MayOpenNumber(c) && ReadShortNumber(data_, pos_, number)) {
         EndToken();
-        return number.real ? recycled_.Real(number.value) : recycled_.Int(number.integer);
+        return give(number);
     }
     const std::string_view token = ReadRegularRun();
     EndToken();
     if (!token.empty() && MayOpenNumber(token.front())) {
         if (const std::optional<CZM_PsNumber> number = ReadPsNumber(token)) {
-            return number->real ? recycled_.Real(number->value) : recycled_.Int(number->integer);
+            return give(*number);
         }
     }
     return recycled_.Name(token, true);

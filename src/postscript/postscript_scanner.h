@@ -63,6 +63,12 @@ public:
     /// (GetError tells which). Executable names written "//name" are looked up through the context's
     /// dictionary stack.
     CZM_PsRef Next(CZM_PostscriptVM& vm);
+    /// The next token as Next gives it, except that a number comes by value in `number`, `token`
+    /// left null; false at the end of the data or on a syntax error.
+    bool Next(CZM_PostscriptVM& vm, CZM_PsRef& token, CZM_PsNumber& number);
+    /// The next token when it is a short number (a plain decimal or integer), read the quick way:
+    /// the number Next would give by value. False, nothing read, for any other token.
+    bool NextShortNumber(CZM_PsNumber& number);
     /// The object is returned by the next Next.
     void PushBack(CZM_PsRef object) { pushedBack_ = std::move(object); }
     /// Why the last Next gave null: none at the end of the data.
@@ -84,7 +90,10 @@ public:
     std::size_t Position() const { return pos_; }
 
 private:
-    CZM_PsRef ReadToken(CZM_PostscriptVM& vm);
+    /// A number comes by value in `*number` when that is given (null returned, `numberRead_` set).
+    CZM_PsRef ReadToken(CZM_PostscriptVM& vm, CZM_PsNumber* number = nullptr);
+    /// Next, numbers by value when `number` is given.
+    bool NextToken(CZM_PostscriptVM& vm, CZM_PsRef& token, CZM_PsNumber* number);
     CZM_PsRef ReadProcedure(CZM_PostscriptVM& vm);
     CZM_PsRef ReadString();
     /// Reads the escape after a backslash in a string, adding the byte it stands for (if any).
@@ -105,6 +114,7 @@ private:
     std::size_t pos_ = 0;
     CZM_PsRef pushedBack_;
     CZM_PsError error_ = CZM_PsError::None;
+    bool numberRead_ = false;
     CZM_PsTokenRecycler recycled_;
 };
 
@@ -148,13 +158,6 @@ public:
 
 private:
     int high_ = -1;
-};
-
-/// A number as the scanner reads it: an integer or a real.
-struct CZM_PsNumber {
-    bool real = false;
-    std::int32_t integer = 0;
-    double value = 0.0;
 };
 
 /// Reads a token as a number by the language's syntax: integers (saturating at the 32-bit range),

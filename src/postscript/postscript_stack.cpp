@@ -3,24 +3,13 @@
 #include "postscript/operators/operator_registry.h"
 
 #include <algorithm>
-#include <iterator>
-
-namespace {
-
-/// A mark that `]`, `>>` and `counttomark` stop at; not a "[" token a procedure gave up.
-bool IsStackMark(const CZM_PostscriptVM_Object& entry)
-{
-    return entry.Is(CZM_PsKind::Mark) && !entry.IsExecutable();
-}
-
-}  // namespace
 
 CZM_PsRef CZM_PostscriptVM_Stack::Pop()
 {
     if (entries_.empty()) {
         return nullptr;
     }
-    CZM_PsRef top = std::move(entries_.back());
+    CZM_PsRef top = entries_.back().TakeObject();
     entries_.pop_back();
     return top;
 }
@@ -30,13 +19,13 @@ const CZM_PsRef* CZM_PostscriptVM_Stack::Peek(std::int64_t depth) const
     if (depth < 0 || static_cast<std::size_t>(depth) >= entries_.size()) {
         return nullptr;
     }
-    return &entries_[entries_.size() - 1 - static_cast<std::size_t>(depth)];
+    return &entries_[entries_.size() - 1 - static_cast<std::size_t>(depth)].Object();
 }
 
 std::size_t CZM_PostscriptVM_Stack::CountToMark() const
 {
     for (std::size_t i = entries_.size(); i > 0; --i) {
-        if (IsStackMark(*entries_[i - 1])) {
+        if (entries_[i - 1].IsMark()) {
             return entries_.size() - i;
         }
     }
@@ -46,8 +35,8 @@ std::size_t CZM_PostscriptVM_Stack::CountToMark() const
 std::optional<std::size_t> CZM_PostscriptVM_Stack::FindMark(std::string_view text) const
 {
     for (std::size_t i = entries_.size(); i > 0; --i) {
-        const CZM_PostscriptVM_Object& entry = *entries_[i - 1];
-        if (IsStackMark(entry) && entry.Text() == text) {
+        const CZM_PsOperand& entry = entries_[i - 1];
+        if (entry.IsMark() && entry.Object()->Text() == text) {
             return i - 1;
         }
     }
@@ -58,7 +47,7 @@ void CZM_PostscriptVM_Stack::ClearToMark()
 {
     const std::size_t above = CountToMark();
     const std::size_t keep = entries_.size() - above;
-    entries_.resize(keep == 0 ? 0 : keep - 1);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(keep == 0 ? 0 : keep - 1), entries_.end());
 }
 
 CZM_PsRef CZM_PostscriptVM_Stack::BuildArray()
@@ -79,7 +68,7 @@ bool CZM_PostscriptVM_Stack::CopyTop(std::int64_t n)
     }
     const std::size_t from = entries_.size() - static_cast<std::size_t>(n);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-        entries_.push_back(entries_[from + i]->Duplicate());
+        entries_.push_back(entries_[from + i].Copy());
     }
     return true;
 }
@@ -102,11 +91,23 @@ bool CZM_PostscriptVM_Stack::Roll(std::int64_t n, std::int64_t j)
 std::vector<CZM_PsRef> CZM_PostscriptVM_Stack::TakeFrom(std::size_t from)
 {
     from = std::min(from, entries_.size());
-    std::vector<CZM_PsRef> taken(
-        std::make_move_iterator(entries_.begin() + static_cast<std::ptrdiff_t>(from)),
-        std::make_move_iterator(entries_.end()));
-    entries_.resize(from);
+    std::vector<CZM_PsRef> taken;
+    taken.reserve(entries_.size() - from);
+    for (auto it = entries_.begin() + static_cast<std::ptrdiff_t>(from); it != entries_.end(); ++it) {
+        taken.push_back(it->TakeObject());
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(from), entries_.end());
     return taken;
+}
+
+std::vector<CZM_PsRef> CZM_PostscriptVM_Stack::Entries() const
+{
+    std::vector<CZM_PsRef> objects;
+    objects.reserve(entries_.size());
+    for (const CZM_PsOperand& entry : entries_) {
+        objects.push_back(entry.Object());
+    }
+    return objects;
 }
 
 // ---- Dictionary stack

@@ -89,15 +89,17 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
     dictStack_.UserDict()->KeepJournal(&journal_);
     running_ = true;
     for (;;) {
-        CZM_PsRef token = scanner_.Next(*this);
-        if (!token) {
+        CZM_PsRef token;
+        CZM_PsNumber number;
+        if (!scanner_.Next(*this, token, number)) {
             const CZM_PsError scanError = scanner_.GetError();
             error_ = scanError != CZM_PsError::None ? scanError : CZM_PsError::StackUnderflow;
             EndRun();
             return false;
         }
-        const bool ok = token->Is(CZM_PsKind::CommentStructured) ? HandleComment(token)
-                                                                 : ExecuteObject(std::move(token));
+        const bool ok = !token                         ? PushNumbers(scanner_, number)
+            : token->Is(CZM_PsKind::CommentStructured) ? HandleComment(token)
+                                                       : ExecuteObject(std::move(token));
         if (refused_) {
             EndRun();
             return false;
@@ -233,13 +235,18 @@ bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
         return Fail(CZM_PsError::LimitCheck);
     }
     while (running_) {
-        CZM_PsRef token = scanner_.Next(*this);
-        if (!token) {
+        CZM_PsRef token;
+        CZM_PsNumber number;
+        if (!scanner_.Next(*this, token, number)) {
             const CZM_PsError scanError = scanner_.GetError();
             error_ = scanError != CZM_PsError::None ? scanError : CZM_PsError::StackUnderflow;
             return false;
         }
-        if (token->Is(CZM_PsKind::CommentStructured)) {
+        if (!token) {
+            if (PushNumbers(scanner_, number)) {
+                continue;
+            }
+        } else if (token->Is(CZM_PsKind::CommentStructured)) {
             const auto kind
                 = static_cast<const CZM_PostscriptVM_Object_CommentStructured&>(*token).CommentKind();
             if (kind == end) {
@@ -249,8 +256,7 @@ bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
                 return false;
             }
             continue;
-        }
-        if (ExecuteObject(std::move(token))) {
+        } else if (ExecuteObject(std::move(token))) {
             continue;
         }
         if (!recover || refused_ || limited_) {
@@ -434,6 +440,17 @@ bool CZM_PostscriptVM::ExecuteObject(CZM_PsRef object)
     }
 }
 
+bool CZM_PostscriptVM::PushNumbers(CZM_PostscriptVM_Scanner& scanner, CZM_PsNumber number)
+{
+    do {
+        if (!Step()) {
+            return false;
+        }
+        operands_.PushNumber(number);
+    } while (scanner.NextShortNumber(number));
+    return true;
+}
+
 bool CZM_PostscriptVM::ExecuteValue(const CZM_PsRef& value)
 {
     // A procedure is held while it runs, by a copy that lives until the call returns: it may be
@@ -490,11 +507,12 @@ bool CZM_PostscriptVM::ExecuteString(const CZM_PostscriptVM_Object_String& strin
     CZM_PostscriptVM_Scanner scanner;
     scanner.Attach(text);
     for (;;) {
-        CZM_PsRef token = scanner.Next(*this);
-        if (!token) {
+        CZM_PsRef token;
+        CZM_PsNumber number;
+        if (!scanner.Next(*this, token, number)) {
             return scanner.GetError() == CZM_PsError::None ? true : Fail(scanner.GetError());
         }
-        if (!ExecuteObject(std::move(token))) {
+        if (!(token ? ExecuteObject(std::move(token)) : PushNumbers(scanner, number))) {
             return false;
         }
     }

@@ -261,6 +261,9 @@ private:
     bool ExecuteProcedure(const CZM_PostscriptVM_Object_Array& procedure);
     /// ExecuteValue for a value the caller holds while it runs.
     bool ExecuteHeld(const CZM_PsRef& value);
+    /// ExecuteObject for a number token of the file, held by value on the operand stack, and for
+    /// every short number the scanner reads straight after it: drawings are mostly runs of them.
+    bool PushNumbers(CZM_PostscriptVM_Scanner& scanner, CZM_PsNumber number);
     /// ExecuteObject for an element of a procedure being run.
     bool ExecuteElement(const CZM_PsRef& element);
     /// The dictionary stack's value for an executable name (null for none): found again only

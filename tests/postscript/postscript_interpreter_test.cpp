@@ -29,6 +29,9 @@ TEST_P(LeavesOnStack, AsTheLanguageDefines)
 INSTANTIATE_TEST_SUITE_P(
     Scanner, LeavesOnStack,
     testing::Values(StackCase {"1 2.5 -3 16#1F 1e3 abc", "1 2.5 -3 31 1000.0 abc"},
+                    // A run of numbers ends at whatever token follows, written close or apart.
+                    StackCase {"1 2.5(x)3[4]5{6}-.5 +7 .5e1 8%c\n9 1234567890 -0",
+                               "1 2.5 (x) 3 [4] 5 {6} -0.5 7 5.0 8 9 1234567890 0"},
                     StackCase {"99999999999 16#FFFFFFFF", "2147483647 -1"}, StackCase {"[/abc]", "[/abc]"},
                     StackCase {"(a(b)c)", "(a(b)c)"},
                     // A string holds what its backslash sequences stand for; an escaped
@@ -135,6 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         StackCase {"(a) (b) (c) 3 1 roll", "(c) (a) (b)"}, StackCase {"(a) (b) (c) 3 -1 roll", "(b) (c) (a)"},
         StackCase {"(a) (b) (c) 3 4 roll", "(c) (a) (b)"},
         StackCase {"1 2 3 2 copy mark 7 counttomark", "1 2 3 2 3 -mark- 7 1"},
+        // Numbers sit on the stack as values until something needs them as objects: the stack
+        // operators move and copy them as any other entry, each copy a number of its own.
+        StackCase {"1 2.5 3 2 index 1 index exch 4 1 roll count", "1 1 2.5 3 3 5"},
+        StackCase {"(a) (b) 1.5 index 5 dup cvx exch xcheck exch xcheck", "(a) (b) (a) false true"},
+        StackCase {"[1 2.5 -3] aload pop 3 array astore << /a 4 /b 0.5 >> /b get 2 1 roll", "0.5 [1 2.5 -3]"},
         StackCase {"-7 2 idiv -7 2 mod 2147483647 1 add", "-3 -1 -2147483648"},
         StackCase {"1 -1 atan 2.5 round -2.5 round 7 cvr", "135.0 3.0 -2.0 7.0"},
         StackCase {"(abcde) (cd) search", "(e) (cd) (ab) true"},

@@ -15,14 +15,14 @@ namespace {
 constexpr double kRadians = std::numbers::pi / 180.0;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
-bool PopTwoNumbers(CZM_PostscriptVM& vm, CZM_PsRef& a, CZM_PsRef& b)
+bool PopTwoNumbers(CZM_PostscriptVM& vm, CZM_PsOperand& a, CZM_PsOperand& b)
 {
     return PopNumber(vm, b) && PopNumber(vm, a);
 }
 
-bool BothIntegers(const CZM_PsRef& a, const CZM_PsRef& b)
+bool BothIntegers(const CZM_PsOperand& a, const CZM_PsOperand& b)
 {
-    return a->Is(CZM_PsKind::Integer) && b->Is(CZM_PsKind::Integer);
+    return a.IsInteger() && b.IsInteger();
 }
 
 std::int32_t Wrap(std::int64_t value)
@@ -32,57 +32,57 @@ std::int32_t Wrap(std::int64_t value)
 
 bool OpAdd(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef a;
-    CZM_PsRef b;
+    CZM_PsOperand a;
+    CZM_PsOperand b;
     if (!PopTwoNumbers(vm, a, b)) {
         return false;
     }
     if (BothIntegers(a, b)) {
-        PushInt(vm, Wrap(std::int64_t {a->GetInt()} + b->GetInt()));
+        PushInt(vm, Wrap(std::int64_t {a.Int()} + b.Int()));
     } else {
-        PushReal(vm, a->GetReal() + b->GetReal());
+        PushReal(vm, a.Real() + b.Real());
     }
     return true;
 }
 
 bool OpSub(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef a;
-    CZM_PsRef b;
+    CZM_PsOperand a;
+    CZM_PsOperand b;
     if (!PopTwoNumbers(vm, a, b)) {
         return false;
     }
     if (BothIntegers(a, b)) {
-        PushInt(vm, Wrap(std::int64_t {a->GetInt()} - b->GetInt()));
+        PushInt(vm, Wrap(std::int64_t {a.Int()} - b.Int()));
     } else {
-        PushReal(vm, a->GetReal() - b->GetReal());
+        PushReal(vm, a.Real() - b.Real());
     }
     return true;
 }
 
 bool OpMul(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef a;
-    CZM_PsRef b;
+    CZM_PsOperand a;
+    CZM_PsOperand b;
     if (!PopTwoNumbers(vm, a, b)) {
         return false;
     }
     if (BothIntegers(a, b)) {
-        PushInt(vm, Wrap(std::int64_t {a->GetInt()} * b->GetInt()));
+        PushInt(vm, Wrap(std::int64_t {a.Int()} * b.Int()));
     } else {
-        PushReal(vm, a->GetReal() * b->GetReal());
+        PushReal(vm, a.Real() * b.Real());
     }
     return true;
 }
 
 bool OpDiv(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef a;
-    CZM_PsRef b;
+    CZM_PsOperand a;
+    CZM_PsOperand b;
     if (!PopTwoNumbers(vm, a, b)) {
         return false;
     }
-    PushReal(vm, a->GetReal() / b->GetReal());
+    PushReal(vm, a.Real() / b.Real());
     return true;
 }
 
@@ -90,13 +90,13 @@ bool OpDiv(CZM_PostscriptVM& vm)
 /// the one quotient that overflows (INT32_MIN by -1) wraps.
 bool IntegerDivision(CZM_PostscriptVM& vm, bool remainder)
 {
-    CZM_PsRef a;
-    CZM_PsRef b;
+    CZM_PsOperand a;
+    CZM_PsOperand b;
     if (!PopTwoNumbers(vm, a, b)) {
         return false;
     }
-    const std::int64_t x = a->GetInt();
-    const std::int64_t y = b->GetInt();
+    const std::int64_t x = a.Int();
+    const std::int64_t y = b.Int();
     if (y == 0) {
         return vm.Fail(CZM_PsError::UndefinedResult);
     }
@@ -116,28 +116,28 @@ bool OpMod(CZM_PostscriptVM& vm)
 
 bool OpNeg(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef a;
+    CZM_PsOperand a;
     if (!PopNumber(vm, a)) {
         return false;
     }
-    if (a->Is(CZM_PsKind::Integer)) {
-        PushInt(vm, Wrap(-std::int64_t {a->GetInt()}));
+    if (a.IsInteger()) {
+        PushInt(vm, Wrap(-std::int64_t {a.Int()}));
     } else {
-        PushReal(vm, -a->GetReal());
+        PushReal(vm, -a.Real());
     }
     return true;
 }
 
 bool OpAbs(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef a;
+    CZM_PsOperand a;
     if (!PopNumber(vm, a)) {
         return false;
     }
-    if (a->Is(CZM_PsKind::Integer)) {
-        PushInt(vm, Wrap(std::llabs(std::int64_t {a->GetInt()})));
+    if (a.IsInteger()) {
+        PushInt(vm, Wrap(std::llabs(std::int64_t {a.Int()})));
     } else {
-        PushReal(vm, std::fabs(a->GetReal()));
+        PushReal(vm, std::fabs(a.Real()));
     }
     return true;
 }
@@ -190,15 +190,15 @@ double CosineDegrees(double v)
 /// round and truncate keep an integer as it is.
 bool Rounding(CZM_PostscriptVM& vm, bool roundHalfUp)
 {
-    CZM_PsRef a;
+    CZM_PsOperand a;
     if (!PopNumber(vm, a)) {
         return false;
     }
-    if (a->Is(CZM_PsKind::Integer)) {
-        vm.Push(std::move(a));
+    if (a.IsInteger()) {
+        vm.Operands().Push(std::move(a));
         return true;
     }
-    const double v = a->GetReal();
+    const double v = a.Real();
     PushReal(vm, roundHalfUp ? std::floor(v + 0.5) : std::trunc(v));
     return true;
 }
@@ -215,24 +215,24 @@ bool OpTruncate(CZM_PostscriptVM& vm)
 
 bool OpExp(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef a;
-    CZM_PsRef b;
+    CZM_PsOperand a;
+    CZM_PsOperand b;
     if (!PopTwoNumbers(vm, a, b)) {
         return false;
     }
-    PushReal(vm, std::pow(a->GetReal(), b->GetReal()));
+    PushReal(vm, std::pow(a.Real(), b.Real()));
     return true;
 }
 
 bool OpAtan(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef num;
-    CZM_PsRef den;
+    CZM_PsOperand num;
+    CZM_PsOperand den;
     if (!PopTwoNumbers(vm, num, den)) {
         return false;
     }
-    const double n = num->GetReal();
-    const double d = den->GetReal();
+    const double n = num.Real();
+    const double d = den.Real();
     double angle = (n == 0.0 && d == 0.0) ? 0.0 : std::atan2(n, d) * kDegrees;
     if (angle < 0.0) {
         angle += 360.0;
@@ -249,11 +249,11 @@ bool OpRand(CZM_PostscriptVM& vm)
 
 bool OpSrand(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef a;
+    CZM_PsOperand a;
     if (!PopNumber(vm, a)) {
         return false;
     }
-    std::srand(static_cast<unsigned>(a->GetInt()));
+    std::srand(static_cast<unsigned>(a.Int()));
     return true;
 }
 

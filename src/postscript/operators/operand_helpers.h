@@ -57,14 +57,22 @@ inline bool PopNumber(CZM_PostscriptVM& vm, CZM_PsRef& out)
     return out->IsNumber() ? true : TypeError(vm);
 }
 
+/// Pops a number as the stack holds it, by value or as an object; other kinds are TypeCheck.
+inline bool PopNumber(CZM_PostscriptVM& vm, CZM_PsOperand& out)
+{
+    if (!vm.Operands().PopEntry(out)) {
+        return Underflow(vm);
+    }
+    return out.IsNumber() ? true : TypeError(vm);
+}
+
 inline bool PopNumber(CZM_PostscriptVM& vm, double& out)
 {
-    CZM_PsRef object;
-    if (!PopNumber(vm, object)) {
-        return false;
+    bool number = false;
+    if (!vm.Operands().PopReal(out, number)) {
+        return Underflow(vm);
     }
-    out = object->GetReal();
-    return true;
+    return number ? true : TypeError(vm);
 }
 
 /// Pops n numbers, checked; out[0] is the deepest.
@@ -82,11 +90,10 @@ inline bool PopNumbers(CZM_PostscriptVM& vm, double* out, int n)
 inline bool PopReals(CZM_PostscriptVM& vm, double* out, int n)
 {
     for (int i = n - 1; i >= 0; --i) {
-        CZM_PsRef object;
-        if (!PopAny(vm, object)) {
-            return false;
+        bool number = false;
+        if (!vm.Operands().PopReal(out[i], number)) {
+            return Underflow(vm);
         }
-        out[i] = object->GetReal();
     }
     return true;
 }
@@ -134,12 +141,12 @@ inline bool CheckMatrix(CZM_PostscriptVM& vm, const CZM_PsRef& object)
 
 inline void PushInt(CZM_PostscriptVM& vm, std::int32_t value)
 {
-    vm.Push(MakePsInt(value));
+    vm.Operands().PushNumber({.integer = value});
 }
 
 inline void PushReal(CZM_PostscriptVM& vm, double value)
 {
-    vm.Push(MakePsReal(value));
+    vm.Operands().PushNumber({.real = true, .value = value});
 }
 
 inline void PushBool(CZM_PostscriptVM& vm, bool value)

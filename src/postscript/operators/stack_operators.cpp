@@ -73,12 +73,12 @@ bool CopyComposite(CZM_PostscriptVM& vm, const CZM_PsRef& source, const CZM_PsRe
 
 bool OpCopy(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef top;
-    if (!PopAny(vm, top)) {
-        return false;
+    CZM_PsOperand count;
+    if (!vm.Operands().PopEntry(count)) {
+        return Underflow(vm);
     }
-    if (top->Is(CZM_PsKind::Integer)) {
-        const std::int32_t n = top->GetInt();
+    if (count.IsInteger()) {
+        const std::int32_t n = count.Int();
         if (n > 0 && static_cast<std::size_t>(n) <= vm.Operands().Count()) {
             if (!vm.Spend(static_cast<std::uint64_t>(n))) {
                 return false;
@@ -87,6 +87,7 @@ bool OpCopy(CZM_PostscriptVM& vm)
         }
         return true;
     }
+    const CZM_PsRef top = count.TakeObject();
     CZM_PsRef source;
     if (!PopAny(vm, source)) {
         return false;
@@ -112,16 +113,14 @@ bool OpCountToMark(CZM_PostscriptVM& vm)
 
 bool OpDup(CZM_PostscriptVM& vm)
 {
-    const CZM_PsRef* top = vm.Operands().Peek(0);
-    if (top == nullptr) {
-        return Underflow(vm);
-    }
-    vm.Push((*top)->Duplicate());
-    return true;
+    return vm.Operands().CopyEntry(0) ? true : Underflow(vm);
 }
 
 bool OpExch(CZM_PostscriptVM& vm)
 {
+    if (vm.Operands().Count() >= 2) {
+        return vm.Operands().Roll(2, 1);
+    }
     CZM_PsRef ab[2];
     if (!PopMany(vm, ab, 2)) {
         return false;
@@ -133,13 +132,11 @@ bool OpExch(CZM_PostscriptVM& vm)
 
 bool OpIndex(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef n;
+    CZM_PsOperand n;
     if (!PopNumber(vm, n)) {
         return false;
     }
-    if (const CZM_PsRef* found = vm.Operands().Peek(n->GetInt())) {
-        vm.Push((*found)->Duplicate());
-    }
+    (void)vm.Operands().CopyEntry(n.Int());
     return true;
 }
 
@@ -151,20 +148,20 @@ bool OpMark(CZM_PostscriptVM& vm)
 /// With nothing to pop the run ends, without an error code.
 bool OpPop(CZM_PostscriptVM& vm)
 {
-    return vm.Pop() != nullptr;
+    return vm.Operands().Drop();
 }
 
 bool OpRoll(CZM_PostscriptVM& vm)
 {
-    CZM_PsRef j;
-    CZM_PsRef n;
+    CZM_PsOperand j;
+    CZM_PsOperand n;
     if (!PopNumber(vm, j) || !PopNumber(vm, n)) {
         return false;
     }
-    if (n->GetInt() > 0 && !vm.Spend(static_cast<std::uint64_t>(n->GetInt()))) {
+    if (n.Int() > 0 && !vm.Spend(static_cast<std::uint64_t>(n.Int()))) {
         return false;
     }
-    (void)vm.Operands().Roll(n->GetInt(), j->GetInt());
+    (void)vm.Operands().Roll(n.Int(), j.Int());
     return true;
 }
 
