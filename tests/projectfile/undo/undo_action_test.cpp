@@ -48,6 +48,22 @@ CZM_TalvoObject* Layer(UndoFixture& f, int index)
     return f.page().GetRoot().GetChild(index);
 }
 
+/// The page's selection moved right by `inches` as one step of a move of the selection: the
+/// step's item file.
+CZM_FilePath NudgeSelectionRight(UndoFixture& f, double inches)
+{
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    CZM_FilePath itemFile;
+    EXPECT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        selection.BeginTransform();
+        selection.MoveRight(inches);
+        selection.EndTransform();
+        selection.AddTransformUndoItems(a);
+        itemFile = a.GetItemFilePath();
+    }));
+    return itemFile;
+}
+
 void TwoShapesAndAGroup(UndoFixture& f)
 {
     f.Add(MakeRectInches(0.1, 0.1, 0.5, 0.5));
@@ -541,14 +557,7 @@ TEST(UndoAction, AMoveOfManyReadsBackAsFilesOfOlderRunsAndRefusesADamagedOne)
     SelectOnly(f, first);
     f.page().GetSelection().Add(second, false, true);
     const std::string before = marlo::test::Describe(f.document);
-    CZM_FilePath itemFile;
-    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-        f.page().GetSelection().BeginTransform();
-        f.page().GetSelection().MoveRight(0.25);
-        f.page().GetSelection().EndTransform();
-        f.page().GetSelection().AddTransformUndoItems(a);
-        itemFile = a.GetItemFilePath();
-    }));
+    const CZM_FilePath itemFile = NudgeSelectionRight(f, 0.25);
     const std::string after = marlo::test::Describe(f.document);
     const std::string written = ReadFileBytes(itemFile.GetFsPath());
     const std::string ids = std::to_string(first->GetId()) + " " + std::to_string(second->GetId());
@@ -677,14 +686,7 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
         if (inLayer != nullptr)
             selection.Add(inLayer, false, true);
         const std::string before = marlo::test::Describe(f.document);
-        CZM_FilePath itemFile;
-        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-            selection.BeginTransform();
-            selection.MoveRight(0.25);
-            selection.EndTransform();
-            selection.AddTransformUndoItems(a);
-            itemFile = a.GetItemFilePath();
-        }));
+        const CZM_FilePath itemFile = NudgeSelectionRight(f, 0.25);
         ASSERT_NE(ReadFileBytes(itemFile.GetFsPath()).find("<item t=\"19\""), std::string::npos) << page;
         // The recovery hears of the shapes on the page as moved, and of the layer or the picture
         // as changed.
@@ -765,14 +767,7 @@ TEST(UndoAction, AMoveOfManyKeptInMemoryServesWhileThePageStandsAsTheStepLeftIt)
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             selection.Add(child->get(), false, true);
         const std::string before = marlo::test::Describe(f.document);
-        CZM_FilePath itemFile;
-        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-            selection.BeginTransform();
-            selection.MoveRight(0.25);
-            selection.EndTransform();
-            selection.AddTransformUndoItems(a);
-            itemFile = a.GetItemFilePath();
-        }));
+        const CZM_FilePath itemFile = NudgeSelectionRight(f, 0.25);
         const std::string after = marlo::test::Describe(f.document);
         ASSERT_NE(after, before);
         if (c.between) {
