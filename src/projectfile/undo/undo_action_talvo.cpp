@@ -375,8 +375,9 @@ void CZM_UndoAction_Talvo::KeepRecordedMove(bool written)
         || recorded->objects.size() != move->GetIds().size() || !std::isfinite(move->GetOffset().x)
         || !std::isfinite(move->GetOffset().y))
         return;
-    items_.front().release();
-    keptMove_ = KeptMove {std::unique_ptr<CZM_UndoActionItem_Talvo_MoveObjects>(move),
+    std::unique_ptr<CZM_UndoActionItem_Talvo_MoveObjects> item(
+        static_cast<CZM_UndoActionItem_Talvo_MoveObjects*>(items_.front().release()));
+    keptMove_ = KeptMove {std::move(item),
                           page,
                           std::move(recorded->objects),
                           recorded->read,
