@@ -151,6 +151,14 @@ bool CZM_TalvoSelection::KeepIfListing(std::span<const int> ids)
     return true;
 }
 
+bool CZM_TalvoSelection::KeepIfStillListing(std::uint64_t membership)
+{
+    if (detached_ || membership != membershipRevision_)
+        return false;
+    nodes_.Clear();
+    return true;
+}
+
 void CZM_TalvoSelection::KeepMeasuredBounds(const CZM_MovedBounds& moved)
 {
     if (objects_.empty())

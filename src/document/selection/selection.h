@@ -75,6 +75,10 @@ public:
     /// unlocked, clears only the node selection, which is what Clear and an Add of each of them
     /// would leave, and answers true; else changes nothing.
     bool KeepIfListing(std::span<const int> ids);
+    /// KeepIfListing for a caller that saw the selection list such objects when its membership
+    /// revision was `membership`, and knows no object changed since: true, the node selection
+    /// cleared, while the membership is still that; else changes nothing.
+    bool KeepIfStillListing(std::uint64_t membership);
     /// Takes the union of the listed objects' boxes from a batch that moved exactly them, in the
     /// listed order, and measured them as they moved: GetBounds gives it until the listing or the
     /// objects change, rather than read every object again.

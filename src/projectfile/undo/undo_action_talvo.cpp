@@ -22,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -309,6 +310,7 @@ void CZM_UndoAction_Talvo::WriteSelectionLists(CZM_XmlWriter& writer)
         if (id >= 0 && std::find(pages.begin(), pages.end(), id) == pages.end())
             pages.push_back(id);
     }
+    moveSelection_.reset();
     for (int id : pages) {
         CZM_TalvoPage* page = document_.FindPageById(id);
         if (!page)
@@ -329,13 +331,17 @@ void CZM_UndoAction_Talvo::WriteSelectionLists(CZM_XmlWriter& writer)
         const auto before = std::find_if(placesBefore_.begin(), placesBefore_.end(), [&](const auto& each) {
             return each.pageId == id && each.ids == selection.GetSavedIds(false);
         });
+        std::array<std::vector<int>, 2> places {before != placesBefore_.end() ? before->places
+                                                                              : std::vector<int> {},
+                                                undo_selection::PlacesOf(selection.Objects())};
+        const bool beforeOfMove = idsOfMove(selection.GetSavedIds(false));
+        const bool afterOfMove = idsOfMove(selection.GetSavedIds(true));
         WriteSelectBlock(writer, "select0", id, selection.GetSavedTextCursorFlag(false),
-                         selection.GetSavedIds(false),
-                         before != placesBefore_.end() ? before->places : std::vector<int> {},
-                         idsOfMove(selection.GetSavedIds(false)));
+                         selection.GetSavedIds(false), places[0], beforeOfMove);
         WriteSelectBlock(writer, "select1", id, selection.GetSavedTextCursorFlag(true),
-                         selection.GetSavedIds(true), undo_selection::PlacesOf(selection.Objects()),
-                         idsOfMove(selection.GetSavedIds(true)));
+                         selection.GetSavedIds(true), places[1], afterOfMove);
+        if (pages.size() == 1 && beforeOfMove && afterOfMove)
+            moveSelection_ = MoveSelection {id, std::move(places), selection.GetMembershipRevision()};
     }
 }
 
@@ -346,10 +352,45 @@ bool CZM_UndoAction_Talvo::FinishItems()
         temporaryCopy_.Release();
     }
     const bool ok = WriteItemFile(itemFile_);
+    KeepRecordedMove(ok);
     items_.clear();
     itemFileWritten_ = itemFileWritten_ || ok;
     storeFailed_ = storeFailed_ || !ok;
     return ok;
+}
+
+void CZM_UndoAction_Talvo::KeepRecordedMove(bool written)
+{
+    keptMove_.reset();
+    std::optional<RecordedMove> recorded = std::exchange(recordedMove_, std::nullopt);
+    std::optional<MoveSelection> selection = std::exchange(moveSelection_, std::nullopt);
+    if (!written || !recorded || !selection || items_.size() != 1
+        || items_.front()->GetKind() != CZM_UndoItemKind::MoveObjects)
+        return;
+    auto* move = static_cast<CZM_UndoActionItem_Talvo_MoveObjects*>(items_.front().get());
+    CZM_TalvoPage* page = document_.FindPageById(move->GetPageId());
+    // The file holds an offset it reads back only when it is a number.
+    if (page == nullptr || selection->pageId != move->GetPageId()
+        || page->GetRoot().GetTreeRevision() != recorded->revision
+        || recorded->objects.size() != move->GetIds().size() || !std::isfinite(move->GetOffset().x)
+        || !std::isfinite(move->GetOffset().y))
+        return;
+    std::unique_ptr<CZM_UndoActionItem_Talvo_MoveObjects> item(
+        static_cast<CZM_UndoActionItem_Talvo_MoveObjects*>(items_.front().release()));
+    keptMove_ = KeptMove {std::move(item),
+                          page,
+                          std::move(recorded->objects),
+                          recorded->read,
+                          std::move(selection->places),
+                          recorded->revision,
+                          selection->listing};
+}
+
+void CZM_UndoAction_Talvo::NoteChangesAfterStep()
+{
+    changesAfter_ = CZM_TalvoObject::GetChangeCount(false);
+    if (keptMove_ && keptMove_->page->GetRoot().GetTreeRevision() != keptMove_->revision)
+        keptMove_.reset();
 }
 
 bool CZM_UndoAction_Talvo::SaveTemporaryCopy()
@@ -529,6 +570,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     if (!(stood && direction == CZM_UndoDirection::Redo))
         kept = {};
     context.OfferKept(&kept);
+    const bool after = direction == CZM_UndoDirection::Redo;
+    std::optional<KeptMove> standing = TakeStandingMove(stood);
 
     // Everything is read before anything is applied, so a damaged file changes nothing. The file
     // is read one item at a time: a step that touched every object of a large page never builds
@@ -585,10 +628,16 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
                                  IntAttr(record, "i", -1));
         return takesOut || putsBackKept ? 1 : -1;
     };
-    const bool whole
-        = CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit);
-    if (!whole || !ok)
+    if (standing) {
+        // What the file holds, kept as it was written.
+        selects.push_back(
+            SelectList {standing->page, standing->item->GetIds(), standing->places[after ? 1 : 0]});
+        context.KnowMoved(standing->item->GetPageId(), std::move(standing->objects), standing->read);
+        read.push_back(std::move(standing->item));
+    } else if (!CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit)
+               || !ok) {
         return false;
+    }
     for (SelectList& list : selects) {
         if (list.idsOfMove) {
             const auto move = std::find_if(read.begin(), read.end(), [&list](const auto& item) {
@@ -614,7 +663,6 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             context.NotePageSettingsChange();
     }
 
-    const bool after = direction == CZM_UndoDirection::Redo;
     const std::size_t end = after ? 1 : 0;
     CZM_TalvoPage* endPage = rootEnds_ ? document_.FindPageById(rootEnds_->pageId) : nullptr;
     if (endPage && temporaryCopy_.IsEmpty() && rootEnds_->at != end
@@ -660,6 +708,10 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     } else if (read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::ShiftGroup) {
         appliedMove_ = static_cast<const CZM_UndoActionItem_Talvo_ShiftGroup&>(*read.front()).GetApplied();
     }
+    // The kept move stays kept for the next apply, the other way.
+    std::unique_ptr<CZM_UndoActionItem_Talvo_MoveObjects> keep;
+    if (standing)
+        keep.reset(static_cast<CZM_UndoActionItem_Talvo_MoveObjects*>(read.front().release()));
     read.clear();
     context.FinishBounds();
     changedArea_ = context.ChangedArea();
@@ -667,12 +719,18 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     // A selection kept that lists exactly the objects of the one move, in its order, takes the
     // boxes the move measured, once the step's change is counted.
     CZM_TalvoSelection* measuredBy = nullptr;
+    std::optional<std::uint64_t> listing;
     for (const SelectList& list : selects) {
         if (document_.IndexOfPage(list.page) < 0)
             continue;
         CZM_TalvoSelection& selection = list.page->GetSelection();
         const std::vector<int> ids = selection.GetSavedIds(after);
-        if (movesOnly && selection.KeepIfListing(ids)) {
+        // The selection that listed the kept move's objects at the step's last end, and whose
+        // membership has not changed since, lists them now: no object changed either.
+        const bool stillListing = movesOnly && standing && standing->listing && list.page == standing->page
+            && selection.KeepIfStillListing(*standing->listing);
+        if (movesOnly && (stillListing || selection.KeepIfListing(ids))) {
+            listing = selection.GetMembershipRevision();
             if (appliedMove_ && appliedMove_->measured && appliedMove_->pageId == list.page->GetId()
                 && ids == movedIds)
                 measuredBy = &selection;
@@ -694,7 +752,29 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     changesAfter_ = CZM_TalvoObject::GetChangeCount(false);
     if (measuredBy != nullptr)
         measuredBy->KeepMeasuredBounds(*appliedMove_->measured);
+    if (keep) {
+        std::optional<CZM_UndoApplyContext::FoundMoved> found = context.TakeFoundMoved();
+        if (found && found->page == standing->page && document_.IndexOfPage(found->page) >= 0
+            && found->objects.size() == keep->GetIds().size()
+            && std::find(found->objects.begin(), found->objects.end(), nullptr) == found->objects.end())
+            keptMove_ = KeptMove {std::move(keep),
+                                  found->page,
+                                  std::move(found->objects),
+                                  found->read,
+                                  std::move(standing->places),
+                                  found->page->GetRoot().GetTreeRevision(),
+                                  listing};
+    }
     return true;
+}
+
+std::optional<CZM_UndoAction_Talvo::KeptMove> CZM_UndoAction_Talvo::TakeStandingMove(bool stood)
+{
+    std::optional<KeptMove> kept = std::exchange(keptMove_, std::nullopt);
+    if (!kept || !stood || !temporaryCopy_.IsEmpty() || document_.IndexOfPage(kept->page) < 0
+        || kept->page->GetRoot().GetTreeRevision() != kept->revision)
+        return std::nullopt;
+    return kept;
 }
 
 // ---- Recorder
@@ -798,7 +878,23 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
         else
             NoteChangedTop(*split.moved[i]);
     }
-    const int pageId = split.moved.front()->GetPage()->GetId();
+    const CZM_TalvoPage* page = split.moved.front()->GetPage();
+    const int pageId = page->GetId();
+    // Every object in the item: they are what its apply finds, while the page stands as now. The
+    // batch proved each one a plain shape on the page when it says so of all of them.
+    recordedMove_.reset();
+    if (split.others.empty()) {
+        const bool proven = moved != nullptr && moved->plainOnThePage.size() == split.moved.size()
+            && split.moved.size() == objects.size()
+            && std::bit_cast<std::uint64_t>(moved->offset.x) == std::bit_cast<std::uint64_t>(split.offset.x)
+            && std::bit_cast<std::uint64_t>(moved->offset.y) == std::bit_cast<std::uint64_t>(split.offset.y)
+            && std::all_of(moved->plainOnThePage.begin(), moved->plainOnThePage.end(),
+                           [](std::uint8_t plain) { return plain != 0; });
+        recordedMove_ = RecordedMove {std::move(split.moved),
+                                      proven ? std::optional(CZM_SavedTransformsReading {true, true, true})
+                                             : std::nullopt,
+                                      page->GetRoot().GetTreeRevision()};
+    }
     Append(std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>(pageId, split.offset,
                                                                   std::move(split.movedIds)));
     for (CZM_TalvoObject* object : split.others)

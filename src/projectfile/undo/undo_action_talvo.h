@@ -106,7 +106,10 @@ public:
     bool IsTyping() const { return typing_; }
     /// The step was just added to the stack: the objects' change count as it stands now tells
     /// its undo whether any object changed since.
-    void NoteChangesAfterStep() { changesAfter_ = CZM_TalvoObject::GetChangeCount(false); }
+    void NoteChangesAfterStep();
+    /// Lets go of the step's move kept in memory (see keptMove_): another step was done, undone
+    /// or redone since, so this one's can no longer vouch for the page.
+    void ForgetKeptMove() { keptMove_.reset(); }
     CZM_UndoMode GetMode() const { return mode_; }
     int GetItemCount() const { return static_cast<int>(items_.size()); }
     bool HasItemFile() const { return itemFileWritten_; }
@@ -163,6 +166,9 @@ private:
     /// Notes the top-level object holding the object (for autosave).
     void NoteChangedTop(const CZM_TalvoObject& object);
     bool WriteItemFile(const CZM_FilePath& path);
+    /// Once the item file is `written`: keeps the step's move in memory (keptMove_) when the step
+    /// is the one move recorded, with both its selection lists the move's ids.
+    void KeepRecordedMove(bool written);
     /// The `select0` and `select1` blocks of every page the items touch.
     void WriteSelectionLists(CZM_XmlWriter& writer);
     bool WriteSnapshot(const CZM_FilePath& path);
@@ -171,6 +177,10 @@ private:
     bool RestoreSnapshot(const CZM_FilePath& path);
     /// `measured`: whether the area where drawing changes is found (GetChangedArea).
     bool ApplyItemFile(CZM_UndoDirection direction, bool measured);
+    /// The kept move, when the page stands as the step last left it with no object changed since
+    /// (`stood`): what reading the item file would give, and the objects it moves.
+    struct KeptMove;
+    std::optional<KeptMove> TakeStandingMove(bool stood);
     void NoteChangedPage(int pageId);
 
     CZM_TalvoDocument& document_;
@@ -227,4 +237,34 @@ private:
     // step's file (a fill's folder of copies).
     std::optional<int> changesAfter_;
     CZM_UndoKeptObject keptOut_;
+    // A step that is one move item and the selection lists it gives back, both the move's ids:
+    // the item as its file holds it, and the objects it moves, while the page stands as the step
+    // last left it (its root's revision then, no object changed since, the selection listing the
+    // move's objects at its membership revision then). An undo and redo back and forth then read
+    // no file and walk no page to find them. One step of a stack keeps it at a time.
+    struct KeptMove {
+        std::unique_ptr<CZM_UndoActionItem_Talvo_MoveObjects> item;
+        CZM_TalvoPage* page = nullptr;
+        std::vector<CZM_TalvoObject*> objects;
+        std::optional<CZM_SavedTransformsReading> read;
+        std::array<std::vector<int>, 2> places;  // of select0 and select1, as written
+        std::uint64_t revision = 0;
+        std::optional<std::uint64_t> listing;  // the selection's membership revision
+    };
+    std::optional<KeptMove> keptMove_;
+    // From the recording of a move until the item file is written: the objects it moved.
+    struct RecordedMove {
+        std::vector<CZM_TalvoObject*> objects;
+        std::optional<CZM_SavedTransformsReading> read;
+        std::uint64_t revision = 0;
+    };
+    std::optional<RecordedMove> recordedMove_;
+    // What WriteSelectionLists wrote of the one page it wrote, when both its lists were the
+    // move's ids: their places and the selection's membership revision then.
+    struct MoveSelection {
+        int pageId = -1;
+        std::array<std::vector<int>, 2> places;
+        std::uint64_t listing = 0;
+    };
+    std::optional<MoveSelection> moveSelection_;
 };

@@ -265,8 +265,27 @@ std::vector<CZM_TalvoObject*> CZM_UndoApplyContext::FindMoved(int pageId, std::s
     // The item unites its objects' ancestors itself: an item after it that lays out objects of
     // the page makes the root unite all its children, rather than grow from boxes before this.
     NoteListChanged(page);
-    std::vector<CZM_TalvoObject*> found = FindAll(*page, ids, read);
-    moved_ = Moved {page, {ids.begin(), ids.end()}, found};
+    std::vector<CZM_TalvoObject*> found;
+    std::optional<CZM_SavedTransformsReading> reading;
+    if (knownMoved_ && knownMoved_->pageId == pageId && knownMoved_->objects.size() == ids.size()) {
+        found = std::move(knownMoved_->objects);
+        reading = knownMoved_->read;
+    } else {
+        found = FindAll(*page, ids, read != nullptr ? &reading : nullptr);
+    }
+    knownMoved_.reset();
+    if (read != nullptr && reading)
+        *read = reading;
+    moved_ = Moved {page, {ids.begin(), ids.end()}, found, reading};
+    return found;
+}
+
+std::optional<CZM_UndoApplyContext::FoundMoved> CZM_UndoApplyContext::TakeFoundMoved()
+{
+    if (!moved_)
+        return std::nullopt;
+    FoundMoved found {moved_->page, std::move(moved_->objects), moved_->read};
+    moved_.reset();
     return found;
 }
 

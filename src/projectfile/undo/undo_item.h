@@ -101,6 +101,23 @@ public:
     /// given there; it is left as it was otherwise.
     std::vector<CZM_TalvoObject*> FindMoved(int pageId, std::span<const int> ids,
                                             std::optional<CZM_SavedTransformsReading>* read = nullptr);
+    /// The objects of the page that the next FindMoved of as many ids finds, in the ids' order,
+    /// and what a batch move of them asks of each, given by a step that kept them from its last
+    /// apply or its recording and knows the page stands as that left it: no walk looks for them.
+    void KnowMoved(int pageId, std::vector<CZM_TalvoObject*> objects,
+                   std::optional<CZM_SavedTransformsReading> read)
+    {
+        knownMoved_ = KnownMoved {pageId, std::move(objects), read};
+    }
+    /// What the last FindMoved found, once every item is applied: its page, the objects in the
+    /// ids' order and what it read of them for a batch; nothing when an item changed the page's
+    /// list of objects since. Taken out of the context.
+    struct FoundMoved {
+        CZM_TalvoPage* page = nullptr;
+        std::vector<CZM_TalvoObject*> objects;
+        std::optional<CZM_SavedTransformsReading> read;
+    };
+    std::optional<FoundMoved> TakeFoundMoved();
     /// For such an item, which moves objects of one page by one translation: Add takes each
     /// object right after its move, while it is in the cache, and NoteMovedBy counts where they
     /// reach now, and where they reached before, towards the changed area. A translation changes
@@ -265,11 +282,18 @@ private:
     // The objects FindMoved found last, by their ids, while no item has put objects in or taken
     // any out since: the selection an undo gives back is mostly the objects it moved.
     struct Moved {
-        const CZM_TalvoPage* page = nullptr;
+        CZM_TalvoPage* page = nullptr;
         std::vector<int> ids;
         std::vector<CZM_TalvoObject*> objects;
+        std::optional<CZM_SavedTransformsReading> read;
     };
     std::optional<Moved> moved_;
+    struct KnownMoved {
+        int pageId = -1;
+        std::vector<CZM_TalvoObject*> objects;
+        std::optional<CZM_SavedTransformsReading> read;
+    };
+    std::optional<KnownMoved> knownMoved_;
 };
 
 /// Where each object of a small selection stands among its page's top-level objects: its index

@@ -58,6 +58,8 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Apply(context, 1.0); }
     /// The ids of the objects it moves, in its order.
     const std::vector<int>& GetIds() const { return ids_; }
+    /// The offset (internal units) that moved the objects.
+    CZM_PointD GetOffset() const { return offset_; }
     /// After Undo or Redo: the move made.
     const CZM_UndoAppliedMove& GetApplied() const { return applied_; }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;

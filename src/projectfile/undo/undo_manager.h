@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 /// What the stack is doing, for actions that must know whether they run as undo or redo.
@@ -61,6 +62,8 @@ public:
     CZM_UndoState GetState() const { return state_; }
 
 protected:
+    /// Every action the stack holds, oldest first.
+    std::span<const std::unique_ptr<CZM_UndoAction>> Actions() const { return actions_; }
     /// Runs after an action was undone or redone successfully.
     virtual void ActionApplied(CZM_UndoAction& action, CZM_UndoState how)
     {

@@ -150,6 +150,9 @@ private:
     bool TakeAutosaveOutcome(std::chrono::steady_clock::time_point now);
     void NoteActionForAutosave(const CZM_UndoAction_Talvo& action);
     void NoteChangeForAutosave();
+    /// After `action` was done, undone or redone: every other step lets go of the move it kept
+    /// in memory, which it can no longer vouch for, so that one step at most holds one.
+    void ForgetKeptMovesBut(const CZM_UndoAction& action);
 
     CZM_TalvoDocument& document_;
     CZM_FilePath rootFolder_;

@@ -48,6 +48,22 @@ CZM_TalvoObject* Layer(UndoFixture& f, int index)
     return f.page().GetRoot().GetChild(index);
 }
 
+/// The page's selection moved right by `inches` as one step of a move of the selection: the
+/// step's item file.
+CZM_FilePath NudgeSelectionRight(UndoFixture& f, double inches)
+{
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    CZM_FilePath itemFile;
+    EXPECT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        selection.BeginTransform();
+        selection.MoveRight(inches);
+        selection.EndTransform();
+        selection.AddTransformUndoItems(a);
+        itemFile = a.GetItemFilePath();
+    }));
+    return itemFile;
+}
+
 void TwoShapesAndAGroup(UndoFixture& f)
 {
     f.Add(MakeRectInches(0.1, 0.1, 0.5, 0.5));
@@ -541,14 +557,7 @@ TEST(UndoAction, AMoveOfManyReadsBackAsFilesOfOlderRunsAndRefusesADamagedOne)
     SelectOnly(f, first);
     f.page().GetSelection().Add(second, false, true);
     const std::string before = marlo::test::Describe(f.document);
-    CZM_FilePath itemFile;
-    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-        f.page().GetSelection().BeginTransform();
-        f.page().GetSelection().MoveRight(0.25);
-        f.page().GetSelection().EndTransform();
-        f.page().GetSelection().AddTransformUndoItems(a);
-        itemFile = a.GetItemFilePath();
-    }));
+    const CZM_FilePath itemFile = NudgeSelectionRight(f, 0.25);
     const std::string after = marlo::test::Describe(f.document);
     const std::string written = ReadFileBytes(itemFile.GetFsPath());
     const std::string ids = std::to_string(first->GetId()) + " " + std::to_string(second->GetId());
@@ -556,6 +565,8 @@ TEST(UndoAction, AMoveOfManyReadsBackAsFilesOfOlderRunsAndRefusesADamagedOne)
     // The ids are written once, in the move; both selections name the move's list.
     EXPECT_EQ(written.find("\"" + ids + "\""), written.rfind("\"" + ids + "\"")) << written;
     EXPECT_GT(written.find("\"" + ids + "\""), written.find("<item t=\"19\"")) << written;
+    // The step reads its file from here on, not the move it kept in memory as it was recorded.
+    dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction()).ForgetKeptMove();
 
     // The selection as older runs listed it: its own list of ids beside the places, or one
     // element per object and no places.
@@ -675,14 +686,7 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
         if (inLayer != nullptr)
             selection.Add(inLayer, false, true);
         const std::string before = marlo::test::Describe(f.document);
-        CZM_FilePath itemFile;
-        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
-            selection.BeginTransform();
-            selection.MoveRight(0.25);
-            selection.EndTransform();
-            selection.AddTransformUndoItems(a);
-            itemFile = a.GetItemFilePath();
-        }));
+        const CZM_FilePath itemFile = NudgeSelectionRight(f, 0.25);
         ASSERT_NE(ReadFileBytes(itemFile.GetFsPath()).find("<item t=\"19\""), std::string::npos) << page;
         // The recovery hears of the shapes on the page as moved, and of the layer or the picture
         // as changed.
@@ -724,6 +728,74 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
         ASSERT_TRUE(f.manager.Redo()) << page;
         EXPECT_EQ(marlo::test::Describe(f.document), after) << page << ", redone after it";
         EXPECT_EQ(step.GetChangedArea().has_value(), areaKnown) << page << ", redone after it";
+    }
+}
+
+// A step that is one move of many keeps the move in memory beside its file: its undo and redo,
+// back and forth, read no file while the page stands as the step left it, and give back the same
+// pages as the file does. Once anything may have changed the page (an object changed or put in
+// outside any step, another step done), the step reads its file again: with the file gone, the
+// undo then fails and changes nothing.
+TEST(UndoAction, AMoveOfManyKeptInMemoryServesWhileThePageStandsAsTheStepLeftIt)
+{
+    constexpr int kShapes = 5000;
+    struct Case {
+        const char* name;
+        std::function<void(UndoFixture&)> between;  // after the step, before its undo; none keeps it
+    };
+    const Case cases[] = {
+        {"nothing in between", nullptr},
+        {"an object locked", [](UndoFixture& f) { f.page().GetRoot().GetChild(7)->SetLocked(true); }},
+        {"an object put in", [](UndoFixture& f) { (void)f.Add(MakeRectInches(4, 4, 4.5, 4.5)); }},
+        {"another step done and undone",
+         [](UndoFixture& f) {
+             CZM_TalvoObject& one = *f.page().GetRoot().GetChild(3);
+             ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+                 a.RecordObjectTransform(one);
+                 one.Translate(0.5, 0, kMove);
+             }));
+             ASSERT_TRUE(f.manager.Undo());
+         }},
+    };
+    for (const Case& c : cases) {
+        UndoFixture f;
+        for (int i = 0; i < kShapes; ++i)
+            (void)f.Add(MakeRectInches(0.01 * (i % 100), 0.01 * (i / 100), 0.01 * (i % 100) + 0.005,
+                                       0.01 * (i / 100) + 0.005));
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        const auto& children = f.page().GetRoot().Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            selection.Add(child->get(), false, true);
+        const std::string before = marlo::test::Describe(f.document);
+        const CZM_FilePath itemFile = NudgeSelectionRight(f, 0.25);
+        const std::string after = marlo::test::Describe(f.document);
+        ASSERT_NE(after, before);
+        if (c.between) {
+            c.between(f);
+            const std::string changed = marlo::test::Describe(f.document);
+            std::filesystem::remove(itemFile.GetFsPath());
+            EXPECT_FALSE(f.manager.Undo()) << c.name;
+            EXPECT_TRUE(marlo::test::Describe(f.document) == changed) << c.name;
+            continue;
+        }
+        std::filesystem::remove(itemFile.GetFsPath());
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(f.manager.Undo()) << round;
+            EXPECT_TRUE(marlo::test::Describe(f.document) == before) << round;
+            ASSERT_EQ(selection.Objects().size(), std::size_t {kShapes}) << round;
+            EXPECT_EQ(selection.Objects().front(), children.back().get()) << round;
+            ASSERT_TRUE(f.manager.Redo()) << round;
+            EXPECT_TRUE(marlo::test::Describe(f.document) == after) << round;
+        }
+        // The selection listed anew, the objects are as the step left them: the move is still the
+        // kept one, and the selection comes back as the step lists it.
+        selection.Clear();
+        for (const auto& child : children)
+            selection.Add(child.get(), false, true);
+        ASSERT_TRUE(f.manager.Undo());
+        EXPECT_TRUE(marlo::test::Describe(f.document) == before);
+        ASSERT_EQ(selection.Objects().size(), std::size_t {kShapes});
+        EXPECT_EQ(selection.Objects().front(), children.back().get());
     }
 }
 
