@@ -6,6 +6,14 @@
 
 #include <cmath>
 
+namespace {
+
+/// The most shapes one run holds: cairo sorts a run's boxes before it fills or strokes them, which
+/// costs more a box in a long run than the fill and stroke of each saves.
+constexpr int kMostShapesInARun = 64;
+
+}  // namespace
+
 void CZM_DrawContext::BeginRuns()
 {
     ++runsBegun_;
@@ -52,7 +60,9 @@ bool CZM_DrawContext::BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& b
         return pixels.left < other.right && other.left < pixels.right && pixels.top < other.bottom
             && other.top < pixels.bottom;
     };
-    if (runShapes_ > 0 && (!(look == runLook_) || meets(runRow_) || (runHasAbove_ && meets(runAbove_))))
+    if (runShapes_ > 0
+        && (runShapes_ >= kMostShapesInARun || !(look == runLook_) || meets(runRow_)
+            || (runHasAbove_ && meets(runAbove_))))
         PaintRun();
     if (runShapes_ == 0) {
         runLook_ = look;

@@ -3,7 +3,7 @@
 #include "objects/draw/draw_context.h"
 #include "objects/draw/draw_flags.h"
 
-#include "../object_fixtures.h"
+#include "../operations/clipping_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+using marlo::test::MakeCircle;
 using marlo::test::MakePolygon;
 using marlo::test::MakeRect;
 using F = CZM_DrawFlags;
@@ -20,22 +21,6 @@ using F = CZM_DrawFlags;
 namespace {
 
 constexpr F kFlags = F::Fill | F::Stroke | F::GreyWhenUnstroked | F::Culled;
-
-/// A circle of four cubics about (cx, cy), internal units.
-std::unique_ptr<CZM_TalvoObjectShape> MakeCircle(double cx, double cy, double r)
-{
-    constexpr double kArc = 0.5523;
-    const double c = kArc * r;
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(cx + r, cy, CZM_PathEnd::AsIs);
-    paths.CurveTo(cx + r, cy + c, cx + c, cy + r, cx, cy + r);
-    paths.CurveTo(cx - c, cy + r, cx - r, cy + c, cx - r, cy);
-    paths.CurveTo(cx - r, cy - c, cx - c, cy - r, cx, cy - r);
-    paths.CurveTo(cx + c, cy - r, cx + r, cy - c, cx + r, cy);
-    paths.EndPath(CZM_PathEnd::Close);
-    return shape;
-}
 
 /// One of a few looks: solid or translucent, filled, stroked or both, mitred (some under a limit
 /// that bevels right angles), rounded or bevelled.
@@ -203,14 +188,16 @@ TEST(ShapeRuns, AlikeShapesApartGatherUntilOneMeetsThemOrLooksOther)
         shapes.push_back(std::move(shape));
         return context.GatheredShapes();
     };
-    // A grid in its own order: each square lies past the union of those before it.
-    for (int i = 0; i < 30; ++i) {
-        const double x = 4.0 + (i % 10) * 14.0;
-        const double y = 4.0 + (i / 10) * 14.0;
-        EXPECT_EQ(draw(MakeRect(x, y, x + 8.0, y + 8.0), 0), i + 1);
+    // A grid in its own order: each square lies past the union of those before it, until the run
+    // holds as many as one may.
+    for (int i = 0; i < 65; ++i) {
+        const double x = 1.0 + (i % 13) * 14.0;
+        const double y = 1.0 + (i / 13) * 14.0;
+        EXPECT_EQ(draw(MakeRect(x, y, x + 8.0, y + 8.0), 0), i < 64 ? i + 1 : 1);
     }
-    // A pixel shared with the stroke of the last: the run is painted, a new one begun.
-    EXPECT_EQ(draw(MakeRect(4.0, 41.0, 12.0, 49.0), 0), 1);
+    EXPECT_EQ(draw(MakeRect(183.0, 57.0, 191.0, 65.0), 0), 2);
+    // A pixel shared with the stroke of one in the run: the run is painted, a new one begun.
+    EXPECT_EQ(draw(MakeRect(185.0, 64.0, 193.0, 72.0), 0), 1);
     EXPECT_EQ(draw(MakeRect(4.0, 100.0, 12.0, 108.0), 0), 2);
     // Another look, a circle, a mitre limit that bevels and a round join each paint themselves.
     EXPECT_EQ(draw(MakeRect(40.0, 100.0, 48.0, 108.0), 1), 1);
