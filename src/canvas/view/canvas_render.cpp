@@ -811,8 +811,11 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         band.Translate((originX_ - scrollX_) / zoom_, (originY_ - scrollY_) / zoom_);
         band.SetScale(zoom_);
         const CZM_Bounds visible = ViewRectToDocument(shown[i]);
-        ForEachTopObject(page,
-                         [&](CZM_TalvoObject& object) { DrawObjectTree(&object, band, mode, visible); });
+        {
+            const CZM_ShapeRuns runs(band);
+            ForEachTopObject(page,
+                             [&](CZM_TalvoObject& object) { DrawObjectTree(&object, band, mode, visible); });
+        }
         band.Restore();
         band.Flush();
     };
@@ -958,6 +961,7 @@ void CZM_TalvoControlMatUI::DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext
 {
     // The root is no object of the user's: its children, the page's layers, are the top level.
     if (page != nullptr) {
+        const CZM_ShapeRuns runs(context);
         ForEachTopObject(
             *page, [&](CZM_TalvoObject& object) { DrawObjectTree(&object, context, mode, visibleRect_); });
     }

@@ -539,8 +539,11 @@ bool CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, Sharpeni
         context.SetScale(zoom_);
         const CZM_Bounds visible = ViewRectToDocument(rows);
         std::size_t drawn = 0;
-        for (; drawn < objects.size() && !stop.stop_requested(); ++drawn) {
-            DrawObjectTree(children[objects[drawn]].get(), context, kPlainMode, visible);
+        {
+            const CZM_ShapeRuns runs(context);
+            for (; drawn < objects.size() && !stop.stop_requested(); ++drawn) {
+                DrawObjectTree(children[objects[drawn]].get(), context, kPlainMode, visible);
+            }
         }
         context.SetScale(savedScale);
         context.Restore();

@@ -182,6 +182,8 @@ bool CZM_DrawContext::Adopt(_cairo_surface* surface, int bitsPerPixel, const ZM_
     pixelHeight_ = cairo_image_surface_get_height(surface_.get());
     deviceScale_ = deviceScale;
     saveDepth_ = 0;
+    unevenClipFrom_ = kNoUnevenClip;
+    runShapes_ = 0;
     cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_EVEN_ODD);
     return true;
 }
@@ -225,6 +227,8 @@ void CZM_DrawContext::BecomeInert()
     pixelHeight_ = 0;
     deviceScale_ = 1.0;
     saveDepth_ = 0;
+    unevenClipFrom_ = kNoUnevenClip;
+    runShapes_ = 0;
     // Callers that ignore a failed Create keep drawing; a context on an empty surface takes every
     // call and paints nothing, where a missing one would crash. It holds the only reference.
     cairo_surface_t* nothing = cairo_image_surface_create(CAIRO_FORMAT_A8, 0, 0);
@@ -236,39 +240,40 @@ void CZM_DrawContext::BecomeInert()
 
 void CZM_DrawContext::Translate(double dx, double dy)
 {
-    cairo_translate(context_.get(), dx, dy);
+    cairo_translate(Cairo(), dx, dy);
 }
 
 void CZM_DrawContext::Scale(double sx, double sy)
 {
-    cairo_scale(context_.get(), sx, sy);
+    cairo_scale(Cairo(), sx, sy);
 }
 
 void CZM_DrawContext::Rotate(double degrees)
 {
-    cairo_rotate(context_.get(), degrees * std::numbers::pi / 180.0);
+    cairo_rotate(Cairo(), degrees * std::numbers::pi / 180.0);
 }
 
 void CZM_DrawContext::Save()
 {
-    cairo_save(context_.get());
+    cairo_save(Cairo());
     ++saveDepth_;
 }
 
 void CZM_DrawContext::Restore()
 {
-    cairo_restore(context_.get());
+    cairo_restore(Cairo());
     --saveDepth_;
+    ForgetClipsBelow();
 }
 
 void CZM_DrawContext::SetFillRule(CZM_FillRule rule)
 {
     switch (rule) {
     case CZM_FillRule::EvenOdd:
-        cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(Cairo(), CAIRO_FILL_RULE_EVEN_ODD);
         break;
     case CZM_FillRule::Winding:
-        cairo_set_fill_rule(context_.get(), CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(Cairo(), CAIRO_FILL_RULE_WINDING);
         break;
     }
 }
@@ -285,7 +290,7 @@ void CZM_DrawContext::SetSolidSource(double red, double green, double blue, doub
     for (const SolidSource& kept : solids_) {
         if (kept.pattern && kept.red == red && kept.green == green && kept.blue == blue
             && kept.alpha == alpha) {
-            cairo_set_source(context_.get(), kept.pattern.get());
+            cairo_set_source(Cairo(), kept.pattern.get());
             return;
         }
     }
@@ -294,7 +299,7 @@ void CZM_DrawContext::SetSolidSource(double red, double green, double blue, doub
     slot = {
         red, green, blue, alpha,
         std::unique_ptr<_cairo_pattern, PatternDeleter>(cairo_pattern_create_rgba(red, green, blue, alpha))};
-    cairo_set_source(context_.get(), slot.pattern.get());
+    cairo_set_source(Cairo(), slot.pattern.get());
 }
 
 void CZM_DrawContext::SetColor(std::uint32_t packed)
@@ -316,40 +321,40 @@ void CZM_DrawContext::SetGray(int level)
 void CZM_DrawContext::PaintColor(std::uint32_t packed)
 {
     SetColor(packed);
-    cairo_paint(context_.get());
+    cairo_paint(Cairo());
 }
 
 void CZM_DrawContext::ClearAll()
 {
-    cairo_save(context_.get());
-    cairo_set_operator(context_.get(), CAIRO_OPERATOR_CLEAR);
-    cairo_paint(context_.get());
-    cairo_restore(context_.get());
+    cairo_save(Cairo());
+    cairo_set_operator(Cairo(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(Cairo());
+    cairo_restore(Cairo());
 }
 
 // Line state -------------------------------------------------------------------------------------
 
 void CZM_DrawContext::SetLineWidth(double width)
 {
-    cairo_set_line_width(context_.get(), width);
+    cairo_set_line_width(Cairo(), width);
 }
 
 void CZM_DrawContext::SetMiterLimit(double limit)
 {
-    cairo_set_miter_limit(context_.get(), limit);
+    cairo_set_miter_limit(Cairo(), limit);
 }
 
 void CZM_DrawContext::SetLineCap(CZM_LineCap cap)
 {
     switch (cap) {
     case CZM_LineCap::Butt:
-        cairo_set_line_cap(context_.get(), CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_cap(Cairo(), CAIRO_LINE_CAP_BUTT);
         break;
     case CZM_LineCap::Round:
-        cairo_set_line_cap(context_.get(), CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_cap(Cairo(), CAIRO_LINE_CAP_ROUND);
         break;
     case CZM_LineCap::Square:
-        cairo_set_line_cap(context_.get(), CAIRO_LINE_CAP_SQUARE);
+        cairo_set_line_cap(Cairo(), CAIRO_LINE_CAP_SQUARE);
         break;
     }
 }
@@ -358,13 +363,13 @@ void CZM_DrawContext::SetLineJoin(CZM_LineJoin join)
 {
     switch (join) {
     case CZM_LineJoin::Miter:
-        cairo_set_line_join(context_.get(), CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_join(Cairo(), CAIRO_LINE_JOIN_MITER);
         break;
     case CZM_LineJoin::Round:
-        cairo_set_line_join(context_.get(), CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_join(Cairo(), CAIRO_LINE_JOIN_ROUND);
         break;
     case CZM_LineJoin::Bevel:
-        cairo_set_line_join(context_.get(), CAIRO_LINE_JOIN_BEVEL);
+        cairo_set_line_join(Cairo(), CAIRO_LINE_JOIN_BEVEL);
         break;
     }
 }
@@ -380,10 +385,10 @@ void CZM_DrawContext::SetDash(std::span<const double> lengths, double offset)
         total += length;
     }
     if (lengths.empty() || !(total > 0.0) || !std::isfinite(total)) {
-        cairo_set_dash(context_.get(), nullptr, 0, 0.0);
+        cairo_set_dash(Cairo(), nullptr, 0, 0.0);
         return;
     }
-    cairo_set_dash(context_.get(), lengths.data(), static_cast<int>(lengths.size()),
+    cairo_set_dash(Cairo(), lengths.data(), static_cast<int>(lengths.size()),
                    std::isfinite(offset) ? offset : 0.0);
 }
 
@@ -401,22 +406,22 @@ void CZM_DrawContext::SetDotted(int mode)
 
 void CZM_DrawContext::MoveTo(double x, double y)
 {
-    cairo_move_to(context_.get(), x, y);
+    cairo_move_to(Cairo(), x, y);
 }
 
 void CZM_DrawContext::LineTo(double x, double y)
 {
-    cairo_line_to(context_.get(), x, y);
+    cairo_line_to(Cairo(), x, y);
 }
 
 void CZM_DrawContext::CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y)
 {
-    cairo_curve_to(context_.get(), c1x, c1y, c2x, c2y, x, y);
+    cairo_curve_to(Cairo(), c1x, c1y, c2x, c2y, x, y);
 }
 
 void CZM_DrawContext::ClosePath()
 {
-    cairo_close_path(context_.get());
+    cairo_close_path(Cairo());
 }
 
 void CZM_DrawContext::DashedLineTo(double x, double y, double length)
@@ -428,13 +433,13 @@ void CZM_DrawContext::DashedLineTo(double x, double y, double length)
 
 void CZM_DrawContext::AddCircle(double cx, double cy, double r)
 {
-    cairo_new_sub_path(context_.get());
-    cairo_arc(context_.get(), cx, cy, r, 0.0, 2.0 * std::numbers::pi);
+    cairo_new_sub_path(Cairo());
+    cairo_arc(Cairo(), cx, cy, r, 0.0, 2.0 * std::numbers::pi);
 }
 
 void CZM_DrawContext::AddRect(double x, double y, double w, double h)
 {
-    cairo_rectangle(context_.get(), x, y, w, h);
+    cairo_rectangle(Cairo(), x, y, w, h);
 }
 
 void CZM_DrawContext::AddRectI(const ZM_ImageRect& rect)
@@ -444,8 +449,20 @@ void CZM_DrawContext::AddRectI(const ZM_ImageRect& rect)
 
 void CZM_DrawContext::ClipToRect(double x, double y, double w, double h)
 {
+    cairo_t* cr = Cairo();
+    double x1 = x;
+    double y1 = y;
+    double x2 = x + w;
+    double y2 = y + h;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const auto whole = [](double v) { return v == std::round(v); };
+    if (matrix.xy != 0.0 || matrix.yx != 0.0 || !whole(x1) || !whole(y1) || !whole(x2) || !whole(y2))
+        NoteUnevenClip();
     AddRect(x, y, w, h);
-    cairo_clip(context_.get());
+    cairo_clip(cr);
 }
 
 // Painting ---------------------------------------------------------------------------------------
@@ -453,25 +470,26 @@ void CZM_DrawContext::ClipToRect(double x, double y, double w, double h)
 void CZM_DrawContext::Stroke(bool keepPath)
 {
     if (keepPath)
-        cairo_stroke_preserve(context_.get());
+        cairo_stroke_preserve(Cairo());
     else
-        cairo_stroke(context_.get());
+        cairo_stroke(Cairo());
 }
 
 void CZM_DrawContext::Fill(bool keepPath)
 {
     if (keepPath)
-        cairo_fill_preserve(context_.get());
+        cairo_fill_preserve(Cairo());
     else
-        cairo_fill(context_.get());
+        cairo_fill(Cairo());
 }
 
 void CZM_DrawContext::Clip(bool keepPath)
 {
+    NoteUnevenClip();
     if (keepPath)
-        cairo_clip_preserve(context_.get());
+        cairo_clip_preserve(Cairo());
     else
-        cairo_clip(context_.get());
+        cairo_clip(Cairo());
 }
 
 void CZM_DrawContext::SaveAndClip(bool keepPath)
@@ -532,7 +550,7 @@ void CZM_DrawContext::FillWithGradient(const CZM_TalvoGradient& gradient, double
         break;
     }
     Save();
-    cairo_set_source(context_.get(), pattern);
+    cairo_set_source(Cairo(), pattern);
     Fill(keepPath);
     Restore();
     cairo_pattern_destroy(pattern);
@@ -541,29 +559,29 @@ void CZM_DrawContext::FillWithGradient(const CZM_TalvoGradient& gradient, double
 void CZM_DrawContext::SetFont(std::string_view family, double size)
 {
     const std::string name = ValidUtf8(family);
-    cairo_select_font_face(context_.get(), name.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(context_.get(), size);
+    cairo_select_font_face(Cairo(), name.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(Cairo(), size);
 }
 
 void CZM_DrawContext::ShowText(std::string_view text, int x, int y)
 {
     const std::string valid = ValidUtf8(text);
-    cairo_move_to(context_.get(), x, y);
-    cairo_show_text(context_.get(), valid.c_str());
+    cairo_move_to(Cairo(), x, y);
+    cairo_show_text(Cairo(), valid.c_str());
 }
 
 void CZM_DrawContext::ShowTextInRect(std::string_view text, const ZM_ImageRect& rect, CZM_TextAlign align)
 {
     const std::string valid = ValidUtf8(text);
     cairo_text_extents_t extents;
-    cairo_text_extents(context_.get(), valid.c_str(), &extents);
+    cairo_text_extents(Cairo(), valid.c_str(), &extents);
     double x = rect.left;
     if (align == CZM_TextAlign::Centre)
         x = rect.left + rect.Width() * 0.5 - 0.5 * extents.width;
     else if (align == CZM_TextAlign::Right)
         x = rect.left + rect.Width() - extents.width;
-    cairo_move_to(context_.get(), x, rect.bottom);
-    cairo_show_text(context_.get(), valid.c_str());
+    cairo_move_to(Cairo(), x, rect.bottom);
+    cairo_show_text(Cairo(), valid.c_str());
 }
 
 // Rectangle helpers ------------------------------------------------------------------------------
@@ -593,7 +611,7 @@ void CZM_DrawContext::FillRectAlpha(const ZM_ImageRect& rect, std::uint32_t pack
 {
     Save();
     SetColorAlpha(packed, alpha);
-    cairo_set_operator(context_.get(), CAIRO_OPERATOR_OVER);
+    cairo_set_operator(Cairo(), CAIRO_OPERATOR_OVER);
     AddRectI(rect);
     Fill();
     Restore();
@@ -653,13 +671,13 @@ void CZM_DrawContext::PaintOnto(double x, double y, CZM_DrawContext& target) con
 {
     if (!surface_ || !target.context_)
         return;
-    cairo_set_source_surface(target.context_.get(), surface_.get(), x, y);
-    cairo_paint(target.context_.get());
+    cairo_set_source_surface(target.Cairo(), surface_.get(), x, y);
+    cairo_paint(target.Cairo());
 }
 
 void CZM_DrawContext::StrokeInFrame(const CZM_Matrix& frame)
 {
-    cairo_t* cr = context_.get();
+    cairo_t* cr = Cairo();
     // Cairo takes a frame that keeps areas and has no skew for one without scale, and then
     // strokes the outer side of round and bevelled joins at the wrong width. Every frame here
     // keeps areas, so it is doubled, and the width and dashes halved to draw the same pen.
@@ -685,15 +703,16 @@ void CZM_DrawContext::StrokeInFrame(const CZM_Matrix& frame)
 
 void CZM_DrawContext::BeginLayer()
 {
-    cairo_push_group(context_.get());
+    cairo_push_group(Cairo());
     ++saveDepth_;
 }
 
 void CZM_DrawContext::PaintLayer(double opacity, CZM_BlendMode mode)
 {
-    cairo_t* cr = context_.get();
+    cairo_t* cr = Cairo();
     cairo_pop_group_to_source(cr);
     --saveDepth_;
+    ForgetClipsBelow();
     const cairo_operator_t before = cairo_get_operator(cr);
     cairo_set_operator(cr, OperatorOf(mode));
     cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0, 1.0));
@@ -702,9 +721,10 @@ void CZM_DrawContext::PaintLayer(double opacity, CZM_BlendMode mode)
 
 void CZM_DrawContext::ClearUnderLayer()
 {
-    cairo_t* cr = context_.get();
+    cairo_t* cr = Cairo();
     cairo_pattern_t* layer = cairo_pop_group(cr);
     --saveDepth_;
+    ForgetClipsBelow();
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
     cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 1.0);
@@ -718,13 +738,14 @@ void CZM_DrawContext::PaintRegionOnto(double dx, double dy, double sx, double sy
 {
     if (!surface_ || !target.context_)
         return;
-    cairo_set_source_surface(target.context_.get(), surface_.get(), dx - sx, dy - sy);
-    cairo_rectangle(target.context_.get(), dx, dy, w, h);
-    cairo_fill(target.context_.get());
+    cairo_set_source_surface(target.Cairo(), surface_.get(), dx - sx, dy - sy);
+    cairo_rectangle(target.Cairo(), dx, dy, w, h);
+    cairo_fill(target.Cairo());
 }
 
 void CZM_DrawContext::Flush()
 {
+    (void)Cairo();
     if (surface_)
         cairo_surface_flush(surface_.get());
 }

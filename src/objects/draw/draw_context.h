@@ -13,11 +13,13 @@
 #pragma once
 
 #include "foundation/images/image.h"
+#include "geometry/math/bounds.h"
 #include "geometry/math/matrix.h"
 #include "geometry/math/point.h"
 #include "objects/draw/blend_mode.h"
 #include "objects/object_codes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +43,22 @@ enum class CZM_SurfaceKind : int {
 
 enum class CZM_FillRule : int { Winding = 0, EvenOdd = 1 };
 enum class CZM_TextAlign : int { Left = 0, Centre = 1, Right = 2 };
+
+/// How the shapes of one run are painted, each part as the object painter sets it for one shape:
+/// the fill, then a mitred stroke of the width, limit and cap.
+struct CZM_RunLook {
+    bool fill = false;
+    std::uint32_t fillColor = 0;
+    double fillAlpha = 1.0;
+    bool stroke = false;
+    std::uint32_t strokeColor = 0;
+    double strokeAlpha = 1.0;
+    double lineWidth = 1.0;
+    double miterLimit = 10.0;
+    CZM_LineCap cap = CZM_LineCap::Butt;
+
+    bool operator==(const CZM_RunLook&) const = default;
+};
 
 class CZM_DrawContext {
 public:
@@ -190,6 +208,32 @@ public:
     /// The sunken two-tone frame of wells and swatches.
     void DrawBevelFrame(const ZM_ImageRect& rect);
 
+    // Runs of shapes ------------------------------------------------------------------------------
+    // A page of many small shapes pays for a fill and a stroke of each, and every one of them
+    // takes and gives back a clip from a pool cairo shares among all drawing threads. Shapes of
+    // level and upright sides only, filled and stroked with mitred joins under a transform that
+    // neither turns nor skews, are painted by cairo as boxes, and boxes whose pixels are apart
+    // cover each pixel as they would one by one: such shapes that look alike and lie apart are
+    // gathered into one path, filled and stroked once.
+
+    /// From here until the matching EndRuns, BeginRunShape may gather shapes; pairs nest.
+    void BeginRuns();
+    /// Paints what is gathered; when the last pair ends, nothing more is.
+    void EndRuns();
+    bool RunsBegun() const { return runsBegun_ > 0; }
+    /// Starts a shape in the run of its look: the caller adds its closed paths of level and
+    /// upright sides (nodes within box, user units) next and calls EndRunShape. Its stroke may
+    /// reach at most reach user units past the box. A shape of another look or one whose pixels
+    /// may meet the run's paints the run first and begins the next: a grid drawn row by row
+    /// stays one run. False, with nothing started,
+    /// where the runs are not begun, the transform turns or skews, or a clip may cut pixels: the
+    /// caller paints the shape itself. Anything else drawn or set on this context, or asked of
+    /// its cairo context, paints the run first.
+    [[nodiscard]] bool BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& box, double reach);
+    void EndRunShape() { addingToRun_ = false; }
+    /// Shapes gathered in the run and not yet painted.
+    int GatheredShapes() const { return runShapes_; }
+
     // Compositing onto another context (this one is the source) -----------------------------------
 
     /// Paints this surface onto the target with its top-left at (x, y).
@@ -231,11 +275,33 @@ public:
     /// than 32 bits per pixel.
     [[nodiscard]] bool CopyAsPngReadsBack(CZM_Image& image);
 
-    /// The cairo context, for painters that draw what these calls do not cover. Without a surface
-    /// it draws into nothing.
+    /// The cairo context, for painters that draw what these calls do not cover, with the run of
+    /// shapes gathered so far painted. Without a surface it draws into nothing.
+    _cairo* GetCairo() { return Cairo(); }
+    /// The same, for reading a context held as a source: runs are painted by the end of their
+    /// scope, before anyone reads what they drew.
     _cairo* GetCairo() const { return context_.get(); }
 
 private:
+    /// The cairo context for drawing or setting anything: the run gathered so far is painted
+    /// first, unless a shape of it is being added.
+    _cairo* Cairo()
+    {
+        if (runShapes_ > 0 && !addingToRun_)
+            PaintRun();
+        return context_.get();
+    }
+    /// Fills and strokes the run's path as one, its source and line settings set back after.
+    void PaintRun();
+    /// Notes a clip that may cut pixels, at the current save depth.
+    void NoteUnevenClip() { unevenClipFrom_ = std::min(unevenClipFrom_, saveDepth_); }
+    /// After a save depth fell: a clip set deeper is gone with it.
+    void ForgetClipsBelow()
+    {
+        if (saveDepth_ < unevenClipFrom_)
+            unevenClipFrom_ = kNoUnevenClip;
+    }
+
     /// Drops surface and context and puts a context on an empty surface in their place.
     void BecomeInert();
     /// Takes the surface, with a new context on it; false, with no surface left, when either
@@ -274,8 +340,36 @@ private:
     int pixelHeight_ = 0;
     double deviceScale_ = 1.0;
     int saveDepth_ = 0;
+    static constexpr int kNoUnevenClip = 1 << 30;
+    int unevenClipFrom_ = kNoUnevenClip;  // least save depth whose clip may cut pixels
+    int runsBegun_ = 0;
+    bool addingToRun_ = false;
+    int runShapes_ = 0;  // shapes in the path gathered, not yet painted
+    CZM_RunLook runLook_;
+    // The pixels the run's shapes may paint, device pixels: the union of the rows of shapes the
+    // run holds above its last row, and of the last row, begun by the first shape below them all.
+    CZM_Bounds runAbove_;
+    CZM_Bounds runRow_;
+    bool runHasAbove_ = false;
     double resolutionX_ = 96.0;
     double resolutionY_ = 96.0;
     double scale_ = 1.0;
     CZM_SurfaceKind kind_ = CZM_SurfaceKind::None;
+};
+
+/// Runs of shapes begun on a context for the scope: a walk of many objects paints its plain
+/// shapes in runs, and all it gathered when the scope ends.
+class CZM_ShapeRuns {
+public:
+    explicit CZM_ShapeRuns(CZM_DrawContext& context)
+        : context_(context)
+    {
+        context_.BeginRuns();
+    }
+    ~CZM_ShapeRuns() { context_.EndRuns(); }
+    CZM_ShapeRuns(const CZM_ShapeRuns&) = delete;
+    CZM_ShapeRuns& operator=(const CZM_ShapeRuns&) = delete;
+
+private:
+    CZM_DrawContext& context_;
 };

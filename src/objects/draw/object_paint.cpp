@@ -62,6 +62,38 @@ void EmitPath(CZM_DrawContext& context, const CZM_TalvoPath& path)
     }
 }
 
+/// The least mitre limit under which cairo strokes the right-angled corners of level and upright
+/// sides as boxes: below the square root of 2 they are bevelled.
+constexpr double kBoxMitreLimit = 1.415;
+
+/// True when every path the painter emits of the outline is closed, of anchors only, and each of
+/// its sides, the closing one too, level or upright; box is then their nodes' box.
+bool LevelAndUpright(const CZM_TalvoPathList& outline, bool skipInner, CZM_Bounds& box)
+{
+    bool any = false;
+    for (const CZM_TalvoPath* path : outline.Paths()) {
+        if (skipInner && path->IsInner())
+            continue;
+        const auto& nodes = path->Nodes();
+        if (!path->IsClosed() || nodes.size() < 2)
+            return false;
+        const CZM_TalvoPathNode* previous = nodes.back().get();
+        for (const auto& node : nodes) {
+            if (node->IsControlPoint() || (node->x != previous->x && node->y != previous->y))
+                return false;
+            previous = node.get();
+        }
+        for (const auto& node : nodes) {
+            if (!any)
+                box = CZM_Bounds::At({node->x, node->y});
+            else
+                box.Grow({node->x, node->y});
+            any = true;
+        }
+    }
+    return any;
+}
+
 /// True when the box, widened by margin, misses the area the context can still paint.
 bool OutsideClip(CZM_DrawContext& context, const CZM_Bounds& box, double margin)
 {
@@ -261,15 +293,6 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     if (linkedPath_)
         flags = Without(flags, F::Fill) | F::Stroke;
     const bool fill = Has(flags, F::Fill);
-    // A solid or empty fill under a solid stroke changes only the source and the line settings;
-    // a dash, a gradient, a pattern and node markers change more, and are kept by a whole save.
-    const bool plainState = !dashStyle_ && !Has(flags, F::NodeMarkers)
-        && (!fill || (fillType_ != CZM_FillType::Gradient && fillType_ != CZM_FillType::Pattern));
-    std::optional<LineStateKeeper> kept;
-    if (plainState)
-        kept.emplace(context.GetCairo());
-    else
-        context.Save();
     const bool opaque = outlineMode || Has(flags, F::Opaque);
     double fillAlpha = opaque ? 1.0 : fillAlpha_;
     const double strokeAlpha = opaque ? 1.0 : strokeAlpha_;
@@ -280,17 +303,60 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
         strokeColor = kGrey;
     if (Has(flags, F::Faded))
         fillAlpha *= GetFadedAlpha();
-    // Every stroke below sets its own colour first, so the fill's is set only for a fill.
-    if (fill)
-        context.SetColorAlpha(Has(flags, F::GivenFillColor) ? a : fillColor_, fillAlpha);
+    const std::uint32_t fillColor = Has(flags, F::GivenFillColor) ? a : fillColor_;
 
     // 10. Whether to stroke.
     const bool stroke = HasAny(flags, F::OutlineMode | F::GreyWhenUnstroked | F::Highlight)
         || (Has(flags, F::Stroke) && strokeType_ != CZM_StrokeType::None);
 
-    // 11. - 12. One context path of the outline in use; blackout styles paint without holes.
     const CZM_TalvoPathList& outline = GetOutlinePaths(CZM_OutlineRequest::Shadow);
     const bool skipInner = IsBlackout(style_);
+    const double hairline = 1.0 / scale;
+    // A line drawing shrunk into a small picture would vanish: its strokes keep a pixel.
+    const double strokeWidth
+        = Has(flags, F::AtLeastHairline) && !fill ? std::max(lineWidth, hairline) : lineWidth;
+
+    // A shape of level and upright sides in a solid look, kept by the canvas's own culling, joins
+    // the context's run of shapes that look like it: the run is filled and stroked at once.
+    if (Has(flags, F::Culled) && context.RunsBegun() && (fill || stroke) && evenPen && !dashStyle_
+        && !HasAny(flags, F::OutlineMode | F::Highlight | F::Hairline | F::NodeMarkers)
+        && (!fill || fillType_ == CZM_FillType::Color)
+        && (!stroke
+            || (strokeJoin_ == CZM_LineJoin::Miter && strokeMiter_ >= kBoxMitreLimit
+                && strokeCap_ != CZM_LineCap::Round))) {
+        CZM_Bounds box;
+        if (LevelAndUpright(outline, skipInner, box)) {
+            const CZM_RunLook look {fill,        fillColor,   fillAlpha,    stroke,    strokeColor,
+                                    strokeAlpha, strokeWidth, strokeMiter_, strokeCap_};
+            // cairo strokes such sides as boxes reaching half a width past the nodes, the
+            // right-angled mitres and the turns back included.
+            if (context.BeginRunShape(look, box, stroke ? strokeWidth / 2.0 : 0.0)) {
+                for (const CZM_TalvoPath* path : outline.Paths()) {
+                    if (!(skipInner && path->IsInner())) {
+                        EmitPath(context, *path);
+                        context.ClosePath();
+                    }
+                }
+                context.EndRunShape();
+                return;
+            }
+        }
+    }
+
+    // A solid or empty fill under a solid stroke changes only the source and the line settings;
+    // a dash, a gradient, a pattern and node markers change more, and are kept by a whole save.
+    const bool plainState = !dashStyle_ && !Has(flags, F::NodeMarkers)
+        && (!fill || (fillType_ != CZM_FillType::Gradient && fillType_ != CZM_FillType::Pattern));
+    std::optional<LineStateKeeper> kept;
+    if (plainState)
+        kept.emplace(context.GetCairo());
+    else
+        context.Save();
+    // Every stroke below sets its own colour first, so the fill's is set only for a fill.
+    if (fill)
+        context.SetColorAlpha(fillColor, fillAlpha);
+
+    // 11. - 12. One context path of the outline in use; blackout styles paint without holes.
     std::vector<const CZM_TalvoPath*> setAside;
     const auto buildPath = [&](bool collectOpen) {
         for (const CZM_TalvoPath* path : outline.Paths()) {
@@ -332,14 +398,11 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     // 14. Stroke.
     if (stroke) {
         context.SetMiterLimit(1.0);
-        const double hairline = 1.0 / scale;
         if (!outlineMode && !Has(flags, F::Highlight)) {
             context.SetLineCap(strokeCap_);
             context.SetLineJoin(strokeJoin_);
             context.SetMiterLimit(strokeMiter_);
-            // A line drawing shrunk into a small picture would vanish: its strokes keep a pixel.
-            context.SetLineWidth(Has(flags, F::AtLeastHairline) && !fill ? std::max(lineWidth, hairline)
-                                                                         : lineWidth);
+            context.SetLineWidth(strokeWidth);
             context.SetColorAlpha(Has(flags, F::GivenStrokeColor) ? b : strokeColor, strokeAlpha);
         } else if (!outlineMode) {
             if (!Has(flags, F::DrawHidden))

@@ -106,6 +106,43 @@ void AddPlainShapes(CanvasFixture& f, unsigned seed, int count, bool translucent
     }
 }
 
+/// Squares and L-shapes of level and upright sides, mitred, in rows drawn in their order (which
+/// the canvas paints in runs of alike shapes), a few in other looks or translucent, and squares
+/// strewn over them, so that runs end where shapes meet.
+void AddRowsOfSquares(CanvasFixture& f, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> place(-1.0, 7.4);
+    const auto square = [](double x, double y, double s, double width, std::uint32_t fill) {
+        return Stroked({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}, true, width, CZM_LineJoin::Miter,
+                       CZM_LineCap::Butt, 10.0, fill);
+    };
+    for (int i = 0; i < 1200; ++i) {
+        const double x = -0.4 + (i % 48) * 0.16;
+        const double y = -0.3 + (i / 48) * 0.21;
+        std::unique_ptr<CZM_TalvoObject> shape;
+        if (i % 97 == 5) {
+            shape = Stroked({{x, y},
+                             {x + 0.12, y},
+                             {x + 0.12, y + 0.04},
+                             {x + 0.04, y + 0.04},
+                             {x + 0.04, y + 0.12},
+                             {x, y + 0.12}},
+                            true, 0.01, CZM_LineJoin::Miter, CZM_LineCap::Butt, 10.0, 0xFF3366CC);
+        } else {
+            shape = square(x, y, 0.1, i % 61 == 7 ? 0.03 : 0.01, i % 53 == 3 ? 0xFF20A040 : 0xFF3366CC);
+        }
+        if (i % 89 == 11) {
+            EXPECT_TRUE(shape->SetFillAlpha(0.5));
+        }
+        (void)f.Page().AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
+    }
+    for (int i = 0; i < 40; ++i) {
+        (void)f.Page().AddLayer(square(place(random), place(random) * 0.75, 0.13, 0.02, 0xFFC06020),
+                                CZM_LayerFlags::None, nullptr);
+    }
+}
+
 /// Shapes that paint past their boxes' reach, each across edges of the view and of its bands: a
 /// shadow, a hatch decoration and a pattern fill.
 void AddShapesBeyondTheirBoxes(CanvasFixture& f, const std::filesystem::path& tile)
@@ -201,6 +238,13 @@ TEST(ViewCulling, APageOfPlainShapesIsDrawnAsEveryObjectPaintedOverIt)
     CanvasFixture f;
     AddPlainShapes(f, 5, 900);
     ASSERT_TRUE(PaintsWithinBoxes(f.Page().GetRoot()));
+    ExpectEveryObjectDrawn(f, kCanvasFlags);
+}
+
+TEST(ViewCulling, RowsOfAlikeSquaresAreDrawnAsEveryObjectPaintedOverThem)
+{
+    CanvasFixture f;
+    AddRowsOfSquares(f, 3);
     ExpectEveryObjectDrawn(f, kCanvasFlags);
 }
 

@@ -1,0 +1,118 @@
+// The runs of shapes of a drawing context: shapes that look alike and lie apart, gathered into one
+// path and filled and stroked once.
+#include "objects/draw/draw_context.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace {
+
+/// The most shapes one run holds: cairo sorts a run's boxes before it fills or strokes them, which
+/// costs more a box in a long run than the fill and stroke of each saves.
+constexpr int kMostShapesInARun = 64;
+
+}  // namespace
+
+void CZM_DrawContext::BeginRuns()
+{
+    ++runsBegun_;
+}
+
+void CZM_DrawContext::EndRuns()
+{
+    (void)Cairo();
+    runsBegun_ = std::max(runsBegun_ - 1, 0);
+}
+
+bool CZM_DrawContext::BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& box, double reach)
+{
+    if (runsBegun_ == 0 || saveDepth_ >= unevenClipFrom_)
+        return false;
+    cairo_t* cr = context_.get();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0.0 || m.yx != 0.0 || m.xx == 0.0 || m.yy == 0.0) {
+        (void)Cairo();
+        return false;
+    }
+    // The pixels the shape may paint: those its box and its stroke's reach cover a part of, the
+    // box rounded out to whole pixels. cairo places edges at 1/256 of a pixel; a little more is
+    // kept.
+    constexpr double kPlacing = 1.0 / 64.0;
+    const double padX = reach * std::abs(m.xx) + kPlacing;
+    const double padY = reach * std::abs(m.yy) + kPlacing;
+    const double x1 = m.xx * box.left + m.x0;
+    const double x2 = m.xx * box.right + m.x0;
+    const double y1 = m.yy * box.top + m.y0;
+    const double y2 = m.yy * box.bottom + m.y0;
+    const double left = std::floor(std::min(x1, x2) - padX);
+    const double right = std::ceil(std::max(x1, x2) + padX);
+    const double top = std::floor(std::min(y1, y2) - padY);
+    const double bottom = std::ceil(std::max(y1, y2) + padY);
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) {
+        (void)Cairo();
+        return false;
+    }
+    const CZM_Bounds pixels {left, top, right, bottom};
+    // Pixel boxes that share an edge hold no pixel in common.
+    const auto meets = [&pixels](const CZM_Bounds& other) {
+        return pixels.left < other.right && other.left < pixels.right && pixels.top < other.bottom
+            && other.top < pixels.bottom;
+    };
+    if (runShapes_ > 0
+        && (runShapes_ >= kMostShapesInARun || !(look == runLook_) || meets(runRow_)
+            || (runHasAbove_ && meets(runAbove_))))
+        PaintRun();
+    if (runShapes_ == 0) {
+        runLook_ = look;
+        runRow_ = pixels;
+        runHasAbove_ = false;
+    } else if (pixels.top >= runRow_.bottom && (!runHasAbove_ || pixels.top >= runAbove_.bottom)) {
+        // Below all the run holds: the row before joins those above, and this one begins.
+        if (runHasAbove_)
+            runAbove_.Unite(runRow_);
+        else
+            runAbove_ = runRow_;
+        runHasAbove_ = true;
+        runRow_ = pixels;
+    } else {
+        runRow_.Unite(pixels);
+    }
+    ++runShapes_;
+    addingToRun_ = true;
+    return true;
+}
+
+void CZM_DrawContext::PaintRun()
+{
+    runShapes_ = 0;
+    addingToRun_ = false;
+    cairo_t* cr = context_.get();
+    cairo_pattern_t* source = cairo_pattern_reference(cairo_get_source(cr));
+    const double width = cairo_get_line_width(cr);
+    const double miter = cairo_get_miter_limit(cr);
+    const cairo_line_cap_t cap = cairo_get_line_cap(cr);
+    const cairo_line_join_t join = cairo_get_line_join(cr);
+    const CZM_RunLook& look = runLook_;
+    if (look.fill) {
+        SetColorAlpha(look.fillColor, look.fillAlpha);
+        Fill(look.stroke);
+    }
+    if (look.stroke) {
+        SetLineCap(look.cap);
+        SetLineJoin(CZM_LineJoin::Miter);
+        SetMiterLimit(look.miterLimit);
+        SetLineWidth(look.lineWidth);
+        SetColorAlpha(look.strokeColor, look.strokeAlpha);
+        Stroke();
+    } else if (!look.fill) {
+        cairo_new_path(cr);
+    }
+    cairo_set_line_width(cr, width);
+    cairo_set_miter_limit(cr, miter);
+    cairo_set_line_cap(cr, cap);
+    cairo_set_line_join(cr, join);
+    cairo_set_source(cr, source);
+    cairo_pattern_destroy(source);
+}

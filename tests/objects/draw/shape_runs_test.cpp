@@ -1,0 +1,212 @@
+// Shapes painted in runs give the pixels of the same shapes painted one by one, whatever their
+// kind, look, place, zoom and clip, and runs hold alike shapes that lie apart.
+#include "objects/draw/draw_context.h"
+#include "objects/draw/draw_flags.h"
+
+#include "../operations/clipping_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+using marlo::test::MakeCircle;
+using marlo::test::MakePolygon;
+using marlo::test::MakeRect;
+using F = CZM_DrawFlags;
+
+namespace {
+
+constexpr F kFlags = F::Fill | F::Stroke | F::GreyWhenUnstroked | F::Culled;
+
+/// One of a few looks: solid or translucent, filled, stroked or both, mitred (some under a limit
+/// that bevels right angles), rounded or bevelled.
+void SetLook(CZM_TalvoObjectShape& shape, int look)
+{
+    struct Look {
+        std::uint32_t fill, stroke;
+        double fillAlpha, strokeAlpha, width, miter;
+        CZM_LineJoin join;
+        CZM_LineCap cap;
+        bool filled, stroked;
+    };
+    static const Look kLooks[] = {
+        {0xFF3366CC, 0xFF000000, 1.0, 1.0, 1.5, 10.0, CZM_LineJoin::Miter, CZM_LineCap::Butt, true, true},
+        {0xFF20C040, 0xFF8000A0, 0.5, 0.6, 3.2, 10.0, CZM_LineJoin::Miter, CZM_LineCap::Square, true, true},
+        {0xFF0000FF, 0xFF004080, 1.0, 0.7, 0.4, 4.0, CZM_LineJoin::Miter, CZM_LineCap::Butt, false, true},
+        {0xFFA0A000, 0xFF000000, 0.4, 1.0, 2.0, 10.0, CZM_LineJoin::Miter, CZM_LineCap::Butt, true, false},
+        {0xFF3366CC, 0xFF000000, 1.0, 1.0, 1.5, 1.2, CZM_LineJoin::Miter, CZM_LineCap::Butt, true, true},
+        {0xFF3366CC, 0xFF000000, 1.0, 1.0, 1.5, 10.0, CZM_LineJoin::Round, CZM_LineCap::Round, true, true},
+        {0xFF3366CC, 0xFF000000, 0.8, 1.0, 2.5, 10.0, CZM_LineJoin::Bevel, CZM_LineCap::Butt, true, true},
+    };
+    const Look& l = kLooks[look];
+    shape.SetFillColor(l.fill);
+    shape.SetStrokeColor(l.stroke);
+    EXPECT_TRUE(shape.SetFillAlpha(l.fillAlpha));
+    EXPECT_TRUE(shape.SetStrokeAlpha(l.strokeAlpha));
+    EXPECT_TRUE(shape.SetStrokeWidth(l.width));
+    EXPECT_TRUE(shape.SetStrokeMiter(l.miter));
+    shape.SetStrokeJoin(l.join);
+    shape.SetStrokeCap(l.cap);
+    if (!l.filled)
+        shape.SetFillType(CZM_FillType::None);
+    if (!l.stroked)
+        shape.SetStrokeType(CZM_StrokeType::None);
+}
+
+/// Random shapes: rectangles and L-shapes of level and upright sides, thin bars, turned squares,
+/// triangles and circles, in a grid or strewn so that many overlap, in looks of the few above.
+std::vector<std::unique_ptr<CZM_TalvoObjectShape>> MakeShapes(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const bool grid = random() % 2 == 0;
+    const bool squaresOnly = random() % 3 == 0;
+    const int looks = random() % 3 == 0 ? 1 : 7;
+    const int count = 60 + static_cast<int>(random() % 240);
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+    for (int i = 0; i < count; ++i) {
+        const double s = grid ? 8.3 : 2.0 + unit(random) * 12.0;
+        const double x = grid ? (i % 20) * 13.0 + 0.3 : unit(random) * 280.0;
+        const double y = grid ? (i / 20) * 12.5 + 0.7 : unit(random) * 190.0;
+        std::unique_ptr<CZM_TalvoObjectShape> shape;
+        switch (squaresOnly ? 0 : random() % 6) {
+        case 0:
+            shape = MakeRect(x, y, x + s, y + s * (0.5 + unit(random)));
+            break;
+        case 1:
+            shape = MakePolygon({{x, y},
+                                 {x + s, y},
+                                 {x + s, y + s / 3},
+                                 {x + s / 3, y + s / 3},
+                                 {x + s / 3, y + s},
+                                 {x, y + s}});
+            break;
+        case 2:
+            shape = MakeRect(x, y, x + s, y + (random() % 2 == 0 ? 0.0 : 0.2));
+            break;
+        case 3:
+            shape = MakePolygon({{x + s / 2, y}, {x + s, y + s / 2}, {x + s / 2, y + s}, {x, y + s / 2}});
+            break;
+        case 4:
+            shape = MakePolygon({{x, y}, {x + s, y + s / 4}, {x + s / 3, y + s}});
+            break;
+        default:
+            shape = MakeCircle(x + s / 2, y + s / 2, s / 2);
+            break;
+        }
+        SetLook(*shape, static_cast<int>(random() % static_cast<unsigned>(looks)));
+        shapes.push_back(std::move(shape));
+    }
+    return shapes;
+}
+
+/// The view's transform and clip: a zoom (odd ones among them), a move by parts of a pixel, now
+/// and then a band of whole rows, a clip through parts of pixels or a turn.
+struct View {
+    double zoom, dx, dy;
+    int bandTop, bandRows;
+    bool unevenClip, turned;
+};
+
+View MakeView(std::mt19937& random)
+{
+    static const double kZooms[] = {1.0, 0.37, 0.913, 1.71, 2.3, 3.0, 0.5};
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    View view {kZooms[random() % 7], unit(random) * 5.0, unit(random) * 5.0, 0, 0, false, false};
+    if (random() % 2 == 0) {
+        view.bandTop = static_cast<int>(random() % 150);
+        view.bandRows = 10 + static_cast<int>(random() % 60);
+    }
+    view.unevenClip = random() % 8 == 0;
+    view.turned = random() % 10 == 0;
+    return view;
+}
+
+std::vector<std::uint8_t> Paint(const std::vector<std::unique_ptr<CZM_TalvoObjectShape>>& shapes,
+                                const View& view, CZM_SurfaceKind kind, bool inRuns)
+{
+    CZM_DrawContext context;
+    EXPECT_TRUE(context.Create(300, 200, kind));
+    context.PaintColor(0xFFFFFFFF);
+    context.Save();
+    if (view.bandRows > 0)
+        context.ClipToRect(0, view.bandTop, 300, view.bandRows);
+    if (view.unevenClip)
+        context.ClipToRect(10.25, 20.5, 200.0, 150.3);
+    context.Translate(view.dx, view.dy);
+    if (view.turned)
+        context.Rotate(7.0);
+    context.Scale(view.zoom, view.zoom);
+    context.SetScale(view.zoom);
+    {
+        std::unique_ptr<CZM_ShapeRuns> runs;
+        if (inRuns)
+            runs = std::make_unique<CZM_ShapeRuns>(context);
+        for (const auto& shape : shapes)
+            shape->Draw(context, kFlags, 0, 0);
+    }
+    context.Restore();
+    const std::span<const std::uint8_t> pixels = context.GetPixels();
+    return {pixels.begin(), pixels.end()};
+}
+
+}  // namespace
+
+TEST(ShapeRuns, PagesPaintTheSamePixelsInRunsAsOneByOne)
+{
+    for (unsigned seed = 0; seed < 160; ++seed) {
+        std::mt19937 random(seed);
+        const auto shapes = MakeShapes(random);
+        const View view = MakeView(random);
+        for (const CZM_SurfaceKind kind : {CZM_SurfaceKind::Rgb24Screen, CZM_SurfaceKind::Argb32Screen}) {
+            const std::vector<std::uint8_t> apart = Paint(shapes, view, kind, false);
+            const std::vector<std::uint8_t> inRuns = Paint(shapes, view, kind, true);
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < apart.size(); ++i) {
+                // The screen kind without alpha leaves the fourth byte of each pixel unused.
+                if (apart[i] != inRuns[i] && (kind != CZM_SurfaceKind::Rgb24Screen || i % 4 != 3))
+                    ++differing;
+            }
+            EXPECT_EQ(differing, 0U) << "seed " << seed << ", zoom " << view.zoom << ", surface kind "
+                                     << static_cast<int>(kind);
+        }
+    }
+}
+
+TEST(ShapeRuns, AlikeShapesApartGatherUntilOneMeetsThemOrLooksOther)
+{
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(200, 200, CZM_SurfaceKind::Rgb24Screen));
+    const CZM_ShapeRuns runs(context);
+    std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+    const auto draw = [&](std::unique_ptr<CZM_TalvoObjectShape> shape, int look) {
+        SetLook(*shape, look);
+        shape->Draw(context, kFlags, 0, 0);
+        shapes.push_back(std::move(shape));
+        return context.GatheredShapes();
+    };
+    // A grid in its own order: each square lies past the union of those before it, until the run
+    // holds as many as one may.
+    for (int i = 0; i < 65; ++i) {
+        const double x = 1.0 + (i % 13) * 14.0;
+        const double y = 1.0 + (i / 13) * 14.0;
+        EXPECT_EQ(draw(MakeRect(x, y, x + 8.0, y + 8.0), 0), i < 64 ? i + 1 : 1);
+    }
+    EXPECT_EQ(draw(MakeRect(183.0, 57.0, 191.0, 65.0), 0), 2);
+    // A pixel shared with the stroke of one in the run: the run is painted, a new one begun.
+    EXPECT_EQ(draw(MakeRect(185.0, 64.0, 193.0, 72.0), 0), 1);
+    EXPECT_EQ(draw(MakeRect(4.0, 100.0, 12.0, 108.0), 0), 2);
+    // Another look, a circle, a mitre limit that bevels and a round join each paint themselves.
+    EXPECT_EQ(draw(MakeRect(40.0, 100.0, 48.0, 108.0), 1), 1);
+    EXPECT_EQ(draw(MakeCircle(80.0, 104.0, 4.0), 1), 0);
+    EXPECT_EQ(draw(MakeRect(100.0, 100.0, 108.0, 108.0), 4), 0);
+    EXPECT_EQ(draw(MakeRect(120.0, 100.0, 128.0, 108.0), 5), 0);
+    // Anything else asked of the context paints the run first.
+    EXPECT_EQ(draw(MakeRect(140.0, 100.0, 148.0, 108.0), 0), 1);
+    context.Save();
+    EXPECT_EQ(context.GatheredShapes(), 0);
+    context.Restore();
+}
