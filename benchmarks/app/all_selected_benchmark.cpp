@@ -88,21 +88,28 @@ void BM_SelectNone(benchmark::State& state)
 }
 BENCHMARK(BM_SelectNone)->Apply(AtEachPageSize);
 
-/// Select None from the Edit menu right after the undo of a nudge of everything, taken before the
-/// event loop has finished drawing the page again sharply (`none_ms`, timed as above).
+/// Select None from the Edit menu right after the undo of a nudge of everything, while the page
+/// may still be drawn again sharply: the command's own event (`none_ms`), and the pass of the
+/// event loop after it (`then_ms`: the view's paint, and the sharp drawing the undo left, which
+/// goes on), each timed as above.
 void BM_SelectNoneAfterUndo(benchmark::State& state)
 {
     FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
     double none = 0;
+    double then = 0;
     for (auto _ : state) {
         page->Command(cmd::SelectAll);
         page->Key(Qt::Key_Right);
         page->Command(cmd::Undo);
-        const double n = Milliseconds([&] { page->Command(cmd::DeselectAll); });
+        const double n = Milliseconds([&] { (void)page->Window().OnCommand(cmd::DeselectAll); });
+        const double t = Milliseconds([&] { FullPage::Settle(); });
         none += n;
-        state.SetIterationTime(n / 1000.0);
+        then += t;
+        state.SetIterationTime((n + t) / 1000.0);
     }
-    state.counters["none_ms"] = none / double(state.iterations());
+    const double iterations = double(state.iterations());
+    state.counters["none_ms"] = none / iterations;
+    state.counters["then_ms"] = then / iterations;
 }
 BENCHMARK(BM_SelectNoneAfterUndo)->Apply(AtEachPageSize);
 
