@@ -276,12 +276,7 @@ TEST_F(CanvasToolTest, ALongSelectionIsPickedByWhatReachesThePoint)
     CZM_TalvoSelection& selection = Page().GetSelection();
     const auto shadowed = [](double left, double top) {
         auto square = std::make_unique<CZM_TalvoObjectShape>();
-        CZM_TalvoPathList& paths = square->GetPathList();
-        paths.MoveTo(left * k, top * k, CZM_PathEnd::AsIs);
-        paths.LineTo((left + 0.5) * k, top * k);
-        paths.LineTo((left + 0.5) * k, (top + 0.5) * k);
-        paths.LineTo(left * k, (top + 0.5) * k);
-        paths.EndPath(CZM_PathEnd::Close);
+        square->GetPathList().AddRectangle({left * k, top * k, (left + 0.5) * k, (top + 0.5) * k});
         EXPECT_TRUE(square->SetShadowSize(0.2));
         square->SetStyle(CZM_ObjectStyle::Shadow);
         return square;
