@@ -3,7 +3,7 @@
 // all, its undo and redo, and a Ctrl+wheel zoom step in and back out. Each is timed from the input
 // until the event loop has run what it left (the panels' refresh and the canvas's repaint);
 // `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. Select
-// None after Select All is timed beside it.
+// None after Select All, and after the undo of a nudge, is timed beside it.
 #include "app/full_page_window.h"
 #include "command_codes.h"
 
@@ -87,5 +87,30 @@ void BM_SelectNone(benchmark::State& state)
     state.counters["click_ms"] = click / iterations;
 }
 BENCHMARK(BM_SelectNone)->Apply(AtEachPageSize);
+
+/// Select None from the Edit menu right after the undo of a nudge of everything, while the page
+/// may still be drawn again sharply: the command's own event (`none_ms`), and the pass of the
+/// event loop after it (`then_ms`: the view's paint, and the sharp drawing the undo left, which
+/// goes on), each timed as above.
+void BM_SelectNoneAfterUndo(benchmark::State& state)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    double none = 0;
+    double then = 0;
+    for (auto _ : state) {
+        page->Command(cmd::SelectAll);
+        page->Key(Qt::Key_Right);
+        page->Command(cmd::Undo);
+        const double n = Milliseconds([&] { (void)page->Window().OnCommand(cmd::DeselectAll); });
+        const double t = Milliseconds([&] { FullPage::Settle(); });
+        none += n;
+        then += t;
+        state.SetIterationTime((n + t) / 1000.0);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["none_ms"] = none / iterations;
+    state.counters["then_ms"] = then / iterations;
+}
+BENCHMARK(BM_SelectNoneAfterUndo)->Apply(AtEachPageSize);
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/system/in_parts.h"
 #include "geometry/paths/drawing_settings.h"
 #include "objects/object.h"
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -17,6 +20,8 @@ bool IsFolder(const CZM_TalvoObject& object)
 {
     return object.GetKind() == CZM_ObjectKind::LayerFolder;
 }
+
+constexpr double kLineTolerance = 4.0;  // storage units, as an open path's outline is hit
 
 /// A shape without fill shows only its lines, so only its lines take a click: a frame drawn
 /// around other objects (weed lines, a border) leaves them within reach. Filled shapes, groups
@@ -32,7 +37,6 @@ bool HitsObject(CZM_TalvoObject& object, double x, double y)
         return object.HitTestOutline(x, y, CZM_HitTest::Wide);
     }
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-    constexpr double kLineTolerance = 4.0;  // storage units, as an open path's outline is hit
     return object.GetShapeOutline().HitTestAnyOutline(x * k, y * k, nullptr,
                                                       kLineTolerance + GetHitTestExtra(), CZM_HitTest::Plain);
 }
@@ -75,16 +79,89 @@ template <typename Visit> bool VisitNear(std::span<CZM_TalvoObject* const> near,
     return false;
 }
 
+/// Whether HitsObject may answer true for a shape of no children at (px, py), storage units:
+/// inside a closed path lies within the box of its nodes, and near a line within the line
+/// tolerance of the nodes' box; the outline's hull holds every path's nodes. `reach` is that
+/// tolerance, with room for rounding. A path whose nodes all lie on the origin leaves the hull
+/// as the list's other paths made it, so near the origin every shape is asked. A container's
+/// members are hit by their own outlines, which may lie outside its box: it is always asked.
+bool MayHitOutline(const CZM_TalvoObject& object, double px, double py, double reach)
+{
+    if (object.GetChildCount() != 0) {
+        return true;
+    }
+    const CZM_Bounds& hull = object.GetShapeOutline().GetHullBounds();
+    const bool nearHull = hull.left - reach <= px && px <= hull.right + reach && hull.top - reach <= py
+        && py <= hull.bottom + reach;
+    return nearHull || (std::abs(px) <= reach && std::abs(py) <= reach);
+}
+
+/// The first of the selected objects whose outline the point hits, and the first whose box the
+/// point hits (within the tolerance), in the listed order; each null when there is none.
+struct SelectedHits {
+    CZM_TalvoObject* outline = nullptr;
+    CZM_TalvoObject* box = nullptr;
+};
+
+/// The outlines of a long selection lie all over memory: a first pass reads only each object's
+/// boxes, asking for the objects a few ahead, a long listing in ranges on a few threads (it
+/// changes nothing); the outlines of the few whose hulls come near the point are then tried on
+/// this thread, in the listed order (an outline may note what it learnt of its paths).
+SelectedHits HitSelected(const CZM_ObjectList& selected, double x, double y, double tolerance)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    constexpr std::size_t kAhead = 8;
+    const double reach = kLineTolerance + GetHitTestExtra() + 1.0;
+    const std::size_t count = selected.size();
+    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
+    // For each range: the places of the objects whose outlines may be hit, and the first place
+    // whose box is hit (`count` for none).
+    std::vector<std::vector<std::size_t>> near(parts);
+    std::vector<std::size_t> firstBox(parts, count);
+    InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         if (i + kAhead < end) {
+                             const CZM_TalvoObject* ahead = selected[i + kAhead];
+                             // The flags, the boxes, the outline's boxes and, beside them, the
+                             // path the pen draws.
+                             ahead->AskForHeader();
+                             __builtin_prefetch(&ahead->GetPathList().GetHullBounds());
+                             __builtin_prefetch(&ahead->GetPathList().GetTightBounds());
+                         }
+                         const CZM_TalvoObject& object = *selected[i];
+                         if (MayHitOutline(object, x * k, y * k, reach)) {
+                             near[part].push_back(i);
+                         }
+                         if (firstBox[part] == count && object.HitTestBounds(x, y, tolerance, tolerance)) {
+                             firstBox[part] = i;
+                         }
+                     }
+                 });
+    SelectedHits hits;
+    for (const std::vector<std::size_t>& places : near) {
+        for (const std::size_t i : places) {
+            if (HitsObject(*selected[i], x, y)) {
+                hits.outline = selected[i];
+                return hits;
+            }
+        }
+    }
+    const auto box = std::min_element(firstBox.begin(), firstBox.end());
+    if (*box < count) {
+        hits.box = selected[*box];
+    }
+    return hits;
+}
+
 /// The pick, with `walk` visiting the top-level objects that may be hit, top-most first, until
 /// the visit answers true.
 template <typename Walk>
 CZM_TalvoObject* Pick(CZM_TalvoPage& page, double x, double y, double tolerance, Walk&& walk)
 {
-    const CZM_ObjectList& selected = page.GetSelection().Objects();
-    for (CZM_TalvoObject* object : selected) {
-        if (HitsObject(*object, x, y)) {
-            return object;
-        }
+    const SelectedHits selected = HitSelected(page.GetSelection().Objects(), x, y, tolerance);
+    if (selected.outline != nullptr) {
+        return selected.outline;
     }
     CZM_TalvoObject* found = nullptr;
     walk([&](CZM_TalvoObject& object) {
@@ -93,15 +170,7 @@ CZM_TalvoObject* Pick(CZM_TalvoPage& page, double x, double y, double tolerance,
         }
         return found != nullptr;
     });
-    if (found != nullptr) {
-        return found;
-    }
-    for (CZM_TalvoObject* object : selected) {
-        if (object->HitTestBounds(x, y, tolerance, tolerance)) {
-            return object;
-        }
-    }
-    return nullptr;
+    return found != nullptr ? found : selected.box;
 }
 
 }  // namespace

@@ -195,9 +195,11 @@ void CZM_TalvoControlMatUI::Redraw(int flags)
 void CZM_TalvoControlMatUI::RedrawSelectionChange()
 {
     // The objects are painted alike selected or not; a text paints its selected characters,
-    // so a page that holds one is drawn again.
+    // so a page that holds one is drawn again. A stand-in for the page, shown while the page is
+    // drawn again sharply, is a picture of the objects too: the selection is composed over it,
+    // and over the sharp drawing when its slices end.
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (!ObjectsLayerShowsPage() || !PaintsWithinBoxes(page->GetRoot())) {
+    if (!ObjectsLayerPicturesPage() || !PaintsWithinBoxes(page->GetRoot())) {
         Redraw(0);
         return;
     }

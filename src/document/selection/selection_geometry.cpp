@@ -135,21 +135,24 @@ void CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading
     // Objects each their own top-level object are listed once each already: no sorting needed,
     // and each container among them passes its matrix down on its own (any other has none to
     // pass). Whether each is top-level and which hold others is read in one pass, a long listing
-    // in ranges on a few threads; the containers then pass theirs down here, in their order.
-    const std::size_t parts = PartsFor(objects_.size(), kObjectsPerReadingPart, kMostObjectParts);
+    // in ranges taken by the threads that are free; the containers then pass theirs down here, in
+    // their order.
+    const std::size_t count = objects_.size();
+    const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
     std::vector<std::vector<CZM_TalvoObject*>> containers(parts);
     std::vector<std::uint8_t> topLevel(parts, 1);
-    InParts(objects_.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            CZM_TalvoObject* object = objects_[i];
-            if (object->GetTopLevelAncestor() != nullptr) {
-                topLevel[part] = 0;
-                return;
-            }
-            if (object->IsContainerKind())
-                containers[part].push_back(object);
-        }
-    });
+    InTakenParts(count, parts, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         CZM_TalvoObject* object = objects_[i];
+                         if (object->GetTopLevelAncestor() != nullptr) {
+                             topLevel[part] = 0;
+                             return;
+                         }
+                         if (object->IsContainerKind())
+                             containers[part].push_back(object);
+                     }
+                 });
     if (std::find(topLevel.begin(), topLevel.end(), 0) == topLevel.end()) {
         for (const std::vector<CZM_TalvoObject*>& part : containers)
             for (CZM_TalvoObject* top : part)

@@ -734,6 +734,20 @@ TEST(CanvasAfterEditTest, AScaledPictureGivesWayToTheWholeDrawing)
              w.Wheel(-1);
              EXPECT_TRUE(w.Canvas().IsSharpening()) << "scaled from the moved picture";
          }},
+        {"select none before the end",
+         [](EditedWindow& w) {
+             w.Wheel(1);
+             (void)w.window.OnCommand(cmd::DeselectAll);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "composed over the stand-in";
+         }},
+        {"a nudge of everything, its undo and select none before the end",
+         [](EditedWindow& w) {
+             (void)w.window.OnCommand(cmd::SelectAll);
+             w.Key(Qt::Key_Up);
+             (void)w.window.OnCommand(cmd::Undo);
+             (void)w.window.OnCommand(cmd::DeselectAll);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "composed over the picture moved back";
+         }},
         {"a click before the end",
          [](EditedWindow& w) {
              w.Wheel(1);

@@ -2,6 +2,7 @@
 #include "tool_fixture.h"
 
 #include "document/document.h"
+#include "geometry/paths/drawing_settings.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object_image.h"
@@ -262,6 +263,69 @@ TEST_F(PageHitTestTest, ThePickAndTheBandThroughTheIndexFindWhatTheWalkFinds)
     ASSERT_EQ(HitTestPageObjects(Page(), 8.17, 8.17, 2.0), line);
     EXPECT_EQ(HitTestPageObjects(Canvas(), Page(), 8.17, 8.17, 2.0), line);
     workspace_.GetDocument()->GetToolData().pathInProgress = nullptr;
+}
+
+// With a long selection, only the selected objects whose outlines come near the point are asked
+// for them, a long listing first read in ranges on several threads. An outline that reaches past
+// the object's own paths (a line's ends within the tolerance, a shadow, a group member's shadow)
+// still takes the click before the top-most object and an earlier listed box; the top-most object
+// comes before a selected box, and the first listed box answers where nothing else is hit.
+TEST_F(CanvasToolTest, ALongSelectionIsPickedByWhatReachesThePoint)
+{
+    CZM_TalvoObject& root = Page().GetRoot();
+    CZM_TalvoSelection& selection = Page().GetSelection();
+    const auto shadowed = [](double left, double top) {
+        auto square = std::make_unique<CZM_TalvoObjectShape>();
+        square->GetPathList().AddRectangle({left * k, top * k, (left + 0.5) * k, (top + 0.5) * k});
+        EXPECT_TRUE(square->SetShadowSize(0.2));
+        square->SetStyle(CZM_ObjectStyle::Shadow);
+        return square;
+    };
+    // Listed first, the frame's box holds every point below but the line's.
+    CZM_TalvoObject* frame = AddRect(3.0, 3.0, 6.0, 6.0);
+    frame->SetFillType(CZM_FillType::None);
+    selection.Add(frame, false, false);
+    for (int i = 0; i < 20000; ++i) {
+        const double left = 0.1 + 0.02 * (i % 140);
+        const double top = 0.1 + 0.02 * (i / 140);
+        auto square = std::make_unique<CZM_TalvoObjectShape>();
+        square->GetPathList().AddRectangle({left * k, top * k, (left + 0.01) * k, (top + 0.01) * k});
+        selection.Add(root.AddChild(std::move(square)), false, false);
+    }
+    CZM_TalvoObject* line = AddRect(3.2, 1.0, 4.0, 1.0);
+    line->SetFillType(CZM_FillType::None);
+    CZM_TalvoObject* shadow = root.AddChild(shadowed(3.2, 3.2));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(shadowed(4.5, 3.2));
+    CZM_TalvoObject* grouped = root.AddChild(std::move(group));
+    CZM_TalvoObject* filled = AddRect(5.4, 5.4, 5.6, 5.6);
+    // Not selected, over both shadows' right edges.
+    CZM_TalvoObject* cover = AddRect(3.75, 3.4, 5.2, 3.5);
+    root.RefreshGeometry(CZM_TransformFlags::None);
+    for (CZM_TalvoObject* object : {line, shadow, grouped, filled})
+        selection.Add(object, false, false);
+    ASSERT_EQ(selection.GetCount(), 20005);
+    ASSERT_FALSE(shadow->GetPathList().HitTestOutline(3.8 * k, 3.45 * k, CZM_HitTest::Wide));
+
+    const double pastEnd = 4.0 + 0.9 * (4.0 + GetHitTestExtra()) / k;
+    const struct {
+        const char* name;
+        double x;
+        double y;
+        const CZM_TalvoObject* picked;
+    } cases[] = {
+        {"a line within the tolerance past its end", pastEnd, 1.0, line},
+        {"a shadow beside its square, under another", 3.8, 3.45, shadow},
+        {"a group member's shadow beside it, under another", 5.1, 3.45, grouped},
+        {"the other alone, over the frame", 4.2, 3.45, cover},
+        {"a filled square over an earlier listed frame", 5.5, 5.5, filled},
+        {"inside the frame alone", 4.0, 5.0, frame},
+        {"a spot beside everything", 7.0, 7.0, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HitTestPageObjects(Page(), c.x, c.y, 0.0), c.picked) << c.name;
+        EXPECT_EQ(HitTestPageObjects(Canvas(), Page(), c.x, c.y, 0.0), c.picked) << c.name;
+    }
 }
 
 }  // namespace
