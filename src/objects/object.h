@@ -826,6 +826,8 @@ public:
     /// The list a caller asks for by flags.
     const CZM_TalvoPathList& GetOutlinePaths(CZM_OutlineRequest request) const;
     virtual int GetPathCount(bool recursive) const;
+    /// GetPathCount(true), or `limit` where that is more: read only until `limit` paths are met.
+    int CountPathsUpTo(int limit) const;
     virtual int GetPointCount(bool recursive) const;
     virtual int GetNodeCount(bool recursive) const;
     int GetPathCountRaw() const { return paths_.GetPathCount(); }

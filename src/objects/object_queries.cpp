@@ -168,6 +168,14 @@ int CZM_TalvoObject::GetPathCount(bool recursive) const
     return count;
 }
 
+int CZM_TalvoObject::CountPathsUpTo(int limit) const
+{
+    int count = GetOutlineInUse().GetPathCount();
+    for (auto child = children_.begin(); child != children_.end() && count < limit; ++child)
+        count += (*child)->CountPathsUpTo(limit - count);
+    return std::min(count, limit);
+}
+
 int CZM_TalvoObject::GetPointCount(bool recursive) const
 {
     int count = GetOutlineInUse().GetNodeCount();

@@ -155,6 +155,12 @@ TEST(ObjectQueries, CountsFollowTheDecorationInUse)
     group->AddChild(MakeRect(0, 0, 1, 1));
     EXPECT_EQ(group->GetPathCount(true), 3);
     EXPECT_EQ(group->GetPointCount(false), 0);
+    // Counted only as far as a limit: the decoration's paths too, and an empty group holds none.
+    group->AddChild(MakeGroup());
+    for (const auto& [limit, counted] : {std::pair {1, 1}, {2, 2}, {3, 3}, {4, 3}}) {
+        EXPECT_EQ(group->CountPathsUpTo(limit), counted) << limit;
+    }
+    EXPECT_EQ(MakeGroup()->CountPathsUpTo(2), 0);
 }
 
 TEST(ObjectQueries, CollectionsWalkContainersAndHonourClipChildren)

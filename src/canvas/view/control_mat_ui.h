@@ -43,10 +43,13 @@
 #include <QImage>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -673,17 +676,19 @@ private:
     /// The sharp replacement of a stand-in is drawn in this many slices of the view's rows.
     static constexpr int kSharpSlices = 3;
     /// The sharp replacement of a stand-in, drawn a slice of rows at a time: its target, the next
-    /// slice, and for each slice the page's top-level objects that reach into it, and the bands
-    /// it is drawn in on the drawing threads, each with the objects that reach into its rows.
+    /// slice, and for each slice the objects that reach into it (the page's top-level objects, a
+    /// plain group's members in its place), and the bands it is drawn in on the drawing threads,
+    /// each with the objects that reach into its rows. The objects are the page's, which the
+    /// target's revision holds as they were sorted.
     struct Sharpening {
         SharpTarget target;
         int slice = 0;
         bool sorted = false;  // the mat is laid and the objects sorted, before the first slice
         bool onThreads = false;
-        std::array<std::vector<std::size_t>, kSharpSlices> objects;
+        std::array<std::vector<CZM_TalvoObject*>, kSharpSlices> objects;
         std::array<int, kSharpSlices> bands {};
         std::array<std::array<ZM_ImageRect, kMaxDrawThreads>, kSharpSlices> bandRows {};
-        std::array<std::array<std::vector<std::size_t>, kMaxDrawThreads>, kSharpSlices> bandObjects;
+        std::array<std::array<std::vector<CZM_TalvoObject*>, kMaxDrawThreads>, kSharpSlices> bandObjects;
         // How many of each band's objects are drawn: a slice begun beside a step's recording goes
         // on where that left it.
         std::array<std::array<std::size_t, kMaxDrawThreads>, kSharpSlices> bandDrawn {};
@@ -745,13 +750,16 @@ private:
     /// made.
     bool LaySharpMat(const Sharpening& sharpening);
     ZM_ImageRect SharpSliceRows(int slice) const;
-    /// Sorts the page's top-level objects into the slices and bands they reach into.
+    /// Sorts the page's objects into the slices and bands they reach into.
     void SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening);
+    struct SharpSort;
+    /// Sorts the container's children in a round of ranges on the drawing threads; false when a
+    /// group whose members it took each holds a clip child among them.
+    bool SortRound(SharpSort& sort, std::size_t round);
     /// Draws the objects of the current slice into the sharp replacement, each band from where it
     /// was left; true when the slice is whole. A stop leaves each band after the object it is
     /// drawing, to go on from there.
-    bool DrawSharpSlice(const CZM_TalvoObject& root, Sharpening& sharpening,
-                        const std::stop_token& stop = {});
+    bool DrawSharpSlice(Sharpening& sharpening, const std::stop_token& stop = {});
     void CancelSharpening();
 
     /// Loads the document and object context menus (control_mat_ui.cpp).
@@ -901,15 +909,58 @@ private:
     // while it runs.
     std::jthread sortBeside_;
     /// The sorting of the page into slices, kept from one sharp drawing to the next so that a
-    /// page of many does not take fresh memory each time: each top-level object's box and culling
-    /// pad, and each range's lists of the objects of each slice with their row weights.
-    struct SharpCulled {
+    /// page of many does not take fresh memory each time.
+    ///
+    /// A plain group (no layer of its own, no clip child, no text) is drawn as its members one
+    /// after the other, each culled by its own box: the slices take its members in its place, and
+    /// keep each only where the group itself is kept (its gate), as the walk of the group would.
+    struct SharpGate {
+        const CZM_TalvoObject* group = nullptr;
         CZM_Bounds box;
-        double slicePad = 0.0;  // 1/96 inch past the box within which a slice keeps the object
-        double bandPad = 0.0;  // the same for a band of a slice
+        double pad = 0.0;  // kCullPadPixels, 1/96 inch
+        /// The group's stroke's reach, 1/96 inch, once asked (NaN before); any thread may ask it.
+        mutable std::atomic<double> reach {std::numeric_limits<double>::quiet_NaN()};
+        const SharpGate* outer = nullptr;  // the gate of the group holding this one
+        /// For each slice, the bands that keep the group and the groups around it: one bit a
+        /// band, -1 until that slice's bands are sorted.
+        mutable std::array<int, kSharpSlices> bands {};
+        /// The group is kept by the part of the document, as the culling of the view keeps it.
+        bool Keeps(const CZM_Bounds& visible) const;
     };
-    std::vector<SharpCulled> sharpCulled_;
-    std::vector<std::array<std::vector<std::size_t>, kSharpSlices>> sharpFound_;
+    /// An object that reaches into a slice: its box, and the pad (1/96 inch) past it within which
+    /// a band of the slice keeps it.
+    struct SharpEntry {
+        CZM_TalvoObject* object = nullptr;
+        CZM_Bounds box;
+        double bandPad = 0.0;
+        const SharpGate* gate = nullptr;  // null for a top-level object
+    };
+    /// What one range of a round found, in the page's order: the objects of each slice, then,
+    /// where `group` is set, that large group's members, sorted in round `round`.
+    struct SharpPiece {
+        std::array<std::vector<SharpEntry>, kSharpSlices> lists;
+        const CZM_TalvoObject* group = nullptr;
+        int slices = 0;  // the slices that keep the group, one bit each
+        const SharpGate* gate = nullptr;
+        std::size_t round = 0;
+    };
+    struct SharpPart {
+        std::vector<SharpPiece> pieces;
+        std::size_t used = 0;
+        std::deque<SharpGate> gates;  // the entries point into it: a deque keeps their places
+        bool clipped = false;  // a group whose members it took holds a clip child
+    };
+    /// The children of one container, sorted in ranges: the root's, or a large group's.
+    struct SharpRound {
+        const CZM_TalvoObject* container = nullptr;
+        int slices = 0;
+        const SharpGate* gate = nullptr;
+        int partCount = 0;
+        std::deque<SharpPart> parts;  // their gates stay where they are as more parts are made
+    };
+    std::vector<std::unique_ptr<SharpRound>> sharpRounds_;
+    std::size_t sharpRoundsUsed_ = 0;
+    /// The weights of the objects over each slice's rows, one set for each range of a round.
     std::vector<std::array<RowWeights, kSharpSlices>> sharpWeights_;
     CZM_DrawContext sharpLayer_;
     CZM_DrawContext movedPicture_;  // the selection as it showed before a move of it

@@ -11,6 +11,7 @@
 #include "document/selection/selection.h"
 #include "foundation/system/in_parts.h"
 #include "objects/draw/paint_reach.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "workspace/workspace_ui.h"
 
@@ -306,7 +307,7 @@ void CZM_TalvoControlMatUI::SharpenSlice()
         SortIntoSlices(root, sharpening);
     }
     if (sharpening.slice < kSharpSlices) {
-        (void)DrawSharpSlice(root, sharpening);
+        (void)DrawSharpSlice(sharpening);
         ++sharpening.slice;
     }
     if (sharpening.slice < kSharpSlices) {
@@ -369,7 +370,7 @@ void CZM_TalvoControlMatUI::SortSlicesWhile(const std::function<void()>& meanwhi
             if (sharpening.bands[sharpening.slice] < 2 && !sharpening.objects[sharpening.slice].empty()) {
                 break;
             }
-            if (!DrawSharpSlice(root, sharpening, stop)) {
+            if (!DrawSharpSlice(sharpening, stop)) {
                 break;
             }
             ++sharpening.slice;
@@ -396,99 +397,153 @@ ZM_ImageRect CZM_TalvoControlMatUI::SharpSliceRows(int slice) const
     return {0, std::min(viewHeight_, slice * rows), viewWidth_, std::min(viewHeight_, (slice + 1) * rows)};
 }
 
+/// What a sorting into slices reads throughout: the slices' parts of the document, the view's
+/// flags, and whether plain groups give their members.
+struct CZM_TalvoControlMatUI::SharpSort {
+    Sharpening& sharpening;
+    std::array<CZM_Bounds, kSharpSlices> visible {};
+    bool plainView = false;
+    bool membersOfGroups = true;
+    bool threaded = false;  // some round was sorted in several ranges
+};
+
+namespace {
+
+/// The slices' bits, one a slice.
+constexpr int kEverySlice = (1 << 3) - 1;
+
+/// A container the slices take member by member, as the walk of it would draw them: one that
+/// lays no layer of its own, clips nothing and is no text.
+bool GivesMembers(const CZM_TalvoObject& object)
+{
+    if (!object.HasChildren() || object.IsTextGroup() || object.GetKind() == CZM_ObjectKind::ClipChild
+        || object.GetClipChild() != nullptr) {
+        return false;
+    }
+    const auto* group = dynamic_cast<const CZM_TalvoObjectGroup*>(&object);
+    return group == nullptr || !group->PaintsAsLayer();
+}
+
+/// About how many objects the container holds at any depth, read down its first children: the
+/// members of a group are most often alike.
+std::size_t GuessedMembers(const CZM_TalvoObject& object)
+{
+    std::size_t guess = 1;
+    for (const CZM_TalvoObject* each = &object; each != nullptr && each->HasChildren();
+         each = each->GetChild(0)) {
+        guess = std::min(guess * (static_cast<std::size_t>(each->GetChildCount()) + 1),
+                         kObjectsPerSortPart * 64);
+    }
+    return guess;
+}
+
+}  // namespace
+
+bool CZM_TalvoControlMatUI::SharpGate::Keeps(const CZM_Bounds& visible) const
+{
+    if (!OutsideView(box, visible, pad)) {
+        return true;
+    }
+    // The stroke's reach of a group asks every member: only where the least pad leaves it out.
+    double stroke = reach.load(std::memory_order_relaxed);
+    if (std::isnan(stroke)) {
+        stroke = StrokePad(*group);
+        reach.store(stroke, std::memory_order_relaxed);
+    }
+    return !OutsideView(box, visible, pad + stroke);
+}
+
 void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpening& sharpening)
 {
+    static_assert(kEverySlice == (1 << kSharpSlices) - 1);
     // Boxes a multi-step edit left to be united are united here, before the threads read them.
     (void)root.GetHullBox();
     sharpening.onThreads = deviceScale_ == std::floor(deviceScale_) && PaintsOnThreads(root);
-    std::array<CZM_Bounds, kSharpSlices> visible {};
+    SharpSort sort {sharpening};
     for (int slice = 0; slice < kSharpSlices; ++slice) {
-        visible[slice] = ViewRectToDocument(SharpSliceRows(slice));
+        sort.visible[slice] = ViewRectToDocument(SharpSliceRows(slice));
+        sharpening.bands[slice] = sharpening.onThreads
+            ? std::clamp(SharpSliceRows(slice).Height() / kMinSharpBandRows, 1, drawThreads_)
+            : 1;
     }
     // A slice walks only the objects that the culling of its rows would keep, in their order. The
     // stroke's reach is asked once for each object, here. A page of many is read in ranges on the
     // drawing threads (where they may read the page), each keeping its own lists for each slice
     // and the weights of their objects over the slice's rows, which place its bands; the ranges'
-    // lists, joined in order, are the page's order.
+    // lists, joined in order, are the page's order. A large plain group is read in ranges of its
+    // own, its lists joined in its place.
     // A plain shape, drawn in the view's own flags, paints nothing past its box widened by its
     // stroke's reach and its edge's antialiasing: a slice or band whose rows it misses by more
     // leaves it out, where the margin of any other object (overlays, hairlines of outline views
     // and of the gradient tool) would have given a band of 16 rows the objects of 48. A band keeps
     // it only where it may touch the band's rows (CullPadsOf): every band that keeps it builds
     // its path and sets its state for it.
-    const bool plainView = CullsPlainShapesToReach();
-    const auto& children = root.Children();
-    std::vector<SharpCulled>& culled = sharpCulled_;
-    culled.resize(children.size());
-    const int parts = sharpening.onThreads
-        ? std::clamp(static_cast<int>(children.size() / kObjectsPerSortPart), 1, drawThreads_)
-        : 1;
-    for (int slice = 0; slice < kSharpSlices; ++slice) {
-        sharpening.bands[slice] = sharpening.onThreads
-            ? std::clamp(SharpSliceRows(slice).Height() / kMinSharpBandRows, 1, drawThreads_)
-            : 1;
-    }
-    sharpFound_.resize(static_cast<std::size_t>(parts));
-    sharpWeights_.resize(static_cast<std::size_t>(parts));
-    const auto sortPart = [&](int part) {
-        const std::size_t share = (children.size() + parts - 1) / parts;
-        const std::size_t begin = std::min(children.size(), share * static_cast<std::size_t>(part));
-        const std::size_t end = std::min(children.size(), begin + share);
-        auto& lists = sharpFound_[static_cast<std::size_t>(part)];
-        auto& weights = sharpWeights_[static_cast<std::size_t>(part)];
-        for (int slice = 0; slice < kSharpSlices; ++slice) {
-            lists[slice].clear();
-            if (sharpening.bands[slice] > 1) {
-                weights[slice] = NoRowWeights(SharpSliceRows(slice));
-            }
-        }
-        for (std::size_t i = begin; i < end; ++i) {
-            const CZM_TalvoObject& object = *children[i];
-            if (!object.IsVisible()) {
-                continue;
-            }
-            const CullPads pads = CullPadsOf(object, zoom_, plainView);
-            culled[i]
-                = {object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox(), pads.view, pads.band};
+    sort.plainView = CullsPlainShapesToReach();
+    sharpWeights_.resize(static_cast<std::size_t>(sharpening.onThreads ? drawThreads_ : 1));
+    const auto sortRounds = [&] {
+        for (auto& weights : sharpWeights_) {
             for (int slice = 0; slice < kSharpSlices; ++slice) {
-                if (!OutsideView(culled[i].box, visible[slice], culled[i].slicePad)) {
-                    lists[slice].push_back(i);
-                    if (sharpening.bands[slice] > 1) {
-                        AddRowWeight(object, weights[slice]);
-                    }
+                if (sharpening.bands[slice] > 1) {
+                    weights[slice] = NoRowWeights(SharpSliceRows(slice));
                 }
             }
         }
-    };
-    if (parts > 1) {
-        RunBands(parts, sortPart);
-    } else {
-        sortPart(0);
-    }
-    for (int slice = 0; slice < kSharpSlices; ++slice) {
-        std::vector<std::size_t>& objects = sharpening.objects[slice];
-        objects.clear();
-        for (int part = 0; part < parts; ++part) {
-            const std::vector<std::size_t>& list = sharpFound_[static_cast<std::size_t>(part)][slice];
-            objects.insert(objects.end(), list.begin(), list.end());
+        if (sharpRounds_.empty()) {
+            sharpRounds_.push_back(std::make_unique<SharpRound>());
         }
+        *sharpRounds_[0] = {&root, kEverySlice, nullptr, 0, std::move(sharpRounds_[0]->parts)};
+        sharpRoundsUsed_ = 1;
+        bool whole = true;
+        for (std::size_t round = 0; round < sharpRoundsUsed_ && whole; ++round) {
+            whole = SortRound(sort, round);
+        }
+        return whole;
+    };
+    // A clip child among a group's members shapes those after it: the groups are then walked whole.
+    if (!sortRounds()) {
+        sort.membersOfGroups = false;
+        (void)sortRounds();
+    }
+    // The lists of each round's ranges, in order, with a large group's in its place.
+    const auto visitRound = [this](int slice, const auto& visit) {
+        const auto walk = [&](const auto& self, std::size_t round) -> void {
+            const SharpRound& each = *sharpRounds_[round];
+            for (int part = 0; part < each.partCount; ++part) {
+                const SharpPart& found = each.parts[static_cast<std::size_t>(part)];
+                for (std::size_t k = 0; k < found.used; ++k) {
+                    visit(found.pieces[k].lists[slice]);
+                    if (found.pieces[k].group != nullptr) {
+                        self(self, found.pieces[k].round);
+                    }
+                }
+            }
+        };
+        walk(walk, 0);
+    };
+    for (int slice = 0; slice < kSharpSlices; ++slice) {
+        std::vector<CZM_TalvoObject*>& objects = sharpening.objects[slice];
+        objects.clear();
+        visitRound(slice, [&objects](const std::vector<SharpEntry>& list) {
+            for (const SharpEntry& entry : list) {
+                objects.push_back(entry.object);
+            }
+        });
     }
     // On the drawing threads, each band of a slice holds about as many of its objects, as the
     // bands of a whole drawing do, and walks only those reaching into its rows; each slice's bands
     // are sorted on a thread of their own.
     const auto sortBands = [&](int slice) {
         const ZM_ImageRect rows = SharpSliceRows(slice);
-        const std::vector<std::size_t>& objects = sharpening.objects[slice];
         const int bands = sharpening.bands[slice];
         for (auto& list : sharpening.bandObjects[slice]) {
             list.clear();
         }
-        if (bands < 2 || objects.empty()) {
+        if (bands < 2 || sharpening.objects[slice].empty()) {
             return;
         }
         RowWeights& weights = sharpWeights_[0][slice];
-        for (int part = 1; part < parts; ++part) {
-            const std::vector<double>& more = sharpWeights_[static_cast<std::size_t>(part)][slice].steps;
+        for (std::size_t part = 1; part < sharpWeights_.size(); ++part) {
+            const std::vector<double>& more = sharpWeights_[part][slice].steps;
             for (std::size_t row = 0; row < weights.steps.size(); ++row) {
                 weights.steps[row] += more[row];
             }
@@ -499,21 +554,41 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
             sharpening.bandRows[slice][band] = {rows.left, edges[band], rows.right, edges[band + 1]};
             bandVisible[band] = ViewRectToDocument(sharpening.bandRows[slice][band]);
         }
+        // The bands that keep a group and those around it, asked once for each group.
+        const auto gateBands = [&](const auto& self, const SharpGate* gate) -> int {
+            if (gate == nullptr) {
+                return (1 << bands) - 1;
+            }
+            if (gate->bands[slice] < 0) {
+                int kept = 0;
+                for (int band = 0; band < bands; ++band) {
+                    if (gate->Keeps(bandVisible[band])) {
+                        kept |= 1 << band;
+                    }
+                }
+                gate->bands[slice] = kept & self(self, gate->outer);
+            }
+            return gate->bands[slice];
+        };
         // The bands lie one under the other across the whole view: an object kept by one and left
-        // out by a later one is left out by every band after.
-        for (const std::size_t i : objects) {
-            bool kept = false;
-            for (int band = 0; band < bands; ++band) {
-                if (!OutsideView(culled[i].box, bandVisible[band], culled[i].bandPad)) {
-                    sharpening.bandObjects[slice][band].push_back(i);
-                    kept = true;
-                } else if (kept) {
-                    break;
+        // out by a later one is left out by every band after (as is its group).
+        visitRound(slice, [&](const std::vector<SharpEntry>& list) {
+            for (const SharpEntry& entry : list) {
+                const int allowed = gateBands(gateBands, entry.gate);
+                bool kept = false;
+                for (int band = 0; band < bands; ++band) {
+                    if ((allowed & (1 << band)) != 0
+                        && !OutsideView(entry.box, bandVisible[band], entry.bandPad)) {
+                        sharpening.bandObjects[slice][band].push_back(entry.object);
+                        kept = true;
+                    } else if (kept) {
+                        break;
+                    }
                 }
             }
-        }
+        });
     };
-    if (sharpening.onThreads && parts > 1 && drawThreads_ >= kSharpSlices) {
+    if (sharpening.onThreads && sort.threaded && drawThreads_ >= kSharpSlices) {
         RunBands(kSharpSlices, sortBands);
     } else {
         for (int slice = 0; slice < kSharpSlices; ++slice) {
@@ -522,15 +597,157 @@ void CZM_TalvoControlMatUI::SortIntoSlices(const CZM_TalvoObject& root, Sharpeni
     }
 }
 
-bool CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, Sharpening& sharpening,
-                                           const std::stop_token& stop)
+bool CZM_TalvoControlMatUI::SortRound(SharpSort& sort, std::size_t round)
 {
-    const auto& children = root.Children();
+    Sharpening& sharpening = sort.sharpening;
+    SharpRound& sorting = *sharpRounds_[round];
+    const auto& children = sorting.container->Children();
+    const std::size_t count = children.size();
+    // Where each range begins: ranges of as many children, or, among a few, of about as many
+    // objects, a small group counting its members.
+    std::array<std::size_t, kMaxDrawThreads + 1> starts {};
+    int parts = 1;
+    if (sharpening.onThreads && count >= kObjectsPerSortPart) {
+        parts = std::clamp(static_cast<int>(count / kObjectsPerSortPart), 1, drawThreads_);
+        for (int part = 0; part <= parts; ++part) {
+            starts[part] = count * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+        }
+    } else {
+        std::vector<std::size_t> weight(count, 1);
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const CZM_TalvoObject& child = *children[i];
+            const std::size_t guess = sort.membersOfGroups && GivesMembers(child) ? GuessedMembers(child) : 1;
+            // A large group is sorted in a round of its own.
+            weight[i] = guess < kObjectsPerSortPart ? guess : 1;
+            total += weight[i];
+        }
+        if (sharpening.onThreads) {
+            parts = std::clamp(static_cast<int>(total / kObjectsPerSortPart), 1, drawThreads_);
+        }
+        std::size_t seen = 0;
+        int part = 1;
+        for (std::size_t i = 0; i < count && part < parts; ++i) {
+            seen += weight[i];
+            while (part < parts
+                   && seen * static_cast<std::size_t>(parts) >= total * static_cast<std::size_t>(part)) {
+                starts[part++] = i + 1;
+            }
+        }
+        for (; part < parts; ++part) {
+            starts[part] = count;
+        }
+        starts[parts] = count;
+    }
+    sort.threaded = sort.threaded || parts > 1;
+    sorting.partCount = parts;
+    if (sorting.parts.size() < static_cast<std::size_t>(parts)) {
+        sorting.parts.resize(static_cast<std::size_t>(parts));
+    }
+    const auto sortPart = [&](int part) {
+        SharpPart& found = sorting.parts[static_cast<std::size_t>(part)];
+        found.used = 0;
+        found.gates.clear();
+        found.clipped = false;
+        auto& weights = sharpWeights_[static_cast<std::size_t>(part)];
+        const auto nextPiece = [&found]() -> SharpPiece& {
+            if (found.used == found.pieces.size()) {
+                found.pieces.emplace_back();
+            }
+            SharpPiece& piece = found.pieces[found.used++];
+            for (auto& list : piece.lists) {
+                list.clear();
+            }
+            piece.group = nullptr;
+            return piece;
+        };
+        SharpPiece* piece = &nextPiece();
+        const auto visit = [&](const auto& self, const CZM_TalvoObject& object, int slices,
+                               const SharpGate* gate) -> void {
+            if (!object.IsVisible()) {
+                return;
+            }
+            // A clip child inside a group whose members are taken would shape those after it.
+            if (gate != nullptr && object.GetKind() == CZM_ObjectKind::ClipChild) {
+                found.clipped = true;
+            }
+            if (sort.membersOfGroups && GivesMembers(object)) {
+                SharpGate& inner = found.gates.emplace_back();
+                inner.group = &object;
+                inner.box = object.GetHullBox();
+                inner.pad = kCullPadPixels / zoom_;
+                inner.outer = gate;
+                inner.bands.fill(-1);
+                int kept = 0;
+                for (int slice = 0; slice < kSharpSlices; ++slice) {
+                    if ((slices & (1 << slice)) != 0 && inner.Keeps(sort.visible[slice])) {
+                        kept |= 1 << slice;
+                    }
+                }
+                if (kept == 0) {
+                    return;
+                }
+                if (GuessedMembers(object) >= kObjectsPerSortPart) {
+                    piece->group = &object;
+                    piece->slices = kept;
+                    piece->gate = &inner;
+                    piece = &nextPiece();
+                    return;
+                }
+                for (const auto& child : object.Children()) {
+                    self(self, *child, kept, &inner);
+                }
+                return;
+            }
+            const CullPads pads = CullPadsOf(object, zoom_, sort.plainView);
+            const CZM_Bounds box = object.IsTextGroup() ? PaintedBox(object) : object.GetHullBox();
+            for (int slice = 0; slice < kSharpSlices; ++slice) {
+                if ((slices & (1 << slice)) != 0 && !OutsideView(box, sort.visible[slice], pads.view)) {
+                    piece->lists[slice].push_back(
+                        {const_cast<CZM_TalvoObject*>(&object), box, pads.band, gate});
+                    if (sharpening.bands[slice] > 1) {
+                        AddRowWeight(object, weights[slice]);
+                    }
+                }
+            }
+        };
+        for (std::size_t i = starts[part]; i < starts[part + 1]; ++i) {
+            visit(visit, *children[i], sorting.slices, sorting.gate);
+        }
+    };
+    if (parts > 1) {
+        RunBands(parts, sortPart);
+    } else {
+        sortPart(0);
+    }
+    // The large groups met are sorted next, each in a round of its own.
+    bool whole = true;
+    for (int part = 0; part < parts; ++part) {
+        SharpPart& found = sorting.parts[static_cast<std::size_t>(part)];
+        whole = whole && !found.clipped;
+        for (std::size_t k = 0; k < found.used; ++k) {
+            SharpPiece& piece = found.pieces[k];
+            if (piece.group == nullptr) {
+                continue;
+            }
+            if (sharpRoundsUsed_ == sharpRounds_.size()) {
+                sharpRounds_.push_back(std::make_unique<SharpRound>());
+            }
+            SharpRound& next = *sharpRounds_[sharpRoundsUsed_];
+            next = {piece.group, piece.slices, piece.gate, 0, std::move(next.parts)};
+            piece.round = sharpRoundsUsed_++;
+        }
+    }
+    return whole;
+}
+
+bool CZM_TalvoControlMatUI::DrawSharpSlice(Sharpening& sharpening, const std::stop_token& stop)
+{
     // Each band is drawn as the whole would be, moved up by its first row; one taken up again
     // after a stop draws the objects after those it drew, over the same transform, so its pixels
     // are those of a band drawn at once. Returns how many it drew.
     const auto drawRows = [&](CZM_DrawContext& context, const ZM_ImageRect& rows,
-                              std::span<const std::size_t> objects) -> std::size_t {
+                              std::span<CZM_TalvoObject* const> objects) -> std::size_t {
         const double savedScale = context.GetScale();
         context.Save();
         context.Translate(-rows.left, -rows.top);
@@ -542,7 +759,7 @@ bool CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, Sharpeni
         {
             const CZM_ShapeRuns runs(context);
             for (; drawn < objects.size() && !stop.stop_requested(); ++drawn) {
-                DrawObjectTree(children[objects[drawn]].get(), context, kPlainMode, visible);
+                DrawObjectTree(objects[drawn], context, kPlainMode, visible);
             }
         }
         context.SetScale(savedScale);
@@ -577,7 +794,7 @@ bool CZM_TalvoControlMatUI::DrawSharpSlice(const CZM_TalvoObject& root, Sharpeni
         RunBands(bands, [&](int) {
             for (int i = next.fetch_add(1, std::memory_order_relaxed); i < bands;
                  i = next.fetch_add(1, std::memory_order_relaxed)) {
-                const std::span<const std::size_t> objects = sharpening.bandObjects[slice][i];
+                const std::span<CZM_TalvoObject* const> objects = sharpening.bandObjects[slice][i];
                 drawnOf[i] += drawRows(bandLayers_[i], rects[i],
                                        objects.subspan(std::min(drawnOf[i], objects.size())));
             }

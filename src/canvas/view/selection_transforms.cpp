@@ -574,9 +574,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         selection.NudgeBy(by.x, by.y, read);
     }
     selection.EndTransform();
-    // Plain shapes moved as one batch change nothing but where they lie: the panels, the step
-    // and the recovery's notes only read them, while the page is sorted into the sharp slices
-    // beside, or the area of the move is drawn beside.
+    // Plain shapes moved as one batch, or groups of them whose matrices were passed unseen,
+    // change nothing but where they lie: the panels, the step and the recovery's notes only read
+    // them, while the page is sorted into the sharp slices beside, or the area of the move is
+    // drawn beside.
     const bool batch = selection.LastChangeWasBatchMove();
     const CZM_UndoAction* recorded = nullptr;
     const auto record = [&] {
@@ -597,7 +598,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         // Every object moved by the step: so does their picture, in view pixels.
         const double k = kPixelsPerInch * zoom_;
         ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)));
-        if (batch) {
+        if (batch || passedUnseen) {
             SortSlicesWhile(record);
         } else {
             record();

@@ -432,7 +432,7 @@ bool CZM_TalvoSelection::HoldsSeveralPaths() const
 {
     int paths = 0;
     for (const CZM_TalvoObject* object : objects_) {
-        paths += object->GetPathCount(true);
+        paths += object->CountPathsUpTo(2);
         if (paths > 1)
             return true;
     }

@@ -139,6 +139,14 @@ void CZM_TalvoSelection::UpdateAttachments()
 
 void CZM_TalvoSelection::RebuildDecorationsAfter(CZM_LatticeUpdate change)
 {
+    // Groups of plain shapes hold no decoration to lay again, nor any whose nodes could be picked:
+    // each of their objects is left as the rebuild leaves it, with nothing to do.
+    if (nodes_.IsEmpty() && !objects_.empty()
+        && std::all_of(objects_.begin(), objects_.end(),
+                       [](const CZM_TalvoObject* object) { return object->LooksAlikeWhenMoved(); })) {
+        ForEachSetFlag(CZM_LatticeUpdate::None);
+        return;
+    }
     ForEachSetFlag(change);
     UpdateAttachments();
     ForEachSetFlag(CZM_LatticeUpdate::None);

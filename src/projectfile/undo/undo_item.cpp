@@ -143,8 +143,19 @@ bool CZM_UndoApplyContext::AddMeasuredReach(int pageId, const std::optional<CZM_
 
 void CZM_UndoApplyContext::NoteTouched(int pageId, const CZM_TalvoObject& object)
 {
-    if (AddReach(pageId, object))
-        touched_.insert(&object);
+    lastTouched_ = nullptr;
+    if (!areaKnown_)
+        return;
+    if (areaPage_ != pageId && areaPage_ != -1) {
+        areaKnown_ = false;
+        return;
+    }
+    const std::optional<CZM_Bounds> reach = PaintReach(object);
+    if (!AddMeasuredReach(pageId, reach))
+        return;
+    touched_.insert(&object);
+    lastTouched_ = &object;
+    lastTouchedReach_ = *reach;
 }
 
 namespace {
@@ -336,6 +347,19 @@ void CZM_UndoApplyContext::NoteMovedBy(const MovedReach& moved, CZM_PointD offse
                              now.right - offset.x + kMargin, now.bottom - offset.y + kMargin};
     if (AddMeasuredReach(moved.pageId, now))
         (void)AddMeasuredReach(moved.pageId, before);
+}
+
+void CZM_UndoApplyContext::NoteShiftedBy(const CZM_TalvoObject& object, CZM_PointD offset)
+{
+    if (&object != lastTouched_ || !areaKnown_ || !touched_.contains(&object))
+        return;
+    // As NoteMovedBy widens what it moves.
+    constexpr double kMargin = 1e-3;
+    const CZM_Bounds& before = lastTouchedReach_;
+    const CZM_Bounds now {before.left + offset.x - kMargin, before.top + offset.y - kMargin,
+                          before.right + offset.x + kMargin, before.bottom + offset.y + kMargin};
+    if (AddMeasuredReach(areaPage_, now))
+        touched_.erase(&object);
 }
 
 std::optional<std::pair<int, CZM_Bounds>> CZM_UndoApplyContext::ChangedArea()

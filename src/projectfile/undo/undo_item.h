@@ -134,6 +134,10 @@ public:
         void Join(const MovedReach& other);
     };
     void NoteMovedBy(const MovedReach& moved, CZM_PointD offset);
+    /// For an item that moved the object it last found (FindObjectAt) by one translation and
+    /// nothing else: it reaches where it reached when found, moved by `offset` and widened as
+    /// NoteMovedBy widens it, and is not read again for the changed area.
+    void NoteShiftedBy(const CZM_TalvoObject& object, CZM_PointD offset);
     /// Keep the index right when an item puts objects into a page or takes them out (before the
     /// removed ones are freed).
     void NoteInserted(const CZM_TalvoObject& object);
@@ -279,6 +283,9 @@ private:
     int areaPage_ = -1;
     std::optional<CZM_Bounds> area_;
     std::unordered_set<const CZM_TalvoObject*> touched_;
+    // The object last added to touched_ and the reach it was found with.
+    const CZM_TalvoObject* lastTouched_ = nullptr;
+    CZM_Bounds lastTouchedReach_;
     // The objects FindMoved found last, by their ids, while no item has put objects in or taken
     // any out since: the selection an undo gives back is mostly the objects it moved.
     struct Moved {

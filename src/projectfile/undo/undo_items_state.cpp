@@ -420,6 +420,8 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
                                 offset_.y + after_.m[2][1] - before_.m[2][1]};
         applied_ = CZM_UndoAppliedMove {GetPageId(), after ? shown : CZM_PointD {-shown.x, -shown.y}, 1,
                                         std::nullopt};
+        // Its members' boxes and strokes moved by that alone: so did where the group paints.
+        context.NoteShiftedBy(*group, applied_->offset);
     }
 }
 

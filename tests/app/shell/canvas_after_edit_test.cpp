@@ -36,6 +36,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -956,16 +957,23 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingDrawnAtOnceKeepsThePictureOnItsOtherS
 }
 
 // A page of many objects is sorted into the slices and their bands in ranges on the drawing
-// threads: every object, wide strokes and mitred points included, still lands in each slice and
-// band it reaches into, so the view after a zoom or a move of everything is the whole drawing.
-TEST(CanvasAfterEditTest, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingDrawsIt)
+// threads, a plain group's members in its place: every object, wide strokes and mitred points
+// included, still lands in each slice and band it reaches into, so the view after a zoom or a move
+// of everything is the whole drawing, whether the objects lie loose on the page, in one group, in
+// groups of groups, or half in a group between loose ones.
+class ManyInSlices : public testing::TestWithParam<const char*> { };
+
+TEST_P(ManyInSlices, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingDrawsIt)
 {
     EditedWindow f;
     CZM_TalvoPage& page = *f.window.GetCurrentPage();
+    const std::string_view layout = GetParam();
     // Enough for several ranges; every seventh square has a stroke wider than the gap between
     // the rows, and every eleventh is a wedge whose mitred point reaches down into the next row.
     constexpr int kColumns = 200;
-    for (int i = 0; i < 24'000; ++i) {
+    constexpr int kCount = 24'000;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> shapes;
+    for (int i = 0; i < kCount; ++i) {
         const double left = 0.2 + (i % kColumns) * 0.04;
         const double top = 2.0 + (i / kColumns) * 0.05;
         std::unique_ptr<CZM_TalvoObject> shape = i % 11 == 0
@@ -974,7 +982,40 @@ TEST(CanvasAfterEditTest, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingD
         if (i % 7 == 0) {
             EXPECT_TRUE(shape->SetStrokeWidth(0.03 * CZM_TalvoObject::kUnitsPerInch));
         }
-        ASSERT_TRUE(page.AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr));
+        shapes.push_back(std::move(shape));
+    }
+    const auto groupOf = [&shapes](int first, int end) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = first; i < end; ++i) {
+            (void)group->AddChild(std::move(shapes[static_cast<std::size_t>(i)]));
+        }
+        return group;
+    };
+    std::vector<std::unique_ptr<CZM_TalvoObject>> top;
+    if (layout == "in one group") {
+        top.push_back(groupOf(0, kCount));
+    } else if (layout == "in groups of groups") {
+        for (int outer = 0; outer < kCount; outer += 1000) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            for (int inner = outer; inner < outer + 1000; inner += 100) {
+                (void)group->AddChild(groupOf(inner, inner + 100));
+            }
+            top.push_back(std::move(group));
+        }
+    } else {
+        const int first = layout == "half in a group" ? kCount / 4 : kCount;
+        const int end = layout == "half in a group" ? 3 * kCount / 4 : kCount;
+        for (int i = 0; i < kCount; ++i) {
+            if (i == first) {
+                top.push_back(groupOf(first, end));
+            }
+            if (i < first || i >= end) {
+                top.push_back(std::move(shapes[static_cast<std::size_t>(i)]));
+            }
+        }
+    }
+    for (auto& object : top) {
+        ASSERT_TRUE(page.AddLayer(std::move(object), CZM_LayerFlags::None, nullptr));
     }
     f.window.RedrawCanvas(false);
     f.Canvas().SetDeferredDrawThreshold(0.0);
@@ -1008,6 +1049,14 @@ TEST(CanvasAfterEditTest, APageOfManyIsSortedIntoSlicesOnThreadsAsAWholeDrawingD
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(CanvasAfterEditTest, ManyInSlices,
+                         testing::Values("loose", "in one group", "in groups of groups", "half in a group"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 // A strip across the page holding many objects, too low for bands of rows, is drawn again in
 // columns of the part on the drawing threads: each column's edge cuts through squares and strokes,

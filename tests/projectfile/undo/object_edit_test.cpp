@@ -5,6 +5,7 @@
 #include "document/selection/selection.h"
 #include "foundation/system/in_parts.h"
 #include "objects/draw/draw_context.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "projectfile/undo/undo_action_talvo.h"
@@ -387,6 +388,8 @@ TEST(ObjectEdit, AGroupMovedWholeKeepsItsThumbnailAndTellsItsMove)
         }
         const auto expectMove = [&](bool undo) {
             const CZM_Bounds before = group.GetTightBox();
+            const std::optional<CZM_Bounds> reachedBefore = PaintReach(group);
+            ASSERT_TRUE(reachedBefore.has_value());
             ASSERT_TRUE(undo ? f.manager.Undo() : f.manager.Redo());
             const auto* applied = dynamic_cast<const CZM_UndoAction_Talvo*>(undo ? f.manager.GetRedoAction()
                                                                                  : f.manager.GetUndoAction());
@@ -399,6 +402,19 @@ TEST(ObjectEdit, AGroupMovedWholeKeepsItsThumbnailAndTellsItsMove)
                 << nested << ", " << undo;
             EXPECT_NEAR(move->offset.y, group.GetTightBox().top - before.top, 1e-9) << nested << ", " << undo;
             EXPECT_NE(move->offset.x, 0.0);
+            // The area drawn again is where the group painted before and where it paints now.
+            CZM_Bounds reached = *reachedBefore;
+            reached.Unite(*PaintReach(group));
+            const std::optional<std::pair<int, CZM_Bounds>>& area = applied->GetChangedArea();
+            ASSERT_TRUE(area.has_value()) << nested << ", " << undo;
+            EXPECT_EQ(area->first, f.page().GetId());
+            const CZM_Bounds& changed = area->second;
+            for (const auto& [side, wanted] : {std::pair {changed.left, reached.left},
+                                               {changed.top, reached.top},
+                                               {changed.right, reached.right},
+                                               {changed.bottom, reached.bottom}}) {
+                EXPECT_NEAR(side, wanted, 2e-3) << nested << ", " << undo;
+            }
             expectKept(undo ? "an undo" : "a redo");
         };
         for (int round = 0; round < 2; ++round) {

@@ -351,7 +351,7 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
             return CZM_CommandState {false, false};
         const CZM_ObjectList& selected = page->GetSelection().Objects();
         const bool enabled
-            = selected.size() > 1 || (selected.size() == 1 && selected.front()->GetPathCount(true) > 1);
+            = selected.size() > 1 || (selected.size() == 1 && selected.front()->CountPathsUpTo(2) > 1);
         return CZM_CommandState {enabled, false};
     };
     boolean(cmd::Union, strings::UndoUnion, &BoolOp::Union, manyOutlines);
