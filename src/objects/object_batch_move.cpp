@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <typeinfo>
 
 namespace {
@@ -51,6 +52,18 @@ constexpr std::size_t kAskObjectAhead = 16;
 constexpr std::size_t kAskPathAhead = 12;
 constexpr std::size_t kAskNodesAhead = 8;
 constexpr std::size_t kAskNodeAhead = 4;
+
+/// What a walk's ranges read, joined: what one walk of all the objects would have answered.
+CZM_SavedTransformsReading Joined(std::span<const CZM_SavedTransformsReading> ranges, bool hasParent)
+{
+    CZM_SavedTransformsReading all {true, true, hasParent};
+    for (const CZM_SavedTransformsReading& range : ranges) {
+        all.eachMovesAlone = all.eachMovesAlone && range.eachMovesAlone;
+        all.eachTopLevel = all.eachTopLevel && range.eachTopLevel;
+        all.oneParent = all.oneParent && range.oneParent;
+    }
+    return all;
+}
 
 bool HasNaN(const CZM_Bounds& box)
 {
@@ -401,13 +414,7 @@ CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_Ta
     for (const std::vector<CZM_TalvoObject*>& part : others)
         for (CZM_TalvoObject* object : part)
             object->SaveTransform();
-    CZM_SavedTransformsReading all {true, true, firstParent != nullptr};
-    for (const CZM_SavedTransformsReading& range : read) {
-        all.eachMovesAlone = all.eachMovesAlone && range.eachMovesAlone;
-        all.eachTopLevel = all.eachTopLevel && range.eachTopLevel;
-        all.oneParent = all.oneParent && range.oneParent;
-    }
-    return all;
+    return Joined(read, firstParent != nullptr);
 }
 
 CZM_SavedTransformsReading CZM_TalvoObject::ReadForBatchOfEach(std::span<CZM_TalvoObject* const> objects,
@@ -434,13 +441,7 @@ CZM_SavedTransformsReading CZM_TalvoObject::ReadForBatchOfEach(std::span<CZM_Tal
                          ids[i] = object.id_;
                      }
                  });
-    CZM_SavedTransformsReading all {true, true, firstParent != nullptr};
-    for (const CZM_SavedTransformsReading& range : read) {
-        all.eachMovesAlone = all.eachMovesAlone && range.eachMovesAlone;
-        all.eachTopLevel = all.eachTopLevel && range.eachTopLevel;
-        all.oneParent = all.oneParent && range.oneParent;
-    }
-    return all;
+    return Joined(read, firstParent != nullptr);
 }
 
 bool CZM_TalvoObject::EachIsTopLevel(std::span<CZM_TalvoObject* const> objects)
