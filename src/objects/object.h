@@ -738,6 +738,12 @@ public:
     /// when there are many, the others after them on the calling thread; answers what it read of
     /// them on its way.
     static CZM_SavedTransformsReading SaveTransformOfEach(std::span<CZM_TalvoObject* const> objects);
+    /// What SaveTransformOfEach reads of the objects, saving nothing, and each one's id into
+    /// `ids` (as long as the list) on its way, on several threads when there are many. Once an
+    /// object cannot move in a batch or is not its own top-level object the walk stops: then
+    /// eachMovesAlone or eachTopLevel is false, and the rest of the answer and the ids say nothing.
+    static CZM_SavedTransformsReading ReadForBatchOfEach(std::span<CZM_TalvoObject* const> objects,
+                                                         std::span<int> ids);
     /// Whether each object's parent is the page root, or it has none (GetTopLevelAncestor is
     /// null), read on several threads when there are many.
     [[nodiscard]] static bool EachIsTopLevel(std::span<CZM_TalvoObject* const> objects);

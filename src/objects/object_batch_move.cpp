@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <typeinfo>
 
 namespace {
@@ -51,6 +52,18 @@ constexpr std::size_t kAskObjectAhead = 16;
 constexpr std::size_t kAskPathAhead = 12;
 constexpr std::size_t kAskNodesAhead = 8;
 constexpr std::size_t kAskNodeAhead = 4;
+
+/// What a walk's ranges read, joined: what one walk of all the objects would have answered.
+CZM_SavedTransformsReading Joined(std::span<const CZM_SavedTransformsReading> ranges, bool hasParent)
+{
+    CZM_SavedTransformsReading all {true, true, hasParent};
+    for (const CZM_SavedTransformsReading& range : ranges) {
+        all.eachMovesAlone = all.eachMovesAlone && range.eachMovesAlone;
+        all.eachTopLevel = all.eachTopLevel && range.eachTopLevel;
+        all.oneParent = all.oneParent && range.oneParent;
+    }
+    return all;
+}
 
 bool HasNaN(const CZM_Bounds& box)
 {
@@ -246,10 +259,13 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
                 for (const auto& node : path->Nodes())
                     __builtin_prefetch(node.get(), 1);
     };
+    const bool saveFirst = read != nullptr && read->leftUnsaved;
     InTakenParts(objects.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             askAhead(i, end);
             CZM_TalvoObject& object = *objects[i];
+            if (saveFirst)
+                object.SaveTransform();
             object.MoveAloneBy(t, as);
             if (proof != nullptr) {
                 proof->exact[i] = object.IsMovedExactlyBy(offset) ? 1 : 0;
@@ -398,13 +414,34 @@ CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_Ta
     for (const std::vector<CZM_TalvoObject*>& part : others)
         for (CZM_TalvoObject* object : part)
             object->SaveTransform();
-    CZM_SavedTransformsReading all {true, true, firstParent != nullptr};
-    for (const CZM_SavedTransformsReading& range : read) {
-        all.eachMovesAlone = all.eachMovesAlone && range.eachMovesAlone;
-        all.eachTopLevel = all.eachTopLevel && range.eachTopLevel;
-        all.oneParent = all.oneParent && range.oneParent;
-    }
-    return all;
+    return Joined(read, firstParent != nullptr);
+}
+
+CZM_SavedTransformsReading CZM_TalvoObject::ReadForBatchOfEach(std::span<CZM_TalvoObject* const> objects,
+                                                               std::span<int> ids)
+{
+    const std::size_t parts = TakenPartsFor(objects.size(), kObjectsPerMovingPart, kMostObjectParts);
+    std::vector<CZM_SavedTransformsReading> read(parts, {true, true, true});
+    const CZM_TalvoObject* const firstParent = objects.empty() ? nullptr : objects.front()->parent_;
+    std::atomic<bool> batchable = true;
+    InTakenParts(objects.size(), parts, ThreadsFor(objects.size()),
+                 [&](std::size_t part, std::size_t begin, std::size_t end) {
+                     CZM_SavedTransformsReading& range = read[part];
+                     for (std::size_t i = begin; i < end && batchable.load(std::memory_order_relaxed); ++i) {
+                         if (i + kAskObjectAhead < end)
+                             objects[i + kAskObjectAhead]->AskForHeader();
+                         const CZM_TalvoObject& object = *objects[i];
+                         range.eachTopLevel = object.GetTopLevelAncestor() == nullptr;
+                         range.eachMovesAlone = object.MovesAlone();
+                         if (!range.eachTopLevel || !range.eachMovesAlone) {
+                             batchable.store(false, std::memory_order_relaxed);
+                             break;
+                         }
+                         range.oneParent = range.oneParent && object.parent_ == firstParent;
+                         ids[i] = object.id_;
+                     }
+                 });
+    return Joined(read, firstParent != nullptr);
 }
 
 bool CZM_TalvoObject::EachIsTopLevel(std::span<CZM_TalvoObject* const> objects)

@@ -41,4 +41,7 @@ struct CZM_SavedTransformsReading {
     bool eachMovesAlone = false;
     bool eachTopLevel = false;
     bool oneParent = false;
+    /// No transform was saved: the batch move saves each object's as it comes to it, before it
+    /// moves it.
+    bool leftUnsaved = false;
 };

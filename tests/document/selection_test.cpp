@@ -281,6 +281,46 @@ TEST(Selection, ManySavedIdsRestoreInTheirOrder)
                                layers[10], layers[1]}));
 }
 
+// A nudge of plain shapes reads them before it and saves each transform in its batch: the ids
+// saved before and after it are the listing's, in order, a restore puts back where they were,
+// and a listing with a group among them is saved before the move as ever. Ids saved for the
+// undo stand until the listing changes, and a listing set from elsewhere is not taken for them.
+TEST(Selection, ANudgeSavesTheIdsAndTransformsOfWhatItMoves)
+{
+    for (const bool withGroup : {false, true}) {
+        SCOPED_TRACE(withGroup);
+        ThreeBoxes f;
+        if (withGroup) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            (void)group->AddChild(MakeRectInches(0, 6, 1, 7));
+            f.selection().Add(f.Add(std::move(group)), false, false);
+        }
+        std::vector<int> listed;
+        for (const CZM_TalvoObject* object : f.selection().Objects())
+            listed.push_back(object->GetId());
+        const std::vector<double> lefts = f.Lefts();
+        const CZM_SavedTransformsReading read = f.selection().BeginNudge();
+        EXPECT_EQ(read.leftUnsaved, !withGroup);
+        f.selection().SaveSelectedIds(false);
+        f.selection().NudgeBy(0.5, 0.0, read);
+        f.selection().EndTransform();
+        f.selection().SaveSelectedIds(true);
+        EXPECT_EQ(f.selection().GetSavedIds(false), listed);
+        EXPECT_EQ(f.selection().GetSavedIds(true), listed);
+        ExpectNear(f.Lefts(), {lefts[0] + 0.5, lefts[1] + 0.5, lefts[2] + 0.5}, "nudged");
+        f.selection().RestoreTransform();
+        ExpectNear(f.Lefts(), lefts, "restored");
+
+        // Ids set from elsewhere of the same length are not taken for the listing's.
+        (void)f.selection().BeginNudge();
+        std::vector<int> other(listed.size(), -7);
+        f.selection().SetSavedIds(false, other);
+        f.selection().SaveSelectedIds(false);
+        EXPECT_EQ(f.selection().GetSavedIds(false), listed);
+        f.selection().EndTransform();
+    }
+}
+
 TEST(Selection, TransformAndAppearanceItemsCoverEveryObject)
 {
     PageFixture f;

@@ -565,6 +565,52 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
     }
 }
 
+// A batch that saves each transform as it comes to it, after a walk that only read the objects,
+// leaves what the save before it and the batch leave: the shapes, the proof and the saved
+// matrices a restore gives back, over saved matrices of an earlier move. The reading answers as
+// the save does, with the ids, and says no to a list with a group in it.
+TEST(ObjectTransform, ABatchThatSavesAsItMovesLeavesWhatTheSaveBeforeItLeaves)
+{
+    for (const std::size_t count : {std::size_t {12}, std::size_t {20000}}) {
+        SCOPED_TRACE(count);
+        const CZM_PointD offset {0.1 * CZM_TalvoObject::kUnitsPerInch, -0.3 * CZM_TalvoObject::kUnitsPerInch};
+        MovingPage saved(count, false);
+        MovingPage reading(count, false);
+        for (MovingPage* page : {&saved, &reading})
+            ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(page->shapes, {7.0, 3.0}, CZM_MoveAs::Transform));
+        const CZM_SavedTransformsReading before = CZM_TalvoObject::SaveTransformOfEach(saved.shapes);
+        std::vector<int> ids(count, -1);
+        CZM_SavedTransformsReading read = CZM_TalvoObject::ReadForBatchOfEach(reading.shapes, ids);
+        EXPECT_TRUE(read.eachMovesAlone && read.eachTopLevel && read.oneParent);
+        EXPECT_TRUE(before.eachMovesAlone && before.eachTopLevel && before.oneParent);
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(ids[i], reading.shapes[i]->GetId()) << i;
+        read.leftUnsaved = true;
+        CZM_UniformMoveProof savedProof;
+        CZM_UniformMoveProof readProof;
+        ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(saved.shapes, offset, CZM_MoveAs::Nudge, &savedProof, nullptr,
+                                                nullptr, &before));
+        ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(reading.shapes, offset, CZM_MoveAs::Nudge, &readProof,
+                                                nullptr, nullptr, &read));
+        EXPECT_EQ(readProof.exact, savedProof.exact);
+        EXPECT_EQ(readProof.plainOnThePage, savedProof.plainOnThePage);
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_TRUE(SameShape(*saved.shapes[i], *reading.shapes[i])) << i;
+        for (MovingPage* page : {&saved, &reading})
+            CZM_TalvoObject::EditEach(page->shapes, [](CZM_TalvoObject& shape) { shape.RestoreTransform(); });
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_TRUE(SameShape(*saved.shapes[i], *reading.shapes[i])) << i;
+
+        // A group among them: no batch.
+        CZM_ObjectList withGroup = reading.shapes;
+        CZM_TalvoObject* group = reading.root.AddChild(MakeGroup());
+        (void)group->AddChild(MakeRect(0, 0, 1, 1));
+        withGroup[count / 2] = group;
+        const CZM_SavedTransformsReading mixed = CZM_TalvoObject::ReadForBatchOfEach(withGroup, ids);
+        EXPECT_FALSE(mixed.eachMovesAlone && mixed.eachTopLevel);
+    }
+}
+
 // A large group of plain shapes shows its matrix through them on several threads, and passes it
 // down to them so: each shape's matrix, outline and boxes, the group's boxes, the change count
 // and the marks are what each shape's own Transform (or ApplyParentTransform) leaves, for a move,

@@ -522,10 +522,12 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         return;
     }
     CZM_TalvoSelection& selection = page->GetSelection();
+    const bool moves = direction >= 0 && direction <= 3;
     // Saved before a group's matrix passes to its members: undo puts back the matrices as they
     // were, not as the pass left them. Nothing else changes the objects before the move, so what
-    // the save read of them holds for the pass and the move.
-    const CZM_SavedTransformsReading read = selection.BeginTransform();
+    // the save read of them holds for the pass and the move. Plain shapes moved in one batch are
+    // saved by the batch as it comes to each.
+    const CZM_SavedTransformsReading read = moves ? selection.BeginNudge() : selection.BeginTransform();
     // Groups of plain shapes, only moved so far, show and read as they did once their matrices
     // are passed to their members: what the panels read still stands, and the step moves them
     // alone. A move of everything shown from the page's picture still has it: the picture
@@ -570,7 +572,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     default:
         break;
     }
-    if (direction >= 0 && direction <= 3) {
+    if (moves) {
         selection.NudgeBy(by.x, by.y, read);
     }
     selection.EndTransform();

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -582,6 +584,17 @@ CZM_PointD CZM_TalvoSelection::GetCenter() const
 void CZM_TalvoSelection::SaveSelectedIds(bool after)
 {
     std::vector<int>& ids = after ? afterIds_ : beforeIds_;
+    (after ? afterTextCursor_ : beforeTextCursor_) = textCursor_;
+    // The ids as the reading before a nudge or the nudge's batch read them, the listing and the
+    // objects as they were then: an object keeps its id while it is listed.
+    const std::optional<std::uint64_t> readAt = std::exchange(idsReadAt_, std::nullopt);
+    if (!after && readAt == membershipRevision_ && ids.size() == objects_.size())
+        return;
+    if (const CZM_UniformMoveProof* moved = LastMoveProof();
+        moved != nullptr && moved->ids.size() == objects_.size()) {
+        ids = moved->ids;
+        return;
+    }
     // Each object is read once, a long listing in ranges taken by a few threads.
     ids.resize(objects_.size());
     InTakenParts(objects_.size(), TakenPartsFor(objects_.size(), kObjectsPerReadingPart, kMostObjectParts),
@@ -590,7 +603,6 @@ void CZM_TalvoSelection::SaveSelectedIds(bool after)
                      for (std::size_t i = begin; i < end; ++i)
                          ids[i] = objects_[i]->GetId();
                  });
-    (after ? afterTextCursor_ : beforeTextCursor_) = textCursor_;
 }
 
 void CZM_TalvoSelection::RestoreSelectedIds(bool after)
@@ -598,6 +610,7 @@ void CZM_TalvoSelection::RestoreSelectedIds(bool after)
     if (!page_)
         return;
     std::vector<int>& ids = after ? afterIds_ : beforeIds_;
+    idsReadAt_.reset();
     if (ids.size() <= kIdsWithoutIndex) {
         for (int id : ids)
             Add(page_->FindObjectById(id), false, false);
@@ -649,7 +662,24 @@ CZM_SavedTransformsReading CZM_TalvoSelection::BeginTransform()
 {
     transforming_ = true;
     lastMove_.reset();
+    idsReadAt_.reset();
     return CZM_TalvoObject::SaveTransformOfEach(objects_);
+}
+
+CZM_SavedTransformsReading CZM_TalvoSelection::BeginNudge()
+{
+    if (objects_.size() >= 2) {
+        transforming_ = true;
+        lastMove_.reset();
+        beforeIds_.resize(objects_.size());
+        CZM_SavedTransformsReading read = CZM_TalvoObject::ReadForBatchOfEach(objects_, beforeIds_);
+        if (read.eachMovesAlone && read.eachTopLevel) {
+            read.leftUnsaved = true;
+            idsReadAt_ = membershipRevision_;
+            return read;
+        }
+    }
+    return BeginTransform();
 }
 
 void CZM_TalvoSelection::RestoreTransform()

@@ -144,7 +144,11 @@ public:
     void RestoreSelectedIds(bool after);
     void ClearLoadedIds() { thirdIds_.clear(); }
     const std::vector<int>& GetSavedIds(bool after) const { return after ? afterIds_ : beforeIds_; }
-    void SetSavedIds(bool after, std::vector<int> ids) { (after ? afterIds_ : beforeIds_) = std::move(ids); }
+    void SetSavedIds(bool after, std::vector<int> ids)
+    {
+        idsReadAt_.reset();
+        (after ? afterIds_ : beforeIds_) = std::move(ids);
+    }
     bool GetSavedTextCursorFlag(bool after) const { return after ? afterTextCursor_ : beforeTextCursor_; }
 
     // ---- Undo items and transforms in progress
@@ -156,6 +160,10 @@ public:
     /// Saves each listed object's transform; answers what it read of them on its way, which holds
     /// for a move of them until anything changes them.
     CZM_SavedTransformsReading BeginTransform();
+    /// BeginTransform for a nudge: many plain shapes, each its own top-level object, are only read
+    /// (leftUnsaved), the nudge's batch saving each transform as it moves it, and their ids are
+    /// read on the way for the next SaveSelectedIds(false) while the listing stays the same.
+    CZM_SavedTransformsReading BeginNudge();
     void RestoreTransform();
     void EndTransform() { transforming_ = false; }
     bool IsTransforming() const { return transforming_; }
@@ -362,6 +370,9 @@ private:
 
     std::vector<int> beforeIds_;
     std::vector<int> afterIds_;
+    // The membership revision at which BeginNudge read the listed objects' ids into beforeIds_,
+    // until SaveSelectedIds(false) takes them.
+    std::optional<std::uint64_t> idsReadAt_;
     std::vector<int> thirdIds_;
     bool beforeTextCursor_ = false;
     bool afterTextCursor_ = false;

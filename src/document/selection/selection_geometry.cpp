@@ -227,6 +227,9 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
 {
     if (NudgeAlike(dx, dy, read))
         return;
+    // The batch saves what the reading left unsaved; without it, the save comes first.
+    if (read != nullptr && read->leftUnsaved)
+        (void)CZM_TalvoObject::SaveTransformOfEach(objects_);
     RefreshBeforeMovingAll();
     TranslateEach(dx, dy);
     RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
