@@ -186,13 +186,18 @@ CZM_TalvoObject::~CZM_TalvoObject()
 
 void CZM_TalvoObject::SetName(std::string_view name)
 {
+    if (std::string_view(name_) == name)
+        return;
     name_ = CZM_String(name);
+    ++ChangeCounter();
 }
 
 void CZM_TalvoObject::SetLibraryName(std::string_view name)
 {
-    if (rare_ || !name.empty())
-        EditRare().libraryName = CZM_String(name);
+    if (std::string_view(GetLibraryName()) == name)
+        return;
+    EditRare().libraryName = CZM_String(name);
+    ++ChangeCounter();
 }
 
 void CZM_TalvoObject::SetPathLink(CZM_TalvoObject* link)

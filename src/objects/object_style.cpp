@@ -170,6 +170,8 @@ bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
     const std::optional<CZM_Matrix> canonical = stroke_frame::Canonical(frame);
     if (!canonical)
         return false;
+    if (*canonical != GetStrokeFrame())
+        SetModified();
     if (CZM_Matrix::IsIdentity(*canonical)) {
         strokeFrames_.reset();
     } else {
@@ -184,7 +186,10 @@ bool CZM_TalvoObject::SetStrokeFrame(const CZM_Matrix& frame)
 
 bool CZM_TalvoObject::SetFillAlpha(double alpha)
 {
-    fillAlpha_ = std::max(alpha, 0.0);
+    const double kept = std::max(alpha, 0.0);
+    if (kept != fillAlpha_)
+        SetModified();
+    fillAlpha_ = kept;
     return alpha >= 0;
 }
 
@@ -195,7 +200,10 @@ CZM_QueryAnswer CZM_TalvoObject::GetStrokeAlpha(double& out) const
 
 bool CZM_TalvoObject::SetStrokeAlpha(double alpha)
 {
-    strokeAlpha_ = std::max(alpha, 0.0);
+    const double kept = std::max(alpha, 0.0);
+    if (kept != strokeAlpha_)
+        SetModified();
+    strokeAlpha_ = kept;
     if (lineFill_)
         lineFill_->SetStrokeAlpha(strokeAlpha_);
     return alpha >= 0;
@@ -208,6 +216,8 @@ CZM_QueryAnswer CZM_TalvoObject::GetStrokeCap(CZM_LineCap& out) const
 
 void CZM_TalvoObject::SetStrokeCap(CZM_LineCap cap)
 {
+    if (cap != strokeCap_)
+        SetModified();
     strokeCap_ = cap;
 }
 
@@ -219,8 +229,10 @@ CZM_QueryAnswer CZM_TalvoObject::GetStrokeJoin(CZM_LineJoin& out) const
 void CZM_TalvoObject::SetStrokeJoin(CZM_LineJoin join)
 {
     // A mitred join may reach past the stroke's width: what culls by the reach reads it again.
-    if (join != strokeJoin_)
+    if (join != strokeJoin_) {
         CZM_TreeBoxLog::Note(*this);
+        SetModified();
+    }
     strokeJoin_ = join;
 }
 
@@ -233,8 +245,10 @@ bool CZM_TalvoObject::SetStrokeMiter(double miter)
 {
     if (miter < 0)
         return false;
-    if (miter != strokeMiter_)
+    if (miter != strokeMiter_) {
         CZM_TreeBoxLog::Note(*this);
+        SetModified();
+    }
     strokeMiter_ = miter;
     return true;
 }
@@ -347,8 +361,10 @@ bool CZM_TalvoObject::SetShadowMiter(double miter)
 {
     if (miter < 0)
         return false;
-    shadowMiter_ = miter;
-    SetModified();
+    if (miter != shadowMiter_) {
+        shadowMiter_ = miter;
+        SetModified();
+    }
     if (shadowType_ == CZM_ShadowCorner::Pointed)
         RefreshShadow();
     return true;

@@ -345,3 +345,58 @@ TEST(GroupStyle, GradientAnswers)
     second->SetFillGradient(&red, nullptr);
     EXPECT_EQ(second->GetFillGradient(out), CZM_QueryAnswer::Same);
 }
+
+// Every setter of what an object saves counts a change when the value changes, and none when it
+// is set to what it was: the undo step, the unsaved mark and every picture kept while the count
+// stands rely on it.
+TEST(ObjectStyle, EverySavedValueCountsItsChangeAndNotItsRepeat)
+{
+    CZM_TalvoGradient gradient;
+    gradient.SetTwoStops(0xFF000000, 1.0f, 0xFFFFFFFF, 1.0f);
+    struct Case {
+        const char* name;
+        std::function<void(CZM_TalvoObject&)> prepare;  // uncounted, before the edit
+        std::function<void(CZM_TalvoObject&)> edit;
+        bool looks = true;  // the thumbnails show it
+    };
+    const Case cases[] = {
+        {"fill alpha", nullptr, [](CZM_TalvoObject& o) { (void)o.SetFillAlpha(0.4); }},
+        {"stroke alpha", nullptr, [](CZM_TalvoObject& o) { (void)o.SetStrokeAlpha(0.4); }},
+        {"cap", nullptr, [](CZM_TalvoObject& o) { o.SetStrokeCap(CZM_LineCap::Round); }},
+        {"join", nullptr, [](CZM_TalvoObject& o) { o.SetStrokeJoin(CZM_LineJoin::Bevel); }},
+        {"miter", nullptr, [](CZM_TalvoObject& o) { (void)o.SetStrokeMiter(7.0); }},
+        {"stroke frame", nullptr,
+         [](CZM_TalvoObject& o) {
+             CZM_Matrix frame;
+             frame.m[0][0] = 2.0;
+             (void)o.SetStrokeFrame(frame);
+         }},
+        {"shadow miter", nullptr, [](CZM_TalvoObject& o) { (void)o.SetShadowMiter(9.0); }},
+        {"name", nullptr, [](CZM_TalvoObject& o) { o.SetName("Leaf"); }, false},
+        {"library name", nullptr, [](CZM_TalvoObject& o) { o.SetLibraryName("Garden"); }, false},
+        {"gradient line",
+         [&gradient](CZM_TalvoObject& o) {
+             o.SetFillType(CZM_FillType::Gradient);
+             (void)o.SetFillGradient(&gradient, nullptr);
+         },
+         [](CZM_TalvoObject& o) { o.SetFillGradientRect(0.5, 0.5, 2.0, 1.0); }},
+        {"gradient dropped", [&gradient](CZM_TalvoObject& o) { (void)o.SetFillGradient(&gradient, nullptr); },
+         [](CZM_TalvoObject& o) { (void)o.SetFillGradient(nullptr, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto group = MakeGroup();
+        CZM_TalvoObject* shape = group->AddChild(MakeRect(0, 0, 96, 96));
+        if (c.prepare)
+            c.prepare(*shape);
+        group->ClearModified();
+        shape->ClearModified();
+        CZM_TalvoObject::ResetChangeCount();
+        c.edit(*shape);
+        EXPECT_NE(CZM_TalvoObject::GetChangeCount(true), 0);
+        EXPECT_EQ(shape->IsModified(), c.looks);
+        EXPECT_EQ(group->IsModified(), c.looks) << "the group's thumbnail shows what its member shows";
+        c.edit(*shape);
+        EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), 0) << "set again to the same value";
+    }
+}

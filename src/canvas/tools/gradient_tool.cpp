@@ -105,11 +105,8 @@ void CZM_TalvoToolUI_Gradient::ApplyGradientLine()
         CZM_UndoBracket undo(*workspace, CZM_String(strings::UndoGradientLine), CZM_UndoMode::Items);
         undo.RecordObjects(*page, selection.Objects());
         selection.SetGradientRect(drag.start.x, drag.start.y, drag.current.x, drag.current.y);
-        // Gradient points change without the object setters: count the change here.
-        if (std::any_of(selection.Objects().begin(), selection.Objects().end(),
-                        [](const CZM_TalvoObject* object) { return HasGradient(*object); })) {
-            CZM_TalvoObject::AddToChangeCount(1);
-        } else {
+        if (std::none_of(selection.Objects().begin(), selection.Objects().end(),
+                         [](const CZM_TalvoObject* object) { return HasGradient(*object); })) {
             undo.Cancel();
         }
     }

@@ -72,6 +72,8 @@ bool CZM_TalvoObjectGroup::SetOpacity(double opacity)
 {
     if (!(opacity >= 0.0 && opacity <= 1.0))
         return false;
+    if (opacity != opacity_)
+        SetModified();
     opacity_ = opacity;
     return true;
 }

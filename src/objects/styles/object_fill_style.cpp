@@ -6,9 +6,13 @@
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 
+#include <array>
+
 bool CZM_TalvoObject::SetFillGradient(const CZM_TalvoGradient* gradient, const CZM_Bounds* box)
 {
     if (!gradient) {
+        if (fillGradient_)
+            SetModified();
         fillGradient_.reset();
         return false;
     }
@@ -23,8 +27,13 @@ bool CZM_TalvoObject::SetFillGradient(const CZM_TalvoGradient* gradient, const C
 
 void CZM_TalvoObject::SetFillGradientRect(double x1, double y1, double x2, double y2)
 {
-    if (fillGradient_)
-        fillGradient_->SetPointsInches(x1, y1, x2, y2);
+    if (!fillGradient_)
+        return;
+    const CZM_TalvoGradient& g = *fillGradient_;
+    const std::array before {g.GetPlacedPoints(), g.GetBasePoints(), g.GetCurrentPoints()};
+    fillGradient_->SetPointsInches(x1, y1, x2, y2);
+    if (before != std::array {g.GetPlacedPoints(), g.GetBasePoints(), g.GetCurrentPoints()})
+        SetModified();
 }
 
 bool CZM_TalvoObject::SetPatternFill(const CZM_TalvoPatternFill* fill)

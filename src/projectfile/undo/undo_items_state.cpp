@@ -599,7 +599,11 @@ CZM_UndoActionItem_Talvo_ObjectAttributes::CZM_UndoActionItem_Talvo_ObjectAttrib
     , before_(std::make_unique<CZM_TalvoObject>())
 {
     SetPageId(PageIdOf(object));
+    // The copy is the step's record, no change of the document: an edit that then changes nothing
+    // leaves no step.
+    const int changes = CZM_TalvoObject::GetChangeCount(false);
     object.CopyPropertiesTo(*before_, kAllProperties);
+    CZM_TalvoObject::AddToChangeCount(changes - CZM_TalvoObject::GetChangeCount(false));
 }
 
 CZM_UndoActionItem_Talvo_ObjectAttributes::~CZM_UndoActionItem_Talvo_ObjectAttributes() = default;

@@ -74,23 +74,6 @@ int Percent(double alpha)
     return int(std::clamp(alpha, 0.0, 1.0) * 100.0 + 1e-9);
 }
 
-/// Whether setting `value` changes anything, from the selection's common answer.
-template <typename T> bool Differs(CZM_QueryAnswer answer, const T& common, const T& value)
-{
-    return answer == CZM_QueryAnswer::Mixed || (answer == CZM_QueryAnswer::Same && common != value);
-}
-
-/// The objects keep alphas, caps, joins and miter limits without counting a change, so an edit of
-/// them marks the objects itself: otherwise it would leave no undo step and no unsaved mark.
-void MarkChanged(const CZM_TalvoSelection& selection, bool differs)
-{
-    if (differs) {
-        for (CZM_TalvoObject* object : selection.Objects()) {
-            object->SetModified();
-        }
-    }
-}
-
 CZM_TalvoGradient BlackToWhite()
 {
     CZM_TalvoGradient gradient;
@@ -637,12 +620,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnCapButton(std::uint32_t id)
     const auto cap = CZM_LineCap(std::find(kCaps.begin(), kCaps.end(), id) - kCaps.begin());
     ShowCap(cap);
     CurrentStyleRecord().SetStrokeCap(cap);
-    EditSelection(strings::UndoStroke, kStrokeItems, [cap](CZM_TalvoSelection& s) {
-        CZM_LineCap common = cap;
-        const bool differs = Differs(s.GetCommonStrokeCap(common), common, cap);
-        s.SetStrokeCap(cap);
-        MarkChanged(s, differs);
-    });
+    EditSelection(strings::UndoStroke, kStrokeItems, [cap](CZM_TalvoSelection& s) { s.SetStrokeCap(cap); });
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::OnJoinButton(std::uint32_t id)
@@ -650,12 +628,8 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnJoinButton(std::uint32_t id)
     const auto join = CZM_LineJoin(std::find(kJoins.begin(), kJoins.end(), id) - kJoins.begin());
     ShowJoin(join);
     CurrentStyleRecord().SetStrokeJoin(join);
-    EditSelection(strings::UndoStroke, kStrokeItems, [join](CZM_TalvoSelection& s) {
-        CZM_LineJoin common = join;
-        const bool differs = Differs(s.GetCommonStrokeJoin(common), common, join);
-        s.SetStrokeJoin(join);
-        MarkChanged(s, differs);
-    });
+    EditSelection(strings::UndoStroke, kStrokeItems,
+                  [join](CZM_TalvoSelection& s) { s.SetStrokeJoin(join); });
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::OnFillAlphaChanged()
@@ -664,12 +638,7 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnFillAlphaChanged()
     (void)fillAlpha_.SetInt(value, true);
     const double alpha = value / 100.0;
     CurrentStyleRecord().SetFillAlpha(alpha);
-    EditSelection(strings::UndoFill, kFillItems, [alpha](CZM_TalvoSelection& s) {
-        double common = alpha;
-        const bool differs = Differs(s.GetCommonFillAlpha(common), common, alpha);
-        s.SetFillAlpha(alpha);
-        MarkChanged(s, differs);
-    });
+    EditSelection(strings::UndoFill, kFillItems, [alpha](CZM_TalvoSelection& s) { s.SetFillAlpha(alpha); });
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeAlphaChanged()
@@ -678,12 +647,8 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnStrokeAlphaChanged()
     (void)strokeAlpha_.SetInt(value, true);
     const double alpha = value / 100.0;
     CurrentStyleRecord().SetStrokeAlpha(alpha);
-    EditSelection(strings::UndoStroke, kStrokeItems, [alpha](CZM_TalvoSelection& s) {
-        double common = alpha;
-        const bool differs = Differs(s.GetCommonStrokeAlpha(common), common, alpha);
-        s.SetStrokeAlpha(alpha);
-        MarkChanged(s, differs);
-    });
+    EditSelection(strings::UndoStroke, kStrokeItems,
+                  [alpha](CZM_TalvoSelection& s) { s.SetStrokeAlpha(alpha); });
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::ShowStrokeWidth(double width)
@@ -749,12 +714,8 @@ void CZM_TalvoPropertiesSectionUI4Appearance::OnMiterEntered()
         return;
     }
     CurrentStyleRecord().SetStrokeMiter(miter);
-    EditSelection(strings::UndoStroke, kStrokeItems, [miter](CZM_TalvoSelection& s) {
-        double common = miter;
-        const bool differs = miter >= 0 && Differs(s.GetCommonStrokeMiter(common), common, miter);
-        s.SetStrokeMiter(miter);
-        MarkChanged(s, differs);
-    });
+    EditSelection(strings::UndoStroke, kStrokeItems,
+                  [miter](CZM_TalvoSelection& s) { s.SetStrokeMiter(miter); });
 }
 
 void CZM_TalvoPropertiesSectionUI4Appearance::OnFillColorChanged()
