@@ -69,6 +69,16 @@ Ring Ribbon()
     return ring;
 }
 
+/// Squares inside each other, every second one drawn against the first when `alternating`:
+/// an upright line through them crosses twice as many edges as there are squares.
+std::vector<Ring> NestedSquares(int count, bool alternating)
+{
+    std::vector<Ring> rings;
+    for (int i = 0; i < count; ++i)
+        rings.push_back(Square(2.0 * i, 2.0 * i, 4.0 * (count - i), !alternating || i % 2 == 0));
+    return rings;
+}
+
 TEST(FillRuleDecision, TheWindingsAnswerAsTheEngineDoes)
 {
     struct Case {
@@ -90,6 +100,10 @@ TEST(FillRuleDecision, TheWindingsAnswerAsTheEngineDoes)
         {"a square inside another, drawn alike", {Square(0, 0, 30), Square(10, 10, 10)}, false, true},
         {"a hole drawn against its outline", {Square(0, 0, 30), Square(10, 10, 10, false)}, true, true},
         {"a ribbon of arcs looping over each other", {ribbon}, true, true},
+        {"eight squares inside each other, drawn alike", NestedSquares(8, false), false, true},
+        {"nine squares inside each other, drawn alike", NestedSquares(9, false), false, true},
+        {"nine squares inside each other, each against the one around it", NestedSquares(9, true), true,
+         true},
         {"a square drawn twice round",
          {{{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}, {30, 0}, {30, 30}, {0, 30}}},
          false,
