@@ -387,6 +387,29 @@ bool WellSeparated(const std::vector<CZM_PointD>& points, const std::vector<Wind
     return true;
 }
 
+/// A slab's pieces from the lowest up, in the order std::sort gives them. A slab holds few pieces:
+/// each is then placed by counting those below it, pieces of equal middles in the order they came
+/// as the sort's insertion leaves them, without its moves back and forth.
+std::span<const SlabPiece> Stacked(std::vector<SlabPiece>& pieces, std::vector<SlabPiece>& stacked)
+{
+    constexpr std::size_t kMostCounted = 16;
+    if (pieces.size() > kMostCounted) {
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const SlabPiece& p, const SlabPiece& q) { return p.middle < q.middle; });
+        return pieces;
+    }
+    stacked.resize(pieces.size());
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        std::size_t below = 0;
+        for (std::size_t q = 0; q < pieces.size(); ++q) {
+            below += static_cast<std::size_t>(pieces[q].middle < pieces[p].middle
+                                              || (q < p && pieces[q].middle == pieces[p].middle));
+        }
+        stacked[below] = pieces[p];
+    }
+    return stacked;
+}
+
 /// The working lists of one decision, kept by each thread for its next: an import asks the
 /// question of every outline it fills, most of them small.
 struct DecisionScratch {
@@ -401,12 +424,63 @@ struct DecisionScratch {
     std::vector<double> stops;
     std::vector<const WindingSegment*> across;
     std::vector<SlabPiece> pieces;
+    std::vector<SlabPiece> stacked;
 };
 
 DecisionScratch& Scratch()
 {
     thread_local DecisionScratch scratch;
     return scratch;
+}
+
+/// What the nonzero rule fills of a sweep's slabs, and what of it is wound an even number of times.
+struct SweptAreas {
+    double nonzero = 0.0;
+    double even = 0.0;
+};
+
+/// The areas of the slabs between the stops. For the even area alone (`evenOnly`), slabs of two
+/// pieces, wound once at most, are passed over; the sum is the same, added in the same order.
+SweptAreas SweepSlabs(const std::vector<WindingSegment>& segments, const std::vector<std::size_t>& byLeft,
+                      const std::vector<double>& stops, bool evenOnly, DecisionScratch& scratch)
+{
+    // The segments across a slab: those begun at or before its left side and not ended there.
+    std::vector<const WindingSegment*>& across = scratch.across;
+    across.clear();
+    auto begun = byLeft.begin();
+
+    SweptAreas areas;
+    std::vector<SlabPiece>& pieces = scratch.pieces;
+    for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
+        const double left = stops[k];
+        const double right = stops[k + 1];
+        for (; begun != byLeft.end() && segments[*begun].left <= left; ++begun)
+            across.push_back(&segments[*begun]);
+        std::erase_if(across, [left](const WindingSegment* segment) { return segment->right <= left; });
+        if (evenOnly && across.size() <= 2)
+            continue;
+        pieces.clear();
+        for (const WindingSegment* crossing : across) {
+            const WindingSegment& segment = *crossing;
+            const double atLeft = segment.a.y + (left - segment.a.x) * segment.slope;
+            const double atRight = segment.a.y + (right - segment.a.x) * segment.slope;
+            pieces.push_back({(atLeft + atRight) / 2.0, atLeft, atRight, segment.direction});
+        }
+        const std::span<const SlabPiece> stacked = Stacked(pieces, scratch.stacked);
+        int winding = 0;
+        for (std::size_t p = 0; p + 1 < stacked.size(); ++p) {
+            winding += stacked[p].direction;
+            if (winding == 0 || (evenOnly && winding % 2 != 0))
+                continue;
+            const SlabPiece& below = stacked[p];
+            const SlabPiece& above = stacked[p + 1];
+            const double area = (above.left - below.left + above.right - below.right) / 2.0 * (right - left);
+            areas.nonzero += area;
+            if (winding % 2 == 0)
+                areas.even += area;
+        }
+    }
+    return areas;
 }
 
 }  // namespace
@@ -441,44 +515,14 @@ std::optional<bool> RulesAgreeByWindings(std::span<const EnginePolylinePoint> fl
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
 
-    // The segments across a slab: those begun at or before its left side and not ended there.
-    std::vector<const WindingSegment*>& across = scratch.across;
-    across.clear();
-    auto begun = byLeft.begin();
-
-    double nonzeroArea = 0.0;
-    double evenArea = 0.0;  // wound an even number of times, two or more
-    std::vector<SlabPiece>& pieces = scratch.pieces;
-    for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
-        const double left = stops[k];
-        const double right = stops[k + 1];
-        for (; begun != byLeft.end() && segments[*begun].left <= left; ++begun)
-            across.push_back(&segments[*begun]);
-        std::erase_if(across, [left](const WindingSegment* segment) { return segment->right <= left; });
-        pieces.clear();
-        for (const WindingSegment* crossing : across) {
-            const WindingSegment& segment = *crossing;
-            const double atLeft = segment.a.y + (left - segment.a.x) * segment.slope;
-            const double atRight = segment.a.y + (right - segment.a.x) * segment.slope;
-            pieces.push_back({(atLeft + atRight) / 2.0, atLeft, atRight, segment.direction});
-        }
-        std::sort(pieces.begin(), pieces.end(),
-                  [](const SlabPiece& p, const SlabPiece& q) { return p.middle < q.middle; });
-        int winding = 0;
-        for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
-            winding += pieces[p].direction;
-            if (winding == 0)
-                continue;
-            const SlabPiece& below = pieces[p];
-            const SlabPiece& above = pieces[p + 1];
-            const double area = (above.left - below.left + above.right - below.right) / 2.0 * (right - left);
-            nonzeroArea += area;
-            if (winding % 2 == 0)
-                evenArea += area;
-        }
-    }
-    if (evenArea == 0.0)
+    // Most outlines wind nothing twice: a sweep for the even area alone passes over the slabs of
+    // two pieces and tells them. Only the others need the whole sweep, for the nonzero area too.
+    SweptAreas areas = SweepSlabs(segments, byLeft, stops, true, scratch);
+    if (areas.even == 0.0)
         return true;  // every piece the nonzero rule fills, the odd-even rule fills too
+    areas = SweepSlabs(segments, byLeft, stops, false, scratch);
+    const double nonzeroArea = areas.nonzero;
+    const double evenArea = areas.even;
     // The engine moves each crossing to the grid, and the corners of the pieces with it: by under
     // a step, which changes no area by more than a step along the crossing segments (twice that
     // here, for the pieces bent a second time).

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -69,6 +70,19 @@ Ring Ribbon()
     return ring;
 }
 
+/// Squares inside each other, from the outermost, each drawn clockwise ('+') or against it ('-'):
+/// an upright line through the innermost crosses two edges of every square.
+std::vector<Ring> NestedSquares(std::string_view turns)
+{
+    std::vector<Ring> rings;
+    const double count = static_cast<double>(turns.size());
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        const double inset = 2.0 * static_cast<double>(i);
+        rings.push_back(Square(inset, inset, 4.0 * count - 2.0 * inset, turns[i] == '+'));
+    }
+    return rings;
+}
+
 TEST(FillRuleDecision, TheWindingsAnswerAsTheEngineDoes)
 {
     struct Case {
@@ -90,6 +104,11 @@ TEST(FillRuleDecision, TheWindingsAnswerAsTheEngineDoes)
         {"a square inside another, drawn alike", {Square(0, 0, 30), Square(10, 10, 10)}, false, true},
         {"a hole drawn against its outline", {Square(0, 0, 30), Square(10, 10, 10, false)}, true, true},
         {"a ribbon of arcs looping over each other", {ribbon}, true, true},
+        {"eight squares inside each other, drawn alike", NestedSquares("++++++++"), false, true},
+        {"nine squares inside each other, each against the one around it", NestedSquares("+-+-+-+-+"), true,
+         true},
+        {"ten squares inside each other, wound twice only inside the last two", NestedSquares("+-+-+-+-++"),
+         false, true},
         {"a square drawn twice round",
          {{{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}, {30, 0}, {30, 30}, {0, 30}}},
          false,
