@@ -127,7 +127,7 @@ void CZM_CanvasCommandActions::SetMaterialSizeView(double width, double height, 
     canvas_.SetMaterialSize(width, height, repaint ? flags | CZM_MatLayoutFlags::Repaint : flags);
 }
 
-void CZM_CanvasCommandActions::RelayoutMat()
+void CZM_CanvasCommandActions::RelayoutMat(bool repaint)
 {
     if (const CZM_TalvoDocument* document = CurrentDocument()) {
         // The canvas turns a vertical mat itself: it takes the sides as the document keeps them.
@@ -135,8 +135,8 @@ void CZM_CanvasCommandActions::RelayoutMat()
         const CZM_SizePair<double> material = document->GetMaterialSizeInches();
         const CZM_SizePair<double> mat = document->GetMatSizeInches();
         SetMaterialSizeView(material.first, material.second, false);
-        SetMatSizeView(mat.first, mat.second, true);
-    } else {
+        SetMatSizeView(mat.first, mat.second, repaint);
+    } else if (repaint) {
         canvas_.ApplyLayout(MatLayoutFlagsOf(nullptr) | CZM_MatLayoutFlags::Repaint);
     }
     canvas_.SetScrollPosition(0, 0);

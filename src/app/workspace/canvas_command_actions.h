@@ -36,7 +36,7 @@ public:
     void ZoomAtPoint(double zoom, double x, double y) override;
     double ZoomToFitMat() const override;
     double ZoomToRect(double left, double top, double right, double bottom) override;
-    void RelayoutMat() override;
+    void RelayoutMat(bool repaint) override;
 
     /// The canvas takes the mat's size (inches, the sides as the document keeps them) in the
     /// document's orientation; `repaint` paints the mat and redraws everything at once.

@@ -71,5 +71,7 @@ public:
     /// Fits the rectangle (1/96 inch) into the view; the zoom used.
     virtual double ZoomToRect(double left, double top, double right, double bottom) = 0;
     /// The mat's size or orientation changed: lay it out again and scroll to the top-left.
-    virtual void RelayoutMat() = 0;
+    /// `repaint` draws the mat and the page at once; a caller that redraws the canvas with its
+    /// layout next passes false, or a large page would be drawn twice.
+    virtual void RelayoutMat(bool repaint) = 0;
 };
