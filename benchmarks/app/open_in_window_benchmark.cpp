@@ -1,7 +1,8 @@
 // Opening a project of many small squares in the real main window, from the command's call until
 // the window's event loop has taken what the open left for it. "read_ms" is the reading of the
-// same file alone, beside it in each iteration, and "window_ms" the rest of the open: placing the
-// opened document, the mat's layout, the page's drawing, the panels and the menus.
+// same file into a document of its own, beside it in each iteration, that document's close
+// included as the open closes the document it replaces; "window_ms" is the rest of the open:
+// placing the opened document, the mat's layout, the page's drawing, the panels and the menus.
 #include "app/workspace/document_session.h"
 #include "document/document.h"
 #include "full_page_window.h"
@@ -11,17 +12,16 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 
 namespace {
 
 using marlo::bench::FullPage;
 
-double Milliseconds(const std::function<void()>& work)
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 void BM_OpenInWindow(benchmark::State& state)
@@ -36,16 +36,18 @@ void BM_OpenInWindow(benchmark::State& state)
     double reading = 0.0;
     double opening = 0.0;
     for (auto _ : state) {
-        reading += Milliseconds([&] {
+        const Clock::time_point readStart = Clock::now();
+        {
             CZM_TalvoDocument alone;
             if (!CZM_TalvoDrelmReader().Load(file, alone, 0))
                 state.SkipWithError("read failed");
-        });
-        const double open = Milliseconds([&] {
-            if (!page.Window().Session().LoadProjectFile(file, CZM_OpenFlags::None))
-                state.SkipWithError("open failed");
-            FullPage::Settle();
-        });
+        }
+        reading += MillisecondsSince(readStart);
+        const Clock::time_point openStart = Clock::now();
+        if (!page.Window().Session().LoadProjectFile(file, CZM_OpenFlags::None))
+            state.SkipWithError("open failed");
+        FullPage::Settle();
+        const double open = MillisecondsSince(openStart);
         opening += open;
         state.SetIterationTime(open / 1000.0);
     }
