@@ -105,6 +105,11 @@ void CZM_CanvasCommandActions::ZoomAtPoint(double zoom, double x, double y)
     canvas_.ZoomAtPoint(zoom, x, y);
 }
 
+void CZM_CanvasCommandActions::ZoomAtPointBeforeRepaint(double zoom, double x, double y)
+{
+    canvas_.ZoomAtPointBeforeRepaint(zoom, x, y);
+}
+
 double CZM_CanvasCommandActions::ZoomToFitMat() const
 {
     return canvas_.ZoomToFitMat();
@@ -139,7 +144,12 @@ void CZM_CanvasCommandActions::RelayoutMat(bool repaint)
     } else if (repaint) {
         canvas_.ApplyLayout(MatLayoutFlagsOf(nullptr) | CZM_MatLayoutFlags::Repaint);
     }
-    canvas_.SetScrollPosition(0, 0);
+    // Unpainted, the picture is stale: scrolling it would draw the page, which the repaint that
+    // follows draws again.
+    if (repaint)
+        canvas_.SetScrollPosition(0, 0);
+    else
+        canvas_.SetScrollPositionBeforeRepaint(0, 0);
 }
 
 const CZM_TalvoDocument* CZM_CanvasCommandActions::CurrentDocument() const

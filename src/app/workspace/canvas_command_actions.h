@@ -34,6 +34,7 @@ public:
     CZM_PointD GetNewObjectPosition() const override;
     CZM_PointD GetVisibleMatCenter() const override;
     void ZoomAtPoint(double zoom, double x, double y) override;
+    void ZoomAtPointBeforeRepaint(double zoom, double x, double y) override;
     double ZoomToFitMat() const override;
     double ZoomToRect(double left, double top, double right, double bottom) override;
     void RelayoutMat(bool repaint) override;

@@ -720,7 +720,7 @@ void CZM_DocumentSession::AfterDocumentChanged()
         if (ThePreferences().autoScaleMatToFitWindow)
             if (CZM_TalvoDocument* document = GetDocument();
                 document && document->SetZoom(canvas_->ZoomToFitMat()))
-                canvas_->ZoomAtPoint(document->GetZoom(), 0.0, 0.0);
+                canvas_->ZoomAtPointBeforeRepaint(document->GetZoom(), 0.0, 0.0);
     }
     view_.RedrawCanvas(true);
     if (CZM_TalvoPage* page = GetCurrentPage())

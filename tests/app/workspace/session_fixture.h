@@ -206,6 +206,7 @@ public:
     CZM_PointD GetNewObjectPosition() const override { return newObjectPosition; }
     CZM_PointD GetVisibleMatCenter() const override { return {6.0, 6.0}; }
     void ZoomAtPoint(double zoom, double, double) override { zoomedTo = zoom; }
+    void ZoomAtPointBeforeRepaint(double zoom, double, double) override { zoomedTo = zoom; }
     double ZoomToFitMat() const override { return 0.5; }
     double ZoomToRect(double, double, double, double) override { return 2.0; }
     void RelayoutMat(bool) override { ++relayouts; }
