@@ -105,6 +105,11 @@ void CZM_CanvasCommandActions::ZoomAtPoint(double zoom, double x, double y)
     canvas_.ZoomAtPoint(zoom, x, y);
 }
 
+void CZM_CanvasCommandActions::ZoomAtPointBeforeRepaint(double zoom, double x, double y)
+{
+    canvas_.ZoomAtPointBeforeRepaint(zoom, x, y);
+}
+
 double CZM_CanvasCommandActions::ZoomToFitMat() const
 {
     return canvas_.ZoomToFitMat();
@@ -127,7 +132,7 @@ void CZM_CanvasCommandActions::SetMaterialSizeView(double width, double height, 
     canvas_.SetMaterialSize(width, height, repaint ? flags | CZM_MatLayoutFlags::Repaint : flags);
 }
 
-void CZM_CanvasCommandActions::RelayoutMat()
+void CZM_CanvasCommandActions::RelayoutMat(bool repaint)
 {
     if (const CZM_TalvoDocument* document = CurrentDocument()) {
         // The canvas turns a vertical mat itself: it takes the sides as the document keeps them.
@@ -135,11 +140,16 @@ void CZM_CanvasCommandActions::RelayoutMat()
         const CZM_SizePair<double> material = document->GetMaterialSizeInches();
         const CZM_SizePair<double> mat = document->GetMatSizeInches();
         SetMaterialSizeView(material.first, material.second, false);
-        SetMatSizeView(mat.first, mat.second, true);
-    } else {
+        SetMatSizeView(mat.first, mat.second, repaint);
+    } else if (repaint) {
         canvas_.ApplyLayout(MatLayoutFlagsOf(nullptr) | CZM_MatLayoutFlags::Repaint);
     }
-    canvas_.SetScrollPosition(0, 0);
+    // Unpainted, the picture is stale: scrolling it would draw the page, which the repaint that
+    // follows draws again.
+    if (repaint)
+        canvas_.SetScrollPosition(0, 0);
+    else
+        canvas_.SetScrollPositionBeforeRepaint(0, 0);
 }
 
 const CZM_TalvoDocument* CZM_CanvasCommandActions::CurrentDocument() const

@@ -34,9 +34,10 @@ public:
     CZM_PointD GetNewObjectPosition() const override;
     CZM_PointD GetVisibleMatCenter() const override;
     void ZoomAtPoint(double zoom, double x, double y) override;
+    void ZoomAtPointBeforeRepaint(double zoom, double x, double y) override;
     double ZoomToFitMat() const override;
     double ZoomToRect(double left, double top, double right, double bottom) override;
-    void RelayoutMat() override;
+    void RelayoutMat(bool repaint) override;
 
     /// The canvas takes the mat's size (inches, the sides as the document keeps them) in the
     /// document's orientation; `repaint` paints the mat and redraws everything at once.

@@ -565,6 +565,9 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
         if (ok)
             SetDocumentModified();
     } else if (ok) {
+        // The arrow is chosen while the canvas still shows the page it has drawn: chosen on the
+        // opened page, it would draw the whole page once more before the layout below draws it.
+        view_.SelectToolById(CZM_ToolKind::Arrow);
         (void)loaded->SetZoom(current->GetZoom());
         loaded->SetCutterFamily(current->GetCutterFamily());
         loaded->SetFilePath(CZM_FilePath(path));
@@ -631,8 +634,8 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
         // the pages until the first change, which writes them all.
         if (!Has(flags, CZM_OpenFlags::Untitled))
             GetUndoManager()->MakeAutosaveForms();
+        // The window chose the arrow before the document was taken.
         document->SetCurrentTool(CZM_ToolKind::Arrow);
-        view_.SelectToolById(CZM_ToolKind::Arrow);
     }
     // The stand-ins change the texts from what the file holds.
     if (fontsReplaced)
@@ -711,12 +714,13 @@ void CZM_DocumentSession::AfterDocumentChanged()
     view_.RefreshPageBar();
     view_.RefreshProperties(true);
     if (canvas_) {
-        // The canvas takes the document's mat, scrolled to its top-left corner.
-        canvas_->RelayoutMat();
+        // The canvas takes the document's mat, scrolled to its top-left corner; it is drawn once,
+        // with its layout, below.
+        canvas_->RelayoutMat(false);
         if (ThePreferences().autoScaleMatToFitWindow)
             if (CZM_TalvoDocument* document = GetDocument();
                 document && document->SetZoom(canvas_->ZoomToFitMat()))
-                canvas_->ZoomAtPoint(document->GetZoom(), 0.0, 0.0);
+                canvas_->ZoomAtPointBeforeRepaint(document->GetZoom(), 0.0, 0.0);
     }
     view_.RedrawCanvas(true);
     if (CZM_TalvoPage* page = GetCurrentPage())

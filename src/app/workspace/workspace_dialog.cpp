@@ -385,7 +385,7 @@ void CZM_TalvoWorkspaceDialog::ApplyLayoutAndMat()
 void CZM_TalvoWorkspaceDialog::FitMatToView()
 {
     if (canvasActions_) {
-        canvasActions_->RelayoutMat();
+        canvasActions_->RelayoutMat(true);
     }
     if (preferences_.autoScaleMatToFitWindow) {
         (void)commands_.Dispatch(cmd::ZoomFit);

@@ -57,13 +57,25 @@ void CZM_TalvoControlMatUI::ScrollAfterZoom(int x, int y)
     }
 }
 
+CZM_Point<int> CZM_TalvoControlMatUI::ScrollCentring(double x, double y) const
+{
+    const double k = kPixelsPerInch * zoom_;
+    return {static_cast<int>(std::max(0.0, originX_ + x * k - viewWidth_ * 0.5)),
+            static_cast<int>(std::max(0.0, originY_ + y * k - viewHeight_ * 0.5))};
+}
+
 void CZM_TalvoControlMatUI::ZoomAtPoint(double zoom, double x, double y)
 {
     LayOutAtZoom(zoom);
-    const double k = kPixelsPerInch * zoom_;
-    const double sx = std::max(0.0, originX_ + x * k - viewWidth_ * 0.5);
-    const double sy = std::max(0.0, originY_ + y * k - viewHeight_ * 0.5);
-    ScrollAfterZoom(static_cast<int>(sx), static_cast<int>(sy));
+    const CZM_Point<int> scroll = ScrollCentring(x, y);
+    ScrollAfterZoom(scroll.x, scroll.y);
+}
+
+void CZM_TalvoControlMatUI::ZoomAtPointBeforeRepaint(double zoom, double x, double y)
+{
+    LayOutAtZoom(zoom);
+    const CZM_Point<int> scroll = ScrollCentring(x, y);
+    SetScrollPositionBeforeRepaint(scroll.x, scroll.y);
 }
 
 double CZM_TalvoControlMatUI::ZoomToRect(const CZM_Bounds& pixels96)
@@ -97,14 +109,19 @@ double CZM_TalvoControlMatUI::ZoomToFitMat() const
     return std::min(zx, zy);
 }
 
-void CZM_TalvoControlMatUI::OnGetScrollInfo(int& imageWidth, int& imageHeight, int& x, int& y)
+void CZM_TalvoControlMatUI::ClampScrollToRange()
 {
-    GetScrollPosition(imageWidth, imageHeight);
     int rangeX = 0;
     int rangeY = 0;
     GetScrollRange(rangeX, rangeY);
     scrollX_ = std::clamp(scrollX_, 0, rangeX);
     scrollY_ = std::clamp(scrollY_, 0, rangeY);
+}
+
+void CZM_TalvoControlMatUI::OnGetScrollInfo(int& imageWidth, int& imageHeight, int& x, int& y)
+{
+    GetScrollPosition(imageWidth, imageHeight);
+    ClampScrollToRange();
     x = scrollX_;
     y = scrollY_;
     if (scrollInfoPending_) {
@@ -125,6 +142,18 @@ void CZM_TalvoControlMatUI::SetScrollPosition(int x, int y)
     scrollX_ = std::max(0, x);
     scrollY_ = std::max(0, y);
     PostScrollInfoChanged();
+}
+
+void CZM_TalvoControlMatUI::SetScrollPositionBeforeRepaint(int x, int y)
+{
+    scrollX_ = x;
+    scrollY_ = y;
+    ClampScrollToRange();
+    // Without the scroll pending, the scroll view's look-up of the position draws nothing.
+    scrollInfoPending_ = false;
+    if (view_ != nullptr) {
+        view_->SyncScrollBars();
+    }
 }
 
 void CZM_TalvoControlMatUI::PostScrollInfoChanged()

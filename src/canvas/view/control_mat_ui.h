@@ -276,6 +276,9 @@ public:
     void SetZoom(double zoom);
     /// Sets the zoom and scrolls the document point (inches) to the middle of the view.
     void ZoomAtPoint(double zoom, double x, double y);
+    /// Sets the zoom and the scroll as ZoomAtPoint does, for a caller that repaints the view
+    /// next: nothing is drawn at the new zoom until that repaint.
+    void ZoomAtPointBeforeRepaint(double zoom, double x, double y);
     /// Fits the rectangle (1/96 inch) into the view; the zoom used.
     double ZoomToRect(const CZM_Bounds& pixels96) override;
     /// The zoom at which the whole mat with its margins fits the view; not applied.
@@ -286,6 +289,9 @@ public:
     void OnScrollTo(int x, int y);
     /// Sets the scroll position (negative becomes 0) and tells the scroll view.
     void SetScrollPosition(int x, int y) override;
+    /// Sets the scroll position (kept within the scroll range), for a caller that repaints the
+    /// view next: the scroll bars follow it, and nothing is drawn at it until that repaint.
+    void SetScrollPositionBeforeRepaint(int x, int y);
     void PostScrollInfoChanged();
     void UpdateAfterScroll() override;
     void GetScrollRange(int& width, int& height) const;
@@ -805,6 +811,11 @@ private:
     void ComposeOverObjects(int flags);
     /// Lays the mat out at the zoom (kept when it is not finite) without drawing anything.
     void LayOutAtZoom(double zoom);
+    /// The scroll position that puts the document point (inches) in the middle of the view at
+    /// the present zoom, negative sides at 0.
+    CZM_Point<int> ScrollCentring(double x, double y) const;
+    /// Keeps the scroll position within the scroll range, 0 at the least.
+    void ClampScrollToRange();
     /// Scrolls to where a zoom put the view and draws it once.
     void ScrollAfterZoom(int x, int y);
     void DrawPreviewMarks(CZM_DrawContext& context);

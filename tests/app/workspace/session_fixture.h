@@ -206,9 +206,10 @@ public:
     CZM_PointD GetNewObjectPosition() const override { return newObjectPosition; }
     CZM_PointD GetVisibleMatCenter() const override { return {6.0, 6.0}; }
     void ZoomAtPoint(double zoom, double, double) override { zoomedTo = zoom; }
+    void ZoomAtPointBeforeRepaint(double zoom, double, double) override { zoomedTo = zoom; }
     double ZoomToFitMat() const override { return 0.5; }
     double ZoomToRect(double, double, double, double) override { return 2.0; }
-    void RelayoutMat() override { ++relayouts; }
+    void RelayoutMat(bool) override { ++relayouts; }
 
     CZM_PointD newObjectPosition {0.0, 0.0};
     CZM_ToolKind chosenTool = CZM_ToolKind::Arrow;

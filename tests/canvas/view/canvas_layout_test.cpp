@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -131,6 +132,28 @@ TEST(CanvasZoom, ZoomAtPointCentresThePointWithTheNewInsets)
     f.canvas.ZoomAtPoint(2.0, 6, 6);
     EXPECT_EQ(f.canvas.GetScrollX(), 140 + 6 * 192 - kViewWidth / 2);
     EXPECT_EQ(f.canvas.GetScrollY(), 140 + 6 * 192 - kViewHeight / 2);
+}
+
+TEST(CanvasZoom, AZoomBeforeARepaintLaysOutAndScrollsAsAZoomAndLeavesTheDrawingToTheRepaint)
+{
+    // The middle of the mat, a far corner whose scroll the range holds back, and the origin.
+    for (const auto& [x, y] : {std::pair {6.0, 6.0}, std::pair {12.0, 12.0}, std::pair {0.0, 0.0}}) {
+        CanvasFixture drawn;
+        CanvasFixture later;
+        for (CanvasFixture* f : {&drawn, &later})
+            (void)f->AddRect(5, 5, 7, 7);
+        drawn.canvas.ZoomAtPoint(2.0, x, y);
+        later.canvas.ZoomAtPointBeforeRepaint(2.0, x, y);
+        EXPECT_EQ(later.canvas.GetZoom(), drawn.canvas.GetZoom());
+        EXPECT_EQ(later.canvas.GetOriginX(), drawn.canvas.GetOriginX());
+        EXPECT_EQ(later.canvas.GetScrollX(), drawn.canvas.GetScrollX()) << x;
+        EXPECT_EQ(later.canvas.GetScrollY(), drawn.canvas.GetScrollY()) << y;
+        EXPECT_TRUE(drawn.canvas.ObjectsLayerShowsPage());
+        EXPECT_FALSE(later.canvas.ObjectsLayerShowsPage());
+        for (CanvasFixture* f : {&drawn, &later})
+            f->canvas.ApplyLayout(CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
+        EXPECT_EQ(later.canvas.CopyViewImage(), drawn.canvas.CopyViewImage()) << x;
+    }
 }
 
 TEST(CanvasZoom, FitMatIsOnlyAnAnswer)

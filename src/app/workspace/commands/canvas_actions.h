@@ -66,10 +66,15 @@ public:
     virtual CZM_PointD GetVisibleMatCenter() const = 0;
     /// Zooms keeping the document point (inches) where it is on screen.
     virtual void ZoomAtPoint(double zoom, double x, double y) = 0;
+    /// Zooms as ZoomAtPoint does, for a caller that redraws the canvas with its layout next:
+    /// nothing is drawn at the new zoom until then.
+    virtual void ZoomAtPointBeforeRepaint(double zoom, double x, double y) = 0;
     /// The zoom at which the whole mat fits the view; not applied.
     virtual double ZoomToFitMat() const = 0;
     /// Fits the rectangle (1/96 inch) into the view; the zoom used.
     virtual double ZoomToRect(double left, double top, double right, double bottom) = 0;
     /// The mat's size or orientation changed: lay it out again and scroll to the top-left.
-    virtual void RelayoutMat() = 0;
+    /// `repaint` draws the mat and the page at once; a caller that redraws the canvas with its
+    /// layout next passes false, or a large page would be drawn twice.
+    virtual void RelayoutMat(bool repaint) = 0;
 };

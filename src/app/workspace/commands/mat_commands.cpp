@@ -79,7 +79,7 @@ void AfterMatChange(const CZM_DocumentCommandContext& context)
     if (CZM_TalvoDocument* document = context.session.GetDocument())
         document->UpdateCutArea();
     if (context.canvas)
-        context.canvas->RelayoutMat();
+        context.canvas->RelayoutMat(false);
     context.view.RedrawCanvas(true);
     context.view.RefreshProperties(false);
     context.view.UpdateMenus();
