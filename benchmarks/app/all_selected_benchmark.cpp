@@ -9,20 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 
 namespace {
 
 using marlo::bench::FullPage;
-
-double Milliseconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using marlo::bench::Milliseconds;
 
 /// Each page size, five iterations, timed by hand.
 void AtEachPageSize(benchmark::internal::Benchmark* run)

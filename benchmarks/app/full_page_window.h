@@ -26,12 +26,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace marlo::bench {
 
 inline constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+
+/// How long the work takes, in milliseconds of the steady clock.
+inline double Milliseconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 /// A square of `side` inches with its top-left corner at (left, top) inches, laid out.
 inline std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double side)

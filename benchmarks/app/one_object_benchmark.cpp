@@ -25,7 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,13 +35,7 @@ namespace {
 
 using marlo::bench::FullPage;
 using marlo::bench::FullPageOf;
-
-double Milliseconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using marlo::bench::Milliseconds;
 
 /// A command on the target: `prepare` sets the page up and `cleanup` puts it back (both
 /// untimed), `work` is the user's step.
