@@ -304,6 +304,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
     if (Has(flags, F::Faded))
         fillAlpha *= GetFadedAlpha();
     const std::uint32_t fillColor = Has(flags, F::GivenFillColor) ? a : fillColor_;
+    const std::uint32_t strokePaint = Has(flags, F::GivenStrokeColor) ? b : strokeColor;
 
     // 10. Whether to stroke.
     const bool stroke = HasAny(flags, F::OutlineMode | F::GreyWhenUnstroked | F::Highlight)
@@ -326,7 +327,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
                 && strokeCap_ != CZM_LineCap::Round))) {
         CZM_Bounds box;
         if (LevelAndUpright(outline, skipInner, box)) {
-            const CZM_RunLook look {fill,        fillColor,   fillAlpha,    stroke,    strokeColor,
+            const CZM_RunLook look {fill,        fillColor,   fillAlpha,    stroke,    strokePaint,
                                     strokeAlpha, strokeWidth, strokeMiter_, strokeCap_};
             // cairo strokes such sides as boxes reaching half a width past the nodes, the
             // right-angled mitres and the turns back included.
@@ -403,7 +404,7 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
             context.SetLineJoin(strokeJoin_);
             context.SetMiterLimit(strokeMiter_);
             context.SetLineWidth(strokeWidth);
-            context.SetColorAlpha(Has(flags, F::GivenStrokeColor) ? b : strokeColor, strokeAlpha);
+            context.SetColorAlpha(strokePaint, strokeAlpha);
         } else if (!outlineMode) {
             if (!Has(flags, F::DrawHidden))
                 context.SetLineWidth(hairline);
