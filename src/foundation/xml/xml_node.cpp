@@ -13,6 +13,18 @@ const char* AsText(const xmlChar* text)
     return reinterpret_cast<const char*>(text);
 }
 
+/// Whether the null-terminated `text` is `name`, read only as far as the first byte that differs:
+/// a lookup passes most names of an element, and measuring each first cost more than the test.
+bool IsName(const xmlChar* text, std::string_view name)
+{
+    for (const char letter : name) {
+        if (static_cast<char>(*text) != letter || *text == 0)
+            return false;
+        ++text;
+    }
+    return *text == 0;
+}
+
 }  // namespace
 
 bool CZM_XmlNode::FetchText(std::string& text) const
@@ -151,7 +163,7 @@ bool CZM_XmlAttributes::Get(std::string_view name, CZM_XmlNode& out) const
         return false;
     }
     for (const xmlAttr* attribute = element_->properties; attribute != nullptr; attribute = attribute->next) {
-        if (name != AsText(attribute->name)) {
+        if (!IsName(attribute->name, name)) {
             continue;
         }
         const xmlNode* text = attribute->children;

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -77,6 +81,70 @@ struct EmptyChunk {
 Chunk* ChunkOf(void* slot)
 {
     return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kChunkSize - 1));
+}
+
+/// Unmaps the blocks the pool lets go on a thread of its own. Letting a block's pages go costs the
+/// kernel about as much as faulting them in did, a third of the close of a large drawing, which
+/// need not wait for it, nor hold the pool's lock while it is done. Started on the first block let
+/// go and never destroyed, as the pool: blocks may be let go at exit.
+class Unmapper {
+public:
+    /// Takes a block's mapping, which nothing reads or writes any more, to unmap it; unmaps it here
+    /// when no thread or memory can be had for that.
+    void Hand(std::byte* base) noexcept
+    {
+        std::unique_lock locked(mutex_);
+        try {
+            if (!started_) {
+                std::thread(&Unmapper::Run, this).detach();
+                started_ = true;
+            }
+            waiting_.push_back(base);
+        } catch (const std::exception&) {  // std::system_error, std::bad_alloc
+            locked.unlock();
+            (void)munmap(base, kBlockSize);
+            return;
+        }
+        changed_.notify_all();
+    }
+
+    /// Returns once every block handed so far is unmapped.
+    void Wait() noexcept
+    {
+        std::unique_lock locked(mutex_);
+        changed_.wait(locked, [this] { return waiting_.empty() && !unmapping_; });
+    }
+
+private:
+    [[noreturn]] void Run() noexcept
+    {
+        std::unique_lock locked(mutex_);
+        std::vector<std::byte*> taken;
+        for (;;) {
+            changed_.wait(locked, [this] { return !waiting_.empty(); });
+            taken.swap(waiting_);
+            unmapping_ = true;
+            locked.unlock();
+            for (std::byte* base : taken)
+                (void)munmap(base, kBlockSize);
+            taken.clear();
+            locked.lock();
+            unmapping_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::byte*> waiting_;  // blocks handed and not yet taken by the thread
+    bool started_ = false;
+    bool unmapping_ = false;  // the thread is unmapping the blocks it took
+};
+
+Unmapper& TheUnmapper()
+{
+    static Unmapper* const unmapper = new Unmapper;
+    return *unmapper;
 }
 
 class Pool {
@@ -149,14 +217,17 @@ public:
 
     void ReleaseSpares() noexcept
     {
-        const std::lock_guard lock(mutex_);
-        while (spare_ != nullptr) {
-            EmptyChunk* spare = spare_;
-            spare_ = spare->next;
-            --spareCount_;
-            Idle(spare);
+        {
+            const std::lock_guard lock(mutex_);
+            while (spare_ != nullptr) {
+                EmptyChunk* spare = spare_;
+                spare_ = spare->next;
+                --spareCount_;
+                Idle(spare);
+            }
+            GiveBackIdle();
         }
-        GiveBackIdle();
+        TheUnmapper().Wait();
     }
 
     std::size_t ChunkCount() { return Read(chunkCount_); }
@@ -363,7 +434,7 @@ private:
         if (block->listed)
             UnlistBlock(block);
         MARLO_UNPOISON(block->base, kBlockSize);
-        (void)munmap(block->base, kBlockSize);
+        TheUnmapper().Hand(block->base);
         delete block;
         --blockCount_;
     }

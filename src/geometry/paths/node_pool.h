@@ -15,7 +15,7 @@
 // built again (a document closed and another opened, an undo step restored) reuses memory that is
 // mapped already instead of faulting fresh pages in. Beyond that it goes back to the system,
 // kChunksGivenBackTogether at a time: their pages are let go, and a block none of whose chunks
-// holds memory is unmapped.
+// holds memory is unmapped, on a thread of the pool's own.
 #pragma once
 
 #include <cstddef>
@@ -53,14 +53,15 @@ public:
     /// the system has no memory for a block.
     static void Reserve(std::size_t slots);
 
-    /// Hands every emptied chunk kept for reuse, and every one waiting to go, back to the system.
+    /// Hands every emptied chunk kept for reuse, and every one waiting to go, back to the system,
+    /// and returns once every block let go so far is unmapped.
     static void ReleaseSpares() noexcept;
 
     /// How many chunks hold nodes or stand ready for the next ones, spares aside.
     static std::size_t ChunkCount();
     /// How many emptied chunks are kept for reuse.
     static std::size_t SpareChunkCount();
-    /// How many blocks are mapped.
+    /// How many blocks the pool holds mapped.
     static std::size_t BlockCount();
     /// How many chunks hold memory of the system: in use, spare, or waiting to go back.
     static std::size_t HeldChunkCount();

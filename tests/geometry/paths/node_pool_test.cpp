@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +23,15 @@ namespace {
 std::uintptr_t Address(const void* p)
 {
     return reinterpret_cast<std::uintptr_t>(p);
+}
+
+/// Whether the page holding `p` is mapped in this process.
+bool IsMapped(const void* p)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    unsigned char resident = 0;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the page's start, for mincore
+    return mincore(reinterpret_cast<void*>(Address(p) & ~(page - 1)), page, &resident) == 0;
 }
 
 }  // namespace
@@ -279,6 +291,10 @@ TEST(NodePoolTest, ChunksFromSeveralBlocksOnThreadsGoBackToTheSystem)
     CZM_NodePool::ReleaseSpares();
     EXPECT_LE(CZM_NodePool::HeldChunkCount(), held + 1);
     EXPECT_LE(CZM_NodePool::BlockCount(), blocks + 1);
+    // The blocks are unmapped by the time ReleaseSpares returns, not only let go by the pool: a
+    // slot from the middle of each thread's run lies in a block that held only the slots above.
+    for (const auto& slots : taken)
+        EXPECT_FALSE(IsMapped(slots[slots.size() / 2]));
 }
 
 TEST(NodePoolTest, ABlocksChunksRetiredInAnyOrderAreGivenBackAndTakenAgain)
