@@ -200,6 +200,14 @@ void CZM_TalvoObject::SetLibraryName(std::string_view name)
     ++ChangeCounter();
 }
 
+void CZM_TalvoObject::SetPermanentGroup(bool permanent)
+{
+    if (permanent == permanentGroup_)
+        return;
+    permanentGroup_ = permanent;
+    ++ChangeCounter();
+}
+
 void CZM_TalvoObject::SetPathLink(CZM_TalvoObject* link)
 {
     if (rare_ || link)

@@ -139,7 +139,8 @@ public:
     void SetLibraryName(std::string_view name);
     void SetAuxiliaryValue(int value) { auxiliaryValue_ = value; }
     int GetAuxiliaryValue() const { return auxiliaryValue_; }
-    void SetPermanentGroup(bool permanent) { permanentGroup_ = permanent; }
+    /// Counted when it changes.
+    void SetPermanentGroup(bool permanent);
     bool IsPermanentGroup() const { return permanentGroup_; }
     /// Open in the layers tree; a text group stays closed.
     void SetExpanded(bool expanded);
@@ -333,6 +334,8 @@ public:
     virtual CZM_QueryAnswer GetShadowSize(double& out) const;
     /// Inches; always true. A new size builds the shadow anew.
     virtual bool SetShadowSize(double inches);
+    /// How far a pointed shadow's corner may reach, in multiples of the shadow's size; false, and
+    /// kept, below 0. A new miter builds a pointed shadow anew.
     virtual CZM_QueryAnswer GetShadowMiter(double& out) const;
     virtual bool SetShadowMiter(double miter);
     virtual CZM_QueryAnswer GetShadowType(CZM_ShadowCorner& out) const;
@@ -608,9 +611,10 @@ public:
     virtual bool Rotate(double degrees);
     virtual bool RotateXY(double degreesX, double degreesY);
     CZM_RotateType GetRotateType() const { return rotateType_; }
-    void SetRotateType(CZM_RotateType type) { rotateType_ = type; }
+    /// Counted when it changes, as is the keep-aspect flag.
+    void SetRotateType(CZM_RotateType type);
     bool GetKeepAspectRatio() const { return keepAspectRatio_; }
-    void SetKeepAspectRatio(bool keep) { keepAspectRatio_ = keep; }
+    void SetKeepAspectRatio(bool keep);
     /// Inches.
     CZM_PointD GetRotationCenter() const { return rotationCenter_; }
     void SetRotationCenter(double x, double y) { rotationCenter_ = {x, y}; }

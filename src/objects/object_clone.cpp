@@ -84,6 +84,7 @@ void CZM_TalvoObject::CopyPropertiesTo(CZM_TalvoObject& target, CZM_PropertyFlag
         }
         if (Has(flags, CZM_PropertyFlags::Shadow)) {
             target.SetShadowSize(shadowSize_);
+            (void)target.SetShadowMiter(shadowMiter_);
             target.SetShadowType(shadowType_);
         }
         if (Has(flags, CZM_PropertyFlags::Style))

@@ -359,12 +359,13 @@ CZM_QueryAnswer CZM_TalvoObject::GetShadowMiter(double& out) const
 
 bool CZM_TalvoObject::SetShadowMiter(double miter)
 {
-    if (miter < 0)
+    if (!(miter >= 0))
         return false;
-    if (miter != shadowMiter_) {
-        shadowMiter_ = miter;
-        SetModified();
-    }
+    if (miter == shadowMiter_)
+        return true;
+    shadowMiter_ = miter;
+    SetModified();
+    // Only a pointed shadow's corners reach as far as the miter lets them.
     if (shadowType_ == CZM_ShadowCorner::Pointed)
         RefreshShadow();
     return true;

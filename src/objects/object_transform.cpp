@@ -295,6 +295,22 @@ void CZM_TalvoObject::RefreshTopGroup()
         top->Transform(CZM_Matrix(), CZM_TransformFlags::None);
 }
 
+void CZM_TalvoObject::SetRotateType(CZM_RotateType type)
+{
+    if (type == rotateType_)
+        return;
+    rotateType_ = type;
+    ++ChangeCounter();
+}
+
+void CZM_TalvoObject::SetKeepAspectRatio(bool keep)
+{
+    if (keep == keepAspectRatio_)
+        return;
+    keepAspectRatio_ = keep;
+    ++ChangeCounter();
+}
+
 void CZM_TalvoObject::SaveTransformSettings()
 {
     savedRotateType_ = rotateType_;

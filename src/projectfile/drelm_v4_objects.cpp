@@ -192,6 +192,12 @@ void CZM_TalvoDrelmV4::WriteObjectAttributes(const CZM_TalvoObject& object, CZM_
         a.Text("shadow_type", WordOf(kShadowTypes, static_cast<int>(v)));
     });
     WriteAnswered(style.shadowSize, [&](double v) { a.Real("shadow_size", v); });
+    // Only a miter other than the one every object starts with: readers that do not know it
+    // point the shadow's corners as they always did.
+    WriteAnswered(style.shadowMiter, [&](double v) {
+        if (v != child_answer_start::kShadowMiter)
+            a.Real("shadow_miter", v);
+    });
     a.Bool("keep_aspect_ratio", object.GetKeepAspectRatio());
     a.Bool("selected", object.IsSelected());
     WriteAnswered(style.weld, [&](bool v) { a.Bool("weld", v); });
@@ -543,6 +549,7 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
     if (const int v = WordAttribute(element, "shadow_type", kShadowTypes); v >= 0)
         object.SetShadowType(static_cast<CZM_ShadowCorner>(v));
     real("shadow_size", [&](double v) { (void)object.SetShadowSize(v); });
+    real("shadow_miter", [&](double v) { (void)object.SetShadowMiter(v); });
     if (const auto v = Attribute(element, "keep_aspect_ratio"))
         object.SetKeepAspectRatio(v->GetBool());
     // The page's selection element says what is selected.

@@ -77,12 +77,12 @@ TEST(ObjectPosition, SkewTurnsOnlyTheXAxis)
     EXPECT_DOUBLE_EQ(m.m[0][1], 0.0);
 }
 
-TEST(ObjectPosition, PlainSettingsAreNotCounted)
+// The rotate type and the keep-aspect flag are saved and count (see the style tests); the centre
+// a turn goes about is where the next turn starts, no change of the object.
+TEST(ObjectPosition, TheRotationCentreIsNotCounted)
 {
     CZM_TalvoObject object;
     CZM_TalvoObject::ResetChangeCount();
-    object.SetRotateType(CZM_RotateType::Skew);
-    object.SetKeepAspectRatio(true);
     object.SetRotationCenter(1, 2);
     EXPECT_EQ(CZM_TalvoObject::GetChangeCount(true), 0);
     EXPECT_EQ(object.GetRotationCenter(), (CZM_PointD {1, 2}));

@@ -374,6 +374,10 @@ TEST(ObjectStyle, EverySavedValueCountsItsChangeAndNotItsRepeat)
         {"shadow miter", nullptr, [](CZM_TalvoObject& o) { (void)o.SetShadowMiter(9.0); }},
         {"name", nullptr, [](CZM_TalvoObject& o) { o.SetName("Leaf"); }, false},
         {"library name", nullptr, [](CZM_TalvoObject& o) { o.SetLibraryName("Garden"); }, false},
+        {"keep proportions", [](CZM_TalvoObject& o) { o.SetKeepAspectRatio(true); },
+         [](CZM_TalvoObject& o) { o.SetKeepAspectRatio(false); }, false},
+        {"rotate type", nullptr, [](CZM_TalvoObject& o) { o.SetRotateType(CZM_RotateType::Skew); }, false},
+        {"permanent group", nullptr, [](CZM_TalvoObject& o) { o.SetPermanentGroup(true); }, false},
         {"gradient line",
          [&gradient](CZM_TalvoObject& o) {
              o.SetFillType(CZM_FillType::Gradient);

@@ -232,6 +232,7 @@ public:
     void SetStyle(CZM_ObjectStyle style);
     void SetShadowType(CZM_ShadowCorner type);
     void SetShadowSize(double inches);
+    void SetShadowMiter(double miter);
     void SetDashStyle(const CZM_TalvoStrokeStyle* style);
     void SetWeld(bool weld);
     void SetTool(int tool);

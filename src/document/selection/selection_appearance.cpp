@@ -543,6 +543,11 @@ void CZM_TalvoSelection::SetShadowSize(double inches)
     ForEach(objects_, [inches](CZM_TalvoObject& o) { (void)o.SetShadowSize(inches); });
 }
 
+void CZM_TalvoSelection::SetShadowMiter(double miter)
+{
+    ForEach(objects_, [miter](CZM_TalvoObject& o) { (void)o.SetShadowMiter(miter); });
+}
+
 void CZM_TalvoSelection::SetDashStyle(const CZM_TalvoStrokeStyle* style)
 {
     ForEach(objects_, [style](CZM_TalvoObject& o) { o.SetDashStyle(style); });

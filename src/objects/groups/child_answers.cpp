@@ -38,6 +38,7 @@ CZM_StyleAnswers CZM_StyleAnswers::Of(const CZM_TalvoObject& object)
     a.style = Ask(object, Getter<CZM_ObjectStyle> {&CZM_TalvoObject::GetStyle});
     a.shadowType = Ask(object, Getter<CZM_ShadowCorner> {&CZM_TalvoObject::GetShadowType});
     a.shadowSize = Ask(object, Getter<double> {&CZM_TalvoObject::GetShadowSize});
+    a.shadowMiter = Ask(object, Getter<double> {&CZM_TalvoObject::GetShadowMiter});
     a.weld = Ask(object, Getter<bool> {&CZM_TalvoObject::GetWeld});
     a.tool = Ask(object, Getter<int> {&CZM_TalvoObject::GetTool});
     return a;
@@ -67,6 +68,7 @@ template <typename Self, typename Each> void CZM_ChildStyleFold::ForEach(Self& s
     each(self.style_, Getter<CZM_ObjectStyle> {&CZM_TalvoObject::GetStyle});
     each(self.shadowType_, Getter<CZM_ShadowCorner> {&CZM_TalvoObject::GetShadowType});
     each(self.shadowSize_, Getter<double> {&CZM_TalvoObject::GetShadowSize});
+    each(self.shadowMiter_, Getter<double> {&CZM_TalvoObject::GetShadowMiter});
     each(self.weld_, Getter<bool> {&CZM_TalvoObject::GetWeld});
     each(self.tool_, Getter<int> {&CZM_TalvoObject::GetTool});
 }
@@ -87,6 +89,7 @@ template <typename Other, typename Each> void CZM_ChildStyleFold::Pair(Other& ot
     each(style_, other.style_);
     each(shadowType_, other.shadowType_);
     each(shadowSize_, other.shadowSize_);
+    each(shadowMiter_, other.shadowMiter_);
     each(weld_, other.weld_);
     each(tool_, other.tool_);
 }
@@ -156,6 +159,7 @@ CZM_StyleAnswers CZM_ChildStyleFold::Answers() const
     a.style = Answer(style_);
     a.shadowType = Answer(shadowType_);
     a.shadowSize = Answer(shadowSize_);
+    a.shadowMiter = Answer(shadowMiter_);
     a.weld = Answer(weld_);
     a.tool = Answer(tool_);
     return a;

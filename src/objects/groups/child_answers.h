@@ -90,6 +90,7 @@ struct CZM_StyleAnswers {
     CZM_StyleAnswer<CZM_ObjectStyle> style;
     CZM_StyleAnswer<CZM_ShadowCorner> shadowType;
     CZM_StyleAnswer<double> shadowSize;
+    CZM_StyleAnswer<double> shadowMiter;
     CZM_StyleAnswer<bool> weld;
     CZM_StyleAnswer<int> tool;
 
@@ -137,6 +138,7 @@ private:
     CZM_ChildAnswer<CZM_ObjectStyle> style_ {{}, child_answer_start::kStyle};
     CZM_ChildAnswer<CZM_ShadowCorner> shadowType_ {{}, child_answer_start::kShadowType};
     CZM_ChildAnswer<double> shadowSize_ {{}, child_answer_start::kShadowSize};
+    CZM_ChildAnswer<double> shadowMiter_ {{}, child_answer_start::kShadowMiter};
     CZM_ChildAnswer<bool> weld_ {{}, child_answer_start::kWeld};
     CZM_ChildAnswer<int> tool_ {{}, child_answer_start::kTool};
 };

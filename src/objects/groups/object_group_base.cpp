@@ -164,6 +164,13 @@ void CZM_TalvoObjectGroup_Base::Reapply()
     SetTransform(matrix_, CZM_TransformFlags::None);
 }
 
+void CZM_TalvoObjectGroup_Base::ReapplyIfChangedSince(int changes)
+{
+    // Members that had the value already changed nothing: the group's outline stands.
+    if (GetChangeCount(false) != changes)
+        Reapply();
+}
+
 void CZM_TalvoObjectGroup_Base::ReversePaths()
 {
     for (auto& child : children_)
@@ -262,6 +269,7 @@ void CZM_TalvoObjectGroup_Base::SetCutDrawType(CZM_CutDrawType type)
 
 void CZM_TalvoObjectGroup_Base::SetStyle(CZM_ObjectStyle style)
 {
+    const int changes = GetChangeCount(false);
     CZM_TalvoObject* text = nullptr;
     CZM_TalvoObject* other = nullptr;
     if (GetTextAndPathChildren(text, other)) {
@@ -270,22 +278,24 @@ void CZM_TalvoObjectGroup_Base::SetStyle(CZM_ObjectStyle style)
         for (auto& child : children_)
             child->SetStyle(style);
     }
-    Reapply();
+    ReapplyIfChangedSince(changes);
 }
 
 bool CZM_TalvoObjectGroup_Base::SetShadowSize(double inches)
 {
+    const int changes = GetChangeCount(false);
     for (auto& child : children_)
         child->SetShadowSize(inches);
-    Reapply();
+    ReapplyIfChangedSince(changes);
     return true;
 }
 
 bool CZM_TalvoObjectGroup_Base::SetShadowMiter(double miter)
 {
+    const int changes = GetChangeCount(false);
     for (auto& child : children_)
-        child->SetShadowMiter(miter);
-    Reapply();
+        (void)child->SetShadowMiter(miter);
+    ReapplyIfChangedSince(changes);
     return true;
 }
 

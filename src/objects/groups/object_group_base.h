@@ -90,4 +90,6 @@ protected:
     void ChildrenMoved(CZM_TransformFlags flags);
     /// Every child re-maps its outline through this container's matrix after a style change.
     void Reapply();
+    /// Reapply, when a change was counted since the counter read `changes`.
+    void ReapplyIfChangedSince(int changes);
 };

@@ -274,8 +274,9 @@ bool CZM_TalvoObjectGlyph::ChangeFont(const CZM_TalvoFont* font, CZM_TalvoFontCo
 {
     if (font == nullptr)
         return false;
-    if (font_.Differs(*font) || font_.IsBold() != font->IsBold() || font_.IsItalic() != font->IsItalic())
-        SetModified();
+    if (HasFont(*font))
+        return true;
+    SetModified();
     outlineOnly_ = font->IsOutlineOnly();
     if (outlineOnly_)
         CZM_TalvoObject::SetFillType(CZM_FillType::None);
@@ -303,6 +304,11 @@ bool CZM_TalvoObjectGlyph::ChangeFont(const CZM_TalvoFont* font, CZM_TalvoFontCo
         advanceWidth_ = size_;
     advanceWidth_ *= tracking_;
     return true;
+}
+
+bool CZM_TalvoObjectGlyph::HasFont(const CZM_TalvoFont& font) const
+{
+    return !font_.Differs(font) && font_.IsBold() == font.IsBold() && font_.IsItalic() == font.IsItalic();
 }
 
 bool CZM_TalvoObjectGlyph::SetFontSize(double size, bool force)

@@ -83,8 +83,11 @@ public:
     /// Builds the outline and metrics of the request's character. False without a font, or when
     /// a font file's outline cannot be loaded.
     [[nodiscard]] bool BuildFromFont(const CZM_TalvoGlyphRequest& request);
-    /// Rebuilds the same character from another font, keeping the baseline where it was.
+    /// Rebuilds the same character from another font, keeping the baseline where it was; a glyph
+    /// that already has the font keeps its outline and counts no change.
     [[nodiscard]] bool ChangeFont(const CZM_TalvoFont* font, CZM_TalvoFontContext* context);
+    /// The same font (file or family) in the same style.
+    bool HasFont(const CZM_TalvoFont& font) const;
 
     // ---- Per-character settings
     bool SetFontSize(double size, bool force);

@@ -190,6 +190,8 @@ void CZM_TalvoObjectGroupText::LayoutLines(int startLine)
 
 bool CZM_TalvoObjectGroupText::SetLineSpacing(double inches)
 {
+    if (inches == lineSpacing_)
+        return true;
     SetModified();
     lineSpacing_ = inches;
     LayoutLines(1);
@@ -403,6 +405,7 @@ bool CZM_TalvoObjectGroupText::ChangeRange(bool wholeText, bool shiftLine, bool 
     SettingRange(wholeText, start, end);
     const int n = GetGlyphCount();
     const int firstLine = start < n ? GetGlyph(start)->GetLine() : 0;
+    const int changes = GetChangeCount(false);
     // One pass: each glyph moves by the advance changes of the changed glyphs before it on its
     // line, as if every changed glyph had pushed the rest of its line on its own.
     int line = -1;
@@ -426,6 +429,9 @@ bool CZM_TalvoObjectGroupText::ChangeRange(bool wholeText, bool shiftLine, bool 
             break;
         }
     }
+    // Every glyph had the setting already: the text stands as it was laid out.
+    if (GetChangeCount(false) == changes)
+        return true;
     if (layout)
         LayoutLines(firstLine);
     if (justify)
@@ -442,6 +448,14 @@ bool CZM_TalvoObjectGroupText::SetSizeMode(int mode, bool wholeText)
 bool CZM_TalvoObjectGroupText::SetFont(const CZM_TalvoFont& font, CZM_TalvoFontContext* context,
                                        bool wholeText)
 {
+    int start = 0;
+    int end = 0;
+    SettingRange(wholeText, start, end);
+    bool has = true;
+    for (int i = start; i < end && has; ++i)
+        has = GetGlyph(i)->HasFont(font);
+    if (has)
+        return true;
     // The glyphs are rebuilt without justify offsets; the final pass puts them back.
     if (justification_ != CZM_TextJustification::Left) {
         const CZM_TextJustification kept = justification_;

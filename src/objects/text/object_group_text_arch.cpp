@@ -259,6 +259,7 @@ bool CZM_TalvoObjectGroupTextArch::ChangeGlyphs(bool wholeText, double fx, doubl
     int end = 0;
     SettingRange(wholeText, start, end);
     const int n = GetGlyphCount();
+    const int changes = GetChangeCount(false);
     double shift = 0.0;
     for (int i = start; i < n; ++i) {
         CZM_TalvoObjectGlyph* g = GetGlyph(i);
@@ -272,6 +273,9 @@ bool CZM_TalvoObjectGroupTextArch::ChangeGlyphs(bool wholeText, double fx, doubl
             break;
         }
     }
+    // Every glyph had the setting already: the arc stands as it was laid out.
+    if (GetChangeCount(false) == changes)
+        return true;
     ShowTextMatrix();
     Relayout();
     return true;

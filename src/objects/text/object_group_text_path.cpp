@@ -238,8 +238,12 @@ template <typename Change> bool CZM_TalvoObjectGroupTextPath::ChangeGlyphs(bool 
     int start = 0;
     int end = 0;
     SettingRange(wholeText, start, end);
+    const int changes = GetChangeCount(false);
     for (int i = start; i < end; ++i)
         change(*GetGlyph(i));
+    // Every glyph had the setting already: the text stands on its path as it was.
+    if (GetChangeCount(false) == changes)
+        return true;
     RelayoutOnPath();
     return true;
 }

@@ -106,6 +106,7 @@ bool CZM_TalvoObjectGroupTextVertical::ChangeColumn(bool wholeText, bool follow,
     SettingRange(wholeText, start, end);
     // One pass: each glyph moves by the advance changes of the changed glyphs above it.
     const int n = GetGlyphCount();
+    const int changes = GetChangeCount(false);
     double shift = 0.0;
     for (int i = start; i < n; ++i) {
         CZM_TalvoObjectGlyph* g = GetGlyph(i);
@@ -120,6 +121,9 @@ bool CZM_TalvoObjectGroupTextVertical::ChangeColumn(bool wholeText, bool follow,
             break;
         }
     }
+    // Every glyph had the setting already: the column stands as it was laid out.
+    if (GetChangeCount(false) == changes)
+        return true;
     ShowTextMatrix();
     return true;
 }

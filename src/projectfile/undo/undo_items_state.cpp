@@ -33,6 +33,15 @@ namespace {
 constexpr std::array<std::string_view, 9> kLetters {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
 constexpr auto kAllProperties = static_cast<CZM_PropertyFlags>(0xFFFF);
 
+/// Makes a step's copy of an object. The copy is the step's record, no change of the document:
+/// what its setters count is taken back, so that an edit that then changes nothing leaves no step.
+template <class Copy> void CopyUncounted(Copy&& copy)
+{
+    const int changes = CZM_TalvoObject::GetChangeCount(false);
+    copy();
+    CZM_TalvoObject::AddToChangeCount(changes - CZM_TalvoObject::GetChangeCount(false));
+}
+
 CZM_PropertyFlags Flags(std::uint32_t bits)
 {
     return static_cast<CZM_PropertyFlags>(bits);
@@ -440,7 +449,9 @@ CZM_UndoActionItem_Talvo_EditObject::CZM_UndoActionItem_Talvo_EditObject(CZM_Und
     if (live) {
         SetPageId(PageIdOf(*live));
         objectId_ = live->GetId();
-        before_ = live->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, kAllProperties);
+        CopyUncounted([&] {
+            before_ = live->Clone(CZM_CloneFlags::Geometry | CZM_CloneFlags::KeepId, kAllProperties);
+        });
     }
 }
 
@@ -599,11 +610,7 @@ CZM_UndoActionItem_Talvo_ObjectAttributes::CZM_UndoActionItem_Talvo_ObjectAttrib
     , before_(std::make_unique<CZM_TalvoObject>())
 {
     SetPageId(PageIdOf(object));
-    // The copy is the step's record, no change of the document: an edit that then changes nothing
-    // leaves no step.
-    const int changes = CZM_TalvoObject::GetChangeCount(false);
-    object.CopyPropertiesTo(*before_, kAllProperties);
-    CZM_TalvoObject::AddToChangeCount(changes - CZM_TalvoObject::GetChangeCount(false));
+    CopyUncounted([&] { object.CopyPropertiesTo(*before_, kAllProperties); });
 }
 
 CZM_UndoActionItem_Talvo_ObjectAttributes::~CZM_UndoActionItem_Talvo_ObjectAttributes() = default;

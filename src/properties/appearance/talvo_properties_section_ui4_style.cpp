@@ -473,6 +473,31 @@ void CZM_TalvoPropertiesSectionUI4Style::OnShadowSizeEntered()
     }
 }
 
+void CZM_TalvoPropertiesSectionUI4Style::OnShadowMiterEntered()
+{
+    CZM_TalvoSelection* selection = Selection();
+    const std::string text = shadowMiter_.GetFullText();
+    if (selection == nullptr || text.empty() || text == "?") {
+        return;
+    }
+    double miter = 0.0;
+    if (!shadowMiter_.GetDoubleChecked(miter) || !std::isfinite(miter) || miter < 0.0) {
+        UpdateFromSelection();
+        return;
+    }
+    GetWorkspace().FinishToolEdit();
+    CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoShadowMiter));
+    if (CZM_TalvoUndoRecorder* recorder = undo.Recorder()) {
+        selection->AddAppearanceUndoItems(*recorder);
+        CZM_TalvoObject::ResetChangeCount();
+    }
+    selection->SetShadowMiter(miter);
+    if (undo.Commit()) {
+        GetWorkspace().RedrawCanvas(false);
+        GetWorkspace().RefreshProperties(false);
+    }
+}
+
 void CZM_TalvoPropertiesSectionUI4Style::OnToolChanged()
 {
     CZM_TalvoSelection* selection = Selection();

@@ -1,9 +1,10 @@
 // CZM_TalvoPropertiesSectionUI4Style: the Style section of the properties panel. It sets, for the
 // selected objects, the outline style (a shadow round the shape with straight, rounded or pointed
-// corners, a blackout that fills its holes, or both) with the shadow's size, the weld flag, what
-// the cutter does with the outline (cut, draw with a pen, print-and-cut contour or print only) and
-// flips. A mixed selection shows "---------" in a list, or the check box's mixed state. With nothing
-// selected it shows the cut type of the current style and offers no edit.
+// corners, a blackout that fills its holes, or both) with the shadow's size and how far its pointed
+// corners may reach (the miter), the weld flag, what the cutter does with the outline (cut, draw
+// with a pen, print-and-cut contour or print only) and flips. A mixed selection shows "---------"
+// in a list, or the check box's mixed state. With nothing selected it shows the cut type of the
+// current style and offers no edit.
 #pragma once
 
 #include "objects/object_codes.h"
@@ -40,8 +41,9 @@ public:
     static CZM_CutDrawType CutTypeFromIndex(int index);
     static int IndexFromCutType(CZM_CutDrawType type);
     void OnShadowSizeEntered();
-    /// The shadow miter is shown; the objects keep the miter they have.
-    void OnShadowMiterEntered() { }
+    /// The miter of a pointed shadow, as typed; a number below 0 is refused and the field shows
+    /// the selection's miter again.
+    void OnShadowMiterEntered();
     void FlipHorizontal();
     void FlipVertical();
     void OnWeldChanged();

@@ -215,9 +215,7 @@ bool CZM_TalvoObjectScaleDialog::ResizeEachObject(const Bounds& bounds)
     for (const auto& [object, box] : bounds) {
         const double targetWidth = TargetOf(width, percent, box.x2 - box.x1);
         const double targetHeight = TargetOf(height, percent, box.y2 - box.y1);
-        if (object->GetKeepAspectRatio() != keep) {
-            object->SetKeepAspectRatio(keep);
-        }
+        object->SetKeepAspectRatio(keep);
         // Every object keeps its own top-left corner.
         (void)object->SetSize(targetWidth, targetHeight);
         (void)object->SetPosition(box.x1, box.y1);

@@ -152,7 +152,7 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ShowX(const CZM_CornerRect& bounds)
         = std::array {bounds.x1, bounds.x1 + (bounds.x2 - bounds.x1) * 0.5,
                       bounds.x2}[static_cast<std::size_t>(ColumnOf(ThePreferences().referencePoint))];
     (void)fields_[kX].SetDouble(at * unitFactor_, 0, 3, true);
-    edited_[kX] = false;
+    NoteShown(kX);
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::ShowY(const CZM_CornerRect& bounds)
@@ -161,15 +161,31 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ShowY(const CZM_CornerRect& bounds)
         = std::array {bounds.y1, bounds.y1 + (bounds.y2 - bounds.y1) * 0.5,
                       bounds.y2}[static_cast<std::size_t>(RowOf(ThePreferences().referencePoint))];
     (void)fields_[kY].SetDouble(at * unitFactor_, 0, 3, true);
-    edited_[kY] = false;
+    NoteShown(kY);
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::ShowSize(const CZM_CornerRect& bounds)
 {
     (void)fields_[kWidth].SetDouble((bounds.x2 - bounds.x1) * unitFactor_, 0, 3, true);
     (void)fields_[kHeight].SetDouble((bounds.y2 - bounds.y1) * unitFactor_, 0, 3, true);
-    edited_[kWidth] = false;
-    edited_[kHeight] = false;
+    NoteShown(kWidth);
+    NoteShown(kHeight);
+}
+
+void CZM_TalvoPropertiesSectionUI4PosSize::NoteShown(Field field)
+{
+    double value = 0.0;
+    shown_[field] = fields_[field].GetDoubleChecked(value) ? std::optional(value) : std::nullopt;
+    edited_[field] = false;
+}
+
+bool CZM_TalvoPropertiesSectionUI4PosSize::TakeEdit(Field field)
+{
+    double value = 0.0;
+    const bool asShown = fields_[field].GetDoubleChecked(value) && shown_[field] == value;
+    const bool edited = edited_[field] && !asShown;
+    edited_[field] = false;
+    return edited;
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::Update(bool proportions)
@@ -337,7 +353,7 @@ bool CZM_TalvoPropertiesSectionUI4PosSize::RunTransform(StringId title, const Ed
 
 void CZM_TalvoPropertiesSectionUI4PosSize::ApplyPosition(Field field)
 {
-    if (!edited_[field] || GetWorkspace().GetDocument() == nullptr) {
+    if (GetWorkspace().GetDocument() == nullptr || !TakeEdit(field)) {
         return;
     }
     double edge = 0.0;
@@ -345,7 +361,6 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ApplyPosition(Field field)
         Refuse(field);
         return;
     }
-    edited_[field] = false;
     const bool changed = RunTransform(strings::UndoMove, [field, edge](CZM_TalvoSelection& selection) {
         field == kX ? selection.SetLeft(edge) : selection.SetTop(edge);
     });
@@ -357,7 +372,7 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ApplyPosition(Field field)
 
 void CZM_TalvoPropertiesSectionUI4PosSize::ApplySize(Field field)
 {
-    if (!edited_[field] || GetWorkspace().GetDocument() == nullptr) {
+    if (GetWorkspace().GetDocument() == nullptr || !TakeEdit(field)) {
         return;
     }
     double size = 0.0;
@@ -365,7 +380,6 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ApplySize(Field field)
         Refuse(field);
         return;
     }
-    edited_[field] = false;
     const bool keep = keepProportions_.IsChecked();
     const bool changed = RunTransform(strings::UndoScale, [field, size, keep](CZM_TalvoSelection& selection) {
         // The top-left corner stays where it was.
@@ -540,14 +554,9 @@ void CZM_TalvoPropertiesSectionUI4PosSize::OnKeepProportionsClicked()
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(strings::UndoKeepProportions), CZM_UndoMode::Items);
     // The flag travels with the saved transform: the transform undo item gives it back.
     selection->BeginTransform();
-    int changed = 0;
-    for (CZM_TalvoObject* object : selection->Objects()) {
-        changed += object->GetKeepAspectRatio() != keep ? 1 : 0;
-        object->SetKeepAspectRatio(keep);
-    }
+    selection->SetKeepProportions(keep);
     selection->EndTransform();
-    CZM_TalvoObject::AddToChangeCount(changed);
-    if (undo.Recorder() != nullptr && changed != 0) {
+    if (undo.Recorder() != nullptr && CZM_TalvoObject::GetChangeCount(false) != 0) {
         selection->AddTransformUndoItems(*undo.Recorder());
     }
     (void)undo.Commit();

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 struct CZM_CornerRect;
 class CZM_TalvoSelection;
@@ -108,12 +109,19 @@ private:
     void ShowSize(const CZM_CornerRect& bounds);
     /// Redisplays the field's last value and forgets the edit.
     void Refuse(Field field);
+    /// Notes the number the field now shows, as yet unedited.
+    void NoteShown(Field field);
+    /// Whether the user typed into the field a number other than the one it was shown with, and
+    /// forgets the edit; the number typed again as it was shown stands for the exact value behind
+    /// its rounding and changes nothing.
+    bool TakeEdit(Field field);
     /// Which field a control signature is; -1 for none.
     static int FieldOf(std::uint32_t signature);
 
     double unitFactor_ = 1.0;
     std::array<CZM_ControlEditBoxMeasure, 4> fields_;
     std::array<bool, 4> edited_ {};
+    std::array<std::optional<double>, 4> shown_;  // field units
     CZM_ControlCheckBox keepProportions_;
     CZM_ControlCheckBox alignToMat_;
     CZM_TalvoControlPropertiesPosition referencePoint_;

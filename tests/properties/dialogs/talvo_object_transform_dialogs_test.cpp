@@ -90,10 +90,23 @@ TEST_F(TransformDialogTest, CancelAndTheCloseBoxLeavePageAndHistoryUntouched)
 
 TEST_F(TransformDialogTest, OkRightAfterOpeningRecordsNothing)
 {
+    // The scale dialog gives the objects its Keep proportions, on unless chosen otherwise: a
+    // rectangle that keeps them already is left as it was.
+    Selection().SetKeepProportions(true);
     Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) { d.Click(kOk); });
     Run<CZM_TalvoObjectScaleDialog>([](CZM_DialogDriver& d) { d.Click(kOk); });
     EXPECT_EQ(StepsAdded(), 0);
     EXPECT_NEAR(Bounds().x1, 1.0, 1e-6);
+}
+
+TEST_F(TransformDialogTest, OkThatGivesTheObjectsAnotherKeepProportionsIsOneStep)
+{
+    Selection().SetKeepProportions(false);
+    Run<CZM_TalvoObjectScaleDialog>([](CZM_DialogDriver& d) { d.Click(kOk); });
+    EXPECT_TRUE(Selection().GetCommonKeepProportions());
+    EXPECT_EQ(StepsAdded(), 1);
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    EXPECT_FALSE(Selection().GetCommonKeepProportions());
 }
 
 // The fields show three decimals; an untouched one stands for the exact position or size, so OK
@@ -107,6 +120,7 @@ TEST_F(TransformDialogTest, OkOnUntouchedFieldsLeavesAnUnevenSelectionExactlyWhe
         (void)box.SetSize(2.34567, 1.07071);
         Selection().Clear();
         Selection().Add(&box, false, false);
+        Selection().SetKeepProportions(true);  // as the scale dialog gives it
         const CZM_CornerRect before = Bounds();
         placed = workspace.undoStepsAdded;
         Run<CZM_TalvoObjectMoveDialog>([](CZM_DialogDriver& d) { d.Click(kOk); });
