@@ -229,6 +229,8 @@ void CZM_DrawContext::BecomeInert()
     saveDepth_ = 0;
     unevenClipFrom_ = kNoUnevenClip;
     runShapes_ = 0;
+    addingToRun_ = false;
+    underRun_.source.reset();
     // Callers that ignore a failed Create keep drawing; a context on an empty surface takes every
     // call and paints nothing, where a missing one would crash. It holds the only reference.
     cairo_surface_t* nothing = cairo_image_surface_create(CAIRO_FORMAT_A8, 0, 0);
@@ -282,6 +284,13 @@ void CZM_DrawContext::SetFillRule(CZM_FillRule rule)
 
 void CZM_DrawContext::SetSolidSource(double red, double green, double blue, double alpha)
 {
+    // The run gathered so far is painted first: it may take a kept pattern's place.
+    cairo_t* cr = Cairo();
+    cairo_set_source(cr, SolidPattern(red, green, blue, alpha));
+}
+
+cairo_pattern_t* CZM_DrawContext::SolidPattern(double red, double green, double blue, double alpha)
+{
     // As cairo keeps a colour: each part within 0 and 1.
     red = std::clamp(red, 0.0, 1.0);
     green = std::clamp(green, 0.0, 1.0);
@@ -290,8 +299,7 @@ void CZM_DrawContext::SetSolidSource(double red, double green, double blue, doub
     for (const SolidSource& kept : solids_) {
         if (kept.pattern && kept.red == red && kept.green == green && kept.blue == blue
             && kept.alpha == alpha) {
-            cairo_set_source(Cairo(), kept.pattern.get());
-            return;
+            return kept.pattern.get();
         }
     }
     SolidSource& slot = solids_[nextSolid_];
@@ -299,7 +307,12 @@ void CZM_DrawContext::SetSolidSource(double red, double green, double blue, doub
     slot = {
         red, green, blue, alpha,
         std::unique_ptr<_cairo_pattern, PatternDeleter>(cairo_pattern_create_rgba(red, green, blue, alpha))};
-    cairo_set_source(Cairo(), slot.pattern.get());
+    return slot.pattern.get();
+}
+
+cairo_pattern_t* CZM_DrawContext::SolidPattern(std::uint32_t packed, double alpha)
+{
+    return SolidPattern(Red(packed), Green(packed), Blue(packed), alpha);
 }
 
 void CZM_DrawContext::SetColor(std::uint32_t packed)

@@ -284,15 +284,24 @@ public:
 
 private:
     /// The cairo context for drawing or setting anything: the run gathered so far is painted
-    /// first, unless a shape of it is being added.
+    /// first and the settings the runs were painted over are given back, unless a shape of the
+    /// run is being added.
     _cairo* Cairo()
     {
-        if (runShapes_ > 0 && !addingToRun_)
-            PaintRun();
+        if (!addingToRun_) {
+            if (runShapes_ > 0)
+                PaintRun();
+            if (underRun_.source)
+                GiveBackUnderRun();
+        }
         return context_.get();
     }
-    /// Fills and strokes the run's path as one, its source and line settings set back after.
+    /// Fills and strokes the run's path as one. The source and line settings it paints over are
+    /// kept the first time (underRun_) and given back by Cairo: runs painted one after another
+    /// set nothing back between them.
     void PaintRun();
+    /// Sets back the source and line settings the runs were painted over.
+    void GiveBackUnderRun();
     /// Notes a clip that may cut pixels, at the current save depth.
     void NoteUnevenClip() { unevenClipFrom_ = std::min(unevenClipFrom_, saveDepth_); }
     /// After a save depth fell: a clip set deeper is gone with it.
@@ -312,6 +321,10 @@ private:
     /// objects in a few colours then takes no new pattern for each fill and stroke, which cairo
     /// makes from a pool the drawing threads share.
     void SetSolidSource(double red, double green, double blue, double alpha);
+    /// The kept pattern of the colour, made in place of the oldest where it is not kept; owned
+    /// by solids_.
+    _cairo_pattern* SolidPattern(double red, double green, double blue, double alpha);
+    _cairo_pattern* SolidPattern(std::uint32_t packed, double alpha);
 
     struct ContextDeleter {
         void operator()(_cairo* context) const;
@@ -351,6 +364,18 @@ private:
     CZM_Bounds runAbove_;
     CZM_Bounds runRow_;
     bool runHasAbove_ = false;
+    // The source and line settings that the runs painted since anything else last asked for
+    // the context were painted over. Setting a source back takes a count on its pattern, an
+    // exchange between cores while bands draw on several threads: runs painted one after
+    // another give the settings back once, not after each run.
+    struct UnderRun {
+        std::unique_ptr<_cairo_pattern, PatternDeleter> source;  // null while nothing is kept
+        double lineWidth = 1.0;
+        double miterLimit = 10.0;
+        int cap = 0;  // cairo's line cap
+        int join = 0;  // cairo's line join
+    };
+    UnderRun underRun_;
     double resolutionX_ = 96.0;
     double resolutionY_ = 96.0;
     double scale_ = 1.0;

@@ -12,6 +12,19 @@ namespace {
 /// costs more a box in a long run than the fill and stroke of each saves.
 constexpr int kMostShapesInARun = 64;
 
+cairo_line_cap_t CairoCap(CZM_LineCap cap)
+{
+    switch (cap) {
+    case CZM_LineCap::Round:
+        return CAIRO_LINE_CAP_ROUND;
+    case CZM_LineCap::Square:
+        return CAIRO_LINE_CAP_SQUARE;
+    case CZM_LineCap::Butt:
+        break;
+    }
+    return CAIRO_LINE_CAP_BUTT;
+}
+
 }  // namespace
 
 void CZM_DrawContext::BeginRuns()
@@ -89,30 +102,40 @@ void CZM_DrawContext::PaintRun()
     runShapes_ = 0;
     addingToRun_ = false;
     cairo_t* cr = context_.get();
-    cairo_pattern_t* source = cairo_pattern_reference(cairo_get_source(cr));
-    const double width = cairo_get_line_width(cr);
-    const double miter = cairo_get_miter_limit(cr);
-    const cairo_line_cap_t cap = cairo_get_line_cap(cr);
-    const cairo_line_join_t join = cairo_get_line_join(cr);
+    if (!underRun_.source) {
+        underRun_.source.reset(cairo_pattern_reference(cairo_get_source(cr)));
+        underRun_.lineWidth = cairo_get_line_width(cr);
+        underRun_.miterLimit = cairo_get_miter_limit(cr);
+        underRun_.cap = cairo_get_line_cap(cr);
+        underRun_.join = cairo_get_line_join(cr);
+    }
     const CZM_RunLook& look = runLook_;
     if (look.fill) {
-        SetColorAlpha(look.fillColor, look.fillAlpha);
-        Fill(look.stroke);
+        cairo_set_source(cr, SolidPattern(look.fillColor, look.fillAlpha));
+        if (look.stroke)
+            cairo_fill_preserve(cr);
+        else
+            cairo_fill(cr);
     }
     if (look.stroke) {
-        SetLineCap(look.cap);
-        SetLineJoin(CZM_LineJoin::Miter);
-        SetMiterLimit(look.miterLimit);
-        SetLineWidth(look.lineWidth);
-        SetColorAlpha(look.strokeColor, look.strokeAlpha);
-        Stroke();
+        cairo_set_line_cap(cr, CairoCap(look.cap));
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, look.miterLimit);
+        cairo_set_line_width(cr, look.lineWidth);
+        cairo_set_source(cr, SolidPattern(look.strokeColor, look.strokeAlpha));
+        cairo_stroke(cr);
     } else if (!look.fill) {
         cairo_new_path(cr);
     }
-    cairo_set_line_width(cr, width);
-    cairo_set_miter_limit(cr, miter);
-    cairo_set_line_cap(cr, cap);
-    cairo_set_line_join(cr, join);
-    cairo_set_source(cr, source);
-    cairo_pattern_destroy(source);
+}
+
+void CZM_DrawContext::GiveBackUnderRun()
+{
+    cairo_t* cr = context_.get();
+    cairo_set_line_width(cr, underRun_.lineWidth);
+    cairo_set_miter_limit(cr, underRun_.miterLimit);
+    cairo_set_line_cap(cr, static_cast<cairo_line_cap_t>(underRun_.cap));
+    cairo_set_line_join(cr, static_cast<cairo_line_join_t>(underRun_.join));
+    cairo_set_source(cr, underRun_.source.get());
+    underRun_.source.reset();
 }

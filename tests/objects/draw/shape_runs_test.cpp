@@ -210,3 +210,38 @@ TEST(ShapeRuns, AlikeShapesApartGatherUntilOneMeetsThemOrLooksOther)
     EXPECT_EQ(context.GatheredShapes(), 0);
     context.Restore();
 }
+
+TEST(ShapeRuns, RunsGiveBackTheSourceAndLineSettingsTheyWerePaintedOver)
+{
+    // Two runs painted one after the other (the second square meets the first), then the
+    // caller's own line and box in the colour and line settings it set before the runs.
+    const auto paint = [](bool inRuns) {
+        CZM_DrawContext context;
+        EXPECT_TRUE(context.Create(120, 80, CZM_SurfaceKind::Argb32Screen));
+        context.PaintColor(0xFFFFFFFF);
+        context.SetColorAlpha(0xFFCC2200, 0.8);
+        context.SetLineWidth(5.0);
+        context.SetLineJoin(CZM_LineJoin::Round);
+        context.SetLineCap(CZM_LineCap::Round);
+        std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+        {
+            std::unique_ptr<CZM_ShapeRuns> runs;
+            if (inRuns)
+                runs = std::make_unique<CZM_ShapeRuns>(context);
+            for (const double x : {4.0, 10.0, 40.0}) {
+                shapes.push_back(MakeRect(x, 4.0, x + 8.0, 12.0));
+                SetLook(*shapes.back(), 1);
+                shapes.back()->Draw(context, kFlags, 0, 0);
+            }
+            context.MoveTo(10.0, 40.0);
+            context.LineTo(60.0, 30.0);
+            context.LineTo(100.0, 60.0);
+            context.Stroke();
+            context.AddRect(70.0, 10.0, 30.0, 12.0);
+            context.Fill();
+        }
+        const std::span<const std::uint8_t> pixels = context.GetPixels();
+        return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
+    };
+    EXPECT_EQ(paint(true), paint(false));
+}
