@@ -27,7 +27,7 @@ TEST(MatrixTest, TheLeftFactorActsFirstOnRowVectors)
 // The product with a translation written out must sum as Multiply does, entry by entry, whatever
 // the matrix holds: zeros of either sign, infinities and NaNs, numbers too small or too large for
 // the sums to come out exact.
-TEST(MatrixTest, AProductWithATranslationIsMultiplysToTheBit)
+TEST(MatrixTest, AProductWithATranslationSumsAsMultiplyDoes)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
