@@ -1010,8 +1010,9 @@ protected:
     void GrowAncestorBoxes();
     /// Maps the own list (and the shadow's) from the originals through `m`.
     void MapOutlineFromOriginals(const CZM_Matrix& m);
-    /// The part of MoveEachBy that touches this object alone.
-    void MoveAloneBy(const CZM_Matrix& t, CZM_MoveAs as);
+    /// The part of MoveEachBy that touches this object alone; `moves` when the offset is not
+    /// (0, 0), which marks the object modified.
+    void MoveAloneBy(CZM_PointD offset, bool moves, CZM_MoveAs as);
     /// The boxes of a range of a batch move, united on its thread as its objects moved.
     struct RangeBoxes;
     /// The ancestors' update after a batch move, from its ranges' boxes in order (each object's

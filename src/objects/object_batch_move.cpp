@@ -40,10 +40,15 @@ std::size_t MovingThreadsFor(std::size_t count)
 }
 
 /// The ranges of the batch: many more than its threads, each taken by whichever thread is free,
-/// so that on a busy machine a thread that waits for a core holds up none of the others' work.
+/// so that on a busy machine a thread that waits for a core holds up little of the others' work.
+/// A thread that loses its core in the middle of a range holds up the batch until it has one
+/// again: a page of ten thousand, which the ranges' size alone gives one for each thread, has
+/// four for each.
 std::size_t MovingRangesFor(std::size_t count)
 {
-    return TakenPartsFor(count, kObjectsPerMovingPart, kMostMovingParts);
+    const std::size_t threads = MovingThreadsFor(count);
+    return threads > 1 ? std::max(TakenPartsFor(count, kObjectsPerMovingPart, kMostMovingParts), 4 * threads)
+                       : 1;
 }
 
 /// How many objects ahead of the one it moves a range asks for each link of the next objects'
@@ -132,18 +137,18 @@ bool CZM_TalvoObject::MovesAlone() const
 
 bool CZM_TalvoObject::IsMovedExactlyBy(CZM_PointD offset) const
 {
-    return SameBits(CZM_Matrix::Product(savedMatrix_, CZM_Matrix::Translation(offset.x, offset.y)), matrix_)
-        && SameBits(CZM_Matrix::Product(matrix_, CZM_Matrix::Translation(-offset.x, -offset.y)),
-                    savedMatrix_);
+    return SameBits(CZM_Matrix::ProductWithTranslation(savedMatrix_, offset.x, offset.y), matrix_)
+        && SameBits(CZM_Matrix::ProductWithTranslation(matrix_, -offset.x, -offset.y), savedMatrix_);
 }
 
-void CZM_TalvoObject::MoveAloneBy(const CZM_Matrix& t, CZM_MoveAs as)
+void CZM_TalvoObject::MoveAloneBy(CZM_PointD offset, bool moves, CZM_MoveAs as)
 {
-    if (!CZM_Matrix::IsIdentity(t))
+    if (moves)
         modified_ = true;
+    // The nudge's refresh is the product with the identity, which is the translation by (0, 0).
     if (as == CZM_MoveAs::Nudge)
-        matrix_ = CZM_Matrix::Product(matrix_, CZM_Matrix());
-    const CZM_Matrix n = CZM_Matrix::Product(matrix_, t);
+        matrix_ = CZM_Matrix::ProductWithTranslation(matrix_, 0.0, 0.0);
+    const CZM_Matrix n = CZM_Matrix::ProductWithTranslation(matrix_, offset.x, offset.y);
     matrix_ = n;
     MapOutlineFromOriginals(n);
     const CZM_TalvoPathList& outline = GetShapeOutline();
@@ -266,7 +271,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
             CZM_TalvoObject& object = *objects[i];
             if (saveFirst)
                 object.SaveTransform();
-            object.MoveAloneBy(t, as);
+            object.MoveAloneBy(offset, moves, as);
             if (proof != nullptr) {
                 proof->exact[i] = object.IsMovedExactlyBy(offset) ? 1 : 0;
                 proof->ids[i] = object.id_;
@@ -420,11 +425,13 @@ CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_Ta
 CZM_SavedTransformsReading CZM_TalvoObject::ReadForBatchOfEach(std::span<CZM_TalvoObject* const> objects,
                                                                std::span<int> ids)
 {
-    const std::size_t parts = TakenPartsFor(objects.size(), kObjectsPerMovingPart, kMostObjectParts);
+    // A few fields of each object: a page of ten thousand is read on the calling thread sooner
+    // than threads would start and share it.
+    const std::size_t parts = TakenPartsFor(objects.size(), kObjectsPerReadingPart, kMostObjectParts);
     std::vector<CZM_SavedTransformsReading> read(parts, {true, true, true});
     const CZM_TalvoObject* const firstParent = objects.empty() ? nullptr : objects.front()->parent_;
     std::atomic<bool> batchable = true;
-    InTakenParts(objects.size(), parts, ThreadsFor(objects.size()),
+    InTakenParts(objects.size(), parts, PartsFor(objects.size(), kObjectsPerReadingPart, kMostObjectParts),
                  [&](std::size_t part, std::size_t begin, std::size_t end) {
                      CZM_SavedTransformsReading& range = read[part];
                      for (std::size_t i = begin; i < end && batchable.load(std::memory_order_relaxed); ++i) {

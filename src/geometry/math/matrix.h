@@ -19,6 +19,22 @@ struct CZM_Matrix {
         Multiply(a, b, out);
         return out;
     }
+    /// a x Translation(dx, dy), summed as Multiply sums it, to the bit: with the translation's
+    /// ones and zeros written in, three products of the nine are left and no matrix is read.
+    /// Translation(0, 0) is the identity, so (dx, dy) = (0, 0) gives a x the identity.
+    static CZM_Matrix ProductWithTranslation(const CZM_Matrix& a, double dx, double dy)
+    {
+        CZM_Matrix out;
+        for (int i = 0; i < 3; ++i) {
+            // The columns of the translation are (1, 0, dx), (0, 1, dy) and (0, 0, 1). A product by
+            // one is its factor; a product by zero stays, for its sign and for a NaN it makes.
+            const double* row = a.m[i];
+            out.m[i][0] = ((0.0 + row[0]) + row[1] * 0.0) + row[2] * dx;
+            out.m[i][1] = ((0.0 + row[0] * 0.0) + row[1]) + row[2] * dy;
+            out.m[i][2] = ((0.0 + row[0] * 0.0) + row[1] * 0.0) + row[2];
+        }
+        return out;
+    }
     /// Exact comparison with the identity.
     static bool IsIdentity(const CZM_Matrix& matrix);
     /// The linear part and the third column are exactly the identity's: the matrix moves every

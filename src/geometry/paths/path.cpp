@@ -424,19 +424,26 @@ void CZM_TalvoPath::ApplyMatrix(const CZM_Matrix& matrix)
         node.x = mapped.x;
         node.y = mapped.y;
     };
-    WalkSegments(
+    // Until the first cubic both boxes grow by the same points, so the tight box is the hull:
+    // it is grown on its own from there.
+    bool lines = true;
+    const bool walked = WalkSegments(
         nodes_,
         [&](CZM_TalvoPathNode& start) {
             transform(start);
-            hullBounds_ = tightBounds_ = CZM_Bounds::At(start.Point());
+            hullBounds_ = CZM_Bounds::At(start.Point());
         },
         [&](const CZM_TalvoPathNode&, CZM_TalvoPathNode& to) {
             transform(to);
             hullBounds_.Grow(to.Point());
-            tightBounds_.Grow(to.Point());
+            if (!lines)
+                tightBounds_.Grow(to.Point());
         },
         [&](const CZM_TalvoPathNode& from, CZM_TalvoPathNode& c1, CZM_TalvoPathNode& c2,
             CZM_TalvoPathNode& to) {
+            if (lines)
+                tightBounds_ = hullBounds_;
+            lines = false;
             transform(c1);
             transform(c2);
             transform(to);
@@ -445,6 +452,8 @@ void CZM_TalvoPath::ApplyMatrix(const CZM_Matrix& matrix)
             hullBounds_.Grow(to.Point());
             tightBounds_.Unite(CubicBounds(from, c1, c2, to));
         });
+    if (walked && lines)
+        tightBounds_ = hullBounds_;
 }
 
 void CZM_TalvoPath::RecomputeBounds()

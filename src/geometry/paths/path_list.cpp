@@ -3,6 +3,7 @@
 #include "geometry/paths/path_list_reference.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 CZM_TalvoPathList::CZM_TalvoPathList(CZM_TalvoPathListOwner* owner)
@@ -56,9 +57,10 @@ void CZM_TalvoPathList::UniteBounds()
     }
     hullBounds_ = paths_.front()->GetHullBounds();
     tightBounds_ = paths_.front()->GetTightBounds();
-    for (const CZM_TalvoPath* path : paths_) {
-        hullBounds_.Unite(path->GetHullBounds());
-        tightBounds_.Unite(path->GetTightBounds());
+    // A box united with itself is itself: the first path is not taken again.
+    for (auto path = std::next(paths_.begin()); path != paths_.end(); ++path) {
+        hullBounds_.Unite((*path)->GetHullBounds());
+        tightBounds_.Unite((*path)->GetTightBounds());
     }
 }
 

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <vector>
+
 TEST(MatrixTest, TheLeftFactorActsFirstOnRowVectors)
 {
     CZM_Matrix product;
@@ -15,4 +22,51 @@ TEST(MatrixTest, TheLeftFactorActsFirstOnRowVectors)
     EXPECT_NEAR(turned.y, 1.0, 1e-12);
     EXPECT_TRUE(CZM_Matrix::IsIdentity(CZM_Matrix()));
     EXPECT_FALSE(CZM_Matrix::IsIdentity(CZM_Matrix::Rotation(360.0)));
+}
+
+// The product with a translation written out must sum as Multiply does, entry by entry, whatever
+// the matrix holds: zeros of either sign, infinities and NaNs, numbers too small or too large for
+// the sums to come out exact.
+TEST(MatrixTest, AProductWithATranslationSumsAsMultiplyDoes)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto with = [](std::initializer_list<double> entries) {
+        CZM_Matrix m;
+        auto it = entries.begin();
+        for (auto& row : m.m)
+            for (double& entry : row)
+                entry = *it++;
+        return m;
+    };
+    const std::vector<CZM_Matrix> matrices {
+        CZM_Matrix(),
+        CZM_Matrix::Translation(0.1, -0.3),
+        CZM_Matrix::Rotation(30.0),
+        with({-1, -0.0, 0, -0.0, 1, -0.0, -0.0, -0.0, 1}),
+        with({1e308, 3, 0, -2, 1e-310, 0, 4.9e-324, -1e308, 1}),
+        with({inf, 0, 0, 0, 1, 0, 5, -inf, 1}),
+        with({1, nan, 0, 0, 1, 0, nan, 2, 1}),
+        with({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}),
+    };
+    const std::vector<CZM_PointD> offsets {{0, 0},        {-0.0, -0.0}, {0.1, -0.3}, {1e308, -1e308},
+                                           {4.9e-324, 0}, {inf, 1},     {nan, 0}};
+    for (std::size_t k = 0; k < matrices.size(); ++k) {
+        for (const CZM_PointD offset : offsets) {
+            SCOPED_TRACE(testing::Message() << "matrix " << k << ", by " << offset.x << ", " << offset.y);
+            CZM_Matrix multiplied;
+            CZM_Matrix::Multiply(matrices[k], CZM_Matrix::Translation(offset.x, offset.y), multiplied);
+            const CZM_Matrix written = CZM_Matrix::ProductWithTranslation(matrices[k], offset.x, offset.y);
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    const double a = multiplied.m[i][j];
+                    const double b = written.m[i][j];
+                    if (std::isnan(a))
+                        EXPECT_TRUE(std::isnan(b)) << i << j;
+                    else
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b)) << i << j;
+                }
+            }
+        }
+    }
 }

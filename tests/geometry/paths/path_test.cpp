@@ -168,6 +168,35 @@ TEST(PathTest, TransformsReadTheOriginalPoints)
     EXPECT_EQ(path->GetTightBounds(), (CZM_Bounds {5, 90, 15, 100}));
 }
 
+// A transform's boxes are those measured afresh on the mapped points, whether the lines come
+// before, between or after the curves that make the tight box differ from the hull.
+TEST(PathTest, ATransformLeavesTheBoxesAMeasureGives)
+{
+    std::vector<std::unique_ptr<CZM_TalvoPath>> paths;
+    paths.push_back(Square(0, 0, 10));
+    paths.push_back(Polyline({{0, 0}, {10, 0}}));
+    paths.back()->CurveTo(20, 0, 20, 40, 10, 40);
+    paths.back()->LineTo(-30, 50);
+    paths.back()->LineTo(-5, 60);
+    paths.push_back(Polyline({{0, 0}}));
+    paths.back()->CurveTo(0, 100, 100, 100, 100, 0);
+    paths.back()->LineTo(50, -20);
+    paths.back()->CurveTo(40, -90, 10, -90, 0, 0);
+    const CZM_Matrix turned
+        = CZM_Matrix::Product(CZM_Matrix::Rotation(30.0), CZM_Matrix::Translation(7.5, -2.25));
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        SCOPED_TRACE(k);
+        CZM_TalvoPath& path = *paths[k];
+        path.ApplyMatrix(turned);
+        const CZM_Bounds hull = path.GetHullBounds();
+        const CZM_Bounds tight = path.GetTightBounds();
+        path.RecomputeBounds();
+        EXPECT_EQ(hull, path.GetHullBounds());
+        EXPECT_EQ(tight, path.GetTightBounds());
+    }
+    EXPECT_NE(paths[1]->GetTightBounds(), paths[1]->GetHullBounds()) << "the curve's controls reach past it";
+}
+
 TEST(PathTest, LengthAndCommandsIgnoreStrayControlPoints)
 {
     auto path = std::make_unique<CZM_TalvoPath>();
