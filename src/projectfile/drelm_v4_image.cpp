@@ -190,10 +190,15 @@ bool CZM_TalvoDrelmV4::ReadImage(CZM_TalvoObjectImage& image, const CZM_XmlNode&
         const std::vector<std::uint8_t> bytes = data->GetBinary();
         CZM_ImageJpg asJpeg;
         CZM_ImagePng asPng;
-        if (jpeg && !bytes.empty() && asJpeg.DecodeMemory(Bytes(bytes)))
+        // The stored bytes need not carry the picture's resolution; its screen copy is sized at
+        // the project's, as it was when the picture was placed.
+        if (jpeg && !bytes.empty() && asJpeg.DecodeMemory(Bytes(bytes))) {
+            asJpeg.SetResolution(dpiX, dpiY);
             placed = image.StoreJpeg(Bytes(bytes), true) && image.SaveThumbnail(asJpeg);
-        else if (!bytes.empty() && asPng.DecodeMemory(Bytes(bytes), 32))
+        } else if (!bytes.empty() && asPng.DecodeMemory(Bytes(bytes), 32)) {
+            asPng.SetResolution(dpiX, dpiY);
             placed = image.StorePng(Bytes(bytes), true) && image.SaveThumbnail(asPng);
+        }
         damaged = !placed;
     }
     if (!placed && stored && stored->Exists()) {

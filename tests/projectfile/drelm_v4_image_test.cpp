@@ -273,3 +273,43 @@ TEST_F(DrelmV4ImageTest, ALargeStoredPictureIsSavedAsTheBase64OfItsBytes)
     EXPECT_NE(ReadFileBytes(path).find("img_data_sz=\"0\" "), std::string::npos);
     EXPECT_EQ(ReadFileBytes(path).find("img_data="), std::string::npos);
 }
+
+TEST_F(DrelmV4ImageTest, APictureReopensWithTheScreenCopyItWasPlacedWith)
+{
+    // The stored PNG holds no resolution: the screen copy made on opening must come from the
+    // project's own, as it did when the picture was placed. A strip one pixel high, far over the
+    // screen copy's limit, must still open.
+    struct Case {
+        int width, height, dpi;
+    };
+    const Case cases[] = {
+        {2000, 1, 72},  // 28 inches wide: its screen copy is 720 x 1
+        {800, 800, 300},  // under 3 inches: shown as it is, at any dpi it is read at
+    };
+    for (const Case& c : cases) {
+        CZM_Image picture;
+        ASSERT_TRUE(picture.Create(c.width, c.height, 32));
+        picture.SetResolution(c.dpi, c.dpi);
+        const std::filesystem::path path = dir_ / "strip.drelm";
+        int displayWidth = 0;
+        int displayHeight = 0;
+        {
+            CZM_TalvoDocument document;
+            ASSERT_TRUE(document.AppendPage(document.CreatePage()));
+            auto image = std::make_unique<CZM_TalvoObjectImage>();
+            ASSERT_TRUE(image->SetImage(picture, CZM_SetImageFlags::Store)) << c.width << "x" << c.height;
+            displayWidth = image->GetDisplayWidth();
+            displayHeight = image->GetDisplayHeight();
+            document.GetPageAt(0)->GetRoot().AddChild(std::move(image));
+            ASSERT_TRUE(codec_.Save(path, document, 0)) << static_cast<int>(codec_.Error());
+        }
+        CZM_TalvoDocument reopened;
+        ASSERT_TRUE(codec_.Load(path, reopened, 0))
+            << c.width << "x" << c.height << ": " << static_cast<int>(codec_.Error());
+        const CZM_TalvoObjectImage* image = FirstImage(reopened);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetDisplayWidth(), displayWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(image->GetDisplayHeight(), displayHeight) << c.width << "x" << c.height;
+        EXPECT_DOUBLE_EQ(image->GetPixelWidth(), c.width);
+    }
+}

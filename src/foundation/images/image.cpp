@@ -149,11 +149,13 @@ bool CZM_Image::Resize(int newWidth, int newHeight, bool keepAspect)
 std::pair<int, int> CZM_Image::FittedSize(int newWidth, int newHeight, bool keepAspect) const
 {
     if (keepAspect) {
+        // A sliver keeps one pixel across: a 1000 x 1 strip fitted to a small box is a line of
+        // the box's width, not nothing.
         const int fitted = static_cast<int>(static_cast<double>(newWidth) * height_ / width_);
         if (fitted > newHeight)
-            newWidth = static_cast<int>(newHeight * (static_cast<double>(width_) / height_));
+            newWidth = std::max(1, static_cast<int>(newHeight * (static_cast<double>(width_) / height_)));
         else
-            newHeight = fitted;
+            newHeight = std::max(1, fitted);
     }
     return {newWidth, newHeight};
 }

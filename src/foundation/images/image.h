@@ -87,8 +87,9 @@ public:
     /// Sets every A of a 32-bit image to trunc(opacity × 255).
     void FillAlpha(double opacity);
 
-    /// Resamples to the size; with keepAspect the result fits inside the box. False, unchanged,
-    /// without data or when a side would come out below 1 pixel; true when already that size.
+    /// Resamples to the size; with keepAspect the result fits inside the box, each side at least
+    /// 1 pixel. False, unchanged, without data or when a side of the box is below 1 pixel; true
+    /// when already that size.
     bool Resize(int newWidth, int newHeight, bool keepAspect);
     /// A picture wider or higher than `limitInches` at its own resolution is resampled to fit a
     /// square of limitInches × dpi pixels, keeping its proportions (the small copies that stand

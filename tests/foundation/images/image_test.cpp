@@ -84,9 +84,11 @@ TEST(ImageTest, ResizeKeepingAspectFitsTheBox)
         int width, height, boxWidth, boxHeight, expectWidth, expectHeight;
     };
     const Case cases[] = {
-        {200, 100, 100, 100, 100, 50},
-        {100, 200, 100, 100, 50, 100},
-        {300, 300, 90, 60, 60, 60},
+        {200, 100, 100, 100, 100, 50},  // wide
+        {100, 200, 100, 100, 50, 100},  // tall
+        {300, 300, 90, 60, 60, 60},  // a square in a wide box
+        {1000, 1, 10, 10, 10, 1},  // a sliver keeps one pixel across
+        {1, 1000, 10, 10, 1, 10},  // and so does a standing one
     };
     for (const Case& c : cases) {
         CZM_Image image;
@@ -98,12 +100,12 @@ TEST(ImageTest, ResizeKeepingAspectFitsTheBox)
     }
 }
 
-TEST(ImageTest, ResizeRefusesAnEmptyResult)
+TEST(ImageTest, ResizeRefusesAnEmptyBox)
 {
     CZM_Image image;
     ASSERT_TRUE(image.Create(1000, 1, 24));
-    EXPECT_FALSE(image.Resize(10, 10, true));  // the height would round to 0
     EXPECT_FALSE(image.Resize(0, 5, false));
+    EXPECT_FALSE(image.Resize(0, 5, true));
     EXPECT_EQ(image.GetWidth(), 1000);
     CZM_Image empty;
     EXPECT_FALSE(empty.Resize(5, 5, false));
@@ -119,6 +121,7 @@ TEST(ImageTest, ShrinkToInchesResamplesOnlyAPictureOverTheLimit)
         {200, 150, 200, 150},  // 2 x 1.5 inches: it fits and stays as it is
         {400, 200, 100, 50},  // 4 inches wide
         {100, 300, 33, 100},  // 3 inches high
+        {1000, 1, 100, 1},  // a 10-inch strip: a line across the square
     };
     for (const Case& c : cases) {
         CZM_Image image;
@@ -144,13 +147,6 @@ TEST(ImageTest, ShrinkToInchesResamplesOnlyAPictureOverTheLimit)
             EXPECT_TRUE(std::ranges::equal(copy.GetPixels(), image.GetPixels()));
         }
     }
-    CZM_Image sliver;
-    ASSERT_TRUE(sliver.Create(1000, 1, 24));
-    CZM_Image untouched;
-    EXPECT_FALSE(sliver.CopyShrunkToInches(2.0, 50, untouched));
-    EXPECT_FALSE(untouched.HasData());
-    EXPECT_FALSE(sliver.ShrinkToInches(2.0, 50));  // its height would round to nothing
-    EXPECT_EQ(sliver.GetWidth(), 1000);
 }
 
 TEST(ImageTest, ShrinkingUsesTheWidenedTent)
