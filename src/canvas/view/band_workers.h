@@ -20,8 +20,11 @@ public:
     CZM_BandWorkers(const CZM_BandWorkers&) = delete;
     CZM_BandWorkers& operator=(const CZM_BandWorkers&) = delete;
 
-    /// Calls task(i) for each i in [0, count): 0 on the calling thread, the others each on a
-    /// worker of its own. Returns when every call has returned. `count` is at most the threads.
+    /// Calls task(i) once for each i in [0, count): 0 on the calling thread first, each other
+    /// one on the first thread free to take it, a worker or, once its own task is done, the
+    /// calling thread. Returns when every call has returned: it waits for the calls under way,
+    /// never for a worker the system has not started yet, which then finds none left. `count` is
+    /// at most the threads.
     void Run(int count, const std::function<void(int)>& task);
 
 private:
@@ -33,7 +36,8 @@ private:
     std::condition_variable finished_;  // the last worker of a run is done
     const std::function<void(int)>* task_ = nullptr;  // the run's task, owned by Run's caller
     std::uint64_t run_ = 0;  // counts the runs posted
-    int count_ = 0;  // tasks of the current run
-    int pending_ = 0;  // worker tasks of the current run not yet done
-    std::vector<std::jthread> workers_;  // worker i - 1 takes task i; started on first use
+    int count_ = 0;  // tasks of the current run; 0 once it has returned
+    int next_ = 0;  // the current run's next task that no thread has taken
+    int running_ = 0;  // tasks of the current run under way on the workers
+    std::vector<std::jthread> workers_;  // worker i - 1 joins runs of more than i tasks; started on first use
 };

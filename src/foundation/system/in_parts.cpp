@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <system_error>
 #include <thread>
 
 namespace {
 
+/// How long a thread started for a walk takes ranges before it hands on to a fresh one: less than
+/// the system gives a thread before it may put it off its core for another, so that on a busy
+/// machine it is seldom put off in the middle of a range, which the walk would then wait for.
+constexpr auto kRelayAfter = std::chrono::microseconds(2000);
+
 /// The ranges of one walk, shared by the threads that take them. A thread that starts after the
 /// walk has returned still holds it: it then finds no range left and never calls the task.
-struct Walk {
+struct Walk : std::enable_shared_from_this<Walk> {
     std::atomic<std::size_t> next {0};
     std::atomic<std::size_t> done {0};
     std::size_t parts = 0;
@@ -25,6 +31,29 @@ struct Walk {
             run(task, k);
             if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == parts)
                 done.notify_one();
+        }
+    }
+
+    /// Takes ranges as Take does, for kRelayAfter; then, with ranges left, starts a thread that
+    /// goes on in its place.
+    void Relay()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t k = next.fetch_add(1, std::memory_order_relaxed); k < parts;
+             k = next.fetch_add(1, std::memory_order_relaxed)) {
+            run(task, k);
+            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == parts)
+                done.notify_one();
+            if (std::chrono::steady_clock::now() - start >= kRelayAfter
+                && next.load(std::memory_order_relaxed) < parts) {
+                try {
+                    std::thread([walk = shared_from_this()] { walk->Relay(); }).detach();
+                    return;
+                } catch (const std::system_error&) {
+                    Take();  // no thread to hand on to: this one goes on
+                    return;
+                }
+            }
         }
     }
 
@@ -49,7 +78,7 @@ void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange
     // window's nudge of a large page slower on a loaded machine, not faster.
     for (std::size_t k = 0; k < others; ++k) {
         try {
-            std::thread([walk] { walk->Take(); }).detach();
+            std::thread([walk] { walk->Relay(); }).detach();
         } catch (const std::system_error&) {
             break;  // the threads that did start, and this one, take the ranges
         }

@@ -21,7 +21,8 @@ struct Taken {
 
 // Every range is run once, whichever thread takes it, the ranges in order cover the items once
 // each, and the call returns only once every range has: what the ranges wrote is all there. A
-// range that holds its thread up leaves the others to the threads that are free.
+// range that holds its thread up leaves the others to the threads that are free; ranges long
+// enough that the threads started for them hand on to fresh ones are taken so too.
 TEST(InTakenParts, EachRangeRunsOnceAndTheCallWaitsForAll)
 {
     struct Case {
@@ -29,16 +30,19 @@ TEST(InTakenParts, EachRangeRunsOnceAndTheCallWaitsForAll)
         std::size_t parts;
         std::size_t threads;
         bool firstIsSlow;
+        bool eachIsSlow = false;
     };
-    for (const Case c :
-         {Case {0, 1, 1, false}, Case {10, 1, 4, false}, Case {10, 4, 1, false}, Case {1000, 7, 3, false},
-          Case {1000, 48, 8, false}, Case {5, 8, 8, false}, Case {4096, 16, 4, true}}) {
+    for (const Case c : {Case {0, 1, 1, false}, Case {10, 1, 4, false}, Case {10, 4, 1, false},
+                         Case {1000, 7, 3, false}, Case {1000, 48, 8, false}, Case {5, 8, 8, false},
+                         Case {4096, 16, 4, true}, Case {2000, 200, 4, false, true}}) {
         SCOPED_TRACE(testing::Message() << c.count << " in " << c.parts << " on " << c.threads);
         std::vector<Taken> taken(c.parts);
         std::vector<std::size_t> items(c.count, 0);
         InTakenParts(c.count, c.parts, c.threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
             if (c.firstIsSlow && part == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (c.eachIsSlow)
+                std::this_thread::sleep_for(std::chrono::microseconds(150));
             taken[part] = {taken[part].calls + 1, begin, end};
             for (std::size_t i = begin; i < end; ++i)
                 ++items[i];

@@ -1,0 +1,54 @@
+// The drawing threads run each task of a run once, the first on the calling thread before any
+// other it takes, and a run returns only once every task has: what the tasks wrote is all there
+// when the next run begins, whichever thread took each.
+#include "canvas/view/band_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+TEST(BandWorkers, EachTaskOfEveryRunRunsOnceAndTheRunWaitsForAll)
+{
+    constexpr int kThreads = 8;
+    CZM_BandWorkers workers(kThreads);
+    const std::thread::id caller = std::this_thread::get_id();
+    // Runs of every size one after the other, the same workers taking part in some and sitting
+    // out others; a task that holds its thread up leaves the ones no worker has begun to the
+    // threads that are free, the calling one among them.
+    const std::array<int, 12> counts {2, 8, 1, 3, 8, 5, 2, 7, 9, 4, 8, 6};
+    for (int round = 0; round < 20; ++round) {
+        for (std::size_t k = 0; k < counts.size(); ++k) {
+            const int count = counts[k];
+            const int slow = (round + static_cast<int>(k)) % std::min(count, kThreads);
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << ", " << count << " tasks, " << slow << " slow");
+            std::array<std::atomic<int>, kThreads + 1> calls {};
+            std::array<std::atomic<bool>, kThreads + 1> ended {};
+            std::atomic<bool> firstOnCaller {false};
+            std::atomic<bool> otherBeforeFirst {false};
+            workers.Run(count, [&](int i) {
+                if (i == 0) {
+                    firstOnCaller = std::this_thread::get_id() == caller;
+                } else if (std::this_thread::get_id() == caller && !ended[0]) {
+                    otherBeforeFirst = true;
+                }
+                calls[static_cast<std::size_t>(i)].fetch_add(1);
+                if (i == slow) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+                }
+                ended[static_cast<std::size_t>(i)] = true;
+            });
+            EXPECT_TRUE(firstOnCaller);
+            EXPECT_FALSE(otherBeforeFirst);
+            for (int i = 0; i <= kThreads; ++i) {
+                const bool inRun = i < std::min(count, kThreads);
+                EXPECT_EQ(calls[static_cast<std::size_t>(i)].load(), inRun ? 1 : 0) << "task " << i;
+                EXPECT_EQ(ended[static_cast<std::size_t>(i)].load(), inRun) << "task " << i;
+            }
+        }
+    }
+}
