@@ -12,13 +12,21 @@
 
 namespace {
 
+/// The size of a cache line: a counter that threads write stays alone on one, so that writing it
+/// does not take from other cores the settings and counters they only read beside it.
+constexpr std::size_t kCacheLine = 64;
+
 struct ObjectSettings {
     double defaultShadowSize = 0.05;  // inches
     bool defaultKeepAspectRatio = false;
     double fadedAlpha = 0.8;
     double viewZoom = 1.0;
     CZM_PointD renderResolution {96.0, 96.0};
-    std::atomic<int> nextId = 1;  // objects may be made on an import's worker
+    alignas(kCacheLine) std::atomic<int> nextId = 1;  // objects may be made on an import's worker
+};
+
+struct alignas(kCacheLine) ChangeCount {
+    std::atomic<int> value = 0;
 };
 
 ObjectSettings& Settings()
@@ -39,8 +47,8 @@ int NewId()
 
 std::atomic<int>& CZM_TalvoObject::ChangeCounter()
 {
-    static std::atomic<int> counter = 0;
-    return counter;
+    static ChangeCount counter;
+    return counter.value;
 }
 
 int CZM_TalvoObject::GetChangeCount(bool reset)

@@ -40,9 +40,14 @@ BulkEdit& CurrentBulkEdit()
 
 std::uint64_t CZM_TalvoObject::NewTreeRevision()
 {
-    // Trees are built on worker threads too (imports, previews).
-    static std::atomic<std::uint64_t> next {1};
-    return next.fetch_add(1, std::memory_order_relaxed);
+    // Trees are built on worker threads too (imports, previews). Alone on its cache line: the
+    // threads that settle an import's outlines take a revision for each, and a counter or setting
+    // beside it would move from core to core with it.
+    struct alignas(64) Revisions {
+        std::atomic<std::uint64_t> next {1};
+    };
+    static Revisions revisions;
+    return revisions.next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CZM_TalvoObject::TouchTree()

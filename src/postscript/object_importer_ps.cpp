@@ -14,7 +14,6 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace {
@@ -187,7 +186,11 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPs::Import(const std::fi
     if (!in) {
         return Fail("The file cannot be opened.");
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one call: a drawing of many shapes is tens of megabytes, and taken a character at a
+    // time its reading was a tenth of the import.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));  // a file cut short since, as far as it goes
     if (in.bad()) {
         return Fail("The file cannot be read.");
     }

@@ -18,6 +18,10 @@ namespace {
 /// The outlines go to the threads in blocks of this many, each thread taking the next block
 /// left: a few outlines that must be traced can take longer than all the others.
 constexpr std::size_t kBlock = 64;
+/// The node pool is asked for chunks once every so many blocks handed over, for twice as many
+/// blocks like the latest: each ask wakes a thread, and the blocks in between find their chunks
+/// made already.
+constexpr std::size_t kBlocksPerReserve = 4;
 /// The points a block's fresh storage makes room for at most, before its first outline.
 constexpr std::size_t kMostPointsReserved = 4096;
 /// A thread more for every so many outlines, up to kMostThreads in all, this one included.
@@ -41,19 +45,19 @@ void CZM_PsDrawnOutline::BuildInto(CZM_TalvoPathList& paths)
 {
     std::size_t run = 0;
     std::size_t point = 0;
-    BuildRuns(run, point, runs.size(), paths);
+    CZM_PathNodeRun nodes;
+    nodes.Take(points.size());
+    BuildRuns(run, point, runs.size(), paths, nodes);
     Clear();
 }
 
 void CZM_PsDrawnOutline::BuildRuns(std::size_t& run, std::size_t& point, std::size_t count,
-                                   CZM_TalvoPathList& paths) const
+                                   CZM_TalvoPathList& paths, CZM_PathNodeRun& nodes) const
 {
-    CZM_PathNodeRun nodes;
     for (const std::size_t end = run + count; run < end; ++run) {
         const std::uint32_t size = runs[run].count;
         const CZM_PostscriptVM_PathPoint* p = points.data() + point;
         point += size;
-        nodes.Take(size);
         paths.MoveToNode(nodes.Make(p[0].x, p[0].y), CZM_PathEnd::CloseIfEndsMeet)->ReserveNodes(size);
         for (std::size_t i = 1; i < size; ++i) {
             if (!p[i].control) {
@@ -116,13 +120,13 @@ void CZM_PsOutlineSettler::Add(CZM_TalvoObjectShape& shape, bool nonzero, const 
 
 void CZM_PsOutlineSettler::HandOver()
 {
-    // The nodes the threads will make for this block come from chunks of one heap: this thread's,
-    // or the shape supply's, whose thread takes them from the system off this one.
-    std::size_t points = 0;
-    for (const CZM_PsDrawnOutline::Run& run : filling_->drawn.runs)
-        points += run.count;
-    if (supply_ == nullptr || !supply_->ReserveNodes(points))
-        CZM_NodePool::Reserve(points);
+    // The nodes the threads will make for the next blocks come from chunks of one heap: this
+    // thread's, or the shape supply's, whose thread takes them from the system off this one.
+    if (handedOver_++ % kBlocksPerReserve == 0) {
+        const std::size_t slots = filling_->drawn.points.size() * 2 * kBlocksPerReserve;
+        if (supply_ == nullptr || !supply_->ReserveNodes(slots))
+            CZM_NodePool::Reserve(slots);
+    }
     const std::size_t wanted = std::clamp<std::size_t>(added_ / kOutlinesPerThread, 1, MostThreads());
     {
         const std::lock_guard lock(mutex_);
@@ -175,9 +179,13 @@ void CZM_PsOutlineSettler::SettleBlock(Block& block) const
     const bool reached = limit_.Reached();
     std::size_t run = 0;
     std::size_t point = 0;
+    // The slots of the whole block's nodes are taken at once: the threads building outlines side
+    // by side wait for the pool once a block, not once an outline.
+    CZM_PathNodeRun nodes;
+    nodes.Take(block.drawn.points.size());
     for (Entry& entry : block.entries) {
         CZM_TalvoPathList& outline = entry.shape->GetPathList();
-        block.drawn.BuildRuns(run, point, entry.runs, outline);
+        block.drawn.BuildRuns(run, point, entry.runs, outline, nodes);
         if (reached) {
             entry.step = Step::Box;
             continue;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+class CZM_PathNodeRun;
 class CZM_PsShapeSupply;
 class CZM_TalvoObjectShape;
 class CZM_TalvoPathList;
@@ -38,8 +39,10 @@ struct CZM_PsDrawnOutline {
     /// curve cut short ends its subpath. Emptied afterwards, its storage kept.
     void BuildInto(CZM_TalvoPathList& paths);
     /// Builds `count` subpaths from the run `run` on, whose points start at `point`, and moves both
-    /// past them.
-    void BuildRuns(std::size_t& run, std::size_t& point, std::size_t count, CZM_TalvoPathList& paths) const;
+    /// past them, their nodes made in the slots `nodes` holds (enough for every point, or the rest
+    /// made one by one).
+    void BuildRuns(std::size_t& run, std::size_t& point, std::size_t count, CZM_TalvoPathList& paths,
+                   CZM_PathNodeRun& nodes) const;
     void Clear()
     {
         points.clear();
@@ -104,6 +107,7 @@ private:
     CZM_PsShapeSupply* supply_;
     std::unique_ptr<Block> filling_;  // the outlines added since the last block was handed over
     std::size_t added_ = 0;
+    std::size_t handedOver_ = 0;  // blocks
     std::mutex mutex_;  // guards what follows
     std::condition_variable ready_;
     std::vector<std::unique_ptr<Block>> blocks_;  // handed over, in the order added

@@ -6,11 +6,20 @@
 
 namespace {
 
-/// Generations are unique within the process, so a path never meets another path's number.
+/// Generations are unique within the process, so a path never meets another path's number; they
+/// are only ever compared for equality. Each thread takes them from a range of its own, so that a
+/// path's every edit (each curveto of a drawing) costs no atomic operation.
 std::int64_t NextGeneration()
 {
-    static std::atomic<std::int64_t> counter {1};
-    return counter++;
+    constexpr std::int64_t kRange = 4096;
+    static std::atomic<std::int64_t> ranges {0};
+    thread_local std::int64_t next = 0;
+    thread_local std::int64_t end = 0;
+    if (next == end) {
+        next = ranges.fetch_add(kRange) + 1;  // numbers start at 1
+        end = next + kRange;
+    }
+    return next++;
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void CZM_PsShapeSupply::MakeUntilStopped(const std::stop_token& stop)
             nodes = std::exchange(nodesWanted_, 0);
         }
         if (nodes > 0) {
-            CZM_NodePool::Reserve(nodes);
+            CZM_NodePool::Reserve(nodes, CZM_NodePool::Pages::All);
             continue;
         }
         batch.reserve(kBatch);

@@ -31,7 +31,8 @@ public:
     std::unique_ptr<CZM_TalvoObjectShape> Take();
     /// Has the thread make sure the node pool holds spare chunks for `slots` nodes
     /// (CZM_NodePool::Reserve), so that they come from its heap, where the shapes' small blocks
-    /// fill what the chunks' alignment leaves; false when no thread runs, for the caller to do so.
+    /// fill what the chunks' alignment leaves, their pages made resident there and not by the
+    /// threads that make the nodes; false when no thread runs, for the caller to do so.
     bool ReserveNodes(std::size_t slots);
 
 private:

@@ -36,10 +36,6 @@ constexpr std::size_t kChunksGivenBackTogether = CZM_NodePool::kChunksGivenBackT
 static_assert(kChunksPerBlock == 64, "a block's chunks are the bits of one word");
 constexpr std::uint64_t kEveryChunk = ~std::uint64_t {0};
 
-struct FreeSlot {
-    FreeSlot* next;
-};
-
 /// A mapping of kChunksPerBlock chunks, aligned to a chunk. Its record lies outside it, so that a
 /// chunk given back keeps no page of it resident.
 struct Block {
@@ -56,21 +52,43 @@ struct Block {
     }
 };
 
-/// The first slot of every chunk holds its bookkeeping; the other slots are handed out.
+/// The first slots of every chunk hold its bookkeeping; the other slots are handed out.
+/// The slots given back are bits of the bookkeeping, not a list through the slots themselves:
+/// a page torn down gives back its nodes without writing to the memory of each one.
 struct Chunk {
+    static constexpr std::size_t kBitsPerWord = 64;
+
     Chunk* prev = nullptr;  // neighbours in the pool's list of chunks with room
     Chunk* next = nullptr;
-    FreeSlot* released = nullptr;  // slots given back, most recent first
     Block* block = nullptr;
-    std::size_t fresh = 1;  // index of the first slot never handed out
-    std::size_t used = 0;  // slots handed out and not given back
+    std::uint32_t fresh;  // index of the first slot never handed out
+    std::uint32_t used = 0;  // slots handed out and not given back
     bool listed = false;  // in the list of chunks with room
+    /// Bit i of word i / 64: slot i was given back and may be handed out again.
+    std::array<std::uint64_t, kSlotsPerChunk / kBitsPerWord> released {};
 
     std::byte* SlotAt(std::size_t index) { return reinterpret_cast<std::byte*>(this) + index * kSlotSize; }
-    bool IsFull() const { return released == nullptr && fresh == kSlotsPerChunk; }
+    std::size_t IndexOf(const void* slot) const
+    {
+        return static_cast<std::size_t>(static_cast<const std::byte*>(slot)
+                                        - reinterpret_cast<const std::byte*>(this))
+            / kSlotSize;
+    }
+    /// The first slot given back, no longer marked so; the chunk has one.
+    std::size_t TakeReleased()
+    {
+        for (std::size_t word = 0;; ++word) {
+            if (released[word] != 0) {
+                const auto bit = static_cast<std::size_t>(std::countr_zero(released[word]));
+                released[word] &= released[word] - 1;
+                return word * kBitsPerWord + bit;
+            }
+        }
+    }
 };
-static_assert(sizeof(Chunk) <= kSlotSize);
-constexpr std::size_t kSlotsToHandOut = kSlotsPerChunk - 1;
+constexpr std::size_t kHeaderSlots = (sizeof(Chunk) + kSlotSize - 1) / kSlotSize;
+static_assert(kHeaderSlots == 2);
+constexpr std::size_t kSlotsToHandOut = kSlotsPerChunk - kHeaderSlots;
 
 /// An emptied chunk whose memory the pool still holds: a spare, or one waiting to be given back.
 struct EmptyChunk {
@@ -182,7 +200,7 @@ public:
             ReleaseLocked(slot);
     }
 
-    void Reserve(std::size_t slots)
+    void Reserve(std::size_t slots, CZM_NodePool::Pages pages)
     {
         const std::size_t wanted = std::min(kSpareChunks, (slots + kSlotsToHandOut - 1) / kSlotsToHandOut);
         std::array<std::pair<std::byte*, Block*>, kSpareChunks> taken {};
@@ -201,11 +219,16 @@ public:
                 throw;
             }
         }
-        // The chunks' first pages are faulted in outside the lock, so that threads making nodes
-        // do not wait on it: only the bookkeeping and a block's mapping are done under it.
+        // The chunks' pages are faulted in outside the lock, so that threads making nodes do not
+        // wait on it: only the bookkeeping and a block's mapping are done under it. Made resident
+        // all at once, a chunk's pages cost one call instead of a fault each; where the system
+        // cannot do that, they fault in as before.
         std::array<EmptyChunk*, kSpareChunks> ready {};
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
+            if (pages == CZM_NodePool::Pages::All)
+                (void)madvise(taken[i].first, kChunkSize, MADV_POPULATE_WRITE);
             ready[i] = new (taken[i].first) EmptyChunk {nullptr, taken[i].second};
+        }
         const std::lock_guard lock(mutex_);
         for (std::size_t i = 0; i < count; ++i) {
             if (spareCount_ < kSpareChunks)
@@ -248,27 +271,21 @@ private:
         // Untouched slots first, so that nodes made in a row lie in a row; the gaps that freed
         // nodes left are filled when the chunk has no untouched slot left.
         void* slot = nullptr;
-        if (chunk->fresh < kSlotsPerChunk) {
+        if (chunk->fresh < kSlotsPerChunk)
             slot = chunk->SlotAt(chunk->fresh++);
-            MARLO_UNPOISON(slot, kSlotSize);
-        } else {
-            FreeSlot* taken = chunk->released;
-            MARLO_UNPOISON(taken, kSlotSize);
-            chunk->released = taken->next;
-            slot = taken;
-        }
-        ++chunk->used;
-        if (chunk->IsFull())
-            Unlist(chunk);
+        else
+            slot = chunk->SlotAt(chunk->TakeReleased());
+        MARLO_UNPOISON(slot, kSlotSize);
+        if (++chunk->used == kSlotsToHandOut)
+            Unlist(chunk);  // full
         return slot;
     }
 
     void ReleaseLocked(void* slot) noexcept
     {
         Chunk* chunk = ChunkOf(slot);
-        auto* freed = static_cast<FreeSlot*>(slot);
-        freed->next = chunk->released;
-        chunk->released = freed;
+        const std::size_t index = chunk->IndexOf(slot);
+        chunk->released[index / Chunk::kBitsPerWord] |= std::uint64_t {1} << index % Chunk::kBitsPerWord;
         MARLO_POISON(slot, kSlotSize);
         --chunk->used;
         if (!chunk->listed) {
@@ -283,8 +300,8 @@ private:
                 Retire(chunk);
             } else {
                 // The last chunk with room stays, its slots all untouched again.
-                chunk->released = nullptr;
-                chunk->fresh = 1;
+                chunk->released = {};
+                chunk->fresh = kHeaderSlots;
             }
         }
     }
@@ -305,9 +322,9 @@ private:
         } else {
             memory = TakeChunkMemory(block);
         }
-        Chunk* chunk = new (memory) Chunk;
-        chunk->block = block;
-        MARLO_POISON(chunk->SlotAt(1), kChunkSize - kSlotSize);
+        MARLO_UNPOISON(memory, kHeaderSlots * kSlotSize);
+        Chunk* chunk = new (memory) Chunk {.block = block, .fresh = kHeaderSlots};
+        MARLO_POISON(chunk->SlotAt(kHeaderSlots), kChunkSize - kHeaderSlots * kSlotSize);
         ++chunkCount_;
         // The newest chunk is filled first: the nodes made from now on stay together.
         chunk->next = first_;
@@ -524,9 +541,9 @@ void CZM_NodePool::Release(std::span<void* const> slots) noexcept
         ThePool().Release(slots);
 }
 
-void CZM_NodePool::Reserve(std::size_t slots)
+void CZM_NodePool::Reserve(std::size_t slots, Pages pages)
 {
-    ThePool().Reserve(slots);
+    ThePool().Reserve(slots, pages);
 }
 
 void CZM_NodePool::ReleaseSpares() noexcept

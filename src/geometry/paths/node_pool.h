@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 class CZM_NodePool {
@@ -47,11 +48,16 @@ public:
     /// takes the lock once, not once a node.
     static void Release(std::span<void* const> slots) noexcept;
 
+    /// Which pages of a reserved chunk are made resident on the reserving thread.
+    enum class Pages : std::uint8_t {
+        First,  // its first page: the others fault in as the nodes are made
+        All,  // all of them, so that the threads making the nodes take no fault for them
+    };
     /// Makes sure that chunks for at least `slots` more slots stand ready among the spares (up to
     /// kSpareChunks), their blocks mapped on the calling thread: a thread that hands path building
     /// to others calls it, so that the builders find their chunks ready. Throws std::bad_alloc when
     /// the system has no memory for a block.
-    static void Reserve(std::size_t slots);
+    static void Reserve(std::size_t slots, Pages pages = Pages::First);
 
     /// Hands every emptied chunk kept for reuse, and every one waiting to go, back to the system,
     /// and returns once every block let go so far is unmapped.

@@ -57,6 +57,49 @@ TEST(NodePoolTest, SlotsAreAlignedDistinctAndKeepTheirContents)
     CZM_NodePool::Release(nullptr);
 }
 
+TEST(NodePoolTest, SlotsGivenBackInsideFullChunksAreHandedOutAgainEachOnce)
+{
+    // Three chunks filled, then gaps freed all through them (both ends of each chunk among them),
+    // then as many slots taken again: none twice and none over a live slot. More gaps than a
+    // chunk's slots, so that at most a chunk's worth can come from a chunk begun before.
+    const std::size_t perChunk = CZM_NodePool::SlotsPerChunk();
+    std::vector<void*> slots(perChunk * 3);
+    CZM_NodePool::Allocate(slots);
+    std::vector<void*> kept;
+    std::vector<void*> freed;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const bool gap = i % 3 == 1 || i % perChunk == 0 || i % perChunk == perChunk - 1;
+        (gap ? freed : kept).push_back(slots[i]);
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        std::memset(kept[i], static_cast<int>(i % 251), CZM_NodePool::kSlotSize);
+    for (std::size_t i = 0; i < freed.size(); i += 2)
+        CZM_NodePool::Release(freed[i]);
+    std::vector<void*> rest;
+    for (std::size_t i = 1; i < freed.size(); i += 2)
+        rest.push_back(freed[i]);
+    CZM_NodePool::Release(rest);
+
+    std::vector<void*> again(freed.size());
+    CZM_NodePool::Allocate(again);
+    for (void* slot : again)
+        std::memset(slot, 0xee, CZM_NodePool::kSlotSize);
+    std::set<void*> live(kept.begin(), kept.end());
+    live.insert(again.begin(), again.end());
+    EXPECT_EQ(live.size(), kept.size() + again.size());
+    const std::set<void*> gaps(freed.begin(), freed.end());
+    const auto refilled
+        = std::count_if(again.begin(), again.end(), [&](void* slot) { return gaps.contains(slot); });
+    EXPECT_GE(static_cast<std::size_t>(refilled) + perChunk, freed.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const auto* bytes = static_cast<const unsigned char*>(kept[i]);
+        ASSERT_EQ(bytes[0], i % 251);
+        ASSERT_EQ(bytes[CZM_NodePool::kSlotSize - 1], i % 251);
+    }
+    CZM_NodePool::Release(kept);
+    CZM_NodePool::Release(again);
+}
+
 TEST(NodePoolTest, EmptiedChunksLeaveTheCount)
 {
     const std::size_t before = CZM_NodePool::ChunkCount();
