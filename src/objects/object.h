@@ -673,7 +673,7 @@ public:
     /// Containers only: every child takes this matrix into its own.
     virtual void PushTransformToChildrenGroupsOnly();
     /// PushTransformToChildrenGroupsOnly right before a move of this object, which maps every
-    /// outline below it from its originals again: a large group of plain shapes passes its matrix
+    /// outline below it from its stored points again: a large group of plain shapes passes its matrix
     /// into theirs and leaves their outlines and boxes to the move, with the same marks.
     void PushTransformBeforeMove();
     /// A leaf stores M x P; a container passes M x P down and resets its own matrix.

@@ -303,7 +303,7 @@ public:
     void RefreshEditedTopLevelObjects(CZM_TransformFlags flags);
     /// With `read`, what BeginTransform read of the listed objects, none of them changed since.
     /// With `eachMovedAfter`, every listed object is moved right after the pass (its outlines
-    /// mapped from their originals again): a listed group of plain shapes leaves its members'
+    /// mapped from their stored points again): a listed group of plain shapes leaves its members'
     /// outlines and boxes to that move.
     void PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr,
                                 bool eachMovedAfter = false);
