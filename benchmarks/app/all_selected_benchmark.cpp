@@ -3,7 +3,8 @@
 // all, its undo and redo, and a Ctrl+wheel zoom step in and back out. Each is timed from the input
 // until the event loop has run what it left (the panels' refresh and the canvas's repaint);
 // `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. Select
-// None after Select All, and after the undo of a nudge, is timed beside it.
+// None after Select All, and after the undo of a nudge, is timed beside it. The same steps on the
+// same squares held in one group, as an SVG import gives them, are `BM_EverythingInOneGroup`.
 #include "app/full_page_window.h"
 #include "command_codes.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using marlo::bench::FullPage;
 using marlo::bench::Milliseconds;
+using marlo::bench::PageShape;
 
 /// Each page size, five iterations, timed by hand.
 void AtEachPageSize(benchmark::internal::Benchmark* run)
@@ -22,9 +24,9 @@ void AtEachPageSize(benchmark::internal::Benchmark* run)
     run->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-void BM_EverythingSelected(benchmark::State& state)
+void EverythingSelected(benchmark::State& state, PageShape shape)
 {
-    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), shape);
     double select = 0;
     double nudge = 0;
     double undo = 0;
@@ -55,7 +57,20 @@ void BM_EverythingSelected(benchmark::State& state)
     state.counters["redo_ms"] = redo / iterations;
     state.counters["zoom_ms"] = zoom / iterations;
 }
+
+void BM_EverythingSelected(benchmark::State& state)
+{
+    EverythingSelected(state, PageShape::Flat);
+}
 BENCHMARK(BM_EverythingSelected)->Apply(AtEachPageSize);
+
+/// Select All there selects the group and the two large squares; the nudge passes the group's
+/// matrix to its members and moves the group whole.
+void BM_EverythingInOneGroup(benchmark::State& state)
+{
+    EverythingSelected(state, PageShape::OneGroup);
+}
+BENCHMARK(BM_EverythingInOneGroup)->Apply(AtEachPageSize);
 
 /// Select None after Select All, as the Edit menu gives it (`none_ms`) and as a click on an empty
 /// spot of the page gives it (`click_ms`), each timed as above.

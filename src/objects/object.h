@@ -676,6 +676,10 @@ public:
     virtual void PushTransformToChildren();
     /// Containers only: every child takes this matrix into its own.
     virtual void PushTransformToChildrenGroupsOnly();
+    /// PushTransformToChildrenGroupsOnly right before a move of this object, which maps every
+    /// outline below it from its stored points again: a large group of plain shapes passes its matrix
+    /// into theirs and leaves their outlines and boxes to the move, with the same marks.
+    void PushTransformBeforeMove();
     /// A leaf stores M x P; a container passes M x P down and resets its own matrix.
     virtual void ApplyParentTransform(const CZM_Matrix& p);
     /// Shows the outline through M x the ancestor's matrix (and, upward, its ancestors').
@@ -735,7 +739,18 @@ public:
     /// matrix through them, when every child is a plain shape (MovesAlone): past a few thousand
     /// on several threads, the change marks, the tree's revision and its box log set here once,
     /// as one child after the other would leave them. False, having changed nothing, otherwise.
-    [[nodiscard]] bool ShowThroughChildren(const CZM_Matrix& t);
+    /// With `outlines` false, only the marks: the caller maps every outline and box again.
+    [[nodiscard]] bool ShowThroughChildren(const CZM_Matrix& t, bool outlines = true);
+    /// ApplyMatrix(t, flags) of each child of this container with MatrixOnly and no Commit in
+    /// `flags`: each child's matrix takes `t`, its outline left as it is. When every child is a
+    /// plain shape, on several threads with the change marks set here once, as ShowThroughChildren
+    /// does; false, having changed nothing, otherwise.
+    [[nodiscard]] bool ApplyMatrixThroughChildren(const CZM_Matrix& t);
+    /// SaveTransform of each child, when every child is a plain shape: on several threads, as
+    /// SaveTransformOfEach saves a page's. False, having saved nothing, otherwise.
+    [[nodiscard]] bool SaveThroughChildren();
+    /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
+    void PassMatrixToChildren(bool outlines);
     /// How many ranges MoveEachBy splits a batch of `count` objects into.
     static std::size_t BatchParts(std::size_t count);
     /// SaveTransform of each object (each listed once), those that MovesAlone on several threads

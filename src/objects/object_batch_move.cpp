@@ -294,7 +294,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     return true;
 }
 
-bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t)
+bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines)
 {
     const std::size_t count = children_.size();
     const std::size_t parts = MovingThreadsFor(count);
@@ -316,21 +316,66 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t)
         AddToChangeCount(static_cast<int>(count) * (1 + depth));
     }
     CZM_TreeBoxLog::NoteChildren(*this, listed);
-    InParts(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            CZM_TalvoObject& child = *listed[i];
-            if (changes)
-                child.modified_ = true;
-            child.MapOutlineFromOriginals(CZM_Matrix::Product(child.matrix_, t));
-            const CZM_TalvoPathList& outline = child.GetShapeOutline();
-            child.tightBox_ = outline.GetTightBounds();
-            child.hullBox_ = outline.GetHullBounds();
-        }
-    });
+    if (outlines || changes)
+        InParts(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                CZM_TalvoObject& child = *listed[i];
+                if (changes)
+                    child.modified_ = true;
+                if (!outlines)
+                    continue;
+                child.MapOutlineFromOriginals(CZM_Matrix::Product(child.matrix_, t));
+                const CZM_TalvoPathList& outline = child.GetShapeOutline();
+                child.tightBox_ = outline.GetTightBounds();
+                child.hullBox_ = outline.GetHullBounds();
+            }
+        });
     CZM_TalvoObject* top = this;
     while (top->parent_ != nullptr)
         top = top->parent_;
     top->treeRevision_ = NewTreeRevision();
+    return true;
+}
+
+bool CZM_TalvoObject::ApplyMatrixThroughChildren(const CZM_Matrix& t)
+{
+    const std::size_t count = children_.size();
+    const std::size_t parts = MovingThreadsFor(count);
+    if (parts < 2 || !AllInParts(count, parts, [this](std::size_t i) { return children_[i]->MovesAlone(); }))
+        return false;
+    // What each child's SetModified marks: the change counter once for it and once for each
+    // ancestor, and the ancestors modified.
+    const bool changes = !CZM_Matrix::IsIdentity(t);
+    if (changes) {
+        int depth = 0;
+        for (CZM_TalvoObject* above = this; above != nullptr; above = above->parent_) {
+            ++depth;
+            above->modified_ = true;
+        }
+        AddToChangeCount(static_cast<int>(count) * (1 + depth));
+    }
+    InParts(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            CZM_TalvoObject& child = *children_[i];
+            if (changes)
+                child.modified_ = true;
+            child.matrix_ = CZM_Matrix::Product(child.matrix_, t);
+        }
+    });
+    return true;
+}
+
+bool CZM_TalvoObject::SaveThroughChildren()
+{
+    const std::size_t count = children_.size();
+    const std::size_t parts = MovingThreadsFor(count);
+    if (parts < 2 || !AllInParts(count, parts, [this](std::size_t i) { return children_[i]->MovesAlone(); }))
+        return false;
+    // A plain shape saves only its own fields: the threads write disjoint objects.
+    InParts(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            children_[i]->SaveTransform();
+    });
     return true;
 }
 

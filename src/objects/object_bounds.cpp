@@ -158,6 +158,60 @@ public:
         container.TouchTree();
     }
 
+    /// The container's boxes become the union of its children's when it holds a long list, none
+    /// of them a clip outline, read in ranges on a few threads as StorePlainUnion reads a page's.
+    /// With `childless`, none may hold others either: the union then stands for what bringing
+    /// each child up to date first gives. False, with nothing stored, for a short list, a child
+    /// that breaks those terms, or a NaN side in a range's union: one pass keeps a NaN that comes
+    /// first and passes over any later one, where the ranges' unions joined would each drop theirs.
+    static bool StoreLongUnion(CZM_TalvoObject& container, bool childless)
+    {
+        const auto& children = container.children_;
+        if (children.size() < kObjectsPerReadingPart)
+            return false;
+        const std::size_t parts = PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts);
+        if (parts < 2)
+            return false;
+        const bool clips
+            = container.kind_ != CZM_ObjectKind::Root && container.kind_ != CZM_ObjectKind::LayerFolder;
+        std::vector<Union> unions(parts);
+        std::vector<std::uint8_t> plain(parts, 1);
+        InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            constexpr std::size_t kAhead = 8;
+            Union& boxes = unions[part];
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + kAhead < end) {
+                    const CZM_TalvoObject* ahead = children[i + kAhead].get();
+                    __builtin_prefetch(&ahead->hullBox_);
+                    __builtin_prefetch(&ahead->tightBox_.bottom);
+                }
+                const CZM_TalvoObject& child = *children[i];
+                if ((clips && child.kind_ == CZM_ObjectKind::ClipChild)
+                    || (childless && !child.children_.empty())) {
+                    plain[part] = 0;
+                    return;
+                }
+                boxes.Add({child.hullBox_, child.tightBox_});
+            }
+        });
+        const auto hasNaN = [](const CZM_Bounds& box) {
+            return std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right)
+                || std::isnan(box.bottom);
+        };
+        Union boxes;
+        for (std::size_t part = 0; part < parts; ++part) {
+            const Union& each = unions[part];
+            if (plain[part] == 0 || (each.any && (hasNaN(each.hull) || hasNaN(each.tight))))
+                return false;
+            boxes.Unite(each);
+        }
+        container.hullBox_ = boxes.hull;
+        container.tightBox_ = boxes.tight;
+        container.clipsHideAll_ = false;
+        container.TouchTree();
+        return true;
+    }
+
     /// Adds the union of some children's non-empty boxes to a plain union, as if those children
     /// were added here after these: the earliest of equal sides stays, as it does child by child.
     void AddUnion(const CZM_Bounds& hull, const CZM_Bounds& tight)
@@ -248,6 +302,8 @@ void CZM_TalvoObject::UniteChildBoxes()
         ChildBoxUnion::StorePlainUnion(*this);
         return;
     }
+    if (ChildBoxUnion::StoreLongUnion(*this, false))
+        return;
     ChildBoxUnion boxes(*this);
     for (const auto& child : children_)
         boxes.Add(*child);
@@ -263,6 +319,9 @@ void CZM_TalvoObject::UpdateBounds()
 void CZM_TalvoObject::UpdateBoundsFromChildren()
 {
     if (children_.empty())
+        return;
+    // A long list of childless children has nothing to bring up to date below it.
+    if (ChildBoxUnion::StoreLongUnion(*this, true))
         return;
     // Each child joins the union right after its own update, while its boxes are at hand: a
     // container of many children is read once, not twice.

@@ -327,8 +327,9 @@ void CZM_TalvoObject::SaveTransform()
 {
     savedMatrix_ = matrix_;
     SaveTransformSettings();
-    for (auto& child : children_)
-        child->SaveTransform();
+    if (children_.size() < kObjectsPerMovingPart || !SaveThroughChildren())
+        for (auto& child : children_)
+            child->SaveTransform();
     if (fillGradient_)
         fillGradient_->SaveMatrix();
 }
@@ -371,13 +372,23 @@ void CZM_TalvoObject::ApplyParentTransform(const CZM_Matrix& p)
 
 void CZM_TalvoObject::PushTransformToChildrenGroupsOnly()
 {
+    PassMatrixToChildren(true);
+}
+
+void CZM_TalvoObject::PushTransformBeforeMove()
+{
+    PassMatrixToChildren(false);
+}
+
+void CZM_TalvoObject::PassMatrixToChildren(bool outlines)
+{
     if (!IsContainerKind())
         return;
     // The members show the matrix as they did: a group of plain shapes keeps its thumbnail.
     const bool thumbnailKept = !modified_ && LooksAlikeWhenMoved();
     // A large group of plain shapes shows its matrix through them on several threads, as each
     // one's ApplyParentTransform would; then each stores the product it shows.
-    if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(matrix_)) {
+    if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(matrix_, outlines)) {
         const CZM_Matrix passed = matrix_;
         InParts(children_.size(), PartsFor(children_.size(), kObjectsPerMovingPart, kMostMovingParts),
                 [&](std::size_t, std::size_t begin, std::size_t end) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -676,6 +677,156 @@ TEST(ObjectTransform, ALargeGroupShowsAndPassesItsMatrixThroughItsShapesAsEachSh
             ASSERT_EQ(a.IsModified(), b.IsModified()) << "passed, " << i;
         }
         EXPECT_EQ(shown->GetTightBox(), each->GetTightBox());
+    }
+}
+
+// Before a move a large group of plain shapes brings their matrices up to date and saves their
+// transforms on several threads, passes its matrix down leaving their outlines to the move, and
+// unites a long list of boxes in ranges: what one shape after the other leaves, to the bit, with
+// the change count and the marks. A NaN side leading a later
+// range, which one pass passes over, and a zero side after a -0 one are kept as one pass keeps them.
+TEST(ObjectTransform, ALargeGroupRefreshesSavesAndUnitesItsShapesAsOneAfterTheOtherWould)
+{
+    constexpr std::size_t kCount = 20000;
+    const auto inAGroup = [](MovingPage& page) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (auto& shape : page.root.RemoveAllChildren())
+            group->AddChild(std::move(shape));
+        CZM_TalvoObject* added = page.root.AddChild(std::move(group));
+        page.root.UpdateBounds();
+        return added;
+    };
+    for (const CZM_Matrix& held : {CZM_Matrix(), CZM_Matrix::Translation(3.5, -0.25)}) {
+        SCOPED_TRACE(CZM_Matrix::IsIdentity(held) ? "group unmoved" : "group moved");
+        MovingPage groupPage(kCount, false);
+        MovingPage eachPage(kCount, false);
+        CZM_TalvoObject* threaded = inAGroup(groupPage);
+        CZM_TalvoObject* each = inAGroup(eachPage);
+        for (CZM_TalvoObject* group : {threaded, each}) {
+            group->StoreMatrix(held);
+            for (const auto& shape : group->Children())
+                shape->ClearModified();
+            group->ClearModified();
+        }
+        CZM_TalvoObject::ResetChangeCount();
+        threaded->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+        threaded->SaveTransform();
+        const int changes = CZM_TalvoObject::GetChangeCount(true);
+        for (const auto& shape : each->Children())
+            shape->ApplyMatrix(held, CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+        each->StoreMatrix(CZM_Matrix());
+        for (const auto& shape : each->Children())
+            shape->SaveTransform();
+        EXPECT_EQ(changes, CZM_TalvoObject::GetChangeCount(true));
+        EXPECT_EQ(threaded->IsModified(), each->IsModified());
+        EXPECT_TRUE(CZM_Matrix::IsIdentity(threaded->GetMatrix()));
+        for (int i = 0; i < each->GetChildCount(); ++i) {
+            const CZM_TalvoObject& a = *each->GetChild(i);
+            const CZM_TalvoObject& b = *threaded->GetChild(i);
+            ASSERT_TRUE(SameShape(a, b)) << i;
+            ASSERT_EQ(a.IsModified(), b.IsModified()) << i;
+            for (std::size_t row = 0; row < 3; ++row)
+                for (std::size_t column = 0; column < 3; ++column)
+                    ASSERT_TRUE(
+                        SameBits(a.GetSavedMatrix().m[row][column], b.GetSavedMatrix().m[row][column]))
+                        << i;
+        }
+    }
+
+    // A group's matrix passed down right before its move, which maps the outlines again, leaves
+    // what the pass that maps them too leaves after the same move.
+    {
+        MovingPage mappedPage(5000, false);
+        MovingPage leftPage(5000, false);
+        CZM_TalvoObject* mapped = inAGroup(mappedPage);
+        CZM_TalvoObject* left = inAGroup(leftPage);
+        const CZM_Matrix step = CZM_Matrix::Translation(0.1 * CZM_TalvoObject::kUnitsPerInch, 0.0);
+        for (CZM_TalvoObject* group : {mapped, left}) {
+            group->Transform(step, CZM_TransformFlags::Store);
+            group->ClearModified();
+        }
+        CZM_TalvoObject::ResetChangeCount();
+        mapped->PushTransformToChildrenGroupsOnly();
+        const int changesMapped = CZM_TalvoObject::GetChangeCount(true);
+        const bool keptMapped = !mapped->IsModified();
+        mapped->Transform(step, CZM_TransformFlags::Store);
+        const std::uint64_t revision = leftPage.root.GetTreeRevision();
+        CZM_TalvoObject::ResetChangeCount();
+        left->PushTransformBeforeMove();
+        EXPECT_EQ(changesMapped, CZM_TalvoObject::GetChangeCount(true));
+        EXPECT_EQ(keptMapped, !left->IsModified());
+        EXPECT_NE(leftPage.root.GetTreeRevision(), revision);
+        left->Transform(step, CZM_TransformFlags::Store);
+        for (int i = 0; i < mapped->GetChildCount(); ++i) {
+            ASSERT_TRUE(SameShape(*mapped->GetChild(i), *left->GetChild(i))) << "moved after the pass, " << i;
+            ASSERT_EQ(mapped->GetChild(i)->IsModified(), left->GetChild(i)->IsModified()) << i;
+        }
+        EXPECT_EQ(mapped->IsModified(), left->IsModified());
+        EXPECT_EQ(mapped->GetTightBox(), left->GetTightBox());
+        EXPECT_EQ(mapped->GetHullBox(), left->GetHullBox());
+    }
+
+    const auto bits = [](const CZM_Bounds& box) {
+        return std::array {std::bit_cast<std::uint64_t>(box.left), std::bit_cast<std::uint64_t>(box.top),
+                           std::bit_cast<std::uint64_t>(box.right), std::bit_cast<std::uint64_t>(box.bottom)};
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(CZM_TalvoObject& group)> set;
+    };
+    const Case cases[] = {
+        {"plain", [](CZM_TalvoObject&) {}},
+        {"an empty box first, a zero side after a -0 one",
+         [](CZM_TalvoObject& group) {
+             group.GetChild(0)->SetBoxes({}, {});
+             CZM_TalvoObject& minus = *group.GetChild(1);
+             minus.SetBoxes({-0.0, -0.0, 5, 5}, {-0.0, -0.0, 4, 4});
+             group.GetChild(int(kCount) - 1)->SetBoxes({0.0, 0.0, 6, 6}, {0.0, 0.0, 6, 6});
+         }},
+        {"a NaN leading a later range",
+         [nan](CZM_TalvoObject& group) {
+             for (const int at : {int(kCount) / 2, int(kCount) / 4, 3 * int(kCount) / 4})
+                 group.GetChild(at)->SetBoxes({nan, nan, nan, nan}, {nan, nan, nan, nan});
+         }},
+        {"a NaN first",
+         [nan](CZM_TalvoObject& group) {
+             group.GetChild(0)->SetBoxes({nan, 1, nan, 2}, {nan, 1, nan, 2});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovingPage page(kCount, false);
+        CZM_TalvoObjectGroup group;
+        for (auto& shape : page.root.RemoveAllChildren())
+            group.AddChild(std::move(shape));
+        c.set(group);
+        // Each box in turn, as one pass unites them.
+        bool any = false;
+        CZM_Bounds hull;
+        CZM_Bounds tight;
+        for (const auto& shape : group.Children()) {
+            if (shape->GetHullBox().IsAllZero())
+                continue;
+            if (!any) {
+                hull = shape->GetHullBox();
+                tight = shape->GetTightBox();
+                any = true;
+            } else {
+                hull.Unite(shape->GetHullBox());
+                tight.Unite(shape->GetTightBox());
+            }
+        }
+        group.UpdateBounds();
+        EXPECT_EQ(bits(group.GetHullBox()), bits(hull));
+        EXPECT_EQ(bits(group.GetTightBox()), bits(tight));
+        // A child's change has the group's boxes united again.
+        group.SetBoxes({}, {});
+        CZM_TalvoObject::AncestorBoxUpdate ancestors;
+        ancestors.Add(*group.GetChild(7));
+        ancestors.Apply();
+        EXPECT_EQ(bits(group.GetHullBox()), bits(hull));
+        EXPECT_EQ(bits(group.GetTightBox()), bits(tight));
     }
 }
 

@@ -536,7 +536,9 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
     const bool pictureStays = passedUnseen && everything && MovesEverythingAsPicture();
     const std::uint64_t unpassed = page->GetRoot().GetTreeRevision();
-    selection.PushTopLevelTransforms(&read);
+    // Shown from the page's picture, nothing reads the members' outlines before the move maps
+    // them all again.
+    selection.PushTopLevelTransforms(&read, moves && pictureStays);
     if (pictureStays) {
         KeepLayerThroughMatricesPassed(unpassed);
     }

@@ -303,7 +303,11 @@ public:
     /// ancestors of a top-level object whose boxes the refresh changed are united again.
     void RefreshEditedTopLevelObjects(CZM_TransformFlags flags);
     /// With `read`, what BeginTransform read of the listed objects, none of them changed since.
-    void PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr);
+    /// With `eachMovedAfter`, every listed object is moved right after the pass (its outlines
+    /// mapped from their stored points again): a listed group of plain shapes leaves its members'
+    /// outlines and boxes to that move.
+    void PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr,
+                                bool eachMovedAfter = false);
     /// Every listed object is a top-level object, a plain shape or a group of them
     /// (LooksAlikeWhenMoved) whose matrix does nothing but move it: passing the matrices down
     /// changes nothing drawn, and nothing the panels and menus read of the objects but their

@@ -127,7 +127,7 @@ void CZM_TalvoSelection::RefreshBeforeMovingAll()
     (void)RefreshForMove(*this, Measure::No);
 }
 
-void CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* read)
+void CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading* read, bool eachMovedAfter)
 {
     // Plain shapes, each its own top-level object, hold nothing to pass down.
     if (read != nullptr && read->eachMovesAlone && read->eachTopLevel)
@@ -155,8 +155,12 @@ void CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading
                  });
     if (std::find(topLevel.begin(), topLevel.end(), 0) == topLevel.end()) {
         for (const std::vector<CZM_TalvoObject*>& part : containers)
-            for (CZM_TalvoObject* top : part)
-                top->PushTransformToChildrenGroupsOnly();
+            for (CZM_TalvoObject* top : part) {
+                if (eachMovedAfter)
+                    top->PushTransformBeforeMove();
+                else
+                    top->PushTransformToChildrenGroupsOnly();
+            }
         return;
     }
     for (CZM_TalvoObject* top : TopLevelObjects(objects_))

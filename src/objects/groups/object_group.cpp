@@ -285,6 +285,12 @@ void CZM_TalvoObjectGroup::ApplyMatrix(const CZM_Matrix& t, CZM_TransformFlags f
     // The matrix goes into the children: a child that looks up at its ancestors while it takes
     // it (a text on a path laying itself along its outline) must not find it here as well.
     ResetMatrices();
+    // The refresh of a large group of plain shapes' matrices alone (before a move) runs on
+    // several threads.
+    const bool matricesOnly
+        = Has(flags, CZM_TransformFlags::MatrixOnly) && !Has(flags, CZM_TransformFlags::Commit);
+    if (matricesOnly && children_.size() >= kObjectsPerMovingPart && ApplyMatrixThroughChildren(product))
+        return;
     for (auto& child : children_)
         child->ApplyMatrix(product, flags);
 }
