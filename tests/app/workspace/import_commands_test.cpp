@@ -214,9 +214,10 @@ TEST_F(Imports, AClippedDrawingIsPlacedAndFramedByWhatItsClipShows)
 TEST_F(Imports, AnImportThatReadsLongShowsItsProgressAndStopsAtCancel)
 {
     RegisterPostScriptFormats(CZM_FormatRegistry::Get());
-    // A file large enough to be allowed tens of millions of steps, which its loop then takes.
+    // A file large enough to be allowed hundreds of millions of steps, which its loop then takes:
+    // on a fast interpreter too, longer than the quiet time before the window and its Cancel.
     const std::filesystem::path path
-        = Write("loops.eps", "%!PS-Adobe-3.0\n(" + std::string(16u << 20, 'a') + ") pop {} loop\n%%EOF\n");
+        = Write("loops.eps", "%!PS-Adobe-3.0\n(" + std::string(64u << 20, 'a') + ") pop {} loop\n%%EOF\n");
     bool shown = false;
     CZM_DialogDriver::WhenModalOpens([&shown](CZM_DialogDriver& progress) {
         shown = true;
