@@ -274,6 +274,7 @@ bool CZM_TalvoImportPdfDialog::PlaceChosen(const std::vector<int>& chosen)
     if (!placed) {
         undo.Cancel();
         list_.SetPageReader(ListReader());
+        ShowChoice();
     }
     return placed;
 }
