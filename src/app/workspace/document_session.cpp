@@ -1,11 +1,11 @@
 #include "app/workspace/document_session.h"
 
 #include "app/workspace/commands/canvas_actions.h"
-#include "app/workspace/commands/import_progress.h"
 #include "app/workspace/object_placement.h"
 #include "app/workspace/save_error_message.h"
 #include "document/page.h"
 #include "document/workspace_documents.h"
+#include "exchange/dialogs/import_progress.h"
 #include "foundation/files/project_lock.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"

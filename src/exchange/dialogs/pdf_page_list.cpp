@@ -24,6 +24,13 @@ bool CZM_PdfPageList::OnAttach()
     return true;
 }
 
+void CZM_PdfPageList::SetPageReader(PageReader reader)
+{
+    reader_ = std::move(reader);
+    if (auto* tree = WidgetAs<QTreeWidget>(); tree != nullptr && reader_)
+        tree->viewport()->update();
+}
+
 void CZM_PdfPageList::FitRows()
 {
     auto* tree = WidgetAs<QTreeWidget>();
@@ -39,7 +46,11 @@ const QImage& CZM_PdfPageList::Thumbnail(int row)
 {
     if (const auto known = thumbnails_.find(row); known != thumbnails_.end())
         return known->second;
-    const Page page = reader_ ? reader_(row) : Page {};
+    // Without a reader (while the pages are read elsewhere) the row waits for one.
+    static const QImage none;
+    if (!reader_)
+        return none;
+    const Page page = reader_(row);
     const double scale = GetWidget() != nullptr ? GetWidget()->devicePixelRatioF() : 1.0;
     CZM_DrawContext context;
     QImage picture;

@@ -22,17 +22,18 @@ public:
         double width = 0.0;  // inches; 0 when the page's size is unknown
         double height = 0.0;
     };
-    /// Reads a page when its picture is first needed.
+    /// Reads a page when its picture is first needed. Rows painted while there is none show no
+    /// picture until a reader is set, which paints the rows again.
     using PageReader = std::function<Page(int page)>;
 
     bool OnAttach() override;
-    void SetPageReader(PageReader reader) { reader_ = std::move(reader); }
+    void SetPageReader(PageReader reader);
     /// Makes the column (added with ZM_LVCOLUMN::kCustom) show the pictures.
     void SetThumbnailColumn(int column) { thumbnailColumn_ = column; }
     /// Sets every row to the pictures' height; call after the rows are added.
     void FitRows();
 
-    /// The picture of the row, drawing it first when it is not yet known.
+    /// The picture of the row, drawing it first when it is not yet known; null without a reader.
     const QImage& Thumbnail(int row);
     /// How many page pictures have been drawn, for tests of the lazy reading.
     std::size_t ThumbnailCount() const { return thumbnails_.size(); }

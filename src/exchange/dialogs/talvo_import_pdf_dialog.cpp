@@ -1,15 +1,20 @@
 #include "exchange/dialogs/talvo_import_pdf_dialog.h"
 
+#include "document/page.h"
+#include "exchange/dialogs/import_progress.h"
 #include "foundation/strings/string.h"
 #include "objects/object.h"
 #include "ui/base/four_char_code.h"
 #include "ui/base/text_format.h"
 #include "ui/dialogs/message_box.h"
 #include "workspace/document_host.h"
+#include "workspace/undo_bracket.h"
 
+#include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/pdf_import.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -76,7 +81,18 @@ bool CZM_TalvoImportPdfDialog::OnInitDialog()
     column.title = CZM_String(strings::ImportPdfSizeColumn);
     list_.InsertColumn(2, column);
     list_.SetThumbnailColumn(0);
-    list_.SetPageReader([this](int page) {
+    list_.SetPageReader(ListReader());
+    list_.SelectionChangedEvent().Subscribe([this](CZM_ControlListView*) { ShowChoice(); });
+    FillList();
+    list_.SetSelection(0, true);
+    ShowChoice();
+    SetFocusControl(kList);
+    return true;
+}
+
+CZM_PdfPageList::PageReader CZM_TalvoImportPdfDialog::ListReader()
+{
+    return [this](int page) {
         CZM_PdfPageList::Page shown;
         shown.artwork = GetPage(page);
         if (const auto size = importer_.GetPageSize(path_, page)) {
@@ -84,13 +100,7 @@ bool CZM_TalvoImportPdfDialog::OnInitDialog()
             shown.height = size->height;
         }
         return shown;
-    });
-    list_.SelectionChangedEvent().Subscribe([this](CZM_ControlListView*) { ShowChoice(); });
-    FillList();
-    list_.SetSelection(0, true);
-    ShowChoice();
-    SetFocusControl(kList);
-    return true;
+    };
 }
 
 void CZM_TalvoImportPdfDialog::FillList()
@@ -135,16 +145,31 @@ std::vector<int> CZM_TalvoImportPdfDialog::GetChosenPages() const
     return rows;
 }
 
+CZM_TalvoImportPdfDialog::PageRead CZM_TalvoImportPdfDialog::ReadPage(int page)
+{
+    PageRead read;
+    read.artwork = importer_.ImportPageWithinReach(path_, page, CZM_ImportFlags::KeepPlacement);
+    read.skippedText = importer_.SkippedText();
+    if (!read.artwork)
+        read.error = importer_.GetLastError();
+    return read;
+}
+
+void CZM_TalvoImportPdfDialog::Keep(int page, PageRead read)
+{
+    if (read.skippedText)
+        withText_.insert(page);
+    if (!read.artwork)
+        errors_[page] = std::move(read.error);
+    pages_[page] = std::move(read.artwork);
+}
+
 CZM_TalvoObject* CZM_TalvoImportPdfDialog::GetPage(int page)
 {
     auto known = pages_.find(page);
     if (known == pages_.end()) {
-        known
-            = pages_
-                  .emplace(page, importer_.ImportPageWithinReach(path_, page, CZM_ImportFlags::KeepPlacement))
-                  .first;
-        if (importer_.SkippedText())
-            withText_.insert(page);
+        Keep(page, ReadPage(page));
+        known = pages_.find(page);
     }
     return known->second.get();
 }
@@ -171,21 +196,66 @@ void CZM_TalvoImportPdfDialog::ShowChoice()
 bool CZM_TalvoImportPdfDialog::ImportChosen()
 {
     const std::vector<int> chosen = GetChosenPages();
-    // Read every page before placing any, so that a page that fails places nothing.
-    std::vector<std::unique_ptr<CZM_TalvoObject>> read;
+    // A page known not to read stops the import before any other is read.
     for (const int page : chosen) {
-        if (GetPage(page) == nullptr) {
-            (void)importer_.ImportPageWithinReach(path_, page, CZM_ImportFlags::None);  // for its message
-            MessageBoxText(GetWindowRef(), std::string_view(CZM_String(strings::AlertTitleError)),
-                           importer_.GetLastError());
-            return false;
-        }
+        if (const auto known = pages_.find(page); known != pages_.end() && known->second == nullptr)
+            return ReportFailure(page);
     }
+    if (!ReadOnWorker(chosen))
+        return false;
+    // Every page read before any is placed, so that a page that fails places nothing.
+    for (const int page : chosen) {
+        if (const auto known = pages_.find(page); known == pages_.end() || known->second == nullptr)
+            return ReportFailure(page);
+    }
+    return PlaceChosen(chosen);
+}
+
+bool CZM_TalvoImportPdfDialog::ReadOnWorker(const std::vector<int>& pages)
+{
+    // The list reads a page on this thread when its row is first painted, and the file must not be
+    // read from two threads: while the worker reads, rows not yet drawn stay empty. The worker
+    // reads what is kept but changes none of it; what it reads is kept once it is done.
+    list_.SetPageReader(nullptr);
+    std::vector<std::pair<int, PageRead>> read;
+    CZM_ImportProgress progress(GetWindowRef());
+    const bool finished
+        = progress.ReadPages(importer_, static_cast<int>(pages.size()), [this, &pages, &read](int index) {
+              const int page = pages[static_cast<std::size_t>(index)];
+              if (pages_.contains(page))
+                  return true;
+              read.emplace_back(page, ReadPage(page));
+              return read.back().second.artwork != nullptr;
+          });
+    // Pages read whole are kept for the next Import; the one the Cancel stopped is read again.
+    for (auto& [page, result] : read) {
+        if (result.artwork || !progress.Cancelled())
+            Keep(page, std::move(result));
+    }
+    list_.SetPageReader(ListReader());
+    return finished;
+}
+
+bool CZM_TalvoImportPdfDialog::PlaceChosen(const std::vector<int>& chosen)
+{
+    CZM_TalvoPage* target = host_.GetCurrentPage();
+    if (target == nullptr)
+        return false;
     preview_.SetPage(nullptr, 0, 0);
     list_.SetPageReader(nullptr);  // the pages move to the document; their pictures stay
+    std::vector<std::unique_ptr<CZM_TalvoObject>> read;
+    std::vector<CZM_TalvoObject*> arriving;
     read.reserve(chosen.size());
-    for (const int page : chosen)
-        read.push_back(std::move(pages_[page]));
+    arriving.reserve(chosen.size());
+    for (const int page : chosen) {
+        const auto known = pages_.find(page);
+        arriving.push_back(known->second.get());
+        read.push_back(std::move(known->second));
+        pages_.erase(known);
+    }
+    // All the pages are one step: Undo takes the whole import away.
+    CZM_UndoBracket undo(host_, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::Items);
+    undo.RecordObjects(*target, {}, arriving);
     // The first page goes where new objects go; each further page to the right of the last.
     bool placed = false;
     double nextLeft = 0.0;
@@ -193,13 +263,31 @@ bool CZM_TalvoImportPdfDialog::ImportChosen()
     for (std::unique_ptr<CZM_TalvoObject>& root : read) {
         CZM_TalvoObject* page = root.get();
         const CZM_PlaceFlags where = placed ? CZM_PlaceFlags::AtPoint : CZM_PlaceFlags::AtNewObjectPosition;
-        if (!host_.PlaceObject(std::move(root), CZM_PlaceFlags::KeepPosition | where, nextLeft, top))
+        const CZM_PlaceFlags flags
+            = CZM_PlaceFlags::KeepPosition | where | CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::InStep;
+        if (!host_.PlaceObject(std::move(root), flags, nextLeft, top))
             continue;
         placed = true;
         nextLeft = page->GetLeft() + page->GetWidth() + kPageGap;
         top = page->GetTop();
     }
+    if (!placed) {
+        undo.Cancel();
+        list_.SetPageReader(ListReader());
+        ShowChoice();
+    }
     return placed;
+}
+
+bool CZM_TalvoImportPdfDialog::ReportFailure(int page)
+{
+    const auto error = errors_.find(page);
+    MessageBoxText(
+        GetWindowRef(), std::string_view(CZM_String(strings::AlertTitleError)),
+        FillFormat(std::string_view(CZM_String(strings::ImportPdfPageFailed)),
+                   {std::to_string(page + 1), path_.filename().string(),
+                    error != errors_.end() ? std::string_view(error->second) : std::string_view()}));
+    return false;
 }
 
 bool CZM_TalvoImportPdfDialog::OnCommand(std::uint32_t command)

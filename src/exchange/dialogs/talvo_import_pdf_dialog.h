@@ -1,9 +1,10 @@
 // CZM_TalvoImportPdfDialog: the page chooser of a PDF import. It lists the file's pages with a small
 // picture and the size of each, shows the first chosen page large as a sheet with its artwork, and on
 // Import places each chosen page as
-// one group at its true size: the first at the new-object position, the others to its right in a row. Pages
-// are read when they are first shown or imported; a page that cannot be read is reported and nothing is
-// placed.
+// one group at its true size: the first at the new-object position, the others to its right in a row, all
+// as one undo step. Pages are read when they are first shown or imported; Import reads the pages not yet
+// read on a worker under the progress window, whose Cancel leaves the document as it was. A page that
+// cannot be read is reported by its number and nothing is placed.
 #pragma once
 
 #include "exchange/dialogs/pdf_page_list.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,7 +46,8 @@ public:
     void ChoosePages(std::span<const int> pages);
     /// The chosen pages in file order.
     std::vector<int> GetChosenPages() const;
-    /// Imports and places the chosen pages; false, with a message shown, when one cannot be read.
+    /// Imports and places the chosen pages; false, with a message shown, when one cannot be read,
+    /// and false when the user cancelled the reading. Nothing is placed unless every page reads.
     bool ImportChosen();
 
     /// The page's artwork with the page's top-left corner at the origin, read once; null when the
@@ -53,6 +56,25 @@ public:
     CZM_PdfPageList& GetPageList() { return list_; }
 
 private:
+    /// One page as the importer gave it.
+    struct PageRead {
+        std::unique_ptr<CZM_TalvoObject> artwork;  // null when the page cannot be read
+        bool skippedText = false;
+        std::string error;  // why the page gave nothing
+    };
+    /// Reads the page; on whichever thread holds the importer.
+    PageRead ReadPage(int page);
+    /// Keeps a page read, for the list, the preview and Import.
+    void Keep(int page, PageRead read);
+    /// What the list draws its rows from.
+    CZM_PdfPageList::PageReader ListReader();
+    /// Reads the pages not yet kept on a worker under the progress window, which counts all of
+    /// them, and keeps them; false when the user cancelled.
+    bool ReadOnWorker(const std::vector<int>& pages);
+    /// Places the pages, all read, as one undo step.
+    bool PlaceChosen(const std::vector<int>& chosen);
+    /// Says that the page cannot be imported, and why; false, for Import to return.
+    bool ReportFailure(int page);
     void FillList();
     /// Shows the first chosen page and what is known of it; the Import button follows the choice.
     void ShowChoice();
@@ -63,6 +85,7 @@ private:
     CZM_TalvoObjectImporterPdf importer_;
     std::map<int, std::unique_ptr<CZM_TalvoObject>> pages_;  // read pages by number
     std::set<int> withText_;  // read pages whose text was left out
+    std::map<int, std::string> errors_;  // why each page that cannot be read gave nothing
     CZM_ControlStaticText intro_;
     CZM_PdfPageList list_;
     CZM_PdfPagePreview preview_;

@@ -1,11 +1,11 @@
 // Every format the program reads, opened and imported through the one file door.
 #include "app/workspace/commands/import_commands.h"
-#include "app/workspace/commands/import_progress.h"
 #include "command_fixture.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "exchange/cad/cad_formats.h"
 #include "exchange/cad/gsd_reader.h"
+#include "exchange/dialogs/import_progress.h"
 #include "exchange/export_options.h"
 #include "exchange/format_registry.h"
 #include "exchange/pdf/pdf_test_file.h"

@@ -4,11 +4,13 @@
 #include "document/page.h"
 #include "exchange/pdf/pdf_test_file.h"
 #include "objects/groups/object_root.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 #include "workspace/testing/fake_workspace.h"
 
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -77,6 +79,35 @@ TEST_F(ImportPdfDialogTest, ImportPlacesEachChosenPageAtItsTrueSizeSideBySide)
     EXPECT_NEAR(first->GetTightBox().Width(), CZM_TalvoObject::kUnitsPerInch, 1e-6);
     EXPECT_NEAR(second->GetTightBox().Width(), 2 * CZM_TalvoObject::kUnitsPerInch, 1e-6);
     EXPECT_GE(second->GetTightBox().left, first->GetTightBox().right - 1e-6);
+    // The pages came in as one step, and Undo takes them all away.
+    ASSERT_EQ(workspace.GetUndoManager()->GetPosition(), 1);
+    ASSERT_TRUE(workspace.GetUndoManager()->Undo());
+    EXPECT_EQ(PlacedCount(), 0);
+}
+
+TEST_F(ImportPdfDialogTest, APageThatCannotBeReadIsNamedAndNoPageIsPlaced)
+{
+    // Page 3 holds only text in a font that is not there; it is chosen with a page that reads.
+    std::string message;
+    bool stillOpen = false;
+    EXPECT_EQ(Run([&](CZM_DialogDriver& d, CZM_TalvoImportPdfDialog& dialog) {
+                  const int pages[] = {0, 2};
+                  dialog.ChoosePages(pages);
+                  CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& alert) {
+                      if (const auto* box = qobject_cast<QMessageBox*>(alert.Window()))
+                          message = (box->text() + ' ' + box->informativeText()).toStdString();
+                      alert.Click(CommonCommand::Ok);
+                  });
+                  d.Click(CommonCommand::Ok);
+                  stillOpen = d.Window() != nullptr && d.Window()->isVisible();
+                  d.Click(CommonCommand::Cancel);
+              }),
+              DialogResult::Cancel);
+    EXPECT_NE(message.find("page 3 of \"project.pdf\""), std::string::npos) << message;
+    EXPECT_NE(message.find("text"), std::string::npos) << "says why: " << message;
+    EXPECT_TRUE(stillOpen) << "the chooser stays for another choice";
+    EXPECT_EQ(PlacedCount(), 0);
+    EXPECT_EQ(workspace.GetUndoManager()->GetPosition(), 0);
 }
 
 TEST_F(ImportPdfDialogTest, APageOfOnlyTextSaysWhyAndPlacesNothing)

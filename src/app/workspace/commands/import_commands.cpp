@@ -1,10 +1,10 @@
 #include "app/workspace/commands/import_commands.h"
 
-#include "app/workspace/commands/import_progress.h"
 #include "app/workspace/document_session.h"
 #include "app/workspace/file_choosers.h"
 #include "command_codes.h"
 #include "document/page.h"
+#include "exchange/dialogs/import_progress.h"
 #include "exchange/dialogs/talvo_import_pdf_dialog.h"
 #include "exchange/format_registry.h"
 #include "imaging/trace/picture_trace.h"

@@ -1,14 +1,15 @@
-// CZM_ImportProgress: runs one reading of a file (a drawing, a picture, a project) on a worker
-// thread within the import's time allowance. A quick read shows nothing; one that is still going
-// after a moment shows the progress window, whose Cancel stops the reader at its next step (the
-// readers that can run long look at the limit between their steps) and drops whatever the read
-// still gives. The caller's thread waits for the reader either way, so the reader and what it
-// reads never outlive the call.
+// CZM_ImportProgress: runs one reading of a file (a drawing, a picture, a project, or the chosen
+// pages of a file one after another) on a worker thread within the import's time allowance. A quick read
+// shows nothing; one that is still going after a moment shows the progress window, whose Cancel stops the
+// reader at its next step (the readers that can run long look at the limit between their steps) and drops
+// whatever the read still gives. The caller's thread waits for the reader either way, so the reader and what
+// it reads never outlive the call.
 #pragma once
 
 #include "foundation/progress/talvo_progress.h"
 #include "foundation/progress/work_limit.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,11 +40,20 @@ public:
     /// importer's message when it gave nothing, and null when cancelled.
     std::unique_ptr<CZM_TalvoObject> Read(CZM_TalvoObjectImporter& importer,
                                           const std::function<std::unique_ptr<CZM_TalvoObject>()>& read);
+    /// Calls `read` on a worker for each of `count` pages (0 to count - 1) in turn, until one
+    /// answers false, with the importer bounded by the limit; each page has the whole allowance.
+    /// The window shows the pages done of `count`. False when the user cancelled.
+    [[nodiscard]] bool ReadPages(CZM_TalvoObjectImporter& importer, int count,
+                                 const std::function<bool(int page)>& read);
 
 private:
     QWidget* parent_;
     // The reader sees Cancel through this record, which outlives the window.
     CZM_TalvoProgress cancel_;
-    // The allowance and the Cancel, for readers that look at them between their steps.
+    // The allowance and the Cancel, for readers that look at them between their steps. Made
+    // again on the worker before each page of ReadPages.
     CZM_WorkLimit limit_;
+    // ReadPages: the pages to read (0 for a read of one file) and those done, for the window.
+    int pageCount_ = 0;
+    std::atomic<int> pagesDone_ {0};
 };
