@@ -749,6 +749,10 @@ public:
     /// SaveTransform of each child, when every child is a plain shape: on several threads, as
     /// SaveTransformOfEach saves a page's. False, having saved nothing, otherwise.
     [[nodiscard]] bool SaveThroughChildren();
+    /// What `count` children of this container each marked modified leave beyond themselves: the
+    /// change counter once for each and once for each of its ancestors, and those ancestors
+    /// modified. ShowThroughChildren and ApplyMatrixThroughChildren set it here once.
+    void CountChildrenModified(std::size_t count);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
     void PassMatrixToChildren(bool outlines);
     /// How many ranges MoveEachBy splits a batch of `count` objects into.

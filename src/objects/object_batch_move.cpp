@@ -294,6 +294,16 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     return true;
 }
 
+void CZM_TalvoObject::CountChildrenModified(std::size_t count)
+{
+    int depth = 0;
+    for (CZM_TalvoObject* above = this; above != nullptr; above = above->parent_) {
+        ++depth;
+        above->modified_ = true;
+    }
+    AddToChangeCount(static_cast<int>(count) * (1 + depth));
+}
+
 bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines)
 {
     const std::size_t count = children_.size();
@@ -304,17 +314,11 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines)
             return listed[i]->MovesAlone();
         }))
         return false;
-    // What each child's Transform marks beyond itself: the change counter once for it and once
-    // for each ancestor, the ancestors modified, the tree's revision and the box log.
+    // What each child's Transform marks beyond itself: its modification, the tree's revision and
+    // the box log.
     const bool changes = !CZM_Matrix::IsIdentity(t);
-    if (changes) {
-        int depth = 0;
-        for (CZM_TalvoObject* above = this; above != nullptr; above = above->parent_) {
-            ++depth;
-            above->modified_ = true;
-        }
-        AddToChangeCount(static_cast<int>(count) * (1 + depth));
-    }
+    if (changes)
+        CountChildrenModified(count);
     CZM_TreeBoxLog::NoteChildren(*this, listed);
     if (outlines || changes)
         InParts(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -343,17 +347,9 @@ bool CZM_TalvoObject::ApplyMatrixThroughChildren(const CZM_Matrix& t)
     const std::size_t parts = MovingThreadsFor(count);
     if (parts < 2 || !AllInParts(count, parts, [this](std::size_t i) { return children_[i]->MovesAlone(); }))
         return false;
-    // What each child's SetModified marks: the change counter once for it and once for each
-    // ancestor, and the ancestors modified.
     const bool changes = !CZM_Matrix::IsIdentity(t);
-    if (changes) {
-        int depth = 0;
-        for (CZM_TalvoObject* above = this; above != nullptr; above = above->parent_) {
-            ++depth;
-            above->modified_ = true;
-        }
-        AddToChangeCount(static_cast<int>(count) * (1 + depth));
-    }
+    if (changes)
+        CountChildrenModified(count);
     InParts(count, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             CZM_TalvoObject& child = *children_[i];

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_set>
@@ -135,22 +136,10 @@ public:
     {
         const auto& children = container.children_;
         const std::size_t parts = PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts);
-        std::vector<Union> unions(parts);
-        InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-            constexpr std::size_t kAhead = 8;
-            Union& boxes = unions[part];
-            for (std::size_t i = begin; i < end; ++i) {
-                if (i + kAhead < end) {
-                    const CZM_TalvoObject* ahead = children[i + kAhead].get();
-                    __builtin_prefetch(&ahead->hullBox_);
-                    __builtin_prefetch(&ahead->tightBox_.bottom);
-                }
-                const CZM_TalvoObject& child = *children[i];
-                boxes.Add({child.hullBox_, child.tightBox_});
-            }
-        });
+        const RangeUnions ranges
+            = UniteInRanges(children, parts, [](const CZM_TalvoObject&) { return false; });
         Union boxes;
-        for (const Union& each : unions)
+        for (const Union& each : ranges.unions)
             boxes.Unite(each);
         container.hullBox_ = boxes.hull;
         container.tightBox_ = boxes.tight;
@@ -174,26 +163,12 @@ public:
             return false;
         const bool clips
             = container.kind_ != CZM_ObjectKind::Root && container.kind_ != CZM_ObjectKind::LayerFolder;
-        std::vector<Union> unions(parts);
-        std::vector<std::uint8_t> plain(parts, 1);
-        InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-            constexpr std::size_t kAhead = 8;
-            Union& boxes = unions[part];
-            for (std::size_t i = begin; i < end; ++i) {
-                if (i + kAhead < end) {
-                    const CZM_TalvoObject* ahead = children[i + kAhead].get();
-                    __builtin_prefetch(&ahead->hullBox_);
-                    __builtin_prefetch(&ahead->tightBox_.bottom);
-                }
-                const CZM_TalvoObject& child = *children[i];
-                if ((clips && child.kind_ == CZM_ObjectKind::ClipChild)
-                    || (childless && !child.children_.empty())) {
-                    plain[part] = 0;
-                    return;
-                }
-                boxes.Add({child.hullBox_, child.tightBox_});
-            }
+        const RangeUnions ranges = UniteInRanges(children, parts, [&](const CZM_TalvoObject& child) {
+            return (clips && child.kind_ == CZM_ObjectKind::ClipChild)
+                || (childless && !child.children_.empty());
         });
+        const std::vector<Union>& unions = ranges.unions;
+        const std::vector<std::uint8_t>& plain = ranges.whole;
         const auto hasNaN = [](const CZM_Bounds& box) {
             return std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right)
                 || std::isnan(box.bottom);
@@ -264,6 +239,39 @@ private:
             tight.Unite(other.tight);
         }
     };
+
+    /// The unions of `parts` ranges of children's boxes, read on a few threads, each asking for
+    /// the boxes a few children ahead of the one it adds. A range stops at a child that `refuses`,
+    /// and its `whole` is then 0.
+    struct RangeUnions {
+        std::vector<Union> unions;
+        std::vector<std::uint8_t> whole;
+    };
+    template <class Refuses>
+    static RangeUnions UniteInRanges(const std::vector<std::unique_ptr<CZM_TalvoObject>>& children,
+                                     std::size_t parts, const Refuses& refuses)
+    {
+        RangeUnions ranges {std::vector<Union>(parts), std::vector<std::uint8_t>(parts, 1)};
+        InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            constexpr std::size_t kAhead = 8;
+            Union& boxes = ranges.unions[part];
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + kAhead < end) {
+                    const CZM_TalvoObject* ahead = children[i + kAhead].get();
+                    __builtin_prefetch(&ahead->hullBox_);
+                    __builtin_prefetch(&ahead->tightBox_.bottom);
+                }
+                const CZM_TalvoObject& child = *children[i];
+                if (refuses(child)) {
+                    ranges.whole[part] = 0;
+                    return;
+                }
+                boxes.Add({child.hullBox_, child.tightBox_});
+            }
+        });
+        return ranges;
+    }
+
     bool clips_ = false;
     bool clipping_ = false;  // a clip outline came before the children now added
     std::optional<Boxes> clip_;  // none: the clip outline is empty and hides everything
