@@ -334,10 +334,14 @@ TEST(NodePoolTest, ChunksFromSeveralBlocksOnThreadsGoBackToTheSystem)
     CZM_NodePool::ReleaseSpares();
     EXPECT_LE(CZM_NodePool::HeldChunkCount(), held + 1);
     EXPECT_LE(CZM_NodePool::BlockCount(), blocks + 1);
-    // The blocks are unmapped by the time ReleaseSpares returns, not only let go by the pool: a
-    // slot from the middle of each thread's run lies in a block that held only the slots above.
+    // The blocks are unmapped by the time ReleaseSpares returns, not only let go by the pool. One
+    // slot of each chunk's worth of every run: only the block of the chunk the pool keeps, and one
+    // begun before the test, may still be mapped, of the twelve blocks the runs filled.
+    std::size_t mapped = 0;
     for (const auto& slots : taken)
-        EXPECT_FALSE(IsMapped(slots[slots.size() / 2]));
+        for (std::size_t i = 0; i < slots.size(); i += CZM_NodePool::SlotsPerChunk())
+            mapped += IsMapped(slots[i]) ? 1 : 0;
+    EXPECT_LE(mapped, 2 * CZM_NodePool::kChunksPerBlock);
 }
 
 TEST(NodePoolTest, ABlocksChunksRetiredInAnyOrderAreGivenBackAndTakenAgain)
