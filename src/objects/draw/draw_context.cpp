@@ -3,6 +3,7 @@
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image_limits.h"
 #include "foundation/images/png_image.h"
+#include "objects/draw/cairo_line_style.h"
 #include "objects/draw/image_sharpen.h"
 #include "objects/styles/gradient.h"
 
@@ -359,32 +360,12 @@ void CZM_DrawContext::SetMiterLimit(double limit)
 
 void CZM_DrawContext::SetLineCap(CZM_LineCap cap)
 {
-    switch (cap) {
-    case CZM_LineCap::Butt:
-        cairo_set_line_cap(Cairo(), CAIRO_LINE_CAP_BUTT);
-        break;
-    case CZM_LineCap::Round:
-        cairo_set_line_cap(Cairo(), CAIRO_LINE_CAP_ROUND);
-        break;
-    case CZM_LineCap::Square:
-        cairo_set_line_cap(Cairo(), CAIRO_LINE_CAP_SQUARE);
-        break;
-    }
+    cairo_set_line_cap(Cairo(), CairoLineCap(cap));
 }
 
 void CZM_DrawContext::SetLineJoin(CZM_LineJoin join)
 {
-    switch (join) {
-    case CZM_LineJoin::Miter:
-        cairo_set_line_join(Cairo(), CAIRO_LINE_JOIN_MITER);
-        break;
-    case CZM_LineJoin::Round:
-        cairo_set_line_join(Cairo(), CAIRO_LINE_JOIN_ROUND);
-        break;
-    case CZM_LineJoin::Bevel:
-        cairo_set_line_join(Cairo(), CAIRO_LINE_JOIN_BEVEL);
-        break;
-    }
+    cairo_set_line_join(Cairo(), CairoLineJoin(join));
 }
 
 void CZM_DrawContext::SetDash(std::span<const double> lengths, double offset)

@@ -2,6 +2,8 @@
 // path and filled and stroked once.
 #include "objects/draw/draw_context.h"
 
+#include "objects/draw/cairo_line_style.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -11,19 +13,6 @@ namespace {
 /// The most shapes one run holds: cairo sorts a run's boxes before it fills or strokes them, which
 /// costs more a box in a long run than the fill and stroke of each saves.
 constexpr int kMostShapesInARun = 64;
-
-cairo_line_cap_t CairoCap(CZM_LineCap cap)
-{
-    switch (cap) {
-    case CZM_LineCap::Round:
-        return CAIRO_LINE_CAP_ROUND;
-    case CZM_LineCap::Square:
-        return CAIRO_LINE_CAP_SQUARE;
-    case CZM_LineCap::Butt:
-        break;
-    }
-    return CAIRO_LINE_CAP_BUTT;
-}
 
 }  // namespace
 
@@ -118,7 +107,7 @@ void CZM_DrawContext::PaintRun()
             cairo_fill(cr);
     }
     if (look.stroke) {
-        cairo_set_line_cap(cr, CairoCap(look.cap));
+        cairo_set_line_cap(cr, CairoLineCap(look.cap));
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit(cr, look.miterLimit);
         cairo_set_line_width(cr, look.lineWidth);
