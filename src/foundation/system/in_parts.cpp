@@ -23,35 +23,25 @@ struct Walk : std::enable_shared_from_this<Walk> {
     in_parts_detail::RunRange run = nullptr;
     const void* task = nullptr;
 
-    /// Takes the next range that none has taken until none are left.
-    void Take()
+    /// Takes the next range that none has taken until none are left. With `relay` (a thread started
+    /// for the walk), after kRelayAfter of ranges and with ranges left, it starts a thread that goes
+    /// on in its place; where none can be had, it goes on itself.
+    void Take(bool relay = false)
     {
+        const auto start
+            = relay ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point {};
         for (std::size_t k = next.fetch_add(1, std::memory_order_relaxed); k < parts;
              k = next.fetch_add(1, std::memory_order_relaxed)) {
             run(task, k);
             if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == parts)
                 done.notify_one();
-        }
-    }
-
-    /// Takes ranges as Take does, for kRelayAfter; then, with ranges left, starts a thread that
-    /// goes on in its place.
-    void Relay()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (std::size_t k = next.fetch_add(1, std::memory_order_relaxed); k < parts;
-             k = next.fetch_add(1, std::memory_order_relaxed)) {
-            run(task, k);
-            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == parts)
-                done.notify_one();
-            if (std::chrono::steady_clock::now() - start >= kRelayAfter
+            if (relay && std::chrono::steady_clock::now() - start >= kRelayAfter
                 && next.load(std::memory_order_relaxed) < parts) {
                 try {
-                    std::thread([walk = shared_from_this()] { walk->Relay(); }).detach();
+                    std::thread([walk = shared_from_this()] { walk->Take(true); }).detach();
                     return;
                 } catch (const std::system_error&) {
-                    Take();  // no thread to hand on to: this one goes on
-                    return;
+                    relay = false;  // no thread to hand on to: this one goes on
                 }
             }
         }
@@ -78,7 +68,7 @@ void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange
     // window's nudge of a large page slower on a loaded machine, not faster.
     for (std::size_t k = 0; k < others; ++k) {
         try {
-            std::thread([walk] { walk->Relay(); }).detach();
+            std::thread([walk] { walk->Take(true); }).detach();
         } catch (const std::system_error&) {
             break;  // the threads that did start, and this one, take the ranges
         }
