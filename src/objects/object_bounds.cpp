@@ -270,7 +270,9 @@ private:
         RangeUnions ranges {std::vector<Union>(parts), std::vector<std::uint8_t>(parts, 1)};
         InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
             constexpr std::size_t kAhead = 8;
-            Union& boxes = ranges.unions[part];
+            // United on this thread's stack and stored once: the ranges' unions lie side by side,
+            // and written child by child their cache lines would pass between the threads.
+            Union boxes;
             for (std::size_t i = begin; i < end; ++i) {
                 if (i + kAhead < end) {
                     const CZM_TalvoObject* ahead = children[i + kAhead].get();
@@ -280,10 +282,11 @@ private:
                 const CZM_TalvoObject& child = *children[i];
                 if (refuses(child)) {
                     ranges.whole[part] = 0;
-                    return;
+                    break;
                 }
                 boxes.Add({child.hullBox_, child.tightBox_});
             }
+            ranges.unions[part] = boxes;
         });
         return ranges;
     }

@@ -537,8 +537,11 @@ CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
         (void)top->GetTightBox();
         std::vector<CZM_SelectionBoundsUnion> unions(parts);
         InParts(objects_.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            // United on this thread's stack and stored once: the ranges' unions lie side by side.
+            CZM_SelectionBoundsUnion range;
             for (std::size_t i = begin; i < end; ++i)
-                (void)unions[part].Add(objects_[i]->GetTightBox());
+                (void)range.Add(objects_[i]->GetTightBox());
+            unions[part] = range;
         });
         for (const CZM_SelectionBoundsUnion& each : unions)
             bounds.Unite(each);
