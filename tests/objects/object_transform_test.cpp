@@ -808,15 +808,15 @@ TEST(ObjectTransform, ALargeGroupRefreshesSavesAndUnitesItsShapesAsOneAfterTheOt
             SCOPED_TRACE(std::string(holder) + ", " + c.name);
             MovingPage page(kCount, false);
             const std::unique_ptr<CZM_TalvoObject> held = make();
-            CZM_TalvoObject& group = *held;
+            CZM_TalvoObject& container = *held;
             for (auto& shape : page.root.RemoveAllChildren())
-                group.AddChild(std::move(shape));
-            c.set(group);
+                container.AddChild(std::move(shape));
+            c.set(container);
             // Each box in turn, as one pass unites them.
             bool any = false;
             CZM_Bounds hull;
             CZM_Bounds tight;
-            for (const auto& shape : group.Children()) {
+            for (const auto& shape : container.Children()) {
                 if (shape->GetHullBox().IsAllZero())
                     continue;
                 if (!any) {
@@ -828,16 +828,16 @@ TEST(ObjectTransform, ALargeGroupRefreshesSavesAndUnitesItsShapesAsOneAfterTheOt
                     tight.Unite(shape->GetTightBox());
                 }
             }
-            group.UpdateBounds();
-            EXPECT_EQ(bits(group.GetHullBox()), bits(hull));
-            EXPECT_EQ(bits(group.GetTightBox()), bits(tight));
-            // A child's change has the group's boxes united again.
-            group.SetBoxes({}, {});
+            container.UpdateBounds();
+            EXPECT_EQ(bits(container.GetHullBox()), bits(hull));
+            EXPECT_EQ(bits(container.GetTightBox()), bits(tight));
+            // A child's change has the container's boxes united again.
+            container.SetBoxes({}, {});
             CZM_TalvoObject::AncestorBoxUpdate ancestors;
-            ancestors.Add(*group.GetChild(7));
+            ancestors.Add(*container.GetChild(7));
             ancestors.Apply();
-            EXPECT_EQ(bits(group.GetHullBox()), bits(hull));
-            EXPECT_EQ(bits(group.GetTightBox()), bits(tight));
+            EXPECT_EQ(bits(container.GetHullBox()), bits(hull));
+            EXPECT_EQ(bits(container.GetTightBox()), bits(tight));
         }
 }
 
