@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <span>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -266,6 +267,10 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
     };
     const bool saveFirst = read != nullptr && read->leftUnsaved;
     InTakenParts(objects.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        // The range's unions grow on this thread's stack and are stored as it ends: the ranges'
+        // records lie side by side, and written as each object moved, their cache lines passed
+        // from core to core between the threads taking neighbouring ranges.
+        RangeBoxes range;
         for (std::size_t i = begin; i < end; ++i) {
             askAhead(i, end);
             CZM_TalvoObject& object = *objects[i];
@@ -282,10 +287,12 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
                     : 0;
             }
             if (bounds != nullptr)
-                boxes[part].Add(object);
+                range.Add(object);
             if (eachMoved != nullptr)
                 (*eachMoved)(part, object);
         }
+        if (bounds != nullptr)
+            boxes[part] = std::move(range);
     });
     for (CZM_TalvoObject* top : tops)
         top->treeRevision_ = NewTreeRevision();
@@ -444,7 +451,8 @@ CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_Ta
     const CZM_TalvoObject* const firstParent = objects.empty() ? nullptr : objects.front()->parent_;
     InTakenParts(objects.size(), parts, ThreadsFor(objects.size()),
                  [&](std::size_t part, std::size_t begin, std::size_t end) {
-                     CZM_SavedTransformsReading& range = read[part];
+                     // Noted on this thread's stack, as the batch's unions are.
+                     CZM_SavedTransformsReading range {true, true, true};
                      for (std::size_t i = begin; i < end; ++i) {
                          CZM_TalvoObject& object = *objects[i];
                          range.eachTopLevel = range.eachTopLevel && object.GetTopLevelAncestor() == nullptr;
@@ -456,6 +464,7 @@ CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_Ta
                              others[part].push_back(&object);
                          }
                      }
+                     read[part] = range;
                  });
     for (const std::vector<CZM_TalvoObject*>& part : others)
         for (CZM_TalvoObject* object : part)
@@ -474,7 +483,8 @@ CZM_SavedTransformsReading CZM_TalvoObject::ReadForBatchOfEach(std::span<CZM_Tal
     std::atomic<bool> batchable = true;
     InTakenParts(objects.size(), parts, PartsFor(objects.size(), kObjectsPerReadingPart, kMostObjectParts),
                  [&](std::size_t part, std::size_t begin, std::size_t end) {
-                     CZM_SavedTransformsReading& range = read[part];
+                     // Noted on this thread's stack, as the batch's unions are.
+                     CZM_SavedTransformsReading range {true, true, true};
                      for (std::size_t i = begin; i < end && batchable.load(std::memory_order_relaxed); ++i) {
                          if (i + kAskObjectAhead < end)
                              objects[i + kAskObjectAhead]->AskForHeader();
@@ -488,6 +498,7 @@ CZM_SavedTransformsReading CZM_TalvoObject::ReadForBatchOfEach(std::span<CZM_Tal
                          range.oneParent = range.oneParent && object.parent_ == firstParent;
                          ids[i] = object.id_;
                      }
+                     read[part] = range;
                  });
     return Joined(read, firstParent != nullptr);
 }

@@ -131,7 +131,8 @@ public:
     /// and layer folders), as the union of each added gives it there. A page's objects lie apart
     /// in memory and the walk waits on each one's boxes: they are asked for a few children ahead,
     /// and a long list is read in ranges on a few threads, whose unions taken in order keep the
-    /// earliest of equal sides as one pass does.
+    /// earliest of equal sides as one pass does. A NaN side in a later range's union has the list
+    /// united again in one pass, as StoreLongUnion leaves it.
     static void StorePlainUnion(CZM_TalvoObject& container)
     {
         const auto& children = container.children_;
@@ -139,8 +140,14 @@ public:
         const RangeUnions ranges
             = UniteInRanges(children, parts, [](const CZM_TalvoObject&) { return false; });
         Union boxes;
-        for (const Union& each : ranges.unions)
+        for (std::size_t part = 0; part < parts; ++part) {
+            const Union& each = ranges.unions[part];
+            if (part != 0 && each.any && (HasNaN(each.hull) || HasNaN(each.tight))) {
+                UniteOneByOne(container);
+                return;
+            }
             boxes.Unite(each);
+        }
         container.hullBox_ = boxes.hull;
         container.tightBox_ = boxes.tight;
         container.clipsHideAll_ = false;
@@ -169,14 +176,10 @@ public:
         });
         const std::vector<Union>& unions = ranges.unions;
         const std::vector<std::uint8_t>& plain = ranges.whole;
-        const auto hasNaN = [](const CZM_Bounds& box) {
-            return std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right)
-                || std::isnan(box.bottom);
-        };
         Union boxes;
         for (std::size_t part = 0; part < parts; ++part) {
             const Union& each = unions[part];
-            if (plain[part] == 0 || (each.any && (hasNaN(each.hull) || hasNaN(each.tight))))
+            if (plain[part] == 0 || (each.any && (HasNaN(each.hull) || HasNaN(each.tight))))
                 return false;
             boxes.Unite(each);
         }
@@ -185,6 +188,15 @@ public:
         container.clipsHideAll_ = false;
         container.TouchTree();
         return true;
+    }
+
+    /// The container's children added one after the other, as the union of each gives it.
+    static void UniteOneByOne(CZM_TalvoObject& container)
+    {
+        ChildBoxUnion boxes(container);
+        for (const auto& child : container.children_)
+            boxes.Add(*child);
+        boxes.StoreIn(container);
     }
 
     /// Adds the union of some children's non-empty boxes to a plain union, as if those children
@@ -210,6 +222,10 @@ private:
         CZM_Bounds hull;
         CZM_Bounds tight;
     };
+    static bool HasNaN(const CZM_Bounds& box)
+    {
+        return std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom);
+    }
     struct Union {
         CZM_Bounds hull;
         CZM_Bounds tight;
@@ -254,7 +270,9 @@ private:
         RangeUnions ranges {std::vector<Union>(parts), std::vector<std::uint8_t>(parts, 1)};
         InParts(children.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
             constexpr std::size_t kAhead = 8;
-            Union& boxes = ranges.unions[part];
+            // United on this thread's stack and stored once: the ranges' unions lie side by side,
+            // and written child by child their cache lines would pass between the threads.
+            Union boxes;
             for (std::size_t i = begin; i < end; ++i) {
                 if (i + kAhead < end) {
                     const CZM_TalvoObject* ahead = children[i + kAhead].get();
@@ -264,10 +282,11 @@ private:
                 const CZM_TalvoObject& child = *children[i];
                 if (refuses(child)) {
                     ranges.whole[part] = 0;
-                    return;
+                    break;
                 }
                 boxes.Add({child.hullBox_, child.tightBox_});
             }
+            ranges.unions[part] = boxes;
         });
         return ranges;
     }
@@ -312,10 +331,7 @@ void CZM_TalvoObject::UniteChildBoxes()
     }
     if (ChildBoxUnion::StoreLongUnion(*this, false))
         return;
-    ChildBoxUnion boxes(*this);
-    for (const auto& child : children_)
-        boxes.Add(*child);
-    boxes.StoreIn(*this);
+    ChildBoxUnion::UniteOneByOne(*this);
 }
 
 void CZM_TalvoObject::UpdateBounds()

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using drelm_v4::Attribute;
@@ -143,7 +144,8 @@ void CZM_TalvoDrelmV4::WriteSelection(const CZM_TalvoSelection& selection, CZM_X
     const std::size_t parts = PartsFor(count, kPerPart, 4);
     std::vector<std::string> texts(parts);
     InParts(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        std::string& text = texts[part];
+        // Made apart and moved into place, as the undo item's lists of ids are.
+        std::string text;
         text.reserve((end - begin) * 20);
         for (std::size_t i = begin; i < end; ++i) {
             if (const CZM_TalvoObject* object = selection.GetAt(static_cast<int>(i))) {
@@ -153,6 +155,7 @@ void CZM_TalvoDrelmV4::WriteSelection(const CZM_TalvoSelection& selection, CZM_X
                 text.append("<select id=\"").append(id.data(), last).append("\" />\n");
             }
         }
+        texts[part] = std::move(text);
     });
     writer.WriteText("<selection>");
     for (const std::string& text : texts)

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -175,9 +179,9 @@ TEST(Selection, BoundsKeptBetweenReadsFollowEveryChange)
 }
 
 // A listing long enough to be read in ranges on threads answers what one walk of it answers: the
-// union of the boxes (an empty group's passed over), whether it is the listing of given ids, each
-// object visible and unlocked, and whether the objects keep their proportions alike, whichever
-// range holds the one object that tells.
+// union of the boxes (an empty group's passed over, and a NaN side leading a later range), whether
+// it is the listing of given ids, each object visible and unlocked, and whether the objects keep
+// their proportions alike, whichever range holds the one object that tells.
 TEST(Selection, ALongListingIsReadInRangesAsOneWalkReadsIt)
 {
     constexpr int kCount = 20000;
@@ -217,6 +221,18 @@ TEST(Selection, ALongListingIsReadInRangesAsOneWalkReadsIt)
         EXPECT_FALSE(selection.KeepIfListing(ids)) << odd;
         objects[static_cast<std::size_t>(odd)]->SetLocked(false);
         EXPECT_TRUE(selection.KeepIfListing(ids)) << odd;
+
+        // A NaN side leading the second half, which one walk passes over.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        objects[kCount / 2]->SetBoxes({nan, 1, nan, 2}, {nan, 1, nan, 2});
+        CZM_SelectionBoundsUnion again;
+        for (const CZM_TalvoObject* object : objects)
+            (void)again.Add(object->GetTightBox());
+        const auto bits = [](const CZM_CornerRect& r) {
+            return std::array {std::bit_cast<std::uint64_t>(r.x1), std::bit_cast<std::uint64_t>(r.y1),
+                               std::bit_cast<std::uint64_t>(r.x2), std::bit_cast<std::uint64_t>(r.y2)};
+        };
+        EXPECT_EQ(bits(selection.GetBounds()), bits(again.InUnits())) << odd;
     }
 }
 

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -682,9 +684,10 @@ TEST(ObjectTransform, ALargeGroupShowsAndPassesItsMatrixThroughItsShapesAsEachSh
 
 // Before a move a large group of plain shapes brings their matrices up to date and saves their
 // transforms on several threads, passes its matrix down leaving their outlines to the move, and
-// unites a long list of boxes in ranges: what one shape after the other leaves, to the bit, with
-// the change count and the marks. A NaN side leading a later
-// range, which one pass passes over, and a zero side after a -0 one are kept as one pass keeps them.
+// unites a long list of boxes in ranges, a group's as the page's root's and a layer's: what one
+// shape after the other leaves, to the bit, with the change count and the marks. A NaN side
+// leading a later range, which one pass passes over, and a zero side after a -0 one are kept as
+// one pass keeps them.
 TEST(ObjectTransform, ALargeGroupRefreshesSavesAndUnitesItsShapesAsOneAfterTheOtherWould)
 {
     constexpr std::size_t kCount = 20000;
@@ -794,40 +797,48 @@ TEST(ObjectTransform, ALargeGroupRefreshesSavesAndUnitesItsShapesAsOneAfterTheOt
              group.GetChild(0)->SetBoxes({nan, 1, nan, 2}, {nan, 1, nan, 2});
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MovingPage page(kCount, false);
-        CZM_TalvoObjectGroup group;
-        for (auto& shape : page.root.RemoveAllChildren())
-            group.AddChild(std::move(shape));
-        c.set(group);
-        // Each box in turn, as one pass unites them.
-        bool any = false;
-        CZM_Bounds hull;
-        CZM_Bounds tight;
-        for (const auto& shape : group.Children()) {
-            if (shape->GetHullBox().IsAllZero())
-                continue;
-            if (!any) {
-                hull = shape->GetHullBox();
-                tight = shape->GetTightBox();
-                any = true;
-            } else {
-                hull.Unite(shape->GetHullBox());
-                tight.Unite(shape->GetTightBox());
+    // A group, the page's root and a layer folder, each holding all the shapes.
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<CZM_TalvoObject>()>>> holders {
+        {"group", [] { return std::make_unique<CZM_TalvoObjectGroup>(); }},
+        {"root", [] { return std::make_unique<CZM_TalvoObjectRoot>(); }},
+        {"layer", [] { return std::make_unique<CZM_TalvoObjectGroupFolder>(); }},
+    };
+    for (const auto& [holder, make] : holders)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(holder) + ", " + c.name);
+            MovingPage page(kCount, false);
+            const std::unique_ptr<CZM_TalvoObject> held = make();
+            CZM_TalvoObject& container = *held;
+            for (auto& shape : page.root.RemoveAllChildren())
+                container.AddChild(std::move(shape));
+            c.set(container);
+            // Each box in turn, as one pass unites them.
+            bool any = false;
+            CZM_Bounds hull;
+            CZM_Bounds tight;
+            for (const auto& shape : container.Children()) {
+                if (shape->GetHullBox().IsAllZero())
+                    continue;
+                if (!any) {
+                    hull = shape->GetHullBox();
+                    tight = shape->GetTightBox();
+                    any = true;
+                } else {
+                    hull.Unite(shape->GetHullBox());
+                    tight.Unite(shape->GetTightBox());
+                }
             }
+            container.UpdateBounds();
+            EXPECT_EQ(bits(container.GetHullBox()), bits(hull));
+            EXPECT_EQ(bits(container.GetTightBox()), bits(tight));
+            // A child's change has the container's boxes united again.
+            container.SetBoxes({}, {});
+            CZM_TalvoObject::AncestorBoxUpdate ancestors;
+            ancestors.Add(*container.GetChild(7));
+            ancestors.Apply();
+            EXPECT_EQ(bits(container.GetHullBox()), bits(hull));
+            EXPECT_EQ(bits(container.GetTightBox()), bits(tight));
         }
-        group.UpdateBounds();
-        EXPECT_EQ(bits(group.GetHullBox()), bits(hull));
-        EXPECT_EQ(bits(group.GetTightBox()), bits(tight));
-        // A child's change has the group's boxes united again.
-        group.SetBoxes({}, {});
-        CZM_TalvoObject::AncestorBoxUpdate ancestors;
-        ancestors.Add(*group.GetChild(7));
-        ancestors.Apply();
-        EXPECT_EQ(bits(group.GetHullBox()), bits(hull));
-        EXPECT_EQ(bits(group.GetTightBox()), bits(tight));
-    }
 }
 
 TEST(ObjectTransform, ABatchMoveUnitesTheAncestorsAsTheUpdateAfterItWould)

@@ -527,22 +527,32 @@ CZM_CornerRect CZM_TalvoSelection::GetBounds(CZM_SelectionBounds flags) const
     CZM_SelectionBoundsUnion bounds;
     const std::size_t parts
         = whole && !detached_ ? PartsFor(objects_.size(), kObjectsPerReadingPart, kMostObjectParts) : 1;
+    bool ranged = false;
     if (parts > 1) {
         // The listed objects lie in one page's tree, whose top a bulk edit marks stale with any
         // box below it: reading the top's box here unites them all, and the threads then only
-        // read. Ranges united in order give what one walk gives, the earliest of equal sides kept.
+        // read. Ranges united in order give what one walk gives, the earliest of equal sides kept,
+        // but for a NaN side: one walk keeps it only from its first box, where a later range that
+        // starts with one keeps it for its whole union, and such a listing is walked once instead.
         const CZM_TalvoObject* top = objects_.front();
         while (top->GetParent() != nullptr)
             top = top->GetParent();
         (void)top->GetTightBox();
         std::vector<CZM_SelectionBoundsUnion> unions(parts);
         InParts(objects_.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            // United on this thread's stack and stored once: the ranges' unions lie side by side.
+            CZM_SelectionBoundsUnion range;
             for (std::size_t i = begin; i < end; ++i)
-                (void)unions[part].Add(objects_[i]->GetTightBox());
+                (void)range.Add(objects_[i]->GetTightBox());
+            unions[part] = range;
         });
-        for (const CZM_SelectionBoundsUnion& each : unions)
-            bounds.Unite(each);
-    } else {
+        ranged = std::none_of(unions.begin() + 1, unions.end(),
+                              [](const CZM_SelectionBoundsUnion& each) { return each.HasNaN(); });
+        if (ranged)
+            for (const CZM_SelectionBoundsUnion& each : unions)
+                bounds.Unite(each);
+    }
+    if (!ranged) {
         for (const CZM_TalvoObject* object : objects_)
             if (bounds.Add(object->GetTightBox()) && flags == CZM_SelectionBounds::FirstOnly)
                 break;

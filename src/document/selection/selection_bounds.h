@@ -5,6 +5,7 @@
 #include "document/selection/selection.h"
 
 #include <algorithm>
+#include <cmath>
 
 /// The union of the non-empty boxes given to it (an all-zero box is no box), internal units.
 class CZM_SelectionBoundsUnion {
@@ -38,6 +39,13 @@ public:
         bounds_.y1 = std::min(bounds_.y1, other.bounds_.y1);
         bounds_.x2 = std::max(bounds_.x2, other.bounds_.x2);
         bounds_.y2 = std::max(bounds_.y2, other.bounds_.y2);
+    }
+    /// Whether a side of the union is NaN.
+    bool HasNaN() const
+    {
+        return started_
+            && (std::isnan(bounds_.x1) || std::isnan(bounds_.y1) || std::isnan(bounds_.x2)
+                || std::isnan(bounds_.y2));
     }
     /// Internal units; (0, 0, 0, 0) when no box was added.
     const CZM_CornerRect& InUnits() const { return bounds_; }

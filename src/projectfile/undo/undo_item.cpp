@@ -859,7 +859,9 @@ void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& i
     std::vector<std::string> texts(parts);
     InTakenParts(ids.size(), parts, PartsFor(ids.size(), kIdsPerPart, kMostObjectParts),
                  [&](std::size_t part, std::size_t begin, std::size_t end) {
-                     std::string& text = texts[part];
+                     // Made apart and moved into place: the ranges' strings lie side by side, and
+                     // their lengths written as each id is added would pass between the threads.
+                     std::string text;
                      text.reserve((end - begin) * 8);
                      for (std::size_t i = begin; i < end; ++i) {
                          if (i > 0)
@@ -869,6 +871,7 @@ void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& i
                              = std::to_chars(digits.data(), digits.data() + digits.size(), ids[i]).ptr;
                          text.append(digits.data(), last);
                      }
+                     texts[part] = std::move(text);
                  });
     texts.back() += '"';
     for (const std::string& text : texts)

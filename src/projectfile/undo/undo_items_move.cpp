@@ -256,16 +256,20 @@ void CZM_UndoActionItem_Talvo_MoveObjects::Apply(CZM_UndoApplyContext& context, 
             return object != nullptr;
         })) {
         const bool measures = context.MeasuresArea();
-        std::vector<CZM_UndoApplyContext::MovedReach> reaches(
-            measures ? CZM_TalvoObject::BatchParts(objects.size()) : 0,
-            CZM_UndoApplyContext::MovedReach {GetPageId()});
-        const CZM_TalvoObject::EachMoved note
-            = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
+        // Each range's on a cache line of its own: the threads write them object by object.
+        struct alignas(64) RangeReach {
+            CZM_UndoApplyContext::MovedReach reach;
+        };
+        std::vector<RangeReach> reaches(measures ? CZM_TalvoObject::BatchParts(objects.size()) : 0,
+                                        RangeReach {CZM_UndoApplyContext::MovedReach {GetPageId()}});
+        const CZM_TalvoObject::EachMoved note = [&reaches](std::size_t part, const CZM_TalvoObject& object) {
+            reaches[part].reach.Add(object);
+        };
         CZM_MovedBounds bounds;
         if (CZM_TalvoObject::MoveEachBy(objects, offset, CZM_MoveAs::Transform, nullptr, &bounds,
                                         measures ? &note : nullptr, read ? &*read : nullptr)) {
-            for (const CZM_UndoApplyContext::MovedReach& each : reaches)
-                reach.Join(each);
+            for (const RangeReach& each : reaches)
+                reach.Join(each.reach);
             if (measures)
                 context.NoteMovedBy(reach, offset);
             applied_ = {GetPageId(), offset, objects.size(), bounds};
