@@ -259,14 +259,23 @@ void CZM_DocumentSession::MarkSaved(CZM_TalvoDocument& document)
     record->savedTop = record->undo->GetUndoAction();
 }
 
+namespace {
+
+/// A drawing nested deeper than a page holds would make a project that never opens again.
+bool NestsTooDeep(const CZM_TalvoObject& object)
+{
+    return object.GetTreeHeight() > kMaxObjectNesting;
+}
+
+}  // namespace
+
 bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
                                       double y)
 {
     CZM_TalvoPage* page = GetCurrentPage();
     if (!object || !page)
         return false;
-    // A drawing nested deeper than a page holds would make a project that never opens again.
-    if (object->GetTreeHeight() > kMaxObjectNesting) {
+    if (NestsTooDeep(*object)) {
         window_.ShowError(strings::AlertTitleError, strings::PlaceNestsTooDeep,
                           {std::to_string(kMaxObjectNesting)});
         return false;
@@ -300,6 +309,54 @@ bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, C
         (void)view_.OnSelectionChanged(&selection, 0);
     }
     return true;
+}
+
+int CZM_DocumentSession::PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects, CZM_PlaceFlags flags,
+                                  double gap)
+{
+    CZM_TalvoPage* page = GetCurrentPage();
+    if (!page)
+        return 0;
+    // What cannot be placed goes before the step begins, so that the step names only objects
+    // that stand on the page.
+    const auto refused
+        = std::erase_if(objects, [](const auto& object) { return object && NestsTooDeep(*object); });
+    std::erase(objects, nullptr);
+    if (refused > 0)
+        window_.ShowError(strings::AlertTitleError, strings::PlaceNestsTooDeep,
+                          {std::to_string(kMaxObjectNesting)});
+    if (objects.empty())
+        return 0;
+    std::vector<CZM_TalvoObject*> arriving;
+    arriving.reserve(objects.size());
+    for (const std::unique_ptr<CZM_TalvoObject>& object : objects)
+        arriving.push_back(object.get());
+    const CZM_PointD newObjectPosition = canvas_ ? canvas_->GetNewObjectPosition() : newObjectPosition_;
+    CZM_TalvoSelection& selection = page->GetSelection();
+    // The step's record of a long row (the pages of a manual) takes a moment to write.
+    window_.SetBusy(true);
+    {
+        CZM_UndoBracket undo(*this, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::Items);
+        undo.RecordObjects(*page, {}, arriving);
+        // The first goes where the flags say; each further one starts a row at its point, as a
+        // placement at a point does, so the row's box is the last one's.
+        CZM_PlaceFlags where = flags;
+        CZM_PointD next;
+        for (std::unique_ptr<CZM_TalvoObject>& object : objects) {
+            CZM_TalvoObject& placed = *object;
+            PositionNewObject(placed, where, next, newObjectPosition, placementBox_);
+            (void)page->AddLayer(std::move(object), CZM_LayerFlags::NextColor, nullptr);
+            where = CZM_PlaceFlags::AtPoint;
+            next = {placed.GetLeft() + placed.GetWidth() + gap, placed.GetTop()};
+        }
+        // Within the step, which gives this selection back on a redo.
+        selection.Clear();
+        selection.Add(arriving.back(), false, false);
+    }
+    window_.SetBusy(false);
+    view_.RedrawCanvas(false);
+    (void)view_.OnSelectionChanged(&selection, 0);
+    return static_cast<int>(arriving.size());
 }
 
 bool CZM_DocumentSession::DeleteSelection()

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class CZM_CanvasActions;
 class CZM_ImportProgress;
@@ -156,6 +157,8 @@ public:
     void ForgetUndoHistory();
     bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
                      double y) override;
+    int PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects, CZM_PlaceFlags flags,
+                 double gap) override;
     bool DeleteSelection() override;
 
     // ---- Document commands

@@ -1099,6 +1099,12 @@ bool CZM_TalvoWorkspaceDialog::PlaceObject(std::unique_ptr<CZM_TalvoObject> obje
     return session_ && session_->PlaceObject(std::move(object), flags, x, y);
 }
 
+int CZM_TalvoWorkspaceDialog::PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects,
+                                       CZM_PlaceFlags flags, double gap)
+{
+    return session_ ? session_->PlaceRow(std::move(objects), flags, gap) : 0;
+}
+
 bool CZM_TalvoWorkspaceDialog::DeleteSelection()
 {
     return session_ && session_->DeleteSelection();

@@ -108,6 +108,8 @@ public:
     void SetDocumentModified() override;
     bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
                      double y) override;
+    int PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects, CZM_PlaceFlags flags,
+                 double gap) override;
     bool DeleteSelection() override;
 
     // ---- CZM_ViewHost
