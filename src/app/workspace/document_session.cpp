@@ -135,6 +135,10 @@ CZM_DocumentSession::DocumentRecord* CZM_DocumentSession::RecordOf(const CZM_Tal
         auto& editable = const_cast<CZM_TalvoDocument&>(*document);
         record->undo = std::make_unique<CZM_UndoManager_Talvo>(editable, 0, undoRoot_);
         record->undo->SetMaxDepth(CZM_UndoManager_Talvo::kWorkspaceDepth);
+        record->undo->SetAutosaveWake(autosaveWake_);
+        // A recovery folder that refused the new document is told by the next check.
+        if (autosaveWake_)
+            autosaveWake_();
     }
     return record.get();
 }
@@ -225,6 +229,9 @@ void CZM_DocumentSession::ForgetUndoHistory()
 void CZM_DocumentSession::ForgetDocument(const CZM_TalvoDocument& document)
 {
     records_.erase(document.GetDocumentNumber());
+    // Its trouble, if it had any, ends with it.
+    if (autosaveWake_)
+        autosaveWake_();
 }
 
 bool CZM_DocumentSession::HasUnsavedChanges() const
@@ -881,18 +888,40 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
 bool CZM_DocumentSession::AutosaveDueDocuments()
 {
     const auto now = std::chrono::steady_clock::now();
-    const CZM_UndoManager_Talvo* troubled = nullptr;
     bool slicesWanted = false;
     for (const auto& [number, record] : records_) {
         if (!record->undo)
             continue;
         (void)record->undo->AutosaveWhenDue(now);
         slicesWanted = slicesWanted || record->undo->WantsAutosaveSlice();
-        if (!troubled && record->undo->GetRecoveryTrouble() != CZM_RecoveryTrouble::None)
-            troubled = record->undo.get();
     }
-    TellRecoveryTrouble(troubled);
+    TellRecoveryTrouble(TroubledDocument());
     return slicesWanted;
+}
+
+const CZM_UndoManager_Talvo* CZM_DocumentSession::TroubledDocument() const
+{
+    for (const auto& [number, record] : records_)
+        if (record->undo && record->undo->GetRecoveryTrouble() != CZM_RecoveryTrouble::None)
+            return record->undo.get();
+    return nullptr;
+}
+
+bool CZM_DocumentSession::WantsAutosaveCheck() const
+{
+    for (const auto& [number, record] : records_)
+        if (record->undo && record->undo->WantsAutosaveCheck())
+            return true;
+    const CZM_UndoManager_Talvo* troubled = TroubledDocument();
+    return (troubled ? troubled->GetRecoveryTrouble() : CZM_RecoveryTrouble::None) != toldTrouble_;
+}
+
+void CZM_DocumentSession::SetAutosaveWake(std::function<void()> wake)
+{
+    autosaveWake_ = std::move(wake);
+    for (const auto& [number, record] : records_)
+        if (record->undo)
+            record->undo->SetAutosaveWake(autosaveWake_);
 }
 
 bool CZM_DocumentSession::AutosaveSlice()
