@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CZM_String;
 class CZM_TalvoDocument;
@@ -62,6 +63,14 @@ public:
     /// records the addition as one undo step. False without an object or a current page.
     virtual bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
                              double y)
+        = 0;
+    /// Places whole drawings (no glyphs) side by side as one undo step: the first where `flags`
+    /// put it, as PlaceObject does, each further one `gap` inches right of the one before with
+    /// the tops level. A drawing nested deeper than a page holds is left out, the user told once,
+    /// and the step holds only what was placed. The last one placed ends selected; the canvas is
+    /// drawn and the selection told once. The number placed.
+    virtual int PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects, CZM_PlaceFlags flags,
+                         double gap)
         = 0;
     /// Removes the selected top-level objects of the current page as one undo step.
     virtual bool DeleteSelection() = 0;

@@ -135,6 +135,10 @@ CZM_DocumentSession::DocumentRecord* CZM_DocumentSession::RecordOf(const CZM_Tal
         auto& editable = const_cast<CZM_TalvoDocument&>(*document);
         record->undo = std::make_unique<CZM_UndoManager_Talvo>(editable, 0, undoRoot_);
         record->undo->SetMaxDepth(CZM_UndoManager_Talvo::kWorkspaceDepth);
+        record->undo->SetAutosaveWake(autosaveWake_);
+        // A recovery folder that refused the new document is told by the next check.
+        if (autosaveWake_)
+            autosaveWake_();
     }
     return record.get();
 }
@@ -225,6 +229,9 @@ void CZM_DocumentSession::ForgetUndoHistory()
 void CZM_DocumentSession::ForgetDocument(const CZM_TalvoDocument& document)
 {
     records_.erase(document.GetDocumentNumber());
+    // Its trouble, if it had any, ends with it.
+    if (autosaveWake_)
+        autosaveWake_();
 }
 
 bool CZM_DocumentSession::HasUnsavedChanges() const
@@ -259,14 +266,23 @@ void CZM_DocumentSession::MarkSaved(CZM_TalvoDocument& document)
     record->savedTop = record->undo->GetUndoAction();
 }
 
+namespace {
+
+/// A drawing nested deeper than a page holds would make a project that never opens again.
+bool NestsTooDeep(const CZM_TalvoObject& object)
+{
+    return object.GetTreeHeight() > kMaxObjectNesting;
+}
+
+}  // namespace
+
 bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
                                       double y)
 {
     CZM_TalvoPage* page = GetCurrentPage();
     if (!object || !page)
         return false;
-    // A drawing nested deeper than a page holds would make a project that never opens again.
-    if (object->GetTreeHeight() > kMaxObjectNesting) {
+    if (NestsTooDeep(*object)) {
         window_.ShowError(strings::AlertTitleError, strings::PlaceNestsTooDeep,
                           {std::to_string(kMaxObjectNesting)});
         return false;
@@ -300,6 +316,54 @@ bool CZM_DocumentSession::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, C
         (void)view_.OnSelectionChanged(&selection, 0);
     }
     return true;
+}
+
+int CZM_DocumentSession::PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects, CZM_PlaceFlags flags,
+                                  double gap)
+{
+    CZM_TalvoPage* page = GetCurrentPage();
+    if (!page)
+        return 0;
+    // What cannot be placed goes before the step begins, so that the step names only objects
+    // that stand on the page.
+    const auto refused
+        = std::erase_if(objects, [](const auto& object) { return object && NestsTooDeep(*object); });
+    std::erase(objects, nullptr);
+    if (refused > 0)
+        window_.ShowError(strings::AlertTitleError, strings::PlaceNestsTooDeep,
+                          {std::to_string(kMaxObjectNesting)});
+    if (objects.empty())
+        return 0;
+    std::vector<CZM_TalvoObject*> arriving;
+    arriving.reserve(objects.size());
+    for (const std::unique_ptr<CZM_TalvoObject>& object : objects)
+        arriving.push_back(object.get());
+    const CZM_PointD newObjectPosition = canvas_ ? canvas_->GetNewObjectPosition() : newObjectPosition_;
+    CZM_TalvoSelection& selection = page->GetSelection();
+    // The step's record of a long row (the pages of a manual) takes a moment to write.
+    window_.SetBusy(true);
+    {
+        CZM_UndoBracket undo(*this, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::Items);
+        undo.RecordObjects(*page, {}, arriving);
+        // The first goes where the flags say; each further one starts a row at its point, as a
+        // placement at a point does, so the row's box is the last one's.
+        CZM_PlaceFlags where = flags;
+        CZM_PointD next;
+        for (std::unique_ptr<CZM_TalvoObject>& object : objects) {
+            CZM_TalvoObject& placed = *object;
+            PositionNewObject(placed, where, next, newObjectPosition, placementBox_);
+            (void)page->AddLayer(std::move(object), CZM_LayerFlags::NextColor, nullptr);
+            where = CZM_PlaceFlags::AtPoint;
+            next = {placed.GetLeft() + placed.GetWidth() + gap, placed.GetTop()};
+        }
+        // Within the step, which gives this selection back on a redo.
+        selection.Clear();
+        selection.Add(arriving.back(), false, false);
+    }
+    window_.SetBusy(false);
+    view_.RedrawCanvas(false);
+    (void)view_.OnSelectionChanged(&selection, 0);
+    return static_cast<int>(arriving.size());
 }
 
 bool CZM_DocumentSession::DeleteSelection()
@@ -824,18 +888,40 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
 bool CZM_DocumentSession::AutosaveDueDocuments()
 {
     const auto now = std::chrono::steady_clock::now();
-    const CZM_UndoManager_Talvo* troubled = nullptr;
     bool slicesWanted = false;
     for (const auto& [number, record] : records_) {
         if (!record->undo)
             continue;
         (void)record->undo->AutosaveWhenDue(now);
         slicesWanted = slicesWanted || record->undo->WantsAutosaveSlice();
-        if (!troubled && record->undo->GetRecoveryTrouble() != CZM_RecoveryTrouble::None)
-            troubled = record->undo.get();
     }
-    TellRecoveryTrouble(troubled);
+    TellRecoveryTrouble(TroubledDocument());
     return slicesWanted;
+}
+
+const CZM_UndoManager_Talvo* CZM_DocumentSession::TroubledDocument() const
+{
+    for (const auto& [number, record] : records_)
+        if (record->undo && record->undo->GetRecoveryTrouble() != CZM_RecoveryTrouble::None)
+            return record->undo.get();
+    return nullptr;
+}
+
+bool CZM_DocumentSession::WantsAutosaveCheck() const
+{
+    for (const auto& [number, record] : records_)
+        if (record->undo && record->undo->WantsAutosaveCheck())
+            return true;
+    const CZM_UndoManager_Talvo* troubled = TroubledDocument();
+    return (troubled ? troubled->GetRecoveryTrouble() : CZM_RecoveryTrouble::None) != toldTrouble_;
+}
+
+void CZM_DocumentSession::SetAutosaveWake(std::function<void()> wake)
+{
+    autosaveWake_ = std::move(wake);
+    for (const auto& [number, record] : records_)
+        if (record->undo)
+            record->undo->SetAutosaveWake(autosaveWake_);
 }
 
 bool CZM_DocumentSession::AutosaveSlice()

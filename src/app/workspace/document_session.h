@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class CZM_CanvasActions;
 class CZM_ImportProgress;
@@ -156,6 +158,8 @@ public:
     void ForgetUndoHistory();
     bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
                      double y) override;
+    int PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects, CZM_PlaceFlags flags,
+                 double gap) override;
     bool DeleteSelection() override;
 
     // ---- Document commands
@@ -204,6 +208,12 @@ public:
     /// One slice of saved forms for the first document that wants them; true while any document
     /// wants more.
     bool AutosaveSlice();
+    /// Whether the window's autosave check has anything to do: a document's autosave has work,
+    /// or the user is yet to hear of a change in the trouble of saving for recovery.
+    bool WantsAutosaveCheck() const;
+    /// What every document's autosave calls when it has work for the window's check, and what
+    /// a new or forgotten document calls, so that its trouble is told.
+    void SetAutosaveWake(std::function<void()> wake);
 
     /// Asks to save unsaved work, then runs the action. True when the prompt was shown.
     bool RequestDocumentAction(CZM_DocumentAction action, const std::filesystem::path* path,
@@ -265,6 +275,8 @@ private:
     bool ProjectChangedOnDisk(const CZM_TalvoDocument& document) const;
     /// Tells the user once that work is not being saved for recovery, and why.
     void TellRecoveryTrouble(const CZM_UndoManager_Talvo* troubled);
+    /// The first open document whose work is not saved for recovery; null when all of it is.
+    const CZM_UndoManager_Talvo* TroubledDocument() const;
     void ReleaseCanvasTools();
     void AfterDocumentChanged();
     void MarkSaved(CZM_TalvoDocument& document);
@@ -285,6 +297,7 @@ private:
     CZM_CanvasActions* canvas_ = nullptr;
     bool showingUndoneStep_ = false;
     CZM_RecoveryTrouble toldTrouble_ {};  // the trouble the user was last told of
+    std::function<void()> autosaveWake_;  // see SetAutosaveWake
     CZM_PointD newObjectPosition_ {0.0, 0.0};
     CZM_PlacementBox placementBox_;
 };

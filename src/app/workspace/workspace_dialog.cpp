@@ -191,6 +191,9 @@ CZM_TalvoWorkspaceDialog::~CZM_TalvoWorkspaceDialog()
     pageBar_.reset();
     canvasActions_.reset();
     canvas_.reset();
+    if (session_) {
+        session_->SetAutosaveWake(nullptr);
+    }
     autosaveTimer_.reset();
     autosaveSlices_.reset();
     session_.reset();
@@ -434,13 +437,28 @@ void CZM_TalvoWorkspaceDialog::ShowWorkspace()
             autosaveSlices_->stop();
         }
     });
+    // The check runs only while there is work to save: an idle program whose work is saved for
+    // recovery does not wake, and the next change starts the check again.
     autosaveTimer_ = std::make_unique<QTimer>();
     QObject::connect(autosaveTimer_.get(), &QTimer::timeout, [this] {
         if (session_->AutosaveDueDocuments() && !autosaveSlices_->isActive()) {
             autosaveSlices_->start();
         }
+        if (!session_->WantsAutosaveCheck()) {
+            autosaveTimer_->stop();
+        }
+    });
+    session_->SetAutosaveWake([this] {
+        if (autosaveTimer_ && !autosaveTimer_->isActive()) {
+            autosaveTimer_->start(kAutosaveCheckMilliseconds);
+        }
     });
     autosaveTimer_->start(kAutosaveCheckMilliseconds);
+}
+
+bool CZM_TalvoWorkspaceDialog::IsAutosaveCheckSet() const
+{
+    return autosaveTimer_ && autosaveTimer_->isActive();
 }
 
 void CZM_TalvoWorkspaceDialog::ApplyStartupDocument()
@@ -1097,6 +1115,12 @@ bool CZM_TalvoWorkspaceDialog::PlaceObject(std::unique_ptr<CZM_TalvoObject> obje
                                            double x, double y)
 {
     return session_ && session_->PlaceObject(std::move(object), flags, x, y);
+}
+
+int CZM_TalvoWorkspaceDialog::PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects,
+                                       CZM_PlaceFlags flags, double gap)
+{
+    return session_ ? session_->PlaceRow(std::move(objects), flags, gap) : 0;
 }
 
 bool CZM_TalvoWorkspaceDialog::DeleteSelection()

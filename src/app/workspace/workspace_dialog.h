@@ -108,6 +108,8 @@ public:
     void SetDocumentModified() override;
     bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
                      double y) override;
+    int PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects, CZM_PlaceFlags flags,
+                 double gap) override;
     bool DeleteSelection() override;
 
     // ---- CZM_ViewHost
@@ -234,6 +236,9 @@ public:
 
     /// Shows the window and fits the mat into the canvas once it has its size.
     void ShowWorkspace();
+    /// Whether the autosave's check is set to run: only while some work is not yet saved for
+    /// recovery.
+    bool IsAutosaveCheckSet() const;
     /// Lays the document's mat out on the canvas and, when the preferences ask, zooms to fit.
     void FitMatToView();
     /// "Marlo - " and the current document's title.

@@ -8,9 +8,7 @@
 #include "ui/base/text_format.h"
 #include "ui/dialogs/message_box.h"
 #include "workspace/document_host.h"
-#include "workspace/undo_bracket.h"
 
-#include "string_ids/doc_commands.h"
 #include "string_ids/framework.h"
 #include "string_ids/pdf_import.h"
 
@@ -238,45 +236,25 @@ bool CZM_TalvoImportPdfDialog::ReadOnWorker(const std::vector<int>& pages)
 
 bool CZM_TalvoImportPdfDialog::PlaceChosen(const std::vector<int>& chosen)
 {
-    CZM_TalvoPage* target = host_.GetCurrentPage();
-    if (target == nullptr)
+    if (host_.GetCurrentPage() == nullptr)
         return false;
     preview_.SetPage(nullptr, 0, 0);
     list_.SetPageReader(nullptr);  // the pages move to the document; their pictures stay
     std::vector<std::unique_ptr<CZM_TalvoObject>> read;
-    std::vector<CZM_TalvoObject*> arriving;
     read.reserve(chosen.size());
-    arriving.reserve(chosen.size());
     for (const int page : chosen) {
         const auto known = pages_.find(page);
-        arriving.push_back(known->second.get());
         read.push_back(std::move(known->second));
         pages_.erase(known);
     }
-    // All the pages are one step: Undo takes the whole import away.
-    CZM_UndoBracket undo(host_, CZM_String(strings::UndoPlaceObject), CZM_UndoMode::Items);
-    undo.RecordObjects(*target, {}, arriving);
-    // The first page goes where new objects go; each further page to the right of the last.
-    bool placed = false;
-    double nextLeft = 0.0;
-    double top = 0.0;
-    for (std::unique_ptr<CZM_TalvoObject>& root : read) {
-        CZM_TalvoObject* page = root.get();
-        const CZM_PlaceFlags where = placed ? CZM_PlaceFlags::AtPoint : CZM_PlaceFlags::AtNewObjectPosition;
-        const CZM_PlaceFlags flags
-            = CZM_PlaceFlags::KeepPosition | where | CZM_PlaceFlags::NoUndo | CZM_PlaceFlags::InStep;
-        if (!host_.PlaceObject(std::move(root), flags, nextLeft, top))
-            continue;
-        placed = true;
-        nextLeft = page->GetLeft() + page->GetWidth() + kPageGap;
-        top = page->GetTop();
-    }
-    if (!placed) {
-        undo.Cancel();
-        list_.SetPageReader(ListReader());
-        ShowChoice();
-    }
-    return placed;
+    // All the pages are one step, drawn once: the first where new objects go, each further
+    // page to the right of the one before.
+    const CZM_PlaceFlags flags = CZM_PlaceFlags::KeepPosition | CZM_PlaceFlags::AtNewObjectPosition;
+    if (host_.PlaceRow(std::move(read), flags, kPageGap) > 0)
+        return true;
+    list_.SetPageReader(ListReader());
+    ShowChoice();
+    return false;
 }
 
 bool CZM_TalvoImportPdfDialog::ReportFailure(int page)

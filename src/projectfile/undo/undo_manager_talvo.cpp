@@ -261,6 +261,7 @@ void CZM_UndoManager_Talvo::AutosaveAllPages()
     writeWaiting_ = true;
     waitingFlags_ = CZM_AutosaveFlags::AllPages;
     (void)StartWaitingWrite(now, SliceDeadline());
+    WakeAutosaveCheck();
 }
 
 void CZM_UndoManager_Talvo::MakeAutosaveForms()
@@ -269,6 +270,7 @@ void CZM_UndoManager_Talvo::MakeAutosaveForms()
         return;
     waitingFlags_ = CZM_AutosaveFlags::AllPages;
     formsWanted_ = true;
+    WakeAutosaveCheck();
 }
 
 bool CZM_UndoManager_Talvo::TakeAutosaveOutcome(std::chrono::steady_clock::time_point now)
@@ -306,6 +308,7 @@ void CZM_UndoManager_Talvo::NoteChangeForAutosave()
     lastChange_ = now;
     // The forms the change took away are made again before the write comes due.
     formsWanted_ = recoveryError_ == 0;
+    WakeAutosaveCheck();
 }
 
 void CZM_UndoManager_Talvo::NoteChangeOutsideUndo(int pageId)

@@ -26,8 +26,10 @@
 #include "projectfile/undo/undo_manager.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 class CZM_TalvoDocument;
 
@@ -117,6 +119,16 @@ public:
     void NoteChangeOutsideUndo(int pageId);
     /// Whether a change waits for AutosaveWhenDue.
     bool IsAutosaveDue() const { return autosaveDue_; }
+    /// Whether the window's check (AutosaveWhenDue, and the slices it starts) has work here: a
+    /// change no autosave holds, a write waiting for its forms or still running, or forms to
+    /// make. A document saved for recovery and left alone has none, and the check may sleep.
+    bool WantsAutosaveCheck() const
+    {
+        return autosaveDue_ || writeWaiting_ || formsWanted_ || autosave_.IsWriting();
+    }
+    /// What is called, on the document's thread, whenever WantsAutosaveCheck may have turned
+    /// true (a change, an opened project's forms to make): the window's check starts then.
+    void SetAutosaveWake(std::function<void()> wake) { wake_ = std::move(wake); }
     /// Deletes every action and the undo and autosave files; the next autosave rewrites the set.
     void Clear() override;
     /// Deletes the undo and autosave files of the working folder and, when asked, the folder.
@@ -150,6 +162,12 @@ private:
     bool TakeAutosaveOutcome(std::chrono::steady_clock::time_point now);
     void NoteActionForAutosave(const CZM_UndoAction_Talvo& action);
     void NoteChangeForAutosave();
+    /// Tells the window when its check has work here.
+    void WakeAutosaveCheck() const
+    {
+        if (wake_ && WantsAutosaveCheck())
+            wake_();
+    }
     /// After `action` was done, undone or redone: every other step lets go of the move it kept
     /// in memory, which it can no longer vouch for, so that one step at most holds one.
     void ForgetKeptMovesBut(const CZM_UndoAction& action);
@@ -171,4 +189,5 @@ private:
     bool usable_ = false;
     int recoveryError_ = 0;  // why the recovery folder refused this run's working folder
     bool keepForRecovery_ = false;
+    std::function<void()> wake_;  // see SetAutosaveWake
 };

@@ -98,6 +98,40 @@ bool CZM_FakeWorkspace::PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM
     return true;
 }
 
+int CZM_FakeWorkspace::PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects, CZM_PlaceFlags,
+                                double gap)
+{
+    CZM_TalvoPage* page = GetCurrentPage();
+    if (!page) {
+        return 0;
+    }
+    std::unique_ptr<CZM_UndoAction_Talvo> action = NewUndoAction(CZM_String("Place"), 0);
+    CZM_TalvoObject* before = nullptr;
+    int count = 0;
+    for (std::unique_ptr<CZM_TalvoObject>& object : objects) {
+        if (!object) {
+            continue;
+        }
+        if (before != nullptr) {
+            (void)object->SetPosition(before->GetLeft() + before->GetWidth() + gap, before->GetTop());
+        }
+        CZM_TalvoObject* placed = object.get();
+        if (!page->AddLayer(std::move(object), CZM_LayerFlags::NextColor, action.get())) {
+            continue;
+        }
+        before = placed;
+        ++count;
+    }
+    AddUndoAction(std::move(action));
+    if (count > 0) {
+        page->GetSelection().Clear();
+        page->GetSelection().Add(before, false, true);
+        RedrawCanvas(false);
+        OnSelectionChanged(&page->GetSelection(), 0);
+    }
+    return count;
+}
+
 bool CZM_FakeWorkspace::DeleteSelection()
 {
     CZM_TalvoPage* page = GetCurrentPage();

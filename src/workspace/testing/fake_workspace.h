@@ -33,6 +33,11 @@ public:
     /// selects it and records one undo step unless NoUndo.
     bool PlaceObject(std::unique_ptr<CZM_TalvoObject> object, CZM_PlaceFlags flags, double x,
                      double y) override;
+    /// Leaves the first object where it is and each further one `gap` inches right of the one
+    /// before, tops level; adds them as layers in one undo step, selects the last, and redraws and
+    /// tells the selection once.
+    int PlaceRow(std::vector<std::unique_ptr<CZM_TalvoObject>> objects, CZM_PlaceFlags flags,
+                 double gap) override;
     /// Removes the selected objects as one undo step.
     bool DeleteSelection() override;
 
