@@ -459,6 +459,9 @@ public:
     /// A page once moved by its picture keeps moving so while its drawing costs this share of the
     /// line or more: the same page goes the same way from one step to the next.
     static constexpr double kMovedPictureKeptFactor = 0.5;
+    /// The CPU time of the latest whole drawing over all its threads, milliseconds, against the
+    /// line of a move of everything shown from its picture.
+    const CZM_DrawCostLine& MovedPictureLine() const { return movedPictureLine_; }
     /// A scaled stand-in is shown and its sharp replacement is still being drawn.
     bool IsSharpening() const { return sharpening_.has_value(); }
     /// Draws what is left of the sharp replacement at once and shows it.

@@ -28,6 +28,9 @@ public:
     /// far, the lower one for a page found slow.
     constexpr bool IsSlow() const { return last_ >= (slow_ ? line_ * kept_ : line_); }
 
+    /// What the latest drawing cost.
+    constexpr double Last() const { return last_; }
+
 private:
     double line_;
     double kept_;
