@@ -29,6 +29,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -47,6 +49,14 @@ constexpr std::uint32_t kOverlayFlags = 0x27;
 constexpr std::uint32_t kOverlayOutlineFlags = 0x05;
 constexpr std::uint32_t kOverlayColorA = 0xFF0000FF;
 constexpr std::uint32_t kOverlayColorB = 0xFF00FF00;
+
+/// CPU time the calling thread has used so far, nanoseconds.
+std::int64_t ThreadCpuNs()
+{
+    timespec now {};
+    (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 CZM_DrawFlags Flags(std::uint32_t bits)
 {
@@ -556,6 +566,8 @@ CZM_Bounds CZM_TalvoControlMatUI::VisibleDocumentRect() const
 void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
 {
     const auto start = std::chrono::steady_clock::now();
+    const std::int64_t cpuStart = ThreadCpuNs();
+    bandsCpuNs_.store(0, std::memory_order_relaxed);
     if (!PaintDocument(context, mode, nullptr)) {
         return;
     }
@@ -567,6 +579,9 @@ void CZM_TalvoControlMatUI::DrawDocument(CZM_DrawContext& context, int mode)
         objectsLayerPlacement_ = CurrentPlacement();
         lastWholeDrawMs_
             = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // What the drawing cost over all its threads, whatever the load held it up.
+        const std::int64_t cpuNs = ThreadCpuNs() - cpuStart + bandsCpuNs_.load(std::memory_order_relaxed);
+        movedPictureLine_.Note(static_cast<double>(cpuNs) / 1e6);
         objectsLayerScroll_ = CZM_Point<int> {scrollX_, scrollY_};
         objectsLayerCurrent_ = true;
         const CZM_TalvoPage* page = workspace_->GetCurrentPage();
@@ -802,7 +817,12 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         release();
         return false;
     }
+    // The work of the bands the drawing threads take, beside the caller's own, tells what the
+    // whole drawing costs whatever the load.
+    const std::thread::id caller = std::this_thread::get_id();
     const auto drawBand = [&](int i) {
+        const bool worker = std::this_thread::get_id() != caller;
+        const std::int64_t begun = worker ? ThreadCpuNs() : 0;
         CZM_DrawContext& band = bandLayers_[i];
         if (withMat) {
             matBands_[i].PaintOnto(0, 0, band);
@@ -820,6 +840,9 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         }
         band.Restore();
         band.Flush();
+        if (worker) {
+            bandsCpuNs_.fetch_add(ThreadCpuNs() - begun, std::memory_order_relaxed);
+        }
     };
     RunBands(bands, drawBand);
     // The windows end before the surfaces under them can change.

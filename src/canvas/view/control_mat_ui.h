@@ -32,6 +32,7 @@
 #pragma once
 
 #include "canvas/tools/tool_canvas.h"
+#include "canvas/view/draw_cost_line.h"
 #include "document/tool_data.h"
 #include "geometry/math/bounds.h"
 #include "geometry/math/point.h"
@@ -434,12 +435,12 @@ public:
     /// A page whose whole drawing took longer than this, milliseconds, is shown after a zoom, a
     /// scroll or a resize first as its last picture scaled and moved into place, and after a move
     /// of everything as its picture moved, then drawn again sharply in slices between events; 0
-    /// does it for every page. Unset, a move waits for kMovedPictureAfterMs, and a zoom, a scroll
-    /// or a resize for kStandInAfterMs and for a drawing dearer than kStandInCostFactor times
-    /// the last stand-in.
+    /// does it for every page. Unset, a move waits for a drawing of kMovedPictureAfterCpuMs of
+    /// CPU time over all the threads that drew it, and a zoom, a scroll or a resize for one that
+    /// lasted kStandInAfterMs and was dearer than kStandInCostFactor times the last stand-in.
     void SetDeferredDrawThreshold(double milliseconds)
     {
-        deferredDrawThreshold_ = milliseconds;
+        movedPictureLine_.SetLine(milliseconds);
         standInThreshold_ = milliseconds;
         standInCostFactor_ = 0.0;
     }
@@ -451,7 +452,16 @@ public:
     static constexpr double kStandInCostFactor = 2.0;
     /// A move of everything is shown from its picture only where a whole drawing would be slow
     /// enough to feel: the picture's slices draw the page once more than a whole drawing would.
-    static constexpr double kMovedPictureAfterMs = 50.0;
+    /// The line is of the drawing's CPU time summed over its threads, which a busy machine leaves
+    /// about as it is, where the time until it ends varies twofold with the load: 10,000 squares
+    /// over a full view take about 60 ms of it, 100,000 about 170.
+    static constexpr double kMovedPictureAfterCpuMs = 100.0;
+    /// A page once moved by its picture keeps moving so while its drawing costs this share of the
+    /// line or more: the same page goes the same way from one step to the next.
+    static constexpr double kMovedPictureKeptFactor = 0.5;
+    /// The CPU time of the latest whole drawing over all its threads, milliseconds, against the
+    /// line of a move of everything shown from its picture.
+    const CZM_DrawCostLine& MovedPictureLine() const { return movedPictureLine_; }
     /// A scaled stand-in is shown and its sharp replacement is still being drawn.
     bool IsSharpening() const { return sharpening_.has_value(); }
     /// Draws what is left of the sharp replacement at once and shows it.
@@ -908,7 +918,11 @@ private:
     ViewPlacement objectsLayerPlacement_;
     bool objectsLayerScaled_ = false;
     double lastWholeDrawMs_ = 0.0;  // the latest whole drawing of the objects layer
-    double deferredDrawThreshold_ = kMovedPictureAfterMs;
+    // The CPU time of the latest whole drawing over every thread that drew it, milliseconds,
+    // against the line of a move of everything shown from its picture; the drawing threads' part
+    // of the drawing under way, nanoseconds, counted as they go.
+    CZM_DrawCostLine movedPictureLine_ {kMovedPictureAfterCpuMs, kMovedPictureKeptFactor};
+    std::atomic<std::int64_t> bandsCpuNs_ {0};
     double standInThreshold_ = kStandInAfterMs;
     double standInCostFactor_ = kStandInCostFactor;
     double lastStandInMs_ = 0.0;  // the latest scaled stand-in, laid over the mat and composed

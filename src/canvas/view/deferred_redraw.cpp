@@ -165,7 +165,7 @@ bool CZM_TalvoControlMatUI::ObjectsLayerPicturesPage() const
 bool CZM_TalvoControlMatUI::MovesEverythingAsPicture() const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    return page != nullptr && lastWholeDrawMs_ >= deferredDrawThreshold_ && ObjectsLayerPicturesPage();
+    return page != nullptr && movedPictureLine_.IsSlow() && ObjectsLayerPicturesPage();
 }
 
 bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selection) const
@@ -192,7 +192,7 @@ bool CZM_TalvoControlMatUI::SelectsEverything(const CZM_TalvoSelection& selectio
 bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page == nullptr || lastWholeDrawMs_ < deferredDrawThreshold_ || moved == 0
+    if (page == nullptr || !movedPictureLine_.IsSlow() || moved == 0
         || !HoldsMovableObjects(page->GetRoot(), moved)) {
         return false;
     }

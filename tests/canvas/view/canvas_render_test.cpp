@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -457,6 +458,28 @@ TEST(CanvasRender, ADrawingSplitIntoBandsOnThreadsGivesTheOneThreadPixels)
         const std::span<std::uint8_t> banded = f.canvas.GetObjectsLayer().GetPixels();
         EXPECT_TRUE(scrolledAlone == std::vector<std::uint8_t>(banded.begin(), banded.end()));
     }
+}
+
+TEST(CanvasRender, AWholeDrawingCostsItsWorkOnEveryThreadThatDrewIt)
+{
+    // The cost a move of everything is judged by counts the drawing threads' bands beside the
+    // calling thread's: split over many threads, the drawing costs about what it does on one,
+    // where the calling thread's part alone would be a fraction of it.
+    CanvasFixture f;
+    AddCircles(f, {5, 4000, 12.5, 0.4, {0.0, 0.5, 1.5, 3.0}});
+    const auto cost = [&f](int threads) {
+        f.canvas.SetDrawThreads(threads);
+        std::array<double, 3> costs {};
+        for (double& each : costs) {
+            f.canvas.Redraw(0);
+            each = f.canvas.MovedPictureLine().Last();
+        }
+        std::sort(costs.begin(), costs.end());
+        return costs[1];
+    };
+    const double alone = cost(1);
+    ASSERT_GT(alone, 0.0);
+    EXPECT_GT(cost(CZM_TalvoControlMatUI::kMaxDrawThreads), 0.5 * alone);
 }
 
 TEST(CanvasRender, APageLargerThanTheViewDrawsAsItsWholeUnculledPicture)
