@@ -123,7 +123,7 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     lastStandInMs_
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    StartSharpening(*target, SharpStart::AfterPaint);
+    StartSharpening(*target, SharpStart::FrameAfterPaint);
     return true;
 }
 
@@ -202,8 +202,39 @@ bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)
     return true;
 }
 
-void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
+bool CZM_TalvoControlMatUI::ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by)
 {
+    // The layer showed the page as it was, plainly, over no overlays (the picture kept of it
+    // says so). The area last drawn tells what this one costs (before any, the whole drawing);
+    // the picture is worth it where that costs some time and twice what the picture took.
+    const double estimate = lastMovedAreaMs_ > 0.0 ? lastMovedAreaMs_ : lastWholeDrawMs_;
+    const bool pays = movedAreaPictureThreshold_ <= 0.0
+        || (estimate >= movedAreaPictureThreshold_ && estimate >= kStandInCostFactor * lastMovedPictureMs_);
+    if (!pays || !moveAcross_ || !objectsLayerPlain_) {
+        return false;
+    }
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> part = PartToDrawAgain(MovedReach(before, by));
+    if (!part || part->first.Width() <= 0 || part->first.Height() <= 0) {
+        return false;
+    }
+    // The picture moves by whole view pixels; `by` is in 1/96 inch.
+    const double k = zoom_ / CZM_TalvoObject::kUnitsPerInch * kPixelsPerInch;
+    ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)),
+                       std::move(part));
+    return true;
+}
+
+void CZM_TalvoControlMatUI::DrawMoveShownFromPicture()
+{
+    if (sharpening_ && sharpening_->movedArea) {
+        FinishSharpening();
+    }
+}
+
+void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
+                                               std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area)
+{
+    const auto start = std::chrono::steady_clock::now();
     const std::optional<SharpTarget> target = CurrentSharpTarget();
     if (!target || !movedPicture_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Argb32, deviceScale_)) {
         Redraw(0);
@@ -249,7 +280,12 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
     objectsLayerCurrent_ = false;
     movedStandIn_ = *target;
     ComposeOverObjects(0);
-    StartSharpening(*target);
+    lastMovedPictureMs_
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // The area alone is drawn right after the paint: the move shows at once, and exactly a paint
+    // later.
+    StartSharpening(*target, area ? SharpStart::AfterPaint : SharpStart::AtOnce);
+    sharpening_->movedArea = std::move(area);
 }
 
 void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target, SharpStart start)
@@ -265,7 +301,8 @@ void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target, SharpStar
     // drawing, and the next steps of a turn of the wheel, a few milliseconds apart, are each
     // shown before any slice. A view that paints nothing (not exposed) starts the slices a little
     // later all the same.
-    sharpWaitsForPaint_ = start == SharpStart::AfterPaint && view_ != nullptr && view_->isVisible();
+    sharpWaitsForPaint_ = start != SharpStart::AtOnce && view_ != nullptr && view_->isVisible();
+    sharpAfterPaintMs_ = start == SharpStart::FrameAfterPaint ? kSharpAfterPaintMs : 0;
     sharpTimer_->start(sharpWaitsForPaint_ ? kSharpPaintWaitMs : 0);
 }
 
@@ -276,7 +313,7 @@ void CZM_TalvoControlMatUI::StartSharpeningAfterPaint()
     }
     sharpWaitsForPaint_ = false;
     if (sharpening_ && sharpTimer_ != nullptr) {
-        sharpTimer_->start(kSharpAfterPaintMs);
+        sharpTimer_->start(sharpAfterPaintMs_);
     }
 }
 
@@ -297,6 +334,14 @@ void CZM_TalvoControlMatUI::SharpenSlice()
         sharpening_ = Sharpening {*target};
     }
     Sharpening& sharpening = *sharpening_;
+    if (sharpening.movedArea) {
+        if (DrawMovedArea(sharpening)) {
+            SharpDrawingDone(sharpening.target);
+            return;
+        }
+        // The whole page in slices, as after any other move shown from its picture.
+        sharpening.movedArea.reset();
+    }
     const CZM_TalvoObject& root = target->page->GetRoot();
     if (sharpening.slice == 0 && !sharpening.sorted) {
         if (!LaySharpMat(sharpening)) {
@@ -317,7 +362,12 @@ void CZM_TalvoControlMatUI::SharpenSlice()
     // Whole: it becomes the objects layer, as a whole drawing would have left it.
     ++objectsLayerDraws_;
     sharpLayer_.PaintOnto(0, 0, objectsLayer_);
-    const SharpTarget done = sharpening.target;
+    SharpDrawingDone(sharpening.target);
+}
+
+void CZM_TalvoControlMatUI::SharpDrawingDone(const SharpTarget& target)
+{
+    const SharpTarget done = target;
     sharpening_.reset();
     objectsLayerScaled_ = false;
     movedStandIn_.reset();

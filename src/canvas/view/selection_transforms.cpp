@@ -521,6 +521,8 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (page == nullptr || workspace_ == nullptr) {
         return;
     }
+    // A move before it shown from its picture is drawn exactly first: this one starts from it.
+    DrawMoveShownFromPicture();
     CZM_TalvoSelection& selection = page->GetSelection();
     const bool moves = direction >= 0 && direction <= 3;
     // Saved before a group's matrix passes to its members: undo puts back the matrices as they
@@ -608,8 +610,11 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
             record();
         }
     } else {
-        if (before && batch && everything) {
-            const double units = CZM_TalvoObject::kUnitsPerInch;
+        const double units = CZM_TalvoObject::kUnitsPerInch;
+        if (before && batch && everything && keptBefore
+            && ShowMovedAreaFromPicture(*before, {by.x * units, by.y * units})) {
+            record();
+        } else if (before && batch && everything) {
             RedrawMovedWhile(*before, {by.x * units, by.y * units}, record);
             NoteMoveDrawn();
         } else {
