@@ -324,9 +324,11 @@ public:
     void RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by, const std::function<void()>& meanwhile);
     /// In place of RedrawMovedWhile, where the last such area took movedAreaPictureThreshold_ or
     /// more to draw and the picture of the page before the move is kept (KeepPictureBeforeMove):
-    /// shows the picture of the selection moved at once and draws the area exactly right after
-    /// the view has painted that. False, showing nothing, where it does not.
-    bool ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by);
+    /// shows the picture of the selection moved at once, `meanwhile` run beside its making as
+    /// RedrawMovedWhile runs it, and draws the area exactly right after the view has painted
+    /// that. False, showing nothing and running nothing, where it does not.
+    bool ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by,
+                                  const std::function<void()>& meanwhile);
     /// Where the objects reached before a move of them all by `by` and reach after it, 1/96 inch.
     CZM_Bounds MovedReach(const CZM_Bounds& before, CZM_PointD by) const;
     /// A move shown from its picture whose area is still to be drawn is drawn now: before a
@@ -748,9 +750,11 @@ private:
     bool SelectsEverything(const CZM_TalvoSelection& selection) const;
     /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
     /// mat at once and draws the page sharply in slices, or, right after the paint, only the
-    /// `area` of the move again over the picture kept from before it.
+    /// `area` of the move again over the picture kept from before it. `beside` (or nothing),
+    /// which may only read the objects, runs on the calling thread while the picture is made.
     void ShowMovedSelection(int dx, int dy,
-                            std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::nullopt);
+                            std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::nullopt,
+                            const std::function<void()>* beside = nullptr);
     /// The sharp drawing of a move shown from its picture: the page before the move with the
     /// move's area drawn again becomes the objects layer. False, drawing nothing, where the
     /// picture kept from before the move no longer stands for that page.

@@ -202,7 +202,8 @@ bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)
     return true;
 }
 
-bool CZM_TalvoControlMatUI::ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by)
+bool CZM_TalvoControlMatUI::ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by,
+                                                     const std::function<void()>& meanwhile)
 {
     // The layer showed the page as it was, plainly, over no overlays (the picture kept of it
     // says so). The area last drawn tells what this one costs (before any, the whole drawing);
@@ -220,7 +221,7 @@ bool CZM_TalvoControlMatUI::ShowMovedAreaFromPicture(const CZM_Bounds& before, C
     // The picture moves by whole view pixels; `by` is in 1/96 inch.
     const double k = zoom_ / CZM_TalvoObject::kUnitsPerInch * kPixelsPerInch;
     ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)),
-                       std::move(part));
+                       std::move(part), &meanwhile);
     return true;
 }
 
@@ -232,12 +233,23 @@ void CZM_TalvoControlMatUI::DrawMoveShownFromPicture()
 }
 
 void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
-                                               std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area)
+                                               std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area,
+                                               const std::function<void()>* beside)
 {
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    // The work beside runs once, whichever way the picture is made or given up.
+    bool ran = beside == nullptr;
+    const std::function<void()> once = [&] {
+        if (!ran) {
+            ran = true;
+            (*beside)();
+        }
+    };
     const std::optional<SharpTarget> target = CurrentSharpTarget();
     if (!target || !movedPicture_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Argb32, deviceScale_)) {
         Redraw(0);
+        once();
         return;
     }
     // The picture of the selection is what the objects layer shows over the mat; the rest of the
@@ -250,6 +262,7 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
     if (shown.empty() || mat.empty() || picture.empty() || matLayer_.GetPixelWidth() != width
         || matLayer_.GetPixelHeight() != height) {
         Redraw(0);
+        once();
         return;
     }
     // Each row stands alone: a view's rows are taken in bands on the drawing threads.
@@ -266,12 +279,27 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
             }
         }
     };
-    const int bands = std::clamp(height / kMinPictureBandRows, 1, drawThreads_);
-    if (bands > 1) {
-        RunBands(bands, [&](int band) { pictureRows(height * band / bands, height * (band + 1) / bands); });
+    // Work beside the bands keeps the calling thread; the picture's own time is that of its
+    // longest band.
+    const bool withBeside = beside != nullptr;
+    const int threads = withBeside ? drawThreads_ - 1 : drawThreads_;
+    const int bands = std::clamp(height / kMinPictureBandRows, 1, std::max(threads, 1));
+    std::array<double, kMaxDrawThreads> bandMs {};
+    const auto banded = Clock::now();
+    if (bands > 1 || withBeside) {
+        besideBands_ = withBeside ? &once : nullptr;
+        RunBands(bands, [&](int band) {
+            const auto begun = Clock::now();
+            pictureRows(height * band / bands, height * (band + 1) / bands);
+            bandMs[static_cast<std::size_t>(band)]
+                = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+        });
+        besideBands_ = nullptr;
     } else {
         pictureRows(0, height);
     }
+    once();
+    const auto afterBands = Clock::now();
     movedPicture_.MarkDirty();
     ++objectsLayerDraws_;
     matLayer_.PaintOnto(0, 0, objectsLayer_);
@@ -280,8 +308,11 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
     objectsLayerCurrent_ = false;
     movedStandIn_ = *target;
     ComposeOverObjects(0);
-    lastMovedPictureMs_
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto spent = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    lastMovedPictureMs_ = spent(start, banded) + spent(afterBands, Clock::now())
+        + (withBeside ? *std::max_element(bandMs.begin(), bandMs.end()) : spent(banded, afterBands));
     // The area alone is drawn right after the paint: the move shows at once, and exactly a paint
     // later.
     StartSharpening(*target, area ? SharpStart::AfterPaint : SharpStart::AtOnce);

@@ -611,13 +611,14 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         }
     } else {
         const double units = CZM_TalvoObject::kUnitsPerInch;
-        if (before && batch && everything && keptBefore
-            && ShowMovedAreaFromPicture(*before, {by.x * units, by.y * units})) {
-            record();
-        } else if (before && batch && everything) {
-            RedrawMovedWhile(*before, {by.x * units, by.y * units}, record);
+        const CZM_PointD moved {by.x * units, by.y * units};
+        // Shown from its picture, the move is recorded beside the picture's making.
+        const bool shown
+            = before && batch && everything && keptBefore && ShowMovedAreaFromPicture(*before, moved, record);
+        if (!shown && before && batch && everything) {
+            RedrawMovedWhile(*before, moved, record);
             NoteMoveDrawn();
-        } else {
+        } else if (!shown) {
             if (before) {
                 RedrawEdited(*before, selection.Objects());
             } else {
