@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -71,6 +72,44 @@ void BM_EverythingInOneGroup(benchmark::State& state)
     EverythingSelected(state, PageShape::OneGroup);
 }
 BENCHMARK(BM_EverythingInOneGroup)->Apply(AtEachPageSize);
+
+/// A nudge of everything and its undo, each timed twice from the key: until the event loop has run
+/// what it left (`nudge_ms`, `undo_ms`), as above, and until the canvas shows the page exactly
+/// (`nudge_exact_ms`, `undo_exact_ms`), where a picture of the page stood in for it meanwhile.
+void BM_NudgeShownExactly(benchmark::State& state)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    page->Command(cmd::SelectAll);
+    page->SettleExactly();
+    double nudge = 0;
+    double nudgeExact = 0;
+    double undo = 0;
+    double undoExact = 0;
+    for (auto _ : state) {
+        const auto key = std::chrono::steady_clock::now();
+        const double n = Milliseconds([&] { page->Key(Qt::Key_Right); });
+        page->SettleExactly();
+        const double ne
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - key).count();
+        const auto command = std::chrono::steady_clock::now();
+        const double u = Milliseconds([&] { page->Command(cmd::Undo); });
+        page->SettleExactly();
+        const double ue
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - command).count();
+        nudge += n;
+        nudgeExact += ne;
+        undo += u;
+        undoExact += ue;
+        state.SetIterationTime((ne + ue) / 1000.0);
+    }
+    page->Command(cmd::DeselectAll);
+    const double iterations = double(state.iterations());
+    state.counters["nudge_ms"] = nudge / iterations;
+    state.counters["nudge_exact_ms"] = nudgeExact / iterations;
+    state.counters["undo_ms"] = undo / iterations;
+    state.counters["undo_exact_ms"] = undoExact / iterations;
+}
+BENCHMARK(BM_NudgeShownExactly)->Apply(AtEachPageSize);
 
 /// Select None after Select All, as the Edit menu gives it (`none_ms`) and as a click on an empty
 /// spot of the page gives it (`click_ms`), each timed as above.

@@ -192,6 +192,16 @@ public:
     }
     /// Runs what the edit left for the event loop: deferred refreshes of the panels and the canvas.
     static void Settle() { QApplication::processEvents(); }
+    /// Runs the event loop until the canvas shows the page exactly: no picture stands in for it
+    /// and no sharp drawing is left to do.
+    void SettleExactly()
+    {
+        Settle();
+        const CZM_TalvoControlMatUI& canvas = *window_->GetMatControl();
+        while (canvas.IsSharpening()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
 
 private:
     marlo::test::TempDir temp_;

@@ -308,21 +308,30 @@ void CZM_TalvoControlMatUI::RedrawEdited(const CZM_Bounds& before, std::span<CZM
 void CZM_TalvoControlMatUI::RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by,
                                              const std::function<void()>& meanwhile)
 {
+    const CZM_Bounds reach = MovedReach(before, by);
+    bool ran = false;
+    const std::function<void()> once = [&] {
+        ran = true;
+        meanwhile();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    DrawAreaAgain(reach, meanwhile ? &once : nullptr);
+    lastMovedAreaMs_
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (meanwhile && !ran) {
+        meanwhile();
+    }
+}
+
+CZM_Bounds CZM_TalvoControlMatUI::MovedReach(const CZM_Bounds& before, CZM_PointD by) const
+{
     // Each object's box and stroke moved by the step and nothing else: the reach moves with them.
     // A view pixel more on each side takes in the rounding of the moved coordinates.
     const double pixel = zoom_ > 0.0 ? 1.0 / zoom_ : 1.0;
     CZM_Bounds reach = before;
     reach.Unite({before.left + by.x - pixel, before.top + by.y - pixel, before.right + by.x + pixel,
                  before.bottom + by.y + pixel});
-    bool ran = false;
-    const std::function<void()> once = [&] {
-        ran = true;
-        meanwhile();
-    };
-    DrawAreaAgain(reach, meanwhile ? &once : nullptr);
-    if (meanwhile && !ran) {
-        meanwhile();
-    }
+    return reach;
 }
 
 void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& edited)
@@ -332,14 +341,31 @@ void CZM_TalvoControlMatUI::RedrawArea(const CZM_Bounds& edited)
 
 void CZM_TalvoControlMatUI::DrawAreaAgain(const CZM_Bounds& edited, const std::function<void()>* beside)
 {
+    const std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> part = PartToDrawAgain(edited);
+    if (!part) {
+        Redraw(0);
+        return;
+    }
+    const auto& [area, reach] = *part;
+    if (area.Width() > 0 && area.Height() > 0) {
+        besideBands_ = beside;
+        (void)PaintRows(objectsLayer_, 255, area);
+        besideBands_ = nullptr;
+    }
+    NotePartDrawn(reach);
+    ComposeOverObjects(0);
+}
+
+std::optional<std::pair<ZM_ImageRect, CZM_Bounds>>
+CZM_TalvoControlMatUI::PartToDrawAgain(const CZM_Bounds& edited) const
+{
     // An object outside the part may paint into it (a shadow, a decoration, a text edited inside a
     // group): then the whole view. The text being edited is the page's single selected text.
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (page == nullptr || page != objectsLayerPage_ || !objectsLayerCurrent_ || previewShown_
         || !(PaintsWithinBoxes(page->GetRoot())
              || PaintsWithinBoxesBesides(page->GetRoot(), page->GetSingleSelectedObject()))) {
-        Redraw(0);
-        return;
+        return std::nullopt;
     }
     CZM_Bounds reach = edited;
     if (overlayPart_) {
@@ -362,21 +388,19 @@ void CZM_TalvoControlMatUI::DrawAreaAgain(const CZM_Bounds& edited, const std::f
                              std::clamp(static_cast<int>(std::ceil(bottom + margin)), 0, viewHeight_)};
     // A part as large as half the view is drawn as fast whole, in bands of equal share.
     if (2 * area.Width() * area.Height() > viewWidth_ * viewHeight_) {
-        Redraw(0);
-        return;
+        return std::nullopt;
     }
-    if (area.Width() > 0 && area.Height() > 0) {
-        besideBands_ = beside;
-        (void)PaintRows(objectsLayer_, 255, area);
-        besideBands_ = nullptr;
-    }
+    return std::pair {area, reach};
+}
+
+void CZM_TalvoControlMatUI::NotePartDrawn(const CZM_Bounds& reach)
+{
     if (AllEmpty(overlayObjects_)) {
         overlayPart_.reset();
     } else {
         overlayPart_ = reach;
     }
-    objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
-    ComposeOverObjects(0);
+    objectsLayerRevision_ = workspace_->GetCurrentPage()->GetRoot().GetTreeRevision();
 }
 
 void CZM_TalvoControlMatUI::ComposeOverObjects(int flags)

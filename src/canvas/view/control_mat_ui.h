@@ -323,6 +323,18 @@ public:
     /// objects, runs on the calling thread while the drawing threads draw the part, or after the
     /// drawing where it takes no threads.
     void RedrawMovedWhile(const CZM_Bounds& before, CZM_PointD by, const std::function<void()>& meanwhile);
+    /// In place of RedrawMovedWhile, where the last such area took movedAreaPictureThreshold_ or
+    /// more to draw and the picture of the page before the move is kept (KeepPictureBeforeMove):
+    /// shows the picture of the selection moved at once, `meanwhile` run beside its making as
+    /// RedrawMovedWhile runs it, and draws the area exactly right after the view has painted
+    /// that. False, showing nothing and running nothing, where it does not.
+    bool ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by,
+                                  const std::function<void()>& meanwhile);
+    /// Where the objects reached before a move of them all by `by` and reach after it, 1/96 inch.
+    CZM_Bounds MovedReach(const CZM_Bounds& before, CZM_PointD by) const;
+    /// A move shown from its picture whose area is still to be drawn is drawn now: before a
+    /// command or another move acts on the page, the objects layer shows it exactly.
+    void DrawMoveShownFromPicture();
     /// The objects layer, the mat under it and the overlay lists on it show the current page
     /// exactly as it is now: a part of it may be drawn again alone after an edit.
     bool ObjectsLayerShowsPage() const;
@@ -462,6 +474,13 @@ public:
     /// The CPU time of the latest whole drawing over all its threads, milliseconds, against the
     /// line of a move of everything shown from its picture.
     const CZM_DrawCostLine& MovedPictureLine() const { return movedPictureLine_; }
+    /// A move of everything whose area took this long to draw the last time, milliseconds, and
+    /// kStandInCostFactor times what its moved picture took, shows that picture first: the view
+    /// paints it at once, and the area is drawn again exactly right after the paint.
+    static constexpr double kMovedAreaPictureAfterMs = 2.0;
+    /// That threshold in place of kMovedAreaPictureAfterMs; 0 does it for every move of
+    /// everything drawn again by its area, whatever the picture costs.
+    void SetMovedAreaPictureThreshold(double milliseconds) { movedAreaPictureThreshold_ = milliseconds; }
     /// A scaled stand-in is shown and its sharp replacement is still being drawn.
     bool IsSharpening() const { return sharpening_.has_value(); }
     /// Draws what is left of the sharp replacement at once and shows it.
@@ -563,6 +582,8 @@ public:
     void RevertToDefaultTool();
     void SwitchZoomToZoomOut();
     bool BeginZoomGesture(int x, int y, double magnification, std::uint32_t modifiers) override;
+    /// Before a command acts on the page: the tools end what they hold, and a move shown from its
+    /// picture is drawn exactly.
     void ReleaseCurrentTools();
     bool HasTemporaryTool() const override;
     CZM_ToolKind GetBaseToolKind() const override;
@@ -631,6 +652,11 @@ private:
     /// RedrawArea, with `beside` (or nothing) run on the calling thread while the part's bands are
     /// drawn by the workers.
     void DrawAreaAgain(const CZM_Bounds& reach, const std::function<void()>* beside);
+    /// The part of the view DrawAreaAgain draws for `reach`, with the reach it takes in; none
+    /// where the whole view is to be drawn instead.
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> PartToDrawAgain(const CZM_Bounds& reach) const;
+    /// After the objects layer was drawn again in that part for a reach: notes what it shows.
+    void NotePartDrawn(const CZM_Bounds& reach);
     /// Calls drawBand(i) for each of `bands` bands, each on a drawing thread of its own. Where a
     /// part is drawn beside other work (besideBands_), the bands all go to the workers and the
     /// calling thread does that work; bands asked for by that work are drawn on the calling thread.
@@ -708,11 +734,15 @@ private:
         // How many of each band's objects are drawn: a slice begun beside a step's recording goes
         // on where that left it.
         std::array<std::array<std::size_t, kMaxDrawThreads>, kSharpSlices> bandDrawn {};
+        // A move shown from its picture: the page before it, kept for its undo, with this part
+        // of the view drawn again for this reach is the page exactly; drawn at once in place of
+        // the slices.
+        std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> movedArea;
     };
     /// When the first slice of a sharp drawing runs: at once, or once the view has painted what
-    /// it shows now (a scaled stand-in, which then reaches the screen before the slices take the
-    /// main thread).
-    enum class SharpStart { AtOnce, AfterPaint };
+    /// it shows now (a moved or scaled stand-in, which then reaches the screen before the slices
+    /// take the main thread), right after the paint or a frame after it.
+    enum class SharpStart { AtOnce, AfterPaint, FrameAfterPaint };
     /// The slices start this long after the view painted the stand-in, milliseconds: a frame, in
     /// which the next step of a turn of the wheel comes in and is shown before any slice.
     static constexpr int kSharpAfterPaintMs = 16;
@@ -729,8 +759,16 @@ private:
     /// The selection holds every object of the current page, on it and in its layers.
     bool SelectsEverything(const CZM_TalvoSelection& selection) const;
     /// After that move by (dx, dy) view pixels: shows the picture of the selection moved over the
-    /// mat at once and draws the page sharply in slices.
-    void ShowMovedSelection(int dx, int dy);
+    /// mat at once and draws the page sharply in slices, or, right after the paint, only the
+    /// `area` of the move again over the picture kept from before it. `beside` (or nothing),
+    /// which may only read the objects, runs on the calling thread while the picture is made.
+    void ShowMovedSelection(int dx, int dy,
+                            std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::nullopt,
+                            const std::function<void()>* beside = nullptr);
+    /// The sharp drawing of a move shown from its picture: the page before the move with the
+    /// move's area drawn again becomes the objects layer. False, drawing nothing, where the
+    /// picture kept from before the move no longer stands for that page.
+    bool DrawMovedArea(const Sharpening& sharpening);
     /// Before a move of everything, shown moved or drawn again at once: keeps the objects layer,
     /// which shows the page as it is, plainly and sharply, for the undo of the move's step. False,
     /// keeping nothing, when it does not.
@@ -751,6 +789,8 @@ private:
     static bool HoldsMovableObjects(const CZM_TalvoObject& root, std::size_t count);
     /// Draws the next slice of the sharp replacement; shows it when it is whole.
     void SharpenSlice();
+    /// The objects layer now shows the target sharply: the stand-in goes, and the view shows it.
+    void SharpDrawingDone(const SharpTarget& target);
     /// Runs `meanwhile` on the calling thread while another sorts the page into the slices of
     /// the sharp replacement just started and draws them until `meanwhile` returns, when the page
     /// may be drawn on threads; else runs it alone. The page's objects must stay as they are until
@@ -923,6 +963,9 @@ private:
     // of the drawing under way, nanoseconds, counted as they go.
     CZM_DrawCostLine movedPictureLine_ {kMovedPictureAfterCpuMs, kMovedPictureKeptFactor};
     std::atomic<std::int64_t> bandsCpuNs_ {0};
+    double lastMovedAreaMs_ = 0.0;  // the latest drawing of the area of a move of everything
+    double lastMovedPictureMs_ = 0.0;  // the latest moved picture of the selection shown
+    double movedAreaPictureThreshold_ = kMovedAreaPictureAfterMs;
     double standInThreshold_ = kStandInAfterMs;
     double standInCostFactor_ = kStandInCostFactor;
     double lastStandInMs_ = 0.0;  // the latest scaled stand-in, laid over the mat and composed
@@ -999,6 +1042,7 @@ private:
     std::unique_ptr<QTimer> readAheadTimer_;
     const CZM_TalvoPage* readAheadPage_ = nullptr;  // the page last read ahead; never read
     bool sharpWaitsForPaint_ = false;  // the first slice waits for the view's next paint
+    int sharpAfterPaintMs_ = 0;  // and then waits this long, milliseconds
     // Every drawing into the objects layer and into the mat layer, counted, so that a picture
     // kept of them can tell that nothing was drawn since.
     std::uint64_t objectsLayerDraws_ = 0;
@@ -1031,6 +1075,7 @@ private:
     struct MoveAcross {
         PictureAcross before;
         std::uint64_t revisionAfter = 0;
+        int changesAfter = 0;  // the objects' change count once the step was recorded
         std::optional<std::uint64_t> drawnAt;
     };
     std::optional<MoveAcross> moveAcross_;

@@ -123,7 +123,7 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     lastStandInMs_
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    StartSharpening(*target, SharpStart::AfterPaint);
+    StartSharpening(*target, SharpStart::FrameAfterPaint);
     return true;
 }
 
@@ -202,11 +202,54 @@ bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)
     return true;
 }
 
-void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
+bool CZM_TalvoControlMatUI::ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by,
+                                                     const std::function<void()>& meanwhile)
 {
+    // The layer showed the page as it was, plainly, over no overlays (the picture kept of it
+    // says so). The area last drawn tells what this one costs (before any, the whole drawing);
+    // the picture is worth it where that costs some time and twice what the picture took.
+    const double estimate = lastMovedAreaMs_ > 0.0 ? lastMovedAreaMs_ : lastWholeDrawMs_;
+    const bool pays = movedAreaPictureThreshold_ <= 0.0
+        || (estimate >= movedAreaPictureThreshold_ && estimate >= kStandInCostFactor * lastMovedPictureMs_);
+    if (!pays || !moveAcross_ || !objectsLayerPlain_) {
+        return false;
+    }
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> part = PartToDrawAgain(MovedReach(before, by));
+    if (!part || part->first.Width() <= 0 || part->first.Height() <= 0) {
+        return false;
+    }
+    // The picture moves by whole view pixels; `by` is in 1/96 inch.
+    const double k = zoom_ / CZM_TalvoObject::kUnitsPerInch * kPixelsPerInch;
+    ShowMovedSelection(static_cast<int>(std::lround(by.x * k)), static_cast<int>(std::lround(by.y * k)),
+                       std::move(part), &meanwhile);
+    return true;
+}
+
+void CZM_TalvoControlMatUI::DrawMoveShownFromPicture()
+{
+    if (sharpening_ && sharpening_->movedArea) {
+        FinishSharpening();
+    }
+}
+
+void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy,
+                                               std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area,
+                                               const std::function<void()>* beside)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    // The work beside runs once, whichever way the picture is made or given up.
+    bool ran = beside == nullptr;
+    const std::function<void()> once = [&] {
+        if (!ran) {
+            ran = true;
+            (*beside)();
+        }
+    };
     const std::optional<SharpTarget> target = CurrentSharpTarget();
     if (!target || !movedPicture_.Create(viewWidth_, viewHeight_, CZM_SurfaceKind::Argb32, deviceScale_)) {
         Redraw(0);
+        once();
         return;
     }
     // The picture of the selection is what the objects layer shows over the mat; the rest of the
@@ -219,6 +262,7 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
     if (shown.empty() || mat.empty() || picture.empty() || matLayer_.GetPixelWidth() != width
         || matLayer_.GetPixelHeight() != height) {
         Redraw(0);
+        once();
         return;
     }
     // Each row stands alone: a view's rows are taken in bands on the drawing threads.
@@ -235,12 +279,27 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
             }
         }
     };
-    const int bands = std::clamp(height / kMinPictureBandRows, 1, drawThreads_);
-    if (bands > 1) {
-        RunBands(bands, [&](int band) { pictureRows(height * band / bands, height * (band + 1) / bands); });
+    // Work beside the bands keeps the calling thread; the picture's own time is that of its
+    // longest band.
+    const bool withBeside = beside != nullptr;
+    const int threads = withBeside ? drawThreads_ - 1 : drawThreads_;
+    const int bands = std::clamp(height / kMinPictureBandRows, 1, std::max(threads, 1));
+    std::array<double, kMaxDrawThreads> bandMs {};
+    const auto banded = Clock::now();
+    if (bands > 1 || withBeside) {
+        besideBands_ = withBeside ? &once : nullptr;
+        RunBands(bands, [&](int band) {
+            const auto begun = Clock::now();
+            pictureRows(height * band / bands, height * (band + 1) / bands);
+            bandMs[static_cast<std::size_t>(band)]
+                = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+        });
+        besideBands_ = nullptr;
     } else {
         pictureRows(0, height);
     }
+    once();
+    const auto afterBands = Clock::now();
     movedPicture_.MarkDirty();
     ++objectsLayerDraws_;
     matLayer_.PaintOnto(0, 0, objectsLayer_);
@@ -249,7 +308,15 @@ void CZM_TalvoControlMatUI::ShowMovedSelection(int dx, int dy)
     objectsLayerCurrent_ = false;
     movedStandIn_ = *target;
     ComposeOverObjects(0);
-    StartSharpening(*target);
+    const auto spent = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    lastMovedPictureMs_ = spent(start, banded) + spent(afterBands, Clock::now())
+        + (withBeside ? *std::max_element(bandMs.begin(), bandMs.end()) : spent(banded, afterBands));
+    // The area alone is drawn right after the paint: the move shows at once, and exactly a paint
+    // later.
+    StartSharpening(*target, area ? SharpStart::AfterPaint : SharpStart::AtOnce);
+    sharpening_->movedArea = std::move(area);
 }
 
 void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target, SharpStart start)
@@ -265,7 +332,8 @@ void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target, SharpStar
     // drawing, and the next steps of a turn of the wheel, a few milliseconds apart, are each
     // shown before any slice. A view that paints nothing (not exposed) starts the slices a little
     // later all the same.
-    sharpWaitsForPaint_ = start == SharpStart::AfterPaint && view_ != nullptr && view_->isVisible();
+    sharpWaitsForPaint_ = start != SharpStart::AtOnce && view_ != nullptr && view_->isVisible();
+    sharpAfterPaintMs_ = start == SharpStart::FrameAfterPaint ? kSharpAfterPaintMs : 0;
     sharpTimer_->start(sharpWaitsForPaint_ ? kSharpPaintWaitMs : 0);
 }
 
@@ -276,7 +344,7 @@ void CZM_TalvoControlMatUI::StartSharpeningAfterPaint()
     }
     sharpWaitsForPaint_ = false;
     if (sharpening_ && sharpTimer_ != nullptr) {
-        sharpTimer_->start(kSharpAfterPaintMs);
+        sharpTimer_->start(sharpAfterPaintMs_);
     }
 }
 
@@ -297,6 +365,14 @@ void CZM_TalvoControlMatUI::SharpenSlice()
         sharpening_ = Sharpening {*target};
     }
     Sharpening& sharpening = *sharpening_;
+    if (sharpening.movedArea) {
+        if (DrawMovedArea(sharpening)) {
+            SharpDrawingDone(sharpening.target);
+            return;
+        }
+        // The whole page in slices, as after any other move shown from its picture.
+        sharpening.movedArea.reset();
+    }
     const CZM_TalvoObject& root = target->page->GetRoot();
     if (sharpening.slice == 0 && !sharpening.sorted) {
         if (!LaySharpMat(sharpening)) {
@@ -317,7 +393,12 @@ void CZM_TalvoControlMatUI::SharpenSlice()
     // Whole: it becomes the objects layer, as a whole drawing would have left it.
     ++objectsLayerDraws_;
     sharpLayer_.PaintOnto(0, 0, objectsLayer_);
-    const SharpTarget done = sharpening.target;
+    SharpDrawingDone(sharpening.target);
+}
+
+void CZM_TalvoControlMatUI::SharpDrawingDone(const SharpTarget& target)
+{
+    const SharpTarget done = target;
     sharpening_.reset();
     objectsLayerScaled_ = false;
     movedStandIn_.reset();

@@ -521,6 +521,8 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     if (page == nullptr || workspace_ == nullptr) {
         return;
     }
+    // A move before it shown from its picture is drawn exactly first: this one starts from it.
+    DrawMoveShownFromPicture();
     CZM_TalvoSelection& selection = page->GetSelection();
     const bool moves = direction >= 0 && direction <= 3;
     // Saved before a group's matrix passes to its members: undo puts back the matrices as they
@@ -608,11 +610,15 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
             record();
         }
     } else {
-        if (before && batch && everything) {
-            const double units = CZM_TalvoObject::kUnitsPerInch;
-            RedrawMovedWhile(*before, {by.x * units, by.y * units}, record);
+        const double units = CZM_TalvoObject::kUnitsPerInch;
+        const CZM_PointD moved {by.x * units, by.y * units};
+        // Shown from its picture, the move is recorded beside the picture's making.
+        const bool shown
+            = before && batch && everything && keptBefore && ShowMovedAreaFromPicture(*before, moved, record);
+        if (!shown && before && batch && everything) {
+            RedrawMovedWhile(*before, moved, record);
             NoteMoveDrawn();
-        } else {
+        } else if (!shown) {
             if (before) {
                 RedrawEdited(*before, selection.Objects());
             } else {

@@ -17,6 +17,7 @@
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -141,6 +142,7 @@ void CZM_TalvoControlMatUI::KeepPictureAcrossMove(const CZM_UndoAction* step)
     }
     moveAcross_->before.step = step;
     moveAcross_->revisionAfter = page->GetRoot().GetTreeRevision();
+    moveAcross_->changesAfter = CZM_TalvoObject::GetChangeCount(false);
     if (moveAcross_->drawnAt) {
         SettleMoveAcross();
     }
@@ -167,17 +169,40 @@ void CZM_TalvoControlMatUI::SettleMoveAcross()
     moveAcross_.reset();
     // The page was drawn as the step left it, in the same view over the same mat, and the layer
     // was drawn only by the move since the picture was kept: its area within the event, or moved,
-    // then sharp in slices. An undo of the step then gives back the page the kept picture shows,
-    // to the bit.
+    // then its area or the whole page sharp after the paint. An undo of the step then gives back
+    // the page the kept picture shows, to the bit, while no object changed after the step.
     const PictureAcross now = PictureAcrossNow(pending.before.step, true);
     const std::uint64_t drawn = pending.drawnAt ? *pending.drawnAt : pending.before.layerDraws + 2;
     if (pending.before.step == nullptr || now.page != pending.before.page
-        || now.revision != pending.revisionAfter || now.placement != pending.before.placement
-        || now.matDraws != pending.before.matDraws || now.layerDraws != drawn
-        || now.outlines != pending.before.outlines || now.gradientTool != pending.before.gradientTool) {
+        || now.revision != pending.revisionAfter || now.changes != pending.changesAfter
+        || now.placement != pending.before.placement || now.matDraws != pending.before.matDraws
+        || now.layerDraws != drawn || now.outlines != pending.before.outlines
+        || now.gradientTool != pending.before.gradientTool) {
         return;
     }
     across_ = now;
+}
+
+bool CZM_TalvoControlMatUI::DrawMovedArea(const Sharpening& sharpening)
+{
+    // The picture kept from before the move shows the page as it was in the view and over the mat
+    // the move is shown in, as a whole drawing did; nothing was drawn into the layer since but the
+    // moved picture.
+    CZM_DrawContext& kept = acrossPictures_[acrossKept_];
+    if (!moveAcross_ || moveAcross_->drawnAt || moveAcross_->before.page != sharpening.target.page
+        || moveAcross_->before.placement != sharpening.target.placement
+        || moveAcross_->before.matDraws != matLayerDraws_
+        || moveAcross_->before.layerDraws + 1 != objectsLayerDraws_ || !SameSurface(kept, objectsLayer_)) {
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto& [area, reach] = *sharpening.movedArea;
+    kept.PaintOnto(0, 0, objectsLayer_);
+    (void)PaintRows(objectsLayer_, 255, area);
+    lastMovedAreaMs_
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    NotePartDrawn(reach);
+    return true;
 }
 
 bool CZM_TalvoControlMatUI::ArmPictureAcross(const CZM_UndoAction* step, bool undo)

@@ -329,6 +329,7 @@ bool CZM_TalvoControlMatUI::BeginZoomGesture(int x, int y, double magnification,
 
 void CZM_TalvoControlMatUI::ReleaseCurrentTools()
 {
+    DrawMoveShownFromPicture();
     if (previousTool_ != nullptr) {
         previousTool_->FinishPendingWork();
     }

@@ -209,6 +209,17 @@ struct EditedWindow : marlo::test::WindowFixture {
         (void)window.OnSelectionChanged(&selection, 0);
         Canvas().RedrawSelectionChange();
     }
+    /// Runs what the edit left for the event loop, the sharp drawing after a picture shown in the
+    /// page's place among it: the slices after a zoom step wait a frame after the stand-in is
+    /// painted, the area of a move shown from its picture is drawn right after the paint.
+    void RunDeferred()
+    {
+        QApplication::processEvents();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Canvas().IsSharpening() && std::chrono::steady_clock::now() < deadline) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+    }
     /// The objects layer against the page drawn whole into a surface of its own, so that the
     /// layer and the pictures kept beside it stay as the step left them; and the view against
     /// that drawing composed as the canvas composes it: the selection over it, the rulers over
@@ -230,7 +241,8 @@ struct EditedWindow : marlo::test::WindowFixture {
     /// top of the stack it went to stands for the page there.
     void ExpectStepAsDrawnAside(const char* step, bool undone, bool keeps)
     {
-        QApplication::processEvents();
+        RunDeferred();
+        EXPECT_FALSE(Canvas().IsSharpening()) << step;
         ExpectAsDrawnAside(step);
         const CZM_UndoManager_Talvo& manager = *window.GetUndoManager();
         const CZM_UndoAction* across = undone ? manager.GetRedoAction() : manager.GetUndoAction();
@@ -240,12 +252,7 @@ struct EditedWindow : marlo::test::WindowFixture {
     /// view drawn again whole, mat included.
     void ExpectAsDrawnWhole(const char* step)
     {
-        // The slices after a zoom step wait a frame after the stand-in is painted.
-        QApplication::processEvents();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (Canvas().IsSharpening() && std::chrono::steady_clock::now() < deadline) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        }
+        RunDeferred();
         EXPECT_FALSE(Canvas().IsSharpening()) << step;
         const QImage shown = Canvas().CopyViewImage();
         Canvas().Redraw(1);
@@ -948,6 +955,73 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingDrawnAtOnceKeepsThePictureOnItsOtherS
              undo(w);
          },
          false, true},
+    };
+    for (const auto& step : steps) {
+        step.edit(f);
+        f.ExpectStepAsDrawnAside(step.name, step.undone, step.keeps);
+    }
+    f.ExpectAsDrawnWhole("at the end");
+}
+
+// A page whose moves of everything draw slowly shows such a move from its picture within the key's
+// event, and draws the area of the move exactly right after the paint, over the picture kept from
+// before it: the layer then shows what a whole drawing shows, and the undo and redo go between the
+// pictures on either side. Anything that comes before the area is drawn leaves the same page.
+TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfterThePaint)
+{
+    EditedWindow f;
+    f.Canvas().SetMovedAreaPictureThreshold(0.0);
+    (void)f.window.OnCommand(cmd::SelectAll);
+    f.ExpectAsDrawnWhole("select all");
+    const auto nudge = [](EditedWindow& w) {
+        const QImage before = w.Canvas().CopyViewImage();
+        w.Key(Qt::Key_Down);
+        EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved from its picture";
+        EXPECT_FALSE(w.Canvas().CopyViewImage() == before) << "the move shows at once";
+    };
+    const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
+    const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
+    struct Step {
+        const char* name;
+        std::function<void(EditedWindow&)> edit;
+        bool keeps;  // a kept picture shows the page on the other side of the step just shown
+        bool undone;
+    };
+    const Step steps[] = {
+        {"a nudge of everything", nudge, true, false},
+        {"its undo", undo, true, true},
+        {"its redo", redo, true, false},
+        {"a nudge undone before its area is drawn",
+         [&](EditedWindow& w) {
+             nudge(w);
+             undo(w);
+             EXPECT_FALSE(w.Canvas().IsSharpening()) << "shown from the picture before the nudge";
+         },
+         true, true},
+        {"two nudges, the second before the first's area is drawn",
+         [&](EditedWindow& w) {
+             nudge(w);
+             nudge(w);
+         },
+         true, false},
+        {"a nudge and a zoom step in before its area is drawn",
+         [&](EditedWindow& w) {
+             nudge(w);
+             w.Wheel(1);
+         },
+         false, false},
+        {"a nudge and a recolour outside undo before its area is drawn",
+         [&](EditedWindow& w) {
+             nudge(w);
+             w.window.GetCurrentPage()->GetRoot().GetChild(3)->SetFillColor(0xFF30E0E0);
+         },
+         false, false},
+        {"a nudge and a whole drawing before its area is drawn",
+         [&](EditedWindow& w) {
+             nudge(w);
+             w.Canvas().Redraw(1);
+         },
+         false, false},
     };
     for (const auto& step : steps) {
         step.edit(f);
