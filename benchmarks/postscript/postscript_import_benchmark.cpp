@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -36,15 +37,30 @@ std::string MakeFile(int paths)
     return file + "showpage\n%%Trailer\nend\n%%EOF\n";
 }
 
+/// The CPU time of the whole process so far, every thread's, user and system, in ms.
+double ProcessCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+/// "process_cpu_ms" is the CPU an import takes over all the threads it uses, the figure that
+/// tells whether it keeps up on a machine whose cores are all busy.
 void BM_PostScriptImport(benchmark::State& state)
 {
     const std::string file = MakeFile(static_cast<int>(state.range(0)));
     const ZM_ImportExpectation expect {
         .needRoot = true, .children = state.range(0), .refusal = "the file did not import whole"};
+    const double cpuBefore = ProcessCpuMs();
     if (!ImportEachIteration<CZM_TalvoObjectImporterPs>(state, file, CZM_ImportFlags::None, "bench.eps",
                                                         expect, true)) {
         return;
     }
+    state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_PostScriptImport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -41,14 +41,26 @@ BulkEdit& CurrentBulkEdit()
 
 std::uint64_t CZM_TalvoObject::NewTreeRevision()
 {
-    // Trees are built on worker threads too (imports, previews). Alone on its cache line: the
-    // threads that settle an import's outlines take a revision for each, and a counter or setting
-    // beside it would move from core to core with it.
+    // Trees are built on worker threads too (imports, previews), and the threads that settle an
+    // import's outlines take revisions for every path and shape: each thread takes its numbers
+    // from a range of its own, so that the shared counter moves from core to core once a range.
+    // A revision is only ever compared for equality, and the ranges never overlap. Alone on its
+    // cache line, as a counter or setting beside it would move with it.
+    constexpr std::uint64_t kRange = 4096;
     struct alignas(64) Revisions {
         std::atomic<std::uint64_t> next {1};
     };
     static Revisions revisions;
-    return revisions.next.fetch_add(1, std::memory_order_relaxed);
+    struct Range {
+        std::uint64_t next = 0;
+        std::uint64_t end = 0;
+    };
+    thread_local Range range;
+    if (range.next == range.end) {
+        range.next = revisions.next.fetch_add(kRange, std::memory_order_relaxed);
+        range.end = range.next + kRange;
+    }
+    return range.next++;
 }
 
 void CZM_TalvoObject::TouchTree()

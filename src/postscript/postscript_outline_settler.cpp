@@ -52,7 +52,7 @@ void CZM_PsDrawnOutline::BuildInto(CZM_TalvoPathList& paths)
 }
 
 void CZM_PsDrawnOutline::BuildRuns(std::size_t& run, std::size_t& point, std::size_t count,
-                                   CZM_TalvoPathList& paths, CZM_PathNodeRun& nodes) const
+                                   CZM_TalvoPathList& paths, CZM_PathNodeRun& nodes, Boxes boxes) const
 {
     for (const std::size_t end = run + count; run < end; ++run) {
         const std::uint32_t size = runs[run].count;
@@ -69,7 +69,10 @@ void CZM_PsDrawnOutline::BuildRuns(std::size_t& run, std::size_t& point, std::si
             auto control1 = nodes.Make(p[i].x, p[i].y, CZM_NodeType::Control);
             auto control2 = nodes.Make(p[i + 1].x, p[i + 1].y, CZM_NodeType::Control);
             auto last = nodes.Make(p[i + 2].x, p[i + 2].y);
-            paths.CurveToNodes(std::move(control1), std::move(control2), std::move(last));
+            if (boxes == Boxes::AsBuilt)
+                paths.CurveToNodes(std::move(control1), std::move(control2), std::move(last));
+            else
+                paths.CurveToNodesLeavingBoxes(std::move(control1), std::move(control2), std::move(last));
             i += 2;
         }
         paths.EndPath(runs[run].close ? CZM_PathEnd::Close : CZM_PathEnd::CloseIfEndsMeet);
@@ -185,7 +188,8 @@ void CZM_PsOutlineSettler::SettleBlock(Block& block) const
     nodes.Take(block.drawn.points.size());
     for (Entry& entry : block.entries) {
         CZM_TalvoPathList& outline = entry.shape->GetPathList();
-        block.drawn.BuildRuns(run, point, entry.runs, outline, nodes);
+        // Every outline settled here has its boxes recomputed, here or by TakeShapes.
+        block.drawn.BuildRuns(run, point, entry.runs, outline, nodes, CZM_PsDrawnOutline::Boxes::Later);
         if (reached) {
             entry.step = Step::Box;
             continue;

@@ -38,11 +38,14 @@ struct CZM_PsDrawnOutline {
     /// Builds each subpath into `paths`, after the paths it holds, as drawn point by point: a
     /// curve cut short ends its subpath. Emptied afterwards, its storage kept.
     void BuildInto(CZM_TalvoPathList& paths);
+    /// Whether the curves' boxes are found as the outline is built, or left to the RecomputeBounds
+    /// that follows it.
+    enum class Boxes : std::uint8_t { AsBuilt, Later };
     /// Builds `count` subpaths from the run `run` on, whose points start at `point`, and moves both
     /// past them, their nodes made in the slots `nodes` holds (enough for every point, or the rest
     /// made one by one).
     void BuildRuns(std::size_t& run, std::size_t& point, std::size_t count, CZM_TalvoPathList& paths,
-                   CZM_PathNodeRun& nodes) const;
+                   CZM_PathNodeRun& nodes, Boxes boxes = Boxes::AsBuilt) const;
     void Clear()
     {
         points.clear();

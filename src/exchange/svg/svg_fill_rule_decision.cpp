@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -60,6 +62,12 @@ void Rings(std::span<const EnginePolylinePoint> polyline, RingList& rings)
     }
 }
 
+/// A segment's number with its left end, for taking the segments from the left.
+struct LeftEnd {
+    double left = 0.0;
+    std::size_t segment = 0;
+};
+
 /// A segment of a ring, for RingsMeet.
 struct RingSegment {
     CZM_PointD a, b;
@@ -68,8 +76,9 @@ struct RingSegment {
 };
 
 /// Whether the rings meet anywhere but where neighbouring segments of one ring join. Segments
-/// are swept in order of their left ends, so that only those whose spans overlap are compared.
-bool RingsMeet(const RingList& rings, std::vector<RingSegment>& segments)
+/// are swept in order of their left ends, so that only those whose spans overlap are compared;
+/// the order is sorted beside the segments, which stay where they are.
+bool RingsMeet(const RingList& rings, std::vector<RingSegment>& segments, std::vector<LeftEnd>& order)
 {
     segments.clear();
     for (std::size_t r = 0; r < rings.size(); ++r) {
@@ -80,12 +89,14 @@ bool RingsMeet(const RingList& rings, std::vector<RingSegment>& segments)
             segments.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), r, i});
         }
     }
-    std::sort(segments.begin(), segments.end(),
-              [](const RingSegment& p, const RingSegment& q) { return p.left < q.left; });
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const RingSegment& p = segments[i];
-        for (std::size_t j = i + 1; j < segments.size() && segments[j].left <= p.right; ++j) {
-            const RingSegment& q = segments[j];
+    order.resize(segments.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = {segments[i].left, i};
+    std::sort(order.begin(), order.end(), [](const LeftEnd& p, const LeftEnd& q) { return p.left < q.left; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const RingSegment& p = segments[order[i].segment];
+        for (std::size_t j = i + 1; j < order.size() && order[j].left <= p.right; ++j) {
+            const RingSegment& q = segments[order[j].segment];
             if (p.ring == q.ring) {
                 const std::size_t n = rings[p.ring].size();
                 const std::size_t apart = p.index > q.index ? p.index - q.index : q.index - p.index;
@@ -168,6 +179,46 @@ bool NestedRingsAgree(const RingList& rings)
     return true;
 }
 
+/// Whether a lone ring is convex, every corner turned the same way by more than rounding can
+/// hide, and its edges turn once round: then no two of its segments can meet as RingsMeet judges
+/// them, so the rings' own test is answered without the sort and the sweep.
+///
+/// For a convex ring the distance of the other corners from an edge's line grows away from the
+/// edge, so the corners nearest each edge are its neighbours', whose products are the corners'
+/// turns themselves. Each product is taken as RingsMeet takes it, and off by at most about
+/// 8 x 2^-53 x extent^2; a turn clear of 10^-12 x extent^2 leaves every product RingsMeet takes of
+/// the ring's corners with the sign of the turns.
+bool ClearlyConvex(std::span<const EnginePolylinePoint> ring)
+{
+    const std::size_t n = ring.size();
+    // An edge points up when its angle lies in [0, pi); turning one way by less than pi a corner,
+    // the edges pass from pointing down to pointing up once for each turn round.
+    const auto pointsUp
+        = [](CZM_PointD from, CZM_PointD to) { return to.y > from.y || (to.y == from.y && to.x > from.x); };
+    const bool leftwards = Cross(ring[n - 1].point, ring[0].point, ring[1].point) > 0.0;
+    double leastTurn = std::numeric_limits<double>::infinity();
+    std::size_t turnsRound = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CZM_PointD before = ring[i == 0 ? n - 1 : i - 1].point;
+        const CZM_PointD at = ring[i].point;
+        const CZM_PointD after = ring[i + 1 == n ? 0 : i + 1].point;
+        const double turn = leftwards ? Cross(before, at, after) : -Cross(before, at, after);
+        if (!(turn > 0.0))
+            return false;
+        leastTurn = std::min(leastTurn, turn);
+        const bool inUp = pointsUp(before, at);
+        const bool outUp = pointsUp(at, after);
+        turnsRound += static_cast<std::size_t>(leftwards ? !inUp && outUp : inUp && !outUp);
+    }
+    if (turnsRound != 1)
+        return false;
+    CZM_Bounds box = CZM_Bounds::At(ring.front().point);
+    for (const EnginePolylinePoint& p : ring)
+        box.Grow(p.point);
+    const double extent = std::max(box.right - box.left, box.bottom - box.top);
+    return leastTurn > 1e-12 * extent * extent;
+}
+
 /// The engine snaps every point to its grid and splits each segment at every crossing, rounded to
 /// the grid, and wherever it passes within 0.71 steps of a snapped point or crossing. The windings
 /// are taken here from the snapped points, where every point lies at least this far from every
@@ -231,6 +282,22 @@ bool Repeats(CZM_PointD a, CZM_PointD b)
     return std::fabs(a.x - b.x) < 1e-5 && std::fabs(a.y - b.y) < 1e-5;
 }
 
+/// EngineShape::RoundToGrid of a coordinate within the swept range, to the bit, without the call
+/// to the library's rounding: the scaled coordinate is under 2^25, so its whole part fits an int and
+/// its fraction is exact; a half rounds away from zero, and a zero keeps the coordinate's sign.
+double OnGrid(double x)
+{
+    static_assert(kMaxSweptCoordinate / EngineShape::kGridStep < 33554432.0);
+    const float scaled = static_cast<float>(x) * 32.0f;
+    float whole = static_cast<float>(static_cast<std::int32_t>(scaled));
+    const float fraction = scaled - whole;
+    if (fraction >= 0.5f)
+        whole += 1.0f;
+    else if (fraction <= -0.5f)
+        whole -= 1.0f;
+    return static_cast<double>(std::copysign(whole, scaled) / 32.0f);
+}
+
 /// The points snapped to the engine's grid and the closed rings' segments between them, as the
 /// engine takes them: a point repeating the last kept one is dropped, and a ring whose end repeats
 /// its start closes there. False where a coordinate is out of the swept range, a repeat snaps
@@ -266,9 +333,7 @@ bool CollectSegments(std::span<const EnginePolylinePoint> polyline, std::vector<
         }
         return true;
     };
-    const auto snapped = [](CZM_PointD p) {
-        return CZM_PointD {EngineShape::RoundToGrid(p.x), EngineShape::RoundToGrid(p.y)};
-    };
+    const auto snapped = [](CZM_PointD p) { return CZM_PointD {OnGrid(p.x), OnGrid(p.y)}; };
     for (const EnginePolylinePoint& point : polyline) {
         const CZM_PointD p = point.point;
         if (!(std::fabs(p.x) <= kMaxSweptCoordinate && std::fabs(p.y) <= kMaxSweptCoordinate))
@@ -308,26 +373,28 @@ bool Near(CZM_PointD p, const WindingSegment& segment, double clearance)
         && SquaredDistance(p, segment) < clearance * clearance;
 }
 
-/// The segments' numbers in order of their left ends.
-void ByLeft(const std::vector<WindingSegment>& segments, std::vector<std::size_t>& order)
+/// The segments' numbers in order of their left ends. The sort takes the same steps as a sort of
+/// the numbers alone compared by their segments' left ends, and so leaves segments of equal left
+/// ends in the same order; the ends beside the numbers save a look-up at every comparison.
+void ByLeft(const std::vector<WindingSegment>& segments, std::vector<LeftEnd>& order)
 {
     order.resize(segments.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&segments](std::size_t p, std::size_t q) { return segments[p].left < segments[q].left; });
+        order[i] = {segments[i].left, i};
+    std::sort(order.begin(), order.end(), [](const LeftEnd& p, const LeftEnd& q) { return p.left < q.left; });
 }
 
 /// Every proper crossing of two segments that do not share a point; false past the limit.
-bool FindCrossings(const std::vector<WindingSegment>& segments, const std::vector<std::size_t>& byLeft,
+bool FindCrossings(const std::vector<WindingSegment>& segments, const std::vector<LeftEnd>& byLeft,
                    std::vector<WindingCrossing>& crossings)
 {
-    for (std::size_t first = 0; first < byLeft.size(); ++first) {
-        const std::size_t i = byLeft[first];
+    const std::size_t count = byLeft.size();
+    const std::size_t mostCrossings = kMaxCrossingsPerSegment * count;
+    for (std::size_t first = 0; first < count; ++first) {
+        const std::size_t i = byLeft[first].segment;
         const WindingSegment& p = segments[i];
-        for (std::size_t second = first + 1;
-             second < byLeft.size() && segments[byLeft[second]].left <= p.right; ++second) {
-            const std::size_t j = byLeft[second];
+        for (std::size_t second = first + 1; second < count && byLeft[second].left <= p.right; ++second) {
+            const std::size_t j = byLeft[second].segment;
             const WindingSegment& q = segments[j];
             if (p.from == q.from || p.from == q.to || p.to == q.from || p.to == q.to)
                 continue;
@@ -345,39 +412,57 @@ bool FindCrossings(const std::vector<WindingSegment>& segments, const std::vecto
             const double t = d3 / (d3 - d4);
             const CZM_PointD at {p.a.x + t * (p.b.x - p.a.x), p.a.y + t * (p.b.y - p.a.y)};
             crossings.push_back({at, i, j});
-            if (crossings.size() > kMaxCrossingsPerSegment * segments.size())
+            if (crossings.size() > mostCrossings)
                 return false;
         }
     }
     return true;
 }
 
+/// A point of the outline, for the search of points near a segment.
+struct NumberedPoint {
+    CZM_PointD at;
+    std::size_t number = 0;
+};
+
 /// Whether every point and every crossing lies clear of the segments that do not pass through it.
 bool WellSeparated(const std::vector<CZM_PointD>& points, const std::vector<WindingSegment>& segments,
-                   std::vector<WindingCrossing>& crossings, std::vector<std::size_t>& pointsByX)
+                   const std::vector<LeftEnd>& byLeft, std::vector<WindingCrossing>& crossings,
+                   std::vector<NumberedPoint>& pointsByX)
 {
     // Each segment is compared with the points and crossings within its span in x, and the
-    // clearance either side.
+    // clearance either side. The answer does not hang on the order of points of equal x, nor on
+    // the order the segments are taken in: in the order of their left ends, the first point and
+    // crossing that can be near only move on.
     pointsByX.resize(points.size());
     for (std::size_t v = 0; v < pointsByX.size(); ++v)
-        pointsByX[v] = v;
+        pointsByX[v] = {points[v], v};
     std::sort(pointsByX.begin(), pointsByX.end(),
-              [&points](std::size_t p, std::size_t q) { return points[p].x < points[q].x; });
+              [](const NumberedPoint& p, const NumberedPoint& q) { return p.at.x < q.at.x; });
     std::sort(crossings.begin(), crossings.end(),
               [](const WindingCrossing& p, const WindingCrossing& q) { return p.at.x < q.at.x; });
-    for (std::size_t s = 0; s < segments.size(); ++s) {
+    auto firstPoint = pointsByX.cbegin();
+    auto firstCrossing = crossings.cbegin();
+    for (const LeftEnd& end : byLeft) {
+        const std::size_t s = end.segment;
         const WindingSegment& segment = segments[s];
-        auto point = std::lower_bound(pointsByX.begin(), pointsByX.end(), segment.left - kPointClearance,
-                                      [&points](std::size_t v, double x) { return points[v].x < x; });
-        for (; point != pointsByX.end() && points[*point].x <= segment.right + kPointClearance; ++point) {
-            if (*point != segment.from && *point != segment.to
-                && Near(points[*point], segment, kPointClearance))
+        const double from = segment.left - kPointClearance;
+        const double to = segment.right + kPointClearance;
+        const double low = std::min(segment.a.y, segment.b.y) - kPointClearance;
+        const double high = std::max(segment.a.y, segment.b.y) + kPointClearance;
+        while (firstPoint != pointsByX.cend() && firstPoint->at.x < from)
+            ++firstPoint;
+        // Within the span in x, as Near asks first.
+        for (auto point = firstPoint; point != pointsByX.cend() && point->at.x <= to; ++point) {
+            if (point->at.y >= low && point->at.y <= high && point->number != segment.from
+                && point->number != segment.to
+                && SquaredDistance(point->at, segment) < kPointClearance * kPointClearance)
                 return false;
         }
-        auto crossing
-            = std::lower_bound(crossings.begin(), crossings.end(), segment.left - kCrossingClearance,
-                               [](const WindingCrossing& c, double x) { return c.at.x < x; });
-        for (; crossing != crossings.end() && crossing->at.x <= segment.right + kCrossingClearance;
+        while (firstCrossing != crossings.cend() && firstCrossing->at.x < segment.left - kCrossingClearance)
+            ++firstCrossing;
+        for (auto crossing = firstCrossing;
+             crossing != crossings.cend() && crossing->at.x <= segment.right + kCrossingClearance;
              ++crossing) {
             if (s != crossing->first && s != crossing->second
                 && Near(crossing->at, segment, kCrossingClearance))
@@ -387,27 +472,26 @@ bool WellSeparated(const std::vector<CZM_PointD>& points, const std::vector<Wind
     return true;
 }
 
-/// A slab's pieces from the lowest up, in the order std::sort gives them. A slab holds few pieces:
-/// each is then placed by counting those below it, pieces of equal middles in the order they came
-/// as the sort's insertion leaves them, without its moves back and forth.
-std::span<const SlabPiece> Stacked(std::vector<SlabPiece>& pieces, std::vector<SlabPiece>& stacked)
+/// A slab's pieces from the lowest up, in the order std::sort gives them. A slab holds few pieces,
+/// which its insertion sort leaves with equal middles in the order they came: the same order is
+/// given here by an insertion without the sort's other passes. The middles are never NaN (every
+/// point lies within the swept range and no upright segment spans a slab).
+std::span<const SlabPiece> Stacked(std::vector<SlabPiece>& pieces)
 {
-    constexpr std::size_t kMostCounted = 16;
-    if (pieces.size() > kMostCounted) {
+    constexpr std::size_t kMostInserted = 16;
+    if (pieces.size() > kMostInserted) {
         std::sort(pieces.begin(), pieces.end(),
                   [](const SlabPiece& p, const SlabPiece& q) { return p.middle < q.middle; });
         return pieces;
     }
-    stacked.resize(pieces.size());
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-        std::size_t below = 0;
-        for (std::size_t q = 0; q < pieces.size(); ++q) {
-            below += static_cast<std::size_t>(pieces[q].middle < pieces[p].middle
-                                              || (q < p && pieces[q].middle == pieces[p].middle));
-        }
-        stacked[below] = pieces[p];
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        const SlabPiece piece = pieces[i];
+        std::size_t place = i;
+        for (; place > 0 && piece.middle < pieces[place - 1].middle; --place)
+            pieces[place] = pieces[place - 1];
+        pieces[place] = piece;
     }
-    return stacked;
+    return pieces;
 }
 
 /// The working lists of one decision, kept by each thread for its next: an import asks the
@@ -416,15 +500,15 @@ struct DecisionScratch {
     EnginePath flattened;
     RingList rings;
     std::vector<RingSegment> ringSegments;
+    std::vector<LeftEnd> ringOrder;
     std::vector<CZM_PointD> points;
     std::vector<WindingSegment> segments;
-    std::vector<std::size_t> byLeft;
+    std::vector<LeftEnd> byLeft;
     std::vector<WindingCrossing> crossings;
-    std::vector<std::size_t> pointsByX;
+    std::vector<NumberedPoint> pointsByX;
     std::vector<double> stops;
     std::vector<const WindingSegment*> across;
     std::vector<SlabPiece> pieces;
-    std::vector<SlabPiece> stacked;
 };
 
 DecisionScratch& Scratch()
@@ -441,7 +525,7 @@ struct SweptAreas {
 
 /// The areas of the slabs between the stops. For the even area alone (`evenOnly`), slabs of two
 /// pieces, wound once at most, are passed over; the sum is the same, added in the same order.
-SweptAreas SweepSlabs(const std::vector<WindingSegment>& segments, const std::vector<std::size_t>& byLeft,
+SweptAreas SweepSlabs(const std::vector<WindingSegment>& segments, const std::vector<LeftEnd>& byLeft,
                       const std::vector<double>& stops, bool evenOnly, DecisionScratch& scratch)
 {
     // The segments across a slab: those begun at or before its left side and not ended there.
@@ -451,11 +535,12 @@ SweptAreas SweepSlabs(const std::vector<WindingSegment>& segments, const std::ve
 
     SweptAreas areas;
     std::vector<SlabPiece>& pieces = scratch.pieces;
-    for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
+    const std::size_t count = stops.size();
+    for (std::size_t k = 0; k + 1 < count; ++k) {
         const double left = stops[k];
         const double right = stops[k + 1];
-        for (; begun != byLeft.end() && segments[*begun].left <= left; ++begun)
-            across.push_back(&segments[*begun]);
+        for (; begun != byLeft.end() && begun->left <= left; ++begun)
+            across.push_back(&segments[begun->segment]);
         std::erase_if(across, [left](const WindingSegment* segment) { return segment->right <= left; });
         if (evenOnly && across.size() <= 2)
             continue;
@@ -466,9 +551,10 @@ SweptAreas SweepSlabs(const std::vector<WindingSegment>& segments, const std::ve
             const double atRight = segment.a.y + (right - segment.a.x) * segment.slope;
             pieces.push_back({(atLeft + atRight) / 2.0, atLeft, atRight, segment.direction});
         }
-        const std::span<const SlabPiece> stacked = Stacked(pieces, scratch.stacked);
+        const std::span<const SlabPiece> stacked = Stacked(pieces);
         int winding = 0;
-        for (std::size_t p = 0; p + 1 < stacked.size(); ++p) {
+        const std::size_t count = stacked.size();
+        for (std::size_t p = 0; p + 1 < count; ++p) {
             winding += stacked[p].direction;
             if (winding == 0 || (evenOnly && winding % 2 != 0))
                 continue;
@@ -495,12 +581,12 @@ std::optional<bool> RulesAgreeByWindings(std::span<const EnginePolylinePoint> fl
     if (!CollectSegments(flattened, points, segments) || segments.empty()
         || segments.size() > kMaxSweptSegments)
         return std::nullopt;
-    std::vector<std::size_t>& byLeft = scratch.byLeft;
+    std::vector<LeftEnd>& byLeft = scratch.byLeft;
     ByLeft(segments, byLeft);
     std::vector<WindingCrossing>& crossings = scratch.crossings;
     crossings.clear();
     if (!FindCrossings(segments, byLeft, crossings)
-        || !WellSeparated(points, segments, crossings, scratch.pointsByX))
+        || !WellSeparated(points, segments, byLeft, crossings, scratch.pointsByX))
         return std::nullopt;
 
     // Between two neighbouring points or crossings, in x, no segments cross: the pieces of the
@@ -556,6 +642,30 @@ bool RulesAgreeByEngine(const EnginePath& flattened)
     return std::fabs(a - b) <= 1e-6 * std::max(a, 1.0);
 }
 
+namespace {
+
+/// The decision for an outline flattened into the scratch's path.
+bool AgreeOnFlattened(const EnginePath& path, DecisionScratch& scratch)
+{
+    // Rings that never meet are judged by how they nest; nesting is judged ring against ring, by
+    // their boxes first: past this many the engine is quicker.
+    constexpr std::size_t kMaxNestedRings = 2000;
+    RingList& rings = scratch.rings;
+    Rings(path.Polyline(), rings);
+    // A lone ring that meets nothing of its own winds once: a triangle, whose segments all
+    // neighbour each other, and a clearly convex ring are told without the search.
+    if (rings.size() == 1 && (rings.front().size() == 3 || ClearlyConvex(rings.front())))
+        return true;
+    if (rings.size() <= kMaxNestedRings && !RingsMeet(rings, scratch.ringSegments, scratch.ringOrder)) {
+        return NestedRingsAgree(rings);
+    }
+    if (const std::optional<bool> agree = RulesAgreeByWindings(path.Polyline()))
+        return *agree;
+    return RulesAgreeByEngine(path);
+}
+
+}  // namespace
+
 bool RulesAgree(const CZM_TalvoPathList& paths)
 {
     DecisionScratch& scratch = Scratch();
@@ -567,17 +677,7 @@ bool RulesAgree(const CZM_TalvoPathList& paths)
     path.Reset();
     AppendPathListToEnginePath(paths, path);
     path.FlattenPlain(kDecisionFlatness);
-    // Rings that never meet are judged by how they nest; nesting is judged ring against ring, by
-    // their boxes first: past this many the engine is quicker.
-    constexpr std::size_t kMaxNestedRings = 2000;
-    RingList& rings = scratch.rings;
-    Rings(path.Polyline(), rings);
-    if (rings.size() <= kMaxNestedRings && !RingsMeet(rings, scratch.ringSegments)) {
-        return NestedRingsAgree(rings);
-    }
-    if (const std::optional<bool> agree = RulesAgreeByWindings(path.Polyline()))
-        return *agree;
-    return RulesAgreeByEngine(path);
+    return AgreeOnFlattened(path, scratch);
 }
 
 }  // namespace svg

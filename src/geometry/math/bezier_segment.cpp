@@ -313,11 +313,13 @@ CZM_Bounds CZM_TalvoBezierSegment::GetBounds() const
 
     CZM_Bounds box = CZM_Bounds::At(p0);
     box.Grow(p3);
-    for (auto t = roots.begin(); t != end; ++t) {
-        CZM_PointD point;
-        CZM_PointD derivative;
-        PointAndDerivative(*t, point, derivative);
-        box.Grow(point);
+    // The point at each root as PointAndDerivative gives it, without the derivative.
+    const CZM_PointD a1 = (p1 - p0) * 3.0;
+    const CZM_PointD a2 = p0 * 3.0 - p1 * 6.0 + p2 * 3.0;
+    const CZM_PointD a3 = p3 - p2 * 3.0 + p1 * 3.0 - p0;
+    for (auto root = roots.begin(); root != end; ++root) {
+        const double t = *root;
+        box.Grow(p0 + a1 * t + a2 * (t * t) + a3 * (t * t * t));
     }
     return box;
 }

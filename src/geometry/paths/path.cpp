@@ -255,6 +255,18 @@ void CZM_TalvoPath::CurveToNodes(std::unique_ptr<CZM_TalvoPathNode> control1,
     tightBounds_ = hullBounds_;
 }
 
+void CZM_TalvoPath::CurveToNodesLeavingBoxes(std::unique_ptr<CZM_TalvoPathNode> control1,
+                                             std::unique_ptr<CZM_TalvoPathNode> control2,
+                                             std::unique_ptr<CZM_TalvoPathNode> end)
+{
+    if (nodes_.empty()) {
+        return;
+    }
+    AddNode(std::move(control1));
+    AddNode(std::move(control2));
+    AddNode(std::move(end));
+}
+
 void CZM_TalvoPath::StripLeadingControlPoints()
 {
     EraseNodes(0, FirstAnchorIndex());

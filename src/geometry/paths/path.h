@@ -94,6 +94,11 @@ public:
     /// an empty path the nodes are deleted.
     void CurveToNodes(std::unique_ptr<CZM_TalvoPathNode> control1,
                       std::unique_ptr<CZM_TalvoPathNode> control2, std::unique_ptr<CZM_TalvoPathNode> end);
+    /// As CurveToNodes, the boxes left as they were: for a builder that recomputes them once the
+    /// path is whole, which spares the cubic's exact box being found twice.
+    void CurveToNodesLeavingBoxes(std::unique_ptr<CZM_TalvoPathNode> control1,
+                                  std::unique_ptr<CZM_TalvoPathNode> control2,
+                                  std::unique_ptr<CZM_TalvoPathNode> end);
     /// Deletes the control points before the first anchor.
     void StripLeadingControlPoints();
     /// Deletes `count` nodes from `first` on and links their neighbours to each other.

@@ -479,6 +479,15 @@ void CZM_TalvoPathList::CurveToNodes(std::unique_ptr<CZM_TalvoPathNode> control1
     }
 }
 
+void CZM_TalvoPathList::CurveToNodesLeavingBoxes(std::unique_ptr<CZM_TalvoPathNode> control1,
+                                                 std::unique_ptr<CZM_TalvoPathNode> control2,
+                                                 std::unique_ptr<CZM_TalvoPathNode> end)
+{
+    if (editPath_ != nullptr) {
+        editPath_->CurveToNodesLeavingBoxes(std::move(control1), std::move(control2), std::move(end));
+    }
+}
+
 CZM_PointD CZM_TalvoPathList::GetEditPathStart() const
 {
     const CZM_TalvoPathNode* node = editPath_ != nullptr ? editPath_->GetFirstNode() : nullptr;

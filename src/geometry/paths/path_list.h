@@ -132,6 +132,11 @@ public:
     void CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
     void CurveToNodes(std::unique_ptr<CZM_TalvoPathNode> control1,
                       std::unique_ptr<CZM_TalvoPathNode> control2, std::unique_ptr<CZM_TalvoPathNode> end);
+    /// As CurveToNodes, the path's boxes left as they were (see CZM_TalvoPath): the list's and its
+    /// owner's boxes are then only right once RecomputeBounds has run.
+    void CurveToNodesLeavingBoxes(std::unique_ptr<CZM_TalvoPathNode> control1,
+                                  std::unique_ptr<CZM_TalvoPathNode> control2,
+                                  std::unique_ptr<CZM_TalvoPathNode> end);
     /// First and last point of the path under construction; (0, 0) when there is none.
     CZM_PointD GetEditPathStart() const;
     CZM_PointD GetEditPathEnd() const;

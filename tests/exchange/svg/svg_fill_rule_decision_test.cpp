@@ -1,5 +1,6 @@
 #include "exchange/svg/svg_fill_rule_decision.h"
 
+#include "geometry/paths/path_list.h"
 #include "geometry/polygon/engine_path.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,15 @@ TEST(FillRuleDecision, TheWindingsAnswerAsTheEngineDoes)
          {{{0, 0}, {30, 0}, {30, 30}, {30, 10}, {30, 40}, {0, 30}}},
          true,
          false},
+        // Snapped to the grid, a step and a half rounds away from zero to two steps, just clear.
+        {"a corner a step and a half right of the other square",
+         {Square(0, 0, 30), Square(30 + 3.0 / 64, 10, 30)},
+         true,
+         true},
+        {"a corner a step and a half left of the other square",
+         {Square(0, 0, 30), Square(-30 - 3.0 / 64, 10, 30)},
+         true,
+         true},
         {"a corner a hair's breadth from the other square",
          {Square(0, 0, 30), Square(30.01, 10, 30)},
          true,
@@ -144,6 +154,55 @@ TEST(FillRuleDecision, TheWindingsAnswerAsTheEngineDoes)
         if (windings) {
             EXPECT_EQ(*windings, test.agree);
         }
+    }
+}
+
+TEST(FillRuleDecision, LoneRingsTurningOneWayAreToldApart)
+{
+    // Rings whose every corner turns the same way: convex ones, told without any search, and
+    // those that go round more than once, which wind twice somewhere. Each is answered through
+    // the whole decision and by the engine alone.
+    const auto polygon = [](int corners, double turns, double rx, double ry, double x, double y) {
+        Ring ring;
+        const int count = static_cast<int>(corners * turns);
+        for (int i = 0; i < count; ++i) {
+            const double angle = 2.0 * M_PI * turns * i / count;
+            ring.push_back({x + rx * std::cos(angle), y + ry * std::sin(angle)});
+        }
+        return ring;
+    };
+    Ring straightCorner = polygon(12, 1, 20, 20, 50, 50);
+    straightCorner[1]
+        = {(straightCorner[0].x + straightCorner[2].x) / 2, (straightCorner[0].y + straightCorner[2].y) / 2};
+    Ring tornCorner = Square(0, 0, 30);
+    tornCorner.insert(tornCorner.begin() + 2, {30.5, 15});  // one corner turning the other way
+    struct Case {
+        std::string name;
+        std::vector<Ring> rings;
+        bool agree;
+    };
+    const std::vector<Case> cases = {
+        {"a triangle", {{{0, 0}, {40, 5}, {10, 30}}}, true},
+        {"a square drawn the other way", {Square(0, 0, 30, false)}, true},
+        {"a polygon of sixty corners far from the origin", {polygon(60, 1, 20, 20, 9.0e5, -4.0e5)}, true},
+        {"a sliver of an ellipse", {polygon(40, 1, 300, 0.2, 0, 0)}, true},
+        {"a corner in line with its neighbours", {straightCorner}, true},
+        {"a corner turning the other way", {tornCorner}, true},
+        {"a square drawn twice round", {polygon(4, 2, 15, 15, 0, 0)}, false},
+        {"a five-pointed star", {Star(50, 50, 40, 5, 2)}, false},
+        {"a convex ring with a hole drawn alike", {Square(0, 0, 30), Square(10, 10, 10)}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CZM_TalvoPathList paths;
+        for (const Ring& ring : test.rings) {
+            paths.MoveTo(ring[0].x, ring[0].y, CZM_PathEnd::AsIs);
+            for (std::size_t i = 1; i < ring.size(); ++i)
+                paths.LineTo(ring[i].x, ring[i].y);
+            paths.EndPath(CZM_PathEnd::Close);
+        }
+        EXPECT_EQ(svg::RulesAgree(paths), test.agree);
+        EXPECT_EQ(svg::RulesAgreeByEngine(Flattened(test.rings)), test.agree);
     }
 }
 
