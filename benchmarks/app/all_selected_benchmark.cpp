@@ -3,14 +3,16 @@
 // all, its undo and redo, and a Ctrl+wheel zoom step in and back out. Each is timed from the input
 // until the event loop has run what it left (the panels' refresh and the canvas's repaint);
 // `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. Select
-// None after Select All, and after the undo of a nudge, is timed beside it. The same steps on the
-// same squares held in one group, as an SVG import gives them, are `BM_EverythingInOneGroup`.
+// None after Select All, and after the undo of a nudge, is timed beside it, and a drag of everything.
+// The same steps on the same squares held in one group, as an SVG import gives them, are
+// `BM_EverythingInOneGroup`.
 #include "app/full_page_window.h"
 #include "command_codes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -110,6 +112,69 @@ void BM_NudgeShownExactly(benchmark::State& state)
     state.counters["undo_exact_ms"] = undoExact / iterations;
 }
 BENCHMARK(BM_NudgeShownExactly)->Apply(AtEachPageSize);
+
+/// A drag of everything with the arrow tool, pressed on the first small square: the press
+/// (`press_ms`), the first step, which draws the picture of the selection (`first_ms`), the mean of
+/// the nineteen steps after it (`step_ms`) and the release, which moves the objects (`release_ms`),
+/// each timed as above. The drag is undone after each iteration.
+void EverythingDragged(benchmark::State& state, PageShape shape)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), shape);
+    CZM_TalvoControlMatUI& canvas = *page->Window().GetMatControl();
+    double vx = 0;
+    double vy = 0;
+    canvas.DocumentToView(0.51, 2.01, vx, vy);
+    const int x = int(std::lround(vx));
+    const int y = int(std::lround(vy));
+    constexpr int kSteps = 20;
+    double press = 0;
+    double first = 0;
+    double steps = 0;
+    double release = 0;
+    for (auto _ : state) {
+        page->Command(cmd::SelectAll);
+        const double p = Milliseconds([&] {
+            (void)canvas.OnMouseDown(x, y, 0);
+            FullPage::Settle();
+        });
+        const auto step = [&](int i) {
+            (void)canvas.OnMouseMoved(x + 3 * i, y + i, 0);
+            FullPage::Settle();
+        };
+        const double f = Milliseconds([&] { step(1); });
+        const double s = Milliseconds([&] {
+            for (int i = 2; i <= kSteps; ++i)
+                step(i);
+        });
+        const double r = Milliseconds([&] {
+            (void)canvas.OnMouseReleased(x + 3 * kSteps, y + kSteps, 0);
+            FullPage::Settle();
+        });
+        page->Command(cmd::Undo);
+        press += p;
+        first += f;
+        steps += s / (kSteps - 1);
+        release += r;
+        state.SetIterationTime((p + f + s + r) / 1000.0);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["press_ms"] = press / iterations;
+    state.counters["first_ms"] = first / iterations;
+    state.counters["step_ms"] = steps / iterations;
+    state.counters["release_ms"] = release / iterations;
+}
+
+void BM_EverythingDragged(benchmark::State& state)
+{
+    EverythingDragged(state, PageShape::Flat);
+}
+BENCHMARK(BM_EverythingDragged)->Apply(AtEachPageSize);
+
+void BM_EverythingInOneGroupDragged(benchmark::State& state)
+{
+    EverythingDragged(state, PageShape::OneGroup);
+}
+BENCHMARK(BM_EverythingInOneGroupDragged)->Apply(AtEachPageSize);
 
 /// Select None after Select All, as the Edit menu gives it (`none_ms`) and as a click on an empty
 /// spot of the page gives it (`click_ms`), each timed as above.

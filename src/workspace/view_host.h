@@ -65,6 +65,11 @@ public:
     /// display units, goes to the status bar's position field ("%.2f,%.2f") and the position
     /// fields of the properties panel follow the selection.
     virtual void ShowSelectionPosition(double x, double y) = 0;
+    /// A drag moves a picture of the selection while its objects stay where the drag began: the
+    /// picture's top-left corner, in display units, goes to the status bar's position field as
+    /// ShowSelectionPosition puts it, and the panels, which still show the objects, are left as
+    /// they are. A host that tells nothing apart shows it as the selection's position.
+    virtual void ShowMovingSelectionPosition(double x, double y) { ShowSelectionPosition(x, y); }
     /// The selection of the current page changed: the panels and the menus follow it. `flags` are the
     /// caller's hints (0 for a plain change). True when a panel took notice.
     virtual bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) = 0;

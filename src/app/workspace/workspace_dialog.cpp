@@ -1325,11 +1325,16 @@ void CZM_TalvoWorkspaceDialog::ShowPointerPosition(double x, double y)
 
 void CZM_TalvoWorkspaceDialog::ShowSelectionPosition(double x, double y)
 {
+    ShowMovingSelectionPosition(x, y);
+    RefreshProperties(false);
+}
+
+void CZM_TalvoWorkspaceDialog::ShowMovingSelectionPosition(double x, double y)
+{
     selectionPosition_ = {x, y};
     if (statusBar_) {
         statusBar_->FormatFieldText(kPositionField, "%.2f,%.2f", x, y);
     }
-    RefreshProperties(false);
 }
 
 // ---- CZM_LayoutTarget

@@ -126,6 +126,7 @@ public:
     void UpdateMenus() override;
     void UpdateMenuItems(CZM_Menu& menu) override;
     void ShowSelectionPosition(double x, double y) override;
+    void ShowMovingSelectionPosition(double x, double y) override;
     /// Texts left without glyphs are deleted (one undo step); the panels and menus follow.
     bool OnSelectionChanged(CZM_TalvoSelection* selection, int flags) override;
     void OnSelectionMoved(CZM_TalvoSelection* selection, std::uint64_t treeRevisionBefore) override;

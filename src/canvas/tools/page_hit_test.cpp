@@ -199,11 +199,15 @@ CZM_TalvoObject* HitTestPageObjects(CZM_TalvoToolCanvas& canvas, CZM_TalvoPage& 
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     const double reach = std::max(tolerance, 1.0);
     const CZM_Bounds around {x * k - reach, y * k - reach, x * k + reach, y * k + reach};
-    const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNear(page.GetRoot(), around);
-    if (near == nullptr) {
-        return HitTestPageObjects(page, x, y, tolerance);
-    }
-    return HitTestPageObjects(page, x, y, tolerance, *near);
+    // The index is asked only when no selected outline takes the point: a press on the
+    // selection, after an edit of many objects the index would read again, reads nothing.
+    return Pick(page, x, y, tolerance, [&](auto&& visit) {
+        if (const std::vector<CZM_TalvoObject*>* near = canvas.RootChildrenNear(page.GetRoot(), around)) {
+            (void)VisitNear(*near, visit);
+        } else {
+            (void)VisitPickable(page.GetRoot(), visit);
+        }
+    });
 }
 
 namespace {

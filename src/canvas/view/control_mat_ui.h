@@ -38,6 +38,7 @@
 #include "geometry/math/point.h"
 #include "geometry/paths/path_flags.h"
 #include "objects/draw/draw_context.h"
+#include "objects/draw/draw_flags.h"
 #include "ui/base/rect.h"
 #include "ui/controls/control.h"
 
@@ -600,6 +601,11 @@ public:
     void MoveSelectedNodesBy(double dx, double dy) override;
     void DragSelectionBy(double dx, double dy);
     void DragMoveSelection(double x, double y, std::uint32_t flags) override;
+    /// Draws the selection with `flags` into `picture`, a surface over the view area `area` (view
+    /// pixels), as one drawing on this thread would: in parts of the picture on the drawing
+    /// threads where the page paints on threads and the picture is large enough to split.
+    void DrawSelectionPicture(CZM_TalvoSelection& selection, CZM_DrawContext& picture, const ZM_RECT& area,
+                              CZM_DrawFlags flags);
     void TransformSelectionWithGrip(double dx, double dy, double dw, double dh, bool keepProportions,
                                     std::uint32_t flags) override;
     void ScaleSelectionByFactors(double sx, double sy, bool keepProportions, std::uint32_t flags) override;

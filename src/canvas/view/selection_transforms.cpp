@@ -8,6 +8,7 @@
 #include "canvas/tools/tool_ui.h"
 #include "canvas/tools/transform_math.h"
 #include "canvas/view/control_mat_ui.h"
+#include "canvas/view/view_culling.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
@@ -19,8 +20,10 @@
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 
@@ -28,6 +31,9 @@ namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr int kDirtyMargin = 8;  // pixels around the selection that a step repaints
+/// Rows of a moving selection's picture below which a band on a thread of its own costs more
+/// than it saves: each band reads the boxes of the whole selection to leave out what it misses.
+constexpr int kMinPictureBandRows = 16;
 // Painted selection during a step: outline, children, highlighted, no rhinestones.
 constexpr CZM_DrawFlags kStepDrawFlags = CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents
     | CZM_DrawFlags::Highlight | CZM_DrawFlags::NoRhinestone;
@@ -175,6 +181,16 @@ void ReportPosition(CZM_TalvoControlMatUI& canvas, const CZM_TalvoSelection& sel
     ReportPosition(canvas, selection.GetOrigin());
 }
 
+/// Reports where a drag shows the moving picture of the selection (inches) to the status bar
+/// alone: its objects, which the panels show, have not moved yet.
+void ReportMovingPosition(CZM_TalvoControlMatUI& canvas, CZM_PointD origin)
+{
+    if (CZM_TalvoWorkspaceUI* workspace = canvas.GetWorkspace()) {
+        const double factor = canvas.GetUnitFactor();
+        workspace->ShowMovingSelectionPosition(origin.x * factor, origin.y * factor);
+    }
+}
+
 /// The view area a picture of the moving selection needs to cover, at the place the drag began,
 /// so that what shows of the selection at pixel offset (dx, dy) is in it.
 ZM_RECT NeededArea(const ZM_RECT& selection, int dx, int dy, int viewWidth, int viewHeight)
@@ -225,18 +241,83 @@ void PaintMovingSelection(CZM_TalvoControlMatUI& canvas, CZM_TalvoSelection& sel
         if (!moving.hasPicture) {
             return;
         }
-        CZM_DrawContext& picture = moving.picture;
-        picture.ClearAll();
-        picture.Save();
-        picture.Translate(-area.left, -area.top);
-        canvas.ApplyViewTransform(picture);
-        selection.DrawSelected(picture, kStepDrawFlags);
-        picture.Restore();
+        moving.picture.ClearAll();
+        canvas.DrawSelectionPicture(selection, moving.picture, area, kStepDrawFlags);
     }
     moving.picture.PaintOnto(moving.pictureArea.left + dx, moving.pictureArea.top + dy, composed);
 }
 
 }  // namespace
+
+void CZM_TalvoControlMatUI::DrawSelectionPicture(CZM_TalvoSelection& selection, CZM_DrawContext& picture,
+                                                 const ZM_RECT& area, CZM_DrawFlags flags)
+{
+    // Picture pixel (0, 0) shows view pixel (area.left, area.top).
+    const auto draw = [&](CZM_DrawContext& onto, int left, int top,
+                          const std::function<bool(const CZM_TalvoObject&)>* keep) {
+        onto.Save();
+        onto.Translate(-left, -top);
+        ApplyViewTransform(onto);
+        if (keep != nullptr) {
+            selection.DrawSelected(onto, flags, *keep);
+        } else {
+            selection.DrawSelected(onto, flags);
+        }
+        onto.Restore();
+    };
+    // Bands of rows only: an outline cut between rows keeps every pixel's coverage, while one cut
+    // between columns may come out a few levels apart beside the cut. A band needs only a few
+    // rows to pay for its thread.
+    const int parts = std::min(drawThreads_, area.Height() / kMinPictureBandRows);
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    const double deviceScale = picture.GetDeviceScale();
+    if (parts < 2 || page == nullptr || deviceScale != std::floor(deviceScale)
+        || !PaintsOnThreads(page->GetRoot())) {
+        draw(picture, area.left, area.top, nullptr);
+        return;
+    }
+    // Boxes an edit left to be united are united here, before the threads read them.
+    (void)page->GetRoot().GetHullBox();
+    // Each part draws into its own pixels of the picture, moved by a whole number of device
+    // pixels, so that every pixel comes out as the one drawing would make it.
+    const int width = area.Width();
+    const int height = area.Height();
+    std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
+    for (int i = 0; i < parts; ++i) {
+        rects[i] = {0, height * i / parts, width, height * (i + 1) / parts};
+    }
+    picture.Flush();
+    std::array<CZM_DrawContext, kMaxDrawThreads> windows;
+    for (int i = 0; i < parts; ++i) {
+        if (!windows[i].CreateWindowOnto(picture, rects[i])) {
+            for (CZM_DrawContext& window : windows) {
+                window.Release();
+            }
+            draw(picture, area.left, area.top, nullptr);
+            return;
+        }
+    }
+    // Where everything paints within its box, a part leaves out the shapes whose box lies past
+    // what the painter's own culling would keep; containers cull their members themselves.
+    const bool withinBoxes = PaintsWithinBoxes(page->GetRoot());
+    const double zoom = zoom_;
+    RunBands(parts, [&](int i) {
+        const ZM_ImageRect& rect = rects[i];
+        const CZM_Bounds visible = ViewRectToDocument(
+            {area.left + rect.left, area.top + rect.top, area.left + rect.right, area.top + rect.bottom});
+        const std::function<bool(const CZM_TalvoObject&)> keep = [&](const CZM_TalvoObject& object) {
+            return object.HasChildren()
+                || !OutsideView(object.GetHullBox(), visible, kCullPadPixels / zoom + StrokePad(object));
+        };
+        draw(windows[i], area.left + rect.left, area.top + rect.top, withinBoxes ? &keep : nullptr);
+        windows[i].Flush();
+    });
+    // The windows end before the picture under them can change.
+    for (CZM_DrawContext& window : windows) {
+        window.Release();
+    }
+    picture.MarkDirty();
+}
 
 void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t flags)
 {
@@ -306,7 +387,7 @@ void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t 
         [&](CZM_DrawContext& composed) { PaintMovingSelection(*this, selection, moving, composed); },
         tools_->snapper, tools_->guidesShown);
     transformDirtyRect_ = current;
-    ReportPosition(*this, {box.left, box.top});
+    ReportMovingPosition(*this, {box.left, box.top});
 }
 
 void CZM_TalvoControlMatUI::DragSelectionBy(double dx, double dy)

@@ -704,22 +704,38 @@ void CZM_TalvoSelection::ForEachSetFlag(CZM_LatticeUpdate state)
         object->SetLatticeUpdateStateRecursive(state);
 }
 
+namespace {
+
+void DrawHighlighted(CZM_TalvoObject& object, CZM_DrawContext& context, CZM_DrawFlags flags)
+{
+    // Node markers are for shapes and texts on a path; each object starts from the caller's
+    // flags, so one group does not take the markers from the objects after it.
+    CZM_DrawFlags own = flags;
+    if (IsTextOnPathGroup(object)) {
+        if (Has(flags, CZM_DrawFlags::NodeMarkers))
+            if (CZM_TalvoObject* path = object.GetLinkedPathObject())
+                path->Draw(context, CZM_DrawFlags::NodeMarkers, kHighlightGreen, object.GetLayerColor());
+    } else if (object.GetKind() != CZM_ObjectKind::Shape) {
+        own = static_cast<CZM_DrawFlags>(static_cast<std::uint32_t>(own)
+                                         & ~static_cast<std::uint32_t>(CZM_DrawFlags::NodeMarkers));
+    }
+    object.Draw(context, own, kHighlightGreen, object.GetLayerColor());
+}
+
+}  // namespace
+
 void CZM_TalvoSelection::DrawSelected(CZM_DrawContext& context, CZM_DrawFlags flags)
 {
-    for (CZM_TalvoObject* object : objects_) {
-        // Node markers are for shapes and texts on a path; each object starts from the caller's
-        // flags, so one group does not take the markers from the objects after it.
-        CZM_DrawFlags own = flags;
-        if (IsTextOnPathGroup(*object)) {
-            if (Has(flags, CZM_DrawFlags::NodeMarkers))
-                if (CZM_TalvoObject* path = object->GetLinkedPathObject())
-                    path->Draw(context, CZM_DrawFlags::NodeMarkers, kHighlightGreen, object->GetLayerColor());
-        } else if (object->GetKind() != CZM_ObjectKind::Shape) {
-            own = static_cast<CZM_DrawFlags>(static_cast<std::uint32_t>(own)
-                                             & ~static_cast<std::uint32_t>(CZM_DrawFlags::NodeMarkers));
-        }
-        object->Draw(context, own, kHighlightGreen, object->GetLayerColor());
-    }
+    for (CZM_TalvoObject* object : objects_)
+        DrawHighlighted(*object, context, flags);
+}
+
+void CZM_TalvoSelection::DrawSelected(CZM_DrawContext& context, CZM_DrawFlags flags,
+                                      const std::function<bool(const CZM_TalvoObject&)>& keep)
+{
+    for (CZM_TalvoObject* object : objects_)
+        if (keep(*object))
+            DrawHighlighted(*object, context, flags);
 }
 
 CZM_SelectionMark CZM_SelectionMark::Of(const CZM_TalvoPage& page)

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <utility>
@@ -175,6 +176,10 @@ public:
     void SelectNodesInRect(double x, double y, double width, double height, bool clearFirst);
     /// Paints every listed object highlighted in green with its layer colour.
     void DrawSelected(CZM_DrawContext& context, CZM_DrawFlags flags);
+    /// DrawSelected of the listed objects that `keep` answers true for, in the list's order: a
+    /// part of a picture leaves out what cannot paint into it.
+    void DrawSelected(CZM_DrawContext& context, CZM_DrawFlags flags,
+                      const std::function<bool(const CZM_TalvoObject&)>& keep);
 
     // ---- Common appearance values (selection_appearance.cpp). Same: every object agrees and
     // `out` holds the value; Empty: no objects, `out` untouched; Mixed: they differ, `out` holds

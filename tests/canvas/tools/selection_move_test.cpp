@@ -169,4 +169,55 @@ TEST_F(SelectionMoveTest, EachStepShowsTheSelectionWhereTheObjectsWouldBe)
     Canvas().OnMouseReleased(steps.back().vx, steps.back().vy, 0);
 }
 
+TEST_F(SelectionMoveTest, ThePictureDrawnInPartsOnThreadsIsThePictureDrawnWhole)
+{
+    // A tall selection and a low strip, each drawn in bands of rows: bars and slivers with sharp
+    // tips cross the bands' edges, where each band clips them.
+    struct Case {
+        const char* name;
+        double right, bottom;  // the selection's extent, inches from (1, 1)
+    };
+    for (const Case& c : {Case {"tall", 3.0, 9.0}, Case {"wide", 10.5, 1.6}}) {
+        SCOPED_TRACE(c.name);
+        Page().RemoveAllLayers();
+        for (double y = 1.0; y + 0.02 <= c.bottom; y += 0.16)
+            for (double x = 1.0; x + 0.2 <= c.right; x += 0.37)
+                AddRect(x, y, x + 0.2, y + 0.11);
+        const auto addSliver = [&](CZM_PointD a, CZM_PointD tip, CZM_PointD b) {
+            constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+            auto sliver = std::make_unique<CZM_TalvoObjectShape>();
+            CZM_TalvoPathList& paths = sliver->GetPathList();
+            paths.MoveTo(a.x * k, a.y * k, CZM_PathEnd::AsIs);
+            paths.LineTo(tip.x * k, tip.y * k);
+            paths.LineTo(b.x * k, b.y * k);
+            paths.EndPath(CZM_PathEnd::Close);
+            ASSERT_TRUE(Page().AddLayer(std::move(sliver), CZM_LayerFlags::NextColor, nullptr));
+        };
+        for (double y = 1.3; y < c.bottom; y += 1.1)
+            addSliver({1.5, y}, {2.5, y + 0.05}, {1.5, y + 0.1});
+        for (double x = 1.2; x < c.right; x += 1.9)
+            addSliver({x, 1.0}, {x + 0.05, c.bottom - 0.1}, {x + 0.1, 1.0});
+        Canvas().SetMatSize(12.0, 12.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
+        Page().SetAllSelected(true);
+        const Step press {V(1.1), V(1.0)};
+        const auto shownAfterAStep = [&](int threads) {
+            Canvas().SetDrawThreads(threads);
+            Canvas().OnMouseDown(press.vx, press.vy, 0);
+            Canvas().OnMouseMoved(press.vx + 23, press.vy + 11, 0);
+            const std::span<std::uint8_t> pixels = Canvas().GetComposedView().GetPixels();
+            std::vector<std::uint8_t> shown(pixels.begin(), pixels.end());
+            // Back where it began: the objects stay where they lie.
+            Canvas().OnMouseMoved(press.vx, press.vy, 0);
+            Canvas().OnMouseReleased(press.vx, press.vy, 0);
+            return shown;
+        };
+        const std::vector<std::uint8_t> whole = shownAfterAStep(1);
+        const std::vector<std::uint8_t> inParts = shownAfterAStep(CZM_TalvoControlMatUI::kMaxDrawThreads);
+        ASSERT_EQ(whole.size(), inParts.size());
+        EXPECT_TRUE(whole == inParts);
+        const std::span<std::uint8_t> page = Canvas().GetObjectsLayer().GetPixels();
+        EXPECT_FALSE(std::equal(page.begin(), page.end(), inParts.begin()));
+    }
+}
+
 }  // namespace
