@@ -21,6 +21,7 @@
 #include <string>
 
 using drelm_v4::Attribute;
+using drelm_v4::AttributesOf;
 using drelm_v4::AttributeWriter;
 using drelm_v4::ForEachChild;
 using drelm_v4::TextAttribute;
@@ -51,14 +52,15 @@ template <std::size_t N> std::string_view WordOf(const std::array<std::string_vi
 
 /// The index of the attribute's word, or -1 when it is absent or not one of the words.
 template <std::size_t N>
-int WordAttribute(const CZM_XmlNode& element, std::string_view name,
+int WordAttribute(const CZM_XmlAttributes& attributes, std::string_view name,
                   const std::array<std::string_view, N>& words)
 {
-    const auto text = TextAttribute(element, name);
-    if (!text)
+    const auto value = Attribute(attributes, name);
+    if (!value)
         return -1;
+    const std::string_view text = value->AttributeText();
     for (std::size_t i = 0; i < N; ++i) {
-        if (words[i] == *text)
+        if (words[i] == text)
             return static_cast<int>(i);
     }
     return -1;
@@ -443,8 +445,10 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoDrelmV4::NewObjectForElement(std::stri
         return std::make_unique<CZM_TalvoObjectImage>();
     if (name == "shape_rhinestone")
         return std::make_unique<CZM_TalvoObjectRhinestone>();
-    if (const auto clip = Attribute(element, "clip"); name == "shape" && clip && clip->GetBool())
-        return std::make_unique<CZM_TalvoObjectClipShape>();
+    if (name == "shape") {
+        if (const auto clip = Attribute(element, "clip"); clip && clip->GetBool())
+            return std::make_unique<CZM_TalvoObjectClipShape>();
+    }
     return std::make_unique<CZM_TalvoObjectShape>();
 }
 
@@ -490,91 +494,93 @@ bool CZM_TalvoDrelmV4::ReadObject(CZM_TalvoObject& object, const CZM_XmlNode& el
 
 bool CZM_TalvoDrelmV4::ReadLayerAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element)
 {
-    if (const auto name = TextAttribute(element, "name"))
+    const CZM_XmlAttributes attributes = AttributesOf(element);
+    if (const auto name = TextAttribute(attributes, "name"))
         object.SetName(*name);
-    if (const auto library = TextAttribute(element, "library"))
+    if (const auto library = TextAttribute(attributes, "library"))
         object.SetLibraryName(*library);
-    if (const auto color = Attribute(element, "layer_color"))
+    if (const auto color = Attribute(attributes, "layer_color"))
         object.SetLayerColor(color->GetUInt(0));
-    if (const auto visible = Attribute(element, "visible"))
+    if (const auto visible = Attribute(attributes, "visible"))
         object.SetVisible(visible->GetBool());
-    if (const auto locked = Attribute(element, "locked"))
+    if (const auto locked = Attribute(attributes, "locked"))
         object.SetLocked(locked->GetBool());
-    if (const auto expanded = Attribute(element, "expanded"))
+    if (const auto expanded = Attribute(attributes, "expanded"))
         object.SetExpanded(expanded->GetBool());
     return true;
 }
 
 bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_XmlNode& element)
 {
-    if (const auto id = Attribute(element, "id")) {
+    const CZM_XmlAttributes attributes = AttributesOf(element);
+    if (const auto id = Attribute(attributes, "id")) {
         object.RestoreId(id->GetInt(0));
         State().NoteObjectId(object.GetId());
     }
     (void)ReadLayerAttributes(object, element);
-    const auto real = [&element](std::string_view name, auto apply) {
-        if (const auto value = Attribute(element, name))
+    const auto real = [&attributes](std::string_view name, auto apply) {
+        if (const auto value = Attribute(attributes, name))
             apply(value->GetDouble(0.0));
     };
-    if (const int v = WordAttribute(element, "fill_type", kFillTypes); v >= 0)
+    if (const int v = WordAttribute(attributes, "fill_type", kFillTypes); v >= 0)
         object.SetFillType(static_cast<CZM_FillType>(v));
-    if (const auto v = Attribute(element, "fill_color"))
+    if (const auto v = Attribute(attributes, "fill_color"))
         object.SetFillColor(v->GetUInt(0));
     real("fill_alpha", [&](double v) { (void)object.SetFillAlpha(v); });
-    if (const int v = WordAttribute(element, "stroke_type", kStrokeTypes); v >= 0)
+    if (const int v = WordAttribute(attributes, "stroke_type", kStrokeTypes); v >= 0)
         object.SetStrokeType(static_cast<CZM_StrokeType>(v));
-    if (const auto v = Attribute(element, "stroke_color"))
+    if (const auto v = Attribute(attributes, "stroke_color"))
         object.SetStrokeColor(v->GetUInt(0));
     real("stroke_alpha", [&](double v) { (void)object.SetStrokeAlpha(v); });
     real("stroke_width", [&](double v) { (void)object.SetStrokeWidth(v); });
     real("stroke_miter", [&](double v) { (void)object.SetStrokeMiter(v); });
-    if (const auto xx = Attribute(element, "stroke_frame_xx")) {
-        const auto xy = Attribute(element, "stroke_frame_xy");
-        const auto yy = Attribute(element, "stroke_frame_yy");
+    if (const auto xx = Attribute(attributes, "stroke_frame_xx")) {
+        const auto xy = Attribute(attributes, "stroke_frame_xy");
+        const auto yy = Attribute(attributes, "stroke_frame_yy");
         CZM_Matrix frame;
         frame.m[0][0] = xx->GetDouble(1.0);
         frame.m[0][1] = frame.m[1][0] = xy ? xy->GetDouble(0.0) : 0.0;
         frame.m[1][1] = yy ? yy->GetDouble(1.0) : 1.0;
         (void)object.SetStrokeFrame(frame);  // a frame no pen fits in leaves the stroke even
     }
-    if (const int v = WordAttribute(element, "stroke_cap", kCaps); v >= 0)
+    if (const int v = WordAttribute(attributes, "stroke_cap", kCaps); v >= 0)
         object.SetStrokeCap(static_cast<CZM_LineCap>(v));
-    if (const int v = WordAttribute(element, "stroke_join", kJoins); v >= 0)
+    if (const int v = WordAttribute(attributes, "stroke_join", kJoins); v >= 0)
         object.SetStrokeJoin(static_cast<CZM_LineJoin>(v));
-    const int cutDraw = WordAttribute(element, "cutdraw_type", kCutDrawTypes);
+    const int cutDraw = WordAttribute(attributes, "cutdraw_type", kCutDrawTypes);
     if (cutDraw >= 0)
         object.SetCutDrawType(static_cast<CZM_CutDrawType>(cutDraw));
-    if (const int v = WordAttribute(element, "style", kStyles); v >= 0)
+    if (const int v = WordAttribute(attributes, "style", kStyles); v >= 0)
         object.SetStyle(static_cast<CZM_ObjectStyle>(v));
-    if (const int v = WordAttribute(element, "shadow_type", kShadowTypes); v >= 0)
+    if (const int v = WordAttribute(attributes, "shadow_type", kShadowTypes); v >= 0)
         object.SetShadowType(static_cast<CZM_ShadowCorner>(v));
     real("shadow_size", [&](double v) { (void)object.SetShadowSize(v); });
     real("shadow_miter", [&](double v) { (void)object.SetShadowMiter(v); });
-    if (const auto v = Attribute(element, "keep_aspect_ratio"))
+    if (const auto v = Attribute(attributes, "keep_aspect_ratio"))
         object.SetKeepAspectRatio(v->GetBool());
     // The page's selection element says what is selected.
-    if (Attribute(element, "selected"))
+    if (Attribute(attributes, "selected"))
         object.SetSelected(false, false);
-    if (const auto v = Attribute(element, "weld"))
+    if (const auto v = Attribute(attributes, "weld"))
         (void)object.SetWeld(v->GetBool());
-    if (const auto v = Attribute(element, "tool"))
+    if (const auto v = Attribute(attributes, "tool"))
         object.SetTool(v->GetInt(0));
-    if (const auto v = Attribute(element, "perm_group"))
+    if (const auto v = Attribute(attributes, "perm_group"))
         object.SetPermanentGroup(v->GetBool());
     // Only two rotate types exist; "mixed" is a query answer, never an object's own.
-    if (const int v = WordAttribute(element, "rotate_type", kRotateTypes); v == 0 || v == 1)
+    if (const int v = WordAttribute(attributes, "rotate_type", kRotateTypes); v == 0 || v == 1)
         object.SetRotateType(static_cast<CZM_RotateType>(v));
 
     CZM_TalvoStrokeStyleList* styles = GetStrokeStyleList(0);
-    if (const auto size = Attribute(element, "stroke_sz"); size && size->GetInt(0) > 0) {
+    if (const auto size = Attribute(attributes, "stroke_sz"); size && size->GetInt(0) > 0) {
         CZM_TalvoStrokeStyle::Lengths lengths {};
         for (std::size_t i = 0; i < kDashNames.size(); ++i) {
-            if (const auto length = Attribute(element, kDashNames[i]))
+            if (const auto length = Attribute(attributes, kDashNames[i]))
                 lengths[i] = length->GetDouble(0.0);
         }
-        const auto offset = Attribute(element, "stroke_offset");
+        const auto offset = Attribute(attributes, "stroke_offset");
         CZM_TalvoStrokeStyle stored(lengths, offset ? offset->GetDouble(0.0) : 0.0);
-        const auto custom = Attribute(element, "stroke_custom");
+        const auto custom = Attribute(attributes, "stroke_custom");
         stored.SetCustom(custom && custom->GetBool());
         // Lengths a file cannot mean (negative, not finite, absurdly small or large) are dropped.
         const CZM_TalvoStrokeStyle* style
@@ -585,10 +591,10 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
 
     // A new object has no pattern image ids, so only the file's ones are added. The count is
     // bounded: an object uses a handful of pattern images, never millions.
-    if (const auto count = Attribute(element, "z")) {
+    if (const auto count = Attribute(attributes, "z")) {
         const int z = std::min(count->GetInt(0), kMaxPatternImageIds);
         for (int i = 1; i <= z; ++i) {
-            if (const auto id = Attribute(element, "z" + std::to_string(i)))
+            if (const auto id = Attribute(attributes, "z" + std::to_string(i)))
                 object.AddPatternImageId(static_cast<int>(id->GetUInt(0)), true);
         }
     }
@@ -602,10 +608,11 @@ bool CZM_TalvoDrelmV4::ReadObjectAttributes(CZM_TalvoObject& object, const CZM_X
 
 bool CZM_TalvoDrelmV4::ReadMatrix(CZM_Matrix& matrix, const CZM_XmlNode& element)
 {
+    const CZM_XmlAttributes attributes = AttributesOf(element);
     bool allMinusOne = true;
     for (std::size_t i = 0; i < kMatrixNames.size(); ++i) {
         double& cell = matrix.m[i / 3][i % 3];
-        if (const auto value = Attribute(element, kMatrixNames[i]))
+        if (const auto value = Attribute(attributes, kMatrixNames[i]))
             cell = value->GetDouble(0.0);
         allMinusOne = allMinusOne && cell == -1.0;
     }

@@ -62,19 +62,9 @@ bool IsNumberChar(char c)
     return c == '-' || c == '.' || (c >= '0' && c <= '9');
 }
 
-/// The attribute's value when the element has it.
-std::optional<CZM_XmlNode> FindAttribute(const CZM_XmlNode& element, std::string_view name)
+std::uint32_t UnsignedAttribute(const CZM_XmlAttributes& attributes, std::string_view name)
 {
-    CZM_XmlAttributes attributes;
-    CZM_XmlNode value;
-    if (element.GetAttributes(attributes) && attributes.Get(name, value))
-        return value;
-    return std::nullopt;
-}
-
-std::uint32_t UnsignedAttribute(const CZM_XmlNode& element, std::string_view name)
-{
-    const auto value = FindAttribute(element, name);
+    const auto value = drelm_v4::Attribute(attributes, name);
     return value ? value->GetUInt(0) : 0;
 }
 
@@ -188,11 +178,12 @@ void CZM_TalvoDrelmV4::WritePathList(const CZM_TalvoPathList& paths, const ZM_Em
 
 bool CZM_TalvoDrelmV4::ReadPathList(CZM_TalvoPathList& paths, ZM_EmSize& em, const CZM_XmlNode& element)
 {
-    if (const auto width = FindAttribute(element, "emw"))
+    const CZM_XmlAttributes attributes = drelm_v4::AttributesOf(element);
+    if (const auto width = drelm_v4::Attribute(attributes, "emw"))
         em.width = width->GetDouble(em.width);
-    if (const auto height = FindAttribute(element, "emh"))
+    if (const auto height = drelm_v4::Attribute(attributes, "emh"))
         em.height = height->GetDouble(em.height);
-    const std::uint32_t listSeed = UnsignedAttribute(element, "emx");
+    const std::uint32_t listSeed = UnsignedAttribute(attributes, "emx");
     CZM_XmlNodeList children;
     if (element.GetChildren(children)) {
         CZM_String name;
@@ -210,16 +201,16 @@ bool CZM_TalvoDrelmV4::ReadPathList(CZM_TalvoPathList& paths, ZM_EmSize& em, con
 CZM_TalvoPath* CZM_TalvoDrelmV4::ReadPath(CZM_TalvoPathList& paths, const CZM_XmlNode& element,
                                           std::uint32_t listSeed)
 {
-    const std::uint32_t number = UnsignedAttribute(element, "i");
-    const auto kind = FindAttribute(element, "t");
+    const CZM_XmlAttributes attributes = drelm_v4::AttributesOf(element);
+    const std::uint32_t number = UnsignedAttribute(attributes, "i");
+    const auto kind = drelm_v4::Attribute(attributes, "t");
     const CZM_Containment containment
-        = kind ? ContainmentFromText(kind->GetTextString()) : CZM_Containment::Outer;
-    const std::uint32_t pathSeed = UnsignedAttribute(element, "s");
-    const auto points = FindAttribute(element, "pts");
+        = kind ? ContainmentFromText(kind->AttributeText()) : CZM_Containment::Outer;
+    const std::uint32_t pathSeed = UnsignedAttribute(attributes, "s");
+    const auto points = drelm_v4::Attribute(attributes, "pts");
     if (!points)
         return nullptr;
-    const std::string text = points->GetTextString();
-    CZM_TalvoPath* path = ParsePathPoints(paths, text, listSeed, pathSeed, number);
+    CZM_TalvoPath* path = ParsePathPoints(paths, points->AttributeText(), listSeed, pathSeed, number);
     if (path != nullptr)
         path->SetContainment(containment);
     return path;

@@ -55,6 +55,31 @@ inline bool NodeKindFromLetter(char letter, CZM_NodeKind& kind)
     }
 }
 
+/// The element's attributes, for a reader that looks up several: each lookup starts where the
+/// last one ended, so names asked for in the order they are written are each found at once.
+/// Bound to nothing (every lookup fails) for an attribute-value handle.
+inline CZM_XmlAttributes AttributesOf(const CZM_XmlNode& element)
+{
+    CZM_XmlAttributes attributes;
+    (void)element.GetAttributes(attributes);
+    return attributes;
+}
+
+inline std::optional<CZM_XmlNode> Attribute(const CZM_XmlAttributes& attributes, std::string_view name)
+{
+    CZM_XmlNode value;
+    if (attributes.Get(name, value))
+        return value;
+    return std::nullopt;
+}
+
+inline std::optional<std::string> TextAttribute(const CZM_XmlAttributes& attributes, std::string_view name)
+{
+    if (const auto value = Attribute(attributes, name))
+        return value->GetTextString();
+    return std::nullopt;
+}
+
 inline std::optional<CZM_XmlNode> Attribute(const CZM_XmlNode& element, std::string_view name)
 {
     CZM_XmlAttributes attributes;

@@ -78,12 +78,14 @@ std::string CZM_XmlNode::GetTextString() const
     return text;
 }
 
+// The typed reads take an attribute's value where it stands and gather an element's text first.
+
 std::int32_t CZM_XmlNode::GetInt(std::int32_t defaultValue) const
 {
     if (IsEmptyValue()) {
         return defaultValue;
     }
-    return CZM_String(GetTextString()).ToInt();
+    return node_ == nullptr ? value_.ToInt() : CZM_String(GetTextString()).ToInt();
 }
 
 std::uint32_t CZM_XmlNode::GetUInt(std::uint32_t defaultValue) const
@@ -91,7 +93,7 @@ std::uint32_t CZM_XmlNode::GetUInt(std::uint32_t defaultValue) const
     if (IsEmptyValue()) {
         return defaultValue;
     }
-    return CZM_String(GetTextString()).ToUInt();
+    return node_ == nullptr ? value_.ToUInt() : CZM_String(GetTextString()).ToUInt();
 }
 
 double CZM_XmlNode::GetDouble(double defaultValue) const
@@ -99,12 +101,12 @@ double CZM_XmlNode::GetDouble(double defaultValue) const
     if (IsEmptyValue()) {
         return defaultValue;
     }
-    return CZM_String(GetTextString()).ToDouble();
+    return node_ == nullptr ? value_.ToDouble() : CZM_String(GetTextString()).ToDouble();
 }
 
 bool CZM_XmlNode::GetBool() const
 {
-    return strcasecmp(GetTextString().c_str(), "true") == 0;
+    return strcasecmp(node_ == nullptr ? value_.GetText() : GetTextString().c_str(), "true") == 0;
 }
 
 std::vector<std::uint8_t> CZM_XmlNode::GetBinary() const
@@ -117,6 +119,7 @@ bool CZM_XmlNode::GetAttributes(CZM_XmlAttributes& out) const
     if (node_ == nullptr) {
         return false;
     }
+    out = CZM_XmlAttributes();
     out.element_ = node_;
     return true;
 }
@@ -157,28 +160,52 @@ void CZM_XmlAttributes::ForEach(
     }
 }
 
+const xmlAttr* CZM_XmlAttributes::Find(std::string_view name) const
+{
+    const xmlAttr* first = element_->properties;
+    if (resume_ != nullptr && !namesChecked_) {
+        // Only a namespace prefix lets two attributes of an element share a name: the parser
+        // refuses any other repeat. Where none has one, the first of a name is the only one, and
+        // a lookup that starts part-way finds the same attribute as one from the first. Checked
+        // at the second lookup, so that an element asked for one attribute is walked once.
+        namesChecked_ = true;
+        namesUnique_ = true;
+        for (const xmlAttr* attribute = first; attribute != nullptr; attribute = attribute->next)
+            namesUnique_ = namesUnique_ && attribute->ns == nullptr;
+    }
+    const xmlAttr* start = namesUnique_ && resume_ != nullptr ? resume_ : first;
+    for (const xmlAttr* attribute = start; attribute != nullptr; attribute = attribute->next) {
+        if (IsName(attribute->name, name))
+            return attribute;
+    }
+    for (const xmlAttr* attribute = first; attribute != start; attribute = attribute->next) {
+        if (IsName(attribute->name, name))
+            return attribute;
+    }
+    return nullptr;
+}
+
 bool CZM_XmlAttributes::Get(std::string_view name, CZM_XmlNode& out) const
 {
     if (element_ == nullptr) {
         return false;
     }
-    for (const xmlAttr* attribute = element_->properties; attribute != nullptr; attribute = attribute->next) {
-        if (!IsName(attribute->name, name)) {
-            continue;
-        }
-        const xmlNode* text = attribute->children;
-        if (text == nullptr) {
-            out.value_.Clear();
-        } else if (text->next == nullptr && text->type == XML_TEXT_NODE) {
-            out.value_.SetTextOrClear(AsText(text->content));
-        } else {
-            xmlChar* joined = xmlNodeListGetString(element_->doc, attribute->children, 1);
-            out.value_.SetTextOrClear(AsText(joined));
-            xmlFree(joined);
-        }
-        return true;
+    const xmlAttr* attribute = Find(name);
+    if (attribute == nullptr) {
+        return false;
     }
-    return false;
+    resume_ = attribute->next;
+    const xmlNode* text = attribute->children;
+    if (text == nullptr) {
+        out.value_.Clear();
+    } else if (text->next == nullptr && text->type == XML_TEXT_NODE) {
+        out.value_.SetTextOrClear(AsText(text->content));
+    } else {
+        xmlChar* joined = xmlNodeListGetString(element_->doc, attribute->children, 1);
+        out.value_.SetTextOrClear(AsText(joined));
+        xmlFree(joined);
+    }
+    return true;
 }
 
 bool CZM_XmlNodeList::GetItem(int index, CZM_XmlNode& out) const

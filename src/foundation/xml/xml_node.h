@@ -12,6 +12,7 @@
 
 #include "foundation/strings/string.h"
 
+struct _xmlAttr;
 struct _xmlNode;
 class CZM_XmlAttributes;
 class CZM_XmlNodeList;
@@ -30,6 +31,12 @@ public:
     bool GetText(CZM_String& out, const char* defaultText) const;
     /// The text as GetText fetches it; "" when there is none.
     std::string GetTextString() const;
+    /// An attribute value's text, as it stands in this handle (valid while the handle lives
+    /// and is not given another value); "" for an element.
+    std::string_view AttributeText() const
+    {
+        return node_ == nullptr ? std::string_view(value_) : std::string_view();
+    }
     /// The text as a number in base 0 (0x hexadecimal, leading 0 octal); what follows the
     /// number is ignored.
     std::int32_t GetInt(std::int32_t defaultValue) const;
@@ -63,12 +70,15 @@ private:
     CZM_String value_;  // the attribute value while node_ is null
 };
 
-/// The attributes of one element, looked up by name.
+/// The attributes of one element, looked up by name. A reader that asks for them in the order
+/// they stand in the element finds each at the first try: a lookup starts after the attribute the
+/// last one found and goes round to the first.
 class CZM_XmlAttributes {
 public:
-    /// Stores the value of the named attribute (references already replaced) into out's value.
-    /// False, out untouched, when the element has no such attribute. out must not be an element
-    /// handle: use a fresh handle for every attribute.
+    /// Stores the value of the named attribute (references already replaced) into out's value;
+    /// the first of that name when a namespace prefix gives it twice. False, out untouched, when
+    /// the element has no such attribute. out must not be an element handle: use a fresh handle
+    /// for every attribute.
     bool Get(std::string_view name, CZM_XmlNode& out) const;
     /// Calls visit(name, value) for each attribute in document order, references replaced: one
     /// pass for an element whose many attributes are all wanted.
@@ -76,7 +86,17 @@ public:
 
 private:
     friend class CZM_XmlNode;
+
+    /// The first attribute of the name, or null.
+    const _xmlAttr* Find(std::string_view name) const;
+
     _xmlNode* element_ = nullptr;
+    // The lookup state, kept by const lookups: where the next one starts (null: at the first),
+    // and whether the element's attribute names are known to be unique, so that a lookup may
+    // start anywhere.
+    mutable const _xmlAttr* resume_ = nullptr;
+    mutable bool namesChecked_ = false;
+    mutable bool namesUnique_ = false;
 };
 
 /// The element children of an element, in document order; text, comments and processing

@@ -82,7 +82,8 @@ void RecycleAttributes(xmlParserCtxtPtr parser, xmlAttrPtr attribute)
 {
     while (attribute != nullptr) {
         xmlAttrPtr next = attribute->next;
-        // An xml:id is listed in the document's table of ids, which xmlFreeProp updates.
+        // An attribute listed in the document's table of ids (none is: the parse skips ids) is
+        // freed by xmlFreeProp, which updates the table.
         if (attribute->atype == XML_ATTRIBUTE_ID || parser->freeAttrsNr >= kKeptFree) {
             attribute->next = nullptr;
             attribute->prev = nullptr;
@@ -345,6 +346,9 @@ bool CZM_XmlStreamParse::Run(CZM_XmlSource& source)
     if (!parser)
         return false;
     (void)xmlCtxtUseOptions(parser.get(), kParseOptions);
+    // No id is looked up in what this reader builds, and with no document type only xml:id could
+    // make one: the tree builder then asks of no attribute whether it is an id or a reference.
+    parser->loadsubset |= XML_SKIP_IDS;
     parser->_private = this;
     bool fed = true;
     while (fed && !piece.empty() && !stopped_) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
 
@@ -128,6 +133,47 @@ TEST(XmlReaderTest, AMissingAttributeLeavesTheHandleAlone)
     CZM_XmlNodeList children;
     EXPECT_FALSE(value.GetChildren(children));
     EXPECT_FALSE(value.GetAttributes(attributes));
+}
+
+TEST(XmlReaderTest, LookupsInAnyOrderFindEachAttribute)
+{
+    CZM_XmlReader reader;
+    const CZM_XmlNode root = LoadRoot(reader, R"(<a first="1" second="2" third="3" fourth="4"/>)");
+    const std::map<std::string, std::string> values {
+        {"first", "1"}, {"second", "2"}, {"third", "3"}, {"fourth", "4"}};
+    std::vector<std::string> names {"first", "fourth", "missing", "second", "third"};
+    do {
+        // One handle for every lookup, each name asked twice, as a reader may.
+        CZM_XmlAttributes attributes;
+        ASSERT_TRUE(root.GetAttributes(attributes));
+        std::string found;
+        std::string expected;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const std::string& name : names) {
+                CZM_XmlNode value;
+                found += attributes.Get(name, value) ? value.GetTextString() : "-";
+                expected += values.contains(name) ? values.at(name) : "-";
+            }
+        }
+        EXPECT_EQ(found, expected);
+    } while (std::next_permutation(names.begin(), names.end()));
+}
+
+TEST(XmlReaderTest, APrefixedNameGivesTheFirstOfItsName)
+{
+    // A prefix lets one name stand twice in an element; a lookup gives the first, wherever the
+    // last lookup ended.
+    CZM_XmlReader reader;
+    const CZM_XmlNode root = LoadRoot(reader, R"(<a xmlns:p="urn:p" p:x="1" w="0" x="2" y="3"/>)");
+    CZM_XmlAttributes attributes;
+    ASSERT_TRUE(root.GetAttributes(attributes));
+    CZM_XmlNode value;
+    ASSERT_TRUE(attributes.Get("w", value));
+    ASSERT_TRUE(attributes.Get("x", value));
+    EXPECT_EQ(value.GetTextString(), "1");
+    ASSERT_TRUE(attributes.Get("y", value));
+    ASSERT_TRUE(attributes.Get("x", value));
+    EXPECT_EQ(value.GetTextString(), "1");
 }
 
 TEST(XmlReaderTest, ReferencesComeBackDecoded)
