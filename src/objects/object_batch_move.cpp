@@ -427,7 +427,9 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
     ShownShapes shapes;
     for (std::size_t i = 0; eachTopLevel && i < objects.size(); ++i) {
         CZM_TalvoObject* object = objects[i];
-        if (object == nullptr || !object->HoldsPlainShapesOnly())
+        // A large group shows its matrix through its shapes on threads of its own.
+        if (object == nullptr || object->children_.size() >= kObjectsPerMovingPart
+            || !object->HoldsPlainShapesOnly())
             continue;
         const bool thumbnailKept
             = !object->IsModified() && CZM_Matrix::IsTranslation(t) && object->LooksAlikeWhenMoved();
