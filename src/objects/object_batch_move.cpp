@@ -422,14 +422,19 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
     const bool eachTopLevel = std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
         return object == nullptr || object->GetTopLevelAncestor() == nullptr;
     });
+    const auto showsOnItsOwnThreads = [](const CZM_TalvoObject& group) {
+        const std::size_t count = group.children_.size();
+        return count >= kObjectsPerMovingPart
+            && AllInParts(count, MovingThreadsFor(count),
+                          [&](std::size_t i) { return group.children_[i]->MovesAlone(); });
+    };
     // 0: moved on its own; 1: its shapes mapped with the others; 2: so, and its thumbnail kept.
     std::vector<std::uint8_t> shown(objects.size(), 0);
     ShownShapes shapes;
     for (std::size_t i = 0; eachTopLevel && i < objects.size(); ++i) {
         CZM_TalvoObject* object = objects[i];
-        // A large group shows its matrix through its shapes on threads of its own.
-        if (object == nullptr || object->children_.size() >= kObjectsPerMovingPart
-            || !object->HoldsPlainShapesOnly())
+        // A large group of shapes alone shows its matrix through them on threads of its own.
+        if (object == nullptr || showsOnItsOwnThreads(*object) || !object->HoldsPlainShapesOnly())
             continue;
         const bool thumbnailKept
             = !object->IsModified() && CZM_Matrix::IsTranslation(t) && object->LooksAlikeWhenMoved();
