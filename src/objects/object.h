@@ -677,8 +677,9 @@ public:
     /// Containers only: every child takes this matrix into its own.
     virtual void PushTransformToChildrenGroupsOnly();
     /// PushTransformToChildrenGroupsOnly right before a move of this object, which maps every
-    /// outline below it from its stored points again: a large group of plain shapes passes its matrix
-    /// into theirs and leaves their outlines and boxes to the move, with the same marks.
+    /// outline below it from its stored points again: each plain shape below it, in groups at any
+    /// depth, takes the matrix into its own and leaves its outline and boxes to the move, with the
+    /// marks the full pass sets; any other member takes it as that pass gives it.
     void PushTransformBeforeMove();
     /// A leaf stores M x P; a container passes M x P down and resets its own matrix.
     virtual void ApplyParentTransform(const CZM_Matrix& p);
@@ -697,8 +698,9 @@ public:
     /// Turns the x axis by degreesX and the y axis by degreesY about `center` (internal units):
     /// equal angles rotate, a point on the positive x axis moving toward negative y.
     static CZM_Matrix RotationAbout(double degreesX, double degreesY, CZM_PointD center);
-    /// Moves every object (each listed once) by (dx, dy) inches into its matrix and refreshes each
-    /// ancestor's boxes once, however many of its children moved.
+    /// Moves every object (each listed once) by (dx, dy) inches into its matrix, brings its boxes
+    /// up to date from its children, and refreshes each ancestor's boxes once, however many of its
+    /// children moved.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy);
     /// Whether MoveEachBy can move the object: a plain shape of no children, without a fill
     /// gradient or decorations, whose every change of place the matrix and the outline hold.
@@ -755,6 +757,11 @@ public:
     void CountChildrenModified(std::size_t count);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
     void PassMatrixToChildren(bool outlines);
+    /// Each child of this container takes `p` as its ApplyParentTransform would, but a plain
+    /// shape (MovesAlone) at any depth keeps its outline and boxes: only its matrix and the marks.
+    void PassMatrixLeavingOutlines(const CZM_Matrix& p);
+    /// Each child's matrix becomes its product with `p`, a long list on several threads.
+    void TakeIntoChildMatrices(const CZM_Matrix& p);
     /// How many ranges MoveEachBy splits a batch of `count` objects into.
     static std::size_t BatchParts(std::size_t count);
     /// SaveTransform of each object (each listed once), those that MovesAlone on several threads
@@ -1039,6 +1046,19 @@ protected:
     /// union.
     static void UniteAfterBatch(std::span<CZM_TalvoObject* const> objects, std::span<const RangeBoxes> ranges,
                                 CZM_MovedBounds& bounds);
+    /// Whether this is a plain group whose every member, at any depth, is a plain shape
+    /// (MovesAlone) or such a group: its Transform reaches nothing beyond its members but the
+    /// marks, so its shapes' outlines may be mapped on several threads.
+    bool HoldsPlainShapesOnly() const;
+    /// The shapes of such groups with the matrix each shows, mapped together on several threads.
+    struct ShownShapes;
+    /// The part of such a group's Transform(t) that comes before its shapes are mapped: the
+    /// matrices, the change marks, and its shapes listed with what they show.
+    void PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown);
+    /// The part that comes after: the tree's notes of each shape as its Transform gives them,
+    /// and the groups' boxes united, each after those inside it; with `thumbnailKept`, the group's
+    /// mark cleared as its Transform clears it.
+    void FinishShowThroughShapes(bool thumbnailKept);
     void ResetMatrices();
     /// Hands out a child by index, ancestors' transform stored, parent cleared.
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);

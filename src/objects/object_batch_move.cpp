@@ -4,6 +4,7 @@
 // its box log) is written on the calling thread, once for the batch where once is what it keeps.
 #include "foundation/system/in_parts.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "objects/object_shape.h"
 #include "objects/tree_box_log.h"
@@ -13,9 +14,11 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -346,6 +349,119 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines)
         top = top->parent_;
     top->treeRevision_ = NewTreeRevision();
     return true;
+}
+
+struct CZM_TalvoObject::ShownShapes {
+    std::vector<CZM_TalvoObject*> shapes;
+    std::vector<CZM_Matrix> matrices;
+
+    /// Each shape's outline and boxes, as its Transform takes them. Shapes of curves cost many
+    /// times what shapes of lines do, so the ranges are taken by whichever thread is free.
+    void Map() const
+    {
+        InTakenParts(shapes.size(), MovingRangesFor(shapes.size()), MovingThreadsFor(shapes.size()),
+                     [this](std::size_t, std::size_t begin, std::size_t end) {
+                         for (std::size_t i = begin; i < end; ++i) {
+                             CZM_TalvoObject& shape = *shapes[i];
+                             shape.MapOutlineFromOriginals(matrices[i]);
+                             const CZM_TalvoPathList& outline = shape.GetShapeOutline();
+                             shape.tightBox_ = outline.GetTightBounds();
+                             shape.hullBox_ = outline.GetHullBounds();
+                         }
+                     });
+    }
+};
+
+bool CZM_TalvoObject::HoldsPlainShapesOnly() const
+{
+    if (typeid(*this) != typeid(CZM_TalvoObjectGroup) || kind_ != CZM_ObjectKind::Group || fillGradient_)
+        return false;
+    return std::all_of(children_.begin(), children_.end(), [](const std::unique_ptr<CZM_TalvoObject>& child) {
+        return child->IsContainerKind() ? child->HoldsPlainShapesOnly() : child->MovesAlone();
+    });
+}
+
+void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown)
+{
+    // As the group's Transform composes its matrix, stores it at the top alone and shows the
+    // product through its children, each shape marked as its own Transform marks it.
+    CZM_Matrix product;
+    CZM_Matrix::Multiply(matrix_, t, product);
+    if (store)
+        matrix_ = product;
+    const bool changes = !CZM_Matrix::IsIdentity(product);
+    for (const std::unique_ptr<CZM_TalvoObject>& owned : children_) {
+        CZM_TalvoObject& child = *owned;
+        if (child.IsContainerKind()) {
+            child.PlanShowThroughShapes(product, false, shown);
+            continue;
+        }
+        if (changes)
+            child.SetModified();
+        shown.shapes.push_back(&child);
+        shown.matrices.push_back(CZM_Matrix::Product(child.matrix_, product));
+    }
+}
+
+void CZM_TalvoObject::FinishShowThroughShapes(bool thumbnailKept)
+{
+    for (const std::unique_ptr<CZM_TalvoObject>& child : children_) {
+        if (child->IsContainerKind())
+            child->FinishShowThroughShapes(false);
+        else
+            child->TouchTree();
+    }
+    UniteChildBoxes();
+    if (thumbnailKept)
+        modified_ = false;
+}
+
+void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy)
+{
+    // Every object moves without touching its ancestors and brings its own boxes up to date;
+    // then each distinct ancestor unites its children once, the deepest first, so a layer of n
+    // moved children costs n, not n squared. Top-level groups of plain shapes move as their own
+    // Transform moves them, but the outlines of all their shapes are mapped together on several
+    // threads: first every such group's matrices and marks, then the outlines, then, in the
+    // listed order, each group's notes and boxes and each other object's own move. No listed
+    // object lies inside another.
+    const CZM_Matrix t = CZM_Matrix::Translation(dx * kUnitsPerInch, dy * kUnitsPerInch);
+    const bool eachTopLevel = std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
+        return object == nullptr || object->GetTopLevelAncestor() == nullptr;
+    });
+    const auto showsOnItsOwnThreads = [](const CZM_TalvoObject& group) {
+        const std::size_t count = group.children_.size();
+        return count >= kObjectsPerMovingPart
+            && AllInParts(count, MovingThreadsFor(count),
+                          [&](std::size_t i) { return group.children_[i]->MovesAlone(); });
+    };
+    // 0: moved on its own; 1: its shapes mapped with the others; 2: so, and its thumbnail kept.
+    std::vector<std::uint8_t> shown(objects.size(), 0);
+    ShownShapes shapes;
+    for (std::size_t i = 0; eachTopLevel && i < objects.size(); ++i) {
+        CZM_TalvoObject* object = objects[i];
+        // A large group of shapes alone shows its matrix through them on threads of its own.
+        if (object == nullptr || showsOnItsOwnThreads(*object) || !object->HoldsPlainShapesOnly())
+            continue;
+        const bool thumbnailKept
+            = !object->IsModified() && CZM_Matrix::IsTranslation(t) && object->LooksAlikeWhenMoved();
+        object->PlanShowThroughShapes(t, true, shapes);
+        shown[i] = thumbnailKept ? 2 : 1;
+    }
+    shapes.Map();
+    AncestorBoxUpdate ancestors;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        CZM_TalvoObject* object = objects[i];
+        if (object == nullptr)
+            continue;
+        if (shown[i] != 0)
+            object->FinishShowThroughShapes(shown[i] == 2);
+        else
+            object->Translate(dx, dy, CZM_TransformFlags::StoreNoPropagate);
+        object->UpdateBoundsFromChildren();
+        ancestors.Add(*object);
+    }
+    ancestors.Apply();
 }
 
 bool CZM_TalvoObject::ApplyMatrixThroughChildren(const CZM_Matrix& t)

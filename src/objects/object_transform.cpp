@@ -7,7 +7,6 @@
 #include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
-#include "objects/ancestor_box_update.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_frame.h"
 #include "objects/tree_box_log.h"
@@ -386,17 +385,12 @@ void CZM_TalvoObject::PassMatrixToChildren(bool outlines)
         return;
     // The members show the matrix as they did: a group of plain shapes keeps its thumbnail.
     const bool thumbnailKept = !modified_ && LooksAlikeWhenMoved();
-    // A large group of plain shapes shows its matrix through them on several threads, as each
-    // one's ApplyParentTransform would; then each stores the product it shows.
-    if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(matrix_, outlines)) {
-        const CZM_Matrix passed = matrix_;
-        InParts(children_.size(), PartsFor(children_.size(), kObjectsPerMovingPart, kMostMovingParts),
-                [&](std::size_t, std::size_t begin, std::size_t end) {
-                    for (std::size_t i = begin; i < end; ++i) {
-                        CZM_TalvoObject& child = *children_[i];
-                        child.matrix_ = CZM_Matrix::Product(child.matrix_, passed);
-                    }
-                });
+    if (!outlines) {
+        PassMatrixLeavingOutlines(matrix_);
+    } else if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(matrix_)) {
+        // A large group of plain shapes shows its matrix through them on several threads, as each
+        // one's ApplyParentTransform would; then each stores the product it shows.
+        TakeIntoChildMatrices(matrix_);
     } else {
         for (auto& child : children_)
             child->ApplyParentTransform(matrix_);
@@ -404,6 +398,53 @@ void CZM_TalvoObject::PassMatrixToChildren(bool outlines)
     matrix_.SetIdentity();
     if (thumbnailKept)
         modified_ = false;
+}
+
+void CZM_TalvoObject::TakeIntoChildMatrices(const CZM_Matrix& p)
+{
+    InParts(children_.size(), PartsFor(children_.size(), kObjectsPerMovingPart, kMostMovingParts),
+            [&](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    CZM_TalvoObject& child = *children_[i];
+                    child.matrix_ = CZM_Matrix::Product(child.matrix_, p);
+                }
+            });
+}
+
+void CZM_TalvoObject::PassMatrixLeavingOutlines(const CZM_Matrix& p)
+{
+    if (children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(p, false)) {
+        TakeIntoChildMatrices(p);
+        return;
+    }
+    // Each child as its ApplyParentTransform takes `p`, but a plain shape's outline and boxes,
+    // which the move maps from its stored points again, are left: its matrix takes the product,
+    // and the marks its Transform would set are set once for all of them below.
+    std::vector<CZM_TalvoObject*> plain;
+    for (auto& owned : children_) {
+        CZM_TalvoObject& child = *owned;
+        if (child.MovesAlone()) {
+            child.matrix_ = CZM_Matrix::Product(child.matrix_, p);
+            plain.push_back(&child);
+        } else if (child.IsContainerKind()) {
+            child.PassMatrixLeavingOutlines(CZM_Matrix::Product(child.matrix_, p));
+            child.matrix_.SetIdentity();
+        } else {
+            child.ApplyParentTransform(p);
+        }
+    }
+    if (plain.empty())
+        return;
+    if (!CZM_Matrix::IsIdentity(p)) {
+        CountChildrenModified(plain.size());
+        for (CZM_TalvoObject* child : plain)
+            child->modified_ = true;
+    }
+    CZM_TreeBoxLog::NoteChildren(*this, plain);
+    CZM_TalvoObject* top = this;
+    while (top->parent_ != nullptr)
+        top = top->parent_;
+    top->treeRevision_ = NewTreeRevision();
 }
 
 void CZM_TalvoObject::ApplyAncestorTransform(const CZM_TalvoObject* ancestor, bool upward)
@@ -461,18 +502,4 @@ void CZM_TalvoObject::CommitTransform()
     ResetMatrices();
     if (shadow_)
         RefreshShadow();
-}
-
-void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy)
-{
-    // Every object moves without touching its ancestors; then each distinct ancestor unites its
-    // children once, the deepest first, so a layer of n moved children costs n, not n squared.
-    AncestorBoxUpdate ancestors;
-    for (CZM_TalvoObject* object : objects) {
-        if (!object)
-            continue;
-        object->Translate(dx, dy, CZM_TransformFlags::StoreNoPropagate);
-        ancestors.Add(*object);
-    }
-    ancestors.Apply();
 }

@@ -4,6 +4,7 @@
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
 #include "objects/styles/gradient.h"
+#include "objects/text/text_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -839,6 +840,165 @@ TEST(ObjectTransform, ALargeGroupRefreshesSavesAndUnitesItsShapesAsOneAfterTheOt
             EXPECT_EQ(bits(container.GetHullBox()), bits(hull));
             EXPECT_EQ(bits(container.GetTightBox()), bits(tight));
         }
+}
+
+namespace {
+
+/// A closed outline of two cubic curves about (x, y), its control points outside the ends' box.
+std::unique_ptr<CZM_TalvoObjectShape> MakeCurve(double x, double y)
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(x, y, CZM_PathEnd::AsIs);
+    paths.CurveTo(x + 3.3, y - 7.1, x + 9.7, y + 1.9, x + 6.1, y + 4.3);
+    paths.CurveTo(x + 2.9, y + 11.3, x - 4.7, y + 0.7, x, y);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    return shape;
+}
+
+/// Whether two trees hold the same matrices, outlines, boxes and marks, to the bit, object by
+/// object.
+void ExpectSameTree(const CZM_TalvoObject& a, const CZM_TalvoObject& b, const std::string& where)
+{
+    SCOPED_TRACE(where);
+    for (std::size_t row = 0; row < 3; ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            ASSERT_TRUE(SameBits(a.GetMatrix().m[row][column], b.GetMatrix().m[row][column]));
+    const CZM_TalvoPathList& pathsA = a.GetPathList();
+    const CZM_TalvoPathList& pathsB = b.GetPathList();
+    ASSERT_EQ(pathsA.GetPathCount(), pathsB.GetPathCount());
+    for (int p = 0; p < pathsA.GetPathCount(); ++p) {
+        const auto& nodesA = pathsA.GetPath(p)->Nodes();
+        const auto& nodesB = pathsB.GetPath(p)->Nodes();
+        ASSERT_EQ(nodesA.size(), nodesB.size());
+        for (std::size_t k = 0; k < nodesA.size(); ++k)
+            ASSERT_TRUE(SameBits(nodesA[k]->x, nodesB[k]->x) && SameBits(nodesA[k]->y, nodesB[k]->y)) << k;
+    }
+    ASSERT_EQ(a.GetTightBox(), b.GetTightBox());
+    ASSERT_EQ(a.GetHullBox(), b.GetHullBox());
+    ASSERT_EQ(a.IsModified(), b.IsModified());
+    ASSERT_EQ(a.GetChildCount(), b.GetChildCount());
+    for (int i = 0; i < a.GetChildCount(); ++i)
+        ExpectSameTree(*a.GetChild(i), *b.GetChild(i), where + "/" + std::to_string(i));
+}
+
+void ClearModifiedBelow(CZM_TalvoObject& object)
+{
+    object.ClearModified();
+    for (const auto& child : object.Children())
+        ClearModifiedBelow(*child);
+}
+
+class ObjectTransformNested : public marlo::test::TextFixture {
+protected:
+    /// A group of curved shapes and groups inside it (one turned inside one moved, one large, one
+    /// empty), with a text in the moved one if asked.
+    CZM_TalvoObject* AddNested(CZM_TalvoObject& parent, double x, bool withText)
+    {
+        CZM_TalvoObject* outer = parent.AddChild(MakeGroup());
+        (void)outer->AddChild(MakeCurve(x + 1.5, 2.25));
+        CZM_TalvoObject* inner = outer->AddChild(MakeGroup());
+        for (int i = 0; i < 5; ++i)
+            (void)inner->AddChild(MakeCurve(x + 10.0 + 7.3 * i, 20.0 - 1.1 * i));
+        if (withText) {
+            auto text = std::make_unique<CZM_TalvoObjectGroupText>();
+            Type(*text, "AB");
+            (void)inner->AddChild(std::move(text));
+        }
+        CZM_TalvoObject* deeper = inner->AddChild(MakeGroup());
+        (void)deeper->AddChild(MakeCurve(x - 3.0, 40.0));
+        deeper->Transform(CZM_TalvoObject::RotationAbout(25, 25, {x, 40}), CZM_TransformFlags::Store);
+        inner->Transform(CZM_Matrix::Translation(0.7, -1.3), CZM_TransformFlags::Store);
+        CZM_TalvoObject* large = outer->AddChild(MakeGroup());
+        for (int i = 0; i < 3000; ++i)
+            (void)large->AddChild(MakeCurve(x + 2.1 * (i % 60), 50.0 + 1.7 * (i / 60)));
+        (void)outer->AddChild(MakeGroup());
+        return outer;
+    }
+};
+
+}  // namespace
+
+// A group of curved shapes, groups inside it and a text, its matrix passed down right before its move, which
+// maps every outline again: every matrix, point, box and mark after the move is what the pass that maps the
+// outlines too leaves, and so is the change count. A move that is the first step, and one after an earlier
+// move left the matrices unpassed, then one after a turn.
+TEST_F(ObjectTransformNested, AGroupOfGroupsPassedDownBeforeItsMoveLeavesWhatTheMappingPassLeaves)
+{
+    const auto build = [this](CZM_TalvoObjectRoot& root) {
+        CZM_TalvoObject* outer = AddNested(root, 0.0, true);
+        root.UpdateBounds();
+        return outer;
+    };
+    const CZM_Matrix step = CZM_Matrix::Translation(0.1 * CZM_TalvoObject::kUnitsPerInch, 0.0);
+    const std::pair<const char*, CZM_Matrix> held[] = {
+        {"first step", CZM_Matrix()},
+        {"after a move", step},
+        {"after a turn", CZM_TalvoObject::RotationAbout(15, 15, {30, 30})},
+    };
+    for (const auto& [name, matrix] : held) {
+        SCOPED_TRACE(name);
+        CZM_TalvoObjectRoot mappedRoot;
+        CZM_TalvoObjectRoot leftRoot;
+        CZM_TalvoObject* mapped = build(mappedRoot);
+        CZM_TalvoObject* left = build(leftRoot);
+        for (CZM_TalvoObject* group : {mapped, left}) {
+            group->Transform(matrix, CZM_TransformFlags::Store);
+            ClearModifiedBelow(*group);
+        }
+        CZM_TalvoObject::ResetChangeCount();
+        mapped->PushTransformToChildrenGroupsOnly();
+        mapped->Transform(step, CZM_TransformFlags::Store);
+        const int changesMapped = CZM_TalvoObject::GetChangeCount(true);
+        const std::uint64_t revision = leftRoot.GetTreeRevision();
+        CZM_TalvoObject::ResetChangeCount();
+        left->PushTransformBeforeMove();
+        EXPECT_NE(leftRoot.GetTreeRevision(), revision);
+        left->Transform(step, CZM_TransformFlags::Store);
+        EXPECT_EQ(changesMapped, CZM_TalvoObject::GetChangeCount(true));
+        ExpectSameTree(*mapped, *left, "outer");
+    }
+}
+
+// A move of top-level objects, among them groups of curved shapes (turned, nested, one large)
+// whose outlines are mapped together on threads, a group with a text, which moves on its own, and
+// a shape: every matrix, point, box and mark, the page's boxes and the change count are what each
+// object's own move leaves, on a group's first move and after one left its matrix unpassed.
+TEST_F(ObjectTransformNested, TopLevelGroupsMovedTogetherLeaveWhatEachOnesOwnMoveLeaves)
+{
+    const auto build = [this](CZM_TalvoObjectRoot& root) {
+        CZM_ObjectList tops {AddNested(root, 0.0, false), AddNested(root, 200.0, true),
+                             root.AddChild(MakeCurve(-20.0, -5.0)), AddNested(root, 400.0, false)};
+        tops.back()->Transform(CZM_TalvoObject::RotationAbout(10, 10, {400, 0}), CZM_TransformFlags::Store);
+        root.UpdateBounds();
+        for (const auto& top : root.Children())
+            ClearModifiedBelow(*top);
+        return tops;
+    };
+    CZM_TalvoObjectRoot eachRoot;
+    CZM_TalvoObjectRoot togetherRoot;
+    const CZM_ObjectList each = build(eachRoot);
+    const CZM_ObjectList together = build(togetherRoot);
+    for (const char* step : {"first", "second"}) {
+        SCOPED_TRACE(step);
+        CZM_TalvoObject::ResetChangeCount();
+        CZM_TalvoObject::AncestorBoxUpdate ancestors;
+        for (CZM_TalvoObject* object : each) {
+            object->Translate(0.1, -0.05, CZM_TransformFlags::StoreNoPropagate);
+            ancestors.Add(*object);
+        }
+        ancestors.Apply();
+        const int changesEach = CZM_TalvoObject::GetChangeCount(true);
+        const std::uint64_t revision = togetherRoot.GetTreeRevision();
+        CZM_TalvoObject::ResetChangeCount();
+        CZM_TalvoObject::TranslateEach(together, 0.1, -0.05);
+        EXPECT_EQ(changesEach, CZM_TalvoObject::GetChangeCount(true));
+        EXPECT_NE(togetherRoot.GetTreeRevision(), revision);
+        ExpectSameTree(eachRoot, togetherRoot, "root");
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST(ObjectTransform, ABatchMoveUnitesTheAncestorsAsTheUpdateAfterItWould)

@@ -619,9 +619,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     const bool everything = ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection);
     const bool pictureStays = passedUnseen && everything && MovesEverythingAsPicture();
     const std::uint64_t unpassed = page->GetRoot().GetTreeRevision();
-    // Shown from the page's picture, nothing reads the members' outlines before the move maps
-    // them all again.
-    selection.PushTopLevelTransforms(&read, moves && pictureStays);
+    // Nothing reads the members' outlines before the move maps them all again: the snapshot
+    // holds ids, and the page's picture either stands for the page or, the tree changed by the
+    // pass, is not read for the area of the move.
+    selection.PushTopLevelTransforms(&read, moves);
     if (pictureStays) {
         KeepLayerThroughMatricesPassed(unpassed);
     }

@@ -309,8 +309,8 @@ public:
     void RefreshEditedTopLevelObjects(CZM_TransformFlags flags);
     /// With `read`, what BeginTransform read of the listed objects, none of them changed since.
     /// With `eachMovedAfter`, every listed object is moved right after the pass (its outlines
-    /// mapped from their stored points again): a listed group of plain shapes leaves its members'
-    /// outlines and boxes to that move.
+    /// mapped from their stored points again, and nothing reading them in between): the plain
+    /// shapes inside a listed container leave their outlines and boxes to that move.
     void PushTopLevelTransforms(const CZM_SavedTransformsReading* read = nullptr,
                                 bool eachMovedAfter = false);
     /// Every listed object is a top-level object, a plain shape or a group of them

@@ -198,7 +198,7 @@ void CZM_TalvoSelection::FlipVertical(bool aboutLine, double y)
 
 void CZM_TalvoSelection::TranslateEach(double dx, double dy)
 {
-    ChangeEach(objects_, [dx, dy](CZM_TalvoObject& object) { object.Translate(dx, dy, kMove); });
+    CZM_TalvoObject::TranslateEach(objects_, dx, dy);
 }
 
 void CZM_TalvoSelection::MoveTo(double x, double y)
