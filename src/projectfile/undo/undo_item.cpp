@@ -852,27 +852,29 @@ bool HasAttr(const CZM_XmlNode& element, std::string_view name)
 void Ids(CZM_XmlWriter& writer, std::string_view name, const std::vector<int>& ids)
 {
     Start(writer, name);
-    // A list of every object of a large page is formatted in ranges, taken by a few threads, each
-    // into text of its own, and written in their order: the bytes one pass would write.
+    // A list of every object of a very large page is formatted in ranges, taken by a few threads,
+    // each into text of its own, and written in their order: the bytes one pass would write. The
+    // ids of 100,000 take well under a millisecond on the calling thread; on a busy machine the
+    // threads started for them cost more than that, waiting for a core with a range in hand.
     constexpr std::size_t kIdsPerPart = 8192;
-    const std::size_t parts = TakenPartsFor(ids.size(), kIdsPerPart, kMostObjectParts);
+    constexpr std::size_t kIdsPerThread = 262144;
+    const std::size_t threads = PartsFor(ids.size(), kIdsPerThread, kMostObjectParts);
+    const std::size_t parts = threads > 1 ? TakenPartsFor(ids.size(), kIdsPerPart, kMostObjectParts) : 1;
     std::vector<std::string> texts(parts);
-    InTakenParts(ids.size(), parts, PartsFor(ids.size(), kIdsPerPart, kMostObjectParts),
-                 [&](std::size_t part, std::size_t begin, std::size_t end) {
-                     // Made apart and moved into place: the ranges' strings lie side by side, and
-                     // their lengths written as each id is added would pass between the threads.
-                     std::string text;
-                     text.reserve((end - begin) * 8);
-                     for (std::size_t i = begin; i < end; ++i) {
-                         if (i > 0)
-                             text += ' ';
-                         std::array<char, 16> digits {};
-                         const auto last
-                             = std::to_chars(digits.data(), digits.data() + digits.size(), ids[i]).ptr;
-                         text.append(digits.data(), last);
-                     }
-                     texts[part] = std::move(text);
-                 });
+    InTakenParts(ids.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        // Made apart and moved into place: the ranges' strings lie side by side, and
+        // their lengths written as each id is added would pass between the threads.
+        std::string text;
+        text.reserve((end - begin) * 8);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i > 0)
+                text += ' ';
+            std::array<char, 16> digits {};
+            const auto last = std::to_chars(digits.data(), digits.data() + digits.size(), ids[i]).ptr;
+            text.append(digits.data(), last);
+        }
+        texts[part] = std::move(text);
+    });
     texts.back() += '"';
     for (const std::string& text : texts)
         writer.WriteText(text);

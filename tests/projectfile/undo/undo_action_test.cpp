@@ -25,6 +25,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using marlo::test::MakeRectInches;
 using marlo::test::ReadFileBytes;
@@ -1165,6 +1166,31 @@ TEST(UndoItems, BezierPointTexts)
     }
     auto open = CZM_UndoActionItem_Talvo_DrawBezierPath::ParsePoints("Mc:0,0 Lc:1,0 Lc:1,1 ;");
     EXPECT_EQ(CZM_UndoActionItem_Talvo_DrawBezierPath::FormatPoints(*open), "Mc:0,0 Lc:1,0 Lc:1,1 ;");
+}
+
+TEST(UndoItems, AListOfIdsIsWrittenAsOnePassWritesItAtEverySize)
+{
+    // A list of a very large page is formatted in ranges on threads, one of a smaller page on the
+    // calling thread: the seams between ranges hold one space each, and nothing is lost there.
+    for (const std::size_t count :
+         {std::size_t {0}, std::size_t {1}, std::size_t {8193}, std::size_t {600001}}) {
+        std::vector<int> ids(count);
+        std::string expected = " ids=\"";
+        for (std::size_t i = 0; i < count; ++i) {
+            ids[i] = static_cast<int>(i * 7919 % 1000003) - 500000;
+            if (i > 0)
+                expected += ' ';
+            expected += std::to_string(ids[i]);
+        }
+        expected += '"';
+        CZM_XmlWriterMemory writer;
+        ASSERT_TRUE(writer.Open(CZM_XmlWriterOptions()));
+        const std::size_t header = writer.GetSize();
+        undo_xml::Ids(writer, "ids", ids);
+        const std::string written(reinterpret_cast<const char*>(writer.GetBlock()) + header,
+                                  writer.GetSize() - header);
+        EXPECT_TRUE(written == expected) << count << " ids";
+    }
 }
 
 TEST(UndoItems, UndoingABezierStepHandsTheObjectToTheDrawingTool)
