@@ -1,8 +1,11 @@
 // One item-mode undo step on a page of many shapes of ten nodes each (10,000 shapes make the
 // 100,000 nodes of a large project): moving every shape, and deleting one of them. Each undo is
-// timed on its own; the redo that sets up the next one is not.
+// timed on its own; the redo that sets up the next one is not. And the record of a step that
+// places many new shapes on an empty page (a paste, or the pages of a manual as groups): the
+// step's record written, from the edit's start to the step on the stack.
 #include "document/document.h"
 #include "document/page.h"
+#include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
@@ -69,7 +72,63 @@ void BM_UndoDeleteOneShape(benchmark::State& state)
     });
 }
 
+/// Times the record of `count` new shapes put on an empty page, `perGroup` of them in each
+/// group (none: the shapes themselves).
+void TimeRecordOfNewShapes(benchmark::State& state, int perGroup)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            marlo::test::TempDir dir;
+            CZM_TalvoDocument document;
+            CZM_UndoManager_Talvo manager(document, 0, CZM_FilePath(dir / "ru"));
+            (void)document.AppendPage(document.CreatePage());
+            CZM_TalvoPage& page = *document.GetCurrentPage();
+            std::vector<std::unique_ptr<CZM_TalvoObject>> objects;
+            for (int i = 0; i < count; ++i) {
+                if (perGroup == 0 || i % perGroup == 0)
+                    objects.push_back(perGroup == 0 ? std::unique_ptr<CZM_TalvoObject>(TenNodeShape(i))
+                                                    : std::make_unique<CZM_TalvoObjectGroup>());
+                if (perGroup != 0)
+                    (void)objects.back()->AddChild(TenNodeShape(i));
+            }
+            std::vector<CZM_TalvoObject*> arriving;
+            for (const auto& object : objects)
+                arriving.push_back(object.get());
+            state.ResumeTiming();
+            std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Place", CZM_UndoMode::Items);
+            (void)action->BeginObjectEdit(page, {}, arriving);
+            for (std::unique_ptr<CZM_TalvoObject>& object : objects)
+                (void)page.AddLayer(std::move(object), CZM_LayerFlags::NextColor, nullptr);
+            if (!action->EndObjectEdit() || !manager.FinishAction(std::move(action))
+                || manager.GetActionCount() != 1)
+                state.SkipWithError("the placing made no undo step");
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["shapes"] = static_cast<double>(count);
+}
+
+void BM_RecordNewShapes(benchmark::State& state)
+{
+    TimeRecordOfNewShapes(state, 0);
+}
+
+void BM_RecordNewPages(benchmark::State& state)
+{
+    TimeRecordOfNewShapes(state, 500);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RecordNewShapes)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RecordNewPages)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoMoveEveryShape)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoDeleteOneShape)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

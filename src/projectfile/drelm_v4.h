@@ -149,6 +149,10 @@ public:
     /// Stateless: the write of a recovery page calls it on its own thread.
     static void WriteTransform(const CZM_Matrix& matrix, CZM_XmlWriter& writer);
     bool WriteFailed() const { return writeFailed_; }
+    /// Takes what went wrong in `part`, a codec that wrote a range of the same file's objects on
+    /// another thread, and the pictures its text names: the file then fails as if this codec had
+    /// written them.
+    void TakeWriteOutcome(CZM_TalvoDrelmV4& part);
 
     /// WriteObject's element of a group, a folder or a plain container in pieces, for a writer
     /// that makes a large one over time: WriteContainerStart writes all before its children (the

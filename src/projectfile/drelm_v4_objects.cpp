@@ -82,6 +82,14 @@ void CZM_TalvoDrelmV4::RefuseObject()
     writeFailed_ = true;
 }
 
+void CZM_TalvoDrelmV4::TakeWriteOutcome(CZM_TalvoDrelmV4& part)
+{
+    writeFailed_ = writeFailed_ || part.writeFailed_;
+    writeTooDeep_ = writeTooDeep_ || part.writeTooDeep_;
+    writePictureUnreadable_ = writePictureUnreadable_ || part.writePictureUnreadable_;
+    State().namedPictures.TakeFrom(part.State().namedPictures);
+}
+
 void CZM_TalvoDrelmV4::WriteObject(const CZM_TalvoObject& object, CZM_XmlWriter& writer)
 {
     // A page deeper than the reader takes would save and never open again.

@@ -244,7 +244,18 @@ CZM_XmlWriter& CZM_XmlWriter::WriteEscapedString(const CZM_String& text)
 
 CZM_XmlWriter& CZM_XmlWriter::WriteEscaped(std::string_view text, bool keepUtf8)
 {
-    if (!text.empty()) {
+    if (text.empty()) {
+        return *this;
+    }
+    // Most values (names, words, "true") are printable ASCII without markup, which Escape gives
+    // back as it is: written straight, they build no string of their own.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && markup::ReservedCharacterEntity(byte) == nullptr;
+    });
+    if (plain) {
+        Append(text);
+    } else {
         Append(Escape(text, keepUtf8));
     }
     return *this;

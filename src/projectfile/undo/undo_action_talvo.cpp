@@ -16,6 +16,7 @@
 #include "projectfile/undo/undo_items_layers.h"
 #include "projectfile/undo/undo_items_move.h"
 #include "projectfile/undo/undo_items_state.h"
+#include "projectfile/undo/undo_items_writer.h"
 #include "projectfile/undo/undo_touched_objects.h"
 
 #include <algorithm>
@@ -293,8 +294,7 @@ bool CZM_UndoAction_Talvo::WriteItemFile(const CZM_FilePath& path)
         writer.WriteText("<talvo_undo>\n");
         WriteSelectionLists(writer);
         // Newest first: the file's order is the order of undoing.
-        for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-            (*it)->WriteXml(writer, codec);
+        undo_items::WriteNewestFirst(items_, writer, codec, document_);
         writer.WriteText("</talvo_undo>\n");
     });
     heldPictures_.TakeFrom(codec.State().namedPictures);

@@ -362,6 +362,11 @@ public:
     /// Writes the one `item` element. The after state is taken from the live object now, so the
     /// action writes its items only once the edit is complete.
     virtual void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) = 0;
+    /// Nonzero when the item's element may be written on another thread, with a codec of its
+    /// own, beside other such items: writing it then reads only what the item holds and changes
+    /// nothing outside the item. About how many objects it writes, to split a long run of them
+    /// into even ranges. Asked on the main thread, before any is written.
+    virtual std::size_t WritesApart() const { return 0; }
     /// Reads the element written by WriteXml; false when what it holds cannot be rebuilt.
     virtual bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) = 0;
     /// Frees the object copies the item holds and forgets the live object it points at; the item

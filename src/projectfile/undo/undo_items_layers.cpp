@@ -5,12 +5,14 @@
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
 #include "objects/object.h"
+#include "objects/object_image.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/drelm_v4_xml.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -105,6 +107,37 @@ void UnfoldAncestors(CZM_TalvoObject& inserted)
     SnapMatrices(inserted);
 }
 
+/// Whether the step's codec writes the tree by reading its objects alone. What the painter may
+/// draw from several threads at once (plain shapes, groups, folders, texts laid in lines) it
+/// only reads, and the writer reads no more of them; the painter's counts tell so of a whole tree
+/// at once. Beside those, clip outlines, which are written as shapes are, and pictures and
+/// pattern fills: the step names their stored files, through the linked files' registry, which
+/// locks, and reads none of them.
+bool WrittenByReadingAlone(const CZM_TalvoObject& tree)
+{
+    const CZM_TalvoObject::PaintCounts counts = tree.GetPaintCounts();
+    if (counts.singleThreaded == 0)
+        return true;
+    CZM_TalvoObject::PaintCounts own = counts;
+    for (const auto& child : tree.Children()) {
+        const CZM_TalvoObject::PaintCounts below = child->GetPaintCounts();
+        own.singleThreaded -= below.singleThreaded;
+        own.decorated -= below.decorated;
+    }
+    if (own.singleThreaded != 0) {
+        CZM_FillType fill = CZM_FillType::None;
+        const bool picture = dynamic_cast<const CZM_TalvoObjectImage*>(&tree) != nullptr;
+        const bool pattern = tree.GetKind() == CZM_ObjectKind::Shape
+            && tree.CZM_TalvoObject::GetFillType(fill) == CZM_QueryAnswer::Same
+            && fill == CZM_FillType::Pattern;
+        const bool clip = tree.GetKind() == CZM_ObjectKind::ClipChild;
+        if (own.decorated != 0 || (!picture && !pattern && !clip))
+            return false;
+    }
+    return std::all_of(tree.Children().begin(), tree.Children().end(),
+                       [](const auto& child) { return WrittenByReadingAlone(*child); });
+}
+
 }  // namespace
 
 // ---- AddLayer and DeleteLayer
@@ -189,6 +222,13 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
     writer.WriteText("</item>\n");
     // The added object stays its page's; a removed one lives on in the file alone.
     ReleaseHeldObject();
+}
+
+std::size_t CZM_UndoActionItem_Talvo_AddLayer::WritesApart() const
+{
+    if (!held_)
+        return writtenForm_.empty() ? 0 : 1;
+    return WrittenByReadingAlone(*held_) ? 1 + static_cast<std::size_t>(held_->GetChildCount()) : 0;
 }
 
 void CZM_UndoActionItem_Talvo_AddLayer::ReleaseHeldObject()

@@ -42,6 +42,10 @@ public:
     void Redo(CZM_UndoApplyContext& context) override { Insert(context); }
     void WriteXml(CZM_XmlWriter& writer, CZM_TalvoDrelmV4& codec) override;
     bool ReadXml(const CZM_XmlNode& element, CZM_UndoApplyContext& context) override;
+    /// An object written by reading it alone (plain shapes, groups, texts, clip outlines, pictures
+    /// and pattern fills named by their stored files; no decoration or text on a path) is written
+    /// apart, as is a form written before.
+    std::size_t WritesApart() const override;
 
     void ReleaseHeldObject() override;
     /// The object Remove took out of its page, for the step to keep; null once taken.

@@ -82,6 +82,8 @@ TEST(XmlWriterTest, EscapingKeepsEveryCharacterReadable)
         {std::string_view("x\x01y\x1fz\0", 6), true, "xyz"},
         {"bad\xFFtail", true, "bad\xEF\xBF\xBDtail"},
         {"", true, ""},
+        {" Layer 1 ~`{}|\x7F", false, " Layer 1 ~`{}|\x7F"},
+        {"true", true, "true"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CZM_XmlWriter::Escape(c.text, c.keepUtf8), c.escaped) << c.text;

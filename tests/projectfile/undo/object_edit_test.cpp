@@ -4,6 +4,7 @@
 // away folders, each undone and redone, leave the next step finding its objects where they now are.
 #include "document/selection/selection.h"
 #include "foundation/system/in_parts.h"
+#include "objects/decorations/line_fill_settings.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
@@ -426,4 +427,81 @@ TEST(ObjectEdit, AGroupMovedWholeKeepsItsThumbnailAndTellsItsMove)
         ASSERT_TRUE(step([&] { selection.Rotate(30.0); }));
         EXPECT_TRUE(group.IsModified()) << nested;
     }
+}
+
+namespace {
+
+/// A row of new objects long enough that its record is written in many ranges: groups of
+/// squares of unequal sizes, lone squares, a square with a pattern fill type, and one hatched
+/// with lines, which is written in turn, between them.
+std::vector<std::unique_ptr<CZM_TalvoObject>> LongRow()
+{
+    std::vector<std::unique_ptr<CZM_TalvoObject>> row;
+    for (int g = 0; g < 48; ++g) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < 150 + 17 * g; ++i)
+            group->AddChild(MakeRectInches(0.01 * i, 0.1 * g, 0.01 * i + 0.005, 0.1 * g + 0.05));
+        row.push_back(std::move(group));
+        if (g % 16 == 5) {
+            row.push_back(MakeRectInches(6, 0.1 * g, 6.5, 0.1 * g + 0.05));
+            row.back()->SetFillType(CZM_FillType::Pattern);
+        }
+        if (g % 16 == 11) {
+            const CZM_TalvoLineFillSettings lines {30.0, 0.1, 1, false, true};
+            row.push_back(MakeRectInches(6, 0.1 * g, 6.5, 0.1 * g + 0.05));
+            EXPECT_TRUE(row.back()->SetLineFill(&lines, true));
+        }
+        for (int i = 0; i < 40; ++i)
+            row.push_back(MakeRectInches(7 + 0.02 * i, 0.1 * g, 7.01 + 0.02 * i, 0.1 * g + 0.05));
+    }
+    return row;
+}
+
+/// Places the objects on the page as one step recorded as the objects arriving.
+bool PlaceAll(UndoFixture& f, std::vector<std::unique_ptr<CZM_TalvoObject>> row)
+{
+    return f.Command([&](CZM_UndoAction_Talvo& action) {
+        std::vector<CZM_TalvoObject*> arriving;
+        for (const auto& object : row)
+            arriving.push_back(object.get());
+        ASSERT_TRUE(action.BeginObjectEdit(f.page(), {}, arriving));
+        for (std::unique_ptr<CZM_TalvoObject>& object : row)
+            (void)f.page().AddLayer(std::move(object), CZM_LayerFlags::None, nullptr);
+        (void)action.EndObjectEdit();
+    });
+}
+
+}  // namespace
+
+TEST(ObjectEdit, ALongRowOfNewObjectsRecordedInRangesGivesThePageBackBothWays)
+{
+    UndoFixture f;
+    (void)f.Add(MakeRectInches(1, 1, 2, 2));
+    const Snapshot before = Snapshot::Of(f.document);
+    ASSERT_TRUE(PlaceAll(f, LongRow()));
+    ASSERT_EQ(f.manager.GetActionCount(), 1);
+    const Snapshot after = Snapshot::Of(f.document);
+    ASSERT_NE(after, before);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(f.manager.Undo());
+        EXPECT_EQ(Snapshot::Of(f.document), before) << "round " << round;
+        ASSERT_TRUE(f.manager.Redo());
+        EXPECT_EQ(Snapshot::Of(f.document), after) << "round " << round;
+    }
+}
+
+TEST(ObjectEdit, AnObjectARangeCannotWriteRefusesTheLongRowsStep)
+{
+    UndoFixture f;
+    // Nested deeper than a file may hold, far into the row: a range on any thread meets it.
+    std::vector<std::unique_ptr<CZM_TalvoObject>> row = LongRow();
+    std::unique_ptr<CZM_TalvoObject> deep = MakeRectInches(1, 1, 2, 2);
+    for (int level = 0; level <= kMaxObjectNesting; ++level) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(std::move(deep));
+        deep = std::move(group);
+    }
+    row.insert(row.begin() + static_cast<std::ptrdiff_t>(row.size() * 2 / 3), std::move(deep));
+    EXPECT_FALSE(PlaceAll(f, std::move(row)));
+    EXPECT_EQ(f.manager.GetActionCount(), 0);
 }
