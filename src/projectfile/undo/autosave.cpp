@@ -11,6 +11,7 @@
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_reader.h"
 #include "foundation/xml/xml_writer.h"
+#include "foundation/xml/xml_writer_string.h"
 #include "objects/groups/child_answers.h"
 #include "objects/object.h"
 #include "projectfile/drelm_state.h"
@@ -119,24 +120,14 @@ std::size_t WrittenObjects(const CZM_TalvoObject& object)
     return count;
 }
 
-/// An XML writer into a string its caller keeps, with the options of the saved forms.
-class StringXmlWriter final : public CZM_XmlWriter {
-public:
-    explicit StringXmlWriter(std::string& out)
-        : out_(out)
-    {
-        CZM_XmlWriterOptions options;
-        options.writeHeader = false;
-        options.roundTripReals = true;
-        TakeFlags(options);
-    }
-
-protected:
-    void Append(std::string_view bytes) override { out_.append(bytes); }
-
-private:
-    std::string& out_;
-};
+/// The options of the saved forms, written into strings their callers keep.
+CZM_XmlWriterOptions FormOptions()
+{
+    CZM_XmlWriterOptions options;
+    options.writeHeader = false;
+    options.roundTripReals = true;
+    return options;
+}
 
 /// The runs of taken forms put together on one thread, and the threads a write's worker takes
 /// for them at most.
@@ -854,7 +845,7 @@ bool CZM_TalvoAutosave::WriteInnerPiece(CZM_SafeFileWriter& writer, const std::s
             if (cut.transformEnd == 0)
                 continue;  // an element without a transform
             scratch.append(whole.substr(cut.valueEnd, cut.transform - cut.valueEnd));
-            StringXmlWriter transform(scratch);
+            CZM_XmlStringWriter transform(scratch, FormOptions());
             CZM_TalvoDrelmV4::WriteTransform(flags.matrices[next], transform);
             from = cut.transformEnd;
         }
@@ -883,7 +874,7 @@ void CZM_TalvoAutosave::AppendMoved(std::string& block, const std::string& form,
     block.append(text.substr(0, cuts.value))
         .append(moved.selected ? "true" : "false")
         .append(text.substr(cuts.valueEnd, cuts.transform - cuts.valueEnd));
-    StringXmlWriter transform(block);
+    CZM_XmlStringWriter transform(block, FormOptions());
     CZM_TalvoDrelmV4::WriteTransform(moved.matrix, transform);
     block.append(text.substr(cuts.transformEnd));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/system/in_parts.h"
 #include "foundation/xml/xml_writer.h"
+#include "foundation/xml/xml_writer_string.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_files.h"
 #include "projectfile/undo/undo_item.h"
@@ -29,24 +30,13 @@ constexpr std::size_t kRangesAtOnce = 8;
 /// what starting the threads costs on a busy machine.
 constexpr std::size_t kFewestInRanges = 4 * kObjectsPerRange;
 
-/// The XML writer of one range: its text grows in a string of its own, with reals written as the
-/// item file writes them.
-class RangeWriter final : public CZM_XmlWriter {
-public:
-    explicit RangeWriter(std::string& text)
-        : text_(text)
-    {
-        CZM_XmlWriterOptions options;
-        options.roundTripReals = true;
-        TakeFlags(options);
-    }
-
-protected:
-    void Append(std::string_view bytes) override { text_.append(bytes); }
-
-private:
-    std::string& text_;
-};
+/// How a range's text is written: reals as the item file writes them.
+CZM_XmlWriterOptions RangeOptions()
+{
+    CZM_XmlWriterOptions options;
+    options.roundTripReals = true;
+    return options;
+}
 
 /// Items [begin, end) of the newest-first list, each range's first index.
 struct Run {
@@ -101,7 +91,7 @@ void WriteInRanges(std::span<CZM_UndoActionItem_Talvo* const> order, const Run& 
             const std::size_t range = first + begin;
             const std::size_t from = run.starts[range];
             const std::size_t to = range + 1 < ranges ? run.starts[range + 1] : run.end;
-            RangeWriter rangeWriter(batch->texts[begin]);
+            CZM_XmlStringWriter rangeWriter(batch->texts[begin], RangeOptions());
             for (std::size_t i = from; i < to; ++i)
                 order[i]->WriteXml(rangeWriter, *batch->codecs[begin]);
         });
