@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kFrameChecks = 20;
 constexpr int kFrameCheckMs = 50;
+// A busy machine's window manager may take seconds to give a restored window its own size.
+constexpr int kRestoreChecks = 200;
 constexpr int kBesideGap = 12;  // pixels between a window and the area it keeps clear
 
 bool IsModifierKey(int key)
@@ -140,7 +142,11 @@ void DialogWindow::FitOnceFramed(int triesLeft)
     // A maximised window is the window manager's to fit; it is fitted here when it comes back
     // to its own size (changeEvent).
     const bool framed = frameGeometry() != geometry();
-    if (framed && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
+    const bool stillLarge = restoredFrom_ && frameGeometry() == *restoredFrom_;
+    if (!stillLarge) {
+        restoredFrom_.reset();
+    }
+    if (framed && !stillLarge && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
         const QRect frame = frameGeometry();
         const bool inside = WorkAreaFor(frame).contains(frame);
         if (!inside) {
@@ -169,7 +175,8 @@ void DialogWindow::changeEvent(QEvent* event)
     const auto was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
     const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
     if ((was & large) && !(windowState() & large)) {
-        FitOnceFramed(kFrameChecks);
+        restoredFrom_ = frameGeometry();
+        FitOnceFramed(kRestoreChecks);
     }
 }
 

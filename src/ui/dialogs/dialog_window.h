@@ -42,6 +42,9 @@ private:
 
     CZM_Dialog* owner_;
     std::optional<QPoint> placedAt_;  // where PlaceBeside and the fitting left the frame
+    // The frame the window had when it came back from maximised, until the window manager gives
+    // it its own size: a frame still that large fits the screen and tells nothing yet.
+    std::optional<QRect> restoredFrom_;
 };
 
 /// Watches a dialog's window or pane view and calls the dialog's handlers.
