@@ -70,17 +70,7 @@ struct TwoSquares : EditingWindow {
 
 /// A text "hi" typed with the text tool, selected with the arrow tool.
 struct TypedText : EditingWindow {
-    TypedText()
-    {
-        window.ShowWorkspace();
-        window.SelectToolById(CZM_ToolKind::Text);
-        Click(2, 2);
-        QTest::keyClicks(CanvasView(), "hi");
-        window.SelectToolById(CZM_ToolKind::Arrow);
-        CanvasView()->setFocus(Qt::OtherFocusReason);
-        Keys(QKeySequence::SelectAll);
-        EXPECT_EQ(Page().GetSelection().GetCount(), 1);
-    }
+    TypedText() { TypeTextAndSelectIt("hi"); }
 };
 
 /// A spike pointing right, its tip at (4, 1.5) inches, with a pointed shadow, selected: the

@@ -9,6 +9,7 @@
 #include "document/operations/object_operation_hooks.h"
 #include "document/page.h"
 #include "document/text/text_object_hooks.h"
+#include "document/tool_data.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 
@@ -118,6 +119,19 @@ struct EditingWindow : WindowFixture {
     {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus != nullptr ? focus : window.GetWindowRef(), key, modifiers);
+    }
+    /// Shows the workspace, types `letters` with the text tool at (2, 2) inches and selects the
+    /// text alone with the arrow tool and Select All.
+    void TypeTextAndSelectIt(const char* letters)
+    {
+        window.ShowWorkspace();
+        window.SelectToolById(CZM_ToolKind::Text);
+        Click(2, 2);
+        QTest::keyClicks(CanvasView(), letters);
+        window.SelectToolById(CZM_ToolKind::Arrow);
+        CanvasView()->setFocus(Qt::OtherFocusReason);
+        Keys(QKeySequence::SelectAll);
+        EXPECT_EQ(Page().GetSelection().GetCount(), 1);
     }
 };
 

@@ -24,17 +24,7 @@ using marlo::test::EditingWindow;
 
 /// A text "hi" typed with the text tool, selected with the arrow tool.
 struct PanelWindow : EditingWindow {
-    PanelWindow()
-    {
-        window.ShowWorkspace();
-        window.SelectToolById(CZM_ToolKind::Text);
-        Click(2, 2);
-        QTest::keyClicks(CanvasView(), "hi");
-        window.SelectToolById(CZM_ToolKind::Arrow);
-        CanvasView()->setFocus(Qt::OtherFocusReason);
-        Keys(QKeySequence::SelectAll);
-        EXPECT_EQ(Page().GetSelection().GetCount(), 1);
-    }
+    PanelWindow() { TypeTextAndSelectIt("hi"); }
     CZM_DialogDriver Driver() { return CZM_DialogDriver(window.GetWindowRef()); }
     void ShowSectionOf(const char* control)
     {
