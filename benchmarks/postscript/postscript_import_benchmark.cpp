@@ -65,6 +65,36 @@ void BM_PostScriptImport(benchmark::State& state)
 }
 BENCHMARK(BM_PostScriptImport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+/// The same file imported from disk, as the Import command reads it: its peak, set beside
+/// Ghostscript's (which reads the file as it goes), counts the file's bytes the import holds.
+void BM_PostScriptImportFile(benchmark::State& state)
+{
+    const marlo::test::TempDir dir;
+    const std::filesystem::path path = dir / "bench.eps";
+    if (!marlo::test::WriteFileBytes(path, MakeFile(static_cast<int>(state.range(0))))) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    marlo::bench::ImportPeak peak;
+    for (auto _ : state) {
+        state.PauseTiming();
+        peak.Start();
+        state.ResumeTiming();
+        CZM_TalvoObjectImporterPs importer;
+        auto root = importer.Import(path, CZM_ImportFlags::None);
+        if (!root || root->GetChildCount() != state.range(0)) {
+            state.SkipWithError("the file did not import whole");
+            return;
+        }
+        benchmark::DoNotOptimize(root.get());
+        state.PauseTiming();
+        peak.Stop();
+        state.ResumeTiming();
+    }
+    peak.Report(state);
+}
+BENCHMARK(BM_PostScriptImportFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 /// The same file through Ghostscript's device that draws nothing: the import's anchor.
 void BM_PostScriptGhostscript(benchmark::State& state)
 {

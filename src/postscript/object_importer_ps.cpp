@@ -9,11 +9,17 @@
 #include "postscript/postscript_shape_builder.h"
 #include "postscript/postscript_vm.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -145,6 +151,72 @@ std::optional<std::array<double, 2>> StatedMedium(std::string_view all)
     return size;
 }
 
+/// A file's bytes in memory of their own, whose start goes back to the system as the run reads
+/// past it: a drawing of many shapes is tens of megabytes of text, which need not stay resident
+/// beside the shapes made from it.
+class FileBytes {
+public:
+    enum class Status : std::uint8_t { Read, NotOpened, NotRead };
+
+    FileBytes() = default;
+    ~FileBytes() { LetGoBefore(size_); }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    /// Reads up to `size` bytes in one call: taken a character at a time, the reading of a
+    /// drawing of many shapes was a tenth of its import. A file cut short since counts as far as
+    /// it goes.
+    [[nodiscard]] Status Read(const std::filesystem::path& path, std::size_t size)
+    {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return Status::NotOpened;
+        Status status = Status::Read;
+        if (size > 0) {
+            void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED) {
+                status = Status::NotRead;
+            } else {
+                base_ = static_cast<std::uint8_t*>(mapped);
+                mapped_ = size;
+            }
+        }
+        while (status == Status::Read && size_ < mapped_) {
+            const ssize_t got = read(fd, base_ + size_, mapped_ - size_);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                status = Status::NotRead;
+            else if (got == 0)
+                break;
+            else
+                size_ += static_cast<std::size_t>(got);
+        }
+        close(fd);
+        return status;
+    }
+
+    std::span<const std::uint8_t> Bytes() const { return {base_, size_}; }
+
+    /// Gives back the whole pages before `offset`, and all of them for an offset at the end or
+    /// past it: reading them afterwards is a fault.
+    void LetGoBefore(std::size_t offset)
+    {
+        static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t end = offset >= size_ ? mapped_ : offset / page * page;
+        if (end > released_) {
+            (void)munmap(base_ + released_, end - released_);
+            released_ = end;
+        }
+    }
+
+private:
+    std::uint8_t* base_ = nullptr;
+    std::size_t mapped_ = 0;  // bytes mapped from base_
+    std::size_t size_ = 0;  // bytes read
+    std::size_t released_ = 0;  // bytes from base_ given back, whole pages
+};
+
 /// How a run stopped at the interpreter's limits begins its message.
 constexpr std::string_view kStoppedAtLimit = "The file goes beyond what a drawing needs (it loops, nests too "
                                              "deeply or asks for too much memory) and was stopped";
@@ -182,24 +254,30 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPs::Import(const std::fi
     if (size > CZM_PostscriptVM::kMaxFileBytes) {
         return Fail("The file is too large to import.");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileBytes file;
+    switch (file.Read(path, static_cast<std::size_t>(size))) {
+    case FileBytes::Status::Read:
+        break;
+    case FileBytes::Status::NotOpened:
         return Fail("The file cannot be opened.");
-    }
-    // Read in one call: a drawing of many shapes is tens of megabytes, and taken a character at a
-    // time its reading was a tenth of the import.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));  // a file cut short since, as far as it goes
-    if (in.bad()) {
+    case FileBytes::Status::NotRead:
         return Fail("The file cannot be read.");
     }
-    return ImportFromMemory(bytes, flags, path.filename().string());
+    return ImportBytes(file.Bytes(), flags, path.filename().string(),
+                       [&file](std::size_t offset) { file.LetGoBefore(offset); });
 }
 
 std::unique_ptr<CZM_TalvoObject>
 CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags,
                                             std::string_view name)
+{
+    return ImportBytes(bytes, flags, name, nullptr);
+}
+
+std::unique_ptr<CZM_TalvoObject>
+CZM_TalvoObjectImporterPs::ImportBytes(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags,
+                                       std::string_view name,
+                                       const std::function<void(std::size_t offset)>& passed)
 {
     error_.clear();
     notice_.clear();
@@ -243,6 +321,7 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
             vm.SetPageBox({0.0, 0.0, paper.width, paper.height});
         }
         vm.SetWorkLimit(&limit);
+        vm.SetPassedBytes(passed);
         builder.SetWorkLimit(&limit);
         complete = vm.RunStream(bytes);
         started = vm.Started();
@@ -255,6 +334,9 @@ CZM_TalvoObjectImporterPs::ImportFromMemory(std::span<const std::uint8_t> bytes,
         if (!drawing && (medium || vm.PageSizeSet()))
             page = vm.PageBox();
     }
+    // Nothing reads the file after its run: what the shapes hold is their own.
+    if (passed)
+        passed(bytes.size());
     if (stopped) {
         // What a cancelled or overlong run painted is no faithful picture of the file.
         return FailAtWorkLimit(limit);

@@ -14,7 +14,12 @@
 #include "exchange/object_importer.h"
 #include "geometry/math/bounds.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
 
 class CZM_TalvoStrokeStyleList;
 
@@ -37,6 +42,13 @@ public:
     const std::optional<CZM_Bounds>& GetPage() const override { return page_; }
 
 private:
+    /// ImportFromMemory, telling `passed` (when given) of the bytes the run has read for good, and
+    /// of them all once it ends: the caller who read the file lets them go while the shapes are
+    /// made, rather than keep tens of megabytes of text beside them.
+    std::unique_ptr<CZM_TalvoObject> ImportBytes(std::span<const std::uint8_t> bytes, CZM_ImportFlags flags,
+                                                 std::string_view name,
+                                                 const std::function<void(std::size_t offset)>& passed);
+
     CZM_TalvoStrokeStyleList* strokeStyles_ = nullptr;
     std::optional<CZM_Bounds> page_;
 };

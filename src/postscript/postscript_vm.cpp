@@ -73,6 +73,7 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
     }
     nextLimitCheck_ = 0;
     scanner_.Attach(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    nextPassed_ = passed_ ? kBytesKeptBehind + kBytesPassedStep : SIZE_MAX;
     if (!ReadHeader()) {
         return false;
     }
@@ -89,6 +90,7 @@ bool CZM_PostscriptVM::RunStream(std::span<const std::uint8_t> bytes)
     dictStack_.UserDict()->KeepJournal(&journal_);
     running_ = true;
     for (;;) {
+        NotePassedBytes();
         CZM_PsRef token;
         CZM_PsNumber number;
         if (!scanner_.Next(*this, token, number)) {
@@ -235,6 +237,7 @@ bool CZM_PostscriptVM::RunSection(CZM_PsCommentKind end, bool recover)
         return Fail(CZM_PsError::LimitCheck);
     }
     while (running_) {
+        NotePassedBytes();
         CZM_PsRef token;
         CZM_PsNumber number;
         if (!scanner_.Next(*this, token, number)) {
@@ -314,6 +317,13 @@ bool CZM_PostscriptVM::Spend(std::uint64_t elements)
         return Fail(CZM_PsError::LimitCheck);
     }
     return WithinWorkLimit();
+}
+
+void CZM_PostscriptVM::TellPassedBytes()
+{
+    const std::size_t at = scanner_.Position();
+    nextPassed_ = at + kBytesPassedStep;
+    passed_(at - kBytesKeptBehind);
 }
 
 bool CZM_PostscriptVM::CheckWorkLimit()

@@ -132,6 +132,14 @@ public:
     static constexpr std::uint64_t kStepsPerLimitCheck = 1024;
     /// Larger files are no drawing to import.
     static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t {512} << 20;
+    /// The bytes a run keeps behind the token it reads next: what the program's readers look back
+    /// over (a carried font's cleartext, before its encrypted part) is far less.
+    static constexpr std::size_t kBytesKeptBehind = std::size_t {1} << 20;
+    /// The run tells its caller of the bytes it has read for good once so many more are read.
+    static constexpr std::size_t kBytesPassedStep = std::size_t {4} << 20;
+
+    /// Told an offset into the bytes of a run before which it will read nothing again.
+    using PassedBytes = std::function<void(std::size_t offset)>;
 
     CZM_PostscriptVM();
     ~CZM_PostscriptVM();
@@ -163,6 +171,10 @@ public:
     /// error code set; false without a header ("%!PS-Adobe", or a comment first; nothing run), at an error,
     /// or when the input ended before the file said it was done.
     [[nodiscard]] bool RunStream(std::span<const std::uint8_t> bytes);
+    /// Between the file's tokens, every kBytesPassedStep bytes or so, the run tells `passed` how
+    /// far it has read for good (kBytesKeptBehind short of its place), so that a caller who owns
+    /// the bytes can let them go as the run goes on. Set before RunStream; null tells nobody.
+    void SetPassedBytes(PassedBytes passed) { passed_ = std::move(passed); }
     /// True when the header was found and the run started.
     bool Started() const { return started_; }
     /// Objects executed by the last run, with the elements operators walked.
@@ -290,6 +302,13 @@ private:
     bool WithinWorkLimit() { return steps_ < nextLimitCheck_ || CheckWorkLimit(); }
     /// WithinWorkLimit's look at the clock.
     bool CheckWorkLimit();
+    /// Called between the file's own tokens, where no operator holds a view of its bytes.
+    void NotePassedBytes()
+    {
+        if (scanner_.Position() >= nextPassed_)
+            TellPassedBytes();
+    }
+    void TellPassedBytes();
 
     CZM_PostscriptVM_Painter* painter_ = nullptr;
     std::array<double, 4> pageBox_ {0.0, 0.0, 612.0, 792.0};
@@ -298,6 +317,8 @@ private:
     const CZM_WorkLimit* workLimit_ = nullptr;
     std::optional<CZM_WorkLimit> ownLimit_;  // the default allowance of a run given no limit
     std::uint64_t nextLimitCheck_ = 0;
+    PassedBytes passed_;
+    std::size_t nextPassed_ = SIZE_MAX;  // the scanner's place at which passed_ is told next
     CZM_PostscriptVM_Stack operands_;
     CZM_PostscriptVM_DictStack dictStack_;
     CZM_PostscriptVM_GStateStack gstates_;

@@ -10,6 +10,7 @@
 #include "geometry/paths/path_node.h"
 #include "objects/object_image.h"
 #include "objects/styles/stroke_style.h"
+#include "postscript/postscript_vm.h"
 #include "postscript_test_support.h"
 #include "support/painted_difference.h"
 #include "support/temp_dir.h"
@@ -629,6 +630,51 @@ TEST(PostscriptImport, ALargeDrawingMovesToTheOriginNodeForNode)
             }
         }
     }
+}
+
+/// Every leaf's outline, node by node, in painting order.
+std::string DescribeOutlines(const CZM_TalvoObject& object)
+{
+    std::ostringstream text;
+    text.precision(17);
+    for (const auto& path : object.GetPathList().Paths()) {
+        text << "path";
+        for (const auto& node : path->Nodes())
+            text << ' ' << node->x << ',' << node->y;
+        text << '\n';
+    }
+    for (const auto& child : object.Children())
+        text << "{\n" << DescribeOutlines(*child) << "}\n";
+    return text.str();
+}
+
+TEST(PostscriptImport, AFileReadFromDiskIsLetGoOfAsItRunsAndGivesWhatItsBytesGive)
+{
+    // Megabytes of program before a font the file carries, which lies just before the run lets
+    // go of more of the bytes read: the font's encrypted part is found by looking back over its
+    // cleartext, and what the glyphs draw must be what the same bytes in memory draw.
+    const std::string fixture
+        = marlo::test::ReadFileBytes(marlo::test::SourcePath("tests/postscript/fixtures/carried_fonts.eps"));
+    const std::size_t prolog = fixture.find("%%BeginProlog");
+    ASSERT_NE(prolog, std::string::npos);
+    std::string file = fixture.substr(0, prolog);
+    const std::size_t fontAt
+        = CZM_PostscriptVM::kBytesKeptBehind + 2 * CZM_PostscriptVM::kBytesPassedStep - 256;
+    while (file.size() + 6 < fontAt)
+        file += "1 pop\n";
+    file += fixture.substr(prolog);
+    const marlo::test::TempDir dir;
+    ASSERT_TRUE(marlo::test::WriteFileBytes(dir / "long.eps", file));
+    CZM_TalvoObjectImporterPs fromDisk;
+    const auto read = fromDisk.Import(dir / "long.eps", CZM_ImportFlags::None);
+    ASSERT_NE(read, nullptr) << fromDisk.GetLastError();
+    const auto lent = ImportText(file);
+    ASSERT_NE(lent, nullptr);
+    const auto alone = ImportText(fixture);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(read->GetChildCount(), 3);
+    EXPECT_EQ(DescribeOutlines(*read), DescribeOutlines(*lent));
+    EXPECT_EQ(DescribeOutlines(*read), DescribeOutlines(*alone));
 }
 
 TEST(PostscriptImport, DashesStartWhereSetdashPutsThemAsGhostscriptPaintsThem)

@@ -25,6 +25,8 @@ namespace {
 constexpr std::string_view kBaseFontKey = "BaseFont";
 /// The longest cleartext part of a Type 1 program looked back through for its header.
 constexpr std::size_t kMaxCleartextBytes = 64 * 1024;
+static_assert(kMaxCleartextBytes < CZM_PostscriptVM::kBytesKeptBehind,
+              "the run keeps the cleartext it looks back over");
 /// Bytes of a font program handed to FreeType per unit of the run's budget.
 constexpr std::size_t kProgramBytesPerUnit = 64;
 
