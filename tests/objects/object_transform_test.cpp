@@ -498,19 +498,24 @@ bool SameShape(const CZM_TalvoObject& a, const CZM_TalvoObject& b)
 
 TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
 {
-    // Few objects (one thread), many (several), and objects under a layer as well as the root.
+    // Few objects (one thread), many (several), and objects under a layer as well as the root; as
+    // a nudge moves them (its refresh of the matrix first) and as a drag's release does.
     struct Case {
         std::size_t count;
         bool inLayers;
+        CZM_MoveAs as;
     };
-    for (const Case c : {Case {12, false}, Case {20000, false}, Case {30000, true}}) {
-        SCOPED_TRACE(c.count);
+    for (const Case c : {Case {12, false, CZM_MoveAs::Nudge}, Case {20000, false, CZM_MoveAs::Nudge},
+                         Case {30000, true, CZM_MoveAs::Nudge}, Case {12, false, CZM_MoveAs::Transform},
+                         Case {20000, false, CZM_MoveAs::Transform}}) {
+        SCOPED_TRACE(testing::Message() << c.count << (c.as == CZM_MoveAs::Nudge ? " nudged" : " moved"));
         const CZM_PointD offset {0.1 * CZM_TalvoObject::kUnitsPerInch, -0.3 * CZM_TalvoObject::kUnitsPerInch};
         MovingPage one(c.count, c.inLayers);
         MovingPage batch(c.count, c.inLayers);
         CZM_TalvoObject::ResetChangeCount();
         for (CZM_TalvoObject* shape : one.shapes) {
-            shape->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+            if (c.as == CZM_MoveAs::Nudge)
+                shape->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
             shape->Transform(CZM_Matrix::Translation(offset.x, offset.y),
                              CZM_TransformFlags::StoreNoPropagate);
         }
@@ -524,8 +529,7 @@ TEST(ObjectTransform, ABatchMoveLeavesWhatEachObjectsOwnMoveLeaves)
             handed.at(part).emplace_back(&object, object.GetHullBox());
         };
         CZM_MovedBounds measured;
-        ASSERT_TRUE(
-            CZM_TalvoObject::MoveEachBy(batch.shapes, offset, CZM_MoveAs::Nudge, &proof, &measured, &hand));
+        ASSERT_TRUE(CZM_TalvoObject::MoveEachBy(batch.shapes, offset, c.as, &proof, &measured, &hand));
         std::vector<std::pair<const CZM_TalvoObject*, CZM_Bounds>> inOrder;
         for (const auto& part : handed)
             inOrder.insert(inOrder.end(), part.begin(), part.end());

@@ -260,7 +260,9 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
     tools.dragStartSize = {size.x, size.y};
     const CZM_PointD origin = selection.GetOrigin();
     tools.moveOffset = {origin.x - x, origin.y - y};
-    selection.BeginTransform();
+    dragRead_ = selection.BeginTransform();
+    dragTreeRevision_ = page->GetRoot().GetTreeRevision();
+    dragMembership_ = selection.GetMembershipRevision();
     tools.snapper.Clear();
     snapTargetsDue_ = ThePreferences().snapObjects;
 
@@ -463,10 +465,23 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     // then they lie where the objects layer shows them, which only where they lay and where they
     // land needs drawing again.
     CZM_MovingSelection& moving = CZM_CanvasTools::Of(canvas).moving;
+    const bool moveDrag = drag.mode == kModeFirstGrip && (canvas.GetGripSet() == 0 || beganOnObject_);
+    // A move of everything on the page goes as a nudge of everything does; one that leaves copies
+    // goes the way below.
+    const bool readStands = page->GetRoot().GetTreeRevision() == dragTreeRevision_
+        && selection.GetMembershipRevision() == dragMembership_;
+    if (moveDrag && !duplicate && drag.moved && readStands && canvas.DropMoveOfEverything(dragRead_)) {
+        canvas.ClearFeedback();
+        canvas.DrawSelection(canvas.GetComposedView());
+        canvas.Invalidate();
+        if (IsAdvancedGripMode()) {
+            canvas.SetGripSet(1);
+        }
+        return;
+    }
     const std::optional<CZM_Bounds> before
         = moving.IsActive() && drag.moved ? canvas.ReachBeforeEdit(selection.Objects()) : std::nullopt;
     moving.Apply(selection, page->GetRoot().GetTreeRevision());
-    const bool moveDrag = drag.mode == kModeFirstGrip && (canvas.GetGripSet() == 0 || beganOnObject_);
     const bool duplicated = duplicate && moveDrag && drag.moved && DuplicateDraggedSelection();
     if (!duplicated) {
         // Decorations follow the objects (a moved lattice is moved, stones are laid out again)

@@ -12,6 +12,7 @@
 #include "canvas/tools/tool_ui.h"
 #include "canvas/tools/transform_math.h"
 #include "foundation/strings/string_id.h"
+#include "objects/uniform_move.h"
 
 class CZM_TalvoPage;
 
@@ -87,6 +88,11 @@ private:
     // The page's lines to snap to are gathered at the drag's first step: a press that only
     // selects never reads the page's other objects.
     bool snapTargetsDue_ = false;
+    // What saving the selection's transforms read of its objects when the drag began, which holds
+    // while the page's tree and the selection's listing keep the revisions they had then.
+    CZM_SavedTransformsReading dragRead_;
+    std::uint64_t dragTreeRevision_ = 0;
+    std::uint64_t dragMembership_ = 0;
     CZM_PointD bandLast_;  // the band corner at the previous step, inches
     bool bandTouching_ = false;
 };

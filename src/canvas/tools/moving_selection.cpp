@@ -47,6 +47,24 @@ void CZM_MovingSelection::Apply(CZM_TalvoSelection& selection, std::uint64_t tre
         selection.SetTop(y_);
 }
 
+std::optional<CZM_PointD> CZM_MovingSelection::ApplyInBatch(CZM_TalvoSelection& selection,
+                                                            std::uint64_t treeRevision,
+                                                            const CZM_SavedTransformsReading& read)
+{
+    if (!active_ || !moved_ || treeRevision != treeRevision_ || (axes_ & 3) == 0
+        || !selection.IsTransforming())
+        return std::nullopt;
+    // The offset MoveTo, SetLeft and SetTop take, while the transform is under way, from the box
+    // the objects still have; an axis the move keeps is moved by none.
+    const CZM_CornerRect box = selection.GetBoundsInUnits();
+    const double dx = (axes_ & 1) != 0 ? x_ - box.x1 : 0.0;
+    const double dy = (axes_ & 2) != 0 ? y_ - box.y1 : 0.0;
+    if (!selection.MoveInBatch(dx, dy, read))
+        return std::nullopt;
+    Drop();
+    return CZM_PointD {dx, dy};
+}
+
 void CZM_MovingSelection::Drop()
 {
     active_ = false;

@@ -8,12 +8,15 @@
 #pragma once
 
 #include "geometry/math/bounds.h"
+#include "geometry/math/point.h"
 #include "objects/draw/draw_context.h"
 #include "ui/base/rect.h"
 
 #include <cstdint>
+#include <optional>
 
 class CZM_TalvoSelection;
+struct CZM_SavedTransformsReading;
 
 class CZM_MovingSelection {
 public:
@@ -30,6 +33,14 @@ public:
     /// leaves them alone. `treeRevision` is the page root's now: when it is still the one the
     /// move began with, no object changed since, and the objects are moved from where they lie.
     void Apply(CZM_TalvoSelection& selection, std::uint64_t treeRevision);
+    /// Apply through the selection's batch (CZM_TalvoSelection::MoveInBatch, with `read`, what
+    /// BeginTransform read when the drag began), which leaves the objects as Apply does, and the
+    /// offset they moved by (inches). Nothing, having changed nothing and left the move under way,
+    /// where the page changed since the move began, no step moved it, or the batch cannot take
+    /// the selection.
+    [[nodiscard]] std::optional<CZM_PointD> ApplyInBatch(CZM_TalvoSelection& selection,
+                                                         std::uint64_t treeRevision,
+                                                         const CZM_SavedTransformsReading& read);
     /// Ends the move, leaving the objects where the drag began.
     void Drop();
 

@@ -83,7 +83,9 @@ void CZM_SelectionSnapper::ReadAhead(const CZM_TalvoPage& page)
 const CZM_TalvoSnapResult& CZM_SelectionSnapper::Search(const CZM_RectD& rect, CZM_EdgeMask edges, bool exact)
 {
     hits_ = {};
-    if (!collected_) {
+    // With every object of the page moving (all selected), no line stands to snap to: the lines
+    // the store keeps of the moving objects are not put in order only to be passed over.
+    if (!collected_ || targets_.IsEmpty()) {
         return hits_;
     }
     // The grid is the canvas's own first search; here only the object lines answer.

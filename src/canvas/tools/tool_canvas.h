@@ -31,6 +31,7 @@
 #include <vector>
 
 class CZM_TalvoMatDragState;
+struct CZM_SavedTransformsReading;
 class CZM_TalvoObject;
 class CZM_TalvoToolUI;
 class CZM_TalvoWorkspaceUI;
@@ -104,6 +105,13 @@ public:
     virtual void EndDragTracking(bool popTool) = 0;
     virtual void MoveSelectedNodesBy(double dx, double dy) = 0;
     virtual void DragMoveSelection(double x, double y, std::uint32_t flags) = 0;
+    /// The release of a drag whose steps moved the picture of every object of the page, each a
+    /// plain shape on its own (`read`, what BeginTransform read of them when the drag began):
+    /// the objects go where the last step put the picture in one batch, the drag's undo action
+    /// takes the step, and the page is shown as a nudge of everything is, moved from its picture
+    /// and then drawn sharply, or the area of the move drawn again. False, having changed
+    /// nothing, for any other move.
+    [[nodiscard]] virtual bool DropMoveOfEverything(const CZM_SavedTransformsReading& read) = 0;
     virtual void TransformSelectionWithGrip(double dx, double dy, double dw, double dh, bool keepProportions,
                                             std::uint32_t flags)
         = 0;

@@ -601,6 +601,7 @@ public:
     void MoveSelectedNodesBy(double dx, double dy) override;
     void DragSelectionBy(double dx, double dy);
     void DragMoveSelection(double x, double y, std::uint32_t flags) override;
+    [[nodiscard]] bool DropMoveOfEverything(const CZM_SavedTransformsReading& read) override;
     /// Draws the selection with `flags` into `picture`, a surface over the view area `area` (view
     /// pixels), as one drawing on this thread would: in parts of the picture on the drawing
     /// threads where the page paints on threads and the picture is large enough to split.

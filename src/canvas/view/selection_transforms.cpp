@@ -4,6 +4,7 @@
 // Nudges and node deletion are one undo step each. The drag record holds a drag's undo action
 // until the tool commits or drops it.
 
+#include "canvas/tools/mat_drag_state.h"
 #include "canvas/tools/tool_box.h"
 #include "canvas/tools/tool_ui.h"
 #include "canvas/tools/transform_math.h"
@@ -716,6 +717,79 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         KeepPictureAcrossMove(manager != nullptr && manager->GetUndoAction() == recorded ? recorded
                                                                                          : nullptr);
     }
+}
+
+bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReading& read)
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || workspace_ == nullptr || !tools_->moving.IsActive() || !read.eachMovesAlone
+        || !read.eachTopLevel) {
+        return false;
+    }
+    // A move before it shown from its picture is drawn exactly first: this one starts from it.
+    DrawMoveShownFromPicture();
+    CZM_TalvoSelection& selection = page->GetSelection();
+    if (!(ListsEveryChildOfTheRoot(*page, read) || SelectsEverything(selection))) {
+        return false;
+    }
+    // As a nudge of everything is shown: moved from its picture, then drawn sharply; or the area
+    // of the move drawn again.
+    const bool asPicture = MovesEverythingAsPicture();
+    const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
+    if (!asPicture && !before) {
+        return false;
+    }
+    CZM_TalvoMatDragState& drag = GetDragState();
+    const std::uint64_t treeBefore = page->GetRoot().GetTreeRevision();
+    CZM_MovingSelection& moving = tools_->moving;
+    const CZM_Bounds start = moving.StartBox();
+    const CZM_Bounds end = moving.Box();
+    // The page's picture as it is stays for the undo of the move.
+    const bool keptBefore = drag.GetAction() != nullptr && KeepPictureBeforeMove();
+    const std::optional<CZM_PointD> by = moving.ApplyInBatch(selection, treeBefore, read);
+    if (!by) {
+        KeepPictureAcrossMove(nullptr);
+        return false;
+    }
+    // Plain shapes hold no decoration to follow them, as a nudge of them leaves them (the batch
+    // forgot any node picked on one): only the marks of the steps go, as after any move.
+    selection.ForEachSetFlag(CZM_LatticeUpdate::None);
+    const CZM_UndoAction* recorded = nullptr;
+    // The objects only moved: the panels read again what a move changes, and the step is recorded
+    // beside the drawing.
+    const auto record = [&] {
+        workspace_->RefreshPropertiesAfterMove(treeBefore);
+        if (CZM_UndoAction_Talvo* action = drag.GetAction()) {
+            selection.AddTransformUndoItems(*action);
+            recorded = drag.CommitUndo() ? action : nullptr;
+        }
+    };
+    if (asPicture) {
+        // The page's picture moves as far as the last step moved the selection's.
+        double x0 = 0;
+        double y0 = 0;
+        double x1 = 0;
+        double y1 = 0;
+        DocumentToView(start.left, start.top, x0, y0);
+        DocumentToView(end.left, end.top, x1, y1);
+        ShowMovedSelection(static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0)));
+        SortSlicesWhile(record);
+    } else {
+        const double units = CZM_TalvoObject::kUnitsPerInch;
+        const CZM_PointD moved {by->x * units, by->y * units};
+        if (!(keptBefore && ShowMovedAreaFromPicture(*before, moved, record))) {
+            RedrawMovedWhile(*before, moved, record);
+            NoteMoveDrawn();
+        }
+    }
+    if (keptBefore) {
+        // The step counts only as the one the stack now holds on top.
+        const CZM_UndoManager_Talvo* manager = workspace_->GetUndoManager();
+        KeepPictureAcrossMove(
+            manager != nullptr && recorded != nullptr && manager->GetUndoAction() == recorded ? recorded
+                                                                                              : nullptr);
+    }
+    return true;
 }
 
 void CZM_TalvoControlMatUI::DeleteSelectedNodes()

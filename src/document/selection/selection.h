@@ -331,8 +331,14 @@ public:
     /// Moves by (dx, dy) inches as the four above do, with what BeginTransform read of the listed
     /// objects, none of them changed since.
     void NudgeBy(double dx, double dy, const CZM_SavedTransformsReading& read) { Nudge(dx, dy, &read); }
+    /// MoveTo, SetLeft or SetTop of a transform under way, given as the offset (dx, dy) inches
+    /// they would move each object by, for a selection of plain shapes each its own top-level
+    /// object: one batch moves them as each object's own move would, and notes what the step's
+    /// record reads of each. `read` is what BeginTransform read of the listed objects, none of
+    /// them changed since. False, having changed nothing, for any other selection.
+    [[nodiscard]] bool MoveInBatch(double dx, double dy, const CZM_SavedTransformsReading& read);
     /// Whether the last change to the listed objects was a nudge of them all as one batch of plain
-    /// shapes: it moved them and changed nothing else of them.
+    /// shapes (or MoveInBatch): it moved them and changed nothing else of them.
     bool LastChangeWasBatchMove() const { return LastMoveProof() != nullptr; }
     void AlignLeftIn(const CZM_CornerRect& r);
     void AlignRightIn(const CZM_CornerRect& r);
@@ -368,9 +374,9 @@ private:
     /// only the matrices are brought up to date here and every node is touched once, by the move.
     void RefreshBeforeMovingAll();
     void Nudge(double dx, double dy, const CZM_SavedTransformsReading* read = nullptr);
-    /// Nudge of objects that each MovesAlone and are each their own top-level object, in one
-    /// batch; false, having changed nothing, for any other selection.
-    bool NudgeAlike(double dx, double dy, const CZM_SavedTransformsReading* read);
+    /// Nudge (or, `as` Transform, TranslateEach) of objects that each MovesAlone and are each their
+    /// own top-level object, in one batch; false, having changed nothing, for any other selection.
+    bool MoveAlike(double dx, double dy, CZM_MoveAs as, const CZM_SavedTransformsReading* read);
     template <typename Place> void AlignEach(Place place);
     void Distribute(const CZM_CornerRect& r, CZM_DistributeFlags flags, Axis axis, Spread spread);
     CZM_ObjectList TextTargets(bool includePathTexts) const;

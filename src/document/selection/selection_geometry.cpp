@@ -229,7 +229,7 @@ void CZM_TalvoSelection::SetTop(double y)
 
 void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsReading* read)
 {
-    if (NudgeAlike(dx, dy, read))
+    if (MoveAlike(dx, dy, CZM_MoveAs::Nudge, read))
         return;
     // The batch saves what the reading left unsaved; without it, the save comes first.
     if (read != nullptr && read->leftUnsaved)
@@ -239,20 +239,26 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
     RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
 }
 
-bool CZM_TalvoSelection::NudgeAlike(double dx, double dy, const CZM_SavedTransformsReading* read)
+bool CZM_TalvoSelection::MoveInBatch(double dx, double dy, const CZM_SavedTransformsReading& read)
+{
+    // The transforms were saved when the move began: the batch only moves.
+    return !read.leftUnsaved && MoveAlike(dx, dy, CZM_MoveAs::Transform, &read);
+}
+
+bool CZM_TalvoSelection::MoveAlike(double dx, double dy, CZM_MoveAs as,
+                                   const CZM_SavedTransformsReading* read)
 {
     // One object gains nothing from the batch; a container or a decoration moves its own way.
     if (objects_.size() < 2 || !(read != nullptr ? read->eachTopLevel : AllTopLevel(objects_)))
         return false;
-    // The refresh of the matrices, the move, its boxes and the decorations' rebuild (nothing to
-    // lay again on a plain shape) in one pass over each object.
+    // The refresh of the matrices (for a nudge), the move, its boxes and the decorations' rebuild
+    // (nothing to lay again on a plain shape) in one pass over each object.
     const CZM_PointD offset {dx * CZM_TalvoObject::kUnitsPerInch, dy * CZM_TalvoObject::kUnitsPerInch};
     MoveRecord record;
     // The batch unites the ancestors' boxes and measures the objects as it moves them, and notes
     // what the step's record reads of each.
     CZM_MovedBounds moved;
-    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, CZM_MoveAs::Nudge, &record.proof, &moved, nullptr,
-                                     read))
+    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, as, &record.proof, &moved, nullptr, read))
         return false;
     // A node picked on a decoration is forgotten when it is rebuilt; plain shapes have none.
     if (!nodes_.IsEmpty())

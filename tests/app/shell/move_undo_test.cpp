@@ -4,6 +4,7 @@
 // gradient's points and matrix and the saved project, whichever way the step was kept.
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
+#include "canvas/tools/canvas_tools.h"
 #include "command_codes.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,19 +77,22 @@ void DescribeExactly(const CZM_TalvoObject& object, std::string& out)
         DescribeExactly(*child, out);
 }
 
-/// A page of squares at odd millimetre places, some of them in a layer, with some that a move
-/// cannot keep as an offset alone: a group, a square whose matrix the arrow keys' step does not take back to
-/// the same bits and, when asked for, a square with a linear and one with a radial gradient fill.
-/// All of it selected.
+/// A page of squares at odd millimetre places, some of them in a layer (unless asked not to), with some that
+/// a move cannot keep as an offset alone: a group, a square whose matrix the arrow keys' step does not take
+/// back to the same bits and, when asked for, a square with a linear and one with a radial gradient fill. All
+/// of it selected.
 struct MovedPage : EditingWindow {
-    explicit MovedPage(bool withGradient = false)
+    /// The squares alone, each a plain shape on the page, the one that would not come back
+    /// exactly among them.
+    struct SquaresAlone { };
+    explicit MovedPage(SquaresAlone)
     {
-        ThePreferences().arrowKeyIncrement = kStep;
-        for (int i = 0; i < 8; ++i) {
-            const double left = (3.7 + 11.3 * i) * kMm;
-            const double top = (5.9 + 7.1 * (i % 3)) * kMm;
-            Add(RectInches(left, top, left + 6.1 * kMm, top + 4.3 * kMm));
-        }
+        AddSquares();
+        SelectAll();
+    }
+    explicit MovedPage(bool withGradient = false, bool withLayer = true)
+    {
+        AddSquares();
         if (withGradient) {
             for (const CZM_GradientType type : {CZM_GradientType::Linear, CZM_GradientType::Radial}) {
                 const double left = type == CZM_GradientType::Linear ? 0.5 : 4.3;
@@ -104,11 +109,27 @@ struct MovedPage : EditingWindow {
         group->AddChild(RectInches(2.0, 1.5, 2.4, 1.9));
         group->AddChild(RectInches(2.6, 1.7, 3.1, 2.2));
         Add(std::move(group));
-        // A layer of squares, which a move of the layer moves one by one.
-        auto layer = std::make_unique<CZM_TalvoObjectGroupFolder>();
-        for (int i = 0; i < 3; ++i)
-            layer->AddChild(RectInches((4.1 + 9.7 * i) * kMm, 2.5, (9.3 + 9.7 * i) * kMm, 2.7));
-        Add(std::move(layer));
+        if (withLayer) {
+            // A layer of squares, which a move of the layer moves one by one.
+            auto layer = std::make_unique<CZM_TalvoObjectGroupFolder>();
+            for (int i = 0; i < 3; ++i)
+                layer->AddChild(RectInches((4.1 + 9.7 * i) * kMm, 2.5, (9.3 + 9.7 * i) * kMm, 2.7));
+            Add(std::move(layer));
+        }
+        SelectAll();
+    }
+    void AddSquares()
+    {
+        ThePreferences().arrowKeyIncrement = kStep;
+        for (int i = 0; i < 8; ++i) {
+            const double left = (3.7 + 11.3 * i) * kMm;
+            const double top = (5.9 + 7.1 * (i % 3)) * kMm;
+            Add(RectInches(left, top, left + 6.1 * kMm, top + 4.3 * kMm));
+        }
+    }
+    /// The square that would not come back exactly, last, and the arrow tool with all selected.
+    void SelectAll()
+    {
         CZM_TalvoObject& inexact = Add(RectInches(3.5, 1.5, 3.9, 1.8));
         inexact_ = &inexact;
         inexact.Translate(0.001, 0.001, CZM_TransformFlags::Store);
@@ -227,6 +248,71 @@ TEST(MoveUndoTest, NudgesAndAMoveOfEverythingUndoAndRedoStepByStepToTheBit)
         }
     }
     EXPECT_EQ(w.Page().GetSelection().GetCount(), w.Page().GetRoot().GetChildCount()) << "still all selected";
+}
+
+// A drag of everything moves it at the release as a nudge of everything would, plain squares in
+// one batch: every matrix, outline and box and the saved project are what the move of each object
+// on its own leaves, shown by the area drawn again or from the page's picture, and the one undo
+// step undoes and redoes it to the bit.
+TEST(MoveUndoTest, ADragOfEverythingMovesAsEachObjectOnItsOwnWould)
+{
+    struct Case {
+        const char* name;
+        bool squaresAlone;
+        bool fromPicture;
+    };
+    for (const Case c :
+         {Case {"squares, area drawn", true, false}, Case {"squares, from the picture", true, true},
+          Case {"squares, gradients and a group", false, false}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MovedPage> page = c.squaresAlone
+            ? std::make_unique<MovedPage>(MovedPage::SquaresAlone {})
+            : std::make_unique<MovedPage>(true, false);
+        MovedPage& w = *page;
+        w.window.ShowWorkspace();
+        CZM_TalvoControlMatUI& canvas = w.Canvas();
+        if (c.fromPicture)
+            canvas.SetDeferredDrawThreshold(0.0);
+        QApplication::processEvents();
+        const MovedPage::State before = w.Now();
+        CZM_TalvoSelection& selection = w.Page().GetSelection();
+        // Pressed inside the first square, twice as far across as down, in four steps; with
+        // `eachOnItsOwn`, the objects are moved where the steps took them before the release.
+        const auto drag = [&](bool eachOnItsOwn) {
+            const QPoint at = w.At(6.8 * kMm, 8.0 * kMm);
+            (void)canvas.OnMouseDown(at.x(), at.y(), 0);
+            for (int step = 1; step <= 4; ++step)
+                (void)canvas.OnMouseMoved(at.x() + 13 * step, at.y() + 6 * step, 0);
+            if (eachOnItsOwn)
+                CZM_CanvasTools::Of(canvas).moving.Apply(selection, w.Page().GetRoot().GetTreeRevision());
+            (void)canvas.OnMouseReleased(at.x() + 52, at.y() + 24, 0);
+            QApplication::processEvents();
+        };
+        const int position = w.UndoPosition();
+        drag(true);
+        ASSERT_FALSE(selection.LastChangeWasBatchMove());
+        ASSERT_EQ(w.UndoPosition(), position + 1);
+        const MovedPage::State each = w.Now();
+        ASSERT_NE(each.exactly, before.exactly);
+        w.Command(cmd::Undo);
+        ASSERT_EQ(w.Exactly(), before.exactly);
+
+        drag(false);
+        EXPECT_EQ(selection.LastChangeWasBatchMove(), c.squaresAlone);
+        EXPECT_EQ(w.UndoPosition(), position + 1);
+        const MovedPage::State moved = w.Now();
+        EXPECT_EQ(moved.exactly, each.exactly);
+        EXPECT_EQ(moved.saved, each.saved) << FirstDifference(each.saved, moved.saved);
+        for (int round = 0; round < 2; ++round) {
+            w.Command(cmd::Undo);
+            EXPECT_EQ(w.Exactly(), before.exactly) << round;
+            EXPECT_EQ(w.SavedForm(), before.saved) << round;
+            w.Command(cmd::Redo);
+            EXPECT_EQ(w.Exactly(), moved.exactly) << round;
+            EXPECT_EQ(w.SavedForm(), moved.saved) << round;
+        }
+        EXPECT_EQ(selection.GetCount(), w.Page().GetRoot().GetChildCount()) << "still all selected";
+    }
 }
 
 TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
