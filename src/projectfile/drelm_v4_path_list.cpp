@@ -236,7 +236,10 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
         nodeCount += c == 'C' ? 3 : (c == 'M' || c == 'L' ? 1 : 0);
     }
     // The first path's nodes take their slots from the node pool under one lock, not one a node.
-    pathNodes_.Take(nodeCount);
+    // The count is the text's claim, which a damaged text may make for nodes it never gives, so
+    // a longer path's further nodes take theirs one by one.
+    constexpr std::size_t kNodesTakenTogether = 1024;
+    pathNodes_.Take(std::min(nodeCount, kNodesTakenTogether));
     nodeCount += closing;
     const auto readNode = [&](CZM_NodeType type, CZM_NodeKind kind) -> std::unique_ptr<CZM_TalvoPathNode> {
         PointPair pair;

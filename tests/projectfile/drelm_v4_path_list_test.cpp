@@ -249,6 +249,19 @@ TEST(PathListCodec, ATextOfSeveralMovesBuildsEveryPathWithItsKinds)
     EXPECT_DOUBLE_EQ(last->GetNode(3)->originalX, 23);
     EXPECT_EQ(last->GetNode(4)->kind, CZM_NodeKind::Corner);
     EXPECT_EQ(codec.State().damage, CZM_DrelmDamage::None);
+
+    // A path longer than the slots taken together.
+    std::string text = "Mp:0,0";
+    for (int i = 1; i < 1500; ++i)
+        text += " Lc:" + std::to_string(i) + ",1";
+    CZM_TalvoPathList longer;
+    const CZM_TalvoPath* path = codec.ParsePathPoints(longer, text + " ;", 0, 0, 1);
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->GetNodeCount(), 1500);
+    for (int i : {1, 1023, 1024, 1025, 1499}) {
+        EXPECT_DOUBLE_EQ(path->GetNode(i)->originalX, i) << i;
+        EXPECT_EQ(path->GetNode(i)->kind, CZM_NodeKind::Corner) << i;
+    }
 }
 
 TEST(PathListCodec, MalformedPointTextsAreNotedAndStopAtTheFault)
