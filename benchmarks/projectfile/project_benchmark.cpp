@@ -1,8 +1,9 @@
 // Saving and opening a whole project of one page whose layer holds many shapes of ten nodes
 // each: 10,000 shapes make the 100,000 nodes of a large project; 30,000 and 100,000 show that
 // both grow linearly. "peak_kB_per_object" is the memory an open takes at its peak, the opened
-// project included, for each shape; "read_ms" the reading alone and "close_ms" the closing of the
-// opened document, both part of the time. Each open starts with no freed memory kept for reuse,
+// project included, for each shape; "faults_per_object" the pages the reading faulted in for each
+// shape; "read_ms" the reading alone and "close_ms" the closing of the opened document, both part
+// of the time. Each open starts with no freed memory kept for reuse,
 // the path nodes' spare chunks included, as a program opening its first file: a small project's
 // nodes would otherwise all come from the chunks its previous open emptied, and a large one's
 // from fresh pages, so the two sizes would not be measured alike.
@@ -17,6 +18,7 @@
 #include "ten_node_shape.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +31,14 @@ using Clock = std::chrono::steady_clock;
 double Milliseconds(Clock::duration spell)
 {
     return std::chrono::duration<double, std::milli>(spell).count();
+}
+
+/// The pages the process has faulted in so far without reading them from a file.
+double MinorFaults()
+{
+    rusage usage {};
+    (void)getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
 }
 
 void BuildProject(CZM_TalvoDocument& document, int shapes)
@@ -67,14 +77,17 @@ void BM_OpenProject(benchmark::State& state)
     double peak = 0.0;
     double reading = 0.0;
     double closing = 0.0;
+    double faults = 0.0;
     for (auto _ : state) {
         CZM_NodePool::ReleaseSpares();
         const marlo::bench::PeakMemory memory;
         auto opened = std::make_unique<CZM_TalvoDocument>();
+        const double faultsBefore = MinorFaults();
         const auto start = Clock::now();
         if (!CZM_TalvoDrelmV4().Load(dir / "big.drelm4", *opened, 0))
             state.SkipWithError("open failed");
         const auto read = Clock::now();
+        faults += MinorFaults() - faultsBefore;
         peak = std::max(peak, memory.PeakKilobytes());
         opened.reset();
         closing += Milliseconds(Clock::now() - read);
@@ -83,6 +96,7 @@ void BM_OpenProject(benchmark::State& state)
     const double n = static_cast<double>(state.iterations());
     state.counters["nodes"] = static_cast<double>(state.range(0) * 10);
     state.counters["peak_kB_per_object"] = peak / static_cast<double>(state.range(0));
+    state.counters["faults_per_object"] = faults / n / static_cast<double>(state.range(0));
     state.counters["read_ms"] = reading / n;
     state.counters["close_ms"] = closing / n;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "foundation/xml/xml_node.h"
+#include "geometry/paths/path_node_run.h"
 #include "projectfile/drelm.h"
 
 #include <cstdint>
@@ -369,4 +370,7 @@ private:
     // the project reader.
     ReadObjectQueue* readObjects_ = nullptr;
     std::string_view cursor_;  // the rest of the point text being parsed
+    // The slots of the nodes of the path being parsed, taken at once; what a damaged text left
+    // unused goes back at the next path's take, or with the codec.
+    CZM_PathNodeRun pathNodes_;
 };

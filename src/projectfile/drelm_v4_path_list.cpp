@@ -226,20 +226,27 @@ CZM_TalvoPath* CZM_TalvoDrelmV4::ParsePathPoints(CZM_TalvoPathList& paths, std::
     // The nodes' vector is made once, at its size (with room for a closing line), instead of
     // doubling as they come.
     std::size_t nodeCount = 0;
+    std::size_t closing = 0;
     for (std::size_t at = 0, starts = 0; at < text.size(); ++at) {
         const char c = text[at];
         if (c == ';' || c == 'Z' || (c == 'M' && ++starts > 1)) {
-            nodeCount += c == 'Z' ? 1 : 0;
+            closing = c == 'Z' ? 1 : 0;
             break;
         }
         nodeCount += c == 'C' ? 3 : (c == 'M' || c == 'L' ? 1 : 0);
     }
+    // The first path's nodes take their slots from the node pool under one lock, not one a node.
+    // The count is the text's claim, which a damaged text may make for nodes it never gives, so
+    // a longer path's further nodes take theirs one by one.
+    constexpr std::size_t kNodesTakenTogether = 1024;
+    pathNodes_.Take(std::min(nodeCount, kNodesTakenTogether));
+    nodeCount += closing;
     const auto readNode = [&](CZM_NodeType type, CZM_NodeKind kind) -> std::unique_ptr<CZM_TalvoPathNode> {
         PointPair pair;
         if (!ReadPointPair(pair))
             return nullptr;
         const CZM_PointD offset = PointTextOffset(listSeed, pathSeed, pathNumber, running++);
-        return std::make_unique<CZM_TalvoPathNode>(pair.x - offset.x, pair.y - offset.y, type, kind);
+        return pathNodes_.Make(pair.x - offset.x, pair.y - offset.y, type, kind);
     };
     while (!cursor_.empty()) {
         while (!cursor_.empty() && IsBlank(cursor_.front()))

@@ -232,6 +232,38 @@ TEST(PathListCodec, ParsesTheGrammarAndRemovesOffsets)
     EXPECT_EQ(codec.State().damage, CZM_DrelmDamage::None);
 }
 
+TEST(PathListCodec, ATextOfSeveralMovesBuildsEveryPathWithItsKinds)
+{
+    // The first path's nodes are made in slots taken together; the later paths' beyond them.
+    CZM_TalvoDrelmV4 codec;
+    CZM_TalvoPathList paths;
+    const CZM_TalvoPath* last
+        = codec.ParsePathPoints(paths, "Mp:0,0 Lc:10,0 Ms:20,0 Cp:21,1,22,2,23,3 Lc:30,0 ;", 0, 0, 1);
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(paths.GetPathCount(), 2);
+    EXPECT_EQ(paths.GetPath(1), last);
+    EXPECT_EQ(paths.GetPath(0)->GetNode(1)->kind, CZM_NodeKind::Corner);
+    ASSERT_EQ(last->GetNodeCount(), 5);
+    EXPECT_EQ(last->GetNode(0)->kind, CZM_NodeKind::Smooth);
+    EXPECT_EQ(last->GetNode(1)->type, CZM_NodeType::Control);
+    EXPECT_DOUBLE_EQ(last->GetNode(3)->originalX, 23);
+    EXPECT_EQ(last->GetNode(4)->kind, CZM_NodeKind::Corner);
+    EXPECT_EQ(codec.State().damage, CZM_DrelmDamage::None);
+
+    // A path longer than the slots taken together.
+    std::string text = "Mp:0,0";
+    for (int i = 1; i < 1500; ++i)
+        text += " Lc:" + std::to_string(i) + ",1";
+    CZM_TalvoPathList longer;
+    const CZM_TalvoPath* path = codec.ParsePathPoints(longer, text + " ;", 0, 0, 1);
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->GetNodeCount(), 1500);
+    for (int i : {1, 1023, 1024, 1025, 1499}) {
+        EXPECT_DOUBLE_EQ(path->GetNode(i)->originalX, i) << i;
+        EXPECT_EQ(path->GetNode(i)->kind, CZM_NodeKind::Corner) << i;
+    }
+}
+
 TEST(PathListCodec, MalformedPointTextsAreNotedAndStopAtTheFault)
 {
     const std::string longNumber(200, '1');

@@ -526,7 +526,8 @@ void* CZM_NodePool::Allocate()
 
 void CZM_NodePool::Allocate(std::span<void*> slots)
 {
-    ThePool().Allocate(slots);
+    if (!slots.empty())
+        ThePool().Allocate(slots);
 }
 
 void CZM_NodePool::Release(void* slot) noexcept

@@ -35,9 +35,10 @@ void CZM_PathNodeRun::GiveBack() noexcept
     next_ = 0;
 }
 
-std::unique_ptr<CZM_TalvoPathNode> CZM_PathNodeRun::Make(double x, double y, CZM_NodeType type)
+std::unique_ptr<CZM_TalvoPathNode> CZM_PathNodeRun::Make(double x, double y, CZM_NodeType type,
+                                                         CZM_NodeKind kind)
 {
     if (next_ == slots_.size())
-        return std::make_unique<CZM_TalvoPathNode>(x, y, type);
-    return std::unique_ptr<CZM_TalvoPathNode>(::new (slots_[next_++]) CZM_TalvoPathNode(x, y, type));
+        return std::make_unique<CZM_TalvoPathNode>(x, y, type, kind);
+    return std::unique_ptr<CZM_TalvoPathNode>(::new (slots_[next_++]) CZM_TalvoPathNode(x, y, type, kind));
 }

@@ -18,9 +18,10 @@ public:
 
     /// Storage for `count` nodes, what was left going back first. Throws std::bad_alloc.
     void Take(std::size_t count);
-    /// A node made as `new CZM_TalvoPathNode(x, y, type)` makes it, in the run's next slot; in one
-    /// of its own once the run is used up.
-    std::unique_ptr<CZM_TalvoPathNode> Make(double x, double y, CZM_NodeType type = CZM_NodeType::Anchor);
+    /// A node made as `new CZM_TalvoPathNode(x, y, type, kind)` makes it, in the run's next slot;
+    /// in one of its own once the run is used up.
+    std::unique_ptr<CZM_TalvoPathNode> Make(double x, double y, CZM_NodeType type = CZM_NodeType::Anchor,
+                                            CZM_NodeKind kind = CZM_NodeKind::Cusp);
 
 private:
     void GiveBack() noexcept;
