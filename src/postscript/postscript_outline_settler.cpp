@@ -27,9 +27,13 @@ constexpr std::size_t kMostPointsReserved = 4096;
 /// A thread more for every so many outlines, up to kMostThreads in all, this one included.
 constexpr std::size_t kOutlinesPerThread = 2'000;
 constexpr std::size_t kMostThreads = 4;
-/// The storage of drawn outlines kept for the blocks to come, at most: a block for each thread
-/// and one being filled.
-constexpr std::size_t kMostSpares = kMostThreads + 1;
+/// A thread waiting for outlines is woken once this many blocks wait for it, not at every block:
+/// each wake costs the kernel about as much as settling a few outlines, and the program runs
+/// ahead of the threads in any case. Finish wakes them all for the last few.
+constexpr std::size_t kBlocksPerWake = 8;
+/// The storage of drawn outlines kept for the blocks to come, at most: a block for each thread,
+/// those waiting to wake one and one being filled.
+constexpr std::size_t kMostSpares = kMostThreads + kBlocksPerWake + 1;
 
 /// Asked once: the system reads it afresh at every call.
 std::size_t MostThreads()
@@ -131,11 +135,14 @@ void CZM_PsOutlineSettler::HandOver()
             CZM_NodePool::Reserve(slots);
     }
     const std::size_t wanted = std::clamp<std::size_t>(added_ / kOutlinesPerThread, 1, MostThreads());
+    bool wake = false;
     {
         const std::lock_guard lock(mutex_);
         blocks_.push_back(std::move(filling_));
+        wake = waiting_ > 0 && blocks_.size() - next_ >= kBlocksPerWake;
     }
-    ready_.notify_one();
+    if (wake)
+        ready_.notify_one();
     try {
         while (helpers_.size() + 1 < wanted)
             helpers_.emplace_back([this] { Work(); });
@@ -150,7 +157,11 @@ void CZM_PsOutlineSettler::Work()
         Block* block = nullptr;
         {
             std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return stopping_ || closing_ || next_ < blocks_.size(); });
+            if (!stopping_ && !closing_ && next_ == blocks_.size()) {
+                ++waiting_;
+                ready_.wait(lock, [this] { return stopping_ || closing_ || next_ < blocks_.size(); });
+                --waiting_;
+            }
             if (stopping_ || next_ == blocks_.size())
                 return;
             block = blocks_[next_++].get();

@@ -115,6 +115,7 @@ private:
     std::condition_variable ready_;
     std::vector<std::unique_ptr<Block>> blocks_;  // handed over, in the order added
     std::size_t next_ = 0;  // the first block no thread has taken
+    std::size_t waiting_ = 0;  // threads asleep until blocks come
     bool closing_ = false;  // no more blocks will come
     bool stopping_ = false;  // the blocks not yet taken stay unsettled
     std::exception_ptr failure_;
