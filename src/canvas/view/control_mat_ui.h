@@ -412,9 +412,11 @@ public:
     void ApplyViewTransform(CZM_DrawContext& context) const override;
     void DrawDocument(CZM_DrawContext& context, int mode);
     void DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext& context, int mode);
-    /// Draws an object and what it holds, leaving out what lies outside `visible` (1/96 inch).
+    /// Draws an object and what it holds, leaving out what lies outside `visible` (1/96 inch). In a
+    /// `band` of a drawing on several threads, a plain shape is left out where its painting touches
+    /// no pixel of the band, so that those near the edge between two bands are not painted by both.
     void DrawObjectTree(CZM_TalvoObject* object, CZM_DrawContext& context, int mode,
-                        const CZM_Bounds& visible) const;
+                        const CZM_Bounds& visible, bool band = false) const;
     /// A drawing of the page is split into at most this many bands of the view, each drawn on a
     /// thread of its own; 1 draws on the calling thread alone.
     static constexpr int kMaxDrawThreads = 8;
