@@ -207,10 +207,10 @@ bool CZM_TalvoControlMatUI::MoveShownStandsFor(const CZM_UndoAction* step, bool 
     // drawing's settings are those the kept picture was drawn with.
     const PictureAcross& before = moveAcross_->before;
     const std::uint64_t revision = page->GetRoot().GetTreeRevision();
+    const SharpTarget moved {before.placement, page, revision};
     return page == before.page && revision == moveAcross_->revisionAfter
-        && CZM_TalvoObject::GetChangeCount(false) == moveAcross_->changesAfter
-        && sharpening_->target == SharpTarget {before.placement, page, revision}
-    && CurrentPlacement() == before.placement && objectsLayerDraws_ == before.layerDraws + 1
+        && CZM_TalvoObject::GetChangeCount(false) == moveAcross_->changesAfter && sharpening_->target == moved
+        && CurrentPlacement() == before.placement && objectsLayerDraws_ == before.layerDraws + 1
         && matLayerDraws_ == before.matDraws && ThePreferences().outlinesOnly == before.outlines
         && (currentToolKind_ == CZM_ToolKind::Gradient) == before.gradientTool && objectsLayerScaled_
         && !previewShown_ && !registrationMarksShown_ && AllEmpty(overlayObjects_)
