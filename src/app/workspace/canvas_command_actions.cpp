@@ -20,6 +20,11 @@ void CZM_CanvasCommandActions::ReleaseCurrentTools()
     canvas_.ReleaseCurrentTools();
 }
 
+void CZM_CanvasCommandActions::ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo)
+{
+    canvas_.ReleaseCurrentToolsBefore(step, undo);
+}
+
 CZM_ToolKind CZM_CanvasCommandActions::GetChosenToolKind() const
 {
     return canvas_.GetBaseToolKind();

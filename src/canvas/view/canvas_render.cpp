@@ -859,8 +859,8 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         const CZM_Bounds visible = ViewRectToDocument(shown[i]);
         {
             const CZM_ShapeRuns runs(band);
-            ForEachTopObject(page,
-                             [&](CZM_TalvoObject& object) { DrawObjectTree(&object, band, mode, visible); });
+            ForEachTopObject(
+                page, [&](CZM_TalvoObject& object) { DrawObjectTree(&object, band, mode, visible, true); });
         }
         band.Restore();
         band.Flush();
@@ -1017,12 +1017,13 @@ void CZM_TalvoControlMatUI::DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext
 }
 
 void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawContext& context, int mode,
-                                           const CZM_Bounds& visible) const
+                                           const CZM_Bounds& visible, bool band) const
 {
     if (object == nullptr || !object->IsVisible()) {
         return;
     }
     const bool plainView = CullsPlainShapesToReach();
+    const double plainPixels = band ? kPlainShapeTouchPixels : kPlainShapeEdgePixels;
     if (object->HasChildren()) {
         // A group laid on the canvas as a layer composites the area its members may paint, which
         // its box and stroke need not bound: it is left to that area's clip, and its members are
@@ -1035,7 +1036,8 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         const std::vector<CZM_TalvoObject*>* near
             = partFromIndex_ && cullIndex_ != nullptr ? cullIndex_->ChildrenNear(*object) : nullptr;
         const CZM_Bounds box = object->IsTextGroup() ? PaintedBox(*object) : object->GetHullBox();
-        if (!asLayer && near == nullptr && CulledFromView(*object, box, visible, zoom_, plainView)) {
+        if (!asLayer && near == nullptr
+            && CulledFromView(*object, box, visible, zoom_, plainView, plainPixels)) {
             return;
         }
         if (object->IsTextGroup()) {
@@ -1082,7 +1084,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
                 context.RestoreClip();
                 clipping = false;
             }
-            DrawObjectTree(&child, context, mode, visible);
+            DrawObjectTree(&child, context, mode, visible, band);
             if (clipChild) {
                 child.ClipToOutline(context);
                 clipping = true;
@@ -1112,7 +1114,7 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
     if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
         return;
     }
-    if (CulledFromView(*object, object->GetHullBox(), visible, zoom_, plainView)) {
+    if (CulledFromView(*object, object->GetHullBox(), visible, zoom_, plainView, plainPixels)) {
         return;
     }
     std::uint32_t flags = ThePreferences().outlinesOnly ? kOutlineFlags : kCanvasFlags;

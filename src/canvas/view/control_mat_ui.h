@@ -373,7 +373,9 @@ public:
     /// Before undoing (`undo`) or redoing `step`: whether the picture kept on the step's other side
     /// shows the page as that will leave it. It does while the objects layer shows the page as the
     /// step's last do, undo or redo left it, nothing was drawn into the layer or the mat since,
-    /// and the view and the drawing's settings are those both pictures were drawn with.
+    /// and the view and the drawing's settings are those both pictures were drawn with; or while
+    /// the step is a move of everything shown from its picture whose area is still to be drawn
+    /// (MoveShownStandsFor). Any other such move is drawn first.
     bool ArmPictureAcross(const CZM_UndoAction* step, bool undo);
     /// After the armed step alone was undone or redone: shows the kept picture as the objects
     /// layer, as Redraw(0) does, and keeps the one it replaces for the way back. False, with
@@ -410,9 +412,11 @@ public:
     void ApplyViewTransform(CZM_DrawContext& context) const override;
     void DrawDocument(CZM_DrawContext& context, int mode);
     void DrawPageObjects(CZM_TalvoPage* page, CZM_DrawContext& context, int mode);
-    /// Draws an object and what it holds, leaving out what lies outside `visible` (1/96 inch).
+    /// Draws an object and what it holds, leaving out what lies outside `visible` (1/96 inch). In a
+    /// `band` of a drawing on several threads, a plain shape is left out where its painting touches
+    /// no pixel of the band, so that those near the edge between two bands are not painted by both.
     void DrawObjectTree(CZM_TalvoObject* object, CZM_DrawContext& context, int mode,
-                        const CZM_Bounds& visible) const;
+                        const CZM_Bounds& visible, bool band = false) const;
     /// A drawing of the page is split into at most this many bands of the view, each drawn on a
     /// thread of its own; 1 draws on the calling thread alone.
     static constexpr int kMaxDrawThreads = 8;
@@ -586,6 +590,10 @@ public:
     /// Before a command acts on the page: the tools end what they hold, and a move shown from its
     /// picture is drawn exactly.
     void ReleaseCurrentTools();
+    /// ReleaseCurrentTools before undoing (`undo`) or redoing `step`, save that a move shown from
+    /// its picture stays undrawn where the picture kept on the step's other side shows the page
+    /// as that will leave it (MoveShownStandsFor): ArmPictureAcross then takes it up.
+    void ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo);
     bool HasTemporaryTool() const override;
     CZM_ToolKind GetBaseToolKind() const override;
     /// The tool just below the top of the stack and its kind; null with fewer than two kinds.
@@ -791,6 +799,20 @@ private:
     /// When the move's drawing is done: the picture kept before a move stands for the page before
     /// its step if the layer shows the page as the step left it and nothing else was drawn since.
     void SettleMoveAcross();
+    /// A move of everything shown from its picture, its area still to be drawn, was the latest
+    /// drawing of the objects layer, and `step`, to be undone (`undo`), is that move's: the page
+    /// stands as the step left it, in the same view over the same mat, so the picture kept from
+    /// before the move shows the page the undo gives back.
+    bool MoveShownStandsFor(const CZM_UndoAction* step, bool undo) const;
+    /// ShowPictureAcross of such a move's undo: the picture from before it becomes the objects
+    /// layer, and the moved picture, with the area still to be drawn over the layer it replaces,
+    /// is kept for the redo.
+    void ShowPictureBeforeMoveShown(const CZM_TalvoPage& page, const CZM_UndoAction* step);
+    /// ShowPictureAcross of the redo of that move: the moved picture becomes the objects layer
+    /// and the area is drawn right after the paint, as after the move itself.
+    /// `revisionBefore` is the page's tree revision the replaced layer showed.
+    void ShowMoveAgainFromPicture(const CZM_TalvoPage& page, const CZM_UndoAction* step,
+                                  std::uint64_t revisionBefore);
     /// Whether the page holds exactly `count` objects on itself and in its layers, the most a
     /// move can move.
     static bool HoldsMovableObjects(const CZM_TalvoObject& root, std::size_t count);
@@ -1086,7 +1108,12 @@ private:
         std::optional<std::uint64_t> drawnAt;
     };
     std::optional<MoveAcross> moveAcross_;
+    // Set while the kept picture is the moved picture of a move of everything over the mat, which
+    // stands for the page on the step's other side once this area of the view is drawn again
+    // over the layer it replaces; unset while the kept picture shows that page exactly.
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> acrossArea_;
     bool acrossArmed_ = false;
+    bool acrossArmedMove_ = false;  // armed by MoveShownStandsFor
     // The kept picture is acrossPictures_[acrossKept_]; the other takes the objects layer as it
     // was when the kept one is shown, and is kept in turn.
     std::array<CZM_DrawContext, 2> acrossPictures_;

@@ -10,6 +10,10 @@
 // changed since (the objects' change count stands), nothing was drawn into the layer or the mat
 // (both are counted), and the view, the outline mode and the tool that changes how strokes are
 // drawn are those the pictures were drawn with.
+//
+// A nudge of everything undone before its area was drawn gives back the page the picture kept from
+// before it shows: that picture becomes the layer at once, and the moved picture it replaces, with
+// the area still to be drawn, is kept for the redo, which shows it as the nudge did.
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "foundation/preferences/preferences.h"
@@ -18,6 +22,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,6 +57,11 @@ bool SameSurface(const CZM_DrawContext& a, const CZM_DrawContext& b)
         && a.GetPixelHeight() == b.GetPixelHeight() && a.GetKind() == b.GetKind();
 }
 
+template <typename Lists> bool AllEmpty(const Lists& lists)
+{
+    return std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list.empty(); });
+}
+
 }  // namespace
 
 CZM_TalvoControlMatUI::PictureAcross CZM_TalvoControlMatUI::PictureAcrossNow(const CZM_UndoAction* step,
@@ -75,14 +86,13 @@ bool CZM_TalvoControlMatUI::RedrawAdded(std::span<CZM_TalvoObject* const> added,
     // The layer showed the page at that revision, plainly, sharp and where the view shows it now.
     if (page == nullptr || page != objectsLayerPage_ || !objectsLayerCurrent_ || !objectsLayerPlain_
         || objectsLayerRevision_ != revisionBefore || objectsLayerScaled_ || sharpening_ || previewShown_
-        || registrationMarksShown_ || overlayPart_
-        || !std::all_of(overlayObjects_.begin(), overlayObjects_.end(),
-                        [](const auto& list) { return list.empty(); })
+        || registrationMarksShown_ || overlayPart_ || !AllEmpty(overlayObjects_)
         || objectsLayerPlacement_ != CurrentPlacement() || !PaintsAlikeSelectedOrNot(*page)
         || !EndTheRoot(page->GetRoot(), added)) {
         return false;
     }
     across_.reset();
+    acrossArea_.reset();
     acrossArmed_ = false;
     CZM_DrawContext& kept = acrossPictures_[acrossKept_];
     const bool keep = step != nullptr
@@ -120,6 +130,7 @@ bool CZM_TalvoControlMatUI::KeepPictureBeforeMove()
         return false;
     }
     across_.reset();
+    acrossArea_.reset();
     acrossArmed_ = false;
     CZM_DrawContext& kept = acrossPictures_[acrossKept_];
     if (!kept.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
@@ -181,6 +192,29 @@ void CZM_TalvoControlMatUI::SettleMoveAcross()
         return;
     }
     across_ = now;
+    acrossArea_.reset();
+}
+
+bool CZM_TalvoControlMatUI::MoveShownStandsFor(const CZM_UndoAction* step, bool undo) const
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (!undo || step == nullptr || page == nullptr || !moveAcross_ || moveAcross_->drawnAt
+        || moveAcross_->before.step != step || !sharpening_ || !sharpening_->movedArea) {
+        return false;
+    }
+    // The layer holds the moved picture alone since the kept one was taken, the page is as the
+    // step left it (its revision, no object changed since), and the view, the mat and the
+    // drawing's settings are those the kept picture was drawn with.
+    const PictureAcross& before = moveAcross_->before;
+    const std::uint64_t revision = page->GetRoot().GetTreeRevision();
+    const SharpTarget moved {before.placement, page, revision};
+    return page == before.page && revision == moveAcross_->revisionAfter
+        && CZM_TalvoObject::GetChangeCount(false) == moveAcross_->changesAfter && sharpening_->target == moved
+        && CurrentPlacement() == before.placement && objectsLayerDraws_ == before.layerDraws + 1
+        && matLayerDraws_ == before.matDraws && ThePreferences().outlinesOnly == before.outlines
+        && (currentToolKind_ == CZM_ToolKind::Gradient) == before.gradientTool && objectsLayerScaled_
+        && !previewShown_ && !registrationMarksShown_ && AllEmpty(overlayObjects_)
+        && PaintsAlikeSelectedOrNot(*page) && SameSurface(acrossPictures_[acrossKept_], objectsLayer_);
 }
 
 bool CZM_TalvoControlMatUI::DrawMovedArea(const Sharpening& sharpening)
@@ -207,6 +241,13 @@ bool CZM_TalvoControlMatUI::DrawMovedArea(const Sharpening& sharpening)
 
 bool CZM_TalvoControlMatUI::ArmPictureAcross(const CZM_UndoAction* step, bool undo)
 {
+    acrossArmedMove_ = MoveShownStandsFor(step, undo);
+    if (acrossArmedMove_) {
+        acrossArmed_ = true;
+        return true;
+    }
+    // Any other move shown from its picture is drawn now: the step finds the page as it is.
+    DrawMoveShownFromPicture();
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     acrossArmed_ = step != nullptr && across_ && page != nullptr && ObjectsLayerShowsPage()
         && !objectsLayerScaled_ && !sharpening_ && !registrationMarksShown_
@@ -219,26 +260,38 @@ bool CZM_TalvoControlMatUI::ArmPictureAcross(const CZM_UndoAction* step, bool un
 bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step)
 {
     const bool armed = acrossArmed_;
+    const bool armedMove = acrossArmedMove_;
     acrossArmed_ = false;
+    acrossArmedMove_ = false;
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     // Nothing was drawn since the arming: the layer still shows the page as the step left it
-    // before this apply, and the kept picture shows it as the apply leaves it.
-    if (!armed || !across_ || across_->step != step || page == nullptr || page != across_->page
-        || objectsLayerPage_ != page || !objectsLayerCurrent_ || !objectsLayerPlain_ || previewShown_
-        || objectsLayerScaled_ || sharpening_ || objectsLayerDraws_ != across_->layerDraws
-        || matLayerDraws_ != across_->matDraws || CurrentPlacement() != across_->placement
-        || objectsLayerScroll_ != across_->placement.scroll || !PaintsAlikeSelectedOrNot(*page)
-        || !std::all_of(overlayObjects_.begin(), overlayObjects_.end(),
-                        [](const auto& list) { return list.empty(); })) {
-        across_.reset();
-        return false;
-    }
+    // before this apply, or the move's picture of it, and the kept picture shows it as the apply
+    // leaves it.
+    const auto stands = [&] {
+        if (page == nullptr || previewShown_ || !PaintsAlikeSelectedOrNot(*page)
+            || !AllEmpty(overlayObjects_)) {
+            return false;
+        }
+        if (armedMove) {
+            return moveAcross_ && moveAcross_->before.step == step && !moveAcross_->drawnAt
+                && page == moveAcross_->before.page && sharpening_ && sharpening_->movedArea
+                && objectsLayerDraws_ == moveAcross_->before.layerDraws + 1
+                && matLayerDraws_ == moveAcross_->before.matDraws
+                && CurrentPlacement() == moveAcross_->before.placement;
+        }
+        return across_ && across_->step == step && page == across_->page && objectsLayerPage_ == page
+            && objectsLayerCurrent_ && objectsLayerPlain_ && !objectsLayerScaled_ && !sharpening_
+            && objectsLayerDraws_ == across_->layerDraws && matLayerDraws_ == across_->matDraws
+            && CurrentPlacement() == across_->placement && objectsLayerScroll_ == across_->placement.scroll;
+    };
     // The layer as it was becomes the kept picture for the way back.
     CZM_DrawContext& spare = acrossPictures_[1 - acrossKept_];
-    if (!spare.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
-                      objectsLayer_.GetDeviceScale())
+    if (!armed || !stands()
+        || !spare.Create(objectsLayer_.GetWidth(), objectsLayer_.GetHeight(), objectsLayer_.GetKind(),
+                         objectsLayer_.GetDeviceScale())
         || !SameSurface(spare, objectsLayer_)) {
         across_.reset();
+        acrossArea_.reset();
         return false;
     }
     objectsLayer_.PaintOnto(0, 0, spare);
@@ -246,14 +299,57 @@ bool CZM_TalvoControlMatUI::ShowPictureAcross(const CZM_UndoAction* step)
     acrossPictures_[acrossKept_].PaintOnto(0, 0, objectsLayer_);
     acrossKept_ = 1 - acrossKept_;
     ++objectsLayerDraws_;
-    objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
-    across_->forUndo = !across_->forUndo;
-    across_->revision = objectsLayerRevision_;
-    across_->layerDraws = objectsLayerDraws_;
-    across_->changes = CZM_TalvoObject::GetChangeCount(false);
+    if (armedMove) {
+        ShowPictureBeforeMoveShown(*page, step);
+    } else if (acrossArea_) {
+        ShowMoveAgainFromPicture(*page, step, objectsLayerRevision_);
+    } else {
+        objectsLayerRevision_ = page->GetRoot().GetTreeRevision();
+        across_->forUndo = !across_->forUndo;
+        across_->revision = objectsLayerRevision_;
+        across_->layerDraws = objectsLayerDraws_;
+        across_->changes = CZM_TalvoObject::GetChangeCount(false);
+    }
     ComposeOverObjects(0);
     if (stepShown_) {
         stepShown_();
     }
     return true;
+}
+
+void CZM_TalvoControlMatUI::ShowPictureBeforeMoveShown(const CZM_TalvoPage& page, const CZM_UndoAction* step)
+{
+    // The area waits with the moved picture, now kept, for the redo; nothing is drawn of it now.
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::move(sharpening_->movedArea);
+    CancelSharpening();
+    objectsLayerScaled_ = false;
+    movedStandIn_.reset();
+    objectsLayerCurrent_ = true;
+    objectsLayerPlain_ = true;
+    overlayPart_.reset();
+    objectsLayerPage_ = &page;
+    objectsLayerRevision_ = page.GetRoot().GetTreeRevision();
+    objectsLayerPlacement_ = CurrentPlacement();
+    objectsLayerScroll_ = objectsLayerPlacement_.scroll;
+    across_ = PictureAcrossNow(step, false);
+    acrossArea_ = std::move(area);
+}
+
+void CZM_TalvoControlMatUI::ShowMoveAgainFromPicture(const CZM_TalvoPage& page, const CZM_UndoAction* step,
+                                                     std::uint64_t revisionBefore)
+{
+    // As the move left it: the layer a stand-in for the page, and the picture it replaces, which
+    // shows the page before the move, kept for the undo once the area is drawn over it.
+    const SharpTarget target {CurrentPlacement(), &page, page.GetRoot().GetTreeRevision()};
+    std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> area = std::exchange(acrossArea_, std::nullopt);
+    PictureAcross before = PictureAcrossNow(step, true);
+    before.revision = revisionBefore;
+    before.layerDraws = objectsLayerDraws_ - 1;
+    across_.reset();
+    objectsLayerScaled_ = true;
+    objectsLayerCurrent_ = false;
+    movedStandIn_ = target;
+    moveAcross_ = MoveAcross {before, target.revision, before.changes, std::nullopt};
+    StartSharpening(target, SharpStart::AfterPaint);
+    sharpening_->movedArea = std::move(area);
 }

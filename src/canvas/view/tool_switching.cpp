@@ -329,7 +329,14 @@ bool CZM_TalvoControlMatUI::BeginZoomGesture(int x, int y, double magnification,
 
 void CZM_TalvoControlMatUI::ReleaseCurrentTools()
 {
-    DrawMoveShownFromPicture();
+    ReleaseCurrentToolsBefore(nullptr, false);
+}
+
+void CZM_TalvoControlMatUI::ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo)
+{
+    if (!MoveShownStandsFor(step, undo)) {
+        DrawMoveShownFromPicture();
+    }
     if (previousTool_ != nullptr) {
         previousTool_->FinishPendingWork();
     }

@@ -38,10 +38,13 @@ inline double StrokePad(const CZM_TalvoObject& object)
 /// stroke's reach and kPlainShapeEdgePixels where `plainView` (the canvas paints in its own
 /// flags, CZM_TalvoControlMatUI::CullsPlainShapesToReach), any other object by its stroke's reach
 /// and kCullPadPixels, the margin that overlays and one-pixel hairlines need.
-inline double CullPad(const CZM_TalvoObject& object, double zoom, bool plainView)
+/// `plainPixels` in place of kPlainShapeEdgePixels: a band of a drawing on several threads keeps a
+/// plain shape only as far as kPlainShapeTouchPixels, where its painting may touch the band.
+inline double CullPad(const CZM_TalvoObject& object, double zoom, bool plainView,
+                      double plainPixels = kPlainShapeEdgePixels)
 {
     const bool plainShape = plainView && !object.HasChildren() && PaintsWithinBoxes(object);
-    return (plainShape ? kPlainShapeEdgePixels : kCullPadPixels) / zoom + StrokePad(object);
+    return (plainShape ? plainPixels : kCullPadPixels) / zoom + StrokePad(object);
 }
 
 /// View pixels past a plain shape's box and stroke's reach within which its painting touches any
@@ -67,11 +70,11 @@ inline CullPads CullPadsOf(const CZM_TalvoObject& object, double zoom, bool plai
 }
 
 /// True when the canvas leaves the object, culled by `box`, out of the visible rectangle: the box
-/// lies past CullPad. The object is asked what it is only when the least pad leaves its box out:
-/// most objects drawn lie well inside the view.
+/// lies past CullPad (with `plainPixels` as CullPad takes it). The object is asked what it is only
+/// when the least pad leaves its box out: most objects drawn lie well inside the view.
 inline bool CulledFromView(const CZM_TalvoObject& object, const CZM_Bounds& box, const CZM_Bounds& visible,
-                           double zoom, bool plainView)
+                           double zoom, bool plainView, double plainPixels = kPlainShapeEdgePixels)
 {
-    return OutsideView(box, visible, kPlainShapeEdgePixels / zoom)
-        && OutsideView(box, visible, CullPad(object, zoom, plainView));
+    return OutsideView(box, visible, plainPixels / zoom)
+        && OutsideView(box, visible, CullPad(object, zoom, plainView, plainPixels));
 }

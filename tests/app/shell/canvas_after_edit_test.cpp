@@ -973,9 +973,9 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfte
     f.Canvas().SetMovedAreaPictureThreshold(0.0);
     (void)f.window.OnCommand(cmd::SelectAll);
     f.ExpectAsDrawnWhole("select all");
-    const auto nudge = [](EditedWindow& w) {
+    const auto nudge = [](EditedWindow& w, int key = Qt::Key_Down) {
         const QImage before = w.Canvas().CopyViewImage();
-        w.Key(Qt::Key_Down);
+        w.Key(key);
         EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved from its picture";
         EXPECT_FALSE(w.Canvas().CopyViewImage() == before) << "the move shows at once";
     };
@@ -1022,6 +1022,42 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfte
              w.Canvas().Redraw(1);
          },
          false, false},
+        {"a nudge up undone before its area is drawn",
+         [&](EditedWindow& w) {
+             nudge(w, Qt::Key_Up);
+             undo(w);
+         },
+         true, true},
+        {"its redo before anything is drawn",
+         [&](EditedWindow& w) {
+             redo(w);
+             EXPECT_TRUE(w.Canvas().IsSharpening()) << "shown moved from its picture again";
+         },
+         true, false},
+        {"a nudge undone, redone and undone again before anything is drawn",
+         [&](EditedWindow& w) {
+             nudge(w, Qt::Key_Up);
+             undo(w);
+             redo(w);
+             undo(w);
+         },
+         true, true},
+        {"two nudges, the second undone before its area is drawn, then the first",
+         [&](EditedWindow& w) {
+             nudge(w, Qt::Key_Up);
+             nudge(w, Qt::Key_Up);
+             undo(w);
+             EXPECT_FALSE(w.Canvas().IsSharpening()) << "shown from the picture before the second";
+             undo(w);
+         },
+         false, true},
+        {"a nudge, a recolour outside undo and the nudge's undo before its area is drawn",
+         [&](EditedWindow& w) {
+             nudge(w, Qt::Key_Up);
+             w.window.GetCurrentPage()->GetRoot().GetChild(4)->SetFillColor(0xFFE03030);
+             undo(w);
+         },
+         false, true},
     };
     for (const auto& step : steps) {
         step.edit(f);

@@ -143,6 +143,26 @@ void AddRowsOfSquares(CanvasFixture& f, unsigned seed)
     }
 }
 
+/// Many small filled squares with no stroke and the least width, so that nothing widens their boxes,
+/// strewn densely at fractions of a pixel over every edge between bands and parts: each is painted
+/// by every band it touches, however little of a pixel it covers there.
+void AddUnstrokedSpecks(CanvasFixture& f, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> place(-0.6, 7.6);
+    std::uniform_real_distribution<double> size(0.004, 0.05);
+    for (int i = 0; i < 4000; ++i) {
+        const double x = place(random);
+        const double y = place(random) * 0.75;
+        const double s = size(random);
+        auto shape
+            = Stroked({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}, true, 1e-6, CZM_LineJoin::Miter,
+                      CZM_LineCap::Butt, 10.0, 0xFF000000 | static_cast<std::uint32_t>(random() & 0xFFFFFF));
+        shape->SetStrokeType(CZM_StrokeType::None);
+        (void)f.Page().AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
+    }
+}
+
 /// Shapes that paint past their boxes' reach, each across edges of the view and of its bands: a
 /// shadow, a hatch decoration and a pattern fill.
 void AddShapesBeyondTheirBoxes(CanvasFixture& f, const std::filesystem::path& tile)
@@ -245,6 +265,13 @@ TEST(ViewCulling, RowsOfAlikeSquaresAreDrawnAsEveryObjectPaintedOverThem)
 {
     CanvasFixture f;
     AddRowsOfSquares(f, 3);
+    ExpectEveryObjectDrawn(f, kCanvasFlags);
+}
+
+TEST(ViewCulling, SpecksByTheEdgesOfBandsAreDrawnInEveryBandTheyTouch)
+{
+    CanvasFixture f;
+    AddUnstrokedSpecks(f, 17);
     ExpectEveryObjectDrawn(f, kCanvasFlags);
 }
 

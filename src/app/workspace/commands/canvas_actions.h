@@ -22,6 +22,9 @@ public:
     /// Lets the current tools finish their unfinished work (a pen path, a text being typed)
     /// before a command edits the page.
     virtual void ReleaseCurrentTools() = 0;
+    /// ReleaseCurrentTools before undoing (`undo`) or redoing `step`, which may find the page
+    /// still shown from a picture that stands for it (ArmPictureAcross takes that up).
+    virtual void ReleaseCurrentToolsBefore(const CZM_UndoAction* step, bool undo) = 0;
     /// The tool the user chose, under one shown only while a key is held (Ctrl's arrow).
     virtual CZM_ToolKind GetChosenToolKind() const = 0;
     /// The chosen tool is the current one, with no tool held over it.

@@ -228,11 +228,18 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     CZM_UndoManager_Talvo* manager = context.session.GetUndoManager();
     if (!manager)
         return;
-    context.ReleaseCurrentTools();
+    if (context.canvas)
+        context.canvas->ReleaseCurrentToolsBefore(undo ? manager->GetUndoAction() : manager->GetRedoAction(),
+                                                  undo);
     // Ctrl held for Ctrl+Z shows the arrow over the tool chosen: the chosen tool is back before
     // the step, so that it takes up what the step gives it (the pen, the path it was drawing).
     if (context.canvas && context.canvas->HasTemporaryTool())
         context.view.SelectToolById(context.canvas->GetChosenToolKind());
+    // A step whose picture on its other side the canvas keeps is shown by that picture. Armed
+    // first: the canvas may still show a move from its picture, which it draws now where that
+    // picture does not serve the step.
+    CZM_UndoAction* across = undo ? manager->GetUndoAction() : manager->GetRedoAction();
+    const bool armed = context.canvas && across && context.canvas->ArmPictureAcross(across, undo);
     // The canvas that shows the page as it is now draws again only what the steps change: the
     // area of each step applied, on the page shown; one step that does not know its area, or a
     // step on another page, draws the whole page.
@@ -249,9 +256,6 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
     const std::uint64_t treeBefore = shown ? shown->GetRoot().GetTreeRevision() : 0;
     const CZM_TalvoSelection* selectionBefore = shown ? &shown->GetSelection() : nullptr;
     const std::uint64_t membersBefore = shown ? shown->GetSelection().GetMembershipRevision() : 0;
-    // A step whose picture on its other side the canvas keeps is shown by that picture.
-    CZM_UndoAction* across = undo ? manager->GetUndoAction() : manager->GetRedoAction();
-    const bool armed = shown && context.canvas && across && context.canvas->ArmPictureAcross(across, undo);
     // Where that step's drawing reaches is then not asked: should the picture not be shown after
     // all, the page is drawn whole.
     if (auto* step = dynamic_cast<CZM_UndoAction_Talvo*>(across); armed && step != nullptr)
