@@ -21,45 +21,47 @@ namespace {
 /// for.
 constexpr auto kRelayAfter = std::chrono::microseconds(2000);
 
-/// The most helpers kept: walks asked for from several threads at once, and inside each other,
+/// The most threads kept: walks asked for from several threads at once, and inside each other,
 /// want more than the machine's cores between them; beyond these the threads that have them take
 /// the ranges.
-constexpr std::size_t kMostHelpers = 64;
+constexpr std::size_t kMostKept = 64;
 
 struct Walk;
 
 /// Threads kept for the walks between them, started as the walks first want them, each asleep
-/// when no walk wants it. A walk that wants helpers offers itself once for each; a helper that
-/// is free takes the offer, and an offer none is free for starts one more.
-class Helpers {
+/// when no walk wants it. A walk that wants threads offers itself once for each; a kept thread
+/// that is free takes the offer, and an offer none is free for starts one more.
+class KeptThreads {
 public:
-    /// The one set of the process. It is never destroyed: its helpers wait on it until the
+    /// The one set of the process. It is never destroyed: its threads wait on it until the
     /// process ends.
-    static Helpers& Shared();
+    static KeptThreads& Shared();
 
-    Helpers();
+    KeptThreads();
 
-    /// Offers `walk` to `count` helpers; returns how many offers were made (fewer when no more
-    /// threads could be had).
+    /// Offers `walk` to `count` kept threads; returns how many offers were made (fewer when no
+    /// more threads could be had).
     std::size_t Offer(const std::shared_ptr<Walk>& walk, std::size_t count);
 
 private:
     void Serve();
-    /// A forked child has none of its parent's helpers: the offers and the count start afresh.
+    /// A forked child has none of its parent's kept threads: the offers and the count start
+    /// afresh.
     void ForgetAfterFork();
 
     std::mutex mutex_;
-    // Held apart, as a forked child cannot keep its copy: it counts as waiting the parent's helpers
-    // that slept on it, and a wake then went to one of those rather than to the child's own.
+    // Held apart, as a forked child cannot keep its copy: it counts as waiting the parent's
+    // threads that slept on it, and a wake then went to one of those rather than to the child's.
     std::unique_ptr<std::condition_variable> woken_ = std::make_unique<std::condition_variable>();
-    std::deque<std::shared_ptr<Walk>> offers_;  // one for each helper wanted
-    std::size_t free_ = 0;  // helpers asleep or waking
+    std::deque<std::shared_ptr<Walk>> offers_;  // one for each thread wanted
+    std::size_t free_ = 0;  // kept threads asleep or waking
     std::size_t toWake_ = 0;  // of them, those the woken still wake in turn
     std::size_t started_ = 0;
 };
 
-/// The ranges of one walk, shared by the threads that take them. A helper that comes to it after
-/// the walk has returned still holds it: it then finds no range left and never calls the task.
+/// The ranges of one walk, shared by the threads that take them. A kept thread that comes to it
+/// after the walk has returned still holds it: it then finds no range left and never calls the
+/// task.
 struct Walk : std::enable_shared_from_this<Walk> {
     std::atomic<std::size_t> next {0};
     std::atomic<std::size_t> done {0};
@@ -67,10 +69,10 @@ struct Walk : std::enable_shared_from_this<Walk> {
     in_parts_detail::RunRange run = nullptr;
     const void* task = nullptr;
 
-    /// Takes the next range that none has taken until none are left. With `relay` (a helper, or a
-    /// thread a helper handed on to), after kRelayAfter of ranges and with ranges left, it starts
+    /// Takes the next range that none has taken until none are left. With `relay` (a kept thread,
+    /// or a thread one handed on to), after kRelayAfter of ranges and with ranges left, it starts
     /// a thread that goes on in its place; where none can be had, it goes on itself. The thread is
-    /// a fresh one, not a helper: one that handed on and came back free would take its own offer.
+    /// a fresh one: a kept thread that handed on and came back free would take its own offer.
     void Take(bool relay = false)
     {
         const auto start
@@ -101,13 +103,13 @@ struct Walk : std::enable_shared_from_this<Walk> {
     }
 };
 
-Helpers& Helpers::Shared()
+KeptThreads& KeptThreads::Shared()
 {
-    static Helpers* const helpers = std::make_unique<Helpers>().release();
-    return *helpers;
+    static KeptThreads* const kept = std::make_unique<KeptThreads>().release();
+    return *kept;
 }
 
-Helpers::Helpers()
+KeptThreads::KeptThreads()
 {
     // The lock is held across a fork, so that the child's copy of it is not held by a thread
     // the child lacks.
@@ -115,7 +117,7 @@ Helpers::Helpers()
                          [] { Shared().ForgetAfterFork(); });
 }
 
-void Helpers::ForgetAfterFork()
+void KeptThreads::ForgetAfterFork()
 {
     // The copy is left as it is, never used or destroyed: its count of sleepers is the parent's.
     (void)woken_.release();
@@ -127,23 +129,23 @@ void Helpers::ForgetAfterFork()
     mutex_.unlock();
 }
 
-std::size_t Helpers::Offer(const std::shared_ptr<Walk>& walk, std::size_t count)
+std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t count)
 {
     std::size_t wake = 0;
     std::size_t start = 0;
     {
         const std::lock_guard lock(mutex_);
-        // The offers already waiting take free helpers first; those beyond the free ones start
-        // helpers of their own, up to the most kept.
+        // The offers already waiting take free threads first; those beyond the free ones start
+        // threads of their own, up to the most kept.
         const std::size_t waiting = offers_.size();
         const std::size_t free = free_ > waiting ? free_ - waiting : 0;
         wake = std::min(count, free);
-        start = std::min(count - wake, kMostHelpers - std::min(kMostHelpers, started_));
+        start = std::min(count - wake, kMostKept - std::min(kMostKept, started_));
         count = wake + start;
         offers_.insert(offers_.end(), count, walk);
         started_ += start;
         // Waking a sleeping thread costs the waker about ten microseconds: the caller wakes one,
-        // and each woken helper wakes the next before it takes a range.
+        // and each woken thread wakes the next before it takes a range.
         if (wake > 1)
             toWake_ += wake - 1;
     }
@@ -153,7 +155,7 @@ std::size_t Helpers::Offer(const std::shared_ptr<Walk>& walk, std::size_t count)
         try {
             std::thread([this] { Serve(); }).detach();
         } catch (const std::system_error&) {
-            // The offers stay for the helpers that there are; the threads that have the walk
+            // The offers stay for the kept threads that there are; the threads that have the walk
             // take its ranges meanwhile.
             const std::lock_guard lock(mutex_);
             started_ -= start - k;
@@ -163,12 +165,12 @@ std::size_t Helpers::Offer(const std::shared_ptr<Walk>& walk, std::size_t count)
     return count;
 }
 
-void Helpers::Serve()
+void KeptThreads::Serve()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
         ++free_;
-        // Asleep at once: helpers that watched a while for the next walk before they slept took
+        // Asleep at once: kept threads that watched a while for the next walk before they slept took
         // the CPU of several cores (a third more for a nudge of a page in one group) and made no
         // walk sooner.
         woken_->wait(lock, [this] { return !offers_.empty(); });
@@ -194,10 +196,10 @@ void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange
     walk->parts = parts;
     walk->run = run;
     walk->task = task;
-    // Helpers kept between walks, woken for each: starting fresh threads for every walk cost the
+    // Threads kept between walks, woken for each: starting fresh threads for every walk cost the
     // calling thread about 30 microseconds a thread, a large share of a walk over ten thousand
     // objects.
-    (void)Helpers::Shared().Offer(walk, others);
+    (void)KeptThreads::Shared().Offer(walk, others);
     try {
         walk->Take();
     } catch (...) {
