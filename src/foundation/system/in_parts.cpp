@@ -170,9 +170,8 @@ void KeptThreads::Serve()
     std::unique_lock lock(mutex_);
     for (;;) {
         ++free_;
-        // Asleep at once: kept threads that watched a while for the next walk before they slept took
-        // the CPU of several cores (a third more for a nudge of a page in one group) and made no
-        // walk sooner.
+        // Asleep at once: kept threads that watched a while for the next walk before they slept
+        // took a tenth more CPU for a nudge of a page in one group, and made no walk sooner.
         woken_->wait(lock, [this] { return !offers_.empty(); });
         --free_;
         const std::shared_ptr<Walk> walk = std::move(offers_.front());
