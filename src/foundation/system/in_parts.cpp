@@ -1,21 +1,67 @@
 #include "foundation/system/in_parts.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
-/// How long a thread started for a walk takes ranges before it hands on to a fresh one: less than
-/// the system gives a thread before it may put it off its core for another, so that on a busy
-/// machine it is seldom put off in the middle of a range, which the walk would then wait for.
+/// How long a thread taking a walk's ranges for it takes them before it hands on to another:
+/// less than the system gives a thread before it may put it off its core for another, so that on
+/// a busy machine it is seldom put off in the middle of a range, which the walk would then wait
+/// for.
 constexpr auto kRelayAfter = std::chrono::microseconds(2000);
 
-/// The ranges of one walk, shared by the threads that take them. A thread that starts after the
-/// walk has returned still holds it: it then finds no range left and never calls the task.
+/// The most threads kept: walks asked for from several threads at once, and inside each other,
+/// want more than the machine's cores between them; beyond these the threads that have them take
+/// the ranges.
+constexpr std::size_t kMostKept = 64;
+
+struct Walk;
+
+/// Threads kept for the walks between them, started as the walks first want them, each asleep
+/// when no walk wants it. A walk that wants threads offers itself once for each; a kept thread
+/// that is free takes the offer, and an offer none is free for starts one more.
+class KeptThreads {
+public:
+    /// The one set of the process. It is never destroyed: its threads wait on it until the
+    /// process ends.
+    static KeptThreads& Shared();
+
+    KeptThreads();
+
+    /// Offers `walk` to `count` kept threads; returns how many offers were made (fewer when no
+    /// more threads could be had).
+    std::size_t Offer(const std::shared_ptr<Walk>& walk, std::size_t count);
+
+private:
+    void Serve();
+    /// A forked child has none of its parent's kept threads: the offers and the count start
+    /// afresh.
+    void ForgetAfterFork();
+
+    std::mutex mutex_;
+    // Held apart, as a forked child cannot keep its copy: it counts as waiting the parent's
+    // threads that slept on it, and a wake then went to one of those rather than to the child's.
+    std::unique_ptr<std::condition_variable> woken_ = std::make_unique<std::condition_variable>();
+    std::deque<std::shared_ptr<Walk>> offers_;  // one for each thread wanted
+    std::size_t free_ = 0;  // kept threads asleep or waking
+    std::size_t toWake_ = 0;  // of them, those the woken still wake in turn
+    std::size_t started_ = 0;
+};
+
+/// The ranges of one walk, shared by the threads that take them. A kept thread that comes to it
+/// after the walk has returned still holds it: it then finds no range left and never calls the
+/// task.
 struct Walk : std::enable_shared_from_this<Walk> {
     std::atomic<std::size_t> next {0};
     std::atomic<std::size_t> done {0};
@@ -23,9 +69,10 @@ struct Walk : std::enable_shared_from_this<Walk> {
     in_parts_detail::RunRange run = nullptr;
     const void* task = nullptr;
 
-    /// Takes the next range that none has taken until none are left. With `relay` (a thread started
-    /// for the walk), after kRelayAfter of ranges and with ranges left, it starts a thread that goes
-    /// on in its place; where none can be had, it goes on itself.
+    /// Takes the next range that none has taken until none are left. With `relay` (a kept thread,
+    /// or a thread one handed on to), after kRelayAfter of ranges and with ranges left, it starts
+    /// a thread that goes on in its place; where none can be had, it goes on itself. The thread is
+    /// a fresh one: a kept thread that handed on and came back free would take its own offer.
     void Take(bool relay = false)
     {
         const auto start
@@ -56,6 +103,90 @@ struct Walk : std::enable_shared_from_this<Walk> {
     }
 };
 
+KeptThreads& KeptThreads::Shared()
+{
+    static KeptThreads* const kept = std::make_unique<KeptThreads>().release();
+    return *kept;
+}
+
+KeptThreads::KeptThreads()
+{
+    // The lock is held across a fork, so that the child's copy of it is not held by a thread
+    // the child lacks.
+    (void)pthread_atfork([] { Shared().mutex_.lock(); }, [] { Shared().mutex_.unlock(); },
+                         [] { Shared().ForgetAfterFork(); });
+}
+
+void KeptThreads::ForgetAfterFork()
+{
+    // The copy is left as it is, never used or destroyed: its count of sleepers is the parent's.
+    (void)woken_.release();
+    woken_ = std::make_unique<std::condition_variable>();
+    offers_.clear();
+    free_ = 0;
+    toWake_ = 0;
+    started_ = 0;
+    mutex_.unlock();
+}
+
+std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t count)
+{
+    std::size_t wake = 0;
+    std::size_t start = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        // The offers already waiting take free threads first; those beyond the free ones start
+        // threads of their own, up to the most kept.
+        const std::size_t waiting = offers_.size();
+        const std::size_t free = free_ > waiting ? free_ - waiting : 0;
+        wake = std::min(count, free);
+        start = std::min(count - wake, kMostKept - std::min(kMostKept, started_));
+        count = wake + start;
+        offers_.insert(offers_.end(), count, walk);
+        started_ += start;
+        // Waking a sleeping thread costs the waker about ten microseconds: the caller wakes one,
+        // and each woken thread wakes the next before it takes a range.
+        if (wake > 1)
+            toWake_ += wake - 1;
+    }
+    if (wake > 0)
+        woken_->notify_one();
+    for (std::size_t k = 0; k < start; ++k) {
+        try {
+            std::thread([this] { Serve(); }).detach();
+        } catch (const std::system_error&) {
+            // The offers stay for the kept threads that there are; the threads that have the walk
+            // take its ranges meanwhile.
+            const std::lock_guard lock(mutex_);
+            started_ -= start - k;
+            return count - (start - k);
+        }
+    }
+    return count;
+}
+
+void KeptThreads::Serve()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ++free_;
+        // Asleep at once: kept threads that watched a while for the next walk before they slept
+        // took a tenth more CPU for a nudge of a page in one group, and made no walk sooner.
+        woken_->wait(lock, [this] { return !offers_.empty(); });
+        --free_;
+        const std::shared_ptr<Walk> walk = std::move(offers_.front());
+        offers_.pop_front();
+        const bool wakesNext = toWake_ > 0 && !offers_.empty();
+        if (wakesNext)
+            --toWake_;
+        lock.unlock();
+        if (wakesNext)
+            woken_->notify_one();
+        walk->Take(true);
+        lock.lock();
+    }
+}
+
 }  // namespace
 
 void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange run, const void* task)
@@ -64,15 +195,10 @@ void in_parts_detail::TakeRanges(std::size_t parts, std::size_t others, RunRange
     walk->parts = parts;
     walk->run = run;
     walk->task = task;
-    // Fresh threads for each walk: threads kept parked between walks, woken for each, made the
-    // window's nudge of a large page slower on a loaded machine, not faster.
-    for (std::size_t k = 0; k < others; ++k) {
-        try {
-            std::thread([walk] { walk->Take(true); }).detach();
-        } catch (const std::system_error&) {
-            break;  // the threads that did start, and this one, take the ranges
-        }
-    }
+    // Threads kept between walks, woken for each: starting fresh threads for every walk cost the
+    // calling thread about 30 microseconds a thread, a large share of a walk over ten thousand
+    // objects.
+    (void)KeptThreads::Shared().Offer(walk, others);
     try {
         walk->Take();
     } catch (...) {

@@ -46,10 +46,10 @@ namespace in_parts_detail {
 /// Runs range k of the walk whose task `task` points to.
 using RunRange = void (*)(const void* task, std::size_t k);
 
-/// Takes the `parts` ranges on this thread and on up to `others` threads started for them, each
-/// thread taking the next range none has taken; returns when every range has returned. A started
-/// thread hands on to a fresh one after a few milliseconds of ranges, so at most `others` run at
-/// once.
+/// Takes the `parts` ranges on this thread and on up to `others` threads kept asleep between
+/// walks, woken for this one (or started when none is free), each thread taking the next range
+/// none has taken; returns when every range has returned. A kept thread hands on to a fresh one
+/// after a few milliseconds of ranges, so at most `others` run at once.
 void TakeRanges(std::size_t parts, std::size_t others, RunRange run, const void* task);
 
 }  // namespace in_parts_detail

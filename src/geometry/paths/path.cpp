@@ -428,8 +428,46 @@ void CZM_TalvoPath::Rebase(double dx, double dy, double height, bool flip)
     tightBounds_ = ComputeTightBounds();
 }
 
+bool CZM_TalvoPath::ApplyMatrixToLines(const CZM_Matrix& matrix)
+{
+    if (nodes_.empty())
+        return false;
+    // The matrix and the box in locals, out of any lambda: a node's write then cannot be taken
+    // for a write to either, and they stay in registers. Each sum and comparison is Map's and
+    // Grow's, in their order.
+    const double xx = matrix.m[0][0];
+    const double xy = matrix.m[0][1];
+    const double yx = matrix.m[1][0];
+    const double yy = matrix.m[1][1];
+    const double dx = matrix.m[2][0];
+    const double dy = matrix.m[2][1];
+    CZM_Bounds hull;
+    bool first = true;
+    for (const std::unique_ptr<CZM_TalvoPathNode>& owned : nodes_) {
+        CZM_TalvoPathNode& node = *owned;
+        if (node.IsControlPoint())
+            return false;
+        const CZM_PointD mapped {node.originalX * xx + node.originalY * yx + dx,
+                                 node.originalX * xy + node.originalY * yy + dy};
+        node.x = mapped.x;
+        node.y = mapped.y;
+        if (first)
+            hull = CZM_Bounds::At(mapped);
+        else
+            hull.Grow(mapped);
+        first = false;
+    }
+    hullBounds_ = hull;
+    tightBounds_ = hull;
+    return true;
+}
+
 void CZM_TalvoPath::ApplyMatrix(const CZM_Matrix& matrix)
 {
+    // A path of lines alone, the commonest by far, in one plain loop; any other (or one that
+    // turns out to hold a curve, whose nodes are then mapped again to the same values) below.
+    if (ApplyMatrixToLines(matrix))
+        return;
     hullBounds_ = {};
     const auto transform = [&matrix](CZM_TalvoPathNode& node) {
         const CZM_PointD mapped = matrix.Map(node.OriginalPoint());

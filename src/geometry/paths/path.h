@@ -252,6 +252,9 @@ public:
     void SetCursorNode(CZM_TalvoPathNode* node) { cursorNode_ = node; }
 
 private:
+    /// ApplyMatrix of a path of lines alone; false, having left the boxes, for an empty path or
+    /// one with a control point.
+    bool ApplyMatrixToLines(const CZM_Matrix& matrix);
     friend class CZM_TalvoPathList;
     friend class CZM_TalvoPathListReference;
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -16,6 +21,21 @@ struct Taken {
     std::size_t begin = 0;
     std::size_t end = 0;
 };
+
+/// How many threads took the ranges of a walk of eight slow ranges on up to four.
+std::size_t ThreadsTaking()
+{
+    std::mutex mutex;
+    std::set<std::thread::id> seen;
+    InTakenParts(8, 8, 4, [&](std::size_t, std::size_t, std::size_t) {
+        {
+            const std::lock_guard lock(mutex);
+            seen.insert(std::this_thread::get_id());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    });
+    return seen.size();
+}
 
 }  // namespace
 
@@ -113,4 +133,21 @@ TEST(InTakenParts, AThrowOnTheCallingThreadWaitsForTheRangesUnderWay)
     EXPECT_TRUE(caught);
     // Those that had taken a range as the throw came may still begin it; no more than they.
     EXPECT_LE(afterThrow.load(), 3);
+}
+
+// The threads kept between walks take the ranges of walk after walk, and a forked child, which has
+// none of its parent's threads, gets threads of its own for its walks rather than waiting for
+// those it lacks: its walks would then run on the calling thread alone.
+TEST(InTakenParts, WalkAfterWalkAndInAForkedChildRunOnMoreThanOneThread)
+{
+    for (int walk = 0; walk < 10; ++walk)
+        ASSERT_GT(ThreadsTaking(), 1U) << walk;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(ThreadsTaking() > 1 && ThreadsTaking() > 1 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -168,8 +168,9 @@ TEST(PathTest, TransformsReadTheOriginalPoints)
     EXPECT_EQ(path->GetTightBounds(), (CZM_Bounds {5, 90, 15, 100}));
 }
 
-// A transform's boxes are those measured afresh on the mapped points, whether the lines come
-// before, between or after the curves that make the tight box differ from the hull.
+// A transform maps every node from its original point as the matrix maps a point, to the bit, and
+// its boxes are those measured afresh on the mapped points, whether the path is lines alone or the
+// lines come before, between or after the curves that make the tight box differ from the hull.
 TEST(PathTest, ATransformLeavesTheBoxesAMeasureGives)
 {
     std::vector<std::unique_ptr<CZM_TalvoPath>> paths;
@@ -188,6 +189,8 @@ TEST(PathTest, ATransformLeavesTheBoxesAMeasureGives)
         SCOPED_TRACE(k);
         CZM_TalvoPath& path = *paths[k];
         path.ApplyMatrix(turned);
+        for (const auto& node : path.Nodes())
+            EXPECT_EQ(node->Point(), turned.Map(node->OriginalPoint()));
         const CZM_Bounds hull = path.GetHullBounds();
         const CZM_Bounds tight = path.GetTightBounds();
         path.RecomputeBounds();
