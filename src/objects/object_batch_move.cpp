@@ -509,12 +509,23 @@ void CZM_TalvoObject::FinishShowThroughShapes(bool thumbnailKept, ShownShapes& s
 
 std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObject* const> objects)
 {
+    std::vector<std::uint8_t> together(objects.size(), 0);
+    // A large group of plain shapes alone shows its matrix through them on threads of its own:
+    // when it is the only group listed, no walk of its members asks more.
+    std::size_t groups = 0;
+    std::size_t members = 0;
+    const CZM_TalvoObject* group = nullptr;
+    for (const CZM_TalvoObject* object : objects) {
+        if (object != nullptr && object->kind_ == CZM_ObjectKind::Group) {
+            ++groups;
+            group = object;
+        }
+        members += object != nullptr ? object->children_.size() : 0;
+    }
+    if (groups == 0 || (groups == 1 && ShowsOnItsOwnThreads(*group)))
+        return together;
     // Each object's members are read on their own, many groups' on a few threads, each thread
     // taking the next object none has taken: groups differ in size by much.
-    std::size_t members = 0;
-    for (const CZM_TalvoObject* object : objects)
-        members += object != nullptr ? object->children_.size() : 0;
-    std::vector<std::uint8_t> together(objects.size(), 0);
     InTakenParts(objects.size(), objects.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
                  [&](std::size_t, std::size_t begin, std::size_t end) {
                      for (std::size_t i = begin; i < end; ++i)
@@ -522,7 +533,6 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
                  });
     const auto count
         = static_cast<std::size_t>(std::count(together.begin(), together.end(), std::uint8_t {1}));
-    // A large group of plain shapes alone shows its matrix through them on threads of its own.
     if (count == 1)
         for (std::size_t i = 0; i < objects.size(); ++i)
             if (together[i] != 0 && ShowsOnItsOwnThreads(*objects[i]))
