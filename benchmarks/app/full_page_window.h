@@ -100,9 +100,9 @@ public:
             for (int first = 0; first < count; first += kPerGroup) {
                 auto group = std::make_unique<CZM_TalvoObjectGroup>();
                 for (int i = first; i < std::min(count, first + kPerGroup); ++i)
-                    (void)group->AddChild(
-                        CurvedShape(0.5 + (i % columns) * 0.03, 2.0 + (i / columns) * 0.03, 0.02));
-                group->RefreshGeometry(CZM_TransformFlags::None);
+                    (void)group->AddChild(CurvedShape((i % columns) * 0.03, (i / columns) * 0.03, 0.02));
+                // Placed as an import places a page: its own matrix says where it stands.
+                group->Translate(0.5, 2.0, CZM_TransformFlags::Store);
                 (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
             }
         } else if (shape == PageShape::OneGroup) {
