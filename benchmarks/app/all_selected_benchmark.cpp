@@ -5,7 +5,7 @@
 // `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. Select
 // None after Select All, and after the undo of a nudge, is timed beside it, and a drag of everything.
 // The same steps on the same squares held in one group, as an SVG import gives them, are
-// `BM_EverythingInOneGroup`.
+// `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`.
 #include "app/full_page_window.h"
 #include "command_codes.h"
 
@@ -74,6 +74,15 @@ void BM_EverythingInOneGroup(benchmark::State& state)
     EverythingSelected(state, PageShape::OneGroup);
 }
 BENCHMARK(BM_EverythingInOneGroup)->Apply(AtEachPageSize);
+
+/// The same steps on as many curved shapes in groups of 400, as a document's pages imported side
+/// by side give them: the nudge passes each group's matrix to its members and moves the groups
+/// together, and its undo and redo shift each group back and again.
+void BM_EverythingInCurvedGroups(benchmark::State& state)
+{
+    EverythingSelected(state, PageShape::CurvedGroups);
+}
+BENCHMARK(BM_EverythingInCurvedGroups)->Apply(AtEachPageSize);
 
 /// A nudge of everything and its undo, each timed twice from the key: until the event loop has run
 /// what it left (`nudge_ms`, `undo_ms`), as above, and until the canvas shows the page exactly

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -50,8 +51,26 @@ inline std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double s
     return shape;
 }
 
-/// Where the page's many squares lie: each at the page's top level, or all in one group.
-enum class PageShape { Flat, OneGroup };
+/// A closed outline of two cubic curves in a square of `side` inches with its top-left corner at
+/// (left, top) inches, laid out: a letter's stroke, as an imported page holds many.
+inline std::unique_ptr<CZM_TalvoObject> CurvedShape(double left, double top, double side)
+{
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    const double x = left * kInch;
+    const double y = top * kInch;
+    const double d = side * kInch;
+    paths.MoveTo(x, y + d / 2, CZM_PathEnd::AsIs);
+    paths.CurveTo(x + d * 0.1, y - d * 0.1, x + d * 0.9, y + d * 0.2, x + d, y + d * 0.6);
+    paths.CurveTo(x + d * 0.8, y + d * 1.1, x + d * 0.2, y + d * 0.9, x, y + d / 2);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    return shape;
+}
+
+/// Where the page's many squares lie: each at the page's top level, or all in one group; or, in
+/// their place, curved shapes in groups of 400 side by side, as the pages of an imported document.
+enum class PageShape { Flat, OneGroup, CurvedGroups };
 
 /// The main window over a page of `count` squares of 0.02 inch below two one-inch squares that
 /// overlap: the object the commands act on and the partner that grouping and welding take.
@@ -76,7 +95,17 @@ public:
         const int columns = 316;
         const auto square
             = [](int i) { return Square(0.5 + (i % columns) * 0.03, 2.0 + (i / columns) * 0.03, 0.02); };
-        if (shape == PageShape::OneGroup) {
+        if (shape == PageShape::CurvedGroups) {
+            constexpr int kPerGroup = 400;
+            for (int first = 0; first < count; first += kPerGroup) {
+                auto group = std::make_unique<CZM_TalvoObjectGroup>();
+                for (int i = first; i < std::min(count, first + kPerGroup); ++i)
+                    (void)group->AddChild(CurvedShape((i % columns) * 0.03, (i / columns) * 0.03, 0.02));
+                // Placed as an import places a page: its own matrix says where it stands.
+                group->Translate(0.5, 2.0, CZM_TransformFlags::Store);
+                (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+            }
+        } else if (shape == PageShape::OneGroup) {
             auto group = std::make_unique<CZM_TalvoObjectGroup>();
             for (int i = 0; i < count; ++i)
                 (void)group->AddChild(square(i));

@@ -2,7 +2,8 @@
 // 100,000 nodes of a large project): moving every shape, and deleting one of them. Each undo is
 // timed on its own; the redo that sets up the next one is not. And the record of a step that
 // places many new shapes on an empty page (a paste, or the pages of a manual as groups): the
-// step's record written, from the edit's start to the step on the stack.
+// step's record written, from the edit's start to the step on the stack. The undo of a nudge of
+// curved shapes in groups of 400 is timed too.
 #include "document/document.h"
 #include "document/page.h"
 #include "objects/groups/object_group.h"
@@ -27,12 +28,46 @@ void BuildPage(CZM_TalvoDocument& document, int shapes)
     }
 }
 
-template <typename Edit> void TimeUndo(benchmark::State& state, Edit edit)
+/// A closed outline of two cubic curves, the i-th of a grid of them: a letter's stroke.
+std::unique_ptr<CZM_TalvoObject> CurvedShape(int i)
+{
+    constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+    const double x = 0.03 * (i % 300) * kInch;
+    const double y = 0.03 * (i / 300) * kInch;
+    const double d = 0.02 * kInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(x, y + d / 2, CZM_PathEnd::AsIs);
+    paths.CurveTo(x + d * 0.1, y - d * 0.1, x + d * 0.9, y + d * 0.2, x + d, y + d * 0.6);
+    paths.CurveTo(x + d * 0.8, y + d * 1.1, x + d * 0.2, y + d * 0.9, x, y + d / 2);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    return shape;
+}
+
+/// `shapes` curved shapes in groups of 400 side by side, as a document's pages imported together.
+void BuildGroupsOfCurves(CZM_TalvoDocument& document, int shapes)
+{
+    (void)document.AppendPage(document.CreatePage());
+    CZM_TalvoPage& page = *document.GetCurrentPage();
+    constexpr int kPerGroup = 400;
+    for (int first = 0; first < shapes; first += kPerGroup) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = first; i < first + kPerGroup && i < shapes; ++i)
+            (void)group->AddChild(CurvedShape(i));
+        // Placed as an import places a page: its own matrix says where it stands.
+        group->Translate(0.25, 0.5, CZM_TransformFlags::Store);
+        (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+    }
+}
+
+template <typename Edit>
+void TimeUndo(benchmark::State& state, Edit edit, void (*build)(CZM_TalvoDocument&, int) = BuildPage)
 {
     marlo::test::TempDir dir;
     CZM_TalvoDocument document;
     CZM_UndoManager_Talvo manager(document, 0, CZM_FilePath(dir / "ru"));
-    BuildPage(document, static_cast<int>(state.range(0)));
+    build(document, static_cast<int>(state.range(0)));
     std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Edit", CZM_UndoMode::Items);
     edit(*document.GetCurrentPage(), *action);
     if (!manager.FinishAction(std::move(action)) || manager.GetActionCount() != 1) {
@@ -47,7 +82,8 @@ template <typename Edit> void TimeUndo(benchmark::State& state, Edit edit)
             state.SkipWithError("redo failed");
         state.ResumeTiming();
     }
-    state.counters["nodes"] = static_cast<double>(state.range(0) * 10);
+    state.counters[build == BuildPage ? "nodes" : "shapes"]
+        = static_cast<double>(state.range(0) * (build == BuildPage ? 10 : 1));
 }
 
 void BM_UndoMoveEveryShape(benchmark::State& state)
@@ -63,6 +99,24 @@ void BM_UndoMoveEveryShape(benchmark::State& state)
         CZM_TalvoObject::TranslateEach(shapes, 0.5, 0.25);
         selection.AddTransformUndoItems(action);
     });
+}
+
+/// Every group of curves nudged as the window nudges them (each group's matrix passed to its
+/// members first); the undo shifts each group back.
+void BM_UndoMoveEveryGroupOfCurves(benchmark::State& state)
+{
+    TimeUndo(
+        state,
+        [](CZM_TalvoPage& page, CZM_UndoAction_Talvo& action) {
+            page.SetAllSelected(true);
+            CZM_TalvoSelection& selection = page.GetSelection();
+            selection.BeginTransform();
+            selection.PushTopLevelTransforms();
+            selection.MoveRight(0.1);
+            selection.EndTransform();
+            selection.AddTransformUndoItems(action);
+        },
+        BuildGroupsOfCurves);
 }
 
 void BM_UndoDeleteOneShape(benchmark::State& state)
@@ -131,4 +185,10 @@ BENCHMARK(BM_RecordNewShapes)
     ->UseRealTime();
 BENCHMARK(BM_RecordNewPages)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoMoveEveryShape)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoMoveEveryGroupOfCurves)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_UndoDeleteOneShape)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -702,6 +702,11 @@ public:
     /// up to date from its children, and refreshes each ancestor's boxes once, however many of its
     /// children moved.
     static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy);
+    /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
+    /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
+    /// outlines and pictures among them mapped together on several threads: what each one's own
+    /// refresh leaves.
+    static void RefreshEach(std::span<CZM_TalvoObject* const> objects);
     /// Whether MoveEachBy can move the object: a plain shape of no children, without a fill
     /// gradient or decorations, whose every change of place the matrix and the outline hold.
     bool MovesAlone() const;
@@ -1047,18 +1052,23 @@ protected:
     static void UniteAfterBatch(std::span<CZM_TalvoObject* const> objects, std::span<const RangeBoxes> ranges,
                                 CZM_MovedBounds& bounds);
     /// Whether this is a plain group whose every member, at any depth, is a plain shape
-    /// (MovesAlone) or such a group: its Transform reaches nothing beyond its members but the
-    /// marks, so its shapes' outlines may be mapped on several threads.
-    bool HoldsPlainShapesOnly() const;
+    /// (MovesAlone), a plain outline clipping its group, a picture, or such a group: its Transform
+    /// reaches nothing beyond its members but the marks, so its shapes' outlines may be mapped on
+    /// several threads.
+    bool HoldsPlainMembersOnly() const;
+    /// For each listed object, whether it is such a group, whose shapes a batch maps with the
+    /// other such groups' (1) or not (0).
+    static std::vector<std::uint8_t> ShownTogether(std::span<CZM_TalvoObject* const> objects);
     /// The shapes of such groups with the matrix each shows, mapped together on several threads.
     struct ShownShapes;
     /// The part of such a group's Transform(t) that comes before its shapes are mapped: the
     /// matrices, the change marks, and its shapes listed with what they show.
     void PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown);
-    /// The part that comes after: the tree's notes of each shape as its Transform gives them,
-    /// and the groups' boxes united, each after those inside it; with `thumbnailKept`, the group's
-    /// mark cleared as its Transform clears it.
-    void FinishShowThroughShapes(bool thumbnailKept);
+    /// The part that comes after, in the order of the plans: the tree's notes of each shape as
+    /// its Transform gives them, each picture's own Transform, and the groups' boxes united, each
+    /// after those inside it; with `thumbnailKept`, the group's mark cleared as its Transform
+    /// clears it.
+    void FinishShowThroughShapes(bool thumbnailKept, ShownShapes& shown);
     void ResetMatrices();
     /// Hands out a child by index, ancestors' transform stored, parent cleared.
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);

@@ -6,6 +6,8 @@
 #include "objects/ancestor_box_update.h"
 #include "objects/groups/object_group.h"
 #include "objects/object.h"
+#include "objects/object_clip_shape.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/tree_box_log.h"
 
@@ -72,6 +74,17 @@ CZM_SavedTransformsReading Joined(std::span<const CZM_SavedTransformsReading> ra
         all.oneParent = all.oneParent && range.oneParent;
     }
     return all;
+}
+
+/// Whether a group of a long list of plain shapes, which shows its matrix through them on threads
+/// of its own when it moves or is laid out again.
+bool ShowsOnItsOwnThreads(const CZM_TalvoObject& group)
+{
+    const auto& children = group.Children();
+    const std::size_t count = children.size();
+    return count >= kObjectsPerMovingPart && AllInParts(count, MovingThreadsFor(count), [&](std::size_t i) {
+               return children[i]->MovesAlone();
+           });
 }
 
 bool HasNaN(const CZM_Bounds& box)
@@ -351,19 +364,57 @@ bool CZM_TalvoObject::ShowThroughChildren(const CZM_Matrix& t, bool outlines)
     return true;
 }
 
-struct CZM_TalvoObject::ShownShapes {
-    std::vector<CZM_TalvoObject*> shapes;
-    std::vector<CZM_Matrix> matrices;
+namespace {
 
-    /// Each shape's outline and boxes, as its Transform takes them. Shapes of curves cost many
-    /// times what shapes of lines do, so the ranges are taken by whichever thread is free.
+/// A member whose Transform maps its own outline and boxes through the matrix and sets its marks,
+/// and nothing else: a plain shape, or a plain outline that clips its group.
+bool ShowsOutlineOnly(const CZM_TalvoObject& member)
+{
+    return member.MovesAlone()
+        || (typeid(member) == typeid(CZM_TalvoObjectClipShape)
+            && member.GetKind() == CZM_ObjectKind::ClipChild && !member.HasChildren()
+            && member.GetFillGradient() == nullptr);
+}
+
+/// A member whose Transform reads and writes nothing but the member itself: a picture.
+bool ShowsOnItsOwn(const CZM_TalvoObject& member)
+{
+    return typeid(member) == typeid(CZM_TalvoObjectImage) && !member.HasChildren();
+}
+
+}  // namespace
+
+struct CZM_TalvoObject::ShownShapes {
+    /// The matrix each container shows through its members, and whether that marks them
+    /// modified (it is not the identity), in the order the groups' walks meet the containers.
+    std::vector<CZM_Matrix> products;
+    std::vector<std::uint8_t> changes;
+    /// For each container, whether its shapes were marked at once, as a container of a long list
+    /// of plain shapes marks them (ShowThroughChildren).
+    std::vector<std::uint8_t> markedAtOnce;
+    /// The shapes, each with the container it shows, in the order met: the shapes of one
+    /// container that lie side by side among its members lie side by side here.
+    std::vector<CZM_TalvoObject*> shapes;
+    std::vector<std::uint32_t> shownBy;
+    /// The container of each member that shows the matrix on its own (a picture), in the order met.
+    std::vector<std::uint32_t> others;
+    /// Where FinishShowThroughShapes has come to in each list.
+    std::size_t nextContainer = 0;
+    std::size_t nextShape = 0;
+    std::size_t nextOther = 0;
+
+    /// Each shape's mark, outline and boxes, as its Transform takes them. Shapes of curves cost
+    /// many times what shapes of lines do, so the ranges are taken by whichever thread is free.
     void Map() const
     {
         InTakenParts(shapes.size(), MovingRangesFor(shapes.size()), MovingThreadsFor(shapes.size()),
                      [this](std::size_t, std::size_t begin, std::size_t end) {
                          for (std::size_t i = begin; i < end; ++i) {
                              CZM_TalvoObject& shape = *shapes[i];
-                             shape.MapOutlineFromOriginals(matrices[i]);
+                             const std::uint32_t by = shownBy[i];
+                             if (changes[by] != 0)
+                                 shape.modified_ = true;
+                             shape.MapOutlineFromOriginals(CZM_Matrix::Product(shape.matrix_, products[by]));
                              const CZM_TalvoPathList& outline = shape.GetShapeOutline();
                              shape.tightBox_ = outline.GetTightBounds();
                              shape.hullBox_ = outline.GetHullBounds();
@@ -372,76 +423,143 @@ struct CZM_TalvoObject::ShownShapes {
     }
 };
 
-bool CZM_TalvoObject::HoldsPlainShapesOnly() const
+bool CZM_TalvoObject::HoldsPlainMembersOnly() const
 {
     if (typeid(*this) != typeid(CZM_TalvoObjectGroup) || kind_ != CZM_ObjectKind::Group || fillGradient_)
         return false;
     return std::all_of(children_.begin(), children_.end(), [](const std::unique_ptr<CZM_TalvoObject>& child) {
-        return child->IsContainerKind() ? child->HoldsPlainShapesOnly() : child->MovesAlone();
+        if (ShowsOutlineOnly(*child) || ShowsOnItsOwn(*child))
+            return true;
+        return child->kind_ == CZM_ObjectKind::Group && child->HoldsPlainMembersOnly();
     });
 }
 
 void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown)
 {
     // As the group's Transform composes its matrix, stores it at the top alone and shows the
-    // product through its children, each shape marked as its own Transform marks it.
+    // product through its children, each shape marked as its own Transform marks it: the change
+    // count and the ancestors' marks here once for the container's shapes, each shape's own mark
+    // as it is mapped.
     CZM_Matrix product;
     CZM_Matrix::Multiply(matrix_, t, product);
     if (store)
         matrix_ = product;
+    // A long list of plain shapes alone is marked at once, as the group's Transform marks it
+    // before it maps them on threads of its own; here they join the others.
+    const bool atOnce = children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(product, false);
     const bool changes = !CZM_Matrix::IsIdentity(product);
+    const auto by = static_cast<std::uint32_t>(shown.products.size());
+    shown.products.push_back(product);
+    shown.changes.push_back(changes ? 1 : 0);
+    shown.markedAtOnce.push_back(atOnce ? 1 : 0);
+    std::size_t listed = 0;
     for (const std::unique_ptr<CZM_TalvoObject>& owned : children_) {
         CZM_TalvoObject& child = *owned;
-        if (child.IsContainerKind()) {
+        if (child.kind_ == CZM_ObjectKind::Group) {
             child.PlanShowThroughShapes(product, false, shown);
-            continue;
+        } else if (ShowsOnItsOwn(child)) {
+            shown.others.push_back(by);
+        } else {
+            shown.shapes.push_back(&child);
+            shown.shownBy.push_back(by);
+            ++listed;
         }
-        if (changes)
-            child.SetModified();
-        shown.shapes.push_back(&child);
-        shown.matrices.push_back(CZM_Matrix::Product(child.matrix_, product));
     }
+    if (changes && !atOnce && listed > 0)
+        CountChildrenModified(listed);
 }
 
-void CZM_TalvoObject::FinishShowThroughShapes(bool thumbnailKept)
+void CZM_TalvoObject::FinishShowThroughShapes(bool thumbnailKept, ShownShapes& shown)
 {
+    // Each run of shapes side by side among the members is noted as one note of each after
+    // another would note it, and the tree takes a new revision as each shape's would give it.
+    const bool atOnce = shown.markedAtOnce[shown.nextContainer++] != 0;
+    std::size_t run = 0;
+    bool anyShape = false;
+    const auto noteRun = [&] {
+        if (!atOnce && run > 0)
+            CZM_TreeBoxLog::NoteChildren(*this, std::span(shown.shapes).subspan(shown.nextShape, run));
+        shown.nextShape += run;
+        anyShape = anyShape || run > 0;
+        run = 0;
+    };
     for (const std::unique_ptr<CZM_TalvoObject>& child : children_) {
-        if (child->IsContainerKind())
-            child->FinishShowThroughShapes(false);
-        else
-            child->TouchTree();
+        if (child->kind_ == CZM_ObjectKind::Group) {
+            noteRun();
+            child->FinishShowThroughShapes(false, shown);
+        } else if (ShowsOnItsOwn(*child)) {
+            noteRun();
+            child->Transform(shown.products[shown.others[shown.nextOther++]],
+                             CZM_TransformFlags::NoPropagate);
+        } else {
+            ++run;
+        }
+    }
+    noteRun();
+    if (anyShape && !atOnce) {
+        CZM_TalvoObject* top = this;
+        while (top->parent_ != nullptr)
+            top = top->parent_;
+        top->treeRevision_ = NewTreeRevision();
     }
     UniteChildBoxes();
     if (thumbnailKept)
         modified_ = false;
 }
 
+std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObject* const> objects)
+{
+    std::vector<std::uint8_t> together(objects.size(), 0);
+    // A large group of plain shapes alone shows its matrix through them on threads of its own:
+    // when it is the only group listed, no walk of its members asks more.
+    std::size_t groups = 0;
+    std::size_t members = 0;
+    const CZM_TalvoObject* group = nullptr;
+    for (const CZM_TalvoObject* object : objects) {
+        if (object != nullptr && object->kind_ == CZM_ObjectKind::Group) {
+            ++groups;
+            group = object;
+        }
+        members += object != nullptr ? object->children_.size() : 0;
+    }
+    if (groups == 0 || (groups == 1 && ShowsOnItsOwnThreads(*group)))
+        return together;
+    // Each object's members are read on their own, many groups' on a few threads, each thread
+    // taking the next object none has taken: groups differ in size by much.
+    InTakenParts(objects.size(), objects.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i)
+                         together[i] = objects[i] != nullptr && objects[i]->HoldsPlainMembersOnly() ? 1 : 0;
+                 });
+    const auto count
+        = static_cast<std::size_t>(std::count(together.begin(), together.end(), std::uint8_t {1}));
+    if (count == 1)
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (together[i] != 0 && ShowsOnItsOwnThreads(*objects[i]))
+                together[i] = 0;
+    return together;
+}
+
 void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy)
 {
     // Every object moves without touching its ancestors and brings its own boxes up to date;
     // then each distinct ancestor unites its children once, the deepest first, so a layer of n
-    // moved children costs n, not n squared. Top-level groups of plain shapes move as their own
-    // Transform moves them, but the outlines of all their shapes are mapped together on several
-    // threads: first every such group's matrices and marks, then the outlines, then, in the
-    // listed order, each group's notes and boxes and each other object's own move. No listed
-    // object lies inside another.
+    // moved children costs n, not n squared. Top-level groups of plain members (ShownTogether)
+    // move as their own Transform moves them, but the outlines of all their shapes are mapped
+    // together on several threads: first every such group's matrices and marks, then the
+    // outlines, then, in the listed order, each group's pictures, notes and boxes and each other
+    // object's own move. No listed object lies inside another.
     const CZM_Matrix t = CZM_Matrix::Translation(dx * kUnitsPerInch, dy * kUnitsPerInch);
     const bool eachTopLevel = std::all_of(objects.begin(), objects.end(), [](const CZM_TalvoObject* object) {
         return object == nullptr || object->GetTopLevelAncestor() == nullptr;
     });
-    const auto showsOnItsOwnThreads = [](const CZM_TalvoObject& group) {
-        const std::size_t count = group.children_.size();
-        return count >= kObjectsPerMovingPart
-            && AllInParts(count, MovingThreadsFor(count),
-                          [&](std::size_t i) { return group.children_[i]->MovesAlone(); });
-    };
     // 0: moved on its own; 1: its shapes mapped with the others; 2: so, and its thumbnail kept.
-    std::vector<std::uint8_t> shown(objects.size(), 0);
+    std::vector<std::uint8_t> shown
+        = eachTopLevel ? ShownTogether(objects) : std::vector<std::uint8_t>(objects.size(), 0);
     ShownShapes shapes;
-    for (std::size_t i = 0; eachTopLevel && i < objects.size(); ++i) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
         CZM_TalvoObject* object = objects[i];
-        // A large group of shapes alone shows its matrix through them on threads of its own.
-        if (object == nullptr || showsOnItsOwnThreads(*object) || !object->HoldsPlainShapesOnly())
+        if (shown[i] == 0)
             continue;
         const bool thumbnailKept
             = !object->IsModified() && CZM_Matrix::IsTranslation(t) && object->LooksAlikeWhenMoved();
@@ -455,13 +573,35 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         if (object == nullptr)
             continue;
         if (shown[i] != 0)
-            object->FinishShowThroughShapes(shown[i] == 2);
+            object->FinishShowThroughShapes(shown[i] == 2, shapes);
         else
             object->Translate(dx, dy, CZM_TransformFlags::StoreNoPropagate);
         object->UpdateBoundsFromChildren();
         ancestors.Add(*object);
     }
     ancestors.Apply();
+}
+
+void CZM_TalvoObject::RefreshEach(std::span<CZM_TalvoObject* const> objects)
+{
+    // As TranslateEach by nothing, but with no matrix stored: first every group of plain members
+    // plans its refresh as its Transform by the identity would go, then their shapes' outlines are
+    // mapped together, then, in the listed order, each such group's pictures, notes and boxes and
+    // each other object's own refresh.
+    const std::vector<std::uint8_t> shown = ShownTogether(objects);
+    ShownShapes shapes;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (shown[i] != 0)
+            objects[i]->PlanShowThroughShapes(CZM_Matrix(), false, shapes);
+    shapes.Map();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i] == nullptr)
+            continue;
+        if (shown[i] != 0)
+            objects[i]->FinishShowThroughShapes(false, shapes);
+        else
+            objects[i]->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+    }
 }
 
 bool CZM_TalvoObject::ApplyMatrixThroughChildren(const CZM_Matrix& t)

@@ -1,8 +1,11 @@
+#include "foundation/images/image.h"
 #include "object_fixtures.h"
 #include "objects/ancestor_box_update.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_clip_shape.h"
+#include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/text_fixtures.h"
 #include "support/temp_dir.h"
@@ -920,6 +923,31 @@ protected:
         (void)outer->AddChild(MakeGroup());
         return outer;
     }
+    /// A group of curved shapes holding a picture and a group clipped by an outline.
+    CZM_TalvoObject* AddPictured(CZM_TalvoObject& parent, double x)
+    {
+        CZM_TalvoObject* outer = parent.AddChild(MakeGroup());
+        (void)outer->AddChild(MakeCurve(x, 5.0));
+        CZM_Image pixels;
+        EXPECT_TRUE(pixels.Create(6, 4, 32));
+        auto picture = std::make_unique<CZM_TalvoObjectImage>();
+        EXPECT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::None));
+        picture->Translate(x / CZM_TalvoObject::kUnitsPerInch, 0.1, CZM_TransformFlags::Store);
+        (void)outer->AddChild(std::move(picture));
+        CZM_TalvoObject* clipped = outer->AddChild(MakeGroup());
+        auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+        CZM_TalvoPathList& paths = clip->GetPathList();
+        paths.MoveTo(x, 0, CZM_PathEnd::AsIs);
+        paths.LineTo(x + 12, 0);
+        paths.LineTo(x + 12, 9);
+        paths.EndPath(CZM_PathEnd::Close);
+        clip->RefreshGeometry(CZM_TransformFlags::None);
+        (void)clipped->AddChild(std::move(clip));
+        for (int i = 0; i < 4; ++i)
+            (void)clipped->AddChild(MakeCurve(x + 3.0 * i, 2.0 + i));
+        (void)outer->AddChild(MakeCurve(x + 20.0, 8.0));
+        return outer;
+    }
 };
 
 }  // namespace
@@ -965,16 +993,18 @@ TEST_F(ObjectTransformNested, AGroupOfGroupsPassedDownBeforeItsMoveLeavesWhatThe
     }
 }
 
-// A move of top-level objects, among them groups of curved shapes (turned, nested, one large)
-// whose outlines are mapped together on threads, a group with a text, which moves on its own, and
+// A move of top-level objects, among them groups of curved shapes (turned, nested, one large, one
+// with a picture and a clipped group) whose outlines are mapped together on threads, a group with
+// a text, which moves on its own, and
 // a shape: every matrix, point, box and mark, the page's boxes and the change count are what each
 // object's own move leaves, on a group's first move and after one left its matrix unpassed.
 TEST_F(ObjectTransformNested, TopLevelGroupsMovedTogetherLeaveWhatEachOnesOwnMoveLeaves)
 {
     const auto build = [this](CZM_TalvoObjectRoot& root) {
         CZM_ObjectList tops {AddNested(root, 0.0, false), AddNested(root, 200.0, true),
-                             root.AddChild(MakeCurve(-20.0, -5.0)), AddNested(root, 400.0, false)};
-        tops.back()->Transform(CZM_TalvoObject::RotationAbout(10, 10, {400, 0}), CZM_TransformFlags::Store);
+                             root.AddChild(MakeCurve(-20.0, -5.0)), AddNested(root, 400.0, false),
+                             AddPictured(root, 800.0)};
+        tops[3]->Transform(CZM_TalvoObject::RotationAbout(10, 10, {400, 0}), CZM_TransformFlags::Store);
         root.UpdateBounds();
         for (const auto& top : root.Children())
             ClearModifiedBelow(*top);
@@ -997,6 +1027,62 @@ TEST_F(ObjectTransformNested, TopLevelGroupsMovedTogetherLeaveWhatEachOnesOwnMov
         const std::uint64_t revision = togetherRoot.GetTreeRevision();
         CZM_TalvoObject::ResetChangeCount();
         CZM_TalvoObject::TranslateEach(together, 0.1, -0.05);
+        EXPECT_EQ(changesEach, CZM_TalvoObject::GetChangeCount(true));
+        EXPECT_NE(togetherRoot.GetTreeRevision(), revision);
+        ExpectSameTree(eachRoot, togetherRoot, "root");
+        if (HasFailure())
+            return;
+    }
+}
+
+// Top-level objects whose matrices were placed and left unshown, as an undo places them: groups of
+// curved shapes (nested, one turned, one large, one with a picture and a clipped group) whose
+// outlines are laid out together on threads, among them a large group of shapes, a group with a
+// text, which refreshes on its own, and a shape. Every
+// matrix, point, box and mark and the change count are what each one's own refresh leaves, with
+// the groups' matrices moved, turned, and as they stood.
+TEST_F(ObjectTransformNested, TopLevelObjectsRefreshedTogetherLeaveWhatEachOnesOwnRefreshLeaves)
+{
+    const auto build = [this](CZM_TalvoObjectRoot& root) {
+        CZM_ObjectList tops {AddNested(root, 0.0, false),
+                             AddNested(root, 200.0, true),
+                             root.AddChild(MakeCurve(-20.0, -5.0)),
+                             AddNested(root, 400.0, false),
+                             AddPictured(root, 800.0),
+                             root.AddChild(MakeGroup())};
+        for (int i = 0; i < 2500; ++i)
+            (void)tops.back()->AddChild(MakeCurve(600.0 + 1.9 * (i % 50), 1.3 * (i / 50)));
+        tops[3]->Transform(CZM_TalvoObject::RotationAbout(10, 10, {400, 0}), CZM_TransformFlags::Store);
+        root.UpdateBounds();
+        for (const auto& top : root.Children())
+            ClearModifiedBelow(*top);
+        return tops;
+    };
+    const std::pair<const char*, CZM_Matrix> placed[] = {
+        {"as they stood", CZM_Matrix()},
+        {"moved", CZM_Matrix::Translation(0.1 * CZM_TalvoObject::kUnitsPerInch, -7.25)},
+        {"turned", CZM_TalvoObject::RotationAbout(-20, -20, {100, 40})},
+    };
+    for (const auto& [name, matrix] : placed) {
+        SCOPED_TRACE(name);
+        CZM_TalvoObjectRoot eachRoot;
+        CZM_TalvoObjectRoot togetherRoot;
+        const CZM_ObjectList each = build(eachRoot);
+        const CZM_ObjectList together = build(togetherRoot);
+        for (const CZM_ObjectList* tops : {&each, &together}) {
+            for (CZM_TalvoObject* top : *tops)
+                top->StoreMatrix(CZM_Matrix::Product(top->GetMatrix(), matrix));
+            // A member's own matrix moved too, as a shift of a group moves each of them.
+            CZM_TalvoObject& member = *tops->front()->GetChild(0);
+            member.StoreMatrix(CZM_Matrix::Product(member.GetMatrix(), CZM_Matrix::Translation(2.5, 0.5)));
+        }
+        CZM_TalvoObject::ResetChangeCount();
+        for (CZM_TalvoObject* top : each)
+            top->RefreshGeometry(CZM_TransformFlags::NoPropagate);
+        const int changesEach = CZM_TalvoObject::GetChangeCount(true);
+        const std::uint64_t revision = togetherRoot.GetTreeRevision();
+        CZM_TalvoObject::ResetChangeCount();
+        CZM_TalvoObject::RefreshEach(together);
         EXPECT_EQ(changesEach, CZM_TalvoObject::GetChangeCount(true));
         EXPECT_NE(togetherRoot.GetTreeRevision(), revision);
         ExpectSameTree(eachRoot, togetherRoot, "root");

@@ -686,11 +686,15 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     }
     if (after) {
         // Oldest first: the order in which the edit made the changes.
-        for (auto it = read.rbegin(); it != read.rend(); ++it)
+        for (auto it = read.rbegin(); it != read.rend(); ++it) {
+            context.BeforeItem((*it)->GetKind());
             (*it)->Redo(context);
+        }
     } else {
-        for (auto& item : read)
+        for (auto& item : read) {
+            context.BeforeItem(item->GetKind());
             item->Undo(context);
+        }
         if (stood && read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::AddLayer) {
             auto& added = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*read.front());
             std::unique_ptr<CZM_TalvoObject> removed = added.TakeRemoved();
@@ -849,21 +853,42 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
     // but the transforms, which the recovery write puts in. Its members moved by one offset, as a
     // nudge moves them, need no matrices of their own; any other object moved takes a transform
     // item of its own, noted as a change.
-    const auto recordEach = [this](CZM_TalvoObject& object) {
-        if (!IsLargeGroupMovedAlone(object)) {
-            RecordObjectTransform(object);
-            return;
+    // What decides each one's item is read first, many objects' members on a few threads, each
+    // thread taking the next object none has taken; the items follow in the listed order.
+    const auto recordEach = [this](std::span<CZM_TalvoObject* const> listed) {
+        struct Read {
+            bool largeMovedAlone = false;
+            std::optional<CZM_PointD> shift;
+        };
+        std::vector<Read> read(listed.size());
+        std::size_t members = 0;
+        for (const CZM_TalvoObject* object : listed)
+            members += static_cast<std::size_t>(object->GetChildCount());
+        InTakenParts(
+            listed.size(), listed.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
+            [&](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    read[i].largeMovedAlone = IsLargeGroupMovedAlone(*listed[i]);
+                    if (read[i].largeMovedAlone)
+                        read[i].shift = CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(*listed[i]);
+                }
+            });
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            CZM_TalvoObject& object = *listed[i];
+            if (!read[i].largeMovedAlone) {
+                RecordObjectTransform(object);
+                continue;
+            }
+            movedTops_.push_back(object.GetId());
+            if (read[i].shift)
+                Append(std::make_unique<CZM_UndoActionItem_Talvo_ShiftGroup>(object, *read[i].shift));
+            else
+                Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(object));
         }
-        movedTops_.push_back(object.GetId());
-        if (const std::optional<CZM_PointD> shift = CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(object))
-            Append(std::make_unique<CZM_UndoActionItem_Talvo_ShiftGroup>(object, *shift));
-        else
-            Append(std::make_unique<CZM_UndoActionItem_Talvo_EditObjectTransform>(object));
     };
     // One object moved is as compact in an item of its own.
     if (split.moved.size() < 2) {
-        for (CZM_TalvoObject* object : objects)
-            recordEach(*object);
+        recordEach(objects);
         return;
     }
     // A shape on the page is noted as moved by its id alone, and so is a large group on the page
@@ -897,8 +922,7 @@ void CZM_UndoAction_Talvo::RecordObjectTransforms(std::span<CZM_TalvoObject* con
     }
     Append(std::make_unique<CZM_UndoActionItem_Talvo_MoveObjects>(pageId, split.offset,
                                                                   std::move(split.movedIds)));
-    for (CZM_TalvoObject* object : split.others)
-        recordEach(*object);
+    recordEach(split.others);
 }
 
 void CZM_UndoAction_Talvo::RecordObjectAppearance(CZM_TalvoObject& object, int value)

@@ -86,6 +86,7 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObject(int pageId, int objectId)
     // The root draws nothing itself: an item looks it up to put an object in or take one out,
     // and that object counts by itself.
     if (object && object != &page->GetRoot()) {
+        LayOutWaitingHolding(*object);
         NoteFound(*page, *object);
         NoteTouched(pageId, *object);
     }
@@ -101,6 +102,7 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObjectAt(int pageId, int parentId, in
     if (parentId == root.GetId() && index >= 0 && index < root.GetChildCount()) {
         CZM_TalvoObject* child = root.GetChild(index);
         if (child->GetId() == objectId) {
+            LayOutWaitingHolding(*child);
             known_[page].insert_or_assign(objectId, child);
             NoteFound(*page, *child);
             NoteTouched(pageId, *child);
@@ -502,6 +504,8 @@ void CZM_UndoApplyContext::ForgetSubtree(const CZM_TalvoObject& object, ObjectIn
 
 void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
 {
+    // In the order the items ask for it.
+    LayOutWaiting();
     CZM_TalvoObject* top = object.GetTopLevelAncestor();
     (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::NoPropagate);
     // Decorations restored or read with the object were laid out before its outline was back in
@@ -516,8 +520,59 @@ void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
         refreshedPages_.push_back(page);
 }
 
+void CZM_UndoApplyContext::RefreshTopLater(CZM_TalvoObject& object, bool thumbnailKept)
+{
+    // Decorations are laid out again on each object's outline right after it, as RefreshTop
+    // lays them out.
+    if (object.GetTopLevelAncestor() != nullptr || object.HasDecorations() || waitingSet_.contains(&object)) {
+        RefreshTop(object);
+        if (thumbnailKept)
+            object.ClearModified();
+        return;
+    }
+    waiting_.push_back({&object, thumbnailKept});
+    waitingSet_.insert(&object);
+}
+
+void CZM_UndoApplyContext::BeforeItem(CZM_UndoItemKind kind)
+{
+    if (kind != CZM_UndoItemKind::ShiftGroup && kind != CZM_UndoItemKind::EditObjectTransform)
+        LayOutWaiting();
+}
+
+void CZM_UndoApplyContext::LayOutWaiting()
+{
+    if (waiting_.empty())
+        return;
+    const std::vector<Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
+    waitingSet_.clear();
+    std::vector<CZM_TalvoObject*> objects;
+    objects.reserve(waiting.size());
+    for (const Waiting& each : waiting)
+        objects.push_back(each.object);
+    CZM_TalvoObject::RefreshEach(objects);
+    for (const Waiting& each : waiting) {
+        if (each.thumbnailKept)
+            each.object->ClearModified();
+        if (CZM_TalvoPage* page = each.object->GetPage();
+            page && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())
+            refreshedPages_.push_back(page);
+    }
+}
+
+void CZM_UndoApplyContext::LayOutWaitingHolding(const CZM_TalvoObject& object)
+{
+    if (waiting_.empty())
+        return;
+    const CZM_TalvoObject* top = object.GetTopLevelAncestor();
+    if (waitingSet_.contains(top != nullptr ? top : &object))
+        LayOutWaiting();
+}
+
 void CZM_UndoApplyContext::FinishBounds()
 {
+    LayOutWaiting();
     for (const auto& [page, edit] : rootEdits_)
         if (edit.topsInOrOut
             && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())

@@ -154,6 +154,15 @@ public:
     /// Lays out again what a change to the object moves: its top-level ancestor, or itself. The
     /// page's own boxes follow once, in FinishBounds, not once per item.
     void RefreshTop(CZM_TalvoObject& object);
+    /// RefreshTop of a top-level object for an item that only placed matrices on it and on what
+    /// it holds: the object is laid out together with the others so noted, their shapes mapped on
+    /// several threads (CZM_TalvoObject::RefreshEach), before anything reads it: an item of
+    /// another kind (BeforeItem), a lookup of it or of an object in it, a RefreshTop, or
+    /// FinishBounds. With `thumbnailKept`, its modified mark is cleared once it is laid out.
+    void RefreshTopLater(CZM_TalvoObject& object, bool thumbnailKept);
+    /// Before an item of the kind applies: what waits to be laid out is, unless the item is one
+    /// that only places matrices and lays out through RefreshTopLater.
+    void BeforeItem(CZM_UndoItemKind kind);
     /// Brings the boxes of every page an item refreshed up to date.
     void FinishBounds();
     /// The items give the page back as it stood when its root had these boxes (the other end of
@@ -245,6 +254,17 @@ private:
     void NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject& object);
     /// The page's list of children changed below its top level: its root unites them all again.
     void NoteListChanged(const CZM_TalvoPage* page);
+
+    /// RefreshTop of every object RefreshTopLater noted, in the order noted.
+    void LayOutWaiting();
+    /// LayOutWaiting when the object's top-level object waits, before the object is read.
+    void LayOutWaitingHolding(const CZM_TalvoObject& object);
+    struct Waiting {
+        CZM_TalvoObject* object = nullptr;
+        bool thumbnailKept = false;
+    };
+    std::vector<Waiting> waiting_;
+    std::unordered_set<const CZM_TalvoObject*> waitingSet_;
 
     /// The root's boxes before a page's first change, and its top-level objects' before theirs:
     /// one taken out is kept as its boxes alone (no child), one put in with its boxes then.

@@ -270,9 +270,7 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::Undo(CZM_UndoApplyContext& co
     if (CZM_TalvoObject* object
         = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_)) {
         root_.ApplyBefore(*object);
-        if (object->GetTopLevelAncestor())
-            object->RefreshGeometry(CZM_TransformFlags::NoPropagate);
-        context.RefreshTop(*object);
+        RefreshPlaced(*object, context);
     }
 }
 
@@ -281,10 +279,20 @@ void CZM_UndoActionItem_Talvo_EditObjectTransform::Redo(CZM_UndoApplyContext& co
     if (CZM_TalvoObject* object
         = context.FindObjectAt(GetPageId(), place_.parentId, place_.index, objectId_)) {
         root_.ApplyAfter(*object);
-        if (object->GetTopLevelAncestor())
-            object->RefreshGeometry(CZM_TransformFlags::NoPropagate);
-        context.RefreshTop(*object);
+        RefreshPlaced(*object, context);
     }
+}
+
+void CZM_UndoActionItem_Talvo_EditObjectTransform::RefreshPlaced(CZM_TalvoObject& object,
+                                                                 CZM_UndoApplyContext& context)
+{
+    // A top-level object is laid out with the others of the step that only placed matrices.
+    if (object.GetTopLevelAncestor() == nullptr) {
+        context.RefreshTopLater(object, false);
+        return;
+    }
+    object.RefreshGeometry(CZM_TransformFlags::NoPropagate);
+    context.RefreshTop(object);
 }
 
 // ---- A group moved whole
@@ -417,11 +425,15 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
                 child->StoreMatrix(CZM_Matrix::Product(child->GetMatrix(), shift));
         }
     }
-    if (group->GetTopLevelAncestor())
+    if (group->GetTopLevelAncestor() == nullptr) {
+        // Laid out with the other groups of the step, their shapes mapped together on threads.
+        context.RefreshTopLater(*group, thumbnailKept);
+    } else {
         group->RefreshGeometry(CZM_TransformFlags::NoPropagate);
-    context.RefreshTop(*group);
-    if (thumbnailKept)
-        group->ClearModified();
+        context.RefreshTop(*group);
+        if (thumbnailKept)
+            group->ClearModified();
+    }
     // A member at p lies at p + offset + t after the step and at p + t' before it, where t and t'
     // are the group's translations, when neither of its matrices does more than move it.
     if (CZM_Matrix::IsTranslation(before_) && CZM_Matrix::IsTranslation(after_)) {

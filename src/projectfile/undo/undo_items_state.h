@@ -61,6 +61,9 @@ public:
     static void ReadTransformElement(const CZM_XmlNode& element, CZM_UndoTransformNode& node);
 
 private:
+    /// Lays out the object, whose matrices the item placed, as RefreshTop lays it out.
+    static void RefreshPlaced(CZM_TalvoObject& object, CZM_UndoApplyContext& context);
+
     CZM_TalvoObject* live_ = nullptr;
     int objectId_ = -1;
     CZM_UndoPlaces::Place place_;  // where the object stands once the step is done

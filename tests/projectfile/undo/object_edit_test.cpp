@@ -3,12 +3,15 @@
 // given. Where the folders lie is kept from one step to the next: steps that add, empty and take
 // away folders, each undone and redone, leave the next step finding its objects where they now are.
 #include "document/selection/selection.h"
+#include "foundation/images/image.h"
 #include "foundation/system/in_parts.h"
 #include "objects/decorations/line_fill_settings.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_clip_shape.h"
+#include "objects/object_image.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_items_move.h"
 #include "undo_fixtures.h"
@@ -326,6 +329,87 @@ TEST(ObjectEdit, ANudgedGroupOfGroupsComesBackToTheBitBothWays)
                 ASSERT_TRUE(f.manager.Redo());
                 EXPECT_TRUE(state() == states[on]) << turned << ", redone to " << on;
             }
+        }
+    }
+}
+
+namespace {
+
+/// A closed outline of two cubic curves about (x, y) inches.
+std::unique_ptr<CZM_TalvoObjectShape> MakeCurveInches(double x, double y)
+{
+    constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(x * kInch, y * kInch, CZM_PathEnd::AsIs);
+    paths.CurveTo((x + 0.033) * kInch, (y - 0.071) * kInch, (x + 0.097) * kInch, (y + 0.019) * kInch,
+                  (x + 0.061) * kInch, (y + 0.043) * kInch);
+    paths.CurveTo((x + 0.029) * kInch, (y + 0.113) * kInch, (x - 0.047) * kInch, (y + 0.007) * kInch,
+                  x * kInch, y * kInch);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RefreshGeometry(CZM_TransformFlags::None);
+    return shape;
+}
+
+}  // namespace
+
+// Pages of curved artwork side by side, nudged twice as the window nudges them: groups of a few
+// hundred curves (one holding a picture and a clipped group, one holding groups, one past the
+// count a group maps on threads of its own), a small group and a shape, laid out together when a
+// step gives them back. Undo and redo give every matrix and box back to the bit, and the page as a
+// reading gives it.
+TEST(ObjectEdit, NudgedGroupsOfCurvesComeBackToTheBitBothWays)
+{
+    UndoFixture f;
+    const auto group = [&f](int count, double y) {
+        auto top = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < count; ++i)
+            top->AddChild(MakeCurveInches(0.02 * (i % 100), y + 0.02 * (i / 100)));
+        return top;
+    };
+    auto pictured = group(300, 0.0);
+    CZM_Image pixels;
+    ASSERT_TRUE(pixels.Create(6, 4, 32));
+    auto picture = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::Store));
+    picture->Translate(2.5, 0.25, CZM_TransformFlags::Store);
+    pictured->AddChild(std::move(picture));
+    auto clipped = group(5, 0.5);
+    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+    CZM_TalvoPathList& outline = clip->GetPathList();
+    outline.MoveTo(0, 0.5 * CZM_TalvoObject::kUnitsPerInch, CZM_PathEnd::AsIs);
+    outline.LineTo(0.05 * CZM_TalvoObject::kUnitsPerInch, 0.5 * CZM_TalvoObject::kUnitsPerInch);
+    outline.LineTo(0.05 * CZM_TalvoObject::kUnitsPerInch, 0.6 * CZM_TalvoObject::kUnitsPerInch);
+    outline.EndPath(CZM_PathEnd::Close);
+    clip->RefreshGeometry(CZM_TransformFlags::None);
+    clipped->InsertChild(std::move(clip), 0);
+    pictured->AddChild(std::move(clipped));
+    f.Add(std::move(pictured));
+    auto holding = group(200, 1.0);
+    holding->AddChild(group(150, 1.5));
+    f.Add(std::move(holding));
+    f.Add(group(static_cast<int>(kObjectsPerMovingPart) + 50, 2.0));
+    f.Add(group(280, 3.0));
+    f.Add(group(20, 3.5));
+    f.Add(MakeCurveInches(4.0, 4.0));
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    const auto state = [&] {
+        return std::pair {TreeBits(f.page().GetRoot()), marlo::test::Describe(f.document)};
+    };
+    std::vector<std::pair<std::vector<std::uint64_t>, std::string>> states {state()};
+    for (int nudge = 0; nudge < 2; ++nudge) {
+        ASSERT_TRUE(StepOfEverything(f, [&] { selection.MoveRight(0.1); }));
+        states.push_back(state());
+        ASSERT_NE(states.back(), states[states.size() - 2]);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t back = states.size() - 1; back > 0; --back) {
+            ASSERT_TRUE(f.manager.Undo());
+            EXPECT_TRUE(state() == states[back - 1]) << "undone to " << back - 1;
+        }
+        for (std::size_t on = 1; on < states.size(); ++on) {
+            ASSERT_TRUE(f.manager.Redo());
+            EXPECT_TRUE(state() == states[on]) << "redone to " << on;
         }
     }
 }
