@@ -3,7 +3,8 @@
 // all, its undo and redo, and a Ctrl+wheel zoom step in and back out. Each is timed from the input
 // until the event loop has run what it left (the panels' refresh and the canvas's repaint);
 // `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. Select
-// None after Select All, and after the undo of a nudge, is timed beside it, and a drag of everything.
+// None after Select All, and after the undo of a nudge, is timed beside it, a click on a square of the
+// selection, and a drag of everything.
 // The same steps on the same squares held in one group, as an SVG import gives them, are
 // `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`.
 #include "app/full_page_window.h"
@@ -207,6 +208,34 @@ void BM_SelectNone(benchmark::State& state)
     state.counters["click_ms"] = click / iterations;
 }
 BENCHMARK(BM_SelectNone)->Apply(AtEachPageSize);
+
+/// A click on a square of the selection with everything selected, which keeps the selection as
+/// it is (`click_ms`, timed as above), on a flat page and on one whose squares lie in one group.
+void ClickOnEverythingSelected(benchmark::State& state, PageShape shape)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), shape);
+    page->Command(cmd::SelectAll);
+    double click = 0;
+    for (auto _ : state) {
+        const double c = Milliseconds([&] { page->ClickAt(0.51, 2.01); });
+        click += c;
+        state.SetIterationTime(c / 1000.0);
+    }
+    page->Command(cmd::DeselectAll);
+    state.counters["click_ms"] = click / double(state.iterations());
+}
+
+void BM_ClickOnEverythingSelected(benchmark::State& state)
+{
+    ClickOnEverythingSelected(state, PageShape::Flat);
+}
+BENCHMARK(BM_ClickOnEverythingSelected)->Apply(AtEachPageSize);
+
+void BM_ClickOnEverythingInOneGroup(benchmark::State& state)
+{
+    ClickOnEverythingSelected(state, PageShape::OneGroup);
+}
+BENCHMARK(BM_ClickOnEverythingInOneGroup)->Apply(AtEachPageSize);
 
 /// Select None from the Edit menu right after the undo of a nudge of everything, while the page
 /// may still be drawn again sharply: the command's own event (`none_ms`), and the pass of the

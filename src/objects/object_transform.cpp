@@ -383,6 +383,13 @@ void CZM_TalvoObject::PassMatrixToChildren(bool outlines)
 {
     if (!IsContainerKind())
         return;
+    // Plain shapes under a container's identity already show what it would pass them: a long
+    // list of them is left as it is, and so are the drawings of its tree.
+    const std::size_t count = children_.size();
+    if (outlines && count >= kObjectsPerMovingPart && CZM_Matrix::IsIdentity(matrix_)
+        && AllInParts(count, PartsFor(count, kObjectsPerReadingPart, kMostObjectParts),
+                      [this](std::size_t i) { return children_[i]->MovesAlone(); }))
+        return;
     // The members show the matrix as they did: a group of plain shapes keeps its thumbnail.
     const bool thumbnailKept = !modified_ && LooksAlikeWhenMoved();
     if (!outlines) {

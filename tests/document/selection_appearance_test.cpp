@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -361,7 +362,7 @@ TEST(SelectionAppearance, ALargeSelectionReadInRangesGivesEveryGettersAnswer)
 
 // Shapes alike in every setting are each only compared with the first: a difference in any one
 // setting, at one shape far down alone, is still found, as is a pen's own colour where the
-// stroke colours agree.
+// stroke colours agree; the same when the shapes lie in one group, which answers for them.
 TEST(SelectionAppearance, OneSettingThatDiffersAmongManyAlikeShapesIsFound)
 {
     CZM_TalvoStrokeStyle dashed(CZM_TalvoStrokeStyle::Lengths {6, 6});
@@ -408,20 +409,27 @@ TEST(SelectionAppearance, OneSettingThatDiffersAmongManyAlikeShapesIsFound)
             || s.shadowMiter.IsMixed() || s.weld.IsMixed() || s.cutDrawType.IsMixed();
     };
     constexpr int kCount = 300;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PageFixture f;
-        std::vector<CZM_TalvoObject*> shapes;
-        for (int i = 0; i < kCount; ++i) {
-            shapes.push_back(f.Add(MakeRectInches(i * 0.1, 0, i * 0.1 + 0.05, 0.05)));
-            if (c.every)
-                c.every(*shapes.back());
+    for (const bool grouped : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (grouped ? ", in a group" : ""));
+            PageFixture f;
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            std::vector<CZM_TalvoObject*> shapes;
+            for (int i = 0; i < kCount; ++i) {
+                auto shape = MakeRectInches(i * 0.1, 0, i * 0.1 + 0.05, 0.05);
+                shapes.push_back(grouped ? group->AddChild(std::move(shape)) : f.Add(std::move(shape)));
+                if (c.every)
+                    c.every(*shapes.back());
+            }
+            if (grouped)
+                (void)f.Add(std::move(group));
+            c.change(*shapes[kCount - 7]);
+            f.page().SetAllSelected(true);
+            ExpectSummaryOfGetters(f.page().GetSelection());
+            const CZM_SelectionSummary summary = ReadSelectionSummary(f.page().GetSelection());
+            // A group's dash is its own, not its members'.
+            const bool dash = std::string_view(c.name) == "dash";
+            EXPECT_TRUE(dash ? grouped || summary.dashStyle == nullptr : anyMixed(summary))
+                << "nothing differs";
         }
-        c.change(*shapes[kCount - 7]);
-        f.page().SetAllSelected(true);
-        ExpectSummaryOfGetters(f.page().GetSelection());
-        const CZM_SelectionSummary summary = ReadSelectionSummary(f.page().GetSelection());
-        const bool dash = std::string_view(c.name) == "dash";
-        EXPECT_TRUE(dash ? summary.dashStyle == nullptr : anyMixed(summary)) << "nothing differs";
-    }
 }

@@ -670,11 +670,12 @@ TEST(ObjectTransform, ALargeGroupShowsAndPassesItsMatrixThroughItsShapesAsEachSh
         EXPECT_EQ(shown->GetHullBox(), each->GetHullBox());
         EXPECT_EQ(groupPage.root.GetTightBox(), eachPage.root.GetTightBox());
         // The group's matrix then passed down to its shapes, as each one's own
-        // ApplyParentTransform would take it.
+        // ApplyParentTransform would take it. The identity, which the shapes show already, leaves
+        // the tree's revision and so every drawing of it standing.
         const std::uint64_t revisionBeforePass = groupPage.root.GetTreeRevision();
         shown->PushTransformToChildrenGroupsOnly();
         const int changesPassed = CZM_TalvoObject::GetChangeCount(true);
-        EXPECT_NE(groupPage.root.GetTreeRevision(), revisionBeforePass);
+        EXPECT_EQ(groupPage.root.GetTreeRevision() == revisionBeforePass, CZM_Matrix::IsIdentity(t));
         for (const auto& shape : each->Children())
             shape->ApplyParentTransform(each->GetMatrix());
         each->StoreMatrix(CZM_Matrix());

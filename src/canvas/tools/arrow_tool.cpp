@@ -481,9 +481,16 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     }
     const std::optional<CZM_Bounds> before
         = moving.IsActive() && drag.moved ? canvas.ReachBeforeEdit(selection.Objects()) : std::nullopt;
+    // A press released where it began, every object as the press found it (a click on the
+    // selection), leaves nothing for the decorations to follow and no step to record; the panels
+    // already show the selection, since the press refreshed them if it changed it.
+    const bool unchanged = !drag.moved && !moving.IsActive() && drag.GetAction() != nullptr
+        && CZM_TalvoObject::GetChangeCount(false) == 0;
     moving.Apply(selection, page->GetRoot().GetTreeRevision());
     const bool duplicated = duplicate && moveDrag && drag.moved && DuplicateDraggedSelection();
-    if (!duplicated) {
+    if (unchanged) {
+        drag.DiscardUndo();
+    } else if (!duplicated) {
         // Decorations follow the objects (a moved lattice is moved, stones are laid out again)
         // before the marks that say how each object changed are cleared.
         selection.UpdateAttachments();
@@ -505,7 +512,9 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
     canvas.ClearFeedback();
     canvas.DrawSelection(canvas.GetComposedView());
     canvas.Invalidate();
-    workspace->RefreshProperties(false);
+    if (!unchanged) {
+        workspace->RefreshProperties(false);
+    }
     if (IsAdvancedGripMode()) {
         canvas.SetGripSet(1);
     }

@@ -6,12 +6,14 @@
 #include "document/selection/selection.h"
 #include "foundation/system/in_parts.h"
 #include "geometry/paths/drawing_settings.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -23,11 +25,54 @@ bool IsFolder(const CZM_TalvoObject& object)
 
 constexpr double kLineTolerance = 4.0;  // storage units, as an open path's outline is hit
 
+/// Whether HitsObject may answer true for a shape of no children at (px, py), storage units:
+/// inside a closed path lies within the box of its nodes, and near a line within the line
+/// tolerance of the nodes' box; the outline's hull holds every path's nodes. `reach` is that
+/// tolerance, with room for rounding. A path whose nodes all lie on the origin leaves the hull
+/// as the list's other paths made it, so near the origin every shape is asked. A container's
+/// members are hit by their own outlines, which may lie outside its box: it is always asked.
+bool MayHitOutline(const CZM_TalvoObject& object, double px, double py, double reach)
+{
+    if (object.GetChildCount() != 0) {
+        return true;
+    }
+    const CZM_Bounds& hull = object.GetShapeOutline().GetHullBounds();
+    const bool nearHull = hull.left - reach <= px && px <= hull.right + reach && hull.top - reach <= py
+        && py <= hull.bottom + reach;
+    return nearHull || (std::abs(px) <= reach && std::abs(py) <= reach);
+}
+
+/// A group's outline is hit where any member's is (CZM_TalvoObjectGroup::HitTestOutline): the
+/// members are asked in their order, those whose hulls lie too far from the point (MayHitOutline)
+/// left out, so a press on a group of many shapes reads the outlines of the few near it.
+bool HitsMember(CZM_TalvoObject& group, double x, double y)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    constexpr std::size_t kAhead = 8;
+    const double reach = kLineTolerance + GetHitTestExtra() + 1.0;
+    const auto& members = group.Children();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i + kAhead < members.size()) {
+            const CZM_TalvoObject& ahead = *members[i + kAhead];
+            ahead.AskForHeader();
+            __builtin_prefetch(&ahead.GetShapeOutline().GetHullBounds());
+        }
+        CZM_TalvoObject& member = *members[i];
+        if (MayHitOutline(member, x * k, y * k, reach) && member.HitTestOutline(x, y, CZM_HitTest::Wide)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// A shape without fill shows only its lines, so only its lines take a click: a frame drawn
 /// around other objects (weed lines, a border) leaves them within reach. Filled shapes, groups
 /// and shapes with a shadow or blackout are hit anywhere inside their outline.
 bool HitsObject(CZM_TalvoObject& object, double x, double y)
 {
+    if (typeid(object) == typeid(CZM_TalvoObjectGroup)) {
+        return HitsMember(object, x, y);
+    }
     CZM_FillType fill = CZM_FillType::Color;
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
     const bool unfilled = object.GetChildCount() == 0 && object.GetFillType(fill) == CZM_QueryAnswer::Same
@@ -77,23 +122,6 @@ template <typename Visit> bool VisitNear(std::span<CZM_TalvoObject* const> near,
         }
     }
     return false;
-}
-
-/// Whether HitsObject may answer true for a shape of no children at (px, py), storage units:
-/// inside a closed path lies within the box of its nodes, and near a line within the line
-/// tolerance of the nodes' box; the outline's hull holds every path's nodes. `reach` is that
-/// tolerance, with room for rounding. A path whose nodes all lie on the origin leaves the hull
-/// as the list's other paths made it, so near the origin every shape is asked. A container's
-/// members are hit by their own outlines, which may lie outside its box: it is always asked.
-bool MayHitOutline(const CZM_TalvoObject& object, double px, double py, double reach)
-{
-    if (object.GetChildCount() != 0) {
-        return true;
-    }
-    const CZM_Bounds& hull = object.GetShapeOutline().GetHullBounds();
-    const bool nearHull = hull.left - reach <= px && px <= hull.right + reach && hull.top - reach <= py
-        && py <= hull.bottom + reach;
-    return nearHull || (std::abs(px) <= reach && std::abs(py) <= reach);
 }
 
 /// The first of the selected objects whose outline the point hits, and the first whose box the

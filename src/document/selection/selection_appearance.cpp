@@ -5,6 +5,7 @@
 #include "document/selection/selection_summary.h"
 
 #include "foundation/system/in_parts.h"
+#include "objects/groups/child_answers.h"
 #include "objects/pens/pen_color.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
@@ -285,6 +286,25 @@ CZM_QueryAnswer CZM_TalvoSelection::GetCommonPatternFill(const CZM_TalvoPatternF
 
 namespace {
 
+/// Who answers the summary's style questions for `object`: a container folds its children's
+/// answers, so one whose children are plain shapes all alike (SharesPlainAppearance) answers
+/// each question as its first child does, which is asked in its place; any other answers itself.
+CZM_TalvoObject* AnswersFor(CZM_TalvoObject* object)
+{
+    if (!object->HasChildren() || !CZM_ChildStyleFold::FoldsChildren(*object))
+        return object;
+    constexpr std::size_t kAhead = 8;
+    const auto& children = object->Children();
+    CZM_TalvoObject* first = children.front().get();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (i + kAhead < children.size())
+            children[i + kAhead]->PrefetchStyle();
+        if (!children[i]->SharesPlainAppearance(*first))
+            return object;
+    }
+    return first;
+}
+
 /// Every setting of a summary folded over runs of objects. After the first object each object is
 /// compared with the first one's value alone, so the folds of separate ranges, each started from
 /// the first object's, together give what one fold over the whole list gives.
@@ -297,27 +317,18 @@ public:
         , first_(first)
     { }
 
-    void Add(std::span<CZM_TalvoObject* const> run)
+    void Add(std::span<CZM_TalvoObject* const> objects)
     {
-        fillType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillType(v); });
-        fillColor_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillColor(v); });
-        fillAlpha_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillAlpha(v); });
-        strokeType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeType(v); });
-        strokeColor_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeColor(v); });
-        strokeAlpha_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeAlpha(v); });
-        strokeWidth_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeWidth(v); });
-        strokeMiter_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeMiter(v); });
-        strokeCap_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeCap(v); });
-        strokeJoin_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeJoin(v); });
-        style_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStyle(v); });
-        shadowType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowType(v); });
-        shadowSize_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowSize(v); });
-        shadowMiter_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowMiter(v); });
-        weld_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetWeld(v); });
-        cutDrawType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetCutDrawType(v); });
-        for (const CZM_TalvoObject* object : run)
+        for (const CZM_TalvoObject* object : objects)
             if (object->GetDashStyle() != s_.dashStyle)
                 dashShared_ = false;
+        std::array<CZM_TalvoObject*, kRun> answering {};
+        for (std::size_t start = 0; start < objects.size(); start += kRun) {
+            const std::size_t count = std::min(kRun, objects.size() - start);
+            for (std::size_t i = 0; i < count; ++i)
+                answering[i] = AnswersFor(objects[start + i]);
+            AddAnswers(std::span<CZM_TalvoObject* const>(answering.data(), count));
+        }
     }
 
     /// A run at a time, each setting over the whole run: a short loop per setting lets the
@@ -326,7 +337,6 @@ public:
     /// compared with the first.
     void AddInRuns(std::span<CZM_TalvoObject* const> objects)
     {
-        constexpr std::size_t kRun = 64;
         constexpr std::size_t kAhead = 8;
         std::array<CZM_TalvoObject*, kRun> differing {};
         for (std::size_t start = 0; start < objects.size(); start += kRun) {
@@ -351,6 +361,29 @@ public:
     bool DashShared() const { return dashShared_; }
 
 private:
+    static constexpr std::size_t kRun = 64;
+
+    /// The getters' answers of a run of at most kRun objects.
+    void AddAnswers(std::span<CZM_TalvoObject* const> run)
+    {
+        fillType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillType(v); });
+        fillColor_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillColor(v); });
+        fillAlpha_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetFillAlpha(v); });
+        strokeType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeType(v); });
+        strokeColor_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeColor(v); });
+        strokeAlpha_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeAlpha(v); });
+        strokeWidth_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeWidth(v); });
+        strokeMiter_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeMiter(v); });
+        strokeCap_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeCap(v); });
+        strokeJoin_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStrokeJoin(v); });
+        style_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetStyle(v); });
+        shadowType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowType(v); });
+        shadowSize_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowSize(v); });
+        shadowMiter_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetShadowMiter(v); });
+        weld_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetWeld(v); });
+        cutDrawType_.Add(run, [](const CZM_TalvoObject& x, auto& v) { return x.GetCutDrawType(v); });
+    }
+
     CZM_SelectionSummary& s_;
     const CZM_TalvoObject* first_;
     CommonFold<CZM_FillType> fillType_ {s_.fillType, std::optional(CZM_FillType::Mixed)};

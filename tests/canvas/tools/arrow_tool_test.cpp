@@ -1,6 +1,9 @@
 #include "canvas/tools/arrow_tool.h"
 #include "tool_fixture.h"
 
+#include "foundation/system/in_parts.h"
+#include "objects/decorations/line_fill_settings.h"
+#include "objects/groups/object_group.h"
 #include "ui/dialogs/dialog.h"
 
 #include <QImage>
@@ -157,6 +160,59 @@ TEST_F(ArrowToolTest, GripReleasedWhereItStartedRecordsNothing)
     Canvas().OnMouseMoved(V(3.1), V(2.1), 0);
     Canvas().OnMouseReleased(V(3.1), V(2.1), 0);
     EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(ArrowToolTest, AClickOnTheSelectionChangesNothingAndRecordsNothing)
+{
+    // A hatched square beside a plain one, both selected: the hatching is laid again only when
+    // its square changes.
+    CZM_TalvoObject* hatched = AddRect(1, 1, 3, 2);
+    const CZM_TalvoLineFillSettings lines {30.0, 0.2, 1, false, true};
+    ASSERT_TRUE(hatched->SetLineFill(&lines, true));
+    AddRect(5, 5, 6, 6);
+    Click(2, 1);
+    Click(5.5, 5, KeyModifier::Shift);
+    ASSERT_EQ(Selection().GetCount(), 2);
+    EXPECT_EQ(UndoSteps(), 0);
+    for (const auto& [x, y] : {std::pair {2.0, 1.0}, std::pair {5.5, 5.0}}) {
+        Click(x, y);
+        EXPECT_EQ(Selection().GetCount(), 2);
+        EXPECT_EQ(UndoSteps(), 0) << x << ", " << y;
+    }
+}
+
+TEST_F(ArrowToolTest, APressOnALargeGroupOfPlainShapesLeavesItsTreeAsItWas)
+{
+    // Enough members for the group to show its matrix through them on threads.
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (std::size_t i = 0; i < kObjectsPerMovingPart; ++i) {
+        auto shape = std::make_unique<CZM_TalvoObjectShape>();
+        const double left = (1.0 + static_cast<double>(i % 64) * 0.05) * k;
+        const double top = (1.0 + static_cast<double>(i / 64) * 0.05) * k;
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        paths.MoveTo(left, top, CZM_PathEnd::AsIs);
+        paths.LineTo(left + 0.04 * k, top);
+        paths.LineTo(left + 0.04 * k, top + 0.04 * k);
+        paths.LineTo(left, top + 0.04 * k);
+        paths.EndPath(CZM_PathEnd::Close);
+        shape->RefreshGeometry(CZM_TransformFlags::None);
+        (void)group->AddChild(std::move(shape));
+    }
+    CZM_TalvoObject* added = group.get();
+    ASSERT_TRUE(Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+    Click(1.02, 1.02);
+    ASSERT_TRUE(Selection().Contains(added));
+    const std::uint64_t revision = Page().GetRoot().GetTreeRevision();
+    Click(1.02, 1.02);
+    EXPECT_EQ(Page().GetRoot().GetTreeRevision(), revision);
+    EXPECT_EQ(UndoSteps(), 0);
+    // Moved, the group still hands its matrix to its members at the next press.
+    Drag(1.02, 1.02, 2.02, 1.02);
+    Click(2.02, 1.02);
+    EXPECT_NEAR(OriginOf(*added->GetChild(0)).x, 2.0, 0.011);
+    EXPECT_TRUE(CZM_Matrix::IsIdentity(added->GetMatrix()));
+    EXPECT_EQ(UndoSteps(), 1);
 }
 
 TEST_F(ArrowToolTest, MovesSnapToOtherObjectsAndStayOnTheMat)

@@ -328,4 +328,48 @@ TEST_F(CanvasToolTest, ALongSelectionIsPickedByWhatReachesThePoint)
     }
 }
 
+// A group of many plain shapes is hit by its members' outlines alone, the few whose hulls come
+// near the point asked: a member far down the list and a shadow beside its square take the
+// press; a gap between members inside the group's box does not, unless the group is selected
+// and its box answers.
+TEST_F(CanvasToolTest, AGroupOfManyShapesIsHitByTheMembersNearThePoint)
+{
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int i = 0; i < 3000; ++i) {
+        const double left = 0.1 + 0.02 * (i % 100);
+        const double top = 0.1 + 0.02 * (i / 100);
+        auto square = std::make_unique<CZM_TalvoObjectShape>();
+        square->GetPathList().AddRectangle({left * k, top * k, (left + 0.01) * k, (top + 0.01) * k});
+        (void)group->AddChild(std::move(square));
+    }
+    auto shadowed = std::make_unique<CZM_TalvoObjectShape>();
+    shadowed->GetPathList().AddRectangle({1.5 * k, 0.1 * k, 1.6 * k, 0.2 * k});
+    ASSERT_TRUE(shadowed->SetShadowSize(0.2));
+    shadowed->SetStyle(CZM_ObjectStyle::Shadow);
+    (void)group->AddChild(std::move(shadowed));
+    CZM_TalvoObject* added = Page().GetRoot().AddChild(std::move(group));
+    Page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+
+    const struct {
+        const char* name;
+        double x;
+        double y;
+        bool selected;
+        const CZM_TalvoObject* picked;
+    } cases[] = {
+        {"the last square", 0.1 + 0.02 * 99 + 0.005, 0.1 + 0.02 * 29 + 0.005, false, added},
+        {"the shadow beside its square", 1.65, 0.25, false, added},
+        {"a gap between squares", 0.1 + 0.02 * 50 + 0.015, 0.1 + 0.02 * 10 + 0.015, false, nullptr},
+        {"a gap, the group selected", 0.1 + 0.02 * 50 + 0.015, 0.1 + 0.02 * 10 + 0.015, true, added},
+        {"the shadow, the group selected", 1.65, 0.25, true, added},
+    };
+    for (const auto& c : cases) {
+        Page().GetSelection().Clear();
+        if (c.selected)
+            Page().GetSelection().Add(added, false, false);
+        EXPECT_EQ(HitTestPageObjects(Page(), c.x, c.y, 0.0), c.picked) << c.name;
+        EXPECT_EQ(HitTestPageObjects(Canvas(), Page(), c.x, c.y, 0.0), c.picked) << c.name;
+    }
+}
+
 }  // namespace
