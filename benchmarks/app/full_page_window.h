@@ -13,6 +13,7 @@
 #include "foundation/strings/localization.h"
 #include "objects/groups/object_group.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "support/curved_shape.h"
 #include "support/offscreen_application.h"
 #include "support/run_end.h"
 #include "support/square_shape.h"
@@ -51,23 +52,6 @@ inline std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double s
     return shape;
 }
 
-/// A closed outline of two cubic curves in a square of `side` inches with its top-left corner at
-/// (left, top) inches, laid out: a letter's stroke, as an imported page holds many.
-inline std::unique_ptr<CZM_TalvoObject> CurvedShape(double left, double top, double side)
-{
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    const double x = left * kInch;
-    const double y = top * kInch;
-    const double d = side * kInch;
-    paths.MoveTo(x, y + d / 2, CZM_PathEnd::AsIs);
-    paths.CurveTo(x + d * 0.1, y - d * 0.1, x + d * 0.9, y + d * 0.2, x + d, y + d * 0.6);
-    paths.CurveTo(x + d * 0.8, y + d * 1.1, x + d * 0.2, y + d * 0.9, x, y + d / 2);
-    paths.EndPath(CZM_PathEnd::Close);
-    shape->RefreshGeometry(CZM_TransformFlags::None);
-    return shape;
-}
-
 /// Where the page's many squares lie: each at the page's top level, or all in one group; or, in
 /// their place, curved shapes in groups of 400 side by side, as the pages of an imported document.
 enum class PageShape { Flat, OneGroup, CurvedGroups };
@@ -100,7 +84,7 @@ public:
             for (int first = 0; first < count; first += kPerGroup) {
                 auto group = std::make_unique<CZM_TalvoObjectGroup>();
                 for (int i = first; i < std::min(count, first + kPerGroup); ++i)
-                    (void)group->AddChild(CurvedShape((i % columns) * 0.03, (i / columns) * 0.03, 0.02));
+                    (void)group->AddChild(MakeCurvedShape((i % columns) * 0.03, (i / columns) * 0.03, 0.02));
                 // Placed as an import places a page: its own matrix says where it stands.
                 group->Translate(0.5, 2.0, CZM_TransformFlags::Store);
                 (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);

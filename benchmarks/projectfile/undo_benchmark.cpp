@@ -9,6 +9,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/object_shape.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "support/curved_shape.h"
 #include "support/temp_dir.h"
 #include "ten_node_shape.h"
 
@@ -28,23 +29,6 @@ void BuildPage(CZM_TalvoDocument& document, int shapes)
     }
 }
 
-/// A closed outline of two cubic curves, the i-th of a grid of them: a letter's stroke.
-std::unique_ptr<CZM_TalvoObject> CurvedShape(int i)
-{
-    constexpr double kInch = CZM_TalvoObject::kUnitsPerInch;
-    const double x = 0.03 * (i % 300) * kInch;
-    const double y = 0.03 * (i / 300) * kInch;
-    const double d = 0.02 * kInch;
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
-    CZM_TalvoPathList& paths = shape->GetPathList();
-    paths.MoveTo(x, y + d / 2, CZM_PathEnd::AsIs);
-    paths.CurveTo(x + d * 0.1, y - d * 0.1, x + d * 0.9, y + d * 0.2, x + d, y + d * 0.6);
-    paths.CurveTo(x + d * 0.8, y + d * 1.1, x + d * 0.2, y + d * 0.9, x, y + d / 2);
-    paths.EndPath(CZM_PathEnd::Close);
-    shape->RefreshGeometry(CZM_TransformFlags::None);
-    return shape;
-}
-
 /// `shapes` curved shapes in groups of 400 side by side, as a document's pages imported together.
 void BuildGroupsOfCurves(CZM_TalvoDocument& document, int shapes)
 {
@@ -54,7 +38,7 @@ void BuildGroupsOfCurves(CZM_TalvoDocument& document, int shapes)
     for (int first = 0; first < shapes; first += kPerGroup) {
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         for (int i = first; i < first + kPerGroup && i < shapes; ++i)
-            (void)group->AddChild(CurvedShape(i));
+            (void)group->AddChild(MakeCurvedShape(0.03 * (i % 300), 0.03 * (i / 300), 0.02));
         // Placed as an import places a page: its own matrix says where it stands.
         group->Translate(0.25, 0.5, CZM_TransformFlags::Store);
         (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
