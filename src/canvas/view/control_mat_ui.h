@@ -331,6 +331,11 @@ public:
     /// that. False, showing nothing and running nothing, where it does not.
     bool ShowMovedAreaFromPicture(const CZM_Bounds& before, CZM_PointD by,
                                   const std::function<void()>& meanwhile);
+    /// The area of a batch move of everything by `by` shown as the page allows: from the picture
+    /// kept before it (`keptBefore`, ShowMovedAreaFromPicture), or else drawn again at once
+    /// (RedrawMovedWhile); `meanwhile` runs beside either.
+    void ShowMovedArea(const CZM_Bounds& before, CZM_PointD by, bool keptBefore,
+                       const std::function<void()>& meanwhile);
     /// Where the objects reached before a move of them all by `by` and reach after it, 1/96 inch.
     CZM_Bounds MovedReach(const CZM_Bounds& before, CZM_PointD by) const;
     /// A move shown from its picture whose area is still to be drawn is drawn now: before a
@@ -796,6 +801,9 @@ private:
     /// once the page is drawn as the step left it (at once, or when the slices end), that picture
     /// stands for the page on the step's other side (ArmPictureAcross).
     void KeepPictureAcrossMove(const CZM_UndoAction* step);
+    /// KeepPictureAcrossMove of the step `recorded` (null where none was) while the undo stack
+    /// holds it on top; the kept picture is dropped otherwise.
+    void KeepPictureAcrossRecorded(const CZM_UndoAction* recorded);
     /// When the move's drawing is done: the picture kept before a move stands for the page before
     /// its step if the layer shows the page as the step left it and nothing else was drawn since.
     void SettleMoveAcross();

@@ -695,13 +695,9 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     } else {
         const double units = CZM_TalvoObject::kUnitsPerInch;
         const CZM_PointD moved {by.x * units, by.y * units};
-        // Shown from its picture, the move is recorded beside the picture's making.
-        const bool shown
-            = before && batch && everything && keptBefore && ShowMovedAreaFromPicture(*before, moved, record);
-        if (!shown && before && batch && everything) {
-            RedrawMovedWhile(*before, moved, record);
-            NoteMoveDrawn();
-        } else if (!shown) {
+        if (before && batch && everything) {
+            ShowMovedArea(*before, moved, keptBefore, record);
+        } else {
             if (before) {
                 RedrawEdited(*before, selection.Objects());
             } else {
@@ -712,11 +708,27 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         }
     }
     if (keptBefore && recorded != nullptr) {
-        // The step counts only as the one the stack now holds on top.
-        const CZM_UndoManager_Talvo* manager = workspace_->GetUndoManager();
-        KeepPictureAcrossMove(manager != nullptr && manager->GetUndoAction() == recorded ? recorded
-                                                                                         : nullptr);
+        KeepPictureAcrossRecorded(recorded);
     }
+}
+
+void CZM_TalvoControlMatUI::ShowMovedArea(const CZM_Bounds& before, CZM_PointD by, bool keptBefore,
+                                          const std::function<void()>& meanwhile)
+{
+    // Shown from its picture, the move is recorded beside the picture's making.
+    if (!(keptBefore && ShowMovedAreaFromPicture(before, by, meanwhile))) {
+        RedrawMovedWhile(before, by, meanwhile);
+        NoteMoveDrawn();
+    }
+}
+
+void CZM_TalvoControlMatUI::KeepPictureAcrossRecorded(const CZM_UndoAction* recorded)
+{
+    // The step counts only as the one the stack now holds on top.
+    const CZM_UndoManager_Talvo* manager = workspace_->GetUndoManager();
+    KeepPictureAcrossMove(manager != nullptr && recorded != nullptr && manager->GetUndoAction() == recorded
+                              ? recorded
+                              : nullptr);
 }
 
 bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReading& read)
@@ -776,18 +788,10 @@ bool CZM_TalvoControlMatUI::DropMoveOfEverything(const CZM_SavedTransformsReadin
         SortSlicesWhile(record);
     } else {
         const double units = CZM_TalvoObject::kUnitsPerInch;
-        const CZM_PointD moved {by->x * units, by->y * units};
-        if (!(keptBefore && ShowMovedAreaFromPicture(*before, moved, record))) {
-            RedrawMovedWhile(*before, moved, record);
-            NoteMoveDrawn();
-        }
+        ShowMovedArea(*before, {by->x * units, by->y * units}, keptBefore, record);
     }
     if (keptBefore) {
-        // The step counts only as the one the stack now holds on top.
-        const CZM_UndoManager_Talvo* manager = workspace_->GetUndoManager();
-        KeepPictureAcrossMove(
-            manager != nullptr && recorded != nullptr && manager->GetUndoAction() == recorded ? recorded
-                                                                                              : nullptr);
+        KeepPictureAcrossRecorded(recorded);
     }
     return true;
 }
