@@ -45,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -261,6 +262,25 @@ struct EditedWindow : marlo::test::WindowFixture {
         EXPECT_TRUE(shown == whole) << step;
     }
 };
+
+/// A step of a test that moves everything and goes back and forth over the move: after it, whether
+/// it left the page as it was before its move (`undone`) and whether the picture kept on its other
+/// side stands for the page there (`keeps`).
+struct StepAcross {
+    const char* name;
+    std::function<void(EditedWindow&)> edit;
+    bool keeps;
+    bool undone;
+};
+
+/// Runs each step in turn, checking the view after it as ExpectStepAsDrawnAside does.
+void RunStepsAcross(EditedWindow& f, std::span<const StepAcross> steps)
+{
+    for (const StepAcross& step : steps) {
+        step.edit(f);
+        f.ExpectStepAsDrawnAside(step.name, step.undone, step.keeps);
+    }
+}
 
 /// One step of a table of edits made through the window, named for the failure message.
 struct EditStep {
@@ -901,13 +921,7 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingDrawnAtOnceKeepsThePictureOnItsOtherS
     const auto nudge = [](EditedWindow& w) { w.Key(Qt::Key_Down); };
     const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
     const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
-    struct Step {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-        bool keeps;  // a kept picture shows the page on the other side of the step just shown
-        bool undone;
-    };
-    const Step steps[] = {
+    const StepAcross steps[] = {
         {"a nudge of everything", nudge, true, false},
         {"its undo", undo, true, true},
         {"its redo", redo, true, false},
@@ -956,10 +970,7 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingDrawnAtOnceKeepsThePictureOnItsOtherS
          },
          false, true},
     };
-    for (const auto& step : steps) {
-        step.edit(f);
-        f.ExpectStepAsDrawnAside(step.name, step.undone, step.keeps);
-    }
+    RunStepsAcross(f, steps);
     f.ExpectAsDrawnWhole("at the end");
 }
 
@@ -981,13 +992,7 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfte
     };
     const auto undo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Undo); };
     const auto redo = [](EditedWindow& w) { (void)w.window.OnCommand(cmd::Redo); };
-    struct Step {
-        const char* name;
-        std::function<void(EditedWindow&)> edit;
-        bool keeps;  // a kept picture shows the page on the other side of the step just shown
-        bool undone;
-    };
-    const Step steps[] = {
+    const StepAcross steps[] = {
         {"a nudge of everything", nudge, true, false},
         {"its undo", undo, true, true},
         {"its redo", redo, true, false},
@@ -1059,10 +1064,7 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfte
          },
          false, true},
     };
-    for (const auto& step : steps) {
-        step.edit(f);
-        f.ExpectStepAsDrawnAside(step.name, step.undone, step.keeps);
-    }
+    RunStepsAcross(f, steps);
     f.ExpectAsDrawnWhole("at the end");
 }
 
