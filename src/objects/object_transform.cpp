@@ -7,6 +7,7 @@
 #include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "objects/object_clip_shape.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_frame.h"
 #include "objects/tree_box_log.h"
@@ -359,7 +360,7 @@ void CZM_TalvoObject::PushTransformToChildren()
 
 void CZM_TalvoObject::ApplyParentTransform(const CZM_Matrix& p)
 {
-    if (!IsContainerKind()) {
+    if (!PassesMatrixToMembers(*this)) {
         Transform(p, CZM_TransformFlags::StoreNoPropagate);
         return;
     }
@@ -381,7 +382,7 @@ void CZM_TalvoObject::PushTransformBeforeMove()
 
 void CZM_TalvoObject::PassMatrixToChildren(bool outlines)
 {
-    if (!IsContainerKind())
+    if (!PassesMatrixToMembers(*this))
         return;
     // Plain shapes under a container's identity already show what it would pass them: a long
     // list of them is left as it is, and so are the drawings of its tree.
@@ -433,7 +434,7 @@ void CZM_TalvoObject::PassMatrixLeavingOutlines(const CZM_Matrix& p)
         if (child.MovesAlone()) {
             child.matrix_ = CZM_Matrix::Product(child.matrix_, p);
             plain.push_back(&child);
-        } else if (child.IsContainerKind()) {
+        } else if (PassesMatrixToMembers(child)) {
             child.PassMatrixLeavingOutlines(CZM_Matrix::Product(child.matrix_, p));
             child.matrix_.SetIdentity();
         } else {

@@ -1,5 +1,6 @@
 #include "document/selection/selection_bounds.h"
 #include "document_fixtures.h"
+#include "objects/object_clip_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -421,6 +422,123 @@ TEST(Selection, AMovePlacesEveryNodeOfGroupsAndPreviewedShapes)
     }
     ExpectNear({groupRaw->GetLeft(), groupRaw->GetTop()}, {1, 1}, "group box");
     ExpectNear({f.page().GetRoot().GetLeft(), f.page().GetRoot().GetWidth()}, {1, 3}, "page box");
+}
+
+namespace {
+
+/// Top-level groups as an imported drawing holds its pages, in small: each holds a clip outline
+/// and the shape it clips, in the group itself or in a group inside it, and the group stands at
+/// rest or is placed by its own matrix. Each clip is larger than its shape, so each group's box
+/// is its shape's. All of them are selected.
+struct ClippedGroups : PageFixture {
+    ClippedGroups()
+    {
+        const struct {
+            double left;
+            bool nested;
+            double placedBy;  // inches the group's own matrix moves it right
+        } groups[] = {{0, false, 0}, {3, true, 0}, {6, false, 2}, {12, true, 2}};
+        for (const auto& g : groups) {
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            CZM_TalvoObject* holder
+                = g.nested ? group->AddChild(std::make_unique<CZM_TalvoObjectGroup>()) : group.get();
+            outlines.push_back(
+                holder->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(g.left, 1, g.left + 2, 3)));
+            outlines.push_back(holder->AddChild(MakeRectInches(g.left + 0.5, 1.5, g.left + 1.5, 2.5)));
+            CZM_TalvoObject* top = Add(std::move(group));
+            if (g.placedBy != 0)
+                top->Translate(g.placedBy, 0, CZM_TransformFlags::Store);
+        }
+        page().SetAllSelected(true);
+        start = Boxes();
+    }
+    CZM_TalvoSelection& selection() { return page().GetSelection(); }
+    /// Each clip's and each shape's tight box, left, top, right and bottom in inches.
+    std::vector<double> Boxes() const
+    {
+        constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+        std::vector<double> boxes;
+        for (const CZM_TalvoObject* outline : outlines) {
+            const CZM_Bounds& b = outline->GetTightBox();
+            boxes.insert(boxes.end(), {b.left / k, b.top / k, b.right / k, b.bottom / k});
+        }
+        return boxes;
+    }
+    /// The boxes as they were, moved by (dx, dy) inches.
+    std::vector<double> StartMovedBy(double dx, double dy) const
+    {
+        std::vector<double> boxes = start;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i] += i % 2 == 0 ? dx : dy;
+        return boxes;
+    }
+
+    std::vector<CZM_TalvoObject*> outlines;
+    std::vector<double> start;
+};
+
+/// A nudge as the arrow keys take it: the groups' matrices passed to their members, then the move.
+void NudgeAsTheKeysDo(CZM_TalvoSelection& selection, double dx, double dy)
+{
+    const CZM_SavedTransformsReading read = selection.BeginNudge();
+    selection.PushTopLevelTransforms(&read, true);
+    selection.NudgeBy(dx, dy, read);
+    selection.EndTransform();
+}
+
+}  // namespace
+
+// Each nudge passes a group's matrix to its members before it moves the group: a clip outline
+// takes it as the shapes do, so it stays round the shape it clips, and the selection's box (the
+// Position panel's X and Y) follows the shapes step by step.
+TEST(Selection, NudgesOfGroupsCarryTheirClipOutlinesWithThem)
+{
+    ClippedGroups f;
+    const CZM_CornerRect before = f.selection().GetBoundsInUnits();
+    const struct {
+        const char* key;
+        double dx, dy;
+    } steps[] = {{"Right", 0.1, 0}, {"Right", 0.1, 0}, {"Down", 0, 0.1}, {"Left", -0.1, 0}, {"Up", 0, -0.1}};
+    double x = 0;
+    double y = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        NudgeAsTheKeysDo(f.selection(), step.dx, step.dy);
+        x += step.dx;
+        y += step.dy;
+        ExpectNear(f.Boxes(), f.StartMovedBy(x, y), "outlines");
+        const CZM_CornerRect bounds = f.selection().GetBoundsInUnits();
+        ExpectNear({bounds.x1, bounds.y1, bounds.x2, bounds.y2},
+                   {before.x1 + x, before.y1 + y, before.x2 + x, before.y2 + y}, "selection");
+    }
+}
+
+// Flips and turns pass the groups' matrices down first too: done twice over (a turn by half a
+// turn each time), each gives every clip and shape back where it stood.
+TEST(Selection, FlipsAndTurnsOfGroupsCarryTheirClipOutlinesWithThem)
+{
+    const struct {
+        const char* name;
+        std::function<void(CZM_TalvoSelection&)> edit;
+    } edits[] = {
+        {"flip across", [](CZM_TalvoSelection& s) { s.FlipHorizontal(false, 0); }},
+        {"flip up and down", [](CZM_TalvoSelection& s) { s.FlipVertical(false, 0); }},
+        // The arrow tool's frame passes the matrices down as it is laid over the selection.
+        {"turn by a grip",
+         [](CZM_TalvoSelection& s) {
+             s.PushTopLevelTransforms();
+             const CZM_PointD centre = s.GetCenter();
+             s.SetReferencePoint(centre.x, centre.y);
+             s.Rotate(180);
+         }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ClippedGroups f;
+        edit.edit(f.selection());
+        edit.edit(f.selection());
+        ExpectNear(f.Boxes(), f.start, "outlines");
+    }
 }
 
 TEST(Selection, AlignsEachObjectWithinTheRectangle)

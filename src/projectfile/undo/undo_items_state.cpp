@@ -7,6 +7,7 @@
 #include "foundation/xml/xml_writer.h"
 #include "geometry/math/matrix.h"
 #include "objects/object.h"
+#include "objects/object_clip_shape.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
@@ -320,7 +321,7 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(cons
             && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio()
             && object.GetFillGradient() == nullptr;
     };
-    if (!group.IsContainerKind() || !settingsKept(group))
+    if (!PassesMatrixToMembers(group) || !settingsKept(group))
         return std::nullopt;
     // The offset is that of the first member holding no others that a walk from the last member
     // meets; the containers before it must have kept their matrices.
@@ -333,7 +334,7 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(cons
         open.pop_back();
         if (!settingsKept(member))
             return std::nullopt;
-        if (member.IsContainerKind()) {
+        if (PassesMatrixToMembers(member)) {
             if (!member.IsMovedExactlyBy({}))
                 return std::nullopt;
             for (const auto& child : member.Children())
@@ -357,7 +358,7 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(cons
                               const CZM_TalvoObject& member = *children[i];
                               if (!settingsKept(member))
                                   return false;
-                              if (member.IsContainerKind())
+                              if (PassesMatrixToMembers(member))
                                   return member.IsMovedExactlyBy({}) && holds(member);
                               return !member.HasChildren() && member.IsMovedExactlyBy(*offset);
                           });
@@ -419,7 +420,7 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
         CZM_TalvoObject* container = open.back();
         open.pop_back();
         for (const auto& child : container->Children()) {
-            if (child->IsContainerKind())
+            if (PassesMatrixToMembers(*child))
                 open.push_back(child.get());
             else
                 child->StoreMatrix(CZM_Matrix::Product(child->GetMatrix(), shift));

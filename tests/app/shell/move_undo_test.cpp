@@ -12,13 +12,17 @@
 #include "geometry/paths/path_node.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_clip_shape.h"
 #include "objects/styles/gradient.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "properties/panel/talvo_properties_ui4.h"
+#include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -358,6 +362,92 @@ TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
     w.Command(cmd::Redo);
     EXPECT_EQ(w.Exactly(), after.exactly);
     EXPECT_EQ(w.SavedForm(), after.saved) << FirstDifference(after.saved, w.SavedForm());
+}
+
+/// A clip outline of a rectangle given in inches.
+std::unique_ptr<CZM_TalvoObject> ClipInches(double left, double top, double right, double bottom)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+    CZM_TalvoPathList& paths = clip->GetPathList();
+    paths.MoveTo(left * k, top * k, CZM_PathEnd::AsIs);
+    paths.LineTo(right * k, top * k);
+    paths.LineTo(right * k, bottom * k);
+    paths.LineTo(left * k, bottom * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    clip->RefreshGeometry(CZM_TransformFlags::None);
+    return clip;
+}
+
+// Pages as an imported drawing holds them: each a group placed by its own matrix, its shapes in a
+// group inside it under a clip outline the size of the page. Moved by the arrow keys, a drag, undo
+// and redo, the selection's box is the union of the shapes' own boxes at every step, and the
+// Position panel's X reads its left.
+TEST(MoveUndoTest, ThePositionOfClippedPagesFollowsTheirShapesThroughEveryMove)
+{
+    EditingWindow w;
+    ThePreferences().arrowKeyIncrement = 0.1;
+    ThePreferences().snapObjects = false;
+    ThePreferences().snapGrid = false;
+    std::vector<const CZM_TalvoObject*> shapes;
+    for (int page = 0; page < 3; ++page) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        CZM_TalvoObject* clipped = group->AddChild(std::make_unique<CZM_TalvoObjectGroup>());
+        (void)clipped->AddChild(ClipInches(0, 0, 2, 3));
+        shapes.push_back(clipped->AddChild(RectInches(0.5, 0.5, 1.5, 1.0)));
+        shapes.push_back(clipped->AddChild(RectInches(0.4, 1.2, 1.2, 2.5)));
+        CZM_TalvoObject* top = group.get();
+        ASSERT_TRUE(w.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        top->Translate(1.0 + 2.5 * page, 0.5, CZM_TransformFlags::Store);
+    }
+    w.window.ShowWorkspace();
+    w.window.SelectToolById(CZM_ToolKind::Arrow);
+    ASSERT_TRUE(w.window.OnCommand(cmd::SelectAll));
+    QApplication::processEvents();
+    auto* position = w.window.GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
+        CZM_PropertiesEntryKind::Position);
+    ASSERT_NE(position, nullptr);
+    CZM_DialogDriver fields(*position);
+    CZM_TalvoControlMatUI& canvas = w.Canvas();
+    const std::function<void()> steps[] = {
+        [&] { w.Key(Qt::Key_Right); },
+        [&] { w.Key(Qt::Key_Right); },
+        [&] { w.Key(Qt::Key_Left); },
+        [&] { w.Key(Qt::Key_Down); },
+        [&] {
+            const QPoint at = w.At(2.0, 1.2);
+            (void)canvas.OnMouseDown(at.x(), at.y(), 0);
+            for (int step = 1; step <= 4; ++step)
+                (void)canvas.OnMouseMoved(at.x() + 12 * step, at.y() + 5 * step, 0);
+            (void)canvas.OnMouseReleased(at.x() + 48, at.y() + 20, 0);
+            QApplication::processEvents();
+        },
+        [&] {
+            ASSERT_TRUE(w.window.OnCommand(cmd::Undo));
+            QApplication::processEvents();
+        },
+        [&] {
+            ASSERT_TRUE(w.window.OnCommand(cmd::Redo));
+            QApplication::processEvents();
+        },
+    };
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        steps[k]();
+        CZM_Bounds united = shapes.front()->GetTightBox();
+        for (const CZM_TalvoObject* shape : shapes)
+            united.Unite(shape->GetTightBox());
+        constexpr double u = CZM_TalvoObject::kUnitsPerInch;
+        const CZM_CornerRect box = w.Page().GetSelection().GetBoundsInUnits();
+        EXPECT_NEAR(box.x1, united.left / u, 1e-9) << "step " << k;
+        EXPECT_NEAR(box.y1, united.top / u, 1e-9) << "step " << k;
+        EXPECT_NEAR(box.x2, united.right / u, 1e-9) << "step " << k;
+        EXPECT_NEAR(box.y2, united.bottom / u, 1e-9) << "step " << k;
+        const std::string x = fields.Text(FourCharCode("ePsx"));
+        EXPECT_NEAR(std::strtod(x.c_str(), nullptr), united.left / u, 0.0005) << "step " << k << ": " << x;
+    }
+    // The keys' steps took the shapes 0.1 in right and down, the drag half an inch right.
+    EXPECT_NEAR(shapes.front()->GetTightBox().left / CZM_TalvoObject::kUnitsPerInch,
+                1.6 + 48 / (96 * canvas.GetZoom()), 1e-6);
 }
 
 }  // namespace

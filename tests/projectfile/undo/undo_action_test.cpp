@@ -15,6 +15,7 @@
 #include "objects/decorations/rhinestone_settings.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/pattern_fill.h"
@@ -729,6 +730,65 @@ TEST(UndoAction, AMoveOfEveryObjectOfAPageOfManyUndoesAndRedoes)
         ASSERT_TRUE(f.manager.Redo()) << page;
         EXPECT_EQ(marlo::test::Describe(f.document), after) << page << ", redone after it";
         EXPECT_EQ(step.GetChangedArea().has_value(), areaKnown) << page << ", redone after it";
+    }
+}
+
+// Nudges of groups that hold clip outlines: a small one at rest, and a large one placed by its
+// own matrix with its clip in a group inside it, as an imported page holds one. The large one's
+// step is recorded as a shift of its members, the clip among them; undo and redo, back and forth,
+// give back each side of each step with the clips round their shapes.
+TEST(UndoAction, NudgesOfGroupsHoldingClipOutlinesUndoAndRedoWithTheClips)
+{
+    UndoFixture f;
+    std::vector<const CZM_TalvoObject*> clips;
+    for (const bool placed : {false, true}) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        CZM_TalvoObject* holder
+            = placed ? group->AddChild(std::make_unique<CZM_TalvoObjectGroup>()) : group.get();
+        const double left = placed ? 3.0 : 0.0;
+        clips.push_back(
+            holder->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(left, 0.0, left + 2.0, 2.0)));
+        for (int i = 0; i < (placed ? 300 : 1); ++i)
+            (void)holder->AddChild(MakeRectInches(left + 0.5 + 0.003 * i, 0.5, left + 0.6 + 0.003 * i, 1.5));
+        CZM_TalvoObject* top = f.Add(std::move(group));
+        if (placed)
+            top->Translate(1.0, 0.5, kMove);
+    }
+    const auto clipLefts = [&clips] {
+        std::vector<double> lefts;
+        for (const CZM_TalvoObject* clip : clips)
+            lefts.push_back(clip->GetTightBox().left / CZM_TalvoObject::kUnitsPerInch);
+        return lefts;
+    };
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    f.page().SetAllSelected(true);
+    std::vector<std::string> sides {marlo::test::Describe(f.document)};
+    for (int step = 1; step <= 2; ++step) {
+        CZM_FilePath itemFile;
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            const CZM_SavedTransformsReading read = selection.BeginNudge();
+            selection.PushTopLevelTransforms(&read, true);
+            selection.NudgeBy(0.25, 0.0, read);
+            selection.EndTransform();
+            selection.AddTransformUndoItems(a);
+            itemFile = a.GetItemFilePath();
+        }));
+        EXPECT_NE(ReadFileBytes(itemFile.GetFsPath()).find("<item t=\"21\""), std::string::npos) << step;
+        sides.push_back(marlo::test::Describe(f.document));
+        const std::vector<double> lefts = clipLefts();
+        ASSERT_EQ(lefts.size(), 2u);
+        EXPECT_NEAR(lefts[0], 0.25 * step, 1e-9) << step;
+        EXPECT_NEAR(lefts[1], 4.0 + 0.25 * step, 1e-9) << step;
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (int side = 1; side >= 0; --side) {
+            ASSERT_TRUE(f.manager.Undo());
+            EXPECT_EQ(marlo::test::Describe(f.document), sides[side]) << "undone to " << side;
+        }
+        for (int side = 1; side <= 2; ++side) {
+            ASSERT_TRUE(f.manager.Redo());
+            EXPECT_EQ(marlo::test::Describe(f.document), sides[side]) << "redone to " << side;
+        }
     }
 }
 
