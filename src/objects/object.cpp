@@ -128,10 +128,10 @@ bool CZM_TalvoObject::IsContainerKind(CZM_ObjectKind kind)
 }
 
 CZM_TalvoObject::CZM_TalvoObject()
-    : keepAspectRatio_(Settings().defaultKeepAspectRatio)
+    : id_(NewId())
+    , keepAspectRatio_(Settings().defaultKeepAspectRatio)
     , savedKeepAspectRatio_(keepAspectRatio_)
     , shadowSize_(Settings().defaultShadowSize)
-    , id_(NewId())
 { }
 
 CZM_TalvoObject::IdsTakenLater::IdsTakenLater()

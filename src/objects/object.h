@@ -618,7 +618,6 @@ public:
     /// Inches.
     CZM_PointD GetRotationCenter() const { return rotationCenter_; }
     void SetRotationCenter(double x, double y) { rotationCenter_ = {x, y}; }
-    CZM_PointD GetSourceOrigin() const { return sourceOrigin_; }
     /// The source origin as a file stored it.
     CZM_PointD GetStoredSourceOrigin() const { return storedSourceOrigin_; }
     double GetSourceScale() const { return sourceScale_; }
@@ -1158,7 +1157,6 @@ protected:
     CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
     CZM_Matrix savedMatrix_;
     CZM_PointD storedSourceOrigin_ {1.0, 1.0};
-    CZM_PointD sourceOrigin_ {1.0, 1.0};  // internal units
     CZM_RotateType rotateType_ = CZM_RotateType::Rotate;
     CZM_RotateType savedRotateType_ = CZM_RotateType::Rotate;  // as SaveTransform found them
     double sourceScale_ = 1.0;
@@ -1167,7 +1165,8 @@ protected:
     bool outsideArea_ = false;
     bool expanded_ = false;
     std::uint32_t layerColor_ = 0;
-    int layersPanelRow_ = 0;
+    // Beside the colour, where it fills what the alignment would leave empty.
+    int id_;
     CZM_TalvoPage* page_ = nullptr;
     int orderIndex_ = 0;
     CZM_ClipType clipType_ = CZM_ClipType::None;
@@ -1181,7 +1180,6 @@ protected:
     bool keepAspectRatio_;
     bool savedKeepAspectRatio_;  // as SaveTransform found it
     double shadowSize_;  // inches
-    int id_;
     std::unique_ptr<CZM_DrawContext> thumbnail_;
     const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
 

@@ -175,7 +175,6 @@ void CZM_TalvoObject::ReadPathsBinary(CZM_BitReader& reader, std::uint32_t key, 
 {
     storedSourceOrigin_.x = reader.ReadDouble() - OriginOffsetX(seed1);
     storedSourceOrigin_.y = reader.ReadDouble() - OriginOffsetY(seed1);
-    sourceOrigin_ = storedSourceOrigin_;
     sourceScale_ = 1.0;
     const std::uint16_t count = reader.ReadUInt16();
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -322,7 +321,6 @@ std::uint32_t CZM_TalvoObject::ReadLegacyRecordBinary(CZM_BitReader& reader, std
         = reader.ReadUInt32() - static_cast<std::uint32_t>(BinaryChildCountOffset(seed1, key));
     storedSourceOrigin_.x = reader.ReadDouble() - OriginOffsetX(seed1);
     storedSourceOrigin_.y = reader.ReadDouble() - OriginOffsetY(seed1);
-    sourceOrigin_ = {storedSourceOrigin_.x * 96.0 / 72.0, storedSourceOrigin_.y * 96.0 / 72.0};
     sourceScale_ = 96.0;
     const std::uint32_t count = reader.ReadUInt32();
     for (std::uint32_t i = 0; i < count && reader.GetRemaining() > 0; ++i) {

@@ -237,7 +237,7 @@ TEST_F(ObjectBinaryTest, TheOlderLayoutIsScaledByItsOrigin)
     CZM_TalvoObjectShape shape;
     shape.ReadLegacyBinary(reader, 0);
     EXPECT_EQ(std::string_view(shape.GetName()), "Old");
-    EXPECT_NEAR(shape.GetSourceOrigin().x, 1.0, 1e-12);
+    EXPECT_NEAR(shape.GetStoredSourceOrigin().x, 0.75, 1e-12);
     EXPECT_DOUBLE_EQ(shape.GetSourceScale(), 96.0);
     EXPECT_EQ(shape.GetPathList().GetNodeCount(), 3);
     EXPECT_NEAR(shape.GetWidth(), 0.75, 1e-9);

@@ -59,7 +59,7 @@ enum class CZM_PenEnd : std::uint32_t {
 template <> struct CZM_IsFlagSet<CZM_PenEnd> : std::true_type { };
 
 /// Whether a path lies inside another path of its list. Outer and Only both mean "not a hole".
-enum class CZM_Containment : int {
+enum class CZM_Containment : std::uint8_t {
     Outer = 0,
     Only = 1,  // the one path of its list
     Inner = 2,  // inside some other path of its list: a hole, or an island in a hole
