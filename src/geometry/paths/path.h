@@ -236,6 +236,8 @@ public:
     CZM_Containment GetContainment() const { return containment_; }
     void SetContainment(CZM_Containment containment) { containment_ = containment; }
     bool IsInner() const { return containment_ == CZM_Containment::Inner; }
+    int GetEditingMark() const { return editingMark_; }
+    void SetEditingMark(int mark) { editingMark_ = mark; }
     bool IsClosed() const { return closed_; }
     void SetClosed(bool closed) { closed_ = closed; }
     bool IsPierce() const { return pierce_; }
@@ -272,6 +274,7 @@ private:
     CZM_Containment containment_;
     bool closed_ = false;
     bool pierce_ = false;  // output as a pierce path
+    int editingMark_ = 0;  // 1 on an object's first path while the node tool drags it
     CZM_TalvoPathList* ownerList_ = nullptr;  // the list that owns this path
     CZM_TalvoPathList* referenceList_ = nullptr;  // a reference list that also holds it
     CZM_TalvoPathNode* cursorNode_ = nullptr;  // the pen's last fixed anchor

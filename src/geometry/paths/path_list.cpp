@@ -370,6 +370,13 @@ void CZM_TalvoPathList::TransformAll(const CZM_Matrix& matrix)
     }
 }
 
+void CZM_TalvoPathList::SetEditingMark(int mark)
+{
+    if (!paths_.empty()) {
+        paths_.front()->SetEditingMark(mark);
+    }
+}
+
 void CZM_TalvoPathList::FlattenAll(double step, double factor, bool subdivideLines)
 {
     for (CZM_TalvoPath* path : paths_) {

@@ -108,6 +108,8 @@ public:
     void RebaseAll(double dx, double dy, double height, bool flip);
     /// Current points from the original points through the matrix; boxes re-united, no notification.
     void TransformAll(const CZM_Matrix& matrix);
+    /// Sets the editing mark of the first path.
+    void SetEditingMark(int mark);
     void FlattenAll(double step, double factor, bool subdivideLines);
 
     // ---- Building

@@ -283,6 +283,9 @@ TEST(PathListTest, OperatesOnEveryPath)
     list.CommitAll();
     list.TranslateAll(0, 5);
     EXPECT_EQ(list.GetTightBounds(), (CZM_Bounds {100, 5, 110, 15}));
+    list.SetEditingMark(1);
+    EXPECT_EQ(list.GetPath(0)->GetEditingMark(), 1);
+    EXPECT_EQ(list.GetPath(1)->GetEditingMark(), 0);
 
     list.UnionBoundsAndNotify();
     EXPECT_EQ(owner.outlineCalls, 1);
