@@ -264,8 +264,18 @@ bool CZM_TalvoControlMatUI::OnWheel(int delta, std::uint32_t modifiers, int x, i
         || workspace_ == nullptr) {
         return false;
     }
-    // One notch (120) zooms by the step; a touchpad's finer steps by their share of it.
-    const double zoom = std::clamp(zoom_ * std::pow(kWheelZoomStep, delta / 120.0), kMinZoom, kMaxZoom);
+    // One notch (120) zooms by the step; a touchpad's finer steps by their share of it. The
+    // document keeps its zoom strictly inside the limits and keeps its own past them.
+    double zoom = std::clamp(zoom_ * std::pow(kWheelZoomStep, delta / 120.0), kMinZoom, kMaxZoom);
+    if (CZM_TalvoDocument* document = workspace_->GetDocument();
+        document != nullptr && !document->SetZoom(zoom)) {
+        zoom = document->GetZoom();
+    }
+    // A step the limits refuse leaves the view as it is: nothing is laid out or drawn again, so
+    // the pictures kept for the undo of the last step, and a move's area still to be drawn, stand.
+    if (zoom == zoom_) {
+        return true;
+    }
     // The point under the pointer stays under it: the view's centre moves with the zoom.
     double px = 0;
     double py = 0;

@@ -199,6 +199,12 @@ bool CZM_TalvoControlMatUI::ShowPageMoved(CZM_PointD offset, std::size_t moved)
     // Internal units are view pixels at a zoom of one.
     ShowMovedSelection(static_cast<int>(std::lround(offset.x * zoom_)),
                        static_cast<int>(std::lround(offset.y * zoom_)));
+    // The step shows once the view has painted the moved picture: the first slice, which sorts
+    // the whole page and draws a third of it, would otherwise take the main thread first.
+    if (sharpening_) {
+        const SharpTarget target = sharpening_->target;
+        StartSharpening(target, SharpStart::AfterPaint);
+    }
     return true;
 }
 

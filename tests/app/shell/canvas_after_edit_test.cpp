@@ -974,6 +974,49 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingDrawnAtOnceKeepsThePictureOnItsOtherS
     f.ExpectAsDrawnWhole("at the end");
 }
 
+// A turn of the wheel that the zoom's limits refuse leaves the view as it is, zoom, scroll and
+// pixels: nothing is laid out or drawn again, so the picture kept for the nudge's undo stands, and
+// a nudge's area still to be drawn is drawn after the paint as it would have been without it.
+TEST(CanvasAfterEditTest, AWheelStepPastTheZoomsLimitsLeavesTheViewAsItIs)
+{
+    struct Limit {
+        const char* name;
+        double zoom;
+        int notches;
+        bool fromPicture;
+        bool keeps;  // the nudge keeps the picture from before it
+    };
+    // So far in, the nudge keeps no picture from before it, wheel or not.
+    const Limit limits[] = {
+        {"the largest zoom, the nudge drawn at once", 90.0, 1, false, false},
+        {"the smallest zoom, the nudge drawn at once", 0.011, -1, false, true},
+        {"the smallest zoom, the nudge's area still to be drawn", 0.011, -1, true, true},
+    };
+    for (const Limit& limit : limits) {
+        EditedWindow f;
+        if (limit.fromPicture) {
+            f.Canvas().SetMovedAreaPictureThreshold(0.0);
+        }
+        f.window.SetZoomAt(limit.zoom, 0.75, 1.0);
+        (void)f.window.OnCommand(cmd::SelectAll);
+        f.ExpectAsDrawnWhole(limit.name);
+        f.Key(Qt::Key_Down);
+        if (!limit.fromPicture) {
+            f.RunDeferred();
+        }
+        EXPECT_EQ(f.Canvas().IsSharpening(), limit.fromPicture) << limit.name;
+        const double zoom = f.Canvas().GetZoom();
+        const CZM_Point<int> scroll {f.Canvas().GetScrollX(), f.Canvas().GetScrollY()};
+        const QImage shown = f.Canvas().CopyViewImage();
+        f.Wheel(limit.notches);
+        EXPECT_EQ(f.Canvas().GetZoom(), zoom) << limit.name;
+        EXPECT_EQ(f.Canvas().GetScrollX(), scroll.x) << limit.name;
+        EXPECT_EQ(f.Canvas().GetScrollY(), scroll.y) << limit.name;
+        EXPECT_TRUE(f.Canvas().CopyViewImage() == shown) << limit.name;
+        f.ExpectStepAsDrawnAside(limit.name, false, limit.keeps);
+    }
+}
+
 // A page whose moves of everything draw slowly shows such a move from its picture within the key's
 // event, and draws the area of the move exactly right after the paint, over the picture kept from
 // before it: the layer then shows what a whole drawing shows, and the undo and redo go between the
