@@ -1080,6 +1080,7 @@ private:
     const CZM_TalvoPage* readAheadPage_ = nullptr;  // the page last read ahead; never read
     bool sharpWaitsForPaint_ = false;  // the first slice waits for the view's next paint
     int sharpAfterPaintMs_ = 0;  // and then waits this long, milliseconds
+    std::uint64_t sharpStarts_ = 0;  // sharp drawings started or given up, counted
     // Every drawing into the objects layer and into the mat layer, counted, so that a picture
     // kept of them can tell that nothing was drawn since.
     std::uint64_t objectsLayerDraws_ = 0;

@@ -329,6 +329,7 @@ void CZM_TalvoControlMatUI::StartSharpening(const SharpTarget& target, SharpStar
 {
     JoinSortBeside();
     sharpening_ = Sharpening {target};
+    ++sharpStarts_;
     if (sharpTimer_ == nullptr) {
         sharpTimer_ = std::make_unique<QTimer>();
         sharpTimer_->setSingleShot(true);
@@ -349,9 +350,26 @@ void CZM_TalvoControlMatUI::StartSharpeningAfterPaint()
         return;
     }
     sharpWaitsForPaint_ = false;
-    if (sharpening_ && sharpTimer_ != nullptr) {
-        sharpTimer_->start(sharpAfterPaintMs_);
+    if (!sharpening_ || sharpTimer_ == nullptr) {
+        return;
     }
+    if (sharpAfterPaintMs_ > 0) {
+        sharpTimer_->start(sharpAfterPaintMs_);
+        return;
+    }
+    // Right after the paint, in the event loop's next pass: a timer due at once may also fire in
+    // the pass that painted, which then waits for the drawing before the next input is read. A
+    // call posted from the paint is sent only in the pass after it. It stands for this drawing
+    // alone: a drawing started or given up meanwhile leaves it nothing to do.
+    sharpTimer_->stop();
+    QMetaObject::invokeMethod(
+        sharpTimer_.get(),
+        [this, started = sharpStarts_] {
+            if (started == sharpStarts_) {
+                SharpenSlice();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CZM_TalvoControlMatUI::SharpenSlice()
@@ -924,6 +942,7 @@ void CZM_TalvoControlMatUI::CancelSharpening()
 {
     JoinSortBeside();
     sharpening_.reset();
+    ++sharpStarts_;
     moveAcross_.reset();
     if (sharpTimer_ != nullptr) {
         sharpTimer_->stop();

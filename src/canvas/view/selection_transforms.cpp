@@ -14,6 +14,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/draw/paint_reach.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "string_ids/canvas_tools.h"
@@ -24,9 +25,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -505,6 +509,56 @@ bool ListsEveryChildOfTheRoot(const CZM_TalvoPage& page, const CZM_SavedTransfor
         && objects.size() == root.Children().size();
 }
 
+/// Where the objects of one range of a batch move reach right after each moves, as PaintReachOf
+/// gives it: unknown once one of them has no reach. Each range's on a cache line of its own: the
+/// threads write them object by object.
+struct alignas(64) RangeReach {
+    std::optional<CZM_Bounds> reach;
+    bool known = true;
+
+    void Add(const CZM_TalvoObject& object)
+    {
+        if (!known) {
+            return;
+        }
+        const std::optional<CZM_Bounds> box = PaintReach(object);
+        if (!box) {
+            known = false;
+        } else if (reach) {
+            reach->Unite(*box);
+        } else {
+            reach = box;
+        }
+    }
+};
+
+/// Where the objects reached before a move by `offset` (internal units), from where the ranges of
+/// its batch saw them reach after it: the ranges' union moved back and widened by a margin past
+/// any rounding of the move (below 1e-9 of a unit on any page). A union is the same in any order.
+std::optional<CZM_Bounds> ReachBeforeMove(std::span<const RangeReach> ranges, CZM_PointD offset)
+{
+    std::optional<CZM_Bounds> now;
+    for (const RangeReach& range : ranges) {
+        if (!range.known) {
+            return std::nullopt;
+        }
+        if (!range.reach) {
+            continue;
+        }
+        if (now) {
+            now->Unite(*range.reach);
+        } else {
+            now = range.reach;
+        }
+    }
+    if (!now) {
+        return std::nullopt;
+    }
+    constexpr double kMargin = 1e-3;
+    return CZM_Bounds {now->left - offset.x - kMargin, now->top - offset.y - kMargin,
+                       now->right - offset.x + kMargin, now->bottom - offset.y + kMargin};
+}
+
 /// Repaints the whole view with the rotated selection over the objects layer.
 void RepaintRotation(CZM_TalvoControlMatUI& canvas, CZM_TalvoSelection& selection)
 {
@@ -638,7 +692,16 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     const bool asPicture = everything && MovesEverythingAsPicture();
     // The page's picture as it is stays for the undo of a move of everything.
     const bool keptBefore = everything && action != nullptr && KeepPictureBeforeMove();
-    const std::optional<CZM_Bounds> before = asPicture ? std::nullopt : ReachBeforeEdit(selection.Objects());
+    // Plain shapes moved as one batch note where each reaches right after its move, on the thread
+    // of its range; where they reached before is that moved back. Others are read before.
+    const bool reachInBatch = !asPicture && moves && read.eachMovesAlone && read.eachTopLevel
+        && selection.Objects().size() >= 2 && ObjectsLayerShowsPage();
+    std::optional<CZM_Bounds> before
+        = asPicture || reachInBatch ? std::nullopt : ReachBeforeEdit(selection.Objects());
+    std::vector<RangeReach> reaches(reachInBatch ? CZM_TalvoObject::BatchParts(selection.Objects().size())
+                                                 : 0);
+    const CZM_TalvoObject::EachMoved noteReach
+        = [&reaches](std::size_t part, const CZM_TalvoObject& object) { reaches[part].Add(object); };
     const std::uint64_t treeBefore = passedUnseen ? unpassed : page->GetRoot().GetTreeRevision();
     const double step = ThePreferences().arrowKeyIncrement;
     // Inches right and down.
@@ -660,7 +723,7 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
         break;
     }
     if (moves) {
-        selection.NudgeBy(by.x, by.y, read);
+        selection.NudgeBy(by.x, by.y, read, reachInBatch ? &noteReach : nullptr);
     }
     selection.EndTransform();
     // Plain shapes moved as one batch, or groups of them whose matrices were passed unseen,
@@ -668,6 +731,10 @@ void CZM_TalvoControlMatUI::NudgeSelection(int direction)
     // them, while the page is sorted into the sharp slices beside, or the area of the move is
     // drawn beside.
     const bool batch = selection.LastChangeWasBatchMove();
+    if (reachInBatch && batch) {
+        const double units = CZM_TalvoObject::kUnitsPerInch;
+        before = ReachBeforeMove(reaches, {by.x * units, by.y * units});
+    }
     const CZM_UndoAction* recorded = nullptr;
     const auto record = [&] {
         if (batch || passedUnseen) {

@@ -329,8 +329,13 @@ public:
     void MoveUp(double d) { Nudge(0.0, -d); }
     void MoveDown(double d) { Nudge(0.0, d); }
     /// Moves by (dx, dy) inches as the four above do, with what BeginTransform read of the listed
-    /// objects, none of them changed since.
-    void NudgeBy(double dx, double dy, const CZM_SavedTransformsReading& read) { Nudge(dx, dy, &read); }
+    /// objects, none of them changed since. Where they move as one batch, each is handed to
+    /// `eachMoved` (or nothing) right after its move, as CZM_TalvoObject::MoveEachBy hands it.
+    void NudgeBy(double dx, double dy, const CZM_SavedTransformsReading& read,
+                 const CZM_TalvoObject::EachMoved* eachMoved = nullptr)
+    {
+        Nudge(dx, dy, &read, eachMoved);
+    }
     /// MoveTo, SetLeft or SetTop of a transform under way, given as the offset (dx, dy) inches
     /// they would move each object by, for a selection of plain shapes each its own top-level
     /// object: one batch moves them as each object's own move would, and notes what the step's
@@ -373,10 +378,12 @@ private:
     /// is its own top-level object, the move maps all of their nodes from the originals anyway, so
     /// only the matrices are brought up to date here and every node is touched once, by the move.
     void RefreshBeforeMovingAll();
-    void Nudge(double dx, double dy, const CZM_SavedTransformsReading* read = nullptr);
+    void Nudge(double dx, double dy, const CZM_SavedTransformsReading* read = nullptr,
+               const CZM_TalvoObject::EachMoved* eachMoved = nullptr);
     /// Nudge (or, `as` Transform, TranslateEach) of objects that each MovesAlone and are each their
     /// own top-level object, in one batch; false, having changed nothing, for any other selection.
-    bool MoveAlike(double dx, double dy, CZM_MoveAs as, const CZM_SavedTransformsReading* read);
+    bool MoveAlike(double dx, double dy, CZM_MoveAs as, const CZM_SavedTransformsReading* read,
+                   const CZM_TalvoObject::EachMoved* eachMoved = nullptr);
     template <typename Place> void AlignEach(Place place);
     void Distribute(const CZM_CornerRect& r, CZM_DistributeFlags flags, Axis axis, Spread spread);
     CZM_ObjectList TextTargets(bool includePathTexts) const;

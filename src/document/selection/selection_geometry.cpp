@@ -227,9 +227,10 @@ void CZM_TalvoSelection::SetTop(double y)
     TranslateEach(before.x1 - after.x1, y - after.y1);
 }
 
-void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsReading* read)
+void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsReading* read,
+                               const CZM_TalvoObject::EachMoved* eachMoved)
 {
-    if (MoveAlike(dx, dy, CZM_MoveAs::Nudge, read))
+    if (MoveAlike(dx, dy, CZM_MoveAs::Nudge, read, eachMoved))
         return;
     // The batch saves what the reading left unsaved; without it, the save comes first.
     if (read != nullptr && read->leftUnsaved)
@@ -246,7 +247,8 @@ bool CZM_TalvoSelection::MoveInBatch(double dx, double dy, const CZM_SavedTransf
 }
 
 bool CZM_TalvoSelection::MoveAlike(double dx, double dy, CZM_MoveAs as,
-                                   const CZM_SavedTransformsReading* read)
+                                   const CZM_SavedTransformsReading* read,
+                                   const CZM_TalvoObject::EachMoved* eachMoved)
 {
     // One object gains nothing from the batch; a container or a decoration moves its own way.
     if (objects_.size() < 2 || !(read != nullptr ? read->eachTopLevel : AllTopLevel(objects_)))
@@ -258,7 +260,7 @@ bool CZM_TalvoSelection::MoveAlike(double dx, double dy, CZM_MoveAs as,
     // The batch unites the ancestors' boxes and measures the objects as it moves them, and notes
     // what the step's record reads of each.
     CZM_MovedBounds moved;
-    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, as, &record.proof, &moved, nullptr, read))
+    if (!CZM_TalvoObject::MoveEachBy(objects_, offset, as, &record.proof, &moved, eachMoved, read))
         return false;
     // A node picked on a decoration is forgotten when it is rebuilt; plain shapes have none.
     if (!nodes_.IsEmpty())

@@ -33,6 +33,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -1109,6 +1110,36 @@ TEST(CanvasAfterEditTest, AMoveOfEverythingShownFromItsPictureIsDrawnExactlyAfte
     };
     RunStepsAcross(f, steps);
     f.ExpectAsDrawnWhole("at the end");
+}
+
+// The pass of the event loop that paints a nudge shown from its picture does not also draw its
+// area, even where another timer falls due in it (the autosave check's tick): the next key is read
+// before that drawing. The pass after the paint draws it, without waiting for the timer that
+// stands in for a paint that does not come.
+TEST(CanvasAfterEditTest, TheAreaOfAMoveShownFromItsPictureIsDrawnInThePassAfterThePaint)
+{
+    EditedWindow f;
+    f.Canvas().SetMovedAreaPictureThreshold(0.0);
+    (void)f.window.OnCommand(cmd::SelectAll);
+    f.RunDeferred();
+    const std::pair<int, const char*> keys[]
+        = {{Qt::Key_Down, "down"}, {Qt::Key_Right, "right"}, {Qt::Key_Up, "up"}};
+    for (const auto& [key, name] : keys) {
+        f.Key(key);
+        ASSERT_TRUE(f.Canvas().IsSharpening()) << name;
+        // A timer of its own, due at once: a single shot of 0 ms would be a posted call.
+        int ticks = 0;
+        QTimer tick;
+        tick.setSingleShot(true);
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(0);
+        QApplication::processEvents();
+        EXPECT_EQ(ticks, 1) << name;
+        EXPECT_TRUE(f.Canvas().IsSharpening()) << "drawn in the pass that painted, " << name;
+        QApplication::processEvents();
+        EXPECT_FALSE(f.Canvas().IsSharpening()) << "left after the pass after the paint, " << name;
+    }
+    f.ExpectAsDrawnWhole("after the nudges");
 }
 
 // A page of many objects is sorted into the slices and their bands in ranges on the drawing
