@@ -37,7 +37,10 @@ void EverythingSelected(benchmark::State& state, PageShape shape)
     double redo = 0;
     double zoom = 0;
     for (auto _ : state) {
+        // Each iteration starts from a page at rest, as a user's Select All would: what the last
+        // iteration's undo left to draw is not the Select All's.
         page->Command(cmd::DeselectAll);
+        page->SettleExactly();
         const double s = Milliseconds([&] { page->Command(cmd::SelectAll); });
         const double n = Milliseconds([&] { page->Key(Qt::Key_Right); });
         const double u = Milliseconds([&] { page->Command(cmd::Undo); });
