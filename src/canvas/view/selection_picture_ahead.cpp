@@ -100,7 +100,9 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y)
             break;
         }
     }
-    if (drawn < kAheadLeafObjects) {
+    // Bands are exact only at whole device pixels; elsewhere the picture would be drawn whole,
+    // holding the window as long as the first step does.
+    if (drawn < kAheadLeafObjects || stamp->deviceScale != std::floor(stamp->deviceScale)) {
         return;
     }
     const CZM_CornerRect box = selection.GetBoundsInUnits();
@@ -139,20 +141,14 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         return false;  // a drag's first step draws the rest, if it takes the picture
     }
     if (CurrentSelectionPictureStamp() != ahead.stamp) {
-        // The selection, its objects or the view changed: the next paint begins again.
+        // The selection, its objects or the view changed: the pointer's next motion over it
+        // begins again.
         selectionAhead_.reset();
         return false;
     }
     JoinSortBeside();
     CZM_TalvoSelection& selection = workspace_->GetCurrentPage()->GetSelection();
     const int height = ahead.area.Height();
-    const double deviceScale = ahead.picture->GetDeviceScale();
-    if (deviceScale != std::floor(deviceScale)) {
-        // Bands are exact only at whole device pixels: the picture is drawn whole.
-        DrawSelectionPicture(selection, *ahead.picture, ahead.area, kMovingPictureFlags);
-        ahead.rowsDrawn = height;
-        return false;
-    }
     do {
         const int bottom = std::min(height, ahead.rowsDrawn + kAheadBandRows);
         if (!DrawSelectionRows(selection, *ahead.picture, ahead.area, kMovingPictureFlags, ahead.rowsDrawn,
