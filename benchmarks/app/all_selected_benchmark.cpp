@@ -129,8 +129,11 @@ BENCHMARK(BM_NudgeShownExactly)->Apply(AtEachPageSize);
 /// A drag of everything with the arrow tool, pressed on the first small square: the press
 /// (`press_ms`), the first step, which draws the picture of the selection (`first_ms`), the mean of
 /// the nineteen steps after it (`step_ms`) and the release, which moves the objects (`release_ms`),
-/// each timed as above. The drag is undone after each iteration.
-void EverythingDragged(benchmark::State& state, PageShape shape)
+/// each timed as above. The drag is undone after each iteration. With `paused`, the pointer comes
+/// over the square first and the press waits until the window is idle, as a user's hand takes a
+/// moment to reach the selection: the picture of the selection is drawn ahead in that time, and
+/// the first step takes it.
+void EverythingDragged(benchmark::State& state, PageShape shape, bool paused = false)
 {
     FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), shape);
     CZM_TalvoControlMatUI& canvas = *page->Window().GetMatControl();
@@ -146,6 +149,10 @@ void EverythingDragged(benchmark::State& state, PageShape shape)
     double release = 0;
     for (auto _ : state) {
         page->Command(cmd::SelectAll);
+        if (paused) {
+            (void)canvas.OnMouseMoved(x, y, 0);
+            FullPage::SettleIdle();
+        }
         const double p = Milliseconds([&] {
             (void)canvas.OnMouseDown(x, y, 0);
             FullPage::Settle();
@@ -188,6 +195,18 @@ void BM_EverythingInOneGroupDragged(benchmark::State& state)
     EverythingDragged(state, PageShape::OneGroup);
 }
 BENCHMARK(BM_EverythingInOneGroupDragged)->Apply(AtEachPageSize);
+
+void BM_EverythingDraggedAfterAPause(benchmark::State& state)
+{
+    EverythingDragged(state, PageShape::Flat, true);
+}
+BENCHMARK(BM_EverythingDraggedAfterAPause)->Apply(AtEachPageSize);
+
+void BM_EverythingInOneGroupDraggedAfterAPause(benchmark::State& state)
+{
+    EverythingDragged(state, PageShape::OneGroup, true);
+}
+BENCHMARK(BM_EverythingInOneGroupDraggedAfterAPause)->Apply(AtEachPageSize);
 
 /// Select None after Select All, as the Edit menu gives it (`none_ms`) and as a click on an empty
 /// spot of the page gives it (`click_ms`), each timed as above.

@@ -20,6 +20,7 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -205,6 +206,21 @@ public:
     }
     /// Runs what the edit left for the event loop: deferred refreshes of the panels and the canvas.
     static void Settle() { QApplication::processEvents(); }
+    /// Runs the event loop until it has had nothing to do for a while (50 ms), as a window does
+    /// while its user pauses: the work it leaves for idle time is done.
+    static void SettleIdle()
+    {
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 50) {
+            QElapsedTimer pass;
+            pass.start();
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (pass.nsecsElapsed() > 1'000'000) {
+                quiet.restart();
+            }
+        }
+    }
     /// Runs the event loop until the canvas shows the page exactly: no picture stands in for it
     /// and no sharp drawing is left to do.
     void SettleExactly()

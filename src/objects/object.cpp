@@ -27,7 +27,14 @@ struct ObjectSettings {
 
 struct alignas(kCacheLine) ChangeCount {
     std::atomic<int> value = 0;
+    std::uint64_t beforeReset = 0;  // what the resets took away, summed (main thread)
 };
+
+ChangeCount& TheChangeCount()
+{
+    static ChangeCount counter;
+    return counter;
+}
 
 ObjectSettings& Settings()
 {
@@ -47,21 +54,27 @@ int NewId()
 
 std::atomic<int>& CZM_TalvoObject::ChangeCounter()
 {
-    static ChangeCount counter;
-    return counter.value;
+    return TheChangeCount().value;
 }
 
 int CZM_TalvoObject::GetChangeCount(bool reset)
 {
     const int count = ChangeCounter();
     if (reset)
-        ChangeCounter() = 0;
+        ResetChangeCount();
     return count;
 }
 
 void CZM_TalvoObject::ResetChangeCount()
 {
-    ChangeCounter() = 0;
+    ChangeCount& counter = TheChangeCount();
+    counter.beforeReset += static_cast<std::uint64_t>(std::max(counter.value.exchange(0), 0));
+}
+
+std::uint64_t CZM_TalvoObject::GetChangesEver()
+{
+    const ChangeCount& counter = TheChangeCount();
+    return counter.beforeReset + static_cast<std::uint64_t>(std::max(counter.value.load(), 0));
 }
 
 void CZM_TalvoObject::RaiseNextId(int id)

@@ -82,6 +82,9 @@ public:
     /// The change counter; with `reset` it is zeroed after reading.
     static int GetChangeCount(bool reset);
     static void ResetChangeCount();
+    /// Every change counted since the program started, resets or not: while it stands, no object
+    /// of any page changed (what a picture kept of objects trusts).
+    static std::uint64_t GetChangesEver();
     /// Raises the id counter so that new objects get ids above `id` (objects read from files);
     /// it never goes down.
     static void RaiseNextId(int id);

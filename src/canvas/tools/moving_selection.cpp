@@ -70,5 +70,5 @@ void CZM_MovingSelection::Drop()
     active_ = false;
     moved_ = false;
     hasPicture = false;
-    picture.Release();
+    picture.reset();
 }

@@ -13,6 +13,7 @@
 #include "ui/base/rect.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class CZM_TalvoSelection;
@@ -45,8 +46,9 @@ public:
     void Drop();
 
     /// The picture of the selection as it lay when the drag began, and the view area (at that
-    /// time's place) it covers; made by the canvas, which knows how to draw.
-    CZM_DrawContext picture;
+    /// time's place) it covers; made by the canvas, which knows how to draw, or drawn by it ahead
+    /// of the drag and handed over whole.
+    std::unique_ptr<CZM_DrawContext> picture;
     ZM_RECT pictureArea;
     bool hasPicture = false;
 

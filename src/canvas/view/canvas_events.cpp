@@ -107,6 +107,7 @@ bool CZM_TalvoControlMatUI::OnMouseMoved(int x, int y, std::uint32_t modifiers)
     // ends under the same tip.
     if (!previewShown_ && currentTool_ != nullptr) {
         currentTool_->OnMouseMoved(x + pointerDx_, y + pointerDy_, modifiers);
+        DrawSelectionPictureAheadUnder(x + pointerDx_, y + pointerDy_);
     }
     DrawRulerMarkers(true);
     return false;

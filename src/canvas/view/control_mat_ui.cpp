@@ -58,10 +58,11 @@ CZM_TalvoControlMatUI::CZM_TalvoControlMatUI(CZM_TalvoWorkspaceUI* workspace)
 
 CZM_TalvoControlMatUI::~CZM_TalvoControlMatUI()
 {
-    // The caret and sharpening timers call back into the canvas: they go first.
+    // The caret, sharpening and drawing-ahead timers call back into the canvas: they go first.
     caretTimer_.reset();
     sharpTimer_.reset();
     readAheadTimer_.reset();
+    selectionAheadTimer_.reset();
 }
 
 bool CZM_TalvoControlMatUI::Create(CZM_Dialog& dialog, std::uint32_t signature, const ZM_RECT& bounds,

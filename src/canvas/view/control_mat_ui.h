@@ -46,6 +46,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -66,6 +67,7 @@ class CZM_TalvoWorkspaceUI;
 class CZM_TalvoObject;
 class CZM_TalvoPage;
 class CZM_TalvoSelection;
+class CZM_MovingSelection;
 class CZM_TalvoDocument;
 class CZM_TalvoToolUI;
 class CZM_TalvoMatDragState;
@@ -496,6 +498,14 @@ public:
     /// Draws what is left of the sharp replacement at once and shows it.
     void FinishSharpening();
 
+    // ---- The picture a drag of a large selection starts from (selection_picture_ahead.cpp) ----
+
+    /// Drawn ahead, in the idle time after the view paints a selection of many objects: one slice
+    /// draws bands of its rows until `until` (at least one band). True while rows are left.
+    bool DrawSelectionPictureAheadSlice(std::chrono::steady_clock::time_point until);
+    /// A picture drawn ahead shows the selection as it is now, every row of it drawn.
+    bool HasSelectionPictureAhead() const;
+
     // ---- Mat picture, grid and mat scale (canvas_mat.cpp) --------------------------------------
 
     /// Paints the mat picture into the context and draws the rulers; the mat layer is painted in
@@ -618,8 +628,19 @@ public:
     /// Draws the selection with `flags` into `picture`, a surface over the view area `area` (view
     /// pixels), as one drawing on this thread would: in parts of the picture on the drawing
     /// threads where the page paints on threads and the picture is large enough to split.
+    /// How a drag's steps draw the moving selection: outline, children, highlighted, no stones.
+    static constexpr CZM_DrawFlags kMovingPictureFlags = CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents
+        | CZM_DrawFlags::Highlight | CZM_DrawFlags::NoRhinestone;
+    /// Rows above `fromRow` are drawn already: only the rest is drawn.
     void DrawSelectionPicture(CZM_TalvoSelection& selection, CZM_DrawContext& picture, const ZM_RECT& area,
-                              CZM_DrawFlags flags);
+                              CZM_DrawFlags flags, int fromRow = 0);
+    /// The view area the picture of a selection whose box is `start` (inches) covers, drawn once
+    /// the drag has moved it (dx, dy) view pixels: what shows of the selection then, with half a
+    /// view's width and height to spare on each side.
+    ZM_RECT MovingPictureArea(const CZM_Bounds& start, int dx, int dy) const;
+    /// Hands the picture drawn ahead, its rows all drawn, to the drag's first step, where it
+    /// shows the selection as it is now and covers `needed` (view pixels where the drag began).
+    bool TakeSelectionPictureAhead(CZM_MovingSelection& moving, const ZM_RECT& needed);
     void TransformSelectionWithGrip(double dx, double dy, double dw, double dh, bool keepProportions,
                                     std::uint32_t flags) override;
     void ScaleSelectionByFactors(double sx, double sy, bool keepProportions, std::uint32_t flags) override;
@@ -714,6 +735,38 @@ private:
         bool operator==(const ViewPlacement&) const = default;
     };
     ViewPlacement CurrentPlacement() const;
+    /// What a picture of the selection drawn ahead shows: the page's selection with its members,
+    /// every object as it was (the tree, and the change count that every setter raises), where
+    /// the view showed them at that density.
+    struct SelectionPictureStamp {
+        const CZM_TalvoPage* page = nullptr;
+        std::uint64_t membership = 0;
+        std::uint64_t tree = 0;
+        std::uint64_t changes = 0;
+        ViewPlacement placement;
+        double deviceScale = 0.0;
+        bool operator==(const SelectionPictureStamp&) const = default;
+    };
+    /// None where a drag would not show the selection's picture over the page as it is (another
+    /// tool, an effect preview, a text being edited).
+    std::optional<SelectionPictureStamp> CurrentSelectionPictureStamp() const;
+    /// Draws rows top to bottom of `picture` (over view area `area`) in `parts` bands, each a
+    /// window onto its rows, on the drawing threads where parts > 1. False, with nothing drawn,
+    /// where a window cannot be made.
+    bool DrawSelectionRows(CZM_TalvoSelection& selection, CZM_DrawContext& picture, const ZM_RECT& area,
+                           CZM_DrawFlags flags, int top, int bottom, int parts);
+    /// The pointer moved to view pixel (x, y): where no button is down and it lies over the frame
+    /// of a selection of many objects, whose drag may follow, the selection's picture is drawn
+    /// ahead in the idle time after, unless a picture drawn or being drawn shows it as it is.
+    void DrawSelectionPictureAheadUnder(int x, int y);
+    struct SelectionPictureAhead {
+        SelectionPictureStamp stamp;
+        std::unique_ptr<CZM_DrawContext> picture;  // none: nothing to draw for this stamp
+        ZM_RECT area;  // view pixels the picture covers
+        int rowsDrawn = 0;  // from the top
+    };
+    std::optional<SelectionPictureAhead> selectionAhead_;
+    std::unique_ptr<QTimer> selectionAheadTimer_;
     /// What a sharp redraw in slices draws: the page at its revision, where the view shows it now.
     struct SharpTarget {
         ViewPlacement placement;

@@ -39,9 +39,7 @@ constexpr int kDirtyMargin = 8;  // pixels around the selection that a step repa
 /// Rows of a moving selection's picture below which a band on a thread of its own costs more
 /// than it saves: each band reads the boxes of the whole selection to leave out what it misses.
 constexpr int kMinPictureBandRows = 16;
-// Painted selection during a step: outline, children, highlighted, no rhinestones.
-constexpr CZM_DrawFlags kStepDrawFlags = CZM_DrawFlags::Stroke | CZM_DrawFlags::Contents
-    | CZM_DrawFlags::Highlight | CZM_DrawFlags::NoRhinestone;
+constexpr CZM_DrawFlags kStepDrawFlags = CZM_TalvoControlMatUI::kMovingPictureFlags;
 constexpr CZM_DrawFlags kRotateDrawFlags = kStepDrawFlags | CZM_DrawFlags::Hairline;
 
 ZM_RECT Grown(ZM_RECT r, int margin)
@@ -211,9 +209,9 @@ bool Covers(const ZM_RECT& outer, const ZM_RECT& inner)
 }
 
 /// Paints the moving selection from its picture, shifted by the whole view pixels the drag has
-/// moved it. The picture is drawn when the move begins, around what shows of the selection
-/// then with half a view's width and height to spare on each side; it is drawn again only when the
-/// drag brings a part of the selection into view that it does not hold.
+/// moved it. The picture is drawn when the move begins (or was drawn ahead of it), around what
+/// shows of the selection then with half a view's width and height to spare on each side; it is
+/// drawn again only when the drag brings a part of the selection into view that it does not hold.
 void PaintMovingSelection(CZM_TalvoControlMatUI& canvas, CZM_TalvoSelection& selection,
                           CZM_MovingSelection& moving, CZM_DrawContext& composed)
 {
@@ -229,67 +227,89 @@ void PaintMovingSelection(CZM_TalvoControlMatUI& canvas, CZM_TalvoSelection& sel
     const int dy = static_cast<int>(std::lround(y1 - y0));
     // Strokes and highlights reach past the box.
     const ZM_RECT selectionArea = Grown(canvas.DocumentRectToView(start), kDirtyMargin);
-    const int width = canvas.GetViewWidth();
-    const int height = canvas.GetViewHeight();
-    const ZM_RECT needed = NeededArea(selectionArea, dx, dy, width, height);
+    const ZM_RECT needed = NeededArea(selectionArea, dx, dy, canvas.GetViewWidth(), canvas.GetViewHeight());
     if (needed.Width() <= 0 || needed.Height() <= 0) {
         return;
     }
+    const bool first = !moving.hasPicture;
     if (!moving.hasPicture || !Covers(moving.pictureArea, needed)) {
-        const ZM_RECT area {std::max(selectionArea.left, -dx - width / 2),
-                            std::max(selectionArea.top, -dy - height / 2),
-                            std::min(selectionArea.right, width + width / 2 - dx),
-                            std::min(selectionArea.bottom, height + height / 2 - dy)};
-        moving.pictureArea = area;
-        moving.hasPicture = moving.picture.Create(area.Width(), area.Height(), CZM_SurfaceKind::Argb32,
-                                                  composed.GetDeviceScale());
-        if (!moving.hasPicture) {
-            return;
+        if (!(first && canvas.TakeSelectionPictureAhead(moving, needed))) {
+            const ZM_RECT area = canvas.MovingPictureArea(start, dx, dy);
+            moving.pictureArea = area;
+            if (moving.picture == nullptr) {
+                moving.picture = std::make_unique<CZM_DrawContext>();
+            }
+            moving.hasPicture = moving.picture->Create(area.Width(), area.Height(), CZM_SurfaceKind::Argb32,
+                                                       composed.GetDeviceScale());
+            if (!moving.hasPicture) {
+                return;
+            }
+            moving.picture->ClearAll();
+            canvas.DrawSelectionPicture(selection, *moving.picture, area, kStepDrawFlags);
         }
-        moving.picture.ClearAll();
-        canvas.DrawSelectionPicture(selection, moving.picture, area, kStepDrawFlags);
     }
-    moving.picture.PaintOnto(moving.pictureArea.left + dx, moving.pictureArea.top + dy, composed);
+    moving.picture->PaintOnto(moving.pictureArea.left + dx, moving.pictureArea.top + dy, composed);
 }
 
 }  // namespace
 
-void CZM_TalvoControlMatUI::DrawSelectionPicture(CZM_TalvoSelection& selection, CZM_DrawContext& picture,
-                                                 const ZM_RECT& area, CZM_DrawFlags flags)
+ZM_RECT CZM_TalvoControlMatUI::MovingPictureArea(const CZM_Bounds& start, int dx, int dy) const
 {
-    // Picture pixel (0, 0) shows view pixel (area.left, area.top).
-    const auto draw = [&](CZM_DrawContext& onto, int left, int top,
-                          const std::function<bool(const CZM_TalvoObject&)>* keep) {
-        onto.Save();
-        onto.Translate(-left, -top);
-        ApplyViewTransform(onto);
-        if (keep != nullptr) {
-            selection.DrawSelected(onto, flags, *keep);
-        } else {
-            selection.DrawSelected(onto, flags);
-        }
-        onto.Restore();
-    };
+    const ZM_RECT selectionArea = Grown(DocumentRectToView(start), kDirtyMargin);
+    const int width = viewWidth_;
+    const int height = viewHeight_;
+    return {std::max(selectionArea.left, -dx - width / 2), std::max(selectionArea.top, -dy - height / 2),
+            std::min(selectionArea.right, width + width / 2 - dx),
+            std::min(selectionArea.bottom, height + height / 2 - dy)};
+}
+
+void CZM_TalvoControlMatUI::DrawSelectionPicture(CZM_TalvoSelection& selection, CZM_DrawContext& picture,
+                                                 const ZM_RECT& area, CZM_DrawFlags flags, int fromRow)
+{
     // Bands of rows only: an outline cut between rows keeps every pixel's coverage, while one cut
     // between columns may come out a few levels apart beside the cut. A band needs only a few
     // rows to pay for its thread.
-    const int parts = std::min(drawThreads_, area.Height() / kMinPictureBandRows);
+    const int height = area.Height();
+    const int parts = std::min(drawThreads_, (height - fromRow) / kMinPictureBandRows);
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     const double deviceScale = picture.GetDeviceScale();
-    if (parts < 2 || page == nullptr || deviceScale != std::floor(deviceScale)
-        || !PaintsOnThreads(page->GetRoot())) {
-        draw(picture, area.left, area.top, nullptr);
+    const bool exactBands = page != nullptr && deviceScale == std::floor(deviceScale);
+    const bool onThreads = exactBands && parts >= 2 && PaintsOnThreads(page->GetRoot());
+    if (fromRow >= height) {
         return;
+    }
+    if ((fromRow == 0 || exactBands) && (onThreads || fromRow > 0)
+        && DrawSelectionRows(selection, picture, area, flags, fromRow, height, onThreads ? parts : 1)) {
+        return;
+    }
+    // One drawing of the whole picture on this thread.
+    if (fromRow > 0) {
+        picture.ClearAll();
+    }
+    picture.Save();
+    picture.Translate(-area.left, -area.top);
+    ApplyViewTransform(picture);
+    selection.DrawSelected(picture, flags);
+    picture.Restore();
+}
+
+bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM_DrawContext& picture,
+                                              const ZM_RECT& area, CZM_DrawFlags flags, int top, int bottom,
+                                              int parts)
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || parts < 1 || parts > kMaxDrawThreads || top >= bottom) {
+        return false;
     }
     // Boxes an edit left to be united are united here, before the threads read them.
     (void)page->GetRoot().GetHullBox();
     // Each part draws into its own pixels of the picture, moved by a whole number of device
     // pixels, so that every pixel comes out as the one drawing would make it.
     const int width = area.Width();
-    const int height = area.Height();
+    const int rows = bottom - top;
     std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
     for (int i = 0; i < parts; ++i) {
-        rects[i] = {0, height * i / parts, width, height * (i + 1) / parts};
+        rects[i] = {0, top + rows * i / parts, width, top + rows * (i + 1) / parts};
     }
     picture.Flush();
     std::array<CZM_DrawContext, kMaxDrawThreads> windows;
@@ -298,30 +318,47 @@ void CZM_TalvoControlMatUI::DrawSelectionPicture(CZM_TalvoSelection& selection, 
             for (CZM_DrawContext& window : windows) {
                 window.Release();
             }
-            draw(picture, area.left, area.top, nullptr);
-            return;
+            return false;
         }
     }
     // Where everything paints within its box, a part leaves out the shapes whose box lies past
     // what the painter's own culling would keep; containers cull their members themselves.
     const bool withinBoxes = PaintsWithinBoxes(page->GetRoot());
     const double zoom = zoom_;
-    RunBands(parts, [&](int i) {
+    const auto drawBand = [&](int i) {
         const ZM_ImageRect& rect = rects[i];
-        const CZM_Bounds visible = ViewRectToDocument(
-            {area.left + rect.left, area.top + rect.top, area.left + rect.right, area.top + rect.bottom});
+        const int left = area.left + rect.left;
+        const int bandTop = area.top + rect.top;
+        const CZM_Bounds visible
+            = ViewRectToDocument({left, bandTop, area.left + rect.right, area.top + rect.bottom});
         const std::function<bool(const CZM_TalvoObject&)> keep = [&](const CZM_TalvoObject& object) {
             return object.HasChildren()
                 || !OutsideView(object.GetHullBox(), visible, kCullPadPixels / zoom + StrokePad(object));
         };
-        draw(windows[i], area.left + rect.left, area.top + rect.top, withinBoxes ? &keep : nullptr);
-        windows[i].Flush();
-    });
+        // Window pixel (0, 0) shows view pixel (left, bandTop).
+        CZM_DrawContext& onto = windows[i];
+        onto.Save();
+        onto.Translate(-left, -bandTop);
+        ApplyViewTransform(onto);
+        if (withinBoxes) {
+            selection.DrawSelected(onto, flags, keep);
+        } else {
+            selection.DrawSelected(onto, flags);
+        }
+        onto.Restore();
+        onto.Flush();
+    };
+    if (parts == 1) {
+        drawBand(0);
+    } else {
+        RunBands(parts, drawBand);
+    }
     // The windows end before the picture under them can change.
     for (CZM_DrawContext& window : windows) {
         window.Release();
     }
     picture.MarkDirty();
+    return true;
 }
 
 void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t flags)

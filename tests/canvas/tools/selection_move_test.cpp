@@ -7,7 +7,9 @@
 #include "objects/groups/object_group_folder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -217,6 +219,63 @@ TEST_F(SelectionMoveTest, ThePictureDrawnInPartsOnThreadsIsThePictureDrawnWhole)
         EXPECT_TRUE(whole == inParts);
         const std::span<std::uint8_t> page = Canvas().GetObjectsLayer().GetPixels();
         EXPECT_FALSE(std::equal(page.begin(), page.end(), inParts.begin()));
+    }
+}
+
+TEST_F(SelectionMoveTest, APictureDrawnAheadStandsForTheSelectionOnlyAsItIs)
+{
+    // Enough squares for the picture to be drawn ahead once the pointer comes over them selected.
+    std::vector<CZM_TalvoObject*> squares;
+    for (int row = 0; row < 45; ++row)
+        for (int column = 0; column < 50; ++column)
+            squares.push_back(
+                AddRect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18));
+    Page().SetAllSelected(true);
+    const Step press {V(1.06), V(1.0)};  // the first square's top edge
+    const auto shownAfterAStep = [&] {
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        Canvas().OnMouseMoved(press.vx + 23, press.vy + 11, 0);
+        const std::span<std::uint8_t> pixels = Canvas().GetComposedView().GetPixels();
+        std::vector<std::uint8_t> shown(pixels.begin(), pixels.end());
+        Canvas().OnMouseMoved(press.vx, press.vy, 0);
+        Canvas().OnMouseReleased(press.vx, press.vy, 0);
+        return shown;
+    };
+    struct Case {
+        const char* name;
+        bool whole;  // every slice drawn, or only the first before the press
+        std::function<void()> then;  // what happens after the picture is drawn, before the press
+        bool stands;  // the picture still shows the selection as it is
+    };
+    const Case cases[] {
+        {"drawn whole", true, [] {}, true},
+        {"one slice drawn", false, [] {}, false},
+        {"a layer colour changed", true, [&] { squares[3]->SetLayerColor(0xFFE02020); }, false},
+        {"a square let go", true, [&] { (void)Selection().Remove(squares[7]); }, false},
+        {"a square moved", true, [&] { squares[9]->Translate(0.5, 0.0, CZM_TransformFlags::Store); }, false},
+        {"the view scrolled", true,
+         [&] { Canvas().OnScrollTo(Canvas().GetScrollX() + 5, Canvas().GetScrollY()); }, false},
+    };
+    // Away from the selection, nothing is drawn ahead.
+    Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+    EXPECT_FALSE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The pointer comes over the selection, on its way to the press.
+        Canvas().OnMouseMoved(press.vx + 2, press.vy + 4, 0);
+        ASSERT_TRUE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+        if (c.whole)
+            while (Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()
+                                                           + std::chrono::hours(1))) { }
+        c.then();
+        // The page under the moving picture shows what changed, in both drags below.
+        Canvas().RedrawObjectsLayer();
+        EXPECT_EQ(Canvas().HasSelectionPictureAhead(), c.stands);
+        const std::vector<std::uint8_t> fromAhead = shownAfterAStep();
+        // The same step with nothing drawn ahead: the picture drawn at the step.
+        const std::vector<std::uint8_t> atTheStep = shownAfterAStep();
+        EXPECT_TRUE(fromAhead == atTheStep);
+        Page().SetAllSelected(true);
     }
 }
 
