@@ -108,28 +108,33 @@ TEST(ObjectHitTest, AGroupIsHitWhereAMemberIsAtAnyDepth)
     outer->AddChild(std::move(group));
     outer->RefreshGeometry(CZM_TransformFlags::None);
 
+    // The wide test reaches a unit further from a line than the plain one (the drawing settings'
+    // extra).
     const struct {
         const char* name;
         double x;  // internal units
         double y;
-        bool hit;
+        bool plain;  // hit by the plain test
+        bool wide;  // by the wide one
     } cases[] = {
-        {"the last small square", 10.0 + 2.0 * 99 + 0.5, 10.0 + 2.0 * 29 + 0.5, true},
-        {"a gap between small squares", 10.0 + 2.0 * 50 + 1.5, 10.0 + 2.0 * 10 + 1.5, false},
-        {"the square two groups down", 305, 305, true},
-        {"beside it", 330, 305, false},
-        {"on the line", 450, 102, true},
-        {"inside its stroke, past the line's reach", 450, 125, false},
-        {"the shadow beside its square", 625, 25, true},
-        {"near the path on the origin", 1, 1, true},
-        {"far from every member", 800, 500, false},
+        {"the last small square", 10.0 + 2.0 * 99 + 0.5, 10.0 + 2.0 * 29 + 0.5, true, true},
+        {"a gap between small squares", 10.0 + 2.0 * 50 + 1.5, 10.0 + 2.0 * 10 + 1.5, false, false},
+        {"the square two groups down", 305, 305, true, true},
+        {"beside it", 330, 305, false, false},
+        {"on the line", 450, 102, true, true},
+        {"past the line's plain reach", 450, 104.5, false, true},
+        {"inside its stroke, past the line's reach", 450, 125, false, false},
+        {"the shadow beside its square", 625, 25, true, true},
+        {"near the path on the origin", 1, 1, true, true},
+        {"far from every member", 800, 500, false, false},
     };
     for (const auto& c : cases) {
         for (const CZM_HitTest flags : {CZM_HitTest::Plain, CZM_HitTest::Wide}) {
+            const bool hit = flags == CZM_HitTest::Wide ? c.wide : c.plain;
             const double x = c.x / kInch;
             const double y = c.y / kInch;
-            EXPECT_EQ(outer->HitTestOutline(x, y, flags), c.hit) << c.name;
-            EXPECT_EQ(AnyMemberHit(*outer, x, y, flags), c.hit) << c.name;
+            EXPECT_EQ(outer->HitTestOutline(x, y, flags), hit) << c.name;
+            EXPECT_EQ(AnyMemberHit(*outer, x, y, flags), hit) << c.name;
         }
     }
 }
