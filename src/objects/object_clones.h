@@ -25,7 +25,8 @@ std::vector<std::unique_ptr<CZM_TalvoObject>> CloneAhead(std::span<const CZM_Tal
 /// Calls take(i, clone) for each of `objects` in order, on the calling thread, with
 /// objects[i]->Clone(what, properties) (null where that is null): every id the clone takes is
 /// taken just before the call, and `take` may make objects of its own, which number between the
-/// clones as they would cloned in turn.
+/// clones as they would with each cloned in turn. Not for a thread whose objects take their ids later
+/// (CZM_TalvoObject::IdsTakenLater): the clones made ahead would take theirs here.
 template <typename Take>
 void CloneAllInOrder(std::span<const CZM_TalvoObject* const> objects, CZM_CloneFlags what,
                      CZM_PropertyFlags properties, Take&& take)
