@@ -4,7 +4,7 @@
 // until the event loop has run what it left (the panels' refresh and the canvas's repaint);
 // `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. Select
 // None after Select All, and after the undo of a nudge, is timed beside it, a click on a square of the
-// selection, and a drag of everything.
+// selection, a drag of everything, and a copy and paste of everything.
 // The same steps on the same squares held in one group, as an SVG import gives them, are
 // `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`.
 #include "app/full_page_window.h"
@@ -283,5 +283,31 @@ void BM_SelectNoneAfterUndo(benchmark::State& state)
     state.counters["then_ms"] = then / iterations;
 }
 BENCHMARK(BM_SelectNoneAfterUndo)->Apply(AtEachPageSize);
+
+/// Copy and paste of everything (Ctrl+A, Ctrl+C, Ctrl+V), each timed as above (`copy_ms`,
+/// `paste_ms`), and the paste's undo (`undo_ms`), which leaves the page as it was.
+void BM_EverythingCopiedAndPasted(benchmark::State& state)
+{
+    FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
+    double copy = 0;
+    double paste = 0;
+    double undo = 0;
+    for (auto _ : state) {
+        page->Command(cmd::SelectAll);
+        const double c = Milliseconds([&] { page->Command(cmd::Copy); });
+        const double p = Milliseconds([&] { page->Command(cmd::Paste); });
+        const double u = Milliseconds([&] { page->Command(cmd::Undo); });
+        copy += c;
+        paste += p;
+        undo += u;
+        state.SetIterationTime((c + p + u) / 1000.0);
+    }
+    page->Command(cmd::DeselectAll);
+    const double iterations = double(state.iterations());
+    state.counters["copy_ms"] = copy / iterations;
+    state.counters["paste_ms"] = paste / iterations;
+    state.counters["undo_ms"] = undo / iterations;
+}
+BENCHMARK(BM_EverythingCopiedAndPasted)->Apply(AtEachPageSize);
 
 }  // namespace

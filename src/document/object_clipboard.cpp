@@ -4,10 +4,15 @@
 #include "document/selection/selection.h"
 #include "document/undo_recorder.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_clones.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,6 +21,13 @@ constexpr auto kAllProperties = static_cast<CZM_PropertyFlags>(0xFFFF);
 std::unique_ptr<CZM_TalvoObject> CloneWhole(const CZM_TalvoObject& object)
 {
     return object.Clone(CZM_CloneFlags::Geometry, kAllProperties);
+}
+
+/// Hands take(i, clone) the clones of the objects as CloneWhole makes each, in order, each right
+/// after it took its ids (CloneAllInOrder).
+template <typename Take> void CloneWholeInOrder(std::span<const CZM_TalvoObject* const> objects, Take&& take)
+{
+    CloneAllInOrder(objects, CZM_CloneFlags::Geometry, kAllProperties, std::forward<Take>(take));
 }
 
 void CollectNames(const CZM_TalvoObject& object, std::unordered_set<std::string>& names)
@@ -77,18 +89,18 @@ bool CZM_TalvoObjectClipboard::Copy(const CZM_TalvoSelection* selection)
         return false;
     held_.clear();
     const CZM_ObjectList& objects = selection->Objects();
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        std::unique_ptr<CZM_TalvoObject> clone = CloneWhole(**it);
+    const std::vector<const CZM_TalvoObject*> lastFirst(objects.rbegin(), objects.rend());
+    CloneWholeInOrder(lastFirst, [&](std::size_t i, std::unique_ptr<CZM_TalvoObject> clone) {
         if (!clone)
-            continue;
-        if ((*it)->GetParent()) {
+            return;
+        if (lastFirst[i]->GetParent()) {
             // The clone stands where the object is seen, outside its groups.
             CZM_Matrix ancestors;
-            (*it)->GetAncestorTransform(ancestors);
+            lastFirst[i]->GetAncestorTransform(ancestors);
             clone->Transform(ancestors, CZM_TransformFlags::Store);
         }
         held_.push_back(std::move(clone));
-    }
+    });
     pasteCounter_ = 1;
     return true;
 }
@@ -110,10 +122,13 @@ bool CZM_TalvoObjectClipboard::Paste(CZM_TalvoPage* page, bool shifted, CZM_Talv
     std::unordered_set<std::string> taken;
     if (names == CZM_PasteNames::KeepFree)
         CollectNames(page->GetRoot(), taken);
-    for (const auto& object : held_) {
-        std::unique_ptr<CZM_TalvoObject> clone = CloneWhole(*object);
+    std::vector<const CZM_TalvoObject*> sources;
+    sources.reserve(held_.size());
+    for (const auto& object : held_)
+        sources.push_back(object.get());
+    CloneWholeInOrder(sources, [&](std::size_t, std::unique_ptr<CZM_TalvoObject> clone) {
         if (!clone)
-            continue;
+            return;
         if (shifted)
             clone->Translate(offsetX_, offsetY_, CZM_TransformFlags::Store);
         else
@@ -122,11 +137,11 @@ bool CZM_TalvoObjectClipboard::Paste(CZM_TalvoPage* page, bool shifted, CZM_Talv
         clone->SetName(names == CZM_PasteNames::Numbered ? name + suffix : FreeName(std::move(name), taken));
         CZM_TalvoObject* added = clone.get();
         if (!page->AddLayer(std::move(clone), CZM_LayerFlags::NextColor, nullptr))
-            continue;
+            return;
         selection.Add(added, false, false);
         if (undo)
             undo->RecordAddLayer(*added);
-    }
+    });
     ++pasteCounter_;
     return true;
 }

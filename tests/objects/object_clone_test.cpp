@@ -1,10 +1,15 @@
 #include "object_fixtures.h"
 #include "objects/groups/object_canvas.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_clones.h"
 #include "objects/pens/pen_color.h"
 #include "objects/styles/stroke_style.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 using marlo::test::MakeGroup;
 using marlo::test::MakeRect;
@@ -227,4 +232,77 @@ TEST(ObjectClone, StrokeCopiesCarryTheDashStyle)
     auto* child = targets->AddChild(MakeRect(0, 0, 1, 1));
     targets->SetDashStyle(&dashed);
     EXPECT_EQ(child->GetDashStyle(), &dashed);
+}
+
+namespace {
+
+/// What a clone of a list came to: each clone's place in the run of ids (its own id, and those of
+/// its members, less the first id the run took) and its outline's box, with the ids of the objects
+/// the caller made between the clones.
+struct ClonedRun {
+    std::vector<int> ids;
+    std::vector<CZM_Bounds> boxes;
+};
+
+void NoteClone(const CZM_TalvoObject& clone, int first, ClonedRun& run)
+{
+    run.ids.push_back(clone.GetId() - first);
+    for (const auto& child : clone.Children())
+        run.ids.push_back(child->GetId() - first);
+    run.boxes.push_back(clone.GetTightBox());
+}
+
+}  // namespace
+
+TEST(ObjectClone, ManyClonesMadeAheadNumberAsIfClonedInTurn)
+{
+    // Enough plain squares to be cloned on threads, among objects that are not (groups, whose
+    // members take ids too; a dashed square), while the caller makes an object of its own now and
+    // then between two clones.
+    const CZM_TalvoStrokeStyle dashed(CZM_TalvoStrokeStyle::Lengths {4, 2});
+    std::vector<std::unique_ptr<CZM_TalvoObject>> sources;
+    for (int i = 0; i < 6000; ++i) {
+        const double x = 3.0 * (i % 100);
+        const double y = 3.0 * (i / 100);
+        if (i % 997 == 5) {
+            auto group = MakeGroup();
+            group->AddChild(MakeRect(x, y, x + 1, y + 1));
+            group->AddChild(MakeRect(x + 1, y, x + 2, y + 2));
+            sources.push_back(std::move(group));
+        } else {
+            sources.push_back(MakeRect(x, y, x + 2, y + 2));
+            if (i % 1499 == 7)
+                sources.back()->SetDashStyle(&dashed);
+        }
+    }
+    std::vector<const CZM_TalvoObject*> objects;
+    for (const auto& source : sources)
+        objects.push_back(source.get());
+    EXPECT_FALSE(ClonesAlone(*objects[5]));
+    EXPECT_FALSE(ClonesAlone(*objects[7]));
+    EXPECT_TRUE(ClonesAlone(*objects[6]));
+
+    const auto between = [](std::size_t i, int first, ClonedRun& run) {
+        if (i % 1000 == 999)
+            run.ids.push_back(CZM_TalvoObjectShape().GetId() - first);
+    };
+    ClonedRun inTurn;
+    const int inTurnFirst = CZM_TalvoObjectShape().GetId() + 1;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        NoteClone(*objects[i]->Clone(CZM_CloneFlags::Geometry, CZM_PropertyFlags::Names), inTurnFirst,
+                  inTurn);
+        between(i, inTurnFirst, inTurn);
+    }
+    ClonedRun ahead;
+    const int aheadFirst = CZM_TalvoObjectShape().GetId() + 1;
+    std::size_t next = 0;
+    CloneAllInOrder(objects, CZM_CloneFlags::Geometry, CZM_PropertyFlags::Names,
+                    [&](std::size_t i, std::unique_ptr<CZM_TalvoObject> clone) {
+                        EXPECT_EQ(i, next++);
+                        NoteClone(*clone, aheadFirst, ahead);
+                        between(i, aheadFirst, ahead);
+                    });
+    EXPECT_EQ(next, objects.size());
+    EXPECT_EQ(ahead.ids, inTurn.ids);
+    EXPECT_EQ(ahead.boxes, inTurn.boxes);
 }

@@ -62,6 +62,83 @@ TEST(ObjectHitTest, OutlineOfABlackoutIgnoresHoles)
     EXPECT_TRUE(ring->HitTestOutline(0.5, 0.5, CZM_HitTest::Plain));
 }
 
+namespace {
+
+/// Whether any member's outline at any depth takes the point, every one asked.
+bool AnyMemberHit(CZM_TalvoObject& object, double x, double y, CZM_HitTest flags)
+{
+    if (!object.HasChildren())
+        return object.HitTestOutline(x, y, flags);
+    for (const auto& child : object.Children())
+        if (AnyMemberHit(*child, x, y, flags))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(ObjectHitTest, AGroupIsHitWhereAMemberIsAtAnyDepth)
+{
+    // Many small squares, a square two groups down, a line stroked far wider than its box, a
+    // shadowed square, and a shape with a path whose nodes lie on the origin; all in a group inside
+    // another.
+    auto group = MakeGroup();
+    for (int i = 0; i < 3000; ++i) {
+        const double left = 10.0 + 2.0 * (i % 100);
+        const double top = 10.0 + 2.0 * (i / 100);
+        group->AddChild(MakeRect(left, top, left + 1, top + 1));
+    }
+    auto* middle = group->AddChild(MakeGroup());
+    middle->AddChild(MakeGroup())->AddChild(MakeRect(300, 300, 310, 310));
+    auto line = std::make_unique<CZM_TalvoObjectShape>();
+    line->GetPathList().MoveTo(400, 100, CZM_PathEnd::AsIs);
+    line->GetPathList().LineTo(500, 100);
+    line->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    ASSERT_TRUE(line->SetStrokeWidth(60));
+    middle->AddChild(std::move(line));
+    auto* shadowed = group->AddChild(MakeRect(600, 10, 610, 20));
+    ASSERT_TRUE(shadowed->SetShadowSize(0.2));
+    shadowed->SetStyle(CZM_ObjectStyle::Shadow);
+    auto* dotted = group->AddChild(MakeRect(700, 700, 710, 710));
+    dotted->GetPathList().MoveTo(0, 0, CZM_PathEnd::AsIs);
+    dotted->GetPathList().LineTo(0, 0);
+    dotted->GetPathList().EndPath(CZM_PathEnd::AsIs);
+    auto outer = MakeGroup();
+    outer->AddChild(MakeRect(900, 900, 910, 910));
+    outer->AddChild(std::move(group));
+    outer->RefreshGeometry(CZM_TransformFlags::None);
+
+    // The wide test reaches a unit further from a line than the plain one (the drawing settings'
+    // extra).
+    const struct {
+        const char* name;
+        double x;  // internal units
+        double y;
+        bool plain;  // hit by the plain test
+        bool wide;  // by the wide one
+    } cases[] = {
+        {"the last small square", 10.0 + 2.0 * 99 + 0.5, 10.0 + 2.0 * 29 + 0.5, true, true},
+        {"a gap between small squares", 10.0 + 2.0 * 50 + 1.5, 10.0 + 2.0 * 10 + 1.5, false, false},
+        {"the square two groups down", 305, 305, true, true},
+        {"beside it", 330, 305, false, false},
+        {"on the line", 450, 102, true, true},
+        {"past the line's plain reach", 450, 104.5, false, true},
+        {"inside its stroke, past the line's reach", 450, 125, false, false},
+        {"the shadow beside its square", 625, 25, true, true},
+        {"near the path on the origin", 1, 1, true, true},
+        {"far from every member", 800, 500, false, false},
+    };
+    for (const auto& c : cases) {
+        for (const CZM_HitTest flags : {CZM_HitTest::Plain, CZM_HitTest::Wide}) {
+            const bool hit = flags == CZM_HitTest::Wide ? c.wide : c.plain;
+            const double x = c.x / kInch;
+            const double y = c.y / kInch;
+            EXPECT_EQ(outer->HitTestOutline(x, y, flags), hit) << c.name;
+            EXPECT_EQ(AnyMemberHit(*outer, x, y, flags), hit) << c.name;
+        }
+    }
+}
+
 TEST(ObjectHitTest, RectanglesInEitherDirection)
 {
     auto shape = MakeRect(96, 96, 192, 192);

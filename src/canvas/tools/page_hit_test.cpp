@@ -6,14 +6,12 @@
 #include "document/selection/selection.h"
 #include "foundation/system/in_parts.h"
 #include "geometry/paths/drawing_settings.h"
-#include "objects/groups/object_group.h"
+#include "geometry/paths/outline_reach.h"
 #include "objects/object.h"
 #include "workspace/workspace_ui.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
-#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -25,44 +23,14 @@ bool IsFolder(const CZM_TalvoObject& object)
 
 constexpr double kLineTolerance = 4.0;  // storage units, as an open path's outline is hit
 
-/// Whether HitsObject may answer true for a shape of no children at (px, py), storage units:
-/// inside a closed path lies within the box of its nodes, and near a line within the line
-/// tolerance of the nodes' box; the outline's hull holds every path's nodes. `reach` is that
-/// tolerance, with room for rounding. A path whose nodes all lie on the origin leaves the hull
-/// as the list's other paths made it, so near the origin every shape is asked. A container's
-/// members are hit by their own outlines, which may lie outside its box: it is always asked.
-bool MayHitOutline(const CZM_TalvoObject& object, double px, double py, double reach)
+/// Whether HitsObject may answer true at (px, py), storage units: a shape of no children only near
+/// its outline's hull (MayHitOutline, within the line tolerance). A container's members are hit by
+/// their own outlines, which may lie outside its box: it is always asked, and leaves out the
+/// members far from the point itself (CZM_TalvoObjectGroup::HitTestOutline).
+bool MayHitObject(const CZM_TalvoObject& object, double px, double py)
 {
-    if (object.GetChildCount() != 0) {
-        return true;
-    }
-    const CZM_Bounds& hull = object.GetShapeOutline().GetHullBounds();
-    const bool nearHull = hull.left - reach <= px && px <= hull.right + reach && hull.top - reach <= py
-        && py <= hull.bottom + reach;
-    return nearHull || (std::abs(px) <= reach && std::abs(py) <= reach);
-}
-
-/// A group's outline is hit where any member's is (CZM_TalvoObjectGroup::HitTestOutline): the
-/// members are asked in their order, those whose hulls lie too far from the point (MayHitOutline)
-/// left out, so a press on a group of many shapes reads the outlines of the few near it.
-bool HitsMember(CZM_TalvoObject& group, double x, double y)
-{
-    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-    constexpr std::size_t kAhead = 8;
-    const double reach = kLineTolerance + GetHitTestExtra() + 1.0;
-    const auto& members = group.Children();
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        if (i + kAhead < members.size()) {
-            const CZM_TalvoObject& ahead = *members[i + kAhead];
-            ahead.AskForHeader();
-            __builtin_prefetch(&ahead.GetShapeOutline().GetHullBounds());
-        }
-        CZM_TalvoObject& member = *members[i];
-        if (MayHitOutline(member, x * k, y * k, reach) && member.HitTestOutline(x, y, CZM_HitTest::Wide)) {
-            return true;
-        }
-    }
-    return false;
+    return object.GetChildCount() != 0
+        || MayHitOutline(object.GetShapeOutline(), px, py, kLineTolerance + GetHitTestExtra());
 }
 
 /// A shape without fill shows only its lines, so only its lines take a click: a frame drawn
@@ -70,9 +38,6 @@ bool HitsMember(CZM_TalvoObject& group, double x, double y)
 /// and shapes with a shadow or blackout are hit anywhere inside their outline.
 bool HitsObject(CZM_TalvoObject& object, double x, double y)
 {
-    if (typeid(object) == typeid(CZM_TalvoObjectGroup)) {
-        return HitsMember(object, x, y);
-    }
     CZM_FillType fill = CZM_FillType::Color;
     CZM_ObjectStyle style = CZM_ObjectStyle::Normal;
     const bool unfilled = object.GetChildCount() == 0 && object.GetFillType(fill) == CZM_QueryAnswer::Same
@@ -139,7 +104,6 @@ SelectedHits HitSelected(const CZM_ObjectList& selected, double x, double y, dou
 {
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
     constexpr std::size_t kAhead = 8;
-    const double reach = kLineTolerance + GetHitTestExtra() + 1.0;
     const std::size_t count = selected.size();
     const std::size_t parts = TakenPartsFor(count, kObjectsPerReadingPart, kMostObjectParts);
     // For each range: the places of the objects whose outlines may be hit, and the first place
@@ -158,7 +122,7 @@ SelectedHits HitSelected(const CZM_ObjectList& selected, double x, double y, dou
                              __builtin_prefetch(&ahead->GetPathList().GetTightBounds());
                          }
                          const CZM_TalvoObject& object = *selected[i];
-                         if (MayHitOutline(object, x * k, y * k, reach)) {
+                         if (MayHitObject(object, x * k, y * k)) {
                              near[part].push_back(i);
                          }
                          if (firstBox[part] == count && object.HitTestBounds(x, y, tolerance, tolerance)) {

@@ -3,6 +3,7 @@
 #include "geometry/math/bezier_segment.h"
 #include "geometry/paths/node_pool.h"
 #include "geometry/paths/path_list.h"
+#include "geometry/paths/path_node_run.h"
 #include "geometry/paths/segment_walk.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -64,8 +66,17 @@ std::unique_ptr<CZM_TalvoPath> CZM_TalvoPath::Copy(const CZM_TalvoPath& source, 
     auto copy = std::make_unique<CZM_TalvoPath>(source.containment_);
     const bool bake = Has(flags, CZM_PathCopy::BakeCurrent);
     copy->nodes_.reserve(source.nodes_.size());
+    // The nodes' slots are taken from the pool at once: paths copied on several threads side by
+    // side wait for it once a path, not once a node.
+    CZM_PathNodeRun slots;
+    slots.Take(source.nodes_.size());
     for (const auto& node : source.nodes_) {
-        copy->nodes_.push_back(CZM_TalvoPathNode::Copy(*node, bake));
+        std::unique_ptr<CZM_TalvoPathNode> made = slots.Make(node->x, node->y, node->type, node->kind);
+        if (!bake) {
+            made->originalX = node->originalX;
+            made->originalY = node->originalY;
+        }
+        copy->nodes_.push_back(std::move(made));
         copy->LinkAt(copy->nodes_.size() - 1);
     }
     copy->hullBounds_ = source.hullBounds_;

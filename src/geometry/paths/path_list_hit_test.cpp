@@ -2,6 +2,7 @@
 
 #include "geometry/math/plane_geometry.h"
 #include "geometry/paths/drawing_settings.h"
+#include "geometry/paths/outline_reach.h"
 #include "geometry/paths/path_list.h"
 
 #include <cmath>
@@ -13,13 +14,27 @@ constexpr double kNoDistance = 999999999.0;
 
 }  // namespace
 
+double OutlineHitTolerance(CZM_HitTest flags)
+{
+    return kOutlineTolerance + (Has(flags, CZM_HitTest::Wide) ? GetHitTestExtra() : 0.0);
+}
+
+bool MayHitOutline(const CZM_TalvoPathList& outline, double x, double y, double tolerance)
+{
+    const double reach = tolerance + 1.0;
+    const CZM_Bounds& hull = outline.GetHullBounds();
+    const bool nearHull = hull.left - reach <= x && x <= hull.right + reach && hull.top - reach <= y
+        && y <= hull.bottom + reach;
+    return nearHull || (std::abs(x) <= reach && std::abs(y) <= reach);
+}
+
 bool CZM_TalvoPathList::HitTestOutline(double x, double y, CZM_HitTest flags)
 {
     const bool outerOnly = Has(flags, CZM_HitTest::OuterOnly);
     if (outerOnly) {
         ClassifyIfDirty();
     }
-    const double tolerance = kOutlineTolerance + (Has(flags, CZM_HitTest::Wide) ? GetHitTestExtra() : 0.0);
+    const double tolerance = OutlineHitTolerance(flags);
     bool inside = false;
     for (CZM_TalvoPath* path : paths_) {
         if (outerOnly && path->IsInner()) {

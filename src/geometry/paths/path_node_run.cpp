@@ -1,6 +1,7 @@
 #include "geometry/paths/path_node_run.h"
 
 #include "geometry/paths/node_pool.h"
+#include "geometry/paths/node_reserve.h"
 
 #include <new>
 
@@ -19,7 +20,8 @@ void CZM_PathNodeRun::Take(std::size_t count)
         slot = CZM_TalvoPathNode::operator new(sizeof(CZM_TalvoPathNode));
 #else
     try {
-        CZM_NodePool::Allocate(slots_);
+        if (!CZM_NodeReserve::Take(slots_))
+            CZM_NodePool::Allocate(slots_);
     } catch (...) {
         slots_.clear();
         throw;

@@ -2,11 +2,13 @@
 
 #include "foundation/system/in_parts.h"
 #include "geometry/math/matrix.h"
+#include "geometry/paths/outline_reach.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/styles/stroke_frame.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 
 namespace {
@@ -344,8 +346,23 @@ void CZM_TalvoObjectGroup::CollectIfOutsideArea(double left, double right, doubl
 
 bool CZM_TalvoObjectGroup::HitTestOutline(double x, double y, CZM_HitTest flags)
 {
-    for (auto& child : children_) {
-        if (child->HitTestOutline(x, y, flags))
+    // The group is hit where any member's outline is. A member without children is hit only near
+    // its outline's hull: those whose hulls lie too far from the point are left out, so a press on
+    // a group of many shapes, at any depth, reads the outlines of the few near it. The members'
+    // headers and hulls are asked for a few ahead: they lie all over memory.
+    constexpr std::size_t kAhead = 8;
+    const double px = x * kUnitsPerInch;
+    const double py = y * kUnitsPerInch;
+    const double tolerance = OutlineHitTolerance(flags | CZM_HitTest::Wide);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (i + kAhead < children_.size()) {
+            const CZM_TalvoObject& ahead = *children_[i + kAhead];
+            ahead.AskForHeader();
+            __builtin_prefetch(&ahead.GetShapeOutline().GetHullBounds());
+        }
+        CZM_TalvoObject& child = *children_[i];
+        const bool mayHit = child.HasChildren() || MayHitOutline(child.GetShapeOutline(), px, py, tolerance);
+        if (mayHit && child.HitTestOutline(x, y, flags))
             return true;
     }
     return false;

@@ -405,6 +405,7 @@ void CZM_UndoApplyContext::NoteFound(CZM_TalvoPage& page, const CZM_TalvoObject&
         for (const auto& child : each->Children())
             stack.push_back(child.get());
     }
+    edit.placeOf.emplace(top, edit.tops.size());
     edit.tops.push_back({top, top->GetHullBox(), top->GetTightBox()});
 }
 
@@ -430,6 +431,7 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
         RootEdit& edit = EditOf(*page);
         edit.topsInOrOut = true;
         edit.seen.insert(&object);
+        edit.placeOf.emplace(&object, edit.tops.size());
         edit.tops.push_back({&object, object.GetHullBox(), object.GetTightBox()});
     } else {
         NoteListChanged(object.GetPage());
@@ -459,13 +461,11 @@ void CZM_UndoApplyContext::NoteRemoved(const CZM_TalvoObject& object)
         // is never read again, and the sides it held must be held by another.
         RootEdit& edit = EditOf(*page);
         edit.topsInOrOut = true;
-        bool noted = false;
-        for (CZM_TalvoObject::EditedChild& each : edit.tops) {
-            if (each.child == &object) {
-                each.child = nullptr;
-                noted = true;
-            }
-        }
+        const auto [first, last] = edit.placeOf.equal_range(&object);
+        const bool noted = first != last;
+        for (auto each = first; each != last; ++each)
+            edit.tops[each->second].child = nullptr;
+        edit.placeOf.erase(first, last);
         if (!noted && edit.seen.insert(&object).second)
             edit.tops.push_back({nullptr, object.GetHullBox(), object.GetTightBox()});
     } else {

@@ -16,6 +16,7 @@
 #include "objects/root_union_deferral.h"
 #include "objects/uniform_move.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -272,6 +273,9 @@ private:
         CZM_Bounds hull;
         CZM_Bounds tight;
         std::vector<CZM_TalvoObject::EditedChild> tops;
+        /// Where in `tops` each object stands that is still named there (an object put in twice
+        /// stands twice): one taken out is found at once, however many the step put in.
+        std::unordered_multimap<const CZM_TalvoObject*, std::size_t> placeOf;
         std::unordered_set<const CZM_TalvoObject*> seen;
         bool growsOnly = true;
         bool topsInOrOut = false;  // objects were put on the root or taken off it
