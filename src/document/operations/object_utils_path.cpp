@@ -251,6 +251,7 @@ KeepClipRuns(const CZM_TalvoObject& group, std::vector<std::unique_ptr<CZM_Talvo
         if (member->GetKind() == CZM_ObjectKind::ClipChild) {
             auto made = std::make_unique<CZM_TalvoObjectGroup>();
             made->SetName(group.GetName());
+            made->SetLayerColor(group.GetLayerColor());
             run = made.get();
             released.push_back(std::move(made));
         }

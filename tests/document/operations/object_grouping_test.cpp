@@ -130,6 +130,7 @@ TEST(ObjectGrouping, UngroupingAClippedGroupKeepsEachClipWithTheMembersItClips)
     CZM_TalvoObject* secondClipped = made->AddChild(MakeRectInches(4.5, 0, 5.5, 1));
     CZM_TalvoObject* group = f.Add(std::move(made));
     group->Translate(1, 0, CZM_TransformFlags::Store);
+    group->SetLayerColor(0xFF00DD00);
     auto one = std::make_unique<CZM_TalvoObjectGroup>();
     (void)one->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(0, 5, 1, 6));
     (void)one->AddChild(MakeRectInches(0, 5, 2, 6));
@@ -150,6 +151,7 @@ TEST(ObjectGrouping, UngroupingAClippedGroupKeepsEachClipWithTheMembersItClips)
         ASSERT_EQ(run.GetChildCount(), 2);
         EXPECT_EQ(run.GetClipChild(), runs[i].first);
         EXPECT_EQ(run.GetChild(1), runs[i].second);
+        EXPECT_EQ(runs[i].second->GetLayerColor(), 0xFF00DD00u);
     }
     // Each stands where the group placed it, and shows only what its clip lets through.
     EXPECT_NEAR(firstClip->GetLeft(), 1, 1e-9);
