@@ -271,7 +271,11 @@ void CZM_TalvoPage::DeleteLayerNow(CZM_TalvoObject& object, CZM_TalvoUndoRecorde
     if (undo)
         undo->RecordDeleteLayer(std::move(taken), *parent, index);
     taken.reset();
-    if (CZM_TalvoObject::IsContainerKind(parent->GetKind()) && !parent->HasChildren())
+    // A group left with nothing but a clip outline shows nothing: it goes, as an empty one does.
+    const auto& rest = parent->Children();
+    if (CZM_TalvoObject::IsContainerKind(parent->GetKind())
+        && std::all_of(rest.begin(), rest.end(),
+                       [](const auto& child) { return child->GetKind() == CZM_ObjectKind::ClipChild; }))
         DeleteLayerNow(*parent, undo);
 }
 

@@ -1,5 +1,6 @@
 #include "document/page_order.h"
 #include "document_fixtures.h"
+#include "objects/object_clip_shape.h"
 #include "objects/root_union_deferral.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,28 @@ TEST(Page, DeletingTheLastMemberTakesItsFolderAlongMemberFirst)
     EXPECT_TRUE(f.page().IsEmpty());
     // Undo replays backwards: the folder returns first, then the member goes back into it.
     EXPECT_EQ(undo.items, (std::vector<std::string> {"delete:" + memberId, "delete:" + folderId}));
+}
+
+// A clip outline shows nothing of its own: the group goes with the last shape it clips, and an
+// undo brings back the group, its clip and the shape.
+TEST(Page, DeletingTheLastClippedMemberTakesItsGroupAlong)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* clip = group->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(0, 0, 2, 2));
+    CZM_TalvoObject* first = group->AddChild(MakeRectInches(0, 0, 1, 1));
+    CZM_TalvoObject* last = group->AddChild(MakeRectInches(1, 1, 3, 3));
+    CZM_TalvoObject* groupRaw = f.Add(std::move(group));
+    const std::string lastId = Id(last);
+    const std::string groupId = Id(groupRaw);
+
+    ASSERT_TRUE(f.page().DeleteLayer(first, nullptr));
+    ASSERT_EQ(f.page().GetRoot().GetChildCount(), 1);
+    EXPECT_EQ(groupRaw->GetClipChild(), clip);
+    RecordingUndo undo;
+    ASSERT_TRUE(f.page().DeleteLayer(last, &undo));
+    EXPECT_TRUE(f.page().IsEmpty());
+    EXPECT_EQ(undo.items, (std::vector<std::string> {"delete:" + lastId, "delete:" + groupId}));
 }
 
 TEST(Page, DeletingAChildOfAPathGroupDeletesTheGroup)

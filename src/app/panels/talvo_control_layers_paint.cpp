@@ -5,6 +5,7 @@
 #include "document/selection/selection.h"
 #include "objects/draw/draw_context.h"
 #include "objects/object.h"
+#include "objects/object_clip_shape.h"
 #include "workspace/workspace_ui.h"
 
 #include <QImage>
@@ -165,7 +166,7 @@ void CZM_TalvoControlLayersUI::PaintRow(QPainter& painter, CZM_TalvoObject& obje
                              thumbnail->GetStride(), QImage::Format_ARGB32_Premultiplied);
         painter.drawImage(kThumbnailLeft + indent, top + 3, picture);
     }
-    const bool container = object.IsContainerKind();
+    const bool container = HoldsMembers(object);
     const bool open = object.IsExpanded();
     if (container) {
         PaintIcon(painter, open ? expanded_ : collapsed_, kExpanderLeft + indent, top + 8);

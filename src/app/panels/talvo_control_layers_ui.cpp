@@ -6,6 +6,7 @@
 #include "document/selection/selection.h"
 #include "foundation/strings/string.h"
 #include "objects/object.h"
+#include "objects/object_clip_shape.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/message_box.h"
@@ -46,7 +47,7 @@ std::optional<std::uint32_t> AskForColor(std::uint32_t current)
 
 bool IsContainer(const CZM_TalvoObject* object)
 {
-    return object != nullptr && object->IsContainerKind();
+    return object != nullptr && HoldsMembers(*object);
 }
 
 bool IsCollapsedOrEmpty(const CZM_TalvoObject& object)
@@ -113,7 +114,7 @@ void CZM_TalvoControlLayersUI::RebuildRows(const CZM_TalvoPage* page)
 void CZM_TalvoControlLayersUI::AddObjectRows(CZM_TalvoObject& object)
 {
     rows_.push_back(&object);
-    if (object.IsContainerKind() && object.IsExpanded()) {
+    if (HoldsMembers(object) && object.IsExpanded()) {
         open_.push_back(&object);
         const auto& children = object.Children();
         for (auto child = children.rbegin(); child != children.rend(); ++child) {
@@ -354,7 +355,7 @@ bool CZM_TalvoControlLayersUI::OnMouseDown(int x, int y, std::uint32_t modifiers
     }
     const int depth = DepthOf(*object);
     const int expander = kExpanderLeft + kIndent * depth;
-    if (object->IsContainerKind() && x > expander && x < expander + kIndent) {
+    if (HoldsMembers(*object) && x > expander && x < expander + kIndent) {
         object->SetExpanded(!object->IsExpanded());
         Refresh(false);
         RequestRelayout();
@@ -565,8 +566,9 @@ CZM_LayersDropTarget CZM_TalvoControlLayersUI::ResolveDropTarget(int gap, int le
     if (target == nullptr) {
         return refuse(1);
     }
-    // Only the page's root and real containers take children: never a shape or a text.
-    if (target != &page->GetRoot() && !target->IsContainerKind()) {
+    // Only the page's root and real containers take children: never a shape, a text or a clip
+    // outline.
+    if (target != &page->GetRoot() && !HoldsMembers(*target)) {
         return refuse(1);
     }
     if (page->GetSelection().CoversObject(target)) {

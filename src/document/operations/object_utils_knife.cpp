@@ -327,7 +327,10 @@ int CZM_TalvoObjectUtilsKnife::CutContainer(CZM_TalvoObject& container, bool tes
         }
     }
     CZM_TalvoObject* parent = container.GetParent();
-    if (testOnly || sum == 0 || container.GetKind() != CZM_ObjectKind::Group || parent == nullptr) {
+    // A clipped group stays a group: a layer folder does not clip, and would show what its clip
+    // outlines hide.
+    if (testOnly || sum == 0 || container.GetKind() != CZM_ObjectKind::Group || parent == nullptr
+        || container.GetClipChild() != nullptr) {
         return sum;
     }
     // A plain group with cut members becomes a layer folder holding the same members.

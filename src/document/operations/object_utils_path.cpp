@@ -13,8 +13,10 @@
 #include "objects/text/object_group_text_path.h"
 #include "objects/text/object_path.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,11 +219,48 @@ CZM_TalvoObject* TopLevelOfPlainGroups(const CZM_ObjectList& listed)
         CZM_TalvoObject* parent = object->GetParent();
         if (parent == nullptr || parent->GetKind() != CZM_ObjectKind::Root
             || (root != nullptr && parent != root) || object->GetKind() != CZM_ObjectKind::Group
-            || CZM_TalvoObjectGroupText::FromObject(object) != nullptr)
+            || CZM_TalvoObjectGroupText::FromObject(object) != nullptr || object->GetClipChild() != nullptr)
             return nullptr;
         root = parent;
     }
     return root;
+}
+
+/// Whether the group is one clip outline and the members it clips, which apart would show what the
+/// clip hides: such a group stays whole.
+bool IsOneClipRun(const CZM_TalvoObject& group)
+{
+    const auto& children = group.Children();
+    return !children.empty() && children.front()->GetKind() == CZM_ObjectKind::ClipChild
+        && std::none_of(children.begin() + 1, children.end(),
+                        [](const auto& child) { return child->GetKind() == CZM_ObjectKind::ClipChild; });
+}
+
+/// The members of a group that leaves, for its parent: those no clip outline reaches go on
+/// their own, and each clip outline goes with the members it clips in a group of their own, so
+/// that they stay clipped and the outline is never a loose shape of the page.
+std::vector<std::unique_ptr<CZM_TalvoObject>>
+KeepClipRuns(const CZM_TalvoObject& group, std::vector<std::unique_ptr<CZM_TalvoObject>> members)
+{
+    if (std::none_of(members.begin(), members.end(),
+                     [](const auto& member) { return member->GetKind() == CZM_ObjectKind::ClipChild; }))
+        return members;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> released;
+    CZM_TalvoObject* run = nullptr;
+    for (auto& member : members) {
+        if (member->GetKind() == CZM_ObjectKind::ClipChild) {
+            auto made = std::make_unique<CZM_TalvoObjectGroup>();
+            made->SetName(group.GetName());
+            made->SetLayerColor(group.GetLayerColor());
+            run = made.get();
+            released.push_back(std::move(made));
+        }
+        if (run != nullptr)
+            (void)run->AddChild(std::move(member));
+        else
+            released.push_back(std::move(member));
+    }
+    return released;
 }
 
 }  // namespace
@@ -247,7 +286,7 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
         if (!object->IsGroup())
             return;
         CZM_TalvoObject* parent = object->GetParent();
-        if (!parent)
+        if (!parent || IsOneClipRun(*object))
             return;
         if (const CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(object)) {
             const CZM_TextKind kind = text->GetTextKind();
@@ -271,7 +310,7 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
             pair->RefitTextToPath();
             onPath = pair->GetTextObject();
         }
-        for (auto& child : object->RemoveAllChildren()) {
+        for (auto& child : KeepClipRuns(*object, object->RemoveAllChildren())) {
             CZM_TalvoObject* member = parent->AddChild(std::move(child));
             if (rootEdit && member)
                 rootEdit->PutIn(*member);

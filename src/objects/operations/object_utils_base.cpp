@@ -103,7 +103,8 @@ void CZM_TalvoObjectUtilsBase::CollectOutlineObjects(CZM_ObjectList& out) const
 
 void CZM_TalvoObjectUtilsBase::CollectOutlineObjectsOf(CZM_TalvoObject* object, CZM_ObjectList& out)
 {
-    if (!object)
+    // A clip outline is no outline of what is drawn: it only bounds what its group shows.
+    if (!object || object->GetKind() == CZM_ObjectKind::ClipChild)
         return;
     for (const auto& child : object->Children())
         CollectOutlineObjectsOf(child.get(), out);

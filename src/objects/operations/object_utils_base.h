@@ -43,7 +43,7 @@ public:
     /// The first input; null when there is none.
     virtual CZM_TalvoObject* GetReferenceObject() const;
     /// For every input, the objects of its subtree (children before their parent) that have an
-    /// outline.
+    /// outline; clip outlines are none.
     virtual void CollectOutlineObjects(CZM_ObjectList& out) const;
     /// Null and filtered-out objects count 0; a layer folder counts its children's leaves; any
     /// other object is appended to the leaf list and counts 1.

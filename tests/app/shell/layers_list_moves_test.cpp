@@ -7,7 +7,9 @@
 #include "app/shell/editing_window.h"
 #include "app/workspace/session_fixture.h"
 #include "document/selection/selection.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_clip_shape.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -130,6 +132,26 @@ TEST(LayersListMovesTest, AGroupThatAMoveLeavesEmptyGoesAndAFolderAcrossThePageS
     EXPECT_EQ(tree.find('G'), std::string::npos) << tree;
     EXPECT_NE(tree.find("<Folder>() Kept()"), std::string::npos) << tree;
     EXPECT_EQ(w.Page().GetRoot().GetChildCount(), 4) << tree;
+}
+
+// A clip outline's row is an outline's, not a folder's: a row dropped on it goes beside it, never
+// into it, where the outline would hold shapes of its own.
+TEST(LayersListMovesTest, NothingDropsIntoAClipOutline)
+{
+    LayersWindow w;
+    auto clipped = std::make_unique<CZM_TalvoObjectGroup>();
+    clipped->SetName("C");
+    clipped->SetExpanded(true);
+    CZM_TalvoObject* clip = clipped->AddChild(RectInches<CZM_TalvoObjectClipShape>(0, 0, 3, 3));
+    clip->SetName("clip");
+    clipped->AddChild(RectInches(1, 1, 4, 4))->SetName("S");
+    ASSERT_TRUE(w.Page().AddLayer(std::move(clipped), CZM_LayerFlags::None, nullptr));
+    w.Page().GetSelection().Clear();
+    // Rows: C, S, clip, <Folder>, B, A. A goes onto the middle of the clip outline's row.
+    w.DragRow(5, 2 * kRow + kRow / 2);
+    EXPECT_EQ(w.pointedInto, -1);
+    EXPECT_FALSE(clip->HasChildren()) << w.Tree();
+    EXPECT_EQ(w.Page().GetRoot().GetChild(w.Page().GetRoot().GetChildCount() - 1)->GetClipChild(), clip);
 }
 
 }  // namespace

@@ -223,11 +223,13 @@ public:
     double zoomedTo = 0.0;
 };
 
-/// An axis-aligned rectangle shape given in inches.
-inline std::unique_ptr<CZM_TalvoObject> RectInches(double left, double top, double right, double bottom)
+/// An axis-aligned rectangle shape given in inches: a plain shape, or one of its kinds (a clip
+/// outline).
+template <typename Shape = CZM_TalvoObjectShape>
+std::unique_ptr<CZM_TalvoObject> RectInches(double left, double top, double right, double bottom)
 {
     constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    auto shape = std::make_unique<Shape>();
     CZM_TalvoPathList& paths = shape->GetPathList();
     paths.MoveTo(left * k, top * k, CZM_PathEnd::AsIs);
     paths.LineTo(right * k, top * k);

@@ -8,6 +8,7 @@
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_clip_shape.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/object_group_text_arch.h"
 #include "objects/text/object_group_text_path.h"
@@ -110,6 +111,55 @@ TEST(ObjectGrouping, UngroupingTheGroupsThatHoldThePagesSidesLeavesTheRootsBoxes
     EXPECT_EQ(root.GetHullBox(), hull);
     EXPECT_EQ(root.GetTightBox(), tight);
     EXPECT_NEAR(root.GetTightBox().top, -2.25 * CZM_TalvoObject::kUnitsPerInch, 1e-6);
+}
+
+// A clip outline clips the members after it only inside its group: apart, it would be a loose
+// shape of the page, cut as one, and what it hid would show and be cut. Ungrouping leaves each
+// outline with the members it clips in a group of their own, where the group stood; a group of
+// one outline and its members stays whole.
+TEST(ObjectGrouping, UngroupingAClippedGroupKeepsEachClipWithTheMembersItClips)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    OperationsInstalled installed;
+    PageFixture f;
+    auto made = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* loose = made->AddChild(MakeRectInches(7, 7, 8, 8));
+    CZM_TalvoObject* firstClip = made->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(0, 0, 2, 2));
+    CZM_TalvoObject* firstClipped = made->AddChild(MakeRectInches(1, 1, 3, 3));
+    CZM_TalvoObject* secondClip = made->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(4, 0, 5, 1));
+    CZM_TalvoObject* secondClipped = made->AddChild(MakeRectInches(4.5, 0, 5.5, 1));
+    CZM_TalvoObject* group = f.Add(std::move(made));
+    group->Translate(1, 0, CZM_TransformFlags::Store);
+    group->SetLayerColor(0xFF00DD00);
+    auto one = std::make_unique<CZM_TalvoObjectGroup>();
+    (void)one->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(0, 5, 1, 6));
+    (void)one->AddChild(MakeRectInches(0, 5, 2, 6));
+    CZM_TalvoObject* whole = f.Add(std::move(one));
+
+    f.page().GetSelection().Add(group, false, false);
+    f.page().GetSelection().Add(whole, false, false);
+    ASSERT_TRUE(f.page().UngroupSelection());
+    const CZM_TalvoObject& root = f.page().GetRoot();
+    ASSERT_EQ(root.GetChildCount(), 4);
+    EXPECT_EQ(root.GetChild(0), whole);
+    EXPECT_EQ(whole->GetChildCount(), 2);
+    EXPECT_EQ(root.GetChild(1), loose);
+    const std::pair<CZM_TalvoObject*, CZM_TalvoObject*> runs[]
+        = {{firstClip, firstClipped}, {secondClip, secondClipped}};
+    for (int i = 0; i < 2; ++i) {
+        const CZM_TalvoObject& run = *root.GetChild(2 + i);
+        ASSERT_EQ(run.GetChildCount(), 2);
+        EXPECT_EQ(run.GetClipChild(), runs[i].first);
+        EXPECT_EQ(run.GetChild(1), runs[i].second);
+        EXPECT_EQ(runs[i].second->GetLayerColor(), 0xFF00DD00u);
+    }
+    // Each stands where the group placed it, and shows only what its clip lets through.
+    EXPECT_NEAR(firstClip->GetLeft(), 1, 1e-9);
+    EXPECT_NEAR(root.GetChild(2)->GetTightBox().right, 3 * k, 1e-6);
+    EXPECT_NEAR(root.GetChild(3)->GetTightBox().right, 6 * k, 1e-6);
+    CZM_ObjectList cut;
+    f.page().CollectCuttable(cut);
+    EXPECT_EQ(cut, CZM_ObjectList {loose});
 }
 
 TEST(ObjectGrouping, EmptyListsAndLeavesChangeNothing)

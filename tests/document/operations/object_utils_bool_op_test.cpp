@@ -3,11 +3,14 @@
 #include "../document_fixtures.h"
 
 #include "document/operations/object_utils_bool_op.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_clip_shape.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -132,6 +135,43 @@ TEST(ObjectUtilsBoolOp, MergeKeepsEveryOutlineWithoutCombining)
     EXPECT_EQ(std::string_view(result.object->GetName()), "<Merge>");
     EXPECT_EQ(result.object->GetPathList().GetPathCount(), 2);
     EXPECT_EQ(f.page().GetRoot().GetChildCount(), 1);
+}
+
+// A clipped group's clip outline only bounds what the group shows: it is no operand, and a
+// union or a merge of the group never makes a shape of it.
+TEST(ObjectUtilsBoolOp, AClipOutlineIsNoOperand)
+{
+    using marlo::test::MakeRectInches;
+    const struct {
+        const char* name;
+        int paths;  // of the two members'
+        std::function<CZM_OperationResult(CZM_TalvoObject*)> run;
+    } operations[] = {
+        {"union", 1,
+         [](CZM_TalvoObject* group) {
+             CZM_TalvoObjectUtilsBoolOp utility;
+             utility.AddObject(group, CZM_LeafFilter::All);
+             return utility.Union(CZM_BoolOpFlags::None);
+         }},
+        {"merge", 2,
+         [](CZM_TalvoObject* group) {
+             CZM_TalvoObjectUtilsMerge utility;
+             utility.AddObject(group, CZM_LeafFilter::All);
+             return utility.Merge(CZM_BoolOpFlags::None);
+         }},
+    };
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        PageFixture f;
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        group->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(0, 0, 2, 2));
+        group->AddChild(MakeRectInches(1, 1, 3, 3));
+        group->AddChild(MakeRectInches(1.5, 1.5, 3.5, 3.5));
+        const CZM_OperationResult result = operation.run(f.Add(std::move(group)));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result.object->GetPathList().GetPathCount(), operation.paths);
+        EXPECT_NEAR(result.object->GetTightBox().left, CZM_TalvoObject::kUnitsPerInch, 1e-6);
+    }
 }
 
 TEST(ObjectUtilsBoolOp, EraserCutsTheOthersInPlace)

@@ -7,6 +7,7 @@
 #include "geometry/paths/path_node.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_shape.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,24 @@ TEST(ObjectUtilsKnife, GroupsBecomeFoldersOnlyWhenAMemberIsCut)
     CZM_TalvoObject* locked = f.Add(MakeRectInches(8, 0, 9, 1));
     locked->SetLocked(true);
     EXPECT_EQ(Cut(locked, {8.5, -1}, {8.5, 2}), 0);
+}
+
+// A clip outline clips only inside a group: a clipped group whose member the knife splits stays
+// that group, the outline is never cut, and the pieces show only what it lets through.
+TEST(ObjectUtilsKnife, AClippedGroupKeepsItsClipOverThePieces)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    CZM_TalvoObject* clip = group->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(0, 0, 2, 2));
+    group->AddChild(MakeRectInches(1, 1, 3, 3));
+    CZM_TalvoObject* added = f.Add(std::move(group));
+    EXPECT_EQ(Cut(added, {1.5, -1}, {1.5, 4}), 1);
+    const CZM_TalvoObject& kept = *f.page().GetRoot().GetChild(0);
+    EXPECT_EQ(&kept, added);
+    EXPECT_EQ(kept.GetKind(), CZM_ObjectKind::Group);
+    EXPECT_EQ(kept.GetClipChild(), clip);
+    EXPECT_EQ(clip->GetPathList().GetPathCount(), 1);
+    EXPECT_NEAR(kept.GetTightBox().right, 2 * kInch, 1e-6);
 }
 
 TEST(ObjectUtilsKnife, CubicCrossedThreeTimesGivesFourPieces)
