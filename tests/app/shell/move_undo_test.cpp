@@ -364,21 +364,6 @@ TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
     EXPECT_EQ(w.SavedForm(), after.saved) << FirstDifference(after.saved, w.SavedForm());
 }
 
-/// A clip outline of a rectangle given in inches.
-std::unique_ptr<CZM_TalvoObject> ClipInches(double left, double top, double right, double bottom)
-{
-    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
-    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
-    CZM_TalvoPathList& paths = clip->GetPathList();
-    paths.MoveTo(left * k, top * k, CZM_PathEnd::AsIs);
-    paths.LineTo(right * k, top * k);
-    paths.LineTo(right * k, bottom * k);
-    paths.LineTo(left * k, bottom * k);
-    paths.EndPath(CZM_PathEnd::Close);
-    clip->RefreshGeometry(CZM_TransformFlags::None);
-    return clip;
-}
-
 // Pages as an imported drawing holds them: each a group placed by its own matrix, its shapes in a
 // group inside it under a clip outline the size of the page. Moved by the arrow keys, a drag, undo
 // and redo, the selection's box is the union of the shapes' own boxes at every step, and the
@@ -393,7 +378,7 @@ TEST(MoveUndoTest, ThePositionOfClippedPagesFollowsTheirShapesThroughEveryMove)
     for (int page = 0; page < 3; ++page) {
         auto group = std::make_unique<CZM_TalvoObjectGroup>();
         CZM_TalvoObject* clipped = group->AddChild(std::make_unique<CZM_TalvoObjectGroup>());
-        (void)clipped->AddChild(ClipInches(0, 0, 2, 3));
+        (void)clipped->AddChild(RectInches<CZM_TalvoObjectClipShape>(0, 0, 2, 3));
         shapes.push_back(clipped->AddChild(RectInches(0.5, 0.5, 1.5, 1.0)));
         shapes.push_back(clipped->AddChild(RectInches(0.4, 1.2, 1.2, 2.5)));
         CZM_TalvoObject* top = group.get();

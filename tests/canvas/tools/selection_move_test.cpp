@@ -59,6 +59,19 @@ protected:
     struct Step {
         int vx, vy;
     };
+
+    /// The view as it shows the first step of a drag pressed at `press`; the drag then goes back
+    /// to where it began and ends, so the objects stay where they lie.
+    std::vector<std::uint8_t> ShownAfterAStep(const Step& press)
+    {
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        Canvas().OnMouseMoved(press.vx + 23, press.vy + 11, 0);
+        const std::span<std::uint8_t> pixels = Canvas().GetComposedView().GetPixels();
+        std::vector<std::uint8_t> shown(pixels.begin(), pixels.end());
+        Canvas().OnMouseMoved(press.vx, press.vy, 0);
+        Canvas().OnMouseReleased(press.vx, press.vy, 0);
+        return shown;
+    }
 };
 
 TEST_F(SelectionMoveTest, ObjectsEndWhereMovingThemAtEveryStepPutThem)
@@ -204,14 +217,7 @@ TEST_F(SelectionMoveTest, ThePictureDrawnInPartsOnThreadsIsThePictureDrawnWhole)
         const Step press {V(1.1), V(1.0)};
         const auto shownAfterAStep = [&](int threads) {
             Canvas().SetDrawThreads(threads);
-            Canvas().OnMouseDown(press.vx, press.vy, 0);
-            Canvas().OnMouseMoved(press.vx + 23, press.vy + 11, 0);
-            const std::span<std::uint8_t> pixels = Canvas().GetComposedView().GetPixels();
-            std::vector<std::uint8_t> shown(pixels.begin(), pixels.end());
-            // Back where it began: the objects stay where they lie.
-            Canvas().OnMouseMoved(press.vx, press.vy, 0);
-            Canvas().OnMouseReleased(press.vx, press.vy, 0);
-            return shown;
+            return ShownAfterAStep(press);
         };
         const std::vector<std::uint8_t> whole = shownAfterAStep(1);
         const std::vector<std::uint8_t> inParts = shownAfterAStep(CZM_TalvoControlMatUI::kMaxDrawThreads);
@@ -232,15 +238,7 @@ TEST_F(SelectionMoveTest, APictureDrawnAheadStandsForTheSelectionOnlyAsItIs)
                 AddRect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18));
     Page().SetAllSelected(true);
     const Step press {V(1.06), V(1.0)};  // the first square's top edge
-    const auto shownAfterAStep = [&] {
-        Canvas().OnMouseDown(press.vx, press.vy, 0);
-        Canvas().OnMouseMoved(press.vx + 23, press.vy + 11, 0);
-        const std::span<std::uint8_t> pixels = Canvas().GetComposedView().GetPixels();
-        std::vector<std::uint8_t> shown(pixels.begin(), pixels.end());
-        Canvas().OnMouseMoved(press.vx, press.vy, 0);
-        Canvas().OnMouseReleased(press.vx, press.vy, 0);
-        return shown;
-    };
+    const auto shownAfterAStep = [&] { return ShownAfterAStep(press); };
     struct Case {
         const char* name;
         bool whole;  // every slice drawn, or only the first before the press
