@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -126,13 +127,22 @@ void BM_NudgeShownExactly(benchmark::State& state)
 }
 BENCHMARK(BM_NudgeShownExactly)->Apply(AtEachPageSize);
 
+/// The CPU this thread has used, ms.
+double MainThreadCpuMs()
+{
+    timespec now {};
+    (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 /// A drag of everything with the arrow tool, pressed on the first small square: the press
 /// (`press_ms`), the first step, which draws the picture of the selection (`first_ms`), the mean of
 /// the nineteen steps after it (`step_ms`) and the release, which moves the objects (`release_ms`),
 /// each timed as above. The drag is undone after each iteration. With `paused`, the pointer comes
 /// over the square first and the press waits until the window is idle, as a user's hand takes a
 /// moment to reach the selection: the picture of the selection is drawn ahead in that time, and
-/// the first step takes it.
+/// the first step takes it. The main thread's CPU from the motion until the window is idle is
+/// `ahead_cpu_ms`: what drawing ahead holds the window for, in slices.
 void EverythingDragged(benchmark::State& state, PageShape shape, bool paused = false)
 {
     FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), shape);
@@ -147,11 +157,14 @@ void EverythingDragged(benchmark::State& state, PageShape shape, bool paused = f
     double first = 0;
     double steps = 0;
     double release = 0;
+    double ahead = 0;
     for (auto _ : state) {
         page->Command(cmd::SelectAll);
         if (paused) {
+            const double begun = MainThreadCpuMs();
             (void)canvas.OnMouseMoved(x, y, 0);
             FullPage::SettleIdle();
+            ahead += MainThreadCpuMs() - begun;
         }
         const double p = Milliseconds([&] {
             (void)canvas.OnMouseDown(x, y, 0);
@@ -182,6 +195,9 @@ void EverythingDragged(benchmark::State& state, PageShape shape, bool paused = f
     state.counters["first_ms"] = first / iterations;
     state.counters["step_ms"] = steps / iterations;
     state.counters["release_ms"] = release / iterations;
+    if (paused) {
+        state.counters["ahead_cpu_ms"] = ahead / iterations;
+    }
 }
 
 void BM_EverythingDragged(benchmark::State& state)

@@ -750,11 +750,27 @@ private:
     /// None where a drag would not show the selection's picture over the page as it is (another
     /// tool, an effect preview, a text being edited).
     std::optional<SelectionPictureStamp> CurrentSelectionPictureStamp() const;
+    /// The rows of one band of a picture drawn ahead.
+    static constexpr int kAheadBandRows = 32;
+    /// The selection's objects sorted once into the bands of kAheadBandRows rows of a picture:
+    /// those band k's culling keeps, in the selection's order, are objects[starts[k]] up to
+    /// objects[starts[k + 1]].
+    struct SelectionBands {
+        std::vector<std::uint32_t> starts;
+        std::vector<CZM_TalvoObject*> objects;
+    };
+    /// Sorts the selection's objects into the bands of `picture`'s rows over view area `area`,
+    /// each kept by a band exactly where the band's own test of its box would keep it. None where
+    /// the page does not paint within its boxes (every band draws everything).
+    std::optional<SelectionBands> SortSelectionIntoBands(const CZM_TalvoSelection& selection,
+                                                         const ZM_RECT& area) const;
     /// Draws rows top to bottom of `picture` (over view area `area`) in `parts` bands, each a
-    /// window onto its rows, on the drawing threads where parts > 1. False, with nothing drawn,
-    /// where a window cannot be made.
+    /// window onto its rows, on the drawing threads where parts > 1. With `sorted`, the bands are
+    /// those of kAheadBandRows rows from `top` (a multiple of it), one a part, each drawing the
+    /// objects sorted into it. False, with nothing drawn, where a window cannot be made.
     bool DrawSelectionRows(CZM_TalvoSelection& selection, CZM_DrawContext& picture, const ZM_RECT& area,
-                           CZM_DrawFlags flags, int top, int bottom, int parts);
+                           CZM_DrawFlags flags, int top, int bottom, int parts,
+                           const SelectionBands* sorted = nullptr);
     /// The pointer moved to view pixel (x, y): where no button is down and it lies over the frame
     /// of a selection of many objects, whose drag may follow, the selection's picture is drawn
     /// ahead in the idle time after, unless a picture drawn or being drawn shows it as it is.
@@ -764,6 +780,7 @@ private:
         std::unique_ptr<CZM_DrawContext> picture;  // none: nothing to draw for this stamp
         ZM_RECT area;  // view pixels the picture covers
         int rowsDrawn = 0;  // from the top
+        std::optional<SelectionBands> sorted;  // sorted at the first slice
     };
     std::optional<SelectionPictureAhead> selectionAhead_;
     std::unique_ptr<QTimer> selectionAheadTimer_;

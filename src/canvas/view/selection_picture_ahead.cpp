@@ -12,6 +12,7 @@
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "objects/draw/paint_reach.h"
 #include "workspace/workspace_ui.h"
 
 #include <QTimer>
@@ -24,9 +25,6 @@ namespace {
 /// Selections of fewer leaf objects draw their picture at a drag's first step in a small part of
 /// a frame (about 2 ms at 1,000 squares): they are not drawn ahead.
 constexpr int kAheadLeafObjects = 2000;
-/// The rows of one band of a slice: each band reads the boxes of the whole selection to leave out
-/// what it misses.
-constexpr int kAheadBandRows = 32;
 /// A slice draws bands until this has passed, then gives the event loop back.
 constexpr auto kAheadSlice = std::chrono::milliseconds(8);
 /// View pixels past the selection's frame where a press still takes a grip that moves it.
@@ -147,12 +145,24 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         return false;
     }
     JoinSortBeside();
-    CZM_TalvoSelection& selection = workspace_->GetCurrentPage()->GetSelection();
+    CZM_TalvoPage& page = *workspace_->GetCurrentPage();
+    CZM_TalvoSelection& selection = page.GetSelection();
+    // Where the page paints on threads, each drawing thread takes a band of the slice's rows,
+    // this one among them: nothing runs between the events while it waits for the others, so
+    // nothing changes what they read, and the window is held as long for more rows.
+    const int parts = PaintsOnThreads(page.GetRoot()) ? drawThreads_ : 1;
+    // Each object's box is tested against the bands' rows once, at the first slice, not by every
+    // band; what it is sorted by stands as long as the stamp does.
+    if (!ahead.sorted) {
+        ahead.sorted = SortSelectionIntoBands(selection, ahead.area);
+    }
+    const SelectionBands* sorted = ahead.sorted ? &*ahead.sorted : nullptr;
     const int height = ahead.area.Height();
     do {
-        const int bottom = std::min(height, ahead.rowsDrawn + kAheadBandRows);
+        const int bottom = std::min(height, ahead.rowsDrawn + parts * kAheadBandRows);
+        const int bands = (bottom - ahead.rowsDrawn + kAheadBandRows - 1) / kAheadBandRows;
         if (!DrawSelectionRows(selection, *ahead.picture, ahead.area, kMovingPictureFlags, ahead.rowsDrawn,
-                               bottom, 1)) {
+                               bottom, bands, sorted)) {
             selectionAhead_->picture.reset();
             return false;
         }

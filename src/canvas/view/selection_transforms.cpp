@@ -295,10 +295,15 @@ void CZM_TalvoControlMatUI::DrawSelectionPicture(CZM_TalvoSelection& selection, 
 
 bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM_DrawContext& picture,
                                               const ZM_RECT& area, CZM_DrawFlags flags, int top, int bottom,
-                                              int parts)
+                                              int parts, const SelectionBands* sorted)
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
     if (page == nullptr || parts < 1 || parts > kMaxDrawThreads || top >= bottom) {
+        return false;
+    }
+    if (sorted != nullptr
+        && (top % kAheadBandRows != 0 || parts != (bottom - top + kAheadBandRows - 1) / kAheadBandRows
+            || sorted->starts.size() < static_cast<std::size_t>(top / kAheadBandRows + parts + 1))) {
         return false;
     }
     // Boxes an edit left to be united are united here, before the threads read them.
@@ -309,7 +314,10 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
     const int rows = bottom - top;
     std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
     for (int i = 0; i < parts; ++i) {
-        rects[i] = {0, top + rows * i / parts, width, top + rows * (i + 1) / parts};
+        rects[i] = sorted != nullptr
+            ? ZM_ImageRect {0, top + kAheadBandRows * i, width,
+                            std::min(bottom, top + kAheadBandRows * (i + 1))}
+            : ZM_ImageRect {0, top + rows * i / parts, width, top + rows * (i + 1) / parts};
     }
     picture.Flush();
     std::array<CZM_DrawContext, kMaxDrawThreads> windows;
@@ -340,7 +348,13 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
         onto.Save();
         onto.Translate(-left, -bandTop);
         ApplyViewTransform(onto);
-        if (withinBoxes) {
+        if (sorted != nullptr) {
+            const std::size_t band = static_cast<std::size_t>(rect.top / kAheadBandRows);
+            const std::span<CZM_TalvoObject* const> objects(sorted->objects);
+            CZM_TalvoSelection::DrawEachHighlighted(
+                onto, flags,
+                objects.subspan(sorted->starts[band], sorted->starts[band + 1] - sorted->starts[band]));
+        } else if (withinBoxes) {
             selection.DrawSelected(onto, flags, keep);
         } else {
             selection.DrawSelected(onto, flags);
@@ -359,6 +373,68 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
     }
     picture.MarkDirty();
     return true;
+}
+
+std::optional<CZM_TalvoControlMatUI::SelectionBands>
+CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selection, const ZM_RECT& area) const
+{
+    const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || !PaintsWithinBoxes(page->GetRoot()) || area.Height() <= 0) {
+        return std::nullopt;
+    }
+    (void)page->GetRoot().GetHullBox();
+    // What each band's culling sees of the view, as DrawSelectionRows makes it.
+    const int count = (area.Height() + kAheadBandRows - 1) / kAheadBandRows;
+    std::vector<CZM_Bounds> visible(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        visible[k] = ViewRectToDocument({area.left, area.top + kAheadBandRows * k, area.right,
+                                         area.top + std::min(area.Height(), kAheadBandRows * (k + 1))});
+    }
+    // The bands' views go down the page as k grows: those that keep a box are one run of them,
+    // from the first whose bottom the box's top reaches.
+    struct Run {
+        int first = 0;
+        int end = 0;
+    };
+    const std::vector<CZM_TalvoObject*>& objects = selection.Objects();
+    std::vector<Run> runs(objects.size());
+    SelectionBands bands;
+    bands.starts.assign(static_cast<std::size_t>(count) + 1, 0);
+    const double zoom = zoom_;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const CZM_TalvoObject& object = *objects[i];
+        Run run {0, count};
+        if (!object.HasChildren()) {
+            const CZM_Bounds box = object.GetHullBox();
+            const double pad = kCullPadPixels / zoom + StrokePad(object);
+            const bool none = box.left == 0 && box.top == 0 && box.right == 0 && box.bottom == 0;
+            if (!none) {
+                const auto from
+                    = std::partition_point(visible.begin(), visible.end(),
+                                           [&](const CZM_Bounds& v) { return box.top - pad > v.bottom; });
+                run.first = static_cast<int>(from - visible.begin());
+                run.end = run.first;
+                while (run.end < count && !OutsideView(box, visible[run.end], pad)) {
+                    ++run.end;
+                }
+            }
+        }
+        runs[i] = run;
+        for (int k = run.first; k < run.end; ++k) {
+            ++bands.starts[k + 1];
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        bands.starts[k + 1] += bands.starts[k];
+    }
+    bands.objects.resize(bands.starts[count]);
+    std::vector<std::uint32_t> next(bands.starts.begin(), bands.starts.end() - 1);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        for (int k = runs[i].first; k < runs[i].end; ++k) {
+            bands.objects[next[k]++] = objects[i];
+        }
+    }
+    return bands;
 }
 
 void CZM_TalvoControlMatUI::DragMoveSelection(double x, double y, std::uint32_t flags)

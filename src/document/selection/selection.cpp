@@ -738,6 +738,13 @@ void CZM_TalvoSelection::DrawSelected(CZM_DrawContext& context, CZM_DrawFlags fl
             DrawHighlighted(*object, context, flags);
 }
 
+void CZM_TalvoSelection::DrawEachHighlighted(CZM_DrawContext& context, CZM_DrawFlags flags,
+                                             std::span<CZM_TalvoObject* const> objects)
+{
+    for (CZM_TalvoObject* object : objects)
+        DrawHighlighted(*object, context, flags);
+}
+
 CZM_SelectionMark CZM_SelectionMark::Of(const CZM_TalvoPage& page)
 {
     const CZM_TalvoSelection& selection = page.GetSelection();

@@ -180,6 +180,10 @@ public:
     /// part of a picture leaves out what cannot paint into it.
     void DrawSelected(CZM_DrawContext& context, CZM_DrawFlags flags,
                       const std::function<bool(const CZM_TalvoObject&)>& keep);
+    /// Paints the given objects highlighted as DrawSelected does, in the given order: a part of a
+    /// picture whose objects were sorted out of the list beforehand.
+    static void DrawEachHighlighted(CZM_DrawContext& context, CZM_DrawFlags flags,
+                                    std::span<CZM_TalvoObject* const> objects);
 
     // ---- Common appearance values (selection_appearance.cpp). Same: every object agrees and
     // `out` holds the value; Empty: no objects, `out` untouched; Mixed: they differ, `out` holds
