@@ -410,11 +410,19 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
         return;
     // The whole group moves by one offset: a group of plain shapes keeps its thumbnail.
     const bool thumbnailKept = !group->IsModified() && group->LooksAlikeWhenMoved();
-    group->StoreMatrix(after ? after_ : before_);
     // Each member that holds no others moves back or again by the offset, which gives its
     // matrix on the other side of the step to the bit (MembersShift made sure of it).
-    const CZM_Matrix shift = after ? CZM_Matrix::Translation(offset_.x, offset_.y)
-                                   : CZM_Matrix::Translation(-offset_.x, -offset_.y);
+    CZM_Matrix shift = after ? CZM_Matrix::Translation(offset_.x, offset_.y)
+                             : CZM_Matrix::Translation(-offset_.x, -offset_.y);
+    // A press on the group or the frame measured over it since may have passed the group's
+    // matrix down to its members, who then hold it on top of their own: it comes off them
+    // before the offset, as the group takes its matrix of the other side back.
+    const CZM_Matrix& left = after ? before_ : after_;
+    CZM_Matrix undone;
+    if (group->GetMatrix() != left && CZM_Matrix::InvertAffine(left, undone)) {
+        shift = CZM_Matrix::Product(CZM_Matrix::Product(group->GetMatrix(), undone), shift);
+    }
+    group->StoreMatrix(after ? after_ : before_);
     std::vector<CZM_TalvoObject*> open {group};
     while (!open.empty()) {
         CZM_TalvoObject* container = open.back();

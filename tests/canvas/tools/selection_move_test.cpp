@@ -277,4 +277,59 @@ TEST_F(SelectionMoveTest, APictureDrawnAheadStandsForTheSelectionOnlyAsItIs)
     }
 }
 
+TEST_F(SelectionMoveTest, WhatFollowsADragOfALargeGroupLeavesItsUndoAndRedoWhole)
+{
+    // A large group dragged holds its move in its own matrix, and its undo shifts the members
+    // back; a press on it, or the frame measured as the pointer comes over it, passes that
+    // matrix down to the members before anything records it.
+    struct Case {
+        const char* name;
+        int dx;  // the second press's drag, view pixels: none for a click
+        bool press;  // false: the pointer only comes over the frame
+    };
+    for (const Case& c : {Case {"a click", 0, true}, Case {"a second drag", 30, true},
+                          Case {"the pointer over the frame", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        Page().RemoveAllLayers();
+        workspace_.GetUndoManager()->Clear();
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int row = 0; row < 20; ++row)
+            for (int column = 0; column < 20; ++column)
+                group->AddChild(
+                    Rect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18));
+        ASSERT_TRUE(Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        Page().SetAllSelected(true);
+        const CZM_PointD unmoved = Selection().GetOrigin();
+        const Step first {V(1.06), V(1.0)};  // the first square's top edge
+        const Step dropped {first.vx + 23, first.vy + 11};
+        Canvas().OnMouseDown(first.vx, first.vy, 0);
+        Canvas().OnMouseMoved(dropped.vx, dropped.vy, 0);
+        Canvas().OnMouseReleased(dropped.vx, dropped.vy, 0);
+        const CZM_PointD moved = Selection().GetOrigin();
+        ASSERT_NE(moved.x, unmoved.x);
+        const int steps = UndoSteps();
+        if (c.press) {
+            Canvas().OnMouseDown(dropped.vx, dropped.vy, 0);
+            if (c.dx != 0)
+                Canvas().OnMouseMoved(dropped.vx + c.dx, dropped.vy, 0);
+            Canvas().OnMouseReleased(dropped.vx + c.dx, dropped.vy, 0);
+        } else {
+            Canvas().OnMouseMoved(dropped.vx + 2, dropped.vy + 3, 0);
+        }
+        EXPECT_EQ(UndoSteps(), steps + (c.dx != 0 ? 1 : 0));
+        if (c.dx != 0) {
+            ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+        }
+        EXPECT_NEAR(Selection().GetOrigin().x, moved.x, 1e-9);
+        ASSERT_TRUE(workspace_.GetUndoManager()->Undo());
+        EXPECT_NEAR(Selection().GetOrigin().x, unmoved.x, 1e-9);
+        EXPECT_NEAR(Selection().GetOrigin().y, unmoved.y, 1e-9);
+        // The pointer over the frame again, between the undo and its redo.
+        Canvas().OnMouseMoved(first.vx + 2, first.vy + 3, 0);
+        ASSERT_TRUE(workspace_.GetUndoManager()->Redo());
+        EXPECT_NEAR(Selection().GetOrigin().x, moved.x, 1e-9);
+        EXPECT_NEAR(Selection().GetOrigin().y, moved.y, 1e-9);
+    }
+}
+
 }  // namespace
