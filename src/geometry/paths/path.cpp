@@ -71,12 +71,7 @@ std::unique_ptr<CZM_TalvoPath> CZM_TalvoPath::Copy(const CZM_TalvoPath& source, 
     CZM_PathNodeRun slots;
     slots.Take(source.nodes_.size());
     for (const auto& node : source.nodes_) {
-        std::unique_ptr<CZM_TalvoPathNode> made = slots.Make(node->x, node->y, node->type, node->kind);
-        if (!bake) {
-            made->originalX = node->originalX;
-            made->originalY = node->originalY;
-        }
-        copy->nodes_.push_back(std::move(made));
+        copy->nodes_.push_back(slots.Copy(*node, bake));
         copy->LinkAt(copy->nodes_.size() - 1);
     }
     copy->hullBounds_ = source.hullBounds_;

@@ -1,6 +1,7 @@
 #include "geometry/paths/path_node.h"
 
 #include "geometry/paths/node_pool.h"
+#include "geometry/paths/path_node_run.h"
 
 #include <cmath>
 #include <new>
@@ -42,12 +43,7 @@ CZM_TalvoPathNode::CZM_TalvoPathNode(double px, double py, CZM_NodeType nodeType
 
 std::unique_ptr<CZM_TalvoPathNode> CZM_TalvoPathNode::Copy(const CZM_TalvoPathNode& source, bool bake)
 {
-    auto copy = std::make_unique<CZM_TalvoPathNode>(source.x, source.y, source.type, source.kind);
-    if (!bake) {
-        copy->originalX = source.originalX;
-        copy->originalY = source.originalY;
-    }
-    return copy;
+    return CZM_PathNodeRun().Copy(source, bake);
 }
 
 CZM_TalvoPathNode* CZM_TalvoPathNode::PrevAnchor() const

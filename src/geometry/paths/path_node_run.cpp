@@ -44,3 +44,13 @@ std::unique_ptr<CZM_TalvoPathNode> CZM_PathNodeRun::Make(double x, double y, CZM
         return std::make_unique<CZM_TalvoPathNode>(x, y, type, kind);
     return std::unique_ptr<CZM_TalvoPathNode>(::new (slots_[next_++]) CZM_TalvoPathNode(x, y, type, kind));
 }
+
+std::unique_ptr<CZM_TalvoPathNode> CZM_PathNodeRun::Copy(const CZM_TalvoPathNode& source, bool bake)
+{
+    std::unique_ptr<CZM_TalvoPathNode> copy = Make(source.x, source.y, source.type, source.kind);
+    if (!bake) {
+        copy->originalX = source.originalX;
+        copy->originalY = source.originalY;
+    }
+    return copy;
+}

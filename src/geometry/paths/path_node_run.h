@@ -22,6 +22,9 @@ public:
     /// in one of its own once the run is used up.
     std::unique_ptr<CZM_TalvoPathNode> Make(double x, double y, CZM_NodeType type = CZM_NodeType::Anchor,
                                             CZM_NodeKind kind = CZM_NodeKind::Cusp);
+    /// An unlinked copy of `source`, made as Make makes a node: with `bake` its current point is
+    /// its original too, else it keeps the source's original point.
+    std::unique_ptr<CZM_TalvoPathNode> Copy(const CZM_TalvoPathNode& source, bool bake);
 
 private:
     void GiveBack() noexcept;
