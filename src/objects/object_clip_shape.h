@@ -13,16 +13,10 @@ public:
 };
 
 /// Whether the object holds members of its own: a group or a layer folder. A clip outline is of a
-/// container kind but holds none, and never takes any: it is an outline, as a shape is.
+/// container kind but holds none, and never takes any: it is an outline, as a shape is. So a
+/// matrix given to it stays with it, as with a shape; passed on and dropped, it would leave the
+/// outline's next mapping from its own points short of it, away from the shapes it clips.
 inline bool HoldsMembers(const CZM_TalvoObject& object)
 {
     return object.IsContainerKind() && object.GetKind() != CZM_ObjectKind::ClipChild;
-}
-
-/// Whether a matrix given to the object passes on to members of its own: true for a group or a
-/// layer folder. A matrix given to a clip outline stays with it, as with a shape. Dropped, it would
-/// leave the outline's next mapping from its own points short of it, away from the shapes it clips.
-inline bool PassesMatrixToMembers(const CZM_TalvoObject& object)
-{
-    return HoldsMembers(object);
 }

@@ -360,7 +360,7 @@ void CZM_TalvoObject::PushTransformToChildren()
 
 void CZM_TalvoObject::ApplyParentTransform(const CZM_Matrix& p)
 {
-    if (!PassesMatrixToMembers(*this)) {
+    if (!HoldsMembers(*this)) {
         Transform(p, CZM_TransformFlags::StoreNoPropagate);
         return;
     }
@@ -382,7 +382,7 @@ void CZM_TalvoObject::PushTransformBeforeMove()
 
 void CZM_TalvoObject::PassMatrixToChildren(bool outlines)
 {
-    if (!PassesMatrixToMembers(*this))
+    if (!HoldsMembers(*this))
         return;
     // Plain shapes under a container's identity already show what it would pass them: a long
     // list of them is left as it is, and so are the drawings of its tree.
@@ -434,7 +434,7 @@ void CZM_TalvoObject::PassMatrixLeavingOutlines(const CZM_Matrix& p)
         if (child.MovesAlone()) {
             child.matrix_ = CZM_Matrix::Product(child.matrix_, p);
             plain.push_back(&child);
-        } else if (PassesMatrixToMembers(child)) {
+        } else if (HoldsMembers(child)) {
             child.PassMatrixLeavingOutlines(CZM_Matrix::Product(child.matrix_, p));
             child.matrix_.SetIdentity();
         } else {

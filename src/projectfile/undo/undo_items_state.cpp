@@ -321,7 +321,7 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(cons
             && object.GetSavedKeepAspectRatio() == object.GetKeepAspectRatio()
             && object.GetFillGradient() == nullptr;
     };
-    if (!PassesMatrixToMembers(group) || !settingsKept(group))
+    if (!HoldsMembers(group) || !settingsKept(group))
         return std::nullopt;
     // The offset is that of the first member holding no others that a walk from the last member
     // meets; the containers before it must have kept their matrices.
@@ -334,7 +334,7 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(cons
         open.pop_back();
         if (!settingsKept(member))
             return std::nullopt;
-        if (PassesMatrixToMembers(member)) {
+        if (HoldsMembers(member)) {
             if (!member.IsMovedExactlyBy({}))
                 return std::nullopt;
             for (const auto& child : member.Children())
@@ -358,7 +358,7 @@ std::optional<CZM_PointD> CZM_UndoActionItem_Talvo_ShiftGroup::MembersShift(cons
                               const CZM_TalvoObject& member = *children[i];
                               if (!settingsKept(member))
                                   return false;
-                              if (PassesMatrixToMembers(member))
+                              if (HoldsMembers(member))
                                   return member.IsMovedExactlyBy({}) && holds(member);
                               return !member.HasChildren() && member.IsMovedExactlyBy(*offset);
                           });
@@ -428,7 +428,7 @@ void CZM_UndoActionItem_Talvo_ShiftGroup::Apply(CZM_UndoApplyContext& context, b
         CZM_TalvoObject* container = open.back();
         open.pop_back();
         for (const auto& child : container->Children()) {
-            if (PassesMatrixToMembers(*child))
+            if (HoldsMembers(*child))
                 open.push_back(child.get());
             else
                 child->StoreMatrix(CZM_Matrix::Product(child->GetMatrix(), shift));
