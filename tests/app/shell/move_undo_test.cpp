@@ -435,4 +435,55 @@ TEST(MoveUndoTest, ThePositionOfClippedPagesFollowsTheirShapesThroughEveryMove)
                 1.6 + 48 / (96 * canvas.GetZoom()), 1e-6);
 }
 
+// A drawing imported as one large group, dragged, then clicked: the click passes the group's
+// matrix down to its squares. Undo through the window's command puts every square back where it
+// lay before the drag, and the Position panel reads it; Redo moves them once, not twice.
+TEST(MoveUndoTest, TheUndoOfADragOfALargeGroupOutlastsAClickOnIt)
+{
+    EditingWindow w;
+    ThePreferences().snapObjects = false;
+    ThePreferences().snapGrid = false;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    for (int row = 0; row < 20; ++row)
+        for (int column = 0; column < 20; ++column)
+            (void)(group->AddChild(
+                RectInches(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18)));
+    const CZM_TalvoObject* drawing = group.get();
+    ASSERT_TRUE(w.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+    w.window.ShowWorkspace();
+    w.window.SelectToolById(CZM_ToolKind::Arrow);
+    ASSERT_TRUE(w.window.OnCommand(cmd::SelectAll));
+    QApplication::processEvents();
+    auto* position = w.window.GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
+        CZM_PropertiesEntryKind::Position);
+    ASSERT_NE(position, nullptr);
+    CZM_DialogDriver fields(*position);
+    CZM_TalvoControlMatUI& canvas = w.Canvas();
+    constexpr double u = CZM_TalvoObject::kUnitsPerInch;
+    const auto firstLeft = [&] { return drawing->GetTightBox().left / u; };
+    const auto panelX = [&] { return std::strtod(fields.Text(FourCharCode("ePsx")).c_str(), nullptr); };
+    const double unmoved = firstLeft();
+    const QPoint at = w.At(1.06, 1.06);  // on the first square
+    (void)canvas.OnMouseDown(at.x(), at.y(), 0);
+    for (int step = 1; step <= 4; ++step)
+        (void)canvas.OnMouseMoved(at.x() + 12 * step, at.y() + 5 * step, 0);
+    (void)canvas.OnMouseReleased(at.x() + 48, at.y() + 20, 0);
+    QApplication::processEvents();
+    const double moved = firstLeft();
+    ASSERT_NEAR(moved, unmoved + 48 / (96 * canvas.GetZoom()), 1e-6);
+    // The click, where the drag left the first square.
+    (void)canvas.OnMouseDown(at.x() + 48, at.y() + 20, 0);
+    (void)canvas.OnMouseReleased(at.x() + 48, at.y() + 20, 0);
+    QApplication::processEvents();
+    EXPECT_NEAR(firstLeft(), moved, 1e-9);
+    ASSERT_TRUE(w.window.OnCommand(cmd::Undo));
+    QApplication::processEvents();
+    EXPECT_NEAR(firstLeft(), unmoved, 1e-9);
+    EXPECT_NEAR(panelX(), unmoved, 0.0005);
+    ASSERT_TRUE(w.window.OnCommand(cmd::Redo));
+    QApplication::processEvents();
+    EXPECT_NEAR(firstLeft(), moved, 1e-9);
+    EXPECT_NEAR(panelX(), moved, 0.0005);
+}
+
 }  // namespace
