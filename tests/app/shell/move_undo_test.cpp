@@ -364,6 +364,19 @@ TEST(MoveUndoTest, ANudgeKeepsTheSquaresAsOneOffsetAndTheRestAsTransforms)
     EXPECT_EQ(w.SavedForm(), after.saved) << FirstDifference(after.saved, w.SavedForm());
 }
 
+/// Shows the window, takes the arrow tool and selects everything through the window's command; the
+/// Position panel that then shows the selection, or null when the command fails.
+CZM_TalvoPropertiesSectionUI4PosSize* SelectEverythingWithTheArrow(EditingWindow& w)
+{
+    w.window.ShowWorkspace();
+    w.window.SelectToolById(CZM_ToolKind::Arrow);
+    if (!w.window.OnCommand(cmd::SelectAll))
+        return nullptr;
+    QApplication::processEvents();
+    return w.window.GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
+        CZM_PropertiesEntryKind::Position);
+}
+
 // Pages as an imported drawing holds them: each a group placed by its own matrix, its shapes in a
 // group inside it under a clip outline the size of the page. Moved by the arrow keys, a drag, undo
 // and redo, the selection's box is the union of the shapes' own boxes at every step, and the
@@ -385,12 +398,7 @@ TEST(MoveUndoTest, ThePositionOfClippedPagesFollowsTheirShapesThroughEveryMove)
         ASSERT_TRUE(w.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
         top->Translate(1.0 + 2.5 * page, 0.5, CZM_TransformFlags::Store);
     }
-    w.window.ShowWorkspace();
-    w.window.SelectToolById(CZM_ToolKind::Arrow);
-    ASSERT_TRUE(w.window.OnCommand(cmd::SelectAll));
-    QApplication::processEvents();
-    auto* position = w.window.GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
-        CZM_PropertiesEntryKind::Position);
+    CZM_TalvoPropertiesSectionUI4PosSize* position = SelectEverythingWithTheArrow(w);
     ASSERT_NE(position, nullptr);
     CZM_DialogDriver fields(*position);
     CZM_TalvoControlMatUI& canvas = w.Canvas();
@@ -450,12 +458,7 @@ TEST(MoveUndoTest, TheUndoOfADragOfALargeGroupOutlastsAClickOnIt)
                 RectInches(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18)));
     const CZM_TalvoObject* drawing = group.get();
     ASSERT_TRUE(w.Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
-    w.window.ShowWorkspace();
-    w.window.SelectToolById(CZM_ToolKind::Arrow);
-    ASSERT_TRUE(w.window.OnCommand(cmd::SelectAll));
-    QApplication::processEvents();
-    auto* position = w.window.GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
-        CZM_PropertiesEntryKind::Position);
+    CZM_TalvoPropertiesSectionUI4PosSize* position = SelectEverythingWithTheArrow(w);
     ASSERT_NE(position, nullptr);
     CZM_DialogDriver fields(*position);
     CZM_TalvoControlMatUI& canvas = w.Canvas();
