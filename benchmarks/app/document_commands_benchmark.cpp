@@ -8,6 +8,7 @@
 #include "document/selection/selection.h"
 #include "document/workspace_documents.h"
 #include "objects/object_shape.h"
+#include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/file_dialog.h"
@@ -17,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -94,8 +94,7 @@ std::unique_ptr<CZM_TalvoObject> Square(double left, double top)
 class Bench {
 public:
     explicit Bench(int count)
-        : folder_(std::filesystem::temp_directory_path() / ("marlo-bench-" + std::to_string(getpid())))
-        , documents_(CZM_TalvoWorkspaceDocuments::Create(NextId()))
+        : documents_(CZM_TalvoWorkspaceDocuments::Create(NextId()))
         , session_(*documents_, view_, window_, CZM_FilePath(folder_ / "undo"))
     {
         CZM_TalvoDocument& document = *documents_->GetCurrent();
@@ -105,16 +104,11 @@ public:
                                                       CZM_LayerFlags::None, nullptr);
         document.GetCurrentPage()->SetAllSelected(true);
     }
-    ~Bench()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
 
     CZM_DocumentSession& Session() { return session_; }
     CZM_ViewHost& View() { return view_; }
     CZM_DocumentWindowServices& Window() { return window_; }
-    const std::filesystem::path& Folder() const { return folder_; }
+    const std::filesystem::path& Folder() const { return folder_.path(); }
 
 private:
     static int NextId()
@@ -123,7 +117,7 @@ private:
         return ++id;
     }
 
-    std::filesystem::path folder_;
+    marlo::test::TempDir folder_;  // removed with everything in it when the bench goes
     QuietView view_;
     QuietWindow window_;
     CZM_TalvoWorkspaceDocuments* documents_;

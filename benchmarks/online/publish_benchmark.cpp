@@ -3,33 +3,19 @@
 #include "foundation/images/image.h"
 #include "online/publish/publish_set.h"
 #include "online/publish/publish_set_file.h"
+#include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
-public:
-    Scratch()
-    {
-        path_ = fs::temp_directory_path() / ("publish-bench-" + std::to_string(::getpid()));
-        fs::create_directories(path_);
-    }
-    ~Scratch() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 /// A collection of count photographs of 1200 × 900 pixels.
-void FillSet(CZM_TalvoPublishSet& set, const Scratch& scratch, int count)
+void FillSet(CZM_TalvoPublishSet& set, const marlo::test::TempDir& scratch, int count)
 {
     set.SetOutputType(CZM_PublishOutputType::Collection);
     for (int i = 0; i < count; ++i) {
@@ -44,7 +30,7 @@ void FillSet(CZM_TalvoPublishSet& set, const Scratch& scratch, int count)
 
 void BM_CollectionPreviewRedraw(benchmark::State& state)
 {
-    Scratch scratch;
+    marlo::test::TempDir scratch;
     CZM_TalvoPublishSet set;
     FillSet(set, scratch, static_cast<int>(state.range(0)));
     set.RefreshCollectionPreview();
@@ -56,7 +42,7 @@ BENCHMARK(BM_CollectionPreviewRedraw)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_PublishSetFileSaveAndOpen(benchmark::State& state)
 {
-    Scratch scratch;
+    marlo::test::TempDir scratch;
     CZM_TalvoPublishSet set;
     FillSet(set, scratch, static_cast<int>(state.range(0)));
     const CZM_FilePath file(scratch.path() / "set.talvoproj");

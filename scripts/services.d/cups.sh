@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # A private print system for the print-queue tests: cupsd on 127.0.0.1 with two raw queues,
-# Office_Cutter and Cutter1, whose jobs land byte for byte in build/services/cups/out/QUEUE.prn.
-# Nothing of the machine's own print system is touched.
+# Office_Cutter and Cutter1, whose jobs land byte for byte in SERVICES/cups/out/QUEUE.prn, SERVICES
+# being the services folder of the build whose tests use it (scripts/test-services sets
+# MARLO_SERVICES_DIR; build/services by default). Nothing of the machine's own print system is
+# touched.
 #
-# Each build tree's cupsd listens on a free port of its own, written to build/services/cups/server
-# as HOST:PORT once that cupsd (and no other) answers there: test runs of several trees at once
-# must never hand their jobs to another tree's print system.
+# Each build folder's cupsd listens on a free port of its own, written to SERVICES/cups/server as
+# HOST:PORT once that cupsd (and no other) listens there: test runs of several build folders at
+# once must never hand their jobs to another one's print system.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
-root="$top/build/services/cups"
+root="${MARLO_SERVICES_DIR:-$top/build/services}/cups"
 
 stop() {
   if [[ -f $root/cupsd.pid ]]; then
@@ -86,11 +88,13 @@ Shared No
 CONF
   done
   cupsd -f -c "$root/cupsd.conf" -s "$root/cups-files.conf" >/dev/null 2>&1 &
-  echo $! >"$root/cupsd.pid"
+  local pid=$!
+  echo "$pid" >"$root/cupsd.pid"
   for _ in $(seq 100); do
     # A cupsd that could not take the port keeps running without listening: its log says so.
     grep -q "Unable to open listen socket" "$root/log/error_log" 2>/dev/null && break
-    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    # Whatever took the port first answers a connection too; only our own cupsd's listener counts.
+    if listens "$pid" "$port"; then
       echo "127.0.0.1:$port" >"$root/server"
       return 0
     fi
@@ -98,6 +102,11 @@ CONF
   done
   stop
   return 1
+}
+
+# True when process PID listens on 127.0.0.1:PORT.
+listens() {
+  ss -Hltnp "src 127.0.0.1 and sport = :$2" 2>/dev/null | grep -q "pid=$1,"
 }
 
 # A port nothing listens on now; cupsd takes it a moment later (start checks that it did).

@@ -55,6 +55,10 @@ class Session:
         self.marlo = str(Path(marlo).resolve())
         self.out = Path(out).resolve()
         if self.out.exists():
+            # Only an earlier journey's files go (its X server's log is always among them): a
+            # folder of anything else is someone's own, and is never emptied.
+            if any(self.out.iterdir()) and not (self.out / "xvfb.log").is_file():
+                sys.exit(f"{self.out} holds files no journey wrote: name a new or empty folder for --out")
             shutil.rmtree(self.out)
         self.out.mkdir(parents=True)
         self.private = Path(tempfile.mkdtemp(prefix="marlo-journey-"))

@@ -16,16 +16,21 @@ appstream_id=$3
 here=$(dirname "$(realpath "$0")")
 source=$(realpath "$here/../..")
 
+fail() {
+  echo "check_install: $*" >&2
+  exit 1
+}
+
+# OUT is emptied only of what an earlier check left there: a folder holding anything else is
+# someone's own.
+if [[ -d $out && -n $(ls -A "$out") && ! -e $out/lintian.txt && ! -d $out/journey ]]; then
+  fail "$out holds files this check did not write: name a new or empty folder for OUT"
+fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/marlo-install-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 rm -rf "$out"
 mkdir -p "$out"
 prefix=$scratch/prefix
-
-fail() {
-  echo "check_install: $*" >&2
-  exit 1
-}
 
 # ---- The installed tree
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"

@@ -5,11 +5,10 @@
 #include "workspace/testing/fake_workspace.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
@@ -43,20 +42,22 @@ std::filesystem::path WriteSamplePhoto(const std::filesystem::path& folder)
     return photo.SavePng(path) ? path : std::filesystem::path();
 }
 
-const bool registered
-    = RegisterGalleryWindow({CZM_TalvoScanCutDialog::kWindowName, [] {
-                                 std::error_code error;
-                                 const std::filesystem::path folder
-                                     = std::filesystem::temp_directory_path(error)
-                                     / ("marlo-gallery-scancut-" + std::to_string(::getpid()));
-                                 std::filesystem::create_directories(folder, error);
-                                 CZM_FakeWorkspace workspace;
-                                 {
-                                     CZM_TalvoScanCutDialog dialog(workspace);
-                                     dialog.SetSourcePath(WriteSamplePhoto(folder));
-                                     (void)dialog.Run();
-                                 }
-                                 std::filesystem::remove_all(folder, error);
-                             }});
+/// The wizard over the sample photo, in a fresh folder of its own that goes with everything in it.
+void OpenScanCutWizard()
+{
+    std::error_code error;
+    std::string folder = (std::filesystem::temp_directory_path(error) / "marlo-gallery-XXXXXX").native();
+    if (::mkdtemp(folder.data()) == nullptr)
+        return;
+    CZM_FakeWorkspace workspace;
+    {
+        CZM_TalvoScanCutDialog dialog(workspace);
+        dialog.SetSourcePath(WriteSamplePhoto(folder));
+        (void)dialog.Run();
+    }
+    std::filesystem::remove_all(folder, error);
+}
+
+const bool registered = RegisterGalleryWindow({CZM_TalvoScanCutDialog::kWindowName, OpenScanCutWizard});
 
 }  // namespace

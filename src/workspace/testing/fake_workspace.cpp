@@ -6,20 +6,18 @@
 #include "objects/object.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 
-#include <atomic>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace {
 
-/// A folder of this process's own for the undo files of one fake.
+/// A fresh folder for the undo files of one fake: made new, never one that is already there
+/// (the fake removes its folder with everything in it when it goes).
 std::filesystem::path NewUndoRoot()
 {
-    static std::atomic<int> counter {0};
-    std::filesystem::path root = std::filesystem::temp_directory_path()
-        / ("marlo-fake-workspace-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::error_code error;
-    std::filesystem::create_directories(root, error);
-    return root;
+    std::string pattern = (std::filesystem::temp_directory_path() / "marlo-fake-workspace-XXXXXX").native();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    return pattern;
 }
 
 }  // namespace

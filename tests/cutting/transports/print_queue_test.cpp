@@ -4,12 +4,15 @@
 #include "cutting/transports/tcp_socket.h"
 
 #include "fake_cutter.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -18,14 +21,18 @@ using marlo::test::FakeCutter;
 using namespace std::chrono_literals;
 
 /// The private print system of this build's test services (scripts/services.d/cups.sh), which
-/// names its HOST:PORT in a file: the port is its own, so another build's print system running
-/// beside it never takes this build's jobs.
+/// names its HOST:PORT in a file below the build folder this program was built in: the port is
+/// its own, so another build's print system running beside it never takes this build's jobs.
+///
+/// The client library reads CUPS_SERVER once per thread and keeps the answer, so a test of this
+/// program that printed earlier on the thread (to the machine's own print system) would leave it
+/// talking there: the server is handed to the library as well as set in the environment, and
+/// both are put back afterwards.
 class PrintQueue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string server
-            = marlo::test::ReadFileBytes(marlo::test::SourcePath("build/services/cups/server"));
+        std::string server = marlo::test::ReadFileBytes(Services() / "server");
         while (!server.empty() && std::isspace(static_cast<unsigned char>(server.back())))
             server.pop_back();
         const std::size_t colon = server.rfind(':');
@@ -35,13 +42,30 @@ protected:
             probe.SetPort(std::atoi(server.c_str() + colon + 1));
         }
         if (colon == std::string::npos || !probe.Open())
-            GTEST_SKIP() << "the private print system is not running (scripts/test-services start)";
-        ::setenv("CUPS_SERVER", server.c_str(), 1);
+            GTEST_SKIP() << "the private print system is not running (scripts/test-services start BUILD)";
+        server_.emplace("CUPS_SERVER", server);
+        cupsSetServer(server.c_str());
+    }
+
+    void TearDown() override
+    {
+        if (!server_)
+            return;
+        server_.reset();
+        cupsSetServer(nullptr);  // read from the environment again on the next use
+    }
+
+    /// BUILD/services/cups, for this program in BUILD/bin.
+    static std::filesystem::path Services()
+    {
+        return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "services"
+            / "cups";
     }
 
     static std::filesystem::path Output(std::string_view queue)
     {
-        return marlo::test::SourcePath("build/services/cups/out/" + std::string(queue) + ".prn");
+        std::filesystem::path file = Services() / "out" / queue;
+        return file += ".prn";
     }
 
     /// What the queue delivered, once it did (up to a minute: a loaded machine delays the print system).
@@ -57,6 +81,9 @@ protected:
         return CZM_TalvoDevicePort(ConnectionKind::PrinterQueue, CZM_TalvoDevicePort::kPrinterQueuePort, name,
                                    name);
     }
+
+private:
+    std::optional<marlo::test::ScopedVariable> server_;
 };
 
 TEST_F(PrintQueue, AQueuedJobDeliversExactlyTheWrittenBytes)

@@ -46,6 +46,7 @@ protected:
     void SetUp() override
     {
         savedCode = ThePreferences().languageCode;
+        ASSERT_TRUE(std::filesystem::create_directory(pages));
         for (const char* name :
              {"index.html", "weld.html", "import_FR.html", "import.html", "edition.html"}) {
             ASSERT_TRUE(marlo::test::WriteFileBytes(pages / name, std::string("<p>") + name + "</p>"));
@@ -58,7 +59,7 @@ protected:
         ThePreferences().languageCode = CZM_String(code);
         auto owned = std::make_unique<Hints>(panel);
         Hints* hints = owned.get();
-        hints->SetPagesFolder(pages.path());
+        hints->SetPagesFolder(pages);
         panel.InstallSection(std::move(owned));
         EXPECT_TRUE(panel.CreateSections(nullptr));
         EXPECT_TRUE(hints->OnShow());
@@ -66,7 +67,8 @@ protected:
     }
 
     CZM_String savedCode;
-    marlo::test::TempDir pages;
+    marlo::test::TempDir scratch;  // the pages folder, and a page beside it that must stay unread
+    std::filesystem::path pages = scratch / "pages";
     CZM_FakeWorkspace workspace;
     CZM_TalvoPropertiesUI4 panel {workspace};
 };
@@ -92,9 +94,8 @@ TEST_F(HintsSectionTest, MissingPagesAndOtherNumbersLeaveThePageShown)
     hints.ShowPage(-1, false);
     EXPECT_EQ(hints.GetCurrentPage(), Hints::kTraceImage);
     // Only names inside the folder: a page one level up is not reached.
-    ASSERT_TRUE(marlo::test::WriteFileBytes(pages.path().parent_path() / "outside.html", "<p>out</p>"));
+    ASSERT_TRUE(marlo::test::WriteFileBytes(scratch / "outside.html", "<p>out</p>"));
     EXPECT_FALSE(hints.LoadPageFile("../outside.html"));
-    std::filesystem::remove(pages.path().parent_path() / "outside.html");
 }
 
 TEST_F(HintsSectionTest, HomeShowsTheFirstPageAgain)
@@ -137,7 +138,7 @@ TEST_F(HintsSectionTest, TheEditionSectionShowsItsOwnPage)
 {
     auto owned = std::make_unique<CZM_TalvoPropertiesSectionUI4MarloInfo>(panel);
     CZM_TalvoPropertiesSectionUI4MarloInfo* info = owned.get();
-    info->SetPagesFolder(pages.path());
+    info->SetPagesFolder(pages);
     panel.InstallSection(std::move(owned));
     ASSERT_TRUE(panel.CreateSections(nullptr));
     ASSERT_TRUE(info->OnShow());
