@@ -45,11 +45,25 @@ std::size_t MovingThreadsFor(std::size_t count)
     return PartsFor(count, kObjectsPerMovingPart, kMostMovingParts);
 }
 
+/// How many objects of a batch move one thread takes at most, once it takes threads at all. Each
+/// object is a chain of blocks of its own that the move reads and writes (the object, its path,
+/// the path's list of nodes and the nodes: about 1.3 kB for a square), so a core's share is bound
+/// by the misses its core can have under way at once, not by its arithmetic: ten thousand squares
+/// on eight threads moved a quarter sooner than on four, though each square cost its thread more.
+constexpr std::size_t kObjectsPerBatchThread = 1250;
+
+/// The threads of the batch: none beside the calling one until the objects fill two ranges, and
+/// from there one for each kObjectsPerBatchThread objects, as many as the batch has ranges at most.
+std::size_t BatchThreadsFor(std::size_t count)
+{
+    return MovingThreadsFor(count) > 1 ? PartsFor(count, kObjectsPerBatchThread, kMostMovingParts) : 1;
+}
+
 /// The ranges of the batch: many more than its threads, each taken by whichever thread is free,
 /// so that on a busy machine a thread that waits for a core holds up little of the others' work.
 /// A thread that loses its core in the middle of a range holds up the batch until it has one
-/// again: a page of ten thousand, which the ranges' size alone gives one for each thread, has
-/// four for each.
+/// again: a page of ten thousand, to which the ranges' size alone gives four, has sixteen, two for
+/// each of its threads.
 std::size_t MovingRangesFor(std::size_t count)
 {
     const std::size_t threads = MovingThreadsFor(count);
@@ -186,7 +200,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
                                  const EachMoved* eachMoved, const CZM_SavedTransformsReading* read)
 {
     const std::size_t parts = BatchParts(objects.size());
-    const std::size_t threads = MovingThreadsFor(objects.size());
+    const std::size_t threads = BatchThreadsFor(objects.size());
     CZM_TalvoObject* const sharedParent = objects.empty() ? nullptr : objects.front()->parent_;
     // Each object is read for whether it can move alone, and for its parent, on as many threads
     // as move it after, unless saving the transforms read that already. When all can, every

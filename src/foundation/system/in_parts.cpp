@@ -26,6 +26,9 @@ constexpr auto kRelayAfter = std::chrono::microseconds(2000);
 /// the ranges.
 constexpr std::size_t kMostKept = 64;
 
+/// How many sleeping threads a thread woken for a walk wakes in turn before it takes a range.
+constexpr std::size_t kWokenByEach = 2;
+
 struct Walk;
 
 /// Threads kept for the walks between them, started as the walks first want them, each asleep
@@ -145,7 +148,7 @@ std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t co
         offers_.insert(offers_.end(), count, walk);
         started_ += start;
         // Waking a sleeping thread costs the waker about ten microseconds: the caller wakes one,
-        // and each woken thread wakes the next before it takes a range.
+        // and each woken thread wakes the next ones before it takes a range.
         if (wake > 1)
             toWake_ += wake - 1;
     }
@@ -176,11 +179,15 @@ void KeptThreads::Serve()
         --free_;
         const std::shared_ptr<Walk> walk = std::move(offers_.front());
         offers_.pop_front();
-        const bool wakesNext = toWake_ > 0 && !offers_.empty();
-        if (wakesNext)
+        // More than one: each wake waits for the wakes before it, and the seventh thread of a
+        // chain of single wakes came about 0.13 ms into the walk.
+        std::size_t wakes = 0;
+        while (wakes < kWokenByEach && toWake_ > 0 && offers_.size() > wakes) {
             --toWake_;
+            ++wakes;
+        }
         lock.unlock();
-        if (wakesNext)
+        for (std::size_t k = 0; k < wakes; ++k)
             woken_->notify_one();
         walk->Take(true);
         lock.lock();

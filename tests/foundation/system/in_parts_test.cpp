@@ -151,3 +151,24 @@ TEST(InTakenParts, WalkAfterWalkAndInAForkedChildRunOnMoreThanOneThread)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+// A walk that wants seven threads besides the caller has all seven at once, walk after walk, as
+// the kept threads asleep wake one another in turn: each range waits until all eight are under
+// way, so a thread left asleep leaves the walk one range short until the wait gives up.
+TEST(InTakenParts, EveryThreadAWalkWantsIsWokenForIt)
+{
+    constexpr std::size_t kRanges = 8;
+    for (int walk = 0; walk < 5; ++walk) {
+        std::atomic<std::size_t> begun = 0;
+        std::atomic<std::size_t> metAll = 0;
+        InTakenParts(kRanges, kRanges, kRanges, [&](std::size_t, std::size_t, std::size_t) {
+            begun.fetch_add(1);
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (begun.load() < kRanges && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (begun.load() == kRanges)
+                metAll.fetch_add(1);
+        });
+        EXPECT_EQ(metAll.load(), kRanges) << walk;
+    }
+}
