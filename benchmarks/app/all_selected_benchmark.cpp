@@ -6,7 +6,8 @@
 // None after Select All, and after the undo of a nudge, is timed beside it, a click on a square of the
 // selection, a drag of everything, and a copy and paste of everything.
 // The same steps on the same squares held in one group, as an SVG import gives them, are
-// `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`.
+// `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`;
+// on letters of many curves in pages of 500, `BM_EverythingInLetterPages`.
 #include "app/full_page_window.h"
 #include "command_codes.h"
 
@@ -88,6 +89,20 @@ void BM_EverythingInCurvedGroups(benchmark::State& state)
     EverythingSelected(state, PageShape::CurvedGroups);
 }
 BENCHMARK(BM_EverythingInCurvedGroups)->Apply(AtEachPageSize);
+
+/// The same steps on letters of many curves in pages of 500 side by side, some pages holding a
+/// clipped block, at 10,000 and 100,000 letters: what a typeset manual imported whole asks of a
+/// nudge, its undo and its redo.
+void BM_EverythingInLetterPages(benchmark::State& state)
+{
+    EverythingSelected(state, PageShape::LetterPages);
+}
+BENCHMARK(BM_EverythingInLetterPages)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 /// A nudge of everything and its undo, each timed twice from the key: until the event loop has run
 /// what it left (`nudge_ms`, `undo_ms`), as above, and until the canvas shows the page exactly

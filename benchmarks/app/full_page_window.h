@@ -12,6 +12,7 @@
 #include "foundation/preferences/preferences.h"
 #include "foundation/strings/localization.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/curved_shape.h"
 #include "support/offscreen_application.h"
@@ -54,8 +55,10 @@ inline std::unique_ptr<CZM_TalvoObject> Square(double left, double top, double s
 }
 
 /// Where the page's many squares lie: each at the page's top level, or all in one group; or, in
-/// their place, curved shapes in groups of 400 side by side, as the pages of an imported document.
-enum class PageShape { Flat, OneGroup, CurvedGroups };
+/// their place, curved shapes in groups of 400 side by side, as the pages of an imported document;
+/// or letters of many curves in pages of 500 side by side, every tenth page holding a block of
+/// them clipped by an outline, as a typeset manual's pages imported together.
+enum class PageShape { Flat, OneGroup, CurvedGroups, LetterPages };
 
 /// The main window over a page of `count` squares of 0.02 inch below two one-inch squares that
 /// overlap: the object the commands act on and the partner that grouping and welding take.
@@ -80,7 +83,9 @@ public:
         const int columns = 316;
         const auto square
             = [](int i) { return Square(0.5 + (i % columns) * 0.03, 2.0 + (i / columns) * 0.03, 0.02); };
-        if (shape == PageShape::CurvedGroups) {
+        if (shape == PageShape::LetterPages) {
+            AddLetterPages(page, count);
+        } else if (shape == PageShape::CurvedGroups) {
             constexpr int kPerGroup = 400;
             for (int first = 0; first < count; first += kPerGroup) {
                 auto group = std::make_unique<CZM_TalvoObjectGroup>();
@@ -233,6 +238,46 @@ public:
     }
 
 private:
+    /// `count` letters of 16 curves in pages of 500 (8 by 10 inches), each page a group placed by
+    /// its own matrix beside the last, so that the view shows a page or two as it shows a manual's;
+    /// every tenth page's first 40 letters in a group of their own under a clip outline.
+    static void AddLetterPages(CZM_TalvoPage& page, int count)
+    {
+        constexpr int kPerPage = 500;
+        constexpr int kColumns = 20;
+        constexpr int kClipped = 40;
+        constexpr double kPitch = 0.4;
+        const auto letter = [](int i) {
+            return MakeLetterShape((i % kColumns) * kPitch, (i / kColumns) * kPitch, 0.12, 16, unsigned(i));
+        };
+        for (int first = 0, number = 0; first < count; first += kPerPage, ++number) {
+            const int end = std::min(count, first + kPerPage);
+            auto group = std::make_unique<CZM_TalvoObjectGroup>();
+            int i = 0;
+            if (number % 10 == 0 && end - first > kClipped) {
+                auto block = std::make_unique<CZM_TalvoObjectGroup>();
+                auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+                CZM_TalvoPathList& outline = clip->GetPathList();
+                const double right = kColumns * kPitch * kInch;
+                const double bottom = kClipped / kColumns * kPitch * kInch * 0.8;
+                outline.MoveTo(0, 0, CZM_PathEnd::AsIs);
+                outline.LineTo(right, 0);
+                outline.LineTo(right, bottom);
+                outline.LineTo(0, bottom);
+                outline.EndPath(CZM_PathEnd::Close);
+                clip->RefreshGeometry(CZM_TransformFlags::None);
+                (void)block->AddChild(std::move(clip));
+                for (; i < kClipped; ++i)
+                    (void)block->AddChild(letter(i));
+                (void)group->AddChild(std::move(block));
+            }
+            for (; first + i < end; ++i)
+                (void)group->AddChild(letter(i));
+            group->Translate(0.5 + number * (kColumns * kPitch + 0.5), 2.0, CZM_TransformFlags::Store);
+            (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+        }
+    }
+
     marlo::test::TempDir temp_;
     std::unique_ptr<CZM_TalvoWorkspaceDialog> window_;
 };

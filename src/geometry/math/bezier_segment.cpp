@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -300,28 +301,91 @@ int CZM_TalvoBezierSegment::SolveQuadraticInUnitRange(double a, double b, double
     return count;
 }
 
+namespace {
+
+/// A value for each axis, x then y, worked on side by side: each half's arithmetic is the
+/// one-axis arithmetic in the same order, so it gives the same bits.
+using AxisPair = double __attribute__((vector_size(16)));
+/// Per half, all bits set where a comparison of two AxisPairs holds.
+using AxisMask = decltype(AxisPair {} < AxisPair {});
+
+AxisPair PairOf(CZM_PointD point)
+{
+    return AxisPair {point.x, point.y};
+}
+
+/// The half of the pair for one axis, in both halves.
+template <int Axis> AxisPair Both(AxisPair pair)
+{
+    return AxisPair {pair[Axis], pair[Axis]};
+}
+
+template <int Axis> AxisMask Both(AxisMask mask)
+{
+    return AxisMask {mask[Axis], mask[Axis]};
+}
+
+/// Per half, `yes` where the mask is set, else `no`, by their bits alone.
+AxisPair Select(AxisMask mask, AxisPair yes, AxisPair no)
+{
+    return std::bit_cast<AxisPair>((mask & std::bit_cast<AxisMask>(yes))
+                                   | (~mask & std::bit_cast<AxisMask>(no)));
+}
+
+}  // namespace
+
 CZM_Bounds CZM_TalvoBezierSegment::GetBounds() const
 {
-    // Every path's box is made of these: the roots stay off the heap.
-    std::array<double, 4> roots {};
-    int count = UnitRangeRoots(3.0 * p3.x - 9.0 * p2.x + 9.0 * p1.x - 3.0 * p0.x,
-                               6.0 * p0.x - 12.0 * p1.x + 6.0 * p2.x, 3.0 * p1.x - 3.0 * p0.x, roots.data());
-    count += UnitRangeRoots(3.0 * p3.y - 9.0 * p2.y + 9.0 * p1.y - 3.0 * p0.y,
-                            6.0 * p0.y - 12.0 * p1.y + 6.0 * p2.y, 3.0 * p1.y - 3.0 * p0.y,
-                            roots.data() + count);
-    const auto end = std::unique(roots.begin(), roots.begin() + count);
+    // Every path's box is made of these, and a page of letters has millions. The roots of the
+    // derivative on both axes are found side by side and without a branch on them, each half as
+    // UnitRangeRoots finds its axis's (SolveQuadraticInUnitRange's order and values), and the
+    // box grows by the point at each root kept, in that order, as CZM_Bounds::Grow does: the box
+    // is the one a root-by-root walk gives, to the bit.
+    const AxisPair q0 = PairOf(p0);
+    const AxisPair q1 = PairOf(p1);
+    const AxisPair q2 = PairOf(p2);
+    const AxisPair q3 = PairOf(p3);
+    const AxisPair a = 3.0 * q3 - 9.0 * q2 + 9.0 * q1 - 3.0 * q0;
+    const AxisPair b = 6.0 * q0 - 12.0 * q1 + 6.0 * q2;
+    const AxisPair c = 3.0 * q1 - 3.0 * q0;
+    const AxisPair discriminant = b * b - 4.0 * a * c;
+    // A half without real roots is left out below; its square root is not taken (a negative one
+    // would go through the library for errno). A half that is not a number stays one.
+    const AxisMask none = discriminant < 0.0;
+    const AxisPair rooted = Select(none, AxisPair {}, discriminant);
+    const AxisPair root = {std::sqrt(rooted[0]), std::sqrt(rooted[1])};
+    const AxisPair q = -0.5 * (b + AxisPair {std::copysign(root[0], b[0]), std::copysign(root[1], b[1])});
+    const AxisPair qOverA = q / a;
+    const AxisPair cOverQ = c / q;
+    const AxisPair linear = -c / b;
+    const AxisMask qZero = q == 0.0;
+    const AxisMask bNotNegative = b >= 0.0;
+    const AxisMask aZero = a == 0.0;
+    const AxisPair zero {};
+    // (root - b) / 2a first, then (-root - b) / 2a; a straight derivative has the one root.
+    const AxisPair plus = Select(aZero, linear, Select(qZero, zero, Select(bNotNegative, cOverQ, qOverA)));
+    const AxisPair minus = Select(qZero, zero, Select(bNotNegative, qOverA, cOverQ));
+    const auto inUnitRange = [](AxisPair t) { return (t >= 0.0) & (t <= 1.0); };
+    const AxisMask keepPlus = ~none & inUnitRange(plus);
+    const AxisMask keepMinus = ~none & ~aZero & (discriminant != 0.0) & inUnitRange(minus);
 
-    CZM_Bounds box = CZM_Bounds::At(p0);
-    box.Grow(p3);
-    // The point at each root as PointAndDerivative gives it, without the derivative.
-    const CZM_PointD a1 = (p1 - p0) * 3.0;
-    const CZM_PointD a2 = p0 * 3.0 - p1 * 6.0 + p2 * 3.0;
-    const CZM_PointD a3 = p3 - p2 * 3.0 + p1 * 3.0 - p0;
-    for (auto root = roots.begin(); root != end; ++root) {
-        const double t = *root;
-        box.Grow(p0 + a1 * t + a2 * (t * t) + a3 * (t * t * t));
-    }
-    return box;
+    // The box of p0 grown by p3, then by the point at each root as PointAndDerivative gives it,
+    // without the derivative; a side moves only past what it holds.
+    AxisPair low = Select(q3 < q0, q3, q0);
+    AxisPair high = Select(q0 < q3, q3, q0);
+    const AxisPair a1 = (q1 - q0) * 3.0;
+    const AxisPair a2 = q0 * 3.0 - q1 * 6.0 + q2 * 3.0;
+    const AxisPair a3 = q3 - q2 * 3.0 + q1 * 3.0 - q0;
+    const auto grow = [&](AxisPair t, AxisMask kept) {
+        const AxisPair point = q0 + a1 * t + a2 * (t * t) + a3 * (t * t * t);
+        low = Select(kept & (point < low), point, low);
+        high = Select(kept & (high < point), point, high);
+    };
+    grow(Both<0>(plus), Both<0>(keepPlus));
+    grow(Both<0>(minus), Both<0>(keepMinus));
+    grow(Both<1>(plus), Both<1>(keepPlus));
+    grow(Both<1>(minus), Both<1>(keepMinus));
+    return CZM_Bounds {low[0], low[1], high[0], high[1]};
 }
 
 bool CZM_TalvoBezierSegment::IsFlat(double tolerance) const

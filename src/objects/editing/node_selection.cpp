@@ -199,6 +199,9 @@ void CZM_TalvoNodeSelection::Clear()
 
 void CZM_TalvoNodeSelection::ForgetDecorationsOf(const CZM_TalvoObject& object)
 {
+    // With no node picked there is nothing to forget: the object's tree is not walked.
+    if (entries_.empty())
+        return;
     // A node of a decoration (stones, a lattice's mesh, fill lines, pierce marks) is picked with
     // the object that shows the decoration in place of its own outline, or with the decoration.
     std::unordered_set<const CZM_TalvoPath*> decorationPaths;

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -144,6 +149,88 @@ TEST(BezierSegmentTest, BoundsFollowTheCurveNotItsControlPoints)
     EXPECT_EQ(box.left, 0.0);
     EXPECT_EQ(box.right, 150.0);
     EXPECT_EQ(box.top, 0.0);
+}
+
+namespace {
+
+/// The box found one root at a time: the roots of each axis's derivative as
+/// SolveQuadraticInUnitRange lists them, x first, and the point at each as PointAndDerivative
+/// gives it, grown in that order.
+CZM_Bounds BoundsRootByRoot(const CZM_TalvoBezierSegment& s)
+{
+    std::vector<double> roots;
+    (void)CZM_TalvoBezierSegment::SolveQuadraticInUnitRange(
+        3.0 * s.p3.x - 9.0 * s.p2.x + 9.0 * s.p1.x - 3.0 * s.p0.x,
+        6.0 * s.p0.x - 12.0 * s.p1.x + 6.0 * s.p2.x, 3.0 * s.p1.x - 3.0 * s.p0.x, roots);
+    (void)CZM_TalvoBezierSegment::SolveQuadraticInUnitRange(
+        3.0 * s.p3.y - 9.0 * s.p2.y + 9.0 * s.p1.y - 3.0 * s.p0.y,
+        6.0 * s.p0.y - 12.0 * s.p1.y + 6.0 * s.p2.y, 3.0 * s.p1.y - 3.0 * s.p0.y, roots);
+    CZM_Bounds box = CZM_Bounds::At(s.p0);
+    box.Grow(s.p3);
+    for (const double t : roots) {
+        CZM_PointD point;
+        CZM_PointD derivative;
+        s.PointAndDerivative(t, point, derivative);
+        box.Grow(point);
+    }
+    return box;
+}
+
+std::array<std::uint64_t, 4> Bits(const CZM_Bounds& box)
+{
+    return {std::bit_cast<std::uint64_t>(box.left), std::bit_cast<std::uint64_t>(box.top),
+            std::bit_cast<std::uint64_t>(box.right), std::bit_cast<std::uint64_t>(box.bottom)};
+}
+
+}  // namespace
+
+// The box of a cubic is the one its roots give one at a time, to the bit: a page's boxes, saved
+// files and the undo of a move rely on every box coming out the same. The cases that take each
+// way through the roots, then many cubics of small whole numbers (ties, double roots, controls on
+// the ends) and of letters' sizes, with signed zeros, values that are not numbers and infinities.
+TEST(BezierSegmentTest, BoundsAreThoseOfTheRootsOneAtATimeToTheBit)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        CZM_TalvoBezierSegment segment;
+    } cases[] = {
+        {"an arch", Segment(0, 0, 50, 100, 100, 100, 150, 0)},
+        {"a straight derivative", Segment(0, 0, 10, 30, 20, 30, 30, 0)},
+        {"a double root", Segment(0, 0, 10, 10, 10, 10, 0, 20)},
+        {"a control on its start", Segment(5, 5, 5, 40, 60, 80, 90, 10)},
+        {"level with its end", Segment(0, 0, 20, 70, 60, 50, 90, 50)},
+        {"an S", Segment(0, 0, 100, 0, -50, 100, 50, 100)},
+        {"a point", Segment(3, 4, 3, 4, 3, 4, 3, 4)},
+        {"signed zeros", Segment(-0.0, 0.0, 0.0, -0.0, -0.0, 0.0, 0.0, -0.0)},
+        {"a coordinate not a number", Segment(0, 0, kNaN, 10, 20, 30, 40, 0)},
+        {"an infinite control", Segment(0, 0, kInf, 10, 20, -kInf, 40, 0)},
+        {"huge", Segment(-1e300, 1e300, 1e300, -1e300, 1e299, 1e300, -1e300, 0)},
+        {"tiny", Segment(1e-310, -1e-310, -1e-310, 1e-310, 0, 1e-310, 1e-310, 0)},
+    };
+    for (const auto& [name, segment] : cases)
+        EXPECT_EQ(Bits(segment.GetBounds()), Bits(BoundsRootByRoot(segment))) << name;
+
+    std::mt19937_64 random(20270101);
+    std::uniform_int_distribution<int> small(-3, 3);
+    std::uniform_real_distribution<double> letter(0.0, 400.0);
+    int differing = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::array<double, 8> v {};
+        for (double& value : v)
+            value = i % 2 == 0 ? double(small(random)) : 12000.0 + letter(random);
+        if (i % 5 == 0)
+            v[2] = v[0];  // a control on the start: a root at 0
+        if (i % 7 == 0)
+            v[5] = v[7];  // level with the end: a root at or about 1
+        if (i % 11 == 0)
+            v[i % 8] = -0.0;
+        const CZM_TalvoBezierSegment segment({v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]});
+        if (Bits(segment.GetBounds()) != Bits(BoundsRootByRoot(segment)) && ++differing <= 3)
+            ADD_FAILURE() << "cubic " << i << " from (" << v[0] << ", " << v[1] << ")";
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 // Random cubics and, as glyph outlines and SVG "Q" commands deliver them, quadratics raised to
