@@ -216,29 +216,32 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
             const std::size_t row = static_cast<std::size_t>(y);
             std::uint8_t* taken = taken_.data() + row * static_cast<std::size_t>(width_);
             std::uint8_t* coverage = mask.memory.data() + row * static_cast<std::size_t>(mask.stride);
-            std::uint8_t* line = pixels != nullptr && y >= clip_.top && y < clip_.bottom
-                ? pixels + row * static_cast<std::size_t>(stride)
-                : nullptr;
-            for (int x = box.left; x < box.right; ++x) {
+            for (int x = box.left; x < box.right; ++x)
                 taken[x] &= others;
-                // A mask pixel is alpha, red, green and blue from its high byte down.
-                std::uint8_t* cell = coverage + static_cast<std::size_t>(x) * 4;
-                std::uint32_t covered = 0;
-                std::memcpy(&covered, cell, sizeof covered);
-                std::memset(cell, 0, sizeof covered);
-                const auto a = static_cast<std::uint8_t>(shape.fill ? covered >> 16 : 0U);
-                const auto b = static_cast<std::uint8_t>(shape.stroke ? covered >> 8 : 0U);
-                if ((a | b) == 0 || line == nullptr || x < clip_.left || x >= clip_.right)
-                    continue;
-                std::uint8_t* at = line + static_cast<std::size_t>(x) * 4;
-                std::uint32_t pixel = 0;
-                std::memcpy(&pixel, at, sizeof pixel);
-                if (a != 0)
-                    pixel = Mix(shape.fillPixel, a, pixel);
-                if (b != 0)
-                    pixel = Mix(shape.strokePixel, b, pixel);
-                std::memcpy(at, &pixel, sizeof pixel);
+            if (pixels != nullptr && y >= clip_.top && y < clip_.bottom) {
+                std::uint8_t* line = pixels + row * static_cast<std::size_t>(stride);
+                const int last = std::min(box.right, clip_.right);
+                for (int x = std::max(box.left, clip_.left); x < last; ++x) {
+                    // A mask pixel is alpha, red, green and blue from its high byte down.
+                    std::uint32_t covered = 0;
+                    std::memcpy(&covered, coverage + static_cast<std::size_t>(x) * 4, sizeof covered);
+                    const auto a = static_cast<std::uint8_t>(shape.fill ? covered >> 16 : 0U);
+                    const auto b = static_cast<std::uint8_t>(shape.stroke ? covered >> 8 : 0U);
+                    if ((a | b) == 0)
+                        continue;
+                    std::uint8_t* at = line + static_cast<std::size_t>(x) * 4;
+                    std::uint32_t pixel = 0;
+                    std::memcpy(&pixel, at, sizeof pixel);
+                    // Covered whole, a pixel takes the colour as it is.
+                    if (a != 0)
+                        pixel = a == 255 ? shape.fillPixel : Mix(shape.fillPixel, a, pixel);
+                    if (b != 0)
+                        pixel = b == 255 ? shape.strokePixel : Mix(shape.strokePixel, b, pixel);
+                    std::memcpy(at, &pixel, sizeof pixel);
+                }
             }
+            std::memset(coverage + static_cast<std::size_t>(box.left) * 4, 0,
+                        static_cast<std::size_t>(box.right - box.left) * 4);
         }
     }
     shapes_.clear();

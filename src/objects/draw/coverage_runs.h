@@ -36,6 +36,10 @@ public:
     /// The most device pixels of a surface laid this way: each layer's mask is as large, 4 bytes
     /// a pixel. A band of a drawing split over threads is well within it; a whole view is not.
     static constexpr long kMostPixels = 1L << 20;
+    /// The most device pixels a shape laid this way may paint: each of them is mixed here, where
+    /// cairo fills the inside of a large shape a row at a time, so the pool's cost a shape is
+    /// worth saving only for small ones.
+    static constexpr long kMostShapePixels = 256;
 
     CZM_CoverageRuns() = default;
     CZM_CoverageRuns(const CZM_CoverageRuns&) = delete;

@@ -58,7 +58,8 @@ bool CZM_DrawContext::BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& b
         return false;
     }
     const bool opaque = (!look.fill || look.fillAlpha == 1.0) && (!look.stroke || look.strokeAlpha == 1.0);
-    if (opaque) {
+    const double devicePixels = (right - left) * (bottom - top) * deviceScale_ * deviceScale_;
+    if (opaque && devicePixels <= static_cast<double>(CZM_CoverageRuns::kMostShapePixels)) {
         // In device pixels, kept within a pixel past the surface: the whole scale keeps them whole.
         const auto device = [this](double v, int most) {
             return static_cast<int>(std::clamp(v * deviceScale_, -1.0, static_cast<double>(most) + 1.0));
