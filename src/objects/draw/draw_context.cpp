@@ -4,6 +4,7 @@
 #include "foundation/images/image_limits.h"
 #include "foundation/images/png_image.h"
 #include "objects/draw/cairo_line_style.h"
+#include "objects/draw/coverage_runs.h"
 #include "objects/draw/image_sharpen.h"
 #include "objects/styles/gradient.h"
 
@@ -232,6 +233,12 @@ void CZM_DrawContext::BecomeInert()
     runShapes_ = 0;
     addingToRun_ = false;
     underRun_.source.reset();
+    if (coverageShapes_ > 0) {
+        // Dropped with the surface; the masks are left clear for the next.
+        coverage_->Lay(nullptr, 0);
+        coverageShapes_ = 0;
+    }
+    addingCoverage_ = false;
     // Callers that ignore a failed Create keep drawing; a context on an empty surface takes every
     // call and paints nothing, where a missing one would crash. It holds the only reference.
     cairo_surface_t* nothing = cairo_image_surface_create(CAIRO_FORMAT_A8, 0, 0);
@@ -400,12 +407,18 @@ void CZM_DrawContext::SetDotted(int mode)
 
 void CZM_DrawContext::MoveTo(double x, double y)
 {
-    cairo_move_to(Cairo(), x, y);
+    if (addingCoverage_)
+        coverage_->MoveTo(x, y);
+    else
+        cairo_move_to(Cairo(), x, y);
 }
 
 void CZM_DrawContext::LineTo(double x, double y)
 {
-    cairo_line_to(Cairo(), x, y);
+    if (addingCoverage_)
+        coverage_->LineTo(x, y);
+    else
+        cairo_line_to(Cairo(), x, y);
 }
 
 void CZM_DrawContext::CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y)
@@ -415,7 +428,10 @@ void CZM_DrawContext::CurveTo(double c1x, double c1y, double c2x, double c2y, do
 
 void CZM_DrawContext::ClosePath()
 {
-    cairo_close_path(Cairo());
+    if (addingCoverage_)
+        coverage_->ClosePath();
+    else
+        cairo_close_path(Cairo());
 }
 
 void CZM_DrawContext::DashedLineTo(double x, double y, double length)

@@ -31,6 +31,7 @@ struct _cairo;
 struct _cairo_pattern;
 struct _cairo_surface;
 class CZM_TalvoGradient;
+class CZM_CoverageRuns;
 
 /// What Create makes. The stored values are those the callers pass.
 enum class CZM_SurfaceKind : int {
@@ -214,7 +215,8 @@ public:
     // level and upright sides only, filled and stroked with mitred joins under a transform that
     // neither turns nor skews, are painted by cairo as boxes, and boxes whose pixels are apart
     // cover each pixel as they would one by one: such shapes that look alike and lie apart are
-    // gathered into one path, filled and stroked once.
+    // gathered into one path, filled and stroked once. Opaque ones are gathered whether or not
+    // they share pixels, onto masks of their coverage laid in their order (coverage_runs.h).
 
     /// From here until the matching EndRuns, BeginRunShape may gather shapes; pairs nest.
     void BeginRuns();
@@ -230,9 +232,13 @@ public:
     /// caller paints the shape itself. Anything else drawn or set on this context, or asked of
     /// its cairo context, paints the run first.
     [[nodiscard]] bool BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& box, double reach);
-    void EndRunShape() { addingToRun_ = false; }
+    void EndRunShape()
+    {
+        addingToRun_ = false;
+        addingCoverage_ = false;
+    }
     /// Shapes gathered in the run and not yet painted.
-    int GatheredShapes() const { return runShapes_; }
+    int GatheredShapes() const { return runShapes_ + coverageShapes_; }
 
     // Compositing onto another context (this one is the source) -----------------------------------
 
@@ -291,6 +297,8 @@ private:
         if (!addingToRun_) {
             if (runShapes_ > 0)
                 PaintRun();
+            if (coverageShapes_ > 0)
+                LayCoverage();
             if (underRun_.source)
                 GiveBackUnderRun();
         }
@@ -302,6 +310,12 @@ private:
     void PaintRun();
     /// Sets back the source and line settings the runs were painted over.
     void GiveBackUnderRun();
+    /// Gathers an opaque shape of the run on the masks of its coverage (CZM_CoverageRuns): its
+    /// pixels in device pixels. False where this surface or the context's state does not allow
+    /// it: the shape then joins a run painted by cairo.
+    bool BeginCoverageShape(const CZM_RunLook& look, int left, int top, int right, int bottom);
+    /// Lays the opaque shapes gathered onto the surface in their order.
+    void LayCoverage();
     /// Notes a clip that may cut pixels, at the current save depth.
     void NoteUnevenClip() { unevenClipFrom_ = std::min(unevenClipFrom_, saveDepth_); }
     /// After a save depth fell: a clip set deeper is gone with it.
@@ -358,6 +372,11 @@ private:
     int runsBegun_ = 0;
     bool addingToRun_ = false;
     int runShapes_ = 0;  // shapes in the path gathered, not yet painted
+    // Opaque shapes gathered on their masks, and whether the path calls go to them. The masks
+    // are kept from one surface to the next: a band's window is made again at each drawing.
+    std::unique_ptr<CZM_CoverageRuns> coverage_;
+    int coverageShapes_ = 0;
+    bool addingCoverage_ = false;
     CZM_RunLook runLook_;
     // The pixels the run's shapes may paint, device pixels: the union of the rows of shapes the
     // run holds above its last row, and of the last row, begun by the first shape below them all.

@@ -3,6 +3,7 @@
 #include "objects/draw/draw_context.h"
 
 #include "objects/draw/cairo_line_style.h"
+#include "objects/draw/coverage_runs.h"
 
 #include <cairo.h>
 
@@ -56,6 +57,19 @@ bool CZM_DrawContext::BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& b
         (void)Cairo();
         return false;
     }
+    const bool opaque = (!look.fill || look.fillAlpha == 1.0) && (!look.stroke || look.strokeAlpha == 1.0);
+    const double devicePixels = (right - left) * (bottom - top) * deviceScale_ * deviceScale_;
+    if (opaque && devicePixels <= static_cast<double>(CZM_CoverageRuns::kMostShapePixels)) {
+        // In device pixels, kept within a pixel past the surface: the whole scale keeps them whole.
+        const auto device = [this](double v, int most) {
+            return static_cast<int>(std::clamp(v * deviceScale_, -1.0, static_cast<double>(most) + 1.0));
+        };
+        if (BeginCoverageShape(look, device(left, pixelWidth_), device(top, pixelHeight_),
+                               device(right, pixelWidth_), device(bottom, pixelHeight_)))
+            return true;
+    }
+    if (coverageShapes_ > 0)
+        LayCoverage();
     const CZM_Bounds pixels {left, top, right, bottom};
     // Pixel boxes that share an edge hold no pixel in common.
     const auto meets = [&pixels](const CZM_Bounds& other) {
@@ -84,6 +98,63 @@ bool CZM_DrawContext::BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& b
     ++runShapes_;
     addingToRun_ = true;
     return true;
+}
+
+bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, int left, int top, int right, int bottom)
+{
+    cairo_t* cr = context_.get();
+    if (coverageShapes_ == 0) {
+        // Pixels are mixed as cairo mixes them into 32-bit surfaces it paints directly, at a scale
+        // of whole device pixels, where it paints with its usual operator and smoothing; the
+        // masks are kept for surfaces no larger than a band.
+        if ((bitsPerPixel_ != 24 && bitsPerPixel_ != 32) || deviceScale_ != std::floor(deviceScale_)
+            || static_cast<long>(pixelWidth_) * pixelHeight_ > CZM_CoverageRuns::kMostPixels
+            || cairo_get_group_target(cr) != surface_.get() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER
+            || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
+            return false;
+        // The clip is of whole pixels here (a clip through parts of pixels takes no runs): its
+        // extents are the pixels it leaves.
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double x2 = 0.0;
+        double y2 = 0.0;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        cairo_user_to_device(cr, &x1, &y1);
+        cairo_user_to_device(cr, &x2, &y2);
+        const auto whole = [this](double v, int most) {
+            return static_cast<int>(std::clamp(std::round(v * deviceScale_), 0.0, static_cast<double>(most)));
+        };
+        const CZM_PixelBox clip {whole(std::min(x1, x2), pixelWidth_), whole(std::min(y1, y2), pixelHeight_),
+                                 whole(std::max(x1, x2), pixelWidth_), whole(std::max(y1, y2), pixelHeight_)};
+        if (!coverage_)
+            coverage_ = std::make_unique<CZM_CoverageRuns>();
+        coverage_->Begin(pixelWidth_, pixelHeight_, cairo_image_surface_get_format(surface_.get()),
+                         deviceScale_, cairo_get_fill_rule(cr), clip);
+    }
+    if (runShapes_ > 0)
+        PaintRun();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const CZM_PixelBox pixels {left, top, right, bottom};
+    if (!coverage_->Add(look, m, pixels)) {
+        // Every layer holds a shape on one of its pixels: those gathered are laid first.
+        LayCoverage();
+        return BeginCoverageShape(look, left, top, right, bottom);
+    }
+    ++coverageShapes_;
+    addingToRun_ = true;
+    addingCoverage_ = true;
+    return true;
+}
+
+void CZM_DrawContext::LayCoverage()
+{
+    coverageShapes_ = 0;
+    addingCoverage_ = false;
+    cairo_surface_flush(surface_.get());
+    unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    coverage_->Lay(data, cairo_image_surface_get_stride(surface_.get()));
+    cairo_surface_mark_dirty(surface_.get());
 }
 
 void CZM_DrawContext::PaintRun()

@@ -1,5 +1,6 @@
 // Shapes painted in runs give the pixels of the same shapes painted one by one, whatever their
 // kind, look, place, zoom and clip, and runs hold alike shapes that lie apart.
+#include "objects/draw/coverage_runs.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/draw_flags.h"
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
@@ -21,9 +23,10 @@ using F = CZM_DrawFlags;
 namespace {
 
 constexpr F kFlags = F::Fill | F::Stroke | F::GreyWhenUnstroked | F::Culled;
+constexpr int kLookCount = 9;
 
 /// One of a few looks: solid or translucent, filled, stroked or both, mitred (some under a limit
-/// that bevels right angles), rounded or bevelled.
+/// that bevels right angles), rounded or bevelled. The first and the last two are opaque.
 void SetLook(CZM_TalvoObjectShape& shape, int look)
 {
     struct Look {
@@ -41,7 +44,10 @@ void SetLook(CZM_TalvoObjectShape& shape, int look)
         {0xFF3366CC, 0xFF000000, 1.0, 1.0, 1.5, 1.2, CZM_LineJoin::Miter, CZM_LineCap::Butt, true, true},
         {0xFF3366CC, 0xFF000000, 1.0, 1.0, 1.5, 10.0, CZM_LineJoin::Round, CZM_LineCap::Round, true, true},
         {0xFF3366CC, 0xFF000000, 0.8, 1.0, 2.5, 10.0, CZM_LineJoin::Bevel, CZM_LineCap::Butt, true, true},
+        {0xFF2040A0, 0xFF000000, 1.0, 1.0, 1.0, 10.0, CZM_LineJoin::Miter, CZM_LineCap::Butt, true, false},
+        {0xFF000000, 0xFF10B0F0, 1.0, 1.0, 0.9, 10.0, CZM_LineJoin::Miter, CZM_LineCap::Square, false, true},
     };
+    static_assert(std::size(kLooks) == kLookCount);
     const Look& l = kLooks[look];
     shape.SetFillColor(l.fill);
     shape.SetStrokeColor(l.stroke);
@@ -64,7 +70,7 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> MakeShapes(std::mt19937& rand
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const bool grid = random() % 2 == 0;
     const bool squaresOnly = random() % 3 == 0;
-    const int looks = random() % 3 == 0 ? 1 : 7;
+    const int looks = random() % 3 == 0 ? 1 : kLookCount;
     const int count = 60 + static_cast<int>(random() % 240);
     std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
     for (int i = 0; i < count; ++i) {
@@ -104,11 +110,13 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> MakeShapes(std::mt19937& rand
 }
 
 /// The view's transform and clip: a zoom (odd ones among them), a move by parts of a pixel, now
-/// and then a band of whole rows, a clip through parts of pixels or a turn.
+/// and then a band of whole rows, a clip through parts of pixels, a turn or a screen of twice the
+/// density.
 struct View {
     double zoom, dx, dy;
     int bandTop, bandRows;
     bool unevenClip, turned;
+    double deviceScale = 1.0;
 };
 
 View MakeView(std::mt19937& random)
@@ -122,6 +130,7 @@ View MakeView(std::mt19937& random)
     }
     view.unevenClip = random() % 8 == 0;
     view.turned = random() % 10 == 0;
+    view.deviceScale = random() % 5 == 0 ? 2.0 : 1.0;
     return view;
 }
 
@@ -129,7 +138,7 @@ std::vector<std::uint8_t> Paint(const std::vector<std::unique_ptr<CZM_TalvoObjec
                                 const View& view, CZM_SurfaceKind kind, bool inRuns)
 {
     CZM_DrawContext context;
-    EXPECT_TRUE(context.Create(300, 200, kind));
+    EXPECT_TRUE(context.Create(300, 200, kind, view.deviceScale));
     context.PaintColor(0xFFFFFFFF);
     context.Save();
     if (view.bandRows > 0)
@@ -188,24 +197,24 @@ TEST(ShapeRuns, AlikeShapesApartGatherUntilOneMeetsThemOrLooksOther)
         shapes.push_back(std::move(shape));
         return context.GatheredShapes();
     };
-    // A grid in its own order: each square lies past the union of those before it, until the run
-    // holds as many as one may.
+    // A grid of a translucent look in its own order: each square lies past the union of those
+    // before it, until the run holds as many as one may.
     for (int i = 0; i < 65; ++i) {
         const double x = 1.0 + (i % 13) * 14.0;
         const double y = 1.0 + (i / 13) * 14.0;
-        EXPECT_EQ(draw(MakeRect(x, y, x + 8.0, y + 8.0), 0), i < 64 ? i + 1 : 1);
+        EXPECT_EQ(draw(MakeRect(x, y, x + 8.0, y + 8.0), 1), i < 64 ? i + 1 : 1);
     }
-    EXPECT_EQ(draw(MakeRect(183.0, 57.0, 191.0, 65.0), 0), 2);
+    EXPECT_EQ(draw(MakeRect(183.0, 57.0, 191.0, 65.0), 1), 2);
     // A pixel shared with the stroke of one in the run: the run is painted, a new one begun.
-    EXPECT_EQ(draw(MakeRect(185.0, 64.0, 193.0, 72.0), 0), 1);
-    EXPECT_EQ(draw(MakeRect(4.0, 100.0, 12.0, 108.0), 0), 2);
-    // Another look, a circle, a mitre limit that bevels and a round join each paint themselves.
-    EXPECT_EQ(draw(MakeRect(40.0, 100.0, 48.0, 108.0), 1), 1);
+    EXPECT_EQ(draw(MakeRect(185.0, 64.0, 193.0, 72.0), 1), 1);
+    EXPECT_EQ(draw(MakeRect(4.0, 100.0, 12.0, 108.0), 1), 2);
+    // An opaque look, a circle, a mitre limit that bevels and a round join: the run is painted.
+    EXPECT_EQ(draw(MakeRect(40.0, 100.0, 48.0, 108.0), 0), 1);
     EXPECT_EQ(draw(MakeCircle(80.0, 104.0, 4.0), 1), 0);
     EXPECT_EQ(draw(MakeRect(100.0, 100.0, 108.0, 108.0), 4), 0);
     EXPECT_EQ(draw(MakeRect(120.0, 100.0, 128.0, 108.0), 5), 0);
-    // Anything else asked of the context paints the run first.
-    EXPECT_EQ(draw(MakeRect(140.0, 100.0, 148.0, 108.0), 0), 1);
+    // Anything else asked of the context paints what is gathered first.
+    EXPECT_EQ(draw(MakeRect(140.0, 100.0, 148.0, 108.0), 1), 1);
     context.Save();
     EXPECT_EQ(context.GatheredShapes(), 0);
     context.Restore();
@@ -244,4 +253,51 @@ TEST(ShapeRuns, RunsGiveBackTheSourceAndLineSettingsTheyWerePaintedOver)
         return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
     };
     EXPECT_EQ(paint(true), paint(false));
+}
+
+TEST(ShapeRuns, OpaqueShapesThatShareFewPixelsGatherAndPileOnesAreLaidInTheirOrder)
+{
+    // A row of opaque squares each over the last one's pixels, then a pile of them moved by parts
+    // of a pixel, deeper than the layers a pixel may take, in two looks taken in turn.
+    const auto paint = [](bool inRuns, std::vector<int>* gathered) {
+        CZM_DrawContext context;
+        EXPECT_TRUE(context.Create(120, 60, CZM_SurfaceKind::Rgb24Screen));
+        context.PaintColor(0xFFFFFFFF);
+        context.Translate(0.3, 0.6);
+        context.Scale(1.7, 1.7);
+        context.SetScale(1.7);
+        std::vector<std::unique_ptr<CZM_TalvoObjectShape>> shapes;
+        {
+            std::unique_ptr<CZM_ShapeRuns> runs;
+            if (inRuns)
+                runs = std::make_unique<CZM_ShapeRuns>(context);
+            const auto draw = [&](double x, double y, int look) {
+                shapes.push_back(MakeRect(x, y, x + 1.2, y + 1.2));
+                SetLook(*shapes.back(), look);
+                shapes.back()->Draw(context, kFlags, 0, 0);
+                if (gathered != nullptr)
+                    gathered->push_back(context.GatheredShapes());
+            };
+            for (int i = 0; i < 30; ++i)
+                draw(2.0 + i * 1.6, 3.0 + (i % 3) * 0.7, i % 2 == 0 ? 0 : 8);
+            for (int i = 0; i < 12; ++i)
+                draw(20.0 + i * 0.13, 20.0 + i * 0.07, i % 2 == 0 ? 7 : 0);
+        }
+        const std::span<const std::uint8_t> pixels = context.GetPixels();
+        std::vector<std::uint8_t> colours;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if (i % 4 != 3)
+                colours.push_back(pixels[i]);
+        }
+        return colours;
+    };
+    std::vector<int> gathered;
+    EXPECT_EQ(paint(true, &gathered), paint(false, nullptr));
+    // The row is gathered whole; the first of the pile past the layers finds them all taken and
+    // lays what is gathered.
+    constexpr int kLayers = CZM_CoverageRuns::kLayers;
+    ASSERT_EQ(gathered.size(), 42U);
+    EXPECT_EQ(gathered[29], 30);
+    EXPECT_EQ(gathered[30 + kLayers - 1], 30 + kLayers);
+    EXPECT_EQ(gathered[30 + kLayers], 1);
 }

@@ -1,0 +1,249 @@
+#include "objects/draw/coverage_runs.h"
+
+#include "objects/draw/cairo_line_style.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+/// The most shapes a layer's path holds before it is painted onto the masks: cairo sorts a path's
+/// boxes before it fills or strokes them, which costs more a box in a long path.
+constexpr int kMostShapesInAPath = 64;
+
+// cairo mixes an opaque colour into a 32-bit pixel by the coverage a, two channels at a time:
+// each channel c becomes c_src × a / 255 + c_dst × (255 − a) / 255, each product rounded as below
+// and the sum saturated. The same arithmetic gives the same bytes.
+constexpr std::uint32_t kRedBlue = 0x00FF00FF;
+
+std::uint32_t Times(std::uint32_t channels, std::uint32_t a)
+{
+    const std::uint32_t t = (channels & kRedBlue) * a + 0x007F007F;
+    return ((t + ((t >> 8) & kRedBlue)) >> 8) & kRedBlue;
+}
+
+std::uint32_t SaturatedSum(std::uint32_t a, std::uint32_t b)
+{
+    std::uint32_t t = a + b;
+    t |= 0x01000100 - ((t >> 8) & kRedBlue);
+    return t & kRedBlue;
+}
+
+std::uint32_t Mix(std::uint32_t source, std::uint8_t a, std::uint32_t target)
+{
+    const std::uint32_t rest = 255U - a;
+    return SaturatedSum(Times(source, a), Times(target, rest))
+        | SaturatedSum(Times(source >> 8, a), Times(target >> 8, rest)) << 8;
+}
+
+bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
+{
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+}  // namespace
+
+void CZM_CoverageRuns::Begin(int width, int height, cairo_format_t format, double deviceScale,
+                             cairo_fill_rule_t rule, const CZM_PixelBox& clip)
+{
+    width_ = width;
+    height_ = height;
+    deviceScale_ = deviceScale;
+    format_ = format;
+    fillRule_ = rule;
+    clip_ = clip;
+    // Clear but for the shapes gathered, and none is: a larger surface needs only more of it.
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (taken_.size() < pixels)
+        taken_.resize(pixels);
+    if (format != pixelsFormat_) {
+        pixelsFormat_ = format;
+        pixels_ = {};
+    }
+}
+
+void CZM_CoverageRuns::Fit(Mask& mask)
+{
+    if (mask.surface && cairo_image_surface_get_width(mask.surface.get()) == width_
+        && cairo_image_surface_get_height(mask.surface.get()) == height_) {
+        double scale = 0.0;
+        cairo_surface_get_device_scale(mask.surface.get(), &scale, &scale);
+        if (scale == deviceScale_)
+            return;
+    }
+    mask.context.reset();
+    mask.surface.reset();
+    mask.stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width_);
+    const std::size_t bytes = static_cast<std::size_t>(mask.stride) * static_cast<std::size_t>(height_);
+    if (mask.memory.size() < bytes)
+        mask.memory.resize(bytes);
+    mask.surface.reset(cairo_image_surface_create_for_data(mask.memory.data(), CAIRO_FORMAT_ARGB32, width_,
+                                                           height_, mask.stride));
+    cairo_surface_set_device_scale(mask.surface.get(), deviceScale_, deviceScale_);
+    mask.context.reset(cairo_create(mask.surface.get()));
+    cairo_set_line_join(mask.context.get(), CAIRO_LINE_JOIN_MITER);
+}
+
+bool CZM_CoverageRuns::Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const CZM_PixelBox& pixels)
+{
+    const CZM_PixelBox box {std::max(pixels.left, 0), std::max(pixels.top, 0), std::min(pixels.right, width_),
+                            std::min(pixels.bottom, height_)};
+    if (box.left >= box.right || box.top >= box.bottom) {
+        // Nothing of it lies on the surface: its path goes nowhere.
+        adding_ = nullptr;
+        return true;
+    }
+    std::uint32_t used = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const std::uint8_t* row
+            = taken_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        for (int x = box.left; x < box.right; ++x)
+            used |= row[x];
+    }
+    const int index = std::countr_one(used);
+    if (index >= kLayers)
+        return false;
+    Layer& layer = layers_[static_cast<std::size_t>(index)];
+    const Geometry geometry {look.fill, look.stroke, look.stroke ? look.lineWidth : 0.0,
+                             look.stroke ? look.miterLimit : 0.0, look.stroke ? look.cap : CZM_LineCap::Butt};
+    if (layer.pathShapes > 0
+        && (layer.pathShapes >= kMostShapesInAPath || !(layer.geometry == geometry)
+            || !SameMatrix(layer.matrix, matrix)))
+        PaintPath(layer);
+    if (layer.pathShapes == 0) {
+        layer.geometry = geometry;
+        layer.matrix = matrix;
+        Fit(layer.mask);
+        cairo_set_matrix(layer.mask.context.get(), &matrix);
+    }
+    const std::uint8_t bit = static_cast<std::uint8_t>(1U << index);
+    for (int y = box.top; y < box.bottom; ++y) {
+        std::uint8_t* row = taken_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        for (int x = box.left; x < box.right; ++x)
+            row[x] |= bit;
+    }
+    shapes_.push_back({box, index, look.fill, look.stroke, look.fill ? PixelOf(look.fillColor) : 0U,
+                       look.stroke ? PixelOf(look.strokeColor) : 0U});
+    ++layer.pathShapes;
+    adding_ = &layer;
+    return true;
+}
+
+void CZM_CoverageRuns::MoveTo(double x, double y)
+{
+    if (adding_ != nullptr)
+        cairo_move_to(adding_->mask.context.get(), x, y);
+}
+
+void CZM_CoverageRuns::LineTo(double x, double y)
+{
+    if (adding_ != nullptr)
+        cairo_line_to(adding_->mask.context.get(), x, y);
+}
+
+void CZM_CoverageRuns::ClosePath()
+{
+    if (adding_ != nullptr)
+        cairo_close_path(adding_->mask.context.get());
+}
+
+void CZM_CoverageRuns::PaintPath(Layer& layer)
+{
+    const Geometry& geometry = layer.geometry;
+    cairo_t* cr = layer.mask.context.get();
+    if (geometry.fill) {
+        // Opaque red over clear pixels: the red byte is the fill's coverage.
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_rgba(cr, 1.0, 0.0, 0.0, 1.0);
+        cairo_set_fill_rule(cr, fillRule_);
+        if (geometry.stroke)
+            cairo_fill_preserve(cr);
+        else
+            cairo_fill(cr);
+    }
+    if (geometry.stroke) {
+        // Opaque green added: the green byte is the stroke's coverage, the red one left as it is.
+        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+        cairo_set_source_rgba(cr, 0.0, 1.0, 0.0, 1.0);
+        cairo_set_line_width(cr, geometry.lineWidth);
+        cairo_set_miter_limit(cr, geometry.miterLimit);
+        cairo_set_line_cap(cr, CairoLineCap(geometry.cap));
+        cairo_stroke(cr);
+    }
+    layer.pathShapes = 0;
+}
+
+std::uint32_t CZM_CoverageRuns::PixelOf(std::uint32_t packed)
+{
+    for (const KeptPixel& kept : pixels_) {
+        if (kept.kept && kept.packed == packed)
+            return kept.pixel;
+    }
+    // The colour as the painter gives it to cairo, painted whole onto a pixel of the format.
+    std::uint32_t pixel = 0;
+    cairo_surface_t* one = cairo_image_surface_create(format_, 1, 1);
+    cairo_t* cr = cairo_create(one);
+    cairo_set_source_rgba(cr, (packed & 0xFF) / 255.0, (packed >> 8 & 0xFF) / 255.0,
+                          (packed >> 16 & 0xFF) / 255.0, 1.0);
+    cairo_rectangle(cr, 0.0, 0.0, 1.0, 1.0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(one);
+    if (const unsigned char* data = cairo_image_surface_get_data(one))
+        std::memcpy(&pixel, data, sizeof pixel);
+    cairo_surface_destroy(one);
+    pixels_[nextPixel_] = {packed, pixel, true};
+    nextPixel_ = (nextPixel_ + 1) % pixels_.size();
+    return pixel;
+}
+
+void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
+{
+    for (Layer& layer : layers_) {
+        if (layer.pathShapes > 0)
+            PaintPath(layer);
+    }
+    for (Layer& layer : layers_) {
+        if (layer.mask.surface)
+            cairo_surface_flush(layer.mask.surface.get());
+    }
+    for (const Shape& shape : shapes_) {
+        Mask& mask = layers_[static_cast<std::size_t>(shape.layer)].mask;
+        const std::uint8_t others = static_cast<std::uint8_t>(~(1U << shape.layer));
+        const CZM_PixelBox& box = shape.pixels;
+        for (int y = box.top; y < box.bottom; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y);
+            std::uint8_t* taken = taken_.data() + row * static_cast<std::size_t>(width_);
+            std::uint8_t* coverage = mask.memory.data() + row * static_cast<std::size_t>(mask.stride);
+            for (int x = box.left; x < box.right; ++x)
+                taken[x] &= others;
+            if (pixels != nullptr && y >= clip_.top && y < clip_.bottom) {
+                std::uint8_t* line = pixels + row * static_cast<std::size_t>(stride);
+                const int last = std::min(box.right, clip_.right);
+                for (int x = std::max(box.left, clip_.left); x < last; ++x) {
+                    // A mask pixel is alpha, red, green and blue from its high byte down.
+                    std::uint32_t covered = 0;
+                    std::memcpy(&covered, coverage + static_cast<std::size_t>(x) * 4, sizeof covered);
+                    const auto a = static_cast<std::uint8_t>(shape.fill ? covered >> 16 : 0U);
+                    const auto b = static_cast<std::uint8_t>(shape.stroke ? covered >> 8 : 0U);
+                    if ((a | b) == 0)
+                        continue;
+                    std::uint8_t* at = line + static_cast<std::size_t>(x) * 4;
+                    std::uint32_t pixel = 0;
+                    std::memcpy(&pixel, at, sizeof pixel);
+                    // Covered whole, a pixel takes the colour as it is.
+                    if (a != 0)
+                        pixel = a == 255 ? shape.fillPixel : Mix(shape.fillPixel, a, pixel);
+                    if (b != 0)
+                        pixel = b == 255 ? shape.strokePixel : Mix(shape.strokePixel, b, pixel);
+                    std::memcpy(at, &pixel, sizeof pixel);
+                }
+            }
+            std::memset(coverage + static_cast<std::size_t>(box.left) * 4, 0,
+                        static_cast<std::size_t>(box.right - box.left) * 4);
+        }
+    }
+    shapes_.clear();
+    adding_ = nullptr;
+}

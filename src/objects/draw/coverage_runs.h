@@ -1,0 +1,130 @@
+// Opaque shapes of a run laid onto their surface from masks of their coverage, in their order.
+//
+// Shapes that share a pixel must be painted one after another, each over what the one before
+// left there, and cairo's fill or stroke of each takes a clip from a pool every drawing thread
+// shares: where the squares of a full page touch their neighbours' pixels, one thread drew them
+// as fast as eight. Here each shape takes the first of a few layers on which no shape gathered
+// before it shares a pixel with it. A layer's shapes are filled and stroked onto its mask as one
+// path, the fill's coverage in one channel and the stroke's in another (cairo covers pixels that
+// no two of them share as it would one by one). The shapes are then laid onto the surface in the
+// order they came, fill then stroke, each pixel mixed with its colour by its coverage as cairo
+// mixes an opaque colour into the pixels of 32-bit surfaces.
+#pragma once
+
+#include "objects/draw/draw_context.h"
+
+#include <cairo.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+/// A rectangle of device pixels, right and bottom past its last pixel.
+struct CZM_PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+class CZM_CoverageRuns {
+public:
+    /// The layers a pixel may take, one bit each: shapes stacked deeper lay what is gathered first.
+    /// A grid of shapes that each meet the next in its row and the row below takes four.
+    static constexpr int kLayers = 4;
+    /// The most device pixels of a surface laid this way: each layer's mask is as large, 4 bytes
+    /// a pixel. A band of a drawing split over threads is well within it; a whole view is not.
+    static constexpr long kMostPixels = 1L << 20;
+    /// The most device pixels a shape laid this way may paint: each of them is mixed here, where
+    /// cairo fills the inside of a large shape a row at a time, so the pool's cost a shape is
+    /// worth saving only for small ones.
+    static constexpr long kMostShapePixels = 256;
+
+    CZM_CoverageRuns() = default;
+    CZM_CoverageRuns(const CZM_CoverageRuns&) = delete;
+    CZM_CoverageRuns& operator=(const CZM_CoverageRuns&) = delete;
+
+    /// Starts gathering onto a surface of width × height device pixels of the format at the scale,
+    /// painted with the fill rule, within the clip (device pixels). Only while nothing is gathered.
+    void Begin(int width, int height, cairo_format_t format, double deviceScale, cairo_fill_rule_t rule,
+               const CZM_PixelBox& clip);
+
+    /// Takes a shape of the look (opaque parts only) under the transform, whose paint lies within
+    /// pixels: the path calls after it go to its layer's mask. False where every layer holds a
+    /// shape that shares one of its pixels: the caller lays what is gathered and asks again.
+    [[nodiscard]] bool Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const CZM_PixelBox& pixels);
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    void ClosePath();
+
+    /// Lays every shape gathered onto the pixels (rows of stride bytes) in their order, and leaves
+    /// the masks clear for the next; null pixels lay nothing and only clear them.
+    void Lay(std::uint8_t* pixels, int stride);
+
+private:
+    struct ContextDeleter {
+        void operator()(cairo_t* context) const { cairo_destroy(context); }
+    };
+    struct SurfaceDeleter {
+        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    };
+    /// A mask of 32-bit pixels over the surface and a context on it: a shape's fill covers the
+    /// red byte of its pixels, its stroke the green one. Its memory is clear but for the coverage
+    /// of the shapes gathered.
+    struct Mask {
+        std::vector<std::uint8_t> memory;
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
+        std::unique_ptr<cairo_t, ContextDeleter> context;
+        int stride = 0;
+    };
+    /// The line settings of a layer's path: one fill and one stroke paint it.
+    struct Geometry {
+        bool fill = false;
+        bool stroke = false;
+        double lineWidth = 0.0;
+        double miterLimit = 0.0;
+        CZM_LineCap cap = CZM_LineCap::Butt;
+        bool operator==(const Geometry&) const = default;
+    };
+    struct Layer {
+        Mask mask;
+        Geometry geometry;
+        cairo_matrix_t matrix {};
+        int pathShapes = 0;  // shapes in the path not yet painted onto the masks
+    };
+    struct Shape {
+        CZM_PixelBox pixels;  // within the surface
+        int layer = 0;
+        bool fill = false;
+        bool stroke = false;
+        std::uint32_t fillPixel = 0;
+        std::uint32_t strokePixel = 0;
+    };
+
+    /// Fits the mask to the surface's size, its memory clear.
+    void Fit(Mask& mask);
+    /// Fills and strokes the layer's path onto its mask.
+    void PaintPath(Layer& layer);
+    /// The pixel cairo paints an opaque colour as on a surface of the format.
+    std::uint32_t PixelOf(std::uint32_t packed);
+
+    int width_ = 0;
+    int height_ = 0;
+    double deviceScale_ = 1.0;
+    cairo_format_t format_ = CAIRO_FORMAT_RGB24;
+    cairo_fill_rule_t fillRule_ = CAIRO_FILL_RULE_WINDING;
+    CZM_PixelBox clip_;
+    std::array<Layer, kLayers> layers_;
+    std::vector<std::uint8_t> taken_;  // a bit for each layer holding a shape over the pixel
+    std::vector<Shape> shapes_;
+    Layer* adding_ = nullptr;  // the layer the path calls go to
+    struct KeptPixel {
+        std::uint32_t packed = 0;
+        std::uint32_t pixel = 0;
+        bool kept = false;
+    };
+    std::array<KeptPixel, 8> pixels_;  // the colours met last, replaced in turn
+    std::size_t nextPixel_ = 0;
+    cairo_format_t pixelsFormat_ = CAIRO_FORMAT_RGB24;
+};
