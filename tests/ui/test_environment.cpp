@@ -1,6 +1,8 @@
 // Every ui test runs inside one QApplication on the offscreen platform, with the test windows of
-// tests/ui/data searched before the program's own and texts from a small table of the tests.
+// tests/ui/data searched before the program's own, texts from a small table of the tests, and a
+// private home for what the file dialogs remember.
 #include "foundation/strings/localization.h"
+#include "support/private_settings_home.h"
 #include "support/temp_dir.h"
 #include "ui/base/localized_text.h"
 #include "ui/resources/interface_file.h"
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<QApplication> app_;
 };
 
+const auto* const home = ::testing::AddGlobalTestEnvironment(new marlo::test::PrivateSettingsHome);
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
 
 }  // namespace

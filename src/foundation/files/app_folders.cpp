@@ -1,9 +1,14 @@
 #include "foundation/files/app_folders.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using Folder = CZM_AppFolders::Folder;
 
@@ -71,6 +76,18 @@ bool CreateWhenMissing(CZM_FilePath& folder)
     return folder.Exists() || folder.CreateFolder();
 }
 
+/// Whether the folder lies inside this running copy's own temporary subfolder, which no other
+/// copy uses.
+bool IsInOwnTemporaryFolder(const CZM_FilePath& folder)
+{
+    const std::string own = CZM_FilePath::GetTempSubfolder();
+    const std::string& text = folder.GetText();
+    if (own.empty() || text.size() <= own.size() || !text.starts_with(own))
+        return false;
+    const fs::path inside(text.substr(own.size()));
+    return std::none_of(inside.begin(), inside.end(), [](const fs::path& part) { return part == ".."; });
+}
+
 }  // namespace
 
 CZM_AppFolders& CZM_AppFolders::GetOrCreate(std::int32_t id)
@@ -79,7 +96,9 @@ CZM_AppFolders& CZM_AppFolders::GetOrCreate(std::int32_t id)
     CZM_AppFolders* set = Get(id);
     if (set == nullptr) {
         if (CZM_FilePath::GetTempSubfolder().empty()) {
-            // Scratch files never go to a folder that another running copy shares.
+            // Scratch files go to a folder of this copy's own. When none can be made they go to
+            // the user's temporary folder, which other copies in that plight share: a quit
+            // then leaves it as it is (ClearAssets).
             (void)CZM_FilePath::SetTempSubfolder("Marlo");
         }
         auto created = std::make_unique<CZM_AppFolders>();
@@ -165,6 +184,12 @@ void CZM_AppFolders::GetMatsFolder(CZM_FilePath& out) const
 
 bool CZM_AppFolders::ClearAssets(const CZM_FilePath& folder)
 {
+    // A copy that could not make its temporary folder keeps its pictures where other copies in
+    // the same plight keep theirs (its start said so): only a folder of its own is emptied.
+    if (!IsInOwnTemporaryFolder(folder)) {
+        SetLastFileError(EPERM);
+        return false;
+    }
     CZM_FilePath copy(folder);
     return copy.DeleteFolderTree(false);
 }

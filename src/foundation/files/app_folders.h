@@ -73,7 +73,9 @@ public:
     void GetPatternsFolder(CZM_FilePath& out) const;
     void GetMatsFolder(CZM_FilePath& out) const;
 
-    /// Deletes the files inside the folder, keeping its sub-folders and the folder itself.
+    /// Deletes the files inside the folder, keeping its sub-folders and the folder itself, when
+    /// it lies in this running copy's own temporary subfolder. Any other folder (one that other
+    /// copies may share) is left as it is: false, with EPERM as the last file error.
     static bool ClearAssets(const CZM_FilePath& folder);
 
     const CZM_FilePath& GetFolder(Folder folder) const { return folders_[static_cast<std::size_t>(folder)]; }

@@ -1,8 +1,13 @@
 // CZM_ProjectLock: the lock file a running copy of the program keeps beside a project it has
 // open (".NAME.lock", holding the owner's process id and host), so that a second copy opening
-// the same project can say so. It is taken in one step (the file is written aside and linked to
-// its name, which fails when another copy got there first), released when the project closes
-// if it still names this copy, and taken over when its owner is gone (a crash, a kill).
+// the same project can say so. The holder keeps the file open with a kernel lock on it for as
+// long as it holds the project, and the kernel lets go of that when the process ends however it
+// ends. A new lock is written aside, locked and linked to its name in one step (which fails when
+// another copy got there first); it is released when the project closes, and taken over when no
+// process holds its kernel lock (a crash, a kill). A copy takes a lock over only while it holds
+// that file's kernel lock and the name still leads to that file, and it puts its own file in
+// its place in one step, so of copies racing for a lock left over exactly one ends up holding
+// it. A lock of another computer (a shared folder) counts as held.
 //
 // The lock only tells: it never keeps a copy from opening or saving the project. What keeps a
 // save from silently replacing changes made elsewhere is the check of the file on disk before
@@ -24,10 +29,11 @@ struct CZM_ProjectLockOwner {
 class CZM_ProjectLock {
 public:
     /// Takes the lock beside the project. Null when another live copy holds it (`heldBy` then
-    /// names it) or when the folder takes no file (`heldBy` empty: nothing to tell).
+    /// names it), or when the folder takes no file or this copy holds it already for another
+    /// document (`heldBy` empty: nothing to tell).
     static std::unique_ptr<CZM_ProjectLock> Take(const std::filesystem::path& project,
                                                  std::optional<CZM_ProjectLockOwner>& heldBy);
-    /// Removes the lock file when it still names this copy.
+    /// Removes the lock file when it still names this copy, then lets go of its kernel lock.
     ~CZM_ProjectLock();
     CZM_ProjectLock(const CZM_ProjectLock&) = delete;
     CZM_ProjectLock& operator=(const CZM_ProjectLock&) = delete;
@@ -36,10 +42,11 @@ public:
     const std::filesystem::path& GetPath() const { return path_; }
 
 private:
-    CZM_ProjectLock(std::filesystem::path path, std::string content);
+    CZM_ProjectLock(std::filesystem::path path, std::string content, int fd);
 
     std::filesystem::path path_;
     std::string content_;  // what this copy wrote, to know the file is still ours
+    int fd_;  // the lock file, open and kernel-locked until the lock goes; owned
 };
 
 /// What identifies the bytes of a file on disk: a save replaces the file (a new inode), and any

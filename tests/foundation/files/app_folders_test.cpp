@@ -1,15 +1,19 @@
 #include "foundation/files/app_folders.h"
 
+#include "foundation/files/small_disk.h"
 #include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Folder = CZM_AppFolders::Folder;
 using marlo::test::ScopedVariable;
+using marlo::test::SmallDisk;
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
 
@@ -97,4 +101,69 @@ TEST(AppFoldersTest, StopsWhenTheUserFolderCannotBeMade)
 
     CZM_AppFolders empty;
     EXPECT_FALSE(empty.CreateFolders());
+}
+
+TEST(AppFoldersTest, AQuitEmptiesOnlyAssetsInThisCopysOwnTemporaryFolder)
+{
+    TempDir dir;
+    ScopedVariable tmp("TMPDIR", dir.path());
+    ASSERT_TRUE(CZM_FilePath::SetTempSubfolder("Marlo"));
+    CZM_FilePath own;
+    own.SetToTempFile("Assets", true);
+    CZM_FilePath shared;  // where a copy without a temporary folder of its own keeps them
+    shared.SetToTempFile("Assets", false);
+    const struct {
+        CZM_FilePath folder;
+        bool emptied;
+    } cases[] = {
+        {own, true},
+        {shared, false},
+        {CZM_FilePath(dir / "Pictures"), false},
+        {CZM_FilePath(own.GetText() + "/../../Pictures"), false},
+        {CZM_FilePath(), false},
+    };
+    for (const auto& [folder, emptied] : cases) {
+        const fs::path picture = folder.GetFsPath() / "pat_1_1.png";
+        if (!folder.IsEmpty()) {
+            fs::create_directories(folder.GetFsPath());
+            ASSERT_TRUE(WriteFileBytes(picture, "pixels"));
+        }
+        EXPECT_EQ(CZM_AppFolders::ClearAssets(folder), emptied) << folder.GetText();
+        EXPECT_EQ(fs::exists(picture), !emptied && !folder.IsEmpty()) << folder.GetText();
+    }
+    EXPECT_TRUE(CZM_FilePath::RemoveTempSubfolder());
+}
+
+TEST(AppFoldersTest, ACopyThatCannotMakeItsTemporaryFolderLeavesTheSharedAssetsAlone)
+{
+    // A temporary folder on a disk with room for nothing more: the user's folder, the Assets
+    // another copy in the same plight shares, and that copy's pattern picture.
+    SmallDisk disk(1 << 20, 4);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    ScopedVariable tmp("TMPDIR", disk.path());
+    const fs::path user = disk.path() / ("marlo-" + std::to_string(::getuid()));
+    ASSERT_TRUE(fs::create_directory(user));
+    fs::permissions(user, fs::perms::owner_all);
+    ASSERT_TRUE(fs::create_directory(user / "Assets"));
+    ASSERT_TRUE(WriteFileBytes(user / "Assets" / "pat_1_1.png", "another copy's pattern"));
+
+    // This copy starts in a child process, with no temporary folder of its own yet (one an
+    // earlier test of this program made is forgotten, and removed if it is still there) and its
+    // own table of folders.
+    (void)CZM_FilePath::RemoveTempSubfolder();
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+        const CZM_AppFolders& folders = CZM_AppFolders::GetOrCreate(31);
+        const CZM_FilePath& assets = folders.GetFolder(Folder::Assets);
+        if (!CZM_FilePath::GetTempSubfolder().empty() || assets.GetFsPath() != user / "Assets")
+            ::_exit(2);  // the disk had room after all, or the copy uses another folder
+        ::_exit(CZM_AppFolders::ClearAssets(assets) ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the quit reports no folder emptied";
+    EXPECT_TRUE(fs::exists(user / "Assets" / "pat_1_1.png"));
 }
