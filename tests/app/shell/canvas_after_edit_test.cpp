@@ -673,6 +673,31 @@ TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
     f.ExpectAsDrawnWhole("after the turn of the wheel");
 }
 
+// A page that draws within a couple of frames, yet slowly enough for a stand-in to be worth it,
+// shows a zoom step as its stand-in and is drawn whole in the pass of the event loop right after
+// the paint, without the frame the slices of a slower page wait for; so do steps that come before
+// the paint.
+TEST(CanvasAfterEditTest, AQuickPageShownScaledIsDrawnWholeRightAfterThePaint)
+{
+    EditedWindow f;
+    f.Canvas().SetStandInThreshold(0.0);
+    const std::pair<std::vector<int>, const char*> turns[]
+        = {{{1}, "in"}, {{-1}, "out"}, {{1, -1, 1}, "in, out and in again"}};
+    for (const auto& [notches, name] : turns) {
+        const QImage before = f.Canvas().CopyViewImage();
+        for (const int notch : notches) {
+            f.Wheel(notch);
+        }
+        EXPECT_TRUE(f.Canvas().IsSharpening()) << name;
+        EXPECT_FALSE(f.Canvas().CopyViewImage() == before) << "shown at once, " << name;
+        QApplication::processEvents();
+        EXPECT_TRUE(f.Canvas().IsSharpening()) << "drawn in the pass that painted, " << name;
+        QApplication::processEvents();
+        EXPECT_FALSE(f.Canvas().IsSharpening()) << "left after the pass after the paint, " << name;
+        f.ExpectAsDrawnWhole(name);
+    }
+}
+
 // A page that draws slowly is shown after a zoom or a scroll first as its last picture scaled,
 // then drawn sharply in slices between events: what the view ends with is what a whole redraw
 // shows, whatever comes between the slices.
