@@ -29,10 +29,12 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -694,6 +696,42 @@ TEST(CanvasAfterEditTest, AQuickPageShownScaledIsDrawnWholeRightAfterThePaint)
         EXPECT_TRUE(f.Canvas().IsSharpening()) << "drawn in the pass that painted, " << name;
         QApplication::processEvents();
         EXPECT_FALSE(f.Canvas().IsSharpening()) << "left after the pass after the paint, " << name;
+        f.ExpectAsDrawnWhole(name);
+    }
+}
+
+// A zoom step that shows or hides a scroll bar lays the bars out before it draws: the view it
+// draws is of the viewport's final size, and the bar's resize that follows in the event loop
+// leaves it as it is, where it drew the page once more.
+TEST(CanvasAfterEditTest, AZoomStepThatShowsOrHidesAScrollBarDrawsTheViewOnceAtItsFinalSize)
+{
+    EditedWindow f;
+    QWidget* viewport = f.Canvas().GetViewRef();
+    auto* area = qobject_cast<QAbstractScrollArea*>(viewport->parentWidget());
+    ASSERT_NE(area, nullptr);
+    const auto barShown = [area] {
+        return area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible();
+    };
+    for (int step = 0; step < 12 && barShown(); ++step) {
+        f.Wheel(-1);
+        f.RunDeferred();
+    }
+    ASSERT_FALSE(barShown()) << "a zoom without bars";
+    for (const auto& [notch, name] :
+         {std::pair {1, "in until a bar shows"}, std::pair {-1, "out until none"}}) {
+        bool toggled = false;
+        for (int step = 0; step < 12 && !toggled; ++step) {
+            const bool shownBefore = barShown();
+            f.Wheel(notch);
+            const QImage drawn = f.Canvas().CopyViewImage();
+            QApplication::processEvents();
+            toggled = barShown() != shownBefore;
+            if (toggled) {
+                EXPECT_EQ(drawn.size(), viewport->size()) << name;
+                EXPECT_TRUE(drawn == f.Canvas().CopyViewImage()) << name;
+            }
+        }
+        EXPECT_TRUE(toggled) << name;
         f.ExpectAsDrawnWhole(name);
     }
 }
