@@ -2,9 +2,11 @@
 // 10,000 or 100,000 small squares: Select All from nothing selected, an arrow-key nudge of them
 // all, its undo and redo, and a Ctrl+wheel zoom step in and back out. Each is timed from the input
 // until the event loop has run what it left (the panels' refresh and the canvas's repaint);
-// `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. Select
-// None after Select All, and after the undo of a nudge, is timed beside it, a click on a square of the
-// selection, a drag of everything, and a copy and paste of everything.
+// `select_ms`, `nudge_ms`, `undo_ms`, `redo_ms` and `zoom_ms` are the means of an iteration. A zoom
+// step is also timed until the canvas shows it sharply (`zoom_sharp_ms`), where a scaled picture of
+// the page stood in for it first. Select None after Select All, and after the undo of a nudge, is
+// timed beside it, a click on a square of the selection, a drag of everything, and a copy and
+// paste of everything.
 // The same steps on the same squares held in one group, as an SVG import gives them, are
 // `BM_EverythingInOneGroup`; on curved shapes in groups of 400, `BM_EverythingInCurvedGroups`;
 // on letters of many curves in pages of 500, `BM_EverythingInLetterPages`.
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -38,6 +41,16 @@ void EverythingSelected(benchmark::State& state, PageShape shape)
     double undo = 0;
     double redo = 0;
     double zoom = 0;
+    double zoomSharp = 0;
+    // A zoom step, in or out: until it shows, and until it shows sharply.
+    const auto zoomStep = [page](bool in) {
+        const auto begun = std::chrono::steady_clock::now();
+        const double shown = Milliseconds([&] { page->ZoomStep(in); });
+        page->SettleExactly();
+        const double sharp
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+        return std::pair {shown, sharp};
+    };
     for (auto _ : state) {
         // Each iteration starts from a page at rest, as a user's Select All would: what the last
         // iteration's undo left to draw is not the Select All's.
@@ -47,17 +60,16 @@ void EverythingSelected(benchmark::State& state, PageShape shape)
         const double n = Milliseconds([&] { page->Key(Qt::Key_Right); });
         const double u = Milliseconds([&] { page->Command(cmd::Undo); });
         const double r = Milliseconds([&] { page->Command(cmd::Redo); });
-        const double z = Milliseconds([&] {
-            page->ZoomStep(true);
-            page->ZoomStep(false);
-        });
+        const auto [zoomIn, zoomInSharp] = zoomStep(true);
+        const auto [zoomOut, zoomOutSharp] = zoomStep(false);
         page->Command(cmd::Undo);
         select += s;
         nudge += n;
         undo += u;
         redo += r;
-        zoom += z / 2;
-        state.SetIterationTime((s + n + u + r + z) / 1000.0);
+        zoom += (zoomIn + zoomOut) / 2;
+        zoomSharp += (zoomInSharp + zoomOutSharp) / 2;
+        state.SetIterationTime((s + n + u + r + zoomInSharp + zoomOutSharp) / 1000.0);
     }
     const double iterations = double(state.iterations());
     state.counters["select_ms"] = select / iterations;
@@ -65,6 +77,7 @@ void EverythingSelected(benchmark::State& state, PageShape shape)
     state.counters["undo_ms"] = undo / iterations;
     state.counters["redo_ms"] = redo / iterations;
     state.counters["zoom_ms"] = zoom / iterations;
+    state.counters["zoom_sharp_ms"] = zoomSharp / iterations;
 }
 
 void BM_EverythingSelected(benchmark::State& state)

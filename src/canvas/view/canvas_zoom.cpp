@@ -47,9 +47,14 @@ void CZM_TalvoControlMatUI::LayOutAtZoom(double zoom)
 
 void CZM_TalvoControlMatUI::ScrollAfterZoom(int x, int y)
 {
-    // The scroll view, where there is one, takes the new range and position and so draws the
-    // view; a canvas without one draws it here.
-    SetScrollPosition(x, y);
+    // The scroll view, where there is one, takes the new range and position, lays its bars out
+    // for them and so draws the view once; a canvas without one draws it here.
+    scrollX_ = std::max(0, x);
+    scrollY_ = std::max(0, y);
+    scrollInfoPending_ = true;
+    if (view_ != nullptr) {
+        view_->SyncScrollBars(true);
+    }
     if (scrollInfoPending_) {
         int width = 0;
         int height = 0;

@@ -5,6 +5,7 @@
 #include "ui/dialogs/dialog_window.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -39,25 +40,43 @@ CZM_TalvoControlMatScrollView::CZM_TalvoControlMatScrollView(CZM_TalvoControlMat
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void CZM_TalvoControlMatScrollView::SyncScrollBars()
+void CZM_TalvoControlMatScrollView::SyncScrollBars(bool layOutFirst)
 {
     int imageWidth = 0;
     int imageHeight = 0;
+    if (layOutFirst && !layingOut_) {
+        // The area shows or hides a bar by its range in a queued call, which would resize the
+        // viewport after the canvas drew the step, and the canvas would draw it again. Laid out
+        // here, the resize comes first; the canvas, asked below, draws the step at the new size.
+        canvas_.GetScrollPosition(imageWidth, imageHeight);
+        SetRanges(imageWidth, imageHeight);
+        layingOut_ = true;
+        QEvent layout(QEvent::LayoutRequest);
+        (void)QAbstractScrollArea::event(&layout);
+        layingOut_ = false;
+    }
     int x = 0;
     int y = 0;
     canvas_.OnGetScrollInfo(imageWidth, imageHeight, x, y);
+    SetRanges(imageWidth, imageHeight);
+    syncing_ = true;
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+    syncing_ = false;
+}
+
+void CZM_TalvoControlMatScrollView::SetRanges(int imageWidth, int imageHeight)
+{
     const QSize view = viewport()->size();
     syncing_ = true;
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setRange(0, std::max(0, imageWidth - view.width()));
     horizontal->setPageStep(std::max(1, view.width()));
     horizontal->setSingleStep(kLineStep);
-    horizontal->setValue(x);
     QScrollBar* vertical = verticalScrollBar();
     vertical->setRange(0, std::max(0, imageHeight - view.height()));
     vertical->setPageStep(std::max(1, view.height()));
     vertical->setSingleStep(kLineStep);
-    vertical->setValue(y);
     syncing_ = false;
 }
 

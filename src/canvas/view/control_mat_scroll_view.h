@@ -22,8 +22,11 @@ public:
     explicit CZM_TalvoControlMatScrollView(CZM_TalvoControlMatUI& canvas, QWidget* parent = nullptr);
 
     /// Sets the bars' ranges, steps and values from the canvas (image size, view size, scroll
-    /// position) without telling the canvas back.
-    void SyncScrollBars();
+    /// position) without telling the canvas back. With `layOutFirst`, for a zoom step the canvas
+    /// is about to draw, the bars take their ranges and are laid out first: a bar that comes or
+    /// goes resizes the viewport before the step is drawn, which is then drawn once, at the
+    /// viewport's final size.
+    void SyncScrollBars(bool layOutFirst = false);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,9 +47,12 @@ private:
     void OnNativeGesture(const QNativeGestureEvent& event);
     /// Ends the gesture in progress, as finished or as cancelled.
     void EndGesture(int x, int y, std::uint32_t modifiers, bool cancelled);
+    /// Sets the bars' ranges and steps for an image of this size over the viewport.
+    void SetRanges(int imageWidth, int imageHeight);
 
     CZM_TalvoControlMatUI& canvas_;
     bool syncing_ = false;  // the bars are being set from the canvas
+    bool layingOut_ = false;  // the bars are being laid out before the canvas draws
     bool otherButtonDown_ = false;
     Gesture gesture_ = Gesture::None;
     bool gestureOpen_ = false;  // between a begin and an end of the platform's sequence

@@ -259,6 +259,17 @@ bool CZM_TalvoControlMatUI::OnResize()
     horizontalRulerRect_.right = client.right;
     verticalRulerRect_.bottom = client.bottom;
     RecreateSurfaces(viewWidth_, viewHeight_);
+    if (scrollInfoPending_ && view_ != nullptr) {
+        // The scroll view lays its bars out before a zoom step draws: the step, which asks for
+        // its scroll position right after, draws the view once, at this size.
+        objectsLayerCurrent_ = false;
+        objectsLayerScaled_ = kept;
+        if (!kept) {
+            objectsLayerPlain_ = false;
+            movedStandIn_.reset();
+        }
+        return false;
+    }
     DrawMat(matLayer_);
     if (kept) {
         objectsLayerScaled_ = true;  // the new objects layer holds no picture of the page

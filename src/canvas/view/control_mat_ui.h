@@ -461,16 +461,32 @@ public:
     /// of everything as its picture moved, then drawn again sharply in slices between events; 0
     /// does it for every page. Unset, a move waits for a drawing of kMovedPictureAfterCpuMs of
     /// CPU time over all the threads that drew it, and a zoom, a scroll or a resize for one that
-    /// lasted kStandInAfterMs and was dearer than kStandInCostFactor times the last stand-in.
+    /// lasted kStandInAfterMs and was dearer than kStandInCostFactor times the last stand-in,
+    /// which is drawn again whole right after the paint where the page draws within
+    /// kSharpWholeWithinMs.
     void SetDeferredDrawThreshold(double milliseconds)
     {
         movedPictureLine_.SetLine(milliseconds);
+        SetStandInThreshold(milliseconds);
+        sharpWholeWithinMs_ = 0.0;
+    }
+    /// A zoom, a scroll or a resize of a page whose whole drawing took longer than this,
+    /// milliseconds, shows its stand-in first, whatever the stand-in costs; the sharp drawing
+    /// follows as the page's drawing time chooses.
+    void SetStandInThreshold(double milliseconds)
+    {
         standInThreshold_ = milliseconds;
         standInCostFactor_ = 0.0;
     }
-    /// A page that takes longer to draw than most of a frame is shown scaled at a zoom step: the
-    /// step then costs about the same on any page, and the sharp drawing follows in slices.
-    static constexpr double kStandInAfterMs = 12.0;
+    /// A page that takes longer to draw than a quarter of a frame is shown scaled at a zoom step:
+    /// the step then shows as soon on any page. A quicker page is drawn within the step, where a
+    /// stand-in would save little and show a blurred frame for it.
+    static constexpr double kStandInAfterMs = 4.0;
+    /// The stand-in of a page that draws whole within two frames is replaced by a whole drawing
+    /// right after the view has painted it: the window is held no longer than by a drawing within
+    /// the step, and the step shows first. A slower page is drawn in slices a frame after the
+    /// paint, letting events through between them.
+    static constexpr double kSharpWholeWithinMs = 33.0;
     /// The slices draw the page more dearly than a whole drawing does: a stand-in is worth it only
     /// where the whole drawing costs this many times what the last stand-in took.
     static constexpr double kStandInCostFactor = 2.0;
@@ -828,6 +844,8 @@ private:
         // of the view drawn again for this reach is the page exactly; drawn at once in place of
         // the slices.
         std::optional<std::pair<ZM_ImageRect, CZM_Bounds>> movedArea;
+        // A stand-in of a page that draws quickly: the page is drawn whole in place of the slices.
+        bool whole = false;
     };
     /// When the first slice of a sharp drawing runs: at once, or once the view has painted what
     /// it shows now (a moved or scaled stand-in, which then reaches the screen before the slices
@@ -1075,6 +1093,7 @@ private:
     double movedAreaPictureThreshold_ = kMovedAreaPictureAfterMs;
     double standInThreshold_ = kStandInAfterMs;
     double standInCostFactor_ = kStandInCostFactor;
+    double sharpWholeWithinMs_ = kSharpWholeWithinMs;
     double lastStandInMs_ = 0.0;  // the latest scaled stand-in, laid over the mat and composed
     // The sharp picture stand-ins are scaled from, and what it shows.
     CZM_DrawContext scaleSource_;

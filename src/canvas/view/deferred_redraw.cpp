@@ -1,9 +1,10 @@
 // Zooming and scrolling a large page without waiting for it: the view first shows the last sharp
 // picture of the page scaled and moved to where the page now lies, over the mat as it is now, and
 // then draws the page sharply a slice of rows at a time, letting events through between the
-// slices. The finished drawing replaces the stand-in; it is what a whole redraw draws, pixel for
-// pixel. Any step of the view or edit of the page before then starts the slices again or draws
-// the view whole.
+// slices, or, where the page draws within a couple of frames, whole right after the paint. The
+// finished drawing replaces the stand-in; it is what a whole redraw draws, pixel for pixel. Any
+// step of the view or edit of the page before then starts the slices again or draws the view
+// whole.
 #include "canvas/view/control_mat_scroll_view.h"
 #include "canvas/view/control_mat_ui.h"
 #include "canvas/view/view_culling.h"
@@ -123,7 +124,9 @@ bool CZM_TalvoControlMatUI::ShowScaledObjects()
     lastStandInMs_
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    StartSharpening(*target, SharpStart::FrameAfterPaint);
+    const bool whole = lastWholeDrawMs_ < sharpWholeWithinMs_;
+    StartSharpening(*target, whole ? SharpStart::AfterPaint : SharpStart::FrameAfterPaint);
+    sharpening_->whole = whole;
     return true;
 }
 
@@ -386,9 +389,18 @@ void CZM_TalvoControlMatUI::SharpenSlice()
     }
     if (*target != sharpening_->target) {
         // The view or the page moved on without drawing it again: start over where it is now.
+        const bool whole = sharpening_->whole;
         sharpening_ = Sharpening {*target};
+        sharpening_->whole = whole;
     }
     Sharpening& sharpening = *sharpening_;
+    if (sharpening.whole) {
+        // A whole drawing replaces the stand-in; it lays the mat where the view now lies.
+        const bool matLaid = matLayerPlacement_ == target->placement;
+        CancelSharpening();
+        Redraw(matLaid ? 0 : 1);
+        return;
+    }
     if (sharpening.movedArea) {
         if (DrawMovedArea(sharpening)) {
             SharpDrawingDone(sharpening.target);

@@ -29,10 +29,12 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -671,6 +673,67 @@ TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
     }
     EXPECT_TRUE(f.Canvas().IsSharpening()) << "no slice before the frame after the paint";
     f.ExpectAsDrawnWhole("after the turn of the wheel");
+}
+
+// A page that draws within a couple of frames, yet slowly enough for a stand-in to be worth it,
+// shows a zoom step as its stand-in and is drawn whole in the pass of the event loop right after
+// the paint, without the frame the slices of a slower page wait for; so do steps that come before
+// the paint.
+TEST(CanvasAfterEditTest, AQuickPageShownScaledIsDrawnWholeRightAfterThePaint)
+{
+    EditedWindow f;
+    f.Canvas().SetStandInThreshold(0.0);
+    const std::pair<std::vector<int>, const char*> turns[]
+        = {{{1}, "in"}, {{-1}, "out"}, {{1, -1, 1}, "in, out and in again"}};
+    for (const auto& [notches, name] : turns) {
+        const QImage before = f.Canvas().CopyViewImage();
+        for (const int notch : notches) {
+            f.Wheel(notch);
+        }
+        EXPECT_TRUE(f.Canvas().IsSharpening()) << name;
+        EXPECT_FALSE(f.Canvas().CopyViewImage() == before) << "shown at once, " << name;
+        QApplication::processEvents();
+        EXPECT_TRUE(f.Canvas().IsSharpening()) << "drawn in the pass that painted, " << name;
+        QApplication::processEvents();
+        EXPECT_FALSE(f.Canvas().IsSharpening()) << "left after the pass after the paint, " << name;
+        f.ExpectAsDrawnWhole(name);
+    }
+}
+
+// A zoom step that shows or hides a scroll bar lays the bars out before it draws: the view it
+// draws is of the viewport's final size, and the bar's resize that follows in the event loop
+// leaves it as it is, where it drew the page once more.
+TEST(CanvasAfterEditTest, AZoomStepThatShowsOrHidesAScrollBarDrawsTheViewOnceAtItsFinalSize)
+{
+    EditedWindow f;
+    QWidget* viewport = f.Canvas().GetViewRef();
+    auto* area = qobject_cast<QAbstractScrollArea*>(viewport->parentWidget());
+    ASSERT_NE(area, nullptr);
+    const auto barShown = [area] {
+        return area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible();
+    };
+    for (int step = 0; step < 12 && barShown(); ++step) {
+        f.Wheel(-1);
+        f.RunDeferred();
+    }
+    ASSERT_FALSE(barShown()) << "a zoom without bars";
+    for (const auto& [notch, name] :
+         {std::pair {1, "in until a bar shows"}, std::pair {-1, "out until none"}}) {
+        bool toggled = false;
+        for (int step = 0; step < 12 && !toggled; ++step) {
+            const bool shownBefore = barShown();
+            f.Wheel(notch);
+            const QImage drawn = f.Canvas().CopyViewImage();
+            QApplication::processEvents();
+            toggled = barShown() != shownBefore;
+            if (toggled) {
+                EXPECT_EQ(drawn.size(), viewport->size()) << name;
+                EXPECT_TRUE(drawn == f.Canvas().CopyViewImage()) << name;
+            }
+        }
+        EXPECT_TRUE(toggled) << name;
+        f.ExpectAsDrawnWhole(name);
+    }
 }
 
 // A page that draws slowly is shown after a zoom or a scroll first as its last picture scaled,
