@@ -108,6 +108,13 @@ void DeleteFromParent(CZM_TalvoObject* object)
 
 }  // namespace
 
+bool CZM_TalvoObjectUtilsBreakApart::Breaks(const CZM_TalvoObject& object)
+{
+    if (!object.HasVectorOutline())
+        return false;
+    return object.HasChildren() || object.GetOutlinePaths(CZM_OutlineRequest::Any).GetPathCount() > 1;
+}
+
 bool CZM_TalvoObjectUtilsBreakApart::BreakApart(CZM_BreakMode mode)
 {
     mode_ = mode;

@@ -17,6 +17,10 @@ enum class CZM_BreakMode : int { NewLayers = 0, InPlace = 1 };
 
 class CZM_TalvoObjectUtilsBreakApart : public CZM_TalvoObjectUtilsBase {
 public:
+    /// Whether breaking the object apart gives more than the object as it is: a container or a
+    /// text gives up its members, a shape of several paths gives one piece per path. A shape of
+    /// one path, or an object without a vector outline, has nothing to break.
+    static bool Breaks(const CZM_TalvoObject& object);
     /// False without inputs; in place always true.
     bool BreakApart(CZM_BreakMode mode);
     /// Each input on a page goes into a new top layer folder of its pieces.
