@@ -88,7 +88,7 @@ TEST(MenuStateTest, UngroupBreakApartAndMergeNeedSomethingToTakeApartOrJoin)
     (void)clipped->AddChild(RectInches(0, 4, 1, 6));
     select(std::move(clipped));
     EXPECT_FALSE(f.Enabled("mObu")) << "one clip and what it clips stay together";
-    EXPECT_TRUE(f.Enabled("mObb"));
+    EXPECT_FALSE(f.Enabled("mObb"));
     EXPECT_TRUE(f.Enabled("mOmg"));
 
     auto plain = std::make_unique<CZM_TalvoObjectGroup>();

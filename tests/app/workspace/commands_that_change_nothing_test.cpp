@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unchanging {"mObu", "ungroup of one clip and the shapes it clips", ClippedGroup},
                       Unchanging {"mObu", "ungroup of a plain shape", OneSquare},
                       Unchanging {"mObb", "break apart of a shape of one outline", OneSquare},
+                      Unchanging {"mObb", "break apart of one clip and the shapes it clips", ClippedGroup},
                       Unchanging {"mOmg", "merge of one compound outline", OneCompound},
                       Unchanging {"mNjn", "join of a closed outline", OneSquare},
                       Unchanging {"mOlL", "align of one object to itself", OneSquare},
