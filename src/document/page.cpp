@@ -510,7 +510,12 @@ bool CZM_TalvoPage::UngroupSelection()
         return false;
     const CZM_ObjectList listed = selection_.Objects();
     selection_.Clear();
-    return operations->UngroupObjectList(listed);
+    if (operations->UngroupObjectList(listed))
+        return true;
+    // Nothing came apart, so every object listed still stands where it was.
+    for (CZM_TalvoObject* object : listed)
+        selection_.Add(object, false, false);
+    return false;
 }
 
 CZM_ObjectList CZM_TalvoPage::ObjectsErasedBy(const CZM_TalvoObject& eraser)

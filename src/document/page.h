@@ -118,6 +118,8 @@ public:
     bool GroupSelection();
     /// Whether a group around the selected objects stays within kMaxObjectNesting levels.
     bool CanGroupSelectionWithinNesting() const;
+    /// Breaks the selected groups up. When none comes apart the page and its selection stay as
+    /// they were, and the answer is false.
     bool UngroupSelection();
     /// Cuts the eraser's shape out of the layers it touches; answers how many layers it touched.
     int EraseWith(CZM_TalvoObject* eraser, bool flag, CZM_TalvoUndoRecorder* undo);

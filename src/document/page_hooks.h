@@ -83,7 +83,7 @@ public:
     virtual std::unique_ptr<CZM_TalvoObject> GroupObjectList(const CZM_ObjectList& objects,
                                                              CZM_GroupKind kind)
         = 0;
-    /// Breaks the groups among the objects up into their members.
+    /// Breaks the groups among the objects up into their members; true when any came apart.
     virtual bool UngroupObjectList(const CZM_ObjectList& objects) = 0;
     /// Cuts the eraser's outline out of the operands (the eraser first), with the operation
     /// flags and tolerance of the erase tool.

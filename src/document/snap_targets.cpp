@@ -31,6 +31,17 @@ CZM_SnapSettings& MutableSettings()
 
 constexpr std::uint32_t kGuideColor = 0xFFFF0000;  // 0x00BBGGRR with the high byte set: blue
 
+/// The part two boxes share; none when they do not meet.
+std::optional<CZM_Bounds> IntersectionOf(const CZM_Bounds& a, const CZM_Bounds& b)
+{
+    const CZM_Bounds both {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                           std::min(a.bottom, b.bottom)};
+    if (both.left > both.right || both.top > both.bottom) {
+        return std::nullopt;
+    }
+    return both;
+}
+
 }  // namespace
 
 const CZM_SnapSettings& SnapSettings()
@@ -541,7 +552,8 @@ void CZM_TalvoSnapTargets::AddObject(const CZM_TalvoObject* object, bool skipSel
     horizontalOrdered_ = false;
 }
 
-void CZM_TalvoSnapTargets::AddSources(const CZM_TalvoObject* object, bool skipSelected)
+void CZM_TalvoSnapTargets::AddSources(const CZM_TalvoObject* object, bool skipSelected,
+                                      const std::optional<CZM_Bounds>& shown)
 {
     if (object == nullptr || !object->IsVisible()) {
         return;
@@ -552,14 +564,38 @@ void CZM_TalvoSnapTargets::AddSources(const CZM_TalvoObject* object, bool skipSe
     }
     const CZM_SnapSettings& settings = SnapSettings();
     if (settings.insideGroups && object->IsContainerKind()) {
+        // In a group (not the page's root or a layer folder) a clip outline lets the siblings
+        // after it show only inside it, up to the next clip outline, as the group's own box
+        // counts them: the parts it hides give no line a user could not see.
+        const CZM_ObjectKind kind = object->GetKind();
+        const bool clips = kind != CZM_ObjectKind::Root && kind != CZM_ObjectKind::LayerFolder;
+        std::optional<CZM_Bounds> within = shown;
+        bool hidesAll = false;
         for (const auto& child : object->Children()) {
-            AddSources(child.get(), skipSelected);
+            if (clips && child->GetKind() == CZM_ObjectKind::ClipChild) {
+                const CZM_Bounds& clip = child->GetTightBox();
+                within = child->GetHullBox().IsAllZero() ? std::nullopt
+                    : shown                              ? IntersectionOf(*shown, clip)
+                                                         : std::optional(clip);
+                hidesAll = !within;
+                continue;
+            }
+            if (!hidesAll) {
+                AddSources(child.get(), skipSelected, within);
+            }
         }
         return;
     }
-    const CZM_Bounds& box = object->GetTightBox();
+    CZM_Bounds box = object->GetTightBox();
     if (!(box.right >= box.left && box.bottom >= box.top)) {
         return;  // nothing drawn
+    }
+    if (shown) {
+        const std::optional<CZM_Bounds> part = IntersectionOf(box, *shown);
+        if (!part) {
+            return;  // all of it hidden
+        }
+        box = *part;
     }
     sources_.push_back({box, object, settings.toCentres});
 }

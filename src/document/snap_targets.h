@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CZM_DrawContext;
@@ -92,7 +93,8 @@ public:
     /// skipping selected objects when asked.
     void CollectFromPage(const CZM_TalvoPage* page, bool skipSelected);
     /// Adds the targets of one object: with snapping inside groups, of each object in a
-    /// container instead of the container's own box. Hidden objects give none.
+    /// container instead of the container's own box, each cut to what the clip outlines of its
+    /// groups let show (one they hide whole gives none). Hidden objects give none.
     void AddObject(const CZM_TalvoObject* object, bool skipSelected);
     /// Gives the targets CollectFromPage(page, true) would, keeping the page's lines from the last
     /// call: only the top-level objects changed or put in since are read again. A page read
@@ -140,8 +142,10 @@ private:
         std::vector<std::uint8_t> bucketSorted;  // whether a bucket's run is in order by coordinate
         bool laid = false;
     };
-    /// Adds the sources an object gives, as AddObject takes them, without their lines.
-    void AddSources(const CZM_TalvoObject* object, bool skipSelected);
+    /// Adds the sources an object gives, as AddObject takes them, without their lines. `shown`
+    /// is where the clips of the groups around the object let it show; none where nothing clips.
+    void AddSources(const CZM_TalvoObject* object, bool skipSelected,
+                    const std::optional<CZM_Bounds>& shown = std::nullopt);
     /// Adds the lines of a source, on both axes.
     void AddLines(std::size_t source);
     /// The target of the line `name` of an axis.

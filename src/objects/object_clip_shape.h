@@ -20,3 +20,7 @@ inline bool HoldsMembers(const CZM_TalvoObject& object)
 {
     return object.IsContainerKind() && object.GetKind() != CZM_ObjectKind::ClipChild;
 }
+
+/// Whether the group is one clip outline and the members it clips: apart, they would show what
+/// the clip hides, so ungrouping leaves such a group whole.
+bool IsOneClipRun(const CZM_TalvoObject& group);

@@ -4,6 +4,7 @@
 #include "document/selection/selection.h"
 #include "objects/draw/draw_context.h"
 #include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,34 @@ TEST_F(SnapTargetsTest, GroupsCountWholeUnlessSnappingInsideThemAndSelectedOnesN
     EXPECT_EQ(targets.VerticalTargets()[0].object, loose);
     targets.Clear();
     EXPECT_TRUE(targets.VerticalTargets().empty());
+}
+
+// Inside a clipped group only what the clip lets show gives lines: a member's edges are cut to
+// the clip's, one the clip hides whole gives none, and clips nested in clipped groups cut by both.
+TEST_F(SnapTargetsTest, InsideAClippedGroupOnlyWhatShowsGivesLines)
+{
+    SetSnapInsideGroups(true);
+    auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+    inner->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(0, 0, 3, 3));
+    inner->AddChild(MakeRectInches(2, 2, 6, 6));  // shows from 2 to 3 in the outer clip, to 2.5
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(MakeRectInches(10, 0, 11, 1));  // before the clip: shown whole
+    group->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(1, 1, 2.5, 2.5));
+    group->AddChild(MakeRectInches(0, 0, 2, 2));  // cut to 1..2
+    group->AddChild(MakeRectInches(4, 4, 5, 5));  // hidden whole
+    group->AddChild(std::move(inner));
+    f.Add(std::move(group));
+    targets.CollectFromPage(&f.page(), false);
+    std::vector<double> across;
+    std::vector<double> down;
+    for (const CZM_TalvoSnapTarget& target : targets.VerticalTargets())
+        across.push_back(target.coordinate);
+    for (const CZM_TalvoSnapTarget& target : targets.HorizontalTargets())
+        down.push_back(target.coordinate);
+    EXPECT_EQ(across, (std::vector<double> {96, 192, 192, 240, 960, 1056}));
+    EXPECT_EQ(down, (std::vector<double> {0, 96, 96, 192, 192, 240}));
+    // An edge dragged near the hidden side of the clipped member finds nothing there.
+    EXPECT_EQ(targets.Snap(At(570, 570, 600, 600), SnapEdge::All, result), 0);
 }
 
 /// The nearest line of an ordered list within reach of the value: the first at or above it,

@@ -76,7 +76,7 @@ def main():
         untiled = folder / "untiled.plt"
         run = subprocess.run(cut[:3] + [str(untiled)] + cut[4:], capture_output=True, text=True, env=env,
                              check=False)
-        if run.returncode == 0 or "larger than the cutter can cut" not in run.stderr or untiled.exists():
+        if run.returncode == 0 or "beyond what the cutter can cut" not in run.stderr or untiled.exists():
             failures.append(f"untiled: exit {run.returncode}, file {untiled.exists()}: {run.stderr.strip()}")
 
         run = subprocess.run(cut + ["--tiles", "1,2"], capture_output=True, text=True, env=env, check=False)

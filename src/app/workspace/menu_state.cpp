@@ -4,6 +4,7 @@
 #include "app/workspace/commands/text_commands.h"
 #include "command_codes.h"
 #include "document/document.h"
+#include "document/operations/object_utils_break_apart.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
@@ -17,6 +18,9 @@
 namespace {
 
 using Codes = std::span<const std::uint32_t>;
+
+/// Break Apart asks up to this many selected objects whether they break.
+constexpr std::size_t kMostObjectsAskedToBreak = 1024;
 
 bool In(Codes codes, std::uint32_t command)
 {
@@ -45,7 +49,6 @@ constexpr std::array kAnySelected {cmd::HideSelected,
                                    cmd::LockSelected,
                                    cmd::Duplicate,
                                    cmd::DuplicateRotate,
-                                   cmd::BreakApart,
                                    cmd::Copy,
                                    cmd::Cut,
                                    cmd::AlignToPage,
@@ -170,7 +173,16 @@ CZM_MenuState::Facts CZM_MenuState::ReadFacts() const
     facts.selected = host_.GetDocument() != nullptr ? selection->CountLeafObjectsUpTo(3) : 0;
     facts.listed = !selection->IsEmpty();
     facts.severalPaths = selection->HoldsSeveralPaths();
+    facts.pathsToMerge = facts.severalPaths && selection->HoldsPathsToMerge();
     facts.singleConvertible = selection->IsSingleConvertible();
+    // Each object of a selection of real size is asked; a larger one (Select All on a page of
+    // many thousands) offers the item unasked, and the command finds for itself whether anything
+    // breaks, so that selecting costs no walk over every object.
+    const CZM_ObjectList& objects = selection->Objects();
+    facts.breakable = objects.size() > kMostObjectsAskedToBreak
+        || std::ranges::any_of(objects, [](const CZM_TalvoObject* object) {
+                          return CZM_TalvoObjectUtilsBreakApart::Breaks(*object);
+                      });
     facts.decorations = selection->HasDecorations();
     facts.allTexts = selection->AreAllTexts();
     facts.severalPages = host_.GetDocument() != nullptr && host_.GetDocument()->GetPageCount() > 1;
@@ -198,11 +210,14 @@ std::optional<bool> CZM_MenuState::ObjectRule(std::uint32_t command, const Facts
     if (command == cmd::Ungroup) {
         return editable && facts.singleConvertible;
     }
+    if (command == cmd::BreakApart) {
+        return editable && facts.breakable;
+    }
     if (command == cmd::RemoveDecorations) {
         return editable && facts.decorations;
     }
     if (command == cmd::Merge) {
-        return editable && facts.severalPaths;
+        return editable && facts.pathsToMerge;
     }
     if (command == cmd::TextToPath || command == cmd::FontPreviews) {
         return editable && count > 0 && facts.allTexts;

@@ -37,7 +37,9 @@ public:
         int selected = 0;  // GetSelectionCount up to 3: the rules tell apart 0, 1, 2 and more
         bool listed = false;  // the selection lists anything, an empty layer folder too
         bool severalPaths = false;  // the selected objects hold more than one path between them
+        bool pathsToMerge = false;  // and not all in one shape: merge has something to join
         bool singleConvertible = false;
+        bool breakable = false;  // break apart has something to break among the selected objects
         bool decorations = false;
         bool allTexts = false;
         bool severalPages = false;

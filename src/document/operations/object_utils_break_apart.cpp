@@ -3,9 +3,11 @@
 #include "document/page.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_group_base.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_shape.h"
 
 #include <algorithm>
@@ -108,6 +110,13 @@ void DeleteFromParent(CZM_TalvoObject* object)
 
 }  // namespace
 
+bool CZM_TalvoObjectUtilsBreakApart::Breaks(const CZM_TalvoObject& object)
+{
+    if (!object.HasVectorOutline() || IsOneClipRun(object))
+        return false;
+    return object.HasChildren() || object.GetOutlinePaths(CZM_OutlineRequest::Any).GetPathCount() > 1;
+}
+
 bool CZM_TalvoObjectUtilsBreakApart::BreakApart(CZM_BreakMode mode)
 {
     mode_ = mode;
@@ -144,11 +153,32 @@ void CZM_TalvoObjectUtilsBreakApart::BreakInto(CZM_TalvoObject* object, CZM_Talv
     if (TextOnPathParts(*object, text, path))
         BreakInto(text, folder);
     else if (object->HasChildren())
-        for (CZM_TalvoObject* child : ChildrenOf(*object))
-            BreakChildInto(child, folder);
+        BreakChildrenInto(*object, folder);
     else
         AddPiecesOf(*object, folder);
     DeleteFromParent(object);
+}
+
+void CZM_TalvoObjectUtilsBreakApart::BreakChildrenInto(CZM_TalvoObject& object, CZM_TalvoObject& folder)
+{
+    // In a group a clip outline hides what lies outside it of the members after it, up to the
+    // next one. A folder clips nothing: broken into it, the hidden parts would show and be cut,
+    // and the outline would be a loose shape. Each outline goes into the folder whole, with the
+    // members it clips, in a group of their own.
+    const bool clips = object.GetKind() != CZM_ObjectKind::LayerFolder;
+    CZM_TalvoObject* run = nullptr;
+    for (CZM_TalvoObject* child : ChildrenOf(object)) {
+        if (clips && child->GetKind() == CZM_ObjectKind::ClipChild) {
+            auto made = std::make_unique<CZM_TalvoObjectGroup>();
+            made->SetName(object.GetName());
+            made->SetLayerColor(object.GetLayerColor());
+            run = folder.AddChild(std::move(made));
+        }
+        if (run == nullptr)
+            BreakChildInto(child, folder);
+        else if (std::unique_ptr<CZM_TalvoObject> kept = child->RemoveFromParent())
+            (void)run->AddChild(std::move(kept));
+    }
 }
 
 void CZM_TalvoObjectUtilsBreakApart::BreakChildInto(CZM_TalvoObject* child, CZM_TalvoObject& folder)

@@ -17,6 +17,11 @@ enum class CZM_BreakMode : int { NewLayers = 0, InPlace = 1 };
 
 class CZM_TalvoObjectUtilsBreakApart : public CZM_TalvoObjectUtilsBase {
 public:
+    /// Whether breaking the object apart gives more than the object as it is: a container or a
+    /// text gives up its members, a shape of several paths gives one piece per path. A shape of
+    /// one path, an object without a vector outline, and a group of one clip outline and the
+    /// members it clips (which stay together) have nothing to break.
+    static bool Breaks(const CZM_TalvoObject& object);
     /// False without inputs; in place always true.
     bool BreakApart(CZM_BreakMode mode);
     /// Each input on a page goes into a new top layer folder of its pieces.
@@ -34,6 +39,9 @@ public:
 
 private:
     void BreakChildInto(CZM_TalvoObject* child, CZM_TalvoObject& folder);
+    /// The members of a broken container go into the folder broken, but each clip outline with
+    /// the members it clips as a group of their own.
+    void BreakChildrenInto(CZM_TalvoObject& object, CZM_TalvoObject& folder);
 
     CZM_BreakMode mode_ = CZM_BreakMode::NewLayers;
 };

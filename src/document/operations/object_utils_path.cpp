@@ -2,6 +2,7 @@
 
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_dash.h"
 #include "objects/object_shape.h"
 #include "objects/operations/clip_options.h"
@@ -226,16 +227,6 @@ CZM_TalvoObject* TopLevelOfPlainGroups(const CZM_ObjectList& listed)
     return root;
 }
 
-/// Whether the group is one clip outline and the members it clips, which apart would show what the
-/// clip hides: such a group stays whole.
-bool IsOneClipRun(const CZM_TalvoObject& group)
-{
-    const auto& children = group.Children();
-    return !children.empty() && children.front()->GetKind() == CZM_ObjectKind::ClipChild
-        && std::none_of(children.begin() + 1, children.end(),
-                        [](const auto& child) { return child->GetKind() == CZM_ObjectKind::ClipChild; });
-}
-
 /// The members of a group that leaves, for its parent: those no clip outline reaches go on
 /// their own, and each clip outline goes with the members it clips in a group of their own, so
 /// that they stay clipped and the outline is never a loose shape of the page.
@@ -281,7 +272,8 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
     }
     // One bulk edit: a page's root that a group leaves, and that takes the group's members, unites
     // its children's boxes once at the end instead of at each group's leaving and its members'.
-    CZM_TalvoObject::EditEach(listed, [this, &rootEdit](CZM_TalvoObject& group) {
+    bool cameApart = false;
+    CZM_TalvoObject::EditEach(listed, [this, &rootEdit, &cameApart](CZM_TalvoObject& group) {
         CZM_TalvoObject* object = &group;
         if (!object->IsGroup())
             return;
@@ -291,12 +283,14 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
         if (const CZM_TalvoObjectGroupText* text = CZM_TalvoObjectGroupText::FromObject(object)) {
             const CZM_TextKind kind = text->GetTextKind();
             if (kind == CZM_TextKind::OnPath || kind == CZM_TextKind::OnArc) {
-                (void)ConvertObject(object, CZM_ConvertFlags::FolderContainer);
+                cameApart |= ConvertObject(object, CZM_ConvertFlags::FolderContainer);
             } else if (SplitTextIntoLetters(*object)) {
                 (void)parent->DeleteChild(object);
+                cameApart = true;
             }
             return;
         }
+        cameApart = true;
         // Apart, the children can only keep the group's opacity and mix each on its own.
         if (auto* group = dynamic_cast<CZM_TalvoObjectGroup*>(object))
             group->PassLayerToChildren();
@@ -321,7 +315,7 @@ bool CZM_TalvoObjectUtilsPath::UngroupObjects(const CZM_ObjectList& objects)
     });
     if (rootEdit)
         rootEdit->Finish();
-    return true;
+    return cameApart;
 }
 
 bool CZM_TalvoObjectUtilsPath::SplitTextIntoLetters(CZM_TalvoObject& object)

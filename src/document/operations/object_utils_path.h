@@ -32,7 +32,8 @@ public:
     /// it a permanent group on a path. Null for an empty list.
     static std::unique_ptr<CZM_TalvoObject> MakeGroup(const CZM_ObjectList& objects, bool onPath);
     /// Breaks up every group of the list: plain groups give their children to their parent,
-    /// texts on a path or an arc become outline shapes, other texts one text per letter.
+    /// texts on a path or an arc become outline shapes, other texts one text per letter. A group
+    /// of one clip outline and the members it clips stays whole. True when anything came apart.
     bool UngroupObjects(const CZM_ObjectList& objects);
     /// Replaces nothing itself: appends a "<Text Folder>" of one-letter texts, at the letters'
     /// places, to the text's parent and leaves the text empty.

@@ -7,6 +7,7 @@
 #include "document/undo_recorder.h"
 #include "foundation/system/in_parts.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_clip_shape.h"
 
 #include <algorithm>
 #include <atomic>
@@ -441,6 +442,12 @@ bool CZM_TalvoSelection::HoldsSeveralPaths() const
     return false;
 }
 
+bool CZM_TalvoSelection::HoldsPathsToMerge() const
+{
+    return (objects_.size() > 1 || (objects_.size() == 1 && objects_.front()->HasChildren()))
+        && HoldsSeveralPaths();
+}
+
 CZM_TalvoObject* CZM_TalvoSelection::GetSingleText() const
 {
     CZM_TalvoObject* single = nullptr;
@@ -464,7 +471,9 @@ bool CZM_TalvoSelection::IsSingleConvertible() const
         return false;
     const CZM_TalvoObject& object = *objects_.front();
     const CZM_ObjectKind kind = object.GetKind();
-    return (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::Text) && !IsTextOnPathGroup(object);
+    // A group of one clip outline and what it clips does not come apart.
+    return (kind == CZM_ObjectKind::Group || kind == CZM_ObjectKind::Text) && !IsTextOnPathGroup(object)
+        && !IsOneClipRun(object);
 }
 
 bool CZM_TalvoSelection::AreAllTexts() const

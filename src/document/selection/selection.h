@@ -122,9 +122,13 @@ public:
     bool HasLeafObjects() const { return CountLeafObjectsUpTo(1) > 0; }
     /// The selected objects hold more than one path between them (counting stops at two).
     bool HoldsSeveralPaths() const;
+    /// Merge has paths of more than one object to join: several paths, in several objects or in
+    /// the members of one group or text. A single shape of several paths is one already.
+    bool HoldsPathsToMerge() const;
     /// The one selected text (looking through layer folders and a text's path group), or null.
     CZM_TalvoObject* GetSingleText() const;
     CZM_TalvoObject* GetSingleSinglePathObject() const;
+    /// One group or text is selected that Ungroup takes apart.
     bool IsSingleConvertible() const;
     bool AreAllTexts() const;
     bool AreAllTextPathPairs() const;

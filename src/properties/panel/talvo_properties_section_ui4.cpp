@@ -3,7 +3,9 @@
 #include "properties/panel/talvo_properties_ui4.h"
 #include "workspace/workspace_ui.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QWidget>
 
 CZM_TalvoPropertiesSectionUI4::CZM_TalvoPropertiesSectionUI4(CZM_TalvoPropertiesUI4& panel,
                                                              CZM_PropertiesEntryKind kind,
@@ -34,4 +36,13 @@ bool CZM_TalvoPropertiesSectionUI4::OnInitDialog()
 CZM_TalvoWorkspaceUI& CZM_TalvoPropertiesSectionUI4::GetWorkspace() const
 {
     return panel_.GetWorkspace();
+}
+
+void CZM_TalvoPropertiesSectionUI4::ReleaseKeyboard() const
+{
+    QWidget* pane = GetPaneView();
+    QWidget* focused = QApplication::focusWidget();
+    if (pane != nullptr && focused != nullptr && pane->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
 }

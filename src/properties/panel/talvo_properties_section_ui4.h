@@ -69,6 +69,11 @@ public:
     /// Fills lists, sets ranges and wires notices.
     virtual bool LayoutControls() { return true; }
 
+    /// A control of the section that has the keyboard lets go of it, as after a click on the
+    /// canvas. Called before the controls are disabled or hidden, which would pass the keyboard to
+    /// the next field of the window (the zoom), where Ctrl+Z and Ctrl+A would edit its text.
+    void ReleaseKeyboard() const;
+
     CZM_PropertiesEntryKind GetKind() const { return kind_; }
     CZM_TalvoPropertiesUI4& GetPanel() const { return panel_; }
     /// Through it a section reaches the document, the canvas and the undo steps.

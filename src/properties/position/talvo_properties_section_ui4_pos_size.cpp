@@ -264,6 +264,10 @@ void CZM_TalvoPropertiesSectionUI4PosSize::SyncAlignToMatBox()
 
 void CZM_TalvoPropertiesSectionUI4PosSize::EnableControls(bool enabled)
 {
+    // A rotate or nudge button clicked last keeps the keyboard until the selection goes.
+    if (!enabled) {
+        ReleaseKeyboard();
+    }
     (void)fields_[kX].Enable(enabled);
     (void)fields_[kY].Enable(enabled);
     for (CZM_ControlBevelButton& button : buttons_) {

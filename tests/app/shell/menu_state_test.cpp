@@ -6,7 +6,9 @@
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
 #include "objects/decorations/line_fill_settings.h"
+#include "objects/groups/object_group.h"
 #include "objects/object.h"
+#include "objects/object_clip_shape.h"
 #include "ui/base/four_char_code.h"
 #include "workspace/command_table.h"
 #include "workspace/testing/fake_workspace.h"
@@ -54,6 +56,46 @@ TEST(MenuStateTest, PathItemsFollowTheNumberOfSelectedObjects)
     EXPECT_FALSE(f.Enabled("mNin"));
     EXPECT_TRUE(f.Enabled("mNun"));
     EXPECT_TRUE(f.Enabled("copy"));
+}
+
+// Ungroup, Break Apart and Merge are offered only where they would change something.
+TEST(MenuStateTest, UngroupBreakApartAndMergeNeedSomethingToTakeApartOrJoin)
+{
+    MenuFixture f;
+    CZM_TalvoPage& page = *f.workspace.GetCurrentPage();
+    const auto select = [&page](std::unique_ptr<CZM_TalvoObject> object) {
+        CZM_TalvoObject* added = object.get();
+        page.GetSelection().Clear();
+        EXPECT_TRUE(page.AddLayer(std::move(object), CZM_LayerFlags::None, nullptr));
+        page.GetSelection().Add(added, false, false);
+        return added;
+    };
+    f.SelectRects(1);
+    EXPECT_FALSE(f.Enabled("mObu"));
+    EXPECT_FALSE(f.Enabled("mObb")) << "a shape of one outline has nothing to break";
+    EXPECT_FALSE(f.Enabled("mOmg"));
+
+    CZM_TalvoObject* compound = select(RectInches(0, 2, 1, 3));
+    ASSERT_TRUE(
+        compound->GetPathList().AppendCopyOf(&RectInches(2, 2, 3, 3)->GetPathList(), 0, CZM_PathCopy::Plain));
+    compound->RefreshGeometry(CZM_TransformFlags::None);
+    EXPECT_TRUE(f.Enabled("mObb"));
+    EXPECT_FALSE(f.Enabled("mOmg")) << "one shape of two outlines is merged already";
+
+    auto clipped = std::make_unique<CZM_TalvoObjectGroup>();
+    (void)clipped->AddChild(RectInches<CZM_TalvoObjectClipShape>(0, 4, 1, 5));
+    (void)clipped->AddChild(RectInches(0, 4, 2, 5));
+    (void)clipped->AddChild(RectInches(0, 4, 1, 6));
+    select(std::move(clipped));
+    EXPECT_FALSE(f.Enabled("mObu")) << "one clip and what it clips stay together";
+    EXPECT_FALSE(f.Enabled("mObb"));
+    EXPECT_TRUE(f.Enabled("mOmg"));
+
+    auto plain = std::make_unique<CZM_TalvoObjectGroup>();
+    (void)plain->AddChild(RectInches(0, 7, 1, 8));
+    (void)plain->AddChild(RectInches(2, 7, 3, 8));
+    select(std::move(plain));
+    EXPECT_TRUE(f.Enabled("mObu"));
 }
 
 TEST(MenuStateTest, RemoveDecorationsFollowsEveryKindOfDecoration)

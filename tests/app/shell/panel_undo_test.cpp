@@ -12,6 +12,7 @@
 #include "ui/testing/dialog_driver.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -176,6 +177,29 @@ TEST(PanelSelectionTest, OpeningAProjectWithASelectionShowsItsPositionNotTheWelc
     ASSERT_TRUE(w.window.Session().OpenPath(file, CZM_OpenFlags::None));
     ASSERT_EQ(w.Page().GetSelection().GetCount(), 1);
     EXPECT_TRUE(positionShown());
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a button of the position section leaves the keyboard in the section, which the end of
+// the selection hides: the keys then reach the document, not the zoom field the keyboard would
+// otherwise pass to, where Ctrl+Z and Ctrl+A edit its text.
+TEST(PanelUndoTest, AClickedButtonLeavesTheKeysToTheDocumentWhenTheSelectionEnds)
+{
+    PanelWindow w;
+    w.ShowSectionOf("bRcw");
+    QWidget* rotate = w.Driver().Find(FourCharCode("bRcw"));
+    ASSERT_NE(rotate, nullptr);
+    QTest::mouseClick(rotate, Qt::LeftButton);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    w.Keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));  // Deselect All: the document's settings show
+    ASSERT_TRUE(w.Page().GetSelection().IsEmpty());
+    const QWidget* focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused == nullptr || focused == w.CanvasView())
+        << "the keyboard went to " << focused->metaObject()->className() << " "
+        << focused->objectName().toStdString();
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(ObjectGrouping, EmptyListsAndLeavesChangeNothing)
     PageFixture f;
     CZM_TalvoObject* shape = f.Add(MakeRectInches(0, 0, 1, 1));
     CZM_TalvoObjectUtilsPath utility;
-    EXPECT_TRUE(utility.UngroupObjects({shape, nullptr}));
+    EXPECT_FALSE(utility.UngroupObjects({shape, nullptr}));
     EXPECT_EQ(Root(f.page())->GetChild(0), shape);
 }
 

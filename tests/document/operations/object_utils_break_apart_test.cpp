@@ -6,7 +6,9 @@
 #include "document/selection/selection.h"
 #include "foundation/images/image.h"
 #include "geometry/paths/path.h"
+#include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "support/temp_dir.h"
 
@@ -108,6 +110,37 @@ TEST(ObjectUtilsBreakApart, ChildrenWithNothingToBreakMoveIntoTheNewLayerInPlace
     EXPECT_EQ(layer->GetChild(1), kept);
     EXPECT_NEAR(kept->GetLeft(), left, 1e-9);
     EXPECT_NEAR(kept->GetTop(), top, 1e-9);
+}
+
+// A folder clips nothing: each clip outline goes into it with the members it clips, as a group of
+// their own that still shows only what the clip lets through, and a group that is one clip and
+// its members has nothing to break.
+TEST(ObjectUtilsBreakApart, EachClipStaysWithTheMembersItClips)
+{
+    PageFixture f;
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    group->AddChild(Squares({100, 120}));
+    auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
+    clip->GetPathList().AppendCopyOf(&Squares({5})->GetPathList(), 0, CZM_PathCopy::Plain);
+    clip->RefreshGeometry(CZM_TransformFlags::None);
+    group->AddChild(std::move(clip));
+    CZM_TalvoObject* clipped = group->AddChild(Squares({0, 20}));
+    CZM_TalvoObject* input = f.Add(std::move(group));
+    EXPECT_TRUE(CZM_TalvoObjectUtilsBreakApart::Breaks(*input));
+
+    CZM_TalvoObjectUtilsBreakApart utility;
+    utility.AddObject(input, CZM_LeafFilter::All);
+    ASSERT_TRUE(utility.BreakApart(CZM_BreakMode::NewLayers));
+    const CZM_TalvoObject& folder = *f.page().GetRoot().GetChild(0);
+    ASSERT_EQ(folder.GetChildCount(), 3);
+    EXPECT_EQ(folder.GetChild(0)->GetKind(), CZM_ObjectKind::Shape);
+    EXPECT_EQ(folder.GetChild(1)->GetKind(), CZM_ObjectKind::Shape);
+    const CZM_TalvoObject& run = *folder.GetChild(2);
+    ASSERT_EQ(run.GetChildCount(), 2);
+    EXPECT_EQ(run.GetChild(0)->GetKind(), CZM_ObjectKind::ClipChild);
+    EXPECT_EQ(run.GetChild(1), clipped) << "what the clip clips is not broken out of it";
+    EXPECT_EQ(run.GetTightBox(), (CZM_Bounds {5, 0, 15, 10})) << "the clip's box, not the members'";
+    EXPECT_FALSE(CZM_TalvoObjectUtilsBreakApart::Breaks(run));
 }
 
 TEST(ObjectUtilsBreakApart, InPlaceLeavesSinglePathsAndBreaksTheRest)

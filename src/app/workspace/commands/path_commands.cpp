@@ -154,7 +154,8 @@ void RunCombination(const CZM_DocumentCommandContext& context, StringId name, bo
 }
 
 /// Break apart and join: group transforms are pushed into the objects first; one step of the
-/// objects they touch when anything changed, and nothing stays selected.
+/// objects they touch when anything changed, and then nothing stays selected. An edit that finds
+/// nothing to do leaves the selection as it was.
 template <typename Utility, typename Run>
 void RunPathEdit(const CZM_DocumentCommandContext& context, StringId name, Run run)
 {
@@ -172,8 +173,21 @@ void RunPathEdit(const CZM_DocumentCommandContext& context, StringId name, Run r
     utility.AddObjects(selected, CZM_LeafFilter::All);
     page->GetSelection().Clear();
     run(utility);
+    // Nothing changed, so no object was replaced or deleted: each stands where it was.
+    if (CZM_TalvoObject::GetChangeCount(false) == 0)
+        for (CZM_TalvoObject* object : selected)
+            page->GetSelection().Add(object, false, false);
     (void)undo.Commit();
     RedrawObjects(context, showedPage, undo);
+}
+
+/// Whether break apart has anything to break among the selected objects.
+bool SelectionBreaks(const CZM_DocumentCommandContext& context)
+{
+    const CZM_TalvoPage* page = context.session.GetCurrentPage();
+    return page && std::ranges::any_of(page->GetSelection().Objects(), [](const CZM_TalvoObject* object) {
+               return CZM_TalvoObjectUtilsBreakApart::Breaks(*object);
+           });
 }
 
 /// Registers a RunPathEdit of the selection under the code.
@@ -360,22 +374,35 @@ void RegisterPathCommands(CZM_CommandTable& table, const CZM_DocumentCommandCont
     // "Minus Front" takes the front object out of the back one; "Minus Back" the reverse.
     boolean(cmd::MinusFront, strings::UndoMinusFront, &BoolOp::BackMinusFront, twoSelected);
     boolean(cmd::MinusBack, strings::UndoMinusBack, &BoolOp::FrontMinusBack, twoSelected);
+    const auto pathsToMerge = [&context] {
+        const CZM_TalvoPage* page = context.session.GetCurrentPage();
+        return page && page->GetSelection().HoldsPathsToMerge();
+    };
     (void)table.Register(
         cmd::Merge,
-        [&context] {
+        [&context, pathsToMerge] {
+            // One shape of several paths is merged already: it stays as it is, with no step.
+            if (!pathsToMerge())
+                return;
             RunCombination<CZM_TalvoObjectUtilsMerge>(
                 context, strings::UndoMerge, false,
                 [](CZM_TalvoObjectUtilsMerge& utility, CZM_BoolOpFlags flags) {
                     return utility.Merge(flags);
                 });
         },
-        [&context] {
-            const CZM_TalvoPage* page = context.session.GetCurrentPage();
-            return CZM_CommandState {page && page->GetSelection().HoldsSeveralPaths(), false};
+        [pathsToMerge] {
+            return CZM_CommandState {pathsToMerge(), false};
         });
-    RegisterPathEdit<CZM_TalvoObjectUtilsBreakApart>(
-        table, context, cmd::BreakApart, strings::UndoBreakApart,
-        [](auto& utility) { (void)utility.BreakApart(CZM_BreakMode::NewLayers); }, onSelection);
+    // A selection with nothing to break is left as it is, with no step.
+    (void)table.Register(
+        cmd::BreakApart,
+        [&context] {
+            if (SelectionBreaks(context))
+                RunPathEdit<CZM_TalvoObjectUtilsBreakApart>(
+                    context, strings::UndoBreakApart,
+                    [](auto& utility) { (void)utility.BreakApart(CZM_BreakMode::NewLayers); });
+        },
+        onSelection);
     RegisterPathEdit<CZM_TalvoObjectUtilsPathSegmentJoin>(
         table, context, cmd::JoinPaths, strings::UndoJoinPaths, [](auto& utility) { utility.JoinPaths(); },
         onSelection);
