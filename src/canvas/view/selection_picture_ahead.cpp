@@ -176,11 +176,7 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y, int wai
     }
     // Bands are exact only at whole device pixels; elsewhere the picture would be drawn whole,
     // holding the window as long as the first step does.
-    // A press that passes a matrix down changes the objects; the picture stands for them after it
-    // only where the pass changes nothing drawn.
-    const bool passDue = PressPassesAMatrix(selection);
-    if (drawn < kAheadLeafObjects || stamp->deviceScale != std::floor(stamp->deviceScale)
-        || (passDue && !selection.PassesMatricesUnseen())) {
+    if (drawn < kAheadLeafObjects || stamp->deviceScale != std::floor(stamp->deviceScale)) {
         return;
     }
     const CZM_CornerRect box = selection.GetBoundsInUnits();
@@ -190,7 +186,6 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y, int wai
     }
     selectionAhead_->wanted = true;
     selectionAhead_->area = area;
-    selectionAhead_->passDue = passDue;
     if (selectionAheadTimer_ == nullptr) {
         selectionAheadTimer_ = std::make_unique<QTimer>();
         selectionAheadTimer_->setSingleShot(true);
@@ -253,9 +248,19 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         selectionAhead_.reset();
         return false;
     }
+    JoinSortBeside();
+    CZM_TalvoPage& page = *workspace_->GetCurrentPage();
+    CZM_TalvoSelection& selection = page.GetSelection();
     if (ahead.picture == nullptr) {
         // Made here rather than when the picture was asked for: a selection that changes before
-        // its first slice (a nudge straight after Select All) costs no picture.
+        // its first slice (a nudge straight after Select All) costs no picture, nor these walks
+        // of its objects. A press that passes a matrix down changes the objects; the picture
+        // stands for them after it only where the pass changes nothing drawn.
+        ahead.passDue = PressPassesAMatrix(selection);
+        if (ahead.passDue && !selection.PassesMatricesUnseen()) {
+            ahead.wanted = false;
+            return false;
+        }
         auto picture = std::make_unique<CZM_DrawContext>();
         if (!picture->Create(ahead.area.Width(), ahead.area.Height(), CZM_SurfaceKind::Argb32,
                              ahead.stamp.deviceScale)) {
@@ -265,9 +270,6 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         picture->ClearAll();
         ahead.picture = std::move(picture);
     }
-    JoinSortBeside();
-    CZM_TalvoPage& page = *workspace_->GetCurrentPage();
-    CZM_TalvoSelection& selection = page.GetSelection();
     // Where the page paints on threads, each drawing thread takes a band of the slice's rows,
     // this one among them: nothing runs between the events while it waits for the others, so
     // nothing changes what they read, and the window is held as long for more rows.
