@@ -13,6 +13,8 @@
 #include "app/full_page_window.h"
 #include "command_codes.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -163,15 +165,23 @@ double MainThreadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+/// What comes between Select All and the press of a drag of everything.
+enum class BeforeThePress {
+    Nothing,  // the press at once
+    Motion,  // the pointer comes over the square, then the window is idle
+    Rest,  // the pointer already lies on the square; the window waits, then is idle
+};
+
 /// A drag of everything with the arrow tool, pressed on the first small square: the press
 /// (`press_ms`), the first step, which draws the picture of the selection (`first_ms`), the mean of
 /// the nineteen steps after it (`step_ms`) and the release, which moves the objects (`release_ms`),
-/// each timed as above. The drag is undone after each iteration. With `paused`, the pointer comes
-/// over the square first and the press waits until the window is idle, as a user's hand takes a
-/// moment to reach the selection: the picture of the selection is drawn ahead in that time, and
-/// the first step takes it. The main thread's CPU from the motion until the window is idle is
-/// `ahead_cpu_ms`: what drawing ahead holds the window for, in slices.
-void EverythingDragged(benchmark::State& state, PageShape shape, bool paused = false)
+/// each timed as above. The drag is undone after each iteration. With a motion or a rest before
+/// the press, the press waits until the window is idle, as a user's hand takes a moment to reach
+/// the selection or the button: the picture of the selection is drawn ahead in that time, and
+/// the first step takes it. The main thread's CPU from Select All's end (the motion's start)
+/// until the window is idle is `ahead_cpu_ms`: what drawing ahead holds the window for, in slices.
+void EverythingDragged(benchmark::State& state, PageShape shape,
+                       BeforeThePress before = BeforeThePress::Nothing)
 {
     FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)), shape);
     CZM_TalvoControlMatUI& canvas = *page->Window().GetMatControl();
@@ -187,10 +197,23 @@ void EverythingDragged(benchmark::State& state, PageShape shape, bool paused = f
     double release = 0;
     double ahead = 0;
     for (auto _ : state) {
-        page->Command(cmd::SelectAll);
-        if (paused) {
-            const double begun = MainThreadCpuMs();
+        if (before == BeforeThePress::Rest) {
+            page->Command(cmd::DeselectAll);
             (void)canvas.OnMouseMoved(x, y, 0);
+            FullPage::SettleIdle();
+        }
+        page->Command(cmd::SelectAll);
+        if (before != BeforeThePress::Nothing) {
+            const double begun = MainThreadCpuMs();
+            if (before == BeforeThePress::Motion) {
+                (void)canvas.OnMouseMoved(x, y, 0);
+            } else {
+                // A hand that goes from the keys to the button: the window waits for it before
+                // drawing ahead.
+                QEventLoop reach;
+                QTimer::singleShot(700, &reach, &QEventLoop::quit);
+                reach.exec();
+            }
             FullPage::SettleIdle();
             ahead += MainThreadCpuMs() - begun;
         }
@@ -223,7 +246,7 @@ void EverythingDragged(benchmark::State& state, PageShape shape, bool paused = f
     state.counters["first_ms"] = first / iterations;
     state.counters["step_ms"] = steps / iterations;
     state.counters["release_ms"] = release / iterations;
-    if (paused) {
+    if (before != BeforeThePress::Nothing) {
         state.counters["ahead_cpu_ms"] = ahead / iterations;
     }
 }
@@ -242,15 +265,21 @@ BENCHMARK(BM_EverythingInOneGroupDragged)->Apply(AtEachPageSize);
 
 void BM_EverythingDraggedAfterAPause(benchmark::State& state)
 {
-    EverythingDragged(state, PageShape::Flat, true);
+    EverythingDragged(state, PageShape::Flat, BeforeThePress::Motion);
 }
 BENCHMARK(BM_EverythingDraggedAfterAPause)->Apply(AtEachPageSize);
 
 void BM_EverythingInOneGroupDraggedAfterAPause(benchmark::State& state)
 {
-    EverythingDragged(state, PageShape::OneGroup, true);
+    EverythingDragged(state, PageShape::OneGroup, BeforeThePress::Motion);
 }
 BENCHMARK(BM_EverythingInOneGroupDraggedAfterAPause)->Apply(AtEachPageSize);
+
+void BM_EverythingDraggedWhereThePointerRests(benchmark::State& state)
+{
+    EverythingDragged(state, PageShape::Flat, BeforeThePress::Rest);
+}
+BENCHMARK(BM_EverythingDraggedWhereThePointerRests)->Apply(AtEachPageSize);
 
 /// Select None after Select All, as the Edit menu gives it (`none_ms`) and as a click on an empty
 /// spot of the page gives it (`click_ms`), each timed as above.

@@ -57,6 +57,7 @@ bool CZM_TalvoControlMatUI::OnMouseEntered()
 
 bool CZM_TalvoControlMatUI::OnMouseExited()
 {
+    pointerOverView_.reset();
     if (view_ != nullptr) {
         view_->viewport()->unsetCursor();
     }
@@ -79,6 +80,8 @@ bool CZM_TalvoControlMatUI::OnMouseDown(int x, int y, std::uint32_t modifiers)
     }
     // The tools work over the objects layer: a scaled stand-in is made sharp first.
     FinishSharpening();
+    pointerOverView_ = CZM_Point<int> {x + pointerDx_, y + pointerDy_};
+    PassMatricesUnderPictureAhead();
     return currentTool_->OnMouseDown(x + pointerDx_, y + pointerDy_, modifiers);
 }
 
@@ -87,6 +90,7 @@ bool CZM_TalvoControlMatUI::OnMouseReleased(int x, int y, std::uint32_t modifier
     if (previewShown_ || currentTool_ == nullptr) {
         return false;
     }
+    pointerOverView_ = CZM_Point<int> {x + pointerDx_, y + pointerDy_};
     return currentTool_->OnMouseReleased(x + pointerDx_, y + pointerDy_, modifiers);
 }
 
@@ -105,6 +109,7 @@ bool CZM_TalvoControlMatUI::OnMouseMoved(int x, int y, std::uint32_t modifiers)
     workspace_->ShowPointerPosition(dx * factor, dy * factor);
     // Every handler sees the point the cursor's picture points at, so that a drag starts and
     // ends under the same tip.
+    pointerOverView_ = CZM_Point<int> {x + pointerDx_, y + pointerDy_};
     if (!previewShown_ && currentTool_ != nullptr) {
         currentTool_->OnMouseMoved(x + pointerDx_, y + pointerDy_, modifiers);
         DrawSelectionPictureAheadUnder(x + pointerDx_, y + pointerDy_);

@@ -493,6 +493,7 @@ void CZM_TalvoControlMatUI::OnDraw(QPainter& painter, const QRect& area)
     }
     pendingDraw_ = CZM_PendingDraw::Document;
     StartSharpeningAfterPaint();
+    DrawSelectionPictureAheadUnderResting();
 }
 
 QImage ScreenImage(CZM_DrawContext& source)

@@ -791,15 +791,32 @@ private:
     /// of a selection of many objects, whose drag may follow, the selection's picture is drawn
     /// ahead in the idle time after, unless a picture drawn or being drawn shows it as it is.
     void DrawSelectionPictureAheadUnder(int x, int y);
+    /// The same, its first slice `waitMs` after the call.
+    void DrawSelectionPictureAheadUnder(int x, int y, int waitMs);
+    /// After a paint: a selection that changed under a pointer at rest over the view (Select All,
+    /// an undo, a paste, the release of a drag) has its picture drawn ahead as if the pointer had
+    /// just come over it.
+    void DrawSelectionPictureAheadUnderResting();
+    /// A press of the arrow tool passes the matrices of the containers of the selection down to
+    /// their members first: made here, before the tool, where a picture drawn ahead stands, it
+    /// keeps standing if nothing it was drawn from changed.
+    void PassMatricesUnderPictureAhead();
     struct SelectionPictureAhead {
         SelectionPictureStamp stamp;
-        std::unique_ptr<CZM_DrawContext> picture;  // none: nothing to draw for this stamp
+        bool wanted = false;  // false: nothing to draw for this stamp
+        std::unique_ptr<CZM_DrawContext> picture;  // made at the first slice
         ZM_RECT area;  // view pixels the picture covers
         int rowsDrawn = 0;  // from the top
         std::optional<SelectionBands> sorted;  // sorted at the first slice
+        /// A press passes a container's matrix down: what the picture was drawn from that the pass
+        /// may change, noted once the picture is whole, in ranges.
+        bool passDue = false;
+        std::vector<std::vector<double>> beforePass;
     };
     std::optional<SelectionPictureAhead> selectionAhead_;
     std::unique_ptr<QTimer> selectionAheadTimer_;
+    /// Where the tool's point last was over the view (view pixels); none once the pointer left it.
+    std::optional<CZM_Point<int>> pointerOverView_;
     /// What a sharp redraw in slices draws: the page at its revision, where the view shows it now.
     struct SharpTarget {
         ViewPlacement placement;

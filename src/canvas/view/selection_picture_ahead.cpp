@@ -1,24 +1,28 @@
 // The picture a drag of a large selection starts from, drawn ahead. A drag shows a picture of the
 // selection moving over the page, and its first step would draw it: at 100,000 objects several
 // frames. Once the pointer comes over a selection of many objects, on its way to a press that
-// may drag it, the picture is drawn in the idle time that follows, a few bands of its rows at a
-// time on this thread between events, so nothing changes the objects while they are drawn. The
-// first step of a drag takes it where it still shows the selection as it is (the same members,
-// no object changed, the view where it was) and draws only the rows a drag begun early finds
-// missing.
+// may drag it, or such a selection changes under a pointer resting over it (Select All, an undo,
+// the release of a drag, which a press where the pointer lies may follow), the picture is drawn
+// in the idle time that follows, a few bands of its rows at a time between events, so nothing
+// changes the objects while they are drawn. The first step of a drag takes it where it still
+// shows the selection as it is (the same members, no object changed, the view where it was) and
+// draws only the rows a drag begun early finds missing.
 
 #include "canvas/tools/moving_selection.h"
 #include "canvas/tools/tool_box.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/system/in_parts.h"
 #include "objects/draw/paint_reach.h"
+#include "objects/object_clip_shape.h"
 #include "workspace/workspace_ui.h"
 
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,10 @@ constexpr int kAheadFrameReach = 24;
 /// (a nudge, a delete) comes first. While the page is drawn sharply after a step, the picture
 /// waits as long between tries.
 constexpr int kAheadWaitMs = 16;
+/// A selection that changed under a pointer at rest waits this long before its first slice: a
+/// key held down or a run of commands comes sooner, each changing what the picture would show,
+/// and a hand that goes from the keys to the button takes about as long.
+constexpr int kAheadRestWaitMs = 500;
 
 /// The objects a picture of `object` draws, each member of its groups counted, up to `limit`.
 int CountDrawnUpTo(const CZM_TalvoObject& object, int limit)
@@ -48,6 +56,63 @@ int CountDrawnUpTo(const CZM_TalvoObject& object, int limit)
         }
     }
     return count;
+}
+
+/// A press on the selection passes the matrix of each container it holds (or lies in) down to
+/// the members before the drag, which changes what a picture drawn before the press was drawn
+/// from: where one holds a matrix other than the identity, as after a drag of a group, the
+/// picture would be thrown away at the press.
+bool PressPassesAMatrix(const CZM_TalvoSelection& selection)
+{
+    return std::any_of(selection.Objects().begin(), selection.Objects().end(),
+                       [](const CZM_TalvoObject* object) {
+                           const CZM_TalvoObject* top = object->GetTopLevelAncestor();
+                           top = top != nullptr ? top : object;
+                           return HoldsMembers(*top) && !CZM_Matrix::IsIdentity(top->GetMatrix());
+                       });
+}
+
+/// Appends the members of `object` that draw themselves (the object itself where it holds none).
+void AppendLeaves(const CZM_TalvoObject& object, std::vector<const CZM_TalvoObject*>& leaves)
+{
+    if (!object.HasChildren()) {
+        leaves.push_back(&object);
+        return;
+    }
+    for (const auto& child : object.Children()) {
+        AppendLeaves(*child, leaves);
+    }
+}
+
+/// What the highlighted picture of the selection draws from that a pass of matrices may change:
+/// each member's boxes and every node of its outline, read in ranges on a few threads, one list a
+/// range. Nothing changes the objects meanwhile.
+std::vector<std::vector<double>> DrawnGeometry(const CZM_TalvoPage& page)
+{
+    // Boxes an edit left to be united are united here, before the threads read them.
+    (void)page.GetRoot().GetHullBox();
+    std::vector<const CZM_TalvoObject*> leaves;
+    for (const CZM_TalvoObject* object : page.GetSelection().Objects()) {
+        AppendLeaves(*object, leaves);
+    }
+    const std::size_t parts = PartsFor(leaves.size(), kObjectsPerMovingPart, kMostMovingParts);
+    std::vector<std::vector<double>> drawn(parts);
+    InParts(leaves.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::vector<double>& out = drawn[part];
+        for (std::size_t i = begin; i < end; ++i) {
+            const CZM_TalvoObject& leaf = *leaves[i];
+            for (const CZM_Bounds* box : {&leaf.GetTightBox(), &leaf.GetHullBox()}) {
+                out.insert(out.end(), {box->left, box->top, box->right, box->bottom});
+            }
+            for (const CZM_TalvoPath* path : leaf.GetOutlinePaths(CZM_OutlineRequest::Shadow).Paths()) {
+                for (const auto& node : path->Nodes()) {
+                    const CZM_PointD point = node->Point();
+                    out.insert(out.end(), {point.x, point.y});
+                }
+            }
+        }
+    });
+    return drawn;
 }
 
 }  // namespace
@@ -75,12 +140,23 @@ CZM_TalvoControlMatUI::CurrentSelectionPictureStamp() const
 
 void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y)
 {
+    DrawSelectionPictureAheadUnder(x, y, kAheadWaitMs);
+}
+
+void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y, int waitMs)
+{
     if (dragMode_ != 0 || tools_->moving.IsActive()) {
         return;
     }
     const std::optional<SelectionPictureStamp> stamp = CurrentSelectionPictureStamp();
     if (selectionAhead_ && stamp && selectionAhead_->stamp == *stamp) {
-        return;  // drawn, being drawn, or nothing to draw
+        // Drawn, being drawn, or nothing to draw; a pointer that moves cuts short a wait begun
+        // at rest.
+        if (selectionAhead_->wanted && selectionAhead_->picture == nullptr && selectionAheadTimer_ != nullptr
+            && selectionAheadTimer_->remainingTime() > waitMs) {
+            selectionAheadTimer_->start(waitMs);
+        }
+        return;
     }
     selectionAhead_.reset();
     ZM_RECT frame;
@@ -89,7 +165,7 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y)
         || y > frame.bottom + kAheadFrameReach) {
         return;
     }
-    selectionAhead_ = SelectionPictureAhead {*stamp, nullptr, {}, 0};
+    selectionAhead_ = SelectionPictureAhead {*stamp, false, nullptr, {}, 0};
     const CZM_TalvoSelection& selection = stamp->page->GetSelection();
     int drawn = 0;
     for (const CZM_TalvoObject* object : selection.Objects()) {
@@ -108,12 +184,7 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y)
     if (area.Width() <= 0 || area.Height() <= 0) {
         return;
     }
-    auto picture = std::make_unique<CZM_DrawContext>();
-    if (!picture->Create(area.Width(), area.Height(), CZM_SurfaceKind::Argb32, stamp->deviceScale)) {
-        return;
-    }
-    picture->ClearAll();
-    selectionAhead_->picture = std::move(picture);
+    selectionAhead_->wanted = true;
     selectionAhead_->area = area;
     if (selectionAheadTimer_ == nullptr) {
         selectionAheadTimer_ = std::make_unique<QTimer>();
@@ -126,12 +197,45 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y)
             }
         });
     }
-    selectionAheadTimer_->start(kAheadWaitMs);
+    selectionAheadTimer_->start(waitMs);
+}
+
+void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnderResting()
+{
+    if (!pointerOverView_ || dragMode_ != 0 || previewShown_ || workspace_ == nullptr
+        || workspace_->GetCurrentPage() == nullptr
+        || workspace_->GetCurrentPage()->GetSelection().IsEmpty()) {
+        return;
+    }
+    DrawSelectionPictureAheadUnder(pointerOverView_->x, pointerOverView_->y, kAheadRestWaitMs);
+}
+
+void CZM_TalvoControlMatUI::PassMatricesUnderPictureAhead()
+{
+    // Only the arrow tool's press passes the matrices, and it does so before anything else.
+    if (!selectionAhead_ || selectionAhead_->picture == nullptr || previousTool_ != nullptr
+        || currentTool_ != GetTool(CZM_ToolKind::Arrow)) {
+        return;
+    }
+    const std::optional<SelectionPictureStamp> stamp = CurrentSelectionPictureStamp();
+    if (stamp != selectionAhead_->stamp || selectionAhead_->beforePass.empty()
+        || selectionAhead_->rowsDrawn != selectionAhead_->area.Height()) {
+        return;
+    }
+    // The pass the press makes, made here: the picture stands for the objects after it where
+    // everything it was drawn from came out of the pass to the bit.
+    workspace_->GetCurrentPage()->GetSelection().PushTopLevelTransforms();
+    const std::optional<SelectionPictureStamp> passed = CurrentSelectionPictureStamp();
+    if (passed && passed->page == stamp->page && passed->membership == stamp->membership
+        && passed->placement == stamp->placement && passed->deviceScale == stamp->deviceScale
+        && DrawnGeometry(*passed->page) == selectionAhead_->beforePass) {
+        selectionAhead_->stamp = *passed;
+    }
 }
 
 bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_clock::time_point until)
 {
-    if (!selectionAhead_ || selectionAhead_->picture == nullptr) {
+    if (!selectionAhead_ || !selectionAhead_->wanted) {
         return false;
     }
     SelectionPictureAhead& ahead = *selectionAhead_;
@@ -139,14 +243,33 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         return false;  // a drag's first step draws the rest, if it takes the picture
     }
     if (CurrentSelectionPictureStamp() != ahead.stamp) {
-        // The selection, its objects or the view changed: the pointer's next motion over it
-        // begins again.
+        // The selection, its objects or the view changed: the next paint or the pointer's next
+        // motion over it begins again.
         selectionAhead_.reset();
         return false;
     }
     JoinSortBeside();
     CZM_TalvoPage& page = *workspace_->GetCurrentPage();
     CZM_TalvoSelection& selection = page.GetSelection();
+    if (ahead.picture == nullptr) {
+        // Made here rather than when the picture was asked for: a selection that changes before
+        // its first slice (a nudge straight after Select All) costs no picture, nor these walks
+        // of its objects. A press that passes a matrix down changes the objects; the picture
+        // stands for them after it only where the pass changes nothing drawn.
+        ahead.passDue = PressPassesAMatrix(selection);
+        if (ahead.passDue && !selection.PassesMatricesUnseen()) {
+            ahead.wanted = false;
+            return false;
+        }
+        auto picture = std::make_unique<CZM_DrawContext>();
+        if (!picture->Create(ahead.area.Width(), ahead.area.Height(), CZM_SurfaceKind::Argb32,
+                             ahead.stamp.deviceScale)) {
+            ahead.wanted = false;
+            return false;
+        }
+        picture->ClearAll();
+        ahead.picture = std::move(picture);
+    }
     // Where the page paints on threads, each drawing thread takes a band of the slice's rows,
     // this one among them: nothing runs between the events while it waits for the others, so
     // nothing changes what they read, and the window is held as long for more rows.
@@ -163,11 +286,16 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         const int bands = (bottom - ahead.rowsDrawn + kAheadBandRows - 1) / kAheadBandRows;
         if (!DrawSelectionRows(selection, *ahead.picture, ahead.area, kMovingPictureFlags, ahead.rowsDrawn,
                                bottom, bands, sorted)) {
-            selectionAhead_->picture.reset();
+            ahead.picture.reset();
+            ahead.wanted = false;
             return false;
         }
         ahead.rowsDrawn = bottom;
     } while (ahead.rowsDrawn < height && std::chrono::steady_clock::now() < until);
+    if (ahead.rowsDrawn == height && ahead.passDue) {
+        // Noted once the picture is whole, for the press that passes the matrices.
+        ahead.beforePass = DrawnGeometry(page);
+    }
     return ahead.rowsDrawn < height;
 }
 

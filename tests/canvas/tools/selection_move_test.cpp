@@ -277,6 +277,80 @@ TEST_F(SelectionMoveTest, APictureDrawnAheadStandsForTheSelectionOnlyAsItIs)
     }
 }
 
+TEST_F(SelectionMoveTest, ASelectionThatChangesUnderAPointerAtRestHasItsPictureDrawnAhead)
+{
+    // A press where the pointer already lies (after Select All with no motion, or again where the
+    // last drag let go) finds the picture drawn after the paint that showed the selection. A
+    // group a drag moved holds the move in its matrix, which the next press passes down to the
+    // members: the picture stands for them as they come out of the pass.
+    const Step press {V(1.06), V(1.0)};  // the first square's top edge
+    const auto paint = [&] { Canvas().GetViewRef()->repaint(); };
+    const auto drawAhead = [&] {
+        if (!Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()))
+            return false;
+        while (Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()
+                                                       + std::chrono::hours(1))) { }
+        return Canvas().HasSelectionPictureAhead();
+    };
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "in one group" : "each square on its own");
+        Page().RemoveAllLayers();
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int row = 0; row < 45; ++row)
+            for (int column = 0; column < 50; ++column) {
+                const double x = 1 + column * 0.18;
+                const double y = 1 + row * 0.18;
+                if (grouped) {
+                    group->AddChild(Rect(x, y, x + 0.12, y + 0.12));
+                } else {
+                    AddRect(x, y, x + 0.12, y + 0.12);
+                }
+            }
+        if (grouped) {
+            ASSERT_TRUE(Page().AddLayer(std::move(group), CZM_LayerFlags::None, nullptr));
+        }
+        Canvas().OnMouseMoved(press.vx, press.vy, 0);
+        EXPECT_FALSE(drawAhead());  // nothing selected
+        Page().SetAllSelected(true);
+        Canvas().RedrawObjectsLayer();
+        paint();
+        ASSERT_TRUE(drawAhead());
+        const std::vector<std::uint8_t> fromAhead = ShownAfterAStep(press);
+        const std::vector<std::uint8_t> atTheStep = ShownAfterAStep(press);
+        EXPECT_TRUE(fromAhead == atTheStep);
+        // A drag let go where it went: the moved selection lies under the pointer, and the next
+        // press there takes the picture, the group's matrix passed to its members or not.
+        const Step dropped {press.vx + 30, press.vy + 6};
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        Canvas().OnMouseMoved(dropped.vx, dropped.vy, 0);
+        Canvas().OnMouseReleased(dropped.vx, dropped.vy, 0);
+        paint();
+        ASSERT_TRUE(drawAhead());
+        Canvas().OnMouseDown(dropped.vx, dropped.vy, 0);
+        EXPECT_TRUE(Canvas().HasSelectionPictureAhead());
+        Canvas().OnMouseReleased(dropped.vx, dropped.vy, 0);
+        EXPECT_TRUE(Canvas().HasSelectionPictureAhead());
+        const std::vector<std::uint8_t> fromAheadAgain = ShownAfterAStep(dropped);
+        EXPECT_TRUE(fromAheadAgain == ShownAfterAStep(dropped));
+        // The pointer gone from the view: a selection that changes draws nothing ahead.
+        Canvas().OnMouseExited();
+        Page().SetAllSelected(false);
+        Page().SetAllSelected(true);
+        paint();
+        EXPECT_FALSE(drawAhead());
+        if (grouped) {
+            // A group whose matrix its members do not show yet: the press's pass moves them, and
+            // the picture of them where they were goes.
+            Page().GetRoot().GetChild(0)->StoreMatrix(CZM_Matrix::Translation(20.0, 0.0));
+            Canvas().OnMouseMoved(press.vx + 1, press.vy, 0);
+            ASSERT_TRUE(drawAhead());
+            Canvas().OnMouseDown(press.vx, press.vy, 0);
+            EXPECT_FALSE(Canvas().HasSelectionPictureAhead());
+            Canvas().OnMouseReleased(press.vx, press.vy, 0);
+        }
+    }
+}
+
 TEST_F(SelectionMoveTest, WhatFollowsADragOfALargeGroupLeavesItsUndoAndRedoWhole)
 {
     // A large group dragged holds its move in its own matrix, and its undo shifts the members
