@@ -39,9 +39,9 @@ using undo_xml::IntAttr;
 namespace {
 
 /// Whether an object an undo took out is still as its step's file holds it, so that the redo may
-/// put it back itself: plain shapes and paths, and the groups and folders of them, none selected. Anything
-/// else is read back from the file as before: a text, for one, keeps its caret apart from it, and
-/// a selected object its mark.
+/// put it back itself: plain shapes and paths, and the groups and folders of them, none selected.
+/// Anything else is read back from the file: a text, for one, keeps its caret apart from it, and a
+/// selected object its mark.
 bool KeepsAsWritten(const CZM_TalvoObject& object)
 {
     if (object.IsSelected())
@@ -565,30 +565,27 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     // What the last undo kept serves the redo that follows it, while no object changed since.
     const bool stood = changesAfter_ && CZM_TalvoObject::GetChangeCount(false) == *changesAfter_;
     changesAfter_.reset();
-    CZM_UndoKeptObject kept = std::move(keptOut_);
-    keptOut_ = {};
-    if (!(stood && direction == CZM_UndoDirection::Redo))
-        kept = {};
-    context.OfferKept(&kept);
     const bool after = direction == CZM_UndoDirection::Redo;
     std::optional<KeptMove> standing = TakeStandingMove(stood);
+    std::optional<KeptAdds> adds = std::exchange(keptAdds_, std::nullopt);
+    if (!after || !stood || !temporaryCopy_.IsEmpty())
+        adds.reset();
 
     // Everything is read before anything is applied, so a damaged file changes nothing. The file
     // is read one item at a time: a step that touched every object of a large page never builds
     // the whole file as one tree.
-    struct SelectList {
-        CZM_TalvoPage* page;
-        std::vector<int> ids;
-        std::vector<int> places;
-        bool idsOfMove = false;
-    };
     std::vector<SelectList> selects;
     std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> read;  // file order: newest first
-    const std::string_view selectTag = direction == CZM_UndoDirection::Undo ? "select0" : "select1";
+    const std::string_view selectTag = after ? "select1" : "select0";
+    // An undo that may keep what it takes out for the redo reads the redo's lists too; otherwise
+    // the other direction's list is never built.
+    const bool mayKeep = !after && stood && temporaryCopy_.IsEmpty();
+    const std::string_view otherTag = mayKeep ? "select1" : "";
+    std::vector<SelectList> others;
     bool ok = true;
     const CZM_FilePath& file = temporaryCopy_.IsEmpty() ? itemFile_ : temporaryCopy_;
-    // The other direction's selection list is never built.
-    const std::array<std::string_view, 2> wanted {"item", selectTag};
+    const std::array<std::string_view, 3> wantedTags {"item", selectTag, otherTag};
+    const std::span<const std::string_view> wanted(wantedTags.data(), mayKeep ? 3 : 2);
     const CZM_XmlStreamReader::Visit visit = [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok)
             return;
@@ -605,11 +602,11 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             ok = item && item->ReadXml(child, context);
             if (ok)
                 read.push_back(std::move(item));
-        } else if (name == selectTag) {
+        } else if (name == selectTag || name == otherTag) {
             CZM_TalvoPage* page = document_.FindPageById(IntAttr(child, "pg", -1));
             if (!page)
                 return;
-            SelectList& list = selects.emplace_back(SelectList {page, {}, {}});
+            SelectList& list = (name == selectTag ? selects : others).emplace_back(SelectList {page, {}, {}});
             ReadSelectBlock(child, list.ids, list.places, list.idsOfMove);
         }
     };
@@ -621,12 +618,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         const int kind = name == "item" ? IntAttr(record, "t", kNoKind) : kNoKind;
         const bool takesOut = kind != kNoKind
             && CZM_UndoActionItem_Talvo_AddLayer::TakesOut(static_cast<CZM_UndoItemKind>(kind), direction);
-        // An item that puts back the object the undo kept reads its id alone, too.
-        const bool putsBackKept = kind == static_cast<int>(CZM_UndoItemKind::AddLayer)
-            && IntAttr(record, "s", 0) == 0
-            && context.HoldsKept(IntAttr(record, "pg", -1), IntAttr(record, "p", -1),
-                                 IntAttr(record, "i", -1));
-        return takesOut || putsBackKept ? 1 : -1;
+        return takesOut ? 1 : -1;
     };
     if (standing) {
         // What the file holds, kept as it was written.
@@ -634,10 +626,15 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             SelectList {standing->page, standing->item->GetIds(), standing->places[after ? 1 : 0]});
         context.KnowMoved(standing->item->GetPageId(), std::move(standing->objects), standing->read);
         read.push_back(std::move(standing->item));
+    } else if (adds && TakeKeptAdds(*adds, read, selects)) {
+        // The objects the undo took out, as the file holds them, and the lists it read then.
     } else if (!CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit)
                || !ok) {
         return false;
     }
+    for (SelectList& list : others)
+        if (list.places.size() != list.ids.size())
+            list.places.clear();
     for (SelectList& list : selects) {
         if (list.idsOfMove) {
             const auto move = std::find_if(read.begin(), read.end(), [&list](const auto& item) {
@@ -695,12 +692,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             context.BeforeItem(item->GetKind());
             item->Undo(context);
         }
-        if (stood && read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::AddLayer) {
-            auto& added = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*read.front());
-            std::unique_ptr<CZM_TalvoObject> removed = added.TakeRemoved();
-            if (!added.IsStanding() && removed && KeepsAsWritten(*removed))
-                keptOut_ = {std::move(removed), added.GetPageId(), added.GetParentId(), added.GetIndex()};
-        }
+        if (mayKeep)
+            KeepAdds(read, std::move(others));
     }
     // A step that is one move and nothing else can be shown as the view's picture moved.
     std::vector<int> movedIds;
@@ -769,6 +762,47 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
                                   found->page->GetRoot().GetTreeRevision(),
                                   listing};
     }
+    return true;
+}
+
+void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
+                                    std::vector<SelectList> redoSelects)
+{
+    const auto keepable = [](const std::unique_ptr<CZM_UndoActionItem_Talvo>& item) {
+        if (item->GetKind() != CZM_UndoItemKind::AddLayer)
+            return false;
+        const auto& added = static_cast<const CZM_UndoActionItem_Talvo_AddLayer&>(*item);
+        return !added.IsStanding() && added.GetRemoved() != nullptr && KeepsAsWritten(*added.GetRemoved());
+    };
+    const bool listsIds = std::none_of(redoSelects.begin(), redoSelects.end(),
+                                       [](const SelectList& list) { return list.idsOfMove; });
+    if (read.empty() || !listsIds || !std::all_of(read.begin(), read.end(), keepable))
+        return;
+    KeptAdds kept;
+    for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : read)
+        static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item).KeepRemovedForInsert();
+    kept.items = std::move(read);
+    read.clear();
+    for (SelectList& list : redoSelects) {
+        const int pageId = list.page->GetId();
+        list.page = nullptr;
+        kept.selects.emplace_back(pageId, std::move(list));
+    }
+    keptAdds_ = std::move(kept);
+}
+
+bool CZM_UndoAction_Talvo::TakeKeptAdds(KeptAdds& kept,
+                                        std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
+                                        std::vector<SelectList>& selects)
+{
+    for (auto& [pageId, list] : kept.selects) {
+        list.page = document_.FindPageById(pageId);
+        if (list.page == nullptr)
+            return false;
+    }
+    for (auto& each : kept.selects)
+        selects.push_back(std::move(each.second));
+    read = std::move(kept.items);
     return true;
 }
 

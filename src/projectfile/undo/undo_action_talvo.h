@@ -107,9 +107,14 @@ public:
     /// The step was just added to the stack: the objects' change count as it stands now tells
     /// its undo whether any object changed since.
     void NoteChangesAfterStep();
-    /// Lets go of the step's move kept in memory (see keptMove_): another step was done, undone
-    /// or redone since, so this one's can no longer vouch for the page.
-    void ForgetKeptMove() { keptMove_.reset(); }
+    /// Lets go of what the step keeps in memory for its next apply (its move, keptMove_, and the
+    /// objects its undo took out, keptAdds_): another step was done, undone or redone since, so
+    /// this one's can no longer vouch for the page.
+    void ForgetKept()
+    {
+        keptMove_.reset();
+        keptAdds_.reset();
+    }
     CZM_UndoMode GetMode() const { return mode_; }
     int GetItemCount() const { return static_cast<int>(items_.size()); }
     bool HasItemFile() const { return itemFileWritten_; }
@@ -180,6 +185,24 @@ private:
     /// The kept move, when the page stands as the step last left it with no object changed since
     /// (`stood`): what reading the item file would give, and the objects it moves.
     struct KeptMove;
+    /// One page's selection as an item file lists it for one direction: the ids, and their
+    /// places when the file has them (undo_selection::PlacesOf).
+    struct SelectList {
+        CZM_TalvoPage* page = nullptr;
+        std::vector<int> ids;
+        std::vector<int> places;
+        bool idsOfMove = false;  // the ids are those of the page's first move item
+    };
+    /// After an undo of items that only put objects in, `read` in file order and each object
+    /// taken out: keeps them all with the redo's selection lists (keptAdds_) when every one is
+    /// still as the file holds it, and empties `read`; else leaves it.
+    void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
+                  std::vector<SelectList> redoSelects);
+    struct KeptAdds;
+    /// The kept adds as the redo's items and selection lists, when every page they name is still
+    /// the document's; false, with nothing taken, otherwise.
+    bool TakeKeptAdds(KeptAdds& kept, std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
+                      std::vector<SelectList>& selects);
     std::optional<KeptMove> TakeStandingMove(bool stood);
     void NoteChangedPage(int pageId);
 
@@ -232,11 +255,18 @@ private:
     };
     std::optional<RootEnds> rootEnds_;
     // The objects' change count when the step was last done, undone or redone. An undo that
-    // takes out the one object the step added, with the count as it stood (no object changed
-    // since), keeps the object for the redo that follows where it holds nothing apart from the
-    // step's file (a fill's folder of copies).
+    // takes out what the step added, with the count as it stood (no object changed since), keeps
+    // those objects for the redo that follows where they hold nothing apart from the step's file.
     std::optional<int> changesAfter_;
-    CZM_UndoKeptObject keptOut_;
+    // What that undo kept: the step's items in file order, each holding the object it took out,
+    // and the selection lists the redo gives back, by page id. The redo of a paste or of a fill's
+    // folder of copies then puts the very objects back and reads no file: as much memory as the
+    // objects held on the page before the undo, for as long as the step is the one undone last.
+    struct KeptAdds {
+        std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
+        std::vector<std::pair<int, SelectList>> selects;
+    };
+    std::optional<KeptAdds> keptAdds_;
     // A step that is one move item and the selection lists it gives back, both the move's ids:
     // the item as its file holds it, and the objects it moves, while the page stands as the step
     // last left it (its root's revision then, no object changed since, the selection listing the

@@ -252,13 +252,6 @@ bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_
         heldId_ = HeldObjectId(element);
         return heldId_.has_value();
     }
-    // The object the undo before kept, where it was taken out from, is the one the file holds.
-    if (!standing_ && context.HoldsKept(GetPageId(), parentId_, index_)) {
-        const std::optional<int> id = HeldObjectId(element);
-        owned_ = id ? context.TakeKept(GetPageId(), parentId_, index_, *id) : nullptr;
-        held_ = owned_.get();
-        return owned_ != nullptr;
-    }
     owned_ = ReadHeldObject(element, codec);
     held_ = owned_.get();
     return owned_ != nullptr;
