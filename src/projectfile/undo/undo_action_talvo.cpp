@@ -311,6 +311,7 @@ void CZM_UndoAction_Talvo::WriteSelectionLists(CZM_XmlWriter& writer)
             pages.push_back(id);
     }
     moveSelection_.reset();
+    writtenLists_ = {};
     for (int id : pages) {
         CZM_TalvoPage* page = document_.FindPageById(id);
         if (!page)
@@ -340,6 +341,14 @@ void CZM_UndoAction_Talvo::WriteSelectionLists(CZM_XmlWriter& writer)
                          selection.GetSavedIds(false), places[0], beforeOfMove);
         WriteSelectBlock(writer, "select1", id, selection.GetSavedTextCursorFlag(true),
                          selection.GetSavedIds(true), places[1], afterOfMove);
+        for (std::size_t end = 0; end < 2; ++end) {
+            const std::vector<int>& ids = selection.GetSavedIds(end == 1);
+            writtenLists_[end].emplace_back(
+                id,
+                SelectList {nullptr, ids,
+                            places[end].size() == ids.size() ? places[end] : std::vector<int> {},
+                            end == 0 ? beforeOfMove : afterOfMove});
+        }
         if (pages.size() == 1 && beforeOfMove && afterOfMove)
             moveSelection_ = MoveSelection {id, std::move(places), selection.GetMembershipRevision()};
     }
@@ -353,6 +362,12 @@ bool CZM_UndoAction_Talvo::FinishItems()
     }
     const bool ok = WriteItemFile(itemFile_);
     KeepRecordedMove(ok);
+    keptAdds_.reset();
+    if (ok) {
+        // Newest first, as the file holds them.
+        std::reverse(items_.begin(), items_.end());
+        KeepAdds(items_, std::exchange(writtenLists_, {}), false);
+    }
     items_.clear();
     itemFileWritten_ = itemFileWritten_ || ok;
     storeFailed_ = storeFailed_ || !ok;
@@ -567,8 +582,10 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     changesAfter_.reset();
     const bool after = direction == CZM_UndoDirection::Redo;
     std::optional<KeptMove> standing = TakeStandingMove(stood);
+    // Objects kept to put back serve a redo while no object changed since the undo that kept
+    // them; the ids of objects to take out, what the step's file gives, serve any undo.
     std::optional<KeptAdds> adds = std::exchange(keptAdds_, std::nullopt);
-    if (!after || !stood || !temporaryCopy_.IsEmpty())
+    if (adds && (adds->forRedo != after || (after && !stood) || !temporaryCopy_.IsEmpty()))
         adds.reset();
 
     // Everything is read before anything is applied, so a damaged file changes nothing. The file
@@ -577,10 +594,11 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     std::vector<SelectList> selects;
     std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> read;  // file order: newest first
     const std::string_view selectTag = after ? "select1" : "select0";
-    // An undo that may keep what it takes out for the redo reads the redo's lists too; otherwise
-    // the other direction's list is never built.
-    const bool mayKeep = !after && stood && temporaryCopy_.IsEmpty();
-    const std::string_view otherTag = mayKeep ? "select1" : "";
+    // An apply whose items may serve the next one the other way reads that one's lists too (an
+    // undo keeps the objects it takes out only as they are written); otherwise the other
+    // direction's list is never built.
+    const bool mayKeep = temporaryCopy_.IsEmpty() && (after || stood);
+    const std::string_view otherTag = mayKeep ? (after ? "select0" : "select1") : "";
     std::vector<SelectList> others;
     bool ok = true;
     const CZM_FilePath& file = temporaryCopy_.IsEmpty() ? itemFile_ : temporaryCopy_;
@@ -626,8 +644,8 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             SelectList {standing->page, standing->item->GetIds(), standing->places[after ? 1 : 0]});
         context.KnowMoved(standing->item->GetPageId(), std::move(standing->objects), standing->read);
         read.push_back(std::move(standing->item));
-    } else if (adds && TakeKeptAdds(*adds, read, selects)) {
-        // The objects the undo took out, as the file holds them, and the lists it read then.
+    } else if (adds && TakeKeptAdds(*adds, after, read, selects, others)) {
+        // What the file holds, kept as the last apply or the recording had it.
     } else if (!CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit)
                || !ok) {
         return false;
@@ -635,6 +653,9 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     for (SelectList& list : others)
         if (list.places.size() != list.ids.size())
             list.places.clear();
+    KeptLists lists;
+    if (mayKeep)
+        lists = after ? KeptLists {ById(others), ById(selects)} : KeptLists {ById(selects), ById(others)};
     for (SelectList& list : selects) {
         if (list.idsOfMove) {
             const auto move = std::find_if(read.begin(), read.end(), [&list](const auto& item) {
@@ -687,13 +708,15 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             context.BeforeItem((*it)->GetKind());
             (*it)->Redo(context);
         }
+        if (mayKeep)
+            KeepAdds(read, std::move(lists), false);
     } else {
         for (auto& item : read) {
             context.BeforeItem(item->GetKind());
             item->Undo(context);
         }
         if (mayKeep)
-            KeepAdds(read, std::move(others));
+            KeepAdds(read, std::move(lists), true);
     }
     // A step that is one move and nothing else can be shown as the view's picture moved.
     std::vector<int> movedIds;
@@ -765,43 +788,56 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     return true;
 }
 
-void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
-                                    std::vector<SelectList> redoSelects)
+std::vector<std::pair<int, CZM_UndoAction_Talvo::SelectList>>
+CZM_UndoAction_Talvo::ById(const std::vector<SelectList>& lists)
 {
-    const auto keepable = [](const std::unique_ptr<CZM_UndoActionItem_Talvo>& item) {
-        if (item->GetKind() != CZM_UndoItemKind::AddLayer)
-            return false;
-        const auto& added = static_cast<const CZM_UndoActionItem_Talvo_AddLayer&>(*item);
-        return !added.IsStanding() && added.GetRemoved() != nullptr && KeepsAsWritten(*added.GetRemoved());
-    };
-    const bool listsIds = std::none_of(redoSelects.begin(), redoSelects.end(),
-                                       [](const SelectList& list) { return list.idsOfMove; });
-    if (read.empty() || !listsIds || !std::all_of(read.begin(), read.end(), keepable))
-        return;
-    KeptAdds kept;
-    for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : read)
-        static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item).KeepRemovedForInsert();
-    kept.items = std::move(read);
-    read.clear();
-    for (SelectList& list : redoSelects) {
-        const int pageId = list.page->GetId();
-        list.page = nullptr;
-        kept.selects.emplace_back(pageId, std::move(list));
-    }
-    keptAdds_ = std::move(kept);
+    std::vector<std::pair<int, SelectList>> byId;
+    byId.reserve(lists.size());
+    for (const SelectList& list : lists)
+        byId.emplace_back(list.page->GetId(), SelectList {nullptr, list.ids, list.places, list.idsOfMove});
+    return byId;
 }
 
-bool CZM_UndoAction_Talvo::TakeKeptAdds(KeptAdds& kept,
-                                        std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
-                                        std::vector<SelectList>& selects)
+void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items,
+                                    KeptLists lists, bool forRedo)
 {
-    for (auto& [pageId, list] : kept.selects) {
-        list.page = document_.FindPageById(pageId);
-        if (list.page == nullptr)
+    const auto serves = [forRedo](const std::unique_ptr<CZM_UndoActionItem_Talvo>& item) {
+        if (item == nullptr || item->GetKind() != CZM_UndoItemKind::AddLayer)
             return false;
-    }
-    for (auto& each : kept.selects)
-        selects.push_back(std::move(each.second));
+        const auto& added = static_cast<const CZM_UndoActionItem_Talvo_AddLayer&>(*item);
+        if (added.IsStanding())
+            return false;
+        return forRedo ? added.GetRemoved() != nullptr && KeepsAsWritten(*added.GetRemoved())
+                       : added.KnowsWhatToTakeOut();
+    };
+    // A list of a move's ids leaves its ids to the file.
+    const auto ofMove = [](const std::vector<std::pair<int, SelectList>>& each) {
+        return std::any_of(each.begin(), each.end(), [](const auto& list) { return list.second.idsOfMove; });
+    };
+    if (items.empty() || ofMove(lists[0]) || ofMove(lists[1])
+        || !std::all_of(items.begin(), items.end(), serves))
+        return;
+    if (forRedo)
+        for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : items)
+            static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item).KeepRemovedForInsert();
+    keptAdds_ = KeptAdds {std::move(items), std::move(lists), forRedo};
+    items.clear();
+}
+
+bool CZM_UndoAction_Talvo::TakeKeptAdds(KeptAdds& kept, bool redo,
+                                        std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
+                                        std::vector<SelectList>& selects, std::vector<SelectList>& others)
+{
+    for (auto& each : kept.lists)
+        for (auto& [pageId, list] : each) {
+            list.page = document_.FindPageById(pageId);
+            if (list.page == nullptr)
+                return false;
+        }
+    for (auto& [pageId, list] : kept.lists[redo ? 1 : 0])
+        selects.push_back(std::move(list));
+    for (auto& [pageId, list] : kept.lists[redo ? 0 : 1])
+        others.push_back(std::move(list));
     read = std::move(kept.items);
     return true;
 }

@@ -193,16 +193,20 @@ private:
         std::vector<int> places;
         bool idsOfMove = false;  // the ids are those of the page's first move item
     };
-    /// After an undo of items that only put objects in, `read` in file order and each object
-    /// taken out: keeps them all with the redo's selection lists (keptAdds_) when every one is
-    /// still as the file holds it, and empties `read`; else leaves it.
-    void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
-                  std::vector<SelectList> redoSelects);
+    /// Both directions' selection lists, select0 then select1, each page named by its id.
+    using KeptLists = std::array<std::vector<std::pair<int, SelectList>>, 2>;
+    static std::vector<std::pair<int, SelectList>> ById(const std::vector<SelectList>& lists);
+    /// Keeps the items of a step that only puts objects on a page (keptAdds_), in file order,
+    /// with both selection lists, and empties `items`, when every one serves the next apply:
+    /// `forRedo`, each holding the object the undo took out, still as the file holds it; else,
+    /// each knowing the id of the object to take out. Leaves `items` otherwise.
+    void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
+                  bool forRedo);
     struct KeptAdds;
-    /// The kept adds as the redo's items and selection lists, when every page they name is still
-    /// the document's; false, with nothing taken, otherwise.
-    bool TakeKeptAdds(KeptAdds& kept, std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
-                      std::vector<SelectList>& selects);
+    /// The kept items, and this direction's selection lists and the other's, when every page
+    /// they name is still the document's; false, with nothing taken, otherwise.
+    bool TakeKeptAdds(KeptAdds& kept, bool redo, std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
+                      std::vector<SelectList>& selects, std::vector<SelectList>& others);
     std::optional<KeptMove> TakeStandingMove(bool stood);
     void NoteChangedPage(int pageId);
 
@@ -258,15 +262,20 @@ private:
     // takes out what the step added, with the count as it stood (no object changed since), keeps
     // those objects for the redo that follows where they hold nothing apart from the step's file.
     std::optional<int> changesAfter_;
-    // What that undo kept: the step's items in file order, each holding the object it took out,
-    // and the selection lists the redo gives back, by page id. The redo of a paste or of a fill's
-    // folder of copies then puts the very objects back and reads no file: as much memory as the
-    // objects held on the page before the undo, for as long as the step is the one undone last.
+    // A step that only puts objects on a page (a paste, a fill's folder of copies) keeps its
+    // items in memory for its next apply, with both selection lists, so that neither reads the
+    // step's file: once recorded or redone, the ids of the objects its undo takes out, which is
+    // what the file gives an undo; once undone, the objects themselves, which its redo puts back
+    // while no object changed since (as much memory as they held on the page). Kept for as long
+    // as the step is the one done, undone or redone last (ForgetKept).
     struct KeptAdds {
         std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
-        std::vector<std::pair<int, SelectList>> selects;
+        KeptLists lists;
+        bool forRedo = false;
     };
     std::optional<KeptAdds> keptAdds_;
+    // The selection lists WriteSelectionLists wrote last.
+    KeptLists writtenLists_;
     // A step that is one move item and the selection lists it gives back, both the move's ids:
     // the item as its file holds it, and the objects it moves, while the page stands as the step
     // last left it (its root's revision then, no object changed since, the selection listing the

@@ -48,6 +48,9 @@ public:
     std::size_t WritesApart() const override;
 
     void ReleaseHeldObject() override;
+    /// Whether Remove knows the id of the object to take out: read so, or once the item has
+    /// written or put in its object.
+    bool KnowsWhatToTakeOut() const { return heldId_.has_value(); }
     /// The object Remove took out of its page; null when it found none.
     const CZM_TalvoObject* GetRemoved() const { return removed_.get(); }
     /// After Remove: the item holds the object it took out as the one Insert puts back, so that
@@ -87,7 +90,8 @@ private:
     CZM_TalvoObject* held_ = nullptr;  // the live object (recording AddLayer), else owned_
     std::unique_ptr<CZM_TalvoObject> owned_;
     std::unique_ptr<CZM_TalvoObject> removed_;  // taken out by Remove
-    // Read to take the object out: the id of its object element, which is all Remove looks for.
+    // To take the object out: the id of its object element, which is all Remove looks for, as
+    // read, written or put in.
     std::optional<int> heldId_;
     // Recording an object written before its edit: its object element, instead of held_.
     std::string writtenForm_;

@@ -1,5 +1,6 @@
 // A paste undone and redone gives the page the paste gave it, saved to the same bytes, and its
-// undo after the redo the page from before the paste.
+// undo after the redo the page from before the paste; neither reads the step's file where what
+// the step kept in memory serves.
 #include "document/object_clipboard.h"
 #include "document/text/text_object_hooks.h"
 #include "foundation/images/image.h"
@@ -129,17 +130,19 @@ TEST_F(PasteRedo, APasteUndoneAndRedoneIsThePasteAndItsUndoThePageBefore)
         const std::string savedPasted = Saved(f);
         ASSERT_NE(pasted.tree, before.tree) << c.name;
 
+        // The undo takes out the objects the recording, or the redo before it, knew: it reads no
+        // file. Without the file the redo goes through only on what the undo kept.
+        const std::string file = ReadFileBytes(itemFile.GetFsPath());
+        std::filesystem::remove(itemFile.GetFsPath());
         for (int round = 0; round < 2; ++round) {
             const std::string where = std::string(c.name) + ", round " + std::to_string(round);
             ASSERT_TRUE(f.manager.Undo()) << where;
             ExpectShown(f, before, where + ": undo");
-            // Without its file the redo goes through only on what the undo kept.
-            const std::string file = ReadFileBytes(itemFile.GetFsPath());
-            std::filesystem::remove(itemFile.GetFsPath());
             EXPECT_EQ(f.manager.Redo(), c.keptForTheRedo) << where;
-            ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), file));
             if (!c.keptForTheRedo) {
+                ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), file));
                 ASSERT_TRUE(f.manager.Redo()) << where;
+                std::filesystem::remove(itemFile.GetFsPath());
             }
             ExpectShown(f, pasted, where + ": redo");
             EXPECT_TRUE(Saved(f) == savedPasted) << where << ": saved";
