@@ -3,7 +3,9 @@
 //
 //  - item mode: while the edit runs the action collects undo items (it is the recorder the
 //    document, pages and selection record into); FinishItems writes them as one item file and
-//    frees them; Undo and Redo read the file back and apply it;
+//    frees them; Undo and Redo read the file back and apply it. The step done, undone or redone
+//    last may keep what its file holds in memory for its next apply (a move of many objects; the
+//    objects a paste puts in or its undo took out), which then reads no file;
 //  - whole-page mode: the current page is written before and after the edit (page snapshots);
 //    Undo and Redo replace the page's content by the matching snapshot.
 //

@@ -5,8 +5,9 @@
 //
 // Ownership: while recording, AddLayer and AddGlyph point at the live object, which stays the
 // page's; DeleteLayer, DeletePage and DeleteGlyph own what was removed until the item is written.
-// While an action is applied every held object or page is a copy read from the file, owned by
-// the item until it is handed back to the document.
+// While an action is applied every held object or page is a copy read from the file, or for an
+// AddLayer the very object the step's undo took out and kept, owned by the item until it is
+// handed back to the document.
 #pragma once
 
 #include "foundation/strings/string.h"
