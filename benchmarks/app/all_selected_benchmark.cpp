@@ -358,28 +358,34 @@ void BM_SelectNoneAfterUndo(benchmark::State& state)
 BENCHMARK(BM_SelectNoneAfterUndo)->Apply(AtEachPageSize);
 
 /// Copy and paste of everything (Ctrl+A, Ctrl+C, Ctrl+V), each timed as above (`copy_ms`,
-/// `paste_ms`), and the paste's undo (`undo_ms`), which leaves the page as it was.
+/// `paste_ms`), the paste's undo (`undo_ms`) and its redo (`redo_ms`); an undo after the redo,
+/// not timed, leaves the page as it was.
 void BM_EverythingCopiedAndPasted(benchmark::State& state)
 {
     FullPage* page = &marlo::bench::FullPageOf(int(state.range(0)));
     double copy = 0;
     double paste = 0;
     double undo = 0;
+    double redo = 0;
     for (auto _ : state) {
         page->Command(cmd::SelectAll);
         const double c = Milliseconds([&] { page->Command(cmd::Copy); });
         const double p = Milliseconds([&] { page->Command(cmd::Paste); });
         const double u = Milliseconds([&] { page->Command(cmd::Undo); });
+        const double r = Milliseconds([&] { page->Command(cmd::Redo); });
+        page->Command(cmd::Undo);
         copy += c;
         paste += p;
         undo += u;
-        state.SetIterationTime((c + p + u) / 1000.0);
+        redo += r;
+        state.SetIterationTime((c + p + u + r) / 1000.0);
     }
     page->Command(cmd::DeselectAll);
     const double iterations = double(state.iterations());
     state.counters["copy_ms"] = copy / iterations;
     state.counters["paste_ms"] = paste / iterations;
     state.counters["undo_ms"] = undo / iterations;
+    state.counters["redo_ms"] = redo / iterations;
 }
 BENCHMARK(BM_EverythingCopiedAndPasted)->Apply(AtEachPageSize);
 

@@ -39,9 +39,9 @@ using undo_xml::IntAttr;
 namespace {
 
 /// Whether an object an undo took out is still as its step's file holds it, so that the redo may
-/// put it back itself: plain shapes and paths, and the groups and folders of them, none selected. Anything
-/// else is read back from the file as before: a text, for one, keeps its caret apart from it, and
-/// a selected object its mark.
+/// put it back itself: plain shapes and paths, and the groups and folders of them, none selected.
+/// Anything else is read back from the file: a text, for one, keeps its caret apart from it, and a
+/// selected object its mark.
 bool KeepsAsWritten(const CZM_TalvoObject& object)
 {
     if (object.IsSelected())
@@ -311,6 +311,7 @@ void CZM_UndoAction_Talvo::WriteSelectionLists(CZM_XmlWriter& writer)
             pages.push_back(id);
     }
     moveSelection_.reset();
+    writtenLists_ = {};
     for (int id : pages) {
         CZM_TalvoPage* page = document_.FindPageById(id);
         if (!page)
@@ -340,6 +341,14 @@ void CZM_UndoAction_Talvo::WriteSelectionLists(CZM_XmlWriter& writer)
                          selection.GetSavedIds(false), places[0], beforeOfMove);
         WriteSelectBlock(writer, "select1", id, selection.GetSavedTextCursorFlag(true),
                          selection.GetSavedIds(true), places[1], afterOfMove);
+        for (std::size_t end = 0; end < 2; ++end) {
+            const std::vector<int>& ids = selection.GetSavedIds(end == 1);
+            writtenLists_[end].emplace_back(
+                id,
+                SelectList {nullptr, ids,
+                            places[end].size() == ids.size() ? places[end] : std::vector<int> {},
+                            end == 0 ? beforeOfMove : afterOfMove});
+        }
         if (pages.size() == 1 && beforeOfMove && afterOfMove)
             moveSelection_ = MoveSelection {id, std::move(places), selection.GetMembershipRevision()};
     }
@@ -353,6 +362,12 @@ bool CZM_UndoAction_Talvo::FinishItems()
     }
     const bool ok = WriteItemFile(itemFile_);
     KeepRecordedMove(ok);
+    keptAdds_.reset();
+    if (ok) {
+        // Newest first, as the file holds them.
+        std::reverse(items_.begin(), items_.end());
+        KeepAdds(items_, std::exchange(writtenLists_, {}), false);
+    }
     items_.clear();
     itemFileWritten_ = itemFileWritten_ || ok;
     storeFailed_ = storeFailed_ || !ok;
@@ -565,30 +580,30 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     // What the last undo kept serves the redo that follows it, while no object changed since.
     const bool stood = changesAfter_ && CZM_TalvoObject::GetChangeCount(false) == *changesAfter_;
     changesAfter_.reset();
-    CZM_UndoKeptObject kept = std::move(keptOut_);
-    keptOut_ = {};
-    if (!(stood && direction == CZM_UndoDirection::Redo))
-        kept = {};
-    context.OfferKept(&kept);
     const bool after = direction == CZM_UndoDirection::Redo;
     std::optional<KeptMove> standing = TakeStandingMove(stood);
+    // Objects kept to put back serve a redo while no object changed since the undo that kept
+    // them; the ids of objects to take out, what the step's file gives, serve any undo.
+    std::optional<KeptAdds> adds = std::exchange(keptAdds_, std::nullopt);
+    if (adds && (adds->forRedo != after || (after && !stood) || !temporaryCopy_.IsEmpty()))
+        adds.reset();
 
     // Everything is read before anything is applied, so a damaged file changes nothing. The file
     // is read one item at a time: a step that touched every object of a large page never builds
     // the whole file as one tree.
-    struct SelectList {
-        CZM_TalvoPage* page;
-        std::vector<int> ids;
-        std::vector<int> places;
-        bool idsOfMove = false;
-    };
     std::vector<SelectList> selects;
     std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> read;  // file order: newest first
-    const std::string_view selectTag = direction == CZM_UndoDirection::Undo ? "select0" : "select1";
+    const std::string_view selectTag = after ? "select1" : "select0";
+    // An apply whose items may serve the next one the other way reads that one's lists too (an
+    // undo keeps the objects it takes out only as they are written); otherwise the other
+    // direction's list is never built.
+    const bool mayKeep = temporaryCopy_.IsEmpty() && (after || stood);
+    const std::string_view otherTag = mayKeep ? (after ? "select0" : "select1") : "";
+    std::vector<SelectList> others;
     bool ok = true;
     const CZM_FilePath& file = temporaryCopy_.IsEmpty() ? itemFile_ : temporaryCopy_;
-    // The other direction's selection list is never built.
-    const std::array<std::string_view, 2> wanted {"item", selectTag};
+    const std::array<std::string_view, 3> wantedTags {"item", selectTag, otherTag};
+    const std::span<const std::string_view> wanted(wantedTags.data(), mayKeep ? 3 : 2);
     const CZM_XmlStreamReader::Visit visit = [&](const CZM_XmlNode& child, const std::string& name) {
         if (!ok)
             return;
@@ -605,11 +620,11 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             ok = item && item->ReadXml(child, context);
             if (ok)
                 read.push_back(std::move(item));
-        } else if (name == selectTag) {
+        } else if (name == selectTag || name == otherTag) {
             CZM_TalvoPage* page = document_.FindPageById(IntAttr(child, "pg", -1));
             if (!page)
                 return;
-            SelectList& list = selects.emplace_back(SelectList {page, {}, {}});
+            SelectList& list = (name == selectTag ? selects : others).emplace_back(SelectList {page, {}, {}});
             ReadSelectBlock(child, list.ids, list.places, list.idsOfMove);
         }
     };
@@ -621,12 +636,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         const int kind = name == "item" ? IntAttr(record, "t", kNoKind) : kNoKind;
         const bool takesOut = kind != kNoKind
             && CZM_UndoActionItem_Talvo_AddLayer::TakesOut(static_cast<CZM_UndoItemKind>(kind), direction);
-        // An item that puts back the object the undo kept reads its id alone, too.
-        const bool putsBackKept = kind == static_cast<int>(CZM_UndoItemKind::AddLayer)
-            && IntAttr(record, "s", 0) == 0
-            && context.HoldsKept(IntAttr(record, "pg", -1), IntAttr(record, "p", -1),
-                                 IntAttr(record, "i", -1));
-        return takesOut || putsBackKept ? 1 : -1;
+        return takesOut ? 1 : -1;
     };
     if (standing) {
         // What the file holds, kept as it was written.
@@ -634,10 +644,18 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             SelectList {standing->page, standing->item->GetIds(), standing->places[after ? 1 : 0]});
         context.KnowMoved(standing->item->GetPageId(), std::move(standing->objects), standing->read);
         read.push_back(std::move(standing->item));
+    } else if (adds && TakeKeptAdds(*adds, after, read, selects, others)) {
+        // What the file holds, kept as the last apply or the recording had it.
     } else if (!CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit)
                || !ok) {
         return false;
     }
+    for (SelectList& list : others)
+        if (list.places.size() != list.ids.size())
+            list.places.clear();
+    KeptLists lists;
+    if (mayKeep)
+        lists = after ? KeptLists {ById(others), ById(selects)} : KeptLists {ById(selects), ById(others)};
     for (SelectList& list : selects) {
         if (list.idsOfMove) {
             const auto move = std::find_if(read.begin(), read.end(), [&list](const auto& item) {
@@ -690,17 +708,15 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             context.BeforeItem((*it)->GetKind());
             (*it)->Redo(context);
         }
+        if (mayKeep)
+            KeepAdds(read, std::move(lists), false);
     } else {
         for (auto& item : read) {
             context.BeforeItem(item->GetKind());
             item->Undo(context);
         }
-        if (stood && read.size() == 1 && read.front()->GetKind() == CZM_UndoItemKind::AddLayer) {
-            auto& added = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*read.front());
-            std::unique_ptr<CZM_TalvoObject> removed = added.TakeRemoved();
-            if (!added.IsStanding() && removed && KeepsAsWritten(*removed))
-                keptOut_ = {std::move(removed), added.GetPageId(), added.GetParentId(), added.GetIndex()};
-        }
+        if (mayKeep)
+            KeepAdds(read, std::move(lists), true);
     }
     // A step that is one move and nothing else can be shown as the view's picture moved.
     std::vector<int> movedIds;
@@ -769,6 +785,60 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
                                   found->page->GetRoot().GetTreeRevision(),
                                   listing};
     }
+    return true;
+}
+
+std::vector<std::pair<int, CZM_UndoAction_Talvo::SelectList>>
+CZM_UndoAction_Talvo::ById(const std::vector<SelectList>& lists)
+{
+    std::vector<std::pair<int, SelectList>> byId;
+    byId.reserve(lists.size());
+    for (const SelectList& list : lists)
+        byId.emplace_back(list.page->GetId(), SelectList {nullptr, list.ids, list.places, list.idsOfMove});
+    return byId;
+}
+
+void CZM_UndoAction_Talvo::KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items,
+                                    KeptLists lists, bool forRedo)
+{
+    const auto serves = [forRedo](const std::unique_ptr<CZM_UndoActionItem_Talvo>& item) {
+        if (item == nullptr || item->GetKind() != CZM_UndoItemKind::AddLayer)
+            return false;
+        const auto& added = static_cast<const CZM_UndoActionItem_Talvo_AddLayer&>(*item);
+        if (added.IsStanding())
+            return false;
+        return forRedo ? added.GetRemoved() != nullptr && KeepsAsWritten(*added.GetRemoved())
+                       : added.KnowsWhatToTakeOut();
+    };
+    // A list of a move's ids leaves its ids to the file.
+    const auto ofMove = [](const std::vector<std::pair<int, SelectList>>& each) {
+        return std::any_of(each.begin(), each.end(), [](const auto& list) { return list.second.idsOfMove; });
+    };
+    if (items.empty() || ofMove(lists[0]) || ofMove(lists[1])
+        || !std::all_of(items.begin(), items.end(), serves))
+        return;
+    if (forRedo)
+        for (std::unique_ptr<CZM_UndoActionItem_Talvo>& item : items)
+            static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item).KeepRemovedForInsert();
+    keptAdds_ = KeptAdds {std::move(items), std::move(lists), forRedo};
+    items.clear();
+}
+
+bool CZM_UndoAction_Talvo::TakeKeptAdds(KeptAdds& kept, bool redo,
+                                        std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
+                                        std::vector<SelectList>& selects, std::vector<SelectList>& others)
+{
+    for (auto& each : kept.lists)
+        for (auto& [pageId, list] : each) {
+            list.page = document_.FindPageById(pageId);
+            if (list.page == nullptr)
+                return false;
+        }
+    for (auto& [pageId, list] : kept.lists[redo ? 1 : 0])
+        selects.push_back(std::move(list));
+    for (auto& [pageId, list] : kept.lists[redo ? 0 : 1])
+        others.push_back(std::move(list));
+    read = std::move(kept.items);
     return true;
 }
 

@@ -3,7 +3,9 @@
 //
 //  - item mode: while the edit runs the action collects undo items (it is the recorder the
 //    document, pages and selection record into); FinishItems writes them as one item file and
-//    frees them; Undo and Redo read the file back and apply it;
+//    frees them; Undo and Redo read the file back and apply it. The step done, undone or redone
+//    last may keep what its file holds in memory for its next apply (a move of many objects; the
+//    objects a paste puts in or its undo took out), which then reads no file;
 //  - whole-page mode: the current page is written before and after the edit (page snapshots);
 //    Undo and Redo replace the page's content by the matching snapshot.
 //
@@ -107,9 +109,14 @@ public:
     /// The step was just added to the stack: the objects' change count as it stands now tells
     /// its undo whether any object changed since.
     void NoteChangesAfterStep();
-    /// Lets go of the step's move kept in memory (see keptMove_): another step was done, undone
-    /// or redone since, so this one's can no longer vouch for the page.
-    void ForgetKeptMove() { keptMove_.reset(); }
+    /// Lets go of what the step keeps in memory for its next apply (its move, keptMove_, and the
+    /// objects its undo took out, keptAdds_): another step was done, undone or redone since, so
+    /// this one's can no longer vouch for the page.
+    void ForgetKept()
+    {
+        keptMove_.reset();
+        keptAdds_.reset();
+    }
     CZM_UndoMode GetMode() const { return mode_; }
     int GetItemCount() const { return static_cast<int>(items_.size()); }
     bool HasItemFile() const { return itemFileWritten_; }
@@ -180,6 +187,28 @@ private:
     /// The kept move, when the page stands as the step last left it with no object changed since
     /// (`stood`): what reading the item file would give, and the objects it moves.
     struct KeptMove;
+    /// One page's selection as an item file lists it for one direction: the ids, and their
+    /// places when the file has them (undo_selection::PlacesOf).
+    struct SelectList {
+        CZM_TalvoPage* page = nullptr;
+        std::vector<int> ids;
+        std::vector<int> places;
+        bool idsOfMove = false;  // the ids are those of the page's first move item
+    };
+    /// Both directions' selection lists, select0 then select1, each page named by its id.
+    using KeptLists = std::array<std::vector<std::pair<int, SelectList>>, 2>;
+    static std::vector<std::pair<int, SelectList>> ById(const std::vector<SelectList>& lists);
+    /// Keeps the items of a step that only puts objects on a page (keptAdds_), in file order,
+    /// with both selection lists, and empties `items`, when every one serves the next apply:
+    /// `forRedo`, each holding the object the undo took out, still as the file holds it; else,
+    /// each knowing the id of the object to take out. Leaves `items` otherwise.
+    void KeepAdds(std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& items, KeptLists lists,
+                  bool forRedo);
+    struct KeptAdds;
+    /// The kept items, and this direction's selection lists and the other's, when every page
+    /// they name is still the document's; false, with nothing taken, otherwise.
+    bool TakeKeptAdds(KeptAdds& kept, bool redo, std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>>& read,
+                      std::vector<SelectList>& selects, std::vector<SelectList>& others);
     std::optional<KeptMove> TakeStandingMove(bool stood);
     void NoteChangedPage(int pageId);
 
@@ -232,11 +261,23 @@ private:
     };
     std::optional<RootEnds> rootEnds_;
     // The objects' change count when the step was last done, undone or redone. An undo that
-    // takes out the one object the step added, with the count as it stood (no object changed
-    // since), keeps the object for the redo that follows where it holds nothing apart from the
-    // step's file (a fill's folder of copies).
+    // takes out what the step added, with the count as it stood (no object changed since), keeps
+    // those objects for the redo that follows where they hold nothing apart from the step's file.
     std::optional<int> changesAfter_;
-    CZM_UndoKeptObject keptOut_;
+    // A step that only puts objects on a page (a paste, a fill's folder of copies) keeps its
+    // items in memory for its next apply, with both selection lists, so that neither reads the
+    // step's file: once recorded or redone, the ids of the objects its undo takes out, which is
+    // what the file gives an undo; once undone, the objects themselves, which its redo puts back
+    // while no object changed since (as much memory as they held on the page). Kept for as long
+    // as the step is the one done, undone or redone last (ForgetKept).
+    struct KeptAdds {
+        std::vector<std::unique_ptr<CZM_UndoActionItem_Talvo>> items;
+        KeptLists lists;
+        bool forRedo = false;
+    };
+    std::optional<KeptAdds> keptAdds_;
+    // The selection lists WriteSelectionLists wrote last.
+    KeptLists writtenLists_;
     // A step that is one move item and the selection lists it gives back, both the move's ids:
     // the item as its file holds it, and the objects it moves, while the page stands as the step
     // last left it (its root's revision then, no object changed since, the selection listing the

@@ -62,20 +62,6 @@ enum class CZM_UndoItemKind : int {
 /// Which way an item file is being applied.
 enum class CZM_UndoDirection : int { Undo = 0, Redo = 1 };
 
-/// An object an undo took out of its page, kept by its step for the redo that puts it back at the
-/// same place (parent and index): the redo takes it instead of reading it from the step's file.
-struct CZM_UndoKeptObject {
-    std::unique_ptr<CZM_TalvoObject> object;
-    int pageId = -1;
-    int parentId = -1;
-    int index = -1;
-
-    bool Fits(int page, int parent, int at) const
-    {
-        return object != nullptr && page == pageId && parent == parentId && at == index;
-    }
-};
-
 class CZM_UndoApplyContext {
 public:
     CZM_UndoApplyContext(CZM_TalvoDocument& document, CZM_TalvoDrelmV4& codec, CZM_UndoDirection direction);
@@ -177,20 +163,6 @@ public:
     /// was recorded at: one found there with its id is taken without a walk of the page.
     void SelectIds(CZM_TalvoPage& page, const std::vector<int>& ids, std::span<const int> places = {});
 
-    /// A redo puts back what the undo before it kept: an item that puts an object in takes it
-    /// here where it fits (CZM_UndoKeptObject::Fits) and has the id. Not owned.
-    void OfferKept(CZM_UndoKeptObject* kept) { kept_ = kept; }
-    bool HoldsKept(int pageId, int parentId, int index) const
-    {
-        return kept_ != nullptr && kept_->Fits(pageId, parentId, index);
-    }
-    std::unique_ptr<CZM_TalvoObject> TakeKept(int pageId, int parentId, int index, int objectId)
-    {
-        if (!HoldsKept(pageId, parentId, index) || kept_->object->GetId() != objectId)
-            return nullptr;
-        return std::move(kept_->object);
-    }
-
     /// An item changed what no object lookup tells of (a page's list or settings).
     void NoteUnknownChange()
     {
@@ -219,7 +191,6 @@ public:
     void LeaveAreaUnmeasured() { ForgetArea(); }
 
 private:
-    CZM_UndoKeptObject* kept_ = nullptr;
     using ObjectIndex = std::unordered_map<int, CZM_TalvoObject*>;
     ObjectIndex& IndexOf(CZM_TalvoPage& page);
     CZM_TalvoObject* Lookup(CZM_TalvoPage& page, int objectId);

@@ -215,13 +215,18 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
     if (standing_)
         undo_xml::Int(writer, "s", 1);
     writer.WriteText(">\n");
-    if (held_)
+    std::optional<int> written;
+    if (held_) {
         codec.WriteObject(*held_, writer);
-    else
+        written = held_->GetId();
+    } else {
         writer.WriteText(writtenForm_);
+    }
     writer.WriteText("</item>\n");
     // The added object stays its page's; a removed one lives on in the file alone.
     ReleaseHeldObject();
+    if (GetKind() == CZM_UndoItemKind::AddLayer)
+        heldId_ = written;
 }
 
 std::size_t CZM_UndoActionItem_Talvo_AddLayer::WritesApart() const
@@ -251,13 +256,6 @@ bool CZM_UndoActionItem_Talvo_AddLayer::ReadXml(const CZM_XmlNode& element, CZM_
     if (TakesOut(GetKind(), context.Direction())) {
         heldId_ = HeldObjectId(element);
         return heldId_.has_value();
-    }
-    // The object the undo before kept, where it was taken out from, is the one the file holds.
-    if (!standing_ && context.HoldsKept(GetPageId(), parentId_, index_)) {
-        const std::optional<int> id = HeldObjectId(element);
-        owned_ = id ? context.TakeKept(GetPageId(), parentId_, index_, *id) : nullptr;
-        held_ = owned_.get();
-        return owned_ != nullptr;
     }
     owned_ = ReadHeldObject(element, codec);
     held_ = owned_.get();
@@ -303,6 +301,7 @@ void CZM_UndoActionItem_Talvo_AddLayer::Insert(CZM_UndoApplyContext& context)
     if (CZM_TalvoObject* parent = parentId_ >= 0 ? context.FindObject(GetPageId(), parentId_) : nullptr) {
         CZM_TalvoObject* inserted = parent->InsertChild(std::move(owned_), index_);
         held_ = nullptr;
+        heldId_ = inserted->GetId();
         if (GetKind() == CZM_UndoItemKind::DeleteLayer && !standing_)
             UnfoldAncestors(*inserted);
         context.NoteInserted(*inserted);

@@ -5,8 +5,9 @@
 //
 // Ownership: while recording, AddLayer and AddGlyph point at the live object, which stays the
 // page's; DeleteLayer, DeletePage and DeleteGlyph own what was removed until the item is written.
-// While an action is applied every held object or page is a copy read from the file, owned by
-// the item until it is handed back to the document.
+// While an action is applied every held object or page is a copy read from the file, or for an
+// AddLayer the very object the step's undo took out and kept, owned by the item until it is
+// handed back to the document.
 #pragma once
 
 #include "foundation/strings/string.h"
@@ -48,13 +49,21 @@ public:
     std::size_t WritesApart() const override;
 
     void ReleaseHeldObject() override;
-    /// The object Remove took out of its page, for the step to keep; null once taken.
-    std::unique_ptr<CZM_TalvoObject> TakeRemoved() { return std::move(removed_); }
+    /// Whether Remove knows the id of the object to take out: read so, or once the item has
+    /// written or put in its object.
+    bool KnowsWhatToTakeOut() const { return heldId_.has_value(); }
+    /// The object Remove took out of its page; null when it found none.
+    const CZM_TalvoObject* GetRemoved() const { return removed_.get(); }
+    /// After Remove: the item holds the object it took out as the one Insert puts back, so that
+    /// the step's redo need not read the item's element again. The caller vouches that the
+    /// object is still as the element holds it.
+    void KeepRemovedForInsert()
+    {
+        owned_ = std::move(removed_);
+        held_ = owned_.get();
+    }
     /// Written as it stood in its parent (an edit's leftover), not as an object added.
     bool IsStanding() const { return standing_; }
-    /// Where the object stands: its parent's id and its index there.
-    int GetParentId() const { return parentId_; }
-    int GetIndex() const { return index_; }
 
     /// Whether an item of the kind, applied in the direction, takes its object out of the page:
     /// it then reads only the object's id, and what the object element holds is never built.
@@ -73,7 +82,7 @@ protected:
     CZM_UndoActionItem_Talvo_AddLayer(CZM_UndoItemKind kind, int pageId, int parentId, int index,
                                       std::string writtenForm);
     /// Takes the live object with the held copy's id out of its page; the item frees it unless
-    /// it is taken (TakeRemoved).
+    /// it is kept (KeepRemovedForInsert).
     void Remove(CZM_UndoApplyContext& context);
     /// Puts the held copy back into its parent at its index.
     void Insert(CZM_UndoApplyContext& context);
@@ -82,7 +91,8 @@ private:
     CZM_TalvoObject* held_ = nullptr;  // the live object (recording AddLayer), else owned_
     std::unique_ptr<CZM_TalvoObject> owned_;
     std::unique_ptr<CZM_TalvoObject> removed_;  // taken out by Remove
-    // Read to take the object out: the id of its object element, which is all Remove looks for.
+    // To take the object out: the id of its object element, which is all Remove looks for, as
+    // read, written or put in.
     std::optional<int> heldId_;
     // Recording an object written before its edit: its object element, instead of held_.
     std::string writtenForm_;

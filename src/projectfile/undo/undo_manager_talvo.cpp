@@ -175,7 +175,7 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
     // The stack keeps at least the newest action, so the pointer is still good.
     const bool typing = talvo && talvo->IsTyping();
     if (talvo) {
-        ForgetKeptMovesBut(*talvo);
+        ForgetKeptBut(*talvo);
         talvo->NoteChangesAfterStep();
         NoteActionForAutosave(*talvo);
     }
@@ -333,18 +333,18 @@ bool CZM_UndoManager_Talvo::AutosaveWhenDue(std::chrono::steady_clock::time_poin
 
 void CZM_UndoManager_Talvo::ActionApplied(CZM_UndoAction& action, CZM_UndoState)
 {
-    ForgetKeptMovesBut(action);
+    ForgetKeptBut(action);
     if (auto* talvo = dynamic_cast<CZM_UndoAction_Talvo*>(&action))
         NoteActionForAutosave(*talvo);
     NoteChangeForAutosave();
 }
 
-void CZM_UndoManager_Talvo::ForgetKeptMovesBut(const CZM_UndoAction& action)
+void CZM_UndoManager_Talvo::ForgetKeptBut(const CZM_UndoAction& action)
 {
     for (const std::unique_ptr<CZM_UndoAction>& each : Actions())
         if (each.get() != &action)
             if (auto* talvo = dynamic_cast<CZM_UndoAction_Talvo*>(each.get()))
-                talvo->ForgetKeptMove();
+                talvo->ForgetKept();
 }
 
 void CZM_UndoManager_Talvo::NoteActionForAutosave(const CZM_UndoAction_Talvo& action)

@@ -168,9 +168,10 @@ private:
         if (wake_ && WantsAutosaveCheck())
             wake_();
     }
-    /// After `action` was done, undone or redone: every other step lets go of the move it kept
-    /// in memory, which it can no longer vouch for, so that one step at most holds one.
-    void ForgetKeptMovesBut(const CZM_UndoAction& action);
+    /// After `action` was done, undone or redone: every other step lets go of what it kept in
+    /// memory (a move, the objects an undo took out), which it can no longer vouch for, so that
+    /// one step at most holds them.
+    void ForgetKeptBut(const CZM_UndoAction& action);
 
     CZM_TalvoDocument& document_;
     CZM_FilePath rootFolder_;

@@ -568,7 +568,7 @@ TEST(UndoAction, AMoveOfManyReadsBackAsFilesOfOlderRunsAndRefusesADamagedOne)
     EXPECT_EQ(written.find("\"" + ids + "\""), written.rfind("\"" + ids + "\"")) << written;
     EXPECT_GT(written.find("\"" + ids + "\""), written.find("<item t=\"19\"")) << written;
     // The step reads its file from here on, not the move it kept in memory as it was recorded.
-    dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction()).ForgetKeptMove();
+    dynamic_cast<CZM_UndoAction_Talvo&>(*f.manager.GetUndoAction()).ForgetKept();
 
     // The selection as older runs listed it: its own list of ids beside the places, or one
     // element per object and no places.

@@ -1,0 +1,181 @@
+// A paste undone and redone gives the page the paste gave it, saved to the same bytes, and its
+// undo after the redo the page from before the paste; neither reads the step's file where what
+// the step kept in memory serves.
+#include "document/object_clipboard.h"
+#include "document/text/text_object_hooks.h"
+#include "foundation/images/image.h"
+#include "foundation/xml/xml_writer_string.h"
+#include "objects/groups/object_group.h"
+#include "objects/object_clip_shape.h"
+#include "objects/object_image.h"
+#include "objects/text/font_manager.h"
+#include "objects/text/text_fixtures.h"
+#include "projectfile/drelm_state.h"
+#include "projectfile/drelm_v4.h"
+#include "projectfile/undo/undo_action_talvo.h"
+#include "undo_fixtures.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using marlo::test::MakeRectInches;
+using marlo::test::ReadFileBytes;
+using marlo::test::Snapshot;
+using marlo::test::UndoFixture;
+
+namespace {
+
+class PasteRedo : public marlo::test::TextFixture {
+protected:
+    void SetUp() override
+    {
+        TextFixture::SetUp();
+        const std::filesystem::path fonts[] = {path_};
+        ASSERT_TRUE(fonts_.LoadFontFiles(fonts, FontLoad::Replace));
+        CZM_TalvoTextObjectHooks::Install();
+    }
+
+    /// A group of two squares and a group holding a group, beside a square.
+    static void ShapesAndGroups(UndoFixture& f)
+    {
+        (void)f.Add(MakeRectInches(0.1, 0.1, 0.4, 0.4));
+        auto pair = std::make_unique<CZM_TalvoObjectGroup>();
+        pair->AddChild(MakeRectInches(0.5, 0.1, 0.8, 0.3));
+        pair->AddChild(MakeRectInches(0.5, 0.4, 0.9, 0.9));
+        (void)f.Add(std::move(pair));
+        auto outer = std::make_unique<CZM_TalvoObjectGroup>();
+        auto inner = std::make_unique<CZM_TalvoObjectGroup>();
+        inner->AddChild(MakeRectInches(1.0, 1.0, 1.3, 1.2));
+        outer->AddChild(std::move(inner));
+        outer->AddChild(MakeRectInches(1.4, 1.0, 1.6, 1.5));
+        CZM_TalvoObject* placed = f.Add(std::move(outer));
+        placed->Translate(0.2, 0.1, CZM_TransformFlags::Store);
+    }
+
+    /// ShapesAndGroups with a clipped group, a text and a picture on top.
+    void EveryKind(UndoFixture& f)
+    {
+        ShapesAndGroups(f);
+        auto clipped = std::make_unique<CZM_TalvoObjectGroup>();
+        clipped->AddChild(MakeRectInches<CZM_TalvoObjectClipShape>(2.0, 0.0, 3.0, 1.0));
+        clipped->AddChild(MakeRectInches(2.5, 0.5, 3.5, 1.5));
+        (void)f.Add(std::move(clipped));
+        auto text = std::make_unique<CZM_TalvoObjectGroupText>();
+        Type(*text, "AB", 0.5);
+        (void)f.Add(std::move(text));
+        CZM_Image pixels;
+        ASSERT_TRUE(pixels.Create(6, 4, 32));
+        auto picture = std::make_unique<CZM_TalvoObjectImage>();
+        ASSERT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::Store));
+        (void)f.Add(std::move(picture));
+    }
+
+    CZM_TalvoFontManager fonts_;
+};
+
+/// The document as its project file holds it, but for the scramble each save draws afresh: its
+/// pages as the save writes them, numbers as the file has them, with every point as it is and
+/// pictures whole.
+std::string Saved(UndoFixture& f)
+{
+    CZM_TalvoDrelmV4 codec;
+    codec.State().document = &f.document;
+    codec.State().saveMode = static_cast<std::uint32_t>(CZM_DrelmSaveMode::ExactPoints);
+    std::string text;
+    CZM_XmlStringWriter writer(text, CZM_XmlWriterOptions());
+    for (int i = 0; i < f.document.GetPageCount(); ++i)
+        codec.WritePage(*f.document.GetPageAt(i), writer);
+    return text;
+}
+
+void ExpectShown(UndoFixture& f, const Snapshot& expected, const std::string& where)
+{
+    const Snapshot now = Snapshot::Of(f.document);
+    EXPECT_EQ(now.tree, expected.tree) << where;
+    EXPECT_TRUE(now.pixels == expected.pixels) << where << ": pixels";
+}
+
+TEST_F(PasteRedo, APasteUndoneAndRedoneIsThePasteAndItsUndoThePageBefore)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UndoFixture&)> page;
+        // Whether the redo puts back the objects its undo took out, reading no file: plain shapes
+        // and groups of them; a text, a clip or a picture is read back from the step's file.
+        bool keptForTheRedo;
+    };
+    const Case cases[] = {
+        {"shapes and groups", ShapesAndGroups, true},
+        {"every kind", [this](UndoFixture& f) { EveryKind(f); }, false},
+    };
+    for (const Case& c : cases) {
+        UndoFixture f;
+        c.page(f);
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        for (const auto& child : f.page().GetRoot().Children())
+            selection.Add(child.get(), false, true);
+        CZM_TalvoObjectClipboard clipboard;
+        ASSERT_TRUE(clipboard.Copy(&selection));
+        const Snapshot before = Snapshot::Of(f.document);
+        const std::string savedBefore = Saved(f);
+        CZM_FilePath itemFile;
+        ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+            ASSERT_TRUE(clipboard.Paste(&f.page(), true, &a));
+            itemFile = a.GetItemFilePath();
+        }));
+        const Snapshot pasted = Snapshot::Of(f.document);
+        const std::string savedPasted = Saved(f);
+        ASSERT_NE(pasted.tree, before.tree) << c.name;
+
+        // The undo takes out the objects the recording, or the redo before it, knew: it reads no
+        // file. Without the file the redo goes through only on what the undo kept.
+        const std::string file = ReadFileBytes(itemFile.GetFsPath());
+        std::filesystem::remove(itemFile.GetFsPath());
+        for (int round = 0; round < 2; ++round) {
+            const std::string where = std::string(c.name) + ", round " + std::to_string(round);
+            ASSERT_TRUE(f.manager.Undo()) << where;
+            ExpectShown(f, before, where + ": undo");
+            EXPECT_EQ(f.manager.Redo(), c.keptForTheRedo) << where;
+            if (!c.keptForTheRedo) {
+                ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), file));
+                ASSERT_TRUE(f.manager.Redo()) << where;
+                std::filesystem::remove(itemFile.GetFsPath());
+            }
+            ExpectShown(f, pasted, where + ": redo");
+            EXPECT_TRUE(Saved(f) == savedPasted) << where << ": saved";
+        }
+        ASSERT_TRUE(f.manager.Undo()) << c.name;
+        ExpectShown(f, before, std::string(c.name) + ": the last undo");
+        EXPECT_TRUE(Saved(f) == savedBefore) << c.name << ": the last undo, saved";
+    }
+}
+
+// What the undo kept serves only the redo that follows it with nothing changed between.
+TEST_F(PasteRedo, ARedoAfterAChangeReadsTheStepsFile)
+{
+    UndoFixture f;
+    ShapesAndGroups(f);
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    selection.Add(f.page().GetRoot().GetChild(1), false, true);
+    CZM_TalvoObjectClipboard clipboard;
+    ASSERT_TRUE(clipboard.Copy(&selection));
+    CZM_FilePath itemFile;
+    ASSERT_TRUE(f.Command([&](CZM_UndoAction_Talvo& a) {
+        ASSERT_TRUE(clipboard.Paste(&f.page(), true, &a));
+        itemFile = a.GetItemFilePath();
+    }));
+    ASSERT_TRUE(f.manager.Undo());
+    f.page().GetRoot().GetChild(0)->SetLocked(true);
+    const std::string file = ReadFileBytes(itemFile.GetFsPath());
+    std::filesystem::remove(itemFile.GetFsPath());
+    EXPECT_FALSE(f.manager.Redo());
+    ASSERT_TRUE(marlo::test::WriteFileBytes(itemFile.GetFsPath(), file));
+    ASSERT_TRUE(f.manager.Redo());
+    EXPECT_EQ(f.page().GetRoot().GetChildCount(), 4);
+    EXPECT_TRUE(f.page().GetRoot().GetChild(0)->IsLocked());
+}
+
+}  // namespace
