@@ -31,17 +31,6 @@ CZM_SnapSettings& MutableSettings()
 
 constexpr std::uint32_t kGuideColor = 0xFFFF0000;  // 0x00BBGGRR with the high byte set: blue
 
-/// The part two boxes share; none when they do not meet.
-std::optional<CZM_Bounds> IntersectionOf(const CZM_Bounds& a, const CZM_Bounds& b)
-{
-    const CZM_Bounds both {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                           std::min(a.bottom, b.bottom)};
-    if (both.left > both.right || both.top > both.bottom) {
-        return std::nullopt;
-    }
-    return both;
-}
-
 }  // namespace
 
 const CZM_SnapSettings& SnapSettings()

@@ -6,6 +6,7 @@
 #include "geometry/math/point.h"
 
 #include <algorithm>
+#include <optional>
 
 struct CZM_Bounds {
     double left = 0.0;
@@ -46,3 +47,13 @@ struct CZM_Bounds {
 
     friend constexpr bool operator==(const CZM_Bounds&, const CZM_Bounds&) = default;
 };
+
+/// The part two boxes share; none when they do not meet.
+constexpr std::optional<CZM_Bounds> IntersectionOf(const CZM_Bounds& a, const CZM_Bounds& b)
+{
+    const CZM_Bounds both {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                           std::min(a.bottom, b.bottom)};
+    if (both.left > both.right || both.top > both.bottom)
+        return std::nullopt;
+    return both;
+}

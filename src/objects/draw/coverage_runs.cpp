@@ -45,7 +45,7 @@ bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
 }  // namespace
 
 void CZM_CoverageRuns::Begin(int width, int height, cairo_format_t format, double deviceScale,
-                             cairo_fill_rule_t rule, const CZM_PixelBox& clip)
+                             cairo_fill_rule_t rule, const ZM_ImageRect& clip)
 {
     width_ = width;
     height_ = height;
@@ -85,9 +85,9 @@ void CZM_CoverageRuns::Fit(Mask& mask)
     cairo_set_line_join(mask.context.get(), CAIRO_LINE_JOIN_MITER);
 }
 
-bool CZM_CoverageRuns::Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const CZM_PixelBox& pixels)
+bool CZM_CoverageRuns::Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const ZM_ImageRect& pixels)
 {
-    const CZM_PixelBox box {std::max(pixels.left, 0), std::max(pixels.top, 0), std::min(pixels.right, width_),
+    const ZM_ImageRect box {std::max(pixels.left, 0), std::max(pixels.top, 0), std::min(pixels.right, width_),
                             std::min(pixels.bottom, height_)};
     if (box.left >= box.right || box.top >= box.bottom) {
         // Nothing of it lies on the surface: its path goes nowhere.
@@ -211,7 +211,7 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
     for (const Shape& shape : shapes_) {
         Mask& mask = layers_[static_cast<std::size_t>(shape.layer)].mask;
         const std::uint8_t others = static_cast<std::uint8_t>(~(1U << shape.layer));
-        const CZM_PixelBox& box = shape.pixels;
+        const ZM_ImageRect& box = shape.pixels;
         for (int y = box.top; y < box.bottom; ++y) {
             const std::size_t row = static_cast<std::size_t>(y);
             std::uint8_t* taken = taken_.data() + row * static_cast<std::size_t>(width_);

@@ -20,14 +20,6 @@
 #include <memory>
 #include <vector>
 
-/// A rectangle of device pixels, right and bottom past its last pixel.
-struct CZM_PixelBox {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
 class CZM_CoverageRuns {
 public:
     /// The layers a pixel may take, one bit each: shapes stacked deeper lay what is gathered first.
@@ -48,12 +40,12 @@ public:
     /// Starts gathering onto a surface of width × height device pixels of the format at the scale,
     /// painted with the fill rule, within the clip (device pixels). Only while nothing is gathered.
     void Begin(int width, int height, cairo_format_t format, double deviceScale, cairo_fill_rule_t rule,
-               const CZM_PixelBox& clip);
+               const ZM_ImageRect& clip);
 
     /// Takes a shape of the look (opaque parts only) under the transform, whose paint lies within
     /// pixels: the path calls after it go to its layer's mask. False where every layer holds a
     /// shape that shares one of its pixels: the caller lays what is gathered and asks again.
-    [[nodiscard]] bool Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const CZM_PixelBox& pixels);
+    [[nodiscard]] bool Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const ZM_ImageRect& pixels);
     void MoveTo(double x, double y);
     void LineTo(double x, double y);
     void ClosePath();
@@ -94,7 +86,7 @@ private:
         int pathShapes = 0;  // shapes in the path not yet painted onto the masks
     };
     struct Shape {
-        CZM_PixelBox pixels;  // within the surface
+        ZM_ImageRect pixels;  // within the surface
         int layer = 0;
         bool fill = false;
         bool stroke = false;
@@ -114,7 +106,7 @@ private:
     double deviceScale_ = 1.0;
     cairo_format_t format_ = CAIRO_FORMAT_RGB24;
     cairo_fill_rule_t fillRule_ = CAIRO_FILL_RULE_WINDING;
-    CZM_PixelBox clip_;
+    ZM_ImageRect clip_;
     std::array<Layer, kLayers> layers_;
     std::vector<std::uint8_t> taken_;  // a bit for each layer holding a shape over the pixel
     std::vector<Shape> shapes_;

@@ -9,16 +9,6 @@
 
 namespace {
 
-std::optional<CZM_Bounds> Intersect(const CZM_Bounds& a, const CZM_Bounds& b)
-{
-    const CZM_Bounds both {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                           std::min(a.bottom, b.bottom)};
-    if (both.left > both.right || both.top > both.bottom) {
-        return std::nullopt;
-    }
-    return both;
-}
-
 void Include(std::optional<CZM_Bounds>& into, const CZM_Bounds& box)
 {
     if (into) {
@@ -329,7 +319,7 @@ std::optional<CZM_Bounds> DrawnBounds(const CZM_TalvoObject& object)
         }
         std::optional<CZM_Bounds> box = DrawnBounds(*child);
         if (box && clipping) {
-            box = clip ? Intersect(*box, *clip) : std::nullopt;  // an empty clip shows nothing
+            box = clip ? IntersectionOf(*box, *clip) : std::nullopt;  // an empty clip shows nothing
         }
         if (box) {
             Include(drawn, *box);

@@ -124,7 +124,7 @@ bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, int left, int 
         const auto whole = [this](double v, int most) {
             return static_cast<int>(std::clamp(std::round(v * deviceScale_), 0.0, static_cast<double>(most)));
         };
-        const CZM_PixelBox clip {whole(std::min(x1, x2), pixelWidth_), whole(std::min(y1, y2), pixelHeight_),
+        const ZM_ImageRect clip {whole(std::min(x1, x2), pixelWidth_), whole(std::min(y1, y2), pixelHeight_),
                                  whole(std::max(x1, x2), pixelWidth_), whole(std::max(y1, y2), pixelHeight_)};
         if (!coverage_)
             coverage_ = std::make_unique<CZM_CoverageRuns>();
@@ -135,7 +135,7 @@ bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, int left, int 
         PaintRun();
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    const CZM_PixelBox pixels {left, top, right, bottom};
+    const ZM_ImageRect pixels {left, top, right, bottom};
     if (!coverage_->Add(look, m, pixels)) {
         // Every layer holds a shape on one of its pixels: those gathered are laid first.
         LayCoverage();
