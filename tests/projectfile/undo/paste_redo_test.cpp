@@ -9,10 +9,10 @@
 #include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/text/font_manager.h"
-#include "objects/text/text_fixtures.h"
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_action_talvo.h"
+#include "text_undo_fixture.h"
 #include "undo_fixtures.h"
 
 #include <filesystem>
@@ -28,16 +28,8 @@ using marlo::test::UndoFixture;
 
 namespace {
 
-class PasteRedo : public marlo::test::TextFixture {
+class PasteRedo : public marlo::test::TextUndoFixture {
 protected:
-    void SetUp() override
-    {
-        TextFixture::SetUp();
-        const std::filesystem::path fonts[] = {path_};
-        ASSERT_TRUE(fonts_.LoadFontFiles(fonts, FontLoad::Replace));
-        CZM_TalvoTextObjectHooks::Install();
-    }
-
     /// A group of two squares and a group holding a group, beside a square.
     static void ShapesAndGroups(UndoFixture& f)
     {
@@ -72,8 +64,6 @@ protected:
         ASSERT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::Store));
         (void)f.Add(std::move(picture));
     }
-
-    CZM_TalvoFontManager fonts_;
 };
 
 /// The document as its project file holds it, but for the scramble each save draws afresh: its

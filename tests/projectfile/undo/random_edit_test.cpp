@@ -2,9 +2,9 @@
 // the final document survives a save and a reopen.
 #include "document/text/text_object_hooks.h"
 #include "objects/text/font_manager.h"
-#include "objects/text/text_fixtures.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "text_undo_fixture.h"
 #include "undo_fixtures.h"
 
 #include "objects/groups/object_group.h"
@@ -314,18 +314,7 @@ private:
     GlyphMaker glyph_;
 };
 
-class RandomEdits : public marlo::test::TextFixture, public ::testing::WithParamInterface<unsigned> {
-protected:
-    void SetUp() override
-    {
-        TextFixture::SetUp();
-        const std::filesystem::path fonts[] = {path_};
-        ASSERT_TRUE(fonts_.LoadFontFiles(fonts, FontLoad::Replace));
-        CZM_TalvoTextObjectHooks::Install();
-    }
-
-    CZM_TalvoFontManager fonts_;
-};
+class RandomEdits : public marlo::test::TextUndoFixture, public ::testing::WithParamInterface<unsigned> { };
 
 TEST_P(RandomEdits, UndoAllRedoAllSaveAndReopenGiveEveryStageBack)
 {

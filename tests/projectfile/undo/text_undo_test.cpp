@@ -10,8 +10,8 @@
 #include "objects/text/object_group_text_arch.h"
 #include "objects/text/object_group_text_path.h"
 #include "objects/text/object_path.h"
-#include "objects/text/text_fixtures.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "text_undo_fixture.h"
 #include "undo_fixtures.h"
 
 #include <functional>
@@ -23,16 +23,8 @@ using marlo::test::UndoFixture;
 
 namespace {
 
-class TextUndoTest : public marlo::test::TextFixture {
+class TextUndoTest : public marlo::test::TextUndoFixture {
 protected:
-    void SetUp() override
-    {
-        TextFixture::SetUp();
-        const std::filesystem::path fonts[] = {path_};
-        ASSERT_TRUE(fonts_.LoadFontFiles(fonts, FontLoad::Replace));
-        CZM_TalvoTextObjectHooks::Install();
-    }
-
     /// Types one character the way the text tool does: through the page, into the selected text
     /// or a new one.
     void TypeKey(UndoFixture& f, char c, CZM_GlyphType type = CZM_GlyphType::Horizontal)
@@ -58,8 +50,6 @@ protected:
             EXPECT_TRUE(Snapshot::Of(f.document) == after) << "pixels " << round;
         }
     }
-
-    CZM_TalvoFontManager fonts_;
 };
 
 TEST_F(TextUndoTest, TypingANewTextAndIntoItUndoesCharacterByCharacter)
