@@ -124,9 +124,9 @@ public:
         if (!clipping_) {
             shown_.Add(box);
         } else if (clip_) {
-            const std::optional<CZM_Bounds> tight = Intersection(box.tight, clip_->tight);
+            const std::optional<CZM_Bounds> tight = IntersectionOf(box.tight, clip_->tight);
             if (tight)
-                shown_.Add({Intersection(box.hull, clip_->hull).value_or(*tight), *tight});
+                shown_.Add({IntersectionOf(box.hull, clip_->hull).value_or(*tight), *tight});
         }
     }
     /// The container's boxes become the union; zero when no child had a box.
@@ -220,15 +220,6 @@ public:
         whole_.Unite(other);
     }
 
-    static std::optional<CZM_Bounds> Intersection(const CZM_Bounds& a, const CZM_Bounds& b)
-    {
-        const CZM_Bounds both {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                               std::min(a.bottom, b.bottom)};
-        if (both.left > both.right || both.top > both.bottom)
-            return std::nullopt;
-        return both;
-    }
-
 private:
     struct Boxes {
         CZM_Bounds hull;
@@ -314,12 +305,10 @@ bool CZM_TalvoObject::GrowByClipped(const CZM_TalvoObject& child)
 {
     if (child.hullBox_.IsAllZero() || !clipChild_ || clipChild_->hullBox_.IsAllZero())
         return false;
-    const std::optional<CZM_Bounds> tight
-        = ChildBoxUnion::Intersection(child.tightBox_, clipChild_->tightBox_);
+    const std::optional<CZM_Bounds> tight = IntersectionOf(child.tightBox_, clipChild_->tightBox_);
     if (!tight)
         return false;
-    const CZM_Bounds hull
-        = ChildBoxUnion::Intersection(child.hullBox_, clipChild_->hullBox_).value_or(*tight);
+    const CZM_Bounds hull = IntersectionOf(child.hullBox_, clipChild_->hullBox_).value_or(*tight);
     const CZM_Bounds oldHull = hullBox_;
     const CZM_Bounds oldTight = tightBox_;
     if (hullBox_.IsAllZero()) {
