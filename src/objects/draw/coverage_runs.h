@@ -55,19 +55,13 @@ public:
     void Lay(std::uint8_t* pixels, int stride);
 
 private:
-    struct ContextDeleter {
-        void operator()(cairo_t* context) const { cairo_destroy(context); }
-    };
-    struct SurfaceDeleter {
-        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-    };
     /// A mask of 32-bit pixels over the surface and a context on it: a shape's fill covers the
     /// red byte of its pixels, its stroke the green one. Its memory is clear but for the coverage
     /// of the shapes gathered.
     struct Mask {
         std::vector<std::uint8_t> memory;
-        std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
-        std::unique_ptr<cairo_t, ContextDeleter> context;
+        std::unique_ptr<cairo_surface_t, CZM_DrawContext::SurfaceDeleter> surface;
+        std::unique_ptr<cairo_t, CZM_DrawContext::ContextDeleter> context;
         int stride = 0;
     };
     /// The line settings of a layer's path: one fill and one stroke paint it.

@@ -288,6 +288,14 @@ public:
     /// scope, before anyone reads what they drew.
     _cairo* GetCairo() const { return context_.get(); }
 
+    /// cairo's own releases of a context and a surface, for members that hold one.
+    struct ContextDeleter {
+        void operator()(_cairo* context) const;
+    };
+    struct SurfaceDeleter {
+        void operator()(_cairo_surface* surface) const;
+    };
+
 private:
     /// The cairo context for drawing or setting anything: the run gathered so far is painted
     /// first and the settings the runs were painted over are given back, unless a shape of the
@@ -340,9 +348,6 @@ private:
     _cairo_pattern* SolidPattern(double red, double green, double blue, double alpha);
     _cairo_pattern* SolidPattern(std::uint32_t packed, double alpha);
 
-    struct ContextDeleter {
-        void operator()(_cairo* context) const;
-    };
     struct PatternDeleter {
         void operator()(_cairo_pattern* pattern) const;
     };
@@ -353,10 +358,6 @@ private:
         double alpha = 0.0;
         std::unique_ptr<_cairo_pattern, PatternDeleter> pattern;
     };
-    struct SurfaceDeleter {
-        void operator()(_cairo_surface* surface) const;
-    };
-
     std::array<SolidSource, 4> solids_;  // the colours set last, the next to be replaced at nextSolid_
     std::size_t nextSolid_ = 0;
     std::unique_ptr<_cairo_surface, SurfaceDeleter> surface_;
