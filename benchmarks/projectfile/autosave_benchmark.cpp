@@ -2,6 +2,7 @@
 // between the save coming due and its next event. The worker's writing is not timed.
 #include "document/document.h"
 #include "document/page.h"
+#include "document/selection/selection.h"
 #include "objects/groups/object_group.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 #include "support/temp_dir.h"
@@ -146,8 +147,82 @@ void BM_AutosaveAfterOpen(benchmark::State& state)
     state.counters["whole_ms"] = whole / n;
 }
 
+/// Every page of a manual's pages of curved letters nudged, as the window nudges them: `pages`
+/// groups of 200 letters side by side, each letter an outline of 40 curves, each group too small
+/// for its form to be made in pieces. Then the write coming due and the idle slices before and
+/// after it: `longest_ms` is the longest of those events, the longest the window waits;
+/// `forms_ms` all of them.
+void BM_AutosaveAfterPagesOfCurvesNudged(benchmark::State& state)
+{
+    marlo::test::TempDir dir;
+    CZM_TalvoDocument document;
+    CZM_UndoManager_Talvo manager(document, 0, CZM_FilePath(dir / "ru"));
+    (void)document.AppendPage(document.CreatePage());
+    CZM_TalvoPage& page = *document.GetCurrentPage();
+    for (int p = 0; p < int(state.range(0)); ++p) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int letter = 0; letter < 200; ++letter) {
+            auto shape = std::make_unique<CZM_TalvoObjectShape>();
+            CZM_TalvoPathList& paths = shape->GetPathList();
+            const double x = 1500.0 * p + 60.0 * (letter % 20);
+            const double y = 70.0 * (letter / 20);
+            paths.MoveTo(x, y, CZM_PathEnd::AsIs);
+            for (int c = 1; c <= 40; ++c)
+                paths.CurveTo(x + 1.3 * c, y + 30.0, x + 1.7 * c, y - 10.0, x + 1.5 * c, y + (c % 7));
+            paths.EndPath(CZM_PathEnd::Close);
+            group->AddChild(std::move(shape));
+        }
+        (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+    }
+    const auto nudge = [&] {
+        std::unique_ptr<CZM_UndoAction_Talvo> action = manager.NewAction("Nudge", CZM_UndoMode::Items);
+        CZM_TalvoSelection& selection = page.GetSelection();
+        selection.SelectAllChildren(page.GetRoot());
+        selection.BeginTransform();
+        selection.PushTopLevelTransforms();
+        selection.MoveRight(0.01);
+        selection.EndTransform();
+        selection.AddTransformUndoItems(*action);
+        if (!manager.FinishAction(std::move(action)))
+            state.SkipWithError("the nudge made no undo step");
+    };
+    auto later = Clock::now();
+    double longest = 0;
+    double forms = 0;
+    const auto timed = [&](const auto& work) {
+        const auto start = Clock::now();
+        const bool result = work();
+        const double spell = Milliseconds(Clock::now() - start);
+        longest = std::max(longest, spell);
+        forms += spell;
+        return result;
+    };
+    nudge();  // the first step of a document is written once the page's forms are made
+    while (manager.AutosaveSlice(Clock::now())) { }
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)manager.GetAutosave().FinishWrite(true);
+        nudge();
+        later += std::chrono::hours(1);
+        state.ResumeTiming();
+        while (timed([&] { return manager.AutosaveSlice(Clock::now()); })) { }
+        (void)timed([&] { return manager.AutosaveWhenDue(later); });
+        while (timed([&] { return manager.AutosaveSlice(Clock::now()); })) { }
+        if (manager.IsAutosaveDue() && !manager.GetAutosave().IsWriting())
+            state.SkipWithError("the autosave did not write");
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["forms_ms"] = forms / double(state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_AutosaveAfterPagesOfCurvesNudged)
+    ->Arg(20)
+    ->Arg(60)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_AutosaveMainThread)
     ->Args({1000, 0, 1})
     ->Args({100000, 0, 1})

@@ -84,6 +84,12 @@ bool IsFolder(const fs::path& path)
 /// beyond these the page takes another pass, in slices.
 constexpr std::uint64_t kFormsLeftToTheWrite = 64;
 
+/// The text of the made forms that marks take away since a pass or a write beyond which the
+/// write waits for a pass of the slices: it runs in one event, and would make them all again
+/// there. A typed letter's form is a few hundred bytes; a few pages of curved outlines moved
+/// together are many megabytes, for as few objects.
+constexpr std::size_t kTextLeftToTheWrite = std::size_t {1} << 20;
+
 /// The objects inside a top-level object beyond which its form is made in pieces: at a few
 /// microseconds each, a form of this many is well within a slice.
 constexpr std::size_t kLargeForm = 256;
@@ -233,6 +239,7 @@ void CZM_TalvoAutosave::MarkObjectChanged(int objectId, bool mayBeLarge)
         known = known || form.object != nullptr;
         form.large = form.large || form.pieces;
         forms.passAgain = forms.passAgain || form.large;
+        NoteLeftToTheWrite(forms, form);
         NoteMarked(forms, form.object);
         form.whole.reset();
         form.pieces.reset();
@@ -319,8 +326,11 @@ void CZM_TalvoAutosave::NoteMoved(PageForms& forms, int id, const MovedForm& mov
     // A shape whose form holds its transform's place stays in the runs the last write took, and
     // the next write reads its transform through them: no pass of look-ups comes before it.
     if (!moved.mendable || !forms.taken) {
-        if (const auto kept = forms.byId.find(id); kept != forms.byId.end())
+        if (const auto kept = forms.byId.find(id); kept != forms.byId.end()) {
             kept->second.listedInRound = 0;  // not listed after all: no round is 0
+            if (!moved.mendable)
+                NoteLeftToTheWrite(forms, kept->second);  // made again when taken
+        }
         ++marks_;
         NoteMarked(forms, moved.object);
         return;
@@ -336,6 +346,15 @@ void CZM_TalvoAutosave::NoteMoved(PageForms& forms, int id, const MovedForm& mov
         forms.moved.erase(std::unique(forms.moved.begin(), forms.moved.end()), forms.moved.end());
     }
     forms.moved.push_back(moved.object);
+}
+
+void CZM_TalvoAutosave::NoteLeftToTheWrite(PageForms& forms, const SavedForm& form)
+{
+    // Only a form in one part: one in pieces sends the page to the slices already.
+    if (!form.whole)
+        return;
+    forms.leftToTheWrite += form.whole->size();
+    forms.passBeforeTheWrite = forms.passBeforeTheWrite || forms.leftToTheWrite > kTextLeftToTheWrite;
 }
 
 void CZM_TalvoAutosave::ForgetMoved(PageForms& forms)
@@ -451,13 +470,14 @@ std::vector<CZM_TalvoPage*> CZM_TalvoAutosave::DuePages(CZM_TalvoDocument& docum
 }
 
 bool CZM_TalvoAutosave::MakeForms(CZM_TalvoDocument& document, CZM_AutosaveFlags flags,
-                                  std::chrono::steady_clock::time_point deadline)
+                                  std::chrono::steady_clock::time_point deadline, bool forTheWrite)
 {
     lastMoved_.clear();
     std::optional<CZM_TalvoDrelmV4> codec;  // made only when a form is missing
     for (CZM_TalvoPage* page : DuePages(document, flags)) {
         const auto kept = forms_.find(page->GetId());
         if (kept != forms_.end() && kept->second.madeAt && !kept->second.passAgain
+            && !(forTheWrite && kept->second.passBeforeTheWrite)
             && marks_ - *kept->second.madeAt <= kFormsLeftToTheWrite)
             continue;
         if (!codec) {
@@ -481,6 +501,8 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
     if (kept.next == 0 && !kept.making) {
         kept.passStart = marks_;
         kept.passAgain = false;
+        kept.leftToTheWrite = 0;
+        kept.passBeforeTheWrite = false;
         kept.passTaking.emplace(PageForms::PassTaking {{}, std::make_shared<TakenRun>(), {}});
     }
     const auto& children = page.GetRoot().Children();
@@ -567,6 +589,8 @@ bool CZM_TalvoAutosave::MakePageForms(CZM_TalvoPage& page, CZM_TalvoDrelmV4& cod
         kept.next = 0;
         kept.passStart = marks_;
         kept.passAgain = false;
+        kept.leftToTheWrite = 0;
+        kept.passBeforeTheWrite = false;
         kept.passTaking.emplace(PageForms::PassTaking {{}, std::make_shared<TakenRun>(), {}});
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
@@ -1035,6 +1059,8 @@ bool CZM_TalvoAutosave::AddPageFile(CZM_TalvoPage& page, CZM_TalvoDocument& docu
     kept.madeAt = marks_;  // every form is made now
     kept.next = 0;
     kept.passAgain = false;
+    kept.leftToTheWrite = 0;
+    kept.passBeforeTheWrite = false;
     kept.making.reset();
     kept.passTaking.reset();
     kept.start = file.start;

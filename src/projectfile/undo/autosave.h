@@ -107,9 +107,12 @@ public:
     void ForgetPageForms(int pageId);
     /// Makes the saved forms that the pages a write with `flags` would take lack, in page order,
     /// until `deadline` (checked after each object). True once they are all made, but for the
-    /// few objects changed since, which the write makes itself.
+    /// few objects changed since, which the write makes itself. With `forTheWrite` (the write is
+    /// due and waits for them), also the forms changed since that hold more text than the write
+    /// should make in its one event: made earlier, they would be made again by the next step of
+    /// a run of keys.
     bool MakeForms(CZM_TalvoDocument& document, CZM_AutosaveFlags flags,
-                   std::chrono::steady_clock::time_point deadline);
+                   std::chrono::steady_clock::time_point deadline, bool forTheWrite = false);
 
     /// Writes the page files that are due: every page with AllPages, else the current page and
     /// every page that changed or has no file yet; then the index, when the page list or the
@@ -266,6 +269,10 @@ private:
         // A large form went, or an object without a form changed (it may be a new large one):
         // the slices take another pass, which the write would otherwise make in one event.
         bool passAgain = false;
+        // The text of the made forms that marks took away since the last pass or write, which
+        // the write would make again itself; beyond a slice's worth, the write waits for a pass.
+        std::size_t leftToTheWrite = 0;
+        bool passBeforeTheWrite = false;
         std::optional<FormInMaking> making;  // the form of the object at `next`, when large
         std::optional<TakenRuns> taken;  // what the last write took, when it may be taken again
         // The objects marked changed or moved since, whose taken forms are old: sorted by the
@@ -307,6 +314,9 @@ private:
     /// the page keeps its taken forms, the write reads the shape again through them; else it is
     /// marked (and no longer counts as listed).
     void NoteMoved(PageForms& forms, int id, const MovedForm& moved);
+    /// Counts the text of a made form that a mark takes away towards what the write would make
+    /// itself; beyond a slice's worth, the write waits for a pass of the slices.
+    static void NoteLeftToTheWrite(PageForms& forms, const SavedForm& form);
     /// Empties the page's list of moved shapes.
     static void ForgetMoved(PageForms& forms);
     /// The runs with the transforms of the shapes moved since the last write and, when

@@ -223,7 +223,7 @@ bool CZM_UndoManager_Talvo::StartWaitingWrite(std::chrono::steady_clock::time_po
     // event makes a whole page's; the write then only gathers them. That gathering is itself
     // some milliseconds at 100,000 objects, so a slice that made forms to its end leaves the
     // write to the next.
-    if (!autosave_.MakeForms(document_, waitingFlags_, deadline)
+    if (!autosave_.MakeForms(document_, waitingFlags_, deadline, true)
         || std::chrono::steady_clock::now() >= deadline) {
         formsWanted_ = true;
         return false;

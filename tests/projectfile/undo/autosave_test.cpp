@@ -5,6 +5,7 @@
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/object.h"
+#include "objects/object_shape.h"
 #include "projectfile/drelm_v4.h"
 #include "projectfile/undo/undo_files.h"
 
@@ -16,12 +17,14 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 using marlo::test::DescribePage;
 using marlo::test::MakeRectInches;
@@ -1470,4 +1473,137 @@ TEST(AutosaveSlices, AnOpenedPageIsFirstWrittenInTheQuietSpellAfterItsFirstChang
         EXPECT_EQ(Pages(next.document), ReadFileBytes(dir / "edited")) << name;
         EXPECT_EQ(next.document.GetFilePath().GetFsPath(), dir / "cards.mq4") << name;
     }
+}
+
+namespace {
+
+/// Pages of curved letters as an imported manual gives them: each page a group of a hundred
+/// letters, too few for its form to be made in pieces, each letter an outline of forty curves.
+constexpr int kLetterPages = 12;
+
+void AddLetterPages(CZM_TalvoPage& page)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    for (int p = 0; p < kLetterPages; ++p) {
+        auto group = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int letter = 0; letter < 100; ++letter) {
+            auto shape = std::make_unique<CZM_TalvoObjectShape>();
+            CZM_TalvoPathList& paths = shape->GetPathList();
+            const double x = (p * 9 + letter % 10 * 0.8) * k;
+            const double y = letter / 10 * 0.8 * k;
+            paths.MoveTo(x, y, CZM_PathEnd::AsIs);
+            for (int c = 1; c <= 40; ++c)
+                paths.CurveTo(x + 0.013 * c * k, y + 0.3 * k, x + 0.017 * c * k, y - 0.1 * k,
+                              x + 0.015 * c * k, y + 0.01 * (c % 7) * k);
+            paths.EndPath(CZM_PathEnd::Close);
+            group->AddChild(std::move(shape));
+        }
+        (void)page.AddLayer(std::move(group), CZM_LayerFlags::None, nullptr);
+    }
+}
+
+/// Selects `objects` and nudges them as the window does, the groups' matrices passed to their
+/// members first.
+void NudgeAsTheWindowDoes(CZM_TalvoPage& page, std::span<CZM_TalvoObject* const> objects,
+                          CZM_UndoAction_Talvo& action)
+{
+    CZM_TalvoSelection& selection = page.GetSelection();
+    selection.Clear();
+    for (CZM_TalvoObject* object : objects)
+        selection.Add(object, false, false);
+    selection.BeginTransform();
+    selection.PushTopLevelTransforms();
+    selection.MoveRight(0.25);
+    selection.EndTransform();
+    selection.AddTransformUndoItems(action);
+}
+
+std::vector<CZM_TalvoObject*> TopLevelObjects(CZM_TalvoPage& page)
+{
+    std::vector<CZM_TalvoObject*> tops;
+    for (const auto& child : page.GetRoot().Children())
+        tops.push_back(child.get());
+    return tops;
+}
+
+}  // namespace
+
+// Groups of a few hundred curved shapes are too few objects for their forms to be made in
+// pieces, but their text is large: a step that changes many of them (a nudge of a manual's
+// pages) leaves the write, which runs in one event, far more to make than a slice. Once the
+// write is due, the slices make those forms first, one group a call; before it, nothing is
+// made that the next key of a run would take away again. A change of one such group is still
+// the write's.
+TEST(AutosaveSlices, AStepOfManyGroupsOfCurvesHasItsFormsMadeInSlicesNotByTheWrite)
+{
+    const auto past = std::chrono::steady_clock::now() - std::chrono::hours(1);
+    for (const bool everything : {true, false}) {
+        const std::string name = everything ? "every page nudged" : "one page nudged";
+        UndoFixture f;
+        AddLetterPages(f.page());
+        f.manager.AutosaveAllPages();
+        RunSlices(f.manager);
+        CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+        const std::vector<CZM_TalvoObject*> tops = TopLevelObjects(f.page());
+        const std::span<CZM_TalvoObject* const> nudged
+            = everything ? std::span(tops) : std::span(tops).first(1);
+        const auto nudge = [&] {
+            return f.Command([&](CZM_UndoAction_Talvo& a) { NudgeAsTheWindowDoes(f.page(), nudged, a); });
+        };
+        const auto written = [&] {
+            (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+            RunSlices(f.manager);
+            return !f.manager.IsAutosaveDue() && SameAsAFreshWrite(f);
+        };
+        // The first step writes at once; the one looked at is a later one.
+        ASSERT_TRUE(nudge()) << name;
+        EXPECT_TRUE(written()) << name << ", the first step";
+        ASSERT_TRUE(nudge()) << name;
+        EXPECT_TRUE(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past))
+            << name << ": a pass before the write is due";
+        int calls = 1;
+        while (!autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage, past, true))
+            ++calls;
+        if (everything)
+            EXPECT_GE(calls, kLetterPages) << name << ": the forms left to the write";
+        else
+            EXPECT_EQ(calls, 1) << name << ": a pass over the page";
+        EXPECT_TRUE(written()) << name;
+    }
+}
+
+// The pages nudged and written in the slices come back after a kill as they were nudged.
+TEST(AutosaveSlices, NudgedPagesOfCurvesWrittenInTheSlicesComeBackAfterAKill)
+{
+    TempDir dir;
+    const fs::path root = dir / "ru";
+    RunAndKill([&] {
+        ProgramRun run {CZM_FilePath(root)};
+        (void)run.document.AppendPage(run.document.CreatePage());
+        CZM_TalvoPage& page = *run.document.GetCurrentPage();
+        AddLetterPages(page);
+        run.document.SetFilePath(CZM_FilePath(dir / "manual.mq4"));
+        run.manager.MakeAutosaveForms();
+        while (run.manager.AutosaveSlice(std::chrono::steady_clock::now())) { }
+        const std::vector<CZM_TalvoObject*> tops = TopLevelObjects(page);
+        for (int step = 0; step < 2; ++step) {
+            auto action = run.manager.NewAction("Nudge", CZM_UndoMode::Items);
+            NudgeAsTheWindowDoes(page, tops, *action);
+            (void)run.manager.FinishAction(std::move(action));
+            (void)run.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+            while (run.manager.AutosaveSlice(std::chrono::steady_clock::now())) { }
+            (void)run.manager.GetAutosave().FinishWrite(true);
+        }
+        if (!run.manager.IsAutosaveDue())
+            (void)WriteFileBytes(dir / "nudged", Pages(run.document));
+        Die();
+    });
+    ProgramRun next {CZM_FilePath(root)};
+    (void)next.document.AppendPage(next.document.CreatePage());
+    std::vector<CZM_FilePath> sets;
+    ASSERT_TRUE(next.manager.GetAutosave().FindRecoverable(sets));
+    ASSERT_TRUE(next.manager.RecoverFrom(sets[0]));
+    ASSERT_TRUE(fs::exists(dir / "nudged")) << "the nudge was still due when the run was killed";
+    EXPECT_EQ(Pages(next.document), ReadFileBytes(dir / "nudged"));
+    EXPECT_EQ(next.document.GetFilePath().GetFsPath(), dir / "manual.mq4");
 }
