@@ -348,16 +348,21 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
         onto.Save();
         onto.Translate(-left, -bandTop);
         ApplyViewTransform(onto);
-        if (sorted != nullptr) {
-            const std::size_t band = static_cast<std::size_t>(rect.top / kAheadBandRows);
-            const std::span<CZM_TalvoObject* const> objects(sorted->objects);
-            CZM_TalvoSelection::DrawEachHighlighted(
-                onto, flags,
-                objects.subspan(sorted->starts[band], sorted->starts[band + 1] - sorted->starts[band]));
-        } else if (withinBoxes) {
-            selection.DrawSelected(onto, flags, keep);
-        } else {
-            selection.DrawSelected(onto, flags);
+        {
+            // Alike outlines of the band are stroked together, each pixel as one by one; the
+            // runs are painted at the end of the block, under the view's transform.
+            const CZM_ShapeRuns runs(onto);
+            if (sorted != nullptr) {
+                const std::size_t band = static_cast<std::size_t>(rect.top / kAheadBandRows);
+                const std::span<CZM_TalvoObject* const> objects(sorted->objects);
+                CZM_TalvoSelection::DrawEachHighlighted(
+                    onto, flags,
+                    objects.subspan(sorted->starts[band], sorted->starts[band + 1] - sorted->starts[band]));
+            } else if (withinBoxes) {
+                selection.DrawSelected(onto, flags, keep);
+            } else {
+                selection.DrawSelected(onto, flags);
+            }
         }
         onto.Restore();
         onto.Flush();

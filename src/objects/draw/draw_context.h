@@ -239,6 +239,10 @@ public:
     }
     /// Shapes gathered in the run and not yet painted.
     int GatheredShapes() const { return runShapes_ + coverageShapes_; }
+    /// The cap of the painter's own strokes as it stands, and whether their joins are mitred,
+    /// read without painting what is gathered: the runs paint over them and give them back later.
+    CZM_LineCap StrokeCap() const;
+    bool StrokeJoinsMitred() const;
 
     // Compositing onto another context (this one is the source) -----------------------------------
 

@@ -95,8 +95,10 @@ bool LevelAndUpright(const CZM_TalvoPathList& outline, bool skipInner, CZM_Bound
 }
 
 /// True when the box, widened by margin, misses the area the context can still paint.
-bool OutsideClip(CZM_DrawContext& context, const CZM_Bounds& box, double margin)
+bool OutsideClip(const CZM_DrawContext& context, const CZM_Bounds& box, double margin)
 {
+    // Only the clip is read: the shapes the runs gather stay gathered, as the members of a
+    // group test themselves one after another.
     cairo_t* cr = context.GetCairo();
     if (!cr || box.IsAllZero())
         return false;
@@ -332,6 +334,29 @@ void CZM_TalvoObject::Draw(CZM_DrawContext& context, CZM_DrawFlags flags, std::u
             // cairo strokes such sides as boxes reaching half a width past the nodes, the
             // right-angled mitres and the turns back included.
             if (context.BeginRunShape(look, box, stroke ? strokeWidth / 2.0 : 0.0)) {
+                for (const CZM_TalvoPath* path : outline.Paths()) {
+                    if (!(skipInner && path->IsInner())) {
+                        EmitPath(context, *path);
+                        context.ClosePath();
+                    }
+                }
+                context.EndRunShape();
+                return;
+            }
+        }
+    }
+
+    // A highlighted shape of level and upright sides is an opaque stroke a hairline wide whose
+    // corners the limit of 1 bevels. cairo strokes it as a polygon, not as boxes, but the edges
+    // of a polygon cover a pixel by their own parts of its rows: outlines whose pixels lie apart
+    // (the runs' and the masks' rule) cover each pixel as they would one by one.
+    if (context.RunsBegun() && stroke && !fill && !dashStyle_ && Has(flags, F::Highlight)
+        && !HasAny(flags, F::OutlineMode | F::DrawHidden | F::NodeMarkers) && context.GetDeviceScale() == 1.0
+        && context.StrokeJoinsMitred()) {
+        CZM_Bounds box;
+        if (LevelAndUpright(outline, skipInner, box)) {
+            const CZM_RunLook look {false, 0, 1.0, true, b, 1.0, hairline, 1.0, context.StrokeCap()};
+            if (context.BeginRunShape(look, box, hairline / 2.0)) {
                 for (const CZM_TalvoPath* path : outline.Paths()) {
                     if (!(skipInner && path->IsInner())) {
                         EmitPath(context, *path);

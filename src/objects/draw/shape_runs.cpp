@@ -100,6 +100,29 @@ bool CZM_DrawContext::BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& b
     return true;
 }
 
+CZM_LineCap CZM_DrawContext::StrokeCap() const
+{
+    if (!context_)
+        return CZM_LineCap::Butt;
+    const int cap = underRun_.source ? underRun_.cap : cairo_get_line_cap(context_.get());
+    switch (cap) {
+    case CAIRO_LINE_CAP_ROUND:
+        return CZM_LineCap::Round;
+    case CAIRO_LINE_CAP_SQUARE:
+        return CZM_LineCap::Square;
+    default:
+        return CZM_LineCap::Butt;
+    }
+}
+
+bool CZM_DrawContext::StrokeJoinsMitred() const
+{
+    if (!context_)
+        return false;
+    const int join = underRun_.source ? underRun_.join : cairo_get_line_join(context_.get());
+    return join == CAIRO_LINE_JOIN_MITER;
+}
+
 bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, int left, int top, int right, int bottom)
 {
     cairo_t* cr = context_.get();

@@ -134,12 +134,20 @@ View MakeView(std::mt19937& random)
     return view;
 }
 
+/// How a drag's picture highlights the selection: each outline a hairline in its layer's colour.
+constexpr F kHighlightFlags = F::Stroke | F::Contents | F::Highlight | F::NoRhinestone;
+constexpr std::uint32_t kLayerColours[] = {0xFF00C000, 0xFF0000FF, 0xFFFF8000};
+
+/// The shapes painted with the flags onto a white surface of the kind, or a clear one; a
+/// highlight takes the layer colours in turn.
 std::vector<std::uint8_t> Paint(const std::vector<std::unique_ptr<CZM_TalvoObjectShape>>& shapes,
-                                const View& view, CZM_SurfaceKind kind, bool inRuns)
+                                const View& view, CZM_SurfaceKind kind, bool inRuns, F flags = kFlags,
+                                bool clear = false)
 {
     CZM_DrawContext context;
     EXPECT_TRUE(context.Create(300, 200, kind, view.deviceScale));
-    context.PaintColor(0xFFFFFFFF);
+    if (!clear)
+        context.PaintColor(0xFFFFFFFF);
     context.Save();
     if (view.bandRows > 0)
         context.ClipToRect(0, view.bandTop, 300, view.bandRows);
@@ -154,8 +162,8 @@ std::vector<std::uint8_t> Paint(const std::vector<std::unique_ptr<CZM_TalvoObjec
         std::unique_ptr<CZM_ShapeRuns> runs;
         if (inRuns)
             runs = std::make_unique<CZM_ShapeRuns>(context);
-        for (const auto& shape : shapes)
-            shape->Draw(context, kFlags, 0, 0);
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            shapes[i]->Draw(context, flags, 0, kLayerColours[i % std::size(kLayerColours)]);
     }
     context.Restore();
     const std::span<const std::uint8_t> pixels = context.GetPixels();
@@ -183,6 +191,38 @@ TEST(ShapeRuns, PagesPaintTheSamePixelsInRunsAsOneByOne)
                                      << static_cast<int>(kind);
         }
     }
+}
+
+TEST(ShapeRuns, HighlightedOutlinesPaintTheSamePixelsInRunsAsOneByOne)
+{
+    // Bevelled hairlines of the same random pages, over a clear picture as a drag draws it and
+    // over white, where outlines of squares in a grid meet or are strewn over each other.
+    for (unsigned seed = 0; seed < 200; ++seed) {
+        std::mt19937 random(seed + 1000);
+        const auto shapes = MakeShapes(random);
+        const View view = MakeView(random);
+        const bool clear = seed % 2 == 0;
+        const CZM_SurfaceKind kind = clear ? CZM_SurfaceKind::Argb32 : CZM_SurfaceKind::Rgb24Screen;
+        const std::vector<std::uint8_t> apart = Paint(shapes, view, kind, false, kHighlightFlags, clear);
+        const std::vector<std::uint8_t> inRuns = Paint(shapes, view, kind, true, kHighlightFlags, clear);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < apart.size(); ++i) {
+            if (apart[i] != inRuns[i] && (kind != CZM_SurfaceKind::Rgb24Screen || i % 4 != 3))
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0U) << "seed " << seed << ", zoom " << view.zoom << ", scale "
+                                 << view.deviceScale;
+    }
+    // What is compared is outlines stroked together: highlighted squares stay gathered, each
+    // testing itself against the clip without painting those before it.
+    CZM_DrawContext context;
+    ASSERT_TRUE(context.Create(40, 40, CZM_SurfaceKind::Argb32));
+    const CZM_ShapeRuns runs(context);
+    const auto first = MakeRect(4.0, 4.0, 12.0, 12.0);
+    const auto second = MakeRect(20.0, 4.0, 28.0, 12.0);
+    first->Draw(context, kHighlightFlags, 0, kLayerColours[0]);
+    second->Draw(context, kHighlightFlags, 0, kLayerColours[0]);
+    EXPECT_EQ(context.GatheredShapes(), 2);
 }
 
 TEST(ShapeRuns, AlikeShapesApartGatherUntilOneMeetsThemOrLooksOther)
