@@ -301,6 +301,7 @@ bool CZM_TalvoObjectExporterEps::Export(const CZM_TalvoDocument*, const CZM_Talv
                                         const std::filesystem::path& path,
                                         const CZM_TalvoExportOptions& options)
 {
+    SetRefusal(CZM_ExportRefusal::None);
     if (page == nullptr)
         return false;
     CZM_ObjectList leaves;
@@ -314,6 +315,10 @@ bool CZM_TalvoObjectExporterEps::Export(const CZM_TalvoDocument*, const CZM_Talv
             continue;
         objects.push_back(object);
     }
+    if (objects.empty()) {
+        SetRefusal(RefusalWithoutOutlines(*page, options));
+        return false;
+    }
     if (options.registrationMarks) {
         for (const CZM_TalvoObject* mark : options.registrationMarkObjects) {
             if (mark != nullptr)
@@ -321,5 +326,9 @@ bool CZM_TalvoObjectExporterEps::Export(const CZM_TalvoDocument*, const CZM_Talv
         }
     }
     const std::string text = EpsText(objects, path.stem().string());
-    return !text.empty() && CZM_SafeFileWriter::WriteWholeFile(path, text);
+    if (text.empty()) {
+        SetRefusal(CZM_ExportRefusal::NothingToExport);
+        return false;
+    }
+    return CZM_SafeFileWriter::WriteWholeFile(path, text);
 }

@@ -1,5 +1,6 @@
 #include "app/workspace/save_error_message.h"
 
+#include "exchange/object_exporter.h"
 #include "foundation/files/safe_file_writer.h"
 #include "objects/object_codes.h"
 #include "projectfile/drelm.h"
@@ -82,8 +83,17 @@ CZM_SaveErrorMessage DescribeSaveError(const CZM_TalvoDrelm* codec, CZM_DrelmErr
     }
 }
 
-CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure, const fs::path& path)
+CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure, CZM_ExportRefusal refusal,
+                                         const fs::path& path)
 {
+    switch (refusal) {
+    case CZM_ExportRefusal::OnlyPictures:
+        return {strings::ExportOnlyPictures, path.string(), {}};
+    case CZM_ExportRefusal::NothingToExport:
+        return {strings::ExportNothing, path.string(), {}};
+    case CZM_ExportRefusal::None:
+        break;
+    }
     std::error_code ignored;
     const bool thisFile = failure.target.lexically_normal() == path.lexically_normal()
         || (failure.target.filename() == path.filename()

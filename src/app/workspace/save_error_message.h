@@ -1,6 +1,7 @@
 // Why a project could not be saved or a drawing exported, as the sentence the user reads: the disk
 // is full (with what the file needed and what is free), the file is read-only, the folder may not
-// be written or is gone, the objects nest too deeply, or the system's own words for anything else.
+// be written or is gone, the objects nest too deeply, an export found nothing its format holds,
+// or the system's own words for anything else.
 #pragma once
 
 #include "foundation/strings/string_id.h"
@@ -12,6 +13,7 @@
 class CZM_TalvoDrelm;
 struct CZM_FileWriteFailure;
 enum class CZM_DrelmError : std::int32_t;
+enum class CZM_ExportRefusal;
 
 struct CZM_SaveErrorMessage {
     StringId message;
@@ -22,9 +24,10 @@ struct CZM_SaveErrorMessage {
 /// The message for a save to `path` that failed with the codec's error (`codec` may be null).
 CZM_SaveErrorMessage DescribeSaveError(const CZM_TalvoDrelm* codec, CZM_DrelmError error,
                                        const std::filesystem::path& path);
-/// The message for an export to `path` that failed; `failure` is the last failed write of the
-/// thread, which tells why when it was the write of that file.
-CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure,
+/// The message for an export to `path` that failed: the exporter's refusal when it wrote nothing
+/// on purpose, else from `failure`, the last failed write of the thread, which tells why when it
+/// was the write of that file.
+CZM_SaveErrorMessage DescribeExportError(const CZM_FileWriteFailure& failure, CZM_ExportRefusal refusal,
                                          const std::filesystem::path& path);
 /// "340 bytes", "12.5 KB", "3.2 MB", "1.1 GB": a size as a user reads it.
 std::string FormatByteCount(std::uint64_t bytes);

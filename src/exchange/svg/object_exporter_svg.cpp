@@ -3,6 +3,7 @@
 #include "document/page.h"
 #include "exchange/svg/svg_toolkit.h"
 #include "foundation/color/color.h"
+#include "objects/draw/drawn_bounds.h"
 #include "objects/groups/clip_runs.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
@@ -34,6 +35,37 @@ std::string_view CutSuffix(const CZM_TalvoObject& object)
         return ".P2CC";
     default:
         return "";
+    }
+}
+
+/// Writes the pen's corners and ends into the style, as the canvas strokes them.
+void SetPenShape(const CZM_TalvoObject& object, svgtk::CZM_SvgStyle& style)
+{
+    CZM_LineJoin join = CZM_LineJoin::Miter;
+    CZM_LineCap cap = CZM_LineCap::Butt;
+    double miter = 10.0;
+    (void)object.GetStrokeJoin(join);
+    (void)object.GetStrokeCap(cap);
+    (void)object.GetStrokeMiter(miter);
+    // A limit under 1 bevels every corner; SVG would ignore it and mitre them up to 4 widths.
+    if (join == CZM_LineJoin::Miter && miter < 1.0) {
+        join = CZM_LineJoin::Bevel;
+    }
+    switch (join) {
+    case CZM_LineJoin::Round:
+        style.SetLineJoin("round");
+        break;
+    case CZM_LineJoin::Bevel:
+        style.SetLineJoin("bevel");
+        break;
+    case CZM_LineJoin::Miter:
+        style.SetMiterLimit(miter);
+        break;
+    }
+    if (cap == CZM_LineCap::Round) {
+        style.SetLineCap("round");
+    } else if (cap == CZM_LineCap::Square) {
+        style.SetLineCap("square");
     }
 }
 
@@ -337,20 +369,24 @@ std::unique_ptr<svgtk::CZM_SvgPath> CZM_TalvoObjectExporterSvg::MakeElement(cons
         }
         flags |= static_cast<std::uint32_t>(CZM_SvgStyleFlags::FillColor);
     }
-    // A dashed cut line is a dashed stroke in SVG, so a dashed outline always gets one.
+    // A dashed cut line is a dashed stroke in SVG, so a dashed outline always gets one. An
+    // outline neither filled nor stroked is painted by neither, as on the canvas: it stays in the
+    // file as its cut line.
     const CZM_TalvoStrokeStyle* dash = object.GetDashStyle();
     const bool dashed = dash != nullptr && !dash->IsSolid();
-    if (strokeType != CZM_StrokeType::None || flags == 0 || dashed) {
-        // An outline without fill or stroke would vanish; it is drawn as a hairline in its colour.
-        style->SetStrokeColor(
-            PackedToRgb(strokeType != CZM_StrokeType::None ? object.GetStrokeColor() : color));
+    const bool stroked = strokeType != CZM_StrokeType::None;
+    if (stroked || dashed) {
+        style->SetStrokeColor(PackedToRgb(stroked ? object.GetStrokeColor() : color));
         double width = 0.0;
-        if (strokeType != CZM_StrokeType::None && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
+        if (stroked && object.GetStrokeWidth(width) == CZM_QueryAnswer::Same) {
             style->SetStrokeWidth(width * k);
         }
         double alpha = 1.0;
-        if (strokeType != CZM_StrokeType::None && object.GetStrokeAlpha(alpha) == CZM_QueryAnswer::Same) {
+        if (stroked && object.GetStrokeAlpha(alpha) == CZM_QueryAnswer::Same) {
             style->SetStrokeOpacity(std::clamp(alpha, 0.0, 1.0));
+        }
+        if (stroked) {
+            SetPenShape(object, *style);
         }
         if (dashed) {
             std::vector<double> lengths = dash->GetDash();
@@ -371,6 +407,7 @@ bool CZM_TalvoObjectExporterSvg::Export(const CZM_TalvoDocument*, const CZM_Talv
                                         const std::filesystem::path& path,
                                         const CZM_TalvoExportOptions& options)
 {
+    SetRefusal(CZM_ExportRefusal::None);
     if (page == nullptr) {
         return false;
     }
@@ -385,6 +422,7 @@ bool CZM_TalvoObjectExporterSvg::Export(const CZM_TalvoDocument*, const CZM_Talv
             || (options.skipWelded && object->GetWeld(welded) == CZM_QueryAnswer::Same && welded);
     });
     if (leaves.empty()) {
+        SetRefusal(RefusalWithoutOutlines(*page, options));
         return false;
     }
     if (!options.splitByTool || options.toolList == nullptr || options.toolList->size() < 2) {
@@ -405,10 +443,15 @@ bool CZM_TalvoObjectExporterSvg::Export(const CZM_TalvoDocument*, const CZM_Talv
         std::filesystem::path file = path;
         file.replace_filename(path.stem().string() + "-" + std::to_string(tool) + path.extension().string());
         if (!WriteFile(ofTool, file, options)) {
-            return false;
+            if (GetRefusal() == CZM_ExportRefusal::None) {
+                return false;  // a failed write
+            }
+            continue;  // none of this tool's objects has an outline
         }
         wroteAny = true;
     }
+    // Refused when no object uses a tool of the list or none of theirs has an outline.
+    SetRefusal(wroteAny ? CZM_ExportRefusal::None : CZM_ExportRefusal::NothingToExport);
     return wroteAny;
 }
 
@@ -427,11 +470,12 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
         std::copy_if(options.registrationMarkObjects.begin(), options.registrationMarkObjects.end(),
                      std::back_inserter(marks), [](const CZM_TalvoObject* mark) { return mark != nullptr; });
     }
-    // Each object spans what is written for it: a stone or lattice decoration written in its
-    // place may reach past the object's own outline, and a clip hides what lies outside it.
+    // Each object spans what is painted for it: its stroke, mitred corners and square ends
+    // included, a stone or lattice decoration written in its place that may reach past the
+    // object's own outline, and no more than its clips show.
     CZM_ClipRuns clips;
     const auto span = [&clips](const CZM_TalvoObject& object) -> std::optional<CZM_Bounds> {
-        CZM_Bounds box = object.GetTightBox();
+        CZM_Bounds box = DrawnBounds(object).value_or(object.GetTightBox());
         if (const CZM_TalvoPathList& written = object.GetOutlineInUse(); written.GetPathCount() > 0) {
             box.Unite(written.GetTightBounds());
         }
@@ -456,7 +500,7 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
     // Artwork its clips hide entirely still gets a drawing of its own size, with nothing in it.
     CZM_Bounds extent = shown.value_or(objects.front()->GetTightBox());
     for (const CZM_TalvoObject* mark : marks) {
-        extent.Unite(mark->GetTightBox());
+        extent.Unite(DrawnBounds(*mark).value_or(mark->GetTightBox()));
     }
     const double widthInches = extent.Width() / kUnits;
     const double heightInches = extent.Height() / kUnits;
@@ -470,7 +514,7 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
     if (!writer.Open(path, header)) {
         return false;
     }
-    int index = 0;
+    int index = 0;  // of the artwork's path elements written
     GroupElements groups(writer, [&](const CZM_TalvoObject& clip) {
         return MakeClipOutline(clip, scale, extent.left, extent.top);
     });
@@ -488,6 +532,11 @@ bool CZM_TalvoObjectExporterSvg::WriteFile(const std::vector<CZM_TalvoObject*>& 
         }
     }
     groups.CloseAll();
+    if (index == 0) {
+        // Nothing the objects hold has an outline: the file is not made.
+        SetRefusal(CZM_ExportRefusal::NothingToExport);
+        return false;
+    }
     if (!marks.empty()) {
         // Our reader keeps a group whose id ends in ".REGMARKS" apart as the page's marks.
         svgtk::CZM_SvgGroup group;

@@ -1,10 +1,12 @@
 // CZM_TalvoObjectExporterSvg: writes a page as an SVG 1.1 drawing at its true size, filled as the
-// canvas fills it. Every visible outline (a text's glyphs each on their own) becomes one path
-// element in its fill and stroke colours, its gradient fill and its dash pattern (a filled one
-// with open outlines two: those are never filled); its cut mode rides on the id
+// canvas paints it. Every visible outline (a text's glyphs each on their own) becomes one path
+// element in its fill and stroke colours, its gradient fill, its pen's width, corners and ends and
+// its dash pattern (a filled one with open outlines two: those are never filled); an outline the
+// canvas neither fills nor strokes is written unpainted. Its cut mode rides on the id
 // suffix our reader understands (".SCORE", ".DRAW", ".P2CP", ".P2CC"), so it survives a round
-// trip. The drawing spans the exported objects' extent and, when the options ask for them, the
-// registration marks the caller gives, written as one group our reader takes for the page's marks.
+// trip. The drawing spans what the exported objects paint, strokes included, and, when the options
+// ask for them, the registration marks the caller gives, written as one group our reader takes
+// for the page's marks.
 // A clip group's artwork goes out inside a group clipped to its clip outline, which is not drawn.
 #pragma once
 
@@ -24,7 +26,8 @@ class CZM_SvgPath;
 
 class CZM_TalvoObjectExporterSvg : public CZM_TalvoObjectExporter {
 public:
-    /// False without a page, when nothing is to be exported, or when a file cannot be written. With
+    /// False without a page, when nothing is to be exported (the refusal says why: a page of
+    /// pictures only has no outlines to write), or when a file cannot be written. With
     /// the split flag and two or more tools listed, writes "NAME-TOOL.svg" beside the path for each
     /// tool that has objects.
     [[nodiscard]] bool Export(const CZM_TalvoDocument* document, const CZM_TalvoPage* page,

@@ -181,6 +181,18 @@ void CZM_SvgStyle::Print(std::string& out) const
             out += ";stroke-opacity:";
             AppendNumber(out, std::max(strokeOpacity_, 0.0));
         }
+        if (!lineJoin_.empty()) {
+            out += ";stroke-linejoin:";
+            out += lineJoin_;
+        }
+        if (miterLimit_ != 4.0) {
+            out += ";stroke-miterlimit:";
+            AppendNumber(out, miterLimit_);
+        }
+        if (!lineCap_.empty()) {
+            out += ";stroke-linecap:";
+            out += lineCap_;
+        }
         if (!dashes_.empty()) {
             out += ";stroke-dasharray:";
             for (std::size_t i = 0; i < dashes_.size(); ++i) {

@@ -87,6 +87,12 @@ public:
     void SetDashArray(std::vector<double> lengths) { dashes_ = std::move(lengths); }
     /// How far into the dashes (user units) the stroke starts; 0 leaves it out.
     void SetDashOffset(double offset) { dashOffset_ = offset; }
+    /// The stroke's corners and ends, as SVG names them ("round", "bevel", "square"); empty leaves
+    /// out SVG's own choice (mitred corners, butt ends).
+    void SetLineJoin(std::string_view join) { lineJoin_ = join; }
+    void SetLineCap(std::string_view cap) { lineCap_ = cap; }
+    /// Multiples of the width a mitred corner may reach; SVG's own 4 is left out.
+    void SetMiterLimit(double limit) { miterLimit_ = limit; }
     /// Appends ' style="..."'.
     void Print(std::string& out) const;
 
@@ -100,6 +106,9 @@ private:
     std::string fillServer_;
     std::vector<double> dashes_;
     double dashOffset_ = 0.0;
+    std::string lineJoin_;
+    std::string lineCap_;
+    double miterLimit_ = 4.0;
 };
 
 /// A linear or radial gradient in user-space coordinates, a paint server that shapes name in

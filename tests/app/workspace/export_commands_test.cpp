@@ -4,7 +4,9 @@
 #include "command_fixture.h"
 #include "exchange/format_registry.h"
 #include "exchange/image_export/image_export_formats.h"
+#include "objects/object_image.h"
 #include "string_ids/doc_commands.h"
+#include "support/gradient_picture.h"
 #include "ui/testing/dialog_driver.h"
 
 #include <QComboBox>
@@ -129,6 +131,23 @@ TEST_F(Exports, AnUnwritableTargetIsReportedWithItsCause)
         EXPECT_EQ(window.errorArguments[0][0], c.argument);
     }
     EXPECT_EQ(ReadFileBytes(locked), "theirs");
+    EXPECT_TRUE(window.exportedToLibrary.empty());
+}
+
+// Pictures are not written to SVG: a page of nothing else says so, and nothing is written.
+TEST_F(Exports, APageOfPicturesOnlyIsRefusedWithItsReason)
+{
+    auto image = std::make_unique<CZM_TalvoObjectImage>();
+    ASSERT_TRUE(image->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
+    image->Scale(8.0, 8.0, CZM_TransformFlags::Store);
+    (void)Page().AddLayer(std::move(image), CZM_LayerFlags::None, nullptr);
+    const std::filesystem::path file = temp / "photo.svg";
+    window.saveChoice = file;
+    Send("mExp");
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], strings::ExportOnlyPictures);
+    EXPECT_EQ(window.errorArguments[0][0], file.string());
+    EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(window.exportedToLibrary.empty());
 }
 

@@ -9,13 +9,16 @@
 #include "foundation/images/png_image.h"
 #include "objects/decorations/rhinestone_set.h"
 #include "objects/decorations/rhinestone_settings.h"
+#include "objects/draw/drawn_bounds.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_root.h"
+#include "objects/object_image.h"
 #include "objects/object_shape.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_style.h"
 #include "objects/text/text_fixtures.h"
 #include "support/clip_fixtures.h"
+#include "support/gradient_picture.h"
 #include "support/painted_difference.h"
 #include "support/temp_dir.h"
 
@@ -235,6 +238,10 @@ TEST(SvgExport, AnotherRendererFillsWhatTheCanvasFillsAndNothingElse)
               0);
     CZM_ImagePng png;
     ASSERT_TRUE(png.LoadFile(picture));
+    // The drawing starts where the strokes do, a pixel before the outlines.
+    for (const auto& shape : page.GetRoot().Children()) {
+        shape->Transform(CZM_Matrix::Translation(1, 1), CZM_TransformFlags::Store);
+    }
     EXPECT_LT(marlo::test::PaintedDifferingShare(page.GetRoot(), png), 0.003);
     // The open outlines of the mixed object go out unfilled, in an element of their own.
     const std::optional<std::vector<std::uint8_t>> bytes = CZM_FilePath(file).ReadWholeFile();
@@ -242,6 +249,122 @@ TEST(SvgExport, AnotherRendererFillsWhatTheCanvasFillsAndNothingElse)
     const std::string text(bytes->begin(), bytes->end());
     EXPECT_NE(text.find("fill:#ff0000;fill-rule:evenodd;stroke:#000000"), std::string::npos) << text;
     EXPECT_NE(text.find("id=\"path4\" style=\"fill:none;stroke:#000000"), std::string::npos) << text;
+}
+
+// Each drawing is imported, exported at 96 user units an inch and drawn by another renderer: the
+// picture has the size of what the canvas paints, strokes to their outer edge, and shows what the
+// canvas shows there. The outline a gradient stroke is painted along stays in the file as a cut
+// line that nothing paints.
+TEST(SvgExport, AnotherRendererPaintsStrokesAsTheCanvasDoes)
+{
+    if (!marlo::test::HasProgram("rsvg-convert")) {
+        GTEST_SKIP() << "rsvg-convert is not installed";
+    }
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"a wide stroke at the drawing's edge",
+         "<rect x='5' y='5' width='40' height='30' fill='#fc0' stroke='black' stroke-width='10'/>"},
+        {"a sharp corner mitred within its limit",
+         "<path d='M0 60L10 0L20 60' fill='none' stroke='black' stroke-width='8' stroke-miterlimit='10'/>"},
+        {"round ends and corners",
+         "<path d='M6 6H46V46' fill='none' stroke='navy' stroke-width='12' stroke-linejoin='round' "
+         "stroke-linecap='round'/>"},
+        {"square ends and bevelled corners",
+         "<path d='M10 10H50V50' fill='none' stroke='black' stroke-width='10' stroke-linecap='square' "
+         "stroke-linejoin='bevel'/>"},
+        {"a stroke painted with a gradient that fades out",
+         "<defs><linearGradient id='g'><stop offset='0' stop-color='red'/><stop offset='1' "
+         "stop-color='blue' stop-opacity='0'/></linearGradient></defs>"
+         "<path d='M10 10C40 80 70 -20 100 50' fill='none' stroke='url(#g)' stroke-width='10'/>"},
+    };
+    for (const Case& c : cases) {
+        const std::string svg
+            = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>") + c.content
+            + "</svg>";
+        CZM_TalvoObjectImporterSvg importer;
+        auto imported = importer.ImportFromMemory(
+            {reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()},
+            CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96, "in.svg");
+        ASSERT_NE(imported, nullptr) << c.name << ": " << importer.GetLastError();
+        CZM_TalvoDocument document;
+        CZM_TalvoPage page {document};
+        page.GetRoot().AddChild(std::move(imported));
+        std::vector<CZM_TalvoObject*> leaves;
+        Leaves(page.GetRoot(), leaves);
+
+        marlo::test::TempDir dir;
+        CZM_TalvoExportOptions options;
+        options.resolution = 96.0;
+        const auto file = dir / "out.svg";
+        const auto picture = dir / "out.png";
+        ASSERT_TRUE(CZM_TalvoObjectExporterSvg().Export(&document, &page, file, options)) << c.name;
+        ASSERT_EQ(
+            marlo::test::RunProgram({"rsvg-convert", "-b", "white", "-o", picture.string(), file.string()}),
+            0);
+        CZM_ImagePng png;
+        ASSERT_TRUE(png.LoadFile(picture));
+        const std::optional<CZM_Bounds> drawn = DrawnBounds(page.GetRoot());
+        ASSERT_TRUE(drawn);
+        EXPECT_NEAR(png.GetWidth(), drawn->Width(), 1.0) << c.name;
+        EXPECT_NEAR(png.GetHeight(), drawn->Height(), 1.0) << c.name;
+        // The canvas's painting, moved to the picture's corner.
+        for (CZM_TalvoObject* leaf : leaves) {
+            leaf->Transform(CZM_Matrix::Translation(-drawn->left, -drawn->top), CZM_TransformFlags::Store);
+        }
+        EXPECT_LT(marlo::test::PaintedDifferingShare(page.GetRoot(), png, 40), 0.003) << c.name;
+
+        auto back = importer.Import(file, CZM_ImportFlags::KeepPlacement | CZM_ImportFlags::Resolution96);
+        ASSERT_NE(back, nullptr) << importer.GetLastError();
+        std::vector<CZM_TalvoObject*> read;
+        Leaves(*back, read);
+        EXPECT_EQ(read.size(), leaves.size()) << c.name;
+    }
+}
+
+TEST(SvgExport, NothingWithAnOutlineIsRefusedAndNoFileIsMade)
+{
+    struct Case {
+        const char* name;
+        bool square;  // a square beside the picture, left unselected
+        bool selectionOnly;
+        CZM_ExportRefusal refusal;
+    };
+    const Case cases[] = {
+        {"a page of one picture", false, false, CZM_ExportRefusal::OnlyPictures},
+        {"a selected picture", true, true, CZM_ExportRefusal::OnlyPictures},
+        {"an empty page", false, false, CZM_ExportRefusal::NothingToExport},
+    };
+    for (const Case& c : cases) {
+        CZM_TalvoDocument document;
+        CZM_TalvoPage page {document};
+        if (c.refusal == CZM_ExportRefusal::OnlyPictures) {
+            auto image = std::make_unique<CZM_TalvoObjectImage>();
+            ASSERT_TRUE(image->SetImage(marlo::test::GradientPicture(), CZM_SetImageFlags::Store));
+            image->Scale(8.0, 8.0, CZM_TransformFlags::Store);
+            image->SetSelected(true, false);
+            page.GetRoot().AddChild(std::move(image));
+        }
+        if (c.square) {
+            auto square = std::make_unique<CZM_TalvoObjectShape>();
+            square->GetPathList().MoveTo(100, 0, CZM_PathEnd::AsIs);
+            square->GetPathList().LineTo(140, 0);
+            square->GetPathList().LineTo(140, 40);
+            square->GetPathList().EndPath(CZM_PathEnd::Close);
+            square->SetTransform(CZM_Matrix(), CZM_TransformFlags::None);
+            page.GetRoot().AddChild(std::move(square));
+        }
+        marlo::test::TempDir dir;
+        CZM_TalvoExportOptions options;
+        options.selectionOnly = c.selectionOnly;
+        CZM_TalvoObjectExporterSvg exporter;
+        EXPECT_FALSE(exporter.Export(&document, &page, dir / "out.svg", options)) << c.name;
+        EXPECT_EQ(exporter.GetRefusal(), c.refusal) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.svg")) << c.name;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.name;
+    }
 }
 
 TEST(SvgExport, SelectionOnlyAndOneFilePerTool)
@@ -416,7 +539,8 @@ TEST(SvgExport, GradientsAndDashesComeBackAsTheyWent)
     for (CZM_TalvoObject* leaf : leaves) {
         leaf->Transform(CZM_Matrix::Translation(30, 12), CZM_TransformFlags::Store);
     }
-    const CZM_Bounds extent = page.GetRoot().GetTightBox();
+    // The drawing's corner is that of what is painted, strokes included.
+    const CZM_Bounds extent = DrawnBounds(page.GetRoot()).value_or(CZM_Bounds {});
 
     marlo::test::TempDir dir;
     ASSERT_TRUE(
@@ -582,7 +706,7 @@ TEST(SvgExport, StretchedPensGoOutUnderTheirFrame)
     page.GetRoot().AddChild(std::move(imported));
     std::vector<CZM_TalvoObject*> leaves;
     Leaves(page.GetRoot(), leaves);
-    const CZM_Bounds extent = page.GetRoot().GetTightBox();
+    const CZM_Bounds extent = DrawnBounds(page.GetRoot()).value_or(CZM_Bounds {});
 
     marlo::test::TempDir dir;
     CZM_TalvoExportOptions options;
@@ -635,7 +759,12 @@ TEST_F(SvgTextExport, GlyphsGoOutAsTheirOutlinesInPlace)
         }
     }
     ASSERT_EQ(glyphs.size(), 4u);
-    const CZM_Bounds extent = page.GetRoot().GetTightBox();
+    // The drawing's corner is that of what the glyphs paint, the mitred corners of their strokes
+    // included.
+    CZM_Bounds extent = DrawnBounds(*glyphs[0]).value_or(CZM_Bounds {});
+    for (const CZM_TalvoObject* glyph : glyphs) {
+        extent.Unite(DrawnBounds(*glyph).value_or(CZM_Bounds {}));
+    }
 
     marlo::test::TempDir dir;
     ASSERT_TRUE(

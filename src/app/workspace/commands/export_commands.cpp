@@ -90,7 +90,8 @@ bool CZM_FileExport::ExportTo(const std::filesystem::path& path, bool selectionO
         window_.AddFileToLibraryAlt(path);
         return true;
     }
-    const CZM_SaveErrorMessage why = DescribeExportError(CZM_SafeFileWriter::LastFailure(), path);
+    const CZM_SaveErrorMessage why
+        = DescribeExportError(CZM_SafeFileWriter::LastFailure(), exporter->GetRefusal(), path);
     window_.ShowError(strings::AlertTitleError, why.message, {why.first, why.second});
     return false;
 }
