@@ -126,6 +126,8 @@ bool CZM_TalvoObjectClipboard::Paste(CZM_TalvoPage* page, bool shifted, CZM_Talv
     sources.reserve(held_.size());
     for (const auto& object : held_)
         sources.push_back(object.get());
+    if (undo)
+        undo->ExpectAddedLayers(sources.size());
     CloneWholeInOrder(sources, [&](std::size_t, std::unique_ptr<CZM_TalvoObject> clone) {
         if (!clone)
             return;

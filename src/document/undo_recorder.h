@@ -5,6 +5,7 @@
 // Ownership: an item that keeps a removed object or page alive for undo takes it over.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 
@@ -16,6 +17,9 @@ class CZM_TalvoUndoRecorder {
 public:
     virtual ~CZM_TalvoUndoRecorder() = default;
 
+    /// About `count` objects are about to be added, each recorded by RecordAddLayer: the
+    /// recorder may make room for them at once.
+    virtual void ExpectAddedLayers(std::size_t count) { (void)count; }
     /// The object has just been added to its page (a layer, a clone, a new text).
     virtual void RecordAddLayer(CZM_TalvoObject& object) = 0;
     /// The object has been taken out of `formerParent` at `formerIndex`; undo puts it back.

@@ -681,6 +681,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             context.NotePageSettingsChange();
     }
 
+    context.ExpectObjects(read.size());
     const std::size_t end = after ? 1 : 0;
     CZM_TalvoPage* endPage = rootEnds_ ? document_.FindPageById(rootEnds_->pageId) : nullptr;
     if (endPage && temporaryCopy_.IsEmpty() && rootEnds_->at != end
@@ -852,6 +853,19 @@ std::optional<CZM_UndoAction_Talvo::KeptMove> CZM_UndoAction_Talvo::TakeStanding
 }
 
 // ---- Recorder
+
+void CZM_UndoAction_Talvo::ExpectAddedLayers(std::size_t count)
+{
+    // Room at least doubles, so that many small batches in one step still grow geometrically.
+    const std::size_t wanted = items_.size() + count;
+    if (wanted > items_.capacity())
+        items_.reserve(std::max(wanted, 2 * items_.capacity()));
+    const std::size_t tops = changedTops_.size() + count;
+    if (tops > changedTops_.capacity()) {
+        changedTops_.reserve(std::max(tops, 2 * changedTops_.capacity()));
+        changedTopSet_.reserve(changedTops_.capacity());
+    }
+}
 
 void CZM_UndoAction_Talvo::RecordAddLayer(CZM_TalvoObject& object)
 {

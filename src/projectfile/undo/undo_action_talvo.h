@@ -147,6 +147,7 @@ public:
     const std::optional<CZM_UndoAppliedMove>& GetAppliedMove() const { return appliedMove_; }
 
     // ---- CZM_TalvoUndoRecorder
+    void ExpectAddedLayers(std::size_t count) override;
     void RecordAddLayer(CZM_TalvoObject& object) override;
     void RecordDeleteLayer(std::unique_ptr<CZM_TalvoObject> object, CZM_TalvoObject& formerParent,
                            int formerIndex) override;

@@ -37,6 +37,12 @@ CZM_UndoApplyContext::CZM_UndoApplyContext(CZM_TalvoDocument& document, CZM_Talv
 
 CZM_UndoApplyContext::~CZM_UndoApplyContext() = default;
 
+void CZM_UndoApplyContext::ExpectObjects(std::size_t count)
+{
+    expected_ = count;
+    touched_.reserve(count);
+}
+
 CZM_TalvoPage* CZM_UndoApplyContext::FindPage(int pageId) const
 {
     return document_.FindPageById(pageId);
@@ -60,6 +66,14 @@ CZM_UndoApplyContext::ObjectIndex& CZM_UndoApplyContext::IndexOf(CZM_TalvoPage& 
                 stack.push_back(child->get());
         }
     }
+    return it->second;
+}
+
+CZM_UndoApplyContext::ObjectIndex& CZM_UndoApplyContext::KnownOf(const CZM_TalvoPage* page)
+{
+    auto [it, fresh] = known_.try_emplace(page);
+    if (fresh && known_.size() == 1)
+        it->second.reserve(expected_);
     return it->second;
 }
 
@@ -103,7 +117,7 @@ CZM_TalvoObject* CZM_UndoApplyContext::FindObjectAt(int pageId, int parentId, in
         CZM_TalvoObject* child = root.GetChild(index);
         if (child->GetId() == objectId) {
             LayOutWaitingHolding(*child);
-            known_[page].insert_or_assign(objectId, child);
+            KnownOf(page).insert_or_assign(objectId, child);
             NoteFound(*page, *child);
             NoteTouched(pageId, *child);
             return child;
@@ -415,6 +429,11 @@ CZM_UndoApplyContext::RootEdit& CZM_UndoApplyContext::EditOf(const CZM_TalvoPage
     if (first) {
         entry->second.hull = page.GetRoot().GetHullBox();
         entry->second.tight = page.GetRoot().GetTightBox();
+        if (rootEdits_.size() == 1) {
+            entry->second.tops.reserve(expected_);
+            entry->second.placeOf.reserve(expected_);
+            entry->second.seen.reserve(expected_);
+        }
     }
     return entry->second;
 }
@@ -441,7 +460,7 @@ void CZM_UndoApplyContext::NoteInserted(const CZM_TalvoObject& object)
         NoteTouched(page->GetId(), object);
     const auto it = index_.find(object.GetPage());
     if (it == index_.end()) {
-        known_[object.GetPage()].insert_or_assign(object.GetId(), const_cast<CZM_TalvoObject*>(&object));
+        KnownOf(object.GetPage()).insert_or_assign(object.GetId(), const_cast<CZM_TalvoObject*>(&object));
         return;
     }
     std::vector<const CZM_TalvoObject*> stack {&object};

@@ -73,6 +73,11 @@ public:
     CZM_TalvoDrelmV4& Codec() const { return codec_; }
     CZM_UndoDirection Direction() const { return direction_; }
 
+    /// About `count` objects are about to be looked up, put in or taken out (one an item): the
+    /// sets that note them make room for that many at once, for the first page they meet, instead
+    /// of growing object by object.
+    void ExpectObjects(std::size_t count);
+
     CZM_TalvoPage* FindPage(int pageId) const;
     /// The page's root for its id, else the object with that id in the page's tree; null when
     /// either is missing. The first lookup on a page indexes its tree.
@@ -193,6 +198,8 @@ public:
 private:
     using ObjectIndex = std::unordered_map<int, CZM_TalvoObject*>;
     ObjectIndex& IndexOf(CZM_TalvoPage& page);
+    /// The page's entry of known_, made with room for the objects expected on the first page.
+    ObjectIndex& KnownOf(const CZM_TalvoPage* page);
     CZM_TalvoObject* Lookup(CZM_TalvoPage& page, int objectId);
     /// found[i] becomes the first object in a depth-first walk of the root's children with the id
     /// ids[i], for each i in `missing`.
@@ -257,6 +264,7 @@ private:
     CZM_TalvoDocument& document_;
     CZM_TalvoDrelmV4& codec_;
     CZM_UndoDirection direction_;
+    std::size_t expected_ = 0;  // ExpectObjects's count, for the first page's sets
     std::unordered_map<const CZM_TalvoPage*, ObjectIndex> index_;
     // Before a page is indexed: the objects the items found where they stand or put in, which
     // the selection and the changed area look up again.
