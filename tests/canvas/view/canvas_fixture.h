@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <limits>
 #include <memory>
 
 namespace canvas_test {
@@ -61,6 +62,10 @@ public:
         workspace.GetDocument()->SetMatOrientation(CZM_MatOrientation::Horizontal, false);
         (void)canvas.CreateDetached(kViewWidth, kViewHeight, CZM_CanvasViewKind::Offscreen);
         canvas.SetMatSize(12.0, 12.0, CZM_MatLayoutFlags::MatHorizontal | CZM_MatLayoutFlags::Repaint);
+        // The tests read the view right after each zoom, scroll or resize: it is drawn whole in
+        // the step, never shown scaled first, however long the last drawing took on a busy
+        // machine.
+        canvas.SetStandInThreshold(std::numeric_limits<double>::infinity());
     }
 
     CZM_TalvoPage& Page() { return *workspace.GetCurrentPage(); }
