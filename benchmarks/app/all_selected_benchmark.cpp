@@ -73,13 +73,12 @@ void EverythingSelected(benchmark::State& state, PageShape shape)
         zoomSharp += (zoomInSharp + zoomOutSharp) / 2;
         state.SetIterationTime((s + n + u + r + zoomInSharp + zoomOutSharp) / 1000.0);
     }
-    const double iterations = double(state.iterations());
-    state.counters["select_ms"] = select / iterations;
-    state.counters["nudge_ms"] = nudge / iterations;
-    state.counters["undo_ms"] = undo / iterations;
-    state.counters["redo_ms"] = redo / iterations;
-    state.counters["zoom_ms"] = zoom / iterations;
-    state.counters["zoom_sharp_ms"] = zoomSharp / iterations;
+    state.counters["select_ms"] = benchmark::Counter(select, benchmark::Counter::kAvgIterations);
+    state.counters["nudge_ms"] = benchmark::Counter(nudge, benchmark::Counter::kAvgIterations);
+    state.counters["undo_ms"] = benchmark::Counter(undo, benchmark::Counter::kAvgIterations);
+    state.counters["redo_ms"] = benchmark::Counter(redo, benchmark::Counter::kAvgIterations);
+    state.counters["zoom_ms"] = benchmark::Counter(zoom, benchmark::Counter::kAvgIterations);
+    state.counters["zoom_sharp_ms"] = benchmark::Counter(zoomSharp, benchmark::Counter::kAvgIterations);
 }
 
 void BM_EverythingSelected(benchmark::State& state)
@@ -149,11 +148,10 @@ void BM_NudgeShownExactly(benchmark::State& state)
         state.SetIterationTime((ne + ue) / 1000.0);
     }
     page->Command(cmd::DeselectAll);
-    const double iterations = double(state.iterations());
-    state.counters["nudge_ms"] = nudge / iterations;
-    state.counters["nudge_exact_ms"] = nudgeExact / iterations;
-    state.counters["undo_ms"] = undo / iterations;
-    state.counters["undo_exact_ms"] = undoExact / iterations;
+    state.counters["nudge_ms"] = benchmark::Counter(nudge, benchmark::Counter::kAvgIterations);
+    state.counters["nudge_exact_ms"] = benchmark::Counter(nudgeExact, benchmark::Counter::kAvgIterations);
+    state.counters["undo_ms"] = benchmark::Counter(undo, benchmark::Counter::kAvgIterations);
+    state.counters["undo_exact_ms"] = benchmark::Counter(undoExact, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NudgeShownExactly)->Apply(AtEachPageSize);
 
@@ -241,13 +239,12 @@ void EverythingDragged(benchmark::State& state, PageShape shape,
         release += r;
         state.SetIterationTime((p + f + s + r) / 1000.0);
     }
-    const double iterations = double(state.iterations());
-    state.counters["press_ms"] = press / iterations;
-    state.counters["first_ms"] = first / iterations;
-    state.counters["step_ms"] = steps / iterations;
-    state.counters["release_ms"] = release / iterations;
+    state.counters["press_ms"] = benchmark::Counter(press, benchmark::Counter::kAvgIterations);
+    state.counters["first_ms"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
+    state.counters["step_ms"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+    state.counters["release_ms"] = benchmark::Counter(release, benchmark::Counter::kAvgIterations);
     if (before != BeforeThePress::Nothing) {
-        state.counters["ahead_cpu_ms"] = ahead / iterations;
+        state.counters["ahead_cpu_ms"] = benchmark::Counter(ahead, benchmark::Counter::kAvgIterations);
     }
 }
 
@@ -298,9 +295,8 @@ void BM_SelectNone(benchmark::State& state)
         click += c;
         state.SetIterationTime((n + c) / 1000.0);
     }
-    const double iterations = double(state.iterations());
-    state.counters["none_ms"] = none / iterations;
-    state.counters["click_ms"] = click / iterations;
+    state.counters["none_ms"] = benchmark::Counter(none, benchmark::Counter::kAvgIterations);
+    state.counters["click_ms"] = benchmark::Counter(click, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SelectNone)->Apply(AtEachPageSize);
 
@@ -317,7 +313,7 @@ void ClickOnEverythingSelected(benchmark::State& state, PageShape shape)
         state.SetIterationTime(c / 1000.0);
     }
     page->Command(cmd::DeselectAll);
-    state.counters["click_ms"] = click / double(state.iterations());
+    state.counters["click_ms"] = benchmark::Counter(click, benchmark::Counter::kAvgIterations);
 }
 
 void BM_ClickOnEverythingSelected(benchmark::State& state)
@@ -351,9 +347,8 @@ void BM_SelectNoneAfterUndo(benchmark::State& state)
         then += t;
         state.SetIterationTime((n + t) / 1000.0);
     }
-    const double iterations = double(state.iterations());
-    state.counters["none_ms"] = none / iterations;
-    state.counters["then_ms"] = then / iterations;
+    state.counters["none_ms"] = benchmark::Counter(none, benchmark::Counter::kAvgIterations);
+    state.counters["then_ms"] = benchmark::Counter(then, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SelectNoneAfterUndo)->Apply(AtEachPageSize);
 
@@ -381,11 +376,10 @@ void BM_EverythingCopiedAndPasted(benchmark::State& state)
         state.SetIterationTime((c + p + u + r) / 1000.0);
     }
     page->Command(cmd::DeselectAll);
-    const double iterations = double(state.iterations());
-    state.counters["copy_ms"] = copy / iterations;
-    state.counters["paste_ms"] = paste / iterations;
-    state.counters["undo_ms"] = undo / iterations;
-    state.counters["redo_ms"] = redo / iterations;
+    state.counters["copy_ms"] = benchmark::Counter(copy, benchmark::Counter::kAvgIterations);
+    state.counters["paste_ms"] = benchmark::Counter(paste, benchmark::Counter::kAvgIterations);
+    state.counters["undo_ms"] = benchmark::Counter(undo, benchmark::Counter::kAvgIterations);
+    state.counters["redo_ms"] = benchmark::Counter(redo, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EverythingCopiedAndPasted)->Apply(AtEachPageSize);
 
