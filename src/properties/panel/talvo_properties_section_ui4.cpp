@@ -38,11 +38,10 @@ CZM_TalvoWorkspaceUI& CZM_TalvoPropertiesSectionUI4::GetWorkspace() const
     return panel_.GetWorkspace();
 }
 
-void CZM_TalvoPropertiesSectionUI4::ReleaseKeyboard() const
+void ReleaseKeyboardWithin(QWidget* view)
 {
-    QWidget* pane = GetPaneView();
     QWidget* focused = QApplication::focusWidget();
-    if (pane != nullptr && focused != nullptr && pane->isAncestorOf(focused)) {
+    if (view != nullptr && focused != nullptr && (focused == view || view->isAncestorOf(focused))) {
         focused->clearFocus();
     }
 }

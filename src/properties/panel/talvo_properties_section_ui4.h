@@ -23,6 +23,12 @@
 class CZM_TalvoPropertiesUI4;
 class CZM_TalvoWorkspaceUI;
 class QPainter;
+class QWidget;
+
+/// The control inside `view`, or `view` itself, that has the keyboard lets go of it, as after a
+/// click on the canvas: hidden or disabled, it would pass the keyboard to the next field of the
+/// window (the zoom), where Ctrl+Z and Ctrl+A would edit its text.
+void ReleaseKeyboardWithin(QWidget* view);
 
 class CZM_TalvoPropertiesSectionUI4 : public CZM_Dialog {
 public:
@@ -69,10 +75,9 @@ public:
     /// Fills lists, sets ranges and wires notices.
     virtual bool LayoutControls() { return true; }
 
-    /// A control of the section that has the keyboard lets go of it, as after a click on the
-    /// canvas. Called before the controls are disabled or hidden, which would pass the keyboard to
-    /// the next field of the window (the zoom), where Ctrl+Z and Ctrl+A would edit its text.
-    void ReleaseKeyboard() const;
+    /// A control of the section that has the keyboard lets go of it (ReleaseKeyboardWithin), before
+    /// the controls are disabled or hidden.
+    void ReleaseKeyboard() const { ReleaseKeyboardWithin(GetPaneView()); }
 
     CZM_PropertiesEntryKind GetKind() const { return kind_; }
     CZM_TalvoPropertiesUI4& GetPanel() const { return panel_; }

@@ -7,7 +7,6 @@
 
 #include "string_ids/properties.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLayout>
 #include <QScrollArea>
@@ -143,12 +142,8 @@ void CZM_TalvoPropSideBarUI_Entry::Hide()
         return;
     }
     shown_ = false;
-    // The section, or its scroll view, lets go of the keyboard before it hides (see
-    // ReleaseKeyboard).
-    if (QWidget* view = ShownView(), *focused = QApplication::focusWidget();
-        view != nullptr && focused != nullptr && (focused == view || view->isAncestorOf(focused))) {
-        focused->clearFocus();
-    }
+    // The section, or its scroll view, lets go of the keyboard before it hides.
+    ReleaseKeyboardWithin(ShownView());
     if (section_ != nullptr && !scrollView_) {
         (void)section_->OnHide();
     }
