@@ -9,6 +9,7 @@
 #include "foundation/files/project_lock.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/system/let_go.h"
 #include "legacy/drelm_older.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/object.h"
@@ -622,6 +623,10 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     if (!read)
         loaded.reset();
     bool ok = loaded != nullptr;
+    // What the replaced document hands over to be freed on a thread (its recovery forms) waits
+    // until the open is shown: this thread frees the document's objects and draws the page
+    // meanwhile, and two threads freeing into one heap wait for each other's locks.
+    std::optional<CZM_LetGo::Pause> lettingGo;
     if (ok && Has(flags, CZM_OpenFlags::IntoCurrent)) {
         // The file reads whole: now add its pages to the open document.
         CZM_TalvoDrelmReader reader;
@@ -638,6 +643,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
         CZM_TalvoDocument* replaced = current;
         CZM_TalvoDocument* taken = loaded.get();
         (void)documents_.AddDocument(std::move(loaded));
+        lettingGo.emplace();
         ForgetDocument(*replaced);
         (void)documents_.RemoveDocument(replaced->GetDocumentNumber());
         for (int i = 0; i < documents_.GetCount(); ++i)

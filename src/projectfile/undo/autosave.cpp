@@ -1,6 +1,7 @@
 #include "projectfile/undo/autosave.h"
 
 #include "foundation/system/in_parts.h"
+#include "foundation/system/let_go.h"
 #include "foundation/system/program_process.h"
 
 #include "foundation/files/safe_file_writer.h"
@@ -33,6 +34,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 using drelm_v4::ForEachChild;
@@ -201,6 +203,10 @@ CZM_TalvoAutosave::CZM_TalvoAutosave() = default;
 CZM_TalvoAutosave::~CZM_TalvoAutosave()
 {
     (void)FinishWrite(true);
+    // The forms are strings and the runs that share them, and the write that shared them is
+    // done: at 100,000 objects freeing them costs the closing window tens of milliseconds.
+    if (!forms_.empty())
+        CZM_LetGo::Later(std::move(forms_));
 }
 
 void CZM_TalvoAutosave::Init(CZM_UndoManager_Talvo& manager)
@@ -217,7 +223,8 @@ void CZM_TalvoAutosave::ResetIndex()
     writtenPageIds_.clear();
     writtenProject_.clear();
     changedPages_.clear();
-    forms_.clear();
+    if (!forms_.empty())
+        CZM_LetGo::Later(std::exchange(forms_, {}));
 }
 
 void CZM_TalvoAutosave::MarkObjectChanged(int objectId, bool mayBeLarge)

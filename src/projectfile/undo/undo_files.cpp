@@ -1,5 +1,6 @@
 #include "projectfile/undo/undo_files.h"
 
+#include "foundation/files/file_release.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/xml/xml_writer_memory.h"
 #include "projectfile/drelm_state.h"
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace undo_files {
 
@@ -80,7 +82,20 @@ bool CreatePrivateFolders(const std::filesystem::path& folder)
 
 bool RemoveTree(const std::filesystem::path& path)
 {
+    // A page's recovery file at 100,000 objects takes tens of megabytes, and unlinking it frees
+    // them inside the call: the large files lose their names here and their blocks on the
+    // releasing thread. The walk never enters a linked folder, and only plain files are taken.
     std::error_code error;
+    std::vector<std::filesystem::path> large;
+    for (auto entry = std::filesystem::recursive_directory_iterator(path, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        struct stat info { };
+        if (::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)
+            && static_cast<long long>(info.st_blocks) * 512 >= CZM_FileRelease::kWorthBytes)
+            large.push_back(entry->path());
+    }
+    for (const std::filesystem::path& file : large)
+        (void)CZM_FileRelease::Remove(file);
     // remove_all removes a link itself and never walks through it.
     std::filesystem::remove_all(path, error);
     return !error;

@@ -1,0 +1,106 @@
+#include "foundation/system/let_go.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+/// What waits to be destroyed and the one thread that destroys it. It lives until the process
+/// ends and is never destroyed: documents closed at exit still hand over their forms, and the
+/// thread may be freeing some then.
+class Releaser {
+public:
+    void Hand(std::unique_ptr<CZM_LetGo::Item> item)
+    {
+        std::unique_lock locked(mutex_);
+        if (!started_) {
+            try {
+                std::thread(&Releaser::Run, this).detach();
+                started_ = true;
+            } catch (const std::system_error&) {
+                locked.unlock();
+                item.reset();  // no thread to be had: destroyed here, as before
+                return;
+            }
+        }
+        waiting_.push_back(std::move(item));
+        changed_.notify_all();
+    }
+
+    void HoldBack()
+    {
+        const std::lock_guard locked(mutex_);
+        ++held_;
+    }
+    void Resume()
+    {
+        const std::lock_guard locked(mutex_);
+        --held_;
+        changed_.notify_all();
+    }
+
+    void Wait()
+    {
+        std::unique_lock locked(mutex_);
+        changed_.wait(locked, [this] { return waiting_.empty() && !freeing_; });
+    }
+
+private:
+    [[noreturn]] void Run()
+    {
+        std::unique_lock locked(mutex_);
+        for (;;) {
+            changed_.wait(locked, [this] { return !waiting_.empty() && held_ == 0; });
+            std::vector<std::unique_ptr<CZM_LetGo::Item>> taken;
+            taken.swap(waiting_);
+            freeing_ = true;
+            locked.unlock();
+            taken.clear();
+            locked.lock();
+            freeing_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<CZM_LetGo::Item>> waiting_;
+    bool freeing_ = false;
+    int held_ = 0;
+    bool started_ = false;
+};
+
+Releaser& TheReleaser()
+{
+    static union Lasting {
+        Releaser releaser;
+        Lasting() { std::construct_at(&releaser); }
+        ~Lasting() { }
+    } lasting;
+    return lasting.releaser;
+}
+
+}  // namespace
+
+void CZM_LetGo::Hand(std::unique_ptr<Item> item)
+{
+    TheReleaser().Hand(std::move(item));
+}
+
+CZM_LetGo::Pause::Pause()
+{
+    TheReleaser().HoldBack();
+}
+
+CZM_LetGo::Pause::~Pause()
+{
+    TheReleaser().Resume();
+}
+
+void CZM_LetGo::Wait()
+{
+    TheReleaser().Wait();
+}

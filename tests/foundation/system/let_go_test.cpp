@@ -1,0 +1,59 @@
+#include "foundation/system/let_go.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace {
+
+/// Notes the thread that destroys it: moved from, it notes nothing.
+class Noted {
+public:
+    Noted(std::atomic<int>& count, std::thread::id& thread)
+        : count_(&count)
+        , thread_(&thread)
+    { }
+    Noted(Noted&& other) noexcept
+        : count_(std::exchange(other.count_, nullptr))
+        , thread_(other.thread_)
+    { }
+    Noted& operator=(Noted&&) = delete;
+    ~Noted()
+    {
+        if (count_ == nullptr)
+            return;
+        *thread_ = std::this_thread::get_id();
+        count_->fetch_add(1);
+    }
+
+private:
+    std::atomic<int>* count_;
+    std::thread::id* thread_;
+};
+
+}  // namespace
+
+// What is handed over is destroyed once, on another thread, and Wait returns only after that; a
+// Pause keeps it alive until the Pause ends, however long the thread has had.
+TEST(LetGoTest, DestroysOnItsThreadOnceNoPauseHoldsItBack)
+{
+    std::atomic<int> count {0};
+    std::thread::id thread;
+    CZM_LetGo::Later(Noted(count, thread));
+    CZM_LetGo::Wait();
+    EXPECT_EQ(count.load(), 1);
+    EXPECT_NE(thread, std::this_thread::get_id());
+
+    std::optional<CZM_LetGo::Pause> pause(std::in_place);
+    CZM_LetGo::Later(Noted(count, thread));
+    CZM_LetGo::Later(std::make_unique<Noted>(count, thread));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(count.load(), 1);
+    pause.reset();
+    CZM_LetGo::Wait();
+    EXPECT_EQ(count.load(), 3);
+}
