@@ -39,34 +39,40 @@ bool CZM_TCPSocket::Open()
 
 bool CZM_TCPSocket::Close()
 {
+    bool delivered = true;
     if (fd_ >= 0) {
-        if (connected_ && !gaveUp_)
-            WaitUntilDelivered();
+        if (gaveUp_)
+            delivered = false;
+        else if (connected_)
+            delivered = WaitUntilDelivered();
         (void)::shutdown(fd_, SHUT_WR);
         ::close(fd_);
     }
     fd_ = -1;
     connected_ = false;
     gaveUp_ = false;
-    return true;
+    return delivered;
 }
 
-void CZM_TCPSocket::WaitUntilDelivered() const
+bool CZM_TCPSocket::WaitUntilDelivered() const
 {
     // A close with unread replies pending resets the connection and drops what is still queued, so
     // wait until the peer has acknowledged every byte (or stops taking any, or the job is cancelled).
+    // Bytes it never acknowledged may never reach it: the job they end is not complete.
     int lastQueued = -1;
-    auto deadline = std::chrono::steady_clock::now() + kDeliveryStallLimit;
+    auto deadline = std::chrono::steady_clock::now() + deliveryStallLimit_;
     for (;;) {
         int queued = 0;
         if (::ioctl(fd_, SIOCOUTQ, &queued) != 0 || queued <= 0)
-            return;
+            return true;
         if (queued != lastQueued) {
             lastQueued = queued;
-            deadline = std::chrono::steady_clock::now() + kDeliveryStallLimit;
+            deadline = std::chrono::steady_clock::now() + deliveryStallLimit_;
         }
-        if ((cancelled_ && cancelled_()) || std::chrono::steady_clock::now() >= deadline)
-            return;
+        if (cancelled_ && cancelled_())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         ::usleep(10000);
     }
 }

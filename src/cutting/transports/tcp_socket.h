@@ -18,7 +18,7 @@ public:
     /// Consecutive refusals, each followed by a pause, before a write counts the peer as dead.
     static constexpr int kWriteRefusals = 10;
     static constexpr std::chrono::milliseconds kRefusalPause {200};
-    /// How long a close waits for a peer that acknowledges nothing more.
+    /// How long a close waits, by default, for a peer that acknowledges nothing more.
     static constexpr std::chrono::milliseconds kDeliveryStallLimit {10000};
 
     explicit CZM_TCPSocket(SocketMode mode = SocketMode::Stream)
@@ -35,8 +35,9 @@ public:
 
     /// Connects; a host that is not a dotted IPv4 address fails.
     bool Open();
-    /// Waits until the peer has acknowledged every byte sent, then closes. True, also when nothing
-    /// is open.
+    /// Waits until the peer has acknowledged every byte sent, then closes. False when bytes sent
+    /// were never acknowledged: the peer stopped taking them for the delivery stall limit, or a
+    /// write had found it gone. True when nothing is open, and after a cancel, which waits no more.
     bool Close();
     /// Sends every byte; fails when the peer ends the stream, the connection breaks, the write is
     /// cancelled, or the peer takes nothing through kWriteRefusals pauses in a row.
@@ -48,9 +49,11 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     void SetCancelCheck(std::function<bool()> check) { cancelled_ = std::move(check); }
+    void SetDeliveryStallLimit(std::chrono::milliseconds limit) { deliveryStallLimit_ = limit; }
 
 private:
-    void WaitUntilDelivered() const;
+    /// False when the peer stopped acknowledging with bytes still unacknowledged.
+    bool WaitUntilDelivered() const;
     bool WaitWritable(std::chrono::milliseconds limit) const;
 
     std::string host_;
@@ -59,5 +62,6 @@ private:
     int fd_ = -1;
     bool connected_ = false;
     bool gaveUp_ = false;  // a write found the peer dead
+    std::chrono::milliseconds deliveryStallLimit_ = kDeliveryStallLimit;
     std::function<bool()> cancelled_;
 };

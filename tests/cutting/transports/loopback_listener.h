@@ -16,12 +16,15 @@ namespace marlo::test {
 
 class LoopbackListener {
 public:
-    /// Listens on the port (0: any free one).
-    explicit LoopbackListener(std::uint16_t port = 0)
+    /// Listens on the port (0: any free one). A receive buffer size other than 0 gives the
+    /// connection the small window of a cutter's own network board.
+    explicit LoopbackListener(std::uint16_t port = 0, int receiveBuffer = 0)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int yes = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (receiveBuffer > 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
