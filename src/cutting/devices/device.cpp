@@ -152,6 +152,7 @@ bool CZM_TalvoDevice::CutJobThroughConnection(const CZM_TalvoCutRequest& request
     }
     if (progress_ != nullptr) {
         progress_->SetStatusTextById(strings::CutConnecting);
+        progress_->EnableCancel(true);  // a cutter on the network may never answer
     }
     if (!portOpen_) {
         if (!OpenPort()) {

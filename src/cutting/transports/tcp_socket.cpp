@@ -22,19 +22,42 @@ bool CZM_TCPSocket::Open()
     const std::string host = mode_ == SocketMode::Stream ? host_ : std::string("0.0.0.0");
     if (port_ <= 0 || port_ > 65535 || ::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
         return false;
-    fd_ = ::socket(AF_INET, (mode_ == SocketMode::Stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+    // Non-blocking: writes and reads wait in poll, and so does the connect.
+    fd_ = ::socket(
+        AF_INET, (mode_ == SocketMode::Stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd_ < 0)
         return false;
-    int result;
-    do
-        result = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    while (result != 0 && errno == EINTR);
-    if (result != 0) {
+    if (!Connect(address)) {
         Close();
         return false;
     }
     connected_ = true;
     return true;
+}
+
+bool CZM_TCPSocket::Connect(const sockaddr_in& address) const
+{
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINPROGRESS && errno != EINTR)
+        return false;
+    // A host that never answers would hold a blocking connect through the system's two minutes of
+    // retries, deaf to Cancel.
+    const auto deadline = std::chrono::steady_clock::now() + kConnectLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (cancelled_ && cancelled_())
+            return false;
+        pollfd entry {fd_, POLLOUT, 0};
+        const int ready = ::poll(&entry, 1, kPollSliceMs);
+        if (ready > 0) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            return ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+    return false;
 }
 
 bool CZM_TCPSocket::Close()

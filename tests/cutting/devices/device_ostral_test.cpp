@@ -24,6 +24,7 @@ using marlo::test::PseudoTerminal;
 using marlo::test::ReadFileBytes;
 using marlo::test::RunProgram;
 using marlo::test::TempDir;
+using marlo::test::UnansweredPort;
 
 namespace {
 
@@ -684,6 +685,27 @@ TEST(OstralDevice, FailuresAreReported)
     EXPECT_FALSE(unfinished.device.CutJob(unfinished.request, nullptr));
     accept.join();
     EXPECT_EQ(unfinished.device.GetError(), DeviceError::WriteFailed);
+}
+
+TEST(OstralDevice, CancelIsOfferedAndHeardWhileACutterOnTheNetworkDoesNotAnswer)
+{
+    UnansweredPort host;
+    Bench bench("Pradi P6-28");
+    bench.Settings().lastConnection = ConnectionKind::Tcp;
+    bench.Settings().GetPortRecord(ConnectionKind::Tcp)
+        = CZM_TalvoDevicePort(ConnectionKind::Tcp, 0, "127.0.0.1", "");
+    bench.Settings().serial.tcpPort = host.port();
+    WatchedProgress progress;
+    RunningCut cut(bench, progress);
+    progress.WaitForStatus(strings::CutConnecting);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(progress.cancelOffered) << "Cancel is offered while the program connects";
+
+    const auto pressed = std::chrono::steady_clock::now();
+    progress.PressCancel();
+    EXPECT_FALSE(cut.Join());
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(2))
+        << "the cancel ended the wait";
 }
 
 TEST(OstralDevice, AConnectionTestAfterAFailedWriteStartsClean)

@@ -13,6 +13,7 @@ namespace {
 
 using marlo::test::FakeCutter;
 using marlo::test::LoopbackListener;
+using marlo::test::UnansweredPort;
 using namespace std::chrono_literals;
 
 std::vector<std::uint8_t> Bytes(std::string_view text)
@@ -102,6 +103,20 @@ TEST(TcpTransport, ACloseWhoseLastBytesTheCutterNeverTakesFails)
     std::size_t written = 0;
     ASSERT_TRUE(socket.Write(job, written));
     EXPECT_FALSE(socket.Close());
+}
+
+TEST(TcpTransport, AnOpenThatNothingAnswersEndsOnCancel)
+{
+    UnansweredPort host;
+    ASSERT_NE(host.port(), 0);
+    CZM_TCPSocket socket;
+    socket.SetHost("127.0.0.1");
+    socket.SetPort(host.port());
+    const auto start = std::chrono::steady_clock::now();
+    socket.SetCancelCheck([&] { return std::chrono::steady_clock::now() - start > 300ms; });
+    EXPECT_FALSE(socket.Open());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s)
+        << "the cancel, not the system's retries, ended it";
 }
 
 TEST(TcpTransport, OnlyDottedAddressesOpen)
