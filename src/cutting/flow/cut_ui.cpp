@@ -788,6 +788,12 @@ void CZM_TalvoCutUI::ReportFailure(bool started) const
         return;
     }
     const DeviceError error = device_->GetError();
+    if ((saving_ || device_->GetLogFilePath())
+        && (error == DeviceError::None || error == DeviceError::WriteFailed)) {
+        // The job went to a file, never to a cutter: the connection and the material are not to blame.
+        host_.ShowMessage(strings::AlertTitleError, strings::CutSaveFailed);
+        return;
+    }
     host_.ReportCutError(cutter_->GetFamilyNumber(),
                          error == DeviceError::None ? DeviceError::WriteFailed : error);
 }
