@@ -249,6 +249,15 @@ bool CZM_DocumentSession::HasUnsavedChanges() const
     return record && HasUnsavedChanges(*record);
 }
 
+bool CZM_DocumentSession::HoldsUnsavedWorkOf(const std::filesystem::path& project) const
+{
+    const CZM_TalvoDocument* document = GetDocument();
+    if (!document || document->GetFilePath().IsEmpty() || !HasUnsavedChanges())
+        return false;
+    std::error_code error;
+    return std::filesystem::equivalent(document->GetFilePath().GetFsPath(), project, error);
+}
+
 bool CZM_DocumentSession::HasUnsavedChanges(const DocumentRecord& record)
 {
     if (record.changedOutsideUndo || record.undo->HasFurtherChanges())
