@@ -775,7 +775,12 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnJobFinished(CZM_ProgressOutcome outcome, 
 
 void CZM_TalvoCutUI::ReportCancel() const
 {
-    // A cancelled job lifts the blade unless the link failed first: then it may still be down.
+    // A cancelled job lifts the blade unless the link failed first: then it may still be down. A
+    // job cancelled while the cutter was being reached never opened the link at all.
+    if (device_->GetError() == DeviceError::OpenFailed) {
+        host_.ShowMessage(strings::CutTitle, strings::CutCancelledBeforeSending);
+        return;
+    }
     const bool lifted = device_->GetError() != DeviceError::WriteFailed;
     host_.ShowMessage(strings::CutTitle, lifted ? strings::CutCancelled : strings::CutCancelledBladeDown);
 }

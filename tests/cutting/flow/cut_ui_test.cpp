@@ -693,6 +693,18 @@ TEST_F(CutFlowTest, AnUnreachableCutterIsReportedAndTheNextCutWorks)
     EXPECT_NE(pty.Receive(1 << 16, 300).find("!PG;"), std::string::npos);
 }
 
+TEST_F(CutFlowTest, ACancelWhileTheCutterIsBeingReachedSaysThatNothingWasSent)
+{
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
+    cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, "/nonexistent/tty", "");
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    host.cancelProgress = true;
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledBeforeSending)});
+}
+
 TEST_F(CutFlowTest, NothingToCutKeepsTheSettingsDialogAndCutsNothing)
 {
     // An empty page, then every tile switched off.
