@@ -4,11 +4,13 @@ The user draws a rectangle and saves the project as "Spring cards". Then a secon
 text, which the user nudges three times: fewer steps than the automatic save counts, so only the
 save after a few idle seconds keeps them. The program is killed without warning, and it is not
 reaped before the next start: the dead copy still shows in the process list, as it does while the
-desktop has not yet noticed the crash. Started again at once, it offers to restore the work.
+desktop has not yet noticed the crash. Started again at once with the project named, as a file
+manager opens it, it offers to restore the work.
 
-Checked: the restored window is titled by the project, Save writes the project where it was
-without asking for a name, and the project then holds both pages: the rectangle, and the text
-moved by the nudges.
+Checked: the restored window is titled by the project, the project's file does not then ask
+whether to save the restored work (the restored work is that project), Save writes the project
+where it was without asking for a name, and the project then holds both pages: the rectangle,
+and the text moved by the nudges.
 """
 
 import signal
@@ -89,12 +91,14 @@ def main():
         s.program = None
         s.wait_closed(r"Marlo", "the killed program's windows")
         try:
-            s.start_program()
+            s.start_program(project)
             s.accept_recovery()
         finally:
             dead.wait()
         s.wait_window(r"^\*?Spring cards - Marlo$", "the recovered work titled by its project")
+        time.sleep(1.5)  # the project named on the command line comes in after the offer
         s.screenshot("recovered.png")
+        check(not s.find_windows(r"^Marlo$"), "opening the project asked about the restored work")
 
         s.save_in_place(project)
 

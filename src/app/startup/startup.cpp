@@ -258,9 +258,10 @@ bool RunMainWindow(const CZM_StartupPlaces& places, std::span<const fs::path> fi
     workspace->ShowWorkspace();
     busy.reset();
     // Each file of the command line comes in as File > Open brings it: a project opens (after
-    // the save-changes prompt), a drawing or picture joins the document open at that moment.
+    // the save-changes prompt), a drawing or picture joins the document open at that moment. The
+    // project whose work was just restored after a crash is open already.
     for (const fs::path& file : files) {
-        workspace->OnOpenFile(file);
+        workspace->OpenStartupFile(file);
     }
 
     // A session manager or `kill` ends the program as Quit does, without the questions.

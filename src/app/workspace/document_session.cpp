@@ -48,6 +48,15 @@ bool IsCurrentProjectFile(const CZM_FilePath& path)
         != kCurrentProjectExtensions.end();
 }
 
+/// The name Save As proposes for the project of that file: its own, when it is short enough.
+std::string ProposedName(const CZM_FilePath& path)
+{
+    std::string name = path.GetFileName();
+    return name.size() <= CZM_DocumentSession::kMaxProposedNameLength
+        ? name
+        : std::string(CZM_DocumentSession::kUntitledName);
+}
+
 /// The project reader's flags for the open flags: inserting pages into the open document, with
 /// the caller's choice of keeping them apart; an untitled copy is told as well.
 std::uint32_t ReaderFlags(CZM_OpenFlags flags)
@@ -239,6 +248,15 @@ bool CZM_DocumentSession::HasUnsavedChanges() const
 {
     const DocumentRecord* record = RecordOf(GetDocument());
     return record && HasUnsavedChanges(*record);
+}
+
+bool CZM_DocumentSession::HoldsUnsavedWorkOf(const std::filesystem::path& project) const
+{
+    const CZM_TalvoDocument* document = GetDocument();
+    if (!document || document->GetFilePath().IsEmpty() || !HasUnsavedChanges())
+        return false;
+    std::error_code error;
+    return std::filesystem::equivalent(document->GetFilePath().GetFsPath(), project, error);
 }
 
 bool CZM_DocumentSession::HasUnsavedChanges(const DocumentRecord& record)
@@ -511,7 +529,10 @@ bool CZM_DocumentSession::CmdSave()
         RunPendingAction();
         return true;
     }
-    (void)SaveProjectAsDialog(kUntitledName);
+    // A project whose file or folder went (deleted, renamed or moved by another program) is still
+    // that project: the chooser offers its name.
+    const bool projectGone = !path.IsEmpty() && !path.Exists() && IsCurrentProjectFile(path);
+    (void)SaveProjectAsDialog(projectGone ? ProposedName(path) : std::string(kUntitledName));
     return true;
 }
 
@@ -521,13 +542,8 @@ bool CZM_DocumentSession::CmdSaveAs()
     if (!document)
         return false;
     const CZM_FilePath& path = document->GetFilePath();
-    std::string proposed(kUntitledName);
-    if (!path.IsEmpty() && path.Exists()) {
-        const std::string name = path.GetFileName();
-        if (name.size() <= kMaxProposedNameLength)
-            proposed = name;
-    }
-    (void)SaveProjectAsDialog(proposed);
+    (void)SaveProjectAsDialog(!path.IsEmpty() && path.Exists() ? ProposedName(path)
+                                                               : std::string(kUntitledName));
     return true;
 }
 

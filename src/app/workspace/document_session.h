@@ -222,6 +222,9 @@ public:
     void ForgetDocument(const CZM_TalvoDocument& document);
     /// True when closing the document would lose work.
     bool HasUnsavedChanges() const;
+    /// Whether the current document stands for that project file and holds work not saved in it
+    /// (at start-up, the work restored after a crash): opening the file again would replace it.
+    bool HoldsUnsavedWorkOf(const std::filesystem::path& project) const;
     /// The answer of the last save-changes round; Cancel or DontSave stop a pending close.
     CZM_SaveChangesAnswer GetPromptResult() const { return promptResult_; }
     CZM_DocumentAction GetPendingAction() const { return pendingAction_; }

@@ -1024,6 +1024,14 @@ void CZM_TalvoWorkspaceDialog::OnOpenFile(const std::filesystem::path& file)
     }
 }
 
+void CZM_TalvoWorkspaceDialog::OpenStartupFile(const std::filesystem::path& file)
+{
+    if (session_ && session_->HoldsUnsavedWorkOf(file)) {
+        return;
+    }
+    OnOpenFile(file);
+}
+
 void CZM_TalvoWorkspaceDialog::OnDropFile(const std::filesystem::path& file, int /*x*/, int /*y*/)
 {
     EndCutPreview();

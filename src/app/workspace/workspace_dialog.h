@@ -86,6 +86,10 @@ public:
     bool Close() override;
     /// A file the desktop asked to open (the first of the command line): after the save prompt.
     void OnOpenFile(const std::filesystem::path& file) override;
+    /// A file named on the command line, opened as OnOpenFile does, unless it is the project whose
+    /// work was just restored after a crash: that work stays, unsaved, rather than be offered
+    /// for throwing away in favour of the file's older state.
+    void OpenStartupFile(const std::filesystem::path& file);
     /// A file dropped on the window: drawings and pictures are placed, projects opened.
     void OnDropFile(const std::filesystem::path& file, int x, int y) override;
     /// Library items dragged from the library window (workspace_drops.cpp): true for data of the

@@ -110,8 +110,11 @@ bool CZM_TalvoDevice::SubmitSpooledJob()
 
 bool CZM_TalvoDevice::ClosePort()
 {
-    if (connection_ != nullptr) {
-        (void)connection_->Close();
+    // The end of a job may still wait in the connection's buffers when its last write returns: a
+    // connection that cannot hand it on leaves the cutter with part of the job, however much of
+    // it was written.
+    if (connection_ != nullptr && !connection_->Close() && sending_ && error_ == DeviceError::None) {
+        error_ = DeviceError::WriteFailed;
     }
     portOpen_ = false;
     return true;
@@ -149,6 +152,7 @@ bool CZM_TalvoDevice::CutJobThroughConnection(const CZM_TalvoCutRequest& request
     }
     if (progress_ != nullptr) {
         progress_->SetStatusTextById(strings::CutConnecting);
+        progress_->EnableCancel(true);  // a cutter on the network may never answer
     }
     if (!portOpen_) {
         if (!OpenPort()) {
@@ -168,9 +172,9 @@ bool CZM_TalvoDevice::CutJobThroughConnection(const CZM_TalvoCutRequest& request
         progress_->SetStatusTextById(strings::CutSending);
         progress_->EnableCancel(true);
     }
-    const bool sent = SendCommands(progress_);
+    (void)SendCommands(progress_);
     Close();
-    return sent;
+    return error_ == DeviceError::None;
 }
 
 void CZM_TalvoDevice::SetLogFilePath(const std::optional<std::filesystem::path>& path)

@@ -335,6 +335,9 @@ bool CZM_TalvoDeviceOstral::CutJob(const CZM_TalvoCutRequest& request, CZM_Talvo
     if (progress_ != nullptr) {
         // A saved cut reaches no cutter: the window says what is happening.
         progress_->SetStatusTextById(logFilePath_ ? strings::CutSavingToFile : strings::CutConnecting);
+        if (!logFilePath_) {
+            progress_->EnableCancel(true);  // a cutter on the network may never answer
+        }
     }
     if (logFilePath_) {
         OpenDump();

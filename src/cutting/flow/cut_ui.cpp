@@ -775,7 +775,12 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnJobFinished(CZM_ProgressOutcome outcome, 
 
 void CZM_TalvoCutUI::ReportCancel() const
 {
-    // A cancelled job lifts the blade unless the link failed first: then it may still be down.
+    // A cancelled job lifts the blade unless the link failed first: then it may still be down. A
+    // job cancelled while the cutter was being reached never opened the link at all.
+    if (device_->GetError() == DeviceError::OpenFailed) {
+        host_.ShowMessage(strings::CutTitle, strings::CutCancelledBeforeSending);
+        return;
+    }
     const bool lifted = device_->GetError() != DeviceError::WriteFailed;
     host_.ShowMessage(strings::CutTitle, lifted ? strings::CutCancelled : strings::CutCancelledBladeDown);
 }
@@ -788,6 +793,12 @@ void CZM_TalvoCutUI::ReportFailure(bool started) const
         return;
     }
     const DeviceError error = device_->GetError();
+    if ((saving_ || device_->GetLogFilePath())
+        && (error == DeviceError::None || error == DeviceError::WriteFailed)) {
+        // The job went to a file, never to a cutter: the connection and the material are not to blame.
+        host_.ShowMessage(strings::AlertTitleError, strings::CutSaveFailed);
+        return;
+    }
     host_.ReportCutError(cutter_->GetFamilyNumber(),
                          error == DeviceError::None ? DeviceError::WriteFailed : error);
 }

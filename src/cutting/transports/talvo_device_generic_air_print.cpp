@@ -37,14 +37,11 @@ bool CZM_TalvoDevice_GenericAirPrint::Open(const CZM_SerialSettings& settings)
 
 bool CZM_TalvoDevice_GenericAirPrint::Close()
 {
-    if (socket_)
-        socket_->Close();
+    const bool delivered = !socket_ || socket_->Close();
     job_.clear();
-    CZM_LocalNetworkBrowser* browser = Browser();
-    if (browser == nullptr)
-        return false;
-    browser->Disconnect();
-    return true;
+    if (CZM_LocalNetworkBrowser* browser = Browser(); browser != nullptr)
+        browser->Disconnect();
+    return delivered;
 }
 
 bool CZM_TalvoDevice_GenericAirPrint::Write(std::span<const std::uint8_t> bytes, std::size_t& written)

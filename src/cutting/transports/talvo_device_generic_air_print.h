@@ -19,7 +19,8 @@ public:
     using CZM_TalvoDevice_GenericLocalNetwork::CZM_TalvoDevice_GenericLocalNetwork;
 
     bool Open(const CZM_SerialSettings& settings) override;
-    /// Closes the socket and the browser's connection and drops the job; false without a browser.
+    /// Closes the socket and the browser's connection and drops the job; false when the print
+    /// server never took the end of the job sent.
     bool Close() override;
     /// Adds the bytes to the job.
     bool Write(std::span<const std::uint8_t> bytes, std::size_t& written) override;

@@ -33,7 +33,7 @@ bool CZM_TalvoDevice_GenericBluetooth::Open(const CZM_SerialSettings& settings)
 bool CZM_TalvoDevice_GenericBluetooth::Close()
 {
     if (!device_)
-        return false;
+        return true;
     ShareControls(*device_);
     return device_->Close();
 }

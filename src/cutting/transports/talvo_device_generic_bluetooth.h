@@ -13,7 +13,7 @@ public:
 
     bool Find(std::uint32_t vendorId, std::uint32_t productId, std::string_view name) override;
     bool Open(const CZM_SerialSettings& settings) override;
-    /// Closes the link; the device object stays for the next open. False without one.
+    /// Closes the link; the device object stays for the next open. True without one.
     bool Close() override;
     bool Write(std::span<const std::uint8_t> bytes, std::size_t& written) override;
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read) override;

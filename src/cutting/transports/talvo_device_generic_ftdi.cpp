@@ -66,7 +66,7 @@ bool CZM_TalvoDevice_GenericFtdi::Open(const CZM_SerialSettings& settings)
 
 bool CZM_TalvoDevice_GenericFtdi::Close()
 {
-    return active_ && active_->Close();
+    return !active_ || active_->Close();
 }
 
 bool CZM_TalvoDevice_GenericFtdi::Write(std::span<const std::uint8_t> bytes, std::size_t& written)

@@ -85,10 +85,8 @@ bool CZM_TalvoDevice_GenericLocalNetwork::Read(std::span<std::uint8_t>, std::siz
 bool CZM_TalvoDevice_GenericLocalNetwork::Close()
 {
     writer_.reset();
-    CZM_LocalNetworkBrowser* browser = Browser();
-    if (browser == nullptr)
-        return false;
-    browser->Disconnect();
+    if (CZM_LocalNetworkBrowser* browser = Browser(); browser != nullptr)
+        browser->Disconnect();
     return true;
 }
 

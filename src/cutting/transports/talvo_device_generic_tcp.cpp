@@ -2,6 +2,8 @@
 
 #include "foundation/strings/string.h"
 
+#include <algorithm>
+
 bool CZM_TalvoDevice_GenericTcp::Find(std::uint32_t, std::uint32_t, std::string_view)
 {
     return false;
@@ -20,6 +22,7 @@ bool CZM_TalvoDevice_GenericTcp::Open(const CZM_SerialSettings& settings)
     if (settings.tcpPort != 0)
         socket_->SetPort(settings.tcpPort);
     socket_->SetCancelCheck([this] { return IsCancelled(); });
+    socket_->SetDeliveryStallLimit(std::min(StallLimit(), CZM_TCPSocket::kDeliveryStallLimit));
     if (!socket_->Open()) {
         socket_.reset();
         return false;
@@ -29,7 +32,7 @@ bool CZM_TalvoDevice_GenericTcp::Open(const CZM_SerialSettings& settings)
 
 bool CZM_TalvoDevice_GenericTcp::Close()
 {
-    return socket_ && socket_->Close();
+    return !socket_ || socket_->Close();
 }
 
 bool CZM_TalvoDevice_GenericTcp::Write(std::span<const std::uint8_t> bytes, std::size_t& written)

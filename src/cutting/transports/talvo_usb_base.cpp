@@ -73,7 +73,7 @@ bool CZM_TalvoUsb_Base::Close()
     if (transport == nullptr)
         return true;
     Prepare(*transport);
-    (void)transport->Close();
+    const bool delivered = transport->Close();
     auto drop = [transport](auto& member) {
         if (member.get() == transport)
             member.reset();
@@ -81,7 +81,7 @@ bool CZM_TalvoUsb_Base::Close()
     drop(cdc_), drop(usbPrinter_), drop(printerQueue_), drop(serial_), drop(parallel_), drop(bluetooth_);
     drop(bluetoothLE_), drop(ch375_), drop(ftdi_), drop(cp210_), drop(localNetwork_), drop(airPrint_);
     drop(tcp_), drop(usb_);
-    return true;
+    return delivered;
 }
 
 bool CZM_TalvoUsb_Base::Write(std::span<const std::uint8_t> bytes, std::size_t& written)

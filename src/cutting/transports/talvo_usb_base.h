@@ -39,7 +39,8 @@ public:
     /// Hands a printer-queue transport the settings; true without one. Used instead of
     /// ConnectWithSettings while the link of an earlier job is still open.
     bool ConfigurePrinterQueue(const CZM_SerialSettings& settings);
-    /// Closes and deletes the active transport; true, also without one.
+    /// Closes and deletes the active transport; false when it could not hand on every byte
+    /// written (see the transport's Close), true without one.
     bool Close();
     bool Write(std::span<const std::uint8_t> bytes, std::size_t& written);
     bool Read(std::span<std::uint8_t> buffer, std::size_t& read);

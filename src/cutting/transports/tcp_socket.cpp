@@ -22,14 +22,12 @@ bool CZM_TCPSocket::Open()
     const std::string host = mode_ == SocketMode::Stream ? host_ : std::string("0.0.0.0");
     if (port_ <= 0 || port_ > 65535 || ::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
         return false;
-    fd_ = ::socket(AF_INET, (mode_ == SocketMode::Stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+    // Non-blocking: writes and reads wait in poll, and so does the connect.
+    fd_ = ::socket(
+        AF_INET, (mode_ == SocketMode::Stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd_ < 0)
         return false;
-    int result;
-    do
-        result = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    while (result != 0 && errno == EINTR);
-    if (result != 0) {
+    if (!Connect(address)) {
         Close();
         return false;
     }
@@ -37,36 +35,67 @@ bool CZM_TCPSocket::Open()
     return true;
 }
 
+bool CZM_TCPSocket::Connect(const sockaddr_in& address) const
+{
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINPROGRESS && errno != EINTR)
+        return false;
+    // A host that never answers would hold a blocking connect through the system's two minutes of
+    // retries, deaf to Cancel.
+    const auto deadline = std::chrono::steady_clock::now() + kConnectLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (cancelled_ && cancelled_())
+            return false;
+        pollfd entry {fd_, POLLOUT, 0};
+        const int ready = ::poll(&entry, 1, kPollSliceMs);
+        if (ready > 0) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            return ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+    return false;
+}
+
 bool CZM_TCPSocket::Close()
 {
+    bool delivered = true;
     if (fd_ >= 0) {
-        if (connected_ && !gaveUp_)
-            WaitUntilDelivered();
+        if (gaveUp_)
+            delivered = false;
+        else if (connected_)
+            delivered = WaitUntilDelivered();
         (void)::shutdown(fd_, SHUT_WR);
         ::close(fd_);
     }
     fd_ = -1;
     connected_ = false;
     gaveUp_ = false;
-    return true;
+    return delivered;
 }
 
-void CZM_TCPSocket::WaitUntilDelivered() const
+bool CZM_TCPSocket::WaitUntilDelivered() const
 {
     // A close with unread replies pending resets the connection and drops what is still queued, so
     // wait until the peer has acknowledged every byte (or stops taking any, or the job is cancelled).
+    // Bytes it never acknowledged may never reach it: the job they end is not complete.
     int lastQueued = -1;
-    auto deadline = std::chrono::steady_clock::now() + kDeliveryStallLimit;
+    auto deadline = std::chrono::steady_clock::now() + deliveryStallLimit_;
     for (;;) {
         int queued = 0;
         if (::ioctl(fd_, SIOCOUTQ, &queued) != 0 || queued <= 0)
-            return;
+            return true;
         if (queued != lastQueued) {
             lastQueued = queued;
-            deadline = std::chrono::steady_clock::now() + kDeliveryStallLimit;
+            deadline = std::chrono::steady_clock::now() + deliveryStallLimit_;
         }
-        if ((cancelled_ && cancelled_()) || std::chrono::steady_clock::now() >= deadline)
-            return;
+        if (cancelled_ && cancelled_())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         ::usleep(10000);
     }
 }

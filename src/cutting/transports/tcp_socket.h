@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+struct sockaddr_in;
+
 enum class SocketMode : std::int32_t {
     Stream = 0,
     Datagram = 1,
@@ -18,7 +20,10 @@ public:
     /// Consecutive refusals, each followed by a pause, before a write counts the peer as dead.
     static constexpr int kWriteRefusals = 10;
     static constexpr std::chrono::milliseconds kRefusalPause {200};
-    /// How long a close waits for a peer that acknowledges nothing more.
+    /// How long an open waits for a host that does not answer (a cutter switched off behind a
+    /// router, a firewall that drops the request): far longer than any cutter on a network takes.
+    static constexpr std::chrono::milliseconds kConnectLimit {15000};
+    /// How long a close waits, by default, for a peer that acknowledges nothing more.
     static constexpr std::chrono::milliseconds kDeliveryStallLimit {10000};
 
     explicit CZM_TCPSocket(SocketMode mode = SocketMode::Stream)
@@ -33,10 +38,12 @@ public:
     const std::string& GetHost() const { return host_; }
     std::int32_t GetPort() const { return port_; }
 
-    /// Connects; a host that is not a dotted IPv4 address fails.
+    /// Connects; fails for a host that is not a dotted IPv4 address, that refuses, or that does
+    /// not answer within kConnectLimit, and on a cancel while it waits.
     bool Open();
-    /// Waits until the peer has acknowledged every byte sent, then closes. True, also when nothing
-    /// is open.
+    /// Waits until the peer has acknowledged every byte sent, then closes. False when bytes sent
+    /// were never acknowledged: the peer stopped taking them for the delivery stall limit, or a
+    /// write had found it gone. True when nothing is open, and after a cancel, which waits no more.
     bool Close();
     /// Sends every byte; fails when the peer ends the stream, the connection breaks, the write is
     /// cancelled, or the peer takes nothing through kWriteRefusals pauses in a row.
@@ -48,9 +55,12 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     void SetCancelCheck(std::function<bool()> check) { cancelled_ = std::move(check); }
+    void SetDeliveryStallLimit(std::chrono::milliseconds limit) { deliveryStallLimit_ = limit; }
 
 private:
-    void WaitUntilDelivered() const;
+    bool Connect(const sockaddr_in& address) const;
+    /// False when the peer stopped acknowledging with bytes still unacknowledged.
+    bool WaitUntilDelivered() const;
     bool WaitWritable(std::chrono::milliseconds limit) const;
 
     std::string host_;
@@ -59,5 +69,6 @@ private:
     int fd_ = -1;
     bool connected_ = false;
     bool gaveUp_ = false;  // a write found the peer dead
+    std::chrono::milliseconds deliveryStallLimit_ = kDeliveryStallLimit;
     std::function<bool()> cancelled_;
 };

@@ -220,12 +220,15 @@ bool CZM_TerminalPort::Close(const ZM_TerminalWait& wait)
 {
     if (fd_ < 0)
         return true;
-    if (!Drain(wait))
+    const bool drained = Drain(wait);
+    if (!drained)
         ::tcflush(fd_, TCOFLUSH);  // a stopped line must not hold the close up
     (void)::tcsetattr(fd_, TCSANOW, &saved_);
     ::close(fd_);
     fd_ = -1;
-    return true;
+    // Bytes flushed from a line that stopped taking them never reach the cutter; after a cancel
+    // they were not wanted.
+    return drained || (wait.cancelled && wait.cancelled());
 }
 
 bool CZM_TerminalPort::Write(std::span<const std::uint8_t> bytes, std::size_t& written,

@@ -96,6 +96,9 @@ TEST(CrashRecovery, RestoredWorkOfAProjectKeepsItsNameAndSavesBackToIt)
     ASSERT_TRUE(fixture.session.OfferCrashRecovery());
     EXPECT_EQ(fixture.window.title, "Spring cards - Marlo");
     EXPECT_TRUE(fixture.session.HasUnsavedChanges());
+    // Started with the project named (from a file manager), its file does not replace the work.
+    EXPECT_TRUE(fixture.session.HoldsUnsavedWorkOf(fixture.temp / "." / "Spring cards.mq4"));
+    EXPECT_FALSE(fixture.session.HoldsUnsavedWorkOf(fixture.temp / "Autumn cards.mq4"));
     EXPECT_TRUE(fixture.session.CmdSave());
     EXPECT_TRUE(fixture.window.proposedNames.empty()) << "Save asked for a name";
     EXPECT_GT(std::filesystem::file_size(project), saved);

@@ -292,6 +292,18 @@ TEST_F(UnsavedSession, SaveWritesInPlaceOnlyForThisVersionsProjects)
     }
 }
 
+TEST_F(UnsavedSession, SaveOfAProjectWhoseFolderWasRenamedAsksWhereWithTheProjectsName)
+{
+    const std::filesystem::path folder = temp / "cards";
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(session.SaveProjectTo(folder / "Spring cards.mq4"));
+    std::filesystem::rename(folder, temp / "cards, old");  // in the file manager, while it is open
+    session.SetDocumentModified();
+    window.proposedNames.clear();
+    EXPECT_TRUE(session.CmdSave());
+    EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Spring cards.mq4"});
+}
+
 TEST_F(UnsavedSession, SaveAsProposesTheFileNameUpToThirtyCharacters)
 {
     const std::string thirty = std::string(26, 'n') + ".mq4";

@@ -5,6 +5,7 @@
 #include "foundation/progress/talvo_progress.h"
 #include "string_ids/cut_setup.h"
 
+#include "../transports/loopback_listener.h"
 #include "../transports/pseudo_terminal.h"
 #include "support/temp_dir.h"
 
@@ -18,10 +19,12 @@
 #include <vector>
 
 using marlo::test::HasProgram;
+using marlo::test::LoopbackListener;
 using marlo::test::PseudoTerminal;
 using marlo::test::ReadFileBytes;
 using marlo::test::RunProgram;
 using marlo::test::TempDir;
+using marlo::test::UnansweredPort;
 
 namespace {
 
@@ -667,6 +670,42 @@ TEST(OstralDevice, FailuresAreReported)
     CutIntoAStalledLink(lost, pty.path());
     EXPECT_FALSE(lost.device.CutJob(lost.request, nullptr));
     EXPECT_EQ(lost.device.GetError(), DeviceError::WriteFailed);
+
+    // A network cutter that stops taking bytes once every write has returned: the end of the job
+    // never left the connection's buffers, so the cut is not done.
+    LoopbackListener hung(0, 2048);
+    Bench unfinished("Pradi P6-28");
+    unfinished.Settings().lastConnection = ConnectionKind::Tcp;
+    unfinished.Settings().GetPortRecord(ConnectionKind::Tcp)
+        = CZM_TalvoDevicePort(ConnectionKind::Tcp, 0, "127.0.0.1", "");
+    unfinished.Settings().serial.tcpPort = hung.port();
+    unfinished.device.GetOstralConnection().SetStallLimit(std::chrono::milliseconds(200));
+    unfinished.request.emitCutOrder = Squares(200);
+    std::thread accept([&] { EXPECT_TRUE(hung.Accept()); });  // accepted, never read
+    EXPECT_FALSE(unfinished.device.CutJob(unfinished.request, nullptr));
+    accept.join();
+    EXPECT_EQ(unfinished.device.GetError(), DeviceError::WriteFailed);
+}
+
+TEST(OstralDevice, CancelIsOfferedAndHeardWhileACutterOnTheNetworkDoesNotAnswer)
+{
+    UnansweredPort host;
+    Bench bench("Pradi P6-28");
+    bench.Settings().lastConnection = ConnectionKind::Tcp;
+    bench.Settings().GetPortRecord(ConnectionKind::Tcp)
+        = CZM_TalvoDevicePort(ConnectionKind::Tcp, 0, "127.0.0.1", "");
+    bench.Settings().serial.tcpPort = host.port();
+    WatchedProgress progress;
+    RunningCut cut(bench, progress);
+    progress.WaitForStatus(strings::CutConnecting);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(progress.cancelOffered) << "Cancel is offered while the program connects";
+
+    const auto pressed = std::chrono::steady_clock::now();
+    progress.PressCancel();
+    EXPECT_FALSE(cut.Join());
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(2))
+        << "the cancel ended the wait";
 }
 
 TEST(OstralDevice, AConnectionTestAfterAFailedWriteStartsClean)

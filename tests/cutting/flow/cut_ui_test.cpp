@@ -632,17 +632,20 @@ TEST_F(CutFlowTest, OutcomesAreReportedTruthfully)
         const char* name;
         bool cancel;
         bool start;
+        const char* file;
         int message;
     };
     const Case cases[] = {
-        {"cancelled", true, true, IdNumber(strings::CutCancelled)},
-        {"worker never started", false, false, IdNumber(strings::CutErrorFailed)},
+        {"cancelled", true, true, "out.plt", IdNumber(strings::CutCancelled)},
+        {"worker never started", false, false, "out.plt", IdNumber(strings::CutErrorFailed)},
+        // The folder went while the settings were open: the file, not a cutter, failed.
+        {"file not written", false, true, "gone/out.plt", IdNumber(strings::CutSaveFailed)},
     };
     for (const Case& c : cases) {
         TempDir dir;
         AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
         host.messages.clear();
-        host.saveTo = dir.path() / "out.plt";
+        host.saveTo = dir.path() / c.file;
         host.settingsAnswers = {CZM_CutSettingsResult::Save};
         host.cancelProgress = c.cancel;
         host.startWorkers = c.start;
@@ -688,6 +691,18 @@ TEST_F(CutFlowTest, AnUnreachableCutterIsReportedAndTheNextCutWorks)
     host.settingsAnswers = {CZM_CutSettingsResult::Cut};
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_NE(pty.Receive(1 << 16, 300).find("!PG;"), std::string::npos);
+}
+
+TEST_F(CutFlowTest, ACancelWhileTheCutterIsBeingReachedSaysThatNothingWasSent)
+{
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
+    cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
+        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, "/nonexistent/tty", "");
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    host.cancelProgress = true;
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledBeforeSending)});
 }
 
 TEST_F(CutFlowTest, NothingToCutKeepsTheSettingsDialogAndCutsNothing)

@@ -16,12 +16,15 @@ namespace marlo::test {
 
 class LoopbackListener {
 public:
-    /// Listens on the port (0: any free one).
-    explicit LoopbackListener(std::uint16_t port = 0)
+    /// Listens on the port (0: any free one). A receive buffer size other than 0 gives the
+    /// connection the small window of a cutter's own network board.
+    explicit LoopbackListener(std::uint16_t port = 0, int receiveBuffer = 0)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int yes = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (receiveBuffer > 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -87,6 +90,45 @@ public:
 private:
     int fd_ = -1;
     int client_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+/// A port on 127.0.0.1 that never answers a connection: its queue of connections waiting to be
+/// accepted is full, so the system drops further requests unanswered, as it does those to a cutter
+/// switched off behind a router.
+class UnansweredPort {
+public:
+    UnansweredPort()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listener_, 0) != 0
+            || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        for (int& waiting : waiting_) {
+            waiting = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            (void)::connect(waiting, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+    }
+    ~UnansweredPort()
+    {
+        for (int waiting : waiting_)
+            ::close(waiting);
+        ::close(listener_);
+    }
+    UnansweredPort(const UnansweredPort&) = delete;
+    UnansweredPort& operator=(const UnansweredPort&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int waiting_[2] {-1, -1};
     std::uint16_t port_ = 0;
 };
 

@@ -139,7 +139,7 @@ TEST_F(NetworkTransport, OpenNeedsTheServerAndTheNamedService)
     GetLocalNetworkServers().sendingServer = nullptr;
     EXPECT_FALSE(transport.Open({}));
     EXPECT_FALSE(transport.SendJob());
-    EXPECT_FALSE(transport.Close());
+    EXPECT_TRUE(transport.Close());  // nothing was opened: nothing was left undelivered
     CZM_TalvoUsb_Ostral connection;
     EXPECT_FALSE(connection.FindLocalNetwork(&model, {}));
 }

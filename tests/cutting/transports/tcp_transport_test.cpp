@@ -13,6 +13,7 @@ namespace {
 
 using marlo::test::FakeCutter;
 using marlo::test::LoopbackListener;
+using marlo::test::UnansweredPort;
 using namespace std::chrono_literals;
 
 std::vector<std::uint8_t> Bytes(std::string_view text)
@@ -87,6 +88,37 @@ TEST(TcpTransport, APeerThatTakesNothingFailsTheWriteAfterTheRefusals)
     EXPECT_LT(written, bytes.size());
 }
 
+TEST(TcpTransport, ACloseWhoseLastBytesTheCutterNeverTakesFails)
+{
+    // The cutter stops taking bytes (a jam, a hung board) while the end of the job still waits in
+    // the connection's buffers: every write returned, but the job did not arrive whole.
+    LoopbackListener cutter(0, 2048);
+    CZM_TCPSocket socket;
+    socket.SetHost("127.0.0.1");
+    socket.SetPort(cutter.port());
+    socket.SetDeliveryStallLimit(200ms);
+    ASSERT_TRUE(socket.Open());
+    ASSERT_TRUE(cutter.Accept());  // accepted, never read
+    const std::vector<std::uint8_t> job(16 << 10, 'x');
+    std::size_t written = 0;
+    ASSERT_TRUE(socket.Write(job, written));
+    EXPECT_FALSE(socket.Close());
+}
+
+TEST(TcpTransport, AnOpenThatNothingAnswersEndsOnCancel)
+{
+    UnansweredPort host;
+    ASSERT_NE(host.port(), 0);
+    CZM_TCPSocket socket;
+    socket.SetHost("127.0.0.1");
+    socket.SetPort(host.port());
+    const auto start = std::chrono::steady_clock::now();
+    socket.SetCancelCheck([&] { return std::chrono::steady_clock::now() - start > 300ms; });
+    EXPECT_FALSE(socket.Open());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s)
+        << "the cancel, not the system's retries, ended it";
+}
+
 TEST(TcpTransport, OnlyDottedAddressesOpen)
 {
     for (const char* host : {"localhost", "", "127.0.0.1.5", "::1"}) {
@@ -99,7 +131,7 @@ TEST(TcpTransport, OnlyDottedAddressesOpen)
     }
     CZM_TalvoDevice_GenericTcp tcp(nullptr);
     EXPECT_FALSE(tcp.Find(0, 0, ""));
-    EXPECT_FALSE(tcp.Close());  // nothing was opened
+    EXPECT_TRUE(tcp.Close());  // nothing was opened: nothing was left undelivered
 }
 
 TEST(TcpTransport, CloseWaitsUntilTheCutterHasEveryByteEvenWithRepliesUnread)
