@@ -703,7 +703,12 @@ public:
     /// Moves every object (each listed once) by (dx, dy) inches into its matrix, brings its boxes
     /// up to date from its children, and refreshes each ancestor's boxes once, however many of its
     /// children moved.
-    static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy);
+    /// With `refreshFirst`, each object's matrices are refreshed first, as
+    /// ReapplyTransform(MatrixOnly | NoPropagate) of each before the move would: a group whose
+    /// shapes are mapped with the others' and whose refresh only takes each shape's matrix times
+    /// the identity has that done in the mapping, as each shape is reached.
+    static void TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
+                              bool refreshFirst = false);
     /// RefreshGeometry(NoPropagate) of each object (each listed once, none inside another), in
     /// the listed order, but the outlines of the shapes of the groups of plain shapes, clipping
     /// outlines and pictures among them mapped together on several threads: what each one's own
@@ -1060,12 +1065,24 @@ protected:
     bool HoldsPlainMembersOnly() const;
     /// For each listed object, whether it is such a group, whose shapes a batch maps with the
     /// other such groups' (1) or not (0).
-    static std::vector<std::uint8_t> ShownTogether(std::span<CZM_TalvoObject* const> objects);
+    /// With `refreshedInPass`, it also takes for each such group whether its refresh before a
+    /// move would only set its containers' matrices to the identity and take each shape's matrix
+    /// times the identity (RefreshesShapesAlone), read on the same threads.
+    static std::vector<std::uint8_t> ShownTogether(std::span<CZM_TalvoObject* const> objects,
+                                                   std::vector<std::uint8_t>* refreshedInPass = nullptr);
+    /// Of a group that holds plain members only: every container in it, itself too, holds the
+    /// identity and no picture is among its members. Its ReapplyTransform(MatrixOnly) then resets
+    /// the containers' matrices and sets each shape's matrix to its product with the identity,
+    /// and nothing more: the product of the identity with itself is the identity to the bit.
+    bool RefreshesShapesAlone() const;
     /// The shapes of such groups with the matrix each shows, mapped together on several threads.
     struct ShownShapes;
     /// The part of such a group's Transform(t) that comes before its shapes are mapped: the
     /// matrices, the change marks, and its shapes listed with what they show.
-    void PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown);
+    /// With `refresh`, the container's and its shapes' part of a refresh of their matrices comes
+    /// first, as a group that RefreshesShapesAlone takes it: each container's matrices reset here,
+    /// each shape's matrix taken times the identity as it is mapped.
+    void PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown, bool refresh = false);
     /// The part that comes after, in the order of the plans: the tree's notes of each shape as
     /// its Transform gives them, each picture's own Transform, and the groups' boxes united, each
     /// after those inside it; with `thumbnailKept`, the group's mark cleared as its Transform

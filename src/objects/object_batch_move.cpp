@@ -403,6 +403,9 @@ struct CZM_TalvoObject::ShownShapes {
     /// modified (it is not the identity), in the order the groups' walks meet the containers.
     std::vector<CZM_Matrix> products;
     std::vector<std::uint8_t> changes;
+    /// For each container, whether its shapes' matrices are refreshed (taken times the identity)
+    /// as they are mapped.
+    std::vector<std::uint8_t> refreshed;
     /// For each container, whether its shapes were marked at once, as a container of a long list
     /// of plain shapes marks them (ShowThroughChildren).
     std::vector<std::uint8_t> markedAtOnce;
@@ -428,6 +431,8 @@ struct CZM_TalvoObject::ShownShapes {
                              const std::uint32_t by = shownBy[i];
                              if (changes[by] != 0)
                                  shape.modified_ = true;
+                             if (refreshed[by] != 0)
+                                 shape.matrix_ = CZM_Matrix::Product(shape.matrix_, CZM_Matrix());
                              shape.MapOutlineFromOriginals(CZM_Matrix::Product(shape.matrix_, products[by]));
                              const CZM_TalvoPathList& outline = shape.GetShapeOutline();
                              shape.tightBox_ = outline.GetTightBounds();
@@ -448,8 +453,23 @@ bool CZM_TalvoObject::HoldsPlainMembersOnly() const
     });
 }
 
-void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown)
+bool CZM_TalvoObject::RefreshesShapesAlone() const
 {
+    if (!CZM_Matrix::IsIdentity(matrix_))
+        return false;
+    return std::all_of(children_.begin(), children_.end(), [](const std::unique_ptr<CZM_TalvoObject>& child) {
+        if (child->kind_ == CZM_ObjectKind::Group)
+            return child->RefreshesShapesAlone();
+        return !ShowsOnItsOwn(*child);
+    });
+}
+
+void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, ShownShapes& shown, bool refresh)
+{
+    // The refresh a nudge makes first: the container's matrices reset (its own already the
+    // identity), its shapes' matrices taken times the identity as each is mapped.
+    if (refresh)
+        ResetMatrices();
     // As the group's Transform composes its matrix, stores it at the top alone and shows the
     // product through its children, each shape marked as its own Transform marks it: the change
     // count and the ancestors' marks here once for the container's shapes, each shape's own mark
@@ -465,12 +485,13 @@ void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, Sho
     const auto by = static_cast<std::uint32_t>(shown.products.size());
     shown.products.push_back(product);
     shown.changes.push_back(changes ? 1 : 0);
+    shown.refreshed.push_back(refresh ? 1 : 0);
     shown.markedAtOnce.push_back(atOnce ? 1 : 0);
     std::size_t listed = 0;
     for (const std::unique_ptr<CZM_TalvoObject>& owned : children_) {
         CZM_TalvoObject& child = *owned;
         if (child.kind_ == CZM_ObjectKind::Group) {
-            child.PlanShowThroughShapes(product, false, shown);
+            child.PlanShowThroughShapes(product, false, shown, refresh);
         } else if (ShowsOnItsOwn(child)) {
             shown.others.push_back(by);
         } else {
@@ -521,9 +542,12 @@ void CZM_TalvoObject::FinishShowThroughShapes(bool thumbnailKept, ShownShapes& s
         modified_ = false;
 }
 
-std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObject* const> objects)
+std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObject* const> objects,
+                                                         std::vector<std::uint8_t>* refreshedInPass)
 {
     std::vector<std::uint8_t> together(objects.size(), 0);
+    if (refreshedInPass != nullptr)
+        refreshedInPass->assign(objects.size(), 0);
     // A large group of plain shapes alone shows its matrix through them on threads of its own:
     // when it is the only group listed, no walk of its members asks more.
     std::size_t groups = 0;
@@ -542,8 +566,11 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
     // taking the next object none has taken: groups differ in size by much.
     InTakenParts(objects.size(), objects.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
                  [&](std::size_t, std::size_t begin, std::size_t end) {
-                     for (std::size_t i = begin; i < end; ++i)
+                     for (std::size_t i = begin; i < end; ++i) {
                          together[i] = objects[i] != nullptr && objects[i]->HoldsPlainMembersOnly() ? 1 : 0;
+                         if (refreshedInPass != nullptr && together[i] != 0)
+                             (*refreshedInPass)[i] = objects[i]->RefreshesShapesAlone() ? 1 : 0;
+                     }
                  });
     const auto count
         = static_cast<std::size_t>(std::count(together.begin(), together.end(), std::uint8_t {1}));
@@ -554,7 +581,8 @@ std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObje
     return together;
 }
 
-void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy)
+void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, double dx, double dy,
+                                    bool refreshFirst)
 {
     // Every object moves without touching its ancestors and brings its own boxes up to date;
     // then each distinct ancestor unites its children once, the deepest first, so a layer of n
@@ -568,8 +596,17 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
         return object == nullptr || object->GetTopLevelAncestor() == nullptr;
     });
     // 0: moved on its own; 1: its shapes mapped with the others; 2: so, and its thumbnail kept.
-    std::vector<std::uint8_t> shown
-        = eachTopLevel ? ShownTogether(objects) : std::vector<std::uint8_t>(objects.size(), 0);
+    std::vector<std::uint8_t> refreshedInPass;
+    std::vector<std::uint8_t> shown = eachTopLevel
+        ? ShownTogether(objects, refreshFirst ? &refreshedInPass : nullptr)
+        : std::vector<std::uint8_t>(objects.size(), 0);
+    // The refresh of every other object's matrices comes before any move, in the listed order;
+    // each object's refresh reaches nothing beyond its own tree.
+    if (refreshFirst)
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (objects[i] != nullptr && (refreshedInPass.empty() || refreshedInPass[i] == 0))
+                objects[i]->ReapplyTransform(CZM_TransformFlags::MatrixOnly
+                                             | CZM_TransformFlags::NoPropagate);
     ShownShapes shapes;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         CZM_TalvoObject* object = objects[i];
@@ -577,7 +614,7 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
             continue;
         const bool thumbnailKept
             = !object->IsModified() && CZM_Matrix::IsTranslation(t) && object->LooksAlikeWhenMoved();
-        object->PlanShowThroughShapes(t, true, shapes);
+        object->PlanShowThroughShapes(t, true, shapes, !refreshedInPass.empty() && refreshedInPass[i] != 0);
         shown[i] = thumbnailKept ? 2 : 1;
     }
     shapes.Map();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using marlo::test::MakeRectInches;
 using marlo::test::PageFixture;
@@ -170,6 +171,37 @@ TEST(SelectionDecorations, StonesAndLatticesFollowNudgesAlignsAndDistributes)
                 << c.name << ": the lattice stayed behind";
         }
     }
+}
+
+// Groups nudged together, one of plain shapes and one holding a shape with a lattice: the lattice
+// is laid again where its shape now lies, and every mark of the move is cleared after it.
+TEST(SelectionDecorations, ALatticeInAGroupFollowsANudgeBesideAGroupOfPlainShapes)
+{
+    PageFixture f;
+    const auto group = [&f](double y) {
+        auto top = std::make_unique<CZM_TalvoObjectGroup>();
+        for (double x : {0.0, 2.0})
+            top->AddChild(MakeRectInches(x, y, x + 1, y + 1));
+        return f.Add(std::move(top));
+    };
+    CZM_TalvoObject* plain = group(0.0);
+    CZM_TalvoObject* holding = group(3.0);
+    CZM_TalvoObject* latticed = holding->GetChild(1);
+    const CZM_TalvoLatticeSettings settings {};
+    ASSERT_TRUE(latticed->SetLattice(&settings, true));
+    holding->RefreshGeometry(CZM_TransformFlags::None);
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    selection.Add(plain, false, false);
+    selection.Add(holding, false, false);
+    selection.MoveDown(1.5);
+    ASSERT_NE(latticed->GetLatticeObject(), nullptr);
+    const CZM_Bounds lattice = latticed->GetLatticeObject()->GetPathList().GetTightBounds();
+    const CZM_Bounds shape = latticed->GetTightBox();
+    EXPECT_NEAR(lattice.top, shape.top, 1.0) << "the lattice stayed behind";
+    EXPECT_NEAR(lattice.bottom, shape.bottom, 1.0) << "the lattice stayed behind";
+    for (const CZM_TalvoObject* top : {plain, holding})
+        for (const auto& child : top->Children())
+            EXPECT_EQ(child->GetLatticeUpdateState(), CZM_LatticeUpdate::None);
 }
 
 // A decoration rebuilt after a move frees its paths and their nodes: picked nodes of the

@@ -1036,6 +1036,58 @@ TEST_F(ObjectTransformNested, TopLevelGroupsMovedTogetherLeaveWhatEachOnesOwnMov
     }
 }
 
+// A nudge's refresh of the matrices of top-level objects made with their move: groups of curved
+// shapes whose containers hold the identity once their matrices were passed down (nested, one
+// large), whose shapes' part of the refresh comes as each is mapped, beside a group turned and not
+// passed down, one with a picture, a group with a text and a shape, refreshed before the move.
+// Members hold matrices with signed zeros, which the refresh's product with the identity makes
+// plain zeros. Every matrix, point, box and mark and the change count are what the refresh of each
+// before the move leaves, on a first move and a second.
+TEST_F(ObjectTransformNested, TopLevelGroupsRefreshedWithTheirMoveLeaveWhatARefreshBeforeItLeaves)
+{
+    const auto build = [this](CZM_TalvoObjectRoot& root) {
+        CZM_ObjectList tops {AddNested(root, 0.0, false),
+                             AddNested(root, 200.0, true),
+                             root.AddChild(MakeCurve(-20.0, -5.0)),
+                             AddNested(root, 400.0, false),
+                             AddPictured(root, 800.0),
+                             root.AddChild(MakeGroup())};
+        for (int i = 0; i < 2500; ++i)
+            (void)tops.back()->AddChild(MakeCurve(600.0 + 1.9 * (i % 50), 1.3 * (i / 50)));
+        tops[3]->Transform(CZM_TalvoObject::RotationAbout(10, 10, {400, 0}), CZM_TransformFlags::Store);
+        for (CZM_TalvoObject* top : {tops[0], tops[5]}) {
+            top->PushTransformBeforeMove();
+            CZM_TalvoObject& member = *top->GetChild(0);
+            CZM_Matrix signedZeros = member.GetMatrix();
+            signedZeros.m[0][1] = -0.0;
+            signedZeros.m[1][0] = -0.0;
+            member.StoreMatrix(signedZeros);
+        }
+        root.UpdateBounds();
+        for (const auto& top : root.Children())
+            ClearModifiedBelow(*top);
+        return tops;
+    };
+    CZM_TalvoObjectRoot eachRoot;
+    CZM_TalvoObjectRoot togetherRoot;
+    const CZM_ObjectList each = build(eachRoot);
+    const CZM_ObjectList together = build(togetherRoot);
+    for (const char* step : {"first", "second"}) {
+        SCOPED_TRACE(step);
+        CZM_TalvoObject::ResetChangeCount();
+        for (CZM_TalvoObject* object : each)
+            object->ReapplyTransform(CZM_TransformFlags::MatrixOnly | CZM_TransformFlags::NoPropagate);
+        CZM_TalvoObject::TranslateEach(each, 0.1, -0.05);
+        const int changesEach = CZM_TalvoObject::GetChangeCount(true);
+        CZM_TalvoObject::ResetChangeCount();
+        CZM_TalvoObject::TranslateEach(together, 0.1, -0.05, true);
+        EXPECT_EQ(changesEach, CZM_TalvoObject::GetChangeCount(true));
+        ExpectSameTree(eachRoot, togetherRoot, "root");
+        if (HasFailure())
+            return;
+    }
+}
+
 // Top-level objects whose matrices were placed and left unshown, as an undo places them: groups of
 // curved shapes (nested, one turned, one large, one with a picture and a clipped group) whose
 // outlines are laid out together on threads, among them a large group of shapes, a group with a

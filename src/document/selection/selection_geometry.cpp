@@ -235,8 +235,15 @@ void CZM_TalvoSelection::Nudge(double dx, double dy, const CZM_SavedTransformsRe
     // The batch saves what the reading left unsaved; without it, the save comes first.
     if (read != nullptr && read->leftUnsaved)
         (void)CZM_TalvoObject::SaveTransformOfEach(objects_);
-    RefreshBeforeMovingAll();
-    TranslateEach(dx, dy);
+    // Objects each their own top-level object refresh their matrices with the move: a group
+    // whose shapes the move maps with the others' has its shapes' part of it done as each is
+    // mapped, instead of in a walk of every member before.
+    if (AllTopLevel(objects_)) {
+        CZM_TalvoObject::TranslateEach(objects_, dx, dy, true);
+    } else {
+        RefreshBeforeMovingAll();
+        TranslateEach(dx, dy);
+    }
     RebuildDecorationsAfter(CZM_LatticeUpdate::Move);
 }
 

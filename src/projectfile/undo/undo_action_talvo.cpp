@@ -689,16 +689,21 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         context.KnowRootBoxes(*endPage, rootEnds_->hull[end], rootEnds_->tight[end]);
     else
         rootEnds_.reset();
-    // Moves put no object in and take none out: the selection may stay while they apply, and
-    // stays after them when it is the one the step gives back.
-    const bool movesOnly = !read.empty() && std::all_of(read.begin(), read.end(), [](const auto& item) {
+    // Moves and matrices put back put no object in and take none out: the selection may stay
+    // while they apply, and stays after them when it is the one the step gives back. A nudge of
+    // pages of a few hundred objects each gives a transform item to each such page.
+    const bool noneInOrOut = !read.empty() && std::all_of(read.begin(), read.end(), [](const auto& item) {
         return item->GetKind() == CZM_UndoItemKind::MoveObjects
-            || item->GetKind() == CZM_UndoItemKind::ShiftGroup;
+            || item->GetKind() == CZM_UndoItemKind::ShiftGroup
+            || item->GetKind() == CZM_UndoItemKind::EditObjectTransform;
     });
     for (SelectList& list : selects) {
         document_.SetCurrentPage(list.page);
         CZM_TalvoSelection& selection = list.page->GetSelection();
-        if (!movesOnly)
+        // A decoration laid out again by the apply takes its nodes with it: none stays picked.
+        if (noneInOrOut)
+            selection.GetNodeSelection().Clear();
+        else
             selection.Clear();
         selection.ClearLoadedIds();
         selection.SetSavedIds(after, std::move(list.ids));
@@ -748,9 +753,9 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         const std::vector<int> ids = selection.GetSavedIds(after);
         // The selection that listed the kept move's objects at the step's last end, and whose
         // membership has not changed since, lists them now: no object changed either.
-        const bool stillListing = movesOnly && standing && standing->listing && list.page == standing->page
+        const bool stillListing = noneInOrOut && standing && standing->listing && list.page == standing->page
             && selection.KeepIfStillListing(*standing->listing);
-        if (movesOnly && (stillListing || selection.KeepIfListing(ids))) {
+        if (noneInOrOut && (stillListing || selection.KeepIfListing(ids))) {
             listing = selection.GetMembershipRevision();
             if (appliedMove_ && appliedMove_->measured && appliedMove_->pageId == list.page->GetId()
                 && ids == movedIds)
@@ -758,7 +763,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
             selection.SetSavedIds(after, {});
             continue;
         }
-        if (movesOnly)
+        if (noneInOrOut)
             selection.Clear();
         context.SelectIds(*list.page, ids, list.places);
         selection.SetSavedIds(after, {});

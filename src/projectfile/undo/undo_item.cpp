@@ -525,15 +525,25 @@ void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
 {
     // In the order the items ask for it.
     LayOutWaiting();
+    LayOutWithDecorations(object, object.HasDecorations());
+}
+
+void CZM_UndoApplyContext::LayOutWithDecorations(CZM_TalvoObject& object, bool decorated)
+{
     CZM_TalvoObject* top = object.GetTopLevelAncestor();
     (top ? top : &object)->RefreshGeometry(CZM_TransformFlags::NoPropagate);
     // Decorations restored or read with the object were laid out before its outline was back in
     // place; they are laid out again on the outline as it now stands.
-    if (object.HasDecorations()) {
+    if (decorated) {
         object.SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::Rebuild);
         object.RebuildDecorations();
         object.SetLatticeUpdateStateRecursive(CZM_LatticeUpdate::None);
     }
+    NoteRefreshed(object);
+}
+
+void CZM_UndoApplyContext::NoteRefreshed(const CZM_TalvoObject& object)
+{
     if (CZM_TalvoPage* page = object.GetPage();
         page && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())
         refreshedPages_.push_back(page);
@@ -541,9 +551,7 @@ void CZM_UndoApplyContext::RefreshTop(CZM_TalvoObject& object)
 
 void CZM_UndoApplyContext::RefreshTopLater(CZM_TalvoObject& object, bool thumbnailKept)
 {
-    // Decorations are laid out again on each object's outline right after it, as RefreshTop
-    // lays them out.
-    if (object.GetTopLevelAncestor() != nullptr || object.HasDecorations() || waitingSet_.contains(&object)) {
+    if (object.GetTopLevelAncestor() != nullptr || waitingSet_.contains(&object)) {
         RefreshTop(object);
         if (thumbnailKept)
             object.ClearModified();
@@ -566,18 +574,44 @@ void CZM_UndoApplyContext::LayOutWaiting()
     const std::vector<Waiting> waiting = std::move(waiting_);
     waiting_.clear();
     waitingSet_.clear();
-    std::vector<CZM_TalvoObject*> objects;
-    objects.reserve(waiting.size());
+    // Which objects hold decorations, each object's tree read on its own, many objects' on a few
+    // threads, each thread taking the next object none has taken: pages differ in size by much.
+    std::size_t members = 0;
     for (const Waiting& each : waiting)
-        objects.push_back(each.object);
-    CZM_TalvoObject::RefreshEach(objects);
-    for (const Waiting& each : waiting) {
-        if (each.thumbnailKept)
-            each.object->ClearModified();
-        if (CZM_TalvoPage* page = each.object->GetPage();
-            page && std::find(refreshedPages_.begin(), refreshedPages_.end(), page) == refreshedPages_.end())
-            refreshedPages_.push_back(page);
+        members += static_cast<std::size_t>(each.object->GetChildCount());
+    std::vector<std::uint8_t> decorated(waiting.size(), 0);
+    InTakenParts(waiting.size(), waiting.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i)
+                         decorated[i] = waiting[i].object->HasDecorations() ? 1 : 0;
+                 });
+    // In the order noted: each run of objects without decorations laid out together, and each
+    // object with decorations on its own, its decorations laid out again on its outline right
+    // after it.
+    std::vector<CZM_TalvoObject*> run;
+    run.reserve(waiting.size());
+    const auto layOutRun = [&](std::size_t end) {
+        CZM_TalvoObject::RefreshEach(run);
+        for (std::size_t i = end - run.size(); i < end; ++i) {
+            if (waiting[i].thumbnailKept)
+                waiting[i].object->ClearModified();
+            NoteRefreshed(*waiting[i].object);
+        }
+        run.clear();
+    };
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        if (decorated[i] == 0) {
+            run.push_back(waiting[i].object);
+            continue;
+        }
+        if (!run.empty())
+            layOutRun(i);
+        LayOutWithDecorations(*waiting[i].object, true);
+        if (waiting[i].thumbnailKept)
+            waiting[i].object->ClearModified();
     }
+    if (!run.empty())
+        layOutRun(waiting.size());
 }
 
 void CZM_UndoApplyContext::LayOutWaitingHolding(const CZM_TalvoObject& object)

@@ -150,7 +150,9 @@ public:
     /// it holds: the object is laid out together with the others so noted, their shapes mapped on
     /// several threads (CZM_TalvoObject::RefreshEach), before anything reads it: an item of
     /// another kind (BeforeItem), a lookup of it or of an object in it, a RefreshTop, or
-    /// FinishBounds. With `thumbnailKept`, its modified mark is cleared once it is laid out.
+    /// FinishBounds. One holding decorations is laid out alone in its place among them, its
+    /// decorations then laid out again on its outline. With `thumbnailKept`, its modified mark is
+    /// cleared once it is laid out.
     void RefreshTopLater(CZM_TalvoObject& object, bool thumbnailKept);
     /// Before an item of the kind applies: what waits to be laid out is, unless the item is one
     /// that only places matrices and lays out through RefreshTopLater.
@@ -236,6 +238,11 @@ private:
 
     /// RefreshTop of every object RefreshTopLater noted, in the order noted.
     void LayOutWaiting();
+    /// RefreshTop of the object alone, once the objects waiting are laid out: with `decorated`
+    /// (what HasDecorations answers) its decorations are laid out again after its outline.
+    void LayOutWithDecorations(CZM_TalvoObject& object, bool decorated);
+    /// The object's page unites its root's boxes again when the step finishes.
+    void NoteRefreshed(const CZM_TalvoObject& object);
     /// LayOutWaiting when the object's top-level object waits, before the object is read.
     void LayOutWaitingHolding(const CZM_TalvoObject& object);
     struct Waiting {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -412,6 +413,57 @@ TEST(ObjectEdit, NudgedGroupsOfCurvesComeBackToTheBitBothWays)
             EXPECT_TRUE(state() == states[on]) << "redone to " << on;
         }
     }
+}
+
+// Pages nudged as the window nudges them, small ones taking a transform item each and a large one
+// a shift, with a page holding a hatched shape among them: undo and redo keep the selection the
+// step gives back (its listing is not made again), and make it again when another was chosen
+// meanwhile. The hatching is laid again on its shape where the shape now lies, both ways.
+TEST(ObjectEdit, NudgedPagesKeepTheSelectionTheStepGivesBackAndTheirHatchingFollows)
+{
+    UndoFixture f;
+    const auto page = [&f](int count, double y) {
+        auto top = std::make_unique<CZM_TalvoObjectGroup>();
+        for (int i = 0; i < count; ++i)
+            top->AddChild(MakeCurveInches(0.02 * (i % 100), y + 0.02 * (i / 100)));
+        return f.Add(std::move(top));
+    };
+    page(120, 0.0);
+    CZM_TalvoObject* hatchedPage = page(40, 0.5);
+    const CZM_TalvoLineFillSettings lines {30.0, 0.1, 1, false, true};
+    CZM_TalvoObject* hatched = hatchedPage->AddChild(MakeRectInches(2.5, 0.5, 3.0, 0.9));
+    ASSERT_TRUE(hatched->SetLineFill(&lines, true));
+    hatchedPage->RefreshGeometry(CZM_TransformFlags::None);
+    page(300, 1.0);
+    page(90, 2.0);
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    const auto hatching = [&] {
+        const CZM_TalvoObject* fill = hatched->GetLineFillObject();
+        EXPECT_NE(fill, nullptr);
+        return fill != nullptr ? fill->GetTightBox().left - hatched->GetTightBox().left : 0.0;
+    };
+    const double hatchedAt = hatching();
+    // Everything selected before the step, as Select All leaves it.
+    selection.SelectAllChildren(f.page().GetRoot());
+    ASSERT_TRUE(StepOfEverything(f, [&] { selection.MoveRight(0.1); }));
+    const CZM_ObjectList listed = selection.Objects();
+    ASSERT_EQ(listed.size(), 4u);
+    for (int round = 0; round < 2; ++round) {
+        for (const bool undo : {true, false}) {
+            const std::uint64_t membership = selection.GetMembershipRevision();
+            ASSERT_TRUE(undo ? f.manager.Undo() : f.manager.Redo());
+            EXPECT_EQ(selection.GetMembershipRevision(), membership) << round << undo;
+            EXPECT_TRUE(selection.Objects() == listed) << round << undo;
+            EXPECT_NEAR(hatching(), hatchedAt, 1e-6) << round << undo;
+        }
+    }
+    // Another object chosen before the undo: the step's own selection comes back.
+    selection.Clear();
+    selection.Add(listed[2], false, false);
+    ASSERT_TRUE(f.manager.Undo());
+    EXPECT_TRUE(selection.Objects() == listed);
+    EXPECT_TRUE(std::all_of(listed.begin(), listed.end(),
+                            [](const CZM_TalvoObject* top) { return top->IsSelected(); }));
 }
 
 namespace {
