@@ -5,6 +5,7 @@
 #include "foundation/system/in_parts.h"
 #include "objects/child_list_changes.h"
 #include "objects/draw/draw_context.h"
+#include "objects/groups/clip_runs.h"
 #include "objects/object.h"
 #include "objects/tree_box_log.h"
 #include "objects/visibility_revision.h"
@@ -553,15 +554,13 @@ void CZM_TalvoSnapTargets::AddSources(const CZM_TalvoObject* object, bool skipSe
     }
     const CZM_SnapSettings& settings = SnapSettings();
     if (settings.insideGroups && object->IsContainerKind()) {
-        // In a group (not the page's root or a layer folder) a clip outline lets the siblings
-        // after it show only inside it, up to the next clip outline, as the group's own box
-        // counts them: the parts it hides give no line a user could not see.
-        const CZM_ObjectKind kind = object->GetKind();
-        const bool clips = kind != CZM_ObjectKind::Root && kind != CZM_ObjectKind::LayerFolder;
+        // The members show through their clip outlines as the group's own box counts them: the
+        // parts a clip hides give no line a user could not see.
+        CZM_ClipWalk clips(*object);
         std::optional<CZM_Bounds> within = shown;
         bool hidesAll = false;
         for (const auto& child : object->Children()) {
-            if (clips && child->GetKind() == CZM_ObjectKind::ClipChild) {
+            if (clips.Step(*child)) {
                 const CZM_Bounds& clip = child->GetTightBox();
                 within = child->GetHullBox().IsAllZero() ? std::nullopt
                     : shown                              ? IntersectionOf(*shown, clip)

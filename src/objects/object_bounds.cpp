@@ -6,6 +6,7 @@
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
 #include "objects/ancestor_box_update.h"
+#include "objects/groups/clip_runs.h"
 #include "objects/root_union_deferral.h"
 #include "objects/tree_box_log.h"
 
@@ -105,15 +106,12 @@ public:
     ChildBoxUnion() = default;
     /// For the container's children in their order.
     explicit ChildBoxUnion(const CZM_TalvoObject& container)
-        : clips_(container.kind_ != CZM_ObjectKind::Root && container.kind_ != CZM_ObjectKind::LayerFolder)
+        : clips_(container)
     { }
 
     void Add(const CZM_TalvoObject& child)
     {
-        if (clips_ && child.kind_ == CZM_ObjectKind::ClipChild) {
-            clipping_ = true;
-            clip_ = child.hullBox_.IsAllZero() ? std::nullopt
-                                               : std::optional(Boxes {child.hullBox_, child.tightBox_});
+        if (clips_.Step(child)) {
             whole_.Add({child.hullBox_, child.tightBox_});
             return;
         }
@@ -121,21 +119,23 @@ public:
             return;
         const Boxes box {child.hullBox_, child.tightBox_};
         whole_.Add(box);
-        if (!clipping_) {
+        const CZM_TalvoObject* clip = clips_.Outline();
+        if (clip == nullptr) {
             shown_.Add(box);
-        } else if (clip_) {
-            const std::optional<CZM_Bounds> tight = IntersectionOf(box.tight, clip_->tight);
+        } else if (!clip->hullBox_.IsAllZero()) {
+            const std::optional<CZM_Bounds> tight = IntersectionOf(box.tight, clip->tightBox_);
             if (tight)
-                shown_.Add({IntersectionOf(box.hull, clip_->hull).value_or(*tight), *tight});
+                shown_.Add({IntersectionOf(box.hull, clip->hullBox_).value_or(*tight), *tight});
         }
     }
     /// The container's boxes become the union; zero when no child had a box.
     void StoreIn(CZM_TalvoObject& container) const
     {
-        const Union& boxes = shown_.any || !clipping_ ? shown_ : whole_;
+        const bool clipping = clips_.Outline() != nullptr;
+        const Union& boxes = shown_.any || !clipping ? shown_ : whole_;
         container.hullBox_ = boxes.hull;
         container.tightBox_ = boxes.tight;
-        container.clipsHideAll_ = clipping_ && !shown_.any;
+        container.clipsHideAll_ = clipping && !shown_.any;
         container.TouchTree();
     }
 
@@ -180,8 +180,7 @@ public:
         const std::size_t parts = PartsFor(children.size(), kObjectsPerReadingPart, kMostObjectParts);
         if (parts < 2)
             return false;
-        const bool clips
-            = container.kind_ != CZM_ObjectKind::Root && container.kind_ != CZM_ObjectKind::LayerFolder;
+        const bool clips = CZM_ClipWalk::Clips(container);
         const RangeUnions ranges = UniteInRanges(children, parts, [&](const CZM_TalvoObject& child) {
             return (clips && child.kind_ == CZM_ObjectKind::ClipChild)
                 || (childless && !child.children_.empty());
@@ -294,9 +293,7 @@ private:
         return ranges;
     }
 
-    bool clips_ = false;
-    bool clipping_ = false;  // a clip outline came before the children now added
-    std::optional<Boxes> clip_;  // none: the clip outline is empty and hides everything
+    CZM_ClipWalk clips_;  // the clip outline over the children now added
     Union shown_;
     Union whole_;
 };

@@ -134,7 +134,7 @@ int CZM_TalvoObjectImage::TakeNextSerial()
 
 CZM_FilePath CZM_TalvoObjectImage::GetWorkingImageFolder()
 {
-    return CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets);
+    return CZM_AppFolders::PictureFolder();
 }
 
 std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImage::NewInstance() const
@@ -205,9 +205,11 @@ void CZM_TalvoObjectImage::DeleteUnregistered(const Files& written, const Files&
 CZM_FilePath CZM_TalvoObjectImage::StoredFilePath(std::string_view prefix, CZM_ImageDataType type) const
 {
     const CZM_FilePath folder = GetWorkingImageFolder();
+    CZM_FilePath path;
+    if (folder.IsEmpty())
+        return path;  // no folder of this copy's own: nothing is written
     std::error_code ignored;
     std::filesystem::create_directories(folder.GetFsPath(), ignored);
-    CZM_FilePath path;
     path.SetToChild(FileName(prefix, type == CZM_ImageDataType::Jpeg ? ".jpg" : ".png"), folder);
     return path;
 }
@@ -278,6 +280,8 @@ bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image)
         return false;
     const CZM_Image& display = shrink ? shrunk : image;
     const CZM_FilePath folder = GetWorkingImageFolder();
+    if (folder.IsEmpty())
+        return false;
     std::error_code ignored;
     std::filesystem::create_directories(folder.GetFsPath(), ignored);
     CZM_FilePath path;

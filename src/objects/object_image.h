@@ -57,7 +57,8 @@ public:
     /// The serial that the next import or read takes (then incremented); new objects take its
     /// current value. Starts at 1.
     static int TakeNextSerial();
-    /// The folder picture files are written to: the Assets folder of working-folder set 0.
+    /// The folder picture files are written to: this running copy's own Assets folder; empty
+    /// while it has none (CZM_AppFolders::PictureFolder).
     static CZM_FilePath GetWorkingImageFolder();
 
     // ---- Taking a picture

@@ -175,7 +175,7 @@ bool InitializeApplication(const CZM_StartupPlaces& places)
 
     CZM_Preferences& preferences = ThePreferences();
     CZM_FilePath temporaryImport;
-    temporaryImport.SetToTempFile("Import", true);
+    (void)temporaryImport.SetToTempFile("Import", true);
     preferences.importFolder = temporaryImport;
 
     const bool installRead = ReadInstallSettings(places.installSettings);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -95,16 +96,15 @@ CZM_AppFolders& CZM_AppFolders::GetOrCreate(std::int32_t id)
     Sets& sets = AllSets();
     CZM_AppFolders* set = Get(id);
     if (set == nullptr) {
-        if (CZM_FilePath::GetTempSubfolder().empty()) {
-            // Scratch files go to a folder of this copy's own. When none can be made they go to
-            // the user's temporary folder, which other copies in that plight share: a quit
-            // then leaves it as it is (ClearAssets).
-            (void)CZM_FilePath::SetTempSubfolder("Marlo");
-        }
+        // Scratch files go to a folder of this copy's own. While none can be made the two
+        // entries stay empty: nothing is written where other copies in that plight write theirs.
         auto created = std::make_unique<CZM_AppFolders>();
         created->id_ = id;
-        created->GetFolder(Folder::Assets).SetToTempFile("Assets", true);
-        created->GetFolder(Folder::DeviceTest).SetToTempFile("dtest", true);
+        for (const auto& [folder, name] :
+             {std::pair(Folder::Assets, "Assets"), std::pair(Folder::DeviceTest, "dtest")}) {
+            if (!created->GetFolder(folder).SetToTempFile(name, true))
+                created->GetFolder(folder) = CZM_FilePath();
+        }
         set = created.get();
         sets.list.push_back(std::move(created));
     }
@@ -182,10 +182,23 @@ void CZM_AppFolders::GetMatsFolder(CZM_FilePath& out) const
     out.SetToChild("Mats", GetFolder(Folder::Installed));
 }
 
+CZM_FilePath CZM_AppFolders::PictureFolder()
+{
+    // Pictures are kept from the reading threads of imports too.
+    static std::mutex filling;
+    const std::lock_guard lock(filling);
+    CZM_FilePath& assets = GetOrCreate(0).GetFolder(Folder::Assets);
+    if (assets.IsEmpty()) {
+        CZM_FilePath made;
+        if (made.SetToTempFile("Assets", true))
+            assets = std::move(made);
+    }
+    return assets;
+}
+
 bool CZM_AppFolders::ClearAssets(const CZM_FilePath& folder)
 {
-    // A copy that could not make its temporary folder keeps its pictures where other copies in
-    // the same plight keep theirs (its start said so): only a folder of its own is emptied.
+    // Only a folder of this copy's own is emptied, never one that other copies may share.
     if (!IsInOwnTemporaryFolder(folder)) {
         SetLastFileError(EPERM);
         return false;

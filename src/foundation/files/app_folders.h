@@ -50,7 +50,8 @@ public:
     CZM_AppFolders() = default;
 
     /// The set with that id (id 0 also takes the first set there is); otherwise a new set with
-    /// the two temporary entries filled. Either way it becomes the current set.
+    /// the two temporary entries filled, or left empty while this copy has no temporary folder
+    /// of its own. Either way it becomes the current set.
     static CZM_AppFolders& GetOrCreate(std::int32_t id);
     /// The set with that id, the first set for id 0 when none matches, else null.
     static CZM_AppFolders* Get(std::int32_t id);
@@ -72,6 +73,12 @@ public:
     void GetLibraryFolder(CZM_FilePath& out) const;
     void GetPatternsFolder(CZM_FilePath& out) const;
     void GetMatsFolder(CZM_FilePath& out) const;
+
+    /// The Assets entry of set 0: the folder for the pictures of imports, pastes and patterns,
+    /// this running copy's own. An entry the start left empty (it could make no temporary folder
+    /// of its own: a full disk) is filled now when the folder can be made. Empty while it cannot,
+    /// with the last file error saying why: never a folder that other copies share.
+    static CZM_FilePath PictureFolder();
 
     /// Deletes the files inside the folder, keeping its sub-folders and the folder itself, when
     /// it lies in this running copy's own temporary subfolder. Any other folder (one that other

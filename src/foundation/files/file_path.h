@@ -152,8 +152,11 @@ public:
     // ---- Special folders and the installed data ----
 
     /// The user's private temporary folder, then (when inSubfolder) this running copy's own
-    /// subfolder, then the name.
-    bool SetToTempFile(std::string_view name, bool inSubfolder);
+    /// subfolder, then the name. A subfolder the start could not make (SetTempSubfolder) is made
+    /// now under the name it was asked for. False when it still cannot be made: the path then
+    /// lies in the user's folder, which other copies in that plight share, and the last file
+    /// error says why.
+    [[nodiscard]] bool SetToTempFile(std::string_view name, bool inSubfolder);
     /// Creates this running copy's private temporary subfolder, named from the given name and
     /// unique among running copies, and remembers it; true when it exists afterwards. The
     /// subfolders of that name that copies which were killed left behind go first.

@@ -142,6 +142,44 @@ std::string& TempSubfolderText()
     return text;
 }
 
+/// The name the subfolder was last asked for under (held with TempSubfolderMutex), so that one
+/// the start could not make is made later under the same name.
+std::string& TempSubfolderName()
+{
+    static std::string name = "Marlo";
+    return name;
+}
+
+/// Held while a subfolder missing at start is made, so that threads wanting it at once make one.
+std::mutex& TempSubfolderMaking()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+/// This running copy's subfolder (with its trailing slash), made now when there is none yet: a
+/// start on a full disk could not make it. "" while it still cannot be made, with the last file
+/// error saying why.
+std::string OwnTempSubfolder()
+{
+    std::string name;
+    {
+        std::lock_guard lock(TempSubfolderMutex());
+        if (!TempSubfolderText().empty()) {
+            return TempSubfolderText();
+        }
+    }
+    std::lock_guard making(TempSubfolderMaking());
+    {
+        std::lock_guard lock(TempSubfolderMutex());
+        if (!TempSubfolderText().empty()) {
+            return TempSubfolderText();
+        }
+        name = TempSubfolderName();
+    }
+    return CZM_FilePath::SetTempSubfolder(name) ? CZM_FilePath::GetTempSubfolder() : std::string();
+}
+
 /// The open owner file of the subfolder, or -1.
 int& TempOwnerDescriptor()
 {
@@ -202,21 +240,26 @@ fs::path CZM_FilePath::GetUserConfigFolder()
 bool CZM_FilePath::SetToTempFile(std::string_view name, bool inSubfolder)
 {
     std::string text = WithSlash(UserTempFolder());
-    if (inSubfolder) {
-        std::lock_guard lock(TempSubfolderMutex());
-        const std::string& subfolder = TempSubfolderText();
-        if (!subfolder.empty()) {
-            text = subfolder;
-        }
+    std::string subfolder = inSubfolder ? OwnTempSubfolder() : std::string();
+    const bool own = !inSubfolder || !subfolder.empty();
+    if (!subfolder.empty()) {
+        text = std::move(subfolder);
     }
     text += name;
     SetPath(std::string_view(text));
+    if (!own) {
+        return false;  // the last file error is the subfolder's
+    }
     SetLastFileError(0);
     return true;
 }
 
 bool CZM_FilePath::SetTempSubfolder(std::string_view name)
 {
+    {
+        std::lock_guard lock(TempSubfolderMutex());
+        TempSubfolderName() = name;
+    }
     (void)RemoveAbandonedTempSubfolders(name);
     // The folder is made under a name the clean-up of other copies passes over, its owner file
     // created and locked there, and only then renamed to its own name: no copy ever sees it

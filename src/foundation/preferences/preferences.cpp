@@ -351,7 +351,7 @@ void CZM_Preferences::SetDefaultFolders()
 
     CZM_FilePath::SetToApplicationFolder(applicationPath);
     CZM_FilePath import;
-    import.SetToTempFile("Import", true);
+    (void)import.SetToTempFile("Import", true);
     importFolder = CreatedFolder(import);
     userLibraryFolder = FolderIn(shared, "Library");
     userArtworkFolder = FolderIn(shared, "Artwork");

@@ -190,6 +190,9 @@ public:
     /// True when the point lies inside an odd number of closed paths, or within 4 units (widened
     /// by the hit-test extra under Wide) of an open path. OuterOnly skips inner paths.
     bool HitTestOutline(double x, double y, CZM_HitTest flags);
+    /// True when the point lies inside an odd number of the paths, an open one taken as closed
+    /// from its end to its start: the area that a clip outline lets show.
+    bool EnclosesPoint(double x, double y) const;
     /// The nearest segment over all paths (OuterOnly: outer paths only). True as soon as one lies
     /// within `tolerance`, else when any path was measured; the hit path's control point counts.
     bool HitTestSegments(double x, double y, CZM_TalvoPathHit& hit, double tolerance, CZM_HitTest flags,

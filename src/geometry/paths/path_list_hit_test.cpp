@@ -51,6 +51,17 @@ bool CZM_TalvoPathList::HitTestOutline(double x, double y, CZM_HitTest flags)
     return inside;
 }
 
+bool CZM_TalvoPathList::EnclosesPoint(double x, double y) const
+{
+    bool inside = false;
+    for (const CZM_TalvoPath* path : paths_) {
+        if (path->ContainsPointRaw(x, y)) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
 bool CZM_TalvoPathList::HitTestSegments(double x, double y, CZM_TalvoPathHit& hit, double tolerance,
                                         CZM_HitTest flags, double* distance)
 {

@@ -1,12 +1,50 @@
-// What a clip group shows, for the writers that put printed artwork into a file: the leaves a
-// clip group holds (which cutting leaves out) and, for each leaf, the clip outlines it is drawn
-// under. A clip outline clips the siblings after it, up to the next clip outline of its group.
+// What a clip group shows. A clip outline clips the siblings after it, up to the next clip
+// outline of its group, and shows nothing itself; the page's root and layer folders clip nothing.
+// CZM_ClipWalk steps through one container's children by that rule, for its box, the snapping to
+// its members and a click on it; the writers that put printed artwork into a file find the
+// leaves a clip group holds (which cutting leaves out) and the clip outlines each is drawn under.
 #pragma once
 
 #include "objects/object.h"
 
 #include <unordered_map>
 #include <vector>
+
+/// A walk through a container's children in their order that knows the clip outline each one
+/// shows through.
+class CZM_ClipWalk {
+public:
+    /// A walk that clips nothing.
+    CZM_ClipWalk() = default;
+    explicit CZM_ClipWalk(const CZM_TalvoObject& container)
+        : clips_(Clips(container))
+    { }
+
+    /// Whether the container's clip outlines clip its children: it is no page root or layer folder.
+    static bool Clips(const CZM_TalvoObject& container)
+    {
+        const CZM_ObjectKind kind = container.GetKind();
+        return kind != CZM_ObjectKind::Root && kind != CZM_ObjectKind::LayerFolder;
+    }
+
+    /// Steps onto the next child. True when it is a clip outline, which the caller passes over:
+    /// the children after it show only within it.
+    bool Step(const CZM_TalvoObject& child)
+    {
+        if (!clips_ || child.GetKind() != CZM_ObjectKind::ClipChild)
+            return false;
+        outline_ = &child;
+        return true;
+    }
+
+    /// The clip outline that the children stepped onto since it show through; null while none
+    /// came. An outline without a box hides them all.
+    const CZM_TalvoObject* Outline() const { return outline_; }
+
+private:
+    bool clips_ = false;
+    const CZM_TalvoObject* outline_ = nullptr;
+};
 
 /// The visible leaves below `object`, in page order, as CollectVisibleLeaves finds them, and also
 /// those inside visible clip groups; the clip outlines themselves are not collected.

@@ -4,6 +4,7 @@
 #include "geometry/math/matrix.h"
 #include "geometry/paths/outline_reach.h"
 #include "objects/draw/draw_context.h"
+#include "objects/groups/clip_runs.h"
 #include "objects/groups/object_group_folder.h"
 #include "objects/styles/stroke_frame.h"
 
@@ -12,6 +13,15 @@
 #include <optional>
 
 namespace {
+
+/// Whether the point (storage units) lies within the clip outline, where the members after it
+/// show. An outline without a box hides them all.
+bool ShowsThrough(const CZM_TalvoObject& clip, double px, double py)
+{
+    const CZM_Bounds& box = clip.GetTightBox();
+    return !clip.GetHullBox().IsAllZero() && px >= box.left && px <= box.right && py >= box.top
+        && py <= box.bottom && clip.GetShapeOutline().EnclosesPoint(px, py);
+}
 
 /// Fades the object by the factor as a whole: a plain group through its opacity, other
 /// containers through their children, anything else through its fill and stroke alpha.
@@ -346,14 +356,20 @@ void CZM_TalvoObjectGroup::CollectIfOutsideArea(double left, double right, doubl
 
 bool CZM_TalvoObjectGroup::HitTestOutline(double x, double y, CZM_HitTest flags)
 {
-    // The group is hit where any member's outline is. A member without children is hit only near
-    // its outline's hull: those whose hulls lie too far from the point are left out, so a press on
-    // a group of many shapes, at any depth, reads the outlines of the few near it. The members'
-    // headers and hulls are asked for a few ahead: they lie all over memory.
+    // The group is hit where any member's outline is, as far as the member shows: a member after
+    // a clip outline only inside it (a clip group nested in another is cut by the clips of both),
+    // and the clip outline, which shows nothing, never. A member without children is hit only
+    // near its outline's hull: those whose hulls lie too far from the point are left out, so a
+    // press on a group of many shapes, at any depth, reads the outlines of the few near it. The
+    // members' headers and hulls are asked for a few ahead: they lie all over memory.
     constexpr std::size_t kAhead = 8;
     const double px = x * kUnitsPerInch;
     const double py = y * kUnitsPerInch;
     const double tolerance = OutlineHitTolerance(flags | CZM_HitTest::Wide);
+    CZM_ClipWalk clips(*this);
+    // Whether the point lies within the clip outline now in force, once asked.
+    bool asked = false;
+    bool shown = true;
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (i + kAhead < children_.size()) {
             const CZM_TalvoObject& ahead = *children_[i + kAhead];
@@ -361,8 +377,23 @@ bool CZM_TalvoObjectGroup::HitTestOutline(double x, double y, CZM_HitTest flags)
             __builtin_prefetch(&ahead.GetShapeOutline().GetHullBounds());
         }
         CZM_TalvoObject& child = *children_[i];
+        if (clips.Step(child)) {
+            asked = false;
+            shown = true;
+            continue;
+        }
+        if (!shown)
+            continue;  // the rest of this clip's run is hidden at the point
         const bool mayHit = child.HasChildren() || MayHitOutline(child.GetShapeOutline(), px, py, tolerance);
-        if (mayHit && child.HitTestOutline(x, y, flags))
+        if (!mayHit)
+            continue;
+        if (const CZM_TalvoObject* clip = clips.Outline(); clip != nullptr && !asked) {
+            asked = true;
+            shown = ShowsThrough(*clip, px, py);
+            if (!shown)
+                continue;
+        }
+        if (child.HitTestOutline(x, y, flags))
             return true;
     }
     return false;

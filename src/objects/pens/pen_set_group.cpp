@@ -21,7 +21,7 @@ bool IsPenSetFile(const CZM_FilePath& path)
 CZM_TalvoPenSetGroup::CZM_TalvoPenSetGroup(int key)
     : key_(key)
 {
-    folder_.SetToTempFile("talvopen", false);
+    (void)folder_.SetToTempFile("talvopen", false);
 }
 
 bool CZM_TalvoPenSetGroup::AddSet(std::unique_ptr<CZM_TalvoPenSet> set)

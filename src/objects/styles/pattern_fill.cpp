@@ -394,7 +394,9 @@ void CZM_TalvoPatternFill::SetThumbnailSize(int width, int height)
 
 CZM_FilePath CZM_TalvoPatternFill::AssetFile(std::string_view prefix, std::string_view suffix) const
 {
-    const CZM_FilePath folder = CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets);
+    const CZM_FilePath folder = CZM_AppFolders::PictureFolder();
+    if (folder.IsEmpty())
+        return {};  // no folder of this copy's own: nothing is written
     std::error_code ignored;
     std::filesystem::create_directories(folder.GetFsPath(), ignored);
     std::string name(prefix);
@@ -447,7 +449,7 @@ bool CZM_TalvoPatternFill::SaveThumbnail(const CZM_Image& image)
     if (!thumbnail.ShrinkToInches(thumbnailLimit_, thumbnailResolution_))
         return false;
     const CZM_FilePath path = AssetFile("pat_", "_th.png");
-    if (!thumbnail.SavePng(path.GetFsPath()))
+    if (path.IsEmpty() || !thumbnail.SavePng(path.GetFsPath()))
         return false;
     thumbnailWidth_ = thumbnail.GetWidth();
     thumbnailHeight_ = thumbnail.GetHeight();

@@ -171,6 +171,7 @@ private:
         }
     }
     [[nodiscard]] bool Store(std::span<const std::uint8_t> bytes, bool importCopy, CZM_PatternDataType type);
+    /// The file of that name in this running copy's own Assets folder; empty while it has none.
     CZM_FilePath AssetFile(std::string_view prefix, std::string_view suffix) const;
 
     CZM_FilePath sourcePath_;

@@ -42,6 +42,12 @@ void ReleaseKeyboardWithin(QWidget* view)
 {
     QWidget* focused = QApplication::focusWidget();
     if (view != nullptr && focused != nullptr && (focused == view || view->isAncestorOf(focused))) {
-        focused->clearFocus();
+        // The window itself takes the keyboard, where the canvas's keys and the menus' shortcuts
+        // reach it. Held by nothing, it would go at the window's next activation (a chooser
+        // closing) to the first field of the window's tab order, the zoom, which takes Ctrl+E.
+        if (QWidget* window = focused->window(); window != nullptr && window != focused)
+            window->setFocus(Qt::OtherFocusReason);
+        else
+            focused->clearFocus();
     }
 }

@@ -25,9 +25,9 @@ class CZM_TalvoWorkspaceUI;
 class QPainter;
 class QWidget;
 
-/// The control inside `view`, or `view` itself, that has the keyboard lets go of it, as after a
-/// click on the canvas: hidden or disabled, it would pass the keyboard to the next field of the
-/// window (the zoom), where Ctrl+Z and Ctrl+A would edit its text.
+/// The control inside `view`, or `view` itself, that has the keyboard gives it to its window, as
+/// after a click on the canvas: hidden or disabled, it would pass the keyboard to the next field
+/// of the window (the zoom), where Ctrl+Z and Ctrl+A would edit its text.
 void ReleaseKeyboardWithin(QWidget* view);
 
 class CZM_TalvoPropertiesSectionUI4 : public CZM_Dialog {

@@ -11,8 +11,10 @@
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -185,7 +187,8 @@ namespace {
 
 // A click on a button of the position section leaves the keyboard in the section, which the end of
 // the selection hides: the keys then reach the document, not the zoom field the keyboard would
-// otherwise pass to, where Ctrl+Z and Ctrl+A edit its text.
+// otherwise pass to, where Ctrl+Z and Ctrl+A edit its text. They still do once a chooser opened
+// over the window has closed, where the zoom field would also take Ctrl+E from the Export command.
 TEST(PanelUndoTest, AClickedButtonLeavesTheKeysToTheDocumentWhenTheSelectionEnds)
 {
     PanelWindow w;
@@ -196,10 +199,27 @@ TEST(PanelUndoTest, AClickedButtonLeavesTheKeysToTheDocumentWhenTheSelectionEnds
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     w.Keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));  // Deselect All: the document's settings show
     ASSERT_TRUE(w.Page().GetSelection().IsEmpty());
-    const QWidget* focused = QApplication::focusWidget();
-    EXPECT_TRUE(focused == nullptr || focused == w.CanvasView())
-        << "the keyboard went to " << focused->metaObject()->className() << " "
-        << focused->objectName().toStdString();
+    QWidget* main = w.window.GetWindowRef();
+    const auto keysReachTheDocument = [&](const char* when) {
+        const QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == nullptr || focused == w.CanvasView() || focused == main)
+            << when << ", the keyboard went to " << focused->metaObject()->className() << " "
+            << focused->objectName().toStdString();
+    };
+    keysReachTheDocument("the selection ended");
+
+    QDialog chooser(main);
+    QTimer::singleShot(0, &chooser, [&chooser] {
+        chooser.show();
+        chooser.activateWindow();
+        QApplication::processEvents();
+        chooser.reject();
+    });
+    (void)chooser.exec();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), main);
+    keysReachTheDocument("a chooser closed");
 }
 
 }  // namespace

@@ -8,10 +8,15 @@
 #include "exchange/cad/cad_formats.h"
 #include "exchange/format_registry.h"
 #include "exchange/pdf/pdf_test_file.h"
+#include "foundation/files/app_folders.h"
+#include "foundation/files/file_path.h"
+#include "foundation/files/small_disk.h"
 #include "library/designfile/design_file_importer.h"
 #include "objects/object_image.h"
 #include "postscript/postscript_formats.h"
 #include "string_ids/doc_commands.h"
+#include "support/scoped_variable.h"
+#include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
@@ -23,7 +28,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -413,6 +423,54 @@ TEST_F(Imports, DroppedAndPastedPicturesArePlacedUntraced)
     EXPECT_EQ(pasted.GetKind(), CZM_ObjectKind::Image);
     EXPECT_EQ(pasted.GetPixelWidth(), 30.0);
     EXPECT_TRUE(pasted.GetStoredPath().Exists());
+}
+
+// While this copy can make no temporary folder of its own (its disk is full), a picture is not
+// kept: neither an imported nor a pasted one comes in, each says why, and nothing goes to the
+// user's folder that other copies in that plight share. Once there is room the import works.
+TEST_F(Imports, PicturesWithNowhereToBeKeptSaySo)
+{
+    const std::filesystem::path picture = WritePicture("photo.png");
+    marlo::test::SmallDisk disk(1 << 20, 16);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    marlo::test::ScopedVariable tmp("TMPDIR", disk.path());
+    const std::filesystem::path user = disk / ("marlo-" + std::to_string(::getuid()));
+    ASSERT_TRUE(std::filesystem::create_directory(user));
+    std::vector<std::filesystem::path> filling;
+    for (int i = 0; WriteFileBytes(user / std::to_string(i), ""); ++i)
+        filling.push_back(user / std::to_string(i));
+    // This copy starts there: no temporary folder of its own, and no Assets folder in it.
+    (void)CZM_FilePath::RemoveTempSubfolder();
+    CZM_FilePath& assets = CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets);
+    const CZM_FilePath kept = std::exchange(assets, CZM_FilePath());
+
+    EXPECT_FALSE(import.ImportByType(picture));
+    CZM_EditClipboards clipboards(&import);
+    RegisterEditCommands(table, context, clipboards);
+    QImage copied(30, 20, QImage::Format_RGB32);
+    copied.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(copied);
+    const bool pasting
+        = clipboards.desktop.GetAvailableFormat(ZM_ClipboardRequest::Image) == ZM_ClipboardKind::Image;
+    if (pasting)
+        Send("past");
+    EXPECT_EQ(ObjectCount(), 0);
+    std::vector<StringId> told {strings::PictureNotKept};
+    if (pasting)
+        told.push_back(strings::PastedPictureNotKept);
+    EXPECT_EQ(window.errors, told);
+    ASSERT_FALSE(window.errorArguments.empty());
+    EXPECT_EQ(window.errorArguments[0], (std::vector<std::string> {"photo.png", std::to_string(ENOSPC)}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(user), {}),
+              static_cast<std::ptrdiff_t>(filling.size()));
+
+    for (const std::filesystem::path& file : filling)
+        std::filesystem::remove(file);
+    EXPECT_TRUE(import.ImportByType(picture));
+    EXPECT_EQ(ObjectCount(), 1);
+    // The folders made on this disk go with it.
+    (void)CZM_FilePath::RemoveTempSubfolder();
+    assets = kept;
 }
 
 TEST_F(Imports, ProjectsJoinTheCurrentDocument)

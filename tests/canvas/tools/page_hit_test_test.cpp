@@ -5,6 +5,7 @@
 #include "geometry/paths/drawing_settings.h"
 #include "objects/groups/object_group.h"
 #include "objects/groups/object_group_folder.h"
+#include "objects/object_clip_shape.h"
 #include "objects/object_image.h"
 #include "objects/text/font.h"
 #include "objects/text/font_face_cache.h"
@@ -367,6 +368,64 @@ TEST_F(CanvasToolTest, AGroupOfManyShapesIsHitByTheMembersNearThePoint)
         Page().GetSelection().Clear();
         if (c.selected)
             Page().GetSelection().Add(added, false, false);
+        EXPECT_EQ(HitTestPageObjects(Page(), c.x, c.y, 0.0), c.picked) << c.name;
+        EXPECT_EQ(HitTestPageObjects(Canvas(), Page(), c.x, c.y, 0.0), c.picked) << c.name;
+    }
+}
+
+// A clipped drawing takes a click only where it shows: on a member, inside the clip outline over
+// it (and, for a clipped group inside it, inside both clips). Where a clip hides its members, on
+// the clip outline alone, and after an empty clip outline, the click goes to the object below or
+// to nothing, though each point lies in the drawing's box.
+TEST_F(CanvasToolTest, AClippedDrawingIsHitOnlyWhereItShows)
+{
+    const auto outline = [](auto&& shape, std::initializer_list<CZM_PointD> corners) {
+        CZM_TalvoPathList& paths = shape->GetPathList();
+        const CZM_PointD* first = corners.begin();
+        paths.MoveTo(first->x * k, first->y * k, CZM_PathEnd::AsIs);
+        for (const CZM_PointD* corner = first + 1; corner != corners.end(); ++corner)
+            paths.LineTo(corner->x * k, corner->y * k);
+        paths.EndPath(CZM_PathEnd::Close);
+        return std::move(shape);
+    };
+    const auto clip = [&](std::initializer_list<CZM_PointD> corners) {
+        return outline(std::make_unique<CZM_TalvoObjectClipShape>(), corners);
+    };
+    const auto square = [&](double left, double top, double right, double bottom) {
+        return outline(std::make_unique<CZM_TalvoObjectShape>(),
+                       {{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+    };
+    CZM_TalvoObject* below = Page().GetRoot().AddChild(square(1.0, 1.0, 1.4, 1.4));
+    // A diamond about (2, 2) shows the left of a large square; a group inside it shows a band
+    // through its own clip; after an empty clip outline a small square shows nothing.
+    auto nested = std::make_unique<CZM_TalvoObjectGroup>();
+    (void)nested->AddChild(clip({{2.0, 2.3}, {4.0, 2.3}, {4.0, 2.5}, {2.0, 2.5}}));
+    (void)nested->AddChild(square(0.0, 0.0, 4.0, 4.0));
+    auto group = std::make_unique<CZM_TalvoObjectGroup>();
+    (void)group->AddChild(clip({{2.0, 1.0}, {3.0, 2.0}, {2.0, 3.0}, {1.0, 2.0}}));
+    (void)group->AddChild(square(0.0, 0.0, 2.2, 4.0));
+    (void)group->AddChild(std::move(nested));
+    (void)group->AddChild(std::make_unique<CZM_TalvoObjectClipShape>());
+    (void)group->AddChild(square(2.8, 1.05, 2.95, 1.2));
+    CZM_TalvoObject* drawing = Page().GetRoot().AddChild(std::move(group));
+    Page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
+    ASSERT_EQ(drawing->GetTightBox(), (CZM_Bounds {1.0 * k, 1.0 * k, 3.0 * k, 3.0 * k}));
+
+    const struct {
+        const char* name;
+        double x;
+        double y;
+        const CZM_TalvoObject* picked;
+    } cases[] = {
+        {"the large square inside the diamond", 1.5, 2.0, drawing},
+        {"the band inside both clips", 2.3, 2.4, drawing},
+        {"the object below, where the diamond hides the square", 1.2, 1.2, below},
+        {"the mat, where the diamond hides the square", 1.15, 2.8, nullptr},
+        {"the band outside the diamond", 2.9, 2.4, nullptr},
+        {"the diamond where no member lies", 2.6, 2.0, nullptr},
+        {"the square after the empty clip outline", 2.9, 1.1, nullptr},
+    };
+    for (const auto& c : cases) {
         EXPECT_EQ(HitTestPageObjects(Page(), c.x, c.y, 0.0), c.picked) << c.name;
         EXPECT_EQ(HitTestPageObjects(Canvas(), Page(), c.x, c.y, 0.0), c.picked) << c.name;
     }

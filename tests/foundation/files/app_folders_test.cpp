@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Folder = CZM_AppFolders::Folder;
@@ -17,29 +19,35 @@ using marlo::test::SmallDisk;
 using marlo::test::TempDir;
 using marlo::test::WriteFileBytes;
 
+// Sets live until the process ends: an earlier test, or an earlier repeat of this one, may have
+// made some, so each run asks for ids no run made before.
 TEST(AppFoldersTest, FindsAndCreatesSetsById)
 {
     TempDir dir;
     ScopedVariable tmp("TMPDIR", dir.path());
-    EXPECT_EQ(CZM_AppFolders::Get(0), nullptr);
-    EXPECT_EQ(CZM_AppFolders::GetCurrent(), nullptr);
+    static std::int32_t unused = 100;
+    const std::int32_t id = unused;
+    unused += 2;
+    EXPECT_EQ(CZM_AppFolders::Get(id), nullptr);
+    CZM_AppFolders* const first = CZM_AppFolders::Get(0);
 
-    CZM_AppFolders& main = CZM_AppFolders::GetOrCreate(0);
-    EXPECT_EQ(CZM_AppFolders::Get(0), &main);
-    EXPECT_EQ(CZM_AppFolders::GetCurrent(), &main);
+    CZM_AppFolders& made = CZM_AppFolders::GetOrCreate(id);
+    EXPECT_EQ(made.GetId(), id);
+    EXPECT_EQ(CZM_AppFolders::Get(id), &made);
+    EXPECT_EQ(CZM_AppFolders::GetCurrent(), &made);
     const std::string temp = CZM_FilePath::GetTempSubfolder();
     ASSERT_FALSE(temp.empty());
-    EXPECT_EQ(main.GetFolder(Folder::Assets).GetText(), temp + "Assets");
-    EXPECT_EQ(main.GetFolder(Folder::DeviceTest).GetText(), temp + "dtest");
-    EXPECT_TRUE(main.GetFolder(Folder::User).IsEmpty());
+    EXPECT_EQ(made.GetFolder(Folder::Assets).GetText(), temp + "Assets");
+    EXPECT_EQ(made.GetFolder(Folder::DeviceTest).GetText(), temp + "dtest");
+    EXPECT_TRUE(made.GetFolder(Folder::User).IsEmpty());
 
-    CZM_AppFolders& other = CZM_AppFolders::GetOrCreate(5);
-    EXPECT_NE(&other, &main);
-    EXPECT_EQ(other.GetId(), 5);
-    EXPECT_EQ(CZM_AppFolders::GetCurrent(), &other);
-    EXPECT_EQ(CZM_AppFolders::Get(7), nullptr);
-    EXPECT_EQ(&CZM_AppFolders::GetOrCreate(0), &main);
-    EXPECT_EQ(CZM_AppFolders::GetCurrent(), &main);
+    // Id 0 also takes the first set there is.
+    CZM_AppFolders& zero = CZM_AppFolders::GetOrCreate(0);
+    EXPECT_EQ(&zero, first != nullptr ? first : &made);
+    EXPECT_EQ(CZM_AppFolders::GetCurrent(), &zero);
+    EXPECT_EQ(CZM_AppFolders::Get(id + 1), nullptr);
+    EXPECT_EQ(&CZM_AppFolders::GetOrCreate(id), &made);
+    EXPECT_EQ(CZM_AppFolders::GetCurrent(), &made);
 }
 
 TEST(AppFoldersTest, CreatesPrivateWorkingFoldersThatOutliveTheTemporaryOnes)
@@ -51,8 +59,8 @@ TEST(AppFoldersTest, CreatesPrivateWorkingFoldersThatOutliveTheTemporaryOnes)
     ASSERT_TRUE(CZM_FilePath::SetTempSubfolder("Marlo"));
 
     CZM_AppFolders folders;
-    folders.GetFolder(Folder::Assets).SetToTempFile("Assets", true);
-    folders.GetFolder(Folder::DeviceTest).SetToTempFile("dtest", true);
+    ASSERT_TRUE(folders.GetFolder(Folder::Assets).SetToTempFile("Assets", true));
+    ASSERT_TRUE(folders.GetFolder(Folder::DeviceTest).SetToTempFile("dtest", true));
     const CZM_FilePath user = CZM_AppFolders::DefaultUserFolder();
     EXPECT_EQ(user.GetText(), (dir / "data" / "Marlo").native());
     folders.FillFromUserFolder(user);
@@ -109,9 +117,9 @@ TEST(AppFoldersTest, AQuitEmptiesOnlyAssetsInThisCopysOwnTemporaryFolder)
     ScopedVariable tmp("TMPDIR", dir.path());
     ASSERT_TRUE(CZM_FilePath::SetTempSubfolder("Marlo"));
     CZM_FilePath own;
-    own.SetToTempFile("Assets", true);
+    ASSERT_TRUE(own.SetToTempFile("Assets", true));
     CZM_FilePath shared;  // where a copy without a temporary folder of its own keeps them
-    shared.SetToTempFile("Assets", false);
+    ASSERT_TRUE(shared.SetToTempFile("Assets", false));
     const struct {
         CZM_FilePath folder;
         bool emptied;
@@ -134,36 +142,130 @@ TEST(AppFoldersTest, AQuitEmptiesOnlyAssetsInThisCopysOwnTemporaryFolder)
     EXPECT_TRUE(CZM_FilePath::RemoveTempSubfolder());
 }
 
-TEST(AppFoldersTest, ACopyThatCannotMakeItsTemporaryFolderLeavesTheSharedAssetsAlone)
+namespace {
+
+/// A copy of the program in a child process that starts on a full disk, says whether it made its
+/// temporary folder and whether it refused a pasted picture there, and, once told, writes its
+/// first pasted and first imported pictures (named alike in every copy) with its own bytes and
+/// says where. It runs until told to end.
+class CopyOnAFullDisk {
+public:
+    explicit CopyOnAFullDisk(std::string bytes)
+    {
+        int up[2];
+        int down[2];
+        EXPECT_EQ(::pipe(up), 0);
+        EXPECT_EQ(::pipe(down), 0);
+        process_ = ::fork();
+        if (process_ == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            Run(up[1], down[0], bytes);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        from_ = up[0];
+        to_ = down[1];
+    }
+    ~CopyOnAFullDisk()
+    {
+        Tell();
+        (void)::waitpid(process_, nullptr, 0);
+        ::close(from_);
+        ::close(to_);
+    }
+    CopyOnAFullDisk(const CopyOnAFullDisk&) = delete;
+    CopyOnAFullDisk& operator=(const CopyOnAFullDisk&) = delete;
+
+    void Tell() { (void)!::write(to_, "!", 1); }
+    /// The next line the copy wrote.
+    std::string Line()
+    {
+        std::string line;
+        char c = 0;
+        while (::read(from_, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+
+private:
+    [[noreturn]] static void Run(int up, int down, const std::string& bytes)
+    {
+        char go = 0;
+        const auto say
+            = [up](const std::string& line) { (void)!::write(up, (line + "\n").data(), line.size() + 1); };
+        const bool made = CZM_FilePath::SetTempSubfolder("Marlo");
+        // Pictures go to the Assets entry of the first set: a set an earlier test of this program
+        // made takes the entry that a new set gets at this start.
+        const CZM_FilePath started = CZM_AppFolders::GetOrCreate(31).GetFolder(Folder::Assets);
+        CZM_AppFolders::GetOrCreate(0).GetFolder(Folder::Assets) = started;
+        CZM_FilePath refused;
+        say(std::string(made ? "made" : "none")
+            + (refused.SetToTempFile("cb1.png", true) ? " kept" : " refused")
+            + (started.IsEmpty() && CZM_AppFolders::PictureFolder().IsEmpty() ? " no-assets" : " assets"));
+        (void)::read(down, &go, 1);
+        CZM_FilePath pasted;
+        const CZM_FilePath assets = CZM_AppFolders::PictureFolder();
+        const fs::path imported = assets.GetFsPath() / "img_1_1.png";
+        // The folder for imported pictures is made as the writers of pictures make it.
+        std::error_code ignored;
+        if (!assets.IsEmpty())
+            fs::create_directories(assets.GetFsPath(), ignored);
+        const bool written = pasted.SetToTempFile("cb1.png", true)
+            && WriteFileBytes(pasted.GetFsPath(), bytes) && !assets.IsEmpty()
+            && WriteFileBytes(imported, bytes);
+        say(written ? pasted.GetText() : "");
+        say(written ? imported.native() : "");
+        (void)::read(down, &go, 1);
+        ::_exit(0);
+    }
+
+    pid_t process_ = -1;
+    int from_ = -1;
+    int to_ = -1;
+};
+
+}  // namespace
+
+// Two copies start on a disk with room for nothing more: neither makes its temporary folder,
+// and neither takes a pasted or imported picture while it has none. Once there is room again
+// each makes its own and keeps its pictures there, under the names both give their first ones,
+// not in the user's folder that both share.
+TEST(AppFoldersTest, CopiesThatStartedWithoutTemporaryFoldersNeverShareTheirPictures)
 {
-    // A temporary folder on a disk with room for nothing more: the user's folder, the Assets
-    // another copy in the same plight shares, and that copy's pattern picture.
-    SmallDisk disk(1 << 20, 4);
+    SmallDisk disk(1 << 20, 16);
     MARLO_REQUIRE_SMALL_DISK(disk);
     ScopedVariable tmp("TMPDIR", disk.path());
     const fs::path user = disk.path() / ("marlo-" + std::to_string(::getuid()));
     ASSERT_TRUE(fs::create_directory(user));
     fs::permissions(user, fs::perms::owner_all);
-    ASSERT_TRUE(fs::create_directory(user / "Assets"));
-    ASSERT_TRUE(WriteFileBytes(user / "Assets" / "pat_1_1.png", "another copy's pattern"));
+    std::vector<fs::path> filling;
+    for (int i = 0; WriteFileBytes(user / std::to_string(i), ""); ++i)
+        filling.push_back(user / std::to_string(i));
 
-    // This copy starts in a child process, with no temporary folder of its own yet (one an
-    // earlier test of this program made is forgotten, and removed if it is still there) and its
-    // own table of folders.
+    // Each copy starts with no temporary folder of its own (one an earlier test of this program
+    // made is forgotten, and removed if it is still there) and its own table of folders.
     (void)CZM_FilePath::RemoveTempSubfolder();
-    const pid_t copy = ::fork();
-    ASSERT_GE(copy, 0);
-    if (copy == 0) {
-        const CZM_AppFolders& folders = CZM_AppFolders::GetOrCreate(31);
-        const CZM_FilePath& assets = folders.GetFolder(Folder::Assets);
-        if (!CZM_FilePath::GetTempSubfolder().empty() || assets.GetFsPath() != user / "Assets")
-            ::_exit(2);  // the disk had room after all, or the copy uses another folder
-        ::_exit(CZM_AppFolders::ClearAssets(assets) ? 1 : 0);
+    CopyOnAFullDisk first("the first copy's picture");
+    CopyOnAFullDisk second("the second copy's picture");
+    EXPECT_EQ(first.Line(), "none refused no-assets");
+    EXPECT_EQ(second.Line(), "none refused no-assets");
+
+    for (const fs::path& file : filling)
+        fs::remove(file);
+    first.Tell();
+    second.Tell();
+    const std::string pasted[] = {first.Line(), second.Line()};
+    const std::string imported[] = {first.Line(), second.Line()};
+    EXPECT_NE(pasted[0], pasted[1]);
+    EXPECT_NE(imported[0], imported[1]);
+    const char* const bytes[] = {"the first copy's picture", "the second copy's picture"};
+    for (int copy = 0; copy < 2; ++copy) {
+        for (const fs::path& written : {fs::path(pasted[copy]), fs::path(imported[copy])}) {
+            ASSERT_FALSE(written.empty()) << "copy " << copy << " wrote no picture";
+            EXPECT_NE(written.parent_path(), user) << written;
+            EXPECT_NE(written.parent_path(), user / "Assets") << written;
+            EXPECT_EQ(marlo::test::ReadFileBytes(written), bytes[copy]) << written;
+        }
     }
-    int status = -1;
-    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the quit reports no folder emptied";
-    EXPECT_TRUE(fs::exists(user / "Assets" / "pat_1_1.png"));
 }

@@ -147,8 +147,10 @@ void Paste(const CZM_DocumentCommandContext& context, CZM_EditClipboards& clipbo
         // The picture is written to a private file only long enough for the image object to
         // store its own copy.
         const std::optional<std::filesystem::path> file = clipboards.desktop.GetImageFile();
-        if (!file)
+        if (!file) {
+            clipboards.pictures->ReportPictureNotKept();
             return;
+        }
         (void)clipboards.pictures->ImportImageFile(*file);
         std::error_code ignored;
         std::filesystem::remove(*file, ignored);

@@ -7,6 +7,8 @@
 #include "exchange/dialogs/import_progress.h"
 #include "exchange/dialogs/talvo_import_pdf_dialog.h"
 #include "exchange/format_registry.h"
+#include "foundation/files/app_folders.h"
+#include "foundation/files/file_path.h"
 #include "imaging/trace/picture_trace.h"
 #include "objects/groups/object_group.h"
 #include "objects/object_image.h"
@@ -200,6 +202,12 @@ bool CZM_FileImport::ImportImageFile(const std::filesystem::path& path)
     return BringAs(path, Placement::Picture);
 }
 
+void CZM_FileImport::ReportPictureNotKept()
+{
+    window_.ShowError(strings::AlertTitleError, strings::PastedPictureNotKept,
+                      {std::to_string(GetLastFileError())});
+}
+
 bool CZM_FileImport::BringAs(const std::filesystem::path& path, CZM_ImportPlacement placement)
 {
     const CZM_ImportFormat* format = CZM_FormatRegistry::Get().FindImporterForFile(path);
@@ -292,7 +300,10 @@ void CZM_FileImport::ReportFailure(const std::filesystem::path& path, CZM_Import
 {
     // Several files may be imported at once (a drop, the command line): each error names its file.
     const std::string name = path.filename().string();
-    if (IsPicturePlacement(placement))
+    if (IsPicturePlacement(placement) && CZM_AppFolders::PictureFolder().IsEmpty())
+        window_.ShowError(strings::AlertTitleError, strings::PictureNotKept,
+                          {name, std::to_string(GetLastFileError())});
+    else if (IsPicturePlacement(placement))
         window_.ShowError(strings::AlertTitleError, strings::ImageImportFailed, {name});
     else
         window_.ShowErrorText(strings::AlertTitleError,

@@ -62,6 +62,9 @@ public:
     /// Places the picture as a picture object at its true size; an unreadable file is reported
     /// and nothing is placed.
     bool ImportImageFile(const std::filesystem::path& path);
+    /// Tells the user that the desktop clipboard's picture was not pasted: no copy of it could
+    /// be written to this running copy's temporary folder, for the reason of the last file error.
+    void ReportPictureNotKept();
 
 private:
     /// Brings the file in as `placement` says, with the entry's reader.
