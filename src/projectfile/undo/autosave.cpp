@@ -416,13 +416,12 @@ void CZM_TalvoAutosave::KeepMadeForms(std::span<const MadeForm> forms)
     if (forms.empty())
         return;
     lastMoved_.clear();
+    // The map grows as it must: a redo's objects have their places in it still.
     PageForms* kept = nullptr;
     for (std::size_t i = 0; i < forms.size(); ++i) {
         const MadeForm& made = forms[i];
-        if (i == 0 || made.pageId != forms[i - 1].pageId) {
+        if (i == 0 || made.pageId != forms[i - 1].pageId)
             kept = &forms_[made.pageId];
-            kept->byId.reserve(kept->byId.size() + forms.size() - i);
-        }
         SavedForm& form = kept->byId[made.object->GetId()];
         form = SavedForm {made.object, made.text, nullptr};
         form.cuts = made.cuts;
