@@ -408,7 +408,8 @@ CZM_TalvoAutosave::MadeForm CZM_TalvoAutosave::Made(int pageId, const CZM_TalvoO
     // Numbers are written as attribute values; a name that ends so only keeps its form here.
     const bool holds = text.find("\"-0\"") == std::string_view::npos
         && text.find("inf\"") == std::string_view::npos && text.find("nan\"") == std::string_view::npos;
-    return {pageId, &object, std::make_shared<const std::string>(text), FindMoveCuts(text), holds};
+    return {pageId, &object, object.GetId(), std::make_shared<const std::string>(text), FindMoveCuts(text),
+            holds};
 }
 
 void CZM_TalvoAutosave::KeepMadeForms(std::span<const MadeForm> forms)
@@ -422,7 +423,7 @@ void CZM_TalvoAutosave::KeepMadeForms(std::span<const MadeForm> forms)
         const MadeForm& made = forms[i];
         if (i == 0 || made.pageId != forms[i - 1].pageId)
             kept = &forms_[made.pageId];
-        SavedForm& form = kept->byId[made.object->GetId()];
+        SavedForm& form = kept->byId[made.objectId];
         form = SavedForm {made.object, made.text, nullptr};
         form.cuts = made.cuts;
     }

@@ -118,7 +118,8 @@ public:
     /// file writes the element of an object it adds so), on the page `pageId`.
     struct MadeForm {
         int pageId = -1;
-        const CZM_TalvoObject* object = nullptr;  // compared, never read through
+        const CZM_TalvoObject* object = nullptr;  // kept to be compared, never read through
+        int objectId = 0;
         std::shared_ptr<const std::string> text;
         std::optional<MoveCuts> cuts;  // found in `text`
         // No number `text` holds is a negative zero, an infinity or not a number: mapped by an

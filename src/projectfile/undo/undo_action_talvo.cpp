@@ -442,18 +442,15 @@ void CZM_UndoAction_Talvo::TakeTopForms(bool written)
     formsAt_ = CZM_TalvoObject::GetChangesEver();
 }
 
-std::vector<CZM_TalvoAutosave::MadeForm> CZM_UndoAction_Talvo::FormsToHand()
+void CZM_UndoAction_Talvo::HandFormsTo(CZM_TalvoAutosave& autosave)
 {
     if (!std::exchange(formsDue_, false))
-        return {};
-    if (CZM_TalvoObject::GetChangesEver() != formsAt_) {
-        addedForms_.clear();
-        return {};
-    }
+        return;
+    if (CZM_TalvoObject::GetChangesEver() == formsAt_)
+        autosave.KeepMadeForms(addedForms_);
     // Kept for a redo only beside the items an undo needs.
-    if (!keptAdds_)
-        return std::exchange(addedForms_, {});
-    return addedForms_;
+    if (!keptAdds_ || CZM_TalvoObject::GetChangesEver() != formsAt_)
+        addedForms_.clear();
 }
 
 void CZM_UndoAction_Talvo::KeepFormsAfterApply(bool redo, bool fromKept,

@@ -148,11 +148,12 @@ public:
     const std::optional<std::pair<int, CZM_Bounds>>& GetChangedArea() const { return changedArea_; }
     /// After the last Undo or Redo of a step that was one uniform move and nothing else: the move.
     const std::optional<CZM_UndoAppliedMove>& GetAppliedMove() const { return appliedMove_; }
-    /// Once the step was done, or redone with the very objects its undo took out: the recovery
-    /// forms of the top-level objects it put on a page, as its file wrote their elements, for
-    /// CZM_TalvoAutosave::KeepMadeForms, while no object changed since; empty otherwise, and
-    /// asked again. The step keeps them for its next redo while it keeps what it put in.
-    std::vector<CZM_TalvoAutosave::MadeForm> FormsToHand();
+    /// Once the step was done, or redone with the very objects its undo took out, and no object
+    /// changed since: hands `autosave` the recovery forms of the top-level objects it put on a
+    /// page, as its file wrote their elements (CZM_TalvoAutosave::KeepMadeForms). Nothing
+    /// otherwise, or when asked again. The step keeps them for its next redo while it keeps what
+    /// it put in.
+    void HandFormsTo(CZM_TalvoAutosave& autosave);
 
     // ---- CZM_TalvoUndoRecorder
     void ExpectAddedLayers(std::size_t count) override;

@@ -180,7 +180,7 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
         NoteActionForAutosave(*talvo);
         // The forms of the objects the step added, as its file wrote them: the slices need not
         // make them again.
-        autosave_.KeepMadeForms(talvo->FormsToHand());
+        talvo->HandFormsTo(autosave_);
     }
     const int added = addedSinceAutosave_++;
     // Before the first change of an opened project, its file holds everything: that change's
@@ -340,7 +340,7 @@ void CZM_UndoManager_Talvo::ActionApplied(CZM_UndoAction& action, CZM_UndoState)
     if (auto* talvo = dynamic_cast<CZM_UndoAction_Talvo*>(&action)) {
         NoteActionForAutosave(*talvo);
         // A redo that put back what its undo took out gives the forms the step's file wrote.
-        autosave_.KeepMadeForms(talvo->FormsToHand());
+        talvo->HandFormsTo(autosave_);
     }
     NoteChangeForAutosave();
 }
