@@ -409,6 +409,33 @@ void CZM_TalvoAutosave::ForgetPageForms(int pageId)
     forms_.erase(pageId);
 }
 
+CZM_TalvoAutosave::MadeForm CZM_TalvoAutosave::Made(int pageId, const CZM_TalvoObject& object,
+                                                    std::string_view text)
+{
+    // Numbers are written as attribute values; a name that ends so only keeps its form here.
+    const bool holds = text.find("\"-0\"") == std::string_view::npos
+        && text.find("inf\"") == std::string_view::npos && text.find("nan\"") == std::string_view::npos;
+    return {pageId, &object, object.GetId(), std::make_shared<const std::string>(text), FindMoveCuts(text),
+            holds};
+}
+
+void CZM_TalvoAutosave::KeepMadeForms(std::span<const MadeForm> forms)
+{
+    if (forms.empty())
+        return;
+    lastMoved_.clear();
+    // The map grows as it must: a redo's objects have their places in it still.
+    PageForms* kept = nullptr;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const MadeForm& made = forms[i];
+        if (i == 0 || made.pageId != forms[i - 1].pageId)
+            kept = &forms_[made.pageId];
+        SavedForm& form = kept->byId[made.objectId];
+        form = SavedForm {made.object, made.text, nullptr};
+        form.cuts = made.cuts;
+    }
+}
+
 CZM_FilePath CZM_TalvoAutosave::PageFilePath(int pageId) const
 {
     return CZM_FilePath(indexPath_.GetFsPath().parent_path() / PageFileName(pageId));

@@ -105,6 +105,34 @@ public:
     void MarkObjectsMoved(std::span<const int> objectIds);
     /// A change to the page that names no object: every saved form of it is made again.
     void ForgetPageForms(int pageId);
+    /// Where a shape's form holds what a move changes: the selection flag's value is
+    /// [value, valueEnd) and the transform element [transform, transformEnd). Kept small: a
+    /// page of 100,000 keeps one for each form.
+    struct MoveCuts {
+        std::uint32_t value = 0;
+        std::uint32_t valueEnd = 0;
+        std::uint32_t transform = 0;
+        std::uint32_t transformEnd = 0;
+    };
+    /// A top-level object's saved form made elsewhere as MakeForms would make it now (a step's
+    /// file writes the element of an object it adds so), on the page `pageId`.
+    struct MadeForm {
+        int pageId = -1;
+        const CZM_TalvoObject* object = nullptr;  // kept to be compared, never read through
+        int objectId = 0;
+        std::shared_ptr<const std::string> text;
+        std::optional<MoveCuts> cuts;  // found in `text`
+        // No number `text` holds is a negative zero, an infinity or not a number: mapped by an
+        // identity matrix, which turns a negative zero into a zero, the object writes `text` again.
+        bool holdsUnderIdentity = false;
+    };
+    /// The form `text` of `object`, held as the forms are and its cuts found while the text is
+    /// at hand. Any thread.
+    static MadeForm Made(int pageId, const CZM_TalvoObject& object, std::string_view text);
+    /// Keeps each form as its object's own, as a pass of the slices would: the objects were
+    /// marked changed (or are new) and have not changed since their forms were made. No large
+    /// object's form, which is made in pieces.
+    void KeepMadeForms(std::span<const MadeForm> forms);
     /// Makes the saved forms that the pages a write with `flags` would take lack, in page order,
     /// until `deadline` (checked after each object). True once they are all made, but for the
     /// few objects changed since, which the write makes itself. With `forTheWrite` (the write is
@@ -153,15 +181,6 @@ private:
     struct Job;
     using Part = std::shared_ptr<const std::string>;
     using Pieces = std::shared_ptr<const std::vector<Part>>;
-    /// Where a shape's form holds what a move changes: the selection flag's value is
-    /// [value, valueEnd) and the transform element [transform, transformEnd). Kept small: a
-    /// page of 100,000 keeps one for each form.
-    struct MoveCuts {
-        std::uint32_t value = 0;
-        std::uint32_t valueEnd = 0;
-        std::uint32_t transform = 0;
-        std::uint32_t transformEnd = 0;
-    };
     /// Where piece `piece` of a form holds one object's selection flag's value, [value,
     /// valueEnd), and its transform element, [transform, transformEnd).
     struct FlagCut {

@@ -59,6 +59,30 @@ bool KeepsAsWritten(const CZM_TalvoObject& object)
     }
 }
 
+/// Whether the element a step's file wrote of an object it added is the object's recovery form
+/// for as long as no change is counted: plain shapes and paths, and the groups and folders of
+/// them, none drawn on one thread alone. A picture's or a pattern's element names the step's
+/// stored files, which a recovery form does not, and a text's caret moves uncounted.
+bool HandsItsForm(const CZM_TalvoObject& object)
+{
+    if (object.GetPaintCounts().singleThreaded != 0)
+        return false;
+    const std::function<bool(const CZM_TalvoObject&)> plain = [&plain](const CZM_TalvoObject& each) {
+        switch (each.GetKind()) {
+        case CZM_ObjectKind::Shape:
+        case CZM_ObjectKind::Path:
+            return each.GetChildCount() == 0;
+        case CZM_ObjectKind::Group:
+        case CZM_ObjectKind::LayerFolder:
+            return std::all_of(each.Children().begin(), each.Children().end(),
+                               [&plain](const auto& child) { return plain(*child); });
+        default:
+            return false;
+        }
+    };
+    return plain(object);
+}
+
 /// Numbers the files of every action of the process. Never reset: two documents, or a cleared
 /// stack and its successor, never write over each other's files.
 std::uint64_t NextFileNumber()
@@ -363,6 +387,7 @@ bool CZM_UndoAction_Talvo::FinishItems()
     const bool ok = WriteItemFile(itemFile_);
     KeepRecordedMove(ok);
     keptAdds_.reset();
+    TakeTopForms(ok);
     if (ok) {
         // Newest first, as the file holds them.
         std::reverse(items_.begin(), items_.end());
@@ -399,6 +424,53 @@ void CZM_UndoAction_Talvo::KeepRecordedMove(bool written)
                           std::move(selection->places),
                           recorded->revision,
                           selection->listing};
+}
+
+void CZM_UndoAction_Talvo::TakeTopForms(bool written)
+{
+    addedForms_.clear();
+    for (const auto& item : items_) {
+        // A kept move has taken its item already.
+        if (item == nullptr || item->GetKind() != CZM_UndoItemKind::AddLayer)
+            continue;
+        std::optional<CZM_TalvoAutosave::MadeForm> form
+            = static_cast<CZM_UndoActionItem_Talvo_AddLayer&>(*item).TakeWrittenTopForm();
+        if (written && form && HandsItsForm(*form->object))
+            addedForms_.push_back(std::move(*form));
+    }
+    formsDue_ = !addedForms_.empty();
+    formsAt_ = CZM_TalvoObject::GetChangesEver();
+}
+
+void CZM_UndoAction_Talvo::HandFormsTo(CZM_TalvoAutosave& autosave)
+{
+    if (!std::exchange(formsDue_, false))
+        return;
+    if (CZM_TalvoObject::GetChangesEver() == formsAt_)
+        autosave.KeepMadeForms(addedForms_);
+    // Kept for a redo only beside the items an undo needs.
+    if (!keptAdds_ || CZM_TalvoObject::GetChangesEver() != formsAt_)
+        addedForms_.clear();
+}
+
+void CZM_UndoAction_Talvo::KeepFormsAfterApply(bool redo, bool fromKept,
+                                               std::vector<CZM_TalvoAutosave::MadeForm> forms)
+{
+    // The forms name the objects the step's items kept: any other apply put other ones in.
+    if (!fromKept || forms.empty())
+        return;
+    if (redo) {
+        addedForms_ = std::move(forms);
+        formsDue_ = true;
+        formsAt_ = CZM_TalvoObject::GetChangesEver();
+        return;
+    }
+    // The root gave up each object it took out mapped by its identity transform: the objects it
+    // keeps for the redo come back as the forms hold them unless a number of theirs changed so.
+    if (keptAdds_ && keptAdds_->forRedo
+        && std::all_of(forms.begin(), forms.end(),
+                       [](const CZM_TalvoAutosave::MadeForm& form) { return form.holdsUnderIdentity; }))
+        addedForms_ = std::move(forms);
 }
 
 void CZM_UndoAction_Talvo::NoteChangesAfterStep()
@@ -504,8 +576,11 @@ bool CZM_UndoAction_Talvo::Undo()
     changedArea_.reset();
     appliedMove_.reset();
     const bool measured = !std::exchange(areaUnmeasured_, false);
-    if (mode_ == CZM_UndoMode::WholePage)
+    if (mode_ == CZM_UndoMode::WholePage) {
+        addedForms_.clear();  // the snapshot's page holds objects of its own
+        formsDue_ = false;
         return RestoreSnapshot(undoSnapshot_);
+    }
     return ApplyItemFile(CZM_UndoDirection::Undo, measured);
 }
 
@@ -514,8 +589,11 @@ bool CZM_UndoAction_Talvo::Redo()
     changedArea_.reset();
     appliedMove_.reset();
     const bool measured = !std::exchange(areaUnmeasured_, false);
-    if (mode_ == CZM_UndoMode::WholePage)
+    if (mode_ == CZM_UndoMode::WholePage) {
+        addedForms_.clear();  // the snapshot's page holds objects of its own
+        formsDue_ = false;
         return RestoreSnapshot(redoSnapshot_);
+    }
     return ApplyItemFile(CZM_UndoDirection::Redo, measured);
 }
 
@@ -570,6 +648,10 @@ bool CZM_UndoAction_Talvo::RestoreSnapshot(const CZM_FilePath& path)
 bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measured)
 {
     items_.clear();
+    // Kept past this apply only where it puts back or takes out the very objects they name.
+    std::vector<CZM_TalvoAutosave::MadeForm> forms = std::exchange(addedForms_, {});
+    formsDue_ = false;
+    bool fromKept = false;
     direction_ = direction;
     CZM_TalvoDrelmV4 codec(-1);
     undo_files::PrepareCodec(codec, document_);
@@ -646,6 +728,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
         read.push_back(std::move(standing->item));
     } else if (adds && TakeKeptAdds(*adds, after, read, selects, others)) {
         // What the file holds, kept as the last apply or the recording had it.
+        fromKept = true;
     } else if (!CZM_XmlStreamReader::ForEachInSection(file.GetFsPath(), "talvo_undo", wanted, depth, visit)
                || !ok) {
         return false;
@@ -776,6 +859,7 @@ bool CZM_UndoAction_Talvo::ApplyItemFile(CZM_UndoDirection direction, bool measu
     }
     CZM_TalvoObject::AddToChangeCount(1);
     changesAfter_ = CZM_TalvoObject::GetChangeCount(false);
+    KeepFormsAfterApply(after, fromKept, std::move(forms));
     if (measuredBy != nullptr)
         measuredBy->KeepMeasuredBounds(*appliedMove_->measured);
     if (keep) {

@@ -29,6 +29,7 @@
 #include "document/undo_recorder.h"
 #include "foundation/files/file_path.h"
 #include "projectfile/held_pictures.h"
+#include "projectfile/undo/autosave.h"
 #include "projectfile/undo/undo_action.h"
 #include "projectfile/undo/undo_item.h"
 #include "projectfile/undo/undo_items_move.h"
@@ -116,6 +117,8 @@ public:
     {
         keptMove_.reset();
         keptAdds_.reset();
+        addedForms_.clear();
+        formsDue_ = false;
     }
     CZM_UndoMode GetMode() const { return mode_; }
     int GetItemCount() const { return static_cast<int>(items_.size()); }
@@ -145,6 +148,12 @@ public:
     const std::optional<std::pair<int, CZM_Bounds>>& GetChangedArea() const { return changedArea_; }
     /// After the last Undo or Redo of a step that was one uniform move and nothing else: the move.
     const std::optional<CZM_UndoAppliedMove>& GetAppliedMove() const { return appliedMove_; }
+    /// Once the step was done, or redone with the very objects its undo took out, and no object
+    /// changed since: hands `autosave` the recovery forms of the top-level objects it put on a
+    /// page, as its file wrote their elements (CZM_TalvoAutosave::KeepMadeForms). Nothing
+    /// otherwise, or when asked again. The step keeps them for its next redo while it keeps what
+    /// it put in.
+    void HandFormsTo(CZM_TalvoAutosave& autosave);
 
     // ---- CZM_TalvoUndoRecorder
     void ExpectAddedLayers(std::size_t count) override;
@@ -177,6 +186,12 @@ private:
     /// Once the item file is `written`: keeps the step's move in memory (keptMove_) when the step
     /// is the one move recorded, with both its selection lists the move's ids.
     void KeepRecordedMove(bool written);
+    /// Once the item file is `written`: takes the elements its items wrote of the top-level
+    /// objects they add (addedForms_), those the recovery forms may take as they are.
+    void TakeTopForms(bool written);
+    /// After an apply that took the items it kept (`fromKept`): whether the forms it had then,
+    /// `forms`, serve the next redo, or are due to be handed over after this one.
+    void KeepFormsAfterApply(bool redo, bool fromKept, std::vector<CZM_TalvoAutosave::MadeForm> forms);
     /// The `select0` and `select1` blocks of every page the items touch.
     void WriteSelectionLists(CZM_XmlWriter& writer);
     bool WriteSnapshot(const CZM_FilePath& path);
@@ -279,6 +294,14 @@ private:
     std::optional<KeptAdds> keptAdds_;
     // The selection lists WriteSelectionLists wrote last.
     KeptLists writtenLists_;
+    // The elements the file holds of the plain objects the step adds on top of a page, which
+    // are those objects' recovery forms while they stand as the step put them: from FinishItems,
+    // for as long as the step keeps its items (keptAdds_) and its undo keeps those objects as
+    // they were. `formsDue_`: the last recording or redo put them in, and the objects' count of
+    // changes ever was `formsAt_` then.
+    std::vector<CZM_TalvoAutosave::MadeForm> addedForms_;
+    std::uint64_t formsAt_ = 0;
+    bool formsDue_ = false;
     // A step that is one move item and the selection lists it gives back, both the move's ids:
     // the item as its file holds it, and the objects it moves, while the page stands as the step
     // last left it (its root's revision then, no object changed since, the selection listing the

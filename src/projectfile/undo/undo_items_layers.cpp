@@ -4,6 +4,7 @@
 #include "document/page.h"
 #include "foundation/xml/xml_node.h"
 #include "foundation/xml/xml_writer.h"
+#include "foundation/xml/xml_writer_string.h"
 #include "objects/object.h"
 #include "objects/object_image.h"
 #include "objects/text/font_manager.h"
@@ -138,6 +139,25 @@ bool WrittenByReadingAlone(const CZM_TalvoObject& tree)
                        [](const auto& child) { return WrittenByReadingAlone(*child); });
 }
 
+/// A child of its page's root.
+bool IsOnTopOfItsPage(const CZM_TalvoObject& object)
+{
+    const CZM_TalvoObject* parent = object.GetParent();
+    return parent != nullptr && parent->GetKind() == CZM_ObjectKind::Root;
+}
+
+/// The room a thread's buffer for objects' elements keeps between objects, bytes.
+constexpr std::size_t kKeptFormRoom = 64 * 1024;
+
+/// How a top-level object's element is written apart: as the recovery forms are.
+CZM_XmlWriterOptions TopFormOptions()
+{
+    CZM_XmlWriterOptions options;
+    options.writeHeader = false;
+    options.roundTripReals = true;
+    return options;
+}
+
 }  // namespace
 
 // ---- AddLayer and DeleteLayer
@@ -216,7 +236,21 @@ void CZM_UndoActionItem_Talvo_AddLayer::WriteXml(CZM_XmlWriter& writer, CZM_Talv
         undo_xml::Int(writer, "s", 1);
     writer.WriteText(">\n");
     std::optional<int> written;
-    if (held_) {
+    topForm_.reset();
+    if (held_ && GetKind() == CZM_UndoItemKind::AddLayer && !standing_ && IsOnTopOfItsPage(*held_)
+        && !CZM_TalvoAutosave::IsLarge(*held_)) {
+        // The element is the object's saved form as the recovery files hold it: written apart
+        // once, it serves both. The thread's buffer keeps its room from one object to the next.
+        thread_local std::string form;
+        form.clear();
+        CZM_XmlStringWriter formWriter(form, TopFormOptions());
+        codec.WriteObject(*held_, formWriter);
+        writer.WriteText(form);
+        topForm_ = CZM_TalvoAutosave::Made(GetPageId(), *held_, form);
+        if (form.capacity() > kKeptFormRoom)
+            std::string().swap(form);  // a long path's text is not kept for the next object
+        written = held_->GetId();
+    } else if (held_) {
         codec.WriteObject(*held_, writer);
         written = held_->GetId();
     } else {

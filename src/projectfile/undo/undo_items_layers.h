@@ -12,6 +12,7 @@
 
 #include "foundation/strings/string.h"
 #include "geometry/math/point.h"
+#include "projectfile/undo/autosave.h"
 #include "projectfile/undo/undo_item.h"
 
 #include <array>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class CZM_TalvoObject;
 class CZM_TalvoObjectGroupText;
@@ -64,6 +66,10 @@ public:
     }
     /// Written as it stood in its parent (an edit's leftover), not as an object added.
     bool IsStanding() const { return standing_; }
+    /// The object element WriteXml wrote for an object added on top of its page, as a recovery
+    /// form, unless it is one of the large ones whose recovery form is made in pieces. Taking
+    /// it leaves the item without it.
+    std::optional<CZM_TalvoAutosave::MadeForm> TakeWrittenTopForm() { return std::exchange(topForm_, {}); }
 
     /// Whether an item of the kind, applied in the direction, takes its object out of the page:
     /// it then reads only the object's id, and what the object element holds is never built.
@@ -101,6 +107,9 @@ private:
     CZM_PointD insertion_ {0.0, 0.0};
     // Written as it stood in its parent, not as taken out with its ancestors' transform.
     bool standing_ = false;
+    // From WriteXml until its step takes it: the object element written of a top-level object
+    // added, which the recovery forms may take as theirs.
+    std::optional<CZM_TalvoAutosave::MadeForm> topForm_;
 };
 
 class CZM_UndoActionItem_Talvo_DeleteLayer : public CZM_UndoActionItem_Talvo_AddLayer {

@@ -178,6 +178,9 @@ bool CZM_UndoManager_Talvo::AddAction(std::unique_ptr<CZM_UndoAction> action)
         ForgetKeptBut(*talvo);
         talvo->NoteChangesAfterStep();
         NoteActionForAutosave(*talvo);
+        // The forms of the objects the step added, as its file wrote them: the slices need not
+        // make them again.
+        talvo->HandFormsTo(autosave_);
     }
     const int added = addedSinceAutosave_++;
     // Before the first change of an opened project, its file holds everything: that change's
@@ -334,8 +337,11 @@ bool CZM_UndoManager_Talvo::AutosaveWhenDue(std::chrono::steady_clock::time_poin
 void CZM_UndoManager_Talvo::ActionApplied(CZM_UndoAction& action, CZM_UndoState)
 {
     ForgetKeptBut(action);
-    if (auto* talvo = dynamic_cast<CZM_UndoAction_Talvo*>(&action))
+    if (auto* talvo = dynamic_cast<CZM_UndoAction_Talvo*>(&action)) {
         NoteActionForAutosave(*talvo);
+        // A redo that put back what its undo took out gives the forms the step's file wrote.
+        talvo->HandFormsTo(autosave_);
+    }
     NoteChangeForAutosave();
 }
 

@@ -11,14 +11,17 @@
 #include "objects/text/font_manager.h"
 #include "projectfile/drelm_state.h"
 #include "projectfile/drelm_v4.h"
+#include "projectfile/undo/autosave.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "text_undo_fixture.h"
 #include "undo_fixtures.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using marlo::test::MakeRectInches;
@@ -140,6 +143,121 @@ TEST_F(PasteRedo, APasteUndoneAndRedoneIsThePasteAndItsUndoThePageBefore)
         ASSERT_TRUE(f.manager.Undo()) << c.name;
         ExpectShown(f, before, std::string(c.name) + ": the last undo");
         EXPECT_TRUE(Saved(f) == savedBefore) << c.name << ": the last undo, saved";
+    }
+}
+
+/// The page file the autosave last wrote of the current page.
+std::string CurrentPageFile(UndoFixture& f)
+{
+    return ReadFileBytes(f.manager.GetAutosave().PageFilePath(f.page().GetId()).GetFsPath());
+}
+
+/// The window's idle time until the autosave wants no more of it, and the write that comes due
+/// after it on disk.
+void RunIdleTime(UndoFixture& f)
+{
+    const auto slices = [&f] {
+        while (f.manager.AutosaveSlice(std::chrono::steady_clock::now())) { }
+        (void)f.manager.GetAutosave().FinishWrite(true);
+    };
+    slices();
+    (void)f.manager.AutosaveWhenDue(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    slices();
+}
+
+// The elements a paste's file writes of the objects it adds are their recovery forms too: the
+// recovery files after the paste, its undo and redo are what a write making every form afresh
+// gives, and the slices make none of the forms handed over again (the page is short enough for a
+// pass to look at every form before it asks the clock).
+TEST_F(PasteRedo, ThePastesFileGivesTheRecoveryFormsAFreshWriteMakes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UndoFixture&)> page;
+        bool shifted;  // a paste moved a step down and right, or one in place
+        // The step also adds a square whose matrix holds a negative zero, as a file may give
+        // it: the page's root gives it up to the undo without, so its element no longer holds.
+        bool addsANegativeZero;
+        // Whether every form the slices would make after the paste and after the redo is handed
+        // over: a picture's element names the step's stored files, and a text's caret moves
+        // uncounted.
+        bool handedAfterThePaste;
+        bool handedAfterTheRedo;
+    };
+    const auto squares = [](UndoFixture& f) {
+        for (int i = 0; i < 150; ++i)
+            (void)f.Add(MakeRectInches(0.02 * i, 2.0, 0.02 * i + 0.01, 2.01));
+        ShapesAndGroups(f);
+    };
+    const Case cases[] = {
+        {"squares and groups", squares, true, false, true, true},
+        {"squares and groups in place", squares, false, false, true, true},
+        {"squares and groups beside a negative zero", squares, true, true, true, false},
+        {"every kind",
+         [&](UndoFixture& f) {
+             squares(f);
+             EveryKind(f);
+         },
+         true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        UndoFixture f;
+        c.page(f);
+        CZM_TalvoSelection& selection = f.page().GetSelection();
+        for (const auto& child : f.page().GetRoot().Children())
+            selection.Add(child.get(), false, true);
+        CZM_TalvoObjectClipboard clipboard;
+        ASSERT_TRUE(clipboard.Copy(&selection));
+        selection.Clear();
+        f.manager.AutosaveAllPages();
+        RunIdleTime(f);
+        CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
+        const auto paste = [&] {
+            return f.Command([&](CZM_UndoAction_Talvo& a) {
+                ASSERT_TRUE(clipboard.Paste(&f.page(), c.shifted, &a));
+                if (!c.addsANegativeZero)
+                    return;
+                std::unique_ptr<CZM_TalvoObject> square = MakeRectInches(3.0, 3.0, 3.5, 3.2);
+                CZM_Matrix m = square->GetMatrix();
+                m.m[0][1] = -0.0;
+                square->StoreMatrix(m);
+                square->RefreshGeometry(CZM_TransformFlags::None);
+                ASSERT_TRUE(f.page().AddLayer(std::move(square), CZM_LayerFlags::None, &a));
+            });
+        };
+        const auto move = [&](int index) {
+            return f.Command([&](CZM_UndoAction_Talvo& a) {
+                CZM_TalvoObject& moved = *f.page().GetRoot().GetChild(index);
+                a.RecordObjectTransform(moved);
+                moved.Translate(0.5, 0.0, CZM_TransformFlags::Store);
+            });
+        };
+        // The first change is written at once, making what forms it lacks itself.
+        const std::vector<std::tuple<std::string, std::function<bool()>, bool>> steps {
+            {"a first change", [&] { return move(0); }, false},
+            {"the paste", paste, c.handedAfterThePaste},
+            {"its undo", [&] { return f.manager.Undo(); }, false},
+            {"its redo", [&] { return f.manager.Redo(); }, c.handedAfterTheRedo},
+            {"its undo again", [&] { return f.manager.Undo(); }, false},
+            {"its redo again", [&] { return f.manager.Redo(); }, c.handedAfterTheRedo},
+            {"a pasted object moved", [&] { return move(f.page().GetRoot().GetChildCount() - 1); }, false},
+        };
+        for (const auto& [step, run, handsForms] : steps) {
+            const std::string where = std::string(c.name) + ", " + step;
+            ASSERT_TRUE(run()) << where;
+            if (handsForms) {
+                EXPECT_TRUE(autosave.MakeForms(f.document, CZM_AutosaveFlags::CurrentPage,
+                                               std::chrono::steady_clock::now()))
+                    << where << ": the slices made a form again";
+            }
+            RunIdleTime(f);
+            ASSERT_FALSE(f.manager.IsAutosaveDue()) << where;
+            const std::string written = CurrentPageFile(f);
+            CZM_TalvoAutosave fresh;  // every form made again, beside the forms the manager keeps
+            fresh.Init(f.manager);
+            ASSERT_TRUE(fresh.Write(f.document, CZM_AutosaveFlags::AllPages)) << where;
+            EXPECT_TRUE(written == CurrentPageFile(f)) << where;
+        }
     }
 }
 
