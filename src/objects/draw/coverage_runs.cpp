@@ -17,20 +17,20 @@ constexpr int kMostShapesInAPath = 64;
 // and the sum saturated. The same arithmetic gives the same bytes.
 constexpr std::uint32_t kRedBlue = 0x00FF00FF;
 
-std::uint32_t Times(std::uint32_t channels, std::uint32_t a)
+[[gnu::always_inline]] inline std::uint32_t Times(std::uint32_t channels, std::uint32_t a)
 {
     const std::uint32_t t = (channels & kRedBlue) * a + 0x007F007F;
     return ((t + ((t >> 8) & kRedBlue)) >> 8) & kRedBlue;
 }
 
-std::uint32_t SaturatedSum(std::uint32_t a, std::uint32_t b)
+[[gnu::always_inline]] inline std::uint32_t SaturatedSum(std::uint32_t a, std::uint32_t b)
 {
     std::uint32_t t = a + b;
     t |= 0x01000100 - ((t >> 8) & kRedBlue);
     return t & kRedBlue;
 }
 
-std::uint32_t Mix(std::uint32_t source, std::uint8_t a, std::uint32_t target)
+[[gnu::always_inline]] inline std::uint32_t Mix(std::uint32_t source, std::uint8_t a, std::uint32_t target)
 {
     const std::uint32_t rest = 255U - a;
     return SaturatedSum(Times(source, a), Times(target, rest))
@@ -85,15 +85,79 @@ void CZM_CoverageRuns::Fit(Mask& mask)
     cairo_set_line_join(mask.context.get(), CAIRO_LINE_JOIN_MITER);
 }
 
-bool CZM_CoverageRuns::Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const ZM_ImageRect& pixels)
+void CZM_CoverageRuns::Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const ZM_ImageRect& pixels)
 {
-    const ZM_ImageRect box {std::max(pixels.left, 0), std::max(pixels.top, 0), std::min(pixels.right, width_),
-                            std::min(pixels.bottom, height_)};
-    if (box.left >= box.right || box.top >= box.bottom) {
-        // Nothing of it lies on the surface: its path goes nowhere.
-        adding_ = nullptr;
+    adding_.look = look;
+    adding_.matrix = matrix;
+    adding_.pixels = {std::max(pixels.left, 0), std::max(pixels.top, 0), std::min(pixels.right, width_),
+                      std::min(pixels.bottom, height_)};
+    adding_.count = 0;
+    adding_.more.clear();
+}
+
+bool CZM_CoverageRuns::End()
+{
+    const Pending& shape = adding_;
+    const ZM_ImageRect& box = shape.pixels;
+    if (box.left >= box.right || box.top >= box.bottom)
+        return true;  // nothing of it lies on the surface
+    if (std::optional<CZM_RectCoverage> coverage = RectangleOf(shape)) {
+        const ZM_ImageRect reach = coverage->Pixels();
+        const ZM_ImageRect pixels {std::max(box.left, reach.left), std::max(box.top, reach.top),
+                                   std::min(box.right, reach.right), std::min(box.bottom, reach.bottom)};
+        if (pixels.left < pixels.right && pixels.top < pixels.bottom) {
+            const CZM_RunLook& look = shape.look;
+            const bool fill = coverage->Fills();
+            const bool stroke = coverage->Strokes();
+            shapes_.push_back({pixels, kNoLayer, fill, stroke, fill ? PixelOf(look.fillColor) : 0U,
+                               stroke ? PixelOf(look.strokeColor) : 0U, *coverage});
+        }
         return true;
     }
+    return TakeLayer();
+}
+
+std::optional<CZM_RectCoverage> CZM_CoverageRuns::RectangleOf(const Pending& shape)
+{
+    // A move, three lines and a close, or four lines where the last comes back to the start.
+    using Kind = PathCall::Kind;
+    const std::size_t count = shape.count;
+    const auto is = [&shape](std::size_t i, Kind kind) { return shape.calls[i].kind == kind; };
+    const PathCall* calls = shape.calls.data();
+    const bool four
+        = count == 5 && is(1, Kind::Line) && is(2, Kind::Line) && is(3, Kind::Line) && is(4, Kind::Close);
+    const bool five = count == 6 && is(1, Kind::Line) && is(2, Kind::Line) && is(3, Kind::Line)
+        && is(4, Kind::Line) && is(5, Kind::Close) && calls[4].x == calls[0].x && calls[4].y == calls[0].y;
+    if (deviceScale_ != 1.0 || (!four && !five) || !is(0, Kind::Move))
+        return std::nullopt;
+    const std::array<CZM_PointD, 4> corners {
+        CZM_PointD {calls[0].x, calls[0].y}, CZM_PointD {calls[1].x, calls[1].y},
+        CZM_PointD {calls[2].x, calls[2].y}, CZM_PointD {calls[3].x, calls[3].y}};
+    const CZM_RunLook& look = shape.look;
+    if (!look.stroke)
+        return CZM_RectCoverage::Of(corners, shape.matrix, look.fill, nullptr);
+    const std::optional<CZM_RectCoverage::Pen>& pen
+        = PenOf({look.lineWidth, look.miterLimit, look.cap}, shape.matrix);
+    if (!pen)
+        return std::nullopt;
+    return CZM_RectCoverage::Of(corners, shape.matrix, look.fill, &*pen);
+}
+
+const std::optional<CZM_RectCoverage::Pen>& CZM_CoverageRuns::PenOf(const CZM_RectStroke& stroke,
+                                                                    const cairo_matrix_t& m)
+{
+    const cairo_matrix_t& kept = pen_.matrix;
+    if (!pen_.kept || kept.xx != m.xx || kept.yy != m.yy || kept.xy != m.xy || kept.yx != m.yx
+        || pen_.stroke.lineWidth != stroke.lineWidth || pen_.stroke.miterLimit != stroke.miterLimit
+        || pen_.stroke.cap != stroke.cap) {
+        pen_ = {m, stroke, CZM_RectCoverage::PenOf(stroke, m), true};
+    }
+    return pen_.pen;
+}
+
+bool CZM_CoverageRuns::TakeLayer()
+{
+    const ZM_ImageRect& box = adding_.pixels;
     std::uint32_t used = 0;
     for (int y = box.top; y < box.bottom; ++y) {
         const std::uint8_t* row
@@ -105,6 +169,8 @@ bool CZM_CoverageRuns::Add(const CZM_RunLook& look, const cairo_matrix_t& matrix
     if (index >= kLayers)
         return false;
     Layer& layer = layers_[static_cast<std::size_t>(index)];
+    const CZM_RunLook& look = adding_.look;
+    const cairo_matrix_t& matrix = adding_.matrix;
     const Geometry geometry {look.fill, look.stroke, look.stroke ? look.lineWidth : 0.0,
                              look.stroke ? look.miterLimit : 0.0, look.stroke ? look.cap : CZM_LineCap::Butt};
     if (layer.pathShapes > 0
@@ -123,29 +189,30 @@ bool CZM_CoverageRuns::Add(const CZM_RunLook& look, const cairo_matrix_t& matrix
         for (int x = box.left; x < box.right; ++x)
             row[x] |= bit;
     }
-    shapes_.push_back({box, index, look.fill, look.stroke, look.fill ? PixelOf(look.fillColor) : 0U,
-                       look.stroke ? PixelOf(look.strokeColor) : 0U});
+    shapes_.push_back({box,
+                       index,
+                       look.fill,
+                       look.stroke,
+                       look.fill ? PixelOf(look.fillColor) : 0U,
+                       look.stroke ? PixelOf(look.strokeColor) : 0U,
+                       {}});
     ++layer.pathShapes;
-    adding_ = &layer;
+    cairo_t* cr = layer.mask.context.get();
+    for (std::size_t i = 0; i < adding_.count; ++i) {
+        const PathCall& call = adding_.Call(i);
+        switch (call.kind) {
+        case PathCall::Kind::Move:
+            cairo_move_to(cr, call.x, call.y);
+            break;
+        case PathCall::Kind::Line:
+            cairo_line_to(cr, call.x, call.y);
+            break;
+        case PathCall::Kind::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
     return true;
-}
-
-void CZM_CoverageRuns::MoveTo(double x, double y)
-{
-    if (adding_ != nullptr)
-        cairo_move_to(adding_->mask.context.get(), x, y);
-}
-
-void CZM_CoverageRuns::LineTo(double x, double y)
-{
-    if (adding_ != nullptr)
-        cairo_line_to(adding_->mask.context.get(), x, y);
-}
-
-void CZM_CoverageRuns::ClosePath()
-{
-    if (adding_ != nullptr)
-        cairo_close_path(adding_->mask.context.get());
 }
 
 void CZM_CoverageRuns::PaintPath(Layer& layer)
@@ -209,6 +276,11 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
             cairo_surface_flush(layer.mask.surface.get());
     }
     for (const Shape& shape : shapes_) {
+        if (shape.layer == kNoLayer) {
+            if (pixels != nullptr)
+                LayRectangle(shape, pixels, stride);
+            continue;
+        }
         Mask& mask = layers_[static_cast<std::size_t>(shape.layer)].mask;
         const std::uint8_t others = static_cast<std::uint8_t>(~(1U << shape.layer));
         const ZM_ImageRect& box = shape.pixels;
@@ -245,5 +317,25 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
         }
     }
     shapes_.clear();
-    adding_ = nullptr;
+}
+
+void CZM_CoverageRuns::LayRectangle(const Shape& shape, std::uint8_t* pixels, int stride) const
+{
+    const ZM_ImageRect within {std::max(shape.pixels.left, clip_.left), std::max(shape.pixels.top, clip_.top),
+                               std::min(shape.pixels.right, clip_.right),
+                               std::min(shape.pixels.bottom, clip_.bottom)};
+    shape.coverage.ForEachPixel(within, [&](int x, int y, std::uint8_t a, std::uint8_t b) {
+        if ((a | b) == 0)
+            return;
+        std::uint8_t* at = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)
+            + static_cast<std::size_t>(x) * 4;
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, at, sizeof pixel);
+        // Covered whole, a pixel takes the colour as it is.
+        if (a != 0)
+            pixel = a == 255 ? shape.fillPixel : Mix(shape.fillPixel, a, pixel);
+        if (b != 0)
+            pixel = b == 255 ? shape.strokePixel : Mix(shape.strokePixel, b, pixel);
+        std::memcpy(at, &pixel, sizeof pixel);
+    });
 }

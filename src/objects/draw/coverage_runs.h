@@ -9,15 +9,21 @@
 // no two of them share as it would one by one). The shapes are then laid onto the surface in the
 // order they came, fill then stroke, each pixel mixed with its colour by its coverage as cairo
 // mixes an opaque colour into the pixels of 32-bit surfaces.
+//
+// A rectangle on a surface of one device pixel a pixel takes no layer: its coverage is found from
+// its corners as cairo would cover its pixels (rect_coverage.h), and it is laid in its turn with
+// the others.
 #pragma once
 
 #include "objects/draw/draw_context.h"
+#include "objects/draw/rect_coverage.h"
 
 #include <cairo.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CZM_CoverageRuns {
@@ -42,13 +48,17 @@ public:
     void Begin(int width, int height, cairo_format_t format, double deviceScale, cairo_fill_rule_t rule,
                const ZM_ImageRect& clip);
 
-    /// Takes a shape of the look (opaque parts only) under the transform, whose paint lies within
-    /// pixels: the path calls after it go to its layer's mask. False where every layer holds a
-    /// shape that shares one of its pixels: the caller lays what is gathered and asks again.
-    [[nodiscard]] bool Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const ZM_ImageRect& pixels);
-    void MoveTo(double x, double y);
-    void LineTo(double x, double y);
-    void ClosePath();
+    /// Starts a shape of the look (opaque parts only) under the transform, whose paint lies within
+    /// pixels: the path calls after it are kept for End.
+    void Add(const CZM_RunLook& look, const cairo_matrix_t& matrix, const ZM_ImageRect& pixels);
+    void MoveTo(double x, double y) { adding_.Push({PathCall::Kind::Move, x, y}); }
+    void LineTo(double x, double y) { adding_.Push({PathCall::Kind::Line, x, y}); }
+    void ClosePath() { adding_.Push({PathCall::Kind::Close, 0.0, 0.0}); }
+    /// Gathers the shape started last. A rectangle on a surface of one device pixel a pixel is
+    /// kept by its coverage; the path of any other shape goes to the first layer on which no
+    /// shape gathered before it shares one of its pixels. False, with the shape still to gather,
+    /// where every layer holds such a shape: the caller lays what is gathered and asks again.
+    [[nodiscard]] bool End();
 
     /// Lays every shape gathered onto the pixels (rows of stride bytes) in their order, and leaves
     /// the masks clear for the next; null pixels lay nothing and only clear them.
@@ -81,17 +91,62 @@ private:
     };
     struct Shape {
         ZM_ImageRect pixels;  // within the surface
-        int layer = 0;
+        int layer = 0;  // kNoLayer: laid from its coverage
         bool fill = false;
         bool stroke = false;
         std::uint32_t fillPixel = 0;
         std::uint32_t strokePixel = 0;
+        CZM_RectCoverage coverage;  // a rectangle's, where it takes no layer
+    };
+    static constexpr int kNoLayer = -1;
+    /// A path call of the shape being added, in user units.
+    struct PathCall {
+        enum class Kind : std::uint8_t { Move, Line, Close } kind = Kind::Move;
+        double x = 0.0;
+        double y = 0.0;
+    };
+    /// The shape Add started, until End gathers it. Its first path calls are kept in place (a
+    /// rectangle makes five), any more beside them.
+    struct Pending {
+        static constexpr std::size_t kKeptCalls = 8;
+        CZM_RunLook look;
+        cairo_matrix_t matrix {};
+        ZM_ImageRect pixels;  // within the surface; empty where none of it lies there
+        std::array<PathCall, kKeptCalls> calls {};
+        std::vector<PathCall> more;
+        std::size_t count = 0;
+
+        void Push(const PathCall& call)
+        {
+            if (count < kKeptCalls)
+                calls[count] = call;
+            else
+                more.push_back(call);
+            ++count;
+        }
+        const PathCall& Call(std::size_t i) const { return i < kKeptCalls ? calls[i] : more[i - kKeptCalls]; }
+    };
+    /// The pen of the stroke met last under the scales met last: the shapes of a band share one.
+    struct KeptPen {
+        cairo_matrix_t matrix {};
+        CZM_RectStroke stroke;
+        std::optional<CZM_RectCoverage::Pen> pen;
+        bool kept = false;
     };
 
+    /// The coverage of the shape being added where it is one rectangle this surface can take so.
+    std::optional<CZM_RectCoverage> RectangleOf(const Pending& shape);
+    /// The pen of the stroke under the matrix, kept for the shapes after it.
+    const std::optional<CZM_RectCoverage::Pen>& PenOf(const CZM_RectStroke& stroke,
+                                                      const cairo_matrix_t& matrix);
+    /// Sends the shape being added to the first layer free of its pixels; false where none is.
+    bool TakeLayer();
     /// Fits the mask to the surface's size, its memory clear.
     void Fit(Mask& mask);
     /// Fills and strokes the layer's path onto its mask.
     void PaintPath(Layer& layer);
+    /// Mixes a rectangle's colours into the pixels within the clip by its coverage.
+    void LayRectangle(const Shape& shape, std::uint8_t* pixels, int stride) const;
     /// The pixel cairo paints an opaque colour as on a surface of the format.
     std::uint32_t PixelOf(std::uint32_t packed);
 
@@ -104,7 +159,8 @@ private:
     std::array<Layer, kLayers> layers_;
     std::vector<std::uint8_t> taken_;  // a bit for each layer holding a shape over the pixel
     std::vector<Shape> shapes_;
-    Layer* adding_ = nullptr;  // the layer the path calls go to
+    Pending adding_;
+    KeptPen pen_;
     struct KeptPixel {
         std::uint32_t packed = 0;
         std::uint32_t pixel = 0;

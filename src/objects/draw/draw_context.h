@@ -28,6 +28,7 @@
 #include <string_view>
 
 struct _cairo;
+struct _cairo_matrix;
 struct _cairo_pattern;
 struct _cairo_surface;
 class CZM_TalvoGradient;
@@ -234,6 +235,8 @@ public:
     [[nodiscard]] bool BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& box, double reach);
     void EndRunShape()
     {
+        if (addingCoverage_)
+            EndCoverageShape();
         addingToRun_ = false;
         addingCoverage_ = false;
     }
@@ -323,9 +326,12 @@ private:
     /// Sets back the source and line settings the runs were painted over.
     void GiveBackUnderRun();
     /// Gathers an opaque shape of the run on the masks of its coverage (CZM_CoverageRuns): its
-    /// pixels in device pixels. False where this surface or the context's state does not allow
-    /// it: the shape then joins a run painted by cairo.
-    bool BeginCoverageShape(const CZM_RunLook& look, int left, int top, int right, int bottom);
+    /// pixels in device pixels, under the context's matrix. False where this surface or the
+    /// context's state does not allow it: the shape then joins a run painted by cairo.
+    bool BeginCoverageShape(const CZM_RunLook& look, const _cairo_matrix& m, int left, int top, int right,
+                            int bottom);
+    /// Gathers the opaque shape whose path was sent to the masks' runs since BeginCoverageShape.
+    void EndCoverageShape();
     /// Lays the opaque shapes gathered onto the surface in their order.
     void LayCoverage();
     /// Notes a clip that may cut pixels, at the current save depth.

@@ -64,7 +64,7 @@ bool CZM_DrawContext::BeginRunShape(const CZM_RunLook& look, const CZM_Bounds& b
         const auto device = [this](double v, int most) {
             return static_cast<int>(std::clamp(v * deviceScale_, -1.0, static_cast<double>(most) + 1.0));
         };
-        if (BeginCoverageShape(look, device(left, pixelWidth_), device(top, pixelHeight_),
+        if (BeginCoverageShape(look, m, device(left, pixelWidth_), device(top, pixelHeight_),
                                device(right, pixelWidth_), device(bottom, pixelHeight_)))
             return true;
     }
@@ -123,7 +123,8 @@ bool CZM_DrawContext::StrokeJoinsMitred() const
     return join == CAIRO_LINE_JOIN_MITER;
 }
 
-bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, int left, int top, int right, int bottom)
+bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, const cairo_matrix_t& m, int left, int top,
+                                         int right, int bottom)
 {
     cairo_t* cr = context_.get();
     if (coverageShapes_ == 0) {
@@ -156,18 +157,22 @@ bool CZM_DrawContext::BeginCoverageShape(const CZM_RunLook& look, int left, int 
     }
     if (runShapes_ > 0)
         PaintRun();
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    const ZM_ImageRect pixels {left, top, right, bottom};
-    if (!coverage_->Add(look, m, pixels)) {
-        // Every layer holds a shape on one of its pixels: those gathered are laid first.
-        LayCoverage();
-        return BeginCoverageShape(look, left, top, right, bottom);
-    }
+    coverage_->Add(look, m, {left, top, right, bottom});
     ++coverageShapes_;
     addingToRun_ = true;
     addingCoverage_ = true;
     return true;
+}
+
+void CZM_DrawContext::EndCoverageShape()
+{
+    if (coverage_->End())
+        return;
+    // Every layer holds a shape on one of its pixels: those gathered before it are laid first,
+    // and it takes the first layer.
+    LayCoverage();
+    coverageShapes_ = 1;
+    (void)coverage_->End();
 }
 
 void CZM_DrawContext::LayCoverage()

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 using marlo::test::MakeCircle;
@@ -109,9 +110,9 @@ std::vector<std::unique_ptr<CZM_TalvoObjectShape>> MakeShapes(std::mt19937& rand
     return shapes;
 }
 
-/// The view's transform and clip: a zoom (odd ones among them), a move by parts of a pixel, now
-/// and then a band of whole rows, a clip through parts of pixels, a turn or a screen of twice the
-/// density.
+/// The view's transform and clip: a zoom (odd ones among them, one within 1/2000 of 1), a move by
+/// parts of a pixel, now and then a band of whole rows, a clip through parts of pixels, a turn or
+/// a screen of twice the density.
 struct View {
     double zoom, dx, dy;
     int bandTop, bandRows;
@@ -121,9 +122,10 @@ struct View {
 
 View MakeView(std::mt19937& random)
 {
-    static const double kZooms[] = {1.0, 0.37, 0.913, 1.71, 2.3, 3.0, 0.5};
+    static const double kZooms[] = {1.0, 0.37, 0.913, 1.71, 2.3, 3.0, 0.5, 1.0004};
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    View view {kZooms[random() % 7], unit(random) * 5.0, unit(random) * 5.0, 0, 0, false, false};
+    View view {
+        kZooms[random() % std::size(kZooms)], unit(random) * 5.0, unit(random) * 5.0, 0, 0, false, false};
     if (random() % 2 == 0) {
         view.bandTop = static_cast<int>(random() % 150);
         view.bandRows = 10 + static_cast<int>(random() % 60);
@@ -138,16 +140,21 @@ View MakeView(std::mt19937& random)
 constexpr F kHighlightFlags = F::Stroke | F::Contents | F::Highlight | F::NoRhinestone;
 constexpr std::uint32_t kLayerColours[] = {0xFF00C000, 0xFF0000FF, 0xFFFF8000};
 
-/// The shapes painted with the flags onto a white surface of the kind, or a clear one; a
-/// highlight takes the layer colours in turn.
+/// What the shapes are painted over: white, nothing, or a translucent grey.
+enum class Ground { White, Clear, Translucent };
+
+/// The shapes painted with the flags onto a surface of the kind over the ground; a highlight takes
+/// the layer colours in turn.
 std::vector<std::uint8_t> Paint(const std::vector<std::unique_ptr<CZM_TalvoObjectShape>>& shapes,
                                 const View& view, CZM_SurfaceKind kind, bool inRuns, F flags = kFlags,
-                                bool clear = false)
+                                Ground ground = Ground::White)
 {
     CZM_DrawContext context;
     EXPECT_TRUE(context.Create(300, 200, kind, view.deviceScale));
-    if (!clear)
+    if (ground == Ground::White)
         context.PaintColor(0xFFFFFFFF);
+    else if (ground == Ground::Translucent)
+        context.FillRectAlpha({0, 0, 300, 200}, 0xFF607080, 0.45);
     context.Save();
     if (view.bandRows > 0)
         context.ClipToRect(0, view.bandTop, 300, view.bandRows);
@@ -178,9 +185,14 @@ TEST(ShapeRuns, PagesPaintTheSamePixelsInRunsAsOneByOne)
         std::mt19937 random(seed);
         const auto shapes = MakeShapes(random);
         const View view = MakeView(random);
-        for (const CZM_SurfaceKind kind : {CZM_SurfaceKind::Rgb24Screen, CZM_SurfaceKind::Argb32Screen}) {
-            const std::vector<std::uint8_t> apart = Paint(shapes, view, kind, false);
-            const std::vector<std::uint8_t> inRuns = Paint(shapes, view, kind, true);
+        // The screen kinds over white, and the one with alpha over nothing or a translucent
+        // ground in turn.
+        const Ground ground = seed % 2 == 0 ? Ground::Clear : Ground::Translucent;
+        for (const auto& [kind, under] : {std::pair {CZM_SurfaceKind::Rgb24Screen, Ground::White},
+                                          std::pair {CZM_SurfaceKind::Argb32Screen, Ground::White},
+                                          std::pair {CZM_SurfaceKind::Argb32Screen, ground}}) {
+            const std::vector<std::uint8_t> apart = Paint(shapes, view, kind, false, kFlags, under);
+            const std::vector<std::uint8_t> inRuns = Paint(shapes, view, kind, true, kFlags, under);
             std::size_t differing = 0;
             for (std::size_t i = 0; i < apart.size(); ++i) {
                 // The screen kind without alpha leaves the fourth byte of each pixel unused.
@@ -188,7 +200,7 @@ TEST(ShapeRuns, PagesPaintTheSamePixelsInRunsAsOneByOne)
                     ++differing;
             }
             EXPECT_EQ(differing, 0U) << "seed " << seed << ", zoom " << view.zoom << ", surface kind "
-                                     << static_cast<int>(kind);
+                                     << static_cast<int>(kind) << ", ground " << static_cast<int>(under);
         }
     }
 }
@@ -203,8 +215,9 @@ TEST(ShapeRuns, HighlightedOutlinesPaintTheSamePixelsInRunsAsOneByOne)
         const View view = MakeView(random);
         const bool clear = seed % 2 == 0;
         const CZM_SurfaceKind kind = clear ? CZM_SurfaceKind::Argb32 : CZM_SurfaceKind::Rgb24Screen;
-        const std::vector<std::uint8_t> apart = Paint(shapes, view, kind, false, kHighlightFlags, clear);
-        const std::vector<std::uint8_t> inRuns = Paint(shapes, view, kind, true, kHighlightFlags, clear);
+        const Ground ground = clear ? Ground::Clear : Ground::White;
+        const std::vector<std::uint8_t> apart = Paint(shapes, view, kind, false, kHighlightFlags, ground);
+        const std::vector<std::uint8_t> inRuns = Paint(shapes, view, kind, true, kHighlightFlags, ground);
         std::size_t differing = 0;
         for (std::size_t i = 0; i < apart.size(); ++i) {
             if (apart[i] != inRuns[i] && (kind != CZM_SurfaceKind::Rgb24Screen || i % 4 != 3))
@@ -297,8 +310,9 @@ TEST(ShapeRuns, RunsGiveBackTheSourceAndLineSettingsTheyWerePaintedOver)
 
 TEST(ShapeRuns, OpaqueShapesThatShareFewPixelsGatherAndPileOnesAreLaidInTheirOrder)
 {
-    // A row of opaque squares each over the last one's pixels, then a pile of them moved by parts
-    // of a pixel, deeper than the layers a pixel may take, in two looks taken in turn.
+    // A row of opaque squares each over the last one's pixels, then a pile moved by parts of a
+    // pixel of L-shapes, which take layers, and squares, which are laid from their corners' own
+    // coverage, in turn: twice as deep as the layers a pixel may take, in two looks taken in turn.
     const auto paint = [](bool inRuns, std::vector<int>* gathered) {
         CZM_DrawContext context;
         EXPECT_TRUE(context.Create(120, 60, CZM_SurfaceKind::Rgb24Screen));
@@ -311,8 +325,16 @@ TEST(ShapeRuns, OpaqueShapesThatShareFewPixelsGatherAndPileOnesAreLaidInTheirOrd
             std::unique_ptr<CZM_ShapeRuns> runs;
             if (inRuns)
                 runs = std::make_unique<CZM_ShapeRuns>(context);
-            const auto draw = [&](double x, double y, int look) {
-                shapes.push_back(MakeRect(x, y, x + 1.2, y + 1.2));
+            const auto draw = [&](double x, double y, int look, bool square = true) {
+                if (square)
+                    shapes.push_back(MakeRect(x, y, x + 1.2, y + 1.2));
+                else
+                    shapes.push_back(MakePolygon({{x, y},
+                                                  {x + 1.2, y},
+                                                  {x + 1.2, y + 0.5},
+                                                  {x + 0.5, y + 0.5},
+                                                  {x + 0.5, y + 1.2},
+                                                  {x, y + 1.2}}));
                 SetLook(*shapes.back(), look);
                 shapes.back()->Draw(context, kFlags, 0, 0);
                 if (gathered != nullptr)
@@ -321,7 +343,7 @@ TEST(ShapeRuns, OpaqueShapesThatShareFewPixelsGatherAndPileOnesAreLaidInTheirOrd
             for (int i = 0; i < 30; ++i)
                 draw(2.0 + i * 1.6, 3.0 + (i % 3) * 0.7, i % 2 == 0 ? 0 : 8);
             for (int i = 0; i < 12; ++i)
-                draw(20.0 + i * 0.13, 20.0 + i * 0.07, i % 2 == 0 ? 7 : 0);
+                draw(20.0 + i * 0.13, 20.0 + i * 0.07, i % 4 < 2 ? 7 : 0, i % 2 == 1);
         }
         const std::span<const std::uint8_t> pixels = context.GetPixels();
         std::vector<std::uint8_t> colours;
@@ -333,11 +355,11 @@ TEST(ShapeRuns, OpaqueShapesThatShareFewPixelsGatherAndPileOnesAreLaidInTheirOrd
     };
     std::vector<int> gathered;
     EXPECT_EQ(paint(true, &gathered), paint(false, nullptr));
-    // The row is gathered whole; the first of the pile past the layers finds them all taken and
-    // lays what is gathered.
+    // The row is gathered whole; the first L-shape of the pile past the layers finds them all
+    // taken and lays what is gathered.
     constexpr int kLayers = CZM_CoverageRuns::kLayers;
     ASSERT_EQ(gathered.size(), 42U);
     EXPECT_EQ(gathered[29], 30);
-    EXPECT_EQ(gathered[30 + kLayers - 1], 30 + kLayers);
-    EXPECT_EQ(gathered[30 + kLayers], 1);
+    EXPECT_EQ(gathered[30 + 2 * kLayers - 1], 30 + 2 * kLayers);
+    EXPECT_EQ(gathered[30 + 2 * kLayers], 1);
 }
