@@ -357,16 +357,17 @@ public:
     void PrefetchStyle() const
     {
         __builtin_prefetch(&style_);
+        __builtin_prefetch(&strokeJoin_);
         __builtin_prefetch(&fillType_);
-        __builtin_prefetch(&strokeMiter_);
-        __builtin_prefetch(&dashStyle_);
+        __builtin_prefetch(&shadowSize_);
     }
     /// Asks the processor for what selecting the object reads and writes: its flags, parent and
     /// boxes, and the owner and decoration links that IsSelected and SetSelected follow.
     void PrefetchSelecting() const
     {
         __builtin_prefetch(&visible_, 1);
-        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&hullBox_);
+        __builtin_prefetch(&tightBox_.bottom);
         __builtin_prefetch(&decorationOwner_);
         __builtin_prefetch(&lattice_);
     }
@@ -718,15 +719,14 @@ public:
     /// gradient or decorations, whose every change of place the matrix and the outline hold.
     bool MovesAlone() const;
     /// Asks the memory for the blocks of this object that a walk of many reads first (its kind,
-    /// flags, id, and the pointers that say what it holds and whether it MovesAlone): asked a few
-    /// objects before the walk comes to it, the misses of several objects overlap.
+    /// flags, parent, id, and the pointers that say what it holds and whether it MovesAlone):
+    /// asked a few objects before the walk comes to it, the misses of several objects overlap.
     void AskForHeader() const
     {
         __builtin_prefetch(this);
-        __builtin_prefetch(&kind_);
-        __builtin_prefetch(&children_);
-        __builtin_prefetch(&pierce_);
-        __builtin_prefetch(&id_);
+        __builtin_prefetch(&latticeUpdate_);
+        __builtin_prefetch(&fillGradient_);
+        __builtin_prefetch(&rare_);
     }
     /// Moves each object (each listed once) by `offset` (internal units) as the edits `as` names
     /// would, one object after the other; false, having changed nothing, unless every object
@@ -1124,85 +1124,6 @@ protected:
 
     static std::atomic<int>& ChangeCounter();
 
-    // Read by every walk over the tree (hit tests, bounds, collections): kept at the front so a
-    // walk touches few cache lines per object.
-    CZM_ObjectKind kind_ = CZM_ObjectKind::Base;
-    bool visible_ = true;
-    bool locked_ = false;
-    bool selected_ = false;
-    bool weld_ = false;
-    CZM_ObjectStyle style_ = CZM_ObjectStyle::Normal;
-    // Bulk edits: an ancestor of the object being edited, and a container whose boxes await
-    // re-uniting (every container above a stale one is stale too).
-    bool boundsDeferred_ = false;
-    bool boundsStale_ = false;
-    // The thumbnail is out of date; set by every change.
-    bool modified_ = true;
-    CZM_Bounds hullBox_;
-    CZM_Bounds tightBox_;
-    CZM_TalvoObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
-    // Unique across all trees, so a new root never repeats the revision of one destroyed.
-    std::uint64_t treeRevision_ = NewTreeRevision();
-    CZM_TalvoPathList paths_ {this};
-    // Read or written by every move, select and refresh: kept beside the boxes and the outline.
-    CZM_Matrix matrix_;
-    CZM_TalvoObject* decorationOwner_ = nullptr;
-    std::unique_ptr<CZM_TalvoObject> pattern_;
-    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
-    std::unique_ptr<CZM_TalvoObject> shadow_;
-    std::unique_ptr<CZM_TalvoObject> linkedPath_;
-    std::unique_ptr<CZM_TalvoObject> dash_;
-    std::unique_ptr<CZM_TalvoObject> rhinestone_;
-    std::unique_ptr<CZM_TalvoObject> lattice_;
-    std::unique_ptr<CZM_TalvoObject> lineFill_;
-    std::unique_ptr<CZM_TalvoObject> pierce_;
-
-    CZM_LatticeUpdate latticeUpdate_ = CZM_LatticeUpdate::None;
-    CZM_ShadowCorner shadowType_ = CZM_ShadowCorner::Rounded;
-    double shadowMiter_ = 1.0;
-    CZM_FillType fillType_ = CZM_FillType::Color;
-    CZM_StrokeType strokeType_ = CZM_StrokeType::Color;
-    CZM_CutDrawType cutDrawType_ = CZM_CutDrawType::Cut;
-    std::uint32_t fillColor_ = kDefaultColor;
-    std::uint32_t strokeColor_ = kDefaultColor;
-    int auxiliaryValue_ = 0;
-    double fillAlpha_ = 1.0;
-    double strokeAlpha_ = 1.0;
-    double strokeWidth_ = 1.0;  // internal units
-    CZM_LineCap strokeCap_ = CZM_LineCap::Butt;
-    CZM_LineJoin strokeJoin_ = CZM_LineJoin::Miter;
-    double strokeMiter_ = 10.0;
-    CZM_String name_;
-    CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
-    CZM_Matrix savedMatrix_;
-    CZM_PointD storedSourceOrigin_ {1.0, 1.0};
-    CZM_RotateType rotateType_ = CZM_RotateType::Rotate;
-    CZM_RotateType savedRotateType_ = CZM_RotateType::Rotate;  // as SaveTransform found them
-    double sourceScale_ = 1.0;
-    int tool_ = 0;
-    bool blackout_ = false;
-    bool outsideArea_ = false;
-    bool expanded_ = false;
-    std::uint32_t layerColor_ = 0;
-    // Beside the colour, where it fills what the alignment would leave empty.
-    int id_;
-    CZM_TalvoPage* page_ = nullptr;
-    int orderIndex_ = 0;
-    CZM_ClipType clipType_ = CZM_ClipType::None;
-    CZM_TalvoObject* clipChild_ = nullptr;
-    // A group with clips: clipChild_ is the last clip outline among the children, so it clips
-    // what is appended; and whether the clips hide all the group holds (its box is then all of it).
-    bool clipsTail_ = false;
-    bool permanentGroup_ = false;
-    bool clipsHideAll_ = false;
-    // Beside the flags above, where they fill what the alignment would leave empty.
-    bool keepAspectRatio_;
-    bool savedKeepAspectRatio_;  // as SaveTransform found it
-    double shadowSize_;  // inches
-    std::unique_ptr<CZM_DrawContext> thumbnail_;
-    const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
-
     /// What only glyphs, their boxes and containers write: the work matrices of a transform in
     /// the local frame and a container's extent under a matrix. Every other object reads the
     /// defaults, so the part is made on the first write and a plain shape stays small.
@@ -1261,18 +1182,123 @@ protected:
     /// itself turned further).
     void TurnPaintedStrokeFrame(const CZM_Matrix& t, bool fromPainted);
 
+    // The members lie in the order the commonest work reads them, so that a walk or a move of
+    // many objects brings in few cache lines of each (a plain shape is about twelve): first what
+    // every walk over the tree reads, with what a nudge's reading of the selection asks of each
+    // object (its parent, children and id); then what every move reads and writes, with where
+    // the moved object paints; then what a nudge reads and writes beside its move (whether the
+    // object can move in a batch, the save of its transform and the step's check of how it
+    // moved); and the rest after. Access labels come and go below to keep that order.
+
+    // Read by every walk over the tree (hit tests, bounds, collections).
+    CZM_ObjectKind kind_ = CZM_ObjectKind::Base;
+    bool visible_ = true;
+    bool locked_ = false;
+    bool selected_ = false;
+    bool weld_ = false;
+    CZM_ObjectStyle style_ = CZM_ObjectStyle::Normal;
+    // Bulk edits: an ancestor of the object being edited, and a container whose boxes await
+    // re-uniting (every container above a stale one is stale too).
+    bool boundsDeferred_ = false;
+    bool boundsStale_ = false;
+    // The thumbnail is out of date; set by every change.
+    bool modified_ = true;
+    CZM_TalvoObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<CZM_TalvoObject>> children_;
+    int id_;
+    CZM_LatticeUpdate latticeUpdate_ = CZM_LatticeUpdate::None;
+    CZM_Bounds hullBox_;
+    CZM_Bounds tightBox_;
+    // Read or written by every move: the matrix, the shadow mapped with the outline, the stroke's
+    // painted frame turned with it, where the object paints (its paint counts and stroke), and the
+    // outline itself last, as the tail of its list (what an edit of the outline keeps) is read by
+    // no move.
+    CZM_Matrix matrix_;
+    std::unique_ptr<CZM_TalvoObject> shadow_;
+
 private:
-    static const RarePart& RareDefaults();
-
-    std::unique_ptr<SeldomPart> seldom_;
-    std::unique_ptr<RarePart> rare_;
     std::unique_ptr<StrokeFrames> strokeFrames_;
-
     // GetPaintCounts of the tree, and this object's own part of it; paintCounted_ is false until
     // the tree is first counted (a counted tree's children are all counted).
-    mutable PaintCounts paintCounts_;
-    mutable PaintCounts ownPaint_;
     mutable bool paintCounted_ = false;
+
+protected:
+    bool keepAspectRatio_;
+    bool savedKeepAspectRatio_;  // as SaveTransform found it
+    CZM_LineJoin strokeJoin_ = CZM_LineJoin::Miter;
+    double strokeWidth_ = 1.0;  // internal units
+    double strokeMiter_ = 10.0;
+
+private:
+    mutable PaintCounts paintCounts_;
+
+protected:
+    CZM_TalvoPathList paths_ {this};
+    // Read or written by a nudge beside its move.
+    std::unique_ptr<CZM_TalvoGradient> fillGradient_;
+    std::unique_ptr<CZM_TalvoObject> rhinestone_;
+    std::unique_ptr<CZM_TalvoObject> lattice_;
+    std::unique_ptr<CZM_TalvoObject> lineFill_;
+    std::unique_ptr<CZM_TalvoObject> pierce_;
+
+private:
+    std::unique_ptr<RarePart> rare_;
+
+protected:
+    CZM_TalvoPage* page_ = nullptr;
+    CZM_RotateType rotateType_ = CZM_RotateType::Rotate;
+    CZM_RotateType savedRotateType_ = CZM_RotateType::Rotate;  // as SaveTransform found them
+    CZM_Matrix savedMatrix_;
+
+private:
+    mutable PaintCounts ownPaint_;
+
+protected:
+    // The style's other fields, which its getters and SharesPlainAppearance read together; then
+    // the rest.
+    CZM_FillType fillType_ = CZM_FillType::Color;
+    CZM_StrokeType strokeType_ = CZM_StrokeType::Color;
+    CZM_CutDrawType cutDrawType_ = CZM_CutDrawType::Cut;
+    std::uint32_t fillColor_ = kDefaultColor;
+    std::uint32_t strokeColor_ = kDefaultColor;
+    CZM_LineCap strokeCap_ = CZM_LineCap::Butt;
+    double fillAlpha_ = 1.0;
+    double strokeAlpha_ = 1.0;
+    const CZM_TalvoStrokeStyle* dashStyle_ = nullptr;
+    CZM_ShadowCorner shadowType_ = CZM_ShadowCorner::Rounded;
+    int auxiliaryValue_ = 0;
+    double shadowMiter_ = 1.0;
+    double shadowSize_;  // inches
+    // What IsSelected and SetSelected read beside the flags, on one line.
+    CZM_TalvoObject* decorationOwner_ = nullptr;
+    std::unique_ptr<CZM_TalvoObject> dash_;
+    std::unique_ptr<CZM_TalvoObject> pattern_;
+    std::unique_ptr<CZM_TalvoObject> linkedPath_;
+    // Unique across all trees, so a new root never repeats the revision of one destroyed.
+    std::uint64_t treeRevision_ = NewTreeRevision();
+    CZM_String name_;
+    CZM_PointD rotationCenter_ {0.0, 0.0};  // inches
+    CZM_PointD storedSourceOrigin_ {1.0, 1.0};
+    double sourceScale_ = 1.0;
+    int tool_ = 0;
+    std::uint32_t layerColor_ = 0;
+    int orderIndex_ = 0;
+    CZM_ClipType clipType_ = CZM_ClipType::None;
+    CZM_TalvoObject* clipChild_ = nullptr;
+    // A group with clips: clipChild_ is the last clip outline among the children, so it clips
+    // what is appended; and whether the clips hide all the group holds (its box is then all of it).
+    bool clipsTail_ = false;
+    bool permanentGroup_ = false;
+    bool clipsHideAll_ = false;
+    bool blackout_ = false;
+    bool outsideArea_ = false;
+    bool expanded_ = false;
+    std::unique_ptr<CZM_DrawContext> thumbnail_;
+
+private:
+    std::unique_ptr<SeldomPart> seldom_;
+
+    static const RarePart& RareDefaults();
 
     /// What this object counts by itself, without its children.
     PaintCounts OwnPaintCounts() const;

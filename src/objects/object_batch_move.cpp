@@ -78,6 +78,17 @@ constexpr std::size_t kAskPathAhead = 12;
 constexpr std::size_t kAskNodesAhead = 8;
 constexpr std::size_t kAskNodeAhead = 4;
 
+/// Asks for every cache line of the bytes from `from` up to `to`, for writing.
+void AskForBytes(const void* from, const void* to)
+{
+    constexpr std::ptrdiff_t kLine = 64;
+    const auto* const first = static_cast<const char*>(from);
+    const auto* const last = static_cast<const char*>(to) - 1;
+    for (const char* at = first; at < last; at += kLine)
+        __builtin_prefetch(at, 1);
+    __builtin_prefetch(last, 1);
+}
+
 /// What a walk's ranges read, joined: what one walk of all the objects would have answered.
 CZM_SavedTransformsReading Joined(std::span<const CZM_SavedTransformsReading> ranges, bool hasParent)
 {
@@ -273,20 +284,24 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
         proof->plainOnThePage.assign(objects.size(), 0);
     }
     std::vector<RangeBoxes> boxes(bounds != nullptr ? parts : 0);
+    const bool saveFirst = read != nullptr && read->leftUnsaved;
+    // The bytes of an object the batch reads and writes lie together from its start: up to its
+    // outline list's boxes for the move (and a note of where it paints), up to its saved matrix
+    // for a save or a check of how it moved.
+    const auto movedEnd = [proof, saveFirst](const CZM_TalvoObject& object) -> const void* {
+        if (proof != nullptr || saveFirst)
+            return &object.savedMatrix_ + 1;
+        return &object.paths_.GetTightBounds() + 1;
+    };
     // Each link of an object's chain of blocks is asked for once the link before it has come:
     // the object itself furthest ahead, then its path, the path's list of nodes, and the nodes.
-    const auto askAhead = [&objects](std::size_t at, std::size_t end) {
+    const auto askAhead = [&objects, &movedEnd](std::size_t at, std::size_t end) {
         const auto ahead = [&](std::size_t by) { return at + by < end ? objects[at + by] : nullptr; };
-        if (const CZM_TalvoObject* object = ahead(kAskObjectAhead)) {
-            __builtin_prefetch(&object->modified_, 1);
-            __builtin_prefetch(&object->paths_, 1);
-            __builtin_prefetch(&object->matrix_, 1);
-            __builtin_prefetch(&object->shadow_, 1);
-            __builtin_prefetch(&object->strokeFrames_);
-        }
+        if (const CZM_TalvoObject* object = ahead(kAskObjectAhead))
+            AskForBytes(object, movedEnd(*object));
         if (const CZM_TalvoObject* object = ahead(kAskPathAhead))
             for (const CZM_TalvoPath* path : object->paths_.Paths())
-                __builtin_prefetch(path, 1);
+                AskForBytes(path, &path->GetTightBounds() + 1);
         if (const CZM_TalvoObject* object = ahead(kAskNodesAhead))
             for (const CZM_TalvoPath* path : object->paths_.Paths())
                 __builtin_prefetch(path->Nodes().data());
@@ -295,7 +310,6 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
                 for (const auto& node : path->Nodes())
                     __builtin_prefetch(node.get(), 1);
     };
-    const bool saveFirst = read != nullptr && read->leftUnsaved;
     InTakenParts(objects.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
         // The range's unions grow on this thread's stack and are stored as it ends: the ranges'
         // records lie side by side, and written as each object moved, their cache lines passed
