@@ -423,19 +423,26 @@ CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selectio
     (void)page->GetRoot().GetHullBox();
     const std::vector<CZM_TalvoObject*>& objects = selection.Objects();
     const std::size_t parts = PartsFor(objects.size(), kObjectsPerBandSortPart, kMostMovingParts);
-    // Weighed bands: each object counts on the row of its box's middle.
+    // Weighed bands: each object counts on the row of its box's middle. A container is drawn by
+    // every band, each walking its members: a selection that holds one takes half the bands.
     const CZM_Bounds all = ViewRectToDocument({area.left, area.top, area.right, area.bottom});
     const double rowsPerUnit = height / (all.bottom - all.top);
     std::vector<std::vector<std::uint32_t>> rowCounts(weighed > 1 ? parts : 0,
                                                       std::vector<std::uint32_t>(height, 0));
     if (!rowCounts.empty()) {
+        std::vector<std::uint8_t> containers(parts, 0);
         InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 const CZM_Bounds box = objects[i]->GetHullBox();
                 const double row = ((box.top + box.bottom) / 2 - all.top) * rowsPerUnit;
-                ++rowCounts[part][static_cast<std::size_t>(std::clamp(row, 0.0, height - 1.0))];
+                const double kept = std::isfinite(row) ? std::clamp(row, 0.0, height - 1.0) : 0.0;
+                ++rowCounts[part][static_cast<std::size_t>(kept)];
+                containers[part] |= objects[i]->HasChildren() ? 1 : 0;
             }
         });
+        if (std::find(containers.begin(), containers.end(), 1) != containers.end()) {
+            weighed = std::max(1, weighed / 2);
+        }
     }
     SelectionBands bands;
     if (rowCounts.empty()) {
