@@ -777,10 +777,11 @@ private:
         std::vector<CZM_TalvoObject*> objects;
     };
     /// Sorts the selection's objects into bands of `picture`'s rows over view area `area`, in
-    /// ranges on a few threads: with `weighed` bands of about as many objects each, or else bands
-    /// of kAheadBandRows rows. Each band keeps a plain shape where its painting may touch the
-    /// band's rows, and every container (they cull their members themselves). None where the page
-    /// does not paint within its boxes (every band draws everything).
+    /// ranges on a few threads: with `weighed` bands of about as many objects each (half as many
+    /// where the selection holds a container), or else bands of kAheadBandRows rows. Each band
+    /// keeps a plain shape where its painting may touch the band's rows, and every container
+    /// (they cull their members themselves). None where the page does not paint within its boxes
+    /// (every band draws everything).
     std::optional<SelectionBands> SortSelectionIntoBands(const CZM_TalvoSelection& selection,
                                                          const ZM_RECT& area, int weighed = 0) const;
     /// Draws rows top to bottom of `picture` (over view area `area`) in bands, each through a
