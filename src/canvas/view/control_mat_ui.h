@@ -768,22 +768,27 @@ private:
     std::optional<SelectionPictureStamp> CurrentSelectionPictureStamp() const;
     /// The rows of one band of a picture drawn ahead.
     static constexpr int kAheadBandRows = 32;
-    /// The selection's objects sorted once into the bands of kAheadBandRows rows of a picture:
-    /// those band k's culling keeps, in the selection's order, are objects[starts[k]] up to
-    /// objects[starts[k + 1]].
+    /// The selection's objects sorted once into the bands of a picture: band k holds its rows
+    /// edges[k] up to edges[k + 1] (from the picture's top), and those its culling keeps, in the
+    /// selection's order, are objects[starts[k]] up to objects[starts[k + 1]].
     struct SelectionBands {
+        std::vector<int> edges;
         std::vector<std::uint32_t> starts;
         std::vector<CZM_TalvoObject*> objects;
     };
-    /// Sorts the selection's objects into the bands of `picture`'s rows over view area `area`,
-    /// each kept by a band exactly where the band's own test of its box would keep it. None where
-    /// the page does not paint within its boxes (every band draws everything).
+    /// Sorts the selection's objects into bands of `picture`'s rows over view area `area`, in
+    /// ranges on a few threads: with `weighed` bands of about as many objects each (half as many
+    /// where the selection holds a container), or else bands of kAheadBandRows rows. Each band
+    /// keeps a plain shape where its painting may touch the band's rows, and every container
+    /// (they cull their members themselves). None where the page does not paint within its boxes
+    /// (every band draws everything).
     std::optional<SelectionBands> SortSelectionIntoBands(const CZM_TalvoSelection& selection,
-                                                         const ZM_RECT& area) const;
-    /// Draws rows top to bottom of `picture` (over view area `area`) in `parts` bands, each a
-    /// window onto its rows, on the drawing threads where parts > 1. With `sorted`, the bands are
-    /// those of kAheadBandRows rows from `top` (a multiple of it), one a part, each drawing the
-    /// objects sorted into it. False, with nothing drawn, where a window cannot be made.
+                                                         const ZM_RECT& area, int weighed = 0) const;
+    /// Draws rows top to bottom of `picture` (over view area `area`) in bands, each through a
+    /// window onto its rows, on up to `parts` drawing threads. Without `sorted`, in `parts` bands
+    /// of equal height, one a thread; with it, in its bands from `top` to `bottom` (edges of
+    /// them), each drawing the objects sorted into it, taken by the thread that is free. False
+    /// where a window cannot be made: nothing is drawn where the one onto all the rows cannot.
     bool DrawSelectionRows(CZM_TalvoSelection& selection, CZM_DrawContext& picture, const ZM_RECT& area,
                            CZM_DrawFlags flags, int top, int bottom, int parts,
                            const SelectionBands* sorted = nullptr);

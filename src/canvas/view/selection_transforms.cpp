@@ -14,6 +14,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/system/in_parts.h"
 #include "objects/draw/paint_reach.h"
 #include "projectfile/undo/undo_action_talvo.h"
 #include "projectfile/undo/undo_manager_talvo.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -30,6 +32,7 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,6 +42,9 @@ constexpr int kDirtyMargin = 8;  // pixels around the selection that a step repa
 /// Rows of a moving selection's picture below which a band on a thread of its own costs more
 /// than it saves: each band reads the boxes of the whole selection to leave out what it misses.
 constexpr int kMinPictureBandRows = 16;
+/// The fewest objects of a selection a range of its sorting into the picture's bands takes: each
+/// is a box and a stroke's reach read and a few tests, a cache miss or two.
+constexpr std::size_t kObjectsPerBandSortPart = 4096;
 constexpr CZM_DrawFlags kStepDrawFlags = CZM_TalvoControlMatUI::kMovingPictureFlags;
 constexpr CZM_DrawFlags kRotateDrawFlags = kStepDrawFlags | CZM_DrawFlags::Hairline;
 
@@ -278,14 +284,21 @@ void CZM_TalvoControlMatUI::DrawSelectionPicture(CZM_TalvoSelection& selection, 
     if (fromRow >= height) {
         return;
     }
+    if (onThreads && fromRow == 0) {
+        // Each object's box is tested once, against bands of about as many objects each (the
+        // selection's objects seldom lie evenly over its rows), two a thread: a thread the system
+        // wakes late leaves less for the others.
+        const std::optional<SelectionBands> sorted = SortSelectionIntoBands(selection, area, 2 * parts);
+        if (sorted && DrawSelectionRows(selection, picture, area, flags, 0, height, parts, &*sorted)) {
+            return;
+        }
+    }
     if ((fromRow == 0 || exactBands) && (onThreads || fromRow > 0)
         && DrawSelectionRows(selection, picture, area, flags, fromRow, height, onThreads ? parts : 1)) {
         return;
     }
-    // One drawing of the whole picture on this thread.
-    if (fromRow > 0) {
-        picture.ClearAll();
-    }
+    // One drawing of the whole picture on this thread, over nothing a failed part left.
+    picture.ClearAll();
     picture.Save();
     picture.Translate(-area.left, -area.top);
     ApplyViewTransform(picture);
@@ -301,40 +314,53 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
     if (page == nullptr || parts < 1 || parts > kMaxDrawThreads || top >= bottom) {
         return false;
     }
-    if (sorted != nullptr
-        && (top % kAheadBandRows != 0 || parts != (bottom - top + kAheadBandRows - 1) / kAheadBandRows
-            || sorted->starts.size() < static_cast<std::size_t>(top / kAheadBandRows + parts + 1))) {
-        return false;
+    // With `sorted`, the bands from the one that begins at `top` to the one that ends at `bottom`.
+    std::size_t first = 0;
+    int bands = parts;
+    if (sorted != nullptr) {
+        const std::vector<int>& edges = sorted->edges;
+        const auto from = std::find(edges.begin(), edges.end(), top);
+        const auto to = std::find(from, edges.end(), bottom);
+        if (to == edges.end() || sorted->starts.size() != edges.size()) {
+            return false;
+        }
+        first = static_cast<std::size_t>(from - edges.begin());
+        bands = static_cast<int>(to - from);
     }
     // Boxes an edit left to be united are united here, before the threads read them.
     (void)page->GetRoot().GetHullBox();
-    // Each part draws into its own pixels of the picture, moved by a whole number of device
+    // Each band draws into its own pixels of the picture, moved by a whole number of device
     // pixels, so that every pixel comes out as the one drawing would make it.
     const int width = area.Width();
     const int rows = bottom - top;
-    std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
-    for (int i = 0; i < parts; ++i) {
-        rects[i] = sorted != nullptr
-            ? ZM_ImageRect {0, top + kAheadBandRows * i, width,
-                            std::min(bottom, top + kAheadBandRows * (i + 1))}
-            : ZM_ImageRect {0, top + rows * i / parts, width, top + rows * (i + 1) / parts};
-    }
+    const auto bandRect = [&](int i) {
+        if (sorted != nullptr) {
+            const std::size_t band = first + static_cast<std::size_t>(i);
+            return ZM_ImageRect {0, sorted->edges[band], width, sorted->edges[band + 1]};
+        }
+        return ZM_ImageRect {0, top + rows * i / parts, width, top + rows * (i + 1) / parts};
+    };
     picture.Flush();
-    std::array<CZM_DrawContext, kMaxDrawThreads> windows;
-    for (int i = 0; i < parts; ++i) {
-        if (!windows[i].CreateWindowOnto(picture, rects[i])) {
-            for (CZM_DrawContext& window : windows) {
-                window.Release();
-            }
+    {
+        // A window onto all the rows is made here first: one onto a part of them then fails only
+        // where the memory for it runs out.
+        CZM_DrawContext whole;
+        if (!whole.CreateWindowOnto(picture, {0, top, width, bottom})) {
             return false;
         }
     }
-    // Where everything paints within its box, a part leaves out the shapes whose box lies past
+    // Where everything paints within its box, a band leaves out the shapes whose box lies past
     // what the painter's own culling would keep; containers cull their members themselves.
     const bool withinBoxes = PaintsWithinBoxes(page->GetRoot());
     const double zoom = zoom_;
-    const auto drawBand = [&](int i) {
-        const ZM_ImageRect& rect = rects[i];
+    std::atomic<int> next {0};
+    std::atomic<bool> failed {false};
+    const auto drawBand = [&](CZM_DrawContext& onto, int i) {
+        const ZM_ImageRect rect = bandRect(i);
+        if (!onto.CreateWindowOnto(picture, rect)) {
+            failed = true;
+            return;
+        }
         const int left = area.left + rect.left;
         const int bandTop = area.top + rect.top;
         const CZM_Bounds visible
@@ -344,7 +370,6 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
                 || !OutsideView(object.GetHullBox(), visible, kCullPadPixels / zoom + StrokePad(object));
         };
         // Window pixel (0, 0) shows view pixel (left, bandTop).
-        CZM_DrawContext& onto = windows[i];
         onto.Save();
         onto.Translate(-left, -bandTop);
         ApplyViewTransform(onto);
@@ -353,7 +378,7 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
             // runs are painted at the end of the block, under the view's transform.
             const CZM_ShapeRuns runs(onto);
             if (sorted != nullptr) {
-                const std::size_t band = static_cast<std::size_t>(rect.top / kAheadBandRows);
+                const std::size_t band = first + static_cast<std::size_t>(i);
                 const std::span<CZM_TalvoObject* const> objects(sorted->objects);
                 CZM_TalvoSelection::DrawEachHighlighted(
                     onto, flags,
@@ -367,78 +392,155 @@ bool CZM_TalvoControlMatUI::DrawSelectionRows(CZM_TalvoSelection& selection, CZM
         onto.Restore();
         onto.Flush();
     };
+    // Each thread draws the next band none has taken through a window of its own, which keeps its
+    // runs' masks from one band to the next of the same size; the windows end before the picture
+    // under them can change.
+    const auto drawBands = [&](int) {
+        CZM_DrawContext onto;
+        for (int i = next++; i < bands && !failed; i = next++) {
+            drawBand(onto, i);
+        }
+        onto.Release();
+    };
     if (parts == 1) {
-        drawBand(0);
+        drawBands(0);
     } else {
-        RunBands(parts, drawBand);
-    }
-    // The windows end before the picture under them can change.
-    for (CZM_DrawContext& window : windows) {
-        window.Release();
+        RunBands(std::min(parts, bands), drawBands);
     }
     picture.MarkDirty();
-    return true;
+    return !failed;
 }
 
 std::optional<CZM_TalvoControlMatUI::SelectionBands>
-CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selection, const ZM_RECT& area) const
+CZM_TalvoControlMatUI::SortSelectionIntoBands(const CZM_TalvoSelection& selection, const ZM_RECT& area,
+                                              int weighed) const
 {
     const CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
-    if (page == nullptr || !PaintsWithinBoxes(page->GetRoot()) || area.Height() <= 0) {
+    const int height = area.Height();
+    if (page == nullptr || !PaintsWithinBoxes(page->GetRoot()) || height <= 0) {
         return std::nullopt;
     }
     (void)page->GetRoot().GetHullBox();
-    // What each band's culling sees of the view, as DrawSelectionRows makes it.
-    const int count = (area.Height() + kAheadBandRows - 1) / kAheadBandRows;
+    const std::vector<CZM_TalvoObject*>& objects = selection.Objects();
+    const std::size_t parts = PartsFor(objects.size(), kObjectsPerBandSortPart, kMostMovingParts);
+    // Weighed bands: each object counts on the row of its box's middle. A container is drawn by
+    // every band, each walking its members: a selection that holds one takes half the bands.
+    const CZM_Bounds all = ViewRectToDocument({area.left, area.top, area.right, area.bottom});
+    const double rowsPerUnit = height / (all.bottom - all.top);
+    std::vector<std::vector<std::uint32_t>> rowCounts(weighed > 1 ? parts : 0,
+                                                      std::vector<std::uint32_t>(height, 0));
+    if (!rowCounts.empty()) {
+        std::vector<std::uint8_t> containers(parts, 0);
+        InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const CZM_Bounds box = objects[i]->GetHullBox();
+                const double row = ((box.top + box.bottom) / 2 - all.top) * rowsPerUnit;
+                const double kept = std::isfinite(row) ? std::clamp(row, 0.0, height - 1.0) : 0.0;
+                ++rowCounts[part][static_cast<std::size_t>(kept)];
+                containers[part] |= objects[i]->HasChildren() ? 1 : 0;
+            }
+        });
+        if (std::find(containers.begin(), containers.end(), 1) != containers.end()) {
+            weighed = std::max(1, weighed / 2);
+        }
+    }
+    SelectionBands bands;
+    if (rowCounts.empty()) {
+        for (int row = 0; row < height; row += kAheadBandRows) {
+            bands.edges.push_back(row);
+        }
+    } else {
+        // Edges where as many objects lie above as the bands before hold; containers and the
+        // rows themselves weigh a little on every row.
+        std::vector<double> weights(static_cast<std::size_t>(height), 1.0);
+        double total = height;
+        for (const std::vector<std::uint32_t>& counts : rowCounts) {
+            for (int row = 0; row < height; ++row) {
+                weights[row] += counts[row];
+                total += counts[row];
+            }
+        }
+        bands.edges.push_back(0);
+        double seen = 0.0;
+        int row = 0;
+        for (int k = 1; k < weighed && row < height - 1; ++k) {
+            const double share = total * k / weighed;
+            while (row < height - 1 && seen + weights[row] <= share) {
+                seen += weights[row++];
+            }
+            if (row > bands.edges.back()) {
+                bands.edges.push_back(row);
+            }
+        }
+    }
+    bands.edges.push_back(height);
+    const int count = static_cast<int>(bands.edges.size()) - 1;
+    // What each band's culling sees of the view.
     std::vector<CZM_Bounds> visible(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
-        visible[k] = ViewRectToDocument({area.left, area.top + kAheadBandRows * k, area.right,
-                                         area.top + std::min(area.Height(), kAheadBandRows * (k + 1))});
+        visible[k] = ViewRectToDocument(
+            {area.left, area.top + bands.edges[k], area.right, area.top + bands.edges[k + 1]});
     }
-    // The bands' views go down the page as k grows: those that keep a box are one run of them,
-    // from the first whose bottom the box's top reaches.
+    // Every object of such a page is a plain shape or a container. The highlight strokes a plain
+    // shape a hairline wide, or with its own stroke, whose reach the stroke's pad bounds, and the
+    // antialiased edge stays within the pixels it crosses: a band keeps it where that may touch
+    // the band's rows. A container is kept by every band. The bands' views go down the page as k
+    // grows: those that keep a box are one run of them, from the first whose bottom the box's top
+    // reaches. Each range of the objects finds its runs and counts them by band, then lays them
+    // where its part of each band begins, so that every band lists its objects in the
+    // selection's order.
     struct Run {
         int first = 0;
         int end = 0;
     };
-    const std::vector<CZM_TalvoObject*>& objects = selection.Objects();
     std::vector<Run> runs(objects.size());
-    SelectionBands bands;
-    bands.starts.assign(static_cast<std::size_t>(count) + 1, 0);
+    std::vector<std::vector<std::uint32_t>> counted(parts, std::vector<std::uint32_t>(count, 0));
     const double zoom = zoom_;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const CZM_TalvoObject& object = *objects[i];
-        Run run {0, count};
-        if (!object.HasChildren()) {
-            const CZM_Bounds box = object.GetHullBox();
-            const double pad = kCullPadPixels / zoom + StrokePad(object);
-            const bool none = box.left == 0 && box.top == 0 && box.right == 0 && box.bottom == 0;
-            if (!none) {
-                const auto from
-                    = std::partition_point(visible.begin(), visible.end(),
-                                           [&](const CZM_Bounds& v) { return box.top - pad > v.bottom; });
-                run.first = static_cast<int>(from - visible.begin());
-                run.end = run.first;
-                while (run.end < count && !OutsideView(box, visible[run.end], pad)) {
-                    ++run.end;
+    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::vector<std::uint32_t>& counts = counted[part];
+        for (std::size_t i = begin; i < end; ++i) {
+            const CZM_TalvoObject& object = *objects[i];
+            Run run {0, count};
+            if (!object.HasChildren()) {
+                const CZM_Bounds box = object.GetHullBox();
+                const double pad = kPlainShapeTouchPixels / zoom + StrokePad(object);
+                const bool none = box.left == 0 && box.top == 0 && box.right == 0 && box.bottom == 0;
+                if (!none) {
+                    const auto from
+                        = std::partition_point(visible.begin(), visible.end(),
+                                               [&](const CZM_Bounds& v) { return box.top - pad > v.bottom; });
+                    run.first = static_cast<int>(from - visible.begin());
+                    run.end = run.first;
+                    while (run.end < count && !OutsideView(box, visible[run.end], pad)) {
+                        ++run.end;
+                    }
                 }
             }
+            runs[i] = run;
+            for (int k = run.first; k < run.end; ++k) {
+                ++counts[k];
+            }
         }
-        runs[i] = run;
-        for (int k = run.first; k < run.end; ++k) {
-            ++bands.starts[k + 1];
-        }
-    }
+    });
+    // Where each range's part of each band begins.
+    bands.starts.assign(static_cast<std::size_t>(count) + 1, 0);
+    std::uint32_t at = 0;
     for (int k = 0; k < count; ++k) {
-        bands.starts[k + 1] += bands.starts[k];
-    }
-    bands.objects.resize(bands.starts[count]);
-    std::vector<std::uint32_t> next(bands.starts.begin(), bands.starts.end() - 1);
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        for (int k = runs[i].first; k < runs[i].end; ++k) {
-            bands.objects[next[k]++] = objects[i];
+        bands.starts[k] = at;
+        for (std::vector<std::uint32_t>& counts : counted) {
+            at += std::exchange(counts[k], at);
         }
     }
+    bands.starts[count] = at;
+    bands.objects.resize(at);
+    InParts(objects.size(), parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::vector<std::uint32_t>& next = counted[part];
+        for (std::size_t i = begin; i < end; ++i) {
+            for (int k = runs[i].first; k < runs[i].end; ++k) {
+                bands.objects[next[k]++] = objects[i];
+            }
+        }
+    });
     return bands;
 }
 

@@ -187,17 +187,22 @@ TEST_F(SelectionMoveTest, EachStepShowsTheSelectionWhereTheObjectsWouldBe)
 TEST_F(SelectionMoveTest, ThePictureDrawnInPartsOnThreadsIsThePictureDrawnWhole)
 {
     // A tall selection and a low strip, each drawn in bands of rows: bars and slivers with sharp
-    // tips cross the bands' edges, where each band clips them.
+    // tips cross the bands' edges, where each band clips them. Squares smaller than a pixel, a
+    // pixel apart, put outlines at every part of a pixel from each band's edge, and crowd the
+    // bands that hold them.
     struct Case {
         const char* name;
         double right, bottom;  // the selection's extent, inches from (1, 1)
+        double width, height, stepX, stepY;  // the rectangles laid over it
     };
-    for (const Case& c : {Case {"tall", 3.0, 9.0}, Case {"wide", 10.5, 1.6}}) {
+    for (const Case& c :
+         {Case {"tall", 3.0, 9.0, 0.2, 0.11, 0.37, 0.16}, Case {"wide", 10.5, 1.6, 0.2, 0.11, 0.37, 0.16},
+          Case {"small squares", 4.0, 3.0, 0.02, 0.02, 0.0297, 0.0313}}) {
         SCOPED_TRACE(c.name);
         Page().RemoveAllLayers();
-        for (double y = 1.0; y + 0.02 <= c.bottom; y += 0.16)
-            for (double x = 1.0; x + 0.2 <= c.right; x += 0.37)
-                AddRect(x, y, x + 0.2, y + 0.11);
+        for (double y = 1.0; y + 0.02 <= c.bottom; y += c.stepY)
+            for (double x = 1.0; x + c.width <= c.right; x += c.stepX)
+                AddRect(x, y, x + c.width, y + c.height);
         const auto addSliver = [&](CZM_PointD a, CZM_PointD tip, CZM_PointD b) {
             constexpr double k = CZM_TalvoObject::kUnitsPerInch;
             auto sliver = std::make_unique<CZM_TalvoObjectShape>();
