@@ -10,14 +10,17 @@
 // An SVG drawing that gives its size is shown as its whole page instead, as other renderers show it.
 // Unitless SVG sizes are read as CSS pixels, 96 to the inch, so a picture can be set beside what
 // other SVG renderers make of the same file.
+#include "app/workspace/save_error_message.h"
 #include "document/document.h"
 #include "document/page.h"
 #include "exchange/format_registry.h"
 #include "exchange/svg/object_exporter_svg.h"
 #include "exchange/svg/object_importer_svg.h"
+#include "foundation/files/file_path.h"
 #include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
 #include "foundation/images/png_image.h"
+#include "foundation/strings/localization.h"
 #include "objects/draw/draw_context.h"
 #include "objects/draw/drawn_bounds.h"
 #include "objects/groups/object_root.h"
@@ -25,6 +28,8 @@
 #include "probe_input.h"
 #include "projectfile/drelm_facades.h"
 #include "projectfile/drelm_v4.h"
+#include "ui/base/localized_text.h"
+#include "ui/base/text_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -37,12 +42,22 @@
 
 namespace {
 
-/// Says that the file was not written, and why where the system gave a reason (a full disk, a
-/// read-only folder).
-void ReportCannotWrite(const std::filesystem::path& file)
+/// Says that the file was not written, and why: the exporter's own reason when it wrote nothing on
+/// purpose (a page of pictures only, for a format without them), in the words the window uses, or
+/// the system's where it gave one (a full disk, a read-only folder).
+void ReportCannotWrite(const std::filesystem::path& file, CZM_ExportRefusal refusal = CZM_ExportRefusal::None)
 {
     const CZM_FileWriteFailure& failure = CZM_SafeFileWriter::LastFailure();
-    if (failure.error != 0)
+    if (refusal != CZM_ExportRefusal::None) {
+        if (GetDefaultBundle() == nullptr) {
+            CZM_FilePath resources;
+            resources.SetToResourcesFolder();
+            (void)OpenDefaultLocalization(resources.GetFsPath());
+        }
+        const CZM_SaveErrorMessage why = DescribeExportError(failure, refusal, file);
+        std::fprintf(stderr, "probe convert: cannot write %s: %s\n", file.c_str(),
+                     FillFormat(UiText(why.message), {why.first, why.second}).c_str());
+    } else if (failure.error != 0)
         std::fprintf(stderr, "probe convert: cannot write %s: %s\n", file.c_str(),
                      std::strerror(failure.error));
     else
@@ -215,8 +230,9 @@ int RunConvert(std::span<const std::string> arguments)
     if (outExtension == ".svg") {
         CZM_TalvoExportOptions options;
         options.sizeUnit = CZM_ExportSizeUnit::Inches;
-        if (page == nullptr || !CZM_TalvoObjectExporterSvg().Export(&document, page, files[1], options)) {
-            ReportCannotWrite(files[1]);
+        CZM_TalvoObjectExporterSvg exporter;
+        if (page == nullptr || !exporter.Export(&document, page, files[1], options)) {
+            ReportCannotWrite(files[1], exporter.GetRefusal());
             return 1;
         }
         return 0;
@@ -227,8 +243,9 @@ int RunConvert(std::span<const std::string> arguments)
         options.picture.crop = true;
         options.picture.resolutionX = dpi;
         options.picture.resolutionY = dpi;
-        if (page == nullptr || !format->make()->Export(&document, page, files[1], options)) {
-            ReportCannotWrite(files[1]);
+        const std::unique_ptr<CZM_TalvoObjectExporter> exporter = format->make();
+        if (page == nullptr || !exporter->Export(&document, page, files[1], options)) {
+            ReportCannotWrite(files[1], exporter->GetRefusal());
             return 1;
         }
         return 0;

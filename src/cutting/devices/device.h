@@ -116,6 +116,9 @@ public:
     static int GetCalibrationOffsetY();
 
     DeviceError GetError() const { return error_; }
+    /// True when the last job reached its cutter's connection but left before any of its bytes
+    /// were written to it: a cancel that came that early sent the cutter nothing.
+    [[nodiscard]] virtual bool SentNothing() const { return false; }
     bool IsPortOpen() const { return portOpen_; }
     bool IsCancelled() const { return cancelled_; }
     CZM_TalvoCutter* GetCutter() const { return cutter_; }

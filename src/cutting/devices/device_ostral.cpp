@@ -48,10 +48,12 @@ CZM_TalvoDeviceOstral::CZM_TalvoDeviceOstral()
 {
     connection_ = &ostral_;
     // A write waiting for the cutter gives up on Cancel only to be finished again, with the rest
-    // of the command under way and the lift (SendChunk takes it from there); once the link has
-    // failed, nothing is waited for any more.
-    ostral_.SetCancelCheck(
-        [this] { return CancelRequested() && (!finishing_ || error_ != DeviceError::None); });
+    // of the command under way and the lift (SendChunk takes it from there), and once everything
+    // is written the close still waits for the connection to hand it on: dropping its buffers
+    // would drop the lift. Once the link has failed, nothing is waited for any more.
+    ostral_.SetCancelCheck([this] {
+        return CancelRequested() && ((!finishing_ && !delivering_) || error_ != DeviceError::None);
+    });
 }
 
 CZM_TalvoDeviceOstral::~CZM_TalvoDeviceOstral()
@@ -161,6 +163,8 @@ void CZM_TalvoDeviceOstral::Write(bool force)
 
 void CZM_TalvoDeviceOstral::StartJob()
 {
+    delivering_ = false;
+    transmitted_.reset();
     job_.clear();
     commandEnds_.clear();
     endingAt_ = std::string::npos;
@@ -176,6 +180,7 @@ bool CZM_TalvoDeviceOstral::SendCommands(CZM_TalvoProgress* progress)
     // starts here.
     if (!rendering_) {
         StartJob();
+        pageEndText_ = kPageEnd;  // for the lift of a cancel
     }
     RenderJob();
     rendering_ = false;
@@ -215,12 +220,16 @@ std::size_t CZM_TalvoDeviceOstral::Transmit()
             // The blade may be down: the command under way is finished, then the blade lifted
             // and the page ended.
             BeginFinishing();
-            std::string ending = CancelledEnding();
-            job_.resize(CommandEndAfter(reached));
+            // A job from the local network cancelled in its last block keeps the sender's ending.
+            const std::size_t end = CommandEndAfter(reached);
+            std::string ending = end < job_.size() ? CancelledEnding() : std::string();
+            job_.resize(end);
             job_ += ending;
         }
         reached = SendPart(reached, job_.size(), false);
     }
+    delivering_ = error_ == DeviceError::None && reached == job_.size() && reached > 0;
+    transmitted_ = reached;
     if (progress_ != nullptr) {
         progress_->EnablePause(false);
     }
@@ -265,11 +274,11 @@ std::size_t CZM_TalvoDeviceOstral::CommandEndAfter(std::size_t offset) const
 
 std::string CZM_TalvoDeviceOstral::CancelledEnding()
 {
-    if (endingAt_ == std::string::npos) {
-        return {};  // a job from the local network brings its own ending, and none is known here
-    }
     const CZM_TalvoCutterSettings* settings = Settings();
-    if (settings == nullptr || settings->afterCut != AfterCutAction::Nothing) {
+    // A job from the local network brings its own ending, which the cancel cut off, and where
+    // its design ends is not known here: the blade is lifted where the job stopped.
+    const bool received = endingAt_ == std::string::npos;
+    if (!received && (settings == nullptr || settings->afterCut != AfterCutAction::Nothing)) {
         // Home, or past the whole design: where the finished job would have left the head.
         return job_.substr(endingAt_);
     }

@@ -50,6 +50,7 @@ public:
     /// Renders the job whole, then sends it (or adds it to the file). Over a link that passes
     /// bytes on as written, a job that reached the cutter is given two seconds to settle.
     bool SendCommands(CZM_TalvoProgress* progress) override;
+    [[nodiscard]] bool SentNothing() const override { return transmitted_ == std::size_t {0}; }
     void PenUp(int x, int y) override;
     void PenDown(int x, int y) override;
     void Flush() override { Write(true); }
@@ -94,6 +95,11 @@ private:
     std::string pageEndText_;
     CZM_DebugLog testLog_;  // what the connection's transports meet during a connection test
     bool finishing_ = false;  // cancelled: finishing the command under way, then the lift
+    // Every byte of the job (or of its cancelled end) has been written: what the connection still
+    // holds goes to the cutter whatever Cancel says, since it ends with the lift.
+    bool delivering_ = false;
+    // The bytes of the last job that went to the connection; none while it went to a file.
+    std::optional<std::size_t> transmitted_;
     // The job being rendered and sent: its bytes, the offset after each command, and where its
     // ending starts (npos for a job from the local network, which brings its own).
     bool rendering_ = false;

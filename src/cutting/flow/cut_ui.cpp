@@ -776,9 +776,14 @@ CZM_TalvoCutUI::Step CZM_TalvoCutUI::OnJobFinished(CZM_ProgressOutcome outcome, 
 void CZM_TalvoCutUI::ReportCancel() const
 {
     // A cancelled job lifts the blade unless the link failed first: then it may still be down. A
-    // job cancelled while the cutter was being reached never opened the link at all.
+    // job cancelled while the cutter was being reached never opened the link at all, and one
+    // cancelled before its first byte left the cutter as it was.
     if (device_->GetError() == DeviceError::OpenFailed) {
         host_.ShowMessage(strings::CutTitle, strings::CutCancelledBeforeSending);
+        return;
+    }
+    if (device_->SentNothing()) {
+        host_.ShowMessage(strings::CutTitle, strings::CutCancelledNothingSent);
         return;
     }
     const bool lifted = device_->GetError() != DeviceError::WriteFailed;

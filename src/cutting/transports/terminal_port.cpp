@@ -226,9 +226,9 @@ bool CZM_TerminalPort::Close(const ZM_TerminalWait& wait)
     (void)::tcsetattr(fd_, TCSANOW, &saved_);
     ::close(fd_);
     fd_ = -1;
-    // Bytes flushed from a line that stopped taking them never reach the cutter; after a cancel
-    // they were not wanted.
-    return drained || (wait.cancelled && wait.cancelled());
+    // Bytes flushed from a line that stopped taking them never reach the cutter, even after a
+    // cancel: they may hold the lift of the blade.
+    return drained;
 }
 
 bool CZM_TerminalPort::Write(std::span<const std::uint8_t> bytes, std::size_t& written,

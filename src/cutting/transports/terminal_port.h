@@ -57,8 +57,8 @@ public:
     bool Open(const std::string& path, const CZM_SerialSettings& settings,
               const ZM_TerminalOpenOptions& options, CZM_DebugLog* log);
     /// Waits until queued output has left (or the wait is cancelled or stalls), restores the line
-    /// settings found at open and closes. False when output that had not left was dropped, other
-    /// than after a cancel; true when nothing was open.
+    /// settings found at open and closes. False when output that had not left was dropped, also
+    /// after a cancel; true when nothing was open.
     bool Close(const ZM_TerminalWait& wait = {});
 
     /// Sends every byte; false when the link is lost, the wait is cancelled or the link takes

@@ -11,6 +11,7 @@
 #include "ui/testing/dialog_driver.h"
 
 #include "cutsetup/controller/recording_device.h"
+#include "cutting/transports/loopback_listener.h"
 #include "cutting/transports/pseudo_terminal.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -145,6 +147,44 @@ TEST(SetOriginDialog, AnUnreachableCutterIsToldAndTheDialogNeverShows)
     EXPECT_EQ(told, 1);
     EXPECT_EQ(device.calls, (std::vector<std::string> {"connect failed", "close"}))
         << "closed on every way out";
+}
+
+TEST(SetOriginDialog, TheWaitForACutterThatNeverAnswersShowsAndCancels)
+{
+    // A cutter on the network switched off behind a router: the connect would wait its whole
+    // time limit. The window keeps painting, says what it waits for, and Cancel ends the wait.
+    marlo::test::UnansweredPort host;
+    CZM_TalvoCutter_Ostral cutter;
+    ASSERT_TRUE(cutter.SelectModelByName("Pradi P6-28"));
+    cutter.GetSettings()->lastConnection = ConnectionKind::Tcp;
+    cutter.GetSettings()->GetPortRecord(ConnectionKind::Tcp)
+        = CZM_TalvoDevicePort(ConnectionKind::Tcp, 0, "127.0.0.1", "");
+    cutter.GetSettings()->serial.tcpPort = host.port();
+    CZM_TalvoDeviceOstral device;
+    device.SetCutter(&cutter);
+    CZM_TalvoHpglSetOriginDialog dialog(device);
+    int told = 0;
+    dialog.SetNotFoundReport([&](QWidget*) { ++told; });
+    std::string status;
+    bool cancelOffered = false;
+    CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+        // The connect's own thread fills the window in.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while ((status.empty() || !cancelOffered) && std::chrono::steady_clock::now() < until) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            status = d.Text(FourCharCode("sSta"));
+            cancelOffered = d.IsEnabled(CommonCommand::Cancel);
+        }
+        EXPECT_TRUE(d.Click(CommonCommand::Cancel));
+    });
+    const auto opened = std::chrono::steady_clock::now();
+    EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Cancel);
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::seconds(3))
+        << "the cancel ended the wait";
+    EXPECT_EQ(status, "Connecting to the cutter…");
+    EXPECT_TRUE(cancelOffered);
+    EXPECT_EQ(told, 0) << "a cancelled wait is no missing cutter";
+    EXPECT_FALSE(device.IsPortOpen());
 }
 
 TEST(ReplaceToolDialog, TheFirstOkMovesToTheSecondPageAndTheSecondEnds)

@@ -826,3 +826,98 @@ TEST(OstralDevice, CutModesPlaceTheJobOnTheCutter)
         EXPECT_EQ(bytes.substr(10, c.first.size()), c.first) << static_cast<int>(c.mode) << " " << bytes;
     }
 }
+
+namespace {
+
+/// A job from the local network: `count` blocks of one square each, as a sender writes them, and
+/// the sender's own ending in the last.
+std::vector<std::string> ReceivedBlocks(int count)
+{
+    std::vector<std::string> blocks {"IN;PA;SP1;"};
+    for (int i = 0; i < count; ++i) {
+        const int x = 3000 * i;
+        blocks.push_back("PU" + std::to_string(x + 1000) + ",0;PD" + std::to_string(x + 1000) + ",1000;PD"
+                         + std::to_string(x) + ",1000;PD" + std::to_string(x) + ",0;PD"
+                         + std::to_string(x + 1000) + ",0;");
+    }
+    blocks.back() += "PU0,0;!PG;";
+    return blocks;
+}
+
+std::string Joined(const std::vector<std::string>& blocks)
+{
+    std::string all;
+    for (const std::string& block : blocks) {
+        all += block;
+    }
+    return all;
+}
+
+/// Runs a job from the local network through the bench's connection on a thread of its own.
+class RunningReceivedJob {
+public:
+    RunningReceivedJob(Bench& bench, CZM_TalvoProgress& progress)
+        : thread_([&bench, &progress, this] {
+            result_ = bench.device.CutJobThroughConnection(bench.request, &progress);
+        })
+    { }
+    ~RunningReceivedJob()
+    {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    bool Join()
+    {
+        thread_.join();
+        return result_;
+    }
+
+private:
+    std::atomic<bool> result_ {false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(OstralDevice, ACancelledJobFromTheNetworkEndsItsBlockThenLiftsTheBlade)
+{
+    struct Case {
+        std::string_view model;
+        std::string_view lift;
+    };
+    const Case cases[] = {{"Kestra K-26", "PU;!PG;"}, {"Ostral-Generic DMPL", " U F @ "}};
+    for (const Case& c : cases) {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.ok());
+        Bench bench(c.model);
+        ConnectSerial(bench, pty.path());
+        const std::vector<std::string> blocks = ReceivedBlocks(200);
+        bench.request.preparedCommands = blocks;
+        ReadingCutter cutter(pty);
+        WatchedProgress progress;
+        progress.onPosition = [&progress](int at) {
+            if (at >= 2010 && !progress.Paused() && !progress.Cancelled()) {
+                progress.PressPause();
+            }
+        };
+        RunningReceivedJob cut(bench, progress);
+        progress.WaitForStatus(strings::CutPaused);
+        progress.PressCancel();
+        EXPECT_TRUE(cut.Join()) << c.model;
+
+        const std::string sent = cutter.WaitFor(1 << 20, std::chrono::milliseconds(300));
+        ASSERT_GT(sent.size(), c.lift.size()) << c.model;
+        EXPECT_EQ(sent.substr(sent.size() - c.lift.size()), c.lift) << c.model;
+        const std::string body = sent.substr(0, sent.size() - c.lift.size());
+        std::string whole;
+        for (const std::string& block : blocks) {
+            whole += block;
+            if (whole.size() >= body.size()) {
+                break;
+            }
+        }
+        EXPECT_EQ(body, whole) << c.model << ": the blocks as far as the one under way";
+        EXPECT_LT(body.size(), Joined(blocks).size() / 2) << c.model;
+    }
+}

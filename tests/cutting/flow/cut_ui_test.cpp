@@ -705,6 +705,19 @@ TEST_F(CutFlowTest, ACancelWhileTheCutterIsBeingReachedSaysThatNothingWasSent)
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledBeforeSending)});
 }
 
+TEST_F(CutFlowTest, ACancelBeforeTheFirstByteToAReachedCutterSaysThatNothingWasSent)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    ConnectTo(pty);
+    AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
+    host.settingsAnswers = {CZM_CutSettingsResult::Cut};
+    host.cancelProgress = true;
+    ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
+    EXPECT_EQ(pty.Receive(1, 300), "");
+    EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutCancelledNothingSent)});
+}
+
 TEST_F(CutFlowTest, NothingToCutKeepsTheSettingsDialogAndCutsNothing)
 {
     // An empty page, then every tile switched off.
