@@ -1,80 +1,37 @@
 #include "foundation/files/file_release.h"
 
+#include "foundation/system/let_go.h"
+
 #include <cerrno>
-#include <condition_variable>
 #include <fcntl.h>
-#include <memory>
-#include <mutex>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
-#include <vector>
+#include <utility>
 
 namespace {
 
-/// The descriptors waiting to be closed and the one thread that closes them. It lives until the
-/// process ends and is never destroyed: documents destroyed at exit still remove their pictures,
-/// and the thread may be closing a file then.
-class Releaser {
+/// A descriptor that its destruction closes: handed to the releasing thread, which frees a
+/// removed file's blocks as it closes it.
+class ClosedWhenDestroyed {
 public:
-    void Hand(int fd)
+    explicit ClosedWhenDestroyed(int fd)
+        : fd_(fd)
+    { }
+    ClosedWhenDestroyed(ClosedWhenDestroyed&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1))
+    { }
+    ClosedWhenDestroyed(const ClosedWhenDestroyed&) = delete;
+    ClosedWhenDestroyed& operator=(const ClosedWhenDestroyed&) = delete;
+    ClosedWhenDestroyed& operator=(ClosedWhenDestroyed&&) = delete;
+    ~ClosedWhenDestroyed()
     {
-        std::unique_lock locked(mutex_);
-        if (!started_) {
-            try {
-                std::thread(&Releaser::Run, this).detach();
-                started_ = true;
-            } catch (const std::system_error&) {
-                locked.unlock();
-                ::close(fd);  // no thread to be had: freed here, as before
-                return;
-            }
-        }
-        waiting_.push_back(fd);
-        changed_.notify_all();
-    }
-
-    void Wait()
-    {
-        std::unique_lock locked(mutex_);
-        changed_.wait(locked, [this] { return waiting_.empty() && !closing_; });
+        if (fd_ >= 0)
+            ::close(fd_);
     }
 
 private:
-    [[noreturn]] void Run()
-    {
-        std::unique_lock locked(mutex_);
-        for (;;) {
-            changed_.wait(locked, [this] { return !waiting_.empty(); });
-            std::vector<int> taken;
-            taken.swap(waiting_);
-            closing_ = true;
-            locked.unlock();
-            for (const int fd : taken)
-                ::close(fd);
-            locked.lock();
-            closing_ = false;
-            changed_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<int> waiting_;
-    bool closing_ = false;
-    bool started_ = false;
+    int fd_;
 };
-
-Releaser& TheReleaser()
-{
-    static union Lasting {
-        Releaser releaser;
-        Lasting() { std::construct_at(&releaser); }
-        ~Lasting() { }
-    } lasting;
-    return lasting.releaser;
-}
 
 }  // namespace
 
@@ -96,7 +53,7 @@ int CZM_FileRelease::Hold(const std::filesystem::path& path)
 void CZM_FileRelease::CloseLater(int fd)
 {
     if (fd >= 0)
-        TheReleaser().Hand(fd);
+        CZM_LetGo::Later(ClosedWhenDestroyed(fd));
 }
 
 int CZM_FileRelease::Remove(const std::filesystem::path& path)
@@ -114,5 +71,5 @@ int CZM_FileRelease::Remove(const std::filesystem::path& path)
 
 void CZM_FileRelease::Wait()
 {
-    TheReleaser().Wait();
+    CZM_LetGo::Wait();
 }

@@ -1,8 +1,10 @@
 // CZM_LetGo: large structures of plain data destroyed on a thread of their own. A document of
 // 100,000 objects keeps a saved form of each for its recovery files; freeing them as the document
 // closes (an open replacing it, a quit) takes tens of milliseconds of cache misses that the user
-// waits for and nothing needs. Only what touches nothing but its own memory may be handed over:
-// strings, containers and shared pointers of such, never a document's objects or a Qt type.
+// waits for and nothing needs; so does closing a removed file of tens of megabytes
+// (CZM_FileRelease). Only what touches nothing but its own memory or descriptor may be handed
+// over: strings, containers and shared pointers of such, an open file, never a document's objects
+// or a Qt type.
 #pragma once
 
 #include <memory>

@@ -37,6 +37,20 @@ constexpr std::uint32_t kRedBlue = 0x00FF00FF;
         | SaturatedSum(Times(source >> 8, a), Times(target >> 8, rest)) << 8;
 }
 
+/// Lays a fill of colour `fill` covering `a` of the pixel at `at`, then a stroke of colour
+/// `stroke` covering `b` of it: covered whole, a pixel takes the colour as it is.
+[[gnu::always_inline]] inline void LayPixel(std::uint8_t* at, std::uint32_t fill, std::uint8_t a,
+                                            std::uint32_t stroke, std::uint8_t b)
+{
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, at, sizeof pixel);
+    if (a != 0)
+        pixel = a == 255 ? fill : Mix(fill, a, pixel);
+    if (b != 0)
+        pixel = b == 255 ? stroke : Mix(stroke, b, pixel);
+    std::memcpy(at, &pixel, sizeof pixel);
+}
+
 bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
 {
     return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
@@ -301,15 +315,8 @@ void CZM_CoverageRuns::Lay(std::uint8_t* pixels, int stride)
                     const auto b = static_cast<std::uint8_t>(shape.stroke ? covered >> 8 : 0U);
                     if ((a | b) == 0)
                         continue;
-                    std::uint8_t* at = line + static_cast<std::size_t>(x) * 4;
-                    std::uint32_t pixel = 0;
-                    std::memcpy(&pixel, at, sizeof pixel);
-                    // Covered whole, a pixel takes the colour as it is.
-                    if (a != 0)
-                        pixel = a == 255 ? shape.fillPixel : Mix(shape.fillPixel, a, pixel);
-                    if (b != 0)
-                        pixel = b == 255 ? shape.strokePixel : Mix(shape.strokePixel, b, pixel);
-                    std::memcpy(at, &pixel, sizeof pixel);
+                    LayPixel(line + static_cast<std::size_t>(x) * 4, shape.fillPixel, a, shape.strokePixel,
+                             b);
                 }
             }
             std::memset(coverage + static_cast<std::size_t>(box.left) * 4, 0,
@@ -327,15 +334,8 @@ void CZM_CoverageRuns::LayRectangle(const Shape& shape, std::uint8_t* pixels, in
     shape.coverage.ForEachPixel(within, [&](int x, int y, std::uint8_t a, std::uint8_t b) {
         if ((a | b) == 0)
             return;
-        std::uint8_t* at = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)
-            + static_cast<std::size_t>(x) * 4;
-        std::uint32_t pixel = 0;
-        std::memcpy(&pixel, at, sizeof pixel);
-        // Covered whole, a pixel takes the colour as it is.
-        if (a != 0)
-            pixel = a == 255 ? shape.fillPixel : Mix(shape.fillPixel, a, pixel);
-        if (b != 0)
-            pixel = b == 255 ? shape.strokePixel : Mix(shape.strokePixel, b, pixel);
-        std::memcpy(at, &pixel, sizeof pixel);
+        LayPixel(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)
+                     + static_cast<std::size_t>(x) * 4,
+                 shape.fillPixel, a, shape.strokePixel, b);
     });
 }
