@@ -358,8 +358,12 @@ bool CZM_TalvoPropertiesSectionUI4PosSize::RunTransform(StringId title, const Ed
     if (undo.Recorder() != nullptr && CZM_TalvoObject::GetChangeCount(false) != 0) {
         selection->AddTransformUndoItems(*undo.Recorder());
     }
-    if (!undo.Commit()) {
-        return false;
+    // An edit whose step could not be kept still moved the objects: the canvas shows them where
+    // they are either way.
+    const bool changed = CZM_TalvoObject::GetChangeCount(false) != 0;
+    const bool committed = undo.Commit();
+    if (!changed) {
+        return committed;
     }
     const std::optional<CZM_Bounds> after = area ? PaintReachOf(edited) : std::nullopt;
     if (after) {
@@ -368,7 +372,7 @@ bool CZM_TalvoPropertiesSectionUI4PosSize::RunTransform(StringId title, const Ed
     } else {
         GetWorkspace().RedrawCanvas(false);
     }
-    return true;
+    return committed;
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::ApplyPosition(Field field)
