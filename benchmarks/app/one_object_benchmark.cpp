@@ -18,10 +18,14 @@
 #include "imaging/dialogs/scan_cut_dialog.h"
 #include "objects/editing/node_selection.h"
 #include "projectfile/undo/undo_manager_talvo.h"
+#include "properties/panel/talvo_properties_ui4.h"
+#include "properties/position/talvo_properties_section_ui4_pos_size.h"
 #include "support/temp_dir.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -183,6 +187,34 @@ void PickTargetColour(FullPage& page)
     FullPage::Settle();
 }
 
+CZM_TalvoPropertiesSectionUI4PosSize& PositionSection(FullPage& page)
+{
+    return *page.Window().GetPropertiesUI()->GetSectionAs<CZM_TalvoPropertiesSectionUI4PosSize>(
+        CZM_PropertiesEntryKind::Position);
+}
+/// The target selected and the position section showing it.
+void SelectTargetInThePositionSection(FullPage& page)
+{
+    SelectTarget(page);
+    PositionSection(page).UpdateFromSelection();
+}
+/// A value typed into a field of the position section, and Enter.
+std::function<void(FullPage&)>
+TypeIntoPosition(CZM_ControlEditBoxMeasure& (CZM_TalvoPropertiesSectionUI4PosSize::*field)(),
+                 std::string_view value)
+{
+    return [field, value](FullPage& page) {
+        CZM_TalvoPropertiesSectionUI4PosSize& section = PositionSection(page);
+        CZM_ControlEditBoxMeasure& box = (section.*field)();
+        (void)CZM_DialogDriver(section).Type(box.GetSignature(), value);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box.GetWidget(), &press);
+        QApplication::sendEvent(box.GetWidget(), &release);
+        FullPage::Settle();
+    };
+}
+
 /// The object pressed at its centre and dragged 0.3 inch right and 0.2 down.
 void DragObject(FullPage& page, const CZM_TalvoObject& target)
 {
@@ -230,6 +262,10 @@ const Step kSteps[] = {
      },
      DragTargetAsBeforeTheChange, true, Run(cmd::Undo)},
     {"Flip", SelectTarget, Run(cmd::FlipHorizontal)},
+    {"PositionX", SelectTargetInThePositionSection,
+     TypeIntoPosition(&CZM_TalvoPropertiesSectionUI4PosSize::GetXBox, "5.125")},
+    {"Width", SelectTargetInThePositionSection,
+     TypeIntoPosition(&CZM_TalvoPropertiesSectionUI4PosSize::GetWidthBox, "0.777")},
     {"Duplicate", SelectTarget, RunWindow(cmd::Duplicate)},
     {"Copy", SelectTarget, Run(cmd::Copy), false},
     {"Paste",

@@ -263,6 +263,10 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
     dragRead_ = selection.BeginTransform();
     dragTreeRevision_ = page->GetRoot().GetTreeRevision();
     dragMembership_ = selection.GetMembershipRevision();
+    const bool moves
+        = action == GripAction::Move || action == GripAction::MoveX || action == GripAction::MoveY;
+    gripReach_ = moves ? std::nullopt : canvas.ReachBeforeEdit(selection.Objects());
+    gripLayerDraws_ = canvas.ObjectsLayerDrawCount();
     tools.snapper.Clear();
     snapTargetsDue_ = ThePreferences().snapObjects;
 
@@ -479,8 +483,13 @@ void CZM_TalvoToolUI_Arrow::FinishTransform(bool duplicate)
         }
         return;
     }
-    const std::optional<CZM_Bounds> before
-        = moving.IsActive() && drag.moved ? canvas.ReachBeforeEdit(selection.Objects()) : std::nullopt;
+    // A scale or turn: its reach from the press, unless the objects layer was drawn since, with the
+    // objects as a step of the drag had them.
+    const bool gripReachStands = gripReach_ && canvas.ObjectsLayerDrawCount() == gripLayerDraws_;
+    const std::optional<CZM_Bounds> before = !drag.moved ? std::nullopt
+        : moving.IsActive()                              ? canvas.ReachBeforeEdit(selection.Objects())
+        : gripReachStands                                ? gripReach_
+                                                         : std::nullopt;
     // A press released where it began, every object as the press found it (a click on the
     // selection), leaves nothing for the decorations to follow and no step to record; the panels
     // already show the selection, since the press refreshed them if it changed it.

@@ -93,6 +93,10 @@ private:
     CZM_SavedTransformsReading dragRead_;
     std::uint64_t dragTreeRevision_ = 0;
     std::uint64_t dragMembership_ = 0;
+    // A scale or turn by a handle changes the objects at every step while the objects layer shows
+    // them as the press found them: where they were drawn then, and the layer's count of drawings.
+    std::optional<CZM_Bounds> gripReach_;
+    std::uint64_t gripLayerDraws_ = 0;
     CZM_PointD bandLast_;  // the band corner at the previous step, inches
     bool bandTouching_ = false;
 };

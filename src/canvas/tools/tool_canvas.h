@@ -149,6 +149,9 @@ public:
     /// Where drawing the objects may reach (1/96 inch), taken before an edit of them; nothing when
     /// only a redraw of the whole view is right after it.
     virtual std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const = 0;
+    /// Every drawing into the objects layer, counted: a reach taken before an edit still stands for
+    /// the layer while the count is the same.
+    virtual std::uint64_t ObjectsLayerDrawCount() const = 0;
     /// After that edit: draws again only the part of the view `before` and the objects' reach now
     /// cover, and shows the result as Redraw(0) does.
     virtual void RedrawEdited(const CZM_Bounds& before, std::span<CZM_TalvoObject* const> objects) = 0;

@@ -317,6 +317,7 @@ public:
     /// it is, or one of the objects paints what its box does not hold (shadows, decorations,
     /// pictures, texts).
     std::optional<CZM_Bounds> ReachBeforeEdit(std::span<CZM_TalvoObject* const> objects) const override;
+    std::uint64_t ObjectsLayerDrawCount() const override { return objectsLayerDraws_; }
     /// After the edit: draws again the part of the view that `before` and the edited objects'
     /// reach now cover, over the rest of the objects layer, and shows the result as Redraw(0)
     /// does. Every pixel comes out as a redraw of the whole view draws it.

@@ -6,6 +6,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
+#include "objects/draw/paint_reach.h"
 #include "objects/object.h"
 #include "ui/base/four_char_code.h"
 #include "ui/resources/cursor.h"
@@ -340,6 +341,11 @@ bool CZM_TalvoPropertiesSectionUI4PosSize::RunTransform(StringId title, const Ed
         return false;
     }
     GetWorkspace().FinishToolEdit();
+    // Where the objects are drawn now, while the canvas shows the page as it is: only there and
+    // where they land is drawn again.
+    const CZM_ObjectList edited = selection->Objects();
+    std::optional<CZM_Bounds> area
+        = GetWorkspace().CanvasShowsPageAsItIs() ? PaintReachOf(edited) : std::nullopt;
     CZM_TalvoObject::ResetChangeCount();
     CZM_UndoBracket undo(GetWorkspace(), CZM_String(title), CZM_UndoMode::Items);
     // The saved transforms are what the undo items give back.
@@ -352,7 +358,21 @@ bool CZM_TalvoPropertiesSectionUI4PosSize::RunTransform(StringId title, const Ed
     if (undo.Recorder() != nullptr && CZM_TalvoObject::GetChangeCount(false) != 0) {
         selection->AddTransformUndoItems(*undo.Recorder());
     }
-    return undo.Commit();
+    // An edit whose step could not be kept still moved the objects: the canvas shows them where
+    // they are either way.
+    const bool changed = CZM_TalvoObject::GetChangeCount(false) != 0;
+    const bool committed = undo.Commit();
+    if (!changed) {
+        return committed;
+    }
+    const std::optional<CZM_Bounds> after = area ? PaintReachOf(edited) : std::nullopt;
+    if (after) {
+        area->Unite(*after);
+        GetWorkspace().RedrawCanvasArea(*area);
+    } else {
+        GetWorkspace().RedrawCanvas(false);
+    }
+    return committed;
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::ApplyPosition(Field field)
@@ -365,12 +385,9 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ApplyPosition(Field field)
         Refuse(field);
         return;
     }
-    const bool changed = RunTransform(strings::UndoMove, [field, edge](CZM_TalvoSelection& selection) {
+    (void)RunTransform(strings::UndoMove, [field, edge](CZM_TalvoSelection& selection) {
         field == kX ? selection.SetLeft(edge) : selection.SetTop(edge);
     });
-    if (changed) {
-        GetWorkspace().RedrawCanvas(false);
-    }
     UpdateFromSelection();
 }
 
@@ -393,7 +410,6 @@ void CZM_TalvoPropertiesSectionUI4PosSize::ApplySize(Field field)
         selection.MoveTo(corner.x, corner.y);
     });
     if (changed) {
-        GetWorkspace().RedrawCanvas(false);
         GetWorkspace().RefreshProperties(false);
     }
     UpdateFromSelection();
@@ -431,7 +447,6 @@ void CZM_TalvoPropertiesSectionUI4PosSize::Nudge(double dx, double dy)
     if (CZM_TalvoSelection* selection = Selection(); selection != nullptr && !selection->IsEmpty()) {
         dx != 0.0 ? ShowX(selection->GetBoundsInUnits()) : ShowY(selection->GetBoundsInUnits());
     }
-    GetWorkspace().RedrawCanvas(false);
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::NudgeLeft()
@@ -478,7 +493,6 @@ void CZM_TalvoPropertiesSectionUI4PosSize::Align(void (CZM_TalvoSelection::*alig
     if (CZM_TalvoSelection* selection = Selection(); selection != nullptr && !selection->IsEmpty()) {
         horizontal ? ShowX(selection->GetBoundsInUnits()) : ShowY(selection->GetBoundsInUnits());
     }
-    GetWorkspace().RedrawCanvas(false);
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::AlignLeft()
@@ -523,7 +537,6 @@ void CZM_TalvoPropertiesSectionUI4PosSize::Rotate(double degrees)
         selection.Rotate(degrees);
     });
     RefreshPositionAndSize();
-    GetWorkspace().RedrawCanvas(false);
 }
 
 void CZM_TalvoPropertiesSectionUI4PosSize::RotateClockwise()

@@ -98,7 +98,8 @@ private:
     using Edit = std::function<void(CZM_TalvoSelection&)>;
 
     CZM_TalvoSelection* Selection() const;
-    /// One undo step named `title` around the edit; true when it changed something.
+    /// One undo step named `title` around the edit, and the canvas drawn again where it changed;
+    /// true when it changed something.
     bool RunTransform(StringId title, const Edit& edit);
     void ApplyPosition(Field field);
     void ApplySize(Field field);

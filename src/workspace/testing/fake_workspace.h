@@ -43,6 +43,13 @@ public:
 
     // ---- CZM_ViewHost
     void RedrawCanvas(bool relayout) override;
+    /// Noted in areasRedrawn, and counted with the whole redraws.
+    void RedrawCanvasArea(const CZM_Bounds& area) override
+    {
+        areasRedrawn.push_back(area);
+        RedrawCanvas(false);
+    }
+    bool CanvasShowsPageAsItIs() const override { return showsPageAsItIs; }
     void RefreshProperties(bool) override { ++propertyRefreshes; }
     void RefreshPageBar() override { ++pageBarRefreshes; }
     void UpdateMenus() override { ++menuUpdates; }
@@ -100,6 +107,8 @@ public:
 
     // What the code under test asked for.
     int redraws = 0;
+    std::vector<CZM_Bounds> areasRedrawn;  // internal units
+    bool showsPageAsItIs = false;  // what CanvasShowsPageAsItIs answers
     int relayouts = 0;
     int selectionNotices = 0;
     int propertyRefreshes = 0;

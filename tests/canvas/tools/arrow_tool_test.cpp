@@ -323,6 +323,49 @@ TEST_F(ArrowToolTest, AdvancedGripsRotateFromTheOuterBand)
     EXPECT_EQ(UndoSteps(), 1);
 }
 
+// A scale or a turn by a handle leaves the objects layer as a drawing of the whole page leaves it,
+// beside an object it did not touch: also when the layer was drawn during the drag, with the
+// object grown past where it ends.
+TEST_F(ArrowToolTest, AScaleOrTurnByAHandleLeavesThePageAsAWholeDrawingDoes)
+{
+    struct Case {
+        const char* name;
+        bool advanced;
+        bool drawnBetween;
+    };
+    double dy = 0;  // each case below the one before
+    for (const Case& c : {Case {"scale", false, false}, Case {"scale, drawn between", false, true},
+                          Case {"turn", true, false}}) {
+        SCOPED_TRACE(c.name);
+        ThePreferences().gripMode = c.advanced ? GripMode::Advanced : GripMode::Basic;
+        Canvas().SetGripSet(1);
+        AddRect(0.2, dy + 0.2, 0.6, dy + 0.6);
+        CZM_TalvoObject* a = AddRect(1, dy + 1, 3, dy + 2);
+        Canvas().Redraw(0);
+        Click(2, dy + 1);
+        const CZM_Bounds start = a->GetTightBox();
+        // The bottom-right grip just outside the frame's corner; for a turn, the band 6 pixels
+        // outside the top-right corner square.
+        const int x = c.advanced ? V(3) + 6 : V(3.1);
+        const int y = c.advanced ? V(dy + 1) - 6 : V(dy + 2.1);
+        Canvas().OnMouseDown(x, y, 0);
+        Canvas().OnMouseMoved(V(5), V(dy + 4), 0);
+        if (c.drawnBetween) {
+            Canvas().Redraw(0);
+        }
+        Canvas().OnMouseMoved(V(3.5), V(dy + 2.5), 0);
+        Canvas().OnMouseReleased(V(3.5), V(dy + 2.5), 0);
+        ASSERT_NE(a->GetTightBox(), start);
+        const std::span<const std::uint8_t> shown = Canvas().GetObjectsLayer().GetPixels();
+        const std::vector<std::uint8_t> released(shown.begin(), shown.end());
+        Canvas().Redraw(0);
+        const std::span<const std::uint8_t> whole = Canvas().GetObjectsLayer().GetPixels();
+        EXPECT_TRUE(std::equal(released.begin(), released.end(), whole.begin(), whole.end()));
+        dy += 3.5;
+    }
+    ThePreferences().gripMode = GripMode::Basic;
+}
+
 TEST_F(ArrowToolTest, DoubleClickOnAPushedArrowGivesWayToTheToolBelow)
 {
     AddRect(1, 1, 3, 2);

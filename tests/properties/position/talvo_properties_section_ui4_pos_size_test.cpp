@@ -18,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -234,6 +237,58 @@ TEST_F(PosSizeTest, AligningLinesObjectsUpAndLeavesOneAlone)
         EXPECT_NEAR(bounds.x1, 1.0, 1e-6);
         EXPECT_NEAR(bounds.y2, 5.0, 1e-6);
     }
+}
+
+// While the canvas shows the page as it is, an edit made in the section draws the canvas again only
+// where the object was and where it now is, clear of an object apart; else the whole canvas.
+TEST_F(PosSizeTest, AnEditDrawsAgainOnlyWhereTheObjectWasAndIs)
+{
+    Place(6.0, 6.0, 1.0, 1.0);
+    CZM_TalvoObject& apart = *Selection().Objects().front();
+    Place(1.0, 1.0, 0.5, 0.5);
+    CZM_TalvoObject& object = *Selection().Objects().front();
+    const auto covers = [](const CZM_Bounds& area, const CZM_Bounds& box) {
+        return area.left <= box.left && area.top <= box.top && area.right >= box.right
+            && area.bottom >= box.bottom;
+    };
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"x", [this] { Type(section->GetXBox(), "2"); }},
+        {"width", [this] { Type(section->GetWidthBox(), "1.5"); }},
+        {"nudge", [this] { section->NudgeDown(); }},
+        {"turn", [this] { section->RotateClockwise(); }},
+        {"align", [this] { section->AlignTop(); }},
+    };
+    workspace.showsPageAsItIs = true;
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        if (std::string_view(name) == "align") {
+            SelectAll();
+        }
+        // Aligned with the other, the object apart is the one that moves.
+        const bool aligns = std::string_view(name) == "align";
+        const CZM_TalvoObject& moved = aligns ? apart : object;
+        section->UpdateFromSelection();
+        workspace.areasRedrawn.clear();
+        const CZM_Bounds before = moved.GetTightBox();
+        edit();
+        const CZM_Bounds after = moved.GetTightBox();
+        ASSERT_NE(before, after);
+        ASSERT_EQ(workspace.areasRedrawn.size(), 1u);
+        const CZM_Bounds& area = workspace.areasRedrawn.front();
+        EXPECT_TRUE(covers(area, before));
+        EXPECT_TRUE(covers(area, after));
+        if (!aligns) {
+            const CZM_Bounds& other = apart.GetTightBox();
+            EXPECT_TRUE(area.right < other.left || area.bottom < other.top);
+        }
+    }
+    workspace.showsPageAsItIs = false;
+    workspace.areasRedrawn.clear();
+    const int redraws = workspace.redraws;
+    section->UpdateFromSelection();
+    Type(section->GetXBox(), "3");
+    EXPECT_EQ(workspace.redraws, redraws + 1);
+    EXPECT_TRUE(workspace.areasRedrawn.empty());
 }
 
 TEST_F(PosSizeTest, AligningToAVerticalMatUsesTheTurnedCutArea)
