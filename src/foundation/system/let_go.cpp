@@ -1,12 +1,18 @@
 #include "foundation/system/let_go.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
+
+void BeforeFork();
+void AfterForkInParent();
+void AfterForkInChild();
 
 /// What waits to be destroyed and the one thread that destroys it. It lives until the process
 /// ends and is never destroyed: documents closed at exit still hand over their forms, and the
@@ -20,6 +26,8 @@ public:
             try {
                 std::thread(&Releaser::Run, this).detach();
                 started_ = true;
+                if (!forkHandled_)
+                    forkHandled_ = ::pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild) == 0;
             } catch (const std::system_error&) {
                 locked.unlock();
                 item.reset();  // no thread to be had: destroyed here, as before
@@ -48,6 +56,26 @@ public:
         changed_.wait(locked, [this] { return waiting_.empty() && !freeing_; });
     }
 
+    /// A fork copies only the forking thread: it waits until the releasing thread is between
+    /// batches, so that no lock of the heap is held by a thread the child will not have, and holds
+    /// the queue until the fork is done.
+    void LockForFork()
+    {
+        std::unique_lock locked(mutex_);
+        changed_.wait(locked, [this] { return !freeing_; });
+        (void)locked.release();
+    }
+    void UnlockInParent() { mutex_.unlock(); }
+    /// The child has no releasing thread, and its copies of the lock and the condition hold the
+    /// parent's threads: both are made anew, and the next item handed over starts a thread,
+    /// which also takes what the parent had queued.
+    void ResetInChild()
+    {
+        std::construct_at(&mutex_);
+        std::construct_at(&changed_);
+        started_ = false;
+    }
+
 private:
     [[noreturn]] void Run()
     {
@@ -71,6 +99,7 @@ private:
     bool freeing_ = false;
     int held_ = 0;
     bool started_ = false;
+    bool forkHandled_ = false;
 };
 
 Releaser& TheReleaser()
@@ -81,6 +110,21 @@ Releaser& TheReleaser()
         ~Lasting() { }
     } lasting;
     return lasting.releaser;
+}
+
+void BeforeFork()
+{
+    TheReleaser().LockForFork();
+}
+
+void AfterForkInParent()
+{
+    TheReleaser().UnlockInParent();
+}
+
+void AfterForkInChild()
+{
+    TheReleaser().ResetInChild();
 }
 
 }  // namespace

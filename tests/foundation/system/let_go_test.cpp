@@ -6,7 +6,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -56,4 +58,28 @@ TEST(LetGoTest, DestroysOnItsThreadOnceNoPauseHoldsItBack)
     pause.reset();
     CZM_LetGo::Wait();
     EXPECT_EQ(count.load(), 3);
+}
+
+// A child forked while the thread frees something has a releasing thread of its own: what it hands
+// over is destroyed and its Wait returns, where it waited for a thread the fork did not copy.
+TEST(LetGoTest, AForkedChildFreesWhatItHandsOver)
+{
+    std::atomic<int> count {0};
+    std::thread::id thread;
+    CZM_LetGo::Later(Noted(count, thread));
+    CZM_LetGo::Wait();
+    CZM_LetGo::Later(std::make_unique<int>(7));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10);  // a child that waits for ever ends here, and the test fails
+        CZM_LetGo::Later(Noted(count, thread));
+        CZM_LetGo::Wait();
+        ::_exit(count.load() == 2 && thread != std::this_thread::get_id() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    CZM_LetGo::Wait();
+    EXPECT_EQ(count.load(), 1);
 }
