@@ -86,7 +86,8 @@ private:
             taken.swap(waiting_);
             freeing_ = true;
             locked.unlock();
-            taken.clear();
+            // The list's own block goes too while the thread counts as freeing: a fork waits.
+            std::vector<std::unique_ptr<CZM_LetGo::Item>>().swap(taken);
             locked.lock();
             freeing_ = false;
             changed_.notify_all();
