@@ -261,11 +261,17 @@ private:
     std::vector<int> shown_;
 };
 
-/// Runs the bench's cut on a thread of its own, as the cut flow's worker does.
+/// Runs the bench's cut on a thread of its own, as the cut flow's worker does: the whole job by
+/// default, or a job from the local network through the bench's connection.
 class RunningCut {
 public:
-    RunningCut(Bench& bench, CZM_TalvoProgress& progress)
-        : thread_([&bench, &progress, this] { result_ = bench.device.CutJob(bench.request, &progress); })
+    enum class Job { Cut, ReceivedThroughConnection };
+
+    RunningCut(Bench& bench, CZM_TalvoProgress& progress, Job job = Job::Cut)
+        : thread_([&bench, &progress, job, this] {
+            result_ = job == Job::Cut ? bench.device.CutJob(bench.request, &progress)
+                                      : bench.device.CutJobThroughConnection(bench.request, &progress);
+        })
     { }
     ~RunningCut()
     {
@@ -853,31 +859,6 @@ std::string Joined(const std::vector<std::string>& blocks)
     return all;
 }
 
-/// Runs a job from the local network through the bench's connection on a thread of its own.
-class RunningReceivedJob {
-public:
-    RunningReceivedJob(Bench& bench, CZM_TalvoProgress& progress)
-        : thread_([&bench, &progress, this] {
-            result_ = bench.device.CutJobThroughConnection(bench.request, &progress);
-        })
-    { }
-    ~RunningReceivedJob()
-    {
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-    bool Join()
-    {
-        thread_.join();
-        return result_;
-    }
-
-private:
-    std::atomic<bool> result_ {false};
-    std::thread thread_;
-};
-
 }  // namespace
 
 TEST(OstralDevice, ACancelledJobFromTheNetworkEndsItsBlockThenLiftsTheBlade)
@@ -901,7 +882,7 @@ TEST(OstralDevice, ACancelledJobFromTheNetworkEndsItsBlockThenLiftsTheBlade)
                 progress.PressPause();
             }
         };
-        RunningReceivedJob cut(bench, progress);
+        RunningCut cut(bench, progress, RunningCut::Job::ReceivedThroughConnection);
         progress.WaitForStatus(strings::CutPaused);
         progress.PressCancel();
         EXPECT_TRUE(cut.Join()) << c.model;
