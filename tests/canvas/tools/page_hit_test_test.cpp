@@ -27,6 +27,14 @@ using marlo::test::CanvasToolTest;
 
 constexpr double k = CZM_TalvoObject::kUnitsPerInch;
 
+/// The page's walk and the canvas's indexed pick both find `picked` at the point.
+void ExpectPickedBothWays(CZM_TalvoControlMatUI& canvas, CZM_TalvoPage& page, double x, double y,
+                          const CZM_TalvoObject* picked, const char* name)
+{
+    EXPECT_EQ(HitTestPageObjects(page, x, y, 0.0), picked) << name;
+    EXPECT_EQ(HitTestPageObjects(canvas, page, x, y, 0.0), picked) << name;
+}
+
 /// A seeded page of mixed objects, overlapping: filled and unfilled shapes, thick strokes, lines
 /// along either axis, groups, pictures and texts, some hidden or locked, some in layer folders
 /// that are shown, hidden or locked.
@@ -324,8 +332,7 @@ TEST_F(CanvasToolTest, ALongSelectionIsPickedByWhatReachesThePoint)
         {"a spot beside everything", 7.0, 7.0, nullptr},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HitTestPageObjects(Page(), c.x, c.y, 0.0), c.picked) << c.name;
-        EXPECT_EQ(HitTestPageObjects(Canvas(), Page(), c.x, c.y, 0.0), c.picked) << c.name;
+        ExpectPickedBothWays(Canvas(), Page(), c.x, c.y, c.picked, c.name);
     }
 }
 
@@ -368,8 +375,7 @@ TEST_F(CanvasToolTest, AGroupOfManyShapesIsHitByTheMembersNearThePoint)
         Page().GetSelection().Clear();
         if (c.selected)
             Page().GetSelection().Add(added, false, false);
-        EXPECT_EQ(HitTestPageObjects(Page(), c.x, c.y, 0.0), c.picked) << c.name;
-        EXPECT_EQ(HitTestPageObjects(Canvas(), Page(), c.x, c.y, 0.0), c.picked) << c.name;
+        ExpectPickedBothWays(Canvas(), Page(), c.x, c.y, c.picked, c.name);
     }
 }
 
@@ -426,8 +432,7 @@ TEST_F(CanvasToolTest, AClippedDrawingIsHitOnlyWhereItShows)
         {"the square after the empty clip outline", 2.9, 1.1, nullptr},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HitTestPageObjects(Page(), c.x, c.y, 0.0), c.picked) << c.name;
-        EXPECT_EQ(HitTestPageObjects(Canvas(), Page(), c.x, c.y, 0.0), c.picked) << c.name;
+        ExpectPickedBothWays(Canvas(), Page(), c.x, c.y, c.picked, c.name);
     }
 }
 
