@@ -715,6 +715,11 @@ public:
     /// outlines and pictures among them mapped together on several threads: what each one's own
     /// refresh leaves.
     static void RefreshEach(std::span<CZM_TalvoObject* const> objects);
+    /// For each object, 1 where `ask` holds of it: each object's tree read on its own, many
+    /// objects' on a few threads, each thread taking the next object none has taken (trees differ
+    /// in size by much).
+    static std::vector<std::uint8_t> AskEach(std::span<CZM_TalvoObject* const> objects,
+                                             bool (CZM_TalvoObject::*ask)() const);
     /// Whether MoveEachBy can move the object: a plain shape of no children, without a fill
     /// gradient or decorations, whose every change of place the matrix and the outline hold.
     bool MovesAlone() const;

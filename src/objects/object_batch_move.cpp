@@ -556,6 +556,21 @@ void CZM_TalvoObject::FinishShowThroughShapes(bool thumbnailKept, ShownShapes& s
         modified_ = false;
 }
 
+std::vector<std::uint8_t> CZM_TalvoObject::AskEach(std::span<CZM_TalvoObject* const> objects,
+                                                   bool (CZM_TalvoObject::*ask)() const)
+{
+    std::size_t members = 0;
+    for (const CZM_TalvoObject* object : objects)
+        members += object->children_.size();
+    std::vector<std::uint8_t> answers(objects.size(), 0);
+    InTakenParts(objects.size(), objects.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i)
+                         answers[i] = (objects[i]->*ask)() ? 1 : 0;
+                 });
+    return answers;
+}
+
 std::vector<std::uint8_t> CZM_TalvoObject::ShownTogether(std::span<CZM_TalvoObject* const> objects,
                                                          std::vector<std::uint8_t>* refreshedInPass)
 {

@@ -148,18 +148,10 @@ void CZM_TalvoSelection::RebuildDecorationsAfter(CZM_LatticeUpdate change)
     }
     // Groups of plain shapes hold no decoration to lay again, nor any whose nodes could be picked:
     // each of their objects is left as the rebuild leaves it, with nothing to do, and only the
-    // others are rebuilt (a decoration reads its own object's mark alone). Which is which is read
-    // for many objects on a few threads, each taking the next object none has taken.
+    // others are rebuilt (a decoration reads its own object's mark alone).
     const std::size_t count = objects_.size();
-    std::size_t members = 0;
-    for (const CZM_TalvoObject* object : objects_)
-        members += static_cast<std::size_t>(object->GetChildCount());
-    std::vector<std::uint8_t> alike(count, 0);
-    InTakenParts(count, count, PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
-                 [&](std::size_t, std::size_t begin, std::size_t end) {
-                     for (std::size_t i = begin; i < end; ++i)
-                         alike[i] = objects_[i]->LooksAlikeWhenMoved() ? 1 : 0;
-                 });
+    const std::vector<std::uint8_t> alike
+        = CZM_TalvoObject::AskEach(objects_, &CZM_TalvoObject::LooksAlikeWhenMoved);
     for (std::size_t i = 0; i < count; ++i)
         objects_[i]->SetLatticeUpdateStateRecursive(alike[i] != 0 ? CZM_LatticeUpdate::None : change);
     for (std::size_t i = 0; i < count; ++i)

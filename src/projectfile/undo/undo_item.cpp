@@ -574,22 +574,16 @@ void CZM_UndoApplyContext::LayOutWaiting()
     const std::vector<Waiting> waiting = std::move(waiting_);
     waiting_.clear();
     waitingSet_.clear();
-    // Which objects hold decorations, each object's tree read on its own, many objects' on a few
-    // threads, each thread taking the next object none has taken: pages differ in size by much.
-    std::size_t members = 0;
+    std::vector<CZM_TalvoObject*> run;
+    run.reserve(waiting.size());
     for (const Waiting& each : waiting)
-        members += static_cast<std::size_t>(each.object->GetChildCount());
-    std::vector<std::uint8_t> decorated(waiting.size(), 0);
-    InTakenParts(waiting.size(), waiting.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
-                 [&](std::size_t, std::size_t begin, std::size_t end) {
-                     for (std::size_t i = begin; i < end; ++i)
-                         decorated[i] = waiting[i].object->HasDecorations() ? 1 : 0;
-                 });
+        run.push_back(each.object);
+    const std::vector<std::uint8_t> decorated
+        = CZM_TalvoObject::AskEach(run, &CZM_TalvoObject::HasDecorations);
+    run.clear();
     // In the order noted: each run of objects without decorations laid out together, and each
     // object with decorations on its own, its decorations laid out again on its outline right
     // after it.
-    std::vector<CZM_TalvoObject*> run;
-    run.reserve(waiting.size());
     const auto layOutRun = [&](std::size_t end) {
         CZM_TalvoObject::RefreshEach(run);
         for (std::size_t i = end - run.size(); i < end; ++i) {
