@@ -104,7 +104,10 @@ public:
     /// Whether saved forms wait to be made: the window then calls AutosaveSlice from its idle
     /// time until this turns false.
     bool WantsAutosaveSlice() const { return formsWanted_; }
-    /// Makes saved forms for the autosave for about kAutosaveSlice, and starts the write that
+    /// How long one slice may make saved forms: kAutosaveSlice unless set. A slice makes at
+    /// least one form however short it is.
+    void SetAutosaveSliceLength(std::chrono::steady_clock::duration length) { sliceLength_ = length; }
+    /// Makes saved forms for the autosave for about a slice's length, and starts the write that
     /// waited for them once they are all made. True while more slices are wanted.
     bool AutosaveSlice(std::chrono::steady_clock::time_point now);
     /// Saves every page for recovery (an opened project): the write starts as soon as their
@@ -148,9 +151,9 @@ protected:
 
 private:
     /// When a slice begun now ends: a slice is real time, whatever time a caller says it is.
-    static std::chrono::steady_clock::time_point SliceDeadline()
+    std::chrono::steady_clock::time_point SliceDeadline() const
     {
-        return std::chrono::steady_clock::now() + kAutosaveSlice;
+        return std::chrono::steady_clock::now() + sliceLength_;
     }
     /// Makes the process and working folders under the root; false when the root refuses them.
     bool OpenFolders(const std::filesystem::path& root, int pid, bool ownProcess);
@@ -184,6 +187,7 @@ private:
     bool writeWaiting_ = false;  // a write came due and waits for its saved forms
     CZM_AutosaveFlags waitingFlags_ = CZM_AutosaveFlags::CurrentPage;  // what it writes
     bool formsWanted_ = false;  // saved forms may be missing: the window's idle time makes them
+    std::chrono::steady_clock::duration sliceLength_ = kAutosaveSlice;
     std::chrono::steady_clock::time_point firstChange_ {};  // the oldest change no autosave holds
     std::chrono::steady_clock::time_point lastChange_ {};
     std::chrono::steady_clock::time_point retryAt_ {};  // no write before this after a failure

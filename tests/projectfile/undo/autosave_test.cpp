@@ -730,11 +730,15 @@ TEST(AutosaveSlices, TheSetWrittenAfterTheSlicesIsTheWholePagesSavedForm)
             const std::string name = layoutName + ", " + caseName;
             UndoFixture f;
             AddManyShapes(f.page(), layout);
+            // Slices of no length make one form each: the edit comes half-way through however
+            // fast this machine makes forms.
+            f.manager.SetAutosaveSliceLength({});
             f.manager.AutosaveAllPages();  // as an opened project is saved
             ASSERT_TRUE(f.manager.WantsAutosaveSlice()) << name;
             ASSERT_TRUE(f.manager.AutosaveSlice(std::chrono::steady_clock::now())) << name;
             EXPECT_FALSE(fs::exists(f.manager.GetAutosave().GetIndexPath().GetFsPath()))
                 << name << ": written before every form was made";
+            f.manager.SetAutosaveSliceLength(CZM_UndoManager_Talvo::kAutosaveSlice);
             ASSERT_TRUE(edit(f)) << name;
             RunSlices(f.manager);
             // Changes made after the slices' write began wait for the next, when it comes due.
@@ -1312,6 +1316,7 @@ TEST(AutosaveSlices, EndingWhileTheSlicesRunKeepsThePageOrLeavesNothing)
                 ProgramRun run {CZM_FilePath(root)};
                 (void)run.document.AppendPage(run.document.CreatePage());
                 AddManyShapes(*run.document.GetCurrentPage());
+                run.manager.SetAutosaveSliceLength({});  // one form a slice
                 run.manager.AutosaveAllPages();
                 if (!run.manager.AutosaveSlice(std::chrono::steady_clock::now()))
                     Die();  // the slices must still be running
@@ -1345,8 +1350,11 @@ TEST(AutosaveSlices, AKillAfterTheBoundLosesNoEditMadeWhileTheSlicesRan)
         (void)run.document.AppendPage(run.document.CreatePage());
         CZM_TalvoPage& page = *run.document.GetCurrentPage();
         AddManyShapes(page);
+        run.manager.SetAutosaveSliceLength({});  // the edit comes while the slices run
         run.manager.AutosaveAllPages();
-        (void)run.manager.AutosaveSlice(std::chrono::steady_clock::now());
+        if (!run.manager.AutosaveSlice(std::chrono::steady_clock::now()))
+            Die();
+        run.manager.SetAutosaveSliceLength(CZM_UndoManager_Talvo::kAutosaveSlice);
         auto action = run.manager.NewAction("Move", CZM_UndoMode::Items);
         CZM_TalvoObject& shape = *page.GetRoot().GetChild(kSlicedShapes - 1);
         action->RecordObjectTransform(shape);
