@@ -26,6 +26,7 @@ public:
             try {
                 std::thread(&Releaser::Run, this).detach();
                 started_ = true;
+                starting_ = true;
                 if (!forkHandled_)
                     forkHandled_ = ::pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild) == 0;
             } catch (const std::system_error&) {
@@ -57,12 +58,12 @@ public:
     }
 
     /// A fork copies only the forking thread: it waits until the releasing thread is between
-    /// batches, so that no lock of the heap is held by a thread the child will not have, and holds
-    /// the queue until the fork is done.
+    /// batches, and past its own start (which allocates too), so that no lock of the heap is held
+    /// by a thread the child will not have, and holds the queue until the fork is done.
     void LockForFork()
     {
         std::unique_lock locked(mutex_);
-        changed_.wait(locked, [this] { return !freeing_; });
+        changed_.wait(locked, [this] { return !freeing_ && !starting_; });
         (void)locked.release();
     }
     void UnlockInParent() { mutex_.unlock(); }
@@ -74,12 +75,15 @@ public:
         std::construct_at(&mutex_);
         std::construct_at(&changed_);
         started_ = false;
+        starting_ = false;
     }
 
 private:
     [[noreturn]] void Run()
     {
         std::unique_lock locked(mutex_);
+        starting_ = false;
+        changed_.notify_all();
         for (;;) {
             changed_.wait(locked, [this] { return !waiting_.empty() && held_ == 0; });
             std::vector<std::unique_ptr<CZM_LetGo::Item>> taken;
@@ -98,6 +102,7 @@ private:
     std::condition_variable changed_;
     std::vector<std::unique_ptr<CZM_LetGo::Item>> waiting_;
     bool freeing_ = false;
+    bool starting_ = false;  // the thread made and not yet at its queue
     int held_ = 0;
     bool started_ = false;
     bool forkHandled_ = false;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -82,4 +83,35 @@ TEST(LetGoTest, AForkedChildFreesWhatItHandsOver)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
     CZM_LetGo::Wait();
     EXPECT_EQ(count.load(), 1);
+}
+
+// A fork that comes while the releasing thread is still starting (its start allocates) leaves the
+// child a heap it can use: each of a chain of processes starts its thread, forks at once, and then
+// has what it handed over freed by that thread, while its child does the same in turn.
+TEST(LetGoTest, AForkAsTheThreadStartsLeavesTheChildAHeapItCanUse)
+{
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        constexpr int kGenerations = 30;
+        for (int generation = 0; generation < kGenerations; ++generation) {
+            ::alarm(20);  // a process whose thread never starts ends here, and the chain fails
+            CZM_LetGo::Later(std::make_unique<std::vector<int>>(1000, generation));  // starts its thread
+            const pid_t next = ::fork();
+            if (next < 0)
+                ::_exit(2);
+            if (next == 0)
+                continue;  // the next generation, on a copy of the heap taken as the thread started
+            CZM_LetGo::Wait();
+            int status = 0;
+            const bool childDone = ::waitpid(next, &status, 0) == next && WIFEXITED(status);
+            ::_exit(childDone ? WEXITSTATUS(status) : 1);
+        }
+        CZM_LetGo::Later(std::make_unique<int>(7));
+        CZM_LetGo::Wait();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "chain status " << status;
 }
