@@ -1,12 +1,14 @@
 // Saving and opening a whole project of one page whose layer holds many shapes of ten nodes
 // each: 10,000 shapes make the 100,000 nodes of a large project; 30,000 and 100,000 show that
-// both grow linearly. "peak_kB_per_object" is the memory an open takes at its peak, the opened
-// project included, for each shape; "faults_per_object" the pages the reading faulted in for each
-// shape; "read_ms" the reading alone and "close_ms" the closing of the opened document, both part
-// of the time. Each open starts with no freed memory kept for reuse,
-// the path nodes' spare chunks included, as a program opening its first file: a small project's
-// nodes would otherwise all come from the chunks its previous open emptied, and a large one's
-// from fresh pages, so the two sizes would not be measured alike.
+// both grow linearly. The open's second argument is 1 for a page saved with every shape
+// selected, whose selection the reader links to the shapes as they come. "peak_kB_per_object"
+// is the memory an open takes at its peak, the opened project included, for each shape;
+// "faults_per_object" the pages the reading faulted in for each shape; "read_ms" the reading
+// alone and "close_ms" the closing of the opened document, both part of the time. Each open
+// starts with no freed memory kept for reuse, the path nodes' spare chunks included, as a
+// program opening its first file: a small project's nodes would otherwise all come from the
+// chunks its previous open emptied, and a large one's from fresh pages, so the two sizes would
+// not be measured alike.
 #include "document/document.h"
 #include "document/page.h"
 #include "geometry/paths/node_pool.h"
@@ -41,14 +43,16 @@ double MinorFaults()
     return static_cast<double>(usage.ru_minflt);
 }
 
-void BuildProject(CZM_TalvoDocument& document, int shapes)
+void BuildProject(CZM_TalvoDocument& document, int shapes, bool selected = false)
 {
     (void)document.AppendPage(document.CreatePage());
     auto folder = std::make_unique<CZM_TalvoObjectGroupFolder>();
     for (int i = 0; i < shapes; ++i) {
         folder->AddChild(TenNodeShape(i));
     }
-    document.GetPageAt(0)->GetRoot().AddChild(std::move(folder));
+    CZM_TalvoObject* layer = document.GetPageAt(0)->GetRoot().AddChild(std::move(folder));
+    if (selected)
+        document.GetPageAt(0)->GetSelection().SelectAllChildren(*layer);
 }
 
 void BM_SaveProject(benchmark::State& state)
@@ -68,7 +72,7 @@ void BM_OpenProject(benchmark::State& state)
     marlo::test::TempDir dir;
     {
         CZM_TalvoDocument document;
-        BuildProject(document, static_cast<int>(state.range(0)));
+        BuildProject(document, static_cast<int>(state.range(0)), state.range(1) != 0);
         if (!CZM_TalvoDrelmV4().Save(dir / "big.drelm4", document, 0)) {
             state.SkipWithError("save failed");
             return;
@@ -102,6 +106,6 @@ void BM_OpenProject(benchmark::State& state)
 }
 
 BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProject)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->ArgsProduct({{1000, 10000, 30000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,8 +15,14 @@ bool CZM_TalvoDrelmState::AddUniqueName(std::string_view name)
 
 void CZM_TalvoDrelmState::AddSelectedId(std::int32_t id)
 {
-    waitingSelectionRecords[id].push_back(selectionRecords.size());
+    const std::size_t record = selectionRecords.size();
     selectionRecords.push_back({id, nullptr});
+    WaitingRecords& waiting = waitingSelectionRecords[id];
+    if (waiting.first == kNoRecord)
+        waiting.first = record;
+    else
+        selectionRecords[waiting.last].nextWaiting = record;
+    waiting.last = record;
 }
 
 void CZM_TalvoDrelmState::LinkSelectedObject(CZM_TalvoObject& object)
@@ -24,10 +30,12 @@ void CZM_TalvoDrelmState::LinkSelectedObject(CZM_TalvoObject& object)
     const auto waiting = waitingSelectionRecords.find(object.GetId());
     if (waiting == waitingSelectionRecords.end())
         return;
-    selectionRecords[waiting->second.front()].object = &object;
-    waiting->second.pop_front();
-    if (waiting->second.empty())
+    SelectionRecord& record = selectionRecords[waiting->second.first];
+    record.object = &object;
+    if (record.nextWaiting == kNoRecord)
         waitingSelectionRecords.erase(waiting);
+    else
+        waiting->second.first = record.nextWaiting;
 }
 
 std::vector<CZM_TalvoObject*> CZM_TalvoDrelmState::TakeSelectedObjects()

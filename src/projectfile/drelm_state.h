@@ -9,7 +9,6 @@
 #include "projectfile/held_pictures.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -61,6 +60,13 @@ public:
     struct SelectionRecord {
         std::int32_t objectId = 0;
         CZM_TalvoObject* object = nullptr;  // not owned; null until the object is read
+        std::size_t nextWaiting = kNoRecord;  // the next record of the same id still without one
+    };
+    static constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
+    /// The first and last record of one id still without an object, chained by nextWaiting.
+    struct WaitingRecords {
+        std::size_t first = kNoRecord;
+        std::size_t last = kNoRecord;
     };
 
     /// False for an empty name or one already met; else enters it with no replacement font.
@@ -111,6 +117,8 @@ public:
     CZM_DrelmDamage damage = CZM_DrelmDamage::None;
     std::vector<SelectionRecord> selectionRecords;
     /// The records still without an object, by id, each id's in record order: a page whose every
-    /// object is selected links each one without a search.
-    std::unordered_map<std::int32_t, std::deque<std::size_t>> waitingSelectionRecords;
+    /// object is selected links each one without a search. An id's records are chained through
+    /// the records themselves, so that each id costs one small entry here: a list of its own for
+    /// every id took more memory than the object it waited for.
+    std::unordered_map<std::int32_t, WaitingRecords> waitingSelectionRecords;
 };

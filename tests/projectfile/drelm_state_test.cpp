@@ -25,6 +25,27 @@ TEST(DrelmState, SelectionRecordsKeepFileOrderAndSkipObjectsNeverRead)
     EXPECT_TRUE(state.waitingSelectionRecords.empty());
 }
 
+TEST(DrelmState, RecordsOfOneIdTakeTheObjectsOfThatIdInTurn)
+{
+    // A pasted copy read back beside its original shares its id: each record takes one object.
+    auto original = MakeRect(0, 0, 1, 1);
+    auto other = MakeRect(0, 0, 2, 2);
+    auto copy = MakeRect(0, 0, 3, 3);
+    copy->RestoreId(original->GetId());
+    CZM_TalvoDrelmState state;
+    state.AddSelectedId(original->GetId());
+    state.AddSelectedId(other->GetId());
+    state.AddSelectedId(original->GetId());
+    state.AddSelectedId(original->GetId());  // a third record the file never gives an object for
+    state.LinkSelectedObject(*copy);
+    state.LinkSelectedObject(*other);
+    state.LinkSelectedObject(*original);
+    EXPECT_EQ(state.waitingSelectionRecords.size(), 1u);
+    EXPECT_EQ(state.TakeSelectedObjects(),
+              (std::vector<CZM_TalvoObject*> {copy.get(), other.get(), original.get()}));
+    EXPECT_TRUE(state.waitingSelectionRecords.empty());
+}
+
 TEST(DrelmState, ApplySelectionReplacesThePageSelection)
 {
     auto layer = MakeGroup();

@@ -631,7 +631,14 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     // The scratch document is made here, so that only the reading runs on the worker.
     auto loaded = std::make_unique<CZM_TalvoDocument>();
     bool read = false;
-    if (!progress.Run([&] { read = ReadProject(path, flags, firstReader, *loaded); })) {
+    // The recovery forms of a document that the read replaces wait until it is done: made now,
+    // they would go with the document, and a read long enough to show the progress window would
+    // spend the window's idle time beside the worker making them. A read that fails or is
+    // cancelled leaves the document, and the window's next check starts its forms again.
+    formsHeld_ = !Has(flags, CZM_OpenFlags::IntoCurrent);
+    const bool ran = progress.Run([&] { read = ReadProject(path, flags, firstReader, *loaded); });
+    formsHeld_ = false;
+    if (!ran) {
         // Cancelled: the open document stays as it was, and there is nothing to report.
         window_.SetBusy(false);
         return false;
@@ -948,6 +955,8 @@ void CZM_DocumentSession::SetAutosaveWake(std::function<void()> wake)
 
 bool CZM_DocumentSession::AutosaveSlice()
 {
+    if (formsHeld_)
+        return false;
     // One document a slice, so that a slice stays short however many are open.
     CZM_UndoManager_Talvo* first = nullptr;
     bool others = false;

@@ -206,7 +206,7 @@ public:
     /// be made: the window then calls AutosaveSlice from its idle time.
     bool AutosaveDueDocuments();
     /// One slice of saved forms for the first document that wants them; true while any document
-    /// wants more.
+    /// wants more. None, and false, while an open reads the project that replaces the document.
     bool AutosaveSlice();
     /// Whether the window's autosave check has anything to do: a document's autosave has work,
     /// or the user is yet to hear of a change in the trouble of saving for recovery.
@@ -299,6 +299,7 @@ private:
     CZM_String redoTitle_;
     CZM_CanvasActions* canvas_ = nullptr;
     bool showingUndoneStep_ = false;
+    bool formsHeld_ = false;  // an open reads the document's replacement: see AutosaveSlice
     CZM_RecoveryTrouble toldTrouble_ {};  // the trouble the user was last told of
     std::function<void()> autosaveWake_;  // see SetAutosaveWake
     CZM_PointD newObjectPosition_ {0.0, 0.0};

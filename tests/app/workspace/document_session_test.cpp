@@ -7,6 +7,7 @@
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
 #include "projectfile/drelm_facades.h"
+#include "projectfile/undo/undo_manager_talvo.h"
 #include "session_fixture.h"
 #include "string_ids/doc_commands.h"
 #include "string_ids/older_versions.h"
@@ -205,6 +206,13 @@ TEST_F(UnsavedSession, ACorruptProjectChangesNothing)
     // Save still writes the document's own file, never the file that failed to open.
     EXPECT_TRUE(session.CmdSave());
     EXPECT_EQ(ReadFileBytes(bad).size(), text.size() / 2);
+
+    // The recovery forms that waited while the replacement was read are made once it failed.
+    session.GetUndoManager()->MakeAutosaveForms();
+    EXPECT_FALSE(session.OpenPath(bad, CZM_OpenFlags::None));
+    ASSERT_TRUE(session.GetUndoManager()->WantsAutosaveSlice());
+    EXPECT_FALSE(session.AutosaveSlice());
+    EXPECT_FALSE(session.GetUndoManager()->WantsAutosaveSlice());
 }
 
 TEST_F(UnsavedSession, AnOlderVersionsProjectIsRefusedWithItsOwnMessage)
