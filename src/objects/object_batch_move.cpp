@@ -78,6 +78,21 @@ constexpr std::size_t kAskPathAhead = 12;
 constexpr std::size_t kAskNodesAhead = 8;
 constexpr std::size_t kAskNodeAhead = 4;
 
+/// Asks for the cache line that holds `at`, to write it: the line comes owned by this core, so the
+/// write finds it ready. The compiler's own prefetch for writing is a plain read prefetch on the
+/// processors the program is built for, and a line that came shared is then taken back from the
+/// other cores that hold it only when the write comes: a nudge's save of each object's transform,
+/// on lines the move itself does not write, took longer than all the rest of the move. A processor
+/// without the instruction takes it as no operation.
+inline void AskToWrite(const void* at)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(at)));
+#else
+    __builtin_prefetch(at, 1);
+#endif
+}
+
 /// Asks for every cache line of the bytes from `from` up to `to`, for writing.
 void AskForBytes(const void* from, const void* to)
 {
@@ -85,8 +100,8 @@ void AskForBytes(const void* from, const void* to)
     const auto* const first = static_cast<const char*>(from);
     const auto* const last = static_cast<const char*>(to) - 1;
     for (const char* at = first; at < last; at += kLine)
-        __builtin_prefetch(at, 1);
-    __builtin_prefetch(last, 1);
+        AskToWrite(at);
+    AskToWrite(last);
 }
 
 /// What a walk's ranges read, joined: what one walk of all the objects would have answered.
@@ -308,7 +323,7 @@ bool CZM_TalvoObject::MoveEachBy(std::span<CZM_TalvoObject* const> objects, CZM_
         if (const CZM_TalvoObject* object = ahead(kAskNodeAhead))
             for (const CZM_TalvoPath* path : object->paths_.Paths())
                 for (const auto& node : path->Nodes())
-                    __builtin_prefetch(node.get(), 1);
+                    AskToWrite(node.get());
     };
     InTakenParts(objects.size(), parts, threads, [&](std::size_t part, std::size_t begin, std::size_t end) {
         // The range's unions grow on this thread's stack and are stored as it ends: the ranges'
