@@ -951,12 +951,11 @@ CZM_TalvoControlMatUI::SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRe
                              static_cast<int>(bottom)};
     };
     const auto sortPart = [&](int part) {
-        std::vector<BandEntry>& entries = bandEntries_[static_cast<std::size_t>(part)];
+        // Filled where no other thread writes beside it: the lists' own members share cache lines.
+        std::vector<BandEntry> entries = std::move(bandEntries_[static_cast<std::size_t>(part)]);
         entries.clear();
-        RowWeights* weights = columns ? nullptr : &bandWeights_[static_cast<std::size_t>(part)];
-        if (weights != nullptr) {
-            *weights = NoRowWeights(region);
-        }
+        RowWeights rows = columns ? RowWeights {} : NoRowWeights(region);
+        RowWeights* weights = columns ? nullptr : &rows;
         const std::size_t begin = count * static_cast<std::size_t>(part) / parts;
         const std::size_t end = count * static_cast<std::size_t>(part + 1) / parts;
         for (std::size_t i = begin; i < end; ++i) {
@@ -976,6 +975,10 @@ CZM_TalvoControlMatUI::SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRe
                 ? LevelSidesStrokeReach(object)
                 : kCullPadPixels / zoom + StrokePad(object);
             entries.push_back({&object, pixelsOf(box, reach)});
+        }
+        bandEntries_[static_cast<std::size_t>(part)] = std::move(entries);
+        if (weights != nullptr) {
+            bandWeights_[static_cast<std::size_t>(part)] = std::move(rows);
         }
     };
     if (parts > 1) {
