@@ -65,6 +65,21 @@ CZM_DrawFlags Flags(std::uint32_t bits)
     return static_cast<CZM_DrawFlags>(bits);
 }
 
+/// Spreads a weight of one for a shape without children whose box lies within the view over the
+/// rows it covers, as AddObjectRows does.
+void AddShapeRows(const CZM_Bounds& box, double top, double rowsPerUnit, std::vector<double>& steps)
+{
+    const auto rows = static_cast<double>(steps.size() - 1);
+    const auto first
+        = static_cast<std::size_t>(std::clamp(std::floor((box.top - top) * rowsPerUnit), 0.0, rows - 1));
+    const auto end = std::max(
+        first + 1,
+        static_cast<std::size_t>(std::clamp(std::ceil((box.bottom - top) * rowsPerUnit), 0.0, rows)));
+    const double weight = 1.0 / static_cast<double>(end - first);
+    steps[first] += weight;
+    steps[end] -= weight;
+}
+
 /// Spreads a weight of one for each visible object of the tree that lies within `visible` evenly
 /// over the rows it covers: `steps` holds the changes of the weight a row from one row to the next
 /// (view rows from `top`, `rowsPerUnit` rows a 1/96 inch; one entry more than the rows).
@@ -84,15 +99,7 @@ void AddObjectRows(const CZM_TalvoObject& object, const CZM_Bounds& visible, dou
         }
         return;
     }
-    const auto rows = static_cast<double>(steps.size() - 1);
-    const auto first
-        = static_cast<std::size_t>(std::clamp(std::floor((box.top - top) * rowsPerUnit), 0.0, rows - 1));
-    const auto end = std::max(
-        first + 1,
-        static_cast<std::size_t>(std::clamp(std::ceil((box.bottom - top) * rowsPerUnit), 0.0, rows)));
-    const double weight = 1.0 / static_cast<double>(end - first);
-    steps[first] += weight;
-    steps[end] -= weight;
+    AddShapeRows(box, top, rowsPerUnit, steps);
 }
 
 /// A drawing in bands of this many top-level objects reads them once before the bands, in ranges
@@ -950,35 +957,72 @@ CZM_TalvoControlMatUI::SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRe
         return ZM_ImageRect {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                              static_cast<int>(bottom)};
     };
+    // The page's own objects as the last drawing read them, where none has changed since.
+    const std::optional<BandReadStamp> stamp = partObjects_ == nullptr
+        ? std::optional<BandReadStamp> {{&page, page.GetRoot().GetTreeRevision(),
+                                         CZM_TalvoObject::GetChangesEver(), plainView, parts}}
+        : std::nullopt;
+    const bool reread = !stamp || stamp != bandReadStamp_;
+    if (stamp) {
+        bandReads_.resize(parts);
+    }
     const auto sortPart = [&](int part) {
         // Filled where no other thread writes beside it: the lists' own members share cache lines.
-        std::vector<BandEntry> entries = std::move(bandEntries_[static_cast<std::size_t>(part)]);
+        const auto k = static_cast<std::size_t>(part);
+        std::vector<BandEntry> entries = std::move(bandEntries_[k]);
         entries.clear();
         RowWeights rows = columns ? RowWeights {} : NoRowWeights(region);
-        RowWeights* weights = columns ? nullptr : &rows;
-        const std::size_t begin = count * static_cast<std::size_t>(part) / parts;
-        const std::size_t end = count * static_cast<std::size_t>(part + 1) / parts;
-        for (std::size_t i = begin; i < end; ++i) {
-            CZM_TalvoObject& object = objectAt(i);
-            if (!object.IsVisible()) {
-                continue;
+        std::vector<BandRead> reads = stamp ? std::move(bandReads_[k]) : std::vector<BandRead> {};
+        const auto take = [&](const BandRead& read) {
+            if (read.everywhere) {
+                entries.push_back({read.object, everywhere});
+                if (!columns) {
+                    AddRowWeight(*read.object, rows);
+                }
+                return;
             }
-            if (weights != nullptr) {
-                AddRowWeight(object, *weights);
+            entries.push_back(
+                {read.object,
+                 pixelsOf(read.box, read.padded ? kCullPadPixels / zoom + read.reach : read.reach)});
+            if (!columns) {
+                AddShapeRowWeight(read.box, rows);
             }
-            const CZM_Bounds& box = object.GetHullBox();
-            if (object.HasChildren() || box.IsAllZero()) {
-                entries.push_back({&object, everywhere});
-                continue;
+        };
+        if (!reread) {
+            for (const BandRead& read : reads) {
+                take(read);
             }
-            const double reach = plainView && PaintsWithinBoxes(object)
-                ? LevelSidesStrokeReach(object)
-                : kCullPadPixels / zoom + StrokePad(object);
-            entries.push_back({&object, pixelsOf(box, reach)});
+        } else {
+            reads.clear();
+            const std::size_t begin = count * k / parts;
+            const std::size_t end = count * (k + 1) / parts;
+            for (std::size_t i = begin; i < end; ++i) {
+                CZM_TalvoObject& object = objectAt(i);
+                if (!object.IsVisible()) {
+                    continue;
+                }
+                const CZM_Bounds& box = object.GetHullBox();
+                BandRead read {&object, box};
+                if (object.HasChildren() || box.IsAllZero()) {
+                    read.everywhere = true;
+                } else if (plainView && PaintsWithinBoxes(object)) {
+                    read.reach = LevelSidesStrokeReach(object);
+                } else {
+                    read.reach = StrokePad(object);
+                    read.padded = true;
+                }
+                take(read);
+                if (stamp) {
+                    reads.push_back(read);
+                }
+            }
         }
-        bandEntries_[static_cast<std::size_t>(part)] = std::move(entries);
-        if (weights != nullptr) {
-            bandWeights_[static_cast<std::size_t>(part)] = std::move(rows);
+        bandEntries_[k] = std::move(entries);
+        if (stamp) {
+            bandReads_[k] = std::move(reads);
+        }
+        if (!columns) {
+            bandWeights_[k] = std::move(rows);
         }
     };
     if (parts > 1) {
@@ -989,6 +1033,7 @@ CZM_TalvoControlMatUI::SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRe
     } else {
         sortPart(0);
     }
+    bandReadStamp_ = stamp;
     if (columns) {
         return {};
     }
@@ -1057,6 +1102,13 @@ CZM_TalvoControlMatUI::RowWeights CZM_TalvoControlMatUI::NoRowWeights(const ZM_I
 void CZM_TalvoControlMatUI::AddRowWeight(const CZM_TalvoObject& object, RowWeights& weights)
 {
     AddObjectRows(object, weights.visible, weights.visible.top, weights.rowsPerUnit, weights.steps);
+}
+
+void CZM_TalvoControlMatUI::AddShapeRowWeight(const CZM_Bounds& box, RowWeights& weights)
+{
+    if (!OutsideView(box, weights.visible, 0.0)) {
+        AddShapeRows(box, weights.visible.top, weights.rowsPerUnit, weights.steps);
+    }
 }
 
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>

@@ -524,6 +524,11 @@ TEST(CanvasRender, BandsKeepEachShapeOfManyWhereverItsStrokePaints)
         EXPECT_TRUE(alone == DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads));
         EXPECT_TRUE(alone == DrawnWith(f, 3));
     }
+    // Thicker strokes move no box: the drawing after them keeps each shape by its new reach.
+    (void)DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads);
+    for (const auto& shape : f.Page().GetRoot().Children())
+        (void)shape->SetStrokeWidth(45.0);
+    EXPECT_TRUE(DrawnWith(f, 1) == DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads));
 }
 
 TEST(CanvasRender, AWholeDrawingCostsItsWorkOnEveryThreadThatDrewIt)
