@@ -143,15 +143,18 @@ void CZM_TalvoObject::CollectOutputPaths(std::vector<CZM_TalvoPath*>& out)
 
 const CZM_TalvoPathList& CZM_TalvoObject::GetOutlinePaths(CZM_OutlineRequest request) const
 {
-    const std::pair<CZM_OutlineRequest, const std::unique_ptr<CZM_TalvoObject>*> decorations[] = {
-        {CZM_OutlineRequest::Rhinestone, &rhinestone_},
-        {CZM_OutlineRequest::Lattice, &lattice_},
-        {CZM_OutlineRequest::LineFill, &lineFill_},
-        {CZM_OutlineRequest::Pierce, &pierce_},
-    };
-    for (const auto& [bit, object] : decorations) {
-        if (Has(request, bit) && *object)
-            return (*object)->paths_;
+    // Asked of every object a drawing paints: most hold no decoration.
+    if (rhinestone_ || lattice_ || lineFill_ || pierce_) {
+        const std::pair<CZM_OutlineRequest, const std::unique_ptr<CZM_TalvoObject>*> decorations[] = {
+            {CZM_OutlineRequest::Rhinestone, &rhinestone_},
+            {CZM_OutlineRequest::Lattice, &lattice_},
+            {CZM_OutlineRequest::LineFill, &lineFill_},
+            {CZM_OutlineRequest::Pierce, &pierce_},
+        };
+        for (const auto& [bit, object] : decorations) {
+            if (Has(request, bit) && *object)
+                return (*object)->paths_;
+        }
     }
     if (Has(request, CZM_OutlineRequest::Shadow))
         return GetShapeOutline();

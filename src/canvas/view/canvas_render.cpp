@@ -15,6 +15,7 @@
 #include "document/page.h"
 #include "document/selection/selection.h"
 #include "foundation/preferences/preferences.h"
+#include "foundation/system/in_parts.h"
 #include "objects/draw/draw_flags.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/groups/object_group.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -63,6 +65,21 @@ CZM_DrawFlags Flags(std::uint32_t bits)
     return static_cast<CZM_DrawFlags>(bits);
 }
 
+/// Spreads a weight of one for a shape without children whose box lies within the view over the
+/// rows it covers, as AddObjectRows does.
+void AddShapeRows(const CZM_Bounds& box, double top, double rowsPerUnit, std::vector<double>& steps)
+{
+    const auto rows = static_cast<double>(steps.size() - 1);
+    const auto first
+        = static_cast<std::size_t>(std::clamp(std::floor((box.top - top) * rowsPerUnit), 0.0, rows - 1));
+    const auto end = std::max(
+        first + 1,
+        static_cast<std::size_t>(std::clamp(std::ceil((box.bottom - top) * rowsPerUnit), 0.0, rows)));
+    const double weight = 1.0 / static_cast<double>(end - first);
+    steps[first] += weight;
+    steps[end] -= weight;
+}
+
 /// Spreads a weight of one for each visible object of the tree that lies within `visible` evenly
 /// over the rows it covers: `steps` holds the changes of the weight a row from one row to the next
 /// (view rows from `top`, `rowsPerUnit` rows a 1/96 inch; one entry more than the rows).
@@ -82,16 +99,17 @@ void AddObjectRows(const CZM_TalvoObject& object, const CZM_Bounds& visible, dou
         }
         return;
     }
-    const auto rows = static_cast<double>(steps.size() - 1);
-    const auto first
-        = static_cast<std::size_t>(std::clamp(std::floor((box.top - top) * rowsPerUnit), 0.0, rows - 1));
-    const auto end = std::max(
-        first + 1,
-        static_cast<std::size_t>(std::clamp(std::ceil((box.bottom - top) * rowsPerUnit), 0.0, rows)));
-    const double weight = 1.0 / static_cast<double>(end - first);
-    steps[first] += weight;
-    steps[end] -= weight;
+    AddShapeRows(box, top, rowsPerUnit, steps);
 }
+
+/// A drawing in bands of this many top-level objects reads them once before the bands, in ranges
+/// of kObjectsPerBandSortPart on the drawing threads: each band then walks only those it keeps,
+/// where every band would otherwise ask each object where it reaches.
+constexpr std::size_t kObjectsSortedIntoBands = 512;
+constexpr std::size_t kObjectsPerBandSortPart = 1024;
+/// View pixels by which the pixels an object may paint are widened past its box and reach: cairo
+/// places each point at 1/256 of a device pixel, and the view's transform rounds as well.
+constexpr double kPlacingSlack = 1.0 / 16.0;
 
 /// `box` lies within `outer`; false for a box with a NaN side.
 bool Holds(const CZM_Bounds& outer, const CZM_Bounds& box)
@@ -810,6 +828,14 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     // Each band's rectangle of the context, and the part of the view its objects are culled by.
     std::array<ZM_ImageRect, kMaxDrawThreads> rects {};
     std::array<ZM_ImageRect, kMaxDrawThreads> shown {};
+    // Many objects are read once, before the bands, each band then walking only those it keeps.
+    const std::size_t topCount
+        = partObjects_ != nullptr ? partObjects_->size() : page.GetRoot().Children().size();
+    const bool sorted = topCount >= kObjectsSortedIntoBands;
+    std::array<int, kMaxDrawThreads + 1> sortedEdges {};
+    if (sorted) {
+        sortedEdges = SortIntoBands(page, region, bands, columns);
+    }
     if (columns) {
         // Columns of equal width over the part; the first and the last take the region beside it.
         for (int i = 0; i < bands; ++i) {
@@ -820,8 +846,9 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
                 = {std::max(left, culled.left), culled.top, std::min(right, culled.right), culled.bottom};
         }
     } else {
-        const std::array<int, kMaxDrawThreads + 1> edges
-            = BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
+        const std::array<int, kMaxDrawThreads + 1> edges = sorted
+            ? sortedEdges
+            : BandEdges(region, bands, [&](const auto& visit) { ForEachTopObject(page, visit); });
         for (int i = 0; i < bands; ++i) {
             rects[i] = {region.left, edges[i], region.right, edges[i + 1]};
             shown[i] = {culled.left, edges[i], culled.right, edges[i + 1]};
@@ -860,8 +887,22 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
         const CZM_Bounds visible = ViewRectToDocument(shown[i]);
         {
             const CZM_ShapeRuns runs(band);
-            ForEachTopObject(
-                page, [&](CZM_TalvoObject& object) { DrawObjectTree(&object, band, mode, visible, true); });
+            if (sorted) {
+                const ZM_ImageRect& part = shown[i];
+                for (const std::vector<BandEntry>& entries : bandEntries_) {
+                    for (const BandEntry& entry : entries) {
+                        const ZM_ImageRect& pixels = entry.pixels;
+                        if (pixels.left < part.right && pixels.right > part.left && pixels.top < part.bottom
+                            && pixels.bottom > part.top) {
+                            DrawObjectTree(entry.object, band, mode, visible, true);
+                        }
+                    }
+                }
+            } else {
+                ForEachTopObject(page, [&](CZM_TalvoObject& object) {
+                    DrawObjectTree(&object, band, mode, visible, true);
+                });
+            }
         }
         band.Restore();
         band.Flush();
@@ -874,6 +915,136 @@ bool CZM_TalvoControlMatUI::DrawPageObjectsInBands(CZM_TalvoPage& page, CZM_Draw
     release();
     context.MarkDirty();
     return true;
+}
+
+std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
+CZM_TalvoControlMatUI::SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRect& region, int bands,
+                                     bool columns)
+{
+    const auto& children = page.GetRoot().Children();
+    const std::size_t count = partObjects_ != nullptr ? partObjects_->size() : children.size();
+    const auto objectAt = [&](std::size_t i) -> CZM_TalvoObject& {
+        return partObjects_ != nullptr ? *(*partObjects_)[i] : *children[i];
+    };
+    const std::size_t parts = std::min(PartsFor(count, kObjectsPerBandSortPart, kMaxDrawThreads),
+                                       static_cast<std::size_t>(bands));
+    bandEntries_.resize(parts);
+    if (!columns) {
+        bandWeights_.resize(parts);
+    }
+    // A shape without children paints within its box widened by its stroke's reach: a plain shape
+    // drawn in the view's own flags by that reach (a shape of level and upright sides by the half
+    // width its stroke reaches), any other by the culling's pad besides (CullPad). It touches only
+    // the pixels that area crosses, found here at the view's scale with room for cairo's placing
+    // of its points. Any other object is kept by every band, which culls it as the walk of the
+    // page does.
+    const bool plainView = CullsPlainShapesToReach();
+    const double zoom = zoom_;
+    const CZM_PointD origin {static_cast<double>(originX_ - scrollX_),
+                             static_cast<double>(originY_ - scrollY_)};
+    constexpr int kMost = std::numeric_limits<int>::max();
+    const ZM_ImageRect everywhere {-kMost, -kMost, kMost, kMost};
+    const auto pixelsOf = [&](const CZM_Bounds& box, double reach) {
+        const double left = std::floor((box.left - reach) * zoom + origin.x - kPlacingSlack);
+        const double top = std::floor((box.top - reach) * zoom + origin.y - kPlacingSlack);
+        const double right = std::ceil((box.right + reach) * zoom + origin.x + kPlacingSlack);
+        const double bottom = std::ceil((box.bottom + reach) * zoom + origin.y + kPlacingSlack);
+        constexpr double kFar = 1 << 30;
+        if (!(std::fabs(left) < kFar && std::fabs(top) < kFar && std::fabs(right) < kFar
+              && std::fabs(bottom) < kFar)) {
+            return everywhere;
+        }
+        return ZM_ImageRect {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                             static_cast<int>(bottom)};
+    };
+    // The page's own objects as the last drawing read them, where none has changed since.
+    const std::optional<BandReadStamp> stamp = partObjects_ == nullptr
+        ? std::optional<BandReadStamp> {{&page, page.GetRoot().GetTreeRevision(),
+                                         CZM_TalvoObject::GetChangesEver(), plainView, parts}}
+        : std::nullopt;
+    const bool reread = !stamp || stamp != bandReadStamp_;
+    if (stamp) {
+        bandReads_.resize(parts);
+    }
+    const auto sortPart = [&](int part) {
+        // Filled where no other thread writes beside it: the lists' own members share cache lines.
+        const auto k = static_cast<std::size_t>(part);
+        std::vector<BandEntry> entries = std::move(bandEntries_[k]);
+        entries.clear();
+        RowWeights rows = columns ? RowWeights {} : NoRowWeights(region);
+        std::vector<BandRead> reads = stamp ? std::move(bandReads_[k]) : std::vector<BandRead> {};
+        const auto take = [&](const BandRead& read) {
+            if (read.everywhere) {
+                entries.push_back({read.object, everywhere});
+                if (!columns) {
+                    AddRowWeight(*read.object, rows);
+                }
+                return;
+            }
+            entries.push_back(
+                {read.object,
+                 pixelsOf(read.box, read.padded ? kCullPadPixels / zoom + read.reach : read.reach)});
+            if (!columns) {
+                AddShapeRowWeight(read.box, rows);
+            }
+        };
+        if (!reread) {
+            for (const BandRead& read : reads) {
+                take(read);
+            }
+        } else {
+            reads.clear();
+            const std::size_t begin = count * k / parts;
+            const std::size_t end = count * (k + 1) / parts;
+            for (std::size_t i = begin; i < end; ++i) {
+                CZM_TalvoObject& object = objectAt(i);
+                if (!object.IsVisible()) {
+                    continue;
+                }
+                const CZM_Bounds& box = object.GetHullBox();
+                BandRead read {&object, box};
+                if (object.HasChildren() || box.IsAllZero()) {
+                    read.everywhere = true;
+                } else if (plainView && PaintsWithinBoxes(object)) {
+                    read.reach = LevelSidesStrokeReach(object);
+                } else {
+                    read.reach = StrokePad(object);
+                    read.padded = true;
+                }
+                take(read);
+                if (stamp) {
+                    reads.push_back(read);
+                }
+            }
+        }
+        bandEntries_[k] = std::move(entries);
+        if (stamp) {
+            bandReads_[k] = std::move(reads);
+        }
+        if (!columns) {
+            bandWeights_[k] = std::move(rows);
+        }
+    };
+    if (parts > 1) {
+        // The work beside the bands, if any, is the drawing's: the reading takes every thread.
+        const std::function<void()>* beside = std::exchange(besideBands_, nullptr);
+        RunBands(static_cast<int>(parts), sortPart);
+        besideBands_ = beside;
+    } else {
+        sortPart(0);
+    }
+    bandReadStamp_ = stamp;
+    if (columns) {
+        return {};
+    }
+    RowWeights& weights = bandWeights_[0];
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::vector<double>& more = bandWeights_[part].steps;
+        for (std::size_t row = 0; row < weights.steps.size(); ++row) {
+            weights.steps[row] += more[row];
+        }
+    }
+    return BandEdges(region, bands, weights);
 }
 
 void CZM_TalvoControlMatUI::RunBands(int bands, const std::function<void(int)>& drawBand)
@@ -931,6 +1102,13 @@ CZM_TalvoControlMatUI::RowWeights CZM_TalvoControlMatUI::NoRowWeights(const ZM_I
 void CZM_TalvoControlMatUI::AddRowWeight(const CZM_TalvoObject& object, RowWeights& weights)
 {
     AddObjectRows(object, weights.visible, weights.visible.top, weights.rowsPerUnit, weights.steps);
+}
+
+void CZM_TalvoControlMatUI::AddShapeRowWeight(const CZM_Bounds& box, RowWeights& weights)
+{
+    if (!OutsideView(box, weights.visible, 0.0)) {
+        AddShapeRows(box, weights.visible.top, weights.rowsPerUnit, weights.steps);
+    }
 }
 
 std::array<int, CZM_TalvoControlMatUI::kMaxDrawThreads + 1>
@@ -1111,8 +1289,8 @@ void CZM_TalvoControlMatUI::DrawObjectTree(CZM_TalvoObject* object, CZM_DrawCont
         return;
     }
     const int low = mode & 0xFF;
-    const bool selected = object->IsSelected();
-    if ((low == kModeSelectedOnly && !selected) || (low == kModeUnselectedOnly && selected)) {
+    if ((low == kModeSelectedOnly && !object->IsSelected())
+        || (low == kModeUnselectedOnly && object->IsSelected())) {
         return;
     }
     if (CulledFromView(*object, object->GetHullBox(), visible, zoom_, plainView, plainPixels)) {

@@ -737,8 +737,22 @@ private:
     RowWeights NoRowWeights(const ZM_ImageRect& region) const;
     /// Adds a visible object's weight, or its children's, where it lies in the rows.
     static void AddRowWeight(const CZM_TalvoObject& object, RowWeights& weights);
+    /// Adds the weight of a visible shape without children whose box is `box`.
+    static void AddShapeRowWeight(const CZM_Bounds& box, RowWeights& weights);
     std::array<int, kMaxDrawThreads + 1> BandEdges(const ZM_ImageRect& region, int bands,
                                                    const RowWeights& weights) const;
+    /// A top-level object of a drawing in bands, with the view pixels it may paint (half-open):
+    /// a band whose part of the view they miss leaves it out. Every pixel for an object the bands
+    /// cull as the walk of the page does (a container, a box that tells nothing).
+    struct BandEntry {
+        CZM_TalvoObject* object = nullptr;
+        ZM_ImageRect pixels;
+    };
+    /// Reads the top-level objects the drawing under way asks (ForEachTopObject) into
+    /// bandEntries_, in ranges on the drawing threads where there are many, and, unless `columns`,
+    /// places the edges of `bands` bands of the region's rows by their weights.
+    std::array<int, kMaxDrawThreads + 1> SortIntoBands(const CZM_TalvoPage& page, const ZM_ImageRect& region,
+                                                       int bands, bool columns);
     /// Calls visit(object) for each of the page's top-level objects the drawing under way asks:
     /// every one, or those near the part drawn again.
     template <typename Visit> void ForEachTopObject(const CZM_TalvoPage& page, Visit&& visit) const;
@@ -1079,6 +1093,30 @@ private:
     // by two threads at once would share its pixman image, whose count is not thread-safe.
     std::array<CZM_DrawContext, kMaxDrawThreads> matBands_;
     std::unique_ptr<CZM_BandWorkers> bandWorkers_;  // made with the first drawing in bands
+    // The top-level objects of the drawing in bands under way, a list for each range they were
+    // read in, in the drawing's order, and each range's weights over the rows.
+    std::vector<std::vector<BandEntry>> bandEntries_;
+    std::vector<RowWeights> bandWeights_;
+    // What the last reading of the page's own objects found of each, in the same ranges: its box
+    // and its stroke's reach (1/96 inch), the culling's pad (kCullPadPixels) to add, or that every
+    // band keeps it. While no object changed, the next drawing (a zoom or scroll step) takes it.
+    struct BandRead {
+        CZM_TalvoObject* object = nullptr;
+        CZM_Bounds box;
+        double reach = 0.0;
+        bool padded = false;
+        bool everywhere = false;
+    };
+    struct BandReadStamp {
+        const CZM_TalvoPage* page = nullptr;
+        std::uint64_t tree = 0;
+        std::uint64_t changes = 0;
+        bool plainView = false;
+        std::size_t parts = 0;
+        bool operator==(const BandReadStamp&) const = default;
+    };
+    std::vector<std::vector<BandRead>> bandReads_;
+    std::optional<BandReadStamp> bandReadStamp_;
     // The page's top-level objects by where they are, for drawing a part of the view again, and
     // while such a drawing is under way, those near the part (null: every object is asked).
     std::unique_ptr<CZM_CanvasCullIndex> cullIndex_;

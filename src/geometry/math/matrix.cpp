@@ -18,7 +18,11 @@ void CZM_Matrix::Multiply(const CZM_Matrix& a, const CZM_Matrix& b, CZM_Matrix& 
 
 bool CZM_Matrix::IsIdentity(const CZM_Matrix& matrix)
 {
-    return matrix == CZM_Matrix();
+    // Entry by entry, as comparing with an identity made for it would: asked of every object a
+    // drawing paints.
+    const auto& m = matrix.m;
+    return m[0][0] == 1.0 && m[1][1] == 1.0 && m[2][2] == 1.0 && m[0][1] == 0.0 && m[0][2] == 0.0
+        && m[1][0] == 0.0 && m[1][2] == 0.0 && m[2][0] == 0.0 && m[2][1] == 0.0;
 }
 
 bool CZM_Matrix::InvertAffine(const CZM_Matrix& matrix, CZM_Matrix& out)

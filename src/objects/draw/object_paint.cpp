@@ -77,13 +77,12 @@ bool LevelAndUpright(const CZM_TalvoPathList& outline, bool skipInner, CZM_Bound
         const auto& nodes = path->Nodes();
         if (!path->IsClosed() || nodes.size() < 2)
             return false;
+        // One pass: the box of a path that turns out not to qualify is never read.
         const CZM_TalvoPathNode* previous = nodes.back().get();
         for (const auto& node : nodes) {
             if (node->IsControlPoint() || (node->x != previous->x && node->y != previous->y))
                 return false;
             previous = node.get();
-        }
-        for (const auto& node : nodes) {
             if (!any)
                 box = CZM_Bounds::At({node->x, node->y});
             else

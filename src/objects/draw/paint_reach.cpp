@@ -81,6 +81,29 @@ double StrokeCullReach(const CZM_TalvoObject& object)
     return width;
 }
 
+double LevelSidesStrokeReach(const CZM_TalvoObject& object)
+{
+    if (object.HasChildren() || object.HasDash() || !CZM_Matrix::IsIdentity(object.GetPaintedStrokeFrame()))
+        return StrokeCullReach(object);
+    bool any = false;
+    for (const CZM_TalvoPath* path : object.GetOutlinePaths(CZM_OutlineRequest::Shadow).Paths()) {
+        const auto& nodes = path->Nodes();
+        if (!path->IsClosed() || nodes.size() < 2)
+            return StrokeCullReach(object);
+        const CZM_TalvoPathNode* previous = nodes.back().get();
+        for (const auto& node : nodes) {
+            if (node->IsControlPoint() || (node->x != previous->x && node->y != previous->y))
+                return StrokeCullReach(object);
+            previous = node.get();
+        }
+        any = true;
+    }
+    if (!any)
+        return StrokeCullReach(object);
+    double width = 0.0;
+    return object.GetStrokeWidth(width) == CZM_QueryAnswer::Same && width > 0 ? width / 2.0 : 0.0;
+}
+
 double WidestStroke(const CZM_TalvoObject& object)
 {
     double widest = StrokeCullReach(object);

@@ -50,6 +50,13 @@ double StrokeWidthReach(const CZM_TalvoObject& object);
 /// one width is set.
 double StrokeCullReach(const CZM_TalvoObject& object);
 
+/// How far the painter's stroke of a shape without children reaches past its box, internal units,
+/// where every path of the outline it paints is closed, of anchors only, and each of its sides
+/// level or upright, stroked whole with an even pen: half the stroke's width (a right-angled join
+/// of such sides reaches half a width past the box on each axis, whatever the join, and a turn
+/// back is bevelled). StrokeCullReach for any other object.
+double LevelSidesStrokeReach(const CZM_TalvoObject& object);
+
 /// How far any stroke of the tree may paint past its object's box, internal units: the widest
 /// StrokeCullReach of the object and everything inside it.
 double WidestStroke(const CZM_TalvoObject& object);

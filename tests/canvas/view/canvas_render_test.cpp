@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace {
@@ -458,6 +459,76 @@ TEST(CanvasRender, ADrawingSplitIntoBandsOnThreadsGivesTheOneThreadPixels)
         const std::span<std::uint8_t> banded = f.canvas.GetObjectsLayer().GetPixels();
         EXPECT_TRUE(scrolledAlone == std::vector<std::uint8_t>(banded.begin(), banded.end()));
     }
+}
+
+/// A closed shape through the points (inches), stroked with the width (1/96 inch) and the limit.
+std::unique_ptr<CZM_TalvoObjectShape> MakePolygon(std::span<const CZM_PointD> points, std::uint32_t fill,
+                                                  double strokeWidth, double miter, double alpha)
+{
+    constexpr double k = CZM_TalvoObject::kUnitsPerInch;
+    auto shape = std::make_unique<CZM_TalvoObjectShape>();
+    CZM_TalvoPathList& paths = shape->GetPathList();
+    paths.MoveTo(points[0].x * k, points[0].y * k, CZM_PathEnd::AsIs);
+    for (const CZM_PointD& point : points.subspan(1))
+        paths.LineTo(point.x * k, point.y * k);
+    paths.EndPath(CZM_PathEnd::Close);
+    shape->RestoreBoundsFromPaths();
+    shape->SetFillColor(fill);
+    shape->SetStrokeColor(0xFF000000 | (~fill & 0xFFFFFF));
+    (void)shape->SetStrokeWidth(strokeWidth);
+    (void)shape->SetStrokeMiter(miter);
+    (void)shape->SetFillAlpha(alpha);
+    return shape;
+}
+
+TEST(CanvasRender, BandsKeepEachShapeOfManyWhereverItsStrokePaints)
+{
+    // Enough shapes for the bands to keep each by where it reaches: rectangles, shapes of level
+    // and upright sides that turn back on themselves under a limit that would let a mitre reach
+    // far, and thin slanted spikes whose mitres do reach far, all with strokes from none to
+    // thick, opaque and translucent, strewn across the bands' edges.
+    CanvasFixture f;
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> place(-0.3, 7.5);
+    std::uniform_real_distribution<double> size(0.01, 0.3);
+    const std::array<double, 5> widths {0.0, 0.5, 3.0, 12.0, 30.0};
+    const std::array<double, 4> limits {1.0, 1.42, 10.0, 1000.0};
+    const auto colour = [&random] { return 0xFF000000 | static_cast<std::uint32_t>(random() & 0xFFFFFF); };
+    for (int i = 0; i < 700; ++i) {
+        const double x = place(random);
+        const double y = place(random) * 0.75;
+        const double w = size(random);
+        const double h = size(random);
+        std::vector<CZM_PointD> points;
+        switch (i % 7) {
+        case 5:  // level and upright, turning back along its top
+            points = {{x, y}, {x + w, y}, {x + w / 2, y}, {x + w / 2, y + h}, {x, y + h}};
+            break;
+        case 6:  // a slanted spike
+            points = {{x, y}, {x + w, y + h / 8}, {x, y + h / 4}};
+            break;
+        default:
+            points = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+            break;
+        }
+        (void)f.Page().AddLayer(MakePolygon(points, colour(), widths[i % widths.size()],
+                                            limits[(i / 5) % limits.size()], i % 3 == 0 ? 0.6 : 1.0),
+                                CZM_LayerFlags::None, nullptr);
+    }
+    const std::pair<double, int> views[] = {{1.0, 0}, {0.43, 0}, {2.3, 211}};
+    for (const auto& [zoom, scroll] : views) {
+        SCOPED_TRACE(zoom);
+        f.canvas.SetZoom(zoom);
+        f.canvas.SetScrollPosition(scroll, scroll / 3);
+        const std::vector<std::uint8_t> alone = DrawnWith(f, 1);
+        EXPECT_TRUE(alone == DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads));
+        EXPECT_TRUE(alone == DrawnWith(f, 3));
+    }
+    // Thicker strokes move no box: the drawing after them keeps each shape by its new reach.
+    (void)DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads);
+    for (const auto& shape : f.Page().GetRoot().Children())
+        (void)shape->SetStrokeWidth(45.0);
+    EXPECT_TRUE(DrawnWith(f, 1) == DrawnWith(f, CZM_TalvoControlMatUI::kMaxDrawThreads));
 }
 
 TEST(CanvasRender, AWholeDrawingCostsItsWorkOnEveryThreadThatDrewIt)
