@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -674,7 +675,16 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
         else if (firstReader.GetCodec() && firstReader.GetCodec()->Error() == CZM_DrelmError::TooDeep)
             window_.ShowError(strings::AlertTitleError, strings::DocumentOpenTooDeep,
                               {name, ErrorNumber(kMaxObjectNesting)});
-        else
+        else if (firstReader.GetCodec()
+                 && firstReader.GetCodec()->Error() == CZM_DrelmError::PictureNotKept) {
+            // The file is good: the disk of the working copies is what failed.
+            const int why = firstReader.GetCodec()->SystemError();
+            if (why == ENOSPC || why == EDQUOT)
+                window_.ShowError(strings::AlertTitleError, strings::DocumentPicturesNotKeptDiskFull, {name});
+            else
+                window_.ShowError(strings::AlertTitleError, strings::DocumentPicturesNotKept,
+                                  {name, ErrorNumber(why)});
+        } else
             window_.ShowError(strings::AlertTitleError, strings::DocumentReadFailed, {name});
         return false;
     }
