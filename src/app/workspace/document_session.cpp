@@ -906,9 +906,11 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     DocumentRecord* record = RecordOf(document);
     record->changedOutsideUndo = true;
     // The project is this copy's again: its lock, and a save that asks when another copy or
-    // program writes it from now on.
-    if (!document->GetFilePath().IsEmpty())
+    // program writes it from now on. A save of it that the crash cut short left its side file.
+    if (!document->GetFilePath().IsEmpty()) {
+        (void)CZM_SafeFileWriter::RemoveStaleSideFiles(document->GetFilePath().GetFsPath());
         TakeProjectFile(*document, document->GetFilePath().GetFsPath());
+    }
     document->GetToolData().Reset();
     UpdateWindowTitle();
     UpdateUndoRedoTitles();
