@@ -23,11 +23,11 @@ CZM_CutterMarginsSource& MarginsSource()
     return source;
 }
 
-/// Each document autosaves into a folder of its own, so that two open documents never share or
-/// delete each other's files.
-std::string AutosaveFolderName(int parentPid, int documentNumber)
+/// Each document autosaves into a folder of its own inside its run's folder, so that two open
+/// documents never share or delete each other's files.
+std::string AutosaveFolderName(int documentNumber)
 {
-    return "_talvoauto_" + std::to_string(parentPid) + "_" + std::to_string(documentNumber);
+    return "_talvoauto_" + std::to_string(::getpid()) + "_" + std::to_string(documentNumber);
 }
 
 }  // namespace
@@ -56,7 +56,6 @@ CZM_TalvoDocument::CZM_TalvoDocument()
     : documentNumber_(++DocumentsConstructed())
 {
     Reset();
-    (void)autosaveFolder_.SetToTempFile(AutosaveFolderName(getppid(), documentNumber_), true);
 }
 
 CZM_TalvoDocument::~CZM_TalvoDocument()
@@ -120,7 +119,7 @@ void CZM_TalvoDocument::ClearFilePath()
 
 void CZM_TalvoDocument::SetAutosaveFolder(const CZM_FilePath& parentFolder)
 {
-    autosaveFolder_.SetToChild(AutosaveFolderName(getppid(), documentNumber_), parentFolder);
+    autosaveFolder_.SetToChild(AutosaveFolderName(documentNumber_), parentFolder);
 }
 
 // ---- Pages

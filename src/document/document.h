@@ -87,6 +87,8 @@ public:
     void ClearFilePath();
     const CZM_String& GetSourceLabel() const { return sourceLabel_; }
     void SetSourceLabel(std::string_view label) { sourceLabel_ = CZM_String(label); }
+    /// Empty until SetAutosaveFolder: a document has no folder but the one its undo stack names,
+    /// inside the folder that stack holds locked for this run.
     const CZM_FilePath& GetAutosaveFolder() const { return autosaveFolder_; }
     /// The autosave folder becomes this document's own child of `parentFolder`.
     void SetAutosaveFolder(const CZM_FilePath& parentFolder);

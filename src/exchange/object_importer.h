@@ -85,6 +85,9 @@ public:
     double GetResolution() const { return resolution_; }
     /// Why the last import gave null; empty after a success.
     const std::string& GetLastError() const { return error_; }
+    /// When the last import gave null because a picture read well but its working copy could not
+    /// be written: that write's errno (ENOSPC when the disk is full); else 0.
+    int GetPictureKeepError() const { return pictureKeepError_; }
     /// What the last import that gave an object left out of the file, for the user to read after
     /// it; empty when it brought in everything it met.
     const std::string& GetLastNotice() const { return notice_; }
@@ -113,5 +116,6 @@ protected:
     double resolution_ = 72.0;
     std::string error_;
     std::string notice_;
+    int pictureKeepError_ = 0;  // see GetPictureKeepError
     const CZM_WorkLimit* workLimit_ = nullptr;
 };

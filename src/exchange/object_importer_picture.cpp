@@ -7,8 +7,12 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObjectImporterPicture::Import(const st
                                                                         CZM_ImportFlags flags)
 {
     error_.clear();
+    pictureKeepError_ = 0;
     auto image = std::make_unique<CZM_TalvoObjectImage>();
-    if (!image->ImportFile(CZM_FilePath(path), Has(flags, CZM_ImportFlags::KeepPicturePixels)))
-        return Fail("The picture cannot be read.");
+    if (!image->ImportFile(CZM_FilePath(path), Has(flags, CZM_ImportFlags::KeepPicturePixels))) {
+        pictureKeepError_ = image->GetKeepError();
+        return Fail(pictureKeepError_ != 0 ? "A copy of the picture could not be kept."
+                                           : "The picture cannot be read.");
+    }
     return image;
 }

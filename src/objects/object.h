@@ -1098,6 +1098,9 @@ protected:
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);
     /// A child left: this object's boxes and its ancestors' are united again.
     void ChildLeft();
+    /// clipChild_ becomes the last clip outline among the children (null when none is left),
+    /// which clips whatever is appended after it.
+    void TakeLastClipOutline();
     /// This object, with its boxes brought up to date first when a bulk edit left them stale.
     const CZM_TalvoObject& FreshBoxes() const
     {

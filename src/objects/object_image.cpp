@@ -1,7 +1,9 @@
 #include "objects/object_image.h"
 
 #include "foundation/files/app_folders.h"
+#include "foundation/files/file_path.h"
 #include "foundation/files/linked_file_registry.h"
+#include "foundation/files/safe_file_writer.h"
 #include "foundation/images/image.h"
 #include "foundation/images/image_file_bytes.h"
 #include "foundation/images/jpeg_image.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -214,19 +217,27 @@ CZM_FilePath CZM_TalvoObjectImage::StoredFilePath(std::string_view prefix, CZM_I
     return path;
 }
 
+bool CZM_TalvoObjectImage::NotKept(int error)
+{
+    keepError_ = error != 0 ? error : EIO;
+    return false;
+}
+
 bool CZM_TalvoObjectImage::Store(std::span<const std::uint8_t> bytes, bool withImportCopy,
                                  CZM_ImageDataType type)
 {
+    keepError_ = 0;
     if (bytes.empty())
         return false;
+    // Without a folder of its own the last file error is the folder's.
     CZM_FilePath stored = StoredFilePath("img_", type);
-    if (!stored.WriteWholeFile(bytes, true))
-        return false;
+    if (stored.IsEmpty() || !stored.WriteWholeFile(bytes, true))
+        return NotKept(GetLastFileError());
     storedPath_ = stored;
     if (withImportCopy) {
         CZM_FilePath copy = StoredFilePath("img_import_", type);
-        if (!copy.WriteWholeFile(bytes, true))
-            return false;
+        if (copy.IsEmpty() || !copy.WriteWholeFile(bytes, true))
+            return NotKept(GetLastFileError());
         sourcePath_ = copy;
     }
     dataType_ = type;
@@ -239,10 +250,16 @@ bool CZM_TalvoObjectImage::DecodeAndStore(const CZM_FilePath& path, std::span<co
     // The stored copy is the file's own bytes, not the decoded pixels: it is written, and waited
     // for on the disk, on a second thread while they are decoded. Only the path is made here; the
     // object takes it once both are done.
+    keepError_ = 0;
     CZM_FilePath stored = StoredFilePath("img_", type);
     bool written = false;
-    const auto write
-        = [&stored, bytes, &written] { written = !bytes.empty() && stored.WriteWholeFile(bytes, true); };
+    // The writer's file error is its own thread's; without a folder it is the folder's, here.
+    int writeError = stored.IsEmpty() ? GetLastFileError() : 0;
+    const auto write = [&stored, bytes, &written, &writeError] {
+        written = !bytes.empty() && !stored.IsEmpty() && stored.WriteWholeFile(bytes, true);
+        if (!written && !stored.IsEmpty())
+            writeError = GetLastFileError();
+    };
     std::optional<std::jthread> writer;
     try {
         writer.emplace(write);
@@ -254,7 +271,7 @@ bool CZM_TalvoObjectImage::DecodeAndStore(const CZM_FilePath& path, std::span<co
     if (!decoded || !written) {
         if (written)
             RemoveFile(stored);
-        return false;
+        return decoded && !bytes.empty() ? NotKept(writeError) : false;
     }
     storedPath_ = std::move(stored);
     dataType_ = type;
@@ -281,15 +298,18 @@ bool CZM_TalvoObjectImage::SaveThumbnail(const CZM_Image& image)
     const CZM_Image& display = shrink ? shrunk : image;
     const CZM_FilePath folder = GetWorkingImageFolder();
     if (folder.IsEmpty())
-        return false;
+        return NotKept(GetLastFileError());
     std::error_code ignored;
     std::filesystem::create_directories(folder.GetFsPath(), ignored);
     CZM_FilePath path;
     path.SetToChild(FileName("img_", "_th.png"), folder);
     // The display copy only shows the stored picture on the page: quick to write beats small.
     if (!SavePngFile(display.GetWidth(), display.GetHeight(), display.GetBitsPerPixel(), display.GetPixels(),
-                     path.GetFsPath(), {}, 0, 0, CZM_PngCompression::Fast))
-        return false;
+                     path.GetFsPath(), {}, 0, 0, CZM_PngCompression::Fast)) {
+        // A failure of the write itself is the writer's last one, for this very file.
+        const CZM_FileWriteFailure& failure = CZM_SafeFileWriter::LastFailure();
+        return failure.target == path.GetFsPath() && failure.error != 0 ? NotKept(failure.error) : false;
+    }
     displayWidth_ = display.GetWidth();
     displayHeight_ = display.GetHeight();
     displayPath_ = path;
@@ -380,6 +400,7 @@ void CZM_TalvoObjectImage::SetResolution(int x, int y)
 bool CZM_TalvoObjectImage::ImportFile(const CZM_FilePath& path, bool keepPixels)
 {
     // The old picture stays until the new one is read and written: a failed import loses nothing.
+    keepError_ = 0;
     const Files old = CurrentFiles();
     NewFileNames();
     CZM_Image image;

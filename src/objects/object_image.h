@@ -84,6 +84,10 @@ public:
     [[nodiscard]] bool StorePng(std::span<const std::uint8_t> bytes, bool withImportCopy);
     /// Writes the display copy, shrunk to 720 x 720 pixels when the picture is over ten inches.
     [[nodiscard]] bool SaveThumbnail(const CZM_Image& image);
+    /// Why the last of ImportFile, StoreJpeg, StorePng and SaveThumbnail to fail did: the errno of
+    /// the working copy it could not write (ENOSPC when the disk is full). 0 when the picture
+    /// itself could not be read, or nothing failed.
+    int GetKeepError() const { return keepError_; }
     /// Reads the stored picture at full resolution; false when it is missing or unreadable.
     [[nodiscard]] bool LoadStoredImage(CZM_Image& out) const;
     /// Rebuilds the drawing surface from the display copy when it is out of date; a copy that
@@ -191,6 +195,9 @@ private:
     CZM_FilePath StoredFilePath(std::string_view prefix, CZM_ImageDataType type) const;
     [[nodiscard]] bool Store(std::span<const std::uint8_t> bytes, bool withImportCopy,
                              CZM_ImageDataType type);
+    /// Notes that a working copy could not be written, for the reason given (EIO when unknown);
+    /// answers false.
+    bool NotKept(int error);
     /// Decodes a JPEG's or PNG's bytes into `out` and stores the same bytes as the picture, both
     /// at once. False, nothing stored, when either fails.
     [[nodiscard]] bool DecodeAndStore(const CZM_FilePath& path, std::span<const std::uint8_t> bytes,
@@ -221,4 +228,5 @@ private:
     int resolutionY_ = 72;
     double displayLimit_ = kDisplayLimit;
     int surfaceChanges_ = 0;  // above 0 when the surface must be rebuilt
+    int keepError_ = 0;  // see GetKeepError
 };

@@ -227,8 +227,11 @@ CZM_TalvoObject* CZM_TalvoObject::InsertChild(std::unique_ptr<CZM_TalvoObject> c
     const auto count = static_cast<int>(children_.size());
     const int position = std::clamp(index, 0, count);
     const bool appended = position == count;
-    if (added->kind_ == CZM_ObjectKind::ClipChild) {
-        clipsTail_ = appended || !clipChild_;
+    // A clip outline put in before the last one clips only the siblings up to that one.
+    const bool lastClip = added->kind_ == CZM_ObjectKind::ClipChild
+        && (appended || !clipChild_ || position > IndexOfChild(clipChild_));
+    if (lastClip) {
+        clipsTail_ = true;
         clipChild_ = added;
     }
     if (!IsFolderOrRoot(kind_))
@@ -339,15 +342,22 @@ std::unique_ptr<CZM_TalvoObject> CZM_TalvoObject::TakeChildAt(std::size_t index,
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     CZM_TreeShapeLog::NoteChildren(*this, nullptr);
     TouchTree();
-    if (child.get() == clipChild_) {
-        clipChild_ = nullptr;
-        clipsTail_ = false;
-    }
+    if (child.get() == clipChild_)
+        TakeLastClipOutline();
     // The child leaves with its ancestors' transform stored in its own matrix, so it neither
     // moves now nor jumps back when it is next refreshed.
     child->Transform(ancestors, CZM_TransformFlags::StoreNoPropagate);
     child->SetParent(nullptr);
     return child;
+}
+
+void CZM_TalvoObject::TakeLastClipOutline()
+{
+    const auto last = std::find_if(children_.rbegin(), children_.rend(), [](const auto& child) {
+        return child->kind_ == CZM_ObjectKind::ClipChild;
+    });
+    clipChild_ = last == children_.rend() ? nullptr : last->get();
+    clipsTail_ = clipChild_ != nullptr;
 }
 
 void CZM_TalvoObject::ChildLeft()
@@ -387,14 +397,13 @@ bool CZM_TalvoObject::DeleteChild(CZM_TalvoObject* child)
     const int at = IndexOfChild(child);
     if (at < 0)
         return false;
-    if (child == clipChild_) {
-        clipChild_ = nullptr;
-        clipsTail_ = false;
-    }
+    const bool clipLeaves = child == clipChild_;
     const bool boxesStay = IsFolderOrRoot(kind_) && !boundsStale_ && !child->boundsStale_
         && BoxesOutlastChild(hullBox_, tightBox_, child->hullBox_, child->tightBox_);
     children_[static_cast<std::size_t>(at)]->SetParent(nullptr);
     children_.erase(children_.begin() + at);
+    if (clipLeaves)
+        TakeLastClipOutline();
     CZM_TreeShapeLog::NoteChildren(*this, nullptr);
     SetModified();
     if (boxesStay)
@@ -462,9 +471,9 @@ void CZM_TalvoObject::MoveInParent(std::size_t from, std::size_t to)
     CZM_TreeShapeLog::NoteChildren(*parent_, nullptr);
     TouchTree();
     ++ChangeCounter();
-    // In a group with clips the order decides what shows.
+    // In a group with clips the order decides what shows, and which outline clips the tail.
     if (parent_->HidesByClips()) {
-        parent_->clipsTail_ = false;
+        parent_->TakeLastClipOutline();
         if (!MarkStaleIfDeferred(parent_)) {
             parent_->UniteChildBoxes();
             parent_->PropagateBoundsUp();

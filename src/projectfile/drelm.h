@@ -29,6 +29,7 @@ enum class CZM_DrelmError : std::int32_t {
     OlderVersion = 10,  // a project of version 1 to 3, which this program can neither read nor write
     TooDeep = 11,  // objects nest more levels deep than a page may hold (kMaxObjectNesting)
     PictureUnreadable = 12,  // a stored picture stopped reading part way; the old file is untouched
+    PictureNotKept = 13,  // a picture read well but its working copy could not be written (SystemError)
 };
 
 /// The product family a root element names; 0 when the probe found none.
@@ -89,8 +90,9 @@ public:
     std::int32_t ProbeVersionMinor() const { return probeVersionMinor_; }
     CZM_DrelmFormat Format() const { return format_; }
     CZM_DrelmError Error() const { return error_; }
-    /// With CannotWrite: the errno of the write (ENOSPC for a full disk, EACCES for a read-only
-    /// file or folder, ...), 0 when unknown, and the size of the file that was to be written.
+    /// With CannotWrite and PictureNotKept: the errno of the write (ENOSPC for a full disk,
+    /// EACCES for a read-only file or folder, ...), 0 when unknown; with CannotWrite, the size of
+    /// the file that was to be written.
     int SystemError() const { return systemError_; }
     std::uint64_t BytesToWrite() const { return bytesToWrite_; }
     std::int32_t Variant() const { return variant_; }
@@ -111,6 +113,12 @@ protected:
         error_ = CZM_DrelmError::CannotWrite;
         systemError_ = systemError;
         bytesToWrite_ = bytesToWrite;
+    }
+    /// PictureNotKept, with why.
+    void SetPictureNotKept(int systemError)
+    {
+        SetError(CZM_DrelmError::PictureNotKept);
+        systemError_ = systemError;
     }
     void SetVariant(std::int32_t variant) { variant_ = variant; }
 

@@ -186,20 +186,27 @@ bool CZM_TalvoDrelmV4::ReadImage(CZM_TalvoObjectImage& image, const CZM_XmlNode&
     image.SetSourcePath(source);
     bool placed = false;
     bool damaged = false;
+    // The file's picture is good, but this program could not write its working copy (a full
+    // disk): the errno of that write.
+    int notKept = 0;
     if (const auto data = Attribute(element, "img_data")) {
         const std::vector<std::uint8_t> bytes = data->GetBinary();
         CZM_ImageJpg asJpeg;
         CZM_ImagePng asPng;
         // The stored bytes need not carry the picture's resolution; its screen copy is sized at
         // the project's, as it was when the picture was placed.
+        bool decoded = false;
         if (jpeg && !bytes.empty() && asJpeg.DecodeMemory(Bytes(bytes))) {
+            decoded = true;
             asJpeg.SetResolution(dpiX, dpiY);
             placed = image.StoreJpeg(Bytes(bytes), true) && image.SaveThumbnail(asJpeg);
         } else if (!bytes.empty() && asPng.DecodeMemory(Bytes(bytes), 32)) {
+            decoded = true;
             asPng.SetResolution(dpiX, dpiY);
             placed = image.StorePng(Bytes(bytes), true) && image.SaveThumbnail(asPng);
         }
-        damaged = !placed;
+        notKept = decoded && !placed ? image.GetKeepError() : 0;
+        damaged = !placed && notKept == 0;
     }
     if (!placed && stored && stored->Exists()) {
         CZM_Image picture;
@@ -213,6 +220,10 @@ bool CZM_TalvoDrelmV4::ReadImage(CZM_TalvoObjectImage& image, const CZM_XmlNode&
         if (placed)
             image.SetSourcePath(source);
     }
+    if (!placed && notKept != 0) {
+        SetPictureNotKept(notKept);
+        return false;
+    }
     if (!placed && damaged) {
         SetError(CZM_DrelmError::BadPicture);
         return false;
@@ -223,7 +234,10 @@ bool CZM_TalvoDrelmV4::ReadImage(CZM_TalvoObjectImage& image, const CZM_XmlNode&
         placed = blank.Create(1, 1, 32) && image.StorePng(Bytes(blank.EncodePng()), false)
             && image.SaveThumbnail(blank);
         if (!placed) {
-            SetError(CZM_DrelmError::BadPicture);
+            if (image.GetKeepError() != 0)
+                SetPictureNotKept(image.GetKeepError());
+            else
+                SetError(CZM_DrelmError::BadPicture);
             return false;
         }
     }
@@ -281,7 +295,10 @@ bool CZM_TalvoDrelmV4::ReadImageRaw(CZM_TalvoObjectImage& image, const CZM_XmlNo
     }
     picture.SetResolution(72, 72);
     if (!image.StorePng(Bytes(picture.EncodePng()), true) || !image.SaveThumbnail(picture)) {
-        SetError(CZM_DrelmError::BadPicture);
+        if (image.GetKeepError() != 0)
+            SetPictureNotKept(image.GetKeepError());
+        else
+            SetError(CZM_DrelmError::BadPicture);
         return false;
     }
     image.SetPixelSize(width, height);

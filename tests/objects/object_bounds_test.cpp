@@ -251,3 +251,62 @@ TEST(ObjectBounds, AShapeGivenNewOutlinesLeavesItsContainersTheUnionOfTheirChild
         }
     }
 }
+
+TEST(ObjectBounds, AGroupLosingOneOfItsClipOutlinesIsStillClippedByTheOthers)
+{
+    // Two runs: clip A over red, clip B over blue. Taking one outline out (as Delete does), then
+    // putting it back where it stood (as its undo does), leaves a group that is still clipped:
+    // nothing of it is cut, and its box is what the outlines left let show.
+    constexpr CZM_Bounds kBoth {20, 20, 350, 350};
+    const struct {
+        const char* what;
+        int removed;
+        bool deleted;  // gone for good, or taken out to be put back
+        CZM_Bounds shown;
+    } cases[] = {
+        {"the last outline taken out", 2, false, {20, 20, 120, 120}},
+        {"the last outline deleted", 2, true, {20, 20, 120, 120}},
+        {"the first outline taken out", 0, false, {0, 0, 350, 350}},
+        {"the first outline deleted", 0, true, {0, 0, 350, 350}},
+    };
+    for (const auto& c : cases) {
+        CZM_TalvoObjectRoot root;
+        CZM_TalvoObject* group = root.AddChild(MakeGroup());
+        CZM_TalvoObject* outlines[] = {group->AddChild(MakeClip(20, 20, 120, 120)), nullptr};
+        group->AddChild(MakeRect(0, 0, 200, 200));
+        outlines[1] = group->AddChild(MakeClip(250, 250, 350, 350));
+        group->AddChild(MakeRect(200, 200, 400, 400));
+        ASSERT_EQ(group->GetTightBox(), kBoth) << c.what;
+        CZM_TalvoObject* gone = group->GetChild(c.removed);
+        CZM_TalvoObject* left = gone == outlines[0] ? outlines[1] : outlines[0];
+
+        std::unique_ptr<CZM_TalvoObject> taken;
+        if (c.deleted)
+            ASSERT_TRUE(group->DeleteChild(gone)) << c.what;
+        else
+            taken = group->RemoveChild(gone);
+        EXPECT_EQ(group->GetClipChild(), left) << c.what;
+        CZM_ObjectList cut;
+        root.CollectIfCuttable(cut);
+        EXPECT_TRUE(cut.empty()) << c.what << ": " << cut.size() << " objects would be cut";
+        EXPECT_EQ(group->GetTightBox(), c.shown) << c.what;
+        // Whatever is appended falls under the last outline left.
+        CZM_TalvoObject* added = group->AddChild(MakeRect(600, 600, 700, 700));
+        EXPECT_EQ(group->GetTightBox(), c.shown) << c.what << ", a shape appended";
+        ASSERT_TRUE(group->DeleteChild(added));
+        if (c.deleted)
+            continue;
+
+        group->InsertChild(std::move(taken), c.removed);
+        EXPECT_EQ(group->GetClipChild(), outlines[1]) << c.what << ", put back";
+        EXPECT_EQ(group->GetTightBox(), kBoth) << c.what << ", put back";
+        // The order decides which outline clips the tail.
+        outlines[0]->BringToFront();
+        EXPECT_EQ(group->GetClipChild(), outlines[0]) << c.what << ", brought to the front";
+        ASSERT_TRUE(group->DeleteChild(outlines[0]));
+        EXPECT_EQ(group->GetClipChild(), outlines[1]) << c.what << ", the other deleted";
+        cut.clear();
+        root.CollectIfCuttable(cut);
+        EXPECT_TRUE(cut.empty()) << c.what << ", the other deleted";
+    }
+}

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 
 using marlo::test::GradientPicture;
@@ -312,4 +314,38 @@ TEST_F(DrelmV4ImageTest, APictureReopensWithTheScreenCopyItWasPlacedWith)
         EXPECT_EQ(image->GetDisplayHeight(), displayHeight) << c.width << "x" << c.height;
         EXPECT_DOUBLE_EQ(image->GetPixelWidth(), c.width);
     }
+}
+
+TEST_F(DrelmV4ImageTest, APictureWhoseWorkingCopyCannotBeWrittenIsNotCalledDamaged)
+{
+    // The project is good; the folder of the pictures' working copies takes no file (a full disk
+    // does the same). The open fails with the folder's reason, and the open document is kept.
+    CZM_TalvoDocument source;
+    BuildDocument(source);
+    const std::filesystem::path path = dir_ / "picture.drelm";
+    ASSERT_TRUE(codec_.Save(path, source, 0));
+    CZM_TalvoDocument document;
+    BuildDocument(document);
+    std::filesystem::path folder = CZM_TalvoObjectImage::GetWorkingImageFolder().GetFsPath();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    const std::filesystem::path aside = folder.parent_path() / "Assets-aside";
+    std::filesystem::rename(folder, aside);
+    ASSERT_TRUE(WriteFileBytes(folder, "not a folder"));
+
+    const bool loaded = codec_.Load(path, document, 1 | 2);
+    const CZM_DrelmError error = codec_.Error();
+    const int why = codec_.SystemError();
+    std::filesystem::remove(folder);
+    std::filesystem::rename(aside, folder);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(error, CZM_DrelmError::PictureNotKept);
+    EXPECT_EQ(why, ENOTDIR);
+    EXPECT_EQ(document.GetPageCount(), 1);
+    EXPECT_EQ(document.GetPageAt(0)->GetRoot().GetChildCount(), 1);
+
+    // With room for its copies again, the same file opens.
+    CZM_TalvoDocument reopened;
+    ASSERT_TRUE(codec_.Load(path, reopened, 0));
+    ASSERT_NE(FirstImage(reopened), nullptr);
 }

@@ -89,6 +89,8 @@ const char* DescribeError(CZM_DrelmError error)
         return "its objects nest more levels deep than a page holds";
     case CZM_DrelmError::PictureUnreadable:
         return "a picture in it could not be read from the disk";
+    case CZM_DrelmError::PictureNotKept:
+        return "a copy of a picture in it could not be written to the temporary folder";
     }
     return "failed";
 }

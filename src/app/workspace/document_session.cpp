@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -681,7 +682,16 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
         else if (firstReader.GetCodec() && firstReader.GetCodec()->Error() == CZM_DrelmError::TooDeep)
             window_.ShowError(strings::AlertTitleError, strings::DocumentOpenTooDeep,
                               {name, ErrorNumber(kMaxObjectNesting)});
-        else
+        else if (firstReader.GetCodec()
+                 && firstReader.GetCodec()->Error() == CZM_DrelmError::PictureNotKept) {
+            // The file is good: the disk of the working copies is what failed.
+            const int why = firstReader.GetCodec()->SystemError();
+            if (why == ENOSPC || why == EDQUOT)
+                window_.ShowError(strings::AlertTitleError, strings::DocumentPicturesNotKeptDiskFull, {name});
+            else
+                window_.ShowError(strings::AlertTitleError, strings::DocumentPicturesNotKept,
+                                  {name, ErrorNumber(why)});
+        } else
             window_.ShowError(strings::AlertTitleError, strings::DocumentReadFailed, {name});
         return false;
     }
@@ -903,9 +913,11 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     DocumentRecord* record = RecordOf(document);
     record->changedOutsideUndo = true;
     // The project is this copy's again: its lock, and a save that asks when another copy or
-    // program writes it from now on.
-    if (!document->GetFilePath().IsEmpty())
+    // program writes it from now on. A save of it that the crash cut short left its side file.
+    if (!document->GetFilePath().IsEmpty()) {
+        (void)CZM_SafeFileWriter::RemoveStaleSideFiles(document->GetFilePath().GetFsPath());
         TakeProjectFile(*document, document->GetFilePath().GetFsPath());
+    }
     document->GetToolData().Reset();
     UpdateWindowTitle();
     UpdateUndoRedoTitles();

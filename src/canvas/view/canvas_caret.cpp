@@ -49,6 +49,17 @@ void CZM_TalvoControlMatUI::RestoreTextCaret()
     UpdateTextCaret();
 }
 
+void CZM_TalvoControlMatUI::ResumeTextCaret()
+{
+    CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;
+    if (page == nullptr || toolMode_ == CZM_CanvasToolMode::Normal || toolMode_ == CZM_CanvasToolMode::Pen
+        || dynamic_cast<CZM_TalvoObjectGroupText*>(page->GetSingleSelectedObject()) == nullptr) {
+        return;
+    }
+    RestoreTextCaret();
+    SetBlinkTimer(true);
+}
+
 void CZM_TalvoControlMatUI::UpdateTextCaret()
 {
     CZM_TalvoPage* page = workspace_ != nullptr ? workspace_->GetCurrentPage() : nullptr;

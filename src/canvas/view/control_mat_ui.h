@@ -565,6 +565,10 @@ public:
     bool IsBlinking() const override { return caretTimer_ != nullptr; }
     void RestoreTextCaret() override;
     void UpdateTextCaret() override;
+    /// After an undo or redo in a text tool, which ended the typing under way: the page's single
+    /// selected text, which the next letter goes into, shows its caret blinking again. Nothing in
+    /// another tool, or without such a text.
+    void ResumeTextCaret();
     /// The overlay rectangle in 1/96 inch (the rubber band or the caret).
     void SetRubberBandRect(double x0, double y0, double x1, double y1) override;
     CZM_Bounds GetRubberBandRect() const { return overlayRect_; }

@@ -1,5 +1,7 @@
 #include "cutsetup/controller/hpgl_controller_dialog_base.h"
 
+#include "cutsetup/controller/cutter_reach.h"
+
 #include "cutting/devices/hpgl_device.h"
 #include "foundation/files/file_path.h"
 #include "ui/base/four_char_code.h"
@@ -8,17 +10,11 @@
 #include "ui/controls/hint_page.h"
 #include "ui/dialogs/dialog_keys.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/dialogs/talvo_progress_dialog.h"
 
 #include <QTimer>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 #include "string_ids/cut_flow.h"
 #include "string_ids/cut_presets.h"
-#include "string_ids/cut_setup.h"
 #include "string_ids/framework.h"
 
 namespace {
@@ -158,54 +154,14 @@ void CZM_TalvoHpglControllerDialogBase::ShowHint(std::string_view page)
     }
 }
 
-CZM_TalvoHpglControllerDialogBase::Reach CZM_TalvoHpglControllerDialogBase::ReachCutter()
-{
-    // The connect runs on a thread of its own: a cutter on the network that never answers holds
-    // it for its whole time limit. The device's cancel check reads this record.
-    CZM_TalvoProgress attempt;
-    std::atomic<bool> done {false};
-    bool reached = false;
-    std::thread connecting([&] {
-        reached = device_.ConnectForControl(device_.GetCutter(), &attempt);
-        done = true;
-    });
-    const auto quietUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuietConnectMs);
-    while (!done && std::chrono::steady_clock::now() < quietUntil) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    bool cancelled = false;
-    if (!done) {
-        // Slower than a cutter on a cable answers: the Working window says what is waited for and
-        // offers a Cancel that ends the wait.
-        CZM_TalvoProgressDialog progress([&](CZM_TalvoProgress& window) {
-            window.SetStatusTextById(strings::CutConnecting);
-            window.EnableCancel(true);
-            while (!done) {
-                if (window.Cancelled()) {
-                    attempt.SetCancelled(true);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        progress.SetPollInterval(50);
-        cancelled = progress.Run(GetWindowRef()) == DialogResult::Cancel;
-    }
-    connecting.join();
-    device_.SetProgressSink(nullptr);  // the record goes with this call
-    if (reached) {
-        return Reach::Reached;
-    }
-    return cancelled || attempt.Cancelled() ? Reach::Cancelled : Reach::NotFound;
-}
-
 bool CZM_TalvoHpglControllerDialogBase::Connect()
 {
-    const Reach reach = ReachCutter();
-    if (reach == Reach::Reached) {
+    const CZM_CutterReach reach = ReachCutterForControl(device_, device_.GetCutter(), GetWindowRef());
+    if (reach == CZM_CutterReach::Reached) {
         return true;
     }
     pad_.SetPadEnabled(false);
-    if (reach == Reach::NotFound && notFound_) {
+    if (reach == CZM_CutterReach::NotFound && notFound_) {
         notFound_(GetWindowRef());
     }
     return false;

@@ -23,8 +23,6 @@ class CZM_TalvoHpglControllerDialogBase : public CZM_Dialog {
 public:
     /// Seconds between two polls once a subclass starts the timer.
     static constexpr int kPollIntervalMs = 2000;
-    /// Milliseconds a connect may take before the Working window shows it, with its Cancel.
-    static constexpr int kQuietConnectMs = 300;
 
     /// Tells the user the cutter could not be reached (over the dialog's window).
     using NotFoundReport = std::function<void(QWidget* parent)>;
@@ -68,8 +66,8 @@ protected:
     /// page leaves the view as it was.
     void ShowHint(std::string_view page);
     void SetHintFolder(std::filesystem::path folder) { hintFolder_ = std::move(folder); }
-    /// Connects the cutter for control; false when it cannot be reached (and the user told) or
-    /// when the user cancelled the wait for it.
+    /// Connects the cutter for control off the window's thread (ReachCutterForControl); false
+    /// when it cannot be reached (and the user told) or when the user cancelled the wait for it.
     bool Connect();
     /// Finishes the cutter when connected (bit 0 of the flags: back to (0, 0) first), closes the
     /// device and ends the dialog with the result. Every way out goes through it.
@@ -77,11 +75,6 @@ protected:
     void SetConnected(bool connected) { connected_ = connected; }
 
 private:
-    enum class Reach { Reached, NotFound, Cancelled };
-    /// Connects the device off the window's thread; a wait longer than a moment shows the
-    /// Working window, whose Cancel ends it.
-    Reach ReachCutter();
-
     CZM_TalvoDeviceHpgl& device_;
     CZM_TalvoControlBladeMoverHpgl pad_;
     CZM_ControlStaticText position_;

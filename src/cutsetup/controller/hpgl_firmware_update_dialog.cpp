@@ -1,5 +1,6 @@
 #include "cutsetup/controller/hpgl_firmware_update_dialog.h"
 
+#include "cutsetup/controller/cutter_reach.h"
 #include "cutting/cutters/cutter.h"
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/devices/device.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+#include "string_ids/cut_flow.h"
 #include "string_ids/cut_presets.h"
 #include "string_ids/framework.h"
 
@@ -111,7 +113,7 @@ void CZM_TalvoHpglFirmwareUpdateDialog::ChooseFile()
     Tell(GetWindowRef(), MessageBoxFlag::StopIcon, strings::AlertTitleError, strings::FirmwareRefused);
 }
 
-bool CZM_TalvoHpglFirmwareUpdateDialog::UploadThreadMain()
+std::optional<bool> CZM_TalvoHpglFirmwareUpdateDialog::ConnectAndTransfer()
 {
     CZM_TalvoCutterSettings* settings = cutter_.GetSettings();
     if (settings == nullptr) {
@@ -124,13 +126,27 @@ bool CZM_TalvoHpglFirmwareUpdateDialog::UploadThreadMain()
     port.minReadCount = 0;
     port.readWaitTenths = 1;
     port.flowControl &= ~static_cast<std::uint32_t>(SerialFlow::XonXoff);
-    (void)device_.ConnectForControl(&cutter_, nullptr);
-    const bool succeeded = device_.UploadFirmware();
+    const CZM_CutterReach reach = ReachCutterForControl(device_, &cutter_, GetWindowRef());
+    bool succeeded = false;
+    if (reach == CZM_CutterReach::Reached) {
+        ProgressHudParams params;
+        InitProgressHudParams(params);
+        params.ownerWindow = GetWindowRef();
+        CZM_ProgressHUD hud;
+        hud.Show(params, [this, &succeeded](CZM_ProgressHUD&) { succeeded = device_.UploadFirmware(); });
+    }
     (void)device_.ClosePort();
     port.usbReadTimeoutMs = kept.usbReadTimeoutMs;
     port.minReadCount = kept.minReadCount;
     port.readWaitTenths = kept.readWaitTenths;
     port.flowControl = kept.flowControl;
+    if (reach == CZM_CutterReach::Cancelled) {
+        return std::nullopt;
+    }
+    if (reach == CZM_CutterReach::NotFound) {
+        Tell(GetWindowRef(), MessageBoxFlag::StopIcon, strings::AlertTitleError, strings::CutterNotFound);
+        return std::nullopt;
+    }
     return succeeded;
 }
 
@@ -140,20 +156,18 @@ void CZM_TalvoHpglFirmwareUpdateDialog::Upload()
         return;
     }
     uploading_ = true;
-    bool succeeded = false;
-    ProgressHudParams params;
-    InitProgressHudParams(params);
-    params.ownerWindow = GetWindowRef();
-    CZM_ProgressHUD hud;
-    hud.Show(params, [this, &succeeded](CZM_ProgressHUD&) { succeeded = UploadThreadMain(); });
+    const std::optional<bool> succeeded = ConnectAndTransfer();
     // The cutter restarts after a transfer; the window keeps drawing meanwhile.
-    if (settleMs_ > 0) {
+    if (succeeded && settleMs_ > 0) {
         QEventLoop settle;
         QTimer::singleShot(settleMs_, &settle, &QEventLoop::quit);
         settle.exec();
     }
     uploading_ = false;
-    TellOutcome(succeeded);
+    // A wait the user cancelled sent nothing, and a cutter not found was told already.
+    if (succeeded) {
+        TellOutcome(*succeeded);
+    }
 }
 
 void CZM_TalvoHpglFirmwareUpdateDialog::TellOutcome(bool succeeded)

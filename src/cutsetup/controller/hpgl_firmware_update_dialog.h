@@ -1,7 +1,9 @@
 // CZM_TalvoHpglFirmwareUpdateDialog: the user picks a firmware file ("*.bin"), the device checks
-// it, and Update sends it to the cutter on a worker thread behind the please-wait box. The
+// it, and Update connects to the cutter off the window's thread (the Working window shows a slow
+// connect, with a Cancel) and sends the file on a worker thread behind the please-wait box. The
 // cutter's port settings are loosened for the transfer and put back afterwards, whatever the
-// outcome; the outcome is told once the box has gone.
+// outcome; the outcome is told once the box has gone. A cutter that cannot be reached is told
+// as such and is sent nothing.
 #pragma once
 
 #include "ui/controls/control_button.h"
@@ -46,8 +48,10 @@ public:
     void Upload();
 
 private:
-    /// The worker's part: loosen the port settings, connect, transfer, close, restore.
-    bool UploadThreadMain();
+    /// Loosens the port settings, connects, transfers, closes and restores them. Whether the
+    /// transfer succeeded; nothing when the user cancelled the connect, or the cutter could not
+    /// be reached (the user is told).
+    std::optional<bool> ConnectAndTransfer();
     void TellOutcome(bool succeeded);
 
     CZM_TalvoCutter& cutter_;

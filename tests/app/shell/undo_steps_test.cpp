@@ -8,6 +8,7 @@
 #include "document/selection/selection.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "objects/text/object_group_text.h"
 #include "ui/base/four_char_code.h"
 #include "ui/menus/menu.h"
 #include "ui/testing/dialog_driver.h"
@@ -144,8 +145,18 @@ TEST(UndoStepsTest, UndoingTypingTakesBackAWordAtATime)
         return out;
     };
     ASSERT_EQ(typed(), "hi_there");  // a space reads as "_"
+    // The typing goes on in the text left: its caret shows, blinking, where the next letter goes.
+    const auto caretShown = [&w](const char* when) {
+        const auto* text = dynamic_cast<const CZM_TalvoObjectGroupText*>(w.Page().GetSingleSelectedObject());
+        ASSERT_NE(text, nullptr) << when;
+        EXPECT_TRUE(w.Canvas().IsBlinking()) << when;
+        CZM_Bounds caret;
+        text->GetCaretRect(caret.left, caret.top, caret.right, caret.bottom);
+        EXPECT_EQ(w.Canvas().GetRubberBandRect(), caret) << when;
+    };
     w.Keys(QKeySequence::Undo);
     EXPECT_EQ(typed(), "hi_");
+    caretShown("after the undo");
     w.Keys(QKeySequence::Undo);
     EXPECT_EQ(w.Page().GetRoot().GetChildCount(), 0);
     EXPECT_FALSE(w.window.Session().CanUndo());
@@ -153,6 +164,7 @@ TEST(UndoStepsTest, UndoingTypingTakesBackAWordAtATime)
     EXPECT_EQ(typed(), "hi_");
     w.Keys(QKeySequence("Ctrl+Y"));
     EXPECT_EQ(typed(), "hi_there");
+    caretShown("after the redo");
 }
 
 TEST(UndoStepsTest, AfterCtrlZThePenGoesOnFromTheRestoredEnd)

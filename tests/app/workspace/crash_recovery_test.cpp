@@ -13,6 +13,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,7 +94,13 @@ TEST(CrashRecovery, RestoredWorkOfAProjectKeepsItsNameAndSavesBackToIt)
     ASSERT_TRUE(fixture.session.SaveProjectTo(project));  // saved once, then the work went on
     const auto saved = std::filesystem::file_size(project);
     LeaveWorkBehind(fixture.temp / "undo", 2, project);
+    // The crash cut a save of the project short; taking the project up again clears its side file.
+    const std::filesystem::path side = fixture.temp / ".Spring cards.mq4.saving-Kq3w9e";
+    ASSERT_TRUE(marlo::test::WriteFileBytes(side, "<xml half"));
+    std::filesystem::last_write_time(side,
+                                     std::filesystem::last_write_time(project) - std::chrono::minutes(5));
     ASSERT_TRUE(fixture.session.OfferCrashRecovery());
+    EXPECT_FALSE(std::filesystem::exists(side));
     EXPECT_EQ(fixture.window.title, "Spring cards - Marlo");
     EXPECT_TRUE(fixture.session.HasUnsavedChanges());
     // Started with the project named (from a file manager), its file does not replace the work.

@@ -2,7 +2,10 @@
 
 #include "foundation/files/small_disk.h"
 
+#include "foundation/files/app_folders.h"
+#include "foundation/images/image.h"
 #include "legacy/legacy_codecs.h"
+#include "objects/object_image.h"
 #include "objects/text/font_manager.h"
 #include "objects/text/object_glyph.h"
 #include "objects/text/object_group_text.h"
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -213,6 +217,37 @@ TEST_F(UnsavedSession, ACorruptProjectChangesNothing)
     ASSERT_TRUE(session.GetUndoManager()->WantsAutosaveSlice());
     EXPECT_FALSE(session.AutosaveSlice());
     EXPECT_FALSE(session.GetUndoManager()->WantsAutosaveSlice());
+}
+
+// A good project with a picture, opened while the disk of the pictures' working copies is full:
+// the message says so, never that the file is damaged, and the open document stays.
+TEST_F(UnsavedSession, AProjectWhosePicturesCannotBeKeptOnAFullDiskIsNotCalledDamaged)
+{
+    auto photo = std::make_unique<CZM_TalvoObjectImage>();
+    CZM_Image pixels;
+    ASSERT_TRUE(pixels.Create(40, 30, 32));
+    ASSERT_TRUE(photo->SetImage(pixels, CZM_SetImageFlags::Store));
+    Page().GetRoot().AddChild(std::move(photo));
+    const std::filesystem::path file = temp / "Photo.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(file));
+    AddRect(3, 3, 4, 4);
+    session.SetDocumentModified();
+
+    marlo::test::SmallDisk disk(64 * 1024);
+    MARLO_REQUIRE_SMALL_DISK(disk);
+    std::ofstream(disk / "filler") << std::string(64 * 1024, 'x');
+    CZM_FilePath& assets = CZM_AppFolders::GetOrCreate(0).GetFolder(CZM_AppFolders::Folder::Assets);
+    const CZM_FilePath kept = std::exchange(assets, CZM_FilePath(disk.path()));
+    window.errors.clear();
+    window.errorArguments.clear();
+    const bool opened = session.OpenPath(file, CZM_OpenFlags::None);
+    assets = kept;
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(window.errors, std::vector<StringId> {strings::DocumentPicturesNotKeptDiskFull});
+    EXPECT_EQ(window.errorArguments, std::vector<std::vector<std::string>> {{"Photo.mq4"}});
+    EXPECT_EQ(ObjectCount(), 3);
+    EXPECT_TRUE(session.HasUnsavedChanges());
+    EXPECT_TRUE(session.OpenPath(file, CZM_OpenFlags::None)) << "with room again";
 }
 
 TEST_F(UnsavedSession, AnOlderVersionsProjectIsRefusedWithItsOwnMessage)

@@ -455,12 +455,12 @@ TEST_F(Imports, PicturesWithNowhereToBeKeptSaySo)
     if (pasting)
         Send("past");
     EXPECT_EQ(ObjectCount(), 0);
-    std::vector<StringId> told {strings::PictureNotKept};
+    std::vector<StringId> told {strings::PictureNotKeptDiskFull};
     if (pasting)
         told.push_back(strings::PastedPictureNotKept);
     EXPECT_EQ(window.errors, told);
     ASSERT_FALSE(window.errorArguments.empty());
-    EXPECT_EQ(window.errorArguments[0], (std::vector<std::string> {"photo.png", std::to_string(ENOSPC)}));
+    EXPECT_EQ(window.errorArguments[0], (std::vector<std::string> {"photo.png"}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(user), {}),
               static_cast<std::ptrdiff_t>(filling.size()));
 

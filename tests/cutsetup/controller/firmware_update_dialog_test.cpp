@@ -2,16 +2,21 @@
 
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/devices/device.h"
+#include "foundation/progress/talvo_progress.h"
 #include "ui/base/four_char_code.h"
 #include "ui/testing/dialog_driver.h"
 
 #include "cutsetup/presets/message_box_answer.h"
 #include "cutsetup/presets/test_cutter.h"
 
+#include <QApplication>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 using marlo::test::TestCutter;
 
@@ -21,17 +26,36 @@ constexpr std::uint32_t kChoose = FourCharCode("bBin");
 constexpr std::uint32_t kUpdate = FourCharCode("bUpd");
 constexpr std::uint32_t kFileName = FourCharCode("sBin");
 
-/// Takes files ending in ".bin" and notes the port timeout the transfer ran with.
+/// Takes files ending in ".bin" and notes the port timeout the transfer ran with. Its cutter
+/// answers, never answers, or keeps the connect waiting until it is cancelled.
 class FirmwareDevice final : public CZM_TalvoDevice {
 public:
+    enum class Cutter { Answers, Missing, Silent };
+
     explicit FirmwareDevice(CZM_TalvoCutter& cutter) { SetCutter(&cutter); }
     bool CheckFirmwareFile(const std::filesystem::path& file) override { return file.extension() == ".bin"; }
+    bool ConnectForControl(CZM_TalvoCutter* /*cutter*/, CZM_TalvoProgress* progress) override
+    {
+        connectedOnWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        // The bound only keeps a broken test from hanging: the cancel ends the wait long before.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (cutter == Cutter::Silent && !(progress && progress->Cancelled())
+               && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cancelled = progress && progress->Cancelled();
+        return cutter == Cutter::Answers;
+    }
     bool UploadFirmware() override
     {
+        ++uploads;
         timeoutDuringUpload = Settings()->serial.usbReadTimeoutMs;
         return succeeds;
     }
+    Cutter cutter = Cutter::Answers;
     bool succeeds = false;
+    bool connectedOnWindowThread = true;
+    bool cancelled = false;
+    int uploads = 0;
     int timeoutDuringUpload = -1;
 };
 
@@ -82,4 +106,47 @@ TEST(FirmwareUpdateDialog, OnlyAnAcceptedFileEnablesUpdateAndAFailedTransferIsTo
     EXPECT_EQ(port.flowControl,
               static_cast<std::uint32_t>(SerialFlow::XonXoff)
                   | static_cast<std::uint32_t>(SerialFlow::RtsCts));
+    EXPECT_FALSE(device.connectedOnWindowThread);
+}
+
+TEST(FirmwareUpdateDialog, ACutterThatIsNotReachedIsSentNothingAndItsSlowConnectCanBeCancelled)
+{
+    for (const FirmwareDevice::Cutter kind :
+         {FirmwareDevice::Cutter::Missing, FirmwareDevice::Cutter::Silent}) {
+        const bool silent = kind == FirmwareDevice::Cutter::Silent;
+        TestCutter cutter(0);
+        cutter.Settings().serial.usbReadTimeoutMs = 500;
+        FirmwareDevice device(cutter);
+        device.cutter = kind;
+        CZM_TalvoHpglFirmwareUpdateDialog dialog(cutter, device);
+        dialog.SetFileChooser(
+            [](QWidget*) { return std::optional<std::filesystem::path>("/tmp/cutter-2.3.bin"); });
+        std::string notFound;
+        bool cancelOffered = false;
+        CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
+            d.Click(kChoose);
+            if (silent) {
+                // The Working window says the connect is under way; its Cancel ends the wait.
+                CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& working) {
+                    for (int turn = 0; turn < 1000 && !cancelOffered; ++turn) {
+                        QApplication::processEvents(QEventLoop::AllEvents, 10);
+                        cancelOffered = working.IsEnabled(CommonCommand::Cancel);
+                    }
+                    EXPECT_TRUE(working.Click(CommonCommand::Cancel));
+                });
+            } else {
+                marlo::test::AnswerNextMessageBox(true, &notFound);
+            }
+            d.Click(kUpdate);
+            EXPECT_TRUE(d.Window()->isVisible()) << silent;
+            d.Click(CommonCommand::Cancel);
+        });
+        EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Cancel) << silent;
+        EXPECT_EQ(device.uploads, 0) << silent;
+        EXPECT_FALSE(device.connectedOnWindowThread) << silent;
+        EXPECT_EQ(cutter.Settings().serial.usbReadTimeoutMs, 500) << silent;
+        EXPECT_EQ(device.cancelled, silent);
+        EXPECT_EQ(cancelOffered, silent);
+        EXPECT_EQ(notFound.empty(), silent) << "the cutter-not-found message: " << notFound;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "app/workspace/commands/import_commands.h"
 #include "app/workspace/document_session.h"
+#include "canvas/view/control_mat_ui.h"
 #include "command_codes.h"
 #include "document/document.h"
 #include "document/page.h"
@@ -316,6 +317,10 @@ void UndoOrRedo(const CZM_DocumentCommandContext& context, bool undo)
         }
         context.view.SelectToolById(context.canvas ? context.canvas->GetChosenToolKind()
                                                    : document->GetToolData().currentTool);
+        // The step ended the typing under way; the text still selected takes the next letters,
+        // so its caret shows again.
+        if (CZM_TalvoControlMatUI* mat = context.view.GetMatControl())
+            mat->ResumeTextCaret();
     }
     context.view.RefreshPageBar();
     drawn = drawn

@@ -22,6 +22,7 @@
 #include "workspace/view_host.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <initializer_list>
 #include <string>
 
@@ -300,7 +301,12 @@ void CZM_FileImport::ReportFailure(const std::filesystem::path& path, CZM_Import
 {
     // Several files may be imported at once (a drop, the command line): each error names its file.
     const std::string name = path.filename().string();
-    if (IsPicturePlacement(placement) && CZM_AppFolders::PictureFolder().IsEmpty())
+    const int notKept = importer.GetPictureKeepError();
+    if (IsPicturePlacement(placement) && (notKept == ENOSPC || notKept == EDQUOT))
+        window_.ShowError(strings::AlertTitleError, strings::PictureNotKeptDiskFull, {name});
+    else if (IsPicturePlacement(placement) && notKept != 0)
+        window_.ShowError(strings::AlertTitleError, strings::PictureNotKept, {name, std::to_string(notKept)});
+    else if (IsPicturePlacement(placement) && CZM_AppFolders::PictureFolder().IsEmpty())
         window_.ShowError(strings::AlertTitleError, strings::PictureNotKept,
                           {name, std::to_string(GetLastFileError())});
     else if (IsPicturePlacement(placement))
