@@ -171,9 +171,11 @@ enum class BeforeThePress {
 };
 
 /// A drag of everything with the arrow tool, pressed on the first small square: the press
-/// (`press_ms`), the first step, which draws the picture of the selection (`first_ms`), the mean of
-/// the nineteen steps after it (`step_ms`) and the release, which moves the objects (`release_ms`),
-/// each timed as above. The drag is undone after each iteration. With a motion or a rest before
+/// (`press_ms`), the first step (`first_ms`), the mean of the nineteen steps after it (`step_ms`)
+/// and the release, which moves the objects (`release_ms`), each timed as above. The picture of
+/// the selection the steps show is drawn in the event loop's turn after the press, or else at the
+/// first step: `press_first_ms`, the two together, is what a motion straight after the press
+/// waits for. The drag is undone after each iteration. With a motion or a rest before
 /// the press, the press waits until the window is idle, as a user's hand takes a moment to reach
 /// the selection or the button: the picture of the selection is drawn ahead in that time, and
 /// the first step takes it. The main thread's CPU from Select All's end (the motion's start)
@@ -191,6 +193,7 @@ void EverythingDragged(benchmark::State& state, PageShape shape,
     constexpr int kSteps = 20;
     double press = 0;
     double first = 0;
+    double pressFirst = 0;
     double steps = 0;
     double release = 0;
     double ahead = 0;
@@ -235,12 +238,14 @@ void EverythingDragged(benchmark::State& state, PageShape shape,
         page->Command(cmd::Undo);
         press += p;
         first += f;
+        pressFirst += p + f;
         steps += s / (kSteps - 1);
         release += r;
         state.SetIterationTime((p + f + s + r) / 1000.0);
     }
     state.counters["press_ms"] = benchmark::Counter(press, benchmark::Counter::kAvgIterations);
     state.counters["first_ms"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
+    state.counters["press_first_ms"] = benchmark::Counter(pressFirst, benchmark::Counter::kAvgIterations);
     state.counters["step_ms"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
     state.counters["release_ms"] = benchmark::Counter(release, benchmark::Counter::kAvgIterations);
     if (before != BeforeThePress::Nothing) {

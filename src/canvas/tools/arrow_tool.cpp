@@ -276,6 +276,9 @@ void CZM_TalvoToolUI_Arrow::BeginGripDrag(CZM_GripPosition grip, int vx, int vy,
     canvas.BeginDragTracking(x, y, kModeFirstGrip + static_cast<int>(grip),
                              workspace->NewUndoAction(CZM_String(name), 0));
     canvas.GetDragState().startAngle = startAngle;
+    if (moves) {
+        canvas.DrawMovingPictureBeforeTheFirstStep();
+    }
 }
 
 bool CZM_TalvoToolUI_Arrow::OnMouseDown(int vx, int vy, std::uint32_t modifiers)

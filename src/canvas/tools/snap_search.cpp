@@ -80,6 +80,15 @@ void CZM_SelectionSnapper::ReadAhead(const CZM_TalvoPage& page)
     targets_.FollowPage(page);
 }
 
+void CZM_SelectionSnapper::CatchUp(const CZM_TalvoPage& page)
+{
+    hits_ = {};
+    ApplyPreferences();
+    if (!SnapSettings().insideGroups) {
+        targets_.FollowPage(page);
+    }
+}
+
 const CZM_TalvoSnapResult& CZM_SelectionSnapper::Search(const CZM_RectD& rect, CZM_EdgeMask edges, bool exact)
 {
     hits_ = {};

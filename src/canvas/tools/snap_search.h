@@ -36,6 +36,11 @@ public:
     /// a page), where the store does not follow the page already and no drag holds the lines.
     /// Snapping inside groups reads the page at each drag: nothing is read ahead then.
     void ReadAhead(const CZM_TalvoPage& page);
+    /// Brings the lines the store keeps up to date with the page's changes (the edits since the
+    /// last drag: a release of thousands of moved objects), in the canvas's idle time, so that the
+    /// next drag's Collect finds little left to read. The hits are forgotten. Snapping inside
+    /// groups reads the page at each drag: nothing is read then.
+    void CatchUp(const CZM_TalvoPage& page);
     /// Forgets the hits; the targets stand unread until the next Collect.
     void Clear();
     bool IsEmpty() const;

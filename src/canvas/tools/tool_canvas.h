@@ -105,6 +105,9 @@ public:
     virtual void EndDragTracking(bool popTool) = 0;
     virtual void MoveSelectedNodesBy(double dx, double dy) = 0;
     virtual void DragMoveSelection(double x, double y, std::uint32_t flags) = 0;
+    /// A press began a move of the selection: the picture its first step shows is drawn in the
+    /// time before that step, between events, where the selection is large enough to need it.
+    virtual void DrawMovingPictureBeforeTheFirstStep() = 0;
     /// The release of a drag whose steps moved the picture of every object of the page, each a
     /// plain shape on its own (`read`, what BeginTransform read of them when the drag began):
     /// the objects go where the last step put the picture in one batch, the drag's undo action

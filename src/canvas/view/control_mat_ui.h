@@ -645,6 +645,7 @@ public:
     void MoveSelectedNodesBy(double dx, double dy) override;
     void DragSelectionBy(double dx, double dy);
     void DragMoveSelection(double x, double y, std::uint32_t flags) override;
+    void DrawMovingPictureBeforeTheFirstStep() override;
     [[nodiscard]] bool DropMoveOfEverything(const CZM_SavedTransformsReading& read) override;
     /// Draws the selection with `flags` into `picture`, a surface over the view area `area` (view
     /// pixels), as one drawing on this thread would: in parts of the picture on the drawing
@@ -811,9 +812,10 @@ private:
     bool DrawSelectionRows(CZM_TalvoSelection& selection, CZM_DrawContext& picture, const ZM_RECT& area,
                            CZM_DrawFlags flags, int top, int bottom, int parts,
                            const SelectionBands* sorted = nullptr);
-    /// The pointer moved to view pixel (x, y): where no button is down and it lies over the frame
-    /// of a selection of many objects, whose drag may follow, the selection's picture is drawn
-    /// ahead in the idle time after, unless a picture drawn or being drawn shows it as it is.
+    /// The pointer moved to view pixel (x, y): where no button is down (or a move was pressed and
+    /// has taken no step) and it lies over the frame of a selection of many objects, whose drag
+    /// may follow, the selection's picture is drawn ahead in the idle time after, unless a
+    /// picture drawn or being drawn shows it as it is.
     void DrawSelectionPictureAheadUnder(int x, int y);
     /// The same, its first slice `waitMs` after the call.
     void DrawSelectionPictureAheadUnder(int x, int y, int waitMs);
@@ -832,12 +834,18 @@ private:
         ZM_RECT area;  // view pixels the picture covers
         int rowsDrawn = 0;  // from the top
         std::optional<SelectionBands> sorted;  // sorted at the first slice
+        bool pressed = false;  // begun at a press: in the bands the first step would draw
         /// A press passes a container's matrix down: what the picture was drawn from that the pass
         /// may change, noted once the picture is whole, in ranges.
         bool passDue = false;
         std::vector<std::vector<double>> beforePass;
     };
+    /// Whether a picture may be drawn ahead now: no button down, or a move pressed whose first
+    /// step has not come.
+    bool MayDrawSelectionPictureAhead() const;
     std::optional<SelectionPictureAhead> selectionAhead_;
+    /// The drag under way is a move of the selection that has not taken its first step.
+    bool moveBeforeFirstStep_ = false;
     std::unique_ptr<QTimer> selectionAheadTimer_;
     /// Where the tool's point last was over the view (view pixels); none once the pointer left it.
     std::optional<CZM_Point<int>> pointerOverView_;

@@ -4,15 +4,17 @@
 // may drag it, or such a selection changes under a pointer resting over it (Select All, an undo,
 // the release of a drag, which a press where the pointer lies may follow), the picture is drawn
 // in the idle time that follows, a few bands of its rows at a time between events, so nothing
-// changes the objects while they are drawn. The first step of a drag takes it where it still
-// shows the selection as it is (the same members, no object changed, the view where it was) and
-// draws only the rows a drag begun early finds missing.
+// changes the objects while they are drawn. A press that begins a move with no picture drawn
+// draws it at once, in the moment before the motion that moves the selection. The first step of
+// a drag takes it where it still shows the selection as it is (the same members, no object
+// changed, the view where it was) and draws only the rows a drag begun early finds missing.
 
 #include "canvas/tools/moving_selection.h"
 #include "canvas/tools/tool_box.h"
 #include "canvas/view/control_mat_ui.h"
 #include "document/page.h"
 #include "document/selection/selection.h"
+#include "foundation/preferences/preferences.h"
 #include "foundation/system/in_parts.h"
 #include "objects/draw/paint_reach.h"
 #include "objects/object_clip_shape.h"
@@ -143,9 +145,14 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y)
     DrawSelectionPictureAheadUnder(x, y, kAheadWaitMs);
 }
 
+bool CZM_TalvoControlMatUI::MayDrawSelectionPictureAhead() const
+{
+    return !tools_->moving.IsActive() && (dragMode_ == 0 || moveBeforeFirstStep_);
+}
+
 void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y, int waitMs)
 {
-    if (dragMode_ != 0 || tools_->moving.IsActive()) {
+    if (!MayDrawSelectionPictureAhead()) {
         return;
     }
     const std::optional<SelectionPictureStamp> stamp = CurrentSelectionPictureStamp();
@@ -210,6 +217,21 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnderResting()
     DrawSelectionPictureAheadUnder(pointerOverView_->x, pointerOverView_->y, kAheadRestWaitMs);
 }
 
+void CZM_TalvoControlMatUI::DrawMovingPictureBeforeTheFirstStep()
+{
+    // The hand takes a moment between the press and the motion that moves the selection: the
+    // picture is begun at once, as after a motion over the selection. The press has passed the
+    // containers' matrices down already, so the picture shows the objects the steps will move.
+    if (!pointerOverView_ || previewShown_) {
+        return;
+    }
+    moveBeforeFirstStep_ = true;
+    DrawSelectionPictureAheadUnder(pointerOverView_->x, pointerOverView_->y, 0);
+    if (selectionAhead_ && !selectionAhead_->sorted) {
+        selectionAhead_->pressed = true;
+    }
+}
+
 void CZM_TalvoControlMatUI::PassMatricesUnderPictureAhead()
 {
     // Only the arrow tool's press passes the matrices, and it does so before anything else.
@@ -239,7 +261,7 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         return false;
     }
     SelectionPictureAhead& ahead = *selectionAhead_;
-    if (dragMode_ != 0) {
+    if (!MayDrawSelectionPictureAhead()) {
         return false;  // a drag's first step draws the rest, if it takes the picture
     }
     if (CurrentSelectionPictureStamp() != ahead.stamp) {
@@ -255,8 +277,9 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
         // Made here rather than when the picture was asked for: a selection that changes before
         // its first slice (a nudge straight after Select All) costs no picture, nor these walks
         // of its objects. A press that passes a matrix down changes the objects; the picture
-        // stands for them after it only where the pass changes nothing drawn.
-        ahead.passDue = PressPassesAMatrix(selection);
+        // stands for them after it only where the pass changes nothing drawn. A picture begun
+        // at the press comes after its pass.
+        ahead.passDue = !ahead.pressed && PressPassesAMatrix(selection);
         if (ahead.passDue && !selection.PassesMatricesUnseen()) {
             ahead.wanted = false;
             return false;
@@ -275,17 +298,28 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
     // nothing changes what they read, and the window is held as long for more rows.
     const int parts = PaintsOnThreads(page.GetRoot()) ? drawThreads_ : 1;
     // Each object's box is tested against the bands' rows once, at the first slice, not by every
-    // band; what it is sorted by stands as long as the stamp does.
+    // band; what it is sorted by stands as long as the stamp does. After a press the bands are
+    // the ones the first step would draw, about as many objects each, and one slice draws them
+    // all, each thread taking the next band: the motion that follows would wait for the same
+    // work, and few other events come while the button is down.
     if (!ahead.sorted) {
-        ahead.sorted = SortSelectionIntoBands(selection, ahead.area);
+        ahead.sorted = SortSelectionIntoBands(selection, ahead.area, ahead.pressed ? 2 * parts : 0);
     }
     const SelectionBands* sorted = ahead.sorted ? &*ahead.sorted : nullptr;
     const int height = ahead.area.Height();
     do {
-        const int bottom = std::min(height, ahead.rowsDrawn + parts * kAheadBandRows);
-        const int bands = (bottom - ahead.rowsDrawn + kAheadBandRows - 1) / kAheadBandRows;
+        int bottom = std::min(height, ahead.rowsDrawn + parts * kAheadBandRows);
+        int threads = (bottom - ahead.rowsDrawn + kAheadBandRows - 1) / kAheadBandRows;
+        if (sorted != nullptr) {
+            const std::vector<int>& edges = sorted->edges;
+            const auto top = std::find(edges.begin(), edges.end(), ahead.rowsDrawn);
+            const std::ptrdiff_t left = edges.end() - top - 1;
+            const int bands = static_cast<int>(ahead.pressed ? left : std::min<std::ptrdiff_t>(parts, left));
+            bottom = top != edges.end() ? *(top + bands) : height;
+            threads = std::min(parts, bands);
+        }
         if (!DrawSelectionRows(selection, *ahead.picture, ahead.area, kMovingPictureFlags, ahead.rowsDrawn,
-                               bottom, bands, sorted)) {
+                               bottom, threads, sorted)) {
             ahead.picture.reset();
             ahead.wanted = false;
             return false;
@@ -295,6 +329,12 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
     if (ahead.rowsDrawn == height && ahead.passDue) {
         // Noted once the picture is whole, for the press that passes the matrices.
         ahead.beforePass = DrawnGeometry(page);
+    }
+    if (ahead.rowsDrawn == height && ThePreferences().snapObjects) {
+        // The drag's first step reads the lines it snaps to from the page: what changed since
+        // the last drag is read here instead (after a release of thousands of objects, every
+        // one of them).
+        tools_->snapper.CatchUp(page);
     }
     return ahead.rowsDrawn < height;
 }
@@ -308,22 +348,36 @@ bool CZM_TalvoControlMatUI::HasSelectionPictureAhead() const
 
 bool CZM_TalvoControlMatUI::TakeSelectionPictureAhead(CZM_MovingSelection& moving, const ZM_RECT& needed)
 {
-    if (!selectionAhead_ || selectionAhead_->picture == nullptr) {
+    if (!selectionAhead_) {
         return false;
     }
+    // Taken or not, it goes: the step draws its own where it is not taken, and a picture still
+    // waiting for its first slice would otherwise wait for a timer no longer running.
     SelectionPictureAhead ahead = std::move(*selectionAhead_);
     selectionAhead_.reset();
     if (selectionAheadTimer_ != nullptr) {
         selectionAheadTimer_->stop();
     }
     const ZM_RECT& area = ahead.area;
-    if (CurrentSelectionPictureStamp() != ahead.stamp || area.left > needed.left || area.top > needed.top
-        || needed.right > area.right || needed.bottom > area.bottom) {
+    if (ahead.picture == nullptr || CurrentSelectionPictureStamp() != ahead.stamp || area.left > needed.left
+        || area.top > needed.top || needed.right > area.right || needed.bottom > area.bottom) {
         return false;
     }
     CZM_TalvoPage* page = workspace_->GetCurrentPage();
-    // The rows a drag begun early finds missing, drawn as the step would draw the whole.
-    DrawSelectionPicture(page->GetSelection(), *ahead.picture, area, kMovingPictureFlags, ahead.rowsDrawn);
+    CZM_TalvoSelection& selection = page->GetSelection();
+    // The rows a drag begun early finds missing: in the bands the selection was sorted into, on
+    // the drawing threads, or else as the step would draw the whole.
+    const int height = area.Height();
+    if (ahead.rowsDrawn < height) {
+        if (!ahead.sorted || !PaintsOnThreads(page->GetRoot())) {
+            DrawSelectionPicture(selection, *ahead.picture, area, kMovingPictureFlags, ahead.rowsDrawn);
+        } else if (!DrawSelectionRows(selection, *ahead.picture, area, kMovingPictureFlags, ahead.rowsDrawn,
+                                      height, drawThreads_, &*ahead.sorted)) {
+            // Some bands may be drawn: the picture is begun again over nothing.
+            ahead.picture->ClearAll();
+            DrawSelectionPicture(selection, *ahead.picture, area, kMovingPictureFlags);
+        }
+    }
     moving.picture = std::move(ahead.picture);
     moving.pictureArea = area;
     moving.hasPicture = true;

@@ -1151,6 +1151,7 @@ void CZM_TalvoControlMatUI::BeginDragTracking(double x, double y, int mode,
     tools_->moving.Drop();
     GetDragState().Begin(x, y, mode, std::move(undo));
     dragMode_ = mode;
+    moveBeforeFirstStep_ = false;
 }
 
 void CZM_TalvoControlMatUI::EndDragTracking(bool popTool)
@@ -1164,6 +1165,7 @@ void CZM_TalvoControlMatUI::EndDragTracking(bool popTool)
     tools_->snapper.ForgetHits();
     tools_->guidesShown = false;
     dragMode_ = 0;
+    moveBeforeFirstStep_ = false;
     if (popTool) {
         PopTool();
     }

@@ -14,6 +14,7 @@ double OutlineHitTolerance(CZM_HitTest flags);
 /// Whether a hit test of the outline at (x, y) that takes open paths within `tolerance` of their
 /// segments (storage units) may answer true: inside a closed path lies within the box of its
 /// nodes, and near a line within the tolerance of the nodes' box; the outline's hull holds every
-/// path's nodes, and one unit more is left for rounding. A path whose nodes all lie on the origin
-/// leaves the hull as the list's other paths made it, so near the origin every outline is asked.
+/// path's nodes, and one unit more is left for rounding. A list whose hull may leave out a path
+/// (one appended with all its nodes on the origin, which a move may have taken elsewhere since)
+/// is asked wherever the point lies.
 bool MayHitOutline(const CZM_TalvoPathList& outline, double x, double y, double tolerance);

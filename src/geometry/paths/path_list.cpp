@@ -51,6 +51,7 @@ void CZM_TalvoPathList::NotifyBoundsAndOutline()
 
 void CZM_TalvoPathList::UniteBounds()
 {
+    hullLeavesOutAPath_ = false;
     if (paths_.empty()) {
         hullBounds_ = tightBounds_ = {};
         return;
@@ -76,6 +77,7 @@ void CZM_TalvoPathList::Clear()
     unfinished_.reset();
     editPath_ = nullptr;
     hullBounds_ = tightBounds_ = {};
+    hullLeavesOutAPath_ = false;
 }
 
 void CZM_TalvoPathList::AppendEntry(CZM_TalvoPath* path)
@@ -93,6 +95,8 @@ void CZM_TalvoPathList::AppendEntry(CZM_TalvoPath* path)
     } else if (!path->GetHullBounds().IsAllZero()) {
         hullBounds_.Unite(path->GetHullBounds());
         tightBounds_.Unite(path->GetTightBounds());
+    } else {
+        hullLeavesOutAPath_ = true;
     }
     containmentDirty_ = true;
 }

@@ -78,6 +78,10 @@ public:
     // ---- Bounds and counts
     const CZM_Bounds& GetHullBounds() const { return hullBounds_; }
     const CZM_Bounds& GetTightBounds() const { return tightBounds_; }
+    /// Whether the hull may leave out a path: one whose nodes all lay on the origin when it was
+    /// appended to a list that held a path already (its all-zero box would have pulled the hull
+    /// to the origin). Cleared when the boxes are united over every path again.
+    bool HullMayLeaveOutAPath() const { return hullLeavesOutAPath_; }
     /// Every path recomputes its boxes, then the list's boxes become their union. An empty list
     /// keeps its boxes. No notification.
     void RecomputeBounds();
@@ -228,9 +232,10 @@ protected:
     CZM_Bounds hullBounds_;
     CZM_Bounds tightBounds_;
     bool containmentDirty_ = true;
+    bool hullLeavesOutAPath_ = false;
 
 private:
-    bool isReference_ = false;  // beside the flag above, so that the two share a word
+    bool isReference_ = false;  // beside the flags above, so that the three share a word
 
     /// Applies the end flags to the path under construction and, unless detached, adds it and
     /// notifies. The path under construction is gone afterwards.

@@ -25,7 +25,7 @@ bool MayHitOutline(const CZM_TalvoPathList& outline, double x, double y, double 
     const CZM_Bounds& hull = outline.GetHullBounds();
     const bool nearHull = hull.left - reach <= x && x <= hull.right + reach && hull.top - reach <= y
         && y <= hull.bottom + reach;
-    return nearHull || (std::abs(x) <= reach && std::abs(y) <= reach);
+    return nearHull || outline.HullMayLeaveOutAPath();
 }
 
 bool CZM_TalvoPathList::HitTestOutline(double x, double y, CZM_HitTest flags)

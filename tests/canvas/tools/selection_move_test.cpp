@@ -282,6 +282,64 @@ TEST_F(SelectionMoveTest, APictureDrawnAheadStandsForTheSelectionOnlyAsItIs)
     }
 }
 
+TEST_F(SelectionMoveTest, APressThatBeginsAMoveDrawsItsPictureBeforeTheFirstStep)
+{
+    // Select All and a press at once: nothing was drawn ahead, and the hand's moment between the
+    // press and the motion draws the picture, in one slice. The first step shows what a picture
+    // drawn at the step shows, whether the slice came before it or not.
+    for (int row = 0; row < 45; ++row)
+        for (int column = 0; column < 50; ++column)
+            AddRect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18);
+    Canvas().OnMouseMoved(V(11.5), V(11.5), 0);
+    Page().SetAllSelected(true);
+    ASSERT_FALSE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+    const Step press {V(1.06), V(1.0)};  // the first square's top edge
+    for (const bool sliced : {false, true}) {
+        SCOPED_TRACE(sliced);
+        Canvas().RedrawObjectsLayer();
+        Canvas().OnMouseDown(press.vx, press.vy, 0);
+        if (sliced) {
+            EXPECT_FALSE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+        }
+        EXPECT_EQ(Canvas().HasSelectionPictureAhead(), sliced);
+        Canvas().OnMouseMoved(press.vx + 23, press.vy + 11, 0);
+        const std::span<std::uint8_t> pixels = Canvas().GetComposedView().GetPixels();
+        const std::vector<std::uint8_t> fromThePress(pixels.begin(), pixels.end());
+        // Nothing is drawn between the steps of a drag.
+        EXPECT_FALSE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+        Canvas().OnMouseMoved(press.vx, press.vy, 0);
+        Canvas().OnMouseReleased(press.vx, press.vy, 0);
+        // The same drag with no slice run after its press: the picture drawn at the step.
+        EXPECT_TRUE(fromThePress == ShownAfterAStep(press));
+    }
+}
+
+TEST_F(SelectionMoveTest, ADragAfterItsPictureIsDrawnAheadSnapsToTheLinesAsTheyStand)
+{
+    // The picture drawn ahead reads the page's snap lines once it is whole; a target moved after
+    // that is where the drag snaps to.
+    std::vector<CZM_TalvoObject*> squares;
+    for (int row = 0; row < 45; ++row)
+        for (int column = 0; column < 50; ++column)
+            squares.push_back(
+                AddRect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18));
+    CZM_TalvoObject* target = AddRect(2, 9.5, 3, 10);
+    Page().SetAllSelected(true);
+    (void)Selection().Remove(target);
+    ThePreferences().snapObjects = true;
+    const Step press {V(1.06), V(1.0)};  // the first square's top edge
+    Canvas().OnMouseMoved(press.vx + 2, press.vy + 4, 0);
+    ASSERT_TRUE(Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now()));
+    while (
+        Canvas().DrawSelectionPictureAheadSlice(std::chrono::steady_clock::now() + std::chrono::hours(1))) { }
+    target->Translate(0.0, 0.2, CZM_TransformFlags::Store);
+    // The selection's bottom, 9.04 inches, dragged to within a snap of the target's top.
+    Canvas().OnMouseDown(press.vx, press.vy, 0);
+    Canvas().OnMouseMoved(press.vx, V(1.63), 0);
+    Canvas().OnMouseReleased(press.vx, V(1.63), 0);
+    EXPECT_NEAR(squares.back()->GetTightBox().bottom / CZM_TalvoObject::kUnitsPerInch, 9.7, 1e-6);
+}
+
 TEST_F(SelectionMoveTest, ASelectionThatChangesUnderAPointerAtRestHasItsPictureDrawnAhead)
 {
     // A press where the pointer already lies (after Select All with no motion, or again where the

@@ -1,4 +1,5 @@
 #include "geometry/paths/drawing_settings.h"
+#include "geometry/paths/outline_reach.h"
 #include "geometry/paths/path_list.h"
 #include "path_fixtures.h"
 #include "shapely_oracle.h"
@@ -44,6 +45,34 @@ TEST(PathListHitTest, OutlineHitsFollowTheEvenOddRule)
     EXPECT_TRUE(list.HitTestAnyOutline(50, 21, nullptr, 2.0, CZM_HitTest::Plain));
     EXPECT_FALSE(list.HitTestAnyOutline(50, 21, nullptr, 2.0, CZM_HitTest::OuterOnly));
     EXPECT_FALSE(CZM_TalvoPathList().HitTestOutline(0, 0, CZM_HitTest::Plain));
+}
+
+TEST(PathListHitTest, AnOutlineMayBeHitNearItsHullOrWhereverItsHullLeavesOutAPath)
+{
+    const double reach = OutlineHitTolerance(CZM_HitTest::Wide);
+    CZM_TalvoPathList square;
+    square.AddPath(Square(300, 300, 10));
+    EXPECT_TRUE(MayHitOutline(square, 305, 305, reach));
+    EXPECT_TRUE(MayHitOutline(square, 300 - reach, 305, reach)) << "within the reach of its edge";
+    EXPECT_FALSE(MayHitOutline(square, 1, 1, reach)) << "far from it, at the origin";
+
+    // A path whose nodes all lie on the origin, appended after another, leaves the hull as the
+    // first made it; a move takes it elsewhere, and it is hit there.
+    CZM_TalvoPathList dotted;
+    dotted.AddPath(Square(300, 300, 10));
+    dotted.AddPath(Polyline({{0, 0}, {0, 0}}));
+    ASSERT_TRUE(dotted.HullMayLeaveOutAPath());
+    for (const CZM_PointD at : {CZM_PointD {1, 1}, CZM_PointD {-200, 400}}) {
+        EXPECT_TRUE(MayHitOutline(dotted, at.x, at.y, reach)) << at.x << "," << at.y;
+    }
+    EXPECT_TRUE(dotted.HitTestOutline(1, 1, CZM_HitTest::Wide));
+    dotted.TranslateQuietly(500, 0);
+    ASSERT_TRUE(dotted.HitTestOutline(501, 1, CZM_HitTest::Wide));
+    EXPECT_TRUE(MayHitOutline(dotted, 501, 1, reach));
+    dotted.RecomputeBounds();
+    EXPECT_FALSE(dotted.HullMayLeaveOutAPath()) << "the boxes united over every path";
+    EXPECT_TRUE(MayHitOutline(dotted, 501, 1, reach));
+    EXPECT_FALSE(MayHitOutline(dotted, 1, 1, reach));
 }
 
 TEST(PathListHitTest, SegmentHitsStopAtTheFirstPathWithinReach)
