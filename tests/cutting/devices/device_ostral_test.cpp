@@ -230,9 +230,14 @@ public:
         const std::vector<int> all = Positions();
         return all.empty() ? -1 : all.back();
     }
-    /// Waits until the bar has not moved for `quiet`.
+    /// Waits until the bar has moved, however late the job starts, then until it has not moved
+    /// for `quiet`.
     void WaitUntilStill(std::chrono::milliseconds quiet) const
     {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Positions().empty() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         for (std::size_t seen = Positions().size();;) {
             std::this_thread::sleep_for(quiet);
             if (Positions().size() == seen) {
