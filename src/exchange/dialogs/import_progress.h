@@ -29,8 +29,8 @@ public:
     CZM_ImportProgress& operator=(const CZM_ImportProgress&) = delete;
 
     /// How long the reads that follow may run before their window opens: kImportQuietTime unless
-    /// set. Nothing opens the window at once, however quick the read; a test that works the
-    /// window sets that rather than a read it hopes outlasts the quiet time.
+    /// set. Zero opens the window at once, however quick the read; a test that works the window
+    /// sets that rather than count on a read that outlasts the quiet time.
     static void SetQuietTime(std::chrono::milliseconds quiet) { quietTime_ = quiet; }
 
     /// What the window's Cancel does: the read stops at its next step, and a read not yet begun
