@@ -12,27 +12,37 @@ std::vector<int> Numbers(const CZM_TalvoWorkspaceDocuments& record)
     return numbers;
 }
 
+/// An id that no record holds yet, from `from` on: records last as long as the program, so a
+/// repeated run takes fresh ones.
+int UnusedId(int from)
+{
+    while (CZM_TalvoWorkspaceDocuments::Find(from) != nullptr)
+        ++from;
+    return from;
+}
+
 }  // namespace
 
 TEST(WorkspaceDocuments, OneRecordPerIdWithItsFirstDocument)
 {
-    CZM_TalvoWorkspaceDocuments* record = CZM_TalvoWorkspaceDocuments::Create(101);
+    const int id = UnusedId(101);
+    CZM_TalvoWorkspaceDocuments* record = CZM_TalvoWorkspaceDocuments::Create(id);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(CZM_TalvoWorkspaceDocuments::Create(101), nullptr);
-    EXPECT_EQ(CZM_TalvoWorkspaceDocuments::Find(101), record);
+    EXPECT_EQ(CZM_TalvoWorkspaceDocuments::Create(id), nullptr);
+    EXPECT_EQ(CZM_TalvoWorkspaceDocuments::Find(id), record);
     EXPECT_EQ(record->GetCount(), 1);
     EXPECT_NE(record->GetCurrent(), nullptr);
     record->SetInsertionPoint(1.5, 2.5);
     double x = 0;
     double y = 0;
-    CZM_TalvoWorkspaceDocuments::Find(101)->GetInsertionPoint(x, y);
+    CZM_TalvoWorkspaceDocuments::Find(id)->GetInsertionPoint(x, y);
     EXPECT_EQ(x, 1.5);
     EXPECT_EQ(y, 2.5);
 }
 
 TEST(WorkspaceDocuments, RemovingMakesTheNeighbourCurrent)
 {
-    CZM_TalvoWorkspaceDocuments& record = *CZM_TalvoWorkspaceDocuments::Create(102);
+    CZM_TalvoWorkspaceDocuments& record = *CZM_TalvoWorkspaceDocuments::Create(UnusedId(102));
     const int a = record.GetCurrent()->GetDocumentNumber();
     ASSERT_TRUE(record.AddDocument(std::make_unique<CZM_TalvoDocument>()));
     const int b = record.GetCurrent()->GetDocumentNumber();
@@ -61,9 +71,8 @@ TEST(WorkspaceDocuments, MoveDropsBeforeTheTargetPosition)
         int from, to;
         std::vector<int> order;  // indexes into the list before the move
     };
-    int id = 200;
     for (const Case& c : {Case {0, 2, {1, 0, 2}}, Case {2, 0, {2, 0, 1}}, Case {0, 3, {1, 2, 0}}}) {
-        CZM_TalvoWorkspaceDocuments& record = *CZM_TalvoWorkspaceDocuments::Create(id++);
+        CZM_TalvoWorkspaceDocuments& record = *CZM_TalvoWorkspaceDocuments::Create(UnusedId(200));
         ASSERT_TRUE(record.AddDocument(std::make_unique<CZM_TalvoDocument>()));
         ASSERT_TRUE(record.AddDocument(std::make_unique<CZM_TalvoDocument>()));
         const std::vector<int> before = Numbers(record);

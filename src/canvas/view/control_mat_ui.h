@@ -479,6 +479,13 @@ public:
         standInThreshold_ = milliseconds;
         standInCostFactor_ = 0.0;
     }
+    /// A stand-in of a page whose whole drawing took less than this, milliseconds, is drawn again
+    /// whole right after the paint, in place of kSharpWholeWithinMs; a slower page in slices.
+    void SetSharpWholeWithin(double milliseconds) { sharpWholeWithinMs_ = milliseconds; }
+    /// The slices of a slower page start this long after the view painted the stand-in,
+    /// milliseconds: a frame, in which the next step of a turn of the wheel comes in and is shown
+    /// before any slice.
+    static constexpr int kSharpAfterPaintMs = 16;
     /// A page that takes longer to draw than a quarter of a frame is shown scaled at a zoom step:
     /// the step then shows as soon on any page. A quicker page is drawn within the step, where a
     /// stand-in would save little and show a blurred frame for it.
@@ -900,9 +907,6 @@ private:
     /// it shows now (a moved or scaled stand-in, which then reaches the screen before the slices
     /// take the main thread), right after the paint or a frame after it.
     enum class SharpStart { AtOnce, AfterPaint, FrameAfterPaint };
-    /// The slices start this long after the view painted the stand-in, milliseconds: a frame, in
-    /// which the next step of a turn of the wheel comes in and is shown before any slice.
-    static constexpr int kSharpAfterPaintMs = 16;
     /// A view that is not painted (one not exposed) starts the slices after this, milliseconds.
     static constexpr int kSharpPaintWaitMs = 50;
     /// Starts drawing the target sharply in slices between events.

@@ -19,7 +19,7 @@ bool CZM_ImportProgress::Run(const std::function<void()>& read)
     if (Cancelled())
         return false;
     std::future<void> pending = std::async(std::launch::async, read);
-    if (pending.wait_for(kImportQuietTime) != std::future_status::ready) {
+    if (pending.wait_for(quietTime_) != std::future_status::ready) {
         CZM_TalvoProgressDialog progress([this, &pending](CZM_TalvoProgress& reporter) {
             // A reader cannot tell how far it is through one file: the bar then shows it busy.
             if (pageCount_ == 0)

@@ -18,7 +18,7 @@ class CZM_TalvoObject;
 class CZM_TalvoObjectImporter;
 class QWidget;
 
-/// How long a read may run before its progress window opens.
+/// How long a read may run before its progress window opens, unless set otherwise.
 inline constexpr std::chrono::milliseconds kImportQuietTime {300};
 
 class CZM_ImportProgress {
@@ -27,6 +27,11 @@ public:
     explicit CZM_ImportProgress(QWidget* parent);
     CZM_ImportProgress(const CZM_ImportProgress&) = delete;
     CZM_ImportProgress& operator=(const CZM_ImportProgress&) = delete;
+
+    /// How long the reads that follow may run before their window opens: kImportQuietTime unless
+    /// set. Zero opens the window at once, however quick the read; a test that works the window
+    /// sets that rather than count on a read that outlasts the quiet time.
+    static void SetQuietTime(std::chrono::milliseconds quiet) { quietTime_ = quiet; }
 
     /// What the window's Cancel does: the read stops at its next step, and a read not yet begun
     /// does not begin.
@@ -47,6 +52,8 @@ public:
                                  const std::function<bool(int page)>& read);
 
 private:
+    static inline std::chrono::milliseconds quietTime_ = kImportQuietTime;  // read on the caller's thread
+
     QWidget* parent_;
     // The reader sees Cancel through this record, which outlives the window.
     CZM_TalvoProgress cancel_;

@@ -138,6 +138,14 @@ std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t co
     std::size_t start = 0;
     {
         const std::lock_guard lock(mutex_);
+        // The offers of walks with no range left go first: on a busy machine the threads woken
+        // for a walk may come only after it has returned, and its offers, still waiting, would
+        // count against the threads that are free, leaving the walks after it to their calling
+        // threads alone while the kept threads sleep.
+        std::erase_if(offers_, [](const std::shared_ptr<Walk>& offered) {
+            return offered->next.load(std::memory_order_relaxed) >= offered->parts;
+        });
+        toWake_ = std::min(toWake_, offers_.size());
         // The offers already waiting take free threads first; those beyond the free ones start
         // threads of their own, up to the most kept.
         const std::size_t waiting = offers_.size();

@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <span>
@@ -219,7 +220,9 @@ struct EditedWindow : marlo::test::WindowFixture {
     void RunDeferred()
     {
         QApplication::processEvents();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // Only a drawing that never ends reaches the bound: a loaded machine draws the slices of
+        // a large page in seconds.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (Canvas().IsSharpening() && std::chrono::steady_clock::now() < deadline) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
@@ -660,19 +663,35 @@ TEST(CanvasAfterEditTest, EditsOverALargeGroupShowWhatDrawingTheWholeViewShows)
 // next one replaces.
 TEST(CanvasAfterEditTest, AStandInIsPaintedBeforeItsSlicesStart)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::milliseconds(CZM_TalvoControlMatUI::kSharpAfterPaintMs);
     EditedWindow f;
     f.Canvas().SetDeferredDrawThreshold(0.0);
-    for (int step = 0; step < 3; ++step) {
-        f.Wheel(step == 1 ? -1 : 1);
-        QApplication::processEvents();
+    // What is seen once the frame is over tells nothing: a machine that holds the test up that
+    // long between the paint and the look has its turn of the wheel tried again.
+    bool looked = false;
+    for (int turn = 0; turn < 10 && !looked; ++turn) {
+        const int way = turn % 2 == 0 ? 1 : -1;
+        Clock::time_point painting;
+        for (int step = 0; step < 3; ++step) {
+            f.Wheel(step == 1 ? -way : way);
+            painting = Clock::now();
+            QApplication::processEvents();
+        }
+        // Well within the frame the slices wait for, the event loop has run all it may run now.
+        while (Clock::now() - painting < frame / 2) {
+            QApplication::processEvents();
+        }
+        const bool sharpening = f.Canvas().IsSharpening();
+        if (Clock::now() < painting + frame) {
+            EXPECT_TRUE(sharpening) << "no slice before the frame after the paint";
+            looked = true;
+        }
+        f.ExpectAsDrawnWhole("after the turn of the wheel");
     }
-    // Well within the frame the slices wait for, the event loop has run all it may run now.
-    const auto painted = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - painted < std::chrono::milliseconds(8)) {
-        QApplication::processEvents();
+    if (!looked) {
+        GTEST_SKIP() << "every turn was held up past the frame after its paint";
     }
-    EXPECT_TRUE(f.Canvas().IsSharpening()) << "no slice before the frame after the paint";
-    f.ExpectAsDrawnWhole("after the turn of the wheel");
 }
 
 // A page that draws within a couple of frames, yet slowly enough for a stand-in to be worth it,
@@ -683,6 +702,9 @@ TEST(CanvasAfterEditTest, AQuickPageShownScaledIsDrawnWholeRightAfterThePaint)
 {
     EditedWindow f;
     f.Canvas().SetStandInThreshold(0.0);
+    // The page is taken as one that draws within two frames: its measured drawing time, which a
+    // loaded machine stretches, does not choose the way here.
+    f.Canvas().SetSharpWholeWithin(std::numeric_limits<double>::infinity());
     const std::pair<std::vector<int>, const char*> turns[]
         = {{{1}, "in"}, {{-1}, "out"}, {{1, -1, 1}, "in, out and in again"}};
     for (const auto& [notches, name] : turns) {
@@ -863,12 +885,7 @@ TEST(CanvasAfterEditTest, TheUndoOfANudgeOfEverythingShowsThePictureFromBeforeIt
     f.Canvas().SetDeferredDrawThreshold(0.0);
     (void)f.window.OnCommand(cmd::SelectAll);
     f.ExpectAsDrawnWhole("select all");
-    const auto finishSlices = [](EditedWindow& w) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (w.Canvas().IsSharpening() && std::chrono::steady_clock::now() < deadline) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        }
-    };
+    const auto finishSlices = [](EditedWindow& w) { w.RunDeferred(); };
     const auto nudge = [&](EditedWindow& w) {
         w.Key(Qt::Key_Down);
         EXPECT_TRUE(w.Canvas().IsSharpening());
@@ -948,12 +965,7 @@ TEST(CanvasAfterEditTest, ANudgedPageInOneGroupIsShownFromThePicturesOnEitherSid
     QApplication::processEvents();
     (void)f.window.OnCommand(cmd::SelectAll);
     f.ExpectAsDrawnWhole("select all");
-    const auto finishSlices = [&f] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (f.Canvas().IsSharpening() && std::chrono::steady_clock::now() < deadline) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        }
-    };
+    const auto finishSlices = [&f] { f.RunDeferred(); };
     for (const char* step : {"a nudge", "a second nudge"}) {
         f.Key(Qt::Key_Right);
         EXPECT_TRUE(f.Canvas().IsSharpening()) << step;

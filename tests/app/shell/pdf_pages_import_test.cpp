@@ -1,11 +1,13 @@
 // Several pages of a PDF dropped on the real main window: the chosen pages arrive as one step,
 // and a Cancel while they are read leaves the document as it was.
 #include "document/page.h"
+#include "exchange/dialogs/import_progress.h"
 #include "exchange/pdf/pdf_test_file.h"
 #include "main_window_fixture.h"
 #include "objects/groups/object_root.h"
 #include "projectfile/undo/undo_manager_talvo.h"
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -59,7 +61,12 @@ TEST_F(PdfPagesImport, EveryChosenPageArrivesAndOneUndoTakesThemAway)
 
 TEST_F(PdfPagesImport, ACancelWhileThePagesAreReadLeavesTheDocumentAsItWas)
 {
-    // Pages of many shapes, whose reading outlasts the moment before the progress window opens.
+    // The progress window opens as the reading starts, however quick the machine; the pages are
+    // many, so that the Cancel a moment later comes while they are read.
+    CZM_ImportProgress::SetQuietTime(std::chrono::milliseconds(0));
+    struct QuietTimeBack {
+        ~QuietTimeBack() { CZM_ImportProgress::SetQuietTime(kImportQuietTime); }
+    } quietTimeBack;
     constexpr int kPages = 40;
     const std::filesystem::path path = WriteSquaresPdf(temp / "sheets.pdf", kPages, 20000);
     bool progressShown = false;

@@ -5,6 +5,7 @@
 #include "cutting/cutters/cutter_settings.h"
 #include "cutting/devices/device_ostral.h"
 #include "cutting/transports/device_port.h"
+#include "cutting/transports/tcp_socket.h"
 
 #include "ui/base/four_char_code.h"
 #include "ui/dialogs/dialog.h"
@@ -169,7 +170,7 @@ TEST(SetOriginDialog, TheWaitForACutterThatNeverAnswersShowsAndCancels)
     bool cancelOffered = false;
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
         // The connect's own thread fills the window in.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while ((status.empty() || !cancelOffered) && std::chrono::steady_clock::now() < until) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
             status = d.Text(FourCharCode("sSta"));
@@ -179,8 +180,8 @@ TEST(SetOriginDialog, TheWaitForACutterThatNeverAnswersShowsAndCancels)
     });
     const auto opened = std::chrono::steady_clock::now();
     EXPECT_EQ(dialog.Run(nullptr), CommonCommand::Cancel);
-    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::seconds(3))
-        << "the cancel ended the wait";
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, CZM_TCPSocket::kConnectLimit / 2)
+        << "the cancel, not the connection's own limit, ended the wait";
     EXPECT_EQ(status, "Connecting to the cutter…");
     EXPECT_TRUE(cancelOffered);
     EXPECT_EQ(told, 0) << "a cancelled wait is no missing cutter";

@@ -2,6 +2,7 @@
 
 #include "cutting/cutters/cutter_ostral.h"
 #include "cutting/devices/hpgl_command_builder.h"
+#include "cutting/transports/tcp_socket.h"
 #include "foundation/progress/talvo_progress.h"
 #include "string_ids/cut_setup.h"
 
@@ -230,9 +231,14 @@ public:
         const std::vector<int> all = Positions();
         return all.empty() ? -1 : all.back();
     }
-    /// Waits until the bar has not moved for `quiet`.
+    /// Waits until the bar has moved, however late the job starts, then until it has not moved
+    /// for `quiet`.
     void WaitUntilStill(std::chrono::milliseconds quiet) const
     {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Positions().empty() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         for (std::size_t seen = Positions().size();;) {
             std::this_thread::sleep_for(quiet);
             if (Positions().size() == seen) {
@@ -704,14 +710,18 @@ TEST(OstralDevice, CancelIsOfferedAndHeardWhileACutterOnTheNetworkDoesNotAnswer)
     WatchedProgress progress;
     RunningCut cut(bench, progress);
     progress.WaitForStatus(strings::CutConnecting);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Well within the connection's own limit, which a cutter that never answers reaches.
+    const auto giveUp = std::chrono::steady_clock::now() + CZM_TCPSocket::kConnectLimit / 2;
+    while (!progress.cancelOffered && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_TRUE(progress.cancelOffered) << "Cancel is offered while the program connects";
 
     const auto pressed = std::chrono::steady_clock::now();
     progress.PressCancel();
     EXPECT_FALSE(cut.Join());
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(2))
-        << "the cancel ended the wait";
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, CZM_TCPSocket::kConnectLimit / 2)
+        << "the cancel, not the connection's own limit, ended the wait";
 }
 
 TEST(OstralDevice, AConnectionTestAfterAFailedWriteStartsClean)

@@ -58,10 +58,11 @@ std::optional<CZM_SignInChallenge> Greeting(Peer& peer, const std::function<void
     return challenge;
 }
 
-/// Serves events until the condition holds or two seconds have passed.
+/// Serves events until the condition holds, or for so long that it never will: a loaded machine
+/// takes a while over a large job.
 bool ServeUntil(CZM_LocalNetworkServerBonjour& server, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         if (!server.ProcessEvents(20)) {
             return done();

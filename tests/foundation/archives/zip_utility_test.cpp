@@ -133,9 +133,11 @@ TEST(ZipUtilityTest, UnpacksFoldersAndFilesIntoTheTarget)
 
 TEST(ZipUtilityTest, RefusesNamesThatLeaveTheTarget)
 {
-    for (const char* evil : {"../x.txt", "/tmp/abs.txt", "a/../../x.txt", "a\\..\\..\\x.txt", "\\x.txt"}) {
-        SCOPED_TRACE(evil);
+    for (const char* name : {"../x.txt", "", "a/../../x.txt", "a\\..\\..\\x.txt", "\\x.txt"}) {
         TempDir dir;
+        // The absolute name lies in this test's own folder: no file another run left can stand for it.
+        const std::string evil = *name != '\0' ? std::string(name) : (dir / "abs.txt").string();
+        SCOPED_TRACE(evil);
         MakeArchive(dir / "evil.zip", {{"first.txt", "1"}, {evil, "escaped"}, {"last.txt", "3"}});
         fs::create_directories(dir / "inner" / "T");
 
@@ -144,7 +146,7 @@ TEST(ZipUtilityTest, RefusesNamesThatLeaveTheTarget)
             zip.UnzipToFolder(CZM_FilePath(dir / "evil.zip"), CZM_FilePath(dir / "inner" / "T"), true));
         EXPECT_EQ(Contents(dir / "inner"), (std::vector<std::string> {"T", "T/first.txt"}));
         EXPECT_FALSE(fs::exists(dir / "x.txt"));
-        EXPECT_FALSE(fs::exists("/tmp/abs.txt"));
+        EXPECT_FALSE(fs::exists(dir / "abs.txt"));
     }
 }
 

@@ -6,8 +6,10 @@
 #include "foundation/images/png_image.h"
 #include "support/temp_dir.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -163,8 +165,11 @@ protected:
         const auto path = dir_ / "offer";
         ASSERT_TRUE(marlo::test::WriteFileBytes(path, bytes));
         // The clipboard must first be seen empty: the last offer may still show its kind, and a
-        // read before the new program owns the clipboard would get nothing.
+        // read before the new program owns the clipboard would get nothing. A copy this program
+        // made (an earlier test's) is let go of, or it would stand for the new offer until the
+        // wait gave up.
         Stop(xclip_);
+        QGuiApplication::clipboard()->clear();
         auto deadline = Clock::now() + std::chrono::seconds(10);
         while (clipboard_.GetAvailableFormat(kAnything) != ZM_ClipboardKind::Nothing
                && Clock::now() < deadline) {
@@ -172,12 +177,20 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         xclip_ = Spawn({"xclip", "-quiet", "-selection", "clipboard", "-t", type, "-i", path.string()});
+        // An offer that counts as nothing holds from the start: it is taken once the type shows.
+        const auto taken = [&] {
+            if (expect != ZM_ClipboardKind::Nothing)
+                return clipboard_.GetAvailableFormat(kAnything) == expect;
+            const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+            return offered != nullptr && offered->hasFormat(QString::fromStdString(type));
+        };
         deadline = Clock::now() + std::chrono::seconds(10);
-        while (clipboard_.GetAvailableFormat(kAnything) != expect && Clock::now() < deadline) {
+        while (!taken() && Clock::now() < deadline) {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ASSERT_EQ(clipboard_.GetAvailableFormat(kAnything), expect) << "xclip did not take the clipboard";
+        ASSERT_TRUE(taken()) << "xclip did not take the clipboard";
+        ASSERT_EQ(clipboard_.GetAvailableFormat(kAnything), expect);
     }
 
     static constexpr ZM_ClipboardRequest kAnything

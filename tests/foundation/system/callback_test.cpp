@@ -24,6 +24,7 @@ void CountCall(int amount)
 
 TEST(CallbackTest, CallsTheMemberOnItsObjectOrThePlainFunction)
 {
+    plainCalls = 0;  // a repeated run counts afresh
     Listener listener;
     CZM_Callback<int> callback;
     EXPECT_FALSE(callback.IsBound());

@@ -22,17 +22,24 @@ struct Taken {
     std::size_t end = 0;
 };
 
-/// How many threads took the ranges of a walk of eight slow ranges on up to four.
+/// How many threads took the ranges of a walk of eight ranges on up to four. Each range holds its
+/// thread until a second thread has taken one: the calling thread, which starts at once, would
+/// otherwise take them all wherever the machine is slow to give a woken thread a core. Only a walk
+/// that no other thread joins waits out the bound.
 std::size_t ThreadsTaking()
 {
     std::mutex mutex;
     std::set<std::thread::id> seen;
+    std::atomic<bool> joined {false};
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     InTakenParts(8, 8, 4, [&](std::size_t, std::size_t, std::size_t) {
         {
             const std::lock_guard lock(mutex);
             seen.insert(std::this_thread::get_id());
+            joined = joined || seen.size() > 1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        while (!joined && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     });
     return seen.size();
 }

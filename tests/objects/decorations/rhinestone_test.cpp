@@ -278,7 +278,11 @@ TEST(Rhinestones, StoneSetsLoadEverySvgOfTheFolderInNameOrder)
     EXPECT_EQ(std::string_view(set.GetShape(1)->GetObject()->GetName()), "b.SVG");
     EXPECT_EQ(set.GetShape(1)->GetObject()->GetChildCount(), 2);
 
-    EXPECT_NE(CreateRhinestoneSet(41), nullptr);
-    EXPECT_EQ(CreateRhinestoneSet(41), nullptr);
-    EXPECT_NE(FindRhinestoneSet(41), nullptr);
+    // Sets last as long as the program: a repeated run takes a key none holds yet.
+    int key = 41;
+    while (FindRhinestoneSet(key) != nullptr)
+        ++key;
+    EXPECT_NE(CreateRhinestoneSet(key), nullptr);
+    EXPECT_EQ(CreateRhinestoneSet(key), nullptr);
+    EXPECT_NE(FindRhinestoneSet(key), nullptr);
 }

@@ -185,12 +185,14 @@ TEST(PenSetGroup, LoadFolderSkipsOtherAndBrokenFilesAndTakesTheLastStandard)
 
 TEST(PenSetGroup, GroupsAreFoundByKeyAndKeysAreUnique)
 {
-    constexpr int kKey = 4711;
-    EXPECT_EQ(FindPenSetGroup(kKey), nullptr);
-    CZM_TalvoPenSetGroup* group = CreatePenSetGroup(kKey);
+    // Groups last as long as the program: a repeated run takes a key none holds yet.
+    int key = 4711;
+    while (FindPenSetGroup(key) != nullptr)
+        ++key;
+    CZM_TalvoPenSetGroup* group = CreatePenSetGroup(key);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(FindPenSetGroup(kKey), group);
-    EXPECT_EQ(CreatePenSetGroup(kKey), nullptr);
+    EXPECT_EQ(FindPenSetGroup(key), group);
+    EXPECT_EQ(CreatePenSetGroup(key), nullptr);
     EXPECT_FALSE(group->GetFolder().IsEmpty());
 }
 

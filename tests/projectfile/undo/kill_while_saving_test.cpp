@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -81,10 +82,10 @@ TEST(KillWhileSaving, TheFileIsAlwaysTheOldOrTheNewOneWhole)
     const std::string firstPages = Open(target);
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(Save(*second, dir / "second.drelm4"));
-    // Kills fall anywhere within about three saves, however fast this machine is.
+    // Kills fall anywhere within about a save and a half, however fast this machine is.
     const auto saveTime
         = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-    const int longest = static_cast<int>(std::max<std::int64_t>(3 * saveTime.count(), 1000));
+    const int longest = static_cast<int>(std::max<std::int64_t>(3 * saveTime.count() / 2, 1000));
     const std::string secondPages = Open(dir / "second.drelm4");
     ASSERT_FALSE(firstPages.empty());
     ASSERT_NE(firstPages, secondPages);
@@ -93,17 +94,37 @@ TEST(KillWhileSaving, TheFileIsAlwaysTheOldOrTheNewOneWhole)
     int sawFirst = 0;
     int sawSecond = 0;
     for (int round = 0; round < 24; ++round) {
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves the two drawings in turn until it is killed.
-            for (bool one = false;; one = !one)
+            // Saves the two drawings in turn until it is killed, telling as it starts and as
+            // each save ends.
+            ::close(told[0]);
+            const char mark = 1;
+            (void)!::write(told[1], &mark, 1);
+            for (bool one = false;; one = !one) {
                 (void)Save(one ? *first : *second, target);
+                (void)!::write(told[1], &mark, 1);
+            }
         }
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, longest)(random)));
+        ::close(told[1]);
+        // The kill falls in the first, second or third save: counted from the child's own start
+        // and its saves, not from the fork, which a loaded machine may take long to run.
+        bool heard = true;
+        for (int mark = 0; heard && mark <= round % 3; ++mark) {
+            pollfd ready {told[0], POLLIN, 0};
+            char byte = 0;
+            heard = ::poll(&ready, 1, 60'000) == 1 && ::read(told[0], &byte, 1) == 1;
+        }
+        if (heard)
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, longest)(random)));
         ::kill(child, SIGKILL);
         ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        ::close(told[0]);
+        ASSERT_TRUE(heard) << "round " << round << ": the saving child fell silent";
 
         const std::string pages = Open(target);
         ASSERT_TRUE(pages == firstPages || pages == secondPages) << "round " << round;

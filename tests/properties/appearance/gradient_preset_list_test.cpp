@@ -82,9 +82,13 @@ TEST(GradientPresetList, PresetFilesKeepTheWholeNameAndStayInTheFolder)
 
 TEST(GradientPresetList, RegistryKeepsOneListPerKey)
 {
-    CZM_TalvoGradientPresetList* list = CreateGradientPresetList(4242);
+    // Lists last as long as the program: a repeated run takes keys none holds yet.
+    int key = 4242;
+    while (FindGradientPresetList(key) != nullptr || FindGradientPresetList(key + 1) != nullptr)
+        key += 2;
+    CZM_TalvoGradientPresetList* list = CreateGradientPresetList(key);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(CreateGradientPresetList(4242), nullptr);
-    EXPECT_EQ(FindGradientPresetList(4242), list);
-    EXPECT_EQ(FindGradientPresetList(4243), nullptr);
+    EXPECT_EQ(CreateGradientPresetList(key), nullptr);
+    EXPECT_EQ(FindGradientPresetList(key), list);
+    EXPECT_EQ(FindGradientPresetList(key + 1), nullptr);
 }

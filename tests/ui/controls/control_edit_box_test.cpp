@@ -84,7 +84,8 @@ TEST_F(EditBoxTest, InputTypesDecideWhatMayBeTypedWhere)
 
 TEST_F(EditBoxTest, ReturnRunsTheCallbackOnceAndTabTellsTheDialog)
 {
-    static int calls = 0;
+    static int calls;
+    calls = 0;  // a repeated run counts afresh
     field.SetEnterCallback([](CZM_ControlEditBox*, void*) { ++calls; }, nullptr);
     field.SetText("4", false);
     Press("\r", Qt::Key_Return);

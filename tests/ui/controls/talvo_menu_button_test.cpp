@@ -72,7 +72,7 @@ TEST_F(MenuButtonTest, AClickFiresTheEventUnlessTheHandlerTakesItAndOpensTheMenu
     EXPECT_TRUE(menu.GetMenu()->isVisible());
     menu.GetMenu()->hide();
 
-    static int handled = 0;
+    int handled = 0;
     button.SetMenuHandler(
         [](CZM_TalvoMenuButton*, void* context) { return ++*static_cast<int*>(context) > 0; }, &handled);
     qobject_cast<QAbstractButton*>(button.GetWidget())->click();

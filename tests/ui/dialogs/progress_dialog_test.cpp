@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -140,11 +139,13 @@ TEST(ProgressDialog, TheCloseBoxAfterTheJobTookCancelBackWaitsForTheJobToEnd)
 
 TEST(ProgressDialog, PauseTogglesAndStaysAvailableToResume)
 {
+    std::atomic<bool> offered {false};
     std::atomic<bool> release {false};
     std::vector<bool> pausedSeen;
     CZM_TalvoProgressDialog dialog([&](CZM_TalvoProgress& progress) {
         progress.EnableCancel(true);
         progress.EnablePause(true);
+        offered = true;  // each call returns once the window shows it
         while (!release) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -153,18 +154,17 @@ TEST(ProgressDialog, PauseTogglesAndStaysAvailableToResume)
     std::string firstTitle;
     std::string secondTitle;
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
-        // Wait for the worker's EnableCancel to reach the window.
-        QTimer::singleShot(100, [&, window = d.Window()] {
-            CZM_DialogDriver driver(window);
-            driver.Click(kPause);
-            pausedSeen.push_back(dialog.Paused());
-            firstTitle = driver.Text(kPause);
-            EXPECT_TRUE(driver.IsEnabled(kPause));
-            driver.Click(kPause);
-            pausedSeen.push_back(dialog.Paused());
-            secondTitle = driver.Text(kPause);
-            release = true;
-        });
+        while (!offered) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        d.Click(kPause);
+        pausedSeen.push_back(dialog.Paused());
+        firstTitle = d.Text(kPause);
+        EXPECT_TRUE(d.IsEnabled(kPause));
+        d.Click(kPause);
+        pausedSeen.push_back(dialog.Paused());
+        secondTitle = d.Text(kPause);
+        release = true;
     });
     EXPECT_EQ(dialog.Run(), DialogResult::Ok);
     EXPECT_EQ(pausedSeen, (std::vector<bool> {true, false}));
@@ -185,17 +185,34 @@ TEST(ProgressDialog, EveryStatusTextIsShownWholeAndTheUsualOnesDoNotMoveTheBar)
     const std::string texts[] = {"Connecting…", words, words + " " + words + " " + words};
     std::vector<Seen> seen;
     auto look = std::make_unique<CZM_ThreadChannel>();
+    const auto laidOut = [](const Seen& shown) {
+        return shown.label.height() >= shown.needed && shown.label.bottom() <= shown.bar.top()
+            && shown.window.contains(shown.bar);
+    };
+    const auto same = [](const Seen& a, const Seen& b) {
+        return a.needed == b.needed && a.label == b.label && a.bar == b.bar && a.window == b.window;
+    };
     CZM_TalvoProgressDialog dialog([&](CZM_TalvoProgress& progress) {
         for (const std::string& text : texts) {
             progress.SetStatusText(CZM_String(text));
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the window lays itself out
-            look->Call([&] {
-                QWidget* window = ProgressWindow();
-                auto* label = window->findChild<QLabel*>();
-                auto* bar = window->findChild<QProgressBar*>();
-                seen.push_back({label->heightForWidth(label->width()), label->geometry(), bar->geometry(),
-                                window->rect()});
-            });
+            // The window lays itself out in the events after the text: it is looked at until it
+            // shows the text laid out twice alike, or for long enough that it never will.
+            Seen shown;
+            Seen before;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            do {
+                before = shown;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                look->Call([&] {
+                    if (QWidget* window = ProgressWindow()) {
+                        auto* label = window->findChild<QLabel*>();
+                        auto* bar = window->findChild<QProgressBar*>();
+                        shown = {label->heightForWidth(label->width()), label->geometry(), bar->geometry(),
+                                 window->rect()};
+                    }
+                });
+            } while (!(laidOut(shown) && same(shown, before)) && std::chrono::steady_clock::now() < giveUp);
+            seen.push_back(shown);
         }
     });
     dialog.SetPollInterval(20);
@@ -237,18 +254,20 @@ TEST(PleaseWait, TheBoxIsAlwaysSeenThenClosedByItsWorker)
 TEST(PleaseWait, CancelEndsTheBoxAtOnceAndTheWorkerStillCloses)
 {
     CZM_ProgressHUD hud;
+    std::atomic<bool> offered {false};
     std::atomic<bool> cancelled {false};
     std::atomic<bool> closeReturned {false};
     CZM_DialogDriver::WhenModalOpens([&](CZM_DialogDriver& d) {
-        QTimer::singleShot(50, [&, window = d.Window()] {
-            CZM_DialogDriver driver(window);
-            EXPECT_TRUE(driver.Click(CommonCommand::Cancel));
-            cancelled = true;
-        });
+        while (!offered) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        EXPECT_TRUE(d.Click(CommonCommand::Cancel));
+        cancelled = true;
     });
     ProgressHudParams params;
     hud.Show(params, [&](CZM_ProgressHUD& running) {
         running.EnableCancel(true);
+        offered = true;  // the call returns once the box offers Cancel
         while (!cancelled) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
