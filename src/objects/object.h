@@ -772,6 +772,11 @@ public:
     /// change counter once for each and once for each of its ancestors, and those ancestors
     /// modified. ShowThroughChildren and ApplyMatrixThroughChildren set it here once.
     void CountChildrenModified(std::size_t count);
+    /// PushTransformBeforeMove of each container listed (each its own top-level object, listed
+    /// once), in the listed order, as one pass after another leaves them. A group of plain shapes
+    /// alone (PassesWithinItsTree) reaches nothing beyond its tree but the marks: its members take
+    /// the matrix on a few threads, many groups at once, and the marks are set here afterwards.
+    static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
     void PassMatrixToChildren(bool outlines);
     /// Each child of this container takes `p` as its ApplyParentTransform would, but a plain
@@ -1063,6 +1068,16 @@ protected:
     /// union.
     static void UniteAfterBatch(std::span<CZM_TalvoObject* const> objects, std::span<const RangeBoxes> ranges,
                                 CZM_MovedBounds& bounds);
+    /// Whether this is a plain group without a fill gradient, of fewer than kObjectsPerMovingPart
+    /// members, whose every member is a plain shape (MovesAlone) or such a group: a pass of its
+    /// matrix, or a save of its transforms, writes nothing outside its own tree but the marks.
+    bool PassesWithinItsTree() const;
+    /// What the pass of such a group's matrix leaves to be marked, in the order it marks them.
+    struct PassedShapes;
+    /// The part of PassMatrixLeavingOutlines(p) of such a group that writes inside its tree: each
+    /// shape's matrix and mark, each group's matrix below it; the containers whose shapes the pass
+    /// marks, with those shapes, are noted in `passed` in the order the pass marks them.
+    void PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& passed);
     /// Whether this is a plain group whose every member, at any depth, is a plain shape
     /// (MovesAlone), a plain outline clipping its group, a picture, or such a group: its Transform
     /// reaches nothing beyond its members but the marks, so its shapes' outlines may be mapped on

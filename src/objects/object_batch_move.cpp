@@ -636,13 +636,22 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
             if (objects[i] != nullptr && (refreshedInPass.empty() || refreshedInPass[i] == 0))
                 objects[i]->ReapplyTransform(CZM_TransformFlags::MatrixOnly
                                              | CZM_TransformFlags::NoPropagate);
+    // Whether each group of them looks alike when moved, each group's tree read on its own, many
+    // on a few threads; no group's plan changes another's answer.
+    std::vector<CZM_TalvoObject*> together;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (shown[i] != 0)
+            together.push_back(objects[i]);
+    const std::vector<std::uint8_t> alike = CZM_Matrix::IsTranslation(t)
+        ? AskEach(together, &CZM_TalvoObject::LooksAlikeWhenMoved)
+        : std::vector<std::uint8_t>(together.size(), 0);
     ShownShapes shapes;
+    std::size_t next = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         CZM_TalvoObject* object = objects[i];
         if (shown[i] == 0)
             continue;
-        const bool thumbnailKept
-            = !object->IsModified() && CZM_Matrix::IsTranslation(t) && object->LooksAlikeWhenMoved();
+        const bool thumbnailKept = !object->IsModified() && alike[next++] != 0;
         object->PlanShowThroughShapes(t, true, shapes, !refreshedInPass.empty() && refreshedInPass[i] != 0);
         shown[i] = thumbnailKept ? 2 : 1;
     }
@@ -802,9 +811,30 @@ CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_Ta
                      }
                      read[part] = range;
                  });
+    std::vector<CZM_TalvoObject*> rest;
+    std::size_t members = 0;
     for (const std::vector<CZM_TalvoObject*>& part : others)
-        for (CZM_TalvoObject* object : part)
-            object->SaveTransform();
+        for (CZM_TalvoObject* object : part) {
+            rest.push_back(object);
+            members += object->children_.size();
+        }
+    // A group of plain shapes alone that is its own top-level object writes nothing outside its
+    // tree: many such are saved first on a few threads, each taking the next group none has
+    // taken. The rest are saved after them, in the listed order.
+    std::vector<std::uint8_t> saved(rest.size(), 0);
+    InTakenParts(rest.size(), rest.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         CZM_TalvoObject& object = *rest[i];
+                         if (object.GetTopLevelAncestor() == nullptr && object.PassesWithinItsTree()) {
+                             object.SaveTransform();
+                             saved[i] = 1;
+                         }
+                     }
+                 });
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        if (saved[i] == 0)
+            rest[i]->SaveTransform();
     return Joined(read, firstParent != nullptr);
 }
 

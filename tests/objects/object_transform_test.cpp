@@ -8,6 +8,7 @@
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/text_fixtures.h"
+#include "objects/tree_box_log.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -1085,6 +1086,96 @@ TEST_F(ObjectTransformNested, TopLevelGroupsRefreshedWithTheirMoveLeaveWhatARefr
         ExpectSameTree(eachRoot, togetherRoot, "root");
         if (HasFailure())
             return;
+    }
+}
+
+// The matrices of many top-level groups passed down before their move, many on threads: groups
+// of curved shapes and groups of them (moved or turned, a member holding signed zeros, some
+// marked modified since their thumbnails were drawn and some not), beside a group holding one too
+// large for the threads, one with a text, one with a picture and a clipped group, and an empty
+// one. The transforms saved before the pass are what each one's own save keeps; after it every
+// matrix, point, box and mark, the change count and what a log watching the page heard are what
+// each one's own pass leaves, on a first pass and on one after a move.
+TEST_F(ObjectTransformNested, TopLevelGroupsPassedDownTogetherLeaveWhatEachOnesOwnPassLeaves)
+{
+    const auto build = [this](CZM_TalvoObjectRoot& root) {
+        CZM_ObjectList tops;
+        for (int k = 0; k < 10; ++k) {
+            const double x = 150.0 * k;
+            CZM_TalvoObject* group = root.AddChild(MakeGroup());
+            CZM_TalvoObject* inner = group->AddChild(MakeGroup());
+            for (int i = 0; i < 4; ++i)
+                (void)inner->AddChild(MakeCurve(x + 7.3 * i, 20.0 - 1.1 * i));
+            (void)inner->AddChild(MakeGroup())->AddChild(MakeCurve(x, 40.0));
+            for (int i = 0; i < 1800; ++i)
+                (void)group->AddChild(MakeCurve(x + 2.1 * (i % 60), 50.0 + 1.7 * (i / 60)));
+            tops.push_back(group);
+        }
+        tops.push_back(AddNested(root, 1600.0, false));
+        tops.push_back(AddNested(root, 1800.0, true));
+        tops.push_back(AddPictured(root, 2000.0));
+        tops.push_back(root.AddChild(MakeGroup()));
+        root.UpdateBounds();
+        for (std::size_t k = 0; k < tops.size(); ++k) {
+            tops[k]->Transform(k % 2 == 0 ? CZM_Matrix::Translation(9.6 * k, -4.8)
+                                          : CZM_TalvoObject::RotationAbout(5.0 * k, 5.0 * k, {150.0 * k, 0}),
+                               CZM_TransformFlags::Store);
+            if (k % 3 != 0)
+                ClearModifiedBelow(*tops[k]);
+        }
+        CZM_TalvoObject& member = *tops[1]->GetChild(0)->GetChild(0);
+        CZM_Matrix signedZeros = member.GetMatrix();
+        signedZeros.m[0][1] = -0.0;
+        signedZeros.m[1][0] = -0.0;
+        member.StoreMatrix(signedZeros);
+        return tops;
+    };
+    const std::function<void(const CZM_TalvoObject&, const CZM_TalvoObject&)> expectSameSaved
+        = [&](const CZM_TalvoObject& a, const CZM_TalvoObject& b) {
+              for (std::size_t row = 0; row < 3; ++row)
+                  for (std::size_t column = 0; column < 3; ++column)
+                      ASSERT_TRUE(
+                          SameBits(a.GetSavedMatrix().m[row][column], b.GetSavedMatrix().m[row][column]));
+              for (int i = 0; i < a.GetChildCount(); ++i)
+                  expectSameSaved(*a.GetChild(i), *b.GetChild(i));
+          };
+    const auto heard = [](const CZM_TreeBoxLog& log, const CZM_TalvoObjectRoot& root) {
+        std::vector<int> at;
+        for (const CZM_TalvoObject* noted : log.Noted())
+            at.push_back(root.IndexOfChild(noted));
+        return at;
+    };
+    CZM_TalvoObjectRoot eachRoot;
+    CZM_TalvoObjectRoot togetherRoot;
+    const CZM_ObjectList each = build(eachRoot);
+    const CZM_ObjectList together = build(togetherRoot);
+    CZM_TreeBoxLog eachLog;
+    CZM_TreeBoxLog togetherLog;
+    ASSERT_TRUE(eachLog.Watch(eachRoot));
+    ASSERT_TRUE(togetherLog.Watch(togetherRoot));
+    for (const char* pass : {"first", "after a move"}) {
+        SCOPED_TRACE(pass);
+        for (CZM_TalvoObject* object : each)
+            object->SaveTransform();
+        (void)CZM_TalvoObject::SaveTransformOfEach(together);
+        expectSameSaved(eachRoot, togetherRoot);
+        CZM_TalvoObject::ResetChangeCount();
+        eachLog.Clear();
+        togetherLog.Clear();
+        for (CZM_TalvoObject* object : each)
+            object->PushTransformBeforeMove();
+        const int changesEach = CZM_TalvoObject::GetChangeCount(true);
+        const std::uint64_t revision = togetherRoot.GetTreeRevision();
+        CZM_TalvoObject::ResetChangeCount();
+        CZM_TalvoObject::PushTransformBeforeMoveOfEach(together);
+        EXPECT_EQ(changesEach, CZM_TalvoObject::GetChangeCount(true));
+        EXPECT_NE(togetherRoot.GetTreeRevision(), revision);
+        EXPECT_EQ(heard(eachLog, eachRoot), heard(togetherLog, togetherRoot));
+        ExpectSameTree(eachRoot, togetherRoot, "root");
+        if (HasFailure())
+            return;
+        CZM_TalvoObject::TranslateEach(each, 0.1, 0.0);
+        CZM_TalvoObject::TranslateEach(together, 0.1, 0.0);
     }
 }
 
