@@ -1042,6 +1042,9 @@ protected:
     }
     /// The boxes become the union of the non-empty children's cached boxes (zero when none).
     void UniteChildBoxes();
+    /// UniteChildBoxes of a group of fewer than kObjectsPerReadingPart children, which writes its
+    /// own boxes alone: the caller touches the tree after it (TouchTree), as UniteChildBoxes does.
+    void UniteChildBoxesUntouched();
     /// UniteChildBoxes after one child's boxes changed from `hull` and `tight`: where the child
     /// still reaches every side of this object's boxes that it reached before, and no clip
     /// shapes them, the boxes grow by the child's, which is the same union; else all again.
@@ -1108,6 +1111,27 @@ protected:
     /// after those inside it; with `thumbnailKept`, the group's mark cleared as its Transform
     /// clears it.
     void FinishShowThroughShapes(bool thumbnailKept, ShownShapes& shown);
+    /// What FinishShowThroughShapes of a group without pictures leaves to the calling thread, in
+    /// the order it would set them: the notes of its runs of shapes, the tree's revisions and the
+    /// touches of the containers whose boxes it unites.
+    struct FinishedShapes;
+    /// FinishShowThroughShapes of such a group from the places `container` and `shape` of its
+    /// part of `shown` on, which writes the boxes of its containers alone and notes the rest in
+    /// `finished`: it may run on any thread.
+    void FinishWithinTree(const ShownShapes& shown, std::size_t& container, std::size_t& shape,
+                          FinishedShapes& finished);
+    /// Where a listed group's part of the shapes planned together begins, and whether it holds
+    /// no picture and no container of kObjectsPerReadingPart members or more: then its finish
+    /// unites its boxes on any thread.
+    struct PlannedPart;
+    /// FinishWithinTree of each planned group that can, many on a few threads.
+    static std::vector<FinishedShapes> FinishWithinTrees(std::span<CZM_TalvoObject* const> objects,
+                                                         std::span<const PlannedPart> planned,
+                                                         const ShownShapes& shapes);
+    /// The finish of a listed object: what FinishWithinTrees noted of it set here, or its
+    /// FinishShowThroughShapes from its part of `shapes`.
+    static void FinishPlanned(CZM_TalvoObject& object, const PlannedPart& planned,
+                              const FinishedShapes& finished, bool thumbnailKept, ShownShapes& shapes);
     void ResetMatrices();
     /// Hands out a child by index, ancestors' transform stored, parent cleared.
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);

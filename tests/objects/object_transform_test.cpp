@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -925,17 +926,20 @@ protected:
         (void)outer->AddChild(MakeGroup());
         return outer;
     }
-    /// A group of curved shapes holding a picture and a group clipped by an outline.
-    CZM_TalvoObject* AddPictured(CZM_TalvoObject& parent, double x)
+    /// A group of curved shapes holding a picture, unless asked not to, and a group clipped by an
+    /// outline.
+    CZM_TalvoObject* AddPictured(CZM_TalvoObject& parent, double x, bool withPicture = true)
     {
         CZM_TalvoObject* outer = parent.AddChild(MakeGroup());
         (void)outer->AddChild(MakeCurve(x, 5.0));
-        CZM_Image pixels;
-        EXPECT_TRUE(pixels.Create(6, 4, 32));
-        auto picture = std::make_unique<CZM_TalvoObjectImage>();
-        EXPECT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::None));
-        picture->Translate(x / CZM_TalvoObject::kUnitsPerInch, 0.1, CZM_TransformFlags::Store);
-        (void)outer->AddChild(std::move(picture));
+        if (withPicture) {
+            CZM_Image pixels;
+            EXPECT_TRUE(pixels.Create(6, 4, 32));
+            auto picture = std::make_unique<CZM_TalvoObjectImage>();
+            EXPECT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::None));
+            picture->Translate(x / CZM_TalvoObject::kUnitsPerInch, 0.1, CZM_TransformFlags::Store);
+            (void)outer->AddChild(std::move(picture));
+        }
         CZM_TalvoObject* clipped = outer->AddChild(MakeGroup());
         auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
         CZM_TalvoPathList& paths = clip->GetPathList();
@@ -1089,13 +1093,14 @@ TEST_F(ObjectTransformNested, TopLevelGroupsRefreshedWithTheirMoveLeaveWhatARefr
     }
 }
 
-// The matrices of many top-level groups passed down before their move, many on threads: groups
-// of curved shapes and groups of them (moved or turned, a member holding signed zeros, some
-// marked modified since their thumbnails were drawn and some not), beside a group holding one too
-// large for the threads, one with a text, one with a picture and a clipped group, and an empty
-// one. The transforms saved before the pass are what each one's own save keeps; after it every
-// matrix, point, box and mark, the change count and what a log watching the page heard are what
-// each one's own pass leaves, on a first pass and on one after a move.
+// The matrices of many top-level groups passed down before their move, and the move, many on
+// threads: groups of curved shapes and groups of them (moved or turned, a member holding signed
+// zeros, some marked modified since their thumbnails were drawn and some not), beside a group
+// holding one too large for the threads, one with a text, one with a picture and a clipped group,
+// a clipped group without a picture, and an empty one. The transforms saved before the pass are
+// what each one's own save keeps; after the pass, and after the move, every matrix, point, box
+// and mark, the change count and what logs watching the page and a group heard are what each
+// one's own pass and move leave, on a first pass and on one after a move.
 TEST_F(ObjectTransformNested, TopLevelGroupsPassedDownTogetherLeaveWhatEachOnesOwnPassLeaves)
 {
     const auto build = [this](CZM_TalvoObjectRoot& root) {
@@ -1114,6 +1119,7 @@ TEST_F(ObjectTransformNested, TopLevelGroupsPassedDownTogetherLeaveWhatEachOnesO
         tops.push_back(AddNested(root, 1600.0, false));
         tops.push_back(AddNested(root, 1800.0, true));
         tops.push_back(AddPictured(root, 2000.0));
+        tops.push_back(AddPictured(root, 2200.0, false));
         tops.push_back(root.AddChild(MakeGroup()));
         root.UpdateBounds();
         for (std::size_t k = 0; k < tops.size(); ++k) {
@@ -1139,20 +1145,31 @@ TEST_F(ObjectTransformNested, TopLevelGroupsPassedDownTogetherLeaveWhatEachOnesO
               for (int i = 0; i < a.GetChildCount(); ++i)
                   expectSameSaved(*a.GetChild(i), *b.GetChild(i));
           };
-    const auto heard = [](const CZM_TreeBoxLog& log, const CZM_TalvoObjectRoot& root) {
+    // What a log watching the page and one watching a group inside the first heard, by place.
+    struct Logs {
+        CZM_TreeBoxLog page;
+        CZM_TreeBoxLog group;
+    };
+    const auto heard = [](const CZM_TreeBoxLog& log, const CZM_TalvoObject& top) {
         std::vector<int> at;
         for (const CZM_TalvoObject* noted : log.Noted())
-            at.push_back(root.IndexOfChild(noted));
+            at.push_back(top.IndexOfChild(noted));
         return at;
     };
     CZM_TalvoObjectRoot eachRoot;
     CZM_TalvoObjectRoot togetherRoot;
     const CZM_ObjectList each = build(eachRoot);
     const CZM_ObjectList together = build(togetherRoot);
-    CZM_TreeBoxLog eachLog;
-    CZM_TreeBoxLog togetherLog;
-    ASSERT_TRUE(eachLog.Watch(eachRoot));
-    ASSERT_TRUE(togetherLog.Watch(togetherRoot));
+    Logs eachLogs;
+    Logs togetherLogs;
+    ASSERT_TRUE(eachLogs.page.Watch(eachRoot));
+    ASSERT_TRUE(eachLogs.group.Watch(*each[0]->GetChild(0)));
+    ASSERT_TRUE(togetherLogs.page.Watch(togetherRoot));
+    ASSERT_TRUE(togetherLogs.group.Watch(*together[0]->GetChild(0)));
+    const auto clear = [](Logs& logs) {
+        logs.page.Clear();
+        logs.group.Clear();
+    };
     for (const char* pass : {"first", "after a move"}) {
         SCOPED_TRACE(pass);
         for (CZM_TalvoObject* object : each)
@@ -1160,8 +1177,8 @@ TEST_F(ObjectTransformNested, TopLevelGroupsPassedDownTogetherLeaveWhatEachOnesO
         (void)CZM_TalvoObject::SaveTransformOfEach(together);
         expectSameSaved(eachRoot, togetherRoot);
         CZM_TalvoObject::ResetChangeCount();
-        eachLog.Clear();
-        togetherLog.Clear();
+        clear(eachLogs);
+        clear(togetherLogs);
         for (CZM_TalvoObject* object : each)
             object->PushTransformBeforeMove();
         const int changesEach = CZM_TalvoObject::GetChangeCount(true);
@@ -1170,12 +1187,38 @@ TEST_F(ObjectTransformNested, TopLevelGroupsPassedDownTogetherLeaveWhatEachOnesO
         CZM_TalvoObject::PushTransformBeforeMoveOfEach(together);
         EXPECT_EQ(changesEach, CZM_TalvoObject::GetChangeCount(true));
         EXPECT_NE(togetherRoot.GetTreeRevision(), revision);
-        EXPECT_EQ(heard(eachLog, eachRoot), heard(togetherLog, togetherRoot));
+        EXPECT_EQ(heard(eachLogs.page, eachRoot), heard(togetherLogs.page, togetherRoot));
+        EXPECT_EQ(heard(eachLogs.group, *each[0]->GetChild(0)),
+                  heard(togetherLogs.group, *together[0]->GetChild(0)));
         ExpectSameTree(eachRoot, togetherRoot, "root");
         if (HasFailure())
             return;
-        CZM_TalvoObject::TranslateEach(each, 0.1, 0.0);
+        clear(eachLogs);
+        clear(togetherLogs);
+        CZM_TalvoObject::AncestorBoxUpdate ancestors;
+        for (CZM_TalvoObject* object : each) {
+            object->Translate(0.1, 0.0, CZM_TransformFlags::StoreNoPropagate);
+            ancestors.Add(*object);
+        }
+        ancestors.Apply();
+        const int movedEach = CZM_TalvoObject::GetChangeCount(true);
+        CZM_TalvoObject::ResetChangeCount();
         CZM_TalvoObject::TranslateEach(together, 0.1, 0.0);
+        EXPECT_EQ(movedEach, CZM_TalvoObject::GetChangeCount(true));
+        // A large group is heard of on the page as its plan marks it, before the others: the same
+        // groups are heard of.
+        const auto heardOnce = [&heard](const CZM_TreeBoxLog& log, const CZM_TalvoObject& top) {
+            std::vector<int> at = heard(log, top);
+            std::sort(at.begin(), at.end());
+            at.erase(std::unique(at.begin(), at.end()), at.end());
+            return at;
+        };
+        EXPECT_EQ(heardOnce(eachLogs.page, eachRoot), heardOnce(togetherLogs.page, togetherRoot));
+        EXPECT_EQ(heard(eachLogs.group, *each[0]->GetChild(0)),
+                  heard(togetherLogs.group, *together[0]->GetChild(0)));
+        ExpectSameTree(eachRoot, togetherRoot, "root, moved");
+        if (HasFailure())
+            return;
     }
 }
 
