@@ -772,6 +772,11 @@ public:
     /// change counter once for each and once for each of its ancestors, and those ancestors
     /// modified. ShowThroughChildren and ApplyMatrixThroughChildren set it here once.
     void CountChildrenModified(std::size_t count);
+    /// PushTransformBeforeMove of each container listed (each its own top-level object, listed
+    /// once), in the listed order, as one pass after another leaves them. A group of plain shapes
+    /// alone (PassesWithinItsTree) reaches nothing beyond its tree but the marks: its members take
+    /// the matrix on a few threads, many groups at once, and the marks are set here afterwards.
+    static void PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers);
     /// PushTransformToChildrenGroupsOnly; with `outlines` false, PushTransformBeforeMove.
     void PassMatrixToChildren(bool outlines);
     /// Each child of this container takes `p` as its ApplyParentTransform would, but a plain
@@ -1037,6 +1042,9 @@ protected:
     }
     /// The boxes become the union of the non-empty children's cached boxes (zero when none).
     void UniteChildBoxes();
+    /// UniteChildBoxes of a group of fewer than kObjectsPerReadingPart children, which writes its
+    /// own boxes alone: the caller touches the tree after it (TouchTree), as UniteChildBoxes does.
+    void UniteChildBoxesUntouched();
     /// UniteChildBoxes after one child's boxes changed from `hull` and `tight`: where the child
     /// still reaches every side of this object's boxes that it reached before, and no clip
     /// shapes them, the boxes grow by the child's, which is the same union; else all again.
@@ -1063,6 +1071,16 @@ protected:
     /// union.
     static void UniteAfterBatch(std::span<CZM_TalvoObject* const> objects, std::span<const RangeBoxes> ranges,
                                 CZM_MovedBounds& bounds);
+    /// Whether this is a plain group without a fill gradient, of fewer than kObjectsPerMovingPart
+    /// members, whose every member is a plain shape (MovesAlone) or such a group: a pass of its
+    /// matrix, or a save of its transforms, writes nothing outside its own tree but the marks.
+    bool PassesWithinItsTree() const;
+    /// What the pass of such a group's matrix leaves to be marked, in the order it marks them.
+    struct PassedShapes;
+    /// The part of PassMatrixLeavingOutlines(p) of such a group that writes inside its tree: each
+    /// shape's matrix and mark, each group's matrix below it; the containers whose shapes the pass
+    /// marks, with those shapes, are noted in `passed` in the order the pass marks them.
+    void PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& passed);
     /// Whether this is a plain group whose every member, at any depth, is a plain shape
     /// (MovesAlone), a plain outline clipping its group, a picture, or such a group: its Transform
     /// reaches nothing beyond its members but the marks, so its shapes' outlines may be mapped on
@@ -1093,6 +1111,27 @@ protected:
     /// after those inside it; with `thumbnailKept`, the group's mark cleared as its Transform
     /// clears it.
     void FinishShowThroughShapes(bool thumbnailKept, ShownShapes& shown);
+    /// What FinishShowThroughShapes of a group without pictures leaves to the calling thread, in
+    /// the order it would set them: the notes of its runs of shapes, the tree's revisions and the
+    /// touches of the containers whose boxes it unites.
+    struct FinishedShapes;
+    /// FinishShowThroughShapes of such a group from the places `container` and `shape` of its
+    /// part of `shown` on, which writes the boxes of its containers alone and notes the rest in
+    /// `finished`: it may run on any thread.
+    void FinishWithinTree(const ShownShapes& shown, std::size_t& container, std::size_t& shape,
+                          FinishedShapes& finished);
+    /// Where a listed group's part of the shapes planned together begins, and whether it holds
+    /// no picture and no container of kObjectsPerReadingPart members or more: then its finish
+    /// unites its boxes on any thread.
+    struct PlannedPart;
+    /// FinishWithinTree of each planned group that can, many on a few threads.
+    static std::vector<FinishedShapes> FinishWithinTrees(std::span<CZM_TalvoObject* const> objects,
+                                                         std::span<const PlannedPart> planned,
+                                                         const ShownShapes& shapes);
+    /// The finish of a listed object: what FinishWithinTrees noted of it set here, or its
+    /// FinishShowThroughShapes from its part of `shapes`.
+    static void FinishPlanned(CZM_TalvoObject& object, const PlannedPart& planned,
+                              const FinishedShapes& finished, bool thumbnailKept, ShownShapes& shapes);
     void ResetMatrices();
     /// Hands out a child by index, ancestors' transform stored, parent cleared.
     std::unique_ptr<CZM_TalvoObject> TakeChildAt(std::size_t index, const CZM_Matrix& ancestors);

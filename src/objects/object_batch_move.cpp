@@ -427,6 +427,28 @@ bool ShowsOnItsOwn(const CZM_TalvoObject& member)
 
 }  // namespace
 
+struct CZM_TalvoObject::PlannedPart {
+    std::size_t container = 0;
+    std::size_t shape = 0;
+    std::size_t other = 0;
+    bool withinTree = false;
+};
+
+struct CZM_TalvoObject::FinishedShapes {
+    enum class Step : std::uint8_t {
+        NoteRun,  // the box log's note of shapes[begin, begin + count), children of `container`
+        Revision,  // a new revision of the tree
+        Touch,  // the container's TouchTree after its boxes were united
+    };
+    struct Mark {
+        Step step = Step::Touch;
+        CZM_TalvoObject* container = nullptr;
+        std::size_t begin = 0;
+        std::size_t count = 0;
+    };
+    std::vector<Mark> marks;
+};
+
 struct CZM_TalvoObject::ShownShapes {
     /// The matrix each container shows through its members, and whether that marks them
     /// modified (it is not the identity), in the order the groups' walks meet the containers.
@@ -448,6 +470,21 @@ struct CZM_TalvoObject::ShownShapes {
     std::size_t nextContainer = 0;
     std::size_t nextShape = 0;
     std::size_t nextOther = 0;
+    /// The most members a container planned since Begin holds.
+    std::size_t largest = 0;
+
+    /// Where the part of the next group planned begins.
+    PlannedPart Begin()
+    {
+        largest = 0;
+        return {products.size(), shapes.size(), others.size(), false};
+    }
+    /// Once that group is planned: whether it met no picture and no container whose union is
+    /// read on threads of its own.
+    void End(PlannedPart& part) const
+    {
+        part.withinTree = others.size() == part.other && largest < kObjectsPerReadingPart;
+    }
 
     /// Each shape's mark, outline and boxes, as its Transform takes them. Shapes of curves cost
     /// many times what shapes of lines do, so the ranges are taken by whichever thread is free.
@@ -511,6 +548,7 @@ void CZM_TalvoObject::PlanShowThroughShapes(const CZM_Matrix& t, bool store, Sho
     // before it maps them on threads of its own; here they join the others.
     const bool atOnce = children_.size() >= kObjectsPerMovingPart && ShowThroughChildren(product, false);
     const bool changes = !CZM_Matrix::IsIdentity(product);
+    shown.largest = std::max(shown.largest, children_.size());
     const auto by = static_cast<std::uint32_t>(shown.products.size());
     shown.products.push_back(product);
     shown.changes.push_back(changes ? 1 : 0);
@@ -569,6 +607,94 @@ void CZM_TalvoObject::FinishShowThroughShapes(bool thumbnailKept, ShownShapes& s
     UniteChildBoxes();
     if (thumbnailKept)
         modified_ = false;
+}
+
+void CZM_TalvoObject::FinishWithinTree(const ShownShapes& shown, std::size_t& container, std::size_t& shape,
+                                       FinishedShapes& finished)
+{
+    // FinishShowThroughShapes step for step, without pictures: the boxes are united here, each
+    // note, revision and touch of the tree is noted for the calling thread in its place.
+    using Step = FinishedShapes::Step;
+    const bool atOnce = shown.markedAtOnce[container++] != 0;
+    std::size_t run = 0;
+    bool anyShape = false;
+    const auto noteRun = [&] {
+        if (!atOnce && run > 0)
+            finished.marks.push_back({Step::NoteRun, this, shape, run});
+        shape += run;
+        anyShape = anyShape || run > 0;
+        run = 0;
+    };
+    for (const std::unique_ptr<CZM_TalvoObject>& child : children_) {
+        if (child->kind_ == CZM_ObjectKind::Group) {
+            noteRun();
+            child->FinishWithinTree(shown, container, shape, finished);
+        } else {
+            ++run;
+        }
+    }
+    noteRun();
+    if (anyShape && !atOnce)
+        finished.marks.push_back({Step::Revision, this});
+    UniteChildBoxesUntouched();
+    finished.marks.push_back({Step::Touch, this});
+}
+
+std::vector<CZM_TalvoObject::FinishedShapes>
+CZM_TalvoObject::FinishWithinTrees(std::span<CZM_TalvoObject* const> objects,
+                                   std::span<const PlannedPart> planned, const ShownShapes& shapes)
+{
+    std::vector<FinishedShapes> finished(objects.size());
+    std::size_t members = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (planned[i].withinTree)
+            members += objects[i]->children_.size();
+    // Each group's tree is read and written on its own, many groups on a few threads, each thread
+    // taking the next group none has taken; every shape was mapped before.
+    InTakenParts(objects.size(), objects.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         if (!planned[i].withinTree)
+                             continue;
+                         std::size_t container = planned[i].container;
+                         std::size_t shape = planned[i].shape;
+                         objects[i]->FinishWithinTree(shapes, container, shape, finished[i]);
+                     }
+                 });
+    return finished;
+}
+
+void CZM_TalvoObject::FinishPlanned(CZM_TalvoObject& object, const PlannedPart& planned,
+                                    const FinishedShapes& finished, bool thumbnailKept, ShownShapes& shapes)
+{
+    if (!planned.withinTree) {
+        shapes.nextContainer = planned.container;
+        shapes.nextShape = planned.shape;
+        shapes.nextOther = planned.other;
+        object.FinishShowThroughShapes(thumbnailKept, shapes);
+        return;
+    }
+    using Step = FinishedShapes::Step;
+    for (const FinishedShapes::Mark& mark : finished.marks) {
+        switch (mark.step) {
+        case Step::NoteRun:
+            CZM_TreeBoxLog::NoteChildren(*mark.container,
+                                         std::span(shapes.shapes).subspan(mark.begin, mark.count));
+            break;
+        case Step::Revision: {
+            CZM_TalvoObject* top = mark.container;
+            while (top->parent_ != nullptr)
+                top = top->parent_;
+            top->treeRevision_ = NewTreeRevision();
+            break;
+        }
+        case Step::Touch:
+            mark.container->TouchTree();
+            break;
+        }
+    }
+    if (thumbnailKept)
+        object.modified_ = false;
 }
 
 std::vector<std::uint8_t> CZM_TalvoObject::AskEach(std::span<CZM_TalvoObject* const> objects,
@@ -651,24 +777,37 @@ void CZM_TalvoObject::TranslateEach(std::span<CZM_TalvoObject* const> objects, d
             if (objects[i] != nullptr && (refreshedInPass.empty() || refreshedInPass[i] == 0))
                 objects[i]->ReapplyTransform(CZM_TransformFlags::MatrixOnly
                                              | CZM_TransformFlags::NoPropagate);
+    // Whether each group of them looks alike when moved, each group's tree read on its own, many
+    // on a few threads; no group's plan changes another's answer.
+    std::vector<CZM_TalvoObject*> together;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (shown[i] != 0)
+            together.push_back(objects[i]);
+    const std::vector<std::uint8_t> alike = CZM_Matrix::IsTranslation(t)
+        ? AskEach(together, &CZM_TalvoObject::LooksAlikeWhenMoved)
+        : std::vector<std::uint8_t>(together.size(), 0);
     ShownShapes shapes;
+    std::vector<PlannedPart> planned(objects.size());
+    std::size_t next = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         CZM_TalvoObject* object = objects[i];
         if (shown[i] == 0)
             continue;
-        const bool thumbnailKept
-            = !object->IsModified() && CZM_Matrix::IsTranslation(t) && object->LooksAlikeWhenMoved();
+        const bool thumbnailKept = !object->IsModified() && alike[next++] != 0;
+        planned[i] = shapes.Begin();
         object->PlanShowThroughShapes(t, true, shapes, !refreshedInPass.empty() && refreshedInPass[i] != 0);
+        shapes.End(planned[i]);
         shown[i] = thumbnailKept ? 2 : 1;
     }
     shapes.Map();
+    const std::vector<FinishedShapes> finished = FinishWithinTrees(objects, planned, shapes);
     AncestorBoxUpdate ancestors;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         CZM_TalvoObject* object = objects[i];
         if (object == nullptr)
             continue;
         if (shown[i] != 0)
-            object->FinishShowThroughShapes(shown[i] == 2, shapes);
+            FinishPlanned(*object, planned[i], finished[i], shown[i] == 2, shapes);
         else
             object->Translate(dx, dy, CZM_TransformFlags::StoreNoPropagate);
         object->UpdateBoundsFromChildren();
@@ -685,15 +824,20 @@ void CZM_TalvoObject::RefreshEach(std::span<CZM_TalvoObject* const> objects)
     // each other object's own refresh.
     const std::vector<std::uint8_t> shown = ShownTogether(objects);
     ShownShapes shapes;
+    std::vector<PlannedPart> planned(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)
-        if (shown[i] != 0)
+        if (shown[i] != 0) {
+            planned[i] = shapes.Begin();
             objects[i]->PlanShowThroughShapes(CZM_Matrix(), false, shapes);
+            shapes.End(planned[i]);
+        }
     shapes.Map();
+    const std::vector<FinishedShapes> finished = FinishWithinTrees(objects, planned, shapes);
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (objects[i] == nullptr)
             continue;
         if (shown[i] != 0)
-            objects[i]->FinishShowThroughShapes(false, shapes);
+            FinishPlanned(*objects[i], planned[i], finished[i], false, shapes);
         else
             objects[i]->RefreshGeometry(CZM_TransformFlags::NoPropagate);
     }
@@ -817,9 +961,30 @@ CZM_SavedTransformsReading CZM_TalvoObject::SaveTransformOfEach(std::span<CZM_Ta
                      }
                      read[part] = range;
                  });
+    std::vector<CZM_TalvoObject*> rest;
+    std::size_t members = 0;
     for (const std::vector<CZM_TalvoObject*>& part : others)
-        for (CZM_TalvoObject* object : part)
-            object->SaveTransform();
+        for (CZM_TalvoObject* object : part) {
+            rest.push_back(object);
+            members += object->children_.size();
+        }
+    // A group of plain shapes alone that is its own top-level object writes nothing outside its
+    // tree: many such are saved first on a few threads, each taking the next group none has
+    // taken. The rest are saved after them, in the listed order.
+    std::vector<std::uint8_t> saved(rest.size(), 0);
+    InTakenParts(rest.size(), rest.size(), PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         CZM_TalvoObject& object = *rest[i];
+                         if (object.GetTopLevelAncestor() == nullptr && object.PassesWithinItsTree()) {
+                             object.SaveTransform();
+                             saved[i] = 1;
+                         }
+                     }
+                 });
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        if (saved[i] == 0)
+            rest[i]->SaveTransform();
     return Joined(read, firstParent != nullptr);
 }
 

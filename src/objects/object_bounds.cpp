@@ -131,12 +131,17 @@ public:
     /// The container's boxes become the union; zero when no child had a box.
     void StoreIn(CZM_TalvoObject& container) const
     {
+        StoreBoxesIn(container);
+        container.TouchTree();
+    }
+    /// StoreIn, the tree left untouched.
+    void StoreBoxesIn(CZM_TalvoObject& container) const
+    {
         const bool clipping = clips_.Outline() != nullptr;
         const Union& boxes = shown_.any || !clipping ? shown_ : whole_;
         container.hullBox_ = boxes.hull;
         container.tightBox_ = boxes.tight;
         container.clipsHideAll_ = clipping && !shown_.any;
-        container.TouchTree();
     }
 
     /// The container's boxes become the union of its children's where nothing clips (the root
@@ -330,6 +335,14 @@ void CZM_TalvoObject::UniteChildBoxes()
     if (ChildBoxUnion::StoreLongUnion(*this, false))
         return;
     ChildBoxUnion::UniteOneByOne(*this);
+}
+
+void CZM_TalvoObject::UniteChildBoxesUntouched()
+{
+    ChildBoxUnion boxes(*this);
+    for (const auto& child : children_)
+        boxes.Add(*child);
+    boxes.StoreBoxesIn(*this);
 }
 
 void CZM_TalvoObject::UpdateBounds()

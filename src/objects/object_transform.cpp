@@ -7,6 +7,7 @@
 #include "foundation/system/in_parts.h"
 #include "geometry/paths/path.h"
 #include "geometry/paths/path_node.h"
+#include "objects/groups/object_group.h"
 #include "objects/object_clip_shape.h"
 #include "objects/styles/gradient.h"
 #include "objects/styles/stroke_frame.h"
@@ -453,6 +454,102 @@ void CZM_TalvoObject::PassMatrixLeavingOutlines(const CZM_Matrix& p)
     while (top->parent_ != nullptr)
         top = top->parent_;
     top->treeRevision_ = NewTreeRevision();
+}
+
+bool CZM_TalvoObject::PassesWithinItsTree() const
+{
+    if (typeid(*this) != typeid(CZM_TalvoObjectGroup) || kind_ != CZM_ObjectKind::Group || fillGradient_
+        || children_.size() >= kObjectsPerMovingPart)
+        return false;
+    return std::all_of(children_.begin(), children_.end(), [](const std::unique_ptr<CZM_TalvoObject>& child) {
+        return child->kind_ == CZM_ObjectKind::Group ? child->PassesWithinItsTree() : child->MovesAlone();
+    });
+}
+
+struct CZM_TalvoObject::PassedShapes {
+    /// A container whose shapes the pass marks: shapes[begin, begin + count) in their order.
+    struct Marked {
+        CZM_TalvoObject* container = nullptr;
+        std::size_t begin = 0;
+        std::size_t count = 0;
+        bool changes = false;  // the matrix passed to them is not the identity
+    };
+    bool within = false;
+    bool thumbnailKept = false;
+    std::vector<Marked> marked;
+    std::vector<CZM_TalvoObject*> shapes;
+};
+
+void CZM_TalvoObject::PassMatrixWithinTree(const CZM_Matrix& p, PassedShapes& passed)
+{
+    // As PassMatrixLeavingOutlines: each shape takes the product, each group below passes its
+    // own product down first (its marks before this one's) and then holds the identity.
+    const bool changes = !CZM_Matrix::IsIdentity(p);
+    for (const std::unique_ptr<CZM_TalvoObject>& owned : children_) {
+        CZM_TalvoObject& child = *owned;
+        if (child.kind_ == CZM_ObjectKind::Group) {
+            child.PassMatrixWithinTree(CZM_Matrix::Product(child.matrix_, p), passed);
+            child.matrix_.SetIdentity();
+        } else {
+            child.matrix_ = CZM_Matrix::Product(child.matrix_, p);
+            if (changes)
+                child.modified_ = true;
+        }
+    }
+    const std::size_t begin = passed.shapes.size();
+    for (const std::unique_ptr<CZM_TalvoObject>& child : children_)
+        if (child->kind_ != CZM_ObjectKind::Group)
+            passed.shapes.push_back(child.get());
+    if (passed.shapes.size() > begin)
+        passed.marked.push_back({this, begin, passed.shapes.size() - begin, changes});
+}
+
+void CZM_TalvoObject::PushTransformBeforeMoveOfEach(std::span<CZM_TalvoObject* const> containers)
+{
+    std::size_t members = 0;
+    for (const CZM_TalvoObject* container : containers)
+        members += container->children_.size();
+    // Each group of plain shapes is read and passed on its own, many on a few threads, each
+    // thread taking the next group none has taken: pages differ in size by much. Every write is
+    // inside the group's own tree: no listed container lies inside another.
+    std::vector<PassedShapes> passed(containers.size());
+    InTakenParts(containers.size(), containers.size(),
+                 PartsFor(members, kObjectsPerReadingPart, kMostObjectParts),
+                 [&](std::size_t, std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         CZM_TalvoObject& group = *containers[i];
+                         PassedShapes& own = passed[i];
+                         own.within = group.PassesWithinItsTree();
+                         if (!own.within)
+                             continue;
+                         // Such a group looks alike when moved: its thumbnail stays unless it
+                         // was changed already.
+                         own.thumbnailKept = !group.modified_;
+                         group.PassMatrixWithinTree(group.matrix_, own);
+                         group.matrix_.SetIdentity();
+                     }
+                 });
+    // The marks, in the listed order and each group's in the order its pass sets them: the change
+    // count and the containers' marks, the box log and the tree's revision.
+    for (std::size_t i = 0; i < containers.size(); ++i) {
+        CZM_TalvoObject& group = *containers[i];
+        if (!passed[i].within) {
+            group.PushTransformBeforeMove();
+            continue;
+        }
+        for (const PassedShapes::Marked& marked : passed[i].marked) {
+            if (marked.changes)
+                marked.container->CountChildrenModified(marked.count);
+            CZM_TreeBoxLog::NoteChildren(*marked.container,
+                                         std::span(passed[i].shapes).subspan(marked.begin, marked.count));
+            CZM_TalvoObject* top = marked.container;
+            while (top->parent_ != nullptr)
+                top = top->parent_;
+            top->treeRevision_ = NewTreeRevision();
+        }
+        if (passed[i].thumbnailKept)
+            group.modified_ = false;
+    }
 }
 
 void CZM_TalvoObject::ApplyAncestorTransform(const CZM_TalvoObject* ancestor, bool upward)

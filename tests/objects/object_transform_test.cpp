@@ -8,10 +8,12 @@
 #include "objects/object_image.h"
 #include "objects/styles/gradient.h"
 #include "objects/text/text_fixtures.h"
+#include "objects/tree_box_log.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -924,17 +926,20 @@ protected:
         (void)outer->AddChild(MakeGroup());
         return outer;
     }
-    /// A group of curved shapes holding a picture and a group clipped by an outline.
-    CZM_TalvoObject* AddPictured(CZM_TalvoObject& parent, double x)
+    /// A group of curved shapes holding a picture, unless asked not to, and a group clipped by an
+    /// outline.
+    CZM_TalvoObject* AddPictured(CZM_TalvoObject& parent, double x, bool withPicture = true)
     {
         CZM_TalvoObject* outer = parent.AddChild(MakeGroup());
         (void)outer->AddChild(MakeCurve(x, 5.0));
-        CZM_Image pixels;
-        EXPECT_TRUE(pixels.Create(6, 4, 32));
-        auto picture = std::make_unique<CZM_TalvoObjectImage>();
-        EXPECT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::None));
-        picture->Translate(x / CZM_TalvoObject::kUnitsPerInch, 0.1, CZM_TransformFlags::Store);
-        (void)outer->AddChild(std::move(picture));
+        if (withPicture) {
+            CZM_Image pixels;
+            EXPECT_TRUE(pixels.Create(6, 4, 32));
+            auto picture = std::make_unique<CZM_TalvoObjectImage>();
+            EXPECT_TRUE(picture->SetImage(pixels, CZM_SetImageFlags::None));
+            picture->Translate(x / CZM_TalvoObject::kUnitsPerInch, 0.1, CZM_TransformFlags::Store);
+            (void)outer->AddChild(std::move(picture));
+        }
         CZM_TalvoObject* clipped = outer->AddChild(MakeGroup());
         auto clip = std::make_unique<CZM_TalvoObjectClipShape>();
         CZM_TalvoPathList& paths = clip->GetPathList();
@@ -1083,6 +1088,135 @@ TEST_F(ObjectTransformNested, TopLevelGroupsRefreshedWithTheirMoveLeaveWhatARefr
         CZM_TalvoObject::TranslateEach(together, 0.1, -0.05, true);
         EXPECT_EQ(changesEach, CZM_TalvoObject::GetChangeCount(true));
         ExpectSameTree(eachRoot, togetherRoot, "root");
+        if (HasFailure())
+            return;
+    }
+}
+
+// The matrices of many top-level groups passed down before their move, and the move, many on
+// threads: groups of curved shapes and groups of them (moved or turned, a member holding signed
+// zeros, some marked modified since their thumbnails were drawn and some not), beside a group
+// holding one too large for the threads, one with a text, one with a picture and a clipped group,
+// a clipped group without a picture, and an empty one. The transforms saved before the pass are
+// what each one's own save keeps; after the pass, and after the move, every matrix, point, box
+// and mark, the change count and what logs watching the page and a group heard are what each
+// one's own pass and move leave, on a first pass and on one after a move.
+TEST_F(ObjectTransformNested, TopLevelGroupsPassedDownTogetherLeaveWhatEachOnesOwnPassLeaves)
+{
+    const auto build = [this](CZM_TalvoObjectRoot& root) {
+        CZM_ObjectList tops;
+        for (int k = 0; k < 10; ++k) {
+            const double x = 150.0 * k;
+            CZM_TalvoObject* group = root.AddChild(MakeGroup());
+            CZM_TalvoObject* inner = group->AddChild(MakeGroup());
+            for (int i = 0; i < 4; ++i)
+                (void)inner->AddChild(MakeCurve(x + 7.3 * i, 20.0 - 1.1 * i));
+            (void)inner->AddChild(MakeGroup())->AddChild(MakeCurve(x, 40.0));
+            for (int i = 0; i < 1800; ++i)
+                (void)group->AddChild(MakeCurve(x + 2.1 * (i % 60), 50.0 + 1.7 * (i / 60)));
+            tops.push_back(group);
+        }
+        tops.push_back(AddNested(root, 1600.0, false));
+        tops.push_back(AddNested(root, 1800.0, true));
+        tops.push_back(AddPictured(root, 2000.0));
+        tops.push_back(AddPictured(root, 2200.0, false));
+        tops.push_back(root.AddChild(MakeGroup()));
+        root.UpdateBounds();
+        for (std::size_t k = 0; k < tops.size(); ++k) {
+            tops[k]->Transform(k % 2 == 0 ? CZM_Matrix::Translation(9.6 * k, -4.8)
+                                          : CZM_TalvoObject::RotationAbout(5.0 * k, 5.0 * k, {150.0 * k, 0}),
+                               CZM_TransformFlags::Store);
+            if (k % 3 != 0)
+                ClearModifiedBelow(*tops[k]);
+        }
+        CZM_TalvoObject& member = *tops[1]->GetChild(0)->GetChild(0);
+        CZM_Matrix signedZeros = member.GetMatrix();
+        signedZeros.m[0][1] = -0.0;
+        signedZeros.m[1][0] = -0.0;
+        member.StoreMatrix(signedZeros);
+        return tops;
+    };
+    const std::function<void(const CZM_TalvoObject&, const CZM_TalvoObject&)> expectSameSaved
+        = [&](const CZM_TalvoObject& a, const CZM_TalvoObject& b) {
+              for (std::size_t row = 0; row < 3; ++row)
+                  for (std::size_t column = 0; column < 3; ++column)
+                      ASSERT_TRUE(
+                          SameBits(a.GetSavedMatrix().m[row][column], b.GetSavedMatrix().m[row][column]));
+              for (int i = 0; i < a.GetChildCount(); ++i)
+                  expectSameSaved(*a.GetChild(i), *b.GetChild(i));
+          };
+    // What a log watching the page and one watching a group inside the first heard, by place.
+    struct Logs {
+        CZM_TreeBoxLog page;
+        CZM_TreeBoxLog group;
+    };
+    const auto heard = [](const CZM_TreeBoxLog& log, const CZM_TalvoObject& top) {
+        std::vector<int> at;
+        for (const CZM_TalvoObject* noted : log.Noted())
+            at.push_back(top.IndexOfChild(noted));
+        return at;
+    };
+    CZM_TalvoObjectRoot eachRoot;
+    CZM_TalvoObjectRoot togetherRoot;
+    const CZM_ObjectList each = build(eachRoot);
+    const CZM_ObjectList together = build(togetherRoot);
+    Logs eachLogs;
+    Logs togetherLogs;
+    ASSERT_TRUE(eachLogs.page.Watch(eachRoot));
+    ASSERT_TRUE(eachLogs.group.Watch(*each[0]->GetChild(0)));
+    ASSERT_TRUE(togetherLogs.page.Watch(togetherRoot));
+    ASSERT_TRUE(togetherLogs.group.Watch(*together[0]->GetChild(0)));
+    const auto clear = [](Logs& logs) {
+        logs.page.Clear();
+        logs.group.Clear();
+    };
+    for (const char* pass : {"first", "after a move"}) {
+        SCOPED_TRACE(pass);
+        for (CZM_TalvoObject* object : each)
+            object->SaveTransform();
+        (void)CZM_TalvoObject::SaveTransformOfEach(together);
+        expectSameSaved(eachRoot, togetherRoot);
+        CZM_TalvoObject::ResetChangeCount();
+        clear(eachLogs);
+        clear(togetherLogs);
+        for (CZM_TalvoObject* object : each)
+            object->PushTransformBeforeMove();
+        const int changesEach = CZM_TalvoObject::GetChangeCount(true);
+        const std::uint64_t revision = togetherRoot.GetTreeRevision();
+        CZM_TalvoObject::ResetChangeCount();
+        CZM_TalvoObject::PushTransformBeforeMoveOfEach(together);
+        EXPECT_EQ(changesEach, CZM_TalvoObject::GetChangeCount(true));
+        EXPECT_NE(togetherRoot.GetTreeRevision(), revision);
+        EXPECT_EQ(heard(eachLogs.page, eachRoot), heard(togetherLogs.page, togetherRoot));
+        EXPECT_EQ(heard(eachLogs.group, *each[0]->GetChild(0)),
+                  heard(togetherLogs.group, *together[0]->GetChild(0)));
+        ExpectSameTree(eachRoot, togetherRoot, "root");
+        if (HasFailure())
+            return;
+        clear(eachLogs);
+        clear(togetherLogs);
+        CZM_TalvoObject::AncestorBoxUpdate ancestors;
+        for (CZM_TalvoObject* object : each) {
+            object->Translate(0.1, 0.0, CZM_TransformFlags::StoreNoPropagate);
+            ancestors.Add(*object);
+        }
+        ancestors.Apply();
+        const int movedEach = CZM_TalvoObject::GetChangeCount(true);
+        CZM_TalvoObject::ResetChangeCount();
+        CZM_TalvoObject::TranslateEach(together, 0.1, 0.0);
+        EXPECT_EQ(movedEach, CZM_TalvoObject::GetChangeCount(true));
+        // A large group is heard of on the page as its plan marks it, before the others: the same
+        // groups are heard of.
+        const auto heardOnce = [&heard](const CZM_TreeBoxLog& log, const CZM_TalvoObject& top) {
+            std::vector<int> at = heard(log, top);
+            std::sort(at.begin(), at.end());
+            at.erase(std::unique(at.begin(), at.end()), at.end());
+            return at;
+        };
+        EXPECT_EQ(heardOnce(eachLogs.page, eachRoot), heardOnce(togetherLogs.page, togetherRoot));
+        EXPECT_EQ(heard(eachLogs.group, *each[0]->GetChild(0)),
+                  heard(togetherLogs.group, *together[0]->GetChild(0)));
+        ExpectSameTree(eachRoot, togetherRoot, "root, moved");
         if (HasFailure())
             return;
     }

@@ -154,13 +154,16 @@ void CZM_TalvoSelection::PushTopLevelTransforms(const CZM_SavedTransformsReading
                      }
                  });
     if (std::find(topLevel.begin(), topLevel.end(), 0) == topLevel.end()) {
+        if (eachMovedAfter) {
+            std::vector<CZM_TalvoObject*> listed;
+            for (const std::vector<CZM_TalvoObject*>& part : containers)
+                listed.insert(listed.end(), part.begin(), part.end());
+            CZM_TalvoObject::PushTransformBeforeMoveOfEach(listed);
+            return;
+        }
         for (const std::vector<CZM_TalvoObject*>& part : containers)
-            for (CZM_TalvoObject* top : part) {
-                if (eachMovedAfter)
-                    top->PushTransformBeforeMove();
-                else
-                    top->PushTransformToChildrenGroupsOnly();
-            }
+            for (CZM_TalvoObject* top : part)
+                top->PushTransformToChildrenGroupsOnly();
         return;
     }
     for (CZM_TalvoObject* top : TopLevelObjects(objects_))

@@ -7,6 +7,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -334,7 +337,16 @@ AxisPair Select(AxisMask mask, AxisPair yes, AxisPair no)
 
 }  // namespace
 
-CZM_Bounds CZM_TalvoBezierSegment::GetBounds() const
+#if defined(__x86_64__)
+// Built twice on this processor family, once for those with the wider vector instructions, the
+// one to run chosen as the program loads: the same operations in the same order round alike in
+// both, and neither contracts a product and a sum into one rounding.
+#define MARLO_BOUNDS_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MARLO_BOUNDS_CLONES
+#endif
+
+MARLO_BOUNDS_CLONES CZM_Bounds CZM_TalvoBezierSegment::GetBounds() const
 {
     // Every path's box is made of these, and a page of letters has millions. The roots of the
     // derivative on both axes are found side by side and without a branch on them, each half as
@@ -350,10 +362,15 @@ CZM_Bounds CZM_TalvoBezierSegment::GetBounds() const
     const AxisPair c = 3.0 * q1 - 3.0 * q0;
     const AxisPair discriminant = b * b - 4.0 * a * c;
     // A half without real roots is left out below; its square root is not taken (a negative one
-    // would go through the library for errno). A half that is not a number stays one.
+    // would go through the library for errno). A half that is not a number stays one. Both roots
+    // are taken at once where the processor has that instruction, rounded as std::sqrt rounds.
     const AxisMask none = discriminant < 0.0;
     const AxisPair rooted = Select(none, AxisPair {}, discriminant);
+#if defined(__x86_64__)
+    const AxisPair root = std::bit_cast<AxisPair>(_mm_sqrt_pd(std::bit_cast<__m128d>(rooted)));
+#else
     const AxisPair root = {std::sqrt(rooted[0]), std::sqrt(rooted[1])};
+#endif
     const AxisPair q = -0.5 * (b + AxisPair {std::copysign(root[0], b[0]), std::copysign(root[1], b[1])});
     const AxisPair qOverA = q / a;
     const AxisPair cOverQ = c / q;
