@@ -761,6 +761,8 @@ void CZM_DocumentSession::TakeProjectFile(CZM_TalvoDocument& document, const std
     DocumentRecord* record = RecordOf(&document);
     record->stampedFile = path;
     record->fileStamp = CZM_FileStamp::Of(path);
+    if (record->undo)
+        record->undo->GetAutosave().SetProjectStamp(record->fileStamp);
     // Saving again where the project was opened: the lock is held, or the user was told who
     // holds it.
     if (record->lockedFile == path)
@@ -778,6 +780,8 @@ void CZM_DocumentSession::ForgetProjectFile(CZM_TalvoDocument& document)
 {
     DocumentRecord* record = RecordOf(&document);
     record->fileStamp.reset();
+    if (record->undo)
+        record->undo->GetAutosave().SetProjectStamp(std::nullopt);
     record->lockedFile.clear();
     record->lock.reset();
 }
@@ -913,10 +917,17 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     DocumentRecord* record = RecordOf(document);
     record->changedOutsideUndo = true;
     // The project is this copy's again: its lock, and a save that asks when another copy or
-    // program writes it from now on. A save of it that the crash cut short left its side file.
+    // program wrote it since the work was last based on the file (a save made while the work
+    // lay in recovery too), or writes it from now on. A save of it that the crash cut short left
+    // its side file.
     if (!document->GetFilePath().IsEmpty()) {
         (void)CZM_SafeFileWriter::RemoveStaleSideFiles(document->GetFilePath().GetFsPath());
+        const std::optional<CZM_FileStamp> basedOn = undo->GetAutosave().GetProjectStamp();
         TakeProjectFile(*document, document->GetFilePath().GetFsPath());
+        if (basedOn) {
+            record->fileStamp = basedOn;
+            undo->GetAutosave().SetProjectStamp(basedOn);
+        }
     }
     document->GetToolData().Reset();
     UpdateWindowTitle();

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -171,6 +172,38 @@ bool HasSetFolders(const fs::path& processFolder)
     return false;
 }
 
+/// A file stamp as the index keeps it: device, inode, size and modification time in
+/// nanoseconds, in decimal, separated by colons.
+std::string StampText(const CZM_FileStamp& stamp)
+{
+    return std::to_string(stamp.device) + ':' + std::to_string(stamp.inode) + ':' + std::to_string(stamp.size)
+        + ':' + std::to_string(stamp.modifiedNanoseconds);
+}
+
+/// The stamp of StampText; nothing when the text is not one.
+std::optional<CZM_FileStamp> StampOfText(std::string_view text)
+{
+    CZM_FileStamp stamp;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    // Each number ends at the separator after it, the last at the end of the text.
+    const auto field = [&](auto& value, char separator) {
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc {})
+            return false;
+        if (separator == '\0')
+            return next == end;
+        if (next == end || *next != separator)
+            return false;
+        at = next + 1;
+        return true;
+    };
+    if (!field(stamp.device, ':') || !field(stamp.inode, ':') || !field(stamp.size, ':')
+        || !field(stamp.modifiedNanoseconds, '\0'))
+        return std::nullopt;
+    return stamp;
+}
+
 }  // namespace
 
 /// One write handed to the worker: the files in the order they go, page files first and the
@@ -189,6 +222,7 @@ struct CZM_TalvoAutosave::Job {
     std::vector<File> files;
     std::vector<int> indexPageIds;  // what the index lists, when the job writes one
     fs::path indexProject;
+    std::optional<CZM_FileStamp> indexStamp;
     std::vector<fs::path> obsolete;  // page files of pages that left, removed once the index is written
     int refused = 0;  // EINVAL when a page's form could not be made: it is not in the job
     // Filled by the worker.
@@ -222,6 +256,7 @@ void CZM_TalvoAutosave::ResetIndex()
     (void)FinishWrite(true);
     writtenPageIds_.clear();
     writtenProject_.clear();
+    writtenStamp_.reset();
     changedPages_.clear();
     if (!forms_.empty())
         CZM_LetGo::Later(std::exchange(forms_, {}));
@@ -460,8 +495,8 @@ bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlag
         ids.push_back(document.GetPageAt(i)->GetId());
     std::error_code error;
     const fs::path project = document.GetFilePath().GetFsPath();
-    const bool indexDue
-        = ids != writtenPageIds_ || project != writtenProject_ || !fs::exists(indexPath_.GetFsPath(), error);
+    const bool indexDue = ids != writtenPageIds_ || project != writtenProject_
+        || projectStamp_ != writtenStamp_ || !fs::exists(indexPath_.GetFsPath(), error);
 
     bool taken = true;
     for (CZM_TalvoPage* page : DuePages(document, flags))
@@ -478,6 +513,7 @@ bool CZM_TalvoAutosave::StartWrite(CZM_TalvoDocument& document, CZM_AutosaveFlag
                 job->obsolete.push_back(folder / PageFileName(id));
         job->indexPageIds = std::move(ids);
         job->indexProject = project;
+        job->indexStamp = projectStamp_;
     }
     // The pages taken are written from now on; one that fails is due again when the job ends.
     for (const Job::File& file : job->files)
@@ -1225,8 +1261,11 @@ std::string CZM_TalvoAutosave::IndexText(CZM_TalvoDocument& document, const std:
         undo_xml::Int(writer, "p", static_cast<std::int64_t>(pageIds.size()));
         // The project the work belongs to comes back with it: its name in the title, and Save
         // writes it where it was.
-        if (const fs::path& project = document.GetFilePath().GetFsPath(); !project.empty())
+        if (const fs::path& project = document.GetFilePath().GetFsPath(); !project.empty()) {
             undo_xml::Text(writer, "file", project.string());
+            if (projectStamp_)
+                undo_xml::Text(writer, "file_stamp", StampText(*projectStamp_));
+        }
         writer.WriteText(" >\n");
         for (int i = 0; i < static_cast<int>(pageIds.size()); ++i) {
             writer.WriteText("<page");
@@ -1336,6 +1375,7 @@ bool CZM_TalvoAutosave::FinishWrite(bool wait)
     if (hasIndex && !job->indexFailed) {
         writtenPageIds_ = job->indexPageIds;
         writtenProject_ = job->indexProject;
+        writtenStamp_ = job->indexStamp;
     }
     lastError_ = job->error != 0 ? job->error : job->refused;
     return true;
@@ -1421,10 +1461,13 @@ bool CZM_TalvoAutosave::ReadIndexElement(const CZM_XmlNode& element, CZM_TalvoDo
     if (pages.empty())
         return false;
     document.DeleteAllPages();
+    projectStamp_.reset();
     if (const std::optional<std::string> project = drelm_v4::TextAttribute(element, "file");
-        project && fs::path(*project).is_absolute())
+        project && fs::path(*project).is_absolute()) {
         document.SetFilePath(CZM_FilePath(fs::path(*project)));
-    else
+        if (const std::optional<std::string> stamp = drelm_v4::TextAttribute(element, "file_stamp"))
+            projectStamp_ = StampOfText(*stamp);
+    } else
         document.ClearFilePath();
     for (std::unique_ptr<CZM_TalvoPage>& page : pages)
         (void)document.AppendPage(std::move(page));

@@ -48,6 +48,7 @@
 #pragma once
 
 #include "foundation/files/file_path.h"
+#include "foundation/files/project_lock.h"
 #include "geometry/math/matrix.h"
 
 #include <chrono>
@@ -168,12 +169,19 @@ public:
     /// no set are removed. True when any was found.
     bool FindRecoverable(std::vector<CZM_FilePath>& out);
     /// Reads a set into the document, whose pages it replaces, and gives the document the project
-    /// file the set names (none when it names none); the page and object id counters are raised
+    /// file the set names (none when it names none), with that file's stamp as the set kept it
+    /// (GetProjectStamp); the page and object id counters are raised
     /// past the recovered ones. False, with the document untouched, when the index or
     /// every page file is unreadable. The set itself stays (see RecoverFrom of the manager).
     bool Recover(CZM_TalvoDocument& document, const CZM_FilePath& index);
     /// Deletes a set found by FindRecoverable, and its process folder once no set is left there.
     static bool DiscardSet(const CZM_FilePath& index);
+    /// The project file as the document last read or wrote it (nothing while it has none on
+    /// disk). The index keeps it beside the project's name, so that work recovered after a crash
+    /// still knows the file it was based on, whatever was saved there since; Recover takes it
+    /// back from the set.
+    void SetProjectStamp(const std::optional<CZM_FileStamp>& stamp) { projectStamp_ = stamp; }
+    const std::optional<CZM_FileStamp>& GetProjectStamp() const { return projectStamp_; }
     /// Whether an object holds so many others that its form is made in pieces, over slices.
     static bool IsLarge(const CZM_TalvoObject& object);
 
@@ -395,6 +403,8 @@ private:
     CZM_FilePath indexPath_;
     std::vector<int> writtenPageIds_;  // the page list of the index on disk
     std::filesystem::path writtenProject_;  // and the project file it names
+    std::optional<CZM_FileStamp> writtenStamp_;  // and that file's stamp
+    std::optional<CZM_FileStamp> projectStamp_;
     std::set<int> changedPages_;
     std::unordered_map<int, PageForms> forms_;  // by page id
     std::uint64_t marks_ = 0;  // objects marked changed so far

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/page.h"
 #include "foundation/files/app_folders.h"
+#include "foundation/files/project_lock.h"
 #include "foundation/images/image.h"
 #include "objects/object_image.h"
 #include "objects/object_shape.h"
@@ -58,6 +59,9 @@ void LeaveWorkBehind(const std::filesystem::path& undoRoot, int objects,
             (void)document.GetCurrentPage()->AddLayer(std::move(shape), CZM_LayerFlags::None, nullptr);
         }
         CZM_UndoManager_Talvo undo(document, 0, CZM_FilePath(undoRoot));
+        // The project as the child opened it, which the session tells its autosave.
+        if (!project.empty())
+            undo.GetAutosave().SetProjectStamp(CZM_FileStamp::Of(project));
         (void)undo.GetAutosave().Write(document, CZM_AutosaveFlags::AllPages);
         raise(SIGKILL);
         _exit(1);
@@ -110,6 +114,28 @@ TEST(CrashRecovery, RestoredWorkOfAProjectKeepsItsNameAndSavesBackToIt)
     EXPECT_TRUE(fixture.window.proposedNames.empty()) << "Save asked for a name";
     EXPECT_GT(std::filesystem::file_size(project), saved);
     EXPECT_FALSE(fixture.session.HasUnsavedChanges());
+}
+
+TEST(CrashRecovery, SaveOfRestoredWorkAsksFirstWhenTheProjectWasSavedElsewhereMeanwhile)
+{
+    for (const bool savedElsewhere : {false, true}) {
+        SCOPED_TRACE(savedElsewhere ? "another copy saved the project meanwhile" : "nothing wrote it since");
+        SessionFixture fixture;
+        const std::filesystem::path project = fixture.temp / "cards.mq4";
+        ASSERT_TRUE(fixture.session.SaveProjectTo(project));
+        LeaveWorkBehind(fixture.temp / "undo", 2, project);
+        const std::string theirs = "the other copy's save";
+        if (savedElsewhere) {  // a save writes aside and renames: a new file in the project's place
+            ASSERT_TRUE(marlo::test::WriteFileBytes(fixture.temp / "aside", theirs));
+            std::filesystem::rename(fixture.temp / "aside", project);
+        }
+        ASSERT_TRUE(fixture.session.OfferCrashRecovery());
+        fixture.window.changedFileAnswer = CZM_ChangedFileAnswer::Cancel;
+        (void)fixture.session.CmdSave();
+        EXPECT_EQ(fixture.window.changedFiles.size(), savedElsewhere ? 1u : 0u);
+        EXPECT_EQ(marlo::test::ReadFileBytes(project) == theirs, savedElsewhere);
+        EXPECT_EQ(fixture.session.HasUnsavedChanges(), savedElsewhere);
+    }
 }
 
 TEST(CrashRecovery, DecliningDiscardsTheWorkAndNothingIsOfferedAgain)

@@ -239,6 +239,39 @@ TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
     EXPECT_EQ(std::string_view(run.document.GetTitle()), "Spring cards");
 }
 
+// Recovered work must know the project file it was based on, so that Save asks before it
+// replaces what another copy saved there while the work lay in recovery.
+TEST(Autosave, TheProjectFileAsLastSavedComesBackWithTheWork)
+{
+    const CZM_FileStamp opened {2049, 7340033, 1824, 1767225600123456789LL};
+    const CZM_FileStamp saved {2049, 7340041, 2968, -5};  // a save: a new file, its time from the clock
+    for (const bool titled : {true, false}) {
+        SCOPED_TRACE(titled ? "a project" : "untitled");
+        TempDir dir;
+        const fs::path root = dir / "ru";
+        RunAndKill([&] {
+            ProgramRun run {CZM_FilePath(root)};
+            if (titled)
+                run.document.SetFilePath(CZM_FilePath(dir / "cards.mq4"));
+            (void)run.document.AppendPage(run.document.CreatePage());
+            run.manager.GetAutosave().SetProjectStamp(opened);
+            run.AddShape(0.1);
+            (void)run.manager.GetAutosave().Write(run.document, CZM_AutosaveFlags::CurrentPage);
+            // Saved: only the stamp changes, and the set must still be rewritten for it.
+            run.manager.GetAutosave().SetProjectStamp(saved);
+            (void)run.manager.GetAutosave().Write(run.document, CZM_AutosaveFlags::CurrentPage);
+            Die();
+        });
+        ProgramRun run {CZM_FilePath(root)};
+        (void)run.document.AppendPage(run.document.CreatePage());
+        std::vector<CZM_FilePath> sets;
+        ASSERT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
+        ASSERT_EQ(sets.size(), 1u);
+        ASSERT_TRUE(run.manager.RecoverFrom(sets[0]));
+        EXPECT_EQ(run.manager.GetAutosave().GetProjectStamp(), titled ? std::optional(saved) : std::nullopt);
+    }
+}
+
 TEST(Autosave, ACleanCloseOrALiveCopyOffersNothing)
 {
     TempDir dir;
