@@ -11,7 +11,6 @@ Checked: Save asks; "shared" still holds the first rectangle and B's after the c
 """
 
 import signal
-import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
@@ -19,7 +18,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from journey_recover_pages import RECTANGLE_TOOL  # noqa: E402
-from journey_two_copies import note_of, other_main_window, shapes, use  # noqa: E402
+from journey_two_copies import open_in_second_copy, shapes, use  # noqa: E402
 from marlo_session import Session, check, parse_arguments  # noqa: E402
 
 RECTANGLES = [((200, 200), (260, 250)), ((300, 200), (360, 250)), ((400, 200), (460, 250))]
@@ -50,13 +49,7 @@ def main():
         s.wait_window(r"^shared - Marlo$", "copy A titled by the project")
 
         s.note("copy B opens the same project")
-        b = s.start_helper([s.marlo, str(shared)], cwd=s.work, env=s.environment(), stdout=subprocess.DEVNULL,
-                           stderr=open(s.out / "marlo-b.stderr", "w"))
-        b_window = other_main_window(s, a_window)
-        s.wait_until("copy B's note that copy A has the project open, its splash gone", lambda: note_of(s))
-        s.focus(r"^Marlo$", "copy B's note")
-        s.key("Return")
-        s.wait_closed(r"^Marlo$", "the note")
+        b, b_window = open_in_second_copy(s, shared, a_window)
 
         s.note("copy A draws, and is killed before it saves")
         use(s, a_window, b_window)

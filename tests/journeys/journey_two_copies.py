@@ -44,6 +44,21 @@ def note_of(s):
     return windows[0] if geometry and geometry["WIDTH"] < 500 else None
 
 
+def open_in_second_copy(s, project, first_window, shot=None):
+    """Starts a second copy on `project`, which the first copy has open, and answers its note that
+    the project is open elsewhere: the second copy's process and main window."""
+    second = s.start_helper([s.marlo, str(project)], cwd=s.work, env=s.environment(), stdout=subprocess.DEVNULL,
+                            stderr=open(s.out / "marlo-b.stderr", "w"))
+    window = other_main_window(s, first_window)
+    s.wait_until("copy B's note that copy A has the project open, its splash gone", lambda: note_of(s))
+    s.focus(r"^Marlo$", "copy B's note")
+    if shot:
+        s.screenshot(shot)
+    s.key("Return")
+    s.wait_closed(r"^Marlo$", "the note")
+    return second, window
+
+
 def use(s, window, other):
     """Shows the copy's window alone (both lie at one place) and gives it the keyboard."""
     s.query(["xdotool", "windowunmap", "--sync", other])
@@ -67,14 +82,7 @@ def main():
         check(lock.exists() and lock.read_text().split()[0] == str(a.pid), "copy A holds no lock on the project")
 
         s.note("copy B opens the same project")
-        b = s.start_helper([s.marlo, str(shared)], cwd=s.work, env=s.environment(), stdout=subprocess.DEVNULL,
-                           stderr=open(s.out / "marlo-b.stderr", "w"))
-        b_window = other_main_window(s, a_window)
-        s.wait_until("copy B's note that copy A has the project open, its splash gone", lambda: note_of(s))
-        s.focus(r"^Marlo$", "copy B's note")
-        s.screenshot("open-elsewhere.png")
-        s.key("Return")
-        s.wait_closed(r"^Marlo$", "the note")
+        b, b_window = open_in_second_copy(s, shared, a_window, "open-elsewhere.png")
 
         s.note("copy A draws and saves")
         use(s, a_window, b_window)

@@ -93,6 +93,21 @@ struct ProgramRun {
             true);  // an autosave the step started is on disk before a kill
     }
 
+    /// The start of the run after a kill: a page, and the one set the killed run left recovered
+    /// into it.
+    ::testing::AssertionResult RecoverTheOneSet()
+    {
+        (void)document.AppendPage(document.CreatePage());
+        std::vector<CZM_FilePath> sets;
+        if (!manager.GetAutosave().FindRecoverable(sets))
+            return ::testing::AssertionFailure() << "no set offered";
+        if (sets.size() != 1)
+            return ::testing::AssertionFailure() << sets.size() << " sets offered";
+        if (!manager.RecoverFrom(sets[0]))
+            return ::testing::AssertionFailure() << "the set did not recover";
+        return ::testing::AssertionSuccess();
+    }
+
     CZM_TalvoDocument document;
     CZM_UndoManager_Talvo manager;
 };
@@ -139,11 +154,7 @@ TEST(Autosave, KillAfterEditingThreePagesRecoversAllThreeAndAgainAfterASecondKil
     ASSERT_FALSE(second.empty());
 
     ProgramRun run {CZM_FilePath(root)};
-    (void)run.document.AppendPage(run.document.CreatePage());
-    std::vector<CZM_FilePath> sets;
-    ASSERT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
-    ASSERT_EQ(sets.size(), 1u);  // the first run's set went once it was safe in the second's
-    ASSERT_TRUE(run.manager.RecoverFrom(sets[0]));
+    ASSERT_TRUE(run.RecoverTheOneSet());  // the first run's set went once it was safe in the second's
     EXPECT_EQ(Pages(run.document), second);
     EXPECT_EQ(run.document.GetPageCount(), 3);
     EXPECT_TRUE(run.manager.HasUnsavedChanges());
@@ -229,11 +240,7 @@ TEST(Autosave, WorkIdleAFewSecondsSurvivesAKillWithItsProjectsName)
     ASSERT_FALSE(edited.empty());
 
     ProgramRun run {CZM_FilePath(root)};
-    (void)run.document.AppendPage(run.document.CreatePage());
-    std::vector<CZM_FilePath> sets;
-    ASSERT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
-    ASSERT_EQ(sets.size(), 1u);
-    ASSERT_TRUE(run.manager.RecoverFrom(sets[0]));
+    ASSERT_TRUE(run.RecoverTheOneSet());
     EXPECT_EQ(Pages(run.document), edited);
     EXPECT_EQ(run.document.GetFilePath().GetFsPath(), project);
     EXPECT_EQ(std::string_view(run.document.GetTitle()), "Spring cards");
@@ -263,11 +270,7 @@ TEST(Autosave, TheProjectFileAsLastSavedComesBackWithTheWork)
             Die();
         });
         ProgramRun run {CZM_FilePath(root)};
-        (void)run.document.AppendPage(run.document.CreatePage());
-        std::vector<CZM_FilePath> sets;
-        ASSERT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
-        ASSERT_EQ(sets.size(), 1u);
-        ASSERT_TRUE(run.manager.RecoverFrom(sets[0]));
+        ASSERT_TRUE(run.RecoverTheOneSet());
         EXPECT_EQ(run.manager.GetAutosave().GetProjectStamp(), titled ? std::optional(saved) : std::nullopt);
     }
 }
@@ -346,11 +349,7 @@ TEST(Autosave, WorkKeptForRecoveryOutlivesACloseWithItsLatestEdits)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     ProgramRun run {root};
-    (void)run.document.AppendPage(run.document.CreatePage());
-    std::vector<CZM_FilePath> sets;
-    ASSERT_TRUE(run.manager.GetAutosave().FindRecoverable(sets));
-    ASSERT_EQ(sets.size(), 1u);
-    ASSERT_TRUE(run.manager.RecoverFrom(sets[0]));
+    ASSERT_TRUE(run.RecoverTheOneSet());
     EXPECT_EQ(Pages(run.document), ReadFileBytes(dir / "kept"));
 }
 
