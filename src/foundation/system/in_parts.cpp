@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,9 +46,16 @@ public:
     /// Offers `walk` to `count` kept threads; returns how many offers were made (fewer when no
     /// more threads could be had).
     std::size_t Offer(const std::shared_ptr<Walk>& walk, std::size_t count);
+    /// Starts a fresh thread that takes `walk`'s ranges in the caller's place; false when none
+    /// can be had.
+    bool Relay(const std::shared_ptr<Walk>& walk);
 
 private:
     void Serve();
+    /// Before a fork: takes the lock once no thread of the walks is starting, and every thread
+    /// that relayed a walk has ended. A thread's start and end allocate, and a lock of the heap
+    /// that one held at the fork would be held for ever in the child, which lacks the thread.
+    void SettleForFork();
     /// A forked child has none of its parent's kept threads: the offers and the count start
     /// afresh.
     void ForgetAfterFork();
@@ -60,6 +68,12 @@ private:
     std::size_t free_ = 0;  // kept threads asleep or waking
     std::size_t toWake_ = 0;  // of them, those the woken still wake in turn
     std::size_t started_ = 0;
+    std::size_t starting_ = 0;  // of them, those not yet at their first wait
+    std::condition_variable settled_;  // a thread started or a relay's work ended
+    // The threads that relayed a walk, and how many of them are still at its ranges: those that
+    // are done are joined, so that none is still ending when the process forks.
+    std::vector<std::thread> relays_;
+    std::size_t relaysAtWork_ = 0;
 };
 
 /// The ranges of one walk, shared by the threads that take them. A kept thread that comes to it
@@ -87,12 +101,9 @@ struct Walk : std::enable_shared_from_this<Walk> {
                 done.notify_one();
             if (relay && std::chrono::steady_clock::now() - start >= kRelayAfter
                 && next.load(std::memory_order_relaxed) < parts) {
-                try {
-                    std::thread([walk = shared_from_this()] { walk->Take(true); }).detach();
+                if (KeptThreads::Shared().Relay(shared_from_this()))
                     return;
-                } catch (const std::system_error&) {
-                    relay = false;  // no thread to hand on to: this one goes on
-                }
+                relay = false;  // no thread to hand on to: this one goes on
             }
         }
     }
@@ -116,8 +127,41 @@ KeptThreads::KeptThreads()
 {
     // The lock is held across a fork, so that the child's copy of it is not held by a thread
     // the child lacks.
-    (void)pthread_atfork([] { Shared().mutex_.lock(); }, [] { Shared().mutex_.unlock(); },
+    (void)pthread_atfork([] { Shared().SettleForFork(); }, [] { Shared().mutex_.unlock(); },
                          [] { Shared().ForgetAfterFork(); });
+}
+
+void KeptThreads::SettleForFork()
+{
+    std::unique_lock lock(mutex_);
+    settled_.wait(lock, [this] { return starting_ == 0 && relaysAtWork_ == 0; });
+    // Past their work they take the lock no more: joined under it, they end all the same.
+    for (std::thread& relay : relays_)
+        relay.join();
+    relays_.clear();
+    (void)lock.release();
+}
+
+bool KeptThreads::Relay(const std::shared_ptr<Walk>& walk)
+{
+    const std::lock_guard lock(mutex_);
+    if (relaysAtWork_ == 0) {
+        for (std::thread& relay : relays_)
+            relay.join();
+        relays_.clear();
+    }
+    try {
+        relays_.emplace_back([this, walk] {
+            walk->Take(true);
+            const std::lock_guard done(mutex_);
+            --relaysAtWork_;
+            settled_.notify_all();
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    ++relaysAtWork_;
+    return true;
 }
 
 void KeptThreads::ForgetAfterFork()
@@ -129,6 +173,7 @@ void KeptThreads::ForgetAfterFork()
     free_ = 0;
     toWake_ = 0;
     started_ = 0;
+    starting_ = 0;
     mutex_.unlock();
 }
 
@@ -155,6 +200,7 @@ std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t co
         count = wake + start;
         offers_.insert(offers_.end(), count, walk);
         started_ += start;
+        starting_ += start;
         // Waking a sleeping thread costs the waker about ten microseconds: the caller wakes one,
         // and each woken thread wakes the next ones before it takes a range.
         if (wake > 1)
@@ -170,6 +216,8 @@ std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t co
             // take its ranges meanwhile.
             const std::lock_guard lock(mutex_);
             started_ -= start - k;
+            starting_ -= start - k;
+            settled_.notify_all();
             return count - (start - k);
         }
     }
@@ -179,6 +227,8 @@ std::size_t KeptThreads::Offer(const std::shared_ptr<Walk>& walk, std::size_t co
 void KeptThreads::Serve()
 {
     std::unique_lock lock(mutex_);
+    --starting_;
+    settled_.notify_all();
     for (;;) {
         ++free_;
         // Asleep at once: kept threads that watched a while for the next walk before they slept
