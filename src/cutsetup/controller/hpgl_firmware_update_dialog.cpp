@@ -133,7 +133,7 @@ std::optional<bool> CZM_TalvoHpglFirmwareUpdateDialog::ConnectAndTransfer()
         InitProgressHudParams(params);
         params.ownerWindow = GetWindowRef();
         CZM_ProgressHUD hud;
-        hud.Show(params, [this, &succeeded](CZM_ProgressHUD&) { succeeded = device_.UploadFirmware(); });
+        hud.Show(params, [this, &succeeded](CZM_ProgressHUD&) { succeeded = UploadThreadMain(); });
     }
     (void)device_.ClosePort();
     port.usbReadTimeoutMs = kept.usbReadTimeoutMs;
@@ -148,6 +148,11 @@ std::optional<bool> CZM_TalvoHpglFirmwareUpdateDialog::ConnectAndTransfer()
         return std::nullopt;
     }
     return succeeded;
+}
+
+bool CZM_TalvoHpglFirmwareUpdateDialog::UploadThreadMain()
+{
+    return device_.UploadFirmware();
 }
 
 void CZM_TalvoHpglFirmwareUpdateDialog::Upload()

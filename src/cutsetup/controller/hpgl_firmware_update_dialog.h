@@ -52,6 +52,9 @@ private:
     /// transfer succeeded; nothing when the user cancelled the connect, or the cutter could not
     /// be reached (the user is told).
     std::optional<bool> ConnectAndTransfer();
+    /// The transfer itself, on the please-wait box's worker once the cutter is reached: true when
+    /// the cutter took the whole file.
+    bool UploadThreadMain();
     void TellOutcome(bool succeeded);
 
     CZM_TalvoCutter& cutter_;
