@@ -926,6 +926,31 @@ protected:
         (void)outer->AddChild(MakeGroup());
         return outer;
     }
+    /// The top-level objects of a page of curved artwork: groups of curved shapes (nested, one
+    /// with a text, one turned, one with a picture and a clipped group), a shape and a large group
+    /// of shapes.
+    CZM_ObjectList AddMixedTops(CZM_TalvoObjectRoot& root)
+    {
+        CZM_ObjectList tops {AddNested(root, 0.0, false),
+                             AddNested(root, 200.0, true),
+                             root.AddChild(MakeCurve(-20.0, -5.0)),
+                             AddNested(root, 400.0, false),
+                             AddPictured(root, 800.0),
+                             root.AddChild(MakeGroup())};
+        for (int i = 0; i < 2500; ++i)
+            (void)tops.back()->AddChild(MakeCurve(600.0 + 1.9 * (i % 50), 1.3 * (i / 50)));
+        tops[3]->Transform(CZM_TalvoObject::RotationAbout(10, 10, {400, 0}), CZM_TransformFlags::Store);
+        return tops;
+    }
+    /// Stores the object's matrix again with its off-diagonal zeros signed, which a product with
+    /// the identity makes plain.
+    static void StoreSignedZeros(CZM_TalvoObject& object)
+    {
+        CZM_Matrix signedZeros = object.GetMatrix();
+        signedZeros.m[0][1] = -0.0;
+        signedZeros.m[1][0] = -0.0;
+        object.StoreMatrix(signedZeros);
+    }
     /// A group of curved shapes holding a picture, unless asked not to, and a group clipped by an
     /// outline.
     CZM_TalvoObject* AddPictured(CZM_TalvoObject& parent, double x, bool withPicture = true)
@@ -1051,22 +1076,10 @@ TEST_F(ObjectTransformNested, TopLevelGroupsMovedTogetherLeaveWhatEachOnesOwnMov
 TEST_F(ObjectTransformNested, TopLevelGroupsRefreshedWithTheirMoveLeaveWhatARefreshBeforeItLeaves)
 {
     const auto build = [this](CZM_TalvoObjectRoot& root) {
-        CZM_ObjectList tops {AddNested(root, 0.0, false),
-                             AddNested(root, 200.0, true),
-                             root.AddChild(MakeCurve(-20.0, -5.0)),
-                             AddNested(root, 400.0, false),
-                             AddPictured(root, 800.0),
-                             root.AddChild(MakeGroup())};
-        for (int i = 0; i < 2500; ++i)
-            (void)tops.back()->AddChild(MakeCurve(600.0 + 1.9 * (i % 50), 1.3 * (i / 50)));
-        tops[3]->Transform(CZM_TalvoObject::RotationAbout(10, 10, {400, 0}), CZM_TransformFlags::Store);
+        CZM_ObjectList tops = AddMixedTops(root);
         for (CZM_TalvoObject* top : {tops[0], tops[5]}) {
             top->PushTransformBeforeMove();
-            CZM_TalvoObject& member = *top->GetChild(0);
-            CZM_Matrix signedZeros = member.GetMatrix();
-            signedZeros.m[0][1] = -0.0;
-            signedZeros.m[1][0] = -0.0;
-            member.StoreMatrix(signedZeros);
+            StoreSignedZeros(*top->GetChild(0));
         }
         root.UpdateBounds();
         for (const auto& top : root.Children())
@@ -1129,11 +1142,7 @@ TEST_F(ObjectTransformNested, TopLevelGroupsPassedDownTogetherLeaveWhatEachOnesO
             if (k % 3 != 0)
                 ClearModifiedBelow(*tops[k]);
         }
-        CZM_TalvoObject& member = *tops[1]->GetChild(0)->GetChild(0);
-        CZM_Matrix signedZeros = member.GetMatrix();
-        signedZeros.m[0][1] = -0.0;
-        signedZeros.m[1][0] = -0.0;
-        member.StoreMatrix(signedZeros);
+        StoreSignedZeros(*tops[1]->GetChild(0)->GetChild(0));
         return tops;
     };
     const std::function<void(const CZM_TalvoObject&, const CZM_TalvoObject&)> expectSameSaved
@@ -1231,15 +1240,7 @@ TEST_F(ObjectTransformNested, TopLevelGroupsPassedDownTogetherLeaveWhatEachOnesO
 TEST_F(ObjectTransformNested, TopLevelObjectsRefreshedTogetherLeaveWhatEachOnesOwnRefreshLeaves)
 {
     const auto build = [this](CZM_TalvoObjectRoot& root) {
-        CZM_ObjectList tops {AddNested(root, 0.0, false),
-                             AddNested(root, 200.0, true),
-                             root.AddChild(MakeCurve(-20.0, -5.0)),
-                             AddNested(root, 400.0, false),
-                             AddPictured(root, 800.0),
-                             root.AddChild(MakeGroup())};
-        for (int i = 0; i < 2500; ++i)
-            (void)tops.back()->AddChild(MakeCurve(600.0 + 1.9 * (i % 50), 1.3 * (i / 50)));
-        tops[3]->Transform(CZM_TalvoObject::RotationAbout(10, 10, {400, 0}), CZM_TransformFlags::Store);
+        CZM_ObjectList tops = AddMixedTops(root);
         root.UpdateBounds();
         for (const auto& top : root.Children())
             ClearModifiedBelow(*top);

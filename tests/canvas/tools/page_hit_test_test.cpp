@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,21 @@ void ExpectPickedBothWays(CZM_TalvoControlMatUI& canvas, CZM_TalvoPage& page, do
 {
     EXPECT_EQ(HitTestPageObjects(page, x, y, 0.0), picked) << name;
     EXPECT_EQ(HitTestPageObjects(canvas, page, x, y, 0.0), picked) << name;
+}
+
+/// A point of the page, in inches, and what a click there picks (null: nothing).
+struct PickCase {
+    const char* name;
+    double x;
+    double y;
+    const CZM_TalvoObject* picked;
+};
+
+/// Each case's object is found at its point both ways.
+void ExpectPickedBothWays(CZM_TalvoControlMatUI& canvas, CZM_TalvoPage& page, std::span<const PickCase> cases)
+{
+    for (const PickCase& c : cases)
+        ExpectPickedBothWays(canvas, page, c.x, c.y, c.picked, c.name);
 }
 
 /// A seeded page of mixed objects, overlapping: filled and unfilled shapes, thick strokes, lines
@@ -317,12 +333,7 @@ TEST_F(CanvasToolTest, ALongSelectionIsPickedByWhatReachesThePoint)
     ASSERT_FALSE(shadow->GetPathList().HitTestOutline(3.8 * k, 3.45 * k, CZM_HitTest::Wide));
 
     const double pastEnd = 4.0 + 0.9 * (4.0 + GetHitTestExtra()) / k;
-    const struct {
-        const char* name;
-        double x;
-        double y;
-        const CZM_TalvoObject* picked;
-    } cases[] = {
+    const PickCase cases[] = {
         {"a line within the tolerance past its end", pastEnd, 1.0, line},
         {"a shadow beside its square, under another", 3.8, 3.45, shadow},
         {"a group member's shadow beside it, under another", 5.1, 3.45, grouped},
@@ -331,9 +342,7 @@ TEST_F(CanvasToolTest, ALongSelectionIsPickedByWhatReachesThePoint)
         {"inside the frame alone", 4.0, 5.0, frame},
         {"a spot beside everything", 7.0, 7.0, nullptr},
     };
-    for (const auto& c : cases) {
-        ExpectPickedBothWays(Canvas(), Page(), c.x, c.y, c.picked, c.name);
-    }
+    ExpectPickedBothWays(Canvas(), Page(), cases);
 }
 
 // A group of many plain shapes is hit by its members' outlines alone, the few whose hulls come
@@ -417,12 +426,7 @@ TEST_F(CanvasToolTest, AClippedDrawingIsHitOnlyWhereItShows)
     Page().GetRoot().RefreshGeometry(CZM_TransformFlags::None);
     ASSERT_EQ(drawing->GetTightBox(), (CZM_Bounds {1.0 * k, 1.0 * k, 3.0 * k, 3.0 * k}));
 
-    const struct {
-        const char* name;
-        double x;
-        double y;
-        const CZM_TalvoObject* picked;
-    } cases[] = {
+    const PickCase cases[] = {
         {"the large square inside the diamond", 1.5, 2.0, drawing},
         {"the band inside both clips", 2.3, 2.4, drawing},
         {"the object below, where the diamond hides the square", 1.2, 1.2, below},
@@ -431,9 +435,7 @@ TEST_F(CanvasToolTest, AClippedDrawingIsHitOnlyWhereItShows)
         {"the diamond where no member lies", 2.6, 2.0, nullptr},
         {"the square after the empty clip outline", 2.9, 1.1, nullptr},
     };
-    for (const auto& c : cases) {
-        ExpectPickedBothWays(Canvas(), Page(), c.x, c.y, c.picked, c.name);
-    }
+    ExpectPickedBothWays(Canvas(), Page(), cases);
 }
 
 }  // namespace

@@ -195,13 +195,15 @@ protected:
         return object;
     }
 
-    /// Sends the cutter's output to a pseudo-terminal.
-    void ConnectTo(const PseudoTerminal& pty)
+    /// Sends the cutter's output to the serial port at `path`.
+    void ConnectToSerialPort(const std::string& path)
     {
         cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
         cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
-            = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, pty.path(), "");
+            = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, path, "");
     }
+    /// Sends the cutter's output to a pseudo-terminal.
+    void ConnectTo(const PseudoTerminal& pty) { ConnectToSerialPort(pty.path()); }
 
     static int Count(const std::string& text, std::string_view word)
     {
@@ -677,9 +679,7 @@ TEST_F(CutFlowTest, ACancelAfterTheLinkWasLostSaysTheBladeMayBeDown)
 TEST_F(CutFlowTest, AnUnreachableCutterIsReportedAndTheNextCutWorks)
 {
     AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
-    cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
-    cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
-        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, "/nonexistent/tty", "");
+    ConnectToSerialPort("/nonexistent/tty");
     host.settingsAnswers = {CZM_CutSettingsResult::Cut};
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));
     EXPECT_EQ(host.messages, std::vector<int> {IdNumber(strings::CutterNotFound)});
@@ -696,9 +696,7 @@ TEST_F(CutFlowTest, AnUnreachableCutterIsReportedAndTheNextCutWorks)
 TEST_F(CutFlowTest, ACancelWhileTheCutterIsBeingReachedSaysThatNothingWasSent)
 {
     AddRect(1.0, 1.0, 2.0, 2.0, 0x0000FF);
-    cutter.GetSettings()->lastConnection = ConnectionKind::Serial;
-    cutter.GetSettings()->GetPortRecord(ConnectionKind::Serial)
-        = CZM_TalvoDevicePort(ConnectionKind::Serial, 1, "/nonexistent/tty", "");
+    ConnectToSerialPort("/nonexistent/tty");
     host.settingsAnswers = {CZM_CutSettingsResult::Cut};
     host.cancelProgress = true;
     ASSERT_TRUE(flow.Cut(&cutter, CZM_CutCommand::Cut));

@@ -69,6 +69,15 @@ protected:
     }
 };
 
+/// Selects every top-level object of the page and copies them.
+[[nodiscard]] bool CopyEverything(UndoFixture& f, CZM_TalvoObjectClipboard& clipboard)
+{
+    CZM_TalvoSelection& selection = f.page().GetSelection();
+    for (const auto& child : f.page().GetRoot().Children())
+        selection.Add(child.get(), false, true);
+    return clipboard.Copy(&selection);
+}
+
 /// The document as its project file holds it, but for the scramble each save draws afresh: its
 /// pages as the save writes them, numbers as the file has them, with every point as it is and
 /// pictures whole.
@@ -107,11 +116,8 @@ TEST_F(PasteRedo, APasteUndoneAndRedoneIsThePasteAndItsUndoThePageBefore)
     for (const Case& c : cases) {
         UndoFixture f;
         c.page(f);
-        CZM_TalvoSelection& selection = f.page().GetSelection();
-        for (const auto& child : f.page().GetRoot().Children())
-            selection.Add(child.get(), false, true);
         CZM_TalvoObjectClipboard clipboard;
-        ASSERT_TRUE(clipboard.Copy(&selection));
+        ASSERT_TRUE(CopyEverything(f, clipboard));
         const Snapshot before = Snapshot::Of(f.document);
         const std::string savedBefore = Saved(f);
         CZM_FilePath itemFile;
@@ -203,12 +209,9 @@ TEST_F(PasteRedo, ThePastesFileGivesTheRecoveryFormsAFreshWriteMakes)
     for (const Case& c : cases) {
         UndoFixture f;
         c.page(f);
-        CZM_TalvoSelection& selection = f.page().GetSelection();
-        for (const auto& child : f.page().GetRoot().Children())
-            selection.Add(child.get(), false, true);
         CZM_TalvoObjectClipboard clipboard;
-        ASSERT_TRUE(clipboard.Copy(&selection));
-        selection.Clear();
+        ASSERT_TRUE(CopyEverything(f, clipboard));
+        f.page().GetSelection().Clear();
         f.manager.AutosaveAllPages();
         RunIdleTime(f);
         CZM_TalvoAutosave& autosave = f.manager.GetAutosave();
