@@ -529,6 +529,9 @@ public:
     bool DrawSelectionPictureAheadSlice(std::chrono::steady_clock::time_point until);
     /// A picture drawn ahead shows the selection as it is now, every row of it drawn.
     bool HasSelectionPictureAhead() const;
+    /// How long after it was asked for the next slice of a picture drawn ahead comes (ms); none
+    /// where no slice is due.
+    std::optional<int> SelectionPictureAheadWaitMs() const;
 
     // ---- Mat picture, grid and mat scale (canvas_mat.cpp) --------------------------------------
 
@@ -828,8 +831,11 @@ private:
     void DrawSelectionPictureAheadUnder(int x, int y, int waitMs);
     /// After a paint: a selection that changed under a pointer at rest over the view (Select All,
     /// an undo, a paste, the release of a drag) has its picture drawn ahead as if the pointer had
-    /// just come over it.
+    /// just come over it; after a pause where its objects changed, a frame after where it only
+    /// took in or let go of objects.
     void DrawSelectionPictureAheadUnderResting();
+    /// What the last paint showed of the selection, its objects and the view.
+    std::optional<SelectionPictureStamp> paintedStamp_;
     /// A press of the arrow tool passes the matrices of the containers of the selection down to
     /// their members first: made here, before the tool, where a picture drawn ahead stands, it
     /// keeps standing if nothing it was drawn from changed.
@@ -842,6 +848,7 @@ private:
         int rowsDrawn = 0;  // from the top
         std::optional<SelectionBands> sorted;  // sorted at the first slice
         bool pressed = false;  // begun at a press: in the bands the first step would draw
+        bool weighed = false;  // in those bands, a slice drawing as many as there are threads
         /// A press passes a container's matrix down: what the picture was drawn from that the pass
         /// may change, noted once the picture is whole, in ranges.
         bool passDue = false;

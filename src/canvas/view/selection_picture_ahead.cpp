@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,9 +40,13 @@ constexpr int kAheadFrameReach = 24;
 /// (a nudge, a delete) comes first. While the page is drawn sharply after a step, the picture
 /// waits as long between tries.
 constexpr int kAheadWaitMs = 16;
-/// A selection that changed under a pointer at rest waits this long before its first slice: a
-/// key held down or a run of commands comes sooner, each changing what the picture would show,
-/// and a hand that goes from the keys to the button takes about as long.
+/// A selection whose objects changed under a pointer at rest (a nudge, an undo, a paste, a drag's
+/// release) waits this long before its first slice: a key held down or a run of commands comes
+/// sooner, each changing what the picture would show, and a hand that goes from the keys to the
+/// button takes about as long. One that only took in or let go of objects (Select All, a rubber
+/// band) waits a frame, as after a motion over it: a press that drags what was just selected is
+/// what commonly follows, and the commands that may come first (a copy, a nudge) wait at most
+/// one slice.
 constexpr int kAheadRestWaitMs = 500;
 
 /// The objects a picture of `object` draws, each member of its groups counted, up to `limit`.
@@ -209,12 +214,25 @@ void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnder(int x, int y, int wai
 
 void CZM_TalvoControlMatUI::DrawSelectionPictureAheadUnderResting()
 {
+    // What the paint before showed: a selection that changed since only in its members, the
+    // objects and the view as they were.
+    const std::optional<SelectionPictureStamp> stamp = CurrentSelectionPictureStamp();
+    const std::optional<SelectionPictureStamp> before = std::exchange(paintedStamp_, stamp);
+    const bool onlyMembers = stamp && before && before->membership != stamp->membership
+        && before->page == stamp->page && before->tree == stamp->tree && before->changes == stamp->changes
+        && before->placement == stamp->placement && before->deviceScale == stamp->deviceScale;
     if (!pointerOverView_ || dragMode_ != 0 || previewShown_ || workspace_ == nullptr
         || workspace_->GetCurrentPage() == nullptr
         || workspace_->GetCurrentPage()->GetSelection().IsEmpty()) {
         return;
     }
-    DrawSelectionPictureAheadUnder(pointerOverView_->x, pointerOverView_->y, kAheadRestWaitMs);
+    DrawSelectionPictureAheadUnder(pointerOverView_->x, pointerOverView_->y,
+                                   onlyMembers ? kAheadWaitMs : kAheadRestWaitMs);
+    if (onlyMembers && selectionAhead_ && !selectionAhead_->sorted) {
+        // Likely dragged soon: in the bands a press would draw, which walk a group's members
+        // fewer times than bands of a few rows each.
+        selectionAhead_->weighed = true;
+    }
 }
 
 void CZM_TalvoControlMatUI::DrawMovingPictureBeforeTheFirstStep()
@@ -301,9 +319,11 @@ bool CZM_TalvoControlMatUI::DrawSelectionPictureAheadSlice(std::chrono::steady_c
     // band; what it is sorted by stands as long as the stamp does. After a press the bands are
     // the ones the first step would draw, about as many objects each, and one slice draws them
     // all, each thread taking the next band: the motion that follows would wait for the same
-    // work, and few other events come while the button is down.
+    // work, and few other events come while the button is down. A selection that only took in
+    // objects under the pointer is sorted into the same bands, a slice drawing a band a thread.
     if (!ahead.sorted) {
-        ahead.sorted = SortSelectionIntoBands(selection, ahead.area, ahead.pressed ? 2 * parts : 0);
+        ahead.sorted
+            = SortSelectionIntoBands(selection, ahead.area, ahead.pressed || ahead.weighed ? 2 * parts : 0);
     }
     const SelectionBands* sorted = ahead.sorted ? &*ahead.sorted : nullptr;
     const int height = ahead.area.Height();
@@ -344,6 +364,15 @@ bool CZM_TalvoControlMatUI::HasSelectionPictureAhead() const
     return selectionAhead_ && selectionAhead_->picture != nullptr
         && selectionAhead_->rowsDrawn == selectionAhead_->area.Height()
         && CurrentSelectionPictureStamp() == selectionAhead_->stamp;
+}
+
+std::optional<int> CZM_TalvoControlMatUI::SelectionPictureAheadWaitMs() const
+{
+    if (!selectionAhead_ || !selectionAhead_->wanted || selectionAheadTimer_ == nullptr
+        || !selectionAheadTimer_->isActive()) {
+        return std::nullopt;
+    }
+    return selectionAheadTimer_->interval();
 }
 
 bool CZM_TalvoControlMatUI::TakeSelectionPictureAhead(CZM_MovingSelection& moving, const ZM_RECT& needed)

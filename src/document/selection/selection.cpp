@@ -709,8 +709,15 @@ void CZM_TalvoSelection::RestoreTransform()
 
 void CZM_TalvoSelection::ForEachSetFlag(CZM_LatticeUpdate state)
 {
-    for (CZM_TalvoObject* object : objects_)
-        object->SetLatticeUpdateStateRecursive(state);
+    // The objects of a large selection lie all over the heap: each is asked for a few objects
+    // ahead, so that the misses of several overlap.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            objects_[i + kAhead]->AskForHeader();
+        objects_[i]->SetLatticeUpdateStateRecursive(state);
+    }
 }
 
 namespace {

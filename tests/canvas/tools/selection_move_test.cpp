@@ -414,6 +414,54 @@ TEST_F(SelectionMoveTest, ASelectionThatChangesUnderAPointerAtRestHasItsPictureD
     }
 }
 
+TEST_F(SelectionMoveTest, ASelectionThatOnlyTookInObjectsUnderAPointerAtRestIsDrawnAheadAFrameAfter)
+{
+    // Select All under a resting pointer is commonly followed by a press that drags what it
+    // selected: its picture is begun a frame after the paint, as after a motion over it. Where
+    // the objects changed (a drag let go, squares added), a key held down or a run of commands
+    // may come first, and the picture waits longer.
+    const Step press {V(1.06), V(1.0)};  // the first square's top edge
+    const auto paint = [&] {
+        Canvas().RedrawObjectsLayer();
+        Canvas().GetViewRef()->repaint();
+    };
+    for (int row = 0; row < 45; ++row)
+        for (int column = 0; column < 50; ++column)
+            AddRect(1 + column * 0.18, 1 + row * 0.18, 1.12 + column * 0.18, 1.12 + row * 0.18);
+    Canvas().OnMouseMoved(press.vx, press.vy, 0);
+    paint();
+    EXPECT_FALSE(Canvas().SelectionPictureAheadWaitMs());  // nothing selected
+    Page().SetAllSelected(true);
+    paint();
+    const std::optional<int> afterSelectAll = Canvas().SelectionPictureAheadWaitMs();
+    ASSERT_TRUE(afterSelectAll);
+    // A drag let go under the pointer: the objects moved.
+    const Step dropped {press.vx + 30, press.vy + 6};
+    Canvas().OnMouseDown(press.vx, press.vy, 0);
+    Canvas().OnMouseMoved(dropped.vx, dropped.vy, 0);
+    Canvas().OnMouseReleased(dropped.vx, dropped.vy, 0);
+    paint();
+    const std::optional<int> afterRelease = Canvas().SelectionPictureAheadWaitMs();
+    ASSERT_TRUE(afterRelease);
+    EXPECT_GT(*afterRelease, *afterSelectAll);
+    // A motion over the selection cuts the wait to what Select All waited.
+    Canvas().OnMouseMoved(dropped.vx + 1, dropped.vy, 0);
+    EXPECT_EQ(Canvas().SelectionPictureAheadWaitMs(), afterSelectAll);
+    // Nothing selected, then everything again: only the members changed since the last paint.
+    Page().SetAllSelected(false);
+    paint();
+    Page().SetAllSelected(true);
+    paint();
+    EXPECT_EQ(Canvas().SelectionPictureAheadWaitMs(), afterSelectAll);
+    // A square added and everything selected with it: the objects changed too.
+    Page().SetAllSelected(false);
+    paint();
+    AddRect(0.5, 0.5, 0.6, 0.6);
+    Page().SetAllSelected(true);
+    paint();
+    EXPECT_EQ(Canvas().SelectionPictureAheadWaitMs(), afterRelease);
+}
+
 TEST_F(SelectionMoveTest, WhatFollowsADragOfALargeGroupLeavesItsUndoAndRedoWhole)
 {
     // A large group dragged holds its move in its own matrix, and its undo shifts the members
