@@ -507,24 +507,35 @@ bool CZM_DocumentSession::CmdSave()
     const CZM_FilePath path = document->GetFilePath();
     if (!path.IsEmpty() && path.Exists() && IsCurrentProjectFile(path)) {
         // Another copy, another program or a sync tool wrote the file since: never replace
-        // their work without asking.
-        if (ProjectChangedOnDisk(*document)) {
-            switch (window_.AskToReplaceChangedFile(path.GetFileName())) {
-            case CZM_ChangedFileAnswer::Replace:
+        // their work without asking. The file is checked now, before it is written, and once
+        // more at the rename, where no other copy's save can come between the check and the
+        // replace: a save that ends while this one writes is found there.
+        std::optional<CZM_FileStamp> basedOn = ProjectBasedOn(*document);
+        bool changed = ProjectChangedOnDisk(*document);
+        for (;;) {
+            if (changed) {
+                switch (window_.AskToReplaceChangedFile(path.GetFileName())) {
+                case CZM_ChangedFileAnswer::Replace:
+                    basedOn.reset();
+                    break;
+                case CZM_ChangedFileAnswer::SaveAs:
+                    (void)SaveProjectAsDialog(path.GetFileName());
+                    return true;
+                case CZM_ChangedFileAnswer::Cancel:
+                    promptResult_ = CZM_SaveChangesAnswer::Cancel;
+                    pendingAction_ = CZM_DocumentAction::None;
+                    return false;
+                }
+            }
+            const ProjectWrite written = WriteProject(path.GetFsPath(), basedOn);
+            if (written == ProjectWrite::Saved)
                 break;
-            case CZM_ChangedFileAnswer::SaveAs:
-                (void)SaveProjectAsDialog(path.GetFileName());
-                return true;
-            case CZM_ChangedFileAnswer::Cancel:
-                promptResult_ = CZM_SaveChangesAnswer::Cancel;
+            if (written == ProjectWrite::Failed) {
+                promptResult_ = CZM_SaveChangesAnswer::DontSave;
                 pendingAction_ = CZM_DocumentAction::None;
                 return false;
             }
-        }
-        if (!SaveProjectTo(path)) {
-            promptResult_ = CZM_SaveChangesAnswer::DontSave;
-            pendingAction_ = CZM_DocumentAction::None;
-            return false;
+            changed = true;
         }
         promptResult_ = CZM_SaveChangesAnswer::Save;
         RunPendingAction();
@@ -568,11 +579,23 @@ bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName)
 
 bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
 {
+    // The user chose to replace whatever the file holds; another copy's save still cannot come
+    // between the rename and that copy's own check.
+    return WriteProject(path, std::nullopt) == ProjectWrite::Saved;
+}
+
+CZM_DocumentSession::ProjectWrite
+CZM_DocumentSession::WriteProject(const std::filesystem::path& path,
+                                  const std::optional<CZM_FileStamp>& basedOn)
+{
     CZM_TalvoDocument* document = GetDocument();
     if (!document)
-        return false;
+        return ProjectWrite::Failed;
     CZM_TalvoDrelmWriter writer;
+    writer.GuardReplace(basedOn);
     if (!writer.Save(path, *document, 1)) {
+        if (writer.Error() == CZM_DrelmError::ChangedOnDisk)
+            return ProjectWrite::ChangedOnDisk;
         if (const std::optional<int> version = RefusedOlderVersion(writer.GetCodec()))
             window_.ShowError(strings::AlertTitleError, strings::DocumentOlderVersionSave,
                               {ErrorNumber(*version)});
@@ -580,11 +603,12 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
             const CZM_SaveErrorMessage why = DescribeSaveError(writer.GetCodec(), writer.Error(), path);
             window_.ShowError(strings::AlertTitleError, why.message, {why.first, why.second});
         }
-        return false;
+        return ProjectWrite::Failed;
     }
     MarkSaved(*document);
     document->SetFilePath(CZM_FilePath(path));
-    TakeProjectFile(*document, path);
+    // The file as this save left it: a save by another copy right after is a change to ask about.
+    TakeProjectFile(*document, path, writer.GetCodec()->SavedStamp());
     // The recovery files name the project from now on, so work lost after this save comes back
     // under its name.
     if (CZM_UndoManager_Talvo* undo = GetUndoManager())
@@ -593,7 +617,7 @@ bool CZM_DocumentSession::SaveProjectTo(const std::filesystem::path& path)
     window_.AddFileToLibrary(path);
     window_.RefreshLibraryWindow();
     view_.UpdateMenus();
-    return true;
+    return ProjectWrite::Saved;
 }
 
 // ---- Loading
@@ -626,6 +650,9 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
     }
     // Side files that a save killed half-way left beside the project go now.
     (void)CZM_SafeFileWriter::RemoveStaleSideFiles(path);
+    // The file as it is before the read: a save elsewhere that replaces it while the read runs
+    // then counts as a change, which the next save here asks about.
+    const std::optional<CZM_FileStamp> readFrom = CZM_FileStamp::Of(path);
     window_.SetBusy(true);
     ReleaseCanvasTools();
     CZM_TalvoDrelmReader firstReader;
@@ -695,7 +722,7 @@ bool CZM_DocumentSession::LoadProjectFile(const std::filesystem::path& path, CZM
             window_.ShowError(strings::AlertTitleError, strings::DocumentReadFailed, {name});
         return false;
     }
-    return FinishProjectLoad(flags);
+    return FinishProjectLoad(flags, readFrom);
 }
 
 bool CZM_DocumentSession::ReplaceMissingFonts(CZM_TalvoDocument& document)
@@ -719,7 +746,7 @@ bool CZM_DocumentSession::ReplaceMissingFonts(CZM_TalvoDocument& document)
     return true;
 }
 
-bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
+bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags, const std::optional<CZM_FileStamp>& readFrom)
 {
     CZM_TalvoDocument* document = GetDocument();
     CountDocumentFonts(*document);
@@ -730,7 +757,7 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
             UpdateWindowTitle();
         } else {
             (void)AddRecentFile(document->GetFilePath());
-            TakeProjectFile(*document, document->GetFilePath().GetFsPath());
+            TakeProjectFile(*document, document->GetFilePath().GetFsPath(), readFrom);
         }
         ClearUndo(*document);
         // The opened pages' recovery forms are made in the window's idle time; the file holds
@@ -756,11 +783,12 @@ bool CZM_DocumentSession::FinishProjectLoad(CZM_OpenFlags flags)
 
 // ---- The project file on disk
 
-void CZM_DocumentSession::TakeProjectFile(CZM_TalvoDocument& document, const std::filesystem::path& path)
+void CZM_DocumentSession::TakeProjectFile(CZM_TalvoDocument& document, const std::filesystem::path& path,
+                                          const std::optional<CZM_FileStamp>& stamp)
 {
     DocumentRecord* record = RecordOf(&document);
     record->stampedFile = path;
-    record->fileStamp = CZM_FileStamp::Of(path);
+    record->fileStamp = stamp;
     if (record->undo)
         record->undo->GetAutosave().SetProjectStamp(record->fileStamp);
     // Saving again where the project was opened: the lock is held, or the user was told who
@@ -784,6 +812,14 @@ void CZM_DocumentSession::ForgetProjectFile(CZM_TalvoDocument& document)
         record->undo->GetAutosave().SetProjectStamp(std::nullopt);
     record->lockedFile.clear();
     record->lock.reset();
+}
+
+std::optional<CZM_FileStamp> CZM_DocumentSession::ProjectBasedOn(const CZM_TalvoDocument& document) const
+{
+    const DocumentRecord* record = RecordOf(&document);
+    if (document.GetFilePath().GetFsPath() != record->stampedFile)
+        return std::nullopt;
+    return record->fileStamp;
 }
 
 bool CZM_DocumentSession::ProjectChangedOnDisk(const CZM_TalvoDocument& document) const
@@ -922,12 +958,9 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
     // its side file.
     if (!document->GetFilePath().IsEmpty()) {
         (void)CZM_SafeFileWriter::RemoveStaleSideFiles(document->GetFilePath().GetFsPath());
+        const std::filesystem::path& project = document->GetFilePath().GetFsPath();
         const std::optional<CZM_FileStamp> basedOn = undo->GetAutosave().GetProjectStamp();
-        TakeProjectFile(*document, document->GetFilePath().GetFsPath());
-        if (basedOn) {
-            record->fileStamp = basedOn;
-            undo->GetAutosave().SetProjectStamp(basedOn);
-        }
+        TakeProjectFile(*document, project, basedOn ? basedOn : CZM_FileStamp::Of(project));
     }
     document->GetToolData().Reset();
     UpdateWindowTitle();
