@@ -33,7 +33,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -923,7 +925,34 @@ bool CZM_DocumentSession::OfferCrashRecovery()
     std::vector<CZM_FilePath> sets;
     if (!undo->GetAutosave().FindRecoverable(sets))
         return false;
+    // A set that did not read when the user asked for it back, who was told then, is offered
+    // again only once it reads (a disk that came back); its files stay either way.
+    std::erase_if(sets, [](const CZM_FilePath& set) {
+        return CZM_TalvoAutosave::WasFoundUnreadable(set) && !CZM_TalvoAutosave::Reads(set);
+    });
+    if (sets.empty())
+        return false;
     return OnRecoveryAnswer(window_.AskToRecoverWork(), sets);
+}
+
+void CZM_DocumentSession::TellUnreadableSet(const CZM_FilePath& set)
+{
+    const std::filesystem::path folder = set.GetFsPath().parent_path();
+    std::string kept;
+    struct stat info { };
+    std::tm local {};
+    if (::stat(set.GetFsPath().c_str(), &info) == 0 && ::localtime_r(&info.st_mtime, &local) != nullptr) {
+        std::array<char, 32> text {};
+        kept.assign(text.data(), std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M", &local));
+    }
+    if (const std::filesystem::path project = CZM_TalvoAutosave::ProjectOfSet(set); !project.empty())
+        window_.ShowNote(strings::RecoveryUnreadableTitle, strings::RecoveryUnreadableProject,
+                         {project.filename().string(), kept, folder.string()});
+    else
+        window_.ShowNote(strings::RecoveryUnreadableTitle, strings::RecoveryUnreadableUntitled,
+                         {kept, folder.string()});
+    // Not offered again until it reads; a folder that takes no note offers it at the next start.
+    (void)CZM_TalvoAutosave::NoteUnreadable(set);
 }
 
 bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_FilePath>& sets)
@@ -938,12 +967,16 @@ bool CZM_DocumentSession::OnRecoveryAnswer(bool recover, const std::vector<CZM_F
         return false;
     }
     // The window shows one document: the newest set that reads comes back into it. The others
-    // stay on disk and are offered again at the next start, so nothing is lost unseen; a set
-    // that does not read stays as well.
+    // stay on disk and are offered again at the next start, so nothing is lost unseen. A set
+    // that does not read stays as well, and the user hears of it: the work shown, if any, is
+    // not that set's.
     ReleaseCanvasTools();
     bool restored = false;
-    for (auto set = sets.rbegin(); set != sets.rend() && !restored; ++set)
+    for (auto set = sets.rbegin(); set != sets.rend() && !restored; ++set) {
         restored = undo->RecoverFrom(*set);
+        if (!restored)
+            TellUnreadableSet(*set);
+    }
     if (!restored)
         return false;
     CountDocumentFonts(*document);

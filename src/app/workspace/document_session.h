@@ -289,6 +289,9 @@ private:
     /// The document's own file as it was when opened or saved here; nothing when this copy
     /// never saw it.
     std::optional<CZM_FileStamp> ProjectBasedOn(const CZM_TalvoDocument& document) const;
+    /// Tells the user that the recovery set did not read (what it held, where its files stay),
+    /// and notes it so that it is offered again only once it reads.
+    void TellUnreadableSet(const CZM_FilePath& set);
     /// Tells the user once that work is not being saved for recovery, and why.
     void TellRecoveryTrouble(const CZM_UndoManager_Talvo* troubled);
     /// The first open document whose work is not saved for recovery; null when all of it is.

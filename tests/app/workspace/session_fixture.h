@@ -95,9 +95,10 @@ public:
         ++recoveryQuestions;
         return recoverAnswer;
     }
-    void ShowNote(StringId, StringId message, std::initializer_list<std::string_view>) override
+    void ShowNote(StringId, StringId message, std::initializer_list<std::string_view> arguments) override
     {
         notes.push_back(message);
+        noteArguments.emplace_back(arguments.begin(), arguments.end());
     }
     void ShowErrorText(StringId, std::string_view message) override { errorTexts.emplace_back(message); }
     void ShowWarningText(StringId, std::string_view message) override { warningTexts.emplace_back(message); }
@@ -162,6 +163,7 @@ public:
     std::vector<StringId> errors;
     std::vector<std::vector<std::string>> errorArguments;  // beside each of errors
     std::vector<StringId> notes;
+    std::vector<std::vector<std::string>> noteArguments;  // beside each of notes
     std::vector<std::string> proposedNames;
     std::vector<std::string> chooserTitles;  // of every file chooser, "" for one without a title
     std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseExportFile
