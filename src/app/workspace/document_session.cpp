@@ -123,6 +123,20 @@ struct CZM_DocumentSession::DocumentRecord {
     std::optional<CZM_FileStamp> fileStamp;
     std::filesystem::path lockedFile;  // the lock was taken (or found held) for this file
     std::unique_ptr<CZM_ProjectLock> lock;
+
+    DocumentRecord() = default;
+    DocumentRecord(const DocumentRecord&) = delete;
+    DocumentRecord& operator=(const DocumentRecord&) = delete;
+    ~DocumentRecord() { LetGoOfProject(); }
+    /// The document no longer stands for its project file. A save killed a moment before the
+    /// project opened left a side file too young then to tell from a save just begun; it goes now.
+    void LetGoOfProject()
+    {
+        if (!lockedFile.empty())
+            (void)CZM_SafeFileWriter::RemoveStaleSideFiles(lockedFile);
+        lockedFile.clear();
+        lock.reset();
+    }
 };
 
 CZM_DocumentSession::CZM_DocumentSession(CZM_TalvoWorkspaceDocuments& documents, CZM_ViewHost& view,
@@ -797,8 +811,8 @@ void CZM_DocumentSession::TakeProjectFile(CZM_TalvoDocument& document, const std
     // holds it.
     if (record->lockedFile == path)
         return;
+    record->LetGoOfProject();
     record->lockedFile = path;
-    record->lock.reset();
     std::optional<CZM_ProjectLockOwner> heldBy;
     record->lock = CZM_ProjectLock::Take(path, heldBy);
     if (heldBy)
@@ -812,8 +826,7 @@ void CZM_DocumentSession::ForgetProjectFile(CZM_TalvoDocument& document)
     record->fileStamp.reset();
     if (record->undo)
         record->undo->GetAutosave().SetProjectStamp(std::nullopt);
-    record->lockedFile.clear();
-    record->lock.reset();
+    record->LetGoOfProject();
 }
 
 std::optional<CZM_FileStamp> CZM_DocumentSession::ProjectBasedOn(const CZM_TalvoDocument& document) const

@@ -188,6 +188,17 @@ TEST_F(UnsavedSession, SavedProjectReopensAndPassesXmllint)
     EXPECT_EQ(other.window.title, "Round Trip - Marlo");
     EXPECT_FALSE(other.session.HasUnsavedChanges());
     EXPECT_EQ(other.window.recentCount, 1u);
+
+    // One that a save killed just before the open left cannot be told from a save just begun:
+    // it stays through the open, and goes when the project closes.
+    const std::filesystem::path young = temp / ".Round Trip.mq4.saving-Pw02sD";
+    ASSERT_TRUE(WriteFileBytes(young, "<xml ha"));
+    SessionFixture third;
+    EXPECT_TRUE(third.session.OpenPath(file, CZM_OpenFlags::None));
+    EXPECT_TRUE(std::filesystem::exists(young));
+    std::filesystem::last_write_time(young, std::filesystem::last_write_time(file) - std::chrono::minutes(5));
+    EXPECT_TRUE(third.session.NewDocument());
+    EXPECT_FALSE(std::filesystem::exists(young));
 }
 
 TEST_F(UnsavedSession, ACorruptProjectChangesNothing)
