@@ -535,7 +535,7 @@ bool CZM_DocumentSession::CmdSave()
                     basedOn.reset();
                     break;
                 case CZM_ChangedFileAnswer::SaveAs:
-                    (void)SaveProjectAsDialog(path.GetFileName());
+                    (void)SaveProjectAsDialog(path.GetFileName(), path.GetFsPath().parent_path());
                     return true;
                 case CZM_ChangedFileAnswer::Cancel:
                     promptResult_ = CZM_SaveChangesAnswer::Cancel;
@@ -558,9 +558,12 @@ bool CZM_DocumentSession::CmdSave()
         return true;
     }
     // A project whose file or folder went (deleted, renamed or moved by another program) is still
-    // that project: the chooser offers its name.
+    // that project: the chooser offers its name where it was, or as near as the folders still are.
     const bool projectGone = !path.IsEmpty() && !path.Exists() && IsCurrentProjectFile(path);
-    (void)SaveProjectAsDialog(projectGone ? ProposedName(path) : std::string(kUntitledName));
+    if (projectGone)
+        (void)SaveProjectAsDialog(ProposedName(path), path.GetFsPath().parent_path());
+    else
+        (void)SaveProjectAsDialog(kUntitledName);
     return true;
 }
 
@@ -575,9 +578,11 @@ bool CZM_DocumentSession::CmdSaveAs()
     return true;
 }
 
-bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName)
+bool CZM_DocumentSession::SaveProjectAsDialog(std::string_view proposedName,
+                                              const std::filesystem::path& startFolder)
 {
-    const std::optional<std::filesystem::path> chosen = window_.ChooseProjectSavePath(proposedName);
+    const std::optional<std::filesystem::path> chosen
+        = window_.ChooseProjectSavePath(proposedName, startFolder);
     if (!chosen) {
         promptResult_ = CZM_SaveChangesAnswer::Cancel;
         pendingAction_ = CZM_DocumentAction::None;

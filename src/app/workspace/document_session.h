@@ -112,8 +112,10 @@ public:
         = 0;
     /// The open chooser for projects; nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> ChooseProjectToOpen() = 0;
-    /// The save chooser for projects, proposing the name; nothing when the user cancelled.
-    virtual std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view proposedName) = 0;
+    /// The save chooser for projects, proposing the name, starting in the folder (or the nearest
+    /// one above it that is there; empty: the projects folder); nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path>
+    ChooseProjectSavePath(std::string_view proposedName, const std::filesystem::path& startFolder) = 0;
     virtual void SetWindowTitle(std::string_view title) = 0;
     /// Ends the program (the pending quit has been allowed).
     virtual void Quit() = 0;
@@ -187,7 +189,7 @@ public:
                          CZM_ImportProgress& progress);
     bool SaveProjectTo(const std::filesystem::path& path);
     /// The save chooser, then the write; false when cancelled or not written.
-    bool SaveProjectAsDialog(std::string_view proposedName);
+    bool SaveProjectAsDialog(std::string_view proposedName, const std::filesystem::path& startFolder = {});
     bool NewDocument();
     /// Empties the view state for a document the session did not load itself (start-up with
     /// `emptyDocument`, crash recovery without): no path, no undo history, the arrow tool.

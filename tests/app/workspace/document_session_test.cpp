@@ -362,6 +362,8 @@ TEST_F(UnsavedSession, SaveOfAProjectWhoseFolderWasRenamedAsksWhereWithTheProjec
     window.proposedNames.clear();
     EXPECT_TRUE(session.CmdSave());
     EXPECT_EQ(window.proposedNames, std::vector<std::string> {"Spring cards.mq4"});
+    // The chooser starts where the project was, as near as the folders are still there.
+    EXPECT_EQ(window.projectStartFolders.back(), folder);
 }
 
 namespace {

@@ -127,9 +127,11 @@ public:
         ++openChoosers;
         return openChoice;
     }
-    std::optional<std::filesystem::path> ChooseProjectSavePath(std::string_view proposedName) override
+    std::optional<std::filesystem::path>
+    ChooseProjectSavePath(std::string_view proposedName, const std::filesystem::path& startFolder) override
     {
         proposedNames.emplace_back(proposedName);
+        projectStartFolders.push_back(startFolder);
         return saveChoice;
     }
     void NoteTitle(const CZM_FileDialogOptions& options)
@@ -167,6 +169,7 @@ public:
     std::vector<std::string> proposedNames;
     std::vector<std::string> chooserTitles;  // of every file chooser, "" for one without a title
     std::vector<std::filesystem::path> startFolders;  // beside each chooser of ChooseExportFile
+    std::vector<std::filesystem::path> projectStartFolders;  // beside each of ChooseProjectSavePath
     std::string title;
     int prompts = 0;
     int imports = 0;  // files Import brought in
