@@ -280,8 +280,14 @@ bool CZM_DocumentSession::HasUnsavedChanges(const DocumentRecord& record)
 {
     if (record.changedOutsideUndo || record.undo->HasFurtherChanges())
         return true;
-    if (record.matchesFile)
-        return record.undo->GetUndoAction() != record.savedTop;
+    if (record.matchesFile) {
+        if (record.undo->GetUndoAction() != record.savedTop)
+            return true;
+        // The file it matches was deleted or moved away meanwhile: the window holds the only copy
+        // of this work where the user knows it.
+        std::error_code error;
+        return !record.stampedFile.empty() && !std::filesystem::exists(record.stampedFile, error) && !error;
+    }
     return record.undo->CanUndo();
 }
 

@@ -459,6 +459,24 @@ TEST_F(UnsavedSession, ASaveThatMeetsAnotherCopysSaveAtTheReplaceAsksFirst)
     }
 }
 
+// The project file goes while its work is open (deleted, or moved by another program): a failed
+// save, undo back to what was saved, and Quit still keep the work as unsaved.
+TEST_F(UnsavedSession, WorkWhoseProjectFileWentCountsAsUnsavedWhateverIsUndone)
+{
+    const std::filesystem::path project = temp / "Spring cards.mq4";
+    ASSERT_TRUE(session.SaveProjectTo(project));
+    EXPECT_FALSE(session.HasUnsavedChanges());
+    ASSERT_TRUE(session.PlaceObject(marlo::test::RectInches(3, 1, 4, 2), CZM_PlaceFlags::KeepPosition, 0, 0));
+    std::filesystem::remove(project);
+    window.saveChoice.reset();  // the chooser Save opens for the missing file is cancelled
+    EXPECT_TRUE(session.CmdSave());
+    ASSERT_TRUE(session.GetUndoManager()->Undo());
+    EXPECT_TRUE(session.HasUnsavedChanges());
+    window.answers = {Answer::Cancel};
+    EXPECT_FALSE(session.RequestQuit());
+    EXPECT_EQ(window.prompts, 1);
+}
+
 TEST_F(UnsavedSession, SaveAsProposesTheFileNameUpToThirtyCharacters)
 {
     const std::string thirty = std::string(26, 'n') + ".mq4";
